@@ -190,6 +190,10 @@ bool NavmeshTileCutter::BeginBatch()
 {
     if (batchOpen)
         return false;
+    // Batches frame the manager's work items: without a manager there is
+    // nothing to frame.
+    if (AstarPath::active == nullptr)
+        ro2ded::RaiseInvalidOperationException("Tile batches need an active pathfinding manager");
     batchOpen = true;
     RecastGraph* g = graph;
     AstarPath::active->AddWorkItem(OneStep([g] { g->StartBatchTileUpdate(); }));
@@ -200,6 +204,10 @@ void NavmeshTileCutter::EndBatch()
 {
     if (!batchOpen)
         ro2ded::RaiseExceptionByName(ro2ded::GetCorlib(), "System", "Exception", "No tile batch is open");
+    // The graph's batch end must follow its start through the same queue:
+    // with no manager the batch stays open until one can take the end.
+    if (AstarPath::active == nullptr)
+        ro2ded::RaiseInvalidOperationException("Tile batches need an active pathfinding manager");
     for (bool& queued : *queuedInBatch)
         queued = false;
     batchOpen = false;
@@ -212,6 +220,14 @@ void NavmeshTileCutter::SetTileTemplate(TileTemplate* tileTemplate, int32_t x, i
 {
     if (tileTemplate == nullptr)
         ro2ded::RaiseArgumentNullException("tileTemplate");
+    // A cell off the grid would land on another tile's index (x = -1 is the
+    // last cell of the row before) and rebuild it with the wrong bounds.
+    if (x < 0 || z < 0 || x >= graph->tileXCount || z >= graph->tileZCount)
+        ro2ded::RaiseArgumentOutOfRangeException(x < 0 || x >= graph->tileXCount ? "x" : "z",
+                                                 ("The tile " + std::to_string(x) + " " + std::to_string(z) +
+                                                  " lies outside the " + std::to_string(graph->tileXCount) + " x " +
+                                                  std::to_string(graph->tileZCount) + " tile grid")
+                                                     .c_str());
     if (AstarPath::active == nullptr)
         return;
     const int32_t index = x + z * graph->tileXCount;

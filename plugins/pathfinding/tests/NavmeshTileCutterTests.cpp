@@ -404,6 +404,43 @@ TEST_F(NavmeshTileCutterTest, EmptiedTilesAndShapesAnswerFromTemplates)
     cutter->EndBatch();
     RunWorkItems();
 }
+// Calls from game code: a cell off the grid is refused before anything is
+// recorded (it would alias another tile's slot), and batches without a
+// manager raise instead of touching a missing one.
+TEST_F(NavmeshTileCutterTest, CellsOffTheGridAndMissingManagersAreRefused)
+{
+    cutter->CaptureGraphTiles();
+    TileTemplate* t = cutter->GetTemplate(0);
+    const int32_t before = Queued();
+    const std::pair<int32_t, int32_t> off[] = {{-1, 0}, {2, 0}, {0, -1}, {0, 1}, {-1, 1}};
+    for (const auto& cell : off)
+    {
+        const ManagedRaise raised = ManagedRaiseOf([&] { cutter->SetTileTemplate(t, cell.first, cell.second, 1, 50); });
+        EXPECT_EQ("System.ArgumentOutOfRangeException", raised.className) << cell.first << " " << cell.second;
+        EXPECT_NE(std::string::npos, raised.message.find("2 x 1 tile grid")) << raised.message;
+    }
+    EXPECT_EQ(before, Queued());
+    for (int32_t x = 0; x < 2; x++)
+    {
+        EXPECT_EQ(0, cutter->RotationOfTile(Int2(x, 0)));
+        EXPECT_EQ(0, cutter->tileLifts->At(x));
+    }
+
+    AstarPath* manager = AstarPath::active;
+    AstarPath::active = nullptr;
+    EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { cutter->BeginBatch(); }).className);
+    EXPECT_FALSE(cutter->batchOpen);
+    AstarPath::active = manager;
+    ASSERT_TRUE(cutter->BeginBatch());
+    AstarPath::active = nullptr;
+    EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { cutter->EndBatch(); }).className);
+    EXPECT_TRUE(cutter->batchOpen) << "still open, so the graph's batch end can follow later";
+    AstarPath::active = manager;
+    cutter->EndBatch();
+    EXPECT_FALSE(cutter->batchOpen);
+    RunWorkItems();
+}
+
 TEST_F(NavmeshTileCutterTest, TheUpdaterReloadsTheTilesOfChangedCutsInOneBatch)
 {
     auto* updater = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
