@@ -36,14 +36,22 @@ void NavmeshCutUpdater::OnDisable()
 
 void NavmeshCutUpdater::Start()
 {
+    // Updaters loaded with one scene all start in the same frame, before a
+    // destroyed one leaves the object list: only an updater that finds
+    // another one already started gives way, so one always stays.
     System::ArrayOf<NavmeshCutUpdater*>* all = DazazEngine::Object::FindObjectsOfType<NavmeshCutUpdater>();
-    if (all != nullptr && all->get_Length() >= 2)
+    bool another = false;
+    if (all != nullptr)
+        for (NavmeshCutUpdater* other : *all)
+            another = another || (other != nullptr && other != this && other->started);
+    if (another)
     {
         GameLog::LogError(
             System::String::New("More than one NavmeshCutUpdater is in the scene; the newer one removes itself"));
         DazazEngine::Object::ObjectDestroy(this);
         return;
     }
+    started = true;
     if (cutter != nullptr)
         return;
     AstarPath* astar = AstarPath::active;

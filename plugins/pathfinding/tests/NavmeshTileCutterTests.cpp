@@ -508,6 +508,22 @@ TEST_F(NavmeshTileCutterTest, TheUpdaterReloadsTheTilesOfChangedCutsInOneBatch)
     RunWorkItems();
 }
 
+// Two updaters loaded with one scene both start in the same frame: only the
+// second to start removes itself, so cuts keep an updater.
+TEST_F(NavmeshTileCutterTest, OfTwoUpdatersStartingInOneFrameTheFirstStays)
+{
+    auto* first = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
+    auto* second = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
+    LogCapture log;
+    first->Start();
+    second->Start();
+    EXPECT_EQ(1, log.CountMessages("More than one", kLogTypeError));
+    EXPECT_NE(nullptr, first->cutter) << "the first to start keeps its place";
+    EXPECT_EQ(nullptr, second->cutter);
+    DazazEngine::Object::ObjectDestroyImmediate(second);
+    DazazEngine::Object::ObjectDestroyImmediate(first);
+}
+
 TEST_F(NavmeshTileCutterTest, AnUpdaterWithoutACutterStaysIdle)
 {
     auto* given = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
