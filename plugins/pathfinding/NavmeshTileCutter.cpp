@@ -354,6 +354,8 @@ Int3 NavmeshTileCutter::ClipperPointToInt3(ClipperLib::IntPoint p)
 void TileTemplate::DefineClass(ro2ded::ClassBuilder<TileTemplate>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "TileTemplate")
+        .Constructor<System::ArrayOf<Int3>*, System::ArrayOf<int32_t>*, Int3, Int3, int32_t, int32_t>()
+        .Constructor<DazazEngine::Mesh*, Int3, Int3, int32_t, int32_t>()
         .Field("verts", &TileTemplate::verts)
         .Field("tris", &TileTemplate::tris)
         .Field("offset", &TileTemplate::offset)

@@ -11,6 +11,8 @@
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Invoke.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/NavmeshAddition.h"
 #include "plugins/pathfinding/NavmeshCut.h"
@@ -310,6 +312,30 @@ TEST_F(NavmeshTileCutterTest, TemplatesTurnAndLiftInPlace)
     t->Place(v, i, -1, 250);
     EXPECT_EQ(3, t->turnsApplied);
     EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { cutter->GetTemplate(2); }).className);
+}
+
+// Game code makes templates of its own through the class record: both
+// constructors are there and run the native ones.
+TEST_F(NavmeshTileCutterTest, TemplatesCanBeMadeThroughTheClassRecord)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<TileTemplate>();
+    const ro2ded::MethodInfo* fromArrays = ro2ded::GetClassMethod(klass, ".ctor", 6);
+    ASSERT_NE(nullptr, fromArrays);
+    EXPECT_NE(nullptr, ro2ded::GetClassMethod(klass, ".ctor", 5)) << "from an engine mesh";
+    const Int3 size(2000, 1, 2000), centre(-1000, 0, -1000);
+    const int32_t one = 1;
+    Ro2DedObject* args[] = {Array(kSquare),      Array(kSquareTris), ro2ded::Box(size),
+                            ro2ded::Box(centre), ro2ded::Box(one),   ro2ded::Box(one)};
+    auto* t = static_cast<TileTemplate*>(ro2ded::NewObject(klass));
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(fromArrays, t, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_EQ(4, t->verts->get_Length());
+    EXPECT_TRUE(Int3::Equal(Int3(2000, 0, 0), t->verts->At(1))) << "moved by the centre offset and the pivot";
+    args[0] = nullptr;
+    ro2ded::RuntimeInvoke(fromArrays, ro2ded::NewObject(klass), args, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ("ArgumentNullException", std::string(ro2ded::GetObjectClass(exception)->name));
 }
 
 TEST_F(NavmeshTileCutterTest, RebuildsAreQueuedOnceAndOnlyTheLatestRuns)
