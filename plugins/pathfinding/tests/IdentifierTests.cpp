@@ -86,6 +86,11 @@ TEST_F(IdentifierTest, ZeroEqualityAndHash)
     EXPECT_TRUE(zero == UniqueId::Zero);
     EXPECT_EQ(0, zero.GetHashCode());
     EXPECT_EQ(UniqueId::kZeroText, UniqueId::Zero.ToText());
+    // Managed code reads the zero value from the class record.
+    const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::ClassOf<UniqueId>(), "Zero");
+    ASSERT_NE(nullptr, field);
+    ASSERT_NE(nullptr, field->staticAddress);
+    EXPECT_TRUE(*static_cast<const UniqueId*>(field->staticAddress) == zero);
     EXPECT_TRUE(zero.Equals(ro2ded::Box(UniqueId::Zero)));
     EXPECT_FALSE(zero.Equals(ro2ded::Box(int32_t(0))));
     EXPECT_FALSE(zero.Equals(nullptr));
