@@ -1,7 +1,9 @@
 #include "plugins/pathfinding/NavmeshTileCutter.h"
 
+#include <cmath>
 #include <string>
 
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mesh.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -286,8 +288,28 @@ void NavmeshTileCutter::RebuildTile(int32_t x, int32_t z)
 
 void NavmeshTileCutter::ReloadTilesInBox(Bounds box)
 {
-    const Int2 a = graph->GetTileCoordinatesAt(box.get_min());
-    const Int2 b = graph->GetTileCoordinatesAt(box.get_max());
+    Vector3 lo = box.get_min(), hi = box.get_max();
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.z) || !std::isfinite(hi.x) || !std::isfinite(hi.z))
+    {
+        GameLog::LogError(System::String::New(
+            "NavmeshTileCutter.ReloadTilesInBox: the box from (" + std::to_string(lo.x) + ", " + std::to_string(lo.z) +
+            ") to (" + std::to_string(hi.x) + ", " + std::to_string(hi.z) + ") is not finite; no tile is reloaded"));
+        return;
+    }
+    // A corner far off the graph would overflow the cell number. Two tiles
+    // beyond each edge still give a cell outside the grid on that side, so
+    // the clamp changes no covered tile.
+    const Vector3 g = graph->GetBounds().get_min();
+    const float tw = graph->cellSize * static_cast<float>(graph->tileSizeX);
+    const float td = graph->cellSize * static_cast<float>(graph->tileSizeZ);
+    auto clamp = [](float v, float low, float high) { return v < low ? low : (v > high ? high : v); };
+    for (Vector3* p : {&lo, &hi})
+    {
+        p->x = clamp(p->x, g.x - 2 * tw, g.x + static_cast<float>(graph->tileXCount + 2) * tw);
+        p->z = clamp(p->z, g.z - 2 * td, g.z + static_cast<float>(graph->tileZCount + 2) * td);
+    }
+    const Int2 a = graph->GetTileCoordinatesAt(lo);
+    const Int2 b = graph->GetTileCoordinatesAt(hi);
     const IntRect rect =
         IntRect::Intersection(IntRect(a.x, a.y, b.x, b.y), IntRect(0, 0, graph->tileXCount - 1, graph->tileZCount - 1));
     if (!rect.IsValid())

@@ -369,6 +369,19 @@ TEST_F(NavmeshTileCutterTest, RebuildsAreQueuedOnceAndOnlyTheLatestRuns)
     cutter->ReloadTilesInBox(Bounds{Vector3{-50, 0, 1}, Vector3{1, 1, 1}});
     EXPECT_EQ(queued + 2, Queued());
     RunWorkItems();
+
+    // Boxes from game code: one far larger than the graph covers every
+    // tile; one that is not finite reloads nothing and says so.
+    cutter->ReloadTilesInBox(Bounds{Vector3{0, 0, 0}, Vector3{1e30f, 1, 1e30f}});
+    EXPECT_EQ(2, Queued());
+    RunWorkItems();
+    cutter->ReloadTilesInBox(Bounds{Vector3{-1e30f, 0, 1}, Vector3{1, 1, 1}});
+    EXPECT_EQ(0, Queued()) << "wholly off the graph";
+    LogCapture log;
+    cutter->ReloadTilesInBox(Bounds{Vector3{std::nanf(""), 0, 1}, Vector3{1, 1, 1}});
+    cutter->ReloadTilesInBox(Bounds{Vector3{1, 0, 1}, Vector3{INFINITY, 1, 1}});
+    EXPECT_EQ(0, Queued());
+    EXPECT_EQ(2, log.CountMessages("is not finite; no tile is reloaded", kLogTypeError));
 }
 
 TEST_F(NavmeshTileCutterTest, OddRotationsCutTheTurnedFootprint)
