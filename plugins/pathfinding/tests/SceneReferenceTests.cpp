@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/pathfinding/NavmeshAddition.h"
@@ -118,6 +120,33 @@ TEST_F(SceneReferenceTest, NoObjectAndUnknownTypesReadAsNone)
     LogCapture log;
     EXPECT_EQ(nullptr, Read<DazazEngine::Transform>("{\"name\":\"Door\",\"type\":\"Nowhere.Thing\",\"id\":\"x\"}"));
     EXPECT_EQ(1, log.CountMessages("unknown type 'Nowhere.Thing'", kLogTypeError));
+}
+
+// An asset reference carries no identifier: the loadable resources at the
+// path of its name answer, by name, or the only one whatever its name.
+TEST_F(SceneReferenceTest, AssetReferencesAreLoadedByName)
+{
+    ResourceManager* table = CreateObject<ResourceManager>();
+    SetManagerPtrInContext(kResourceManager, table);
+    auto store = [&](const char* path, const char* name)
+    {
+        GameObject* go = objects.Make(name);
+        table->AddResource(core::string(path), PPtr<Object>(go));
+        return reinterpret_cast<DazazEngine::Object*>(GetScriptingWrapper(go));
+    };
+    DazazEngine::Object* rock = store("rock", "Rock");
+    DazazEngine::Object* inner = store("solo/piece", "Piece");
+    store("pack/a", "A");
+    store("pack/b", "B");
+    const char* kind = "\"type\":\"DazazEngine.GameObject\"}";
+    EXPECT_EQ(rock, Read<DazazEngine::GameObject>(std::string("{\"name\":\"Rock\",") + kind));
+    EXPECT_EQ(inner, Read<DazazEngine::GameObject>(std::string("{\"name\":\"solo\",") + kind))
+        << "the only resource there, whatever its name";
+    EXPECT_EQ(nullptr, Read<DazazEngine::GameObject>(std::string("{\"name\":\"pack\",") + kind))
+        << "two, neither of that name";
+    EXPECT_EQ(nullptr, Read<DazazEngine::GameObject>(std::string("{\"name\":\"none\",") + kind));
+    SetManagerPtrInContext(kResourceManager, nullptr);
+    Object::Delete(table);
 }
 
 TEST_F(SceneReferenceTest, AnIdentifierTwoHoldersShareIsRenewedOnTheOneChecked)
