@@ -547,6 +547,26 @@ TEST_F(NavmeshTileCutterTest, TheUpdaterReloadsTheTilesOfChangedCutsInOneBatch)
     RunWorkItems();
 }
 
+// A reload that raises inside a check still closes the check's batch, so
+// later checks open their own and repeated reloads are not dropped.
+TEST_F(NavmeshTileCutterTest, ACheckThatRaisesClosesItsBatch)
+{
+    auto* updater = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
+    updater->Start();
+    ASSERT_NE(nullptr, updater->cutter);
+    updater->AcceptPendingChanges();
+    // The graph grew a column the cutter's per-tile arrays do not have.
+    recast->tileXCount = 3;
+    Cut(Vector3{5, 0, 1}, 0.5f, 0.5f);
+    EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { updater->CheckCutsNow(); }).className);
+    EXPECT_FALSE(updater->cutter->batchOpen);
+    recast->tileXCount = 2;
+    RunWorkItems();
+    EXPECT_TRUE(updater->cutter->BeginBatch()) << "the next batch opens";
+    updater->cutter->EndBatch();
+    RunWorkItems();
+}
+
 // Two updaters loaded with one scene both start in the same frame: only the
 // second to start removes itself, so cuts keep an updater.
 TEST_F(NavmeshTileCutterTest, OfTwoUpdatersStartingInOneFrameTheFirstStays)
