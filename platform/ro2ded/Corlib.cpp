@@ -48,9 +48,9 @@ void DefineCorlibClasses()
                   Collections::Generic::KeyNotFoundException, Reflection::TargetInvocationException,
                   Threading::SynchronizationLockException, Runtime::InteropServices::MarshalDirectiveException>();
     DefineClasses<IO::Stream, IO::MemoryStream, IO::IOException, IO::EndOfStreamException, IO::FileNotFoundException,
-                  IO::DirectoryNotFoundException, UnauthorizedAccessException, Text::DecoderFallbackException, Convert,
-                  IO::FileStream, IO::File, IO::Directory, IO::Path, IO::BinaryReader, IO::BinaryWriter,
-                  Security::Cryptography::MD5, Security::Cryptography::HMACSHA1>();
+                  IO::DirectoryNotFoundException, IO::FileLoadException, UnauthorizedAccessException,
+                  Text::DecoderFallbackException, Convert, IO::FileStream, IO::File, IO::Directory, IO::Path,
+                  IO::BinaryReader, IO::BinaryWriter, Security::Cryptography::MD5, Security::Cryptography::HMACSHA1>();
 }
 
 void DefineEngineAssemblyClasses()

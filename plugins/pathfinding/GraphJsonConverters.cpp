@@ -333,7 +333,9 @@ IntMapJsonConverter::Map IntMapJsonConverter::Read(const JsonValue& map)
                 ("The map key '" + std::string(text, end) + "' is not a decimal 32-bit integer").c_str());
         if (!it->value.IsNumber())
             GraphJsonWrongKind(it->value, "a number");
-        const double number = it->value.GetDouble();
+        // The general numeric conversion: to the nearest integer, ties to
+        // even, so 2.5 is 2 and 2.7 is 3.
+        const double number = std::nearbyint(it->value.GetDouble());
         if (!(number >= -2147483648.0 && number <= 2147483647.0))
             ro2ded::RaiseOverflowException("A map value does not fit a 32-bit integer");
         if (!seen.insert(key).second)

@@ -36,14 +36,22 @@ void NavmeshCutUpdater::OnDisable()
 
 void NavmeshCutUpdater::Start()
 {
+    // Updaters loaded with one scene all start in the same frame, before a
+    // destroyed one leaves the object list: only an updater that finds
+    // another one already started gives way, so one always stays.
     System::ArrayOf<NavmeshCutUpdater*>* all = DazazEngine::Object::FindObjectsOfType<NavmeshCutUpdater>();
-    if (all != nullptr && all->get_Length() >= 2)
+    bool another = false;
+    if (all != nullptr)
+        for (NavmeshCutUpdater* other : *all)
+            another = another || (other != nullptr && other != this && other->started);
+    if (another)
     {
         GameLog::LogError(
             System::String::New("More than one NavmeshCutUpdater is in the scene; the newer one removes itself"));
         DazazEngine::Object::ObjectDestroy(this);
         return;
     }
+    started = true;
     if (cutter != nullptr)
         return;
     AstarPath* astar = AstarPath::active;
@@ -98,22 +106,33 @@ void NavmeshCutUpdater::CheckCutsNow()
             return;
     }
     const bool started = cutter->BeginBatch();
-    for (int32_t i = 0; i < pendingReloadBoxes->get_Count(); i++)
-        cutter->ReloadTilesInBox(pendingReloadBoxes->get_Item(i));
-    pendingReloadBoxes->Clear();
-    for (int32_t i = 0; i < cuts->get_Count(); i++)
+    try
     {
-        NavmeshCut* cut = cuts->get_Item(i);
-        const bool enabled = cut->get_enabled();
-        if (!cut->RequiresUpdate())
-            continue;
-        cutter->ReloadTilesInBox(cut->GetLastBounds());
-        if (enabled)
-            cutter->ReloadTilesInBox(cut->GetBounds());
+        for (int32_t i = 0; i < pendingReloadBoxes->get_Count(); i++)
+            cutter->ReloadTilesInBox(pendingReloadBoxes->get_Item(i));
+        pendingReloadBoxes->Clear();
+        for (int32_t i = 0; i < cuts->get_Count(); i++)
+        {
+            NavmeshCut* cut = cuts->get_Item(i);
+            const bool enabled = cut->get_enabled();
+            if (!cut->RequiresUpdate())
+                continue;
+            cutter->ReloadTilesInBox(cut->GetLastBounds());
+            if (enabled)
+                cutter->ReloadTilesInBox(cut->GetBounds());
+        }
+        for (int32_t i = 0; i < cuts->get_Count(); i++)
+            if (cuts->get_Item(i)->RequiresUpdate())
+                cuts->get_Item(i)->NotifyUpdated();
     }
-    for (int32_t i = 0; i < cuts->get_Count(); i++)
-        if (cuts->get_Item(i)->RequiresUpdate())
-            cuts->get_Item(i)->NotifyUpdated();
+    catch (const ro2ded::ManagedException&)
+    {
+        // A batch left open would never be closed by a later check (its
+        // BeginBatch answers false) and would drop every repeated reload.
+        if (started)
+            cutter->EndBatch();
+        throw;
+    }
     if (started)
         cutter->EndBatch();
 }

@@ -41,5 +41,7 @@ struct NavmeshCutUpdater : DazazEngine::MonoBehaviour
 
 private:
     NavmeshCutDelegate* destroyedListener = nullptr;
+    // Set once Start kept this updater as the scene's one.
+    bool started = false;
 };
 } // namespace Pathfinding

@@ -1,7 +1,9 @@
 #include "plugins/pathfinding/NavmeshTileCutter.h"
 
+#include <cmath>
 #include <string>
 
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mesh.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -190,6 +192,10 @@ bool NavmeshTileCutter::BeginBatch()
 {
     if (batchOpen)
         return false;
+    // Batches frame the manager's work items: without a manager there is
+    // nothing to frame.
+    if (AstarPath::active == nullptr)
+        ro2ded::RaiseInvalidOperationException("Tile batches need an active pathfinding manager");
     batchOpen = true;
     RecastGraph* g = graph;
     AstarPath::active->AddWorkItem(OneStep([g] { g->StartBatchTileUpdate(); }));
@@ -200,6 +206,10 @@ void NavmeshTileCutter::EndBatch()
 {
     if (!batchOpen)
         ro2ded::RaiseExceptionByName(ro2ded::GetCorlib(), "System", "Exception", "No tile batch is open");
+    // The graph's batch end must follow its start through the same queue:
+    // with no manager the batch stays open until one can take the end.
+    if (AstarPath::active == nullptr)
+        ro2ded::RaiseInvalidOperationException("Tile batches need an active pathfinding manager");
     for (bool& queued : *queuedInBatch)
         queued = false;
     batchOpen = false;
@@ -212,6 +222,14 @@ void NavmeshTileCutter::SetTileTemplate(TileTemplate* tileTemplate, int32_t x, i
 {
     if (tileTemplate == nullptr)
         ro2ded::RaiseArgumentNullException("tileTemplate");
+    // A cell off the grid would land on another tile's index (x = -1 is the
+    // last cell of the row before) and rebuild it with the wrong bounds.
+    if (x < 0 || z < 0 || x >= graph->tileXCount || z >= graph->tileZCount)
+        ro2ded::RaiseArgumentOutOfRangeException(x < 0 || x >= graph->tileXCount ? "x" : "z",
+                                                 ("The tile " + std::to_string(x) + " " + std::to_string(z) +
+                                                  " lies outside the " + std::to_string(graph->tileXCount) + " x " +
+                                                  std::to_string(graph->tileZCount) + " tile grid")
+                                                     .c_str());
     if (AstarPath::active == nullptr)
         return;
     const int32_t index = x + z * graph->tileXCount;
@@ -270,8 +288,28 @@ void NavmeshTileCutter::RebuildTile(int32_t x, int32_t z)
 
 void NavmeshTileCutter::ReloadTilesInBox(Bounds box)
 {
-    const Int2 a = graph->GetTileCoordinatesAt(box.get_min());
-    const Int2 b = graph->GetTileCoordinatesAt(box.get_max());
+    Vector3 lo = box.get_min(), hi = box.get_max();
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.z) || !std::isfinite(hi.x) || !std::isfinite(hi.z))
+    {
+        GameLog::LogError(System::String::New(
+            "NavmeshTileCutter.ReloadTilesInBox: the box from (" + std::to_string(lo.x) + ", " + std::to_string(lo.z) +
+            ") to (" + std::to_string(hi.x) + ", " + std::to_string(hi.z) + ") is not finite; no tile is reloaded"));
+        return;
+    }
+    // A corner far off the graph would overflow the cell number. Two tiles
+    // beyond each edge still give a cell outside the grid on that side, so
+    // the clamp changes no covered tile.
+    const Vector3 g = graph->GetBounds().get_min();
+    const float tw = graph->cellSize * static_cast<float>(graph->tileSizeX);
+    const float td = graph->cellSize * static_cast<float>(graph->tileSizeZ);
+    auto clamp = [](float v, float low, float high) { return v < low ? low : (v > high ? high : v); };
+    for (Vector3* p : {&lo, &hi})
+    {
+        p->x = clamp(p->x, g.x - 2 * tw, g.x + static_cast<float>(graph->tileXCount + 2) * tw);
+        p->z = clamp(p->z, g.z - 2 * td, g.z + static_cast<float>(graph->tileZCount + 2) * td);
+    }
+    const Int2 a = graph->GetTileCoordinatesAt(lo);
+    const Int2 b = graph->GetTileCoordinatesAt(hi);
     const IntRect rect =
         IntRect::Intersection(IntRect(a.x, a.y, b.x, b.y), IntRect(0, 0, graph->tileXCount - 1, graph->tileZCount - 1));
     if (!rect.IsValid())
@@ -338,6 +376,8 @@ Int3 NavmeshTileCutter::ClipperPointToInt3(ClipperLib::IntPoint p)
 void TileTemplate::DefineClass(ro2ded::ClassBuilder<TileTemplate>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "TileTemplate")
+        .Constructor<System::ArrayOf<Int3>*, System::ArrayOf<int32_t>*, Int3, Int3, int32_t, int32_t>()
+        .Constructor<DazazEngine::Mesh*, Int3, Int3, int32_t, int32_t>()
         .Field("verts", &TileTemplate::verts)
         .Field("tris", &TileTemplate::tris)
         .Field("offset", &TileTemplate::offset)

@@ -114,7 +114,24 @@ std::string SceneObjectJsonText(const JsonValue& map, const char* key, bool requ
     return std::string(value.GetString(), value.GetStringLength());
 }
 
-Object* SceneObjectJsonConverter::Read(RuntimeClass*, const JsonValue& map)
+Object* SceneObjectJsonFind(const JsonValue& map);
+
+// The member a reference is read into holds only its declared kind: a
+// stored type that names another kind (a game object for a transform, a
+// mesh for a texture) is refused, as assigning it would be.
+Object* SceneObjectJsonConverter::Read(RuntimeClass* kind, const JsonValue& map)
+{
+    Object* found = SceneObjectJsonFind(map);
+    if (found != nullptr && kind != nullptr && !ro2ded::IsInstance(found, kind))
+        ro2ded::RaiseInvalidCastException(
+            ("A stored reference to a " +
+             ro2ded::ToUtf8(System::Type::GetTypeObject(ro2ded::GetObjectClass(found))->get_FullName()) +
+             " cannot be read as a " + ro2ded::ToUtf8(System::Type::GetTypeObject(kind)->get_FullName()))
+                .c_str());
+    return found;
+}
+
+Object* SceneObjectJsonFind(const JsonValue& map)
 {
     if (map.IsNull())
         return nullptr;

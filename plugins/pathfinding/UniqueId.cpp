@@ -51,17 +51,27 @@ UniqueId::UniqueId(System::ArrayOf<uint8_t>* bytes)
 
 UniqueId::UniqueId(System::String* text) : UniqueId(Parse(text)) {}
 
+// The length of UTF-8 text in UTF-16 units, as managed text counts it.
+size_t UniqueIdTextLength(const std::string& text)
+{
+    size_t units = 0;
+    for (unsigned char c : text)
+        units += (c & 0xC0u) != 0x80u ? (c >= 0xF0u ? 2 : 1) : 0;
+    return units;
+}
+
 bool UniqueId::TryParse(const std::string& text, UniqueId& result, std::string& error)
 {
-    if (text.size() < 32)
+    if (UniqueIdTextLength(text) < 32)
     {
         error = "The identifier text is too short (32 hexadecimal digits are needed)";
         return false;
     }
     uint64_t halves[2] = {0, 0};
     int digits = 0;
-    for (char c : text)
+    for (size_t at = 0; at < text.size(); ++at)
     {
+        const char c = text[at];
         if (c == '-')
             continue;
         const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -72,7 +82,11 @@ bool UniqueId::TryParse(const std::string& text, UniqueId& result, std::string& 
             value = static_cast<uint64_t>(lower - 'a' + 10);
         else
         {
-            error = std::string("The identifier text holds '") + c + "', which is not a hexadecimal digit";
+            // The whole character, not the first byte of its UTF-8 form.
+            size_t end = at + 1;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
+                ++end;
+            error = "The identifier text holds '" + text.substr(at, end - at) + "', which is not a hexadecimal digit";
             return false;
         }
         halves[digits / 16] = (halves[digits / 16] << 4) | value;
@@ -88,8 +102,9 @@ bool UniqueId::TryParse(const std::string& text, UniqueId& result, std::string& 
 
 UniqueId UniqueId::Parse(System::String* text)
 {
+    // As the text's length is read first, no text is a null reference.
     if (text == nullptr)
-        ro2ded::RaiseArgumentNullException("input");
+        ro2ded::RaiseNullReferenceException();
     UniqueId result;
     std::string error;
     if (!TryParse(text->ToUtf8(), result, error))
@@ -162,6 +177,7 @@ void UniqueId::DefineClass(ro2ded::ClassBuilder<UniqueId>& c)
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "UniqueId")
         .Field("firstHalf", &UniqueId::firstHalf)
         .Field("secondHalf", &UniqueId::secondHalf)
+        .StaticField("Zero", &UniqueId::Zero, ro2ded::kFieldPublic | ro2ded::kFieldInitOnly)
         .Constructor<System::ArrayOf<uint8_t>*>()
         .Constructor<System::String*>()
         .Method("Parse", &UniqueId::Parse)

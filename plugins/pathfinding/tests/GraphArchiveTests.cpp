@@ -358,6 +358,24 @@ TEST_F(GraphFilesTest, ADamagedFileFailsTheLoadAndTheOldGraphsStay)
     }
 }
 
+// A manifest naming a graph whose settings entry is gone: a file-load error
+// that names the slot.
+TEST_F(GraphFilesTest, AMissingSettingsEntryIsAFileLoadError)
+{
+    Graph(data, 5);
+    GraphArchive archive = ReadArchive(Save(data, false));
+    GraphArchive out;
+    for (const GraphArchiveEntry& entry : archive.Entries())
+        if (entry.name != "graph0.json")
+            out.Add(entry.name, entry.data);
+    const std::vector<uint8_t> bytes = out.Save();
+    GraphSerializer serializer(Collection());
+    ASSERT_TRUE(serializer.OpenDeserialize(bytes.data(), bytes.size()));
+    const ManagedRaise raised = ManagedRaiseOf([&] { serializer.DeserializeGraphs(); });
+    EXPECT_EQ("System.IO.FileLoadException", raised.className);
+    EXPECT_NE(std::string::npos, raised.message.find("The settings of graph 0 are missing")) << raised.message;
+}
+
 // A stored number setting that is not finite refuses the file with a line
 // naming the setting; the graphs already loaded stay.
 TEST_F(GraphFilesTest, SettingsThatAreNotFiniteFailTheLoadNamingTheSetting)
@@ -536,6 +554,9 @@ TEST_F(ConverterTest, ValuesWriteAndReadBack)
     EXPECT_EQ(id, UniqueIdJsonConverter::Read(all[3]));
     EXPECT_EQ((IntMapJsonConverter::Map{{3, 7}, {10, -1}}), IntMapJsonConverter::Read(all[4]));
     EXPECT_EQ(0.1f, JsonTypeConverter::ToFloat(all[5]));
+    // Stored fractions round to the nearest integer, ties to even.
+    EXPECT_EQ((IntMapJsonConverter::Map{{1, 2}, {2, 3}, {3, 4}, {4, -2}, {5, 2147483647}}),
+              IntMapJsonConverter::Read(Parse("{\"1\":2.5,\"2\":2.7,\"3\":3.5,\"4\":-2.5,\"5\":2147483647.4}")));
 }
 
 TEST_F(ConverterTest, WrongValuesRaiseTheirErrors)

@@ -62,6 +62,10 @@ TEST_F(IdentifierTest, ParseRejectsBadTextWithItsReason)
         {std::string(31, '1') + "-", "ended early"},
         {std::string(31, '1'), "too short"},
         {"0706050403020100-0f0e0d0c0b0ag908", "'g'"},
+        // Lengths count characters, not UTF-8 bytes; a bad character is
+        // named whole.
+        {std::string(30, '1') + "\u00e9", "too short"},
+        {"0706050403020100-0f0e0d0c0b0a\u00e9908", "'\u00e9'"},
     };
     for (const Case& c : cases)
     {
@@ -71,6 +75,7 @@ TEST_F(IdentifierTest, ParseRejectsBadTextWithItsReason)
     }
     EXPECT_EQ("System.NullReferenceException",
               ManagedRaiseOf([] { UniqueId id(static_cast<System::ArrayOf<uint8_t>*>(nullptr)); }).className);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([] { UniqueId::Parse(nullptr); }).className);
     EXPECT_EQ("System.IndexOutOfRangeException",
               ManagedRaiseOf([] { UniqueId id(System::ArrayOf<uint8_t>::New(15)); }).className);
 }
@@ -81,6 +86,11 @@ TEST_F(IdentifierTest, ZeroEqualityAndHash)
     EXPECT_TRUE(zero == UniqueId::Zero);
     EXPECT_EQ(0, zero.GetHashCode());
     EXPECT_EQ(UniqueId::kZeroText, UniqueId::Zero.ToText());
+    // Managed code reads the zero value from the class record.
+    const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::ClassOf<UniqueId>(), "Zero");
+    ASSERT_NE(nullptr, field);
+    ASSERT_NE(nullptr, field->staticAddress);
+    EXPECT_TRUE(*static_cast<const UniqueId*>(field->staticAddress) == zero);
     EXPECT_TRUE(zero.Equals(ro2ded::Box(UniqueId::Zero)));
     EXPECT_FALSE(zero.Equals(ro2ded::Box(int32_t(0))));
     EXPECT_FALSE(zero.Equals(nullptr));

@@ -11,6 +11,8 @@
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Invoke.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/NavmeshAddition.h"
 #include "plugins/pathfinding/NavmeshCut.h"
@@ -331,6 +333,30 @@ TEST_F(NavmeshTileCutterTest, TemplatesTurnAndLiftInPlace)
     EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { cutter->GetTemplate(2); }).className);
 }
 
+// Game code makes templates of its own through the class record: both
+// constructors are there and run the native ones.
+TEST_F(NavmeshTileCutterTest, TemplatesCanBeMadeThroughTheClassRecord)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<TileTemplate>();
+    const ro2ded::MethodInfo* fromArrays = ro2ded::GetClassMethod(klass, ".ctor", 6);
+    ASSERT_NE(nullptr, fromArrays);
+    EXPECT_NE(nullptr, ro2ded::GetClassMethod(klass, ".ctor", 5)) << "from an engine mesh";
+    const Int3 size(2000, 1, 2000), centre(-1000, 0, -1000);
+    const int32_t one = 1;
+    Ro2DedObject* args[] = {Array(kSquare),      Array(kSquareTris), ro2ded::Box(size),
+                            ro2ded::Box(centre), ro2ded::Box(one),   ro2ded::Box(one)};
+    auto* t = static_cast<TileTemplate*>(ro2ded::NewObject(klass));
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(fromArrays, t, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_EQ(4, t->verts->get_Length());
+    EXPECT_TRUE(Int3::Equal(Int3(2000, 0, 0), t->verts->At(1))) << "moved by the centre offset and the pivot";
+    args[0] = nullptr;
+    ro2ded::RuntimeInvoke(fromArrays, ro2ded::NewObject(klass), args, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ("ArgumentNullException", std::string(ro2ded::GetObjectClass(exception)->name));
+}
+
 TEST_F(NavmeshTileCutterTest, RebuildsAreQueuedOnceAndOnlyTheLatestRuns)
 {
     cutter->CaptureGraphTiles();
@@ -362,6 +388,19 @@ TEST_F(NavmeshTileCutterTest, RebuildsAreQueuedOnceAndOnlyTheLatestRuns)
     cutter->ReloadTilesInBox(Bounds{Vector3{-50, 0, 1}, Vector3{1, 1, 1}});
     EXPECT_EQ(queued + 2, Queued());
     RunWorkItems();
+
+    // Boxes from game code: one far larger than the graph covers every
+    // tile; one that is not finite reloads nothing and says so.
+    cutter->ReloadTilesInBox(Bounds{Vector3{0, 0, 0}, Vector3{1e30f, 1, 1e30f}});
+    EXPECT_EQ(2, Queued());
+    RunWorkItems();
+    cutter->ReloadTilesInBox(Bounds{Vector3{-1e30f, 0, 1}, Vector3{1, 1, 1}});
+    EXPECT_EQ(0, Queued()) << "wholly off the graph";
+    LogCapture log;
+    cutter->ReloadTilesInBox(Bounds{Vector3{std::nanf(""), 0, 1}, Vector3{1, 1, 1}});
+    cutter->ReloadTilesInBox(Bounds{Vector3{1, 0, 1}, Vector3{INFINITY, 1, 1}});
+    EXPECT_EQ(0, Queued());
+    EXPECT_EQ(2, log.CountMessages("is not finite; no tile is reloaded", kLogTypeError));
 }
 
 TEST_F(NavmeshTileCutterTest, OddRotationsCutTheTurnedFootprint)
@@ -423,6 +462,43 @@ TEST_F(NavmeshTileCutterTest, EmptiedTilesAndShapesAnswerFromTemplates)
     cutter->EndBatch();
     RunWorkItems();
 }
+// Calls from game code: a cell off the grid is refused before anything is
+// recorded (it would alias another tile's slot), and batches without a
+// manager raise instead of touching a missing one.
+TEST_F(NavmeshTileCutterTest, CellsOffTheGridAndMissingManagersAreRefused)
+{
+    cutter->CaptureGraphTiles();
+    TileTemplate* t = cutter->GetTemplate(0);
+    const int32_t before = Queued();
+    const std::pair<int32_t, int32_t> off[] = {{-1, 0}, {2, 0}, {0, -1}, {0, 1}, {-1, 1}};
+    for (const auto& cell : off)
+    {
+        const ManagedRaise raised = ManagedRaiseOf([&] { cutter->SetTileTemplate(t, cell.first, cell.second, 1, 50); });
+        EXPECT_EQ("System.ArgumentOutOfRangeException", raised.className) << cell.first << " " << cell.second;
+        EXPECT_NE(std::string::npos, raised.message.find("2 x 1 tile grid")) << raised.message;
+    }
+    EXPECT_EQ(before, Queued());
+    for (int32_t x = 0; x < 2; x++)
+    {
+        EXPECT_EQ(0, cutter->RotationOfTile(Int2(x, 0)));
+        EXPECT_EQ(0, cutter->tileLifts->At(x));
+    }
+
+    AstarPath* manager = AstarPath::active;
+    AstarPath::active = nullptr;
+    EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { cutter->BeginBatch(); }).className);
+    EXPECT_FALSE(cutter->batchOpen);
+    AstarPath::active = manager;
+    ASSERT_TRUE(cutter->BeginBatch());
+    AstarPath::active = nullptr;
+    EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { cutter->EndBatch(); }).className);
+    EXPECT_TRUE(cutter->batchOpen) << "still open, so the graph's batch end can follow later";
+    AstarPath::active = manager;
+    cutter->EndBatch();
+    EXPECT_FALSE(cutter->batchOpen);
+    RunWorkItems();
+}
+
 TEST_F(NavmeshTileCutterTest, TheUpdaterReloadsTheTilesOfChangedCutsInOneBatch)
 {
     auto* updater = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
@@ -488,6 +564,42 @@ TEST_F(NavmeshTileCutterTest, TheUpdaterReloadsTheTilesOfChangedCutsInOneBatch)
     updater->CheckCutsNow();
     EXPECT_GT(Queued(), 0);
     RunWorkItems();
+}
+
+// A reload that raises inside a check still closes the check's batch, so
+// later checks open their own and repeated reloads are not dropped.
+TEST_F(NavmeshTileCutterTest, ACheckThatRaisesClosesItsBatch)
+{
+    auto* updater = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
+    updater->Start();
+    ASSERT_NE(nullptr, updater->cutter);
+    updater->AcceptPendingChanges();
+    // The graph grew a column the cutter's per-tile arrays do not have.
+    recast->tileXCount = 3;
+    Cut(Vector3{5, 0, 1}, 0.5f, 0.5f);
+    EXPECT_EQ("System.IndexOutOfRangeException", ManagedRaiseOf([&] { updater->CheckCutsNow(); }).className);
+    EXPECT_FALSE(updater->cutter->batchOpen);
+    recast->tileXCount = 2;
+    RunWorkItems();
+    EXPECT_TRUE(updater->cutter->BeginBatch()) << "the next batch opens";
+    updater->cutter->EndBatch();
+    RunWorkItems();
+}
+
+// Two updaters loaded with one scene both start in the same frame: only the
+// second to start removes itself, so cuts keep an updater.
+TEST_F(NavmeshTileCutterTest, OfTwoUpdatersStartingInOneFrameTheFirstStays)
+{
+    auto* first = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
+    auto* second = Placed<NavmeshCutUpdater>(Vector3{0, 0, 0});
+    LogCapture log;
+    first->Start();
+    second->Start();
+    EXPECT_EQ(1, log.CountMessages("More than one", kLogTypeError));
+    EXPECT_NE(nullptr, first->cutter) << "the first to start keeps its place";
+    EXPECT_EQ(nullptr, second->cutter);
+    DazazEngine::Object::ObjectDestroyImmediate(second);
+    DazazEngine::Object::ObjectDestroyImmediate(first);
 }
 
 TEST_F(NavmeshTileCutterTest, AnUpdaterWithoutACutterStaysIdle)

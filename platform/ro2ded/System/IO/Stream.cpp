@@ -247,6 +247,7 @@ void IOException::DefineClass(ro2ded::ClassBuilder<IOException>& c)
 RO2DED_IO_EXCEPTION_BODY(EndOfStreamException, "Unable to read beyond the end of the stream.")
 RO2DED_IO_EXCEPTION_BODY(FileNotFoundException, "Unable to find the specified file.")
 RO2DED_IO_EXCEPTION_BODY(DirectoryNotFoundException, "Could not find a part of the path.")
+RO2DED_IO_EXCEPTION_BODY(FileLoadException, "Could not load the file.")
 #undef RO2DED_IO_EXCEPTION_BODY
 
 void RaiseIOException(const char* message)

@@ -119,6 +119,7 @@ struct IOException : SystemException
 RO2DED_IO_EXCEPTION(EndOfStreamException)
 RO2DED_IO_EXCEPTION(FileNotFoundException)
 RO2DED_IO_EXCEPTION(DirectoryNotFoundException)
+RO2DED_IO_EXCEPTION(FileLoadException)
 #undef RO2DED_IO_EXCEPTION
 
 // Raises the IO exception with a UTF-8 message.
