@@ -225,7 +225,8 @@ void FocusControl(GUIDisplayState& state, const core::string& name)
     else
     {
         state.keyboardControl = 0;
-        if (windows != nullptr && windows->modalWindow == nullptr)
+        // A modal window numbered -1 holds no focus that this could take away.
+        if (windows != nullptr && (windows->modalWindow == nullptr || windows->modalWindow->id == -1))
             windows->focusedWindowID = -1;
     }
 }

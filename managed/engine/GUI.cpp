@@ -6,6 +6,7 @@
 #include "managed/engine/GUILayout.h"
 #include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/TextEditor.h"
@@ -659,7 +660,13 @@ void GUIClip::DefineClass(ro2ded::ClassBuilder<GUIClip>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUIClip")
         .Method("GetMatrix", &GUIClip::GetMatrix)
-        .Method("SetMatrix", &GUIClip::SetMatrix);
+        .Method("SetMatrix", &GUIClip::SetMatrix)
+        .Method("Push", &GUIClip::Push)
+        .Method("Internal_Pop", &GUIClip::Internal_Pop)
+        .Method("Unclip_Vector2", &GUIClip::Unclip_Vector2)
+        .Method("Unclip", &GUIClip::Unclip)
+        .Method("Clip_Vector2", &GUIClip::Clip_Vector2)
+        .Method("Clip", &GUIClip::Clip);
 }
 
 // ---------------------------------------------------------------- GUI
@@ -1020,6 +1027,12 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
         .Method("set_depth", &GUI::set_depth)
         .Method("get_color", &GUI::get_color)
         .Method("set_color", &GUI::set_color)
+        .Method("get_backgroundColor", &GUI::get_backgroundColor)
+        .Method("set_backgroundColor", &GUI::set_backgroundColor)
+        .Method("get_contentColor", &GUI::get_contentColor)
+        .Method("set_contentColor", &GUI::set_contentColor)
+        .Method("get_usePageScrollbars", &GUI::get_usePageScrollbars)
+        .Method("InternalRepaintEditorWindow", &GUI::InternalRepaintEditorWindow)
         .Method("set_tooltip", &GUI::set_tooltip)
         .Method("Label", static_cast<void (*)(Rect, System::String*)>(&GUI::Label))
         .Method("Label", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::Label))
@@ -1030,6 +1043,19 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
         .Method("HorizontalSlider", static_cast<float (*)(Rect, float, float, float)>(&GUI::HorizontalSlider))
         .Method("BeginGroup", static_cast<void (*)(Rect)>(&GUI::BeginGroup))
         .Method("EndGroup", &GUI::EndGroup)
-        .Method("EndScrollView", static_cast<void (*)()>(&GUI::EndScrollView));
+        .Method("BeginScrollView", static_cast<Vector2 (*)(Rect, Vector2, Rect)>(&GUI::BeginScrollView))
+        .Method("BeginScrollView", static_cast<Vector2 (*)(Rect, Vector2, Rect, bool, bool)>(&GUI::BeginScrollView))
+        .Method("BeginScrollView",
+                static_cast<Vector2 (*)(Rect, Vector2, Rect, GUIStyle*, GUIStyle*)>(&GUI::BeginScrollView))
+        .Method("BeginScrollView",
+                static_cast<Vector2 (*)(Rect, Vector2, Rect, bool, bool, GUIStyle*, GUIStyle*)>(&GUI::BeginScrollView))
+        .Method("BeginScrollView",
+                static_cast<Vector2 (*)(Rect, Vector2, Rect, bool, bool, GUIStyle*, GUIStyle*, GUIStyle*)>(
+                    &GUI::BeginScrollView))
+        .Method("EndScrollView", static_cast<void (*)()>(&GUI::EndScrollView))
+        .Method("EndScrollView", static_cast<void (*)(bool)>(&GUI::EndScrollView))
+        .Method("GetTopScrollView", &GUI::GetTopScrollView)
+        .Method("ScrollTo", &GUI::ScrollTo)
+        .Method("ScrollTowards", &GUI::ScrollTowards);
 }
 } // namespace DazazEngine

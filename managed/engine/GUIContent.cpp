@@ -28,6 +28,14 @@ GUIContent* GUIContent::GUIContentCopy(GUIContent* src)
     return ro2ded::New<GUIContent>(src->m_Text, src->m_Image, src->m_Tooltip);
 }
 
+void GUIContent::GUIContentCopyConstruct(GUIContent* src)
+{
+    ro2ded::NullCheck(src);
+    m_Text = src->m_Text;
+    m_Image = src->m_Image;
+    m_Tooltip = src->m_Tooltip;
+}
+
 int32_t GUIContent::get_hash()
 {
     if (System::String::IsNullOrEmpty(m_Text))
@@ -91,11 +99,25 @@ void GUIContent::DefineClass(ro2ded::ClassBuilder<GUIContent>& c)
         .StaticField("s_TextImage", &GUIContent::s_TextImage, ro2ded::kFieldPrivate)
         .StaticField("none", &GUIContent::none)
         .Constructor<>()
+        .Constructor<System::String*>()
+        .Constructor<Texture*>()
+        .Constructor<System::String*, Texture*>()
+        .Constructor<System::String*, System::String*>()
+        .Constructor<Texture*, System::String*>()
+        .Constructor<System::String*, Texture*, System::String*>()
+        .ConstructorBody(&GUIContent::GUIContentCopyConstruct)
         .Method("get_text", &GUIContent::get_text)
         .Method("set_text", &GUIContent::set_text)
         .Method("get_image", &GUIContent::get_image)
         .Method("set_image", &GUIContent::set_image)
         .Method("get_tooltip", &GUIContent::get_tooltip)
-        .Method("set_tooltip", &GUIContent::set_tooltip);
+        .Method("set_tooltip", &GUIContent::set_tooltip)
+        .Method("get_hash", &GUIContent::get_hash)
+        .Method("Temp", static_cast<GUIContent* (*)(System::String*)>(&GUIContent::Temp))
+        .Method("Temp", static_cast<GUIContent* (*)(Texture*)>(&GUIContent::Temp))
+        .Method("Temp",
+                static_cast<System::ArrayOf<GUIContent*>* (*)(System::ArrayOf<System::String*>*)>(&GUIContent::Temp))
+        .Method("Temp", static_cast<System::ArrayOf<GUIContent*>* (*)(System::ArrayOf<Texture*>*)>(&GUIContent::Temp))
+        .Method("ClearStaticCache", &GUIContent::ClearStaticCache);
 }
 } // namespace DazazEngine

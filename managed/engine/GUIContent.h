@@ -39,6 +39,8 @@ struct GUIContent : System::Object
     GUIContent(System::String* text, Texture* image, System::String* tooltip);
     // NullReferenceException for a null source.
     static GUIContent* GUIContentCopy(GUIContent* src);
+    // The copy constructor's body, as the class record runs it.
+    void GUIContentCopyConstruct(GUIContent* src);
 
     System::String* get_text() { return m_Text; }
     void set_text(System::String* value) { m_Text = value; }

@@ -84,6 +84,7 @@ void GUILayoutOption::DefineClass(ro2ded::ClassBuilder<GUILayoutOption>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUILayoutOption")
         .Field("type", &GUILayoutOption::type, ro2ded::kFieldPrivate)
-        .Field("value", &GUILayoutOption::value, ro2ded::kFieldPrivate);
+        .Field("value", &GUILayoutOption::value, ro2ded::kFieldPrivate)
+        .Constructor<GUILayoutOptionType, System::Object*>();
 }
 } // namespace DazazEngine

@@ -213,6 +213,12 @@ TEST_F(GUIControlsTest, ControlsInsideAWindowNameTheWindowAndFocusingByNameFocus
     FocusControl(m_State, "nothing");
     EXPECT_EQ(0, m_State.keyboardControl);
     EXPECT_EQ(99, windows.focusedWindowID);
+    // A modal window numbered -1 does not keep an unknown name from clearing
+    // the window focus.
+    modal->id = -1;
+    windows.focusedWindowID = 12;
+    FocusControl(m_State, "nothing");
+    EXPECT_EQ(-1, windows.focusedWindowID);
     m_State.windows = nullptr;
 }
 } // namespace gui_controls_tests

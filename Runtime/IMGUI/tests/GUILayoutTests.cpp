@@ -20,6 +20,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SettableScreen.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 // The layout controls, groups and scopes, each event a pass of one
 // behaviour's GUI code with automatic layout on a 320 x 200 screen.
@@ -259,6 +260,40 @@ TEST_F(GUILayoutTest, TextFieldsWithALengthAndAStyleAreMultiLineAndPasswordsMeas
         auto* editor =
             ro2ded::Cast<TextEditor>(GUIUtility::GetStateObject(System::Type::Of<TextEditor>(), fieldIds[i]));
         EXPECT_EQ(multiline[i], editor->multiline) << i;
+    }
+}
+namespace composing
+{
+// Ten units a character, so that a measure shows which text it saw.
+void MeasureTenPerCharacter(void*, ScriptingObjectPtr content, const Vector2f*, Vector2f* result)
+{
+    auto* managed = static_cast<ManagedContent*>(content);
+    const int32_t length = managed != nullptr && managed->m_Text != nullptr ? managed->m_Text->get_Length() : 0;
+    *result = Vector2f(10.0f * float(length), 20.0f);
+}
+ScriptingStringPtr TwoCharactersComposing()
+{
+    return System::String::New("xy");
+}
+} // namespace composing
+
+TEST_F(GUILayoutTest, AFocusedFieldIsMeasuredWithTheTextBeingComposedButKeepsItsOwnText)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints",
+               &composing::MeasureTenPerCharacter);
+    calls.Swap("DazazEngine.Input::get_compositionString", &composing::TwoCharactersComposing);
+    ManagedStyle* style = ro2ded::New<ManagedStyle>();
+    int32_t fieldId = 0;
+    Pass(kGUILayout, [&] { fieldId = GUIUtility::GetControlID(1); });
+    for (bool focused : {false, true})
+    {
+        GetGUIDisplayState(0).keyboardControl = focused ? fieldId : 0;
+        System::String* text = nullptr;
+        Pass(kGUILayout, [&] { text = GUILayout::TextField(System::String::New("a"), style, nullptr); });
+        EXPECT_EQ(focused ? 30.0f : 10.0f, Recorded(0)->minWidth) << "focused " << focused;
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ("a", text->ToUtf8()) << "focused " << focused;
     }
 }
 } // namespace gui_layout_tests

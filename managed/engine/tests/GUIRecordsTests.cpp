@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayout.h"
 #include "managed/engine/GUILayoutOption.h"
@@ -10,7 +12,9 @@
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -81,6 +85,97 @@ TEST_F(EngineWorldTest, ContentHashesFollowTheTextOnly)
     GUIContent* copy = GUIContent::GUIContentCopy(a);
     EXPECT_EQ("x", copy->get_tooltip()->ToUtf8());
     ExpectManagedRaise<System::NullReferenceException>([] { GUIContent::GUIContentCopy(nullptr); });
+}
+
+// A member of a class record by name and exact parameter types, as managed
+// code binds an overload.
+template <typename C, typename... P> const ro2ded::MethodInfo* RecordMethod(const char* name)
+{
+    const RuntimeClass* klass = ro2ded::ClassOf<C>();
+    const ro2ded::ClassGetter wanted[] = {ro2ded::TypeOf<P>::Getter()..., nullptr};
+    for (const ro2ded::MethodInfo* method : klass->methods)
+    {
+        if (std::strcmp(method->name, name) != 0 || method->parameterCount != sizeof...(P))
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < sizeof...(P); ++i)
+            same = same && method->parameters[i].type() == wanted[i]();
+        if (same)
+            return method;
+    }
+    return nullptr;
+}
+
+TEST_F(EngineWorldTest, ManagedCodeFindsTheGUIMembersByTheirNames)
+{
+    typedef System::String S;
+    const struct
+    {
+        const char* what;
+        const ro2ded::MethodInfo* method;
+    } members[] = {
+        {"GUI.get_backgroundColor", RecordMethod<GUI>("get_backgroundColor")},
+        {"GUI.set_backgroundColor", RecordMethod<GUI, Color>("set_backgroundColor")},
+        {"GUI.get_contentColor", RecordMethod<GUI>("get_contentColor")},
+        {"GUI.set_contentColor", RecordMethod<GUI, Color>("set_contentColor")},
+        {"GUI.get_usePageScrollbars", RecordMethod<GUI>("get_usePageScrollbars")},
+        {"GUI.InternalRepaintEditorWindow", RecordMethod<GUI>("InternalRepaintEditorWindow")},
+        {"GUI.BeginScrollView(3)", RecordMethod<GUI, Rect, Vector2, Rect>("BeginScrollView")},
+        {"GUI.BeginScrollView(5, flags)", RecordMethod<GUI, Rect, Vector2, Rect, bool, bool>("BeginScrollView")},
+        {"GUI.BeginScrollView(5, styles)",
+         RecordMethod<GUI, Rect, Vector2, Rect, GUIStyle*, GUIStyle*>("BeginScrollView")},
+        {"GUI.BeginScrollView(7)",
+         RecordMethod<GUI, Rect, Vector2, Rect, bool, bool, GUIStyle*, GUIStyle*>("BeginScrollView")},
+        {"GUI.BeginScrollView(8)",
+         RecordMethod<GUI, Rect, Vector2, Rect, bool, bool, GUIStyle*, GUIStyle*, GUIStyle*>("BeginScrollView")},
+        {"GUI.EndScrollView(bool)", RecordMethod<GUI, bool>("EndScrollView")},
+        {"GUI.GetTopScrollView", RecordMethod<GUI>("GetTopScrollView")},
+        {"GUI.ScrollTo", RecordMethod<GUI, Rect>("ScrollTo")},
+        {"GUI.ScrollTowards", RecordMethod<GUI, Rect, float>("ScrollTowards")},
+        {"GUIClip.Push", RecordMethod<GUIClip, Rect, Vector2, Vector2, bool>("Push")},
+        {"GUIClip.Internal_Pop", RecordMethod<GUIClip>("Internal_Pop")},
+        {"GUIClip.Unclip", RecordMethod<GUIClip, Vector2>("Unclip")},
+        {"GUIClip.Unclip_Vector2", RecordMethod<GUIClip, Vector2&>("Unclip_Vector2")},
+        {"GUIClip.Clip", RecordMethod<GUIClip, Vector2>("Clip")},
+        {"GUIClip.Clip_Vector2", RecordMethod<GUIClip, Vector2&>("Clip_Vector2")},
+        {"GUIContent(string)", RecordMethod<GUIContent, S*>(".ctor")},
+        {"GUIContent(Texture)", RecordMethod<GUIContent, Texture*>(".ctor")},
+        {"GUIContent(string, Texture)", RecordMethod<GUIContent, S*, Texture*>(".ctor")},
+        {"GUIContent(string, string)", RecordMethod<GUIContent, S*, S*>(".ctor")},
+        {"GUIContent(Texture, string)", RecordMethod<GUIContent, Texture*, S*>(".ctor")},
+        {"GUIContent(string, Texture, string)", RecordMethod<GUIContent, S*, Texture*, S*>(".ctor")},
+        {"GUIContent(GUIContent)", RecordMethod<GUIContent, GUIContent*>(".ctor")},
+        {"GUIContent.get_hash", RecordMethod<GUIContent>("get_hash")},
+        {"GUIContent.Temp(string)", RecordMethod<GUIContent, S*>("Temp")},
+        {"GUIContent.Temp(Texture)", RecordMethod<GUIContent, Texture*>("Temp")},
+        {"GUIContent.Temp(string[])", RecordMethod<GUIContent, System::ArrayOf<S*>*>("Temp")},
+        {"GUIContent.Temp(Texture[])", RecordMethod<GUIContent, System::ArrayOf<Texture*>*>("Temp")},
+        {"GUIContent.ClearStaticCache", RecordMethod<GUIContent>("ClearStaticCache")},
+        {"GUILayoutOption(type, value)", RecordMethod<GUILayoutOption, GUILayoutOptionType, System::Object*>(".ctor")},
+    };
+    for (const auto& member : members)
+        EXPECT_NE(nullptr, member.method) << member.what;
+
+    // Run as managed code runs them: the constructors through the record.
+    auto construct = [](const ro2ded::MethodInfo* ctor, Ro2DedObject** args) -> GUIContent*
+    {
+        auto* made = reinterpret_cast<GUIContent*>(ro2ded::AllocObject(ro2ded::ClassOf<GUIContent>()));
+        Ro2DedObject* raised = nullptr;
+        ro2ded::RuntimeInvoke(ctor, made, args, &raised);
+        return raised == nullptr ? made : nullptr;
+    };
+    Ro2DedObject* textArgs[] = {System::String::New("hi")};
+    GUIContent* text = construct(members[21].method, textArgs);
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ("hi", text->get_text()->ToUtf8());
+    EXPECT_EQ("", text->get_tooltip()->ToUtf8()) << "the tooltip starts empty";
+    Ro2DedObject* copyArgs[] = {text};
+    GUIContent* copy = construct(members[27].method, copyArgs);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(text, copy);
+    EXPECT_EQ("hi", copy->get_text()->ToUtf8());
+    Ro2DedObject* nullArgs[] = {nullptr};
+    EXPECT_EQ(nullptr, construct(members[27].method, nullArgs)) << "copying null raises";
 }
 
 TEST_F(EngineWorldTest, LayoutOptionsApplyInListOrder)
