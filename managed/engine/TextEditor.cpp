@@ -1183,7 +1183,8 @@ bool TextEditor::PerformOperation(TextEditOperation operation)
         break;
     default:
     {
-        const std::string text = "The text editor has no operation " + std::to_string(static_cast<int32_t>(operation));
+        // The value's text form: its member name where it has one.
+        const std::string text = "The text editor has no operation " + ro2ded::Box(operation)->ToString()->ToUtf8();
         Debug::DebugLog(System::String::New(text));
         break;
     }
