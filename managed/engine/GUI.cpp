@@ -3,6 +3,7 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Event.h"
+#include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayout.h"
 #include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIStyleState.h"
@@ -624,6 +625,15 @@ void GUIUtility::DefineClass(ro2ded::ClassBuilder<GUIUtility>& c)
         .Method("ExitGUI", &GUIUtility::ExitGUI)
         .Method("GetControlID", static_cast<int32_t (*)(int32_t, int32_t)>(&GUIUtility::GetControlID))
         .Method("GetControlID", static_cast<int32_t (*)(int32_t)>(&GUIUtility::GetControlID))
+        .Method("GetControlID", static_cast<int32_t (*)(GUIContent*, int32_t)>(&GUIUtility::GetControlID))
+        .Method("GetControlID", static_cast<int32_t (*)(int32_t, int32_t, Rect)>(&GUIUtility::GetControlID))
+        .Method("GetControlID", static_cast<int32_t (*)(int32_t, Rect)>(&GUIUtility::GetControlID))
+        .Method("GetControlID", static_cast<int32_t (*)(GUIContent*, int32_t, Rect)>(&GUIUtility::GetControlID))
+        .Method("Internal_GetNextControlID2",
+                static_cast<int32_t (*)(int32_t, int32_t, Rect)>(&GUIUtility::GetControlID))
+        .Method("get_pixelsPerPoint", &GUIUtility::get_pixelsPerPoint)
+        .Method("set_textFieldInput", &GUIUtility::set_textFieldInput)
+        .Method("get_guiIsExiting", &GUIUtility::GUIIsExiting)
         .Method("get_hotControl", &GUIUtility::get_hotControl)
         .Method("set_hotControl", &GUIUtility::set_hotControl)
         .Method("get_keyboardControl", &GUIUtility::get_keyboardControl)

@@ -35,6 +35,15 @@ RectOffset::RectOffset()
     RectOffsetCalls::init(this);
 }
 
+RectOffset::RectOffset(int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
+    RectOffsetCalls::init(this);
+    set_left(left);
+    set_right(right);
+    set_top(top);
+    set_bottom(bottom);
+}
+
 RectOffset* RectOffset::RectOffsetWrap(System::Object* owner, System::IntPtr source)
 {
     return ro2ded::New<RectOffset>(owner, source);
@@ -42,12 +51,7 @@ RectOffset* RectOffset::RectOffsetWrap(System::Object* owner, System::IntPtr sou
 
 RectOffset* RectOffset::RectOffsetConstruct(int32_t left, int32_t right, int32_t top, int32_t bottom)
 {
-    RectOffset* offset = ro2ded::New<RectOffset>();
-    offset->set_left(left);
-    offset->set_right(right);
-    offset->set_top(top);
-    offset->set_bottom(bottom);
-    return offset;
+    return ro2ded::New<RectOffset>(left, right, top, bottom);
 }
 
 int32_t RectOffset::get_left()
@@ -142,6 +146,7 @@ void RectOffset::DefineClass(ro2ded::ClassBuilder<RectOffset>& c)
         .Field("m_Ptr", &RectOffset::m_Ptr, ro2ded::kFieldPrivate)
         .Field("m_SourceStyle", &RectOffset::m_SourceStyle, ro2ded::kFieldPrivate)
         .Constructor<>()
+        .Constructor<int32_t, int32_t, int32_t, int32_t>()
         .Method("get_left", &RectOffset::get_left)
         .Method("set_left", &RectOffset::set_left)
         .Method("get_right", &RectOffset::get_right)

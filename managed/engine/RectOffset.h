@@ -19,6 +19,8 @@ struct RectOffset : System::Object
     System::Object* m_SourceStyle = nullptr;
 
     RectOffset();
+    // A record of its own, the sides set in this order.
+    RectOffset(int32_t left, int32_t right, int32_t top, int32_t bottom);
     RectOffset(System::Object* owner, System::IntPtr source) : m_Ptr(source), m_SourceStyle(owner) {}
     // A view of a record the owner keeps; makes no record.
     static RectOffset* RectOffsetWrap(System::Object* owner, System::IntPtr source);

@@ -916,6 +916,10 @@ void TextEditor::DrawCursor(System::String* newText)
     const Vector2 offset = s->get_contentOffset();
     s->set_contentOffset(Vector2{offset.x - scrollOffset.x, offset.y - scrollOffset.y});
     s->set_Internal_clipOffset(scrollOffset);
+    // The input method shows its candidates below the caret, on the screen.
+    Input::InputSetCompositionCursorPos(
+        Vector2{graphicalCursorPos.x + m_position.m_XMin - scrollOffset.x,
+                graphicalCursorPos.y + m_position.m_YMin + s->get_lineHeight() - scrollOffset.y});
     if (composing)
         s->DrawWithTextSelection(m_position, content, controlID, m_cursorIndex,
                                  m_cursorIndex + composition->get_Length(), true);
@@ -1179,7 +1183,8 @@ bool TextEditor::PerformOperation(TextEditOperation operation)
         break;
     default:
     {
-        const std::string text = "The text editor has no operation " + std::to_string(static_cast<int32_t>(operation));
+        // The value's text form: its member name where it has one.
+        const std::string text = "The text editor has no operation " + ro2ded::Box(operation)->ToString()->ToUtf8();
         Debug::DebugLog(System::String::New(text));
         break;
     }

@@ -13,7 +13,9 @@
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -166,5 +168,62 @@ TEST_F(GUIStateCallsTest, ControlsTakeAStyleRecord)
                                          GUI::DoButton(Rect{0, 0, 10, 10}, nullptr, System::IntPtr{nullptr});
                                      })
                                      .find("GetRef"));
+}
+// Reflection and the engine's by-name lookups reach every member of the
+// class by its managed name.
+TEST_F(GUIStateCallsTest, EveryUtilityMemberIsInTheClassRecord)
+{
+    struct Member
+    {
+        const char* name;
+        int parameters;
+    };
+    const Member members[] = {
+        {"get_pixelsPerPoint", 0},
+        {"get_hotControl", 0},
+        {"set_hotControl", 1},
+        {"get_keyboardControl", 0},
+        {"set_keyboardControl", 1},
+        {"get_systemCopyBuffer", 0},
+        {"set_systemCopyBuffer", 1},
+        {"get_hasModalWindow", 0},
+        {"get_mouseUsed", 0},
+        {"set_mouseUsed", 1},
+        {"set_textFieldInput", 1},
+        {"get_guiIsExiting", 0},
+        {"GetControlID", 1},
+        {"GetControlID", 2},
+        {"GetControlID", 3},
+        {"Internal_GetNextControlID2", 3},
+        {"GetStateObject", 2},
+        {"QueryStateObject", 2},
+        {"CheckOnGUI", 0},
+        {"GetDefaultSkin", 0},
+        {"ExitGUI", 0},
+        {"BeginGUI", 3},
+        {"EndGUI", 1},
+        {"EndGUIFromException", 1},
+        {"EndContainerGUIFromException", 1},
+        {"ProcessEvent", 2},
+        {"GUIToScreenPoint", 1},
+        {"ScreenToGUIPoint", 1},
+        {"ScreenToGUIRect", 1},
+        {"RotateAroundPivot", 2},
+        {"ScaleAroundPivot", 2},
+    };
+    RuntimeClass* klass = ro2ded::ClassOf<GUIUtility>();
+    for (const Member& m : members)
+        EXPECT_NE(nullptr, ro2ded::GetClassMethod(klass, m.name, m.parameters)) << m.name << "/" << m.parameters;
+    int controlIDForms = 0;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+        controlIDForms += std::strcmp(method->name, "GetControlID") == 0;
+    EXPECT_EQ(6, controlIDForms) << "hint, content and plain forms, each with and without a rectangle";
+
+    GetGUIDisplayState(0).pixelsPerPoint = 2.0f;
+    const ro2ded::MethodInfo* pixels = ro2ded::GetClassMethod(klass, "get_pixelsPerPoint", 0);
+    Ro2DedObject* failure = nullptr;
+    Ro2DedObject* read = ro2ded::RuntimeInvoke(pixels, nullptr, nullptr, &failure);
+    ASSERT_EQ(nullptr, failure);
+    EXPECT_EQ(2.0f, ro2ded::Unbox<float>(read));
 }
 } // namespace GUIStateCallsTestsDetail

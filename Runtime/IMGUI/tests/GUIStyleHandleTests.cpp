@@ -2,13 +2,16 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -182,5 +185,34 @@ TEST_F(GUIStyleHandleTest, MeasuresWithItsRecordAndSetsTooltipsWhateverTheRect)
               ExpectManagedRaise<System::NullReferenceException>([&] { gone->CalcSize(nullptr); }).find("GetRef"));
     EXPECT_NE(std::string::npos,
               ExpectManagedRaise<System::NullReferenceException>([&] { gone->get_lineHeight(); }).find("GetRef"));
+}
+// Handles made through their class records (reflection, serializers) get a
+// record of their own, as the constructors called from code do.
+TEST_F(GUIStyleHandleTest, HandlesMadeThroughTheClassRecordOwnTheirRecords)
+{
+    auto* state =
+        reinterpret_cast<DazazEngine::GUIStyleState*>(ro2ded::NewObject(ro2ded::ClassOf<DazazEngine::GUIStyleState>()));
+    ASSERT_NE(nullptr, state->m_Ptr.m_value);
+    EXPECT_EQ(1.0f, state->get_textColor().a);
+    EXPECT_EQ(nullptr, state->m_SourceStyle);
+    state->GUIStyleStateFinalize();
+
+    const ro2ded::MethodInfo* sides = ro2ded::GetClassMethod(ro2ded::ClassOf<DazazEngine::RectOffset>(), ".ctor", 4);
+    ASSERT_NE(nullptr, sides);
+    auto* offset =
+        reinterpret_cast<DazazEngine::RectOffset*>(ro2ded::AllocObject(ro2ded::ClassOf<DazazEngine::RectOffset>()));
+    Ro2DedObject* args[] = {ro2ded::Box(int32_t(1)), ro2ded::Box(int32_t(2)), ro2ded::Box(int32_t(3)),
+                            ro2ded::Box(int32_t(4))};
+    Ro2DedObject* failure = nullptr;
+    ro2ded::RuntimeInvoke(sides, offset, args, &failure);
+    ASSERT_EQ(nullptr, failure);
+    EXPECT_EQ(3, offset->get_horizontal());
+    EXPECT_EQ(7, offset->get_vertical());
+    const auto sidesOf = [](Rect r) { return std::vector<float>{r.m_XMin, r.m_YMin, r.m_Width, r.m_Height}; };
+    EXPECT_EQ((std::vector<float>{9.0f, 7.0f, 103.0f, 57.0f}), sidesOf(offset->Add(Rect{10.0f, 10.0f, 100.0f, 50.0f})));
+    EXPECT_EQ((std::vector<float>{11.0f, 13.0f, 97.0f, 43.0f}),
+              sidesOf(offset->Remove(Rect{10.0f, 10.0f, 100.0f, 50.0f})));
+    EXPECT_EQ("RectOffset (l:1 r:2 t:3 b:4)", offset->RectOffsetToString()->ToUtf8());
+    offset->RectOffsetFinalize();
 }
 } // namespace GUIStyleHandleTestsDetail

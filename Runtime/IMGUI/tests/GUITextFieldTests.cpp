@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/TextEditor.h"
 #include "managed/engine/TouchScreenKeyboard.h"
@@ -184,6 +184,29 @@ TEST_F(GUITextFieldTest, APasswordIsNeverCopiedOutAndItsBackupDoesNotOutliveTheC
     editor->SelectAll();
     editor->Copy();
     EXPECT_EQ("plain", GUIUtility::get_systemCopyBuffer()->ToUtf8());
+}
+
+// A repaint of the focused field puts the input method's caret on the
+// screen below the text cursor.
+Vector2f gCaret(-1.0f, -1.0f);
+void KeepCaret(Vector2f* position)
+{
+    gCaret = *position;
+}
+TEST_F(GUITextFieldTest, ARepaintOfTheFocusedFieldPlacesTheInputMethodCaret)
+{
+    InternalCallStandIn caretCall("DazazEngine.Input::INTERNAL_set_compositionCursorPos", &KeepCaret);
+    const int32_t id = FocusFirstField();
+    const Rect at{10, 20, 100, 20};
+    Pass(kGUILayout, [&] { Field("hello", -1, at); });
+    TextEditor* editor = EditorOf(id);
+    ASSERT_TRUE(editor->hasFocus);
+    gCaret = Vector2f(-1.0f, -1.0f);
+    Pass(kGUIRepaint, [&] { Field("hello", -1, at); });
+    EXPECT_FLOAT_EQ(editor->graphicalCursorPos.x + at.m_XMin - editor->scrollOffset.x, gCaret.x);
+    EXPECT_FLOAT_EQ(editor->graphicalCursorPos.y + at.m_YMin + style->get_lineHeight() - editor->scrollOffset.y,
+                    gCaret.y);
+    EXPECT_GE(gCaret.y, 20.0f);
 }
 
 // The touch path over the shell's on-screen keyboard: the user's typing and

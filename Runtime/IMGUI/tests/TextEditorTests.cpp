@@ -220,12 +220,23 @@ TEST_F(TextEditorTest, KeyEventsRunTheirBoundOperationsWhateverTheCapsLock)
 
 TEST_F(TextEditorTest, AnOperationWithoutBehaviourLogsOnceAndChangesNothing)
 {
-    TextEditor* editor = Editor("abc", 1, 1);
-    LogCapture log;
-    EXPECT_FALSE(editor->PerformOperation(static_cast<TextEditOperation>(8)));
-    EXPECT_EQ(1u, log.messages.size());
-    EXPECT_EQ("abc", Text(editor));
-    EXPECT_EQ(1, editor->get_cursorIndex());
-    EXPECT_TRUE(editor->revealCursor);
+    // The log names the value as the enumeration writes it.
+    const struct
+    {
+        int32_t value;
+        const char* named;
+    } cases[] = {{8, "MovePageUp"}, {25, "SelectPageDown"}, {99, "99"}};
+    for (const auto& c : cases)
+    {
+        TextEditor* editor = Editor("abc", 1, 1);
+        LogCapture log;
+        EXPECT_FALSE(editor->PerformOperation(static_cast<TextEditOperation>(c.value)));
+        ASSERT_EQ(1u, log.messages.size()) << c.value;
+        const std::string& line = log.messages[0].text;
+        EXPECT_EQ(c.named, line.substr(line.rfind(' ') + 1)) << line;
+        EXPECT_EQ("abc", Text(editor));
+        EXPECT_EQ(1, editor->get_cursorIndex());
+        EXPECT_TRUE(editor->revealCursor);
+    }
 }
 } // namespace text_editor_tests
