@@ -10,6 +10,7 @@
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIScope.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/RectOffset.h"
@@ -766,5 +767,30 @@ TEST_F(GUIFunctionsTest, AnEmptyGroupTakesAnIdButDrawsAndCapturesNothing)
              GUI::EndGroup();
          });
     EXPECT_TRUE(State().mouseUsed) << "a group with a style captures the mouse";
+}
+
+TEST_F(GUIFunctionsTest, GroupAndClipScopesOpenOnConstructionAndCloseOnceOnDispose)
+{
+    Pass(kGUIMouseDown, Vector2f(15, 15),
+         [&]
+         {
+             auto* outer = ro2ded::New<GUIGroupScope>(Rect{10, 10, 80, 80}, ro2ded::New<ManagedStyle>());
+             EXPECT_TRUE(State().mouseUsed) << "the styled form captures the mouse like BeginGroup";
+             auto* inner = ro2ded::New<GUIClipScope>(Rect{5, 5, 20, 20});
+             const Vector2 corner = GUIUtility::GUIToScreenPoint(Vector2{0, 0});
+             EXPECT_EQ(15.0f, corner.x);
+             EXPECT_EQ(15.0f, corner.y);
+             inner->Dispose();
+             inner->Dispose();
+             const Vector2 afterInner = GUIUtility::GUIToScreenPoint(Vector2{0, 0});
+             EXPECT_EQ(10.0f, afterInner.x) << "a second disposal pops nothing";
+             auto* group = ro2ded::New<GUIGroupScope>(Rect{1, 2, 5, 5}, System::String::New("t"));
+             EXPECT_EQ(11.0f, GUIUtility::GUIToScreenPoint(Vector2{0, 0}).x);
+             group->Dispose();
+             outer->Dispose();
+             outer->Dispose();
+             EXPECT_EQ(0.0f, GUIUtility::GUIToScreenPoint(Vector2{0, 0}).x);
+         });
+    EXPECT_NE(nullptr, ro2ded::ClassOf<GUIGroupScope>());
 }
 } // namespace GUIFunctionsTestsDetail
