@@ -15,7 +15,9 @@
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -742,6 +744,55 @@ TEST_F(GUIScrollViewTest, AWheelScrollsAtTheNextBeginAndLayoutTakesSixIds)
              after = GUIUtility::GetControlID(1, 2);
          });
     EXPECT_EQ(8, after - before) << "the view's id and six placeholders";
+}
+
+// ---------------------------------------------------------------- class record
+
+// Reflection reaches every overload of the controls under its managed name.
+TEST_F(GUIFunctionsTest, TheClassRecordCarriesEveryControlOverload)
+{
+    const struct
+    {
+        const char* name;
+        int overloads;
+    } members[] = {
+        {"Label", 6},         {"Box", 6},
+        {"Button", 6},        {"RepeatButton", 6},
+        {"DrawTexture", 4},   {"DrawTextureWithTexCoords", 2},
+        {"Toggle", 7},        {"Toolbar", 6},
+        {"SelectionGrid", 6}, {"HorizontalSlider", 2},
+        {"VerticalSlider", 2}, {"Slider", 1},
+        {"HorizontalScrollbar", 2}, {"VerticalScrollbar", 2},
+        {"BeginGroup", 8},    {"EndGroup", 1},
+        {"BeginClip", 2},     {"EndClip", 1},
+        {"get_blendMaterial", 1}, {"get_blitMaterial", 1},
+    };
+    RuntimeClass* klass = ro2ded::ClassOf<GUI>();
+    for (const auto& member : members)
+    {
+        int found = 0;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+            found += std::string(method->name) == member.name ? 1 : 0;
+        EXPECT_EQ(member.overloads, found) << member.name;
+    }
+    const ro2ded::MethodInfo* toolbar = nullptr;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+        if (std::string(method->name) == "Toolbar" && method->parameterCount == 3 &&
+            method->parameters[2].type() == ro2ded::ClassOf<System::ArrayOf<System::String*>>())
+            toolbar = method;
+    ASSERT_NE(nullptr, toolbar);
+    Ro2DedObject* result = nullptr;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             auto* texts = System::ArrayOf<System::String*>::New(2);
+             Ro2DedObject* args[] = {ro2ded::Box(Rect{0, 0, 100, 20}), ro2ded::Box(int32_t(1)), texts};
+             Ro2DedObject* exception = nullptr;
+             result = ro2ded::RuntimeInvoke(toolbar, nullptr, args, &exception);
+             EXPECT_EQ(nullptr, exception);
+         });
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(1, ro2ded::Unbox<int32_t>(result));
 }
 
 // ---------------------------------------------------------------- groups
