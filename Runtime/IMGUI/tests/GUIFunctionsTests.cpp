@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -587,6 +588,39 @@ TEST_F(GUIFunctionsTest, ScrollbarsClampToTheRangeLessTheSize)
                  result = GUI::HorizontalScrollbar(Rect{0, 0, 100, 15}, c.value, c.size, c.left, c.right);
              });
         EXPECT_EQ(c.result, result) << c.value << " size " << c.size << " in " << c.left << ".." << c.right;
+    }
+}
+
+// A trough style without its parts reports each missing name once, thumb first.
+TEST_F(GUIFunctionsTest, ScrollbarPartsMissingFromTheSkinAreReportedInLookupOrder)
+{
+    const struct
+    {
+        bool horizontal;
+        const char* names[3];
+    } cases[] = {
+        {true, {"barthumb", "barleftbutton", "barrightbutton"}},
+        {false, {"barthumb", "barupbutton", "bardownbutton"}},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        Pass(kGUILayout, Vector2f(-100, -100),
+             [&]
+             {
+                 if (c.horizontal)
+                     GUI::HorizontalScrollbar(Rect{0, 0, 100, 15}, 0, 10, 0, 100, StyleNamed("bar"));
+                 else
+                     GUI::VerticalScrollbar(Rect{0, 0, 15, 100}, 0, 10, 0, 100, StyleNamed("bar"));
+             });
+        std::vector<std::string> reported;
+        for (const auto& message : log.messages)
+            if (message.text.find("Unable to find style") != std::string::npos)
+                reported.push_back(message.text);
+        ASSERT_EQ(3u, reported.size()) << c.horizontal;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NE(std::string::npos, reported[size_t(i)].find("'" + std::string(c.names[i]) + "'"))
+                << reported[size_t(i)];
     }
 }
 
