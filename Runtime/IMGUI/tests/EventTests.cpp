@@ -354,6 +354,9 @@ TEST_F(EventTest, KeyDescriptionsBuildKeyDownEvents)
         {"#Backslash", 0x01, 92, 0, 0},
         {"^", 0x02, 0, 0, 1},
         {"#nosuchkey", 0x01, 0, 0, 1},
+        // The KeyCode fallback trims white space and ORs a list of names.
+        {" tab ", 0, 9, 0, 0},
+        {"#a,b", 0x01, 99, 0, 0},
     };
     for (const Case& c : cases)
     {
