@@ -13,6 +13,7 @@
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "tests/support/SceneWorld.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace js_gui_element_binding_tests
@@ -65,5 +66,36 @@ TEST_F(JsGUIElementBindingTest, ScriptsSeeTheImmediateGUIAndItsUtility)
                                    " DazazEngine.GUIUtility.guiIsExiting].join(',')"));
     // GUI code outside a GUI pass fails in the script.
     EXPECT_FALSE(js_script_eval::Eval("DazazEngine.GUI.Label(new DazazEngine.Rect(0, 0, 10, 10), 'x');"));
+}
+
+// Numbers that are not finite are refused before the control runs: the
+// call answers its default with one line naming the member; finite ones
+// reach the control (which raises here, outside a GUI pass).
+TEST_F(JsGUIElementBindingTest, ControlsRefuseRectanglesAndValuesThatAreNotFinite)
+{
+    const struct
+    {
+        const char* call;
+        const char* warning;
+    } cases[] = {
+        {"GUI.Label(new DazazEngine.Rect(NaN, 0, 10, 10), 'x')", "GUI.Label(position): (nan, 0, 10, 10) is not finite"},
+        {"GUI.Button(new DazazEngine.Rect(0, 0, Infinity, 10), 'x')", "GUI.Button(position): "},
+        {"GUI.Toolbar(new DazazEngine.Rect(0, 0, 10, NaN), 0, ['a'])", "GUI.Toolbar(position): "},
+        {"GUI.HorizontalSlider(new DazazEngine.Rect(0, 0, 10, 10), NaN, 0, 1)",
+         "GUI.HorizontalSlider(value): nan is not finite"},
+        {"GUI.VerticalSlider(new DazazEngine.Rect(0, 0, 10, 10), 0.5, 0, Infinity)", "GUI.VerticalSlider(bottomValue): "},
+        {"GUI.HorizontalScrollbar(new DazazEngine.Rect(0, 0, 10, 10), 0, NaN, 0, 100)",
+         "GUI.HorizontalScrollbar(size): nan is not finite"},
+        {"GUI.VerticalScrollbar(new DazazEngine.Rect(0, 0, 10, 10), 0, 1, -Infinity, 100)",
+         "GUI.VerticalScrollbar(topValue): "},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        EXPECT_TRUE(js_script_eval::Eval(std::string("var GUI = DazazEngine.GUI; var r = ") + c.call + ";")) << c.call;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+        EXPECT_EQ("true", js_script_eval::Text("String(!r)")) << c.call;
+    }
+    EXPECT_FALSE(js_script_eval::Eval("DazazEngine.GUI.HorizontalSlider(new DazazEngine.Rect(0, 0, 10, 10), 0.5, 0, 1);"));
 }
 } // namespace js_gui_element_binding_tests
