@@ -261,8 +261,8 @@ void DefineEngineAssembly()
                           GUILayoutUtility, LayoutCache, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup, GUIAspectSizer,
                           GUIGridSizer>();
     ro2ded::DefineClasses<GUILayoutWindowFunction, GUIScope, GUIScrollViewScope, GUIGroupScope, GUIClipScope,
-                          GUILayoutHorizontalScope,
-                          GUILayoutVerticalScope, GUILayoutAreaScope, GUILayoutScrollViewScope>();
+                          GUILayoutHorizontalScope, GUILayoutVerticalScope, GUILayoutAreaScope,
+                          GUILayoutScrollViewScope>();
     ro2ded::DefineClasses<TextEditor, TextDragSnapping, TextEditOperation>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();

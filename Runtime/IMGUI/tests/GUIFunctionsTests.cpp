@@ -790,16 +790,26 @@ TEST_F(GUIFunctionsTest, TheClassRecordCarriesEveryControlOverload)
         const char* name;
         int overloads;
     } members[] = {
-        {"Label", 6},         {"Box", 6},
-        {"Button", 6},        {"RepeatButton", 6},
-        {"DrawTexture", 4},   {"DrawTextureWithTexCoords", 2},
-        {"Toggle", 7},        {"Toolbar", 6},
-        {"SelectionGrid", 6}, {"HorizontalSlider", 2},
-        {"VerticalSlider", 2}, {"Slider", 1},
-        {"HorizontalScrollbar", 2}, {"VerticalScrollbar", 2},
-        {"BeginGroup", 8},    {"EndGroup", 1},
-        {"BeginClip", 2},     {"EndClip", 1},
-        {"get_blendMaterial", 1}, {"get_blitMaterial", 1},
+        {"Label", 6},
+        {"Box", 6},
+        {"Button", 6},
+        {"RepeatButton", 6},
+        {"DrawTexture", 4},
+        {"DrawTextureWithTexCoords", 2},
+        {"Toggle", 7},
+        {"Toolbar", 6},
+        {"SelectionGrid", 6},
+        {"HorizontalSlider", 2},
+        {"VerticalSlider", 2},
+        {"Slider", 1},
+        {"HorizontalScrollbar", 2},
+        {"VerticalScrollbar", 2},
+        {"BeginGroup", 8},
+        {"EndGroup", 1},
+        {"BeginClip", 2},
+        {"EndClip", 1},
+        {"get_blendMaterial", 1},
+        {"get_blitMaterial", 1},
     };
     RuntimeClass* klass = ro2ded::ClassOf<GUI>();
     for (const auto& member : members)

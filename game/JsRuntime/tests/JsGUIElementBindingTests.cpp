@@ -12,8 +12,8 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
-#include "tests/support/SceneWorld.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace js_gui_element_binding_tests
@@ -83,7 +83,8 @@ TEST_F(JsGUIElementBindingTest, ControlsRefuseRectanglesAndValuesThatAreNotFinit
         {"GUI.Toolbar(new DazazEngine.Rect(0, 0, 10, NaN), 0, ['a'])", "GUI.Toolbar(position): "},
         {"GUI.HorizontalSlider(new DazazEngine.Rect(0, 0, 10, 10), NaN, 0, 1)",
          "GUI.HorizontalSlider(value): nan is not finite"},
-        {"GUI.VerticalSlider(new DazazEngine.Rect(0, 0, 10, 10), 0.5, 0, Infinity)", "GUI.VerticalSlider(bottomValue): "},
+        {"GUI.VerticalSlider(new DazazEngine.Rect(0, 0, 10, 10), 0.5, 0, Infinity)",
+         "GUI.VerticalSlider(bottomValue): "},
         {"GUI.HorizontalScrollbar(new DazazEngine.Rect(0, 0, 10, 10), 0, NaN, 0, 100)",
          "GUI.HorizontalScrollbar(size): nan is not finite"},
         {"GUI.VerticalScrollbar(new DazazEngine.Rect(0, 0, 10, 10), 0, 1, -Infinity, 100)",
@@ -96,18 +97,19 @@ TEST_F(JsGUIElementBindingTest, ControlsRefuseRectanglesAndValuesThatAreNotFinit
         EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
         EXPECT_EQ("true", js_script_eval::Text("String(!r)")) << c.call;
     }
-    EXPECT_FALSE(js_script_eval::Eval("DazazEngine.GUI.HorizontalSlider(new DazazEngine.Rect(0, 0, 10, 10), 0.5, 0, 1);"));
+    EXPECT_FALSE(
+        js_script_eval::Eval("DazazEngine.GUI.HorizontalSlider(new DazazEngine.Rect(0, 0, 10, 10), 0.5, 0, 1);"));
 }
 
 // Scripts build, edit and compare GUI events and describe keys; an event
 // type or key code outside its enumeration is refused and the old one kept.
 TEST_F(JsGUIElementBindingTest, ScriptsBuildAndEditEvents)
 {
-    ASSERT_TRUE(js_script_eval::Eval(
-        "var E = DazazEngine.Event; var e = new E(3); e.type = DazazEngine.EventType.KeyDown;"
-        "e.keyCode = DazazEngine.KeyCode.A; e.shift = true; e.capsLock = true;"
-        "var k = E.KeyboardEvent('#a'); var copy = new E(e);"
-        "e.mousePosition = {x: 4, y: 5};"));
+    ASSERT_TRUE(
+        js_script_eval::Eval("var E = DazazEngine.Event; var e = new E(3); e.type = DazazEngine.EventType.KeyDown;"
+                             "e.keyCode = DazazEngine.KeyCode.A; e.shift = true; e.capsLock = true;"
+                             "var k = E.KeyboardEvent('#a'); var copy = new E(e);"
+                             "e.mousePosition = {x: 4, y: 5};"));
     EXPECT_EQ("3,4,97,33,true,true,1,97,4,5,true",
               js_script_eval::Text("[e.displayIndex, e.rawType, e.keyCode, e.modifiers, e.isKey, e.shift,"
                                    " k.modifiers, k.keyCode, e.mousePosition.x, e.mousePosition.y,"
