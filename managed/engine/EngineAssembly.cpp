@@ -260,8 +260,9 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
                           GUILayoutUtility, LayoutCache, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup, GUIAspectSizer,
                           GUIGridSizer>();
-    ro2ded::DefineClasses<GUILayoutWindowFunction, GUIScope, GUIScrollViewScope, GUILayoutHorizontalScope,
-                          GUILayoutVerticalScope, GUILayoutAreaScope, GUILayoutScrollViewScope>();
+    ro2ded::DefineClasses<GUILayoutWindowFunction, GUIScope, GUIScrollViewScope, GUIGroupScope, GUIClipScope,
+                          GUILayoutHorizontalScope, GUILayoutVerticalScope, GUILayoutAreaScope,
+                          GUILayoutScrollViewScope>();
     ro2ded::DefineClasses<TextEditor, TextDragSnapping, TextEditOperation>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();

@@ -944,8 +944,33 @@ void GUI::WindowFunction::DefineClass(ro2ded::ClassBuilder<WindowFunction>& c)
     c.Method("Invoke", &WindowFunction::Invoke);
 }
 
+namespace
+{
+// The shorter texture-draw forms as their own members, so reflection finds
+// each managed overload.
+void DrawTexture2(Rect position, Texture* image)
+{
+    GUI::DrawTexture(position, image);
+}
+void DrawTexture3(Rect position, Texture* image, int32_t scaleMode)
+{
+    GUI::DrawTexture(position, image, scaleMode);
+}
+void DrawTexture4(Rect position, Texture* image, int32_t scaleMode, bool alphaBlend)
+{
+    GUI::DrawTexture(position, image, scaleMode, alphaBlend);
+}
+void DrawTextureWithTexCoords3(Rect position, Texture* image, Rect texCoords)
+{
+    GUI::DrawTextureWithTexCoords(position, image, texCoords);
+}
+} // namespace
+
 void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
 {
+    using Strings = System::ArrayOf<System::String*>;
+    using Textures = System::ArrayOf<Texture*>;
+    using Contents = System::ArrayOf<GUIContent*>;
     c.Name(kEngineAssembly, kEngineNamespace, "GUI")
         .StaticField("scrollStepSize", &GUI::scrollStepSize, ro2ded::kFieldPrivate)
         .StaticField("touchKeyboardFieldId", &GUI::touchKeyboardFieldId, ro2ded::kFieldPrivate)
@@ -1044,14 +1069,94 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
         .Method("get_usePageScrollbars", &GUI::get_usePageScrollbars)
         .Method("InternalRepaintEditorWindow", &GUI::InternalRepaintEditorWindow)
         .Method("set_tooltip", &GUI::set_tooltip)
+        .StaticField("scrollControlId", &GUI::scrollControlId, ro2ded::kFieldPrivate)
+        .Method("get_blendMaterial", &GUI::get_blendMaterial)
+        .Method("get_blitMaterial", &GUI::get_blitMaterial)
+        .Method("DoLabel", &GUI::DoLabel)
+        .Method("DoButton", &GUI::DoButton)
+        .Method("DoToggle", &GUI::DoToggle)
         .Method("Label", static_cast<void (*)(Rect, System::String*)>(&GUI::Label))
+        .Method("Label", static_cast<void (*)(Rect, Texture*)>(&GUI::Label))
+        .Method("Label", static_cast<void (*)(Rect, GUIContent*)>(&GUI::Label))
+        .Method("Label", static_cast<void (*)(Rect, System::String*, GUIStyle*)>(&GUI::Label))
+        .Method("Label", static_cast<void (*)(Rect, Texture*, GUIStyle*)>(&GUI::Label))
         .Method("Label", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::Label))
         .Method("Box", static_cast<void (*)(Rect, System::String*)>(&GUI::Box))
+        .Method("Box", static_cast<void (*)(Rect, Texture*)>(&GUI::Box))
+        .Method("Box", static_cast<void (*)(Rect, GUIContent*)>(&GUI::Box))
+        .Method("Box", static_cast<void (*)(Rect, System::String*, GUIStyle*)>(&GUI::Box))
+        .Method("Box", static_cast<void (*)(Rect, Texture*, GUIStyle*)>(&GUI::Box))
+        .Method("Box", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::Box))
         .Method("Button", static_cast<bool (*)(Rect, System::String*)>(&GUI::Button))
+        .Method("Button", static_cast<bool (*)(Rect, Texture*)>(&GUI::Button))
+        .Method("Button", static_cast<bool (*)(Rect, GUIContent*)>(&GUI::Button))
+        .Method("Button", static_cast<bool (*)(Rect, System::String*, GUIStyle*)>(&GUI::Button))
+        .Method("Button", static_cast<bool (*)(Rect, Texture*, GUIStyle*)>(&GUI::Button))
         .Method("Button", static_cast<bool (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::Button))
+        .Method("RepeatButton", static_cast<bool (*)(Rect, System::String*)>(&GUI::RepeatButton))
+        .Method("RepeatButton", static_cast<bool (*)(Rect, Texture*)>(&GUI::RepeatButton))
+        .Method("RepeatButton", static_cast<bool (*)(Rect, GUIContent*)>(&GUI::RepeatButton))
+        .Method("RepeatButton", static_cast<bool (*)(Rect, System::String*, GUIStyle*)>(&GUI::RepeatButton))
+        .Method("RepeatButton", static_cast<bool (*)(Rect, Texture*, GUIStyle*)>(&GUI::RepeatButton))
+        .Method("RepeatButton", static_cast<bool (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::RepeatButton))
+        .Method("DoRepeatButton", &GUI::DoRepeatButton)
+        .Method("DrawTexture", &DrawTexture2)
+        .Method("DrawTexture", &DrawTexture3)
+        .Method("DrawTexture", &DrawTexture4)
         .Method("DrawTexture", &GUI::DrawTexture)
+        .Method("DrawTextureWithTexCoords", &DrawTextureWithTexCoords3)
+        .Method("DrawTextureWithTexCoords", &GUI::DrawTextureWithTexCoords)
+        .Method("CalculateScaledTextureRects", &GUI::CalculateScaledTextureRects)
+        .Method("Toggle", static_cast<bool (*)(Rect, bool, System::String*)>(&GUI::Toggle))
+        .Method("Toggle", static_cast<bool (*)(Rect, bool, Texture*)>(&GUI::Toggle))
+        .Method("Toggle", static_cast<bool (*)(Rect, bool, GUIContent*)>(&GUI::Toggle))
+        .Method("Toggle", static_cast<bool (*)(Rect, bool, System::String*, GUIStyle*)>(&GUI::Toggle))
+        .Method("Toggle", static_cast<bool (*)(Rect, bool, Texture*, GUIStyle*)>(&GUI::Toggle))
+        .Method("Toggle", static_cast<bool (*)(Rect, bool, GUIContent*, GUIStyle*)>(&GUI::Toggle))
+        .Method("Toggle", static_cast<bool (*)(Rect, int32_t, bool, GUIContent*, GUIStyle*)>(&GUI::Toggle))
+        .Method("Toolbar", static_cast<int32_t (*)(Rect, int32_t, Strings*)>(&GUI::Toolbar))
+        .Method("Toolbar", static_cast<int32_t (*)(Rect, int32_t, Textures*)>(&GUI::Toolbar))
+        .Method("Toolbar", static_cast<int32_t (*)(Rect, int32_t, Contents*)>(&GUI::Toolbar))
+        .Method("Toolbar", static_cast<int32_t (*)(Rect, int32_t, Strings*, GUIStyle*)>(&GUI::Toolbar))
+        .Method("Toolbar", static_cast<int32_t (*)(Rect, int32_t, Textures*, GUIStyle*)>(&GUI::Toolbar))
+        .Method("Toolbar", static_cast<int32_t (*)(Rect, int32_t, Contents*, GUIStyle*)>(&GUI::Toolbar))
+        .Method("SelectionGrid", static_cast<int32_t (*)(Rect, int32_t, Strings*, int32_t)>(&GUI::SelectionGrid))
+        .Method("SelectionGrid", static_cast<int32_t (*)(Rect, int32_t, Textures*, int32_t)>(&GUI::SelectionGrid))
+        .Method("SelectionGrid", static_cast<int32_t (*)(Rect, int32_t, Contents*, int32_t)>(&GUI::SelectionGrid))
+        .Method("SelectionGrid",
+                static_cast<int32_t (*)(Rect, int32_t, Strings*, int32_t, GUIStyle*)>(&GUI::SelectionGrid))
+        .Method("SelectionGrid",
+                static_cast<int32_t (*)(Rect, int32_t, Textures*, int32_t, GUIStyle*)>(&GUI::SelectionGrid))
+        .Method("SelectionGrid",
+                static_cast<int32_t (*)(Rect, int32_t, Contents*, int32_t, GUIStyle*)>(&GUI::SelectionGrid))
+        .Method("DoButtonGrid", &GUI::DoButtonGrid)
+        .Method("CalcButtonGridSpacing", &GUI::CalcButtonGridSpacing)
+        .Method("CalcButtonGridRects", &GUI::CalcButtonGridRects)
+        .Method("GetButtonGridSelection", &GUI::GetButtonGridSelection)
         .Method("HorizontalSlider", static_cast<float (*)(Rect, float, float, float)>(&GUI::HorizontalSlider))
+        .Method("HorizontalSlider",
+                static_cast<float (*)(Rect, float, float, float, GUIStyle*, GUIStyle*)>(&GUI::HorizontalSlider))
+        .Method("VerticalSlider", static_cast<float (*)(Rect, float, float, float)>(&GUI::VerticalSlider))
+        .Method("VerticalSlider",
+                static_cast<float (*)(Rect, float, float, float, GUIStyle*, GUIStyle*)>(&GUI::VerticalSlider))
+        .Method("Slider", &GUI::Slider)
+        .Method("HorizontalScrollbar",
+                static_cast<float (*)(Rect, float, float, float, float)>(&GUI::HorizontalScrollbar))
+        .Method("HorizontalScrollbar",
+                static_cast<float (*)(Rect, float, float, float, float, GUIStyle*)>(&GUI::HorizontalScrollbar))
+        .Method("VerticalScrollbar", static_cast<float (*)(Rect, float, float, float, float)>(&GUI::VerticalScrollbar))
+        .Method("VerticalScrollbar",
+                static_cast<float (*)(Rect, float, float, float, float, GUIStyle*)>(&GUI::VerticalScrollbar))
+        .Method("DoScrollbar", &GUI::DoScrollbar)
+        .Method("ScrollbarRepeatButton", &GUI::ScrollbarRepeatButton)
         .Method("BeginGroup", static_cast<void (*)(Rect)>(&GUI::BeginGroup))
+        .Method("BeginGroup", static_cast<void (*)(Rect, System::String*)>(&GUI::BeginGroup))
+        .Method("BeginGroup", static_cast<void (*)(Rect, Texture*)>(&GUI::BeginGroup))
+        .Method("BeginGroup", static_cast<void (*)(Rect, GUIContent*)>(&GUI::BeginGroup))
+        .Method("BeginGroup", static_cast<void (*)(Rect, GUIStyle*)>(&GUI::BeginGroup))
+        .Method("BeginGroup", static_cast<void (*)(Rect, System::String*, GUIStyle*)>(&GUI::BeginGroup))
+        .Method("BeginGroup", static_cast<void (*)(Rect, Texture*, GUIStyle*)>(&GUI::BeginGroup))
+        .Method("BeginGroup", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::BeginGroup))
         .Method("EndGroup", &GUI::EndGroup)
         .Method("BeginScrollView", static_cast<Vector2 (*)(Rect, Vector2, Rect)>(&GUI::BeginScrollView))
         .Method("BeginScrollView", static_cast<Vector2 (*)(Rect, Vector2, Rect, bool, bool)>(&GUI::BeginScrollView))
@@ -1066,6 +1171,9 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
         .Method("EndScrollView", static_cast<void (*)(bool)>(&GUI::EndScrollView))
         .Method("GetTopScrollView", &GUI::GetTopScrollView)
         .Method("ScrollTo", &GUI::ScrollTo)
-        .Method("ScrollTowards", &GUI::ScrollTowards);
+        .Method("ScrollTowards", &GUI::ScrollTowards)
+        .Method("BeginClip", static_cast<void (*)(Rect)>(&GUI::BeginClip))
+        .Method("BeginClip", static_cast<void (*)(Rect, Vector2, Vector2, bool)>(&GUI::BeginClip))
+        .Method("EndClip", &GUI::EndClip);
 }
 } // namespace DazazEngine

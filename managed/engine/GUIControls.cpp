@@ -777,8 +777,11 @@ float GUI::HorizontalScrollbar(Rect position, float value, float size, float lef
                                GUIStyle* style)
 {
     GUISkin* skin = ro2ded::NullCheck(GUIGetSkin());
-    return DoScrollbar(position, value, size, leftValue, rightValue, style, GetSuffixed(skin, style, kThumbSuffix),
-                       GetSuffixed(skin, style, kLeftButtonSuffix), GetSuffixed(skin, style, kRightButtonSuffix), true);
+    // Looked up one after the other, so missing styles are reported in order.
+    GUIStyle* thumb = GetSuffixed(skin, style, kThumbSuffix);
+    GUIStyle* left = GetSuffixed(skin, style, kLeftButtonSuffix);
+    GUIStyle* right = GetSuffixed(skin, style, kRightButtonSuffix);
+    return DoScrollbar(position, value, size, leftValue, rightValue, style, thumb, left, right, true);
 }
 float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue)
 {
@@ -787,8 +790,10 @@ float GUI::VerticalScrollbar(Rect position, float value, float size, float topVa
 float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, GUIStyle* style)
 {
     GUISkin* skin = ro2ded::NullCheck(GUIGetSkin());
-    return DoScrollbar(position, value, size, topValue, bottomValue, style, GetSuffixed(skin, style, kThumbSuffix),
-                       GetSuffixed(skin, style, kUpButtonSuffix), GetSuffixed(skin, style, kDownButtonSuffix), false);
+    GUIStyle* thumb = GetSuffixed(skin, style, kThumbSuffix);
+    GUIStyle* up = GetSuffixed(skin, style, kUpButtonSuffix);
+    GUIStyle* down = GetSuffixed(skin, style, kDownButtonSuffix);
+    return DoScrollbar(position, value, size, topValue, bottomValue, style, thumb, up, down, false);
 }
 
 float GUI::DoScrollbar(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* slider,

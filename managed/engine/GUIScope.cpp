@@ -3,6 +3,8 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/GUI.h"
+#include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIStyleState.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/IDisposable.h"
 #include "platform/ro2ded/System/String.h"
@@ -79,5 +81,67 @@ void GUIScrollViewScope::DefineClass(ro2ded::ClassBuilder<GUIScrollViewScope>& c
         .Method("get_handleScrollWheel", &S::get_handleScrollWheel)
         .Method("set_handleScrollWheel", &S::set_handleScrollWheel)
         .Override(GUIScope::CloseScopeSlot, &S::CloseScopeImpl);
+}
+
+GUIGroupScope::GUIGroupScope(Rect position)
+{
+    GUI::BeginGroup(position);
+}
+GUIGroupScope::GUIGroupScope(Rect position, System::String* text)
+{
+    GUI::BeginGroup(position, text);
+}
+GUIGroupScope::GUIGroupScope(Rect position, Texture* image)
+{
+    GUI::BeginGroup(position, image);
+}
+GUIGroupScope::GUIGroupScope(Rect position, GUIContent* content)
+{
+    GUI::BeginGroup(position, content);
+}
+GUIGroupScope::GUIGroupScope(Rect position, GUIStyle* style)
+{
+    GUI::BeginGroup(position, style);
+}
+GUIGroupScope::GUIGroupScope(Rect position, System::String* text, GUIStyle* style)
+{
+    GUI::BeginGroup(position, text, style);
+}
+GUIGroupScope::GUIGroupScope(Rect position, Texture* image, GUIStyle* style)
+{
+    GUI::BeginGroup(position, image, style);
+}
+void GUIGroupScope::CloseScopeImpl()
+{
+    GUI::EndGroup();
+}
+void GUIGroupScope::DefineClass(ro2ded::ClassBuilder<GUIGroupScope>& c)
+{
+    c.NestedIn<GUI>("GroupScope")
+        .Parent<GUIScope>()
+        .Constructor<Rect>()
+        .Constructor<Rect, System::String*>()
+        .Constructor<Rect, Texture*>()
+        .Constructor<Rect, GUIContent*>()
+        .Constructor<Rect, GUIStyle*>()
+        .Constructor<Rect, System::String*, GUIStyle*>()
+        .Constructor<Rect, Texture*, GUIStyle*>()
+        .Override(GUIScope::CloseScopeSlot, &GUIGroupScope::CloseScopeImpl);
+}
+
+GUIClipScope::GUIClipScope(Rect position)
+{
+    GUI::BeginClip(position);
+}
+void GUIClipScope::CloseScopeImpl()
+{
+    GUI::EndClip();
+}
+void GUIClipScope::DefineClass(ro2ded::ClassBuilder<GUIClipScope>& c)
+{
+    c.NestedIn<GUI>("ClipScope")
+        .Parent<GUIScope>()
+        .Constructor<Rect>()
+        .Override(GUIScope::CloseScopeSlot, &GUIClipScope::CloseScopeImpl);
 }
 } // namespace DazazEngine

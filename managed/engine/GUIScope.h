@@ -6,7 +6,9 @@
 
 namespace DazazEngine
 {
+struct GUIContent;
 struct GUIStyle;
+struct Texture;
 
 // A GUI or layout block opened by a scope's construction and closed by its
 // first disposal; a disposal while the GUI pass is being abandoned closes
@@ -46,5 +48,30 @@ struct GUIScrollViewScope : GUIScope
     void CloseScopeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<GUIScrollViewScope>& c);
+};
+
+// A GUI group as a scope: each form opens the matching group, the closing
+// ends it.
+struct GUIGroupScope : GUIScope
+{
+    explicit GUIGroupScope(Rect position);
+    GUIGroupScope(Rect position, System::String* text);
+    GUIGroupScope(Rect position, Texture* image);
+    GUIGroupScope(Rect position, GUIContent* content);
+    GUIGroupScope(Rect position, GUIStyle* style);
+    GUIGroupScope(Rect position, System::String* text, GUIStyle* style);
+    GUIGroupScope(Rect position, Texture* image, GUIStyle* style);
+    void CloseScopeImpl();
+
+    static void DefineClass(ro2ded::ClassBuilder<GUIGroupScope>& c);
+};
+
+// A clip region as a scope.
+struct GUIClipScope : GUIScope
+{
+    explicit GUIClipScope(Rect position);
+    void CloseScopeImpl();
+
+    static void DefineClass(ro2ded::ClassBuilder<GUIClipScope>& c);
 };
 } // namespace DazazEngine

@@ -9,7 +9,9 @@
 #include "Runtime/Input/NativeEvent.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -70,6 +72,43 @@ TEST_F(EventTest, ANewEventIsIgnoreOnItsDisplayWithEverythingElseZero)
     EXPECT_EQ(0.0f, e->get_mouseDelta().y);
     EXPECT_EQ(8u, alignof(NativeEvent));
     EXPECT_EQ(64u, sizeof(NativeEvent));
+}
+
+// Reflection and scripts reach the members under their managed names and
+// build events through the three constructors.
+TEST_F(EventTest, TheClassRecordNamesTheMouseDeltaAndTheConstructors)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<Event>();
+    EXPECT_NE(nullptr, ro2ded::FindMethod(klass, "get_mouseDelta", 0));
+    EXPECT_NE(nullptr, ro2ded::FindMethod(klass, "set_mouseDelta", 1));
+    const ro2ded::MethodInfo* byIndex = nullptr;
+    const ro2ded::MethodInfo* byCopy = nullptr;
+    int constructors = 0;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+    {
+        if (std::string(method->name) != ".ctor")
+            continue;
+        ++constructors;
+        if (method->parameterCount == 1 && method->parameters[0].type() == ro2ded::ClassOf<int32_t>())
+            byIndex = method;
+        if (method->parameterCount == 1 && method->parameters[0].type() == klass)
+            byCopy = method;
+    }
+    EXPECT_EQ(3, constructors);
+    ASSERT_NE(nullptr, byIndex);
+    ASSERT_NE(nullptr, byCopy);
+    auto* made = static_cast<Event*>(ro2ded::AllocObject(klass));
+    Ro2DedObject* index[] = {ro2ded::Box(int32_t(5))};
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(byIndex, made, index, &exception);
+    ASSERT_EQ(nullptr, exception);
+    Keep(made);
+    EXPECT_EQ(5, made->get_displayIndex());
+    auto* copy = static_cast<Event*>(ro2ded::AllocObject(klass));
+    Ro2DedObject* none[] = {nullptr};
+    ro2ded::RuntimeInvoke(byCopy, copy, none, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_TRUE(ro2ded::IsSubclassOf(exception->klass, ro2ded::ClassOf<System::ArgumentException>()));
 }
 
 TEST_F(EventTest, FlagSettersTouchOnlyTheirBit)
@@ -315,6 +354,9 @@ TEST_F(EventTest, KeyDescriptionsBuildKeyDownEvents)
         {"#Backslash", 0x01, 92, 0, 0},
         {"^", 0x02, 0, 0, 1},
         {"#nosuchkey", 0x01, 0, 0, 1},
+        // The KeyCode fallback trims white space and ORs a list of names.
+        {" tab ", 0, 9, 0, 0},
+        {"#a,b", 0x01, 99, 0, 0},
     };
     for (const Case& c : cases)
     {

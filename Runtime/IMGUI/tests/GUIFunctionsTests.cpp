@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -10,11 +11,14 @@
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/GUIScope.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -587,6 +591,39 @@ TEST_F(GUIFunctionsTest, ScrollbarsClampToTheRangeLessTheSize)
     }
 }
 
+// A trough style without its parts reports each missing name once, thumb first.
+TEST_F(GUIFunctionsTest, ScrollbarPartsMissingFromTheSkinAreReportedInLookupOrder)
+{
+    const struct
+    {
+        bool horizontal;
+        const char* names[3];
+    } cases[] = {
+        {true, {"barthumb", "barleftbutton", "barrightbutton"}},
+        {false, {"barthumb", "barupbutton", "bardownbutton"}},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        Pass(kGUILayout, Vector2f(-100, -100),
+             [&]
+             {
+                 if (c.horizontal)
+                     GUI::HorizontalScrollbar(Rect{0, 0, 100, 15}, 0, 10, 0, 100, StyleNamed("bar"));
+                 else
+                     GUI::VerticalScrollbar(Rect{0, 0, 15, 100}, 0, 10, 0, 100, StyleNamed("bar"));
+             });
+        std::vector<std::string> reported;
+        for (const auto& message : log.messages)
+            if (message.text.find("Unable to find style") != std::string::npos)
+                reported.push_back(message.text);
+        ASSERT_EQ(3u, reported.size()) << c.horizontal;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NE(std::string::npos, reported[size_t(i)].find("'" + std::string(c.names[i]) + "'"))
+                << reported[size_t(i)];
+    }
+}
+
 TEST_F(GUIFunctionsTest, AHeldStepButtonStepsAtOnceThenAfter250ThenEvery30Milliseconds)
 {
     ManagedStyle* trough = ro2ded::New<ManagedStyle>();
@@ -743,6 +780,65 @@ TEST_F(GUIScrollViewTest, AWheelScrollsAtTheNextBeginAndLayoutTakesSixIds)
     EXPECT_EQ(8, after - before) << "the view's id and six placeholders";
 }
 
+// ---------------------------------------------------------------- class record
+
+// Reflection reaches every overload of the controls under its managed name.
+TEST_F(GUIFunctionsTest, TheClassRecordCarriesEveryControlOverload)
+{
+    const struct
+    {
+        const char* name;
+        int overloads;
+    } members[] = {
+        {"Label", 6},
+        {"Box", 6},
+        {"Button", 6},
+        {"RepeatButton", 6},
+        {"DrawTexture", 4},
+        {"DrawTextureWithTexCoords", 2},
+        {"Toggle", 7},
+        {"Toolbar", 6},
+        {"SelectionGrid", 6},
+        {"HorizontalSlider", 2},
+        {"VerticalSlider", 2},
+        {"Slider", 1},
+        {"HorizontalScrollbar", 2},
+        {"VerticalScrollbar", 2},
+        {"BeginGroup", 8},
+        {"EndGroup", 1},
+        {"BeginClip", 2},
+        {"EndClip", 1},
+        {"get_blendMaterial", 1},
+        {"get_blitMaterial", 1},
+    };
+    RuntimeClass* klass = ro2ded::ClassOf<GUI>();
+    for (const auto& member : members)
+    {
+        int found = 0;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+            found += std::string(method->name) == member.name ? 1 : 0;
+        EXPECT_EQ(member.overloads, found) << member.name;
+    }
+    const ro2ded::MethodInfo* toolbar = nullptr;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+        if (std::string(method->name) == "Toolbar" && method->parameterCount == 3 &&
+            method->parameters[2].type() == ro2ded::ClassOf<System::ArrayOf<System::String*>>())
+            toolbar = method;
+    ASSERT_NE(nullptr, toolbar);
+    Ro2DedObject* result = nullptr;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             auto* texts = System::ArrayOf<System::String*>::New(2);
+             Ro2DedObject* args[] = {ro2ded::Box(Rect{0, 0, 100, 20}), ro2ded::Box(int32_t(1)), texts};
+             Ro2DedObject* exception = nullptr;
+             result = ro2ded::RuntimeInvoke(toolbar, nullptr, args, &exception);
+             EXPECT_EQ(nullptr, exception);
+         });
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(1, ro2ded::Unbox<int32_t>(result));
+}
+
 // ---------------------------------------------------------------- groups
 
 TEST_F(GUIFunctionsTest, AnEmptyGroupTakesAnIdButDrawsAndCapturesNothing)
@@ -766,5 +862,30 @@ TEST_F(GUIFunctionsTest, AnEmptyGroupTakesAnIdButDrawsAndCapturesNothing)
              GUI::EndGroup();
          });
     EXPECT_TRUE(State().mouseUsed) << "a group with a style captures the mouse";
+}
+
+TEST_F(GUIFunctionsTest, GroupAndClipScopesOpenOnConstructionAndCloseOnceOnDispose)
+{
+    Pass(kGUIMouseDown, Vector2f(15, 15),
+         [&]
+         {
+             auto* outer = ro2ded::New<GUIGroupScope>(Rect{10, 10, 80, 80}, ro2ded::New<ManagedStyle>());
+             EXPECT_TRUE(State().mouseUsed) << "the styled form captures the mouse like BeginGroup";
+             auto* inner = ro2ded::New<GUIClipScope>(Rect{5, 5, 20, 20});
+             const Vector2 corner = GUIUtility::GUIToScreenPoint(Vector2{0, 0});
+             EXPECT_EQ(15.0f, corner.x);
+             EXPECT_EQ(15.0f, corner.y);
+             inner->Dispose();
+             inner->Dispose();
+             const Vector2 afterInner = GUIUtility::GUIToScreenPoint(Vector2{0, 0});
+             EXPECT_EQ(10.0f, afterInner.x) << "a second disposal pops nothing";
+             auto* group = ro2ded::New<GUIGroupScope>(Rect{1, 2, 5, 5}, System::String::New("t"));
+             EXPECT_EQ(11.0f, GUIUtility::GUIToScreenPoint(Vector2{0, 0}).x);
+             group->Dispose();
+             outer->Dispose();
+             outer->Dispose();
+             EXPECT_EQ(0.0f, GUIUtility::GUIToScreenPoint(Vector2{0, 0}).x);
+         });
+    EXPECT_NE(nullptr, ro2ded::ClassOf<GUIGroupScope>());
 }
 } // namespace GUIFunctionsTestsDetail

@@ -12,6 +12,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -65,5 +66,72 @@ TEST_F(JsGUIElementBindingTest, ScriptsSeeTheImmediateGUIAndItsUtility)
                                    " DazazEngine.GUIUtility.guiIsExiting].join(',')"));
     // GUI code outside a GUI pass fails in the script.
     EXPECT_FALSE(js_script_eval::Eval("DazazEngine.GUI.Label(new DazazEngine.Rect(0, 0, 10, 10), 'x');"));
+}
+
+// Numbers that are not finite are refused before the control runs: the
+// call answers its default with one line naming the member; finite ones
+// reach the control (which raises here, outside a GUI pass).
+TEST_F(JsGUIElementBindingTest, ControlsRefuseRectanglesAndValuesThatAreNotFinite)
+{
+    const struct
+    {
+        const char* call;
+        const char* warning;
+    } cases[] = {
+        {"GUI.Label(new DazazEngine.Rect(NaN, 0, 10, 10), 'x')", "GUI.Label(position): (nan, 0, 10, 10) is not finite"},
+        {"GUI.Button(new DazazEngine.Rect(0, 0, Infinity, 10), 'x')", "GUI.Button(position): "},
+        {"GUI.Toolbar(new DazazEngine.Rect(0, 0, 10, NaN), 0, ['a'])", "GUI.Toolbar(position): "},
+        {"GUI.HorizontalSlider(new DazazEngine.Rect(0, 0, 10, 10), NaN, 0, 1)",
+         "GUI.HorizontalSlider(value): nan is not finite"},
+        {"GUI.VerticalSlider(new DazazEngine.Rect(0, 0, 10, 10), 0.5, 0, Infinity)",
+         "GUI.VerticalSlider(bottomValue): "},
+        {"GUI.HorizontalScrollbar(new DazazEngine.Rect(0, 0, 10, 10), 0, NaN, 0, 100)",
+         "GUI.HorizontalScrollbar(size): nan is not finite"},
+        {"GUI.VerticalScrollbar(new DazazEngine.Rect(0, 0, 10, 10), 0, 1, -Infinity, 100)",
+         "GUI.VerticalScrollbar(topValue): "},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        EXPECT_TRUE(js_script_eval::Eval(std::string("var GUI = DazazEngine.GUI; var r = ") + c.call + ";")) << c.call;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.call;
+        EXPECT_EQ("true", js_script_eval::Text("String(!r)")) << c.call;
+    }
+    EXPECT_FALSE(
+        js_script_eval::Eval("DazazEngine.GUI.HorizontalSlider(new DazazEngine.Rect(0, 0, 10, 10), 0.5, 0, 1);"));
+}
+
+// Scripts build, edit and compare GUI events and describe keys; an event
+// type or key code outside its enumeration is refused and the old one kept.
+TEST_F(JsGUIElementBindingTest, ScriptsBuildAndEditEvents)
+{
+    ASSERT_TRUE(
+        js_script_eval::Eval("var E = DazazEngine.Event; var e = new E(3); e.type = DazazEngine.EventType.KeyDown;"
+                             "e.keyCode = DazazEngine.KeyCode.A; e.shift = true; e.capsLock = true;"
+                             "var k = E.KeyboardEvent('#a'); var copy = new E(e);"
+                             "e.mousePosition = {x: 4, y: 5};"));
+    EXPECT_EQ("3,4,97,33,true,true,1,97,4,5,true",
+              js_script_eval::Text("[e.displayIndex, e.rawType, e.keyCode, e.modifiers, e.isKey, e.shift,"
+                                   " k.modifiers, k.keyCode, e.mousePosition.x, e.mousePosition.y,"
+                                   " copy.keyCode === e.keyCode].join(',')"));
+    const struct
+    {
+        const char* assignment;
+        const char* warning;
+        const char* kept;
+    } refused[] = {
+        {"e.type = 99;", "Event.type: 99 is not", "e.rawType === 4"},
+        {"e.keyCode = 1000;", "Event.keyCode: 1000 is not", "e.keyCode === 97"},
+        {"e.mousePosition = {x: NaN, y: 0};", "Event.mousePosition: (nan, 0) is not finite", "e.mousePosition.x === 4"},
+        {"e.pressure = Infinity;", "Event.pressure: inf is not finite", "e.pressure === 0"},
+    };
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        EXPECT_TRUE(js_script_eval::Eval(c.assignment)) << c.assignment;
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.assignment;
+        EXPECT_EQ("true", js_script_eval::Text(std::string("String(") + c.kept + ")")) << c.assignment;
+    }
+    EXPECT_FALSE(js_script_eval::Eval("new DazazEngine.Event(null);")) << "a copy of nothing raises";
 }
 } // namespace js_gui_element_binding_tests
