@@ -10,6 +10,9 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/PathNode.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
@@ -40,6 +43,20 @@ struct CornerStore : System::Object
     }
 };
 
+// A path that halves every step it is asked to cost specially.
+struct HalvingPath : PointToPointPath
+{
+    uint32_t HalveOwn(GraphNode*, GraphNode*, uint32_t cost) { return cost / 2; }
+
+    static void DefineClass(ro2ded::ClassBuilder<HalvingPath>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "HalvingPath")
+            .Parent<PointToPointPath>()
+            .Constructor<>()
+            .Override(GetConnectionSpecialCostSlot, &HalvingPath::HalveOwn);
+    }
+};
+
 class TriangleMeshNodeTest : public ::testing::Test
 {
 protected:
@@ -51,6 +68,7 @@ protected:
     {
         ro2ded::DisableCollection();
         ro2ded::DefineClasses<CornerStore>();
+        ro2ded::DefineClasses<HalvingPath>();
         astar = ro2ded::New<AstarPath>();
         store = ro2ded::New<CornerStore>();
         // Clockwise seen from above: 0 (0,0), 1 (0,1000), 2 (1000,0), 3 (1000,1000).
@@ -183,6 +201,46 @@ TEST_F(TriangleMeshNodeTest, PortalCornersMatchThePortalLists)
             continue;
         EXPECT_EQ(left->get_Item(0), l);
         EXPECT_EQ(right->get_Item(0), r);
+    }
+}
+
+// A step that leaves or reaches a specially marked record (the start or end
+// node of a point path) is costed by the path; any other step keeps the
+// connection's cost.
+TEST_F(TriangleMeshNodeTest, StepsTouchingAMarkedRecordAreCostedByThePath)
+{
+    auto* context = ro2ded::New<SearchContext>(0, 1);
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+    AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
+    auto* path = ro2ded::New<HalvingPath>();
+    path->tagPenalties = System::ArrayOf<int32_t>::New(32);
+    const struct
+    {
+        bool fromMarked;
+        bool toMarked;
+        uint32_t cost;
+    } cases[] = {{false, false, 1000}, {true, false, 500}, {false, true, 500}, {true, true, 500}};
+    uint16_t search = 1;
+    for (const auto& c : cases)
+    {
+        TriangleMeshNode* a = Node(0, 1, 2);
+        TriangleMeshNode* b = Node(2, 1, 3);
+        a->SetWalkable(true);
+        b->SetWalkable(true);
+        a->AddConnection(b, 1000);
+        context->pathId = ++search;
+        PathNode& from = context->GetPathNode(a);
+        from.node = a;
+        from.pathId = search;
+        from.parent = nullptr;
+        from.G = 0;
+        from.SetMark2(c.fromMarked);
+        PathNode& to = context->GetPathNode(b);
+        to.SetMark2(c.toMarked);
+        a->Expand(path, from, context);
+        ASSERT_EQ(search, to.pathId) << "opened";
+        EXPECT_EQ(c.cost, to.GetCost()) << c.fromMarked << " " << c.toMarked;
+        EXPECT_EQ(c.cost, to.G);
     }
 }
 } // namespace triangle_mesh_node_tests
