@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -267,6 +268,9 @@ void Seeker::DefineClass(ro2ded::ClassBuilder<Seeker>& c)
 {
     c.Name(kPathfindingAssembly, "", "Seeker")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<DazazEngine::ComponentMenuAttribute>(System::String::New("Pathfinding/Seeker")); })
         .Field("drawPathGizmos", &Seeker::drawPathGizmos)
         .Field("drawNodeGizmos", &Seeker::drawNodeGizmos)
         .Field("endpointModifier", &Seeker::endpointModifier)
@@ -296,6 +300,10 @@ void Seeker::DefineClass(ro2ded::ClassBuilder<Seeker>& c)
         .Method("StartMultiTargetPath", &Seeker::StartMultiTargetPath)
         .Method("StartMultiTargetPath", &Seeker::StartMultiTargetPathReversed)
         .Method("StartMultiTargetPath", &Seeker::StartMultiTargetPathObject)
+        // The names callers of the multi-endpoint requests know them by.
+        .Method("StartMultiEndpointPath", &Seeker::StartMultiTargetPath)
+        .Method("StartMultiEndpointPath", &Seeker::StartMultiTargetPathReversed)
+        .Method("StartMultiEndpointPath", &Seeker::StartMultiTargetPathObject)
         .Method("RegisterModifier", &Seeker::RegisterModifier)
         .Method("DeregisterModifier", &Seeker::DeregisterModifier)
         .Method("AddModifier", &Seeker::AddModifier)

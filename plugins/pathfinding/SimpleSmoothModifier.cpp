@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/AttributeHelperEngine.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/ListPool.h"
@@ -242,6 +243,15 @@ void SimpleSmoothModifier::DefineClass(ro2ded::ClassBuilder<SimpleSmoothModifier
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "SimpleSmoothModifier")
         .Parent<ModifierComponent>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            {
+                return ro2ded::New<DazazEngine::ComponentMenuAttribute>(
+                    System::String::New("Pathfinding/Modifiers/Simple Smooth"));
+            })
+        .Attribute<DazazEngine::ComponentRequirementAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<DazazEngine::ComponentRequirementAttribute>(System::Type::Of<Seeker>()); })
         .Field("smoothType", &SimpleSmoothModifier::smoothType)
         .Field("subdivisions", &SimpleSmoothModifier::subdivisions)
         .Field("iterations", &SimpleSmoothModifier::iterations)
