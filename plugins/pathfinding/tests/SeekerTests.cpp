@@ -4,6 +4,7 @@
 // modifier components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -301,5 +302,13 @@ TEST(SeekerNames, MenusAndRequestNames)
     for (int parameters : {3, 5})
         EXPECT_NE(nullptr, ro2ded::FindMethod(ro2ded::ClassOf<Seeker>(), "StartMultiEndpointPath", parameters))
             << parameters;
+    // Two points; with a start provider; with a callback; with a callback
+    // and graph mask; a path object with callback and graph mask.
+    std::vector<int> forms;
+    for (const ro2ded::MethodInfo* method : ro2ded::ClassOf<Seeker>()->methods)
+        if (std::string(method->name) == "StartPath")
+            forms.push_back(method->parameterCount);
+    std::sort(forms.begin(), forms.end());
+    EXPECT_EQ((std::vector<int>{2, 3, 3, 3, 4}), forms);
 }
 } // namespace seeker_tests
