@@ -445,6 +445,20 @@ TEST_F(JsPathfindingSceneTest, AScriptSeekerCallbackReceivesTheSmoothedPoints)
     EXPECT_EQ("2.25,4", js_script_eval::Text("[seekerPoints[1].x, seekerPoints[2].x]"));
     EXPECT_EQ("true", js_script_eval::Text("seeker.IsDone()"));
     EXPECT_EQ("4", js_script_eval::Text("seeker.GetCurrentPath().endPoint.x"));
+    {
+        // A point that is no number would ask for a path from nowhere and
+        // supersede the finished one: refused, the current path kept.
+        LogCapture log;
+        EXPECT_EQ("true,true,true",
+                  js_script_eval::Text("(function(){ var before = seeker.GetCurrentPath();"
+                                       " var a = seeker.StartPath({x: NaN, y: 0, z: 0}, {x: 3, y: 0, z: 0},"
+                                       "   function(p) {});"
+                                       " var b = seeker.StartPath({x: 0, y: 0, z: 0}, {x: 3, y: Infinity, z: 0});"
+                                       " return [a == null, b == null, seeker.GetCurrentPath() === before]; })()"));
+        EXPECT_EQ(1, log.CountMessages("Seeker.StartPath(start)", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Seeker.StartPath(end)", kLogTypeWarning));
+        EXPECT_EQ("true", js_script_eval::Text("seeker.IsDone()"));
+    }
     AstarPath::active->OnApplicationQuit();
 }
 // The stored grid scans on load against the scene's colliders; a script asks
