@@ -6,6 +6,7 @@
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
@@ -268,6 +269,7 @@ void Seeker::DefineClass(ro2ded::ClassBuilder<Seeker>& c)
 {
     c.Name(kPathfindingAssembly, "", "Seeker")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Implements<DazazEngine::ISerializationCallbackReceiver>()
         .Attribute<DazazEngine::ComponentMenuAttribute>(
             []() -> Ro2DedObject*
             { return ro2ded::New<DazazEngine::ComponentMenuAttribute>(System::String::New("Pathfinding/Seeker")); })
@@ -319,7 +321,11 @@ void Seeker::DefineClass(ro2ded::ClassBuilder<Seeker>& c)
         .Method("OnDestroy", &Seeker::OnDestroy)
         .Method("OnDrawGizmos", &Seeker::OnDrawGizmos)
         .Method("OnBeforeSerialize", &Seeker::OnBeforeSerialize)
-        .Method("OnAfterDeserialize", &Seeker::OnAfterDeserialize);
+        .Method("OnAfterDeserialize", &Seeker::OnAfterDeserialize)
+        // Loading calls these through the interface: that is where older
+        // saved tag masks move over.
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Seeker::OnBeforeSerialize)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Seeker::OnAfterDeserialize);
 }
 
 void SeekerModifier::AttachToSeeker(Seeker* target)

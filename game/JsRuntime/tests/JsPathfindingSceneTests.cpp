@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "platform/ro2ded/System/Threading/Thread.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
+#include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GridGraph.h"
@@ -142,7 +144,7 @@ protected:
     // another. Scripts are stored from scriptBase on: scenes written under
     // other ids keep their scripts loaded under those.
     void WriteAgentScene(const char* modifier, System::ArrayOf<uint8_t>* graphBytes, const char* agentName,
-                         SInt64 scriptBase)
+                         SInt64 scriptBase, const std::function<void(Seeker*)>& setUpSeeker = {})
     {
         MonoScript* managerScript = CreateObject<MonoScript>();
         managerScript->Init("AstarPath", "", "Pathfinding.dll", false);
@@ -177,6 +179,10 @@ protected:
         MonoBehaviour* seeker = CreateObject<MonoBehaviour>();
         agent->AddComponentNoAwake(seeker);
         seeker->SetScript(PPtr<MonoScript>(seekerScript));
+        auto* seekerInstance = ro2ded::As<Seeker>(static_cast<System::Object*>(seeker->GetInstance()));
+        ASSERT_NE(nullptr, seekerInstance);
+        if (setUpSeeker)
+            setUpSeeker(seekerInstance);
         MonoBehaviour* modifierComponent = CreateObject<MonoBehaviour>();
         agent->AddComponentNoAwake(modifierComponent);
         modifierComponent->SetScript(PPtr<MonoScript>(modifierScript));
@@ -459,6 +465,38 @@ TEST_F(JsPathfindingSceneTest, AScriptSeekerCallbackReceivesTheSmoothedPoints)
         EXPECT_EQ(1, log.CountMessages("Seeker.StartPath(end)", kLogTypeWarning));
         EXPECT_EQ("true", js_script_eval::Text("seeker.IsDone()"));
     }
+    AstarPath::active->OnApplicationQuit();
+}
+// A seeker saved with only the older tag mask record loads with that mask
+// as its traversable tags and the old record reset; its endpoint settings
+// come back with it.
+TEST_F(JsPathfindingSceneTest, AStoredSeekerKeepsItsEndpointSettingsAndOlderTagMask)
+{
+    WriteAgentScene("SimpleSmoothModifier", GraphBytes(), "Agent", 101,
+                    [](Seeker* seeker)
+                    {
+                        seeker->legacyTraversableTags = TagMaskPair(5, -1);
+                        seeker->endpointModifier->insertEndpoints = true;
+                        seeker->endpointModifier->startSnapping = EndpointModifier::RequestedPoint;
+                        seeker->endpointModifier->raycastMask = 256;
+                    });
+    const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
+    gameObjectSlots = {3, 6};
+    ASSERT_EQ(10u, loaded.size());
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(loaded[8]);
+    ASSERT_NE(nullptr, behaviour);
+    auto* seeker = ro2ded::As<Seeker>(static_cast<System::Object*>(behaviour->GetInstance()));
+    ASSERT_NE(nullptr, seeker);
+    EXPECT_EQ(5, seeker->traversableTagMask);
+    EXPECT_EQ(-1, seeker->legacyTraversableTags.first);
+    ASSERT_NE(nullptr, seeker->endpointModifier);
+    EXPECT_TRUE(seeker->endpointModifier->insertEndpoints);
+    EXPECT_EQ(EndpointModifier::RequestedPoint, seeker->endpointModifier->startSnapping);
+    EXPECT_EQ(EndpointModifier::ClosestOnNode, seeker->endpointModifier->endSnapping);
+    EXPECT_EQ(256, seeker->endpointModifier->raycastMask);
+    EXPECT_EQ(2, seeker->modifiers->get_Count()) << "the loaded endpoint modifier and the smoothing";
+    EXPECT_EQ(seeker, seeker->endpointModifier->seeker);
     AstarPath::active->OnApplicationQuit();
 }
 // The stored grid scans on load against the scene's colliders; a script asks
