@@ -18,6 +18,7 @@
 #include "plugins/pathfinding/PathPool.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/StoredComponentValues.h"
 
 namespace Pathfinding
 {
@@ -258,6 +259,20 @@ void Seeker::OnDrawGizmos()
 
 void Seeker::OnAfterDeserialize()
 {
+    // The endpoint modes are stored with the seeker: one that is no mode
+    // would fail every path that comes back.
+    if (endpointModifier != nullptr)
+    {
+        const StoredValueSite site = StoredSiteOf(this, "Seeker");
+        const StoredValueContract modes =
+            StoredValueContract::Between(EndpointModifier::NodePosition, EndpointModifier::ClosestOnConnection);
+        endpointModifier->startSnapping =
+            StoredValueCheck::Check(site, "endpointModifier.startSnapping", endpointModifier->startSnapping, modes,
+                                    EndpointModifier::ClosestOnNode);
+        endpointModifier->endSnapping =
+            StoredValueCheck::Check(site, "endpointModifier.endSnapping", endpointModifier->endSnapping, modes,
+                                    EndpointModifier::ClosestOnNode);
+    }
     if (legacyTraversableTags.first != -1)
     {
         traversableTagMask = legacyTraversableTags.first;

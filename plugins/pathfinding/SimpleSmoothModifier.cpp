@@ -6,11 +6,13 @@
 
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/PathMath.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/StoredComponentValues.h"
 
 namespace Pathfinding
 {
@@ -39,6 +41,9 @@ void SimpleSmoothModifier::ApplyOwn(Path* path)
         result = SmoothCurved(path->vectorPath);
         break;
     default:
+        // Only a value set from code gets here: loading repairs stored ones.
+        GameLog::LogWarning(System::String::New("SimpleSmoothModifier.smoothType: " + std::to_string(smoothType) +
+                                                " is not a smoothing mode; the path is left as it is"));
         return;
     }
     if (result == path->vectorPath)
@@ -116,8 +121,14 @@ SimpleSmoothModifier::PointList* SimpleSmoothModifier::SmoothBezier(PointList* p
         return p;
     if (subdivisions < 0)
         subdivisions = 0;
-    // Beyond 30 the sample count per segment no longer fits.
-    const int32_t k = 1 << std::min(subdivisions, 30);
+    // Beyond 30 the sample count per segment no longer fits in a list.
+    if (subdivisions > 30)
+    {
+        GameLog::LogWarning(System::String::New("Bezier smoothing takes at most 30 subdivisions, not " +
+                                                std::to_string(subdivisions) + "; the path is left as it is"));
+        return p;
+    }
+    const int32_t k = 1 << subdivisions;
     PointList* out = ListPool<Vector3>::Claim();
     for (int32_t i = 0; i + 1 < n; ++i)
     {
@@ -231,6 +242,18 @@ SimpleSmoothModifier::PointList* SimpleSmoothModifier::SmoothCurved(PointList* p
     return out;
 }
 
+void SimpleSmoothModifier::OnAfterDeserialize()
+{
+    const StoredValueSite site = StoredSiteOf(this, "SimpleSmoothModifier");
+    smoothType =
+        StoredValueCheck::Check(site, "smoothType", smoothType, StoredValueContract::Between(Simple, Curved), Simple);
+    strength = StoredValueCheck::Finite(site, "strength", strength, 0.5f);
+    maxSegmentLength = StoredValueCheck::Finite(site, "maxSegmentLength", maxSegmentLength, 2.0f);
+    bezierTangentLength = StoredValueCheck::Finite(site, "bezierTangentLength", bezierTangentLength, 0.4f);
+    offset = StoredValueCheck::Finite(site, "offset", offset, 0.2f);
+    factor = StoredValueCheck::Finite(site, "factor", factor, 0.1f);
+}
+
 Vector3 SimpleSmoothModifier::HermitePoint(Vector3 p0, Vector3 p1, Vector3 m0, Vector3 m1, float t)
 {
     const float t2 = t * t;
@@ -243,6 +266,7 @@ void SimpleSmoothModifier::DefineClass(ro2ded::ClassBuilder<SimpleSmoothModifier
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "SimpleSmoothModifier")
         .Parent<ModifierComponent>()
+        .Implements<DazazEngine::ISerializationCallbackReceiver>()
         .Attribute<DazazEngine::ComponentMenuAttribute>(
             []() -> Ro2DedObject*
             {
@@ -268,6 +292,10 @@ void SimpleSmoothModifier::DefineClass(ro2ded::ClassBuilder<SimpleSmoothModifier
         .Method("SmoothCurved", &SimpleSmoothModifier::SmoothCurved)
         .Method("HermitePoint", &SimpleSmoothModifier::HermitePoint)
         .Override(ISeekerModifier::GetOrderSlot, &SimpleSmoothModifier::GetOrderOwn)
-        .Override(ISeekerModifier::ApplySlot, &SimpleSmoothModifier::ApplyOwn);
+        .Override(ISeekerModifier::ApplySlot, &SimpleSmoothModifier::ApplyOwn)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnBeforeSerializeSlot,
+                  &SimpleSmoothModifier::OnBeforeSerialize)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnAfterDeserializeSlot,
+                  &SimpleSmoothModifier::OnAfterDeserialize);
 }
 } // namespace Pathfinding

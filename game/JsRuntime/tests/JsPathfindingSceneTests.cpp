@@ -4,6 +4,7 @@
 // joins every thread.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -144,7 +145,7 @@ protected:
     // another. Scripts are stored from scriptBase on: scenes written under
     // other ids keep their scripts loaded under those.
     void WriteAgentScene(const char* modifier, System::ArrayOf<uint8_t>* graphBytes, const char* agentName,
-                         SInt64 scriptBase, const std::function<void(Seeker*)>& setUpSeeker = {})
+                         SInt64 scriptBase, const std::function<void(Seeker*, System::Object*)>& setUp = {})
     {
         MonoScript* managerScript = CreateObject<MonoScript>();
         managerScript->Init("AstarPath", "", "Pathfinding.dll", false);
@@ -181,11 +182,11 @@ protected:
         seeker->SetScript(PPtr<MonoScript>(seekerScript));
         auto* seekerInstance = ro2ded::As<Seeker>(static_cast<System::Object*>(seeker->GetInstance()));
         ASSERT_NE(nullptr, seekerInstance);
-        if (setUpSeeker)
-            setUpSeeker(seekerInstance);
         MonoBehaviour* modifierComponent = CreateObject<MonoBehaviour>();
         agent->AddComponentNoAwake(modifierComponent);
         modifierComponent->SetScript(PPtr<MonoScript>(modifierScript));
+        if (setUp)
+            setUp(seekerInstance, static_cast<System::Object*>(modifierComponent->GetInstance()));
         ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{scriptBase, managerScript},
                                                                     {scriptBase + 1, seekerScript},
                                                                     {scriptBase + 2, modifierScript},
@@ -473,7 +474,7 @@ TEST_F(JsPathfindingSceneTest, AScriptSeekerCallbackReceivesTheSmoothedPoints)
 TEST_F(JsPathfindingSceneTest, AStoredSeekerKeepsItsEndpointSettingsAndOlderTagMask)
 {
     WriteAgentScene("SimpleSmoothModifier", GraphBytes(), "Agent", 101,
-                    [](Seeker* seeker)
+                    [](Seeker* seeker, System::Object*)
                     {
                         seeker->legacyTraversableTags = TagMaskPair(5, -1);
                         seeker->endpointModifier->insertEndpoints = true;
@@ -497,6 +498,47 @@ TEST_F(JsPathfindingSceneTest, AStoredSeekerKeepsItsEndpointSettingsAndOlderTagM
     EXPECT_EQ(256, seeker->endpointModifier->raycastMask);
     EXPECT_EQ(2, seeker->modifiers->get_Count()) << "the loaded endpoint modifier and the smoothing";
     EXPECT_EQ(seeker, seeker->endpointModifier->seeker);
+    AstarPath::active->OnApplicationQuit();
+}
+// Stored endpoint modes and smoothing settings that are no mode or no number
+// would fail or spoil every path that comes back: they load as their
+// defaults, each with a line naming the field; the others stay.
+TEST_F(JsPathfindingSceneTest, AStoredSeekersUnusableModesAndNumbersLoadAsDefaults)
+{
+    WriteAgentScene("SimpleSmoothModifier", GraphBytes(), "Agent", 101,
+                    [](Seeker* seeker, System::Object* modifier)
+                    {
+                        seeker->endpointModifier->startSnapping = 9;
+                        seeker->endpointModifier->endSnapping = EndpointModifier::Interpolated;
+                        auto* smooth = ro2ded::As<SimpleSmoothModifier>(modifier);
+                        ASSERT_NE(nullptr, smooth);
+                        smooth->smoothType = 7;
+                        smooth->strength = NAN;
+                        smooth->factor = INFINITY;
+                        smooth->offset = 0.3f;
+                    });
+    const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
+    LogCapture log;
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
+    gameObjectSlots = {3, 6};
+    ASSERT_EQ(10u, loaded.size());
+    auto* seeker =
+        ro2ded::As<Seeker>(static_cast<System::Object*>(dynamic_cast<MonoBehaviour*>(loaded[8])->GetInstance()));
+    auto* smooth = ro2ded::As<SimpleSmoothModifier>(
+        static_cast<System::Object*>(dynamic_cast<MonoBehaviour*>(loaded[9])->GetInstance()));
+    ASSERT_NE(nullptr, seeker);
+    ASSERT_NE(nullptr, smooth);
+    EXPECT_EQ(EndpointModifier::ClosestOnNode, seeker->endpointModifier->startSnapping);
+    EXPECT_EQ(EndpointModifier::Interpolated, seeker->endpointModifier->endSnapping);
+    EXPECT_EQ(SimpleSmoothModifier::Simple, smooth->smoothType);
+    EXPECT_EQ(0.5f, smooth->strength);
+    EXPECT_EQ(0.1f, smooth->factor);
+    EXPECT_EQ(0.3f, smooth->offset);
+    for (const char* line :
+         {"endpointModifier.startSnapping 9 is not in [0, 4]; 3 is used", "smoothType 7 is not in [0, 3]; 0 is used",
+          "strength nan is not finite", "factor inf is not finite"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(0, log.CountMessages("endSnapping", kLogTypeError));
     AstarPath::active->OnApplicationQuit();
 }
 // The stored grid scans on load against the scene's colliders; a script asks
