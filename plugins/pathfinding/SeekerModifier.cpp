@@ -1,6 +1,7 @@
 #include "plugins/pathfinding/SeekerModifier.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "managed/engine/AttributeHelperEngine.h"
@@ -272,6 +273,17 @@ void Seeker::OnAfterDeserialize()
         endpointModifier->endSnapping =
             StoredValueCheck::Check(site, "endpointModifier.endSnapping", endpointModifier->endSnapping, modes,
                                     EndpointModifier::ClosestOnNode);
+    }
+    // A negative penalty would wrap to a cost of about four billion.
+    if (tagPenalties != nullptr)
+    {
+        const StoredValueSite site = StoredSiteOf(this, "Seeker");
+        for (int32_t tag = 0; tag < tagPenalties->get_Length(); ++tag)
+        {
+            const std::string field = "tagPenalties[" + std::to_string(tag) + "]";
+            tagPenalties->Data()[tag] = StoredValueCheck::Check(site, field.c_str(), tagPenalties->Data()[tag],
+                                                                StoredValueContract::AtLeast(0), 0);
+        }
     }
     if (legacyTraversableTags.first != -1)
     {

@@ -510,6 +510,8 @@ TEST_F(JsPathfindingSceneTest, AStoredSeekersUnusableModesAndNumbersLoadAsDefaul
                     {
                         seeker->endpointModifier->startSnapping = 9;
                         seeker->endpointModifier->endSnapping = EndpointModifier::Interpolated;
+                        seeker->tagPenalties->Data()[3] = -5;
+                        seeker->tagPenalties->Data()[4] = 700;
                         auto* smooth = ro2ded::As<SimpleSmoothModifier>(modifier);
                         ASSERT_NE(nullptr, smooth);
                         smooth->smoothType = 7;
@@ -530,12 +532,15 @@ TEST_F(JsPathfindingSceneTest, AStoredSeekersUnusableModesAndNumbersLoadAsDefaul
     ASSERT_NE(nullptr, smooth);
     EXPECT_EQ(EndpointModifier::ClosestOnNode, seeker->endpointModifier->startSnapping);
     EXPECT_EQ(EndpointModifier::Interpolated, seeker->endpointModifier->endSnapping);
+    EXPECT_EQ(0, seeker->tagPenalties->Data()[3]);
+    EXPECT_EQ(700, seeker->tagPenalties->Data()[4]);
     EXPECT_EQ(SimpleSmoothModifier::Simple, smooth->smoothType);
     EXPECT_EQ(0.5f, smooth->strength);
     EXPECT_EQ(0.1f, smooth->factor);
     EXPECT_EQ(0.3f, smooth->offset);
     for (const char* line :
-         {"endpointModifier.startSnapping 9 is not in [0, 4]; 3 is used", "smoothType 7 is not in [0, 3]; 0 is used",
+         {"endpointModifier.startSnapping 9 is not in [0, 4]; 3 is used",
+          "tagPenalties[3] -5 is not at least 0; 0 is used", "smoothType 7 is not in [0, 3]; 0 is used",
           "strength nan is not finite", "factor inf is not finite"})
         EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
     EXPECT_EQ(0, log.CountMessages("endSnapping", kLogTypeError));
