@@ -206,10 +206,19 @@ SimpleSmoothModifier::PointList* SimpleSmoothModifier::SmoothCurved(PointList* p
     // Nothing to curve with fewer than two points.
     if (n < 2)
         return p;
+    // Past 2^24 samples the step no longer moves a float sum along a
+    // segment: the sampling would never end.
+    constexpr float kMostSamples = 16777216.0f;
     int32_t total = 0;
     for (int32_t i = 0; i + 1 < n; ++i)
     {
         const float length = (p->At(i) - p->At(i + 1)).Vector3Length();
+        if (!(length / step < kMostSamples - static_cast<float>(total)))
+        {
+            GameLog::LogWarning(System::String::New("Curved smoothing with segment length " + std::to_string(step) +
+                                                    " needs too many samples; the path is left as it is"));
+            return p;
+        }
         float s = 0.0f;
         do
         {

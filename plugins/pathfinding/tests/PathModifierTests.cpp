@@ -291,6 +291,14 @@ TEST_F(PathModifierTest, SmoothingLimitsAndTheListsItLeavesAlone)
     ISeekerModifier::Of(smooth)->Apply(path);
     EXPECT_EQ(before, path->vectorPath);
     EXPECT_EQ(1, log.CountMessages("at most 30 subdivisions, not 31", kLogTypeWarning));
+    // A step too small for its segment would never reach the segment's end.
+    smooth->smoothType = SimpleSmoothModifier::Curved;
+    smooth->maxSegmentLength = 1e-7f;
+    path->vectorPath = Points({{0, 0, 0}, {2.5f, 0, 0}});
+    before = path->vectorPath;
+    ISeekerModifier::Of(smooth)->Apply(path);
+    EXPECT_EQ(before, path->vectorPath);
+    EXPECT_EQ(1, log.CountMessages("needs too many samples", kLogTypeWarning));
 }
 
 TEST_F(PathModifierTest, EndpointsAreSnappedPerMode)
