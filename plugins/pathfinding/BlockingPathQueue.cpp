@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "Runtime/core/threads/PrefetchForWrite.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
-#include "Runtime/core/threads/PrefetchForWrite.h"
 
 namespace Pathfinding
 {
@@ -15,7 +15,10 @@ QueueTerminatedException::QueueTerminatedException() = default;
 
 void QueueTerminatedException::DefineClass(ro2ded::ClassBuilder<QueueTerminatedException>& c)
 {
-    c.Name(kPathfindingAssembly, kPathfindingNamespace, "QueueTerminatedException").Constructor<>();
+    // An exception like any other to handlers that catch every exception.
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "QueueTerminatedException")
+        .Parent<System::Exception>()
+        .Constructor<>();
 }
 
 BlockingPathQueue::BlockingPathQueue(int32_t receivers)

@@ -121,8 +121,10 @@ DazazEngine::Vector3 EndpointModifier::Adjust(GraphNode* node, DazazEngine::Vect
 
 void EndpointModifier::DefineClass(ro2ded::ClassBuilder<EndpointModifier>& c)
 {
+    // Its settings are saved with the seeker that owns it.
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "EndpointModifier")
         .Parent<SeekerModifier>()
+        .Serializable()
         .Field("insertEndpoints", &EndpointModifier::insertEndpoints)
         .Field("startSnapping", &EndpointModifier::startSnapping)
         .Field("endSnapping", &EndpointModifier::endSnapping)

@@ -1,10 +1,13 @@
 #include "plugins/pathfinding/SeekerModifier.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
@@ -16,6 +19,7 @@
 #include "plugins/pathfinding/PathPool.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/StoredComponentValues.h"
 
 namespace Pathfinding
 {
@@ -256,6 +260,31 @@ void Seeker::OnDrawGizmos()
 
 void Seeker::OnAfterDeserialize()
 {
+    // The endpoint modes are stored with the seeker: one that is no mode
+    // would fail every path that comes back.
+    if (endpointModifier != nullptr)
+    {
+        const StoredValueSite site = StoredSiteOf(this, "Seeker");
+        const StoredValueContract modes =
+            StoredValueContract::Between(EndpointModifier::NodePosition, EndpointModifier::ClosestOnConnection);
+        endpointModifier->startSnapping =
+            StoredValueCheck::Check(site, "endpointModifier.startSnapping", endpointModifier->startSnapping, modes,
+                                    EndpointModifier::ClosestOnNode);
+        endpointModifier->endSnapping =
+            StoredValueCheck::Check(site, "endpointModifier.endSnapping", endpointModifier->endSnapping, modes,
+                                    EndpointModifier::ClosestOnNode);
+    }
+    // A negative penalty would wrap to a cost of about four billion.
+    if (tagPenalties != nullptr)
+    {
+        const StoredValueSite site = StoredSiteOf(this, "Seeker");
+        for (int32_t tag = 0; tag < tagPenalties->get_Length(); ++tag)
+        {
+            const std::string field = "tagPenalties[" + std::to_string(tag) + "]";
+            tagPenalties->Data()[tag] = StoredValueCheck::Check(site, field.c_str(), tagPenalties->Data()[tag],
+                                                                StoredValueContract::AtLeast(0), 0);
+        }
+    }
     if (legacyTraversableTags.first != -1)
     {
         traversableTagMask = legacyTraversableTags.first;
@@ -267,6 +296,10 @@ void Seeker::DefineClass(ro2ded::ClassBuilder<Seeker>& c)
 {
     c.Name(kPathfindingAssembly, "", "Seeker")
         .Parent<DazazEngine::MonoBehaviour>()
+        .Implements<DazazEngine::ISerializationCallbackReceiver>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<DazazEngine::ComponentMenuAttribute>(System::String::New("Pathfinding/Seeker")); })
         .Field("drawPathGizmos", &Seeker::drawPathGizmos)
         .Field("drawNodeGizmos", &Seeker::drawNodeGizmos)
         .Field("endpointModifier", &Seeker::endpointModifier)
@@ -291,11 +324,16 @@ void Seeker::DefineClass(ro2ded::ClassBuilder<Seeker>& c)
         .Method("CreatePath", &Seeker::CreatePath)
         .Method("StartPath", &Seeker::StartPathPlain)
         .Method("StartPath", &Seeker::StartPathWithProvider)
+        .Method("StartPath", &Seeker::StartPathWithCallback)
         .Method("StartPath", &Seeker::StartPath)
         .Method("StartPath", &Seeker::StartPathObject)
         .Method("StartMultiTargetPath", &Seeker::StartMultiTargetPath)
         .Method("StartMultiTargetPath", &Seeker::StartMultiTargetPathReversed)
         .Method("StartMultiTargetPath", &Seeker::StartMultiTargetPathObject)
+        // The names callers of the multi-endpoint requests know them by.
+        .Method("StartMultiEndpointPath", &Seeker::StartMultiTargetPath)
+        .Method("StartMultiEndpointPath", &Seeker::StartMultiTargetPathReversed)
+        .Method("StartMultiEndpointPath", &Seeker::StartMultiTargetPathObject)
         .Method("RegisterModifier", &Seeker::RegisterModifier)
         .Method("DeregisterModifier", &Seeker::DeregisterModifier)
         .Method("AddModifier", &Seeker::AddModifier)
@@ -310,7 +348,11 @@ void Seeker::DefineClass(ro2ded::ClassBuilder<Seeker>& c)
         .Method("OnDestroy", &Seeker::OnDestroy)
         .Method("OnDrawGizmos", &Seeker::OnDrawGizmos)
         .Method("OnBeforeSerialize", &Seeker::OnBeforeSerialize)
-        .Method("OnAfterDeserialize", &Seeker::OnAfterDeserialize);
+        .Method("OnAfterDeserialize", &Seeker::OnAfterDeserialize)
+        // Loading calls these through the interface: that is where older
+        // saved tag masks move over.
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Seeker::OnBeforeSerialize)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Seeker::OnAfterDeserialize);
 }
 
 void SeekerModifier::AttachToSeeker(Seeker* target)
@@ -331,7 +373,8 @@ void SeekerModifier::DefineClass(ro2ded::ClassBuilder<SeekerModifier>& c)
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "SeekerModifier")
         .Abstract()
         .Implements<ISeekerModifier>()
-        .Field("seeker", &SeekerModifier::seeker)
+        // Set when attached; stored seekers do not carry the back-link.
+        .Field("seeker", &SeekerModifier::seeker, ro2ded::kFieldPublic | ro2ded::kFieldNotSerialized)
         .Method("AttachToSeeker", &SeekerModifier::AttachToSeeker)
         .Method("DetachFromSeeker", &SeekerModifier::DetachFromSeeker)
         .Virtual("PreparePath", PreparePathSlot, &SeekerModifier::PreparePathImpl)

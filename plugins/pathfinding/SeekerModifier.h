@@ -76,6 +76,11 @@ struct Seeker : DazazEngine::MonoBehaviour
                                 System::Func<DazazEngine::Vector3>* startProvider);
     Path* StartPath(DazazEngine::Vector3 start, DazazEngine::Vector3 end, OnPathDelegate* callback,
                     int32_t graphMask = -1);
+    // The three-argument form by itself, for callers that look it up.
+    Path* StartPathWithCallback(DazazEngine::Vector3 start, DazazEngine::Vector3 end, OnPathDelegate* callback)
+    {
+        return StartPath(start, end, callback, -1);
+    }
     Path* StartPathObject(Path* path, OnPathDelegate* callback, int32_t graphMask);
     MultiTargetPath* StartMultiTargetPath(DazazEngine::Vector3 start, System::ArrayOf<DazazEngine::Vector3>* ends,
                                           bool pathsForAll, OnPathDelegate* callback, int32_t graphMask = -1);

@@ -5,11 +5,14 @@
 #include <utility>
 
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/PathMath.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/StoredComponentValues.h"
 
 namespace Pathfinding
 {
@@ -38,6 +41,9 @@ void SimpleSmoothModifier::ApplyOwn(Path* path)
         result = SmoothCurved(path->vectorPath);
         break;
     default:
+        // Only a value set from code gets here: loading repairs stored ones.
+        GameLog::LogWarning(System::String::New("SimpleSmoothModifier.smoothType: " + std::to_string(smoothType) +
+                                                " is not a smoothing mode; the path is left as it is"));
         return;
     }
     if (result == path->vectorPath)
@@ -115,8 +121,14 @@ SimpleSmoothModifier::PointList* SimpleSmoothModifier::SmoothBezier(PointList* p
         return p;
     if (subdivisions < 0)
         subdivisions = 0;
-    // Beyond 30 the sample count per segment no longer fits.
-    const int32_t k = 1 << std::min(subdivisions, 30);
+    // Beyond 30 the sample count per segment no longer fits in a list.
+    if (subdivisions > 30)
+    {
+        GameLog::LogWarning(System::String::New("Bezier smoothing takes at most 30 subdivisions, not " +
+                                                std::to_string(subdivisions) + "; the path is left as it is"));
+        return p;
+    }
+    const int32_t k = 1 << subdivisions;
     PointList* out = ListPool<Vector3>::Claim();
     for (int32_t i = 0; i + 1 < n; ++i)
     {
@@ -194,10 +206,19 @@ SimpleSmoothModifier::PointList* SimpleSmoothModifier::SmoothCurved(PointList* p
     // Nothing to curve with fewer than two points.
     if (n < 2)
         return p;
+    // Past 2^24 samples the step no longer moves a float sum along a
+    // segment: the sampling would never end.
+    constexpr float kMostSamples = 16777216.0f;
     int32_t total = 0;
     for (int32_t i = 0; i + 1 < n; ++i)
     {
         const float length = (p->At(i) - p->At(i + 1)).Vector3Length();
+        if (!(length / step < kMostSamples - static_cast<float>(total)))
+        {
+            GameLog::LogWarning(System::String::New("Curved smoothing with segment length " + std::to_string(step) +
+                                                    " needs too many samples; the path is left as it is"));
+            return p;
+        }
         float s = 0.0f;
         do
         {
@@ -230,6 +251,18 @@ SimpleSmoothModifier::PointList* SimpleSmoothModifier::SmoothCurved(PointList* p
     return out;
 }
 
+void SimpleSmoothModifier::OnAfterDeserialize()
+{
+    const StoredValueSite site = StoredSiteOf(this, "SimpleSmoothModifier");
+    smoothType =
+        StoredValueCheck::Check(site, "smoothType", smoothType, StoredValueContract::Between(Simple, Curved), Simple);
+    strength = StoredValueCheck::Finite(site, "strength", strength, 0.5f);
+    maxSegmentLength = StoredValueCheck::Finite(site, "maxSegmentLength", maxSegmentLength, 2.0f);
+    bezierTangentLength = StoredValueCheck::Finite(site, "bezierTangentLength", bezierTangentLength, 0.4f);
+    offset = StoredValueCheck::Finite(site, "offset", offset, 0.2f);
+    factor = StoredValueCheck::Finite(site, "factor", factor, 0.1f);
+}
+
 Vector3 SimpleSmoothModifier::HermitePoint(Vector3 p0, Vector3 p1, Vector3 m0, Vector3 m1, float t)
 {
     const float t2 = t * t;
@@ -242,6 +275,16 @@ void SimpleSmoothModifier::DefineClass(ro2ded::ClassBuilder<SimpleSmoothModifier
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "SimpleSmoothModifier")
         .Parent<ModifierComponent>()
+        .Implements<DazazEngine::ISerializationCallbackReceiver>()
+        .Attribute<DazazEngine::ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            {
+                return ro2ded::New<DazazEngine::ComponentMenuAttribute>(
+                    System::String::New("Pathfinding/Modifiers/Simple Smooth"));
+            })
+        .Attribute<DazazEngine::ComponentRequirementAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<DazazEngine::ComponentRequirementAttribute>(System::Type::Of<Seeker>()); })
         .Field("smoothType", &SimpleSmoothModifier::smoothType)
         .Field("subdivisions", &SimpleSmoothModifier::subdivisions)
         .Field("iterations", &SimpleSmoothModifier::iterations)
@@ -258,6 +301,10 @@ void SimpleSmoothModifier::DefineClass(ro2ded::ClassBuilder<SimpleSmoothModifier
         .Method("SmoothCurved", &SimpleSmoothModifier::SmoothCurved)
         .Method("HermitePoint", &SimpleSmoothModifier::HermitePoint)
         .Override(ISeekerModifier::GetOrderSlot, &SimpleSmoothModifier::GetOrderOwn)
-        .Override(ISeekerModifier::ApplySlot, &SimpleSmoothModifier::ApplyOwn);
+        .Override(ISeekerModifier::ApplySlot, &SimpleSmoothModifier::ApplyOwn)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnBeforeSerializeSlot,
+                  &SimpleSmoothModifier::OnBeforeSerialize)
+        .Override(DazazEngine::ISerializationCallbackReceiver::OnAfterDeserializeSlot,
+                  &SimpleSmoothModifier::OnAfterDeserialize);
 }
 } // namespace Pathfinding

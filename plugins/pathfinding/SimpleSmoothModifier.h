@@ -36,6 +36,10 @@ struct SimpleSmoothModifier : ModifierComponent
 
     int32_t GetOrderOwn() { return 50; }
     void ApplyOwn(Path* path);
+    void OnBeforeSerialize() {}
+    // Stored settings that are no mode or no number take their defaults,
+    // with a line naming the field.
+    void OnAfterDeserialize();
     // Each returns the list it was given when there is nothing to do, else
     // a new pooled list; the input is never changed.
     PointList* SmoothSimple(PointList* path);

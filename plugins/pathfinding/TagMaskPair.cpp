@@ -25,7 +25,9 @@ System::String* TagMaskPair::ToString() const
 
 void TagMaskPair::DefineClass(ro2ded::ClassBuilder<TagMaskPair>& c)
 {
+    // Stored inside the seekers of older saved scenes.
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "TagMaskPair")
+        .Serializable()
         .Field("first", &TagMaskPair::first, ro2ded::kFieldPublic)
         .Field("second", &TagMaskPair::second, ro2ded::kFieldPublic)
         .Constructor<>()

@@ -167,10 +167,16 @@ void TriangleMeshNode::ExpandOwn(Path* path, PathNode& record, SearchContext* co
         GraphNode* other = connections->Data()[i];
         if (!path->CanTraverse(other))
             continue;
-        if (record.parent == &context->GetPathNode(other))
+        PathNode& next = context->GetPathNodeOf(other, other->index);
+        if (record.parent == &next)
             continue;
-        ExpandTowards(this, other, connectionCosts->Data()[i], path, record, context,
-                      [&] { return other->HasConnectionTo(this); });
+        // A step from or to the start or end node is costed from the exact
+        // requested point, not from the triangle's centre.
+        uint32_t cost = connectionCosts->Data()[i];
+        if (record.GetMark2() || next.GetMark2())
+            cost = path->GetConnectionSpecialCost(this, other, cost);
+        ExpandTowardsRecord(this, other, next, cost, path, record, context,
+                            [&] { return other->HasConnectionTo(this); });
     }
 }
 

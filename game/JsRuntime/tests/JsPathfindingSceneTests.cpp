@@ -4,7 +4,9 @@
 // joins every thread.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "platform/ro2ded/System/Threading/Thread.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
+#include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GridGraph.h"
@@ -142,7 +145,7 @@ protected:
     // another. Scripts are stored from scriptBase on: scenes written under
     // other ids keep their scripts loaded under those.
     void WriteAgentScene(const char* modifier, System::ArrayOf<uint8_t>* graphBytes, const char* agentName,
-                         SInt64 scriptBase)
+                         SInt64 scriptBase, const std::function<void(Seeker*, System::Object*)>& setUp = {})
     {
         MonoScript* managerScript = CreateObject<MonoScript>();
         managerScript->Init("AstarPath", "", "Pathfinding.dll", false);
@@ -177,9 +180,13 @@ protected:
         MonoBehaviour* seeker = CreateObject<MonoBehaviour>();
         agent->AddComponentNoAwake(seeker);
         seeker->SetScript(PPtr<MonoScript>(seekerScript));
+        auto* seekerInstance = ro2ded::As<Seeker>(static_cast<System::Object*>(seeker->GetInstance()));
+        ASSERT_NE(nullptr, seekerInstance);
         MonoBehaviour* modifierComponent = CreateObject<MonoBehaviour>();
         agent->AddComponentNoAwake(modifierComponent);
         modifierComponent->SetScript(PPtr<MonoScript>(modifierScript));
+        if (setUp)
+            setUp(seekerInstance, static_cast<System::Object*>(modifierComponent->GetInstance()));
         ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{scriptBase, managerScript},
                                                                     {scriptBase + 1, seekerScript},
                                                                     {scriptBase + 2, modifierScript},
@@ -467,6 +474,98 @@ TEST_F(JsPathfindingSceneTest, AScriptSeekerCallbackReceivesTheSmoothedPoints)
     EXPECT_EQ("2.25,4", js_script_eval::Text("[seekerPoints[1].x, seekerPoints[2].x]"));
     EXPECT_EQ("true", js_script_eval::Text("seeker.IsDone()"));
     EXPECT_EQ("4", js_script_eval::Text("seeker.GetCurrentPath().endPoint.x"));
+    {
+        // A point that is no number would ask for a path from nowhere and
+        // supersede the finished one: refused, the current path kept.
+        LogCapture log;
+        EXPECT_EQ("true,true,true",
+                  js_script_eval::Text("(function(){ var before = seeker.GetCurrentPath();"
+                                       " var a = seeker.StartPath({x: NaN, y: 0, z: 0}, {x: 3, y: 0, z: 0},"
+                                       "   function(p) {});"
+                                       " var b = seeker.StartPath({x: 0, y: 0, z: 0}, {x: 3, y: Infinity, z: 0});"
+                                       " return [a == null, b == null, seeker.GetCurrentPath() === before]; })()"));
+        EXPECT_EQ(1, log.CountMessages("Seeker.StartPath(start)", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Seeker.StartPath(end)", kLogTypeWarning));
+        EXPECT_EQ("true", js_script_eval::Text("seeker.IsDone()"));
+    }
+    AstarPath::active->OnApplicationQuit();
+}
+// A seeker saved with only the older tag mask record loads with that mask
+// as its traversable tags and the old record reset; its endpoint settings
+// come back with it.
+TEST_F(JsPathfindingSceneTest, AStoredSeekerKeepsItsEndpointSettingsAndOlderTagMask)
+{
+    WriteAgentScene("SimpleSmoothModifier", GraphBytes(), "Agent", 101,
+                    [](Seeker* seeker, System::Object*)
+                    {
+                        seeker->legacyTraversableTags = TagMaskPair(5, -1);
+                        seeker->endpointModifier->insertEndpoints = true;
+                        seeker->endpointModifier->startSnapping = EndpointModifier::RequestedPoint;
+                        seeker->endpointModifier->raycastMask = 256;
+                    });
+    const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
+    gameObjectSlots = {3, 6};
+    ASSERT_EQ(10u, loaded.size());
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(loaded[8]);
+    ASSERT_NE(nullptr, behaviour);
+    auto* seeker = ro2ded::As<Seeker>(static_cast<System::Object*>(behaviour->GetInstance()));
+    ASSERT_NE(nullptr, seeker);
+    EXPECT_EQ(5, seeker->traversableTagMask);
+    EXPECT_EQ(-1, seeker->legacyTraversableTags.first);
+    ASSERT_NE(nullptr, seeker->endpointModifier);
+    EXPECT_TRUE(seeker->endpointModifier->insertEndpoints);
+    EXPECT_EQ(EndpointModifier::RequestedPoint, seeker->endpointModifier->startSnapping);
+    EXPECT_EQ(EndpointModifier::ClosestOnNode, seeker->endpointModifier->endSnapping);
+    EXPECT_EQ(256, seeker->endpointModifier->raycastMask);
+    EXPECT_EQ(2, seeker->modifiers->get_Count()) << "the loaded endpoint modifier and the smoothing";
+    EXPECT_EQ(seeker, seeker->endpointModifier->seeker);
+    AstarPath::active->OnApplicationQuit();
+}
+// Stored endpoint modes and smoothing settings that are no mode or no number
+// would fail or spoil every path that comes back: they load as their
+// defaults, each with a line naming the field; the others stay.
+TEST_F(JsPathfindingSceneTest, AStoredSeekersUnusableModesAndNumbersLoadAsDefaults)
+{
+    WriteAgentScene("SimpleSmoothModifier", GraphBytes(), "Agent", 101,
+                    [](Seeker* seeker, System::Object* modifier)
+                    {
+                        seeker->endpointModifier->startSnapping = 9;
+                        seeker->endpointModifier->endSnapping = EndpointModifier::Interpolated;
+                        seeker->tagPenalties->Data()[3] = -5;
+                        seeker->tagPenalties->Data()[4] = 700;
+                        auto* smooth = ro2ded::As<SimpleSmoothModifier>(modifier);
+                        ASSERT_NE(nullptr, smooth);
+                        smooth->smoothType = 7;
+                        smooth->strength = NAN;
+                        smooth->factor = INFINITY;
+                        smooth->offset = 0.3f;
+                    });
+    const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
+    LogCapture log;
+    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
+    gameObjectSlots = {3, 6};
+    ASSERT_EQ(10u, loaded.size());
+    auto* seeker =
+        ro2ded::As<Seeker>(static_cast<System::Object*>(dynamic_cast<MonoBehaviour*>(loaded[8])->GetInstance()));
+    auto* smooth = ro2ded::As<SimpleSmoothModifier>(
+        static_cast<System::Object*>(dynamic_cast<MonoBehaviour*>(loaded[9])->GetInstance()));
+    ASSERT_NE(nullptr, seeker);
+    ASSERT_NE(nullptr, smooth);
+    EXPECT_EQ(EndpointModifier::ClosestOnNode, seeker->endpointModifier->startSnapping);
+    EXPECT_EQ(EndpointModifier::Interpolated, seeker->endpointModifier->endSnapping);
+    EXPECT_EQ(0, seeker->tagPenalties->Data()[3]);
+    EXPECT_EQ(700, seeker->tagPenalties->Data()[4]);
+    EXPECT_EQ(SimpleSmoothModifier::Simple, smooth->smoothType);
+    EXPECT_EQ(0.5f, smooth->strength);
+    EXPECT_EQ(0.1f, smooth->factor);
+    EXPECT_EQ(0.3f, smooth->offset);
+    for (const char* line :
+         {"endpointModifier.startSnapping 9 is not in [0, 4]; 3 is used",
+          "tagPenalties[3] -5 is not at least 0; 0 is used", "smoothType 7 is not in [0, 3]; 0 is used",
+          "strength nan is not finite", "factor inf is not finite"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(0, log.CountMessages("endSnapping", kLogTypeError));
     AstarPath::active->OnApplicationQuit();
 }
 // The stored grid scans on load against the scene's colliders; a script asks

@@ -279,6 +279,26 @@ TEST_F(PathModifierTest, SmoothingLimitsAndTheListsItLeavesAlone)
     EXPECT_NE(before, path->vectorPath);
     EXPECT_GE(ListPool<Vector3>::GetSize(), pooled) << "the old list went back to the pool";
     EXPECT_EQ(5, path->vectorPath->get_Count());
+
+    // No mode, or more Bezier samples than a list holds: the points stay.
+    before = path->vectorPath;
+    smooth->smoothType = 7;
+    ISeekerModifier::Of(smooth)->Apply(path);
+    EXPECT_EQ(before, path->vectorPath);
+    EXPECT_EQ(1, log.CountMessages("smoothType: 7 is not a smoothing mode", kLogTypeWarning));
+    smooth->smoothType = SimpleSmoothModifier::Bezier;
+    smooth->subdivisions = 31;
+    ISeekerModifier::Of(smooth)->Apply(path);
+    EXPECT_EQ(before, path->vectorPath);
+    EXPECT_EQ(1, log.CountMessages("at most 30 subdivisions, not 31", kLogTypeWarning));
+    // A step too small for its segment would never reach the segment's end.
+    smooth->smoothType = SimpleSmoothModifier::Curved;
+    smooth->maxSegmentLength = 1e-7f;
+    path->vectorPath = Points({{0, 0, 0}, {2.5f, 0, 0}});
+    before = path->vectorPath;
+    ISeekerModifier::Of(smooth)->Apply(path);
+    EXPECT_EQ(before, path->vectorPath);
+    EXPECT_EQ(1, log.CountMessages("needs too many samples", kLogTypeWarning));
 }
 
 TEST_F(PathModifierTest, EndpointsAreSnappedPerMode)

@@ -124,6 +124,8 @@ TEST_F(PathQueueTest, AfterTerminationPushesAreDroppedAndPopsLeaveCounted)
     ExpectManagedRaise<QueueTerminatedException>([&] { queue->PopNoBlock(false); });
     queue->Block();
     EXPECT_TRUE(queue->AllReceiversBlocked());
+    // A handler of every exception catches it as well.
+    ExpectManagedRaise<System::Exception>([&] { queue->Pop(); });
 }
 
 // Two path threads parked on an empty queue: holding the gate counts both

@@ -1,5 +1,6 @@
 // The raycast simplifier against real colliders: points whose neighbours
-// see each other go, points behind a box stay.
+// see each other go, points behind a box stay; the endpoint modifier's line
+// cast stops an end at a wall.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,7 +13,9 @@
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/RaycastSimplifier.h"
 #include "tests/support/SceneWorld.h"
@@ -101,5 +104,39 @@ TEST_F(RaycastSimplifierTest, ClearLinesDropPointsAndBoxesKeepThem)
     EXPECT_EQ(3, Simplified(simplifier, {{3, 0, 1}, {5, 0, 3}, {7, 0, 1}})) << "the sphere touches the box";
     simplifier->usePhysicsRaycast = false;
     EXPECT_EQ(2, Simplified(simplifier, {{3, 0, 0}, {5, 0, 3}, {7, 0, 0}}));
+}
+
+// An end chosen at the requested point is pulled back to the first wall
+// between its node and that point; a wall on a layer outside the mask, or
+// the cast switched off, leaves the requested point.
+TEST_F(RaycastSimplifierTest, AnEndpointStopsAtAWallBeforeTheRequestedPoint)
+{
+    auto* start = ro2ded::New<PointNode>(AstarPath::active);
+    auto* end = ro2ded::New<PointNode>(AstarPath::active);
+    start->position = Int3::FromVector3(Vector3{0, 0, 0});
+    end->position = Int3::FromVector3(Vector3{10, 0, 0});
+    Box(Vector3f(10, 0, 3));
+    auto* endpoint = ro2ded::New<EndpointModifier>();
+    endpoint->endSnapping = EndpointModifier::RequestedPoint;
+    const struct
+    {
+        bool cast;
+        int32_t mask;
+        float endZ;
+    } cases[] = {{true, -1, 2.5f}, {true, ~1, 6.0f}, {false, -1, 6.0f}};
+    for (const auto& c : cases)
+    {
+        endpoint->usePhysicsRaycast = c.cast;
+        endpoint->raycastMask = c.mask;
+        auto* path = static_cast<PointToPointPath*>(PathThrough({{0, 0, 0}, {10, 0, 0}}));
+        path->Setup(Vector3{0, 0, 0}, Vector3{10, 0, 6}, nullptr, nullptr);
+        path->nodePath = ListPool<GraphNode*>::Claim();
+        path->nodePath->Add(start);
+        path->nodePath->Add(end);
+        ISeekerModifier::Of(endpoint)->Apply(path);
+        ASSERT_EQ(2, path->vectorPath->get_Count());
+        EXPECT_NEAR(10.0f, path->vectorPath->At(1).x, 1e-4f) << c.cast << " " << c.mask;
+        EXPECT_NEAR(c.endZ, path->vectorPath->At(1).z, 1e-4f) << c.cast << " " << c.mask;
+    }
 }
 } // namespace raycast_simplifier_tests

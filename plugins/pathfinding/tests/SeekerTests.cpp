@@ -4,6 +4,7 @@
 // modifier components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -250,11 +251,20 @@ TEST_F(SeekerTest, TheAlternativePathModifierReportsOnceThatItIsDisabled)
 
 TEST_F(SeekerTest, AModifierComponentWithoutASeekerRegistersNowhere)
 {
+    // The smoothing component brings its seeker along; the alternative-path
+    // one does not.
     GameObject* loose = objects.Make("Loose", false);
-    auto* alone = AddComponent<SimpleSmoothModifier>(loose);
+    auto* alone = AddComponent<AlternativePath>(loose);
     loose->Activate();
     EXPECT_TRUE(DazazEngine::Object::ObjectEqual(alone->seeker, nullptr));
     objects.Delete(loose);
+    GameObject* bare = objects.Make("Bare", false);
+    auto* smoothing = AddComponent<SimpleSmoothModifier>(bare);
+    bare->Activate();
+    ASSERT_TRUE(DazazEngine::Object::ObjectNotEqual(smoothing->seeker, nullptr));
+    EXPECT_EQ(smoothing->GetComponent<Seeker>(), smoothing->seeker);
+    EXPECT_EQ(2, smoothing->seeker->modifiers->get_Count()) << "its endpoint modifier and the smoothing";
+    objects.Delete(bare);
 
     // The seeker goes first; its modifier's destruction then leaves it be.
     objects.Delete(agent);
@@ -272,5 +282,33 @@ TEST_F(SeekerTest, LegacyTagMasksMoveOverAfterLoading)
     plain->OnAfterDeserialize();
     EXPECT_EQ(5, plain->traversableTagMask);
     EXPECT_EQ(-1, plain->legacyTraversableTags.first);
+}
+
+// The editor lists the seeker and its smoothing under their menu entries;
+// the multi-endpoint requests answer to their own names as well.
+TEST(SeekerNames, MenusAndRequestNames)
+{
+    using DazazEngine::ComponentMenuAttribute;
+    const std::pair<RuntimeClass*, const char*> menus[] = {
+        {ro2ded::ClassOf<Seeker>(), "Pathfinding/Seeker"},
+        {ro2ded::ClassOf<SimpleSmoothModifier>(), "Pathfinding/Modifiers/Simple Smooth"},
+    };
+    for (const auto& [klass, menu] : menus)
+    {
+        Ro2DedObject* attribute = ro2ded::GetCustomAttribute(klass, ro2ded::ClassOf<ComponentMenuAttribute>());
+        ASSERT_NE(nullptr, attribute) << menu;
+        EXPECT_EQ(menu, ro2ded::ToUtf8(static_cast<ComponentMenuAttribute*>(attribute)->get_componentMenu()));
+    }
+    for (int parameters : {3, 5})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(ro2ded::ClassOf<Seeker>(), "StartMultiEndpointPath", parameters))
+            << parameters;
+    // Two points; with a start provider; with a callback; with a callback
+    // and graph mask; a path object with callback and graph mask.
+    std::vector<int> forms;
+    for (const ro2ded::MethodInfo* method : ro2ded::ClassOf<Seeker>()->methods)
+        if (std::string(method->name) == "StartPath")
+            forms.push_back(method->parameterCount);
+    std::sort(forms.begin(), forms.end());
+    EXPECT_EQ((std::vector<int>{2, 3, 3, 3, 4}), forms);
 }
 } // namespace seeker_tests
