@@ -669,7 +669,7 @@ void GUILayoutWindowFunction::DoWindow(int32_t windowID)
 void GUILayoutWindowFunction::DefineClass(ro2ded::ClassBuilder<GUILayoutWindowFunction>& c)
 {
     using W = GUILayoutWindowFunction;
-    c.NestedIn<GUILayout>("LayoutedWindow")
+    c.NestedIn<GUILayout>("LayoutWindowFunction")
         .Sealed()
         .Field("m_Func", &W::m_Func, ro2ded::kFieldPrivate)
         .Field("m_ScreenRect", &W::m_ScreenRect, ro2ded::kFieldPrivate)

@@ -129,6 +129,10 @@ struct GUIStyle : System::Object
     void set_contentOffset(Vector2 value);
     Vector2 get_Internal_clipOffset();
     void set_Internal_clipOffset(Vector2 value);
+    // Deprecated for callers: "Don't use clipOffset - put things inside
+    // BeginGroup instead. This functionality will be removed in a later version."
+    Vector2 get_clipOffset() { return get_Internal_clipOffset(); }
+    void set_clipOffset(Vector2 value) { set_Internal_clipOffset(value); }
     float get_fixedWidth();
     void set_fixedWidth(float value);
     float get_fixedHeight();
@@ -149,7 +153,11 @@ struct GUIStyle : System::Object
     Font* GetFontInternalDuringLoadingThread();
 
     // Drawing happens in repaint only; the engine's state decides.
+    void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Draw(Rect position, System::String* text, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Draw(Rect position, Texture* image, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
     void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Draw(Rect position, GUIContent* content, int32_t controlID) { Draw(position, content, controlID, false); }
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
     void DrawPrefixLabel(Rect position, GUIContent* content, int32_t controlID);
     void DrawWithTextSelection(Rect position, GUIContent* content, bool isHover, bool isActive, bool on,
