@@ -14,7 +14,9 @@
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -209,7 +211,8 @@ TEST_F(GUIFunctionsTest, SkinLookupsIgnoreCaseAndCustomStylesWinInLookupsOnly)
     EXPECT_EQ(nullptr, skin->FindStyle(System::String::New("plain")));
     skin->Apply();
     EXPECT_EQ(custom->At(2), skin->FindStyle(System::String::New("plain")));
-    ExpectManagedRaise<System::NullReferenceException>([&] { skin->FindStyle(nullptr); });
+    ExpectManagedRaise<System::ArgumentNullException>([&] { skin->FindStyle(nullptr); });
+    ExpectManagedRaise<System::ArgumentNullException>([&] { skin->GetStyle(nullptr); });
 
     // The built-ins first in cache order (window before the text styles),
     // then the custom styles with new names.
@@ -223,6 +226,45 @@ TEST_F(GUIFunctionsTest, SkinLookupsIgnoreCaseAndCustomStylesWinInLookupsOnly)
     EXPECT_EQ("window", names[4]);
     EXPECT_EQ("scrollview", names[19]);
     EXPECT_EQ("plain", names[20]);
+}
+
+TEST_F(GUIFunctionsTest, EveryBuiltInStyleIsSetThroughTheSkinsRecordAndRebuildsTheCache)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<GUISkin>();
+    for (const char* role : {"box",
+                             "button",
+                             "toggle",
+                             "label",
+                             "textField",
+                             "textArea",
+                             "window",
+                             "horizontalSlider",
+                             "horizontalSliderThumb",
+                             "verticalSlider",
+                             "verticalSliderThumb",
+                             "horizontalScrollbar",
+                             "horizontalScrollbarThumb",
+                             "horizontalScrollbarLeftButton",
+                             "horizontalScrollbarRightButton",
+                             "verticalScrollbar",
+                             "verticalScrollbarThumb",
+                             "verticalScrollbarUpButton",
+                             "verticalScrollbarDownButton",
+                             "scrollView"})
+    {
+        const std::string getter = std::string("get_") + role, setter = std::string("set_") + role;
+        const ro2ded::MethodInfo* get = ro2ded::GetClassMethod(klass, getter.c_str(), 0);
+        const ro2ded::MethodInfo* set = ro2ded::GetClassMethod(klass, setter.c_str(), 1);
+        ASSERT_NE(nullptr, get) << role;
+        ASSERT_NE(nullptr, set) << role;
+        ManagedStyle* replacement = StyleNamed("x");
+        Ro2DedObject* args[] = {replacement};
+        Ro2DedObject* exception = nullptr;
+        ro2ded::RuntimeInvoke(set, skin, args, &exception);
+        ASSERT_EQ(nullptr, exception) << role;
+        EXPECT_EQ(replacement, ro2ded::RuntimeInvoke(get, skin, nullptr, &exception)) << role;
+        EXPECT_EQ(replacement, skin->FindStyle(System::String::New(role))) << "the setter rebuilt the cache: " << role;
+    }
 }
 
 TEST_F(GUIFunctionsTest, AnUnknownStyleIsTheRedStretchingErrorStyleWithAWarning)
