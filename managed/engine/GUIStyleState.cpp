@@ -585,6 +585,8 @@ void GUIStyle::DefineClass(ro2ded::ClassBuilder<GUIStyle>& c)
         .Method("DrawCursor", static_cast<void (S::*)(Rect, GUIContent*, int32_t, int32_t)>(&S::DrawCursor))
         .Method("DrawWithTextSelection",
                 static_cast<void (S::*)(Rect, GUIContent*, int32_t, int32_t, int32_t, bool)>(&S::DrawWithTextSelection))
+        .Method("DrawWithTextSelection",
+                static_cast<void (S::*)(Rect, GUIContent*, int32_t, int32_t, int32_t)>(&S::DrawWithTextSelection))
         .Method("SetMouseTooltip", &S::SetMouseTooltip)
         .Method("GetCursorPixelPosition", &S::GetCursorPixelPosition)
         .Method("GetCursorStringIndex", &S::GetCursorStringIndex)

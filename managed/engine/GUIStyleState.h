@@ -170,7 +170,12 @@ struct GUIStyle : System::Object
     // Text with its selection and blinking cursor, the flags taken from the
     // control id.
     void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelectedCharacter,
-                               int32_t lastSelectedCharacter, bool drawSelectionAsComposition = false);
+                               int32_t lastSelectedCharacter, bool drawSelectionAsComposition);
+    void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter)
+    {
+        DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+    }
     // Whether the cursor shows at that time since the blink origin: always
     // at speed 0, else in the first half of each period.
     static bool CursorVisible(float sinceOrigin, float speed);

@@ -182,11 +182,11 @@ TEST_F(EngineWorldTest, AStyleIsReachableByNameThroughItsClassRecord)
         const char* name;
         int parameters;
     };
-    for (const Member& m :
-         {Member{"get_normal", 0}, Member{"set_onFocused", 1}, Member{"get_padding", 0}, Member{"set_overflow", 1},
-          Member{"get_fixedHeight", 0}, Member{"set_stretchWidth", 1}, Member{"get_clipOffset", 0},
-          Member{"set_clipOffset", 1}, Member{"get_none", 0}, Member{"CalcScreenSize", 1}, Member{"Draw", 5},
-          Member{"Draw", 3}, Member{"op_Implicit", 1}})
+    for (const Member& m : {Member{"get_normal", 0}, Member{"set_onFocused", 1}, Member{"get_padding", 0},
+                            Member{"set_overflow", 1}, Member{"get_fixedHeight", 0}, Member{"set_stretchWidth", 1},
+                            Member{"get_clipOffset", 0}, Member{"set_clipOffset", 1}, Member{"get_none", 0},
+                            Member{"CalcScreenSize", 1}, Member{"Draw", 5}, Member{"Draw", 3}, Member{"op_Implicit", 1},
+                            Member{"DrawWithTextSelection", 5}, Member{"DrawWithTextSelection", 6}})
         EXPECT_NE(nullptr, ro2ded::GetClassMethod(klass, m.name, m.parameters)) << m.name << "/" << m.parameters;
     EXPECT_NE(nullptr, ro2ded::GetClassMethod(klass, ".ctor", 1)) << "the copying constructor";
 
