@@ -50,13 +50,18 @@ Call<void(GUIStyle*, int32_t, System::IntPtr*)>
     getRectOffsetPtr(STYLE_CALL("INTERNAL_CALL_GetRectOffsetPtr(DazazEngine.GUIStyle,System.Int32,System.IntPtr&)"));
 Call<void(GUIStyle*, int32_t, void*)> assignRectOffset(STYLE_CALL("AssignRectOffset(System.Int32,System.IntPtr)"));
 Call<int32_t(GUIStyle*)> getImagePosition(STYLE_CALL("get_imagePosition()"));
-Call<void(GUIStyle*, int32_t)> setImagePosition(STYLE_CALL("set_imagePosition(System.Int32)"));
+// ImageLeft, ImageAbove, ImageOnly, TextOnly.
+ro2ded::CheckedInternalCall<void(GUIStyle*, int32_t)> setImagePosition(STYLE_CALL("set_imagePosition(System.Int32)"),
+                                                                       "[range 0 3]");
 Call<int32_t(GUIStyle*)> getAlignment(STYLE_CALL("get_alignment()"));
-Call<void(GUIStyle*, int32_t)> setAlignment(STYLE_CALL("set_alignment(DazazEngine.TextAnchor)"));
+ro2ded::CheckedInternalCall<void(GUIStyle*, int32_t)> setAlignment(STYLE_CALL("set_alignment(DazazEngine.TextAnchor)"),
+                                                                   "[enum DazazEngine.TextAnchor]");
 Call<bool(GUIStyle*)> getWordWrap(STYLE_CALL("get_wordWrap()"));
 Call<void(GUIStyle*, bool)> setWordWrap(STYLE_CALL("set_wordWrap(System.Boolean)"));
 Call<int32_t(GUIStyle*)> getClipping(STYLE_CALL("get_clipping()"));
-Call<void(GUIStyle*, int32_t)> setClipping(STYLE_CALL("set_clipping(System.Int32)"));
+// Overflow, Clip.
+ro2ded::CheckedInternalCall<void(GUIStyle*, int32_t)> setClipping(STYLE_CALL("set_clipping(System.Int32)"),
+                                                                  "[range 0 1]");
 Call<void(GUIStyle*, Vector2*)> getContentOffset(STYLE_CALL("INTERNAL_get_contentOffset(DazazEngine.Vector2&)"));
 ro2ded::CheckedInternalCall<void(GUIStyle*, Vector2*)>
     setContentOffset(STYLE_CALL("INTERNAL_set_contentOffset(DazazEngine.Vector2&)"), "contentOffset[finite]");
@@ -76,7 +81,8 @@ Call<void(GUIStyle*, bool)> setStretchHeight(STYLE_CALL("set_stretchHeight(Syste
 Call<int32_t(GUIStyle*)> getFontSize(STYLE_CALL("get_fontSize()"));
 Call<void(GUIStyle*, int32_t)> setFontSize(STYLE_CALL("set_fontSize(System.Int32)"));
 Call<int32_t(GUIStyle*)> getFontStyle(STYLE_CALL("get_fontStyle()"));
-Call<void(GUIStyle*, int32_t)> setFontStyle(STYLE_CALL("set_fontStyle(DazazEngine.FontStyle)"));
+ro2ded::CheckedInternalCall<void(GUIStyle*, int32_t)> setFontStyle(STYLE_CALL("set_fontStyle(DazazEngine.FontStyle)"),
+                                                                   "[enum DazazEngine.FontStyle]");
 Call<bool(GUIStyle*)> getRichText(STYLE_CALL("get_richText()"));
 Call<void(GUIStyle*, bool)> setRichText(STYLE_CALL("set_richText(System.Boolean)"));
 Call<void(GUIStyle*, Font*)> setFont(STYLE_CALL("SetFontInternal(DazazEngine.Font)"));

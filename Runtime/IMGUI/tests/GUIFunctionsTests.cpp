@@ -126,6 +126,37 @@ TEST_F(GUIFunctionsTest, ANewStyleHasTheDefaultsAndMeasuresItsScreenSize)
     EXPECT_FALSE(style->get_isHeightDependantOnWidth()) << "image only";
 }
 
+TEST_F(GUIFunctionsTest, AStyleRefusesEnumValuesItDoesNotKnowAndKeepsTheOldOne)
+{
+    ManagedStyle* style = ro2ded::New<ManagedStyle>();
+    struct Case
+    {
+        const char* member;
+        std::function<void(int32_t)> set;
+        std::function<int32_t()> get;
+        int32_t good, bad;
+    };
+    const Case kCases[] = {
+        {"GUIStyle.imagePosition", [&](int32_t v) { style->set_imagePosition(v); },
+         [&] { return style->get_imagePosition(); }, 3, 4},
+        {"GUIStyle.alignment", [&](int32_t v) { style->set_alignment(v); }, [&] { return style->get_alignment(); }, 8,
+         9},
+        {"GUIStyle.clipping", [&](int32_t v) { style->set_clipping(v); }, [&] { return style->get_clipping(); }, 1, -1},
+        {"GUIStyle.fontStyle", [&](int32_t v) { style->set_fontStyle(v); }, [&] { return style->get_fontStyle(); }, 3,
+         1000},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        c.set(c.good);
+        EXPECT_EQ(c.good, c.get()) << c.member;
+        EXPECT_EQ(0, Containing(log, c.member)) << c.member;
+        c.set(c.bad);
+        EXPECT_EQ(c.good, c.get()) << "the old value stays: " << c.member;
+        EXPECT_EQ(1, Containing(log, std::string(c.member) + ": " + std::to_string(c.bad))) << c.member;
+    }
+}
+
 TEST_F(GUIFunctionsTest, StateWrappersAreCachedAndAssignmentCopiesIntoThem)
 {
     ManagedStyle* style = ro2ded::New<ManagedStyle>();
