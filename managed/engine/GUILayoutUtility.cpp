@@ -6,9 +6,9 @@
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayoutGroup.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GUIWordWrapSizer.h"
@@ -470,12 +470,16 @@ void GUILayoutUtility::DefineClass(ro2ded::ClassBuilder<GUILayoutUtility>& c)
         .StaticField("current", &U::current)
         .StaticField("s_SpaceStyle", &U::s_SpaceStyle, ro2ded::kFieldPrivate)
         .Constructor<>()
-        .Method("SelectIDList", &U::SelectIDList)
+        .StaticField("s_DummyRect", &U::s_DummyRect, ro2ded::kFieldPrivate)
+        .Method("SelectLayoutCache", &U::SelectLayoutCache)
         .Method("Begin", &U::Begin)
         .Method("BeginWindow", &U::BeginWindow)
         .Method("Layout", &U::Layout)
         .Method("LayoutFullScreen", &U::LayoutFullScreen)
         .Method("LayoutFreeGroups", &U::LayoutFreeGroups)
+        .Method("LayoutSingleGroup", &U::LayoutSingleGroup)
+        .Method("Internal_GetWindowRect", &U::Internal_GetWindowRect)
+        .Method("Internal_MoveWindow", &U::Internal_MoveWindow)
         .Method("BeginLayoutGroup", &U::BeginLayoutGroup)
         .Method("BeginLayoutArea", &U::BeginLayoutArea)
         .Method("EndLayoutGroup", &U::EndLayoutGroup)

@@ -7,15 +7,17 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GUIWordWrapSizer.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/ManagedRaise.h"
@@ -143,6 +145,25 @@ TEST_F(GUILayoutUtilityTest, LayoutKeepsTheContentWidthAndTheFullScreenFormFills
         EXPECT_EQ(c.width, top->rect.m_Width) << c.fullScreen;
         EXPECT_EQ(c.height, top->rect.m_Height) << c.fullScreen;
     }
+}
+
+// The GUI pass and the window code reach the cache selection by its name.
+TEST_F(GUILayoutUtilityTest, TheCacheSelectionIsReachableByNameAndAnswersTheCache)
+{
+    Pass(kGUILayout, 7, [] { Utility::GetRect(15, 10); });
+    const ro2ded::MethodInfo* select =
+        ro2ded::GetClassMethod(ro2ded::ClassOf<GUILayoutUtility>(), "SelectLayoutCache", 2);
+    ASSERT_NE(nullptr, select);
+    Ro2DedObject* args[] = {ro2ded::Box(int32_t{7}), ro2ded::Box(false)};
+    Ro2DedObject* exception = nullptr;
+    auto* cache = static_cast<LayoutCache*>(
+        static_cast<System::Object*>(ro2ded::RuntimeInvoke(select, nullptr, args, &exception)));
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ(15.0f, cache->topLevel->entries->get_Item(0)->minWidth);
+    EXPECT_EQ(cache->topLevel, Utility::current->topLevel);
+    for (const char* name : {"LayoutSingleGroup", "Internal_GetWindowRect", "Internal_MoveWindow"})
+        EXPECT_NE(nullptr, ro2ded::GetClassMethod(ro2ded::ClassOf<GUILayoutUtility>(), name)) << name;
 }
 
 TEST_F(GUILayoutUtilityTest, BehavioursAndWindowsKeepSeparateCaches)
