@@ -262,6 +262,7 @@ TEST_F(GUIFunctionsTest, SkinLookupsIgnoreCaseAndCustomStylesWinInLookupsOnly)
 TEST_F(GUIFunctionsTest, EveryBuiltInStyleIsSetThroughTheSkinsRecordAndRebuildsTheCache)
 {
     RuntimeClass* klass = ro2ded::ClassOf<GUISkin>();
+    EXPECT_NE(nullptr, ro2ded::FindField(klass, "s_SkinChanged")) << "the skin-changed callbacks";
     for (const char* role : {"box",
                              "button",
                              "toggle",
