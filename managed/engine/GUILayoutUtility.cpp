@@ -1,7 +1,9 @@
 #include "managed/engine/GUILayoutUtility.h"
 
+#include <cmath>
 #include <string>
 
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Event.h"
@@ -445,6 +447,20 @@ Rect GUILayoutUtility::DoGetAspectRect(float aspect, GUIStyle*, System::ArrayOf<
         return s_DummyRect;
     if (type == EventType::Layout)
     {
+        // The height is the width over the aspect: an aspect that is not a
+        // positive finite number is refused with a warning, and the request
+        // records an entry without room so that the later events still match.
+        if (!(aspect > 0.0f) || !std::isfinite(aspect))
+        {
+            auto* args = System::ArrayOf<System::Object*>::New(1);
+            args->Data()[0] = ro2ded::Box(aspect);
+            Debug::DebugLogWarningFormat(
+                System::String::New("GUILayoutUtility.GetAspectRect(aspect): {0} is not a positive finite number"),
+                args);
+            ro2ded::NullCheck(TopLevel())
+                ->Add(GUILayoutEntry::Make(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none(), options));
+            return s_DummyRect;
+        }
         // The sizer always carries the none style.
         ro2ded::NullCheck(TopLevel())->Add(GUIAspectSizer::Make(aspect, options));
         return s_DummyRect;
