@@ -215,8 +215,10 @@ GUIStyle* GUISkin::FindStyle(System::String* styleName)
     }
     if (m_Styles == nullptr)
         BuildStyleCache();
+    if (styleName == nullptr)
+        ro2ded::RaiseArgumentNullException("key");
     GUIStyle* style = nullptr;
-    m_Styles->TryGetValue(ro2ded::NullCheck(styleName)->ToUpperInvariant(), style);
+    m_Styles->TryGetValue(styleName->ToUpperInvariant(), style);
     return style;
 }
 
@@ -437,13 +439,50 @@ void GUISkin::DefineClass(ro2ded::ClassBuilder<GUISkin>& c)
         .Field("m_Styles", &GUISkin::m_Styles, ro2ded::kFieldPrivate)
         .StaticField("current", &GUISkin::current, ro2ded::kFieldPrivate)
         .StaticField("s_Error", &GUISkin::s_Error, ro2ded::kFieldPrivate)
-        .StaticField("m_SkinChanged", &GUISkin::m_SkinChanged, ro2ded::kFieldPrivate)
+        .StaticField("s_SkinChanged", &GUISkin::m_SkinChanged, ro2ded::kFieldPrivate)
         .Constructor<>()
         .Method("get_font", &GUISkin::get_font)
         .Method("set_font", &GUISkin::set_font)
         .Method("get_box", &GUISkin::get_box)
+        .Method("set_box", &GUISkin::set_box)
         .Method("get_button", &GUISkin::get_button)
+        .Method("set_button", &GUISkin::set_button)
+        .Method("get_toggle", &GUISkin::get_toggle)
+        .Method("set_toggle", &GUISkin::set_toggle)
         .Method("get_label", &GUISkin::get_label)
+        .Method("set_label", &GUISkin::set_label)
+        .Method("get_textField", &GUISkin::get_textField)
+        .Method("set_textField", &GUISkin::set_textField)
+        .Method("get_textArea", &GUISkin::get_textArea)
+        .Method("set_textArea", &GUISkin::set_textArea)
+        .Method("get_window", &GUISkin::get_window)
+        .Method("set_window", &GUISkin::set_window)
+        .Method("get_horizontalSlider", &GUISkin::get_horizontalSlider)
+        .Method("set_horizontalSlider", &GUISkin::set_horizontalSlider)
+        .Method("get_horizontalSliderThumb", &GUISkin::get_horizontalSliderThumb)
+        .Method("set_horizontalSliderThumb", &GUISkin::set_horizontalSliderThumb)
+        .Method("get_verticalSlider", &GUISkin::get_verticalSlider)
+        .Method("set_verticalSlider", &GUISkin::set_verticalSlider)
+        .Method("get_verticalSliderThumb", &GUISkin::get_verticalSliderThumb)
+        .Method("set_verticalSliderThumb", &GUISkin::set_verticalSliderThumb)
+        .Method("get_horizontalScrollbar", &GUISkin::get_horizontalScrollbar)
+        .Method("set_horizontalScrollbar", &GUISkin::set_horizontalScrollbar)
+        .Method("get_horizontalScrollbarThumb", &GUISkin::get_horizontalScrollbarThumb)
+        .Method("set_horizontalScrollbarThumb", &GUISkin::set_horizontalScrollbarThumb)
+        .Method("get_horizontalScrollbarLeftButton", &GUISkin::get_horizontalScrollbarLeftButton)
+        .Method("set_horizontalScrollbarLeftButton", &GUISkin::set_horizontalScrollbarLeftButton)
+        .Method("get_horizontalScrollbarRightButton", &GUISkin::get_horizontalScrollbarRightButton)
+        .Method("set_horizontalScrollbarRightButton", &GUISkin::set_horizontalScrollbarRightButton)
+        .Method("get_verticalScrollbar", &GUISkin::get_verticalScrollbar)
+        .Method("set_verticalScrollbar", &GUISkin::set_verticalScrollbar)
+        .Method("get_verticalScrollbarThumb", &GUISkin::get_verticalScrollbarThumb)
+        .Method("set_verticalScrollbarThumb", &GUISkin::set_verticalScrollbarThumb)
+        .Method("get_verticalScrollbarUpButton", &GUISkin::get_verticalScrollbarUpButton)
+        .Method("set_verticalScrollbarUpButton", &GUISkin::set_verticalScrollbarUpButton)
+        .Method("get_verticalScrollbarDownButton", &GUISkin::get_verticalScrollbarDownButton)
+        .Method("set_verticalScrollbarDownButton", &GUISkin::set_verticalScrollbarDownButton)
+        .Method("get_scrollView", &GUISkin::get_scrollView)
+        .Method("set_scrollView", &GUISkin::set_scrollView)
         .Method("get_customStyles", &GUISkin::get_customStyles)
         .Method("set_customStyles", &GUISkin::set_customStyles)
         .Method("get_settings", &GUISkin::get_settings)
@@ -453,7 +492,8 @@ void GUISkin::DefineClass(ro2ded::ClassBuilder<GUISkin>& c)
         .Method("GetStyle", &GUISkin::GetStyle)
         .Method("get_error", &GUISkin::get_error)
         .Method("GetEnumerator", &GUISkin::GetEnumerator)
-        .Method("MakeCurrent", &GUISkin::GUISkinActivate);
+        .Method("MakeCurrent", &GUISkin::GUISkinActivate)
+        .Method("ClearStaticState", &GUISkin::ClearStaticState);
 }
 
 // ---------------------------------------------------------------- GUIUtility

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/core/log/ValueContract.h"
+
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
@@ -483,7 +485,12 @@ void GUILayout::DoBeginArea(Rect screenRect, GUIContent* content, GUIStyle* styl
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
     GUILayoutGroup* g = GUILayoutUtility::BeginLayoutArea(style, System::Type::Of<GUILayoutGroup>());
-    if (ControlEventType() == EventType::Layout)
+    // A rectangle that is not finite is refused with a warning; the area still
+    // opens (so that its end call matches) without limits, and so gets no room.
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    const float corners[4] = {screenRect.m_XMin, screenRect.m_YMin, screenRect.m_Width, screenRect.m_Height};
+    if (ControlEventType() == EventType::Layout && KeepsContract("GUILayout.BeginArea(screenRect)", corners, 4, finite))
     {
         g->resetCoords = true;
         g->minWidth = g->maxWidth = screenRect.m_Width;
@@ -669,7 +676,7 @@ void GUILayoutWindowFunction::DoWindow(int32_t windowID)
 void GUILayoutWindowFunction::DefineClass(ro2ded::ClassBuilder<GUILayoutWindowFunction>& c)
 {
     using W = GUILayoutWindowFunction;
-    c.NestedIn<GUILayout>("LayoutedWindow")
+    c.NestedIn<GUILayout>("LayoutWindowFunction")
         .Sealed()
         .Field("m_Func", &W::m_Func, ro2ded::kFieldPrivate)
         .Field("m_ScreenRect", &W::m_ScreenRect, ro2ded::kFieldPrivate)

@@ -1,11 +1,15 @@
 #include "managed/engine/GUILayoutEntry.h"
 
+#include <string>
+
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
+#include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine
 {
@@ -95,6 +99,30 @@ void GUILayoutEntry::ApplyOptionsImpl(System::ArrayOf<GUILayoutOption*>* options
     limits.ApplyOptions(options);
 }
 
+System::String* GUILayoutEntry::EntryToString()
+{
+    std::string indent(static_cast<size_t>(s_Indent > 0 ? s_Indent : 0), ' ');
+    System::String* styleName = m_Style != nullptr ? m_Style->get_name() : nullptr;
+    auto* args = System::ArrayOf<System::Object*>::New(12);
+    System::Object** a = args->Data();
+    a[0] = m_Style != nullptr ? static_cast<System::Object*>(styleName != nullptr ? styleName : System::String::New(""))
+                              : static_cast<System::Object*>(System::String::New("NULL"));
+    a[1] = System::String::New(ro2ded::GetObjectClass(this)->name);
+    a[2] = ro2ded::Box(rect.m_XMin);
+    a[3] = ro2ded::Box(rect.m_XMin + rect.m_Width);
+    a[4] = ro2ded::Box(rect.m_YMin);
+    a[5] = ro2ded::Box(rect.m_YMin + rect.m_Height);
+    a[6] = ro2ded::Box(minWidth);
+    a[7] = ro2ded::Box(maxWidth);
+    a[8] = System::String::New(stretchWidth != 0 ? "+" : "");
+    a[9] = ro2ded::Box(minHeight);
+    a[10] = ro2ded::Box(maxHeight);
+    a[11] = System::String::New(stretchHeight != 0 ? "+" : "");
+    System::String* text =
+        EngineFormatString(System::String::New("{0} {1} {2}-{3}, {4}-{5}   -   W: {6}-{7}{8}, H: {9}-{10}{11}"), args);
+    return System::String::New(indent + text->ToUtf8());
+}
+
 void GUILayoutEntry::DefineClass(ro2ded::ClassBuilder<GUILayoutEntry>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUILayoutEntry")
@@ -114,6 +142,7 @@ void GUILayoutEntry::DefineClass(ro2ded::ClassBuilder<GUILayoutEntry>& c)
         .Virtual("SetHorizontal", SetHorizontalSlot, &GUILayoutEntry::SetHorizontalImpl)
         .Virtual("SetVertical", SetVerticalSlot, &GUILayoutEntry::SetVerticalImpl)
         .Virtual("ApplyStyleSettings", ApplyStyleSettingsSlot, &GUILayoutEntry::ApplyStyleSettingsImpl)
-        .Virtual("ApplyOptions", ApplyOptionsSlot, &GUILayoutEntry::ApplyOptionsImpl);
+        .Virtual("ApplyOptions", ApplyOptionsSlot, &GUILayoutEntry::ApplyOptionsImpl)
+        .Override(System::Object::ToStringSlot, &GUILayoutEntry::EntryToString);
 }
 } // namespace DazazEngine

@@ -56,6 +56,9 @@ struct GUILayoutEntry : System::Object
     void ApplyOptions(System::ArrayOf<GUILayoutOption*>* options) { ApplyOptionsSlot(this, options); }
 
     RectOffset* MarginImpl();
+    // The debug description: indentation, style name, type, placed corners
+    // and limits ("+" marks a stretching axis).
+    System::String* EntryToString();
     void CalcNothing() {}
     void SetHorizontalImpl(float x, float width);
     void SetVerticalImpl(float y, float height);

@@ -483,6 +483,24 @@ void GUILayoutGroup::GroupSetVerticalImpl(float y, float height)
     }
 }
 
+System::String* GUILayoutGroup::GroupToString()
+{
+    auto* args = System::ArrayOf<System::Object*>::New(1);
+    args->Data()[0] = ro2ded::Box(m_ChildMinHeight);
+    std::string text = EntryToString()->ToUtf8() +
+                       EngineFormatString(System::String::New(" child min height: {0} {{"), args)->ToUtf8();
+    s_Indent += 4;
+    // The indentation comes back even when a child's description raises.
+    struct Outdent
+    {
+        ~Outdent() { s_Indent -= 4; }
+    } outdent;
+    for (int32_t i = 0; i < entries->get_Count(); ++i)
+        text += "\n" + static_cast<System::Object*>(ro2ded::NullCheck(entries->get_Item(i)))->ToString()->ToUtf8();
+    text += "\n" + std::string(static_cast<size_t>(s_Indent > 0 ? s_Indent : 0), ' ') + "}";
+    return System::String::New(text);
+}
+
 void GUILayoutGroup::DefineClass(ro2ded::ClassBuilder<GUILayoutGroup>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUILayoutGroup")
@@ -513,6 +531,7 @@ void GUILayoutGroup::DefineClass(ro2ded::ClassBuilder<GUILayoutGroup>& c)
         .Override(GUILayoutEntry::SetHorizontalSlot, &GUILayoutGroup::GroupSetHorizontalImpl)
         .Override(GUILayoutEntry::SetVerticalSlot, &GUILayoutGroup::GroupSetVerticalImpl)
         .Override(GUILayoutEntry::ApplyStyleSettingsSlot, &GUILayoutGroup::GroupApplyStyleSettingsImpl)
-        .Override(GUILayoutEntry::ApplyOptionsSlot, &GUILayoutGroup::GroupApplyOptionsImpl);
+        .Override(GUILayoutEntry::ApplyOptionsSlot, &GUILayoutGroup::GroupApplyOptionsImpl)
+        .Override(System::Object::ToStringSlot, &GUILayoutGroup::GroupToString);
 }
 } // namespace DazazEngine

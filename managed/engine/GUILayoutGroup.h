@@ -39,6 +39,8 @@ struct GUILayoutGroup : GUILayoutEntry
     void ResetCursor() { m_Cursor = 0; }
 
     RectOffset* GroupMarginImpl() { return m_Margin; }
+    // The entry's description, then the children's, indented by four more.
+    System::String* GroupToString();
     void GroupCalcWidthImpl();
     void GroupCalcHeightImpl();
     void GroupSetHorizontalImpl(float x, float width);

@@ -1,14 +1,16 @@
 #include "managed/engine/GUILayoutUtility.h"
 
+#include <cmath>
 #include <string>
 
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayoutGroup.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GUIWordWrapSizer.h"
@@ -445,6 +447,20 @@ Rect GUILayoutUtility::DoGetAspectRect(float aspect, GUIStyle*, System::ArrayOf<
         return s_DummyRect;
     if (type == EventType::Layout)
     {
+        // The height is the width over the aspect: an aspect that is not a
+        // positive finite number is refused with a warning, and the request
+        // records an entry without room so that the later events still match.
+        if (!(aspect > 0.0f) || !std::isfinite(aspect))
+        {
+            auto* args = System::ArrayOf<System::Object*>::New(1);
+            args->Data()[0] = ro2ded::Box(aspect);
+            Debug::DebugLogWarningFormat(
+                System::String::New("GUILayoutUtility.GetAspectRect(aspect): {0} is not a positive finite number"),
+                args);
+            ro2ded::NullCheck(TopLevel())
+                ->Add(GUILayoutEntry::Make(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none(), options));
+            return s_DummyRect;
+        }
         // The sizer always carries the none style.
         ro2ded::NullCheck(TopLevel())->Add(GUIAspectSizer::Make(aspect, options));
         return s_DummyRect;
@@ -470,12 +486,16 @@ void GUILayoutUtility::DefineClass(ro2ded::ClassBuilder<GUILayoutUtility>& c)
         .StaticField("current", &U::current)
         .StaticField("s_SpaceStyle", &U::s_SpaceStyle, ro2ded::kFieldPrivate)
         .Constructor<>()
-        .Method("SelectIDList", &U::SelectIDList)
+        .StaticField("s_DummyRect", &U::s_DummyRect, ro2ded::kFieldPrivate)
+        .Method("SelectLayoutCache", &U::SelectLayoutCache)
         .Method("Begin", &U::Begin)
         .Method("BeginWindow", &U::BeginWindow)
         .Method("Layout", &U::Layout)
         .Method("LayoutFullScreen", &U::LayoutFullScreen)
         .Method("LayoutFreeGroups", &U::LayoutFreeGroups)
+        .Method("LayoutSingleGroup", &U::LayoutSingleGroup)
+        .Method("Internal_GetWindowRect", &U::Internal_GetWindowRect)
+        .Method("Internal_MoveWindow", &U::Internal_MoveWindow)
         .Method("BeginLayoutGroup", &U::BeginLayoutGroup)
         .Method("BeginLayoutArea", &U::BeginLayoutArea)
         .Method("EndLayoutGroup", &U::EndLayoutGroup)

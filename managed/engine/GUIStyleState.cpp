@@ -50,13 +50,18 @@ Call<void(GUIStyle*, int32_t, System::IntPtr*)>
     getRectOffsetPtr(STYLE_CALL("INTERNAL_CALL_GetRectOffsetPtr(DazazEngine.GUIStyle,System.Int32,System.IntPtr&)"));
 Call<void(GUIStyle*, int32_t, void*)> assignRectOffset(STYLE_CALL("AssignRectOffset(System.Int32,System.IntPtr)"));
 Call<int32_t(GUIStyle*)> getImagePosition(STYLE_CALL("get_imagePosition()"));
-Call<void(GUIStyle*, int32_t)> setImagePosition(STYLE_CALL("set_imagePosition(System.Int32)"));
+// ImageLeft, ImageAbove, ImageOnly, TextOnly.
+ro2ded::CheckedInternalCall<void(GUIStyle*, int32_t)> setImagePosition(STYLE_CALL("set_imagePosition(System.Int32)"),
+                                                                       "[range 0 3]");
 Call<int32_t(GUIStyle*)> getAlignment(STYLE_CALL("get_alignment()"));
-Call<void(GUIStyle*, int32_t)> setAlignment(STYLE_CALL("set_alignment(DazazEngine.TextAnchor)"));
+ro2ded::CheckedInternalCall<void(GUIStyle*, int32_t)> setAlignment(STYLE_CALL("set_alignment(DazazEngine.TextAnchor)"),
+                                                                   "[enum DazazEngine.TextAnchor]");
 Call<bool(GUIStyle*)> getWordWrap(STYLE_CALL("get_wordWrap()"));
 Call<void(GUIStyle*, bool)> setWordWrap(STYLE_CALL("set_wordWrap(System.Boolean)"));
 Call<int32_t(GUIStyle*)> getClipping(STYLE_CALL("get_clipping()"));
-Call<void(GUIStyle*, int32_t)> setClipping(STYLE_CALL("set_clipping(System.Int32)"));
+// Overflow, Clip.
+ro2ded::CheckedInternalCall<void(GUIStyle*, int32_t)> setClipping(STYLE_CALL("set_clipping(System.Int32)"),
+                                                                  "[range 0 1]");
 Call<void(GUIStyle*, Vector2*)> getContentOffset(STYLE_CALL("INTERNAL_get_contentOffset(DazazEngine.Vector2&)"));
 ro2ded::CheckedInternalCall<void(GUIStyle*, Vector2*)>
     setContentOffset(STYLE_CALL("INTERNAL_set_contentOffset(DazazEngine.Vector2&)"), "contentOffset[finite]");
@@ -76,7 +81,8 @@ Call<void(GUIStyle*, bool)> setStretchHeight(STYLE_CALL("set_stretchHeight(Syste
 Call<int32_t(GUIStyle*)> getFontSize(STYLE_CALL("get_fontSize()"));
 Call<void(GUIStyle*, int32_t)> setFontSize(STYLE_CALL("set_fontSize(System.Int32)"));
 Call<int32_t(GUIStyle*)> getFontStyle(STYLE_CALL("get_fontStyle()"));
-Call<void(GUIStyle*, int32_t)> setFontStyle(STYLE_CALL("set_fontStyle(DazazEngine.FontStyle)"));
+ro2ded::CheckedInternalCall<void(GUIStyle*, int32_t)> setFontStyle(STYLE_CALL("set_fontStyle(DazazEngine.FontStyle)"),
+                                                                   "[enum DazazEngine.FontStyle]");
 Call<bool(GUIStyle*)> getRichText(STYLE_CALL("get_richText()"));
 Call<void(GUIStyle*, bool)> setRichText(STYLE_CALL("set_richText(System.Boolean)"));
 Call<void(GUIStyle*, Font*)> setFont(STYLE_CALL("SetFontInternal(DazazEngine.Font)"));
@@ -301,6 +307,18 @@ Font* GUIStyle::GetFontInternalDuringLoadingThread()
 {
     return GUIStyleCalls::getFontDuringLoading(this);
 }
+void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    Draw(position, GUIContent::None(), isHover, isActive, on, hasKeyboardFocus);
+}
+void GUIStyle::Draw(Rect position, System::String* text, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    Draw(position, GUIContent::Temp(text), isHover, isActive, on, hasKeyboardFocus);
+}
+void GUIStyle::Draw(Rect position, Texture* image, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    Draw(position, GUIContent::Temp(image), isHover, isActive, on, hasKeyboardFocus);
+}
 void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
     Internal_DrawArguments args{m_Ptr, position, isHover, isActive, on, hasKeyboardFocus};
@@ -485,15 +503,109 @@ void GUIStyle::GUIStyleFinalize()
 
 void GUIStyle::DefineClass(ro2ded::ClassBuilder<GUIStyle>& c)
 {
+    using S = GUIStyle;
+    using Flags4 = void (S::*)(Rect, GUIContent*, bool, bool, bool, bool);
     c.Name(kEngineAssembly, kEngineNamespace, "GUIStyle")
-        .Field("m_Ptr", &GUIStyle::m_Ptr, ro2ded::kFieldPrivate)
-        .Method("InternalOnAfterDeserialize", &GUIStyle::InternalOnAfterDeserialize)
-        .Method("get_name", &GUIStyle::get_name)
-        .Method("set_name", &GUIStyle::set_name)
-        .Method("get_wordWrap", &GUIStyle::get_wordWrap)
-        .Method("set_wordWrap", &GUIStyle::set_wordWrap)
-        .Method("get_fontSize", &GUIStyle::get_fontSize)
-        .Method("set_fontSize", &GUIStyle::set_fontSize)
-        .Override(System::Object::FinalizeSlot, &GUIStyle::GUIStyleFinalize);
+        .Field("m_Ptr", &S::m_Ptr, ro2ded::kFieldPrivate)
+        .Field("m_Normal", &S::m_Normal, ro2ded::kFieldPrivate)
+        .Field("m_Hover", &S::m_Hover, ro2ded::kFieldPrivate)
+        .Field("m_Active", &S::m_Active, ro2ded::kFieldPrivate)
+        .Field("m_Focused", &S::m_Focused, ro2ded::kFieldPrivate)
+        .Field("m_OnNormal", &S::m_OnNormal, ro2ded::kFieldPrivate)
+        .Field("m_OnHover", &S::m_OnHover, ro2ded::kFieldPrivate)
+        .Field("m_OnActive", &S::m_OnActive, ro2ded::kFieldPrivate)
+        .Field("m_OnFocused", &S::m_OnFocused, ro2ded::kFieldPrivate)
+        .Field("m_Border", &S::m_Border, ro2ded::kFieldPrivate)
+        .Field("m_Padding", &S::m_Padding, ro2ded::kFieldPrivate)
+        .Field("m_Margin", &S::m_Margin, ro2ded::kFieldPrivate)
+        .Field("m_Overflow", &S::m_Overflow, ro2ded::kFieldPrivate)
+        .Field("m_FontInternal", &S::m_FontInternal, ro2ded::kFieldPrivate)
+        .StaticField("showKeyboardFocus", &S::showKeyboardFocus)
+        .StaticField("s_None", &S::s_None, ro2ded::kFieldPrivate)
+        .Constructor<>()
+        .Constructor<GUIStyle*>()
+        .Method("InternalOnAfterDeserialize", &S::InternalOnAfterDeserialize)
+        .Method("get_name", &S::get_name)
+        .Method("set_name", &S::set_name)
+        .Method("get_normal", &S::get_normal)
+        .Method("set_normal", &S::set_normal)
+        .Method("get_hover", &S::get_hover)
+        .Method("set_hover", &S::set_hover)
+        .Method("get_active", &S::get_active)
+        .Method("set_active", &S::set_active)
+        .Method("get_focused", &S::get_focused)
+        .Method("set_focused", &S::set_focused)
+        .Method("get_onNormal", &S::get_onNormal)
+        .Method("set_onNormal", &S::set_onNormal)
+        .Method("get_onHover", &S::get_onHover)
+        .Method("set_onHover", &S::set_onHover)
+        .Method("get_onActive", &S::get_onActive)
+        .Method("set_onActive", &S::set_onActive)
+        .Method("get_onFocused", &S::get_onFocused)
+        .Method("set_onFocused", &S::set_onFocused)
+        .Method("get_border", &S::get_border)
+        .Method("set_border", &S::set_border)
+        .Method("get_margin", &S::get_margin)
+        .Method("set_margin", &S::set_margin)
+        .Method("get_padding", &S::get_padding)
+        .Method("set_padding", &S::set_padding)
+        .Method("get_overflow", &S::get_overflow)
+        .Method("set_overflow", &S::set_overflow)
+        .Method("get_imagePosition", &S::get_imagePosition)
+        .Method("set_imagePosition", &S::set_imagePosition)
+        .Method("get_alignment", &S::get_alignment)
+        .Method("set_alignment", &S::set_alignment)
+        .Method("get_wordWrap", &S::get_wordWrap)
+        .Method("set_wordWrap", &S::set_wordWrap)
+        .Method("get_clipping", &S::get_clipping)
+        .Method("set_clipping", &S::set_clipping)
+        .Method("get_contentOffset", &S::get_contentOffset)
+        .Method("set_contentOffset", &S::set_contentOffset)
+        .Method("get_clipOffset", &S::get_clipOffset)
+        .Method("set_clipOffset", &S::set_clipOffset)
+        .Method("get_Internal_clipOffset", &S::get_Internal_clipOffset)
+        .Method("set_Internal_clipOffset", &S::set_Internal_clipOffset)
+        .Method("get_fixedWidth", &S::get_fixedWidth)
+        .Method("set_fixedWidth", &S::set_fixedWidth)
+        .Method("get_fixedHeight", &S::get_fixedHeight)
+        .Method("set_fixedHeight", &S::set_fixedHeight)
+        .Method("get_stretchWidth", &S::get_stretchWidth)
+        .Method("set_stretchWidth", &S::set_stretchWidth)
+        .Method("get_stretchHeight", &S::get_stretchHeight)
+        .Method("set_stretchHeight", &S::set_stretchHeight)
+        .Method("get_fontSize", &S::get_fontSize)
+        .Method("set_fontSize", &S::set_fontSize)
+        .Method("get_fontStyle", &S::get_fontStyle)
+        .Method("set_fontStyle", &S::set_fontStyle)
+        .Method("get_richText", &S::get_richText)
+        .Method("set_richText", &S::set_richText)
+        .Method("get_font", &S::get_font)
+        .Method("set_font", &S::set_font)
+        .Method("get_lineHeight", &S::get_lineHeight)
+        .Method("get_isHeightDependantOnWidth", &S::get_isHeightDependantOnWidth)
+        .Method("Draw", static_cast<void (S::*)(Rect, bool, bool, bool, bool)>(&S::Draw))
+        .Method("Draw", static_cast<void (S::*)(Rect, System::String*, bool, bool, bool, bool)>(&S::Draw))
+        .Method("Draw", static_cast<void (S::*)(Rect, Texture*, bool, bool, bool, bool)>(&S::Draw))
+        .Method("Draw", static_cast<Flags4>(&S::Draw))
+        .Method("Draw", static_cast<void (S::*)(Rect, GUIContent*, int32_t)>(&S::Draw))
+        .Method("Draw", static_cast<void (S::*)(Rect, GUIContent*, int32_t, bool)>(&S::Draw))
+        .Method("DrawCursor", static_cast<void (S::*)(Rect, GUIContent*, int32_t, int32_t)>(&S::DrawCursor))
+        .Method("DrawWithTextSelection",
+                static_cast<void (S::*)(Rect, GUIContent*, int32_t, int32_t, int32_t, bool)>(&S::DrawWithTextSelection))
+        .Method("DrawWithTextSelection",
+                static_cast<void (S::*)(Rect, GUIContent*, int32_t, int32_t, int32_t)>(&S::DrawWithTextSelection))
+        .Method("SetMouseTooltip", &S::SetMouseTooltip)
+        .Method("GetCursorPixelPosition", &S::GetCursorPixelPosition)
+        .Method("GetCursorStringIndex", &S::GetCursorStringIndex)
+        .Method("GetNumCharactersThatFitWithinWidth", &S::GetNumCharactersThatFitWithinWidth)
+        .Method("CalcSize", &S::CalcSize)
+        .Method("CalcSizeWithConstraints", &S::CalcSizeWithConstraints)
+        .Method("CalcScreenSize", &S::CalcScreenSize)
+        .Method("CalcHeight", &S::CalcHeight)
+        .Method("op_Implicit", &S::op_Implicit)
+        .Method("get_none", &S::get_none)
+        .Method("ClearStaticState", &S::ClearStaticState)
+        .Override(System::Object::ToStringSlot, &S::GUIStyleToString)
+        .Override(System::Object::FinalizeSlot, &S::GUIStyleFinalize);
 }
 } // namespace DazazEngine

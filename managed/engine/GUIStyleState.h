@@ -129,6 +129,10 @@ struct GUIStyle : System::Object
     void set_contentOffset(Vector2 value);
     Vector2 get_Internal_clipOffset();
     void set_Internal_clipOffset(Vector2 value);
+    // Deprecated for callers: "Don't use clipOffset - put things inside
+    // BeginGroup instead. This functionality will be removed in a later version."
+    Vector2 get_clipOffset() { return get_Internal_clipOffset(); }
+    void set_clipOffset(Vector2 value) { set_Internal_clipOffset(value); }
     float get_fixedWidth();
     void set_fixedWidth(float value);
     float get_fixedHeight();
@@ -149,7 +153,11 @@ struct GUIStyle : System::Object
     Font* GetFontInternalDuringLoadingThread();
 
     // Drawing happens in repaint only; the engine's state decides.
+    void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Draw(Rect position, System::String* text, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Draw(Rect position, Texture* image, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
     void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    void Draw(Rect position, GUIContent* content, int32_t controlID) { Draw(position, content, controlID, false); }
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
     void DrawPrefixLabel(Rect position, GUIContent* content, int32_t controlID);
     void DrawWithTextSelection(Rect position, GUIContent* content, bool isHover, bool isActive, bool on,
@@ -162,7 +170,12 @@ struct GUIStyle : System::Object
     // Text with its selection and blinking cursor, the flags taken from the
     // control id.
     void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelectedCharacter,
-                               int32_t lastSelectedCharacter, bool drawSelectionAsComposition = false);
+                               int32_t lastSelectedCharacter, bool drawSelectionAsComposition);
+    void DrawWithTextSelection(Rect position, GUIContent* content, int32_t controlID, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter)
+    {
+        DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+    }
     // Whether the cursor shows at that time since the blink origin: always
     // at speed 0, else in the first half of each period.
     static bool CursorVisible(float sinceOrigin, float speed);

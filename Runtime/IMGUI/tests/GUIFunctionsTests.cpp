@@ -128,6 +128,37 @@ TEST_F(GUIFunctionsTest, ANewStyleHasTheDefaultsAndMeasuresItsScreenSize)
     EXPECT_FALSE(style->get_isHeightDependantOnWidth()) << "image only";
 }
 
+TEST_F(GUIFunctionsTest, AStyleRefusesEnumValuesItDoesNotKnowAndKeepsTheOldOne)
+{
+    ManagedStyle* style = ro2ded::New<ManagedStyle>();
+    struct Case
+    {
+        const char* member;
+        std::function<void(int32_t)> set;
+        std::function<int32_t()> get;
+        int32_t good, bad;
+    };
+    const Case kCases[] = {
+        {"GUIStyle.imagePosition", [&](int32_t v) { style->set_imagePosition(v); },
+         [&] { return style->get_imagePosition(); }, 3, 4},
+        {"GUIStyle.alignment", [&](int32_t v) { style->set_alignment(v); }, [&] { return style->get_alignment(); }, 8,
+         9},
+        {"GUIStyle.clipping", [&](int32_t v) { style->set_clipping(v); }, [&] { return style->get_clipping(); }, 1, -1},
+        {"GUIStyle.fontStyle", [&](int32_t v) { style->set_fontStyle(v); }, [&] { return style->get_fontStyle(); }, 3,
+         1000},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        c.set(c.good);
+        EXPECT_EQ(c.good, c.get()) << c.member;
+        EXPECT_EQ(0, Containing(log, c.member)) << c.member;
+        c.set(c.bad);
+        EXPECT_EQ(c.good, c.get()) << "the old value stays: " << c.member;
+        EXPECT_EQ(1, Containing(log, std::string(c.member) + ": " + std::to_string(c.bad))) << c.member;
+    }
+}
+
 TEST_F(GUIFunctionsTest, StateWrappersAreCachedAndAssignmentCopiesIntoThem)
 {
     ManagedStyle* style = ro2ded::New<ManagedStyle>();
@@ -213,7 +244,8 @@ TEST_F(GUIFunctionsTest, SkinLookupsIgnoreCaseAndCustomStylesWinInLookupsOnly)
     EXPECT_EQ(nullptr, skin->FindStyle(System::String::New("plain")));
     skin->Apply();
     EXPECT_EQ(custom->At(2), skin->FindStyle(System::String::New("plain")));
-    ExpectManagedRaise<System::NullReferenceException>([&] { skin->FindStyle(nullptr); });
+    ExpectManagedRaise<System::ArgumentNullException>([&] { skin->FindStyle(nullptr); });
+    ExpectManagedRaise<System::ArgumentNullException>([&] { skin->GetStyle(nullptr); });
 
     // The built-ins first in cache order (window before the text styles),
     // then the custom styles with new names.
@@ -227,6 +259,46 @@ TEST_F(GUIFunctionsTest, SkinLookupsIgnoreCaseAndCustomStylesWinInLookupsOnly)
     EXPECT_EQ("window", names[4]);
     EXPECT_EQ("scrollview", names[19]);
     EXPECT_EQ("plain", names[20]);
+}
+
+TEST_F(GUIFunctionsTest, EveryBuiltInStyleIsSetThroughTheSkinsRecordAndRebuildsTheCache)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<GUISkin>();
+    EXPECT_NE(nullptr, ro2ded::FindField(klass, "s_SkinChanged")) << "the skin-changed callbacks";
+    for (const char* role : {"box",
+                             "button",
+                             "toggle",
+                             "label",
+                             "textField",
+                             "textArea",
+                             "window",
+                             "horizontalSlider",
+                             "horizontalSliderThumb",
+                             "verticalSlider",
+                             "verticalSliderThumb",
+                             "horizontalScrollbar",
+                             "horizontalScrollbarThumb",
+                             "horizontalScrollbarLeftButton",
+                             "horizontalScrollbarRightButton",
+                             "verticalScrollbar",
+                             "verticalScrollbarThumb",
+                             "verticalScrollbarUpButton",
+                             "verticalScrollbarDownButton",
+                             "scrollView"})
+    {
+        const std::string getter = std::string("get_") + role, setter = std::string("set_") + role;
+        const ro2ded::MethodInfo* get = ro2ded::GetClassMethod(klass, getter.c_str(), 0);
+        const ro2ded::MethodInfo* set = ro2ded::GetClassMethod(klass, setter.c_str(), 1);
+        ASSERT_NE(nullptr, get) << role;
+        ASSERT_NE(nullptr, set) << role;
+        ManagedStyle* replacement = StyleNamed("x");
+        Ro2DedObject* args[] = {replacement};
+        Ro2DedObject* exception = nullptr;
+        ro2ded::RuntimeInvoke(set, skin, args, &exception);
+        ASSERT_EQ(nullptr, exception) << role;
+        EXPECT_EQ(replacement, ro2ded::RuntimeInvoke(get, skin, nullptr, &exception)) << role;
+        EXPECT_EQ(replacement, skin->FindStyle(System::String::New(role))) << "the setter rebuilt the cache: " << role;
+    }
 }
 
 TEST_F(GUIFunctionsTest, AnUnknownStyleIsTheRedStretchingErrorStyleWithAWarning)

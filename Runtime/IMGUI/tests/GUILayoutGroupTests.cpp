@@ -4,11 +4,11 @@
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "managed/engine/Event.h"
-#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIGridSizer.h"
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GUIWordWrapSizer.h"
@@ -310,5 +310,34 @@ TEST_F(GUILayoutGroupTest, AWordWrapSizerKeepsTheLimitsItsOptionsForced)
     EXPECT_EQ(70.0f, sizer->maxWidth);
     EXPECT_EQ(12.0f, sizer->minHeight);
     EXPECT_EQ(12.0f, sizer->maxHeight);
+}
+} // namespace gui_layout_group_tests
+
+namespace gui_layout_group_tests
+{
+TEST_F(GUILayoutGroupTest, DescriptionsShowEachEntryIndentedUnderItsGroup)
+{
+    DazazEngine::GUIStyle* knob = ro2ded::New<DazazEngine::GUIStyle>();
+    knob->set_name(System::String::New("knob"));
+    GUILayoutGroup* outer = GUILayoutGroup::Make();
+    GUILayoutGroup* inner = GUILayoutGroup::Make();
+    GUILayoutEntry* fixed = GUILayoutEntry::Make(10, 20, 5, 5, knob);
+    fixed->rect = Rect{1.5f, 2.0f, 3.0f, 4.0f};
+    fixed->stretchWidth = 1;
+    fixed->stretchHeight = 0;
+    inner->Add(fixed);
+    outer->Add(inner);
+    outer->m_ChildMinHeight = 7;
+
+    EXPECT_EQ("knob GUILayoutEntry 1.5-4.5, 2-6   -   W: 10-20+, H: 5-5",
+              static_cast<System::Object*>(fixed)->ToString()->ToUtf8());
+    const std::string text = static_cast<System::Object*>(outer)->ToString()->ToUtf8();
+    const std::string innerLine = "\n    " + std::string(" GUILayoutGroup");
+    EXPECT_EQ(0u, text.find(" GUILayoutGroup 0-0, 0-0")) << text;
+    EXPECT_NE(std::string::npos, text.find(" child min height: 7 {")) << text;
+    EXPECT_NE(std::string::npos, text.find(innerLine)) << "the inner group four spaces in: " << text;
+    EXPECT_NE(std::string::npos, text.find("\n        knob GUILayoutEntry")) << "its child eight in: " << text;
+    EXPECT_EQ('}', text.back()) << text;
+    EXPECT_EQ(0, GUILayoutEntry::s_Indent) << "the indentation comes back";
 }
 } // namespace gui_layout_group_tests

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/IMGUI/GUIState.h"
@@ -294,6 +295,59 @@ TEST_F(GUILayoutTest, AFocusedFieldIsMeasuredWithTheTextBeingComposedButKeepsIts
         EXPECT_EQ(focused ? 30.0f : 10.0f, Recorded(0)->minWidth) << "focused " << focused;
         ASSERT_NE(nullptr, text);
         EXPECT_EQ("a", text->ToUtf8()) << "focused " << focused;
+    }
+}
+} // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+// An area keeps its screen rectangle; one that is not finite is refused with
+// a warning and gets no room, its end call still matching.
+TEST_F(GUILayoutTest, AnAreaKeepsAFiniteScreenRectangleAndRefusesAnother)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        Rect area;
+        bool refused;
+    };
+    for (const Case& c : {Case{Rect{10, 20, 200, 100}, false}, Case{Rect{kNaN, 20, 200, 100}, true},
+                          Case{Rect{10, 20, kInf, 100}, true}})
+    {
+        LogCapture log;
+        GUILayoutGroup* area = nullptr;
+        auto code = [&]
+        {
+            GUILayout::BeginArea(c.area);
+            GUILayoutUtility::GetRect(30, 40);
+            GUILayout::EndArea();
+        };
+        Pass(kGUILayout,
+             [&]
+             {
+                 code();
+                 area = ro2ded::Cast<GUILayoutGroup>(GUILayoutUtility::current->windows->entries->get_Item(0));
+             });
+        Pass(kGUIRepaint, code);
+        ASSERT_NE(nullptr, area);
+        int warnings = 0;
+        for (const auto& message : log.messages)
+            warnings += message.text.find("GUILayout.BeginArea(screenRect)") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(c.refused ? 1 : 0, warnings) << c.area.m_XMin << " " << c.area.m_Width;
+        if (c.refused)
+        {
+            EXPECT_EQ(0.0f, area->rect.m_XMin);
+            EXPECT_EQ(0.0f, area->rect.m_Width) << "an area without limits gets no room";
+            EXPECT_EQ(0.0f, area->rect.m_Height);
+        }
+        else
+        {
+            EXPECT_EQ(10.0f, area->rect.m_XMin);
+            EXPECT_EQ(20.0f, area->rect.m_YMin);
+            EXPECT_EQ(200.0f, area->rect.m_Width);
+            EXPECT_EQ(100.0f, area->rect.m_Height);
+        }
     }
 }
 } // namespace gui_layout_tests

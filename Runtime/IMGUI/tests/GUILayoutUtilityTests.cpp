@@ -1,23 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
-#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIRatioSizer.h"
 #include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GUIWordWrapSizer.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/Type.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SettableScreen.h"
 
@@ -143,6 +148,60 @@ TEST_F(GUILayoutUtilityTest, LayoutKeepsTheContentWidthAndTheFullScreenFormFills
         EXPECT_EQ(c.width, top->rect.m_Width) << c.fullScreen;
         EXPECT_EQ(c.height, top->rect.m_Height) << c.fullScreen;
     }
+}
+
+// The GUI pass and the window code reach the cache selection by its name.
+TEST_F(GUILayoutUtilityTest, TheCacheSelectionIsReachableByNameAndAnswersTheCache)
+{
+    Pass(kGUILayout, 7, [] { Utility::GetRect(15, 10); });
+    const ro2ded::MethodInfo* select =
+        ro2ded::GetClassMethod(ro2ded::ClassOf<GUILayoutUtility>(), "SelectLayoutCache", 2);
+    ASSERT_NE(nullptr, select);
+    Ro2DedObject* args[] = {ro2ded::Box(int32_t{7}), ro2ded::Box(false)};
+    Ro2DedObject* exception = nullptr;
+    auto* cache = static_cast<LayoutCache*>(
+        static_cast<System::Object*>(ro2ded::RuntimeInvoke(select, nullptr, args, &exception)));
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ(15.0f, cache->topLevel->entries->get_Item(0)->minWidth);
+    EXPECT_EQ(cache->topLevel, Utility::current->topLevel);
+    for (const char* name : {"LayoutSingleGroup", "Internal_GetWindowRect", "Internal_MoveWindow"})
+        EXPECT_NE(nullptr, ro2ded::GetClassMethod(ro2ded::ClassOf<GUILayoutUtility>(), name)) << name;
+}
+
+// An aspect that would make the height infinite, negative or NaN is refused
+// with a warning; the request still records an entry (without room), so the
+// next event finds the same sequence.
+TEST_F(GUILayoutUtilityTest, AnAspectThatIsNotAPositiveFiniteNumberIsRefused)
+{
+    for (float aspect : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        LogCapture log;
+        auto code = [&]
+        {
+            Utility::GetAspectRect(aspect);
+            Utility::GetRect(10, 10);
+        };
+        Pass(kGUILayout, 8, code);
+        auto* entries = Utility::current->topLevel->entries;
+        ASSERT_EQ(2, entries->get_Count()) << aspect;
+        EXPECT_EQ(nullptr, ro2ded::As<GUIAspectSizer>(entries->get_Item(0))) << aspect;
+        int warnings = 0;
+        for (const auto& message : log.messages)
+            warnings += message.text.find("GUILayoutUtility.GetAspectRect(aspect)") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(1, warnings) << aspect;
+        Rect placed{};
+        Pass(kGUIRepaint, 8,
+             [&]
+             {
+                 placed = Utility::GetAspectRect(aspect);
+                 Utility::GetRect(10, 10);
+             });
+        EXPECT_EQ(0.0f, placed.m_Height) << aspect;
+        EXPECT_TRUE(std::isfinite(placed.m_Width)) << aspect;
+    }
+    Pass(kGUILayout, 8, [] { Utility::GetAspectRect(2.0f); });
+    EXPECT_NE(nullptr, ro2ded::As<GUIAspectSizer>(Utility::current->topLevel->entries->get_Item(0)));
 }
 
 TEST_F(GUILayoutUtilityTest, BehavioursAndWindowsKeepSeparateCaches)

@@ -240,4 +240,67 @@ TEST_F(EngineWorldTest, TheStateCacheKeepsOneObjectPerControlID)
         [] { GUIStateObjectCache::GetStateObject(System::Type::Of<GUILayoutOption>(), 4713); });
     EXPECT_EQ(nullptr, GUIStateObjectCache::QueryStateObject(System::Type::Of<System::Object>(), 4713));
 }
+// A style's record as reflection and the string form need it: a name and a
+// clip offset.
+namespace style_record_calls
+{
+Vector2 clipOffset{0.0f, 0.0f};
+void Init(ScriptingObjectPtr) {}
+System::String* Name(ScriptingObjectPtr)
+{
+    return System::String::New("knob");
+}
+void GetClip(ScriptingObjectPtr, Vector2* value)
+{
+    *value = clipOffset;
+}
+void SetClip(ScriptingObjectPtr, Vector2* value)
+{
+    clipOffset = *value;
+}
+} // namespace style_record_calls
+
+TEST_F(EngineWorldTest, AStyleIsReachableByNameThroughItsClassRecord)
+{
+    RegisterScriptingInternalCall("DazazEngine.GUIStyle::Init", &style_record_calls::Init);
+    RegisterScriptingInternalCall("DazazEngine.GUIStyle::Cleanup", &style_record_calls::Init);
+    RegisterScriptingInternalCall("DazazEngine.GUIStyle::get_name", &style_record_calls::Name);
+    RegisterScriptingInternalCall("DazazEngine.GUIStyle::INTERNAL_get_Internal_clipOffset",
+                                  &style_record_calls::GetClip);
+    RegisterScriptingInternalCall("DazazEngine.GUIStyle::INTERNAL_set_Internal_clipOffset",
+                                  &style_record_calls::SetClip);
+    RuntimeClass* klass = ro2ded::ClassOf<GUIStyle>();
+    struct Member
+    {
+        const char* name;
+        int parameters;
+    };
+    for (const Member& m : {Member{"get_normal", 0}, Member{"set_onFocused", 1}, Member{"get_padding", 0},
+                            Member{"set_overflow", 1}, Member{"get_fixedHeight", 0}, Member{"set_stretchWidth", 1},
+                            Member{"get_clipOffset", 0}, Member{"set_clipOffset", 1}, Member{"get_none", 0},
+                            Member{"CalcScreenSize", 1}, Member{"Draw", 5}, Member{"Draw", 3}, Member{"op_Implicit", 1},
+                            Member{"DrawWithTextSelection", 5}, Member{"DrawWithTextSelection", 6}})
+        EXPECT_NE(nullptr, ro2ded::GetClassMethod(klass, m.name, m.parameters)) << m.name << "/" << m.parameters;
+    EXPECT_NE(nullptr, ro2ded::GetClassMethod(klass, ".ctor", 1)) << "the copying constructor";
+
+    GUIStyle* style = ro2ded::New<GUIStyle>();
+    EXPECT_EQ("GUIStyle 'knob'", static_cast<System::Object*>(style)->ToString()->ToUtf8());
+
+    // The old public clip offset is the same value as the internal one.
+    Ro2DedObject* args[] = {ro2ded::Box(Vector2{3.0f, -2.0f})};
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(ro2ded::GetClassMethod(klass, "set_clipOffset", 1), style, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(3.0f, style->get_Internal_clipOffset().x);
+    EXPECT_EQ(-2.0f, style->get_clipOffset().y);
+}
+
+TEST_F(EngineWorldTest, ALayoutWindowKeepsItsFunctionUnderItsOwnName)
+{
+    RuntimeClass* window = ro2ded::GetNestedClass(ro2ded::ClassOf<GUILayout>(), "LayoutWindowFunction");
+    ASSERT_NE(nullptr, window);
+    for (const char* field : {"m_Func", "m_ScreenRect", "m_Options", "m_Style"})
+        EXPECT_NE(nullptr, ro2ded::FindField(window, field)) << field;
+    EXPECT_EQ(nullptr, ro2ded::GetNestedClass(ro2ded::ClassOf<GUILayout>(), "LayoutedWindow"));
+}
 } // namespace GUIRecordsTestsDetail
