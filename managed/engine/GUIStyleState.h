@@ -13,6 +13,7 @@ struct Font;
 struct GUIContent;
 struct GUIStyle;
 struct RectOffset;
+struct Texture;
 struct Texture2D;
 
 // The packed arguments of a style draw, as the engine reads them.
