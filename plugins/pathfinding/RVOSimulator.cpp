@@ -10,7 +10,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/AvoidanceAgent.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
-#include "plugins/pathfinding/StoredSettingCheck.h"
+#include "plugins/pathfinding/StoredComponentValues.h"
 
 namespace Pathfinding
 {
@@ -63,7 +63,7 @@ void RVOSimulator::OnDestroy()
 
 void RVOSimulator::OnAfterDeserializeOwn()
 {
-    const StoredValueSite site = StoredSettingSite(this, "RVOSimulator");
+    const StoredValueSite site = StoredSiteOf(this, "RVOSimulator");
     const struct
     {
         const char* name;
@@ -81,7 +81,7 @@ void RVOSimulator::OnAfterDeserializeOwn()
     velocitySolver = StoredValueCheck::Check(site, "velocitySolver", velocitySolver,
                                              StoredValueContract::Between(kSampling, kGradientDecent), kGradientDecent);
     workerThreads = StoredValueCheck::Check(site, "workerThreads", workerThreads,
-                                            StoredValueContract::AtLeast(AstarPath::kThreadsAutoAllCores), 2);
+                                            StoredValueContract::Between(AstarPath::kThreadsAutoAllCores, AstarPath::kMostStoredPathThreads), 2);
 }
 
 void RVOSimulator::DefineClass(ro2ded::ClassBuilder<RVOSimulator>& c)

@@ -8,7 +8,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
-#include "plugins/pathfinding/StoredSettingCheck.h"
+#include "plugins/pathfinding/StoredComponentValues.h"
 
 namespace Pathfinding
 {
@@ -30,7 +30,7 @@ void RVOSquareObstacle::BuildObstacleShapesOwn()
 
 void RVOSquareObstacle::OnAfterDeserializeOwn()
 {
-    const StoredValueSite site = StoredSettingSite(this, "RVOSquareObstacle");
+    const StoredValueSite site = StoredSiteOf(this, "RVOSquareObstacle");
     height = StoredValueCheck::Finite(site, "height", height, 1.0f);
     const float one[2] = {1.0f, 1.0f};
     StoredValueCheck::CheckComponents(site, "size", &size.x, 2, StoredValueContract::Finite(), one);

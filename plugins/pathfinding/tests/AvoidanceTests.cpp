@@ -839,6 +839,20 @@ TEST_F(VelocityTest, RegistryChangesAfterTheWorkersEndedDoNotWaitForThem)
     EXPECT_EQ(sim->GetAgents()->get_Count(), 0);
     EXPECT_EQ(sim->GetObstacles()->get_Count(), 0);
 }
+// A stored worker count past what the manager allows its own path threads
+// would start that many avoidance workers: it takes the default.
+TEST_F(AvoidanceTest, AStoredWorkerCountPastTheThreadLimitTakesTheDefault)
+{
+    auto* component = ro2ded::New<RVOSimulator>();
+    component->workerThreads = AstarPath::kMostStoredPathThreads + 1;
+    LogCapture log;
+    component->OnAfterDeserializeOwn();
+    EXPECT_EQ(component->workerThreads, 2);
+    EXPECT_EQ(log.CountMessages("workerThreads", kLogTypeError), 1);
+    component->workerThreads = AstarPath::kMostStoredPathThreads;
+    component->OnAfterDeserializeOwn();
+    EXPECT_EQ(component->workerThreads, AstarPath::kMostStoredPathThreads);
+}
 TEST_F(AvoidanceTest, SimulatorComponentCreatesItsSimulationOnceAndPushesSettingsEveryFrame)
 {
     auto* component = ro2ded::New<RVOSimulator>();
