@@ -38,8 +38,13 @@ struct PathNode
     uint32_t H = 0;
 
     uint32_t GetCost() const { return costAndMarks & kCostMask; }
-    // Connection costs are clamped to the field by the nodes that store them.
-    void SetCost(uint32_t value) { costAndMarks = (costAndMarks & ~kCostMask) | (value & kCostMask); }
+    // A cost past the field is held at its largest value (stored links are
+    // clamped with a line where they are made; costs worked out during a
+    // search, such as a point path's exact end cost, come here unclamped).
+    void SetCost(uint32_t value)
+    {
+        costAndMarks = (costAndMarks & ~kCostMask) | (value > kCostMask ? kCostMask : value);
+    }
     bool GetMark1() const { return (costAndMarks & kMark1) != 0; }
     void SetMark1(bool value) { costAndMarks = value ? (costAndMarks | kMark1) : (costAndMarks & ~kMark1); }
     bool GetMark2() const { return (costAndMarks & kMark2) != 0; }

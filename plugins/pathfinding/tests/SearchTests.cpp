@@ -350,6 +350,14 @@ TEST_F(SearchTest, NodeFlagsKeepToTheirBitsAndClampWhatDoesNotFit)
     EXPECT_EQ(6, log.CountMessages("does not fit its field", kLogTypeError));
     EXPECT_EQ(GraphNode::kMaxConnectionCost, GraphNode::ClampConnectionCost(1u << 28));
     EXPECT_EQ(12345u, GraphNode::ClampConnectionCost(12345u));
+    // A cost a search works out past the field saturates, marks untouched.
+    PathNode record;
+    record.SetMark2(true);
+    record.SetCost((1u << 28) + 5u);
+    EXPECT_EQ(PathNode::kCostMask, record.GetCost());
+    EXPECT_TRUE(record.GetMark2());
+    record.SetCost(7u);
+    EXPECT_EQ(7u, record.GetCost());
 
     node->SetPenalty(500);
     EXPECT_EQ(0u, node->GetPenalty());
