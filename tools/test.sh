@@ -74,7 +74,8 @@ install_check() {
 # The unit tests run in the clang tree under the sanitizers; where clang
 # cannot build that tree they run here.
 have_sanitizer_tree() {
-    command -v clang++ >/dev/null 2>&1 &&
+    # The same checks as tools/sanitize.sh makes before it builds.
+    command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1 &&
         echo 'int main() { return 0; }' | clang++ -x c++ -fsanitize=address,undefined - -o /dev/null 2>/dev/null
 }
 gcc_build() {
