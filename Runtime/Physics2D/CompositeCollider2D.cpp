@@ -351,8 +351,7 @@ void CompositeCollider2D::AddColliderShapes(Collider2D& collider, const dynamic_
             IntPoint p;
             bad = !ToClippable(polygon.m_vertices[i].x, p.X) || !ToClippable(polygon.m_vertices[i].y, p.Y);
             if (!bad)
-                path.push_back(
-                    IntPoint{ToFixedPoint2D(polygon.m_vertices[i].x), ToFixedPoint2D(polygon.m_vertices[i].y)});
+                path.push_back(p);
         }
         if (bad)
         {
