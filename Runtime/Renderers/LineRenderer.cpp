@@ -462,8 +462,13 @@ template <class TransferFunction> void LineRenderer::Transfer(TransferFunction& 
         const float origin[3] = {0.0f, 0.0f, 0.0f};
         dynamic_array<Vector3f>& points = m_Positions->points;
         for (size_t i = 0; i < points.size(); ++i)
-            StoredValueCheck::CheckComponents(site, FormatString("m_Positions[%d]", int(i)).c_str(), &points[i].x, 3,
-                                              StoredValueContract::Finite(), origin);
+        {
+            const Vector3f& p = points[i];
+            // The field is named only for a point that needs the line.
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                StoredValueCheck::CheckComponents(site, FormatString("m_Positions[%d]", int(i)).c_str(),
+                                                  &points[i].x, 3, StoredValueContract::Finite(), origin);
+        }
         LineParameters& parameters = *m_Parameters;
         if (parameters.widthMultiplier > 0.0f)
             parameters.widthMultiplier =
