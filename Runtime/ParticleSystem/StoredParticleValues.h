@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <vector>
 
 #include "Runtime/core/Types.h"
@@ -38,14 +40,22 @@ SInt32 InRange(SInt32 value, SInt32 lo, SInt32 hi, SInt32 fallback, const char* 
 // An enumeration's value outside 0..count-1 becomes fallback.
 SInt32 InEnum(SInt32 value, SInt32 count, SInt32 fallback, const char* field);
 // The same for both constants of a curve (its scalar and minimum scalar).
+// The polynomial cache scales by the scalar: it is made again for a curve
+// whose constant was replaced.
 template <class Curve> void NotNaNConstants(Curve& curve, float fallback, const char* field)
 {
+    const bool bad = std::isnan(curve.GetScalar()) || std::isnan(curve.GetMinScalar());
     curve.SetScalar(NotNaN(curve.GetScalar(), fallback, field));
     curve.SetMinScalar(NotNaN(curve.GetMinScalar(), fallback, field));
+    if (bad)
+        curve.UpdatePolynomialCache();
 }
 template <class Curve> void FiniteConstants(Curve& curve, float fallback, const char* field)
 {
+    const bool bad = !std::isfinite(curve.GetScalar()) || !std::isfinite(curve.GetMinScalar());
     curve.SetScalar(Finite(curve.GetScalar(), fallback, field));
     curve.SetMinScalar(Finite(curve.GetMinScalar(), fallback, field));
+    if (bad)
+        curve.UpdatePolynomialCache();
 }
 } // namespace particle_stored_values

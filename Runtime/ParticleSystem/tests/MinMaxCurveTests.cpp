@@ -9,6 +9,7 @@
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 namespace min_max_curve_tests
 {
@@ -55,6 +56,24 @@ TEST(MinMaxCurve, ResetToACurveGivesTheRisingLineScaled)
     EXPECT_FALSE(value.IsPolynomialCacheValid());
     value.Reset(kMinMaxCurveConstant, 1e-7f);
     EXPECT_FLOAT_EQ(1e-7f, CurveAt(*value.FindMaxCurve(), 0.3f));
+}
+
+// A stored constant that is not finite is replaced on load, and a curve's
+// evaluation follows the replacement, not the cache the bad one made.
+TEST(MinMaxCurve, AReplacedStoredConstantReachesTheCurvesEvaluation)
+{
+    for (bool finiteOnly : {true, false})
+    {
+        MinMaxCurve value;
+        value.Reset(kMinMaxCurveCurve, 5.0f);
+        value.SetScalar(std::numeric_limits<float>::quiet_NaN());
+        value.UpdatePolynomialCache();
+        if (finiteOnly)
+            particle_stored_values::FiniteConstants(value, 2.0f, "test.curve");
+        else
+            particle_stored_values::NotNaNConstants(value, 2.0f, "test.curve");
+        EXPECT_NEAR(1.0f, value.Evaluate(0.5f, 0.0f), 1e-5f) << finiteOnly;
+    }
 }
 
 // The polynomial form equals the curve wherever it is valid, and shapes it
