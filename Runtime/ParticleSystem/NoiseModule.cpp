@@ -1,5 +1,4 @@
 #include "Runtime/ParticleSystem/NoiseModule.h"
-#include "Runtime/ParticleSystem/StoredParticleValues.h"
 
 #include <algorithm>
 #include <cmath>

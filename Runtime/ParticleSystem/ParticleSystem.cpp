@@ -457,12 +457,11 @@ void ParticleSystem::EmitWithParams(const ParticleSystemEmitParams& params, int 
     else
         emitter = state.emitterLocalToWorld;
     modules.initial.FillEmitParams(*m_Settings, state, p, emitter, params, records.data(), size_t(count));
+    // The records come with their own lifetimes: a lifetime the script
+    // supplied is kept whatever the main module's is.
     for (size_t i = 0; i < size_t(count); ++i)
     {
-        // A record's own start lifetime bounds what it has left; a lifetime
-        // the script supplied is kept whatever the main module's is.
-        ParticleRecord& r = records[i];
-        r.remainingLifetime = std::min(r.remainingLifetime, r.startLifetime);
+        const ParticleRecord& r = records[i];
         state.maxParticleSize = std::max({state.maxParticleSize, r.startSize[0], r.startSize[1], r.startSize[2]});
     }
     UInt64 emitted = UInt64(count);
