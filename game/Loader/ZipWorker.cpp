@@ -327,7 +327,11 @@ void ZipWorker::CompressFolder(System::String* archive, System::String* folder, 
     std::error_code error;
     // A folder's own files come first, then each sub-folder's in turn; names
     // are sorted within a folder so that the same tree gives the same archive.
-    std::vector<std::filesystem::path> pending{root};
+    // Entry names are the files' paths below the folder as listed: a linked
+    // file keeps its own name, never its target's path, which could lie
+    // outside the folder.
+    const std::filesystem::path rootPath(root);
+    std::vector<std::filesystem::path> pending{rootPath};
     while (!error && !pending.empty())
     {
         const std::filesystem::path folderPath = pending.back();
@@ -346,7 +350,7 @@ void ZipWorker::CompressFolder(System::String* archive, System::String* folder, 
         std::sort(folders.begin(), folders.end());
         for (const std::filesystem::path& file : files)
             entries.push_back({file.string(),
-                               FileCompression::CleanEntryName(std::filesystem::relative(file, root, error).string())});
+                               FileCompression::CleanEntryName(file.lexically_relative(rootPath).string())});
         // Walked depth first, the first sub-folder next.
         pending.insert(pending.end(), folders.rbegin(), folders.rend());
     }

@@ -132,6 +132,14 @@ TEST_F(ZipUtilityTest, FoldersZipWithRelativeForwardSlashNamesWhateverTheirEndin
     fs::create_directory_symlink(P("tree"), P("tree/a/loop"));
     ZipUtility::ZipFolder(S(P("tree.zip")), S(P("tree")), S("*.txt"), 6, nullptr);
     EXPECT_EQ(ListedNames(P("tree.zip"), false), (std::vector<std::string>{"b.txt", "z.txt", "a/x.txt"}));
+    // A linked file is stored under its own name in the folder, not under
+    // the path of a target outside it.
+    fs::create_directories(P("linked/a"));
+    fs::create_directories(P("outside"));
+    std::ofstream(P("outside/o.txt")) << "o";
+    fs::create_symlink(P("outside/o.txt"), P("linked/a/link.txt"));
+    ZipUtility::ZipFolder(S(P("linked.zip")), S(P("linked")), S("*.txt"), 6, nullptr);
+    EXPECT_EQ(ListedNames(P("linked.zip"), false), (std::vector<std::string>{"a/link.txt"}));
 
     auto* files = System::ArrayOf<System::String*>::New(2);
     files->At(0) = S(P("src/a.txt"));
