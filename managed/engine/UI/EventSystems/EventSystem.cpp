@@ -185,7 +185,9 @@ void EventSystem::Update()
             break;
         }
     }
-    if (m_CurrentInputModule == nullptr)
+    // A destroyed current module counts as none: it neither keeps the place
+    // nor processes.
+    if (!Object::ObjectToBool(m_CurrentInputModule))
     {
         for (int32_t i = 0; i < m_SystemInputModules->get_Count(); ++i)
         {
@@ -198,7 +200,7 @@ void EventSystem::Update()
             }
         }
     }
-    if (!changed && m_CurrentInputModule != nullptr)
+    if (!changed && Object::ObjectToBool(m_CurrentInputModule))
         m_CurrentInputModule->Process();
 }
 
