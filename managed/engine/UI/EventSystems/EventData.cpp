@@ -81,7 +81,7 @@ void RaycastResult::DefineClass(ro2ded::ClassBuilder<RaycastResult>& c)
         .Method("set_gameObject", &RaycastResult::set_gameObject)
         .Method("get_isValid", &RaycastResult::get_isValid)
         .Method("Clear", &RaycastResult::Clear)
-        .Method("ToString", &RaycastResult::ToString);
+        .Override(System::Object::ToStringSlot, &RaycastResult::ToString);
 }
 
 void DefineClass(ro2ded::ClassBuilder<MoveDirection>& c)
@@ -122,6 +122,7 @@ void AxisEventData::DefineClass(ro2ded::ClassBuilder<AxisEventData>& c)
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "AxisEventData")
         .Parent<BaseEventData>()
+        .Constructor<EventSystem*>()
         .Method("get_moveVector", &AxisEventData::get_moveVector)
         .Method("set_moveVector", &AxisEventData::set_moveVector)
         .Method("get_moveDir", &AxisEventData::get_moveDir)
@@ -175,6 +176,7 @@ void PointerEventData::DefineClass(ro2ded::ClassBuilder<PointerEventData>& c)
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "PointerEventData")
         .Parent<BaseEventData>()
+        .Constructor<EventSystem*>()
         .Field("m_PointerPress", &PointerEventData::m_PointerPress, ro2ded::kFieldPrivate)
         .Field("hovered", &PointerEventData::hovered)
         .Method("get_pointerEnter", &PointerEventData::get_pointerEnter)
