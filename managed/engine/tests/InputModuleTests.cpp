@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,10 @@ DazazEngine::Camera* MainCamera()
 {
     return gMainCamera;
 }
+float gCameraDepth = 3.7f;
 float Depth(DazazEngine::Camera*)
 {
-    return 3.7f;
+    return gCameraDepth;
 }
 System::ArrayOf<DazazEngine::RaycastHit>* RaycastAll(DazazEngine::Vector3*, DazazEngine::Vector3*, float distance,
                                                      int32_t mask, int32_t)
@@ -599,6 +601,18 @@ TEST_F(InputModuleTest, PhysicsRaycastersCastThroughTheirCameraAndSortTheirHits)
     raycaster->set_eventMask(DazazEngine::LayerMask{0x3C});
     EXPECT_EQ(3, raycaster->get_depth());
     EXPECT_EQ(0x0C, raycaster->get_finalEventMask());
+    // Depths truncate toward zero; beyond the int range they take its ends.
+    const struct
+    {
+        float depth;
+        int32_t expected;
+    } depths[] = {{-3.7f, -3}, {3e9f, INT32_MAX}, {-3e9f, INT32_MIN}};
+    for (const auto& d : depths)
+    {
+        gCameraDepth = d.depth;
+        EXPECT_EQ(d.expected, raycaster->get_depth()) << d.depth;
+    }
+    gCameraDepth = 3.7f;
 
     // Three hits at 5, 1 and 3 come out nearest first, indexed after what
     // the list held already. Any component stands in for the collider: the
@@ -628,6 +642,16 @@ TEST_F(InputModuleTest, PhysicsRaycastersCastThroughTheirCameraAndSortTheirHits)
         EXPECT_EQ(raycaster, r.module);
         EXPECT_EQ(4.0f, r.screenPosition.x);
     }
+
+    // A NaN distance sorts first, as a three-way float comparison puts it.
+    gPhysicsHits[1].m_Distance = std::nanf("");
+    results->Clear();
+    raycaster->Raycast(pointer, results);
+    ASSERT_EQ(3, results->get_Count());
+    const char* withNaN[3] = {"h1", "h3", "h5"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(withNaN[i], results->get_Item(i).m_GameObject->get_name()->ToUtf8()) << i;
+    EXPECT_TRUE(std::isnan(results->get_Item(0).distance));
 
     // A ray without depth casts without limit; the 2D raycaster adds nothing.
     camera.rayDirection = {1.0f, 0.0f, 0.0f};

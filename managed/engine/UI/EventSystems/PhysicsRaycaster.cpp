@@ -1,9 +1,9 @@
 #include "managed/engine/UI/EventSystems/PhysicsRaycaster.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Mathf.h"
@@ -13,6 +13,7 @@
 #include "managed/engine/Transform.h"
 #include "managed/engine/UI/EventSystems/PhysicsRaycastCache.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/Collections/Generic/CollectionHelpers.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Type.h"
 
@@ -28,7 +29,8 @@ Camera* PhysicsRaycaster::get_eventCameraImpl()
 int32_t PhysicsRaycaster::get_depth()
 {
     Camera* camera = get_eventCamera();
-    return DazazEngine::Object::ObjectToBool(camera) ? int32_t(camera->get_depth()) : 0xFFFFFF;
+    // Truncated toward zero; a depth beyond the int range takes its nearest end.
+    return DazazEngine::Object::ObjectToBool(camera) ? SaturateToInt32(camera->get_depth()) : 0xFFFFFF;
 }
 
 int32_t PhysicsRaycaster::get_finalEventMask()
@@ -63,8 +65,17 @@ void PhysicsRaycaster::RaycastImpl(PointerEventData* eventData, ResultList* resu
         return;
     RaycastHit* begin = hits->Data();
     RaycastHit* end = begin + hits->get_Length();
+    // Three-way on the distance, NaN first: a plain less-than is no ordering
+    // once a NaN distance arrives.
     if (hits->get_Length() > 1)
-        std::sort(begin, end, [](const RaycastHit& a, const RaycastHit& b) { return a.m_Distance < b.m_Distance; });
+        ro2ded::SortElements(begin, hits->get_Length(),
+                             [](const RaycastHit& a, const RaycastHit& b)
+                             {
+                                 const bool aNaN = std::isnan(a.m_Distance), bNaN = std::isnan(b.m_Distance);
+                                 if (aNaN || bNaN)
+                                     return aNaN == bNaN ? 0 : (aNaN ? -1 : 1);
+                                 return a.m_Distance < b.m_Distance ? -1 : (a.m_Distance > b.m_Distance ? 1 : 0);
+                             });
     for (RaycastHit* hit = begin; hit != end; ++hit)
     {
         RaycastResult result;
