@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,13 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/EventSystems/ExecuteEvents.h"
+#include "managed/engine/UI/EventSystems/PointerInputModule.h"
 #include "managed/engine/tests/EngineLogRecorder.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/Objects.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace event_system_tests
 {
@@ -178,6 +183,74 @@ TEST_F(EventSystemTest, OneModuleAFrameAndNoProcessingInTheFrameOfASwitch)
     EXPECT_FALSE(second->IsPointerOverGameObject(-1));
 }
 
+TEST_F(EventSystemTest, ADestroyedCurrentModuleGivesWayAndNeverProcesses)
+{
+    GameObject* go = Make("events");
+    EventSystem* events = Add<EventSystem>(go);
+    FakeModule* a = Add<FakeModule>(go, "a");
+    events->Update();
+    events->Update();
+    ASSERT_EQ(Lines({"a.activate", "a.process"}), Journal());
+
+    // Gone with no other module: nothing processes.
+    Journal().clear();
+    DestroyObjectChecked(static_cast<::Object*>(a->GetCachedPtr()), false);
+    ASSERT_TRUE(a->IsDestroyed());
+    events->Update();
+    EXPECT_TRUE(Journal().empty());
+
+    // A module added later takes the place even though it does not ask to.
+    FakeModule* b = Add<FakeModule>(go, "b");
+    events->Update();
+    events->Update();
+    EXPECT_EQ(b, events->get_currentInputModule());
+    EXPECT_EQ(Lines({"b.activate", "b.process"}), Journal());
+}
+
+TEST_F(EventSystemTest, RecordsAreMadeAndPrintedThroughTheirClassRecords)
+{
+    EventSystem* events = Add<EventSystem>(Make("events"));
+    // Managed code makes the records with their event system.
+    auto construct = [&](RuntimeClass* klass) -> BaseEventData*
+    {
+        const ro2ded::MethodInfo* ctor = nullptr;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+        {
+            if (std::string(method->name) == ".ctor" && method->parameterCount == 1 &&
+                method->parameters[0].type() == ro2ded::ClassOf<EventSystem>())
+                ctor = method;
+        }
+        if (ctor == nullptr)
+            return nullptr;
+        auto* made = reinterpret_cast<BaseEventData*>(ro2ded::AllocObject(klass));
+        Ro2DedObject* args[] = {events};
+        Ro2DedObject* raised = nullptr;
+        ro2ded::RuntimeInvoke(ctor, made, args, &raised);
+        return raised == nullptr ? made : nullptr;
+    };
+    auto* axis = static_cast<AxisEventData*>(construct(ro2ded::ClassOf<AxisEventData>()));
+    ASSERT_NE(nullptr, axis);
+    EXPECT_EQ(events, axis->m_EventSystem);
+    EXPECT_EQ(MoveDirection::None, axis->moveDir);
+    auto* pointer = static_cast<PointerEventData*>(construct(ro2ded::ClassOf<PointerEventData>()));
+    ASSERT_NE(nullptr, pointer);
+    EXPECT_EQ(events, pointer->m_EventSystem);
+    EXPECT_EQ(-1, pointer->pointerId);
+    EXPECT_TRUE(pointer->useDragThreshold);
+    ASSERT_NE(nullptr, pointer->hovered);
+
+    // A boxed hit prints its lines, not its type name.
+    GameObject* eye = Make("eye");
+    RaycastResult hit;
+    hit.module = Add<FakeRaycaster>(eye);
+    hit.m_GameObject = Managed(Make("hit"));
+    hit.sortingOrder = 7;
+    const std::string text = ro2ded::Box(hit)->ToString()->ToUtf8();
+    EXPECT_EQ(hit.ToString()->ToUtf8(), text);
+    EXPECT_NE(std::string::npos, text.find("hit")) << text;
+    EXPECT_NE(std::string::npos, text.find("7")) << text;
+}
+
 TEST_F(EventSystemTest, SelectionSendsDeselectThenSelectAndRefusesReentry)
 {
     EventSystem* events = Add<EventSystem>(Make("events"));
@@ -295,5 +368,28 @@ TEST_F(EventSystemTest, EnterAndExitWalkUpToTheCommonRoot)
     EXPECT_EQ(Lines({"top.exit", "b.exit"}), Journal());
     EXPECT_EQ(0, pointer->hovered->get_Count());
     EXPECT_EQ(nullptr, pointer->pointerEnter);
+}
+
+TEST_F(EventSystemTest, NullRecordsFromManagedCodeRaiseInsteadOfCrashing)
+{
+    GameObject* go = Make("events");
+    Add<EventSystem>(go);
+    FakeModule* module = Add<FakeModule>(go, "m");
+    PointerEventData* pointer = ro2ded::New<PointerEventData>(EventSystem::get_current());
+    PointerEventData* noHovered = ro2ded::New<PointerEventData>(EventSystem::get_current());
+    noHovered->hovered = nullptr;
+    GameObject* target = Make("target");
+    const struct
+    {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"copy from null", [&] { PointerInputModule::CopyFromTo(nullptr, pointer); }},
+        {"copy to null", [&] { PointerInputModule::CopyFromTo(pointer, nullptr); }},
+        {"enter without a hovered list", [&] { module->HandlePointerExitAndEnter(noHovered, Managed(target)); }},
+        {"exit without a hovered list", [&] { module->HandlePointerExitAndEnter(noHovered, nullptr); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf(c.call).className) << c.what;
 }
 } // namespace event_system_tests

@@ -140,6 +140,8 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData* currentPointer
 {
     using DazazEngine::Object;
     PointerEventData* pointer = ro2ded::NullCheck(currentPointerData);
+    // The hovered list is a public field that managed code may have cleared.
+    ro2ded::NullCheck(pointer->hovered);
     if (!Object::ObjectToBool(newEnterTarget) || !Object::ObjectToBool(pointer->pointerEnter))
     {
         for (int32_t i = 0; i < pointer->hovered->get_Count(); ++i)

@@ -119,7 +119,9 @@ PointerEventData* PointerInputModule::GetTouchPointerEventData(Touch input, bool
 
 void PointerInputModule::CopyFromTo(PointerEventData* from, PointerEventData* to)
 {
-    to->position = from->position;
+    // Managed code may pass null: that raises, as any member access would.
+    ro2ded::NullCheck(from);
+    ro2ded::NullCheck(to)->position = from->position;
     to->delta = from->delta;
     to->scrollDelta = from->scrollDelta;
     to->pointerCurrentRaycast = from->pointerCurrentRaycast;
