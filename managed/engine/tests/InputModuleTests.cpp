@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,11 @@ DazazEngine::Camera* MainCamera()
     return gMainCamera;
 }
 float gCameraDepth = 3.7f;
-float Depth(DazazEngine::Camera*)
+std::map<DazazEngine::Camera*, float> gDepthOf;
+float Depth(DazazEngine::Camera* camera)
 {
-    return gCameraDepth;
+    auto found = gDepthOf.find(camera);
+    return found != gDepthOf.end() ? found->second : gCameraDepth;
 }
 System::ArrayOf<DazazEngine::RaycastHit>* RaycastAll(DazazEngine::Vector3*, DazazEngine::Vector3*, float distance,
                                                      int32_t mask, int32_t)
@@ -158,6 +161,7 @@ struct BandRaycaster : BaseRaycaster
         static std::vector<DazazEngine::GameObject*> bands;
         return bands;
     }
+    DazazEngine::Camera* m_Camera = nullptr;
     void RaycastImpl(PointerEventData* data, ResultList* results)
     {
         const int band = int(std::floor(data->position.x / 100.0f));
@@ -168,7 +172,7 @@ struct BandRaycaster : BaseRaycaster
         hit.module = this;
         results->Add(hit);
     }
-    DazazEngine::Camera* get_eventCameraImpl() { return nullptr; }
+    DazazEngine::Camera* get_eventCameraImpl() { return m_Camera; }
     static void DefineClass(ro2ded::ClassBuilder<BandRaycaster>& c)
     {
         c.Name("InputModuleTests.dll", "", "BandRaycaster")
@@ -669,6 +673,47 @@ TEST_F(InputModuleTest, PhysicsRaycastersCastThroughTheirCameraAndSortTheirHits)
     EXPECT_EQ(raycaster, registry->get_Item(registry->get_Count() - 1));
     EXPECT_EQ(1, registry->IndexOf(raycaster) >= 0 ? registry->get_Count() - registry->IndexOf(raycaster) : 0);
 }
+TEST_F(InputModuleTest, HitsOfTwoRaycastersSortByCameraDepthBeforeEverythingElse)
+{
+    auto camera = [this](const char* name, float depth)
+    {
+        auto* made = ro2ded::New<DazazEngine::Camera>();
+        made->m_CachedPtr.m_value = Make(name)->GetTransform();
+        gDepthOf[made] = depth;
+        return made;
+    };
+    BandRaycaster* front = Add<BandRaycaster>(Make("front"));
+    BandRaycaster* back = Add<BandRaycaster>(Make("back"));
+    BandRaycaster* bare = Add<BandRaycaster>(Make("bare"));
+    front->m_Camera = camera("front camera", 1.0f);
+    back->m_Camera = camera("back camera", 0.0f);
+    auto hit = [](BandRaycaster* module, int32_t order, float distance)
+    {
+        RaycastResult result;
+        result.module = module;
+        result.sortingOrder = order;
+        result.distance = distance;
+        return result;
+    };
+    const struct
+    {
+        const char* what;
+        RaycastResult lhs, rhs;
+        int32_t expected;
+    } cases[] = {
+        {"the deeper camera's hit first, whatever the distance", hit(back, 0, 1), hit(front, 0, 9), 1},
+        {"the deeper camera's hit first, whatever the order", hit(front, 0, 9), hit(back, 5, 1), -1},
+        {"one without a camera falls through to the order", hit(bare, 1, 9), hit(front, 0, 1), -1},
+        {"then to the distance", hit(bare, 0, 2), hit(front, 0, 1), 1},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.expected, EventSystem::RaycastComparer(c.lhs, c.rhs)) << c.what;
+        EXPECT_EQ(-c.expected, EventSystem::RaycastComparer(c.rhs, c.lhs)) << c.what;
+    }
+    gDepthOf.clear();
+}
+
 TEST_F(InputModuleTest, RaycastersNeedACameraAndModulesAnEventSystem)
 {
     struct Case
