@@ -156,6 +156,20 @@ struct DamagedLayoutElement : DazazEngine::MonoBehaviour
     }
 };
 
+// Repeat settings of a damaged scene: a rate and a delay that are not finite.
+struct DamagedStandaloneInputModule : DazazEngine::MonoBehaviour
+{
+    float m_InputActionsPerSecond = std::numeric_limits<float>::quiet_NaN();
+    float m_RepeatDelay = std::numeric_limits<float>::infinity();
+    static void DefineClass(ro2ded::ClassBuilder<DamagedStandaloneInputModule>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedStandaloneInputModule")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_InputActionsPerSecond", &DamagedStandaloneInputModule::m_InputActionsPerSecond)
+            .Field("m_RepeatDelay", &DamagedStandaloneInputModule::m_RepeatDelay);
+    }
+};
+
 // The input field's settings under their earlier names.
 struct OldInputField : DazazEngine::MonoBehaviour
 {
@@ -309,6 +323,37 @@ TEST_F(UIStoredNamesTest, TheEventSystemComponentsLoadFromTheirFormerNames)
                     ScriptRoot{touch, ro2ded::ClassOf<TouchInputModule>()});
     EXPECT_TRUE(touch->m_ForceModuleActive);
 }
+// A rate or delay that is not finite would stop a held direction from ever
+// repeating.
+TEST_F(UIStoredNamesTest, TheStandaloneModuleKeepsOnlyFiniteRepeatSettings)
+{
+    GameObject* events = MakeRect("events", 0, 0, 4, 4);
+    ASSERT_NE(nullptr, AddManaged<EventSystem>(events));
+    StandaloneInputModule* module = AddManaged<StandaloneInputModule>(events);
+    ASSERT_NE(nullptr, module);
+    LogCapture log;
+    WriteOldReadNew(
+        ScriptRoot{ro2ded::New<DamagedStandaloneInputModule>(), ro2ded::ClassOf<DamagedStandaloneInputModule>()},
+        ScriptRoot{module, ro2ded::ClassOf<StandaloneInputModule>()});
+    EXPECT_FLOAT_EQ(10, module->get_inputActionsPerSecond());
+    EXPECT_FLOAT_EQ(0.5f, module->get_repeatDelay());
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_InputActionsPerSecond nan is not finite; 10 is used"))
+        << log.ConsoleText();
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_RepeatDelay inf is not finite; 0.5 is used"))
+        << log.ConsoleText();
+
+    module->set_inputActionsPerSecond(20);
+    module->set_repeatDelay(0.25f);
+    module->set_inputActionsPerSecond(-std::numeric_limits<float>::infinity());
+    module->set_repeatDelay(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(20, module->get_inputActionsPerSecond());
+    EXPECT_FLOAT_EQ(0.25f, module->get_repeatDelay());
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("StandaloneInputModule.inputActionsPerSecond of 'events'"))
+        << log.ConsoleText();
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("StandaloneInputModule.repeatDelay of 'events'"))
+        << log.ConsoleText();
+}
+
 TEST_F(UIStoredNamesTest, TheInputFieldSettingsLoadFromTheirFormerNames)
 {
     using DazazEngine::UI::InputField;
