@@ -156,6 +156,18 @@ struct DamagedLayoutElement : DazazEngine::MonoBehaviour
     }
 };
 
+// A graphic's colour in a damaged scene.
+struct DamagedGraphic : DazazEngine::MonoBehaviour
+{
+    DazazEngine::Color m_Color{0.5f, std::numeric_limits<float>::quiet_NaN(), 0.5f, 1.0f};
+    static void DefineClass(ro2ded::ClassBuilder<DamagedGraphic>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedGraphic")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_Color", &DamagedGraphic::m_Color);
+    }
+};
+
 // Repeat settings of a damaged scene: a rate and a delay that are not finite.
 struct DamagedStandaloneInputModule : DazazEngine::MonoBehaviour
 {
@@ -323,6 +335,32 @@ TEST_F(UIStoredNamesTest, TheEventSystemComponentsLoadFromTheirFormerNames)
                     ScriptRoot{touch, ro2ded::ClassOf<TouchInputModule>()});
     EXPECT_TRUE(touch->m_ForceModuleActive);
 }
+// A colour that is not finite would reach the vertices as bytes nobody chose;
+// graphics with stored settings of their own repair it as well.
+TEST_F(UIStoredNamesTest, AGraphicLoadsAColourThatIsNotFiniteAsWhite)
+{
+    const std::vector<DazazEngine::UI::Graphic*> graphics = {
+        AddManaged<Image>(MakeRect("image", 0, 0, 10, 10)),
+        AddManaged<DazazEngine::UI::Text>(MakeRect("text", 0, 0, 10, 10)),
+    };
+    for (DazazEngine::UI::Graphic* graphic : graphics)
+    {
+        ASSERT_NE(nullptr, graphic);
+        LogCapture log;
+        WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedGraphic>(), ro2ded::ClassOf<DamagedGraphic>()},
+                        ScriptRoot{graphic, ro2ded::GetObjectClass(graphic)});
+        const DazazEngine::Color c = graphic->get_color();
+        const std::string name = graphic->get_name()->ToUtf8();
+        EXPECT_EQ(1.0f, c.r) << name;
+        EXPECT_EQ(1.0f, c.g) << name;
+        EXPECT_EQ(1.0f, c.b) << name;
+        EXPECT_EQ(1.0f, c.a) << name;
+        EXPECT_NE(std::string::npos,
+                  log.ConsoleText().find("m_Color (0.5, nan, 0.5, 1) is not finite; (1, 1, 1, 1) is used"))
+            << name << ": " << log.ConsoleText();
+    }
+}
+
 // A rate or delay that is not finite would stop a held direction from ever
 // repeating.
 TEST_F(UIStoredNamesTest, TheStandaloneModuleKeepsOnlyFiniteRepeatSettings)
