@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -23,6 +22,7 @@
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -510,6 +510,56 @@ TEST_F(GraphicTest, PhysicsObjectsNearerThanTheCanvasBlockItsGraphics)
 
     PhysicsRaycastCache::s_PhysicsRaycastCache = nullptr;
     GetCameraHostServices() = CameraHostServices();
+    ReleaseScreenManagerIPhone(screen, kMemDefault);
+}
+} // namespace graphic_tests
+namespace graphic_tests
+{
+// Graphics that face away, are culled or were not drawn yet are no hits.
+TEST_F(GraphicTest, TheRaycasterSkipsReversedCulledAndUndrawnGraphics)
+{
+    ScreenManagerIPhone* screen = CreateScreenManagerIPhone(kMemDefault);
+    SetCurrentScreenSize(1024, 768);
+    PlainGraphic* panel = MakeGraphic("panel", 0, 0, 1024, 768);
+    auto* raycaster = AddManaged<GraphicRaycaster>(canvasObject);
+    ASSERT_NE(nullptr, raycaster);
+    auto draw = []
+    {
+        UI::GetCanvasManagerPtr()->RefitRoots();
+        ManagedCanvas::SendWillRenderCanvases();
+        UI::GetCanvasManagerPtr()->UpdateAllBatches();
+    };
+    auto* results = ro2ded::New<DazazEngine::EventSystems::BaseRaycaster::ResultList>();
+    auto* pointer = ro2ded::New<DazazEngine::EventSystems::PointerEventData>(nullptr);
+    pointer->position = DazazEngine::Vector2{512, 384};
+    auto hits = [&]
+    {
+        results->Clear();
+        raycaster->Raycast(pointer, results);
+        return results->get_Count();
+    };
+    draw();
+    ASSERT_EQ(1, hits());
+
+    // Turned about y the panel shows its back: dropped only while reversed
+    // graphics are ignored.
+    panel->get_transform()->TransformSetRotation(DazazEngine::Quaternion::QuaternionEuler(0, 180, 0));
+    draw();
+    EXPECT_EQ(0, hits());
+    raycaster->set_ignoreReversedGraphics(false);
+    EXPECT_EQ(1, hits());
+
+    panel->get_canvasRenderer()->set_cull(true);
+    EXPECT_EQ(0, hits());
+    panel->get_canvasRenderer()->set_cull(false);
+    EXPECT_EQ(1, hits());
+
+    // A graphic not batched yet has no depth.
+    PlainGraphic* late = MakeGraphic("late", 0, 0, 1024, 768);
+    ASSERT_EQ(-1, late->get_depth());
+    EXPECT_EQ(1, hits());
+    draw();
+    EXPECT_EQ(2, hits());
     ReleaseScreenManagerIPhone(screen, kMemDefault);
 }
 } // namespace graphic_tests

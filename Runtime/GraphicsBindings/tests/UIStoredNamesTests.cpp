@@ -156,6 +156,32 @@ struct DamagedLayoutElement : DazazEngine::MonoBehaviour
     }
 };
 
+// A graphic's colour in a damaged scene.
+struct DamagedGraphic : DazazEngine::MonoBehaviour
+{
+    DazazEngine::Color m_Color{0.5f, std::numeric_limits<float>::quiet_NaN(), 0.5f, 1.0f};
+    static void DefineClass(ro2ded::ClassBuilder<DamagedGraphic>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedGraphic")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_Color", &DamagedGraphic::m_Color);
+    }
+};
+
+// Repeat settings of a damaged scene: a rate and a delay that are not finite.
+struct DamagedStandaloneInputModule : DazazEngine::MonoBehaviour
+{
+    float m_InputActionsPerSecond = std::numeric_limits<float>::quiet_NaN();
+    float m_RepeatDelay = std::numeric_limits<float>::infinity();
+    static void DefineClass(ro2ded::ClassBuilder<DamagedStandaloneInputModule>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedStandaloneInputModule")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_InputActionsPerSecond", &DamagedStandaloneInputModule::m_InputActionsPerSecond)
+            .Field("m_RepeatDelay", &DamagedStandaloneInputModule::m_RepeatDelay);
+    }
+};
+
 // The input field's settings under their earlier names.
 struct OldInputField : DazazEngine::MonoBehaviour
 {
@@ -309,6 +335,63 @@ TEST_F(UIStoredNamesTest, TheEventSystemComponentsLoadFromTheirFormerNames)
                     ScriptRoot{touch, ro2ded::ClassOf<TouchInputModule>()});
     EXPECT_TRUE(touch->m_ForceModuleActive);
 }
+// A colour that is not finite would reach the vertices as bytes nobody chose;
+// graphics with stored settings of their own repair it as well.
+TEST_F(UIStoredNamesTest, AGraphicLoadsAColourThatIsNotFiniteAsWhite)
+{
+    const std::vector<DazazEngine::UI::Graphic*> graphics = {
+        AddManaged<Image>(MakeRect("image", 0, 0, 10, 10)),
+        AddManaged<DazazEngine::UI::Text>(MakeRect("text", 0, 0, 10, 10)),
+    };
+    for (DazazEngine::UI::Graphic* graphic : graphics)
+    {
+        ASSERT_NE(nullptr, graphic);
+        LogCapture log;
+        WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedGraphic>(), ro2ded::ClassOf<DamagedGraphic>()},
+                        ScriptRoot{graphic, ro2ded::GetObjectClass(graphic)});
+        const DazazEngine::Color c = graphic->get_color();
+        const std::string name = graphic->get_name()->ToUtf8();
+        EXPECT_EQ(1.0f, c.r) << name;
+        EXPECT_EQ(1.0f, c.g) << name;
+        EXPECT_EQ(1.0f, c.b) << name;
+        EXPECT_EQ(1.0f, c.a) << name;
+        EXPECT_NE(std::string::npos,
+                  log.ConsoleText().find("m_Color (0.5, nan, 0.5, 1) is not finite; (1, 1, 1, 1) is used"))
+            << name << ": " << log.ConsoleText();
+    }
+}
+
+// A rate or delay that is not finite would stop a held direction from ever
+// repeating.
+TEST_F(UIStoredNamesTest, TheStandaloneModuleKeepsOnlyFiniteRepeatSettings)
+{
+    GameObject* events = MakeRect("events", 0, 0, 4, 4);
+    ASSERT_NE(nullptr, AddManaged<EventSystem>(events));
+    StandaloneInputModule* module = AddManaged<StandaloneInputModule>(events);
+    ASSERT_NE(nullptr, module);
+    LogCapture log;
+    WriteOldReadNew(
+        ScriptRoot{ro2ded::New<DamagedStandaloneInputModule>(), ro2ded::ClassOf<DamagedStandaloneInputModule>()},
+        ScriptRoot{module, ro2ded::ClassOf<StandaloneInputModule>()});
+    EXPECT_FLOAT_EQ(10, module->get_inputActionsPerSecond());
+    EXPECT_FLOAT_EQ(0.5f, module->get_repeatDelay());
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_InputActionsPerSecond nan is not finite; 10 is used"))
+        << log.ConsoleText();
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_RepeatDelay inf is not finite; 0.5 is used"))
+        << log.ConsoleText();
+
+    module->set_inputActionsPerSecond(20);
+    module->set_repeatDelay(0.25f);
+    module->set_inputActionsPerSecond(-std::numeric_limits<float>::infinity());
+    module->set_repeatDelay(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(20, module->get_inputActionsPerSecond());
+    EXPECT_FLOAT_EQ(0.25f, module->get_repeatDelay());
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("StandaloneInputModule.inputActionsPerSecond of 'events'"))
+        << log.ConsoleText();
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("StandaloneInputModule.repeatDelay of 'events'"))
+        << log.ConsoleText();
+}
+
 TEST_F(UIStoredNamesTest, TheInputFieldSettingsLoadFromTheirFormerNames)
 {
     using DazazEngine::UI::InputField;

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Material.h"
@@ -440,6 +444,18 @@ void Graphic::OnCanvasHierarchyChangedImpl()
     }
 }
 
+void Graphic::RepairStoredSettings()
+{
+    const Color c = m_Color;
+    if (std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a))
+        return;
+    m_Color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    if (::Object* native = GetCachedNativePtr(this))
+        ReportStoredValue(*native, "m_Color",
+                          FormatString("(%g, %g, %g, %g) is not finite; (1, 1, 1, 1) is used", double(c.r), double(c.g),
+                                       double(c.b), double(c.a)));
+}
+
 void Graphic::RegisterDirtyLayoutCallback(Events::EventAction* action)
 {
     m_OnDirtyLayoutCallback = ro2ded::Combine(m_OnDirtyLayoutCallback, action);
@@ -482,6 +498,7 @@ void Graphic::DefineClass(ro2ded::ClassBuilder<Graphic>& c)
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "Graphic")
         .Parent<EventSystems::UIBehaviour>()
         .Implements<ICanvasElement>()
+        .Implements<ISerializationCallbackReceiver>()
         .Abstract()
         .Attribute<ComponentRequirementAttribute>(&graphic_detail::NewRequirement)
         .Attribute<ComponentRequirementAttribute>(&graphic_detail::NewRectRequirement)
@@ -559,7 +576,9 @@ void Graphic::DefineClass(ro2ded::ClassBuilder<Graphic>& c)
         .Override(EventSystems::UIBehaviour::OnTransformParentChangedSlot, &Graphic::OnTransformParentChangedImpl)
         .Override(EventSystems::UIBehaviour::OnDidApplyAnimationPropertiesSlot,
                   &Graphic::OnDidApplyAnimationPropertiesImpl)
-        .Override(EventSystems::UIBehaviour::OnCanvasHierarchyChangedSlot, &Graphic::OnCanvasHierarchyChangedImpl);
+        .Override(EventSystems::UIBehaviour::OnCanvasHierarchyChangedSlot, &Graphic::OnCanvasHierarchyChangedImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Graphic::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Graphic::OnAfterDeserializeImpl);
 }
 
 GraphicRegistry* GraphicRegistry::s_Instance = nullptr;

@@ -173,6 +173,12 @@ struct Graphic : EventSystems::UIBehaviour
     void OnTransformParentChangedImpl();
     void OnDidApplyAnimationPropertiesImpl() { SetAllDirty(); }
     void OnCanvasHierarchyChangedImpl();
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl() { RepairStoredSettings(); }
+    // A stored colour that is not finite would draw the element in bytes
+    // nobody chose: it is reported and white is used. Subclasses that read
+    // stored settings of their own call this first.
+    void RepairStoredSettings();
 
     static void DefineClass(ro2ded::ClassBuilder<Graphic>& c);
 

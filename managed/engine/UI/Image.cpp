@@ -282,6 +282,7 @@ void Image::UpdateMaterialImpl()
 
 void Image::OnAfterDeserializeImpl()
 {
+    RepairStoredSettings();
     if (m_FillOrigin < 0)
         m_FillOrigin = 0;
     else if ((m_FillMethod == FillMethod::Horizontal || m_FillMethod == FillMethod::Vertical) && m_FillOrigin > 1)

@@ -8,6 +8,7 @@
 #include "managed/engine/Time.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/EventSystems/ExecuteEvents.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -89,6 +90,24 @@ StandaloneInputModule::StandaloneInputModule()
     : m_HorizontalAxis(System::String::New("Horizontal")), m_VerticalAxis(System::String::New("Vertical")),
       m_SubmitButton(System::String::New("Submit")), m_CancelButton(System::String::New("Cancel"))
 {
+}
+
+void StandaloneInputModule::set_inputActionsPerSecond(float value)
+{
+    if (UI::LayoutValueIsFinite(this, "StandaloneInputModule.inputActionsPerSecond", value))
+        m_InputActionsPerSecond = value;
+}
+
+void StandaloneInputModule::set_repeatDelay(float value)
+{
+    if (UI::LayoutValueIsFinite(this, "StandaloneInputModule.repeatDelay", value))
+        m_RepeatDelay = value;
+}
+
+void StandaloneInputModule::OnAfterDeserializeImpl()
+{
+    UI::RepairStoredLayoutValue(this, "m_InputActionsPerSecond", m_InputActionsPerSecond, 10.0f);
+    UI::RepairStoredLayoutValue(this, "m_RepeatDelay", m_RepeatDelay, 0.5f);
 }
 
 bool StandaloneInputModule::ShouldIgnoreEventsOnNoFocus()
@@ -293,6 +312,7 @@ void StandaloneInputModule::DefineClass(ro2ded::ClassBuilder<StandaloneInputModu
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "StandaloneInputModule")
         .Parent<PointerInputModule>()
+        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(
             []() -> Ro2DedObject*
             { return ro2ded::New<ComponentMenuAttribute>(System::String::New("Event/Standalone Input Module")); })
@@ -323,12 +343,19 @@ void StandaloneInputModule::DefineClass(ro2ded::ClassBuilder<StandaloneInputModu
         .Override(BaseInputModule::ShouldActivateModuleSlot, &StandaloneInputModule::ShouldActivateModuleImpl)
         .Override(BaseInputModule::ActivateModuleSlot, &StandaloneInputModule::ActivateModuleImpl)
         .Override(BaseInputModule::DeactivateModuleSlot, &StandaloneInputModule::DeactivateModuleImpl)
-        .Override(BaseInputModule::ProcessSlot, &StandaloneInputModule::ProcessImpl);
+        .Override(BaseInputModule::ProcessSlot, &StandaloneInputModule::ProcessImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &StandaloneInputModule::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot,
+                  &StandaloneInputModule::OnAfterDeserializeImpl);
 #define DAZAZ_STANDALONE_METHODS(Type, Name, Field)                                                                    \
     c.Method("get_" #Name, &StandaloneInputModule::get_##Name).Method("set_" #Name, &StandaloneInputModule::set_##Name);
     DAZAZ_STANDALONE_SETTINGS(DAZAZ_STANDALONE_METHODS)
 #undef DAZAZ_STANDALONE_METHODS
-    c.Method("get_inputMode", &StandaloneInputModule::get_inputMode)
+    c.Method("get_inputActionsPerSecond", &StandaloneInputModule::get_inputActionsPerSecond)
+        .Method("set_inputActionsPerSecond", &StandaloneInputModule::set_inputActionsPerSecond)
+        .Method("get_repeatDelay", &StandaloneInputModule::get_repeatDelay)
+        .Method("set_repeatDelay", &StandaloneInputModule::set_repeatDelay)
+        .Method("get_inputMode", &StandaloneInputModule::get_inputMode)
         .Method("ForceAutoSelect", &StandaloneInputModule::ForceAutoSelect)
         .Method("GetCurrentFocusedGameObject", &StandaloneInputModule::GetCurrentFocusedGameObject)
         .Method("SendSubmitEventToSelectedObject", &StandaloneInputModule::SendSubmitEventToSelectedObject)

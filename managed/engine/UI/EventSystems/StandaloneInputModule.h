@@ -37,8 +37,6 @@ struct StandaloneInputModule : PointerInputModule
 #define DAZAZ_STANDALONE_SETTINGS(X)                                                                                   \
     X(bool, forceModuleActive, m_ForceModuleActive)                                                                    \
     X(bool, allowActivationOnMobileDevice, m_ForceModuleActive)                                                        \
-    X(float, inputActionsPerSecond, m_InputActionsPerSecond)                                                           \
-    X(float, repeatDelay, m_RepeatDelay)                                                                               \
     X(System::String*, horizontalAxis, m_HorizontalAxis)                                                               \
     X(System::String*, verticalAxis, m_VerticalAxis)                                                                   \
     X(System::String*, submitButton, m_SubmitButton)                                                                   \
@@ -54,6 +52,18 @@ struct StandaloneInputModule : PointerInputModule
     }
     DAZAZ_STANDALONE_SETTINGS(DAZAZ_STANDALONE_ACCESSORS)
 #undef DAZAZ_STANDALONE_ACCESSORS
+    float get_inputActionsPerSecond() const
+    {
+        return m_InputActionsPerSecond;
+    }
+    float get_repeatDelay() const
+    {
+        return m_RepeatDelay;
+    }
+    // A rate or delay that is not finite would stop held moves from
+    // repeating: it is refused and the old value kept.
+    void set_inputActionsPerSecond(float value);
+    void set_repeatDelay(float value);
     // Deprecated: the module handles mouse and keyboard together (mouse mode).
     int32_t get_inputMode() const
     {
@@ -80,6 +90,10 @@ struct StandaloneInputModule : PointerInputModule
         ClearSelection();
     }
     void ProcessImpl();
+    void OnBeforeSerializeImpl() {}
+    // Stored repeat settings that are not finite are reported and replaced
+    // by the defaults.
+    void OnAfterDeserializeImpl();
 
     bool ProcessTouchEvents();
     void ProcessTouchPress(PointerEventData* pointerEvent, bool pressed, bool released);
