@@ -31,6 +31,7 @@
 #include "managed/engine/UI/LayoutRebuilder.h"
 #include "managed/engine/UI/RawImage.h"
 #include "managed/engine/UI/Text.h"
+#include "managed/engine/UI/VerticalLayoutGroup.h"
 #include "tests/support/LogCapture.h"
 
 namespace ui_stored_names_tests
@@ -141,6 +142,34 @@ struct OldGridLayoutGroup : DazazEngine::MonoBehaviour
             .Field("m_Constraint", &OldGridLayoutGroup::m_Constraint)
             .Field("m_ConstraintCount", &OldGridLayoutGroup::m_ConstraintCount)
             .Field("m_CellSize", &OldGridLayoutGroup::m_CellSize);
+    }
+};
+// Enumerations of a group from a damaged file: numbers that name no value.
+struct DamagedGridLayoutGroup : DazazEngine::MonoBehaviour
+{
+    typedef DazazEngine::UI::GridLayoutGroup Grid;
+    DazazEngine::TextAnchor m_ChildAlignment = static_cast<DazazEngine::TextAnchor>(9);
+    Grid::Corner m_StartCorner = static_cast<Grid::Corner>(-1);
+    Grid::Axis m_StartAxis = static_cast<Grid::Axis>(2);
+    Grid::Constraint m_Constraint = static_cast<Grid::Constraint>(3);
+    static void DefineClass(ro2ded::ClassBuilder<DamagedGridLayoutGroup>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedGridLayoutGroup")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_ChildAlignment", &DamagedGridLayoutGroup::m_ChildAlignment)
+            .Field("m_StartCorner", &DamagedGridLayoutGroup::m_StartCorner)
+            .Field("m_StartAxis", &DamagedGridLayoutGroup::m_StartAxis)
+            .Field("m_Constraint", &DamagedGridLayoutGroup::m_Constraint);
+    }
+};
+struct DamagedLinearLayoutGroup : DazazEngine::MonoBehaviour
+{
+    DazazEngine::TextAnchor m_ChildAlignment = static_cast<DazazEngine::TextAnchor>(-4);
+    static void DefineClass(ro2ded::ClassBuilder<DamagedLinearLayoutGroup>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedLinearLayoutGroup")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_ChildAlignment", &DamagedLinearLayoutGroup::m_ChildAlignment);
     }
 };
 struct DamagedLayoutElement : DazazEngine::MonoBehaviour
@@ -458,6 +487,52 @@ TEST_F(UIStoredNamesTest, LayoutGroupsLoadTheFormerAlignmentAndRepairCountsAndSi
         << log.ConsoleText();
     // The grid's marks leave the layout queue with this test.
     gridObject->Deactivate(kNormalDeactivate);
+    DazazEngine::Canvas::SendWillRenderCanvases();
+}
+
+// A stored alignment row of 3 would put the children below the rect, a
+// column of -1 to the left of it; corners, axes and constraints that name no
+// value are as unknown to the grid.
+TEST_F(UIStoredNamesTest, LayoutGroupsTakeTheFirstValueForStoredEnumerationsThatNameNone)
+{
+    using DazazEngine::TextAnchor;
+    using DazazEngine::UI::GridLayoutGroup;
+    using DazazEngine::UI::VerticalLayoutGroup;
+    GameObject* gridObject = MakeRect("grid", 0, 0, 250, 400);
+    GridLayoutGroup* grid = AddManaged<GridLayoutGroup>(gridObject);
+    GameObject* columnObject = MakeRect("column", 0, 0, 250, 400);
+    VerticalLayoutGroup* column = AddManaged<VerticalLayoutGroup>(columnObject);
+    ASSERT_TRUE(grid != nullptr && column != nullptr);
+    DazazEngine::RectTransform* cell = RectOf(MakeRect("cell", 0, 0, 10, 10, gridObject));
+    LogCapture log;
+    WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedGridLayoutGroup>(), ro2ded::ClassOf<DamagedGridLayoutGroup>()},
+                    ScriptRoot{grid, ro2ded::ClassOf<GridLayoutGroup>()});
+    WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedLinearLayoutGroup>(), ro2ded::ClassOf<DamagedLinearLayoutGroup>()},
+                    ScriptRoot{column, ro2ded::ClassOf<VerticalLayoutGroup>()});
+    EXPECT_EQ(TextAnchor::UpperLeft, grid->get_childAlignment());
+    EXPECT_EQ(GridLayoutGroup::Corner::UpperLeft, grid->get_startCorner());
+    EXPECT_EQ(GridLayoutGroup::Axis::Horizontal, grid->get_startAxis());
+    EXPECT_EQ(GridLayoutGroup::Constraint::Flexible, grid->get_constraint());
+    EXPECT_EQ(TextAnchor::UpperLeft, column->get_childAlignment());
+    const char* const lines[] = {
+        "'grid': m_ChildAlignment 9 is not in [0, 8]; 0 is used",
+        "'grid': m_StartCorner -1 is not in [0, 3]; 0 is used",
+        "'grid': m_StartAxis 2 is not in [0, 1]; 0 is used",
+        "'grid': m_Constraint 3 is not in [0, 2]; 0 is used",
+        "'column': m_ChildAlignment -4 is not in [0, 8]; 0 is used",
+    };
+    for (const char* line : lines)
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line << "\n" << log.ConsoleText();
+
+    // The one cell sits in the upper left corner of the padded rect.
+    DazazEngine::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(RectOf(gridObject));
+    const DazazEngine::Vector2 position = cell->get_anchoredPosition();
+    const DazazEngine::Vector2 size = cell->get_sizeDelta();
+    const DazazEngine::Vector2 pivot = cell->get_pivot();
+    EXPECT_FLOAT_EQ(0, position.x - pivot.x * size.x);
+    EXPECT_FLOAT_EQ(0, -position.y - (1 - pivot.y) * size.y);
+    gridObject->Deactivate(kNormalDeactivate);
+    columnObject->Deactivate(kNormalDeactivate);
     DazazEngine::Canvas::SendWillRenderCanvases();
 }
 } // namespace ui_stored_names_tests

@@ -24,6 +24,8 @@
 #include "managed/engine/UI/PropertySetter.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/Objects.h"
 #include "tests/support/LogCapture.h"
 
 namespace ui_update_and_layout_tests
@@ -474,8 +476,31 @@ TEST_F(UIUpdateAndLayoutTest, SizeQueriesSettleByPriorityThenSize)
         EXPECT_FLOAT_EQ(c.expected, c.query(rect)) << c.name;
     }
     ILayoutElement* source = reinterpret_cast<ILayoutElement*>(1);
-    EXPECT_FLOAT_EQ(0.0f, LayoutUtility::GetLayoutProperty(nullptr, nullptr, 5.0f, &source));
+    EXPECT_FLOAT_EQ(0.0f, LayoutUtility::GetLayoutProperty(nullptr, nullptr, 5.0f, source));
     EXPECT_EQ(nullptr, source);
+
+    // Reached by name in both forms: the longer one hands back the
+    // component that answered; a missing selector raises as managed code
+    // does once there is a component to ask.
+    ManagedRect* rect = MakeRect("by name");
+    SizeElement* element = Add<SizeElement>(rect);
+    ASSERT_NE(nullptr, element);
+    element->m_Min = 70;
+    RuntimeClass* utility = ro2ded::ClassOf<LayoutUtility>();
+    const ro2ded::MethodInfo* query = ro2ded::FindMethod(utility, "GetLayoutProperty", 3);
+    const ro2ded::MethodInfo* queryWithSource = ro2ded::FindMethod(utility, "GetLayoutProperty", 4);
+    ASSERT_TRUE(query != nullptr && queryWithSource != nullptr);
+    auto* minWidth = LayoutUtility::Selector::FromLambda([](ILayoutElement* e) { return e->get_minWidth(); });
+    Ro2DedObject* args[] = {rect, minWidth, ro2ded::Box(5.0f), nullptr};
+    Ro2DedObject* exception = nullptr;
+    Ro2DedObject* result = ro2ded::RuntimeInvoke(queryWithSource, nullptr, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_FLOAT_EQ(70.0f, *static_cast<const float*>(ro2ded::ValueData(result)));
+    EXPECT_EQ(static_cast<Ro2DedObject*>(element), args[3]);
+    args[1] = nullptr;
+    EXPECT_EQ(nullptr, ro2ded::RuntimeInvoke(query, nullptr, args, &exception));
+    ASSERT_NE(nullptr, exception);
+    EXPECT_STREQ("NullReferenceException", exception->klass->name);
 }
 
 TEST_F(UIUpdateAndLayoutTest, MarksQueueTheLayoutRootOnceAndPassesRunInOrder)

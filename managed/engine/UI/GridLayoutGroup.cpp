@@ -178,9 +178,14 @@ void GridLayoutGroup::SetCellsAlongAxis(int32_t axis)
 }
 
 // Only the setter keeps the count at 1 or more; stored data below that
-// would leave the grid without a column or row to count by.
+// would leave the grid without a column or row to count by. A stored corner,
+// axis or constraint that names no value is taken as the first value.
 void GridLayoutGroup::OnAfterDeserializeImpl()
 {
+    LayoutGroup::OnAfterDeserializeImpl();
+    RepairStoredLayoutEnum(this, "m_StartCorner", m_StartCorner, Corner::UpperLeft, Corner::LowerRight);
+    RepairStoredLayoutEnum(this, "m_StartAxis", m_StartAxis, Axis::Horizontal, Axis::Vertical);
+    RepairStoredLayoutEnum(this, "m_Constraint", m_Constraint, Constraint::Flexible, Constraint::FixedRowCount);
     if (m_ConstraintCount < 1)
     {
         if (::Object* native = GetCachedNativePtr(this))

@@ -139,6 +139,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int32_t axis, bool is
 
 void HorizontalOrVerticalLayoutGroup::OnAfterDeserializeImpl()
 {
+    LayoutGroup::OnAfterDeserializeImpl();
     RepairStoredLayoutValue(this, "m_Spacing", m_Spacing, 0.0f);
 }
 

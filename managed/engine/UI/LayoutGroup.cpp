@@ -5,6 +5,7 @@
 #include "managed/engine/UI/CanvasUpdateRegistry.h"
 #include "managed/engine/UI/GridLayoutGroup.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/ObjectPool.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -180,6 +181,11 @@ void LayoutGroup::OnRectTransformDimensionsChangeImpl()
         SetDirty();
 }
 
+void LayoutGroup::OnAfterDeserializeImpl()
+{
+    RepairStoredLayoutEnum(this, "m_ChildAlignment", m_ChildAlignment, TextAnchor::UpperLeft, TextAnchor::LowerRight);
+}
+
 void LayoutGroup::DefineClass(ro2ded::ClassBuilder<LayoutGroup>& c)
 {
     typedef EventSystems::UIBehaviour Base;
@@ -191,6 +197,7 @@ void LayoutGroup::DefineClass(ro2ded::ClassBuilder<LayoutGroup>& c)
         .Implements<ILayoutElement>()
         .Implements<ILayoutController>()
         .Implements<ILayoutGroup>()
+        .Implements<ISerializationCallbackReceiver>()
         .Field("m_Padding", &LayoutGroup::m_Padding, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
         .Field("m_ChildAlignment", &LayoutGroup::m_ChildAlignment, ro2ded::kFieldFamily)
@@ -241,6 +248,8 @@ void LayoutGroup::DefineClass(ro2ded::ClassBuilder<LayoutGroup>& c)
         .Override(Base::OnEnableSlot, &LayoutGroup::OnEnableImpl)
         .Override(Base::OnDisableSlot, &LayoutGroup::OnDisableImpl)
         .Override(Base::OnDidApplyAnimationPropertiesSlot, &LayoutGroup::OnDidApplyAnimationPropertiesImpl)
-        .Override(Base::OnRectTransformDimensionsChangeSlot, &LayoutGroup::OnRectTransformDimensionsChangeImpl);
+        .Override(Base::OnRectTransformDimensionsChangeSlot, &LayoutGroup::OnRectTransformDimensionsChangeImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &LayoutGroup::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &LayoutGroup::OnAfterDeserializeImpl);
 }
 } // namespace DazazEngine::UI

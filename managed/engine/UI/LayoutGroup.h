@@ -78,6 +78,9 @@ struct LayoutGroup : EventSystems::UIBehaviour
     void OnDidApplyAnimationPropertiesImpl() { SetDirty(); }
     void OnRectTransformDimensionsChangeImpl();
     void OnTransformChildrenChanged() { SetDirty(); }
+    void OnBeforeSerializeImpl() {}
+    // Subclasses that read further stored fields call this first.
+    void OnAfterDeserializeImpl();
 
     // Stores newValue and marks the layout dirty, unless it equals what is
     // stored (null over null; the stored object's own equality; the value's

@@ -84,7 +84,7 @@ struct LayoutUtility : System::Object
     static float GetFlexibleHeight(RectTransform* rect);
     static float GetLayoutProperty(RectTransform* rect, Selector* property, float defaultValue);
     static float GetLayoutProperty(RectTransform* rect, Selector* property, float defaultValue,
-                                   ILayoutElement** source);
+                                   ILayoutElement*& source);
 
     static void DefineClass(ro2ded::ClassBuilder<LayoutUtility>& c);
 };

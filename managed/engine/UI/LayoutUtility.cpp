@@ -122,15 +122,15 @@ float LayoutUtility::GetFlexibleHeight(RectTransform* rect)
 float LayoutUtility::GetLayoutProperty(RectTransform* rect, Selector* property, float defaultValue)
 {
     ILayoutElement* source = nullptr;
-    return GetLayoutProperty(rect, property, defaultValue, &source);
+    return GetLayoutProperty(rect, property, defaultValue, source);
 }
 
 // The highest priority with a non-negative answer wins; among equal
 // priorities the largest answer, the first in component order on a tie.
 float LayoutUtility::GetLayoutProperty(RectTransform* rect, Selector* property, float defaultValue,
-                                       ILayoutElement** source)
+                                       ILayoutElement*& source)
 {
-    *source = nullptr;
+    source = nullptr;
     if (!DazazEngine::Object::ObjectToBool(rect))
         return 0.0f;
     auto* components = ListPool<Component*>::Get();
@@ -151,19 +151,19 @@ float LayoutUtility::GetLayoutProperty(RectTransform* rect, Selector* property, 
         int32_t priority = layoutComp->get_layoutPriority();
         if (priority < bestPriority)
             continue;
-        float value = property->Invoke(layoutComp);
+        float value = ro2ded::NullCheck(property)->Invoke(layoutComp);
         if (value < 0.0f)
             continue;
         if (priority > bestPriority)
         {
             best = value;
             bestPriority = priority;
-            *source = layoutComp;
+            source = layoutComp;
         }
         else if (value > best)
         {
             best = value;
-            *source = layoutComp;
+            source = layoutComp;
         }
     }
     ListPool<Component*>::Release(components);
@@ -172,6 +172,8 @@ float LayoutUtility::GetLayoutProperty(RectTransform* rect, Selector* property, 
 
 void LayoutUtility::DefineClass(ro2ded::ClassBuilder<LayoutUtility>& c)
 {
+    typedef float (*Property)(RectTransform*, Selector*, float);
+    typedef float (*PropertyWithSource)(RectTransform*, Selector*, float, ILayoutElement*&);
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "LayoutUtility")
         .Abstract()
         .Sealed()
@@ -183,6 +185,8 @@ void LayoutUtility::DefineClass(ro2ded::ClassBuilder<LayoutUtility>& c)
         .Method("GetFlexibleWidth", &LayoutUtility::GetFlexibleWidth)
         .Method("GetMinHeight", &LayoutUtility::GetMinHeight)
         .Method("GetPreferredHeight", &LayoutUtility::GetPreferredHeight)
-        .Method("GetFlexibleHeight", &LayoutUtility::GetFlexibleHeight);
+        .Method("GetFlexibleHeight", &LayoutUtility::GetFlexibleHeight)
+        .Method("GetLayoutProperty", static_cast<Property>(&LayoutUtility::GetLayoutProperty))
+        .Method("GetLayoutProperty", static_cast<PropertyWithSource>(&LayoutUtility::GetLayoutProperty));
 }
 } // namespace DazazEngine::UI

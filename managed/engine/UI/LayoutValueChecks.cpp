@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/core/log/FiniteValueCheck.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/StoredValueReport.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -66,5 +67,16 @@ void RepairStoredLayoutValue(Component* owner, const char* field, Vector2& value
                                        FormatString("(%g, %g) is not finite; (%g, %g) is used", double(value.x),
                                                     double(value.y), double(fallback.x), double(fallback.y)));
     value = fallback;
+}
+
+int32_t RepairedStoredLayoutEnum(Component* owner, const char* field, int32_t value, int32_t least, int32_t most,
+                                 int32_t fallback)
+{
+    if (value >= least && value <= most)
+        return value;
+    if (::Object* native = owner != nullptr ? GetCachedNativePtr(owner) : nullptr)
+        return StoredValueCheck::Check(StoredValueSite(*native), field, value,
+                                       StoredValueContract::Between(least, most), fallback);
+    return fallback;
 }
 } // namespace DazazEngine::UI

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
 
@@ -18,4 +20,17 @@ bool LayoutValueIsFinite(Component* owner, const char* member, Vector2 value);
 // reported and replaced by fallback.
 void RepairStoredLayoutValue(Component* owner, const char* field, float& value, float fallback);
 void RepairStoredLayoutValue(Component* owner, const char* field, Vector2& value, Vector2 fallback);
+
+// A stored enumeration of owner read from a scene: a number outside
+// [least, most] names no value the layout arithmetic knows (an alignment row
+// of 3 puts children below the rect); it is reported and replaced by
+// fallback.
+int32_t RepairedStoredLayoutEnum(Component* owner, const char* field, int32_t value, int32_t least, int32_t most,
+                                 int32_t fallback);
+template <typename E> void RepairStoredLayoutEnum(Component* owner, const char* field, E& value, E least, E most)
+{
+    value =
+        static_cast<E>(RepairedStoredLayoutEnum(owner, field, static_cast<int32_t>(value), static_cast<int32_t>(least),
+                                                static_cast<int32_t>(most), static_cast<int32_t>(least)));
+}
 } // namespace DazazEngine::UI
