@@ -555,7 +555,9 @@ void ScrollRect::LateUpdate()
             SetContentAnchoredPosition(position);
         }
     }
-    if (m_Dragging && m_Inertia)
+    // A frame that took no time tells nothing of the drag's speed; dividing
+    // by it would leave a NaN velocity that later moves would carry on.
+    if (m_Dragging && m_Inertia && deltaTime > 0.0f)
     {
         const Vector2 newVelocity = (m_Content->get_anchoredPosition() - m_PrevPosition) * (1.0f / deltaTime);
         m_Velocity = Vector2::Vector2Lerp(m_Velocity, newVelocity, deltaTime * 10.0f);
