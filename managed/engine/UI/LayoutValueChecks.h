@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
 
@@ -18,4 +19,12 @@ bool LayoutValueIsFinite(Component* owner, const char* member, Vector2 value);
 // reported and replaced by fallback.
 void RepairStoredLayoutValue(Component* owner, const char* field, float& value, float fallback);
 void RepairStoredLayoutValue(Component* owner, const char* field, Vector2& value, Vector2 fallback);
+void RepairStoredLayoutValue(Component* owner, const char* field, Rect& value, Rect fallback);
+
+// A stored number of owner that must meet contract (a range, an enum's
+// values): one error line and the fallback when it does not.
+float CheckStoredLayoutValue(Component* owner, const char* field, float value, const StoredValueContract& contract,
+                             float fallback);
+int32_t CheckStoredLayoutValue(Component* owner, const char* field, int32_t value, const StoredValueContract& contract,
+                               int32_t fallback);
 } // namespace DazazEngine::UI

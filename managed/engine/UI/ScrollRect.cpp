@@ -12,6 +12,7 @@
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
@@ -673,6 +674,25 @@ void ScrollRect::OnDisableImpl()
     LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
 }
 
+// Damaged scene data: a rate below 0 or a number that is not finite would
+// make the velocity or the content position NaN on the first move.
+void ScrollRect::OnAfterDeserializeImpl()
+{
+    const auto kinds = StoredValueContract::Between(0, 2);
+    m_MovementType = static_cast<MovementType>(
+        CheckStoredLayoutValue(this, "m_MovementType", static_cast<int32_t>(m_MovementType), kinds, 1));
+    m_HorizontalScrollbarVisibility = static_cast<ScrollbarVisibility>(CheckStoredLayoutValue(
+        this, "m_HorizontalScrollbarVisibility", static_cast<int32_t>(m_HorizontalScrollbarVisibility), kinds, 0));
+    m_VerticalScrollbarVisibility = static_cast<ScrollbarVisibility>(CheckStoredLayoutValue(
+        this, "m_VerticalScrollbarVisibility", static_cast<int32_t>(m_VerticalScrollbarVisibility), kinds, 0));
+    RepairStoredLayoutValue(this, "m_Elasticity", m_Elasticity, 0.1f);
+    m_DecelerationRate =
+        CheckStoredLayoutValue(this, "m_DecelerationRate", m_DecelerationRate, StoredValueContract::AtLeast(0), 0.135f);
+    RepairStoredLayoutValue(this, "m_ScrollSensitivity", m_ScrollSensitivity, 1.0f);
+    RepairStoredLayoutValue(this, "m_HorizontalScrollbarSpacing", m_HorizontalScrollbarSpacing, 0.0f);
+    RepairStoredLayoutValue(this, "m_VerticalScrollbarSpacing", m_VerticalScrollbarSpacing, 0.0f);
+}
+
 void DefineClass(ro2ded::ClassBuilder<ScrollRect::MovementType>& c)
 {
     c.NestedIn<ScrollRect>("MovementType")
@@ -721,6 +741,7 @@ void ScrollRect::DefineClass(ro2ded::ClassBuilder<ScrollRect>& c)
         .Implements<ICanvasElement>()
         .Implements<ILayoutElement>()
         .Implements<ILayoutController>()
+        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&scroll_rect_detail::NewMenu)
         .Field("m_Content", &S::m_Content, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
@@ -875,6 +896,8 @@ void ScrollRect::DefineClass(ro2ded::ClassBuilder<ScrollRect>& c)
         .Override(Base::OnEnableSlot, &S::OnEnableImpl)
         .Override(Base::OnDisableSlot, &S::OnDisableImpl)
         .Override(Base::OnRectTransformDimensionsChangeSlot, &S::OnRectTransformDimensionsChangeImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &S::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &S::OnAfterDeserializeImpl)
         .Constructor<>();
 }
 } // namespace DazazEngine::UI

@@ -1,11 +1,14 @@
 #include "managed/engine/UI/Scrollbar.h"
 
+#include <cmath>
+
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/AxisValueNavigation.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -302,6 +305,18 @@ void Scrollbar::OnRectTransformDimensionsChangeImpl()
         UpdateVisuals();
 }
 
+// Damaged scene data: a value or size that is not finite would reach the
+// handle's anchors and the listeners; a size outside 0..1 is kept in it as
+// the setter keeps it.
+void Scrollbar::OnAfterDeserializeImpl()
+{
+    m_Direction = static_cast<Direction>(CheckStoredLayoutValue(this, "m_Direction", static_cast<int32_t>(m_Direction),
+                                                                StoredValueContract::Between(0, 3), 0));
+    RepairStoredLayoutValue(this, "m_Value", m_Value, 0.0f);
+    m_Size = CheckStoredLayoutValue(this, "m_Size", m_Size, StoredValueContract::Between(0, 1),
+                                    std::isfinite(m_Size) ? scrollbar_detail::Clamp01(m_Size) : 0.2f);
+}
+
 void DefineClass(ro2ded::ClassBuilder<Scrollbar::Direction>& c)
 {
     c.NestedIn<Scrollbar>("Direction")
@@ -359,6 +374,7 @@ void Scrollbar::DefineClass(ro2ded::ClassBuilder<Scrollbar>& c)
         .Implements<IDragHandler>()
         .Implements<IInitializePotentialDragHandler>()
         .Implements<ICanvasElement>()
+        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&scrollbar_detail::NewMenu)
         .Field("m_HandleRect", &Scrollbar::m_HandleRect, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
@@ -424,6 +440,8 @@ void Scrollbar::DefineClass(ro2ded::ClassBuilder<Scrollbar>& c)
         .Override(Base::OnEnableSlot, &Scrollbar::OnEnableImpl)
         .Override(Base::OnDisableSlot, &Scrollbar::OnDisableImpl)
         .Override(Base::OnRectTransformDimensionsChangeSlot, &Scrollbar::OnRectTransformDimensionsChangeImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Scrollbar::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Scrollbar::OnAfterDeserializeImpl)
         .Constructor<>();
 }
 } // namespace DazazEngine::UI

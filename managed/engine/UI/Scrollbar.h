@@ -112,6 +112,8 @@ struct Scrollbar : Selectable
     void OnEnableImpl();
     void OnDisableImpl();
     void OnRectTransformDimensionsChangeImpl();
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<Scrollbar>& c);
 };
