@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
@@ -16,6 +17,8 @@
 #include "managed/engine/UI/ScrollRect.h"
 #include "managed/engine/UI/Scrollbar.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
 
@@ -397,5 +400,38 @@ TEST_F(UIScrollRectTest, AFrameThatTakesNoTimeDuringADragKeepsTheVelocityFinite)
         Frame(1.0 / 60);
     EXPECT_TRUE(std::isfinite(view->get_velocity().x));
     EXPECT_LT(m_Content->get_anchoredPosition().x, -60.0f) << "the release glides on";
+}
+
+TEST_F(UIScrollRectTest, AnEventSetToNullRaisesANullReferenceWhereItIsUsed)
+{
+    ScrollRect* view = MakeView(100, 100, 300, 100);
+    Scrollbar* bar = MakeBar();
+    Frame(0.02);
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"a bar's value change",
+         [&]
+         {
+             bar->set_onValueChanged(nullptr);
+             bar->set_value(0.75f);
+         }},
+        {"linking a bar without an event", [&] { view->set_horizontalScrollbar(bar); }},
+        {"a scroll view's move",
+         [&]
+         {
+             view->set_onValueChanged(nullptr);
+             view->SetContentAnchoredPosition(Vector2{-50, 0});
+             view->LateUpdate();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectManagedRaise<System::NullReferenceException>(c.run);
+    }
+    EXPECT_FLOAT_EQ(0.75f, bar->get_value()) << "the value is stored before the event is raised";
 }
 } // namespace ui_scroll_rect_tests

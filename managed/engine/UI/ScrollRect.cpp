@@ -81,10 +81,12 @@ namespace scroll_rect_detail
 template <void (ScrollRect::*Listener)(float)> void Relink(ScrollRect* self, Scrollbar*& field, Scrollbar* value)
 {
     if (scroll_rect_detail::Alive(field))
-        field->get_onValueChanged()->RemoveListenerAction(Events::EventAction1<float>::Create(self, Listener));
+        ro2ded::NullCheck(field->get_onValueChanged())
+            ->RemoveListenerAction(Events::EventAction1<float>::Create(self, Listener));
     field = value;
     if (scroll_rect_detail::Alive(field))
-        field->get_onValueChanged()->AddListener(Events::EventAction1<float>::Create(self, Listener));
+        ro2ded::NullCheck(field->get_onValueChanged())
+            ->AddListener(Events::EventAction1<float>::Create(self, Listener));
 }
 } // namespace scroll_rect_detail
 
@@ -567,7 +569,7 @@ void ScrollRect::LateUpdate()
         m_Content->get_anchoredPosition() != m_PrevPosition)
     {
         UpdateScrollbars(offset);
-        m_OnValueChanged->Invoke(get_normalizedPosition());
+        ro2ded::NullCheck(m_OnValueChanged)->Invoke(get_normalizedPosition());
         UpdatePrevData();
     }
 }
@@ -651,11 +653,11 @@ void ScrollRect::UpdateScrollbarLayout()
 void ScrollRect::OnEnableImpl()
 {
     if (scroll_rect_detail::Alive(m_HorizontalScrollbar))
-        m_HorizontalScrollbar->get_onValueChanged()->AddListener(
-            Events::EventAction1<float>::Create(this, &ScrollRect::SetHorizontalNormalizedPosition));
+        ro2ded::NullCheck(m_HorizontalScrollbar->get_onValueChanged())
+            ->AddListener(Events::EventAction1<float>::Create(this, &ScrollRect::SetHorizontalNormalizedPosition));
     if (scroll_rect_detail::Alive(m_VerticalScrollbar))
-        m_VerticalScrollbar->get_onValueChanged()->AddListener(
-            Events::EventAction1<float>::Create(this, &ScrollRect::SetVerticalNormalizedPosition));
+        ro2ded::NullCheck(m_VerticalScrollbar->get_onValueChanged())
+            ->AddListener(Events::EventAction1<float>::Create(this, &ScrollRect::SetVerticalNormalizedPosition));
     CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(reinterpret_cast<ICanvasElement*>(this));
 }
 
@@ -663,11 +665,13 @@ void ScrollRect::OnDisableImpl()
 {
     CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(reinterpret_cast<ICanvasElement*>(this));
     if (scroll_rect_detail::Alive(m_HorizontalScrollbar))
-        m_HorizontalScrollbar->get_onValueChanged()->RemoveListenerAction(
-            Events::EventAction1<float>::Create(this, &ScrollRect::SetHorizontalNormalizedPosition));
+        ro2ded::NullCheck(m_HorizontalScrollbar->get_onValueChanged())
+            ->RemoveListenerAction(
+                Events::EventAction1<float>::Create(this, &ScrollRect::SetHorizontalNormalizedPosition));
     if (scroll_rect_detail::Alive(m_VerticalScrollbar))
-        m_VerticalScrollbar->get_onValueChanged()->RemoveListenerAction(
-            Events::EventAction1<float>::Create(this, &ScrollRect::SetVerticalNormalizedPosition));
+        ro2ded::NullCheck(m_VerticalScrollbar->get_onValueChanged())
+            ->RemoveListenerAction(
+                Events::EventAction1<float>::Create(this, &ScrollRect::SetVerticalNormalizedPosition));
     m_HasRebuiltLayout = false;
     m_Tracker.DrivenRectTrackerClear();
     m_Velocity = Vector2{0.0f, 0.0f};

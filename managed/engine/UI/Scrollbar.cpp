@@ -87,7 +87,7 @@ void Scrollbar::Set(float input, bool sendCallback)
         return;
     UpdateVisuals();
     if (sendCallback)
-        m_OnValueChanged->Invoke(get_value());
+        ro2ded::NullCheck(m_OnValueChanged)->Invoke(get_value());
 }
 
 void Scrollbar::UpdateCachedReferences()
