@@ -159,7 +159,7 @@ struct DamagedLayoutElement : DazazEngine::MonoBehaviour
 };
 
 // A scroll view, a scroll bar and a raw image from a damaged file: kinds
-// out of their enums, numbers that are not finite, a negative rate and a
+// out of their enums (the bar's navigation mode too), numbers that are not finite, a negative rate and a
 // size past the track; the valid fields beside them load as stored.
 struct DamagedScrollRect : DazazEngine::MonoBehaviour
 {
@@ -194,10 +194,12 @@ struct DamagedScrollbar : DazazEngine::MonoBehaviour
     float m_Value = std::numeric_limits<float>::quiet_NaN();
     float m_Size = 1.5f;
     int32_t m_NumberOfSteps = 5;
+    DazazEngine::UI::Navigation m_Navigation{static_cast<DazazEngine::UI::NavigationMode>(9)};
     static void DefineClass(ro2ded::ClassBuilder<DamagedScrollbar>& c)
     {
         c.Name("UIStoredNamesTests.dll", "Tests", "DamagedScrollbar")
             .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_Navigation", &DamagedScrollbar::m_Navigation)
             .Field("m_Direction", &DamagedScrollbar::m_Direction)
             .Field("m_Value", &DamagedScrollbar::m_Value)
             .Field("m_Size", &DamagedScrollbar::m_Size)
@@ -464,6 +466,7 @@ TEST_F(UIStoredNamesTest, DamagedScrollViewBarAndRawImageSettingsAreReportedAndR
     EXPECT_FLOAT_EQ(0.0f, bar->get_value());
     EXPECT_FLOAT_EQ(1.0f, bar->get_size());
     EXPECT_EQ(5, bar->get_numberOfSteps());
+    EXPECT_EQ(DazazEngine::UI::NavigationMode::Automatic, bar->get_navigation().get_mode());
     EXPECT_FLOAT_EQ(0.0f, raw->get_uvRect().m_YMin);
     EXPECT_FLOAT_EQ(1.0f, raw->get_uvRect().m_Width);
 
@@ -477,6 +480,7 @@ TEST_F(UIStoredNamesTest, DamagedScrollViewBarAndRawImageSettingsAreReportedAndR
         "'bar': m_Direction 9 is not in [0, 3]; 0 is used",
         "'bar': m_Value nan is not finite; 0 is used",
         "'bar': m_Size 1.5 is not in [0, 1]; 1 is used",
+        "'bar': m_Navigation.m_Mode 9 is not in [0, 4]; 3 is used",
         "'raw': m_UVRect (0.5, nan, 0.5, 1) is not finite; (0, 0, 1, 1) is used",
     };
     for (const char* line : lines)

@@ -310,6 +310,7 @@ void Scrollbar::OnRectTransformDimensionsChangeImpl()
 // the setter keeps it.
 void Scrollbar::OnAfterDeserializeImpl()
 {
+    Selectable::OnAfterDeserializeImpl();
     m_Direction = static_cast<Direction>(CheckStoredLayoutValue(this, "m_Direction", static_cast<int32_t>(m_Direction),
                                                                 StoredValueContract::Between(0, 3), 0));
     RepairStoredLayoutValue(this, "m_Value", m_Value, 0.0f);
@@ -374,7 +375,6 @@ void Scrollbar::DefineClass(ro2ded::ClassBuilder<Scrollbar>& c)
         .Implements<IDragHandler>()
         .Implements<IInitializePotentialDragHandler>()
         .Implements<ICanvasElement>()
-        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&scrollbar_detail::NewMenu)
         .Field("m_HandleRect", &Scrollbar::m_HandleRect, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
@@ -440,7 +440,6 @@ void Scrollbar::DefineClass(ro2ded::ClassBuilder<Scrollbar>& c)
         .Override(Base::OnEnableSlot, &Scrollbar::OnEnableImpl)
         .Override(Base::OnDisableSlot, &Scrollbar::OnDisableImpl)
         .Override(Base::OnRectTransformDimensionsChangeSlot, &Scrollbar::OnRectTransformDimensionsChangeImpl)
-        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Scrollbar::OnBeforeSerializeImpl)
         .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Scrollbar::OnAfterDeserializeImpl)
         .Constructor<>();
 }

@@ -112,7 +112,6 @@ struct Scrollbar : Selectable
     void OnEnableImpl();
     void OnDisableImpl();
     void OnRectTransformDimensionsChangeImpl();
-    void OnBeforeSerializeImpl() {}
     void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<Scrollbar>& c);
