@@ -1,10 +1,12 @@
 // The scroll view: the correction that brings the content back over the
 // viewport, the wheel on one-axis views, normalized positions and their
 // dead band, inertia at any frame rate, the linked bars' sizes and the
-// viewport that takes the room of hidden bars, and a drag that glides.
+// viewport that takes the room of hidden bars, and a drag that glides,
+// also across a frame that takes no time.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
@@ -15,6 +17,8 @@
 #include "managed/engine/UI/ScrollRect.h"
 #include "managed/engine/UI/Scrollbar.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
 
@@ -369,5 +373,65 @@ TEST_F(UIScrollRectTest, AnElasticOverStretchSpringsBackAndStops)
     EXPECT_LT(frames, 600);
     EXPECT_NEAR(100.0f, m_Content->get_anchoredPosition().x, 1.0f) << "back at the edge";
     EXPECT_GE(m_Content->get_anchoredPosition().x, 100.0f) << "never past it";
+}
+
+TEST_F(UIScrollRectTest, AFrameThatTakesNoTimeDuringADragKeepsTheVelocityFinite)
+{
+    ScrollRect* view = MakeView(100, 100, 1000, 100);
+    view->set_vertical(false);
+    Frame(0.02);
+    view->OnBeginDrag(PointerAt(view, 0, 0));
+    for (int i = 1; i <= 5; ++i)
+    {
+        view->OnDrag(PointerAt(view, -10.0f * i, 0));
+        Frame(1.0 / 60);
+    }
+    const float before = view->get_velocity().x;
+    ASSERT_LT(before, 0.0f);
+    // The clock stands still for a frame, with and without a move of the
+    // pointer since the last one.
+    Frame(0);
+    EXPECT_FLOAT_EQ(before, view->get_velocity().x);
+    view->OnDrag(PointerAt(view, -60, 0));
+    Frame(0);
+    EXPECT_FLOAT_EQ(before, view->get_velocity().x);
+    view->OnEndDrag(PointerAt(view, -60, 0));
+    for (int i = 0; i < 10; ++i)
+        Frame(1.0 / 60);
+    EXPECT_TRUE(std::isfinite(view->get_velocity().x));
+    EXPECT_LT(m_Content->get_anchoredPosition().x, -60.0f) << "the release glides on";
+}
+
+TEST_F(UIScrollRectTest, AnEventSetToNullRaisesANullReferenceWhereItIsUsed)
+{
+    ScrollRect* view = MakeView(100, 100, 300, 100);
+    Scrollbar* bar = MakeBar();
+    Frame(0.02);
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"a bar's value change",
+         [&]
+         {
+             bar->set_onValueChanged(nullptr);
+             bar->set_value(0.75f);
+         }},
+        {"linking a bar without an event", [&] { view->set_horizontalScrollbar(bar); }},
+        {"a scroll view's move",
+         [&]
+         {
+             view->set_onValueChanged(nullptr);
+             view->SetContentAnchoredPosition(Vector2{-50, 0});
+             view->LateUpdate();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectManagedRaise<System::NullReferenceException>(c.run);
+    }
+    EXPECT_FLOAT_EQ(0.75f, bar->get_value()) << "the value is stored before the event is raised";
 }
 } // namespace ui_scroll_rect_tests

@@ -643,6 +643,16 @@ TEST_F(UISelectableTest, AScrollBarKeepsTheArrowsOfItsAxisUnderAutomaticNavigati
     bar->OnMove(away);
     EXPECT_FLOAT_EQ(0.6f, bar->get_value());
     EXPECT_EQ(right->get_gameObject(), system->get_currentSelectedGameObject());
+
+    // A stored neighbour that was destroyed counts as none: the arrow steps
+    // the bar instead of navigating to a dead control.
+    explicitNav.set_selectOnRight(ro2ded::New<Selectable>());
+    bar->set_navigation(explicitNav);
+    auto* towardsDead = ro2ded::New<AxisEventData>(system);
+    towardsDead->set_moveDir(MoveDirection::Right);
+    bar->OnMove(towardsDead);
+    EXPECT_FLOAT_EQ(0.7f, bar->get_value());
+    EXPECT_EQ(right->get_gameObject(), system->get_currentSelectedGameObject());
     events->Deactivate(kNormalDeactivate);
     DazazEngine::EventSystems::EventSystem::set_current(nullptr);
 }

@@ -30,6 +30,8 @@
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
 #include "managed/engine/UI/RawImage.h"
+#include "managed/engine/UI/ScrollRect.h"
+#include "managed/engine/UI/Scrollbar.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/VerticalLayoutGroup.h"
 #include "tests/support/LogCapture.h"
@@ -208,6 +210,65 @@ struct DamagedStandaloneInputModule : DazazEngine::MonoBehaviour
             .Parent<DazazEngine::MonoBehaviour>()
             .Field("m_InputActionsPerSecond", &DamagedStandaloneInputModule::m_InputActionsPerSecond)
             .Field("m_RepeatDelay", &DamagedStandaloneInputModule::m_RepeatDelay);
+    }
+};
+
+// A scroll view, a scroll bar and a raw image from a damaged file: kinds
+// out of their enums (the bar's navigation mode too), numbers that are not finite, a negative rate and a
+// size past the track; the valid fields beside them load as stored.
+struct DamagedScrollRect : DazazEngine::MonoBehaviour
+{
+    DazazEngine::UI::ScrollRect::MovementType m_MovementType =
+        static_cast<DazazEngine::UI::ScrollRect::MovementType>(7);
+    float m_Elasticity = std::numeric_limits<float>::quiet_NaN();
+    float m_DecelerationRate = -0.5f;
+    float m_ScrollSensitivity = std::numeric_limits<float>::infinity();
+    DazazEngine::UI::ScrollRect::ScrollbarVisibility m_HorizontalScrollbarVisibility =
+        static_cast<DazazEngine::UI::ScrollRect::ScrollbarVisibility>(-1);
+    DazazEngine::UI::ScrollRect::ScrollbarVisibility m_VerticalScrollbarVisibility =
+        DazazEngine::UI::ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport;
+    float m_HorizontalScrollbarSpacing = 4;
+    float m_VerticalScrollbarSpacing = -std::numeric_limits<float>::infinity();
+    static void DefineClass(ro2ded::ClassBuilder<DamagedScrollRect>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedScrollRect")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_MovementType", &DamagedScrollRect::m_MovementType)
+            .Field("m_Elasticity", &DamagedScrollRect::m_Elasticity)
+            .Field("m_DecelerationRate", &DamagedScrollRect::m_DecelerationRate)
+            .Field("m_ScrollSensitivity", &DamagedScrollRect::m_ScrollSensitivity)
+            .Field("m_HorizontalScrollbarVisibility", &DamagedScrollRect::m_HorizontalScrollbarVisibility)
+            .Field("m_VerticalScrollbarVisibility", &DamagedScrollRect::m_VerticalScrollbarVisibility)
+            .Field("m_HorizontalScrollbarSpacing", &DamagedScrollRect::m_HorizontalScrollbarSpacing)
+            .Field("m_VerticalScrollbarSpacing", &DamagedScrollRect::m_VerticalScrollbarSpacing);
+    }
+};
+struct DamagedScrollbar : DazazEngine::MonoBehaviour
+{
+    DazazEngine::UI::Scrollbar::Direction m_Direction = static_cast<DazazEngine::UI::Scrollbar::Direction>(9);
+    float m_Value = std::numeric_limits<float>::quiet_NaN();
+    float m_Size = 1.5f;
+    int32_t m_NumberOfSteps = 5;
+    DazazEngine::UI::Navigation m_Navigation{static_cast<DazazEngine::UI::NavigationMode>(9)};
+    static void DefineClass(ro2ded::ClassBuilder<DamagedScrollbar>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedScrollbar")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_Navigation", &DamagedScrollbar::m_Navigation)
+            .Field("m_Direction", &DamagedScrollbar::m_Direction)
+            .Field("m_Value", &DamagedScrollbar::m_Value)
+            .Field("m_Size", &DamagedScrollbar::m_Size)
+            .Field("m_NumberOfSteps", &DamagedScrollbar::m_NumberOfSteps);
+    }
+};
+struct DamagedRawImage : DazazEngine::MonoBehaviour
+{
+    DazazEngine::Rect m_UVRect{0.5f, std::numeric_limits<float>::quiet_NaN(), 0.5f, 1};
+    static void DefineClass(ro2ded::ClassBuilder<DamagedRawImage>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedRawImage")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_UVRect", &DamagedRawImage::m_UVRect);
     }
 };
 
@@ -534,5 +595,55 @@ TEST_F(UIStoredNamesTest, LayoutGroupsTakeTheFirstValueForStoredEnumerationsThat
     gridObject->Deactivate(kNormalDeactivate);
     columnObject->Deactivate(kNormalDeactivate);
     DazazEngine::Canvas::SendWillRenderCanvases();
+}
+
+TEST_F(UIStoredNamesTest, DamagedScrollViewBarAndRawImageSettingsAreReportedAndReplaced)
+{
+    using DazazEngine::UI::Scrollbar;
+    using DazazEngine::UI::ScrollRect;
+    LogCapture log;
+    ScrollRect* view = AddManaged<ScrollRect>(MakeRect("view", 0, 0, 100, 100));
+    WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedScrollRect>(), ro2ded::ClassOf<DamagedScrollRect>()},
+                    ScriptRoot{view, ro2ded::ClassOf<ScrollRect>()});
+    Scrollbar* bar = AddManaged<Scrollbar>(MakeRect("bar", 0, 0, 100, 20));
+    WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedScrollbar>(), ro2ded::ClassOf<DamagedScrollbar>()},
+                    ScriptRoot{bar, ro2ded::ClassOf<Scrollbar>()});
+    RawImage* raw = AddManaged<RawImage>(MakeRect("raw", 0, 0, 10, 10));
+    WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedRawImage>(), ro2ded::ClassOf<DamagedRawImage>()},
+                    ScriptRoot{raw, ro2ded::ClassOf<RawImage>()});
+
+    EXPECT_EQ(ScrollRect::MovementType::Elastic, view->get_movementType());
+    EXPECT_FLOAT_EQ(0.1f, view->get_elasticity());
+    EXPECT_FLOAT_EQ(0.135f, view->get_decelerationRate());
+    EXPECT_FLOAT_EQ(1.0f, view->get_scrollSensitivity());
+    EXPECT_EQ(ScrollRect::ScrollbarVisibility::Permanent, view->get_horizontalScrollbarVisibility());
+    EXPECT_EQ(ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport, view->get_verticalScrollbarVisibility());
+    EXPECT_FLOAT_EQ(4.0f, view->get_horizontalScrollbarSpacing());
+    EXPECT_FLOAT_EQ(0.0f, view->get_verticalScrollbarSpacing());
+    EXPECT_EQ(Scrollbar::Direction::LeftToRight, bar->get_direction());
+    EXPECT_FLOAT_EQ(0.0f, bar->get_value());
+    EXPECT_FLOAT_EQ(1.0f, bar->get_size());
+    EXPECT_EQ(5, bar->get_numberOfSteps());
+    EXPECT_EQ(DazazEngine::UI::NavigationMode::Automatic, bar->get_navigation().get_mode());
+    EXPECT_FLOAT_EQ(0.0f, raw->get_uvRect().m_YMin);
+    EXPECT_FLOAT_EQ(1.0f, raw->get_uvRect().m_Width);
+
+    const char* const lines[] = {
+        "'view': m_MovementType 7 is not in [0, 2]; 1 is used",
+        "'view': m_Elasticity nan is not finite; 0.1 is used",
+        "'view': m_DecelerationRate -0.5 is not at least 0; 0.135 is used",
+        "'view': m_ScrollSensitivity inf is not finite; 1 is used",
+        "'view': m_HorizontalScrollbarVisibility -1 is not in [0, 2]; 0 is used",
+        "'view': m_VerticalScrollbarSpacing -inf is not finite; 0 is used",
+        "'bar': m_Direction 9 is not in [0, 3]; 0 is used",
+        "'bar': m_Value nan is not finite; 0 is used",
+        "'bar': m_Size 1.5 is not in [0, 1]; 1 is used",
+        "'bar': m_Navigation.m_Mode 9 is not in [0, 4]; 3 is used",
+        "'raw': m_UVRect (0.5, nan, 0.5, 1) is not finite; (0, 0, 1, 1) is used",
+    };
+    for (const char* line : lines)
+        EXPECT_NE(std::string::npos, log.ConsoleText().find(line)) << line << "\n" << log.ConsoleText();
+    EXPECT_EQ(std::string::npos, log.ConsoleText().find("m_HorizontalScrollbarSpacing")) << log.ConsoleText();
+    EXPECT_EQ(std::string::npos, log.ConsoleText().find("m_NumberOfSteps")) << log.ConsoleText();
 }
 } // namespace ui_stored_names_tests

@@ -15,6 +15,13 @@
 // Set(value, notify), set_direction(Direction) and a nested Axis enum.
 namespace DazazEngine::UI::axis_value_navigation
 {
+// No neighbour that way: a stored neighbour that was destroyed counts as none,
+// as engine objects do.
+inline bool NoneThatWay(Selectable* found)
+{
+    return !DazazEngine::Object::ObjectToBool(found);
+}
+
 template <typename Control> void Move(Control* control, EventSystems::AxisEventData* eventData)
 {
     typedef typename Control::Axis Axis;
@@ -32,25 +39,25 @@ template <typename Control> void Move(Control* control, EventSystems::AxisEventD
     switch (ro2ded::NullCheck(eventData)->get_moveDir())
     {
     case EventSystems::MoveDirection::Left:
-        if (horizontal && control->FindSelectableOnLeft() == nullptr)
+        if (horizontal && NoneThatWay(control->FindSelectableOnLeft()))
             stepBy(false);
         else
             control->Selectable::OnMoveImpl(eventData);
         break;
     case EventSystems::MoveDirection::Right:
-        if (horizontal && control->FindSelectableOnRight() == nullptr)
+        if (horizontal && NoneThatWay(control->FindSelectableOnRight()))
             stepBy(true);
         else
             control->Selectable::OnMoveImpl(eventData);
         break;
     case EventSystems::MoveDirection::Up:
-        if (!horizontal && control->FindSelectableOnUp() == nullptr)
+        if (!horizontal && NoneThatWay(control->FindSelectableOnUp()))
             stepBy(true);
         else
             control->Selectable::OnMoveImpl(eventData);
         break;
     case EventSystems::MoveDirection::Down:
-        if (!horizontal && control->FindSelectableOnDown() == nullptr)
+        if (!horizontal && NoneThatWay(control->FindSelectableOnDown()))
             stepBy(false);
         else
             control->Selectable::OnMoveImpl(eventData);

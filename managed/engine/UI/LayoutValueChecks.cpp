@@ -68,15 +68,32 @@ void RepairStoredLayoutValue(Component* owner, const char* field, Vector2& value
                                                     double(value.y), double(fallback.x), double(fallback.y)));
     value = fallback;
 }
-
-int32_t RepairedStoredLayoutEnum(Component* owner, const char* field, int32_t value, int32_t least, int32_t most,
-                                 int32_t fallback)
+void RepairStoredLayoutValue(Component* owner, const char* field, Rect& value, Rect fallback)
 {
-    if (value >= least && value <= most)
-        return value;
+    if (std::isfinite(value.m_XMin) && std::isfinite(value.m_YMin) && std::isfinite(value.m_Width) &&
+        std::isfinite(value.m_Height))
+        return;
+    layout_value_checks_detail::Report(
+        owner, field,
+        FormatString("(%g, %g, %g, %g) is not finite; (%g, %g, %g, %g) is used", double(value.m_XMin),
+                     double(value.m_YMin), double(value.m_Width), double(value.m_Height), double(fallback.m_XMin),
+                     double(fallback.m_YMin), double(fallback.m_Width), double(fallback.m_Height)));
+    value = fallback;
+}
+
+float CheckStoredLayoutValue(Component* owner, const char* field, float value, const StoredValueContract& contract,
+                             float fallback)
+{
     if (::Object* native = owner != nullptr ? GetCachedNativePtr(owner) : nullptr)
-        return StoredValueCheck::Check(StoredValueSite(*native), field, value,
-                                       StoredValueContract::Between(least, most), fallback);
-    return fallback;
+        return StoredValueCheck::Check(StoredValueSite(*native), field, value, contract, fallback);
+    return contract.Holds(value) ? value : fallback;
+}
+
+int32_t CheckStoredLayoutValue(Component* owner, const char* field, int32_t value, const StoredValueContract& contract,
+                               int32_t fallback)
+{
+    if (::Object* native = owner != nullptr ? GetCachedNativePtr(owner) : nullptr)
+        return StoredValueCheck::Check(StoredValueSite(*native), field, int(value), contract, int(fallback));
+    return contract.Holds(value) ? value : fallback;
 }
 } // namespace DazazEngine::UI

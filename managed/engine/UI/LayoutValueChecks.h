@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
 
@@ -20,17 +21,23 @@ bool LayoutValueIsFinite(Component* owner, const char* member, Vector2 value);
 // reported and replaced by fallback.
 void RepairStoredLayoutValue(Component* owner, const char* field, float& value, float fallback);
 void RepairStoredLayoutValue(Component* owner, const char* field, Vector2& value, Vector2 fallback);
+void RepairStoredLayoutValue(Component* owner, const char* field, Rect& value, Rect fallback);
+
+// A stored number of owner that must meet contract (a range, an enum's
+// values): one error line and the fallback when it does not.
+float CheckStoredLayoutValue(Component* owner, const char* field, float value, const StoredValueContract& contract,
+                             float fallback);
+int32_t CheckStoredLayoutValue(Component* owner, const char* field, int32_t value, const StoredValueContract& contract,
+                               int32_t fallback);
 
 // A stored enumeration of owner read from a scene: a number outside
 // [least, most] names no value the layout arithmetic knows (an alignment row
-// of 3 puts children below the rect); it is reported and replaced by
-// fallback.
-int32_t RepairedStoredLayoutEnum(Component* owner, const char* field, int32_t value, int32_t least, int32_t most,
-                                 int32_t fallback);
+// of 3 puts children below the rect); it is reported and replaced by least.
 template <typename E> void RepairStoredLayoutEnum(Component* owner, const char* field, E& value, E least, E most)
 {
-    value =
-        static_cast<E>(RepairedStoredLayoutEnum(owner, field, static_cast<int32_t>(value), static_cast<int32_t>(least),
-                                                static_cast<int32_t>(most), static_cast<int32_t>(least)));
+    value = static_cast<E>(CheckStoredLayoutValue(
+        owner, field, static_cast<int32_t>(value),
+        StoredValueContract::Between(static_cast<int32_t>(least), static_cast<int32_t>(most)),
+        static_cast<int32_t>(least)));
 }
 } // namespace DazazEngine::UI

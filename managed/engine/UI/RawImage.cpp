@@ -7,6 +7,7 @@
 #include "managed/engine/Material.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -92,10 +93,18 @@ void RawImage::OnPopulateMeshHelperImpl(VertexHelper* vh)
     vh->AddTriangle(2, 3, 0);
 }
 
+// A texture rectangle that is not finite would put NaN coordinates into
+// every vertex and the native size.
+void RawImage::OnAfterDeserializeImpl()
+{
+    RepairStoredLayoutValue(this, "m_UVRect", m_UVRect, Rect{0.0f, 0.0f, 1.0f, 1.0f});
+}
+
 void RawImage::DefineClass(ro2ded::ClassBuilder<RawImage>& c)
 {
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "RawImage")
         .Parent<MaskableGraphic>()
+        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&raw_image_detail::NewMenu)
         .Field("m_Texture", &RawImage::m_Texture, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
@@ -109,6 +118,8 @@ void RawImage::DefineClass(ro2ded::ClassBuilder<RawImage>& c)
         .Method("set_uvRect", &RawImage::set_uvRect)
         .Override(Graphic::get_mainTextureSlot, &RawImage::get_mainTextureImpl)
         .Override(Graphic::SetNativeSizeSlot, &RawImage::SetNativeSizeImpl)
-        .Override(Graphic::OnPopulateMeshHelperSlot, &RawImage::OnPopulateMeshHelperImpl);
+        .Override(Graphic::OnPopulateMeshHelperSlot, &RawImage::OnPopulateMeshHelperImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &RawImage::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &RawImage::OnAfterDeserializeImpl);
 }
 } // namespace DazazEngine::UI

@@ -20,6 +20,8 @@ struct RawImage : MaskableGraphic
     Texture* get_mainTextureImpl();
     void SetNativeSizeImpl();
     void OnPopulateMeshHelperImpl(VertexHelper* vh);
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<RawImage>& c);
 };

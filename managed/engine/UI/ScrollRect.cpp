@@ -12,6 +12,7 @@
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
@@ -80,10 +81,12 @@ namespace scroll_rect_detail
 template <void (ScrollRect::*Listener)(float)> void Relink(ScrollRect* self, Scrollbar*& field, Scrollbar* value)
 {
     if (scroll_rect_detail::Alive(field))
-        field->get_onValueChanged()->RemoveListenerAction(Events::EventAction1<float>::Create(self, Listener));
+        ro2ded::NullCheck(field->get_onValueChanged())
+            ->RemoveListenerAction(Events::EventAction1<float>::Create(self, Listener));
     field = value;
     if (scroll_rect_detail::Alive(field))
-        field->get_onValueChanged()->AddListener(Events::EventAction1<float>::Create(self, Listener));
+        ro2ded::NullCheck(field->get_onValueChanged())
+            ->AddListener(Events::EventAction1<float>::Create(self, Listener));
 }
 } // namespace scroll_rect_detail
 
@@ -555,7 +558,9 @@ void ScrollRect::LateUpdate()
             SetContentAnchoredPosition(position);
         }
     }
-    if (m_Dragging && m_Inertia)
+    // A frame that took no time tells nothing of the drag's speed; dividing
+    // by it would leave a NaN velocity that later moves would carry on.
+    if (m_Dragging && m_Inertia && deltaTime > 0.0f)
     {
         const Vector2 newVelocity = (m_Content->get_anchoredPosition() - m_PrevPosition) * (1.0f / deltaTime);
         m_Velocity = Vector2::Vector2Lerp(m_Velocity, newVelocity, deltaTime * 10.0f);
@@ -564,7 +569,7 @@ void ScrollRect::LateUpdate()
         m_Content->get_anchoredPosition() != m_PrevPosition)
     {
         UpdateScrollbars(offset);
-        m_OnValueChanged->Invoke(get_normalizedPosition());
+        ro2ded::NullCheck(m_OnValueChanged)->Invoke(get_normalizedPosition());
         UpdatePrevData();
     }
 }
@@ -648,11 +653,11 @@ void ScrollRect::UpdateScrollbarLayout()
 void ScrollRect::OnEnableImpl()
 {
     if (scroll_rect_detail::Alive(m_HorizontalScrollbar))
-        m_HorizontalScrollbar->get_onValueChanged()->AddListener(
-            Events::EventAction1<float>::Create(this, &ScrollRect::SetHorizontalNormalizedPosition));
+        ro2ded::NullCheck(m_HorizontalScrollbar->get_onValueChanged())
+            ->AddListener(Events::EventAction1<float>::Create(this, &ScrollRect::SetHorizontalNormalizedPosition));
     if (scroll_rect_detail::Alive(m_VerticalScrollbar))
-        m_VerticalScrollbar->get_onValueChanged()->AddListener(
-            Events::EventAction1<float>::Create(this, &ScrollRect::SetVerticalNormalizedPosition));
+        ro2ded::NullCheck(m_VerticalScrollbar->get_onValueChanged())
+            ->AddListener(Events::EventAction1<float>::Create(this, &ScrollRect::SetVerticalNormalizedPosition));
     CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(reinterpret_cast<ICanvasElement*>(this));
 }
 
@@ -660,15 +665,36 @@ void ScrollRect::OnDisableImpl()
 {
     CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(reinterpret_cast<ICanvasElement*>(this));
     if (scroll_rect_detail::Alive(m_HorizontalScrollbar))
-        m_HorizontalScrollbar->get_onValueChanged()->RemoveListenerAction(
-            Events::EventAction1<float>::Create(this, &ScrollRect::SetHorizontalNormalizedPosition));
+        ro2ded::NullCheck(m_HorizontalScrollbar->get_onValueChanged())
+            ->RemoveListenerAction(
+                Events::EventAction1<float>::Create(this, &ScrollRect::SetHorizontalNormalizedPosition));
     if (scroll_rect_detail::Alive(m_VerticalScrollbar))
-        m_VerticalScrollbar->get_onValueChanged()->RemoveListenerAction(
-            Events::EventAction1<float>::Create(this, &ScrollRect::SetVerticalNormalizedPosition));
+        ro2ded::NullCheck(m_VerticalScrollbar->get_onValueChanged())
+            ->RemoveListenerAction(
+                Events::EventAction1<float>::Create(this, &ScrollRect::SetVerticalNormalizedPosition));
     m_HasRebuiltLayout = false;
     m_Tracker.DrivenRectTrackerClear();
     m_Velocity = Vector2{0.0f, 0.0f};
     LayoutRebuilder::MarkLayoutForRebuild(get_rectTransform());
+}
+
+// Damaged scene data: a rate below 0 or a number that is not finite would
+// make the velocity or the content position NaN on the first move.
+void ScrollRect::OnAfterDeserializeImpl()
+{
+    const auto kinds = StoredValueContract::Between(0, 2);
+    m_MovementType = static_cast<MovementType>(
+        CheckStoredLayoutValue(this, "m_MovementType", static_cast<int32_t>(m_MovementType), kinds, 1));
+    m_HorizontalScrollbarVisibility = static_cast<ScrollbarVisibility>(CheckStoredLayoutValue(
+        this, "m_HorizontalScrollbarVisibility", static_cast<int32_t>(m_HorizontalScrollbarVisibility), kinds, 0));
+    m_VerticalScrollbarVisibility = static_cast<ScrollbarVisibility>(CheckStoredLayoutValue(
+        this, "m_VerticalScrollbarVisibility", static_cast<int32_t>(m_VerticalScrollbarVisibility), kinds, 0));
+    RepairStoredLayoutValue(this, "m_Elasticity", m_Elasticity, 0.1f);
+    m_DecelerationRate =
+        CheckStoredLayoutValue(this, "m_DecelerationRate", m_DecelerationRate, StoredValueContract::AtLeast(0), 0.135f);
+    RepairStoredLayoutValue(this, "m_ScrollSensitivity", m_ScrollSensitivity, 1.0f);
+    RepairStoredLayoutValue(this, "m_HorizontalScrollbarSpacing", m_HorizontalScrollbarSpacing, 0.0f);
+    RepairStoredLayoutValue(this, "m_VerticalScrollbarSpacing", m_VerticalScrollbarSpacing, 0.0f);
 }
 
 void DefineClass(ro2ded::ClassBuilder<ScrollRect::MovementType>& c)
@@ -719,6 +745,7 @@ void ScrollRect::DefineClass(ro2ded::ClassBuilder<ScrollRect>& c)
         .Implements<ICanvasElement>()
         .Implements<ILayoutElement>()
         .Implements<ILayoutController>()
+        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&scroll_rect_detail::NewMenu)
         .Field("m_Content", &S::m_Content, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
@@ -873,6 +900,8 @@ void ScrollRect::DefineClass(ro2ded::ClassBuilder<ScrollRect>& c)
         .Override(Base::OnEnableSlot, &S::OnEnableImpl)
         .Override(Base::OnDisableSlot, &S::OnDisableImpl)
         .Override(Base::OnRectTransformDimensionsChangeSlot, &S::OnRectTransformDimensionsChangeImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &S::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &S::OnAfterDeserializeImpl)
         .Constructor<>();
 }
 } // namespace DazazEngine::UI

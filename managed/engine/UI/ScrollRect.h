@@ -171,6 +171,8 @@ struct ScrollRect : EventSystems::UIBehaviour
     void OnEnableImpl();
     void OnDisableImpl();
     void OnRectTransformDimensionsChangeImpl() { SetDirty(); }
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<ScrollRect>& c);
 };

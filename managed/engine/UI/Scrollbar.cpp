@@ -1,11 +1,14 @@
 #include "managed/engine/UI/Scrollbar.h"
 
+#include <cmath>
+
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/AxisValueNavigation.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -84,7 +87,7 @@ void Scrollbar::Set(float input, bool sendCallback)
         return;
     UpdateVisuals();
     if (sendCallback)
-        m_OnValueChanged->Invoke(get_value());
+        ro2ded::NullCheck(m_OnValueChanged)->Invoke(get_value());
 }
 
 void Scrollbar::UpdateCachedReferences()
@@ -302,6 +305,19 @@ void Scrollbar::OnRectTransformDimensionsChangeImpl()
         UpdateVisuals();
 }
 
+// Damaged scene data: a value or size that is not finite would reach the
+// handle's anchors and the listeners; a size outside 0..1 is kept in it as
+// the setter keeps it.
+void Scrollbar::OnAfterDeserializeImpl()
+{
+    Selectable::OnAfterDeserializeImpl();
+    m_Direction = static_cast<Direction>(CheckStoredLayoutValue(this, "m_Direction", static_cast<int32_t>(m_Direction),
+                                                                StoredValueContract::Between(0, 3), 0));
+    RepairStoredLayoutValue(this, "m_Value", m_Value, 0.0f);
+    m_Size = CheckStoredLayoutValue(this, "m_Size", m_Size, StoredValueContract::Between(0, 1),
+                                    std::isfinite(m_Size) ? scrollbar_detail::Clamp01(m_Size) : 0.2f);
+}
+
 void DefineClass(ro2ded::ClassBuilder<Scrollbar::Direction>& c)
 {
     c.NestedIn<Scrollbar>("Direction")
@@ -424,6 +440,7 @@ void Scrollbar::DefineClass(ro2ded::ClassBuilder<Scrollbar>& c)
         .Override(Base::OnEnableSlot, &Scrollbar::OnEnableImpl)
         .Override(Base::OnDisableSlot, &Scrollbar::OnDisableImpl)
         .Override(Base::OnRectTransformDimensionsChangeSlot, &Scrollbar::OnRectTransformDimensionsChangeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Scrollbar::OnAfterDeserializeImpl)
         .Constructor<>();
 }
 } // namespace DazazEngine::UI

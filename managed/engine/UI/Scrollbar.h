@@ -112,6 +112,7 @@ struct Scrollbar : Selectable
     void OnEnableImpl();
     void OnDisableImpl();
     void OnRectTransformDimensionsChangeImpl();
+    void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<Scrollbar>& c);
 };

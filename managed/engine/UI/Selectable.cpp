@@ -10,6 +10,7 @@
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/Graphic.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
@@ -627,6 +628,7 @@ void Selectable::DefineClass(ro2ded::ClassBuilder<Selectable>& c)
         .Implements<IPointerExitHandler>()
         .Implements<ISelectHandler>()
         .Implements<IDeselectHandler>()
+        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&selectable_detail::NewMenu)
         .StaticField("s_List", &Selectable::s_List, ro2ded::kFieldPrivate)
         .Field("m_Navigation", &Selectable::m_Navigation, ro2ded::kFieldPrivate)
@@ -722,6 +724,17 @@ void Selectable::DefineClass(ro2ded::ClassBuilder<Selectable>& c)
         .Override(Base::OnDisableSlot, &Selectable::OnDisableImpl)
         .Override(Base::OnCanvasGroupChangedSlot, &Selectable::OnCanvasGroupChangedImpl)
         .Override(Base::OnDidApplyAnimationPropertiesSlot, &Selectable::OnDidApplyAnimationPropertiesImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Selectable::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Selectable::OnAfterDeserializeImpl)
         .Constructor<>();
+}
+
+// Damaged scene data: a navigation mode outside the enum would search along
+// whatever axes its bits happen to name.
+void Selectable::OnAfterDeserializeImpl()
+{
+    m_Navigation.m_Mode = static_cast<NavigationMode>(
+        CheckStoredLayoutValue(this, "m_Navigation.m_Mode", static_cast<int32_t>(m_Navigation.m_Mode),
+                               StoredValueContract::Between(0, 4), static_cast<int32_t>(NavigationMode::Automatic)));
 }
 } // namespace DazazEngine::UI

@@ -194,6 +194,8 @@ struct Selectable : EventSystems::UIBehaviour
     void OnDisableImpl();
     void OnCanvasGroupChangedImpl();
     void OnDidApplyAnimationPropertiesImpl() { OnSetProperty(); }
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
     void InstantClearStateImpl();
     void DoStateTransitionImpl(SelectionState state, bool instant);
     Selectable* FindSelectableOnLeftImpl();
