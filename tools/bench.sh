@@ -296,6 +296,36 @@ else
         note_load "$load"
     done
 fi
+# The engine's own memory: the player's peak dirty memory over the game's 300
+# frames less that of a replay of the same run's GL calls (recorded once with
+# apitrace, replayed with eglretrace), which is the driver's share of the same
+# work (bench_appshell's BM_EngineOwnMemory, medians of three runs each).
+memory_row() {
+    local exe=bench_appshell json status=0
+    [ -x "$BUILD_DIR/bench/$exe" ] || return 0
+    json=$(mktemp)
+    taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter='^BM_EngineOwnMemory' \
+        --benchmark_out_format=json --benchmark_out="$json" >/dev/null 2>&1 || status=$?
+    if [ "$status" != 0 ]; then
+        note_failure "engine's own memory" "$(exit_text "$status")"
+        rm -f "$json"
+        return 0
+    fi
+    python3 -c '
+import json, sys
+runs = [b for b in json.load(sys.stdin).get("benchmarks", []) if b["name"].startswith("BM_EngineOwnMemory")]
+if not runs or "engine_own_MB" not in runs[0]:
+    print("engine own memory: no figure (" + (runs[0].get("error_message", "skipped") if runs else "not run") + ")")
+    sys.exit(0)
+b = runs[0]
+label = "engine own memory: player - replay of its GL calls"
+print("%-52s %6.1f MB  (player %.1f MB, replay %.1f MB, peak dirty)  load %.2f" % (
+    label, b["engine_own_MB"], b["player_dirty_MB"], b["replay_dirty_MB"], b.get("load", 0)))
+' <"$json"
+    rm -f "$json"
+}
+[ ${#POSITIONAL[@]} -gt 0 ] || memory_row
+
 if [ "$NOISY" = 1 ]; then
     echo "bench.sh: some figures were taken on a loaded machine; measure again when it is quiet"
 fi

@@ -19,6 +19,7 @@ packages=(
     libminizip-dev libqrencode-dev libzbar-dev
     libsndfile1-dev libvorbis-dev libmpg123-dev libfaad-dev libopenmpt-dev
     libbullet-dev
+    apitrace
 )
 
 missing=()

@@ -21,6 +21,7 @@ LightingQualityValues GetLightingQualityValues(const QualitySetting& level)
     out.pixelLightCount = level.pixelLightCount;
     out.shadowProjection = level.shadowProjection;
     out.shadowCascades = level.shadowCascades;
+    out.shadowResolution = level.shadowResolution;
     out.softParticles = level.softParticles;
     return out;
 }

@@ -71,6 +71,8 @@ struct LightingQualityValues
     // 1: stable fit (split spheres).
     int shadowProjection = 1;
     int shadowCascades = 4;
+    // 0 low ... 3 very high; a light whose own resolution is -1 takes it.
+    int shadowResolution = 2;
     bool softParticles = true;
 };
 bool AreShadowsSupported();

@@ -428,6 +428,7 @@ bool SetupDeferredLightShadows(const DeferredLightDrawInputs& in, const CameraLi
         setup.qualityShadowDistance = quality.shadowDistance;
         setup.qualityShadowProjection = quality.shadowProjection;
         setup.qualityShadowCascades = quality.shadowCascades;
+        setup.qualityShadowResolution = quality.shadowResolution;
         setup.tierCascades = tierScreenSpace;
         ShaderReplaceData replacement;
         replacement.shader = in.cullResults->replacementShader;

@@ -950,6 +950,7 @@ RenderTexture* RenderLightShadowMap(ForwardShaderRenderLoop& loop, Camera& camer
     values.qualityShadowDistance = quality.shadowDistance;
     values.qualityShadowProjection = quality.shadowProjection;
     values.qualityShadowCascades = quality.shadowCascades;
+    values.qualityShadowResolution = quality.shadowResolution;
     const GraphicsSettings* settings = GetGraphicsSettings();
     values.tierCascades =
         settings != nullptr && settings->GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps;

@@ -20,6 +20,7 @@
 // the first 12,000 (about 75 s of frames; run it on its own).
 //   ./build/bench/bench_appshell --benchmark_filter=StartUp
 //   ./build/bench/bench_appshell --benchmark_filter=PeakMemory
+//   ./build/bench/bench_appshell --benchmark_filter=EngineOwnMemory
 //   ./build/bench/bench_appshell --benchmark_filter=LongRunGrowth
 
 #include <benchmark/benchmark.h>
@@ -229,6 +230,73 @@ void BM_PeakMemory(benchmark::State& state)
         state.counters["load"] = load[0];
 }
 
+// The engine's own memory: the player's peak dirty memory over the game's
+// 300 frames less that of a replay of the same run's GL calls, recorded once
+// with apitrace and replayed with eglretrace on the same driver. The replay
+// makes every texture, buffer, program and draw the player made, so what the
+// driver holds for that work (its heaps, the textures' copies, the compiled
+// programs) is in both peaks and drops out; what is left is what the engine,
+// its managed heap, the script engine and their threads hold. The replayer's
+// own parser and call buffers are counted on the driver's side, so the share
+// reads slightly low rather than high.
+void BM_EngineOwnMemory(benchmark::State& state)
+{
+    if (std::strlen(DAZAZ_APITRACE) == 0 || std::strlen(DAZAZ_EGLRETRACE) == 0)
+    {
+        state.SkipWithError("apitrace and eglretrace are needed (tools/install-deps.sh installs them)");
+        return;
+    }
+    std::vector<std::string> game = {DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE};
+    const std::vector<std::string> options = appshell_bench::GameRunOptions();
+    if (options.empty())
+    {
+        state.SkipWithError("tools/run-options.txt could not be read");
+        return;
+    }
+    game.insert(game.end(), options.begin(), options.end());
+    game.insert(game.end(), {"--frames", "300"});
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("dazaz-replay-" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string trace = (folder / "game.trace").string();
+    std::vector<std::string> record = {DAZAZ_APITRACE, "trace", "--api", "egl", "-o", trace};
+    record.insert(record.end(), game.begin(), game.end());
+    // The replay draws on the same headless platform the player opens.
+    setenv("WAFFLE_PLATFORM", "surfaceless_egl", 0);
+    const std::vector<std::string> replay = {DAZAZ_EGLRETRACE, "--headless", "-b", trace};
+    if (PeakDirtyKilobytes(record) < 0.0 || !fs::exists(trace))
+    {
+        fs::remove_all(folder, ec);
+        state.SkipWithError("the traced run failed");
+        return;
+    }
+    WriteBackProgramFile(DAZAZ_EGLRETRACE);
+    std::vector<double> player, replayed, own;
+    for (auto _ : state)
+    {
+        const double driver = PeakDirtyKilobytes(replay);
+        const double whole = PeakDirtyKilobytes(game);
+        if (driver < 0.0 || whole < 0.0)
+        {
+            fs::remove_all(folder, ec);
+            state.SkipWithError(driver < 0.0 ? "the replay failed" : "the player failed");
+            return;
+        }
+        replayed.push_back(driver / 1024.0);
+        player.push_back(whole / 1024.0);
+        own.push_back((whole - driver) / 1024.0);
+        state.SetIterationTime(1.0);
+    }
+    fs::remove_all(folder, ec);
+    state.counters["player_dirty_MB"] = Median(player);
+    state.counters["replay_dirty_MB"] = Median(replayed);
+    state.counters["engine_own_MB"] = Median(own);
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load"] = load[0];
+}
+
 // Runs the player on the sample scene for the given frames, writing every
 // 'every'th frame, and reads its dirty memory each time a frame's file is
 // closed: the sizes in kilobytes, in frame order; empty when it failed.
@@ -307,5 +375,6 @@ void BM_LongRunGrowth(benchmark::State& state)
 
 BENCHMARK(BM_StartUpToFirstPresent)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EngineOwnMemory)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_LongRunGrowth)->UseManualTime()->Iterations(1);
 } // namespace startup_bench

@@ -501,6 +501,54 @@ TEST_F(ForwardLightingOnMesa, QualityShadowsOffDrawNoShadowMap)
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
+// A light whose own resolution is -1 takes the quality level's: the
+// directional map of a 64-pixel view is P2(64 x 3.8) = 256 shifted by 3 minus
+// that resolution (at least 32); a light's own resolution wins over it.
+Camera* g_SizeCamera = nullptr;
+int g_SizeLight = 0;
+int g_MapWidth = 0;
+void RecordMapWidth(int)
+{
+    const CachedShadowMap* held = g_SizeCamera->GetShadowMapCache().Find(g_SizeLight);
+    g_MapWidth = held != nullptr && held->shadowMap != nullptr ? held->shadowMap->GetWidth() : -1;
+}
+
+TEST_F(ForwardLightingOnMesa, TheShadowMapTakesTheQualityLevelsResolutionUnlessTheLightHasItsOwn)
+{
+    LogCapture log;
+    QualitySettings* qualitySettings = CreateObject<QualitySettings>();
+    qualitySettings->Reset();
+    SetManagerPtrInContext(kQualitySettings, qualitySettings);
+    MakeScene(0.75f);
+    ASSERT_FALSE(HasFatalFailure());
+    g_SizeCamera = camera;
+    g_SizeLight = int(light->GetInstanceID());
+    RenderingCommandBuffer* buffer = plugin_event_buffer::MakePluginEventBuffer(&RecordMapWidth, 0);
+    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
+    struct Case
+    {
+        int quality, light, width;
+    };
+    const Case cases[] = {{0, -1, 32}, {1, -1, 64}, {3, -1, 256}, {3, 1, 64}};
+    for (const Case& c : cases)
+    {
+        std::vector<QualitySetting> levels = qualitySettings->GetLevels();
+        QualitySetting& current = levels[size_t(qualitySettings->GetCurrentIndex())];
+        current.shadowResolution = c.quality;
+        current.shadowCascades = 1;
+        qualitySettings->SetLevels(levels);
+        light->SetShadowResolution(c.light);
+        g_MapWidth = 0;
+        std::vector<UInt8> shot;
+        RenderFrame(shot);
+        EXPECT_EQ(c.width, g_MapWidth) << "quality " << c.quality << ", light " << c.light;
+    }
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    Object::Delete(qualitySettings);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
 // With cascaded shadow maps on the tier, the main directional light's map is
 // gathered into the screen-space mask (over the camera's depth texture, by
 // the built-in collector) and the plane's pass samples the mask; the light's
