@@ -274,6 +274,20 @@ TEST_F(UISelectableTest, AButtonClicksOnTheLeftButtonOnlyAndOnlyWhileInteractabl
     ExpectColor(button->get_colors().m_DisabledColor, Shown(button), "no pressed flash");
 }
 
+// A script that set the click event to null gets the managed error on a
+// click or a submit, not a crash; the submit then shows no flash.
+TEST_F(UISelectableTest, AButtonWithoutAClickEventRaisesNullReference)
+{
+    Button* button = MakeControl<Button>("button", 0, 0);
+    Instant(button);
+    button->set_onClick(nullptr);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { button->OnPointerClick(Pointer()); }).className);
+    EXPECT_EQ(
+        "System.NullReferenceException",
+        ManagedRaiseOf([&] { button->OnSubmit(ro2ded::New<DazazEngine::EventSystems::BaseEventData>()); }).className);
+    ExpectColor(button->get_colors().m_NormalColor, Shown(button), "no pressed flash");
+}
+
 // Graphic fades and the submit flash run as coroutines over script frames.
 class UISelectableFramesTest : public UISelectableTest
 {
