@@ -83,6 +83,18 @@ TEST_F(UIDropdownTest, TheValueIsClampedToTheOptionsAndOnlyAChangeIsReported)
     }
 }
 
+// A script that set the change event to null gets the managed error when
+// the value changes; the value and the caption are set first.
+TEST_F(UIDropdownTest, AValueChangeWithoutAChangeEventRaisesNullReference)
+{
+    dropdown->set_captionText(caption);
+    AddTexts({"red", "green"});
+    dropdown->set_onValueChanged(nullptr);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { dropdown->set_value(1); }).className);
+    EXPECT_EQ(1, dropdown->get_value());
+    EXPECT_EQ("green", Caption());
+}
+
 TEST_F(UIDropdownTest, WithoutOptionsTheValueStaysAndTheCaptionShowsTheEmptyOption)
 {
     dropdown->set_captionText(caption);

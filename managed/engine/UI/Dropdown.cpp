@@ -85,7 +85,8 @@ void Dropdown::set_value(int32_t value)
         return;
     m_Value = Mathf::MathfClampInt(value, 0, options->get_Count() - 1);
     RefreshShownValue();
-    m_OnValueChanged->Invoke(m_Value);
+    // A script may have set the event to null.
+    ro2ded::NullCheck(m_OnValueChanged)->Invoke(m_Value);
 }
 
 void Dropdown::RefreshShownValue()
