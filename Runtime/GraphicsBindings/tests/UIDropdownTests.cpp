@@ -456,3 +456,66 @@ TEST_F(UIDropdownTemplateTest, TheListFlipsAboveTheControlAtTheCanvasEdge)
     }
 }
 } // namespace ui_dropdown_tests
+
+namespace ui_dropdown_tests
+{
+// A dropdown that makes its items through the base but counts them, and
+// removes its list and blocker at once.
+struct RecordingDropdown : Dropdown
+{
+    int32_t itemsMade = 0;
+    int32_t itemsRemoved = 0;
+    int32_t listsRemoved = 0;
+    int32_t blockersRemoved = 0;
+    DropdownItem* MakeItem(DropdownItem* itemTemplate)
+    {
+        ++itemsMade;
+        return CreateItemImpl(itemTemplate);
+    }
+    void RemoveItem(DropdownItem*) { ++itemsRemoved; }
+    void RemoveList(DazazEngine::GameObject* list)
+    {
+        ++listsRemoved;
+        DazazEngine::Object::ObjectDestroyImmediate(list);
+    }
+    void RemoveBlocker(DazazEngine::GameObject* blocker)
+    {
+        ++blockersRemoved;
+        DazazEngine::Object::ObjectDestroyImmediate(blocker);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<RecordingDropdown>& c)
+    {
+        c.Name("UIDropdownTests.dll", "Tests", "RecordingDropdown")
+            .Parent<Dropdown>()
+            .Override(Dropdown::CreateItemSlot, &RecordingDropdown::MakeItem)
+            .Override(Dropdown::DestroyItemSlot, &RecordingDropdown::RemoveItem)
+            .Override(Dropdown::DestroyDropdownListSlot, &RecordingDropdown::RemoveList)
+            .Override(Dropdown::DestroyBlockerSlot, &RecordingDropdown::RemoveBlocker)
+            .Constructor<>();
+    }
+};
+
+// A derived dropdown's own factories make and remove the list's parts.
+TEST_F(UIDropdownTemplateTest, ADerivedDropdownMakesAndRemovesTheListsPartsThroughItsOverrides)
+{
+    auto* recording = AddManaged<RecordingDropdown>(MakeRect("recording", 0, 0, 160, 30));
+    ASSERT_NE(nullptr, recording);
+    recording->m_Template = RectOf(templ);
+    recording->m_ItemText = itemLabel;
+    auto* texts = ro2ded::New<Dropdown::StringList>();
+    for (const char* t : {"a", "b", "c"})
+        texts->Add(System::String::New(t));
+    recording->AddStringOptions(texts);
+    recording->Show();
+    ASSERT_NE(nullptr, recording->m_Dropdown);
+    EXPECT_EQ(3, recording->itemsMade);
+    ASSERT_NE(nullptr, recording->m_Blocker);
+
+    recording->set_enabled(false);
+    recording->Hide();
+    EXPECT_EQ(1, recording->blockersRemoved);
+    EXPECT_EQ(3, recording->itemsRemoved);
+    EXPECT_EQ(1, recording->listsRemoved);
+    EXPECT_EQ(nullptr, recording->m_Dropdown);
+}
+} // namespace ui_dropdown_tests

@@ -320,7 +320,7 @@ void Dropdown::Show()
     m_Blocker = CreateBlocker(rootCanvas);
 }
 
-GameObject* Dropdown::CreateBlocker(Canvas* rootCanvas)
+GameObject* Dropdown::CreateBlockerImpl(Canvas* rootCanvas)
 {
     auto* blocker = ro2ded::New<GameObject>(System::String::New("Blocker"));
     auto* blockerRect = blocker->AddComponent<RectTransform>();
@@ -339,12 +339,12 @@ GameObject* Dropdown::CreateBlocker(Canvas* rootCanvas)
     return blocker;
 }
 
-GameObject* Dropdown::CreateDropdownList(GameObject* templateObject)
+GameObject* Dropdown::CreateDropdownListImpl(GameObject* templateObject)
 {
     return DazazEngine::Object::Instantiate(templateObject);
 }
 
-Dropdown::DropdownItem* Dropdown::CreateItem(DropdownItem* itemTemplate)
+Dropdown::DropdownItem* Dropdown::CreateItemImpl(DropdownItem* itemTemplate)
 {
     return DazazEngine::Object::Instantiate(itemTemplate);
 }
@@ -415,12 +415,12 @@ void Dropdown::Hide()
     Select();
 }
 
-void Dropdown::DestroyBlocker(GameObject* blocker)
+void Dropdown::DestroyBlockerImpl(GameObject* blocker)
 {
     DazazEngine::Object::ObjectDestroy(blocker);
 }
 
-void Dropdown::DestroyDropdownList(GameObject* dropdownList)
+void Dropdown::DestroyDropdownListImpl(GameObject* dropdownList)
 {
     DazazEngine::Object::ObjectDestroy(dropdownList);
 }
@@ -667,12 +667,12 @@ void Dropdown::DefineClass(ro2ded::ClassBuilder<Dropdown>& c)
         .Method("Show", &Dropdown::Show)
         .Method("Hide", &Dropdown::Hide)
         .Method("AddItem", &Dropdown::AddItem)
-        .Method("CreateBlocker", &Dropdown::CreateBlocker)
-        .Method("DestroyBlocker", &Dropdown::DestroyBlocker)
-        .Method("CreateDropdownList", &Dropdown::CreateDropdownList)
-        .Method("DestroyDropdownList", &Dropdown::DestroyDropdownList)
-        .Method("CreateItem", &Dropdown::CreateItem)
-        .Method("DestroyItem", &Dropdown::DestroyItem)
+        .Virtual("CreateBlocker", CreateBlockerSlot, &Dropdown::CreateBlockerImpl)
+        .Virtual("DestroyBlocker", DestroyBlockerSlot, &Dropdown::DestroyBlockerImpl)
+        .Virtual("CreateDropdownList", CreateDropdownListSlot, &Dropdown::CreateDropdownListImpl)
+        .Virtual("DestroyDropdownList", DestroyDropdownListSlot, &Dropdown::DestroyDropdownListImpl)
+        .Virtual("CreateItem", CreateItemSlot, &Dropdown::CreateItemImpl)
+        .Virtual("DestroyItem", DestroyItemSlot, &Dropdown::DestroyItemImpl)
         .Method("AlphaFadeList", &Dropdown::AlphaFadeList)
         .Method("AlphaFadeList", &Dropdown::AlphaFadeListFrom)
         .Method("SetAlpha", &Dropdown::SetAlpha)
