@@ -388,6 +388,28 @@ TEST_F(UIDropdownTemplateTest, ShowBuildsOneLiveItemPerOption)
 } // namespace ui_dropdown_tests
 namespace ui_dropdown_tests
 {
+// A null option shows as an empty item, as it does in the caption; a toggle
+// at the top of the hierarchy names no item and gets the managed error.
+TEST_F(UIDropdownTemplateTest, ANullOptionOpensAsAnEmptyItem)
+{
+    AddTexts({"a", "b"});
+    dropdown->get_options()->set_Item(1, nullptr);
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    ASSERT_EQ(2, dropdown->m_Items->get_Count());
+    Dropdown::DropdownItem* empty = dropdown->m_Items->get_Item(1);
+    EXPECT_EQ("Item 1", empty->get_gameObject()->get_name()->ToUtf8());
+    EXPECT_EQ("", empty->get_text()->get_text()->ToUtf8());
+
+    GameObject* loose = m_Objects.Make("loose toggle", false, false);
+    loose->AddComponentInternal(CreateObject<UI::RectTransform>());
+    loose->Activate();
+    auto* looseToggle = AddManaged<DazazEngine::UI::Toggle>(loose);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { dropdown->OnSelectItem(looseToggle); }).className);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
+}
+
 // A copied subtree keeps its behaviours' scripts (a nested class among
 // them) and their stored fields; references into the subtree point at the
 // copies, references out of it stay.

@@ -352,6 +352,10 @@ Dropdown::DropdownItem* Dropdown::CreateItemImpl(DropdownItem* itemTemplate)
 Dropdown::DropdownItem* Dropdown::AddItem(OptionData* data, bool, DropdownItem* itemTemplate, ItemList* items)
 {
     using dropdown_detail::Alive;
+    // A null option (a script may put one in the list) shows as an empty
+    // item, as the caption shows it.
+    if (data == nullptr)
+        data = dropdown_detail::NoOptionData();
     DropdownItem* item = CreateItem(itemTemplate);
     item->get_rectTransform()->SetParent(itemTemplate->get_rectTransform()->get_parentInternal(), false);
     item->get_gameObject()->SetActive(true);
@@ -377,7 +381,7 @@ void Dropdown::OnSelectItem(Toggle* toggle)
     if (!ro2ded::NullCheck(toggle)->get_isOn())
         toggle->set_isOn(true);
     Transform* tr = toggle->get_transform();
-    Transform* parent = tr->get_parentInternal();
+    Transform* parent = ro2ded::NullCheck(tr->get_parentInternal());
     int32_t selected = -1;
     for (int32_t i = 0; i < parent->get_childCount(); ++i)
     {
