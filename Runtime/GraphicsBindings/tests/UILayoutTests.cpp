@@ -990,4 +990,15 @@ TEST_F(UILayoutFramesTest, AGroupChangedWhileTheLayoutStageRunsIsMarkedOnTheNext
     CanvasUpdate();
     EXPECT_FLOAT_EQ(60, PlacedOf(children[1]).left);
 }
+
+// The player's script update applies a scaler's new setting to its canvas.
+TEST_F(UILayoutFramesTest, TheCanvasScalerAppliesItsSettingsEachFrame)
+{
+    auto* scaler = AddManaged<CanvasScaler>(canvasObject);
+    ASSERT_NE(nullptr, scaler);
+    scaler->set_scaleFactor(3);
+    EXPECT_FLOAT_EQ(1, ManagedOf(canvas)->get_scaleFactor()) << "a setting is applied by the next update";
+    Frame();
+    EXPECT_FLOAT_EQ(3, ManagedOf(canvas)->get_scaleFactor());
+}
 } // namespace ui_layout_tests
