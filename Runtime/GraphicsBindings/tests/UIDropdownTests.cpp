@@ -8,6 +8,7 @@
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "managed/engine/Canvas.h"
+#include "managed/engine/UI/Button.h"
 #include "managed/engine/UI/Dropdown.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
@@ -17,6 +18,8 @@
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptFramesWorld.h"
+#include "tests/support/ScriptedClock.h"
 
 namespace ui_dropdown_tests
 {
@@ -539,5 +542,136 @@ TEST_F(UIDropdownTemplateTest, ADerivedDropdownMakesAndRemovesTheListsPartsThrou
     EXPECT_EQ(3, recording->itemsRemoved);
     EXPECT_EQ(1, recording->listsRemoved);
     EXPECT_EQ(nullptr, recording->m_Dropdown);
+}
+} // namespace ui_dropdown_tests
+
+namespace ui_dropdown_tests
+{
+void DefineTestAssembly()
+{
+    ro2ded::DefineClasses<RecordingDropdown>();
+}
+
+// The list's fade and its removal after the fade run over script frames.
+class UIDropdownFramesTest : public UIDropdownTemplateTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UIDropdownTemplateTest::SetUpTestSuite();
+        static bool registered = false;
+        if (!registered)
+        {
+            registered = true;
+            ro2ded::RegisterAssembly("UIDropdownTests.dll", &DefineTestAssembly);
+        }
+        ro2ded::OpenAssembly("UIDropdownTests.dll");
+    }
+    void SetUp() override
+    {
+        UIDropdownTemplateTest::SetUp();
+        m_World.Start("UIDropdownTests.dll");
+    }
+    void TearDown() override
+    {
+        canvasObject->Deactivate(kNormalDeactivate);
+        m_World.Stop();
+        UIDropdownTemplateTest::TearDown();
+    }
+    void Frame(double seconds)
+    {
+        ScriptedClock::Advance(seconds);
+        m_World.time->Update();
+        m_World.scripts.Frame(static_cast<float>(seconds));
+    }
+    float ListAlpha() { return dropdown->m_Dropdown->GetComponent<DazazEngine::CanvasGroup>()->get_alpha(); }
+    ScriptedClock m_Clock;
+    ScriptFramesWorld m_World;
+};
+
+TEST_F(UIDropdownFramesTest, APickedListFadesOutAndGoesAfterTheFadeSoThatItOpensAgain)
+{
+    AddTexts({"a", "b", "c"});
+    Frame(0.02);
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    Frame(0.05);
+    const float opening = ListAlpha();
+    EXPECT_GT(opening, 0.0f);
+    for (int i = 0; i < 5; ++i)
+        Frame(0.05);
+    EXPECT_FLOAT_EQ(1.0f, ListAlpha());
+
+    dropdown->m_Items->get_Item(2)->get_toggle()->set_isOn(true);
+    EXPECT_EQ(2, dropdown->get_value());
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    DazazEngine::GameObject* closing = dropdown->m_Dropdown;
+    dropdown->Show();
+    EXPECT_EQ(closing, dropdown->m_Dropdown) << "refused while the list fades out";
+    Frame(0.05);
+    EXPECT_LT(ListAlpha(), 1.0f);
+    for (int i = 0; i < 6 && dropdown->m_Dropdown != nullptr; ++i)
+        Frame(0.05);
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown) << "removed once the fade is over";
+    EXPECT_EQ(0, dropdown->m_Items->get_Count());
+
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    EXPECT_NE(closing, dropdown->m_Dropdown);
+    EXPECT_TRUE(dropdown->m_Items->get_Item(2)->get_toggle()->get_isOn());
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
+    if (DazazEngine::Object::ObjectToBool(closing))
+        DazazEngine::Object::ObjectDestroyImmediate(closing);
+}
+} // namespace ui_dropdown_tests
+
+namespace ui_dropdown_tests
+{
+// An object deactivated while its list fades out stops the removal's
+// coroutine: the list goes with the deactivation, and opens anew after it.
+TEST_F(UIDropdownFramesTest, AListFadingOutWhenItsObjectIsDeactivatedGoesAtOnce)
+{
+    AddTexts({"a", "b", "c"});
+    Frame(0.02);
+    dropdown->Show();
+    for (int i = 0; i < 5; ++i)
+        Frame(0.05);
+    dropdown->m_Items->get_Item(2)->get_toggle()->set_isOn(true);
+    Frame(0.05);
+    DazazEngine::GameObject* closing = dropdown->m_Dropdown;
+    ASSERT_NE(nullptr, closing);
+    dropdown->get_gameObject()->SetActive(false);
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(0, dropdown->m_Items->get_Count());
+    dropdown->get_gameObject()->SetActive(true);
+    Frame(0.05);
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    EXPECT_NE(closing, dropdown->m_Dropdown);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
+    if (DazazEngine::Object::ObjectToBool(closing))
+        DazazEngine::Object::ObjectDestroyImmediate(closing);
+}
+
+// Deactivated while open, the list stays with its blocker, which closes it.
+TEST_F(UIDropdownFramesTest, AnOpenListKeepsItsBlockerWhenItsObjectIsDeactivated)
+{
+    AddTexts({"a", "b"});
+    Frame(0.02);
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    DazazEngine::GameObject* blocker = dropdown->m_Blocker;
+    ASSERT_NE(nullptr, blocker);
+    dropdown->get_gameObject()->SetActive(false);
+    EXPECT_NE(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(blocker, dropdown->m_Blocker);
+    blocker->GetComponent<DazazEngine::UI::Button>()->get_onClick()->Invoke();
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    dropdown->get_gameObject()->SetActive(true);
+    if (DazazEngine::Object::ObjectToBool(blocker))
+        DazazEngine::Object::ObjectDestroyImmediate(blocker);
 }
 } // namespace ui_dropdown_tests

@@ -525,6 +525,18 @@ void Dropdown::AwakeImpl()
         m_Template->get_gameObject()->SetActive(false);
 }
 
+// A list still fading out when the control's coroutines stop (its object
+// deactivated during the fade) would never be removed and would refuse
+// every later Show: it goes at once. An open list keeps its blocker and
+// closes through it.
+void Dropdown::OnDisableImpl()
+{
+    using dropdown_detail::Alive;
+    Selectable::OnDisableImpl();
+    if (Alive(m_Dropdown) && !Alive(m_Blocker))
+        ImmediateDestroyDropdownList();
+}
+
 void Dropdown::DropdownItem::OnPointerEnter(EventSystems::PointerEventData*)
 {
     EventSystems::EventSystem* current = EventSystems::EventSystem::get_current();
@@ -690,6 +702,7 @@ void Dropdown::DefineClass(ro2ded::ClassBuilder<Dropdown>& c)
         .Override(ISubmitHandler::OnSubmitSlot, &Dropdown::OnSubmit)
         .Override(ICancelHandler::OnCancelSlot, &Dropdown::OnCancel)
         .Override(Base::AwakeSlot, &Dropdown::AwakeImpl)
+        .Override(Base::OnDisableSlot, &Dropdown::OnDisableImpl)
         .Constructor<>();
 }
 } // namespace DazazEngine::UI

@@ -178,6 +178,7 @@ struct Dropdown : Selectable
     }
 
     void AwakeImpl();
+    void OnDisableImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<Dropdown>& c);
 };
