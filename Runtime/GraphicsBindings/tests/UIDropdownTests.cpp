@@ -8,6 +8,7 @@
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "managed/engine/Canvas.h"
+#include "managed/engine/UI/Button.h"
 #include "managed/engine/UI/Dropdown.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
@@ -17,6 +18,8 @@
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptFramesWorld.h"
+#include "tests/support/ScriptedClock.h"
 
 namespace ui_dropdown_tests
 {
@@ -81,6 +84,18 @@ TEST_F(UIDropdownTest, TheValueIsClampedToTheOptionsAndOnlyAChangeIsReported)
         EXPECT_EQ(c.heard, heard) << c.set;
         EXPECT_EQ(c.caption, Caption()) << c.set;
     }
+}
+
+// A script that set the change event to null gets the managed error when
+// the value changes; the value and the caption are set first.
+TEST_F(UIDropdownTest, AValueChangeWithoutAChangeEventRaisesNullReference)
+{
+    dropdown->set_captionText(caption);
+    AddTexts({"red", "green"});
+    dropdown->set_onValueChanged(nullptr);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { dropdown->set_value(1); }).className);
+    EXPECT_EQ(1, dropdown->get_value());
+    EXPECT_EQ("green", Caption());
 }
 
 TEST_F(UIDropdownTest, WithoutOptionsTheValueStaysAndTheCaptionShowsTheEmptyOption)
@@ -376,6 +391,28 @@ TEST_F(UIDropdownTemplateTest, ShowBuildsOneLiveItemPerOption)
 } // namespace ui_dropdown_tests
 namespace ui_dropdown_tests
 {
+// A null option shows as an empty item, as it does in the caption; a toggle
+// at the top of the hierarchy names no item and gets the managed error.
+TEST_F(UIDropdownTemplateTest, ANullOptionOpensAsAnEmptyItem)
+{
+    AddTexts({"a", "b"});
+    dropdown->get_options()->set_Item(1, nullptr);
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    ASSERT_EQ(2, dropdown->m_Items->get_Count());
+    Dropdown::DropdownItem* empty = dropdown->m_Items->get_Item(1);
+    EXPECT_EQ("Item 1", empty->get_gameObject()->get_name()->ToUtf8());
+    EXPECT_EQ("", empty->get_text()->get_text()->ToUtf8());
+
+    GameObject* loose = m_Objects.Make("loose toggle", false, false);
+    loose->AddComponentInternal(CreateObject<UI::RectTransform>());
+    loose->Activate();
+    auto* looseToggle = AddManaged<DazazEngine::UI::Toggle>(loose);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { dropdown->OnSelectItem(looseToggle); }).className);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
+}
+
 // A copied subtree keeps its behaviours' scripts (a nested class among
 // them) and their stored fields; references into the subtree point at the
 // copies, references out of it stay.
@@ -442,5 +479,199 @@ TEST_F(UIDropdownTemplateTest, TheListFlipsAboveTheControlAtTheCanvasEdge)
         dropdown->m_Dropdown = nullptr;
         dropdown->m_Blocker = nullptr;
     }
+}
+} // namespace ui_dropdown_tests
+
+namespace ui_dropdown_tests
+{
+// A dropdown that makes its items through the base but counts them, and
+// removes its list and blocker at once.
+struct RecordingDropdown : Dropdown
+{
+    int32_t itemsMade = 0;
+    int32_t itemsRemoved = 0;
+    int32_t listsRemoved = 0;
+    int32_t blockersRemoved = 0;
+    DropdownItem* MakeItem(DropdownItem* itemTemplate)
+    {
+        ++itemsMade;
+        return CreateItemImpl(itemTemplate);
+    }
+    void RemoveItem(DropdownItem*) { ++itemsRemoved; }
+    void RemoveList(DazazEngine::GameObject* list)
+    {
+        ++listsRemoved;
+        DazazEngine::Object::ObjectDestroyImmediate(list);
+    }
+    void RemoveBlocker(DazazEngine::GameObject* blocker)
+    {
+        ++blockersRemoved;
+        DazazEngine::Object::ObjectDestroyImmediate(blocker);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<RecordingDropdown>& c)
+    {
+        c.Name("UIDropdownTests.dll", "Tests", "RecordingDropdown")
+            .Parent<Dropdown>()
+            .Override(Dropdown::CreateItemSlot, &RecordingDropdown::MakeItem)
+            .Override(Dropdown::DestroyItemSlot, &RecordingDropdown::RemoveItem)
+            .Override(Dropdown::DestroyDropdownListSlot, &RecordingDropdown::RemoveList)
+            .Override(Dropdown::DestroyBlockerSlot, &RecordingDropdown::RemoveBlocker)
+            .Constructor<>();
+    }
+};
+
+// A derived dropdown's own factories make and remove the list's parts.
+TEST_F(UIDropdownTemplateTest, ADerivedDropdownMakesAndRemovesTheListsPartsThroughItsOverrides)
+{
+    auto* recording = AddManaged<RecordingDropdown>(MakeRect("recording", 0, 0, 160, 30));
+    ASSERT_NE(nullptr, recording);
+    recording->m_Template = RectOf(templ);
+    recording->m_ItemText = itemLabel;
+    auto* texts = ro2ded::New<Dropdown::StringList>();
+    for (const char* t : {"a", "b", "c"})
+        texts->Add(System::String::New(t));
+    recording->AddStringOptions(texts);
+    recording->Show();
+    ASSERT_NE(nullptr, recording->m_Dropdown);
+    EXPECT_EQ(3, recording->itemsMade);
+    ASSERT_NE(nullptr, recording->m_Blocker);
+
+    recording->set_enabled(false);
+    recording->Hide();
+    EXPECT_EQ(1, recording->blockersRemoved);
+    EXPECT_EQ(3, recording->itemsRemoved);
+    EXPECT_EQ(1, recording->listsRemoved);
+    EXPECT_EQ(nullptr, recording->m_Dropdown);
+}
+} // namespace ui_dropdown_tests
+
+namespace ui_dropdown_tests
+{
+void DefineTestAssembly()
+{
+    ro2ded::DefineClasses<RecordingDropdown>();
+}
+
+// The list's fade and its removal after the fade run over script frames.
+class UIDropdownFramesTest : public UIDropdownTemplateTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        UIDropdownTemplateTest::SetUpTestSuite();
+        static bool registered = false;
+        if (!registered)
+        {
+            registered = true;
+            ro2ded::RegisterAssembly("UIDropdownTests.dll", &DefineTestAssembly);
+        }
+        ro2ded::OpenAssembly("UIDropdownTests.dll");
+    }
+    void SetUp() override
+    {
+        UIDropdownTemplateTest::SetUp();
+        m_World.Start("UIDropdownTests.dll");
+    }
+    void TearDown() override
+    {
+        canvasObject->Deactivate(kNormalDeactivate);
+        m_World.Stop();
+        UIDropdownTemplateTest::TearDown();
+    }
+    void Frame(double seconds)
+    {
+        ScriptedClock::Advance(seconds);
+        m_World.time->Update();
+        m_World.scripts.Frame(static_cast<float>(seconds));
+    }
+    float ListAlpha() { return dropdown->m_Dropdown->GetComponent<DazazEngine::CanvasGroup>()->get_alpha(); }
+    ScriptedClock m_Clock;
+    ScriptFramesWorld m_World;
+};
+
+TEST_F(UIDropdownFramesTest, APickedListFadesOutAndGoesAfterTheFadeSoThatItOpensAgain)
+{
+    AddTexts({"a", "b", "c"});
+    Frame(0.02);
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    Frame(0.05);
+    const float opening = ListAlpha();
+    EXPECT_GT(opening, 0.0f);
+    for (int i = 0; i < 5; ++i)
+        Frame(0.05);
+    EXPECT_FLOAT_EQ(1.0f, ListAlpha());
+
+    dropdown->m_Items->get_Item(2)->get_toggle()->set_isOn(true);
+    EXPECT_EQ(2, dropdown->get_value());
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    DazazEngine::GameObject* closing = dropdown->m_Dropdown;
+    dropdown->Show();
+    EXPECT_EQ(closing, dropdown->m_Dropdown) << "refused while the list fades out";
+    Frame(0.05);
+    EXPECT_LT(ListAlpha(), 1.0f);
+    for (int i = 0; i < 6 && dropdown->m_Dropdown != nullptr; ++i)
+        Frame(0.05);
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown) << "removed once the fade is over";
+    EXPECT_EQ(0, dropdown->m_Items->get_Count());
+
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    EXPECT_NE(closing, dropdown->m_Dropdown);
+    EXPECT_TRUE(dropdown->m_Items->get_Item(2)->get_toggle()->get_isOn());
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
+    if (DazazEngine::Object::ObjectToBool(closing))
+        DazazEngine::Object::ObjectDestroyImmediate(closing);
+}
+} // namespace ui_dropdown_tests
+
+namespace ui_dropdown_tests
+{
+// An object deactivated while its list fades out stops the removal's
+// coroutine: the list goes with the deactivation, and opens anew after it.
+TEST_F(UIDropdownFramesTest, AListFadingOutWhenItsObjectIsDeactivatedGoesAtOnce)
+{
+    AddTexts({"a", "b", "c"});
+    Frame(0.02);
+    dropdown->Show();
+    for (int i = 0; i < 5; ++i)
+        Frame(0.05);
+    dropdown->m_Items->get_Item(2)->get_toggle()->set_isOn(true);
+    Frame(0.05);
+    DazazEngine::GameObject* closing = dropdown->m_Dropdown;
+    ASSERT_NE(nullptr, closing);
+    dropdown->get_gameObject()->SetActive(false);
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(0, dropdown->m_Items->get_Count());
+    dropdown->get_gameObject()->SetActive(true);
+    Frame(0.05);
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    EXPECT_NE(closing, dropdown->m_Dropdown);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
+    if (DazazEngine::Object::ObjectToBool(closing))
+        DazazEngine::Object::ObjectDestroyImmediate(closing);
+}
+
+// Deactivated while open, the list stays with its blocker, which closes it.
+TEST_F(UIDropdownFramesTest, AnOpenListKeepsItsBlockerWhenItsObjectIsDeactivated)
+{
+    AddTexts({"a", "b"});
+    Frame(0.02);
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    DazazEngine::GameObject* blocker = dropdown->m_Blocker;
+    ASSERT_NE(nullptr, blocker);
+    dropdown->get_gameObject()->SetActive(false);
+    EXPECT_NE(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(blocker, dropdown->m_Blocker);
+    blocker->GetComponent<DazazEngine::UI::Button>()->get_onClick()->Invoke();
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    dropdown->get_gameObject()->SetActive(true);
+    if (DazazEngine::Object::ObjectToBool(blocker))
+        DazazEngine::Object::ObjectDestroyImmediate(blocker);
 }
 } // namespace ui_dropdown_tests

@@ -878,6 +878,44 @@ TEST_F(UICanvasScalerTest, SettersKeepTheirBoundsAndRefuseValuesThatAreNotFinite
         << log.ConsoleText();
 }
 
+// Stored settings past the setters' bounds are brought inside them on load:
+// a zero reference resolution or sprite DPI would divide the canvas's scale
+// by zero.
+TEST_F(UICanvasScalerTest, LoadedSettingsKeepTheSettersBounds)
+{
+    scaler->m_ScaleFactor = 0;
+    scaler->m_ReferenceResolution = Vector2{0, 600};
+    scaler->m_DefaultSpriteDPI = 0;
+    LogCapture log;
+    scaler->OnAfterDeserializeImpl();
+    EXPECT_FLOAT_EQ(0.01f, scaler->get_scaleFactor());
+    EXPECT_FLOAT_EQ(0.00001f, scaler->get_referenceResolution().x);
+    EXPECT_FLOAT_EQ(600, scaler->get_referenceResolution().y);
+    EXPECT_FLOAT_EQ(1, scaler->get_defaultSpriteDPI());
+    const char* reports[] = {"m_ScaleFactor 0 is below 0.01; 0.01 is used",
+                             "m_ReferenceResolution (0, 600) is too close to zero; (1e-05, 600) is used",
+                             "m_DefaultSpriteDPI 0 is below 1; 1 is used"};
+    for (const char* r : reports)
+        EXPECT_EQ(1, log.CountMessages(r, kLogTypeError)) << log.ConsoleText();
+
+    // Values inside the bounds load as they are, without a word.
+    scaler->m_ReferenceResolution = Vector2{800, -600};
+    scaler->m_DefaultSpriteDPI = 72;
+    LogCapture quiet;
+    scaler->OnAfterDeserializeImpl();
+    EXPECT_FLOAT_EQ(-600, scaler->get_referenceResolution().y);
+    EXPECT_FLOAT_EQ(72, scaler->get_defaultSpriteDPI());
+    EXPECT_TRUE(quiet.messages.empty()) << quiet.ConsoleText();
+
+    SettableScreen screen(1600, 1200, 96);
+    scaler->m_ReferenceResolution = Vector2{0, 0};
+    scaler->OnAfterDeserializeImpl();
+    scaler->set_uiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_screenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
+    scaler->Update();
+    EXPECT_TRUE(std::isfinite(managedCanvas->get_scaleFactor()));
+}
+
 TEST_F(UICanvasScalerTest, WorldSpaceCanvasesTakeTheDynamicPixelsAndNestedCanvasesAreLeftAlone)
 {
     SettableScreen screen(1600, 1200);
@@ -951,5 +989,16 @@ TEST_F(UILayoutFramesTest, AGroupChangedWhileTheLayoutStageRunsIsMarkedOnTheNext
     EXPECT_TRUE(Queued(RectOf(rowObject)));
     CanvasUpdate();
     EXPECT_FLOAT_EQ(60, PlacedOf(children[1]).left);
+}
+
+// The player's script update applies a scaler's new setting to its canvas.
+TEST_F(UILayoutFramesTest, TheCanvasScalerAppliesItsSettingsEachFrame)
+{
+    auto* scaler = AddManaged<CanvasScaler>(canvasObject);
+    ASSERT_NE(nullptr, scaler);
+    scaler->set_scaleFactor(3);
+    EXPECT_FLOAT_EQ(1, ManagedOf(canvas)->get_scaleFactor()) << "a setting is applied by the next update";
+    Frame();
+    EXPECT_FLOAT_EQ(3, ManagedOf(canvas)->get_scaleFactor());
 }
 } // namespace ui_layout_tests

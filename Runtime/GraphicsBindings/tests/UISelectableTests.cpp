@@ -12,6 +12,7 @@
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/Button.h"
+#include "managed/engine/UI/ControlRecords.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/Image.h"
@@ -31,8 +32,10 @@ using DazazEngine::Vector3;
 using DazazEngine::EventSystems::AxisEventData;
 using DazazEngine::EventSystems::MoveDirection;
 using DazazEngine::EventSystems::PointerEventData;
+using DazazEngine::UI::AnimationTriggers;
 using DazazEngine::UI::Button;
 using DazazEngine::UI::ColorBlock;
+using DazazEngine::UI::FontData;
 using DazazEngine::UI::Image;
 using DazazEngine::UI::Navigation;
 using DazazEngine::UI::NavigationMode;
@@ -272,6 +275,20 @@ TEST_F(UISelectableTest, AButtonClicksOnTheLeftButtonOnlyAndOnlyWhileInteractabl
     button->OnSubmit(ro2ded::New<DazazEngine::EventSystems::BaseEventData>());
     EXPECT_EQ(1, ClickCounter::clicks);
     ExpectColor(button->get_colors().m_DisabledColor, Shown(button), "no pressed flash");
+}
+
+// A script that set the click event to null gets the managed error on a
+// click or a submit, not a crash; the submit then shows no flash.
+TEST_F(UISelectableTest, AButtonWithoutAClickEventRaisesNullReference)
+{
+    Button* button = MakeControl<Button>("button", 0, 0);
+    Instant(button);
+    button->set_onClick(nullptr);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { button->OnPointerClick(Pointer()); }).className);
+    EXPECT_EQ(
+        "System.NullReferenceException",
+        ManagedRaiseOf([&] { button->OnSubmit(ro2ded::New<DazazEngine::EventSystems::BaseEventData>()); }).className);
+    ExpectColor(button->get_colors().m_NormalColor, Shown(button), "no pressed flash");
 }
 
 // Graphic fades and the submit flash run as coroutines over script frames.
@@ -699,6 +716,23 @@ TEST_F(UISelectableTest, TheControlsFieldsCarryTheirFormerStoredNames)
         {ro2ded::ClassOf<SpriteState>(), "m_DisabledSprite", {"disabledSprite"}},
         {ro2ded::ClassOf<Button>(), "m_OnClick", {"onClick"}},
         {ro2ded::ClassOf<DazazEngine::UI::Toggle>(), "m_IsOn", {"m_IsActive"}},
+        {ro2ded::ClassOf<ColorBlock>(), "m_NormalColor", {"normalColor"}},
+        {ro2ded::ClassOf<ColorBlock>(), "m_HighlightedColor", {"highlightedColor", "m_SelectedColor"}},
+        {ro2ded::ClassOf<ColorBlock>(), "m_PressedColor", {"pressedColor"}},
+        {ro2ded::ClassOf<ColorBlock>(), "m_DisabledColor", {"disabledColor"}},
+        {ro2ded::ClassOf<ColorBlock>(), "m_ColorMultiplier", {}},
+        {ro2ded::ClassOf<ColorBlock>(), "m_FadeDuration", {"fadeDuration"}},
+        {ro2ded::ClassOf<AnimationTriggers>(), "m_NormalTrigger", {"normalTrigger"}},
+        {ro2ded::ClassOf<AnimationTriggers>(), "m_HighlightedTrigger", {"highlightedTrigger", "m_SelectedTrigger"}},
+        {ro2ded::ClassOf<AnimationTriggers>(), "m_PressedTrigger", {"pressedTrigger"}},
+        {ro2ded::ClassOf<AnimationTriggers>(), "m_DisabledTrigger", {"disabledTrigger"}},
+        {ro2ded::ClassOf<FontData>(), "m_Font", {"font"}},
+        {ro2ded::ClassOf<FontData>(), "m_FontSize", {"fontSize"}},
+        {ro2ded::ClassOf<FontData>(), "m_FontStyle", {"fontStyle"}},
+        {ro2ded::ClassOf<FontData>(), "m_BestFit", {}},
+        {ro2ded::ClassOf<FontData>(), "m_Alignment", {"alignment"}},
+        {ro2ded::ClassOf<FontData>(), "m_RichText", {"richText"}},
+        {ro2ded::ClassOf<FontData>(), "m_LineSpacing", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.names, FormerNames(c.klass, c.field)) << c.field;

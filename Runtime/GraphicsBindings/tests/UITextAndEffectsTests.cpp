@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
@@ -13,6 +14,7 @@
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/MeshEffects.h"
 #include "managed/engine/UI/Text.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
 
 namespace ui_text_and_effects_tests
@@ -300,6 +302,44 @@ TEST_F(UITextAndEffectsTest, LoadedFontDataKeepsItsSizesInRange)
     EXPECT_EQ(14, defaults->m_FontSize);
     EXPECT_TRUE(defaults->m_RichText);
     EXPECT_EQ(0, ro2ded::New<FontData>()->m_FontSize);
+}
+
+// Scripts and editors set a text's stored font settings one by one through
+// the record's properties.
+TEST_F(UITextAndEffectsTest, FontDataSettingsAreReadAndWrittenByName)
+{
+    const char* properties[] = {"font",
+                                "fontSize",
+                                "fontStyle",
+                                "bestFit",
+                                "minSize",
+                                "maxSize",
+                                "alignment",
+                                "alignByGeometry",
+                                "richText",
+                                "horizontalOverflow",
+                                "verticalOverflow",
+                                "lineSpacing"};
+    for (const char* p : properties)
+    {
+        const std::string name = p;
+        EXPECT_NE(nullptr, ro2ded::FindMethod(ro2ded::ClassOf<FontData>(), ("get_" + name).c_str(), 0)) << p;
+        EXPECT_NE(nullptr, ro2ded::FindMethod(ro2ded::ClassOf<FontData>(), ("set_" + name).c_str(), 1)) << p;
+    }
+    FontData* data = FontData::get_defaultFontData();
+    Ro2DedObject* exception = nullptr;
+    Ro2DedObject* size[] = {ro2ded::Box(int32_t(22))};
+    ro2ded::RuntimeInvoke(ro2ded::FindMethod(ro2ded::ClassOf<FontData>(), "set_fontSize", 1), data, size, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ(22, data->m_FontSize);
+    Ro2DedObject* spacing[] = {ro2ded::Box(1.5f)};
+    ro2ded::RuntimeInvoke(ro2ded::FindMethod(ro2ded::ClassOf<FontData>(), "set_lineSpacing", 1), data, spacing,
+                          &exception);
+    ASSERT_EQ(nullptr, exception);
+    Ro2DedObject* read = ro2ded::RuntimeInvoke(ro2ded::FindMethod(ro2ded::ClassOf<FontData>(), "get_lineSpacing", 0),
+                                               data, nullptr, &exception);
+    ASSERT_NE(nullptr, read);
+    EXPECT_FLOAT_EQ(1.5f, *static_cast<const float*>(ro2ded::ValueData(read)));
 }
 
 TEST_F(UITextAndEffectsTest, ColorBlocksCompareColoursWithinTheEngineTolerance)

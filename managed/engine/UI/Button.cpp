@@ -14,7 +14,8 @@ void Button::Press()
 {
     if (!IsActive() || !IsInteractable())
         return;
-    m_OnClick->Invoke();
+    // A script may have set the event to null.
+    ro2ded::NullCheck(m_OnClick)->Invoke();
 }
 
 void Button::OnPointerClick(EventSystems::PointerEventData* eventData)

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/EngineAttributes.h"
@@ -200,7 +203,9 @@ void CanvasScaler::SetReferencePixelsPerUnit(float referencePixelsPerUnit)
     m_PrevReferencePixelsPerUnit = referencePixelsPerUnit;
 }
 
-// Stored settings that are not finite would reach the canvas's scale.
+// Stored settings that are not finite would reach the canvas's scale, and
+// stored ones past the setters' bounds would divide by zero there (a zero
+// reference size or sprite DPI) or give it no size at all.
 void CanvasScaler::OnAfterDeserializeImpl()
 {
     RepairStoredLayoutValue(this, "m_ReferencePixelsPerUnit", m_ReferencePixelsPerUnit, 100.0f);
@@ -210,6 +215,31 @@ void CanvasScaler::OnAfterDeserializeImpl()
     RepairStoredLayoutValue(this, "m_FallbackScreenDPI", m_FallbackScreenDPI, 96.0f);
     RepairStoredLayoutValue(this, "m_DefaultSpriteDPI", m_DefaultSpriteDPI, 96.0f);
     RepairStoredLayoutValue(this, "m_DynamicPixelsPerUnit", m_DynamicPixelsPerUnit, 1.0f);
+    ::Object* native = GetCachedNativePtr(this);
+    auto report = [native](const char* field, const core::string& what)
+    {
+        if (native != nullptr)
+            ReportStoredValue(*native, field, what);
+    };
+    if (m_ScaleFactor < 0.01f)
+    {
+        report("m_ScaleFactor", FormatString("%g is below 0.01; 0.01 is used", double(m_ScaleFactor)));
+        m_ScaleFactor = 0.01f;
+    }
+    const Vector2 resolution{canvas_scaler_detail::AwayFromZero(m_ReferenceResolution.x),
+                             canvas_scaler_detail::AwayFromZero(m_ReferenceResolution.y)};
+    if (resolution.x != m_ReferenceResolution.x || resolution.y != m_ReferenceResolution.y)
+    {
+        report("m_ReferenceResolution",
+               FormatString("(%g, %g) is too close to zero; (%g, %g) is used", double(m_ReferenceResolution.x),
+                            double(m_ReferenceResolution.y), double(resolution.x), double(resolution.y)));
+        m_ReferenceResolution = resolution;
+    }
+    if (m_DefaultSpriteDPI < 1.0f)
+    {
+        report("m_DefaultSpriteDPI", FormatString("%g is below 1; 1 is used", double(m_DefaultSpriteDPI)));
+        m_DefaultSpriteDPI = 1.0f;
+    }
 }
 
 void DefineClass(ro2ded::ClassBuilder<CanvasScaler::ScaleMode>& c)

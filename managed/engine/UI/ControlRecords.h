@@ -75,6 +75,31 @@ struct FontData : System::Object
     int32_t m_VerticalOverflow = 0;
     float m_LineSpacing = 0.0f;
 
+    Font* get_font() { return m_Font; }
+    void set_font(Font* value) { m_Font = value; }
+    int32_t get_fontSize() { return m_FontSize; }
+    void set_fontSize(int32_t value) { m_FontSize = value; }
+    FontStyle get_fontStyle() { return m_FontStyle; }
+    void set_fontStyle(FontStyle value) { m_FontStyle = value; }
+    bool get_bestFit() { return m_BestFit; }
+    void set_bestFit(bool value) { m_BestFit = value; }
+    int32_t get_minSize() { return m_MinSize; }
+    void set_minSize(int32_t value) { m_MinSize = value; }
+    int32_t get_maxSize() { return m_MaxSize; }
+    void set_maxSize(int32_t value) { m_MaxSize = value; }
+    TextAnchor get_alignment() { return m_Alignment; }
+    void set_alignment(TextAnchor value) { m_Alignment = value; }
+    bool get_alignByGeometry() { return m_AlignByGeometry; }
+    void set_alignByGeometry(bool value) { m_AlignByGeometry = value; }
+    bool get_richText() { return m_RichText; }
+    void set_richText(bool value) { m_RichText = value; }
+    int32_t get_horizontalOverflow() { return m_HorizontalOverflow; }
+    void set_horizontalOverflow(int32_t value) { m_HorizontalOverflow = value; }
+    int32_t get_verticalOverflow() { return m_VerticalOverflow; }
+    void set_verticalOverflow(int32_t value) { m_VerticalOverflow = value; }
+    float get_lineSpacing() { return m_LineSpacing; }
+    void set_lineSpacing(float value) { m_LineSpacing = value; }
+
     static FontData* get_defaultFontData();
     void OnBeforeSerializeImpl() {}
     void OnAfterDeserializeImpl();

@@ -85,7 +85,8 @@ void Dropdown::set_value(int32_t value)
         return;
     m_Value = Mathf::MathfClampInt(value, 0, options->get_Count() - 1);
     RefreshShownValue();
-    m_OnValueChanged->Invoke(m_Value);
+    // A script may have set the event to null.
+    ro2ded::NullCheck(m_OnValueChanged)->Invoke(m_Value);
 }
 
 void Dropdown::RefreshShownValue()
@@ -319,7 +320,7 @@ void Dropdown::Show()
     m_Blocker = CreateBlocker(rootCanvas);
 }
 
-GameObject* Dropdown::CreateBlocker(Canvas* rootCanvas)
+GameObject* Dropdown::CreateBlockerImpl(Canvas* rootCanvas)
 {
     auto* blocker = ro2ded::New<GameObject>(System::String::New("Blocker"));
     auto* blockerRect = blocker->AddComponent<RectTransform>();
@@ -338,12 +339,12 @@ GameObject* Dropdown::CreateBlocker(Canvas* rootCanvas)
     return blocker;
 }
 
-GameObject* Dropdown::CreateDropdownList(GameObject* templateObject)
+GameObject* Dropdown::CreateDropdownListImpl(GameObject* templateObject)
 {
     return DazazEngine::Object::Instantiate(templateObject);
 }
 
-Dropdown::DropdownItem* Dropdown::CreateItem(DropdownItem* itemTemplate)
+Dropdown::DropdownItem* Dropdown::CreateItemImpl(DropdownItem* itemTemplate)
 {
     return DazazEngine::Object::Instantiate(itemTemplate);
 }
@@ -351,6 +352,10 @@ Dropdown::DropdownItem* Dropdown::CreateItem(DropdownItem* itemTemplate)
 Dropdown::DropdownItem* Dropdown::AddItem(OptionData* data, bool, DropdownItem* itemTemplate, ItemList* items)
 {
     using dropdown_detail::Alive;
+    // A null option (a script may put one in the list) shows as an empty
+    // item, as the caption shows it.
+    if (data == nullptr)
+        data = dropdown_detail::NoOptionData();
     DropdownItem* item = CreateItem(itemTemplate);
     item->get_rectTransform()->SetParent(itemTemplate->get_rectTransform()->get_parentInternal(), false);
     item->get_gameObject()->SetActive(true);
@@ -376,7 +381,7 @@ void Dropdown::OnSelectItem(Toggle* toggle)
     if (!ro2ded::NullCheck(toggle)->get_isOn())
         toggle->set_isOn(true);
     Transform* tr = toggle->get_transform();
-    Transform* parent = tr->get_parentInternal();
+    Transform* parent = ro2ded::NullCheck(tr->get_parentInternal());
     int32_t selected = -1;
     for (int32_t i = 0; i < parent->get_childCount(); ++i)
     {
@@ -414,12 +419,12 @@ void Dropdown::Hide()
     Select();
 }
 
-void Dropdown::DestroyBlocker(GameObject* blocker)
+void Dropdown::DestroyBlockerImpl(GameObject* blocker)
 {
     DazazEngine::Object::ObjectDestroy(blocker);
 }
 
-void Dropdown::DestroyDropdownList(GameObject* dropdownList)
+void Dropdown::DestroyDropdownListImpl(GameObject* dropdownList)
 {
     DazazEngine::Object::ObjectDestroy(dropdownList);
 }
@@ -518,6 +523,18 @@ void Dropdown::AwakeImpl()
         m_CaptionImage->set_enabled(Alive(m_CaptionImage->get_sprite()));
     if (Alive(m_Template))
         m_Template->get_gameObject()->SetActive(false);
+}
+
+// A list still fading out when the control's coroutines stop (its object
+// deactivated during the fade) would never be removed and would refuse
+// every later Show: it goes at once. An open list keeps its blocker and
+// closes through it.
+void Dropdown::OnDisableImpl()
+{
+    using dropdown_detail::Alive;
+    Selectable::OnDisableImpl();
+    if (Alive(m_Dropdown) && !Alive(m_Blocker))
+        ImmediateDestroyDropdownList();
 }
 
 void Dropdown::DropdownItem::OnPointerEnter(EventSystems::PointerEventData*)
@@ -666,12 +683,12 @@ void Dropdown::DefineClass(ro2ded::ClassBuilder<Dropdown>& c)
         .Method("Show", &Dropdown::Show)
         .Method("Hide", &Dropdown::Hide)
         .Method("AddItem", &Dropdown::AddItem)
-        .Method("CreateBlocker", &Dropdown::CreateBlocker)
-        .Method("DestroyBlocker", &Dropdown::DestroyBlocker)
-        .Method("CreateDropdownList", &Dropdown::CreateDropdownList)
-        .Method("DestroyDropdownList", &Dropdown::DestroyDropdownList)
-        .Method("CreateItem", &Dropdown::CreateItem)
-        .Method("DestroyItem", &Dropdown::DestroyItem)
+        .Virtual("CreateBlocker", CreateBlockerSlot, &Dropdown::CreateBlockerImpl)
+        .Virtual("DestroyBlocker", DestroyBlockerSlot, &Dropdown::DestroyBlockerImpl)
+        .Virtual("CreateDropdownList", CreateDropdownListSlot, &Dropdown::CreateDropdownListImpl)
+        .Virtual("DestroyDropdownList", DestroyDropdownListSlot, &Dropdown::DestroyDropdownListImpl)
+        .Virtual("CreateItem", CreateItemSlot, &Dropdown::CreateItemImpl)
+        .Virtual("DestroyItem", DestroyItemSlot, &Dropdown::DestroyItemImpl)
         .Method("AlphaFadeList", &Dropdown::AlphaFadeList)
         .Method("AlphaFadeList", &Dropdown::AlphaFadeListFrom)
         .Method("SetAlpha", &Dropdown::SetAlpha)
@@ -685,6 +702,7 @@ void Dropdown::DefineClass(ro2ded::ClassBuilder<Dropdown>& c)
         .Override(ISubmitHandler::OnSubmitSlot, &Dropdown::OnSubmit)
         .Override(ICancelHandler::OnCancelSlot, &Dropdown::OnCancel)
         .Override(Base::AwakeSlot, &Dropdown::AwakeImpl)
+        .Override(Base::OnDisableSlot, &Dropdown::OnDisableImpl)
         .Constructor<>();
 }
 } // namespace DazazEngine::UI

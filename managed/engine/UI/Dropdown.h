@@ -92,6 +92,15 @@ struct Dropdown : Selectable
     TweenRunner<FloatTween>* m_AlphaTweenRunner = nullptr;
     bool validTemplate = false;
 
+    // The list's parts are made and removed through these, so that a derived
+    // dropdown can build or pool them its own way.
+    static inline ro2ded::VirtualSlot<GameObject*(Canvas*)> CreateBlockerSlot;
+    static inline ro2ded::VirtualSlot<void(GameObject*)> DestroyBlockerSlot;
+    static inline ro2ded::VirtualSlot<GameObject*(GameObject*)> CreateDropdownListSlot;
+    static inline ro2ded::VirtualSlot<void(GameObject*)> DestroyDropdownListSlot;
+    static inline ro2ded::VirtualSlot<DropdownItem*(DropdownItem*)> CreateItemSlot;
+    static inline ro2ded::VirtualSlot<void(DropdownItem*)> DestroyItemSlot;
+
     static inline OptionData* s_NoOptionData = nullptr;
     static constexpr int32_t kListSortingOrder = 30000;
     static constexpr float kFadeDuration = 0.15f;
@@ -122,9 +131,12 @@ struct Dropdown : Selectable
     void SetupTemplate();
     void Show();
     DropdownItem* AddItem(OptionData* data, bool selected, DropdownItem* itemTemplate, ItemList* items);
-    GameObject* CreateBlocker(Canvas* rootCanvas);
-    GameObject* CreateDropdownList(GameObject* templateObject);
-    DropdownItem* CreateItem(DropdownItem* itemTemplate);
+    GameObject* CreateBlocker(Canvas* rootCanvas) { return CreateBlockerSlot(this, rootCanvas); }
+    GameObject* CreateDropdownList(GameObject* templateObject) { return CreateDropdownListSlot(this, templateObject); }
+    DropdownItem* CreateItem(DropdownItem* itemTemplate) { return CreateItemSlot(this, itemTemplate); }
+    GameObject* CreateBlockerImpl(Canvas* rootCanvas);
+    GameObject* CreateDropdownListImpl(GameObject* templateObject);
+    DropdownItem* CreateItemImpl(DropdownItem* itemTemplate);
     void AlphaFadeList(float duration, float alpha);
     void AlphaFadeListFrom(float duration, float start, float end);
     void SetAlpha(float alpha);
@@ -133,9 +145,12 @@ struct Dropdown : Selectable
     void OnPointerClick(EventSystems::PointerEventData*) { Show(); }
     void OnSubmit(EventSystems::BaseEventData*) { Show(); }
     void OnCancel(EventSystems::BaseEventData*) { Hide(); }
-    void DestroyBlocker(GameObject* blocker);
-    void DestroyDropdownList(GameObject* dropdownList);
-    void DestroyItem(DropdownItem*) {}
+    void DestroyBlocker(GameObject* blocker) { DestroyBlockerSlot(this, blocker); }
+    void DestroyDropdownList(GameObject* dropdownList) { DestroyDropdownListSlot(this, dropdownList); }
+    void DestroyItem(DropdownItem* item) { DestroyItemSlot(this, item); }
+    void DestroyBlockerImpl(GameObject* blocker);
+    void DestroyDropdownListImpl(GameObject* dropdownList);
+    void DestroyItemImpl(DropdownItem*) {}
     System::Collections::IEnumerator* DelayedDestroyDropdownList(float delay);
     void ImmediateDestroyDropdownList();
 
@@ -163,6 +178,7 @@ struct Dropdown : Selectable
     }
 
     void AwakeImpl();
+    void OnDisableImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<Dropdown>& c);
 };

@@ -123,6 +123,7 @@ template <typename T> struct TweenRunner : System::Object
             .template GenericArguments<T>()
             .Field("m_CoroutineContainer", &TweenRunner::m_CoroutineContainer, ro2ded::kFieldPrivate)
             .Field("m_Tween", &TweenRunner::m_Tween, ro2ded::kFieldPrivate)
+            .Method("Start", &TweenRunner::Start)
             .Method("Init", &TweenRunner::Init)
             .Method("StartTween", &TweenRunner::StartTween)
             .Method("StopTween", &TweenRunner::StopTween);

@@ -30,6 +30,16 @@ struct ColorTween
     float m_Duration = 0.0f;
     bool m_IgnoreTimeScale = false;
 
+    Color get_startColor() const { return m_StartColor; }
+    void set_startColor(Color value) { m_StartColor = value; }
+    Color get_targetColor() const { return m_TargetColor; }
+    void set_targetColor(Color value) { m_TargetColor = value; }
+    ColorTweenMode get_tweenMode() const { return m_TweenMode; }
+    void set_tweenMode(ColorTweenMode value) { m_TweenMode = value; }
+    float get_duration() const { return m_Duration; }
+    void set_duration(float value) { m_Duration = value; }
+    bool get_ignoreTimeScale() const { return m_IgnoreTimeScale; }
+    void set_ignoreTimeScale(bool value) { m_IgnoreTimeScale = value; }
     float GetDuration() const { return m_Duration; }
     bool GetIgnoreTimescale() const { return m_IgnoreTimeScale; }
     bool ValidTarget() const { return m_Target != nullptr; }
@@ -56,6 +66,14 @@ struct FloatTween
     float m_Duration = 0.0f;
     bool m_IgnoreTimeScale = false;
 
+    float get_startValue() const { return m_StartValue; }
+    void set_startValue(float value) { m_StartValue = value; }
+    float get_targetValue() const { return m_TargetValue; }
+    void set_targetValue(float value) { m_TargetValue = value; }
+    float get_duration() const { return m_Duration; }
+    void set_duration(float value) { m_Duration = value; }
+    bool get_ignoreTimeScale() const { return m_IgnoreTimeScale; }
+    void set_ignoreTimeScale(bool value) { m_IgnoreTimeScale = value; }
     float GetDuration() const { return m_Duration; }
     bool GetIgnoreTimescale() const { return m_IgnoreTimeScale; }
     bool ValidTarget() const { return m_Target != nullptr; }

@@ -16,6 +16,7 @@
 #include "managed/engine/UI/UIGenericInstances.h"
 #include "managed/engine/tests/EngineLogRecorder.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace ui_collections_tests
@@ -280,5 +281,71 @@ TEST_F(UICollectionsTest, RunnerWithoutContainerWarnsAndChangesNothing)
     ASSERT_EQ(1u, LoggedErrors().size());
     EXPECT_EQ(0u, LoggedErrors()[0].find("2:")); // a warning
     EXPECT_EQ(nullptr, runner->m_Tween);
+}
+} // namespace ui_collections_tests
+
+namespace ui_collections_tests
+{
+// Managed callers build tweens through the records' properties and their
+// callback method, and make a runner's enumerator by name.
+TEST_F(UICollectionsTest, TweenRecordsAndTheRunnerAreReachedByName)
+{
+    struct Member
+    {
+        const RuntimeClass* klass;
+        const char* name;
+        int parameters;
+    };
+    const Member members[] = {
+        {ro2ded::ClassOf<ColorTween>(), "get_startColor", 0},
+        {ro2ded::ClassOf<ColorTween>(), "set_startColor", 1},
+        {ro2ded::ClassOf<ColorTween>(), "get_targetColor", 0},
+        {ro2ded::ClassOf<ColorTween>(), "set_targetColor", 1},
+        {ro2ded::ClassOf<ColorTween>(), "get_tweenMode", 0},
+        {ro2ded::ClassOf<ColorTween>(), "set_tweenMode", 1},
+        {ro2ded::ClassOf<ColorTween>(), "get_duration", 0},
+        {ro2ded::ClassOf<ColorTween>(), "set_duration", 1},
+        {ro2ded::ClassOf<ColorTween>(), "get_ignoreTimeScale", 0},
+        {ro2ded::ClassOf<ColorTween>(), "set_ignoreTimeScale", 1},
+        {ro2ded::ClassOf<ColorTween>(), "AddOnChangedCallback", 1},
+        {ro2ded::ClassOf<FloatTween>(), "get_startValue", 0},
+        {ro2ded::ClassOf<FloatTween>(), "set_startValue", 1},
+        {ro2ded::ClassOf<FloatTween>(), "get_targetValue", 0},
+        {ro2ded::ClassOf<FloatTween>(), "set_targetValue", 1},
+        {ro2ded::ClassOf<FloatTween>(), "get_duration", 0},
+        {ro2ded::ClassOf<FloatTween>(), "set_duration", 1},
+        {ro2ded::ClassOf<FloatTween>(), "get_ignoreTimeScale", 0},
+        {ro2ded::ClassOf<FloatTween>(), "set_ignoreTimeScale", 1},
+        {ro2ded::ClassOf<FloatTween>(), "AddOnChangedCallback", 1},
+        {ro2ded::ClassOf<TweenRunner<FloatTween>>(), "Start", 1},
+    };
+    for (const Member& m : members)
+        EXPECT_NE(nullptr, ro2ded::FindMethod(m.klass, m.name, m.parameters)) << m.klass->name << "." << m.name;
+
+    // A float tween set up by name reaches its callback through the runner's
+    // enumerator.
+    FloatTween fade{};
+    Ro2DedObject* exception = nullptr;
+    auto call = [&](const char* name, Ro2DedObject* arg)
+    {
+        Ro2DedObject* args[] = {arg};
+        ro2ded::RuntimeInvokeOnValue(ro2ded::FindMethod(ro2ded::ClassOf<FloatTween>(), name, 1), &fade, args,
+                                     &exception);
+        ASSERT_EQ(nullptr, exception) << name;
+    };
+    float seen = -1;
+    call("set_startValue", ro2ded::Box(2.0f));
+    call("set_targetValue", ro2ded::Box(6.0f));
+    call("set_duration", ro2ded::Box(0.0f));
+    call("AddOnChangedCallback", DazazEngine::Events::EventAction1<float>::FromLambda([&](float v) { seen = v; }));
+    ASSERT_TRUE(fade.ValidTarget());
+    EXPECT_FLOAT_EQ(2.0f, fade.get_startValue());
+    Ro2DedObject* args[] = {ro2ded::Box(fade)};
+    Ro2DedObject* steps = ro2ded::RuntimeInvoke(
+        ro2ded::FindMethod(ro2ded::ClassOf<TweenRunner<FloatTween>>(), "Start", 1), nullptr, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, steps);
+    EXPECT_FALSE(reinterpret_cast<TweenCoroutine<FloatTween>*>(steps)->MoveNextImpl());
+    EXPECT_FLOAT_EQ(6.0f, seen);
 }
 } // namespace ui_collections_tests
