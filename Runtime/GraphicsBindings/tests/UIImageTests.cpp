@@ -3,6 +3,8 @@
 // test, and the raw image's quad.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
@@ -195,26 +197,52 @@ TEST_F(UIImageTest, FilledImagesCutStripsAndRadialSlices)
     ExpectVerts({{-50, -50, 0, 0}, {-50, 50, 0, 1}, {0, 50, 0.5f, 1}, {0, -50, 0.5f, 0}}, Build(image), "half");
 }
 
-TEST_F(UIImageTest, AFillOriginOutsideItsMethodDrawsNothing)
+TEST_F(UIImageTest, AnyFillOriginDrawsAsItsMethodReadsItAndOneNamingNoCornerDrawsNothing)
 {
     Image* image = MakeImage(MakeSprite(32, 32, Vector4{0, 0, 0, 0}), Image::Type::Filled);
+    auto meshOf = [&](Image::FillMethod method, int32_t origin, float amount)
+    {
+        image->set_fillMethod(method);
+        image->set_fillOrigin(origin);
+        image->set_fillAmount(amount);
+        return Build(image);
+    };
+    const int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    // Origins the method reads like one it knows (strips: anything but 1
+    // grows from the low edge; radial sums are taken modulo 4).
+    const struct
+    {
+        Image::FillMethod method;
+        int32_t origin, sameAs;
+    } alike[] = {{Image::FillMethod::Horizontal, 2, 0},   {Image::FillMethod::Vertical, -1, 0},
+                 {Image::FillMethod::Radial360, 9, 1},    {Image::FillMethod::Radial360, kMax, 3},
+                 {Image::FillMethod::Radial180, kMax, 3}, {Image::FillMethod::Radial180, -3, 1}};
+    for (const auto& c : alike)
+    {
+        const std::vector<Vert> expected = meshOf(c.method, c.sameAs, 0.4f);
+        ASSERT_FALSE(expected.empty()) << int(c.method) << " " << c.sameAs;
+        ExpectVerts(expected, meshOf(c.method, c.origin, 0.4f),
+                    (std::to_string(int(c.method)) + " origin " + std::to_string(c.origin)).c_str());
+    }
+    // Origins that name no corner to cut about: nothing below a full fill,
+    // the whole quad at a full one (no cut is made).
     const struct
     {
         Image::FillMethod method;
         int32_t origin;
-    } cases[] = {{Image::FillMethod::Radial90, 4},   {Image::FillMethod::Radial90, -1},
-                 {Image::FillMethod::Radial180, -4}, {Image::FillMethod::Radial360, 9},
-                 {Image::FillMethod::Horizontal, 2}, {Image::FillMethod::Vertical, -1}};
-    for (const auto& c : cases)
+    } cornerless[] = {{Image::FillMethod::Radial90, 4},
+                      {Image::FillMethod::Radial90, -1},
+                      {Image::FillMethod::Radial90, kMax},
+                      {Image::FillMethod::Radial180, -4},
+                      {Image::FillMethod::Radial180, kMin}};
+    for (const auto& c : cornerless)
     {
-        image->set_fillMethod(c.method);
-        image->set_fillOrigin(c.origin);
-        for (float amount : {0.4f, 1.0f})
-        {
-            image->set_fillAmount(amount);
-            EXPECT_EQ(0u, Build(image).size()) << int(c.method) << " " << c.origin << " " << amount;
-        }
+        EXPECT_EQ(0u, meshOf(c.method, c.origin, 0.4f).size()) << int(c.method) << " " << c.origin;
+        EXPECT_EQ(4u, meshOf(c.method, c.origin, 1.0f).size()) << int(c.method) << " " << c.origin;
     }
+    // The radial cut itself refuses a corner outside the quad.
+    for (int32_t corner : {4, -1, kMax})
+        EXPECT_THROW(Image::RadialCut(Image::s_Xy, 0.7f, 0.7f, false, corner), ro2ded::ManagedException) << corner;
 }
 
 TEST_F(UIImageTest, LoadingRepairsTheFillOriginAndAmount)
@@ -249,6 +277,21 @@ TEST_F(UIImageTest, LoadingRepairsTheFillOriginAndAmount)
     EXPECT_EQ(0.0f, image->get_fillAmount());
     image->set_eventAlphaThreshold(0.25f);
     EXPECT_FLOAT_EQ(0.75f, image->get_alphaHitTestMinimumThreshold());
+
+    // Infinities clamp; a NaN cannot, so it is refused with a warning and
+    // the value stays (the threshold's too: it would make no point a hit).
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    image->set_fillAmount(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(1.0f, image->get_fillAmount());
+    image->set_fillAmount(0.5f);
+    LogCapture log;
+    image->set_fillAmount(nan);
+    image->set_alphaHitTestMinimumThreshold(nan);
+    image->set_eventAlphaThreshold(nan);
+    EXPECT_EQ(0.5f, image->get_fillAmount());
+    EXPECT_FLOAT_EQ(0.75f, image->get_alphaHitTestMinimumThreshold());
+    for (const char* member : {"Image.fillAmount", "Image.alphaHitTestMinimumThreshold", "Image.eventAlphaThreshold"})
+        EXPECT_EQ(1, log.CountMessages(member, kLogTypeWarning)) << member << "\n" << log.ConsoleText();
 }
 
 TEST_F(UIImageTest, ASpriteOfNoPixelsGivesNoGeometryAndNoSize)
