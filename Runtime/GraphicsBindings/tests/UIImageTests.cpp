@@ -152,19 +152,30 @@ TEST_F(UIImageTest, TiledImagesRepeatByTextureOrByQuadsWithTheLastColumnClipped)
 TEST_F(UIImageTest, ATileCountPastTheVertexLimitIsCappedBelowIt)
 {
     DazazEngine::Sprite* sprite = MakeSprite(4, 4, Vector4{1, 1, 1, 1});
-    for (bool fillCenter : {true, false})
+    const struct
     {
+        bool fillCenter;
+        float w, h;
+    } cases[] = {
+        {true, 4000, 4000},
         // Without the centre only the border strips count: a longer rect.
-        Image* image = MakeImage(sprite, Image::Type::Tiled, 4000, fillCenter ? 4000 : 40000);
-        image->set_fillCenter(fillCenter);
+        {false, 4000, 40000},
+        // A bar no taller than its borders: no row of centre tiles, and a
+        // ratio so uneven that the width's target falls below the border.
+        {true, 40000, 2},
+    };
+    for (const auto& c : cases)
+    {
+        Image* image = MakeImage(sprite, Image::Type::Tiled, c.w, c.h);
+        image->set_fillCenter(c.fillCenter);
         LogCapture log;
         const size_t count = Build(image).size();
-        EXPECT_EQ(1, log.CountMessages("needs more tiles", kLogTypeError)) << fillCenter;
-        EXPECT_LT(count, size_t(VertexHelper::kMaxVertexCount)) << fillCenter;
-        EXPECT_GT(count, size_t(60000)) << fillCenter;
+        EXPECT_EQ(1, log.CountMessages("needs more tiles", kLogTypeError)) << c.w << " x " << c.h;
+        EXPECT_LT(count, size_t(VertexHelper::kMaxVertexCount)) << c.w << " x " << c.h;
+        EXPECT_GT(count, size_t(60000)) << c.w << " x " << c.h;
         // The helper accepts it.
         vh->FillMesh(DazazEngine::UI::Graphic::get_workerMesh());
-        EXPECT_EQ(int32_t(count), DazazEngine::UI::Graphic::get_workerMesh()->get_vertexCount());
+        EXPECT_EQ(int32_t(count), DazazEngine::UI::Graphic::get_workerMesh()->get_vertexCount()) << c.w << " x " << c.h;
     }
 }
 

@@ -641,6 +641,15 @@ void Image::GenerateTiledSprite(VertexHelper* toFill)
                 }
                 nTilesW = TileCount(std::floor(targetTilesW));
                 nTilesH = TileCount(std::floor(targetTilesH));
+                // A very uneven ratio leaves one target below the border's
+                // two: that count stops at 0 while the border strips still
+                // take 2, so the other one is cut to what is left.
+                if (hasBorder && double(nTilesW + 2) * double(nTilesH + 2) > kTileBudget)
+                {
+                    int64_t& larger = nTilesW > nTilesH ? nTilesW : nTilesH;
+                    const int64_t smaller = nTilesW > nTilesH ? nTilesH : nTilesW;
+                    larger = TileCount(std::floor(kTileBudget / double(smaller + 2)) - 2.0);
+                }
                 tileWidth = float(double(xMax - xMin) / double(nTilesW));
                 tileHeight = float(double(yMax - yMin) / double(nTilesH));
             }
