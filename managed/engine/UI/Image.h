@@ -12,6 +12,11 @@ namespace DazazEngine::UI
 // partly filled.
 struct Image : MaskableGraphic
 {
+    // Obsolete notice of the deprecated member.
+    static constexpr const char* kEventAlphaThresholdObsolete =
+        "eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold instead (DazazUpgradable) -> "
+        "alphaHitTestMinimumThreshold";
+
     enum class Type : int32_t
     {
         Simple = 0,
