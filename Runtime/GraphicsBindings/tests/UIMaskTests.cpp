@@ -165,6 +165,10 @@ TEST_F(UIMaskTest, NestedMasksWriteOneBitPerLevelAndGraphicsTestAllOfThem)
     Image* replacement = AddManaged<Image>(outerObject);
     EXPECT_TRUE(DazazEngine::Object::ObjectEqual(replacement, outerMask->get_graphic()));
     EXPECT_TRUE(outerMask->MaskEnabled());
+    // The object going with both: the mask's disabling finds no graphic.
+    LogCapture log;
+    EXPECT_NO_THROW(DazazEngine::Object::DestroyImmediate(outerMask->get_gameObject(), false));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeException)) << log.ConsoleText();
 }
 
 TEST_F(UIMaskTest, EightMasksAboveLogAnErrorAndTheNinthDrawsUnmasked)
