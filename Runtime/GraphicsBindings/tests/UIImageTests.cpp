@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/2D/Sprite.h"
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/UI/Image.h"
@@ -343,6 +344,30 @@ TEST_F(UIImageTest, AnUnreadableTextureInTheAlphaTestLogsAndCountsAsAHit)
     LogCapture log;
     EXPECT_TRUE(image->IsRaycastLocationValidImpl(Vector2{10, 10}, nullptr));
     EXPECT_EQ(1, log.CountMessages("cannot read its sprite", kLogTypeError)) << log.ConsoleText();
+}
+
+TEST_F(UIImageTest, ASpriteWithASeparateAlphaTexturePicksTheETC1MaterialUnlessOneIsSet)
+{
+    DazazEngine::Sprite* sprite = MakeSprite(8, 8, Vector4{0, 0, 0, 0});
+    Image* image = MakeImage(sprite, Image::Type::Simple);
+    EXPECT_EQ(image->get_defaultMaterial(), image->get_material());
+    auto* alpha = ro2ded::New<DazazEngine::Texture2D>(8, 8);
+    static_cast<::Sprite*>(GetCachedNativePtr(sprite))->GetRenderData().alphaTexture =
+        static_cast<::Texture2D*>(GetCachedNativePtr(alpha));
+    DazazEngine::Material* etc1 = Image::get_defaultETC1GraphicMaterial();
+    ASSERT_NE(nullptr, etc1);
+    EXPECT_NE(image->get_defaultMaterial(), etc1);
+    EXPECT_EQ(etc1, image->get_material());
+    DazazEngine::Material* own = image->get_defaultMaterial();
+    image->set_material(own);
+    EXPECT_EQ(own, image->get_material());
+    // Without an override the sprite setting reads back; without either
+    // there is no border and no size.
+    EXPECT_EQ(sprite, image->get_overrideSprite());
+    image->set_sprite(nullptr);
+    EXPECT_EQ(nullptr, image->get_overrideSprite());
+    EXPECT_FALSE(image->get_hasBorder());
+    EXPECT_EQ(0.0f, image->get_preferredWidthImpl());
 }
 
 TEST_F(UIImageTest, ARawImageDrawsItsTextureRectangleAndSizesToIt)
