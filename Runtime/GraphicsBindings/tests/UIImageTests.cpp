@@ -3,8 +3,11 @@
 // test, and the raw image's quad.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
+#include "Runtime/2D/Sprite.h"
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/UI/Image.h"
@@ -150,19 +153,30 @@ TEST_F(UIImageTest, TiledImagesRepeatByTextureOrByQuadsWithTheLastColumnClipped)
 TEST_F(UIImageTest, ATileCountPastTheVertexLimitIsCappedBelowIt)
 {
     DazazEngine::Sprite* sprite = MakeSprite(4, 4, Vector4{1, 1, 1, 1});
-    for (bool fillCenter : {true, false})
+    const struct
     {
+        bool fillCenter;
+        float w, h;
+    } cases[] = {
+        {true, 4000, 4000},
         // Without the centre only the border strips count: a longer rect.
-        Image* image = MakeImage(sprite, Image::Type::Tiled, 4000, fillCenter ? 4000 : 40000);
-        image->set_fillCenter(fillCenter);
+        {false, 4000, 40000},
+        // A bar no taller than its borders: no row of centre tiles, and a
+        // ratio so uneven that the width's target falls below the border.
+        {true, 40000, 2},
+    };
+    for (const auto& c : cases)
+    {
+        Image* image = MakeImage(sprite, Image::Type::Tiled, c.w, c.h);
+        image->set_fillCenter(c.fillCenter);
         LogCapture log;
         const size_t count = Build(image).size();
-        EXPECT_EQ(1, log.CountMessages("needs more tiles", kLogTypeError)) << fillCenter;
-        EXPECT_LT(count, size_t(VertexHelper::kMaxVertexCount)) << fillCenter;
-        EXPECT_GT(count, size_t(60000)) << fillCenter;
+        EXPECT_EQ(1, log.CountMessages("needs more tiles", kLogTypeError)) << c.w << " x " << c.h;
+        EXPECT_LT(count, size_t(VertexHelper::kMaxVertexCount)) << c.w << " x " << c.h;
+        EXPECT_GT(count, size_t(60000)) << c.w << " x " << c.h;
         // The helper accepts it.
         vh->FillMesh(DazazEngine::UI::Graphic::get_workerMesh());
-        EXPECT_EQ(int32_t(count), DazazEngine::UI::Graphic::get_workerMesh()->get_vertexCount());
+        EXPECT_EQ(int32_t(count), DazazEngine::UI::Graphic::get_workerMesh()->get_vertexCount()) << c.w << " x " << c.h;
     }
 }
 
@@ -195,26 +209,52 @@ TEST_F(UIImageTest, FilledImagesCutStripsAndRadialSlices)
     ExpectVerts({{-50, -50, 0, 0}, {-50, 50, 0, 1}, {0, 50, 0.5f, 1}, {0, -50, 0.5f, 0}}, Build(image), "half");
 }
 
-TEST_F(UIImageTest, AFillOriginOutsideItsMethodDrawsNothing)
+TEST_F(UIImageTest, AnyFillOriginDrawsAsItsMethodReadsItAndOneNamingNoCornerDrawsNothing)
 {
     Image* image = MakeImage(MakeSprite(32, 32, Vector4{0, 0, 0, 0}), Image::Type::Filled);
+    auto meshOf = [&](Image::FillMethod method, int32_t origin, float amount)
+    {
+        image->set_fillMethod(method);
+        image->set_fillOrigin(origin);
+        image->set_fillAmount(amount);
+        return Build(image);
+    };
+    const int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    // Origins the method reads like one it knows (strips: anything but 1
+    // grows from the low edge; radial sums are taken modulo 4).
+    const struct
+    {
+        Image::FillMethod method;
+        int32_t origin, sameAs;
+    } alike[] = {{Image::FillMethod::Horizontal, 2, 0},   {Image::FillMethod::Vertical, -1, 0},
+                 {Image::FillMethod::Radial360, 9, 1},    {Image::FillMethod::Radial360, kMax, 3},
+                 {Image::FillMethod::Radial180, kMax, 3}, {Image::FillMethod::Radial180, -3, 1}};
+    for (const auto& c : alike)
+    {
+        const std::vector<Vert> expected = meshOf(c.method, c.sameAs, 0.4f);
+        ASSERT_FALSE(expected.empty()) << int(c.method) << " " << c.sameAs;
+        ExpectVerts(expected, meshOf(c.method, c.origin, 0.4f),
+                    (std::to_string(int(c.method)) + " origin " + std::to_string(c.origin)).c_str());
+    }
+    // Origins that name no corner to cut about: nothing below a full fill,
+    // the whole quad at a full one (no cut is made).
     const struct
     {
         Image::FillMethod method;
         int32_t origin;
-    } cases[] = {{Image::FillMethod::Radial90, 4},   {Image::FillMethod::Radial90, -1},
-                 {Image::FillMethod::Radial180, -4}, {Image::FillMethod::Radial360, 9},
-                 {Image::FillMethod::Horizontal, 2}, {Image::FillMethod::Vertical, -1}};
-    for (const auto& c : cases)
+    } cornerless[] = {{Image::FillMethod::Radial90, 4},
+                      {Image::FillMethod::Radial90, -1},
+                      {Image::FillMethod::Radial90, kMax},
+                      {Image::FillMethod::Radial180, -4},
+                      {Image::FillMethod::Radial180, kMin}};
+    for (const auto& c : cornerless)
     {
-        image->set_fillMethod(c.method);
-        image->set_fillOrigin(c.origin);
-        for (float amount : {0.4f, 1.0f})
-        {
-            image->set_fillAmount(amount);
-            EXPECT_EQ(0u, Build(image).size()) << int(c.method) << " " << c.origin << " " << amount;
-        }
+        EXPECT_EQ(0u, meshOf(c.method, c.origin, 0.4f).size()) << int(c.method) << " " << c.origin;
+        EXPECT_EQ(4u, meshOf(c.method, c.origin, 1.0f).size()) << int(c.method) << " " << c.origin;
     }
+    // The radial cut itself refuses a corner outside the quad.
+    for (int32_t corner : {4, -1, kMax})
+        EXPECT_THROW(Image::RadialCut(Image::s_Xy, 0.7f, 0.7f, false, corner), ro2ded::ManagedException) << corner;
 }
 
 TEST_F(UIImageTest, LoadingRepairsTheFillOriginAndAmount)
@@ -249,6 +289,21 @@ TEST_F(UIImageTest, LoadingRepairsTheFillOriginAndAmount)
     EXPECT_EQ(0.0f, image->get_fillAmount());
     image->set_eventAlphaThreshold(0.25f);
     EXPECT_FLOAT_EQ(0.75f, image->get_alphaHitTestMinimumThreshold());
+
+    // Infinities clamp; a NaN cannot, so it is refused with a warning and
+    // the value stays (the threshold's too: it would make no point a hit).
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    image->set_fillAmount(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(1.0f, image->get_fillAmount());
+    image->set_fillAmount(0.5f);
+    LogCapture log;
+    image->set_fillAmount(nan);
+    image->set_alphaHitTestMinimumThreshold(nan);
+    image->set_eventAlphaThreshold(nan);
+    EXPECT_EQ(0.5f, image->get_fillAmount());
+    EXPECT_FLOAT_EQ(0.75f, image->get_alphaHitTestMinimumThreshold());
+    for (const char* member : {"Image.fillAmount", "Image.alphaHitTestMinimumThreshold", "Image.eventAlphaThreshold"})
+        EXPECT_EQ(1, log.CountMessages(member, kLogTypeWarning)) << member << "\n" << log.ConsoleText();
 }
 
 TEST_F(UIImageTest, ASpriteOfNoPixelsGivesNoGeometryAndNoSize)
@@ -289,6 +344,30 @@ TEST_F(UIImageTest, AnUnreadableTextureInTheAlphaTestLogsAndCountsAsAHit)
     LogCapture log;
     EXPECT_TRUE(image->IsRaycastLocationValidImpl(Vector2{10, 10}, nullptr));
     EXPECT_EQ(1, log.CountMessages("cannot read its sprite", kLogTypeError)) << log.ConsoleText();
+}
+
+TEST_F(UIImageTest, ASpriteWithASeparateAlphaTexturePicksTheETC1MaterialUnlessOneIsSet)
+{
+    DazazEngine::Sprite* sprite = MakeSprite(8, 8, Vector4{0, 0, 0, 0});
+    Image* image = MakeImage(sprite, Image::Type::Simple);
+    EXPECT_EQ(image->get_defaultMaterial(), image->get_material());
+    auto* alpha = ro2ded::New<DazazEngine::Texture2D>(8, 8);
+    static_cast<::Sprite*>(GetCachedNativePtr(sprite))->GetRenderData().alphaTexture =
+        static_cast<::Texture2D*>(GetCachedNativePtr(alpha));
+    DazazEngine::Material* etc1 = Image::get_defaultETC1GraphicMaterial();
+    ASSERT_NE(nullptr, etc1);
+    EXPECT_NE(image->get_defaultMaterial(), etc1);
+    EXPECT_EQ(etc1, image->get_material());
+    DazazEngine::Material* own = image->get_defaultMaterial();
+    image->set_material(own);
+    EXPECT_EQ(own, image->get_material());
+    // Without an override the sprite setting reads back; without either
+    // there is no border and no size.
+    EXPECT_EQ(sprite, image->get_overrideSprite());
+    image->set_sprite(nullptr);
+    EXPECT_EQ(nullptr, image->get_overrideSprite());
+    EXPECT_FALSE(image->get_hasBorder());
+    EXPECT_EQ(0.0f, image->get_preferredWidthImpl());
 }
 
 TEST_F(UIImageTest, ARawImageDrawsItsTextureRectangleAndSizesToIt)

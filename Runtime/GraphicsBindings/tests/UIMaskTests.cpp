@@ -156,6 +156,19 @@ TEST_F(UIMaskTest, NestedMasksWriteOneBitPerLevelAndGraphicsTestAllOfThem)
     EXPECT_TRUE(content->m_ShouldRecalculateStencil);
     ExpectStencil(content->get_materialForRendering(), {1, 0, 3, 15, 1, 0}, "content under one mask");
     EXPECT_TRUE(MaskOf(inner)->IsRaycastLocationValidImpl(DazazEngine::Vector2{5000, 5000}, nullptr));
+
+    // A mask whose graphic is replaced masks with the new one.
+    Mask* outerMask = MaskOf(outer);
+    GameObject* outerObject = &static_cast<Dazaz::Component*>(GetCachedNativePtr(outer))->GetGameObject();
+    DazazEngine::Object::DestroyImmediate(outer, false);
+    EXPECT_FALSE(outerMask->MaskEnabled());
+    Image* replacement = AddManaged<Image>(outerObject);
+    EXPECT_TRUE(DazazEngine::Object::ObjectEqual(replacement, outerMask->get_graphic()));
+    EXPECT_TRUE(outerMask->MaskEnabled());
+    // The object going with both: the mask's disabling finds no graphic.
+    LogCapture log;
+    EXPECT_NO_THROW(DazazEngine::Object::DestroyImmediate(outerMask->get_gameObject(), false));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeException)) << log.ConsoleText();
 }
 
 TEST_F(UIMaskTest, EightMasksAboveLogAnErrorAndTheNinthDrawsUnmasked)
@@ -240,6 +253,40 @@ TEST_F(UIMaskTest, LeavingARectMaskUnclipsAndUnculls)
     mask->RemoveClippable(nullptr);
     EXPECT_EQ(0, mask->m_ClipTargets->get_Count());
 }
+TEST_F(UIMaskTest, AGraphicWhoseRectMaskIsDestroyedTakesNoneOrTheNextOne)
+{
+    GameObject* outerObject = MakeRect("outer", 0, 0, 100, 100);
+    RectMask2D* outer = AddManaged<RectMask2D>(outerObject);
+    GameObject* maskObject = MakeRect("mask", 0, 0, 100, 100, outerObject);
+    RectMask2D* mask = AddManaged<RectMask2D>(maskObject);
+    GameObject* imageObject = MakeRect("image", 0, 0, 10, 10, maskObject);
+    Image* image = AddManaged<Image>(imageObject);
+    ASSERT_TRUE(DazazEngine::Object::ObjectEqual(mask, image->m_ParentMask));
+    // A clip parent still held after its mask is gone: the graphic's next
+    // look finds the outer mask (or none) without asking the dead one.
+    for (bool keepOuter : {true, false})
+    {
+        if (!keepOuter)
+        {
+            mask = AddManaged<RectMask2D>(maskObject);
+            DazazEngine::Object::DestroyImmediate(outer, false);
+        }
+        DazazEngine::Object::DestroyImmediate(mask, false);
+        image->m_ParentMask = mask;
+        image->RecalculateClippingImpl();
+        if (keepOuter)
+        {
+            EXPECT_TRUE(DazazEngine::Object::ObjectEqual(outer, image->m_ParentMask));
+            EXPECT_TRUE(outer->m_ClipTargets->Contains(image->AsClippable()));
+        }
+        else
+            EXPECT_TRUE(DazazEngine::Object::ObjectEqual(nullptr, image->m_ParentMask));
+    }
+    // A cull event taken away raises the managed null error, not a crash.
+    image->set_onCullStateChanged(nullptr);
+    EXPECT_THROW(image->UpdateCull(!image->get_canvasRenderer()->get_cull()), ro2ded::ManagedException);
+}
+
 TEST_F(UIMaskTest, CullingTellsItsListenersAndDirtiesOnlyOnAChange)
 {
     Image* image = AddManaged<Image>(MakeRect("image", 0, 0, 10, 10));

@@ -59,6 +59,25 @@ struct OldImage : DazazEngine::MonoBehaviour
             .Field("m_Type", &OldImage::m_Type);
     }
 };
+// An image from a damaged file: a draw type and a fill method outside their
+// lists, a fill amount that is not a number and an origin past the corners.
+struct DamagedImage : DazazEngine::MonoBehaviour
+{
+    int32_t m_Type = 9;
+    int32_t m_FillMethod = -2;
+    float m_FillAmount = std::numeric_limits<float>::quiet_NaN();
+    int32_t m_FillOrigin = 4;
+    static void DefineClass(ro2ded::ClassBuilder<DamagedImage>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedImage")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_Type", &DamagedImage::m_Type)
+            .Field("m_FillMethod", &DamagedImage::m_FillMethod)
+            .Field("m_FillAmount", &DamagedImage::m_FillAmount)
+            .Field("m_FillOrigin", &DamagedImage::m_FillOrigin);
+    }
+};
+
 struct OldRawImage : DazazEngine::MonoBehaviour
 {
     DazazEngine::Texture* m_Tex = nullptr;
@@ -362,6 +381,22 @@ TEST_F(UIStoredNamesTest, TheImageSpriteAndRawImageTextureLoadFromTheirFormerNam
     RawImage* raw = AddManaged<RawImage>(MakeRect("raw", 0, 0, 10, 10));
     WriteOldReadNew(ScriptRoot{oldRaw, ro2ded::ClassOf<OldRawImage>()}, ScriptRoot{raw, ro2ded::ClassOf<RawImage>()});
     EXPECT_EQ(texture, raw->get_texture());
+}
+
+TEST_F(UIStoredNamesTest, AnImageRepairsStoredSettingsItCannotDrawBy)
+{
+    Image* image = AddManaged<Image>(MakeRect("damaged", 0, 0, 10, 10));
+    LogCapture log;
+    WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedImage>(), ro2ded::ClassOf<DamagedImage>()},
+                    ScriptRoot{image, ro2ded::ClassOf<Image>()});
+    EXPECT_EQ(Image::Type::Simple, image->get_type());
+    EXPECT_EQ(Image::FillMethod::Radial360, image->get_fillMethod());
+    EXPECT_EQ(1.0f, image->get_fillAmount());
+    EXPECT_EQ(0, image->get_fillOrigin());
+    for (const char* line :
+         {"'damaged': m_Type 9 is not in [0, 3]; 0 is used", "'damaged': m_FillMethod -2 is not in [0, 4]; 4 is used",
+          "'damaged': m_FillAmount nan is not a number; 1 is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line << "\n" << log.ConsoleText();
 }
 
 TEST_F(UIStoredNamesTest, TheGraphicMaterialAndTheRaycasterSettingsLoadFromTheirFormerNames)

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
@@ -11,6 +14,7 @@
 #include "managed/engine/Material.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -84,6 +88,25 @@ Ro2DedObject* NewMenu()
 {
     return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Image"));
 }
+
+// A NaN cannot be clamped: the setter reports it and keeps its value.
+// Infinities clamp like any other number.
+bool Clampable(Image* image, const char* member, float value)
+{
+    return !std::isnan(value) || LayoutValueIsFinite(image, member, value);
+}
+
+// A stored enumeration value outside its list is reported and replaced.
+template <typename E> void RepairStoredEnum(Image* image, const char* field, E& value, int32_t count, E fallback)
+{
+    const int32_t stored = static_cast<int32_t>(value);
+    if (stored >= 0 && stored < count)
+        return;
+    if (::Object* native = GetCachedNativePtr(image))
+        ReportStoredValue(*native, field,
+                          FormatString("%d is not in [0, %d]; %d is used", stored, count - 1, int32_t(fallback)));
+    value = fallback;
+}
 } // namespace image_detail
 
 Image::Image()
@@ -148,6 +171,8 @@ void Image::set_fillMethod(FillMethod value)
 
 void Image::set_fillAmount(float value)
 {
+    if (!image_detail::Clampable(this, "Image.fillAmount", value))
+        return;
     if (PropertySetter::SetValueIfChanged(&m_FillAmount, image_detail::Clamp01(value)))
         SetVerticesDirty();
 }
@@ -280,9 +305,31 @@ void Image::UpdateMaterialImpl()
         get_canvasRenderer()->SetAlphaTexture(alphaTexture);
 }
 
+void Image::set_alphaHitTestMinimumThreshold(float value)
+{
+    if (image_detail::Clampable(this, "Image.alphaHitTestMinimumThreshold", value))
+        m_AlphaHitTestMinimumThreshold = value;
+}
+
+void Image::set_eventAlphaThreshold(float value)
+{
+    if (image_detail::Clampable(this, "Image.eventAlphaThreshold", value))
+        m_AlphaHitTestMinimumThreshold = 1.0f - value;
+}
+
+// The draw type and fill method are checked first: the origin's repair
+// depends on the method.
 void Image::OnAfterDeserializeImpl()
 {
     RepairStoredSettings();
+    image_detail::RepairStoredEnum(this, "m_Type", m_Type, 4, Type::Simple);
+    image_detail::RepairStoredEnum(this, "m_FillMethod", m_FillMethod, 5, FillMethod::Radial360);
+    if (std::isnan(m_FillAmount))
+    {
+        if (::Object* native = GetCachedNativePtr(this))
+            ReportStoredValue(*native, "m_FillAmount", "nan is not a number; 1 is used");
+        m_FillAmount = 1.0f;
+    }
     if (m_FillOrigin < 0)
         m_FillOrigin = 0;
     else if ((m_FillMethod == FillMethod::Horizontal || m_FillMethod == FillMethod::Vertical) && m_FillOrigin > 1)
@@ -595,6 +642,15 @@ void Image::GenerateTiledSprite(VertexHelper* toFill)
                 }
                 nTilesW = TileCount(std::floor(targetTilesW));
                 nTilesH = TileCount(std::floor(targetTilesH));
+                // A very uneven ratio leaves one target below the border's
+                // two: that count stops at 0 while the border strips still
+                // take 2, so the other one is cut to what is left.
+                if (hasBorder && double(nTilesW + 2) * double(nTilesH + 2) > kTileBudget)
+                {
+                    int64_t& larger = nTilesW > nTilesH ? nTilesW : nTilesH;
+                    const int64_t smaller = nTilesW > nTilesH ? nTilesH : nTilesW;
+                    larger = TileCount(std::floor(kTileBudget / double(smaller + 2)) - 2.0);
+                }
                 tileWidth = float(double(xMax - xMin) / double(nTilesW));
                 tileHeight = float(double(yMax - yMin) / double(nTilesH));
             }
@@ -696,10 +752,6 @@ void Image::GenerateFilledSprite(VertexHelper* toFill, bool preserveAspect)
     toFill->Clear();
     if (m_FillAmount < 0.001f)
         return;
-    // An origin its method does not know names no edge or corner.
-    const int32_t origins = m_FillMethod == FillMethod::Horizontal || m_FillMethod == FillMethod::Vertical ? 2 : 4;
-    if (m_FillOrigin < 0 || m_FillOrigin >= origins)
-        return;
     Vector4 v = GetDrawingDimensions(preserveAspect);
     Sprite* sprite = get_activeSprite();
     const Vector4 outer = sprite != nullptr ? Sprites::DataUtility::GetOuterUV(sprite) : Vector4{0, 0, 0, 0};
@@ -762,14 +814,23 @@ void Image::GenerateFilledSprite(VertexHelper* toFill, bool preserveAspect)
         uv[0].y = uv[3].y = Lerp(ty0, ty1, fy0);
         uv[1].y = uv[2].y = Lerp(ty0, ty1, fy1);
     };
+    // The setter takes any origin. A Radial90 origin outside 0..3, or a
+    // Radial180 one of -4 or less, names no corner of the quad to cut
+    // about: such an image draws nothing. Sums are taken wide so that no
+    // origin overflows them.
+    const int64_t origin = m_FillOrigin;
     if (m_FillMethod == FillMethod::Radial90)
     {
+        if (origin < 0 || origin > 3)
+            return;
         if (RadialCut(s_Xy, s_Uv, m_FillAmount, m_FillClockwise, m_FillOrigin))
             AddQuad(toFill, s_Xy, Color32::FromColor(get_color()), s_Uv);
         return;
     }
     if (m_FillMethod == FillMethod::Radial180)
     {
+        if (origin <= -4)
+            return;
         for (int32_t side = 0; side < 2; ++side)
         {
             const int32_t even = m_FillOrigin > 1 ? 1 : 0;
@@ -791,7 +852,7 @@ void Image::GenerateFilledSprite(VertexHelper* toFill, bool preserveAspect)
             place(fx0, fx1, fy0, fy1);
             const float value =
                 Clamp01(m_FillClockwise ? m_FillAmount * 2.0f - float(side) : m_FillAmount * 2.0f - float(1 - side));
-            if (RadialCut(s_Xy, s_Uv, value, m_FillClockwise, (side + m_FillOrigin + 3) % 4))
+            if (RadialCut(s_Xy, s_Uv, value, m_FillClockwise, int32_t((side + origin + 3) % 4)))
                 AddQuad(toFill, s_Xy, Color32::FromColor(get_color()), s_Uv);
         }
         return;
@@ -805,7 +866,7 @@ void Image::GenerateFilledSprite(VertexHelper* toFill, bool preserveAspect)
             const float fy0 = corner == 0 || corner == 3 ? 0.0f : 0.5f;
             const float fy1 = corner == 0 || corner == 3 ? 0.5f : 1.0f;
             place(fx0, fx1, fy0, fy1);
-            const int32_t k = (corner + m_FillOrigin) % 4;
+            const int32_t k = int32_t((corner + origin) % 4);
             const float value =
                 Clamp01(m_FillClockwise ? m_FillAmount * 4.0f - float(k) : m_FillAmount * 4.0f - float(3 - k));
             if (RadialCut(s_Xy, s_Uv, value, m_FillClockwise, (corner + 2) % 4))
@@ -837,8 +898,12 @@ bool Image::RadialCut(System::ArrayOf<Vector3>* xy, System::ArrayOf<Vector3>* uv
 void Image::RadialCut(System::ArrayOf<Vector3>* xy, float cos, float sin, bool invert, int32_t corner)
 {
     using image_detail::Lerp;
-    const int32_t i0 = corner, i1 = (corner + 1) % 4, i2 = (corner + 2) % 4, i3 = (corner + 3) % 4;
-    Vector3* x = xy->Data();
+    // Callers may pass any corner and array: the indices are taken wide and
+    // every access is checked, so a corner that names none raises the index
+    // error instead of writing past the points.
+    const int64_t c = corner;
+    const int32_t i0 = corner, i1 = int32_t((c + 1) % 4), i2 = int32_t((c + 2) % 4), i3 = int32_t((c + 3) % 4);
+    System::ArrayOf<Vector3>& x = *ro2ded::NullCheck(xy);
     if ((corner & 1) == 1)
     {
         if (sin > cos)
@@ -954,7 +1019,7 @@ void Image::DefineClass(ro2ded::ClassBuilder<Image>& c)
         .Field("m_FillOrigin", &Image::m_FillOrigin, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
         .Field("m_AlphaHitTestMinimumThreshold", &Image::m_AlphaHitTestMinimumThreshold, ro2ded::kFieldPrivate)
-        .StaticField("s_ETC1DefaultUI", &Image::s_ETC1DefaultMaterial, ro2ded::kFieldFamily)
+        .StaticField("s_ETC1DefaultMaterial", &Image::s_ETC1DefaultMaterial, ro2ded::kFieldFamily)
         .StaticField("s_VertScratch", &Image::s_VertScratch, ro2ded::kFieldPrivate)
         .StaticField("s_UVScratch", &Image::s_UVScratch, ro2ded::kFieldPrivate)
         .StaticField("s_Xy", &Image::s_Xy, ro2ded::kFieldPrivate)

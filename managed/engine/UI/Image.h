@@ -12,6 +12,11 @@ namespace DazazEngine::UI
 // partly filled.
 struct Image : MaskableGraphic
 {
+    // Obsolete notice of the deprecated member.
+    static constexpr const char* kEventAlphaThresholdObsolete =
+        "eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold instead (DazazUpgradable) -> "
+        "alphaHitTestMinimumThreshold";
+
     enum class Type : int32_t
     {
         Simple = 0,
@@ -67,9 +72,9 @@ struct Image : MaskableGraphic
     int32_t get_fillOrigin() { return m_FillOrigin; }
     void set_fillOrigin(int32_t value);
     float get_alphaHitTestMinimumThreshold() { return m_AlphaHitTestMinimumThreshold; }
-    void set_alphaHitTestMinimumThreshold(float value) { m_AlphaHitTestMinimumThreshold = value; }
+    void set_alphaHitTestMinimumThreshold(float value);
     float get_eventAlphaThreshold() { return 1.0f - m_AlphaHitTestMinimumThreshold; }
-    void set_eventAlphaThreshold(float value) { m_AlphaHitTestMinimumThreshold = 1.0f - value; }
+    void set_eventAlphaThreshold(float value);
     bool get_hasBorder();
     float get_pixelsPerUnit();
     static Material* get_defaultETC1GraphicMaterial();

@@ -41,9 +41,11 @@ RectTransform* Mask::get_rectTransform()
     return m_RectTransform;
 }
 
+// A graphic destroyed since it was cached is looked for again, so a
+// replacement on the object takes its place.
 Graphic* Mask::get_graphic()
 {
-    if (m_Graphic == nullptr)
+    if (!mask_detail::Alive(m_Graphic))
         m_Graphic = GetComponent<Graphic>();
     return m_Graphic;
 }

@@ -119,7 +119,7 @@ void MaskableGraphic::UpdateCull(bool cull)
     renderer->set_cull(cull);
     if (changed)
     {
-        m_OnCullStateChanged->Invoke(cull);
+        ro2ded::NullCheck(m_OnCullStateChanged)->Invoke(cull);
         SetVerticesDirty();
     }
 }
@@ -155,7 +155,9 @@ Rect MaskableGraphic::get_rootCanvasRect()
 void MaskableGraphic::UpdateClipParent()
 {
     RectMask2D* newParent = m_Maskable && IsActive() ? MaskUtilities::GetRectMaskForClippable(AsClippable()) : nullptr;
-    if (m_ParentMask != nullptr &&
+    // A parent mask destroyed meanwhile counts as none: it is not asked to
+    // let go (it holds nothing any more), and an equal new parent is alive.
+    if (maskable_graphic_detail::Alive(m_ParentMask) &&
         (!DazazEngine::Object::ObjectEqual(newParent, m_ParentMask) || !newParent->IsActive()))
     {
         m_ParentMask->RemoveClippable(AsClippable());
