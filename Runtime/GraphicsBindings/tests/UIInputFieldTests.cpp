@@ -3,6 +3,7 @@
 // platform's on-screen keyboard with its end-edit and cancel.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -727,6 +728,51 @@ TEST_F(UIInputFieldDrawingTest, TheCaretObjectIsMadeBehindTheLabelOnTheLatePreRe
     field->set_enabled(false);
     EXPECT_EQ(nullptr, field->m_Mesh);
     EXPECT_FALSE(DazazEngine::Object::ObjectToBool(mesh));
+    DazazEngine::Object::ObjectDestroyImmediate(caret);
+}
+
+// Parts the field leans on can be gone when an event or a rebuild arrives:
+// no current event system for a press, no text component once the caret
+// object exists or while a drag runs outside. Each raises a managed
+// null-reference error, which the dispatch logs, and nothing reads through
+// a null pointer.
+TEST_F(UIInputFieldDrawingTest, APressOrARedrawWithoutItsEventSystemOrTextRaisesInsteadOfCrashing)
+{
+    field->set_text(S("abc"));
+    auto* press = ro2ded::New<DazazEngine::EventSystems::PointerEventData>();
+    ASSERT_TRUE(field->MayDrag(press));
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { field->OnPointerDownImpl(press); }).className)
+        << "no current event system";
+
+    field->set_shouldHideMobileInput(true);
+    field->m_AllowInput = true;
+    field->m_CaretVisible = true;
+    field->MarkGeometryAsDirty();
+    LaidOut();
+    ASSERT_NE(nullptr, field->m_CachedInputRenderer);
+    DazazEngine::GameObject* caret = field->caretRectTrans->get_gameObject();
+    field->set_textComponent(nullptr);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    auto* vh = ro2ded::New<DazazEngine::UI::VertexHelper>();
+    auto* drag = reinterpret_cast<InputField::MouseDragOutsideRect*>(field->MouseDragOutsideRectRoutine(press));
+    const Case cases[] = {
+        {"caret redraw", [&] { field->Rebuild(DazazEngine::UI::CanvasUpdate::LatePreRender); }},
+        {"caret quad", [&] { field->GenerateCaret(vh, DazazEngine::Vector2{0, 0}); }},
+        {"selection", [&] { field->GenerateHighlight(vh, DazazEngine::Vector2{0, 0}); }},
+        {"drag outside", [&]
+         {
+             field->m_UpdateDrag = field->m_DragPositionOutOfBounds = true;
+             drag->MoveNextImpl();
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf(c.call).className) << c.what;
+    vh->Dispose();
+    field->m_AllowInput = false;
     DazazEngine::Object::ObjectDestroyImmediate(caret);
 }
 

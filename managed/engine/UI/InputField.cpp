@@ -1383,7 +1383,7 @@ bool InputField::MouseDragOutsideRect::MoveNextImpl()
     InputField* f = m_Field;
     if (f->m_UpdateDrag && f->m_DragPositionOutOfBounds)
     {
-        RectTransform* textRect = f->m_TextComponent->get_rectTransform();
+        RectTransform* textRect = ro2ded::NullCheck(f->m_TextComponent)->get_rectTransform();
         Vector2 local{0, 0};
         RectTransformUtility::RectTransformUtilityScreenPointToLocalPointInRectangle(
             textRect, m_EventData->position, m_EventData->get_pressEventCamera(), local);
@@ -1418,7 +1418,9 @@ void InputField::OnPointerDownImpl(EventSystems::PointerEventData* eventData)
 {
     if (!MayDrag(eventData))
         return;
-    EventSystems::EventSystem::get_current()->SetSelectedGameObject(get_gameObject(), eventData);
+    // A press dispatched while no event system is current raises as managed
+    // code does instead of reading through a null system.
+    ro2ded::NullCheck(EventSystems::EventSystem::get_current())->SetSelectedGameObject(get_gameObject(), eventData);
     const bool hadFocus = m_AllowInput;
     Selectable::OnPointerDownImpl(eventData);
     if (TouchScreenKeyboard::TouchScreenKeyboardIsSupported() && (m_Keyboard == nullptr || !m_Keyboard->get_active()))
@@ -1710,7 +1712,9 @@ void InputField::OnFillVBO(Mesh* vbo)
     {
         if (get_isFocused())
         {
-            const Vector2 snapOffset = m_TextComponent->PixelAdjustPoint(Vector2{0, 0});
+            // The text component can be taken away after the caret object
+            // was made; that raises rather than reading through null.
+            const Vector2 snapOffset = ro2ded::NullCheck(m_TextComponent)->PixelAdjustPoint(Vector2{0, 0});
             if (!get_hasSelection())
                 GenerateCaret(vh, snapOffset);
             else
@@ -1744,7 +1748,7 @@ void InputField::GenerateCaret(VertexHelper* vbo, Vector2 roundingOffset)
         CreateCursorVerts();
     const float width = float(m_CaretWidth);
     const int32_t index = std::max(0, get_caretPositionInternal() - m_DrawStart);
-    TextGenerator* gen = m_TextComponent->get_cachedTextGenerator();
+    TextGenerator* gen = ro2ded::NullCheck(m_TextComponent)->get_cachedTextGenerator();
     if (gen == nullptr || gen->get_lineCount() == 0)
         return;
     const float ppu = m_TextComponent->get_pixelsPerUnit();
@@ -1789,7 +1793,7 @@ void InputField::GenerateHighlight(VertexHelper* vbo, Vector2 roundingOffset)
     const int32_t b = std::max(0, get_caretSelectPositionInternal() - m_DrawStart);
     int32_t start = std::min(a, b);
     const int32_t last = std::max(a, b) - 1;
-    TextGenerator* gen = m_TextComponent->get_cachedTextGenerator();
+    TextGenerator* gen = ro2ded::NullCheck(m_TextComponent)->get_cachedTextGenerator();
     if (gen->get_lineCount() <= 0)
         return;
     const float ppu = m_TextComponent->get_pixelsPerUnit();
