@@ -27,6 +27,7 @@
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/Graphic.h"
 #include "managed/engine/UI/LayoutElement.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/VertexHelper.h"
@@ -1907,6 +1908,13 @@ void InputField::OnDisableImpl()
     Selectable::OnDisableImpl();
 }
 
+// An infinite stored blink rate makes the blink period 0, whose phase is
+// never a number: the caret would stay hidden while the field is focused.
+void InputField::OnAfterDeserializeImpl()
+{
+    RepairStoredLayoutValue(this, "m_CaretBlinkRate", m_CaretBlinkRate, 0.85f);
+}
+
 // ---- Class records -------------------------------------------------------------
 
 void DefineClass(ro2ded::ClassBuilder<InputField::ContentType>& c)
@@ -2036,6 +2044,7 @@ void InputField::DefineClass(ro2ded::ClassBuilder<InputField>& c)
         .Implements<ISubmitHandler>()
         .Implements<ICanvasElement>()
         .Implements<ILayoutElement>()
+        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&input_field_detail::NewMenu)
         .Field("m_Keyboard", &F::m_Keyboard, ro2ded::kFieldFamily)
         .Field("m_TextComponent", &F::m_TextComponent, ro2ded::kFieldFamily)
@@ -2283,6 +2292,8 @@ void InputField::DefineClass(ro2ded::ClassBuilder<InputField>& c)
         .Override(ILayoutElement::get_layoutPrioritySlot, &F::get_layoutPriority)
         .Override(Base::OnEnableSlot, &F::OnEnableImpl)
         .Override(Base::OnDisableSlot, &F::OnDisableImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &F::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &F::OnAfterDeserializeImpl)
         .Constructor<>();
 }
 } // namespace DazazEngine::UI

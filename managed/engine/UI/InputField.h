@@ -343,6 +343,8 @@ struct InputField : Selectable
 
     void OnEnableImpl();
     void OnDisableImpl();
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<InputField>& c);
 
