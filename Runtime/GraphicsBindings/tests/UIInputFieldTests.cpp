@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Text/tests/TextTestFonts.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/Event.h"
@@ -759,15 +759,13 @@ TEST_F(UIInputFieldDrawingTest, APressOrARedrawWithoutItsEventSystemOrTextRaises
     };
     auto* vh = ro2ded::New<DazazEngine::UI::VertexHelper>();
     auto* drag = reinterpret_cast<InputField::MouseDragOutsideRect*>(field->MouseDragOutsideRectRoutine(press));
+    field->m_UpdateDrag = field->m_DragPositionOutOfBounds = true;
+    const DazazEngine::Vector2 noOffset{0, 0};
     const Case cases[] = {
         {"caret redraw", [&] { field->Rebuild(DazazEngine::UI::CanvasUpdate::LatePreRender); }},
-        {"caret quad", [&] { field->GenerateCaret(vh, DazazEngine::Vector2{0, 0}); }},
-        {"selection", [&] { field->GenerateHighlight(vh, DazazEngine::Vector2{0, 0}); }},
-        {"drag outside", [&]
-         {
-             field->m_UpdateDrag = field->m_DragPositionOutOfBounds = true;
-             drag->MoveNextImpl();
-         }},
+        {"caret quad", [&] { field->GenerateCaret(vh, noOffset); }},
+        {"selection", [&] { field->GenerateHighlight(vh, noOffset); }},
+        {"drag outside", [&] { drag->MoveNextImpl(); }},
     };
     for (const Case& c : cases)
         EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf(c.call).className) << c.what;
