@@ -239,6 +239,18 @@ TEST_F(UIInputFieldTest, AssignedTextIsFilteredPerValidationAndCutAtTheLimit)
                                             { return c == u'x' ? 0 : System::Char::ToUpperInvariant(c); }));
     field->set_text(S("axbc"));
     EXPECT_EQ("ABC", Text_());
+
+    // A chain of filters runs whole, in order; the last one's answer counts,
+    // so a rejection by an earlier one does not stand.
+    static int32_t firstCalls = 0;
+    firstCalls = 0;
+    auto* rejectAll = InputField::OnValidateInput::Create(+[](System::String*, int32_t, char16_t) -> char16_t
+                                                          { return ++firstCalls, char16_t(0); });
+    auto* keep = InputField::OnValidateInput::Create(+[](System::String*, int32_t, char16_t c) { return c; });
+    field->set_onValidateInput(ro2ded::Combine(rejectAll, keep));
+    field->set_text(S("xyz"));
+    EXPECT_EQ("xyz", Text_());
+    EXPECT_EQ(3, firstCalls);
 }
 
 // The numeric rules around a leading minus sign look at the selection.
