@@ -882,6 +882,29 @@ TEST_F(UIInputFieldTest, AMultiLineRangeEndsWithTheCaretsLine)
     EXPECT_EQ(end.size(), label->get_text()->ToUtf8().size()) << "as many lines as before";
 }
 
+// Deactivating the object in the middle of a drag outside the text ends the
+// drag: the stopped routine leaves no handle behind, so a later drag outside
+// starts its own, and a routine still running ends at its next step.
+TEST_F(UIInputFieldTest, ADeactivationEndsADragOutsideTheText)
+{
+    field->set_text(S("hello"));
+    field->m_CaretPosition = field->m_CaretSelectPosition = 4;
+    auto* drag = ro2ded::New<DazazEngine::EventSystems::PointerEventData>();
+    drag->position = DazazEngine::Vector2{-10000, 0};
+    auto* routine = reinterpret_cast<InputField::MouseDragOutsideRect*>(field->MouseDragOutsideRectRoutine(drag));
+    field->m_UpdateDrag = field->m_DragPositionOutOfBounds = true;
+    field->m_DragCoroutine = reinterpret_cast<DazazEngine::Coroutine*>(routine);
+    ASSERT_TRUE(routine->MoveNextImpl());
+    ASSERT_EQ(3, field->m_CaretSelectPosition);
+
+    field->get_gameObject()->SetActive(false);
+    EXPECT_EQ(nullptr, field->m_DragCoroutine);
+    EXPECT_FALSE(field->m_UpdateDrag);
+    EXPECT_FALSE(routine->MoveNextImpl());
+    EXPECT_EQ(3, field->m_CaretSelectPosition) << "the selection stays";
+    field->get_gameObject()->SetActive(true);
+}
+
 // While a drag stays left of the text, each step moves the selection's
 // focus one character further and waits 0.05 s of real time; the routine
 // ends once the drag ends or comes back.

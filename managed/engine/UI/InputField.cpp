@@ -1890,6 +1890,12 @@ void InputField::OnEnableImpl()
 void InputField::OnDisableImpl()
 {
     m_BlinkCoroutine = nullptr;
+    // A drag ends with the disable: a drag coroutine stopped with the object
+    // would otherwise keep its handle and no later drag outside the text
+    // would scroll, and one still running would go on moving the selection
+    // of a field that refuses the end of the drag.
+    m_UpdateDrag = false;
+    m_DragCoroutine = nullptr;
     DeactivateInputField();
     if (input_field_detail::Alive(m_TextComponent))
     {
