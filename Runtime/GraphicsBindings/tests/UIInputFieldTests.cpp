@@ -763,6 +763,14 @@ TEST_F(UIInputFieldDrawingTest, APressOrARedrawWithoutItsEventSystemOrTextRaises
     LaidOut();
     ASSERT_NE(nullptr, field->m_CachedInputRenderer);
     DazazEngine::GameObject* caret = field->caretRectTrans->get_gameObject();
+    // A caller's null vertex helper raises where the quads would go.
+    const DazazEngine::Vector2 noOffset{0, 0};
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { field->GenerateCaret(nullptr, noOffset); }).className);
+    field->m_CaretPosition = 3;
+    field->m_CaretSelectPosition = 0;
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { field->GenerateHighlight(nullptr, noOffset); }).className);
     field->set_textComponent(nullptr);
     struct Case
     {
@@ -772,7 +780,6 @@ TEST_F(UIInputFieldDrawingTest, APressOrARedrawWithoutItsEventSystemOrTextRaises
     auto* vh = ro2ded::New<DazazEngine::UI::VertexHelper>();
     auto* drag = reinterpret_cast<InputField::MouseDragOutsideRect*>(field->MouseDragOutsideRectRoutine(press));
     field->m_UpdateDrag = field->m_DragPositionOutOfBounds = true;
-    const DazazEngine::Vector2 noOffset{0, 0};
     const Case cases[] = {
         {"caret redraw", [&] { field->Rebuild(DazazEngine::UI::CanvasUpdate::LatePreRender); }},
         {"caret quad", [&] { field->GenerateCaret(vh, noOffset); }},

@@ -1773,7 +1773,7 @@ void InputField::GenerateCaret(VertexHelper* vbo, Vector2 roundingOffset)
             v.position.y += roundingOffset.y;
         }
     }
-    vbo->AddUIVertexQuad(m_CursorVerts);
+    ro2ded::NullCheck(vbo)->AddUIVertexQuad(m_CursorVerts);
 
     EventSystems::BaseInput* in = get_input();
     Canvas* canvas = m_TextComponent->get_canvas();
@@ -1820,7 +1820,7 @@ void InputField::GenerateHighlight(VertexHelper* vbo, Vector2 roundingOffset)
         const float bottom = top - float(info.height) / ppu;
         if (right > box.RectGetXMax() || right < box.RectGetXMin())
             right = box.RectGetXMax();
-        const int32_t base = vbo->get_currentVertCount();
+        const int32_t base = ro2ded::NullCheck(vbo)->get_currentVertCount();
         const Vector2 corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
         for (const Vector2& corner : corners)
         {
