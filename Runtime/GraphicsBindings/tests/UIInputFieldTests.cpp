@@ -3,14 +3,15 @@
 // platform's on-screen keyboard with its end-edit and cancel.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Text/tests/TextTestFonts.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/Event.h"
@@ -238,6 +239,18 @@ TEST_F(UIInputFieldTest, AssignedTextIsFilteredPerValidationAndCutAtTheLimit)
                                             { return c == u'x' ? 0 : System::Char::ToUpperInvariant(c); }));
     field->set_text(S("axbc"));
     EXPECT_EQ("ABC", Text_());
+
+    // A chain of filters runs whole, in order; the last one's answer counts,
+    // so a rejection by an earlier one does not stand.
+    static int32_t firstCalls = 0;
+    firstCalls = 0;
+    auto* rejectAll = InputField::OnValidateInput::Create(+[](System::String*, int32_t, char16_t) -> char16_t
+                                                          { return ++firstCalls, char16_t(0); });
+    auto* keep = InputField::OnValidateInput::Create(+[](System::String*, int32_t, char16_t c) { return c; });
+    field->set_onValidateInput(ro2ded::Combine(rejectAll, keep));
+    field->set_text(S("xyz"));
+    EXPECT_EQ("xyz", Text_());
+    EXPECT_EQ(3, firstCalls);
 }
 
 // The numeric rules around a leading minus sign look at the selection.
@@ -730,6 +743,56 @@ TEST_F(UIInputFieldDrawingTest, TheCaretObjectIsMadeBehindTheLabelOnTheLatePreRe
     DazazEngine::Object::ObjectDestroyImmediate(caret);
 }
 
+// Parts the field leans on can be gone when an event or a rebuild arrives:
+// no current event system for a press, no text component once the caret
+// object exists or while a drag runs outside. Each raises a managed
+// null-reference error, which the dispatch logs, and nothing reads through
+// a null pointer.
+TEST_F(UIInputFieldDrawingTest, APressOrARedrawWithoutItsEventSystemOrTextRaisesInsteadOfCrashing)
+{
+    field->set_text(S("abc"));
+    auto* press = ro2ded::New<DazazEngine::EventSystems::PointerEventData>();
+    ASSERT_TRUE(field->MayDrag(press));
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { field->OnPointerDownImpl(press); }).className)
+        << "no current event system";
+
+    field->set_shouldHideMobileInput(true);
+    field->m_AllowInput = true;
+    field->m_CaretVisible = true;
+    field->MarkGeometryAsDirty();
+    LaidOut();
+    ASSERT_NE(nullptr, field->m_CachedInputRenderer);
+    DazazEngine::GameObject* caret = field->caretRectTrans->get_gameObject();
+    // A caller's null vertex helper raises where the quads would go.
+    const DazazEngine::Vector2 noOffset{0, 0};
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { field->GenerateCaret(nullptr, noOffset); }).className);
+    field->m_CaretPosition = 3;
+    field->m_CaretSelectPosition = 0;
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { field->GenerateHighlight(nullptr, noOffset); }).className);
+    field->set_textComponent(nullptr);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    auto* vh = ro2ded::New<DazazEngine::UI::VertexHelper>();
+    auto* drag = reinterpret_cast<InputField::MouseDragOutsideRect*>(field->MouseDragOutsideRectRoutine(press));
+    field->m_UpdateDrag = field->m_DragPositionOutOfBounds = true;
+    const Case cases[] = {
+        {"caret redraw", [&] { field->Rebuild(DazazEngine::UI::CanvasUpdate::LatePreRender); }},
+        {"caret quad", [&] { field->GenerateCaret(vh, noOffset); }},
+        {"selection", [&] { field->GenerateHighlight(vh, noOffset); }},
+        {"drag outside", [&] { drag->MoveNextImpl(); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf(c.call).className) << c.what;
+    vh->Dispose();
+    field->m_AllowInput = false;
+    DazazEngine::Object::ObjectDestroyImmediate(caret);
+}
+
 // On this touch platform a press only selects the field and asks for
 // activation; the queued select-all command selects everything; the
 // pressed look shows once per activation.
@@ -824,6 +887,29 @@ TEST_F(UIInputFieldTest, AMultiLineRangeEndsWithTheCaretsLine)
     EXPECT_EQ(0, field->m_DrawStart);
     EXPECT_EQ("l1", label->get_text()->ToUtf8().substr(0, 2));
     EXPECT_EQ(end.size(), label->get_text()->ToUtf8().size()) << "as many lines as before";
+}
+
+// Deactivating the object in the middle of a drag outside the text ends the
+// drag: the stopped routine leaves no handle behind, so a later drag outside
+// starts its own, and a routine still running ends at its next step.
+TEST_F(UIInputFieldTest, ADeactivationEndsADragOutsideTheText)
+{
+    field->set_text(S("hello"));
+    field->m_CaretPosition = field->m_CaretSelectPosition = 4;
+    auto* drag = ro2ded::New<DazazEngine::EventSystems::PointerEventData>();
+    drag->position = DazazEngine::Vector2{-10000, 0};
+    auto* routine = reinterpret_cast<InputField::MouseDragOutsideRect*>(field->MouseDragOutsideRectRoutine(drag));
+    field->m_UpdateDrag = field->m_DragPositionOutOfBounds = true;
+    field->m_DragCoroutine = reinterpret_cast<DazazEngine::Coroutine*>(routine);
+    ASSERT_TRUE(routine->MoveNextImpl());
+    ASSERT_EQ(3, field->m_CaretSelectPosition);
+
+    field->get_gameObject()->SetActive(false);
+    EXPECT_EQ(nullptr, field->m_DragCoroutine);
+    EXPECT_FALSE(field->m_UpdateDrag);
+    EXPECT_FALSE(routine->MoveNextImpl());
+    EXPECT_EQ(3, field->m_CaretSelectPosition) << "the selection stays";
+    field->get_gameObject()->SetActive(true);
 }
 
 // While a drag stays left of the text, each step moves the selection's

@@ -291,7 +291,8 @@ struct DamagedRawImage : DazazEngine::MonoBehaviour
     }
 };
 
-// The input field's settings under their earlier names.
+// The input field's settings under their earlier names, beside a blink
+// rate as a damaged file can hold it.
 struct OldInputField : DazazEngine::MonoBehaviour
 {
     DazazEngine::UI::Text* text = nullptr;
@@ -303,6 +304,7 @@ struct OldInputField : DazazEngine::MonoBehaviour
     int32_t characterLimit = 0;
     DazazEngine::Color selectionColor{0, 0, 0, 0};
     System::String* mValue = nullptr;
+    float m_CaretBlinkRate = 0.85f;
     static void DefineClass(ro2ded::ClassBuilder<OldInputField>& c)
     {
         c.Name("UIStoredNamesTests.dll", "Tests", "OldInputField")
@@ -314,7 +316,8 @@ struct OldInputField : DazazEngine::MonoBehaviour
             .Field("validation", &OldInputField::validation)
             .Field("characterLimit", &OldInputField::characterLimit)
             .Field("selectionColor", &OldInputField::selectionColor)
-            .Field("mValue", &OldInputField::mValue);
+            .Field("mValue", &OldInputField::mValue)
+            .Field("m_CaretBlinkRate", &OldInputField::m_CaretBlinkRate);
     }
 };
 
@@ -531,8 +534,10 @@ TEST_F(UIStoredNamesTest, TheInputFieldSettingsLoadFromTheirFormerNames)
     old->characterLimit = 7;
     old->selectionColor = DazazEngine::Color{1, 0, 0, 1};
     old->mValue = System::String::New("12");
+    old->m_CaretBlinkRate = std::numeric_limits<float>::infinity();
     InputField* field = AddManaged<InputField>(go);
     ASSERT_NE(nullptr, field);
+    LogCapture log;
     WriteOldReadNew(ScriptRoot{old, ro2ded::ClassOf<OldInputField>()},
                     ScriptRoot{field, ro2ded::ClassOf<InputField>()});
     EXPECT_EQ(label, field->get_textComponent());
@@ -543,6 +548,10 @@ TEST_F(UIStoredNamesTest, TheInputFieldSettingsLoadFromTheirFormerNames)
     EXPECT_EQ(7, field->get_characterLimit());
     EXPECT_EQ(1.0f, field->get_selectionColor().r);
     EXPECT_EQ("12", field->get_text()->ToUtf8());
+    // An infinite rate leaves no blink period, so the caret would never show.
+    EXPECT_FLOAT_EQ(0.85f, field->get_caretBlinkRate());
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_CaretBlinkRate inf is not finite; 0.85 is used"))
+        << log.ConsoleText();
 }
 
 TEST_F(UIStoredNamesTest, LayoutGroupsLoadTheFormerAlignmentAndRepairCountsAndSizesTheyCannotUse)

@@ -27,6 +27,7 @@
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/Graphic.h"
 #include "managed/engine/UI/LayoutElement.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/VertexHelper.h"
@@ -1383,7 +1384,7 @@ bool InputField::MouseDragOutsideRect::MoveNextImpl()
     InputField* f = m_Field;
     if (f->m_UpdateDrag && f->m_DragPositionOutOfBounds)
     {
-        RectTransform* textRect = f->m_TextComponent->get_rectTransform();
+        RectTransform* textRect = ro2ded::NullCheck(f->m_TextComponent)->get_rectTransform();
         Vector2 local{0, 0};
         RectTransformUtility::RectTransformUtilityScreenPointToLocalPointInRectangle(
             textRect, m_EventData->position, m_EventData->get_pressEventCamera(), local);
@@ -1418,7 +1419,9 @@ void InputField::OnPointerDownImpl(EventSystems::PointerEventData* eventData)
 {
     if (!MayDrag(eventData))
         return;
-    EventSystems::EventSystem::get_current()->SetSelectedGameObject(get_gameObject(), eventData);
+    // A press dispatched while no event system is current raises as managed
+    // code does instead of reading through a null system.
+    ro2ded::NullCheck(EventSystems::EventSystem::get_current())->SetSelectedGameObject(get_gameObject(), eventData);
     const bool hadFocus = m_AllowInput;
     Selectable::OnPointerDownImpl(eventData);
     if (TouchScreenKeyboard::TouchScreenKeyboardIsSupported() && (m_Keyboard == nullptr || !m_Keyboard->get_active()))
@@ -1710,7 +1713,9 @@ void InputField::OnFillVBO(Mesh* vbo)
     {
         if (get_isFocused())
         {
-            const Vector2 snapOffset = m_TextComponent->PixelAdjustPoint(Vector2{0, 0});
+            // The text component can be taken away after the caret object
+            // was made; that raises rather than reading through null.
+            const Vector2 snapOffset = ro2ded::NullCheck(m_TextComponent)->PixelAdjustPoint(Vector2{0, 0});
             if (!get_hasSelection())
                 GenerateCaret(vh, snapOffset);
             else
@@ -1744,7 +1749,7 @@ void InputField::GenerateCaret(VertexHelper* vbo, Vector2 roundingOffset)
         CreateCursorVerts();
     const float width = float(m_CaretWidth);
     const int32_t index = std::max(0, get_caretPositionInternal() - m_DrawStart);
-    TextGenerator* gen = m_TextComponent->get_cachedTextGenerator();
+    TextGenerator* gen = ro2ded::NullCheck(m_TextComponent)->get_cachedTextGenerator();
     if (gen == nullptr || gen->get_lineCount() == 0)
         return;
     const float ppu = m_TextComponent->get_pixelsPerUnit();
@@ -1768,7 +1773,7 @@ void InputField::GenerateCaret(VertexHelper* vbo, Vector2 roundingOffset)
             v.position.y += roundingOffset.y;
         }
     }
-    vbo->AddUIVertexQuad(m_CursorVerts);
+    ro2ded::NullCheck(vbo)->AddUIVertexQuad(m_CursorVerts);
 
     EventSystems::BaseInput* in = get_input();
     Canvas* canvas = m_TextComponent->get_canvas();
@@ -1789,7 +1794,7 @@ void InputField::GenerateHighlight(VertexHelper* vbo, Vector2 roundingOffset)
     const int32_t b = std::max(0, get_caretSelectPositionInternal() - m_DrawStart);
     int32_t start = std::min(a, b);
     const int32_t last = std::max(a, b) - 1;
-    TextGenerator* gen = m_TextComponent->get_cachedTextGenerator();
+    TextGenerator* gen = ro2ded::NullCheck(m_TextComponent)->get_cachedTextGenerator();
     if (gen->get_lineCount() <= 0)
         return;
     const float ppu = m_TextComponent->get_pixelsPerUnit();
@@ -1815,7 +1820,7 @@ void InputField::GenerateHighlight(VertexHelper* vbo, Vector2 roundingOffset)
         const float bottom = top - float(info.height) / ppu;
         if (right > box.RectGetXMax() || right < box.RectGetXMin())
             right = box.RectGetXMax();
-        const int32_t base = vbo->get_currentVertCount();
+        const int32_t base = ro2ded::NullCheck(vbo)->get_currentVertCount();
         const Vector2 corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
         for (const Vector2& corner : corners)
         {
@@ -1885,6 +1890,12 @@ void InputField::OnEnableImpl()
 void InputField::OnDisableImpl()
 {
     m_BlinkCoroutine = nullptr;
+    // A drag ends with the disable: a drag coroutine stopped with the object
+    // would otherwise keep its handle and no later drag outside the text
+    // would scroll, and one still running would go on moving the selection
+    // of a field that refuses the end of the drag.
+    m_UpdateDrag = false;
+    m_DragCoroutine = nullptr;
     DeactivateInputField();
     if (input_field_detail::Alive(m_TextComponent))
     {
@@ -1901,6 +1912,13 @@ void InputField::OnDisableImpl()
         DazazEngine::Object::ObjectDestroyImmediate(m_Mesh);
     m_Mesh = nullptr;
     Selectable::OnDisableImpl();
+}
+
+// An infinite stored blink rate makes the blink period 0, whose phase is
+// never a number: the caret would stay hidden while the field is focused.
+void InputField::OnAfterDeserializeImpl()
+{
+    RepairStoredLayoutValue(this, "m_CaretBlinkRate", m_CaretBlinkRate, 0.85f);
 }
 
 // ---- Class records -------------------------------------------------------------
@@ -2032,6 +2050,7 @@ void InputField::DefineClass(ro2ded::ClassBuilder<InputField>& c)
         .Implements<ISubmitHandler>()
         .Implements<ICanvasElement>()
         .Implements<ILayoutElement>()
+        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&input_field_detail::NewMenu)
         .Field("m_Keyboard", &F::m_Keyboard, ro2ded::kFieldFamily)
         .Field("m_TextComponent", &F::m_TextComponent, ro2ded::kFieldFamily)
@@ -2279,6 +2298,8 @@ void InputField::DefineClass(ro2ded::ClassBuilder<InputField>& c)
         .Override(ILayoutElement::get_layoutPrioritySlot, &F::get_layoutPriority)
         .Override(Base::OnEnableSlot, &F::OnEnableImpl)
         .Override(Base::OnDisableSlot, &F::OnDisableImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &F::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &F::OnAfterDeserializeImpl)
         .Constructor<>();
 }
 } // namespace DazazEngine::UI

@@ -166,6 +166,11 @@ struct InputField : Selectable
     static constexpr const char* kSelectAllCommand = "SelectAll";
     // Appended to the field's object name to name its caret object.
     static constexpr const char* kCaretSuffix = " Input Caret";
+    // Obsolete notices of the deprecated members.
+    static constexpr const char* kOnValueChangeObsolete = "onValueChange has been renamed to onValueChanged";
+    static constexpr const char* kScreenToLocalObsolete =
+        "This function is no longer used. Please use RectTransformUtility.ScreenPointToLocalPointInRectangle() "
+        "instead.";
 
     static inline ro2ded::VirtualSlot<void(System::String*)> AppendStringSlot;
     static inline ro2ded::VirtualSlot<void(char16_t)> AppendCharSlot;
@@ -343,6 +348,8 @@ struct InputField : Selectable
 
     void OnEnableImpl();
     void OnDisableImpl();
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<InputField>& c);
 
