@@ -105,6 +105,8 @@ struct Slider : Selectable
     void OnDisableImpl() { Selectable::OnDisableImpl(); }
     void OnRectTransformDimensionsChangeImpl();
     void OnDidApplyAnimationPropertiesImpl();
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<Slider>& c);
 };

@@ -51,7 +51,7 @@ TextGenerator* Text::get_cachedTextGeneratorForLayout()
 
 void Text::set_font(Font* value)
 {
-    if (DazazEngine::Object::ObjectEqual(m_FontData->m_Font, value))
+    if (DazazEngine::Object::ObjectEqual(ro2ded::NullCheck(m_FontData)->m_Font, value))
         return;
     FontUpdateTracker::UntrackText(this);
     m_FontData->m_Font = value;
