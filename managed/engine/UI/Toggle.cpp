@@ -1,10 +1,11 @@
 #include "managed/engine/UI/Toggle.h"
 
-#include <cmath>
 #include <string>
 
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAttributes.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/Graphic.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -106,7 +107,7 @@ void Toggle::OnDidApplyAnimationPropertiesImpl()
 {
     if (toggle_detail::Alive(graphic))
     {
-        const bool visible = !(std::fabs(graphic->get_canvasRenderer()->GetColor().a) < 1e-6f);
+        const bool visible = !Mathf::MathfNearlyEqual(graphic->get_canvasRenderer()->GetColor().a, 0.0f);
         if (m_IsOn != visible)
         {
             m_IsOn = visible;
@@ -214,8 +215,16 @@ void ToggleGroup::UnregisterToggle(Toggle* toggle)
         m_Toggles->Remove(toggle);
 }
 
+// A null entry would break every walk over the toggles, so it is refused.
 void ToggleGroup::RegisterToggle(Toggle* toggle)
 {
+    if (toggle == nullptr)
+    {
+        const std::string message =
+            "ToggleGroup.RegisterToggle of '" + get_name()->ToUtf8() + "' refused a null toggle";
+        Debug::DebugLogWarningWithContext(System::String::New(message.c_str()), this);
+        return;
+    }
     if (!m_Toggles->Contains(toggle))
         m_Toggles->Add(toggle);
 }
