@@ -345,9 +345,17 @@ TEST_F(UITextAndEffectsTest, AShadowRefusesANaNDistanceAndANullVertexList)
               ManagedRaiseOf([&] { shadow->ApplyShadowZeroAlloc(nullptr, Color32{}, 0, 0, 1, 1); }).className);
 }
 
-TEST_F(UITextAndEffectsTest, ATextWithoutFontDataRaisesOnAFontChange)
+TEST_F(UITextAndEffectsTest, ATextRefusesALineSpacingThatIsNotFiniteAndRaisesWithoutFontData)
 {
     Text* text = MakeText("text", MakeFont(), "ab");
+    text->set_lineSpacing(1.5f);
+    LogCapture log;
+    for (float spacing : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        text->set_lineSpacing(spacing);
+    EXPECT_FLOAT_EQ(1.5f, text->get_lineSpacing());
+    EXPECT_EQ(2, log.CountMessages("Text.lineSpacing of 'text' is left unchanged", kLogTypeWarning))
+        << log.ConsoleText();
+
     DazazEngine::UI::FontData* data = text->m_FontData;
     text->m_FontData = nullptr;
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { text->set_font(MakeFont(12)); }).className);
