@@ -769,6 +769,12 @@ TEST_F(UIToggleTest, AGroupRefusesANullToggleAndACheckMarkJustAboveZeroCountsAsS
     EXPECT_TRUE(log.Contains("ToggleGroup.RegisterToggle")) << log.ConsoleText();
     EXPECT_FALSE(group->AnyTogglesOn());
     group->SetAllTogglesOff();
+    // A destroyed toggle is not a member either, and is named as null.
+    auto* gone = MakeToggle("gone", nullptr);
+    DazazEngine::Object::ObjectDestroyImmediate(gone->get_gameObject());
+    const ManagedRaise refused = ManagedRaiseOf([&] { group->NotifyToggleOn(gone); });
+    EXPECT_EQ("System.ArgumentException", refused.className);
+    EXPECT_EQ("Toggle null is not part of ToggleGroup group", refused.message);
 
     // An animation left the check-mark of an off toggle barely visible: the
     // toggle keeps its value, reports it and hides the mark again.

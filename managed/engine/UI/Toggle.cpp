@@ -192,7 +192,9 @@ void ToggleGroup::ValidateToggleIsInGroup(Toggle* toggle)
 {
     if (toggle == nullptr || !m_Toggles->Contains(toggle))
     {
-        const std::string toggleName = toggle == nullptr ? std::string("null") : toggle->get_name()->ToUtf8();
+        // A destroyed toggle has no name to ask for; it reads as null.
+        const std::string toggleName =
+            toggle_detail::Alive(toggle) ? toggle->get_name()->ToUtf8() : std::string("null");
         const std::string message = "Toggle " + toggleName + " is not part of ToggleGroup " + get_name()->ToUtf8();
         ro2ded::RaiseArgumentException(message.c_str());
     }
