@@ -785,6 +785,10 @@ TEST_F(UIToggleTest, AGroupRefusesANullToggleAndACheckMarkJustAboveZeroCountsAsS
     EXPECT_FALSE(a->get_isOn());
     EXPECT_EQ(std::vector<std::string>{"a off"}, heard);
     EXPECT_FLOAT_EQ(0.0f, a->graphic->get_canvasRenderer()->GetColor().a);
+
+    // A toggle whose event was taken away raises when it would report.
+    a->onValueChanged = nullptr;
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { a->set_isOn(true); }).className);
 }
 
 TEST_F(UISliderTest, NumbersThatAreNotFiniteAreRefusedAndTheValueKept)
@@ -809,5 +813,11 @@ TEST_F(UISliderTest, NumbersThatAreNotFiniteAreRefusedAndTheValueKept)
     // An infinite value is clamped like any other above the maximum.
     slider->set_value(inf);
     EXPECT_FLOAT_EQ(1.0f, slider->get_value());
+
+    // The event cannot be taken away: it would fail at every later change.
+    auto* event = slider->get_onValueChanged();
+    slider->set_onValueChanged(nullptr);
+    EXPECT_EQ(event, slider->get_onValueChanged());
+    EXPECT_TRUE(log.Contains("Slider.onValueChanged: null is not an event")) << log.ConsoleText();
 }
 } // namespace ui_selectable_tests

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/EngineAttributes.h"
@@ -89,6 +90,15 @@ void Slider::set_wholeNumbers(bool value)
         Set(m_Value, true);
         UpdateVisuals();
     }
+}
+
+// Without an event every later change would fail at its report.
+void Slider::set_onValueChanged(SliderEvent* value)
+{
+    ValueContract notNull;
+    notNull.kind = ValueContract::kNotNull;
+    if (KeepsReferenceContract("Slider.onValueChanged", value, notNull, "an event", GetInstanceID()))
+        m_OnValueChanged = value;
 }
 
 float Slider::get_valueImpl()

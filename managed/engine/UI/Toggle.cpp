@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/AttributeHelperEngine.h"
-#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
@@ -59,7 +59,7 @@ void Toggle::Set(bool value, bool sendCallback)
     }
     PlayEffect(toggleTransition == ToggleTransition::None);
     if (sendCallback)
-        onValueChanged->Invoke(m_IsOn);
+        ro2ded::NullCheck(onValueChanged)->Invoke(m_IsOn);
 }
 
 void Toggle::PlayEffect(bool instant)
@@ -220,13 +220,10 @@ void ToggleGroup::UnregisterToggle(Toggle* toggle)
 // A null entry would break every walk over the toggles, so it is refused.
 void ToggleGroup::RegisterToggle(Toggle* toggle)
 {
-    if (toggle == nullptr)
-    {
-        const std::string message =
-            "ToggleGroup.RegisterToggle of '" + get_name()->ToUtf8() + "' refused a null toggle";
-        Debug::DebugLogWarningWithContext(System::String::New(message.c_str()), this);
+    ValueContract notNull;
+    notNull.kind = ValueContract::kNotNull;
+    if (!KeepsReferenceContract("ToggleGroup.RegisterToggle", toggle, notNull, "a toggle", GetInstanceID()))
         return;
-    }
     if (!m_Toggles->Contains(toggle))
         m_Toggles->Add(toggle);
 }
