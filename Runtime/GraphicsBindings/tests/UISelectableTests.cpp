@@ -578,6 +578,15 @@ TEST_F(UISliderTest, ArrowsAlongTheAxisMoveTheValueAndNeverLeaveTheControl)
     horizontalOnly.set_mode(NavigationMode::Horizontal);
     slider->set_navigation(horizontalOnly);
     EXPECT_EQ(left, slider->FindSelectableOnLeft());
+
+    // An explicit neighbour that was destroyed leaves the arrow to the value.
+    Navigation explicitNav = Navigation::get_defaultNavigation();
+    explicitNav.set_mode(NavigationMode::Explicit);
+    explicitNav.set_selectOnLeft(left);
+    slider->set_navigation(explicitNav);
+    DazazEngine::Object::ObjectDestroyImmediate(left->get_gameObject());
+    slider->OnMove(move);
+    EXPECT_NEAR(0.3f, slider->get_value(), 1e-6f);
 }
 
 TEST_F(UISelectableTest, AScrollBarStepsItsValueHalfToEvenAndComparesTheOldRawValueWithTheNewStepped)

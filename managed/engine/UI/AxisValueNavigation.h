@@ -15,6 +15,12 @@
 // Set(value, notify), set_direction(Direction) and a nested Axis enum.
 namespace DazazEngine::UI::axis_value_navigation
 {
+// No neighbour that way; a destroyed explicit neighbour counts as none.
+inline bool None(Selectable* neighbour)
+{
+    return !DazazEngine::Object::ObjectToBool(neighbour);
+}
+
 template <typename Control> void Move(Control* control, EventSystems::AxisEventData* eventData)
 {
     typedef typename Control::Axis Axis;
@@ -32,25 +38,25 @@ template <typename Control> void Move(Control* control, EventSystems::AxisEventD
     switch (ro2ded::NullCheck(eventData)->get_moveDir())
     {
     case EventSystems::MoveDirection::Left:
-        if (horizontal && control->FindSelectableOnLeft() == nullptr)
+        if (horizontal && None(control->FindSelectableOnLeft()))
             stepBy(false);
         else
             control->Selectable::OnMoveImpl(eventData);
         break;
     case EventSystems::MoveDirection::Right:
-        if (horizontal && control->FindSelectableOnRight() == nullptr)
+        if (horizontal && None(control->FindSelectableOnRight()))
             stepBy(true);
         else
             control->Selectable::OnMoveImpl(eventData);
         break;
     case EventSystems::MoveDirection::Up:
-        if (!horizontal && control->FindSelectableOnUp() == nullptr)
+        if (!horizontal && None(control->FindSelectableOnUp()))
             stepBy(true);
         else
             control->Selectable::OnMoveImpl(eventData);
         break;
     case EventSystems::MoveDirection::Down:
-        if (!horizontal && control->FindSelectableOnDown() == nullptr)
+        if (!horizontal && None(control->FindSelectableOnDown()))
             stepBy(false);
         else
             control->Selectable::OnMoveImpl(eventData);
