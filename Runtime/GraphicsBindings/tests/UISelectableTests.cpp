@@ -4,6 +4,7 @@
 // former stored names, and the button's click and submit flash.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,15 @@
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/InputField.h"
+#include "managed/engine/UI/PropertySetter.h"
 #include "managed/engine/UI/Scrollbar.h"
 #include "managed/engine/UI/Selectable.h"
 #include "managed/engine/UI/Slider.h"
+#include "managed/engine/UI/StencilMaterialCache.h"
 #include "managed/engine/UI/Toggle.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
@@ -590,6 +595,15 @@ TEST_F(UISliderTest, ArrowsAlongTheAxisMoveTheValueAndNeverLeaveTheControl)
     horizontalOnly.set_mode(NavigationMode::Horizontal);
     slider->set_navigation(horizontalOnly);
     EXPECT_EQ(left, slider->FindSelectableOnLeft());
+
+    // An explicit neighbour that was destroyed leaves the arrow to the value.
+    Navigation explicitNav = Navigation::get_defaultNavigation();
+    explicitNav.set_mode(NavigationMode::Explicit);
+    explicitNav.set_selectOnLeft(left);
+    slider->set_navigation(explicitNav);
+    DazazEngine::Object::ObjectDestroyImmediate(left->get_gameObject());
+    slider->OnMove(move);
+    EXPECT_NEAR(0.3f, slider->get_value(), 1e-6f);
 }
 
 TEST_F(UISelectableTest, AScrollBarStepsItsValueHalfToEvenAndComparesTheOldRawValueWithTheNewStepped)
@@ -736,5 +750,127 @@ TEST_F(UISelectableTest, TheControlsFieldsCarryTheirFormerStoredNames)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.names, FormerNames(c.klass, c.field)) << c.field;
+}
+TEST_F(UISelectableTest, AMoveTowardsADestroyedExplicitNeighbourSelectsNothing)
+{
+    GameObject* events = m_Objects.Make("events", false, false);
+    events->AddComponentInternal(CreateObject<Transform>());
+    events->Activate();
+    auto* system = AddManaged<DazazEngine::EventSystems::EventSystem>(events);
+    ASSERT_NE(nullptr, system);
+    Selectable* origin = MakeControl<Selectable>("origin", 0, 0);
+    Selectable* gone = MakeControl<Selectable>("gone", 100, 0);
+    Navigation explicitNav = Navigation::get_defaultNavigation();
+    explicitNav.set_mode(NavigationMode::Explicit);
+    explicitNav.set_selectOnRight(gone);
+    origin->set_navigation(explicitNav);
+    origin->Select();
+    DazazEngine::Object::ObjectDestroyImmediate(gone->get_gameObject());
+    ASSERT_FALSE(DazazEngine::Object::ObjectToBool(gone));
+
+    auto* move = ro2ded::New<AxisEventData>(system);
+    move->set_moveDir(MoveDirection::Right);
+    EXPECT_EQ("", ManagedRaiseOf([&] { origin->OnMove(move); }).className);
+    EXPECT_EQ(origin->get_gameObject(), system->get_currentSelectedGameObject());
+    events->Deactivate(kNormalDeactivate);
+    DazazEngine::EventSystems::EventSystem::set_current(nullptr);
+}
+
+// The setter's closed forms that the controls store through, and the shared
+// lists under their managed names.
+TEST_F(UISelectableTest, TheControlsSetterInstancesAndSharedListsAreFoundByName)
+{
+    RuntimeClass* setter = ro2ded::ClassOf<DazazEngine::UI::PropertySetter>();
+    const ro2ded::MethodInfo* definition = nullptr;
+    for (const ro2ded::MethodInfo* method : setter->methods)
+        if (strcmp(method->name, "SetValueIfChanged") == 0 && method->IsGenericDefinition())
+            definition = method;
+    ASSERT_NE(nullptr, definition);
+    RuntimeClass* const arguments[] = {
+        ro2ded::ClassOf<Navigation>(),
+        ro2ded::ClassOf<SpriteState>(),
+        ro2ded::ClassOf<Selectable::Transition>(),
+        ro2ded::ClassOf<DazazEngine::UI::Slider::Direction>(),
+        ro2ded::ClassOf<DazazEngine::UI::Scrollbar::Direction>(),
+        ro2ded::ClassOf<DazazEngine::UI::InputField::ContentType>(),
+        ro2ded::ClassOf<DazazEngine::UI::InputField::InputType>(),
+        ro2ded::ClassOf<DazazEngine::UI::InputField::CharacterValidation>(),
+        ro2ded::ClassOf<DazazEngine::UI::InputField::LineType>(),
+    };
+    for (RuntimeClass* argument : arguments)
+        EXPECT_NE(nullptr, ro2ded::MakeGenericMethod(definition, &argument, 1)) << argument->name;
+
+    // Sprite states compare their sprites as engine objects.
+    SpriteState stored{};
+    SpriteState destroyed{};
+    destroyed.set_pressedSprite(ro2ded::New<DazazEngine::Sprite>());
+    EXPECT_FALSE(DazazEngine::UI::PropertySetter::SetValueIfChanged(&stored, destroyed));
+    EXPECT_EQ(nullptr, stored.get_pressedSprite());
+
+    EXPECT_NE(nullptr, ro2ded::FindField(ro2ded::ClassOf<Selectable>(), "s_AllSelectables"));
+    EXPECT_NE(nullptr, ro2ded::FindField(ro2ded::ClassOf<DazazEngine::UI::StencilMaterialCache>(), "s_Entries"));
+}
+
+TEST_F(UIToggleTest, AGroupRefusesANullToggleAndACheckMarkJustAboveZeroCountsAsShown)
+{
+    using DazazEngine::UI::ToggleGroup;
+    ToggleGroup* group = AddManaged<ToggleGroup>(MakeRect("group", 0, 0, 10, 10));
+    auto* a = MakeToggle("a", group);
+    LogCapture log;
+    group->RegisterToggle(nullptr);
+    EXPECT_EQ(1, group->m_Toggles->get_Count());
+    EXPECT_TRUE(log.Contains("ToggleGroup.RegisterToggle")) << log.ConsoleText();
+    EXPECT_FALSE(group->AnyTogglesOn());
+    group->SetAllTogglesOff();
+    // A destroyed toggle is not a member either, and is named as null.
+    auto* gone = MakeToggle("gone", nullptr);
+    DazazEngine::Object::ObjectDestroyImmediate(gone->get_gameObject());
+    const ManagedRaise refused = ManagedRaiseOf([&] { group->NotifyToggleOn(gone); });
+    EXPECT_EQ("System.ArgumentException", refused.className);
+    EXPECT_EQ("Toggle null is not part of ToggleGroup group", refused.message);
+
+    // An animation left the check-mark of an off toggle barely visible: the
+    // toggle keeps its value, reports it and hides the mark again.
+    group->set_allowSwitchOff(true);
+    heard.clear();
+    a->graphic->get_canvasRenderer()->SetColor(Color{1, 1, 1, 1e-7f});
+    a->OnDidApplyAnimationProperties();
+    EXPECT_FALSE(a->get_isOn());
+    EXPECT_EQ(std::vector<std::string>{"a off"}, heard);
+    EXPECT_FLOAT_EQ(0.0f, a->graphic->get_canvasRenderer()->GetColor().a);
+
+    // A toggle whose event was taken away raises when it would report.
+    a->onValueChanged = nullptr;
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { a->set_isOn(true); }).className);
+}
+
+TEST_F(UISliderTest, NumbersThatAreNotFiniteAreRefusedAndTheValueKept)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    slider->set_value(0.5f);
+    heard.clear();
+    LogCapture log;
+    slider->set_value(nan);
+    slider->Set(nan, true);
+    slider->set_normalizedValue(nan);
+    slider->set_minValue(-inf);
+    slider->set_maxValue(nan);
+    EXPECT_FLOAT_EQ(0.5f, slider->get_value());
+    EXPECT_FLOAT_EQ(0.0f, slider->get_minValue());
+    EXPECT_FLOAT_EQ(1.0f, slider->get_maxValue());
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FLOAT_EQ(0.5f, slider->get_handleRect()->get_anchorMin().x);
+    for (const char* member : {"Slider.value", "Slider.normalizedValue", "Slider.minValue", "Slider.maxValue"})
+        EXPECT_TRUE(log.Contains(member)) << member << "\n" << log.ConsoleText();
+    // An infinite value is clamped like any other above the maximum.
+    slider->set_value(inf);
+    EXPECT_FLOAT_EQ(1.0f, slider->get_value());
+
+    // The event cannot be taken away: it would fail at every later change.
+    auto* event = slider->get_onValueChanged();
+    slider->set_onValueChanged(nullptr);
+    EXPECT_EQ(event, slider->get_onValueChanged());
+    EXPECT_TRUE(log.Contains("Slider.onValueChanged: null is not an event")) << log.ConsoleText();
 }
 } // namespace ui_selectable_tests

@@ -29,9 +29,11 @@
 #include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/LayoutRebuilder.h"
+#include "managed/engine/UI/MeshEffects.h"
 #include "managed/engine/UI/RawImage.h"
 #include "managed/engine/UI/ScrollRect.h"
 #include "managed/engine/UI/Scrollbar.h"
+#include "managed/engine/UI/Slider.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/VerticalLayoutGroup.h"
 #include "tests/support/LogCapture.h"
@@ -288,6 +290,43 @@ struct DamagedRawImage : DazazEngine::MonoBehaviour
         c.Name("UIStoredNamesTests.dll", "Tests", "DamagedRawImage")
             .Parent<DazazEngine::MonoBehaviour>()
             .Field("m_UVRect", &DamagedRawImage::m_UVRect);
+    }
+};
+
+// A slider and a shadow from a damaged file: limits and a value that are not
+// finite, a distance that is not a number and one beyond the limit.
+struct DamagedSlider : DazazEngine::MonoBehaviour
+{
+    float m_MinValue = -std::numeric_limits<float>::infinity();
+    float m_MaxValue = 10;
+    float m_Value = std::numeric_limits<float>::quiet_NaN();
+    static void DefineClass(ro2ded::ClassBuilder<DamagedSlider>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedSlider")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_MinValue", &DamagedSlider::m_MinValue)
+            .Field("m_MaxValue", &DamagedSlider::m_MaxValue)
+            .Field("m_Value", &DamagedSlider::m_Value);
+    }
+};
+struct DamagedShadow : DazazEngine::MonoBehaviour
+{
+    DazazEngine::Vector2 m_EffectDistance{std::numeric_limits<float>::quiet_NaN(), 2};
+    static void DefineClass(ro2ded::ClassBuilder<DamagedShadow>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "DamagedShadow")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_EffectDistance", &DamagedShadow::m_EffectDistance);
+    }
+};
+struct FarShadow : DazazEngine::MonoBehaviour
+{
+    DazazEngine::Vector2 m_EffectDistance{5000, -2};
+    static void DefineClass(ro2ded::ClassBuilder<FarShadow>& c)
+    {
+        c.Name("UIStoredNamesTests.dll", "Tests", "FarShadow")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_EffectDistance", &FarShadow::m_EffectDistance);
     }
 };
 
@@ -689,5 +728,37 @@ TEST_F(UIStoredNamesTest, DamagedScrollViewBarAndRawImageSettingsAreReportedAndR
         EXPECT_NE(std::string::npos, log.ConsoleText().find(line)) << line << "\n" << log.ConsoleText();
     EXPECT_EQ(std::string::npos, log.ConsoleText().find("m_HorizontalScrollbarSpacing")) << log.ConsoleText();
     EXPECT_EQ(std::string::npos, log.ConsoleText().find("m_NumberOfSteps")) << log.ConsoleText();
+}
+
+TEST_F(UIStoredNamesTest, ASliderAndAShadowRepairNumbersTheyCannotUse)
+{
+    using DazazEngine::UI::Shadow;
+    using DazazEngine::UI::Slider;
+    GameObject* sliderObject = MakeRect("slider", 0, 0, 100, 20);
+    Slider* slider = AddManaged<Slider>(sliderObject);
+    ASSERT_NE(nullptr, slider);
+    LogCapture log;
+    WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedSlider>(), ro2ded::ClassOf<DamagedSlider>()},
+                    ScriptRoot{slider, ro2ded::ClassOf<Slider>()});
+    EXPECT_FLOAT_EQ(0, slider->get_minValue());
+    EXPECT_FLOAT_EQ(10, slider->get_maxValue());
+    EXPECT_FLOAT_EQ(0, slider->get_value());
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_MinValue -inf is not finite; 0 is used"))
+        << log.ConsoleText();
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_Value nan is not finite; 0 is used")) << log.ConsoleText();
+
+    Shadow* shadow = AddManaged<Shadow>(MakeRect("shadowed", 0, 0, 10, 10));
+    WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedShadow>(), ro2ded::ClassOf<DamagedShadow>()},
+                    ScriptRoot{shadow, ro2ded::ClassOf<Shadow>()});
+    EXPECT_FLOAT_EQ(1, shadow->get_effectDistance().x);
+    EXPECT_FLOAT_EQ(-1, shadow->get_effectDistance().y);
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_EffectDistance (nan, 2) is not finite; (1, -1) is used"))
+        << log.ConsoleText();
+    WriteOldReadNew(ScriptRoot{ro2ded::New<FarShadow>(), ro2ded::ClassOf<FarShadow>()},
+                    ScriptRoot{shadow, ro2ded::ClassOf<Shadow>()});
+    EXPECT_FLOAT_EQ(600, shadow->get_effectDistance().x);
+    EXPECT_FLOAT_EQ(-2, shadow->get_effectDistance().y);
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_EffectDistance (5000, -2) is beyond 600; (600, -2) is used"))
+        << log.ConsoleText();
 }
 } // namespace ui_stored_names_tests

@@ -2,6 +2,7 @@
 // scale and font tracking, and the controls' shared records.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "managed/engine/UI/Text.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace ui_text_and_effects_tests
 {
@@ -366,5 +369,36 @@ TEST_F(UITextAndEffectsTest, ColorBlocksCompareColoursWithinTheEngineTolerance)
     EXPECT_FALSE(block.EqualsObject(ro2ded::Box(Color{1, 1, 1, 1})));
     EXPECT_FALSE(block.EqualsObject(nullptr));
     EXPECT_EQ("Highlighted", ro2ded::New<AnimationTriggers>()->get_highlightedTrigger()->ToUtf8());
+}
+TEST_F(UITextAndEffectsTest, AShadowRefusesANaNDistanceAndANullVertexList)
+{
+    Shadow* shadow = AddManaged<Shadow>(MakeImageObject("shadowed"));
+    shadow->set_effectDistance(Vector2{3, 4});
+    LogCapture log;
+    shadow->set_effectDistance(Vector2{std::numeric_limits<float>::quiet_NaN(), 4});
+    EXPECT_FLOAT_EQ(3.0f, shadow->get_effectDistance().x);
+    EXPECT_TRUE(log.Contains("Shadow.effectDistance")) << log.ConsoleText();
+    // An infinite distance is clamped as any other beyond the limit.
+    shadow->set_effectDistance(Vector2{-std::numeric_limits<float>::infinity(), 4});
+    EXPECT_FLOAT_EQ(-600.0f, shadow->get_effectDistance().x);
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { shadow->ApplyShadowZeroAlloc(nullptr, Color32{}, 0, 0, 1, 1); }).className);
+}
+
+TEST_F(UITextAndEffectsTest, ATextRefusesALineSpacingThatIsNotFiniteAndRaisesWithoutFontData)
+{
+    Text* text = MakeText("text", MakeFont(), "ab");
+    text->set_lineSpacing(1.5f);
+    LogCapture log;
+    for (float spacing : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        text->set_lineSpacing(spacing);
+    EXPECT_FLOAT_EQ(1.5f, text->get_lineSpacing());
+    EXPECT_EQ(2, log.CountMessages("Text.lineSpacing of 'text' is left unchanged", kLogTypeWarning))
+        << log.ConsoleText();
+
+    DazazEngine::UI::FontData* data = text->m_FontData;
+    text->m_FontData = nullptr;
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { text->set_font(MakeFont(12)); }).className);
+    text->m_FontData = data;
 }
 } // namespace ui_text_and_effects_tests

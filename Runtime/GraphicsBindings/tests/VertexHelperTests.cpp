@@ -4,6 +4,7 @@
 // copy back from a mesh.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -12,6 +13,7 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/UI/VertexHelper.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/System/IDisposable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace vertex_helper_tests
@@ -187,5 +189,43 @@ TEST_F(VertexHelperTest, FillMeshCopiesEveryChannelAndRefusesTooManyVerticesBefo
     EXPECT_EQ(64999, mesh->get_vertexCount());
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { vh->FillMesh(nullptr); }).className);
     vh->Dispose();
+}
+} // namespace vertex_helper_tests
+
+namespace vertex_helper_tests
+{
+// A builder made by reflection starts empty, is disposed through the
+// interface, and a disposed one raises at its first use without handing
+// anything back to the list pools again.
+TEST_F(VertexHelperTest, ADisposedBuilderRaisesAtEveryUseAndLeavesThePoolsAlone)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<VertexHelper>();
+    auto* made = ro2ded::As<VertexHelper>(ro2ded::NewObject(klass));
+    ASSERT_NE(nullptr, made);
+    ASSERT_NE(nullptr, made->m_Positions) << "the parameterless constructor borrows the lists";
+    EXPECT_EQ(0, made->get_currentVertCount());
+    ro2ded::Cast<System::IDisposable>(made)->Dispose();
+    EXPECT_EQ(nullptr, made->m_Positions);
+    EXPECT_EQ(nullptr, made->m_Indices);
+
+    // Two builders taken after the double dispose get two distinct lists.
+    const auto second = ManagedRaiseOf([&] { made->Dispose(); });
+    EXPECT_EQ("System.NullReferenceException", second.className);
+    auto* stream = ro2ded::New<List<UIVertex>>();
+    stream->Add(Vertex(1, 1));
+    for (const auto& use :
+         std::vector<std::function<void()>>{
+             [&] { made->AddUIVertexTriangleStream(stream); },
+             [&] { made->GetUIVertexStream(stream); },
+             [&] { made->AddVert(Vector3{}, Color32{}, Vector2{}); },
+             [&] { made->Clear(); },
+         })
+        EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf(use).className);
+    auto* a = ro2ded::New<VertexHelper>();
+    auto* b = ro2ded::New<VertexHelper>();
+    EXPECT_NE(nullptr, a->m_Positions);
+    EXPECT_NE(a->m_Positions, b->m_Positions);
+    a->Dispose();
+    b->Dispose();
 }
 } // namespace vertex_helper_tests

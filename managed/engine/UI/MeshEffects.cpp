@@ -1,8 +1,14 @@
 #include "managed/engine/UI/MeshEffects.h"
 
+#include <cmath>
+
+#include "Runtime/core/object/StoredValueReport.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/ObjectPool.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
@@ -17,6 +23,16 @@ bool Alive(DazazEngine::Object* o)
 }
 
 typedef System::Collections::Generic::List<UIVertex> VertexList;
+
+Vector2 ClampDistance(Vector2 value)
+{
+    auto clamp = [](float v)
+    {
+        return v > Shadow::kMaxEffectDistance ? Shadow::kMaxEffectDistance
+                                              : (v < -Shadow::kMaxEffectDistance ? -Shadow::kMaxEffectDistance : v);
+    };
+    return Vector2{clamp(value.x), clamp(value.y)};
+}
 
 Ro2DedObject* NewShadowMenu()
 {
@@ -83,11 +99,16 @@ void Shadow::set_effectColor(Color value)
     DirtyGraphic();
 }
 
+// A NaN would pass the clamp and move every shadow vertex to NaN; infinities
+// clamp like any other distance beyond the limit.
 void Shadow::set_effectDistance(Vector2 value)
 {
-    auto clamp = [](float v)
-    { return v > kMaxEffectDistance ? kMaxEffectDistance : (v < -kMaxEffectDistance ? -kMaxEffectDistance : v); };
-    value = Vector2{clamp(value.x), clamp(value.y)};
+    if (std::isnan(value.x) || std::isnan(value.y))
+    {
+        LayoutValueIsFinite(this, "Shadow.effectDistance", value);
+        return;
+    }
+    value = mesh_effect_detail::ClampDistance(value);
     const float dx = m_EffectDistance.x - value.x, dy = m_EffectDistance.y - value.y;
     if (dx * dx + dy * dy < 9.99999944e-11f)
         return;
@@ -101,10 +122,26 @@ void Shadow::set_useGraphicAlpha(bool value)
     DirtyGraphic();
 }
 
+// A stored distance takes the setter's limits too: one that is not a number
+// becomes the default, one beyond the limit is clamped.
+void Shadow::OnAfterDeserializeImpl()
+{
+    RepairStoredLayoutValue(this, "m_EffectDistance", m_EffectDistance, Vector2{1.0f, -1.0f});
+    const Vector2 stored = m_EffectDistance;
+    m_EffectDistance = mesh_effect_detail::ClampDistance(stored);
+    if (m_EffectDistance.x == stored.x && m_EffectDistance.y == stored.y)
+        return;
+    if (::Object* native = GetCachedNativePtr(this))
+        ReportStoredValue(*native, "m_EffectDistance",
+                          FormatString("(%g, %g) is beyond %g; (%g, %g) is used", double(stored.x), double(stored.y),
+                                       double(kMaxEffectDistance), double(m_EffectDistance.x),
+                                       double(m_EffectDistance.y)));
+}
+
 void Shadow::ApplyShadowZeroAlloc(System::Collections::Generic::List<UIVertex>* verts, Color32 color, int32_t start,
                                   int32_t end, float x, float y)
 {
-    const int32_t needed = verts->get_Count() + end - start;
+    const int32_t needed = ro2ded::NullCheck(verts)->get_Count() + end - start;
     if (verts->get_Capacity() < needed)
         verts->set_Capacity(needed);
     for (int32_t i = start; i < end; ++i)
@@ -138,6 +175,7 @@ void Shadow::DefineClass(ro2ded::ClassBuilder<Shadow>& c)
 {
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "Shadow")
         .Parent<BaseMeshEffect>()
+        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&mesh_effect_detail::NewShadowMenu)
         .Field("m_EffectColor", &Shadow::m_EffectColor, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
@@ -153,7 +191,9 @@ void Shadow::DefineClass(ro2ded::ClassBuilder<Shadow>& c)
         .Method("set_useGraphicAlpha", &Shadow::set_useGraphicAlpha)
         .Method("ApplyShadowZeroAlloc", &Shadow::ApplyShadowZeroAlloc)
         .Method("ApplyShadow", &Shadow::ApplyShadow)
-        .Override(IMeshModifier::ModifyMeshHelperSlot, &Shadow::ModifyMeshHelperImpl);
+        .Override(IMeshModifier::ModifyMeshHelperSlot, &Shadow::ModifyMeshHelperImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Shadow::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Shadow::OnAfterDeserializeImpl);
 }
 
 void Outline::ModifyMeshHelperImpl(VertexHelper* vh)

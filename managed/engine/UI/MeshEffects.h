@@ -46,6 +46,8 @@ struct Shadow : BaseMeshEffect
         ApplyShadowZeroAlloc(verts, color, start, end, x, y);
     }
     void ModifyMeshHelperImpl(VertexHelper* vh);
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<Shadow>& c);
 };

@@ -6,14 +6,17 @@
 #include "managed/engine/UI/ControlRecords.h"
 #include "managed/engine/UI/Graphic.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/RatioFitter.h"
+#include "managed/engine/UI/Scrollbar.h"
+#include "managed/engine/UI/Selectable.h"
+#include "managed/engine/UI/Slider.h"
 #include "platform/ro2ded/ClassBuilder.h"
 
 namespace DazazEngine::UI
 {
-// One closed form per element type the components store through; the
-// selectable, scrollbar, slider and input-field records and enumerations
-// (and the keyboard type the input field stores) join with their classes.
+// One closed form per element type the components store through (the input
+// field's keyboard type is stored as an int).
 #define DAZAZ_SET_VALUE(T) GenericMethod<T>("SetValueIfChanged", &PropertySetter::SetValueIfChangedByRef<T>)
 #define DAZAZ_SET_REFERENCE(T)                                                                                         \
     GenericMethod<T*>("SetReferenceIfChanged", &PropertySetter::SetReferenceIfChangedByRef<T>)
@@ -29,6 +32,15 @@ void PropertySetter::DefineClass(ro2ded::ClassBuilder<PropertySetter>& c)
         .DAZAZ_SET_VALUE(int32_t)
         .DAZAZ_SET_VALUE(float)
         .DAZAZ_SET_VALUE(ColorBlock)
+        .DAZAZ_SET_VALUE(Navigation)
+        .DAZAZ_SET_VALUE(SpriteState)
+        .DAZAZ_SET_VALUE(Selectable::Transition)
+        .DAZAZ_SET_VALUE(Slider::Direction)
+        .DAZAZ_SET_VALUE(Scrollbar::Direction)
+        .DAZAZ_SET_VALUE(InputField::ContentType)
+        .DAZAZ_SET_VALUE(InputField::InputType)
+        .DAZAZ_SET_VALUE(InputField::CharacterValidation)
+        .DAZAZ_SET_VALUE(InputField::LineType)
         .DAZAZ_SET_VALUE(Image::Type)
         .DAZAZ_SET_VALUE(Image::FillMethod)
         .DAZAZ_SET_VALUE(AspectRatioFitter::AspectMode)

@@ -333,9 +333,11 @@ Selectable* Selectable::FindSelectableOnDownImpl()
     return FindOnSide(m_Navigation.m_SelectOnDown, 2, Vector3{0.0f, -1.0f, 0.0f});
 }
 
+// An explicit neighbour may have been destroyed since it was set; it then
+// counts as none.
 void Selectable::Navigate(AxisEventData* eventData, Selectable* sel)
 {
-    if (sel != nullptr && sel->IsActive())
+    if (selectable_detail::Alive(sel) && sel->IsActive())
         eventData->set_selectedObject(sel->get_gameObject());
 }
 
@@ -630,7 +632,7 @@ void Selectable::DefineClass(ro2ded::ClassBuilder<Selectable>& c)
         .Implements<IDeselectHandler>()
         .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&selectable_detail::NewMenu)
-        .StaticField("s_List", &Selectable::s_List, ro2ded::kFieldPrivate)
+        .StaticField("s_AllSelectables", &Selectable::s_List, ro2ded::kFieldPrivate)
         .Field("m_Navigation", &Selectable::m_Navigation, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
         .MemberAttribute<FormerlySerializedAsAttribute>(&FormerName<"navigation">)

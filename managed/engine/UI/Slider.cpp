@@ -1,5 +1,8 @@
 #include "managed/engine/UI/Slider.h"
 
+#include <cmath>
+
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/EngineAttributes.h"
@@ -7,6 +10,7 @@
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/AxisValueNavigation.h"
 #include "managed/engine/UI/Image.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
@@ -56,8 +60,11 @@ void Slider::set_direction(Direction value)
         UpdateVisuals();
 }
 
+// Limits that are not finite would make every normalised value NaN.
 void Slider::set_minValue(float value)
 {
+    if (!LayoutValueIsFinite(this, "Slider.minValue", value))
+        return;
     if (PropertySetter::SetValueIfChanged(&m_MinValue, value))
     {
         Set(m_Value, true);
@@ -67,6 +74,8 @@ void Slider::set_minValue(float value)
 
 void Slider::set_maxValue(float value)
 {
+    if (!LayoutValueIsFinite(this, "Slider.maxValue", value))
+        return;
     if (PropertySetter::SetValueIfChanged(&m_MaxValue, value))
     {
         Set(m_Value, true);
@@ -83,6 +92,15 @@ void Slider::set_wholeNumbers(bool value)
     }
 }
 
+// Without an event every later change would fail at its report.
+void Slider::set_onValueChanged(SliderEvent* value)
+{
+    ValueContract notNull;
+    notNull.kind = ValueContract::kNotNull;
+    if (KeepsReferenceContract("Slider.onValueChanged", value, notNull, "an event", GetInstanceID()))
+        m_OnValueChanged = value;
+}
+
 float Slider::get_valueImpl()
 {
     return m_WholeNumbers ? Mathf::MathfRound(m_Value) : m_Value;
@@ -97,6 +115,11 @@ float Slider::get_normalizedValue()
 
 void Slider::set_normalizedValue(float value)
 {
+    if (std::isnan(value))
+    {
+        LayoutValueIsFinite(this, "Slider.normalizedValue", value);
+        return;
+    }
     set_value(m_MinValue + (m_MaxValue - m_MinValue) * slider_detail::Clamp01(value));
 }
 
@@ -109,8 +132,14 @@ float Slider::ClampValue(float input)
     return newValue;
 }
 
+// A NaN passes the clamp, so it is refused; an infinity clamps to a limit.
 void Slider::SetImpl(float input, bool sendCallback)
 {
+    if (std::isnan(input))
+    {
+        LayoutValueIsFinite(this, "Slider.value", input);
+        return;
+    }
     const float newValue = ClampValue(input);
     if (m_Value == newValue)
         return;
@@ -274,6 +303,13 @@ void Slider::OnEnableImpl()
     UpdateVisuals();
 }
 
+void Slider::OnAfterDeserializeImpl()
+{
+    RepairStoredLayoutValue(this, "m_MinValue", m_MinValue, 0.0f);
+    RepairStoredLayoutValue(this, "m_MaxValue", m_MaxValue, 1.0f);
+    RepairStoredLayoutValue(this, "m_Value", m_Value, 0.0f);
+}
+
 void Slider::OnRectTransformDimensionsChangeImpl()
 {
     if (IsActive())
@@ -346,6 +382,7 @@ void Slider::DefineClass(ro2ded::ClassBuilder<Slider>& c)
         .Implements<IDragHandler>()
         .Implements<IInitializePotentialDragHandler>()
         .Implements<ICanvasElement>()
+        .Implements<ISerializationCallbackReceiver>()
         .Attribute<ComponentMenuAttribute>(&slider_detail::NewMenu)
         .Field("m_FillRect", &Slider::m_FillRect, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
@@ -420,6 +457,8 @@ void Slider::DefineClass(ro2ded::ClassBuilder<Slider>& c)
         .Override(Base::OnDisableSlot, &Slider::OnDisableImpl)
         .Override(Base::OnRectTransformDimensionsChangeSlot, &Slider::OnRectTransformDimensionsChangeImpl)
         .Override(Base::OnDidApplyAnimationPropertiesSlot, &Slider::OnDidApplyAnimationPropertiesImpl)
+        .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Slider::OnBeforeSerializeImpl)
+        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Slider::OnAfterDeserializeImpl)
         .Constructor<>();
 }
 } // namespace DazazEngine::UI

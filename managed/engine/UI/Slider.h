@@ -66,7 +66,7 @@ struct Slider : Selectable
     float get_normalizedValue();
     void set_normalizedValue(float value);
     SliderEvent* get_onValueChanged() { return m_OnValueChanged; }
-    void set_onValueChanged(SliderEvent* value) { m_OnValueChanged = value; }
+    void set_onValueChanged(SliderEvent* value);
     float get_stepSize() { return m_WholeNumbers ? 1.0f : (m_MaxValue - m_MinValue) * 0.1f; }
     Axis get_axis()
     {
@@ -105,6 +105,8 @@ struct Slider : Selectable
     void OnDisableImpl() { Selectable::OnDisableImpl(); }
     void OnRectTransformDimensionsChangeImpl();
     void OnDidApplyAnimationPropertiesImpl();
+    void OnBeforeSerializeImpl() {}
+    void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<Slider>& c);
 };

@@ -140,7 +140,7 @@ void StencilMaterialCache::DefineClass(ro2ded::ClassBuilder<StencilMaterialCache
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "StencilMaterialCache")
         .Abstract()
         .Sealed()
-        .StaticField("s_List", &StencilMaterialCache::s_List, ro2ded::kFieldPrivate)
+        .StaticField("s_Entries", &StencilMaterialCache::s_List, ro2ded::kFieldPrivate)
         .Method("Add", static_cast<ShortAdd>(&StencilMaterialCache::Add))
         .Method("Add", static_cast<LongAdd>(&StencilMaterialCache::Add))
         .Method("Remove", &StencilMaterialCache::Remove);

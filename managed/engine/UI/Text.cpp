@@ -5,6 +5,7 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
@@ -51,7 +52,7 @@ TextGenerator* Text::get_cachedTextGeneratorForLayout()
 
 void Text::set_font(Font* value)
 {
-    if (DazazEngine::Object::ObjectEqual(m_FontData->m_Font, value))
+    if (DazazEngine::Object::ObjectEqual(ro2ded::NullCheck(m_FontData)->m_Font, value))
         return;
     FontUpdateTracker::UntrackText(this);
     m_FontData->m_Font = value;
@@ -93,7 +94,6 @@ DAZAZ_TEXT_FONT_SETTER(TextAnchor, alignment, m_Alignment)
 DAZAZ_TEXT_FONT_SETTER(int32_t, fontSize, m_FontSize)
 DAZAZ_TEXT_FONT_SETTER(int32_t, horizontalOverflow, m_HorizontalOverflow)
 DAZAZ_TEXT_FONT_SETTER(int32_t, verticalOverflow, m_VerticalOverflow)
-DAZAZ_TEXT_FONT_SETTER(float, lineSpacing, m_LineSpacing)
 DAZAZ_TEXT_FONT_SETTER(FontStyle, fontStyle, m_FontStyle)
 #undef DAZAZ_TEXT_FONT_SETTER
 
@@ -104,6 +104,18 @@ void Text::set_alignByGeometry(bool value)
         return;
     m_FontData->m_AlignByGeometry = value;
     SetVerticesDirty();
+}
+
+// A spacing that is not finite would put every line after the first at NaN.
+void Text::set_lineSpacing(float value)
+{
+    if (!LayoutValueIsFinite(this, "Text.lineSpacing", value))
+        return;
+    if (ro2ded::NullCheck(m_FontData)->m_LineSpacing == value)
+        return;
+    m_FontData->m_LineSpacing = value;
+    SetVerticesDirty();
+    SetLayoutDirty();
 }
 
 float Text::get_pixelsPerUnit()

@@ -1,10 +1,11 @@
 #include "managed/engine/UI/Toggle.h"
 
-#include <cmath>
 #include <string>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/EngineAttributes.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/Graphic.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -58,7 +59,7 @@ void Toggle::Set(bool value, bool sendCallback)
     }
     PlayEffect(toggleTransition == ToggleTransition::None);
     if (sendCallback)
-        onValueChanged->Invoke(m_IsOn);
+        ro2ded::NullCheck(onValueChanged)->Invoke(m_IsOn);
 }
 
 void Toggle::PlayEffect(bool instant)
@@ -106,7 +107,7 @@ void Toggle::OnDidApplyAnimationPropertiesImpl()
 {
     if (toggle_detail::Alive(graphic))
     {
-        const bool visible = !(std::fabs(graphic->get_canvasRenderer()->GetColor().a) < 1e-6f);
+        const bool visible = !Mathf::MathfNearlyEqual(graphic->get_canvasRenderer()->GetColor().a, 0.0f);
         if (m_IsOn != visible)
         {
             m_IsOn = visible;
@@ -191,7 +192,9 @@ void ToggleGroup::ValidateToggleIsInGroup(Toggle* toggle)
 {
     if (toggle == nullptr || !m_Toggles->Contains(toggle))
     {
-        const std::string toggleName = toggle == nullptr ? std::string("null") : toggle->get_name()->ToUtf8();
+        // A destroyed toggle has no name to ask for; it reads as null.
+        const std::string toggleName =
+            toggle_detail::Alive(toggle) ? toggle->get_name()->ToUtf8() : std::string("null");
         const std::string message = "Toggle " + toggleName + " is not part of ToggleGroup " + get_name()->ToUtf8();
         ro2ded::RaiseArgumentException(message.c_str());
     }
@@ -214,8 +217,13 @@ void ToggleGroup::UnregisterToggle(Toggle* toggle)
         m_Toggles->Remove(toggle);
 }
 
+// A null entry would break every walk over the toggles, so it is refused.
 void ToggleGroup::RegisterToggle(Toggle* toggle)
 {
+    ValueContract notNull;
+    notNull.kind = ValueContract::kNotNull;
+    if (!KeepsReferenceContract("ToggleGroup.RegisterToggle", toggle, notNull, "a toggle", GetInstanceID()))
+        return;
     if (!m_Toggles->Contains(toggle))
         m_Toggles->Add(toggle);
 }

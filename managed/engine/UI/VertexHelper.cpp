@@ -97,8 +97,11 @@ void VertexHelper::FillMesh(Mesh* mesh)
     mesh->RecalculateBounds();
 }
 
+// A second dispose raises like any use after the first, rather than handing
+// null lists to the pools, whose next borrower would get one.
 void VertexHelper::Dispose()
 {
+    ro2ded::NullCheck(m_Positions);
     ListPool<Vector3>::Release(m_Positions);
     ListPool<Color32>::Release(m_Colors);
     ListPool<Vector2>::Release(m_Uv0S);
@@ -166,6 +169,7 @@ void VertexHelper::AddUIVertexTriangleStream(List<UIVertex>* verts)
 {
     if (verts == nullptr)
         return;
+    ro2ded::NullCheck(m_Positions);
     CanvasRenderer::CanvasRendererSplitStreams(verts, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Normals, m_Tangents,
                                                m_Indices);
 }
@@ -174,6 +178,7 @@ void VertexHelper::GetUIVertexStream(List<UIVertex>* stream)
 {
     if (stream == nullptr)
         return;
+    ro2ded::NullCheck(m_Positions);
     CanvasRenderer::CanvasRendererJoinStreams(stream, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Normals, m_Tangents,
                                               m_Indices);
 }
@@ -191,6 +196,7 @@ void VertexHelper::DefineClass(ro2ded::ClassBuilder<VertexHelper>& c)
         .Field("m_Normals", &VertexHelper::m_Normals, ro2ded::kFieldPrivate)
         .Field("m_Tangents", &VertexHelper::m_Tangents, ro2ded::kFieldPrivate)
         .Field("m_Indices", &VertexHelper::m_Indices, ro2ded::kFieldPrivate)
+        .Constructor<>()
         .Constructor<Mesh*>()
         .Method("Clear", &VertexHelper::Clear)
         .Method("get_currentVertCount", &VertexHelper::get_currentVertCount)
@@ -204,6 +210,7 @@ void VertexHelper::DefineClass(ro2ded::ClassBuilder<VertexHelper>& c)
         .Method("AddTriangle", &VertexHelper::AddTriangle)
         .Method("AddUIVertexQuad", &VertexHelper::AddUIVertexQuad)
         .Method("AddUIVertexTriangleStream", &VertexHelper::AddUIVertexTriangleStream)
-        .Method("GetUIVertexStream", &VertexHelper::GetUIVertexStream);
+        .Method("GetUIVertexStream", &VertexHelper::GetUIVertexStream)
+        .Override(System::IDisposable::DisposeSlot, &VertexHelper::Dispose);
 }
 } // namespace DazazEngine::UI
