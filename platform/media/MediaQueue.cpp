@@ -97,7 +97,7 @@ void RepeatingTimer::Start(double intervalSeconds, Task tick)
         }
     }
     const auto interval = std::chrono::duration<double>(intervalSeconds);
-    state->thread = std::thread(
+    std::thread worker(
         [state, interval]
         {
             std::unique_lock<std::mutex> lock(state->mutex);
@@ -110,24 +110,33 @@ void RepeatingTimer::Start(double intervalSeconds, Task tick)
                 state->wake.wait_for(lock, interval, [&] { return !state->running; });
             }
         });
+    // Under the lock: a tick that cancels its timer may already be reading
+    // the handle.
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->thread = std::move(worker);
 }
 
 void RepeatingTimer::Cancel()
 {
     std::shared_ptr<State> state = m_State;
+    // The handle is taken under the lock, so that of a tick cancelling its
+    // own timer and the owner cancelling it at once, one alone joins or lets
+    // go of the thread.
+    std::thread worker;
     {
         std::lock_guard<std::mutex> lock(state->mutex);
         state->running = false;
+        worker = std::move(state->thread);
     }
     state->wake.notify_all();
     // A tick may cancel its own timer: it cannot join itself, so the thread
     // is let go and ends after the tick.
-    if (state->thread.joinable())
+    if (worker.joinable())
     {
-        if (state->thread.get_id() == std::this_thread::get_id())
-            state->thread.detach();
+        if (worker.get_id() == std::this_thread::get_id())
+            worker.detach();
         else
-            state->thread.join();
+            worker.join();
     }
     std::lock_guard<std::mutex> lock(TimerMutex());
     auto& timers = ManualTimers();
