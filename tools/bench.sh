@@ -311,18 +311,24 @@ memory_row() {
         rm -f "$json"
         return 0
     fi
-    python3 -c '
+    local row load
+    row=$(python3 -c '
 import json, sys
 runs = [b for b in json.load(sys.stdin).get("benchmarks", []) if b["name"].startswith("BM_EngineOwnMemory")]
 if not runs or "engine_own_MB" not in runs[0]:
     print("engine own memory: no figure (" + (runs[0].get("error_message", "skipped") if runs else "not run") + ")")
+    print("")
     sys.exit(0)
 b = runs[0]
 label = "engine own memory: player - replay of its GL calls"
 print("%-52s %6.1f MB  (player %.1f MB, replay %.1f MB, peak dirty)  load %.2f" % (
     label, b["engine_own_MB"], b["player_dirty_MB"], b["replay_dirty_MB"], b.get("load", 0)))
-' <"$json"
+print("%.2f" % b.get("load", 0))
+' <"$json")
     rm -f "$json"
+    load=$(printf '%s\n' "$row" | tail -n 1)
+    printf '%s\n' "$row" | sed '$d'
+    [ -n "$load" ] && note_load "$load"
 }
 [ ${#POSITIONAL[@]} -gt 0 ] || memory_row
 

@@ -271,7 +271,6 @@ void BM_EngineOwnMemory(benchmark::State& state)
         state.SkipWithError("the traced run failed");
         return;
     }
-    WriteBackProgramFile(DAZAZ_EGLRETRACE);
     std::vector<double> player, replayed, own;
     for (auto _ : state)
     {
