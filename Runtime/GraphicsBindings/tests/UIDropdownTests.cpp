@@ -655,6 +655,35 @@ TEST_F(UIDropdownFramesTest, AListFadingOutWhenItsObjectIsDeactivatedGoesAtOnce)
         DazazEngine::Object::ObjectDestroyImmediate(closing);
 }
 
+// A control disabled while its list fades out keeps its coroutines: the
+// removal that outlives the fading list leaves a list shown since alone.
+TEST_F(UIDropdownFramesTest, ARemovalThatOutlivesItsListLeavesANewListAlone)
+{
+    AddTexts({"a", "b", "c"});
+    Frame(0.02);
+    dropdown->Show();
+    for (int i = 0; i < 5; ++i)
+        Frame(0.05);
+    dropdown->m_Items->get_Item(1)->get_toggle()->set_isOn(true);
+    Frame(0.02);
+    DazazEngine::GameObject* closing = dropdown->m_Dropdown;
+    ASSERT_NE(nullptr, closing);
+    dropdown->set_enabled(false);
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown);
+    dropdown->set_enabled(true);
+    dropdown->Show();
+    DazazEngine::GameObject* shown = dropdown->m_Dropdown;
+    ASSERT_NE(nullptr, shown);
+    for (int i = 0; i < 8; ++i)
+        Frame(0.05);
+    EXPECT_EQ(shown, dropdown->m_Dropdown) << "the old removal took the new list";
+    EXPECT_EQ(3, dropdown->m_Items->get_Count());
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Dropdown);
+    DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
+    if (DazazEngine::Object::ObjectToBool(closing))
+        DazazEngine::Object::ObjectDestroyImmediate(closing);
+}
+
 // Deactivated while open, the list stays with its blocker, which closes it.
 TEST_F(UIDropdownFramesTest, AnOpenListKeepsItsBlockerWhenItsObjectIsDeactivated)
 {

@@ -910,6 +910,22 @@ TEST_F(UIInputFieldTest, ADeactivationEndsADragOutsideTheText)
     EXPECT_FALSE(routine->MoveNextImpl());
     EXPECT_EQ(3, field->m_CaretSelectPosition) << "the selection stays";
     field->get_gameObject()->SetActive(true);
+
+    // Only disabled, the field keeps its coroutines: the old routine stops
+    // at its next step and leaves a drag begun since alone.
+    auto* old = reinterpret_cast<InputField::MouseDragOutsideRect*>(field->MouseDragOutsideRectRoutine(drag));
+    field->m_UpdateDrag = field->m_DragPositionOutOfBounds = true;
+    ASSERT_TRUE(old->MoveNextImpl());
+    field->set_enabled(false);
+    field->set_enabled(true);
+    field->m_UpdateDrag = field->m_DragPositionOutOfBounds = true;
+    auto* fresh = reinterpret_cast<InputField::MouseDragOutsideRect*>(field->MouseDragOutsideRectRoutine(drag));
+    field->m_DragCoroutine = reinterpret_cast<DazazEngine::Coroutine*>(fresh);
+    const int32_t focus = field->m_CaretSelectPosition;
+    EXPECT_FALSE(old->MoveNextImpl());
+    EXPECT_EQ(focus, field->m_CaretSelectPosition) << "the old routine moved the selection";
+    EXPECT_EQ(reinterpret_cast<DazazEngine::Coroutine*>(fresh), field->m_DragCoroutine);
+    EXPECT_TRUE(fresh->MoveNextImpl());
 }
 
 // While a drag stays left of the text, each step moves the selection's

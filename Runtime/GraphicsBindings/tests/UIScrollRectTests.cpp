@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
@@ -18,6 +19,7 @@
 #include "managed/engine/UI/Scrollbar.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
@@ -433,5 +435,22 @@ TEST_F(UIScrollRectTest, AnEventSetToNullRaisesANullReferenceWhereItIsUsed)
         ExpectManagedRaise<System::NullReferenceException>(c.run);
     }
     EXPECT_FLOAT_EQ(0.75f, bar->get_value()) << "the value is stored before the event is raised";
+}
+// A NaN passes the bar's clamp: it is refused with a warning and the value
+// and size kept; an infinity clamps to an end.
+TEST_F(UIScrollRectTest, ABarRefusesAValueOrSizeThatIsNotANumber)
+{
+    Scrollbar* bar = MakeBar();
+    bar->set_value(0.25f);
+    bar->set_size(0.5f);
+    LogCapture log;
+    bar->set_value(std::numeric_limits<float>::quiet_NaN());
+    bar->set_size(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(0.25f, bar->get_value());
+    EXPECT_FLOAT_EQ(0.5f, bar->get_size());
+    for (const char* member : {"Scrollbar.value", "Scrollbar.size"})
+        EXPECT_TRUE(log.Contains(member)) << member << "\n" << log.ConsoleText();
+    bar->set_value(std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(1.0f, bar->get_value());
 }
 } // namespace ui_scroll_rect_tests

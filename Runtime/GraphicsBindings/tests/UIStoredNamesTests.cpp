@@ -270,7 +270,8 @@ struct DamagedScrollbar : DazazEngine::MonoBehaviour
     float m_Value = std::numeric_limits<float>::quiet_NaN();
     float m_Size = 1.5f;
     int32_t m_NumberOfSteps = 5;
-    DazazEngine::UI::Navigation m_Navigation{static_cast<DazazEngine::UI::NavigationMode>(9)};
+    DazazEngine::UI::Navigation m_Navigation{static_cast<DazazEngine::UI::NavigationMode>(9), nullptr, nullptr,
+                                             nullptr, nullptr};
     static void DefineClass(ro2ded::ClassBuilder<DamagedScrollbar>& c)
     {
         c.Name("UIStoredNamesTests.dll", "Tests", "DamagedScrollbar")
@@ -300,10 +301,15 @@ struct DamagedSlider : DazazEngine::MonoBehaviour
     float m_MinValue = -std::numeric_limits<float>::infinity();
     float m_MaxValue = 10;
     float m_Value = std::numeric_limits<float>::quiet_NaN();
+    DazazEngine::UI::Slider::Direction m_Direction = static_cast<DazazEngine::UI::Slider::Direction>(7);
+    DazazEngine::UI::Navigation m_Navigation{static_cast<DazazEngine::UI::NavigationMode>(9), nullptr, nullptr,
+                                             nullptr, nullptr};
     static void DefineClass(ro2ded::ClassBuilder<DamagedSlider>& c)
     {
         c.Name("UIStoredNamesTests.dll", "Tests", "DamagedSlider")
             .Parent<DazazEngine::MonoBehaviour>()
+            .Field("m_Navigation", &DamagedSlider::m_Navigation)
+            .Field("m_Direction", &DamagedSlider::m_Direction)
             .Field("m_MinValue", &DamagedSlider::m_MinValue)
             .Field("m_MaxValue", &DamagedSlider::m_MaxValue)
             .Field("m_Value", &DamagedSlider::m_Value);
@@ -509,6 +515,7 @@ TEST_F(UIStoredNamesTest, AGraphicLoadsAColourThatIsNotFiniteAsWhite)
     const std::vector<DazazEngine::UI::Graphic*> graphics = {
         AddManaged<Image>(MakeRect("image", 0, 0, 10, 10)),
         AddManaged<DazazEngine::UI::Text>(MakeRect("text", 0, 0, 10, 10)),
+        AddManaged<DazazEngine::UI::RawImage>(MakeRect("raw", 0, 0, 10, 10)),
     };
     for (DazazEngine::UI::Graphic* graphic : graphics)
     {
@@ -746,6 +753,13 @@ TEST_F(UIStoredNamesTest, ASliderAndAShadowRepairNumbersTheyCannotUse)
     EXPECT_NE(std::string::npos, log.ConsoleText().find("m_MinValue -inf is not finite; 0 is used"))
         << log.ConsoleText();
     EXPECT_NE(std::string::npos, log.ConsoleText().find("m_Value nan is not finite; 0 is used")) << log.ConsoleText();
+    // The selectable's own stored settings are checked too.
+    EXPECT_EQ(DazazEngine::UI::Slider::Direction::LeftToRight, slider->get_direction());
+    EXPECT_EQ(DazazEngine::UI::NavigationMode::Automatic, slider->get_navigation().m_Mode);
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_Direction 7 is not in [0, 3]; 0 is used"))
+        << log.ConsoleText();
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("m_Navigation.m_Mode 9 is not in [0, 4]; 3 is used"))
+        << log.ConsoleText();
 
     Shadow* shadow = AddManaged<Shadow>(MakeRect("shadowed", 0, 0, 10, 10));
     WriteOldReadNew(ScriptRoot{ro2ded::New<DamagedShadow>(), ro2ded::ClassOf<DamagedShadow>()},

@@ -433,6 +433,7 @@ System::Collections::IEnumerator* Dropdown::DelayedDestroyDropdownList(float del
 {
     auto* routine = ro2ded::New<DelayedDestroy>();
     routine->m_Dropdown = this;
+    routine->m_List = m_Dropdown;
     routine->m_Delay = delay;
     return reinterpret_cast<System::Collections::IEnumerator*>(routine);
 }
@@ -450,7 +451,10 @@ bool Dropdown::DelayedDestroy::MoveNextImpl()
     if (was != 1)
         return false;
     m_Current = nullptr;
-    m_Dropdown->ImmediateDestroyDropdownList();
+    // A disabled control keeps its coroutines but removed its fading list at
+    // once; a list shown since then stays.
+    if (m_Dropdown->m_Dropdown == m_List)
+        m_Dropdown->ImmediateDestroyDropdownList();
     return false;
 }
 

@@ -158,6 +158,9 @@ struct Dropdown : Selectable
     struct DelayedDestroy : System::Object
     {
         Dropdown* m_Dropdown = nullptr;
+        // The list it removes: a list made after this one went some other way
+        // is not its to remove.
+        GameObject* m_List = nullptr;
         float m_Delay = 0.0f;
         int32_t m_State = 0; // -1 finished, 0 not started, 1 waited
         System::Object* m_Current = nullptr;

@@ -95,18 +95,6 @@ bool Clampable(Image* image, const char* member, float value)
 {
     return !std::isnan(value) || LayoutValueIsFinite(image, member, value);
 }
-
-// A stored enumeration value outside its list is reported and replaced.
-template <typename E> void RepairStoredEnum(Image* image, const char* field, E& value, int32_t count, E fallback)
-{
-    const int32_t stored = static_cast<int32_t>(value);
-    if (stored >= 0 && stored < count)
-        return;
-    if (::Object* native = GetCachedNativePtr(image))
-        ReportStoredValue(*native, field,
-                          FormatString("%d is not in [0, %d]; %d is used", stored, count - 1, int32_t(fallback)));
-    value = fallback;
-}
 } // namespace image_detail
 
 Image::Image()
@@ -322,8 +310,9 @@ void Image::set_eventAlphaThreshold(float value)
 void Image::OnAfterDeserializeImpl()
 {
     RepairStoredSettings();
-    image_detail::RepairStoredEnum(this, "m_Type", m_Type, 4, Type::Simple);
-    image_detail::RepairStoredEnum(this, "m_FillMethod", m_FillMethod, 5, FillMethod::Radial360);
+    RepairStoredLayoutEnum(this, "m_Type", m_Type, Type::Simple, Type::Filled);
+    RepairStoredLayoutEnum(this, "m_FillMethod", m_FillMethod, FillMethod::Horizontal, FillMethod::Radial360,
+                           FillMethod::Radial360);
     if (std::isnan(m_FillAmount))
     {
         if (::Object* native = GetCachedNativePtr(this))

@@ -1372,6 +1372,7 @@ System::Collections::IEnumerator* InputField::MouseDragOutsideRectRoutine(EventS
     auto* routine = ro2ded::New<MouseDragOutsideRect>();
     routine->m_Field = this;
     routine->m_EventData = eventData;
+    m_DragRoutine = routine;
     return reinterpret_cast<System::Collections::IEnumerator*>(routine);
 }
 
@@ -1382,6 +1383,11 @@ bool InputField::MouseDragOutsideRect::MoveNextImpl()
     if (was != 0 && was != 1)
         return false;
     InputField* f = m_Field;
+    if (f->m_DragRoutine != this)
+    {
+        m_Current = nullptr;
+        return false;
+    }
     if (f->m_UpdateDrag && f->m_DragPositionOutOfBounds)
     {
         RectTransform* textRect = ro2ded::NullCheck(f->m_TextComponent)->get_rectTransform();
@@ -1406,6 +1412,7 @@ bool InputField::MouseDragOutsideRect::MoveNextImpl()
         return true;
     }
     f->m_DragCoroutine = nullptr;
+    f->m_DragRoutine = nullptr;
     m_Current = nullptr;
     return false;
 }
@@ -1896,6 +1903,7 @@ void InputField::OnDisableImpl()
     // of a field that refuses the end of the drag.
     m_UpdateDrag = false;
     m_DragCoroutine = nullptr;
+    m_DragRoutine = nullptr;
     DeactivateInputField();
     if (input_field_detail::Alive(m_TextComponent))
     {
@@ -1918,6 +1926,7 @@ void InputField::OnDisableImpl()
 // never a number: the caret would stay hidden while the field is focused.
 void InputField::OnAfterDeserializeImpl()
 {
+    Selectable::OnAfterDeserializeImpl();
     RepairStoredLayoutValue(this, "m_CaretBlinkRate", m_CaretBlinkRate, 0.85f);
 }
 

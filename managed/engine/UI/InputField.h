@@ -155,6 +155,10 @@ struct InputField : Selectable
     int32_t m_DrawStart = 0;
     int32_t m_DrawEnd = 0;
     Coroutine* m_DragCoroutine = nullptr;
+    // The drag routine that is the field's own: one left over from a drag
+    // the disable ended stops at its next step, and leaves the handle of a
+    // drag begun since alone.
+    System::Object* m_DragRoutine = nullptr;
     System::String* m_TextAtActivation = System::String::New("");
     bool m_WasCanceled = false;
     bool m_HasDoneFocusTransition = false;

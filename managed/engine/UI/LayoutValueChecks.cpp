@@ -50,6 +50,16 @@ bool LayoutValueIsFinite(Component* owner, const char* member, Vector2 value)
     return layout_value_checks_detail::Check(owner, member, &value.x, 2);
 }
 
+bool LayoutValueIsNumber(Component* owner, const char* member, float value)
+{
+    return !std::isnan(value) || LayoutValueIsFinite(owner, member, value);
+}
+
+bool LayoutValueIsNumber(Component* owner, const char* member, Vector2 value)
+{
+    return !(std::isnan(value.x) || std::isnan(value.y)) || LayoutValueIsFinite(owner, member, value);
+}
+
 void RepairStoredLayoutValue(Component* owner, const char* field, float& value, float fallback)
 {
     if (std::isfinite(value))

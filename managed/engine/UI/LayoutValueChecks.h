@@ -16,6 +16,10 @@ namespace DazazEngine::UI
 // tells the setter to keep what it has.
 bool LayoutValueIsFinite(Component* owner, const char* member, float value);
 bool LayoutValueIsFinite(Component* owner, const char* member, Vector2 value);
+// The same for a setter that clamps: only a NaN, which passes any clamp, is
+// refused; infinities reach the clamp.
+bool LayoutValueIsNumber(Component* owner, const char* member, float value);
+bool LayoutValueIsNumber(Component* owner, const char* member, Vector2 value);
 
 // A stored field of owner read from a scene: a value that is not finite is
 // reported and replaced by fallback.
@@ -31,13 +35,19 @@ int32_t CheckStoredLayoutValue(Component* owner, const char* field, int32_t valu
                                int32_t fallback);
 
 // A stored enumeration of owner read from a scene: a number outside
-// [least, most] names no value the layout arithmetic knows (an alignment row
-// of 3 puts children below the rect); it is reported and replaced by least.
-template <typename E> void RepairStoredLayoutEnum(Component* owner, const char* field, E& value, E least, E most)
+// [least, most] names no value the component knows (an alignment row of 3
+// puts children below the rect); it is reported and replaced by fallback,
+// least when none is given.
+template <typename E>
+void RepairStoredLayoutEnum(Component* owner, const char* field, E& value, E least, E most, E fallback)
 {
     value = static_cast<E>(CheckStoredLayoutValue(
         owner, field, static_cast<int32_t>(value),
         StoredValueContract::Between(static_cast<int32_t>(least), static_cast<int32_t>(most)),
-        static_cast<int32_t>(least)));
+        static_cast<int32_t>(fallback)));
+}
+template <typename E> void RepairStoredLayoutEnum(Component* owner, const char* field, E& value, E least, E most)
+{
+    RepairStoredLayoutEnum(owner, field, value, least, most, least);
 }
 } // namespace DazazEngine::UI

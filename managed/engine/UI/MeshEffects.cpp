@@ -103,11 +103,8 @@ void Shadow::set_effectColor(Color value)
 // clamp like any other distance beyond the limit.
 void Shadow::set_effectDistance(Vector2 value)
 {
-    if (std::isnan(value.x) || std::isnan(value.y))
-    {
-        LayoutValueIsFinite(this, "Shadow.effectDistance", value);
+    if (!LayoutValueIsNumber(this, "Shadow.effectDistance", value))
         return;
-    }
     value = mesh_effect_detail::ClampDistance(value);
     const float dx = m_EffectDistance.x - value.x, dy = m_EffectDistance.y - value.y;
     if (dx * dx + dy * dy < 9.99999944e-11f)

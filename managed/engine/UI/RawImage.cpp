@@ -97,6 +97,7 @@ void RawImage::OnPopulateMeshHelperImpl(VertexHelper* vh)
 // every vertex and the native size.
 void RawImage::OnAfterDeserializeImpl()
 {
+    RepairStoredSettings();
     RepairStoredLayoutValue(this, "m_UVRect", m_UVRect, Rect{0.0f, 0.0f, 1.0f, 1.0f});
 }
 

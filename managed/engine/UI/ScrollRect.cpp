@@ -682,13 +682,12 @@ void ScrollRect::OnDisableImpl()
 // make the velocity or the content position NaN on the first move.
 void ScrollRect::OnAfterDeserializeImpl()
 {
-    const auto kinds = StoredValueContract::Between(0, 2);
-    m_MovementType = static_cast<MovementType>(
-        CheckStoredLayoutValue(this, "m_MovementType", static_cast<int32_t>(m_MovementType), kinds, 1));
-    m_HorizontalScrollbarVisibility = static_cast<ScrollbarVisibility>(CheckStoredLayoutValue(
-        this, "m_HorizontalScrollbarVisibility", static_cast<int32_t>(m_HorizontalScrollbarVisibility), kinds, 0));
-    m_VerticalScrollbarVisibility = static_cast<ScrollbarVisibility>(CheckStoredLayoutValue(
-        this, "m_VerticalScrollbarVisibility", static_cast<int32_t>(m_VerticalScrollbarVisibility), kinds, 0));
+    RepairStoredLayoutEnum(this, "m_MovementType", m_MovementType, MovementType::Unrestricted, MovementType::Clamped,
+                           MovementType::Elastic);
+    RepairStoredLayoutEnum(this, "m_HorizontalScrollbarVisibility", m_HorizontalScrollbarVisibility,
+                           ScrollbarVisibility::Permanent, ScrollbarVisibility::AutoHideAndExpandViewport);
+    RepairStoredLayoutEnum(this, "m_VerticalScrollbarVisibility", m_VerticalScrollbarVisibility,
+                           ScrollbarVisibility::Permanent, ScrollbarVisibility::AutoHideAndExpandViewport);
     RepairStoredLayoutValue(this, "m_Elasticity", m_Elasticity, 0.1f);
     m_DecelerationRate =
         CheckStoredLayoutValue(this, "m_DecelerationRate", m_DecelerationRate, StoredValueContract::AtLeast(0), 0.135f);

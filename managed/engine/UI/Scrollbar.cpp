@@ -63,9 +63,10 @@ float Scrollbar::get_value()
     return val;
 }
 
+// A NaN passes the clamp, so it is refused; an infinity clamps to an end.
 void Scrollbar::set_size(float value)
 {
-    if (PropertySetter::SetValueIfChanged(&m_Size, scrollbar_detail::Clamp01(value)))
+    if (LayoutValueIsNumber(this, "Scrollbar.size", value) && PropertySetter::SetValueIfChanged(&m_Size, scrollbar_detail::Clamp01(value)))
         UpdateVisuals();
 }
 
@@ -81,6 +82,8 @@ void Scrollbar::set_numberOfSteps(int32_t value)
 // The old raw value is compared with the new stepped one.
 void Scrollbar::Set(float input, bool sendCallback)
 {
+    if (!LayoutValueIsNumber(this, "Scrollbar.value", input))
+        return;
     const float currentValue = m_Value;
     m_Value = scrollbar_detail::Clamp01(input);
     if (currentValue == get_value())
@@ -311,8 +314,7 @@ void Scrollbar::OnRectTransformDimensionsChangeImpl()
 void Scrollbar::OnAfterDeserializeImpl()
 {
     Selectable::OnAfterDeserializeImpl();
-    m_Direction = static_cast<Direction>(CheckStoredLayoutValue(this, "m_Direction", static_cast<int32_t>(m_Direction),
-                                                                StoredValueContract::Between(0, 3), 0));
+    RepairStoredLayoutEnum(this, "m_Direction", m_Direction, Direction::LeftToRight, Direction::TopToBottom);
     RepairStoredLayoutValue(this, "m_Value", m_Value, 0.0f);
     m_Size = CheckStoredLayoutValue(this, "m_Size", m_Size, StoredValueContract::Between(0, 1),
                                     std::isfinite(m_Size) ? scrollbar_detail::Clamp01(m_Size) : 0.2f);

@@ -735,8 +735,7 @@ void Selectable::DefineClass(ro2ded::ClassBuilder<Selectable>& c)
 // whatever axes its bits happen to name.
 void Selectable::OnAfterDeserializeImpl()
 {
-    m_Navigation.m_Mode = static_cast<NavigationMode>(
-        CheckStoredLayoutValue(this, "m_Navigation.m_Mode", static_cast<int32_t>(m_Navigation.m_Mode),
-                               StoredValueContract::Between(0, 4), static_cast<int32_t>(NavigationMode::Automatic)));
+    RepairStoredLayoutEnum(this, "m_Navigation.m_Mode", m_Navigation.m_Mode, NavigationMode::None,
+                           NavigationMode::Explicit, NavigationMode::Automatic);
 }
 } // namespace DazazEngine::UI

@@ -115,11 +115,8 @@ float Slider::get_normalizedValue()
 
 void Slider::set_normalizedValue(float value)
 {
-    if (std::isnan(value))
-    {
-        LayoutValueIsFinite(this, "Slider.normalizedValue", value);
+    if (!LayoutValueIsNumber(this, "Slider.normalizedValue", value))
         return;
-    }
     set_value(m_MinValue + (m_MaxValue - m_MinValue) * slider_detail::Clamp01(value));
 }
 
@@ -135,11 +132,8 @@ float Slider::ClampValue(float input)
 // A NaN passes the clamp, so it is refused; an infinity clamps to a limit.
 void Slider::SetImpl(float input, bool sendCallback)
 {
-    if (std::isnan(input))
-    {
-        LayoutValueIsFinite(this, "Slider.value", input);
+    if (!LayoutValueIsNumber(this, "Slider.value", input))
         return;
-    }
     const float newValue = ClampValue(input);
     if (m_Value == newValue)
         return;
@@ -305,6 +299,8 @@ void Slider::OnEnableImpl()
 
 void Slider::OnAfterDeserializeImpl()
 {
+    Selectable::OnAfterDeserializeImpl();
+    RepairStoredLayoutEnum(this, "m_Direction", m_Direction, Direction::LeftToRight, Direction::TopToBottom);
     RepairStoredLayoutValue(this, "m_MinValue", m_MinValue, 0.0f);
     RepairStoredLayoutValue(this, "m_MaxValue", m_MaxValue, 1.0f);
     RepairStoredLayoutValue(this, "m_Value", m_Value, 0.0f);
