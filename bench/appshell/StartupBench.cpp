@@ -192,19 +192,29 @@ double PeakDirtyKilobytes(std::vector<std::string> arguments)
     return peak;
 }
 
+// The player on the sample's bundle with the options of tools/run.sh for
+// the given frames (no files written); empty when the options cannot be read.
+std::vector<std::string> GameCommand(const char* frames)
+{
+    const std::vector<std::string> options = appshell_bench::GameRunOptions();
+    if (options.empty())
+        return {};
+    std::vector<std::string> game = {DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE};
+    game.insert(game.end(), options.begin(), options.end());
+    game.insert(game.end(), {"--frames", frames});
+    return game;
+}
+
 void BM_PeakMemory(benchmark::State& state)
 {
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("dazaz-peak-" + std::to_string(getpid()))).string();
-    std::vector<std::string> game = {DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE};
-    const std::vector<std::string> options = appshell_bench::GameRunOptions();
-    if (options.empty())
+    const std::vector<std::string> game = GameCommand("600");
+    if (game.empty())
     {
         state.SkipWithError("tools/run-options.txt could not be read");
         return;
     }
-    game.insert(game.end(), options.begin(), options.end());
-    game.insert(game.end(), {"--frames", "600"});
     std::vector<double> player, baseline;
     for (auto _ : state)
     {
@@ -246,15 +256,12 @@ void BM_EngineOwnMemory(benchmark::State& state)
         state.SkipWithError("apitrace and eglretrace are needed (tools/install-deps.sh installs them)");
         return;
     }
-    std::vector<std::string> game = {DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE};
-    const std::vector<std::string> options = appshell_bench::GameRunOptions();
-    if (options.empty())
+    const std::vector<std::string> game = GameCommand("300");
+    if (game.empty())
     {
         state.SkipWithError("tools/run-options.txt could not be read");
         return;
     }
-    game.insert(game.end(), options.begin(), options.end());
-    game.insert(game.end(), {"--frames", "300"});
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("dazaz-replay-" + std::to_string(getpid()));
     std::error_code ec;
