@@ -10,6 +10,7 @@
 
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/LoaderText.h"
 #include "game/TimerManager/TimerManager.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
@@ -31,20 +32,9 @@ namespace asset_loader
 {
 using System::String;
 
-String* S(const std::string& text)
-{
-    return String::New(text);
-}
-
-std::string U(String* text)
-{
-    return text == nullptr ? std::string() : text->ToUtf8();
-}
-
-bool IsLive(DazazEngine::Object* object)
-{
-    return DazazEngine::Object::ObjectToBool(object);
-}
+using loader_text::S;
+using loader_text::U;
+using loader_text::Live;
 
 System::Type* TypeOrObject(System::Type* type)
 {
@@ -248,7 +238,7 @@ int32_t LoadedBundle::RefCount()
 
 bool LoadedBundle::HasBundle()
 {
-    return asset_loader::IsLive(bundle);
+    return asset_loader::Live(bundle);
 }
 
 bool LoadedBundle::TryUnload(bool unloadObjects)
@@ -301,7 +291,7 @@ DazazEngine::Object* LoadedBundle::FindAsset(System::String* assetName, System::
     for (int32_t i = 0; i < allAssets->get_Length(); ++i)
     {
         DazazEngine::Object* asset = (*allAssets)[i];
-        if (!asset_loader::IsLive(asset))
+        if (!asset_loader::Live(asset))
             continue;
         if (!System::String::Equals(asset->get_name(), assetName))
             continue;
@@ -362,7 +352,7 @@ void DeferredUnloads::Cancel(System::String* bundleName)
 
 void DeferredUnloads::Stop()
 {
-    if (routine != nullptr && asset_loader::IsLive(loader))
+    if (routine != nullptr && asset_loader::Live(loader))
         loader->MonoBehaviourStopCoroutineHandle(routine);
     routine = nullptr;
 }
@@ -432,7 +422,7 @@ void AssetLoader::ClassStaticInit()
 
 AssetLoader* AssetLoader::get_Instance()
 {
-    if (instance != nullptr && asset_loader::IsLive(instance))
+    if (instance != nullptr && asset_loader::Live(instance))
         return instance;
     if (quitting)
         return instance = nullptr;
@@ -464,7 +454,7 @@ void AssetLoader::Awake()
 
 PackedBundleTable* AssetLoader::get_packedTable()
 {
-    if (instance == nullptr || !asset_loader::IsLive(instance))
+    if (instance == nullptr || !asset_loader::Live(instance))
         return nullptr;
     return instance->packedTable;
 }
@@ -764,7 +754,7 @@ DazazEngine::Object* AssetLoader::LoadAssetFromBundle(System::String* bundleName
                                                        ? DazazEngine::AssetBundle::LoadFromFile(
                                                              path, 0, static_cast<uint64_t>(PackedOffset(dependency)))
                                                        : nullptr;
-                if (!asset_loader::IsLive(bundle))
+                if (!asset_loader::Live(bundle))
                     DropUnopenedBundle(name);
                 RegisterLoadedBundle(name, bundle)->AddDependent(bundleName);
             }
@@ -774,7 +764,7 @@ DazazEngine::Object* AssetLoader::LoadAssetFromBundle(System::String* bundleName
             path != nullptr
                 ? DazazEngine::AssetBundle::LoadFromFile(path, 0, static_cast<uint64_t>(PackedOffset(entry)))
                 : nullptr;
-        if (!asset_loader::IsLive(bundle))
+        if (!asset_loader::Live(bundle))
         {
             GameLog::LogError(
                 asset_loader::S("AssetLoader: the bundle " + asset_loader::U(bundleName) + " did not load"));
@@ -853,7 +843,7 @@ AssetRequest* AssetLoader::LoadAssetAsyncFromBundle(System::String* bundleName, 
         budgetWatch->Start();
         DazazEngine::Object* asset = LoadAssetFromBundle(bundleName, assetName, type);
         auto* request = ro2ded::New<AssetRequest>(assetName, type, onLoaded, onFailed);
-        if (asset_loader::IsLive(asset))
+        if (asset_loader::Live(asset))
             request->Deliver(asset);
         else
             request->Fail();
@@ -1073,17 +1063,17 @@ System::ArrayOf<uint8_t>* AssetLoader::ReadScript(System::String* scriptName)
     System::String* bundle = asset_loader::S(kScriptBundle);
     DazazEngine::Object* asset = loader->LoadAssetFromBundle(
         bundle, System::String::Concat(scriptName, asset_loader::S(kScriptSuffix)), textType);
-    if (!asset_loader::IsLive(asset))
+    if (!asset_loader::Live(asset))
         asset = loader->LoadAssetFromBundle(bundle, scriptName, textType);
     auto* text = ro2ded::As<DazazEngine::TextAsset>(asset);
-    if (!asset_loader::IsLive(text))
+    if (!asset_loader::Live(text))
         return nullptr;
     return text->get_bytes();
 }
 
 void AssetLoader::ReleaseScriptBundle()
 {
-    if (instance != nullptr && asset_loader::IsLive(instance))
+    if (instance != nullptr && asset_loader::Live(instance))
         instance->UnloadBundleByName(asset_loader::S(kScriptBundle), false);
 }
 

@@ -10,6 +10,7 @@
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/LoaderText.h"
 #include "game/Loader/MessageBoxSeam.h"
 #include "game/Loader/ZipWorker.h"
 #include "game/Platform/AppUtil.h"
@@ -34,15 +35,8 @@ namespace asset_loader_content
 {
 using System::String;
 
-String* S(const std::string& text)
-{
-    return String::New(text);
-}
-
-std::string U(String* text)
-{
-    return text == nullptr ? std::string() : text->ToUtf8();
-}
+using loader_text::S;
+using loader_text::U;
 
 constexpr int32_t kWindowsPlayer = 2;
 constexpr int32_t kAndroid = 11;

@@ -9,6 +9,7 @@
 
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/LoaderText.h"
 #include "game/Loader/ZipWorker.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
@@ -31,20 +32,9 @@ namespace asset_loader_routines
 {
 using System::String;
 
-String* S(const std::string& text)
-{
-    return String::New(text);
-}
-
-std::string U(String* text)
-{
-    return text == nullptr ? std::string() : text->ToUtf8();
-}
-
-bool IsLive(DazazEngine::Object* object)
-{
-    return DazazEngine::Object::ObjectToBool(object);
-}
+using loader_text::S;
+using loader_text::U;
+using loader_text::Live;
 
 bool IsDone(DazazEngine::AsyncOperation* operation)
 {
@@ -274,12 +264,12 @@ void GroupLoadRoutine::Deliver()
         asset_loader_routines::AnswerRequest(
             [&]
             {
-                if (asset_loader_routines::IsLive(record->mainAsset))
+                if (asset_loader_routines::Live(record->mainAsset))
                     request->Deliver(record->mainAsset);
                 else if (record->allAssets != nullptr)
                 {
                     DazazEngine::Object* asset = record->FindAsset(request->assetName, request->type);
-                    if (asset_loader_routines::IsLive(asset))
+                    if (asset_loader_routines::Live(asset))
                         request->Deliver(asset);
                     else
                         request->Fail();
@@ -393,7 +383,7 @@ bool GroupLoadRoutine::MoveNextImpl()
                     return true;
                 }
                 DazazEngine::AssetBundle* bundle = asset_loader_routines::BundleOf(load);
-                if (asset_loader_routines::IsLive(bundle))
+                if (asset_loader_routines::Live(bundle))
                 {
                     LoadedBundle* registered = loader->GetLoadedBundle(dependency);
                     if (registered == nullptr)
@@ -420,7 +410,7 @@ bool GroupLoadRoutine::MoveNextImpl()
                 }
                 DazazEngine::AssetBundle* bundle = asset_loader_routines::BundleOf(mainRequest);
                 record = loader->GetLoadedBundle(name);
-                if (record == nullptr && asset_loader_routines::IsLive(bundle))
+                if (record == nullptr && asset_loader_routines::Live(bundle))
                     record = loader->RegisterLoadedBundle(name, bundle);
                 if (record == nullptr)
                 {
@@ -519,7 +509,7 @@ bool AssetPumpRoutine::MoveNextImpl()
             asset_loader_routines::AnswerRequest(
                 [&]
                 {
-                    if (asset_loader_routines::IsLive(asset))
+                    if (asset_loader_routines::Live(asset))
                         request->Deliver(asset);
                     else
                         request->Fail();
@@ -599,7 +589,7 @@ bool TextureFetchRoutine::MoveNextImpl()
         if (!request->cancelled)
         {
             DazazEngine::Texture2D* texture = www->GetTexture(true);
-            if (asset_loader_routines::IsLive(texture))
+            if (asset_loader_routines::Live(texture))
             {
                 texture->set_wrapMode(1);
                 try
@@ -1532,7 +1522,7 @@ void PreloadRoutine::FillShaderTable(DazazEngine::AssetBundle* bundle)
     for (int32_t i = 0; i < count; ++i)
     {
         auto* shader = ro2ded::As<DazazEngine::Shader>((*shaders)[i]);
-        if (!asset_loader_routines::IsLive(shader))
+        if (!asset_loader_routines::Live(shader))
             continue;
         System::String* name = shader->get_name();
         if (loader->shaderTable->ContainsKey(name))
@@ -1610,7 +1600,7 @@ bool PreloadRoutine::MoveNextImpl()
             state = 1;
             DazazEngine::AssetBundle* bundle = request != nullptr ? asset_loader_routines::BundleOf(request) : nullptr;
             request = nullptr;
-            if (!asset_loader_routines::IsLive(bundle))
+            if (!asset_loader_routines::Live(bundle))
             {
                 GameLog::LogError(System::String::Concat(asset_loader_routines::S("AssetLoader: the preload bundle "),
                                                          entry->name, asset_loader_routines::S(" did not load")));
@@ -1736,7 +1726,7 @@ void BundleSceneLoadRoutine::Fail(const char* what)
 void BundleSceneLoadRoutine::ReleaseBundle()
 {
     state = 9;
-    if (asset_loader_routines::IsLive(bundle))
+    if (asset_loader_routines::Live(bundle))
         bundle->Unload(false);
     DazazEngine::Application::set_backgroundLoadingPriority(savedPriority);
 }
@@ -1792,7 +1782,7 @@ bool BundleSceneLoadRoutine::MoveNextImpl()
         case 3:
         {
             bundle = asset_loader_routines::BundleOf(request);
-            if (!asset_loader_routines::IsLive(bundle))
+            if (!asset_loader_routines::Live(bundle))
             {
                 DazazEngine::Application::set_backgroundLoadingPriority(savedPriority);
                 loader->DropUnopenedBundle(entry->name);

@@ -10,6 +10,7 @@
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/FileStore.h"
 #include "game/Loader/GameJson.h"
+#include "game/Loader/LoaderText.h"
 #include "game/Platform/FileCompression.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -37,15 +38,8 @@ constexpr const char* kBundleSuffix = ".bundle";
 // The smallest stored entry: empty texts, numbers, flags, no dependencies.
 constexpr int64_t kMinimumEntryBytes = 1 + 4 + 1 + 4 + 1 + 8 + 1 + 1 + 4;
 
-String* S(const std::string& text)
-{
-    return String::New(text);
-}
-
-std::string U(String* text)
-{
-    return ro2ded::ToUtf8(text);
-}
+using loader_text::S;
+using loader_text::U;
 
 String* Empty(String* text)
 {

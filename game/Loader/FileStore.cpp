@@ -14,6 +14,7 @@
 #include "game/Core/ByteArrayHolder.h"
 #include "game/JsonCodec/JsonObjectMapper.h"
 #include "game/Loader/GameJson.h"
+#include "game/Loader/LoaderText.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -50,15 +51,8 @@ constexpr int32_t kAndroid = 11;
 constexpr const char* kMissingLeadIn = "File not found: ";
 constexpr const char* kFailureLeadIn = "File operation failed: ";
 
-String* S(const std::string& text)
-{
-    return String::New(text);
-}
-
-std::string U(String* text)
-{
-    return ro2ded::ToUtf8(text);
-}
+using loader_text::S;
+using loader_text::U;
 
 String* Join(String* folder, const char* name)
 {

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "game/Loader/LoaderText.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/SpawnPoolRoutines.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -16,18 +17,8 @@ using DazazEngine::Vector3;
 
 namespace prefab_pool
 {
-bool Live(DazazEngine::Object* object)
-{
-    return DazazEngine::Object::ObjectToBool(object);
-}
-
-std::string NameOf(DazazEngine::Object* object)
-{
-    if (!Live(object))
-        return "null";
-    System::String* name = object->get_name();
-    return name != nullptr ? name->ToUtf8() : std::string();
-}
+using loader_text::Live;
+using loader_text::NameOf;
 } // namespace prefab_pool
 
 PrefabPool::PrefabPool() : PrefabPool(nullptr, nullptr, nullptr) {}

@@ -1,5 +1,6 @@
 #include "game/Loader/SpawnPool.h"
 
+#include "game/Loader/LoaderText.h"
 #include "game/Loader/SpawnPoolEnumerators.h"
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "game/Loader/SpawnPoolRoutines.h"
@@ -23,18 +24,8 @@ using DazazEngine::Vector3;
 
 namespace spawn_pool
 {
-bool Live(DazazEngine::Object* object)
-{
-    return DazazEngine::Object::ObjectToBool(object);
-}
-
-std::string NameOf(DazazEngine::Object* object)
-{
-    if (!Live(object))
-        return "null";
-    System::String* name = object->get_name();
-    return name != nullptr ? name->ToUtf8() : std::string();
-}
+using loader_text::Live;
+using loader_text::NameOf;
 
 // The text removed from a root's name besides the pool suffix when a pool
 // takes its name from its game object.

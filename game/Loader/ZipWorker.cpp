@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/Loader/LoaderText.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -26,10 +27,7 @@ namespace zip_worker
 {
 using System::String;
 
-String* S(const std::string& text)
-{
-    return String::New(text);
-}
+using loader_text::S;
 
 // Fills the task's progress as the unpacking goes.
 struct TaskProgress : UnzipProgress
