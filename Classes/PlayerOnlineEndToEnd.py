@@ -205,11 +205,11 @@ def compare_with_offline(frame_check, offline, online, arrival, noticed, shakes,
                 left_out += band.split()
         else:
             for name, band in STILL_INTERFACE.items():
-                status, output = road.run([frame_check, "differ", a, b, "inside"] + band.split())
+                status, output = frame_check.run(["differ", a, b, "inside"] + band.split())
                 if status != 0 or float(output.split()[0]) != 0.0:
                     road.fail("offline frame %d and online frame %d: the %s differs: %s" %
                               (k, k + arrival - 1, name, output))
-        status, output = road.run([frame_check, "differ", a, b, "outside"] + left_out)
+        status, output = frame_check.run(["differ", a, b, "outside"] + left_out)
         if status != 0 or float(output.split()[0]) > MAX_ELSEWHERE_PERCENT:
             road.fail("offline frame %d and online frame %d differ beyond what moves on the game clock: %s" %
                       (k, k + arrival - 1, output))
@@ -227,8 +227,10 @@ def bundle_requests(log):
 
 
 def main():
-    (player, builder, glue, sample, content_tool, game_tool, frame_check, run_options, schedule,
+    (player, builder, glue, sample, content_tool, game_tool, frame_check_tool, run_options, schedule,
      work) = sys.argv[1:11]
+    # Its process ends with this script's, when its input closes.
+    frame_check = road.FrameCheck(frame_check_tool)
     shutil.rmtree(work, ignore_errors=True)
     content = os.path.join(work, "content")
     bundle = os.path.join(work, "bundle")
@@ -298,7 +300,7 @@ def main():
         noticed = []
         for number in range(1, FRAMES + 1):
             path = os.path.join(frames, "frame_%05d.png" % number)
-            status, output = road.run([frame_check, "near", path] + NOTICE)
+            status, output = frame_check.run(["near", path] + NOTICE)
             if status != 0:
                 road.fail("dazaz-frame-check failed on %s:\n%s" % (path, output))
             if int(output.split()[0]) > 20000:
@@ -344,7 +346,7 @@ def main():
             a = os.path.join(frames, "frame_%05d.png" % (first_arrival - 2 + number))
             b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
             moving = CRATES_FALL if number <= CRATES_AT_REST + abs(first_arrival - other_arrival) else []
-            status, output = road.run([frame_check, "differ", a, b, "outside"] + moving + DEBUG_WINDOW)
+            status, output = frame_check.run(["differ", a, b, "outside"] + moving + DEBUG_WINDOW)
             if status != 0 or float(output.split()[0]) != 0.0:
                 road.fail("harbour frame %d differs between the fresh runs (arriving in frames %d and %d) beyond "
                           "the falling crates: %s" % (number, first_arrival, other_arrival, output))

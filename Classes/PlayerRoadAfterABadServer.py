@@ -227,7 +227,7 @@ def main():
             os.makedirs(home)
             env = dict(os.environ, HOME=home)
             env.pop("XDG_CONFIG_HOME", None)
-            command = [player, "-bundle", bundle, "-app-home", home]
+            command = [player, "-bundle", bundle, "-app-home", home] + road.SMALL_SCREEN
             Handler.lies = lies
             status, console = road.run(command + LYING_FRAMES, env)
             if status != 0:

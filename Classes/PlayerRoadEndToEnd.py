@@ -34,6 +34,9 @@ SCRIPT_LINES = [
 ]
 # The bundles the road fetches: the game root's two and the game's scene.
 BUNDLES = ("gameroot_1", "scriptroot_1", "scene/harbour_1")
+# Runs judged by their console alone draw on a small screen: drawing the
+# frames is most of a run's work, and nothing looks at them.
+SMALL_SCREEN = ["-screen-width", "150", "-screen-height", "268", "-screen-scale", "1"]
 
 
 def arrival_frame(output, label):
@@ -87,6 +90,38 @@ def stop(process):
 def run(command, env=None, timeout=120):
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, timeout=timeout)
     return result.returncode, result.stdout.decode("utf-8", "replace")
+
+
+class FrameCheck:
+    """The frame statistics tool in its batch mode: one process answers every
+    question of a check, so that each frame is decoded once however many
+    questions are asked of it. run(arguments) answers as a run of the tool
+    with those arguments would: its status and what it printed."""
+
+    def __init__(self, tool):
+        self.process = subprocess.Popen([tool, "batch"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def run(self, arguments):
+        if any("\t" in word or "\n" in word for word in arguments):
+            fail("dazaz-frame-check: a word with a tab or a line break: %s" % arguments)
+        self.process.stdin.write("\t".join(arguments) + "\n")
+        self.process.stdin.flush()
+        answer = self.process.stdout.readline()
+        if not answer:
+            fail("dazaz-frame-check stopped (status %s) when asked %s" % (self.process.poll(), arguments))
+        if answer.startswith("error: "):
+            return 2, answer[len("error: "):]
+        return 0, answer
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=30)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
 
 
 def build_road_data(builder, glue, sample, content, host, data, label=""):
@@ -149,14 +184,14 @@ def check_loading_screen(frame_check, frames, label):
     """The first frame shows the loading screen's picture and both its
     labels."""
     first = os.path.join(frames, "frame_00001.png")
-    status, output = run([frame_check, "near", first] + CAMERA_BACKGROUND + ["12", "outside", "0", "0", "0", "0"])
+    status, output = frame_check.run(["near", first] + CAMERA_BACKGROUND + ["12", "outside", "0", "0", "0", "0"])
     if status != 0:
         fail("%s: dazaz-frame-check failed on %s:\n%s" % (label, first, output))
     if int(output.split()[0]) > MAX_BACKGROUND_PIXELS:
         fail("%s: the loading screen's picture is not drawn in %s: %s pixels show the camera's background" %
              (label, first, output.split()[0]))
     for name, band in LABEL_BANDS.items():
-        status, output = run([frame_check, "near", first, "255", "255", "255", "40", "inside"] + band.split())
+        status, output = frame_check.run(["near", first, "255", "255", "255", "40", "inside"] + band.split())
         if status != 0:
             fail("%s: dazaz-frame-check failed on %s:\n%s" % (label, first, output))
         count = int(output.split()[0])
@@ -183,17 +218,17 @@ def check_dialog(frame_check, frame, buttons, label):
                buttons * MIN_FACE_PIXELS),
               ("the message", ["255", "255", "255", "40", "inside"] + DIALOG_TEXT_BAND, MIN_MESSAGE_PIXELS)]
     for name, arguments, least in checks:
-        status, output = run([frame_check, "near", frame] + arguments)
+        status, output = frame_check.run(["near", frame] + arguments)
         if status != 0 or int(output.split()[0]) < least:
             fail("%s: the dialog is not drawn in %s (%s): %s" % (label, frame, name, output))
     # The backing is dark where the loading screen's picture is light.
-    status, output = run([frame_check, "mean", frame, "inside"] + DIALOG_BACKING)
+    status, output = frame_check.run(["mean", frame, "inside"] + DIALOG_BACKING)
     if status != 0 or float(output.split()[0]) > 90.0:
         fail("%s: the dialog's backing is not drawn in %s: %s" % (label, frame, output))
 
 
 def main():
-    player, builder, glue, sample, server_tool, work, frame_check = sys.argv[1:8]
+    player, builder, glue, sample, server_tool, work, frame_check_tool = sys.argv[1:8]
     shutil.rmtree(work, ignore_errors=True)
     content = os.path.join(work, "content")
     bundle = os.path.join(work, "bundle")
@@ -218,10 +253,11 @@ def main():
         if status != 0:
             fail("the player exited with %d:\n%s" % (status, first))
         check_run(first, "first run")
-        check_loading_screen(frame_check, frames, "first run")
+        with FrameCheck(frame_check_tool) as frame_check:
+            check_loading_screen(frame_check, frames, "first run")
         if "AssetLoader: update of 3 changed bundles: 0 present, 3 to download" not in first:
             fail("first run: the bundles were not downloaded:\n%s" % first)
-        status, second = run(command, env)
+        status, second = run(command + SMALL_SCREEN, env)
         if status != 0:
             fail("the player exited with %d on the second run:\n%s" % (status, second))
         check_run(second, "second run")

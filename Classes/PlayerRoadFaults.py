@@ -74,7 +74,9 @@ class FaultyHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    player, builder, glue, sample, work, frame_check = sys.argv[1:7]
+    player, builder, glue, sample, work, frame_check_tool = sys.argv[1:7]
+    # Its process ends with this script's, when its input closes.
+    frame_check = road.FrameCheck(frame_check_tool)
     shutil.rmtree(work, ignore_errors=True)
     content = os.path.join(work, "content")
     bundle = os.path.join(work, "bundle")

@@ -16,9 +16,25 @@
 # far more (GoogleTest's templates, the fixtures' engine headers) than engine
 # files do: their batches of 32 cost another 12-30% less than 16, where the
 # libraries' gain 2-11% and would recompile twice the code for each edit.
+#
+# In the sanitizer tree the balance differs: there the backend's work is most
+# of a unit's cost (instrumenting and optimising, 85% of an engine unit's
+# time, against 15% parsing), and every inline function and template a unit
+# uses is instrumented, optimised and emitted again in each unit that uses
+# it. Batches of 32 and 64 there cost 22% less CPU in the units that share
+# the most (game utilities, a test executable's units), nothing more in those
+# that share little (the managed engine's), and a tree is built cold far
+# more often than it is edited.
 option(DAZAZ_UNITY_BUILD "Compile each target's sources in batches (jumbo build)" ON)
-set(DAZAZ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per jumbo unit in engine libraries")
-set(DAZAZ_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per jumbo unit in test executables")
+if(DAZAZ_SANITIZE)
+  set(_library_batch 32)
+  set(_test_batch 64)
+else()
+  set(_library_batch 16)
+  set(_test_batch 32)
+endif()
+set(DAZAZ_UNITY_BATCH_SIZE ${_library_batch} CACHE STRING "Sources per jumbo unit in engine libraries")
+set(DAZAZ_TEST_UNITY_BATCH_SIZE ${_test_batch} CACHE STRING "Sources per jumbo unit in test executables")
 
 # dazaz_jumbo(<out-var> <target> <batch-size> <source>...): the target's
 # sources with its .cpp files gathered into jumbo units (the .cpp files stay
@@ -95,10 +111,14 @@ endif()
 
 # In the clang sanitizer tree, test code is compiled without optimisation
 # (clang's -Og is -O1, which under the sanitizers costs twice the compile time
-# of -O0; the engine code there has DAZAZ_SANITIZE_OPTIMIZE) and without
-# libFuzzer's coverage, which only the objects the fuzz targets link need.
+# of -O0; the engine code there has DAZAZ_SANITIZE_OPTIMIZE), without
+# libFuzzer's coverage, which only the objects the fuzz targets link need,
+# and without the undefined-behaviour checks, which are for the engine code
+# the tests call (a test unit compiles in 23% less CPU time without them; the
+# address checks stay, so that a test reading past what the engine gave it
+# is caught there too).
 if(DAZAZ_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(_test_options -O0 -g0 -fno-sanitize=fuzzer-no-link)
+  set(_test_options -O0 -g0 -fno-sanitize=fuzzer-no-link -fno-sanitize=undefined)
 else()
   set(_test_options -O0 -g0)
 endif()

@@ -2,16 +2,17 @@
 # Builds everything and runs every test. The clang tree (tools/sanitize.sh,
 # build-asan) builds the whole project with AddressSanitizer,
 # UndefinedBehaviorSanitizer and leak checking and runs the whole suite
-# there; its objects also link the fuzz targets that run last
-# (tools/fuzz.sh). The gcc tree (./build or $BUILD_DIR) is the one the README
-# builds the player in: this script builds there what is not a unit-test
-# executable (the player, its tools, the benchmarks: the target
-# end-to-end-and-bench) and runs the tests that are not labelled "unit" (the
-# player's end-to-end runs and the tools' tests); `bash tools/build.sh` and
-# `ctest --test-dir build` still build and run the unit tests there by hand.
-# Without clang the sanitizer stages are skipped with a message, and the gcc
-# tree then builds and runs everything. At its end it prints the wall and
-# CPU seconds of each stage, so that a slow stage shows in every log.
+# there, the player's end-to-end runs and the tools' tests with the unit
+# tests; its objects also link the fuzz targets that run last
+# (tools/fuzz.sh). gcc, the compiler the README builds the player with,
+# compiles every unit of the player, its tools and the benchmarks without
+# generating code (tools/gcc-check.sh, build-check): a second whole build
+# would double what a run costs, for what only gcc's own errors and warnings
+# show. `bash tools/build.sh` and `ctest --test-dir build` still build and
+# run everything with gcc by hand. Without clang the sanitizer stages are
+# skipped with a message, and a gcc tree (./build or $BUILD_DIR) then builds
+# and runs everything. At its end it prints the wall and CPU seconds of each
+# stage, so that a slow stage shows in every log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -71,34 +72,29 @@ install_check() {
     # Every module includes only the modules it declares.
     bash tools/install-deps.sh && python3 tools/check-module-includes.py
 }
-# The unit tests run in the clang tree under the sanitizers; where clang
-# cannot build that tree they run here.
+# The suite runs in the clang tree under the sanitizers; where clang cannot
+# build that tree, gcc builds and runs everything.
 have_sanitizer_tree() {
     # The same checks as tools/sanitize.sh makes before it builds.
     command -v clang >/dev/null 2>&1 && command -v clang++ >/dev/null 2>&1 &&
         echo 'int main() { return 0; }' | clang++ -x c++ -fsanitize=address,undefined - -o /dev/null 2>/dev/null
 }
-gcc_build() {
-    if have_sanitizer_tree; then
-        bash tools/build.sh --target end-to-end-and-bench
-    else
-        bash tools/build.sh
-    fi
-}
 gcc_suite() {
     # Each test executable runs whole (or in a few shards), not one process
     # per case (cmake/DazazTests.cmake); a failure prints its cases.
-    local only=()
-    have_sanitizer_tree && only=(-LE unit)
-    DAZAZ_TEST_EXECUTABLES=1 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$test_jobs" "${only[@]}"
+    DAZAZ_TEST_EXECUTABLES=1 ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$test_jobs"
 }
 
 stage "install check" install_check
-stage "gcc build" gcc_build
+if ! have_sanitizer_tree; then
+    stage "gcc build" bash tools/build.sh
+    stage "gcc suite" gcc_suite
+    exit 0
+fi
+stage "gcc check" bash tools/gcc-check.sh
 stage "clang build" bash tools/sanitize.sh build
 # A failed suite does not stop the stages after it; the run fails at the end.
 failed=0
-stage "gcc suite" gcc_suite || failed=1
 stage "sanitizer suite" bash tools/sanitize.sh test || failed=1
 stage "fuzz runs" bash tools/fuzz.sh || failed=1
 exit $failed

@@ -93,10 +93,10 @@ TEST_F(HumanSetupTest, TPoseGivesAnIdentityBodyFrameAndAxesForEveryBone)
 
     EXPECT_EQ(human->m_ColliderIndex[kHips], 0);
     EXPECT_EQ(human->m_ColliderIndex[kJaw], 24);
-    const Collider& hips = human->m_ColliderArray[0];
+    const ossira::human::Collider& hips = human->m_ColliderArray[0];
     EXPECT_EQ(hips.m_X.t.x, 0.0f);
     EXPECT_NEAR(hips.m_X.s.y, 0.2f, 1e-6f);
-    const Collider& leftForearm = human->m_ColliderArray[kLeftLowerArm];
+    const ossira::human::Collider& leftForearm = human->m_ColliderArray[kLeftLowerArm];
     EXPECT_EQ(leftForearm.m_Type, 4u);
     EXPECT_EQ(leftForearm.m_MinLimitX, -130.0f);
     EXPECT_EQ(leftForearm.m_YMotionType, 1u);
