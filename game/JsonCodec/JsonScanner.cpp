@@ -101,23 +101,34 @@ bool State2(Ctx* ctx)
     return false;
 }
 
-// The end of a number at a blank (consumed) or a closer (scanned again).
-bool EndNumber(Ctx* ctx, int32_t c, bool& handled)
+// What may follow a number's digits: its end at a blank (consumed) or a
+// closer (scanned again), a decimal point where Point allows one, an
+// exponent letter where Exponent does.
+bool AfterDigits(Ctx* ctx, int32_t c, bool point, bool exponent)
 {
-    handled = true;
+    JsonScanner* s = ctx->scanner;
     if (IsBlank(c))
         return YieldGo(ctx, 1);
     if (JsonScanner::IsCloserUnit(c))
     {
-        ctx->scanner->PushBack();
+        s->PushBack();
         return YieldGo(ctx, 1);
     }
-    handled = false;
+    if (point && c == '.')
+    {
+        s->Append(c);
+        return Go(ctx, 5);
+    }
+    if (exponent && (c == 'e' || c == 'E'))
+    {
+        s->Append(c);
+        return Go(ctx, 7);
+    }
     return false;
 }
 
-// Integer digits.
-bool State3(Ctx* ctx)
+// A run of digits: integer (3), fraction (6) or exponent (8) digits.
+template <bool Point, bool Exponent> bool DigitRun(Ctx* ctx)
 {
     JsonScanner* s = ctx->scanner;
     while (true)
@@ -125,26 +136,9 @@ bool State3(Ctx* ctx)
         if (!s->ReadChar())
             return true;
         int32_t c = s->currentChar;
-        if (IsDigit(c))
-        {
-            s->Append(c);
-            continue;
-        }
-        bool handled;
-        bool accepted = EndNumber(ctx, c, handled);
-        if (handled)
-            return accepted;
-        if (c == '.')
-        {
-            s->Append(c);
-            return Go(ctx, 5);
-        }
-        if (c == 'e' || c == 'E')
-        {
-            s->Append(c);
-            return Go(ctx, 7);
-        }
-        return false;
+        if (!IsDigit(c))
+            return AfterDigits(ctx, c, Point, Exponent);
+        s->Append(c);
     }
 }
 
@@ -153,22 +147,7 @@ bool State4(Ctx* ctx)
 {
     JsonScanner* s = ctx->scanner;
     s->ReadChar();
-    int32_t c = s->currentChar;
-    bool handled;
-    bool accepted = EndNumber(ctx, c, handled);
-    if (handled)
-        return accepted;
-    if (c == '.')
-    {
-        s->Append(c);
-        return Go(ctx, 5);
-    }
-    if (c == 'e' || c == 'E')
-    {
-        s->Append(c);
-        return Go(ctx, 7);
-    }
-    return false;
+    return AfterDigits(ctx, s->currentChar, true, true);
 }
 
 // After the decimal point.
@@ -182,33 +161,6 @@ bool State5(Ctx* ctx)
     return Go(ctx, 6);
 }
 
-// Fraction digits.
-bool State6(Ctx* ctx)
-{
-    JsonScanner* s = ctx->scanner;
-    while (true)
-    {
-        if (!s->ReadChar())
-            return true;
-        int32_t c = s->currentChar;
-        if (IsDigit(c))
-        {
-            s->Append(c);
-            continue;
-        }
-        bool handled;
-        bool accepted = EndNumber(ctx, c, handled);
-        if (handled)
-            return accepted;
-        if (c == 'e' || c == 'E')
-        {
-            s->Append(c);
-            return Go(ctx, 7);
-        }
-        return false;
-    }
-}
-
 // After the exponent letter.
 bool State7(Ctx* ctx)
 {
@@ -219,26 +171,6 @@ bool State7(Ctx* ctx)
         return false;
     s->Append(c);
     return Go(ctx, 8);
-}
-
-// Exponent digits.
-bool State8(Ctx* ctx)
-{
-    JsonScanner* s = ctx->scanner;
-    while (true)
-    {
-        if (!s->ReadChar())
-            return true;
-        int32_t c = s->currentChar;
-        if (IsDigit(c))
-        {
-            s->Append(c);
-            continue;
-        }
-        bool handled;
-        bool accepted = EndNumber(ctx, c, handled);
-        return handled && accepted;
-    }
 }
 
 // One letter of a literal: the next state, or the literal's token.
@@ -419,12 +351,12 @@ const ScanStep* JsonScanner::StepTable()
     static const ScanStep table[kStateCount] = {
         State1,
         State2,
-        State3,
+        DigitRun<true, true>,
         State4,
         State5,
-        State6,
+        DigitRun<false, true>,
         State7,
-        State8,
+        DigitRun<false, false>,
         LiteralStep<'r', 10, false>,
         LiteralStep<'u', 11, false>,
         LiteralStep<'e', 1, true>,
