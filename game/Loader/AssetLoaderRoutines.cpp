@@ -32,9 +32,9 @@ namespace asset_loader_routines
 {
 using System::String;
 
+using loader_text::Live;
 using loader_text::S;
 using loader_text::U;
-using loader_text::Live;
 
 bool IsDone(DazazEngine::AsyncOperation* operation)
 {
@@ -743,6 +743,39 @@ template <class Routine, class BodyOf> bool DeliverBody(Routine& routine, BodyOf
     return false;
 }
 
+// The attempts of a retrying fetch: start() opens a transfer, poll() looks
+// at it every frame; a retry (state 2) drops the transfer and starts again.
+template <class Routine, class Start, class Poll> bool RunAttempts(Routine& routine, Start start, Poll poll)
+{
+    for (;;)
+    {
+        switch (routine.state)
+        {
+        case 0:
+            if (routine.attempt >= routine.maxAttempts)
+            {
+                routine.state = 3;
+                return false;
+            }
+            ++routine.attempt;
+            start();
+            routine.watch.Start();
+            // Looked at every frame: the time-outs need a look while it runs.
+            routine.current = nullptr;
+            routine.state = 1;
+            return true;
+        case 1:
+            return poll();
+        case 2:
+            routine.DisposeTransfer();
+            routine.state = 0;
+            continue;
+        default:
+            return false;
+        }
+    }
+}
+
 // Ended from outside: a transfer it waits for or waits to retry goes.
 template <class Routine> void EndFromOutside(Routine& routine)
 {
@@ -762,31 +795,18 @@ void RetryingRequestRoutine::DisposeTransfer()
 
 bool RetryingRequestRoutine::MoveNextImpl()
 {
-    for (;;)
-    {
-        switch (state)
+    return asset_loader_routines::RunAttempts(
+        *this,
+        [this]
         {
-        case 0:
-        {
-            if (attempt >= maxAttempts)
-            {
-                state = 3;
-                return false;
-            }
-            ++attempt;
             auto* handler = ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>();
             if (maxBytes > 0)
                 handler->LimitLength(static_cast<uint64_t>(maxBytes));
             transfer = ro2ded::New<DazazEngine::Networking::DazazWebRequest>(url, asset_loader_routines::S("GET"),
                                                                              handler, nullptr);
             operation = transfer->Send();
-            watch.Start();
-            // Looked at every frame: the time-outs need a look while it runs.
-            current = nullptr;
-            state = 1;
-            return true;
-        }
-        case 1:
+        },
+        [this]
         {
             System::String* error = nullptr;
             if (!asset_loader_routines::IsDone(operation))
@@ -812,15 +832,7 @@ bool RetryingRequestRoutine::MoveNextImpl()
             }
             return asset_loader_routines::DeliverBody(*this, [](DazazEngine::Networking::DazazWebRequest* done)
                                                       { return done->get_downloadHandler()->get_text(); });
-        }
-        case 2:
-            DisposeTransfer();
-            state = 0;
-            continue;
-        default:
-            return false;
-        }
-    }
+        });
 }
 
 void RetryingRequestRoutine::DisposeImpl()
@@ -844,24 +856,9 @@ void RetryingWwwRoutine::DisposeTransfer()
 
 bool RetryingWwwRoutine::MoveNextImpl()
 {
-    for (;;)
-    {
-        switch (state)
-        {
-        case 0:
-            if (attempt >= maxAttempts)
-            {
-                state = 3;
-                return false;
-            }
-            ++attempt;
-            transfer = ro2ded::New<DazazEngine::WWW>(url);
-            watch.Start();
-            // Looked at every frame: the time-outs need a look while it runs.
-            current = nullptr;
-            state = 1;
-            return true;
-        case 1:
+    return asset_loader_routines::RunAttempts(
+        *this, [this] { transfer = ro2ded::New<DazazEngine::WWW>(url); },
+        [this]
         {
             System::String* late = nullptr;
             if (!transfer->get_isDone())
@@ -885,15 +882,7 @@ bool RetryingWwwRoutine::MoveNextImpl()
                 return asset_loader_routines::RetryOrReport(*this, error);
             }
             return asset_loader_routines::DeliverBody(*this, [](DazazEngine::WWW* done) { return done->get_text(); });
-        }
-        case 2:
-            DisposeTransfer();
-            state = 0;
-            continue;
-        default:
-            return false;
-        }
-    }
+        });
 }
 
 void RetryingWwwRoutine::DisposeImpl()
