@@ -24,6 +24,15 @@ template <typename R> void DefineEnumerator(ro2ded::ClassBuilder<R>& c, const ch
         .Override(IEnumerator::get_CurrentSlot, &R::get_CurrentImpl)
         .Override(IEnumerator::ResetSlot, &R::ResetImpl);
 }
+
+// Another frame with particles alive: past the pool's limit, a warning each.
+void CountParticleFrame(SpawnPool* pool, float& timer)
+{
+    timer += DazazEngine::Time::get_deltaTime();
+    if (timer > pool->particleWaitLimit)
+        GameLog::LogWarning(System::String::New("SpawnPool " + pool->Name() + ": particles live past " +
+                                                std::to_string(pool->particleWaitLimit) + " seconds"));
+}
 } // namespace spawn_pool_routines
 
 // States: 0 start, 1 after the wait, 2 after a frame of a step.
@@ -209,10 +218,7 @@ bool SpawnPoolParticleWatch::MoveNextImpl()
     const bool active = system->get_gameObject()->get_activeInHierarchy();
     if (active && system->IsAlive(true))
     {
-        timer += DazazEngine::Time::get_deltaTime();
-        if (timer > pool->particleWaitLimit)
-            GameLog::LogWarning(System::String::New("SpawnPool " + pool->Name() + ": particles live past " +
-                                                    std::to_string(pool->particleWaitLimit) + " seconds"));
+        spawn_pool_routines::CountParticleFrame(pool, timer);
         current = nullptr;
         return true;
     }
@@ -255,10 +261,7 @@ bool SpawnPoolEmitterWatch::MoveNextImpl()
     const bool active = emitter->get_gameObject()->get_activeInHierarchy();
     if (active && emitter->get_particleCount() > 0)
     {
-        timer += DazazEngine::Time::get_deltaTime();
-        if (timer > pool->particleWaitLimit)
-            GameLog::LogWarning(System::String::New("SpawnPool " + pool->Name() + ": particles live past " +
-                                                    std::to_string(pool->particleWaitLimit) + " seconds"));
+        spawn_pool_routines::CountParticleFrame(pool, timer);
         current = nullptr;
         return true;
     }
