@@ -116,31 +116,18 @@ float AISimpleLerp::TrySearchPath()
 
 void AISimpleLerp::ForceSearchPathImpl()
 {
-    if (target == nullptr)
-        ro2ded::RaiseInvalidOperationException("The follower has no target to search a path to");
-    lastRepathTime = DazazEngine::Time::get_time();
-    const Vector3 end = target->TransformGetPosition();
     Vector3 start = GetFeetPosition();
     if (path != nullptr && path->vectorPath != nullptr && path->vectorPath->get_Count() > 1)
         start = path->vectorPath->get_Item(std::clamp(waypointIndex, 0, path->vectorPath->get_Count() - 1));
-    repathAllowed = false;
-    ro2ded::NullCheck(seeker)->StartPath(start, end, nullptr, -1);
+    follower_steps::SearchFrom(*this, start);
 }
 
 void AISimpleLerp::OnPathCompleteImpl(Path* p)
 {
-    if (ro2ded::As<Pathfinding::PointToPointPath>(p) == nullptr)
-        ro2ded::RaiseExceptionByName(ro2ded::GetCorlib(), "System", "Exception",
-                                     "The follower takes start-to-end paths only");
-    repathAllowed = true;
-    p->AddClaim(this);
-    // Failure is the completion state; a partial path is followed even
-    // though it carries a message in its error log.
-    if (p->GetCompletion() == Pathfinding::Error)
-    {
-        p->Release(this, false);
+    // A partial path is followed even though it carries a message in its
+    // error log.
+    if (follower_steps::ClaimPath(*this, p) == nullptr)
         return;
-    }
     if (smoothPathSwitch)
         ConfigurePathSwitch();
     if (path != nullptr)
