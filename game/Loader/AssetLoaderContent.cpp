@@ -58,6 +58,14 @@ void DeleteLogged(String* path)
         GameLog::Log(asset_loader_content::S("AssetLoader: deleted " + asset_loader_content::U(path)));
     }
 }
+
+// A manifest or an index from the server; a failure is the loader's error.
+void FetchListing(AssetLoader* loader, String* url, WebRequestDoneCallback* onDone)
+{
+    loader->StartRoutine(RetryingRequestRoutine::ForLoader(
+        url, RetryingRequestRoutine::kMaxListingBytes, onDone,
+        LoaderTextCallback::FromLambda([loader](String* text) { loader->ReportError(text); })));
+}
 } // namespace asset_loader_content
 
 // ---- Records ----
@@ -392,16 +400,11 @@ bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)
                                 asset_loader_content::U(PackageManifest::FileNameOf(remote->packageRevision)));
     GameLog::Log(System::String::Concat(asset_loader_content::S("AssetLoader: package manifest from "), url));
     AssetLoader* self = this;
-    auto* fetch = ro2ded::New<RetryingRequestRoutine>();
-    fetch->url = url;
-    fetch->maxAttempts = 3;
-    fetch->retryDelay = 2.0f;
-    fetch->maxBytes = RetryingRequestRoutine::kMaxListingBytes;
-    fetch->onDone = WebRequestDoneCallback::FromLambda(
-        [self, callback](DazazEngine::Networking::DazazWebRequest* request)
-        { self->OnRemotePackageManifest(request->get_downloadHandler()->get_text(), callback); });
-    fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); });
-    StartRoutine(fetch);
+    asset_loader_content::FetchListing(
+        this, url,
+        WebRequestDoneCallback::FromLambda(
+            [self, callback](DazazEngine::Networking::DazazWebRequest* request)
+            { self->OnRemotePackageManifest(request->get_downloadHandler()->get_text(), callback); }));
     return false;
 }
 
@@ -502,19 +505,14 @@ void AssetLoader::StartIndexCheck(LoaderDoneCallback* done)
         asset_loader_content::U(serverUrl) + kIndexPath +
         asset_loader_content::U(BundleIndex::CompressedIndexFileNameOf(remoteVersion->indexRevision)));
     AssetLoader* self = this;
-    auto* fetch = ro2ded::New<RetryingRequestRoutine>();
-    fetch->url = url;
-    fetch->maxAttempts = 3;
-    fetch->retryDelay = 2.0f;
-    fetch->maxBytes = RetryingRequestRoutine::kMaxListingBytes;
-    fetch->onDone = WebRequestDoneCallback::FromLambda(
-        [self, done](DazazEngine::Networking::DazazWebRequest* request)
-        {
-            DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
-            self->OnRemoteIndex(handler != nullptr ? handler->get_data() : nullptr, done);
-        });
-    fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); });
-    StartRoutine(fetch);
+    asset_loader_content::FetchListing(
+        this, url,
+        WebRequestDoneCallback::FromLambda(
+            [self, done](DazazEngine::Networking::DazazWebRequest* request)
+            {
+                DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+                self->OnRemoteIndex(handler != nullptr ? handler->get_data() : nullptr, done);
+            }));
 }
 
 void AssetLoader::OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done)

@@ -793,6 +793,19 @@ void RetryingRequestRoutine::DisposeTransfer()
     operation = nullptr;
 }
 
+RetryingRequestRoutine* RetryingRequestRoutine::ForLoader(System::String* url, int64_t maxBytes,
+                                                          WebRequestDoneCallback* onDone, LoaderTextCallback* onError)
+{
+    auto* fetch = ro2ded::New<RetryingRequestRoutine>();
+    fetch->url = url;
+    fetch->maxAttempts = 3;
+    fetch->retryDelay = 2.0f;
+    fetch->maxBytes = maxBytes;
+    fetch->onDone = onDone;
+    fetch->onError = onError;
+    return fetch;
+}
+
 bool RetryingRequestRoutine::MoveNextImpl()
 {
     return asset_loader_routines::RunAttempts(
@@ -1161,20 +1174,17 @@ bool EntryDownloadRoutine::MoveNextImpl()
             return false;
         }
         EntryDownloadRoutine* self = this;
-        auto* fetch = ro2ded::New<RetryingRequestRoutine>();
-        fetch->url = url;
-        fetch->maxAttempts = 3;
-        fetch->retryDelay = 2.0f;
         // No more than the index says the file is.
-        fetch->maxBytes = std::max<int64_t>(entry->size, 0);
-        fetch->onDone = WebRequestDoneCallback::FromLambda(
-            [self](DazazEngine::Networking::DazazWebRequest* request)
-            {
-                DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
-                self->OnBytes(handler != nullptr ? handler->get_data() : nullptr);
-            });
-        fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text)
-                                                        { self->loader->OnBundleDownloadFailed(self->entry, text); });
+        auto* fetch = RetryingRequestRoutine::ForLoader(
+            url, std::max<int64_t>(entry->size, 0),
+            WebRequestDoneCallback::FromLambda(
+                [self](DazazEngine::Networking::DazazWebRequest* request)
+                {
+                    DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+                    self->OnBytes(handler != nullptr ? handler->get_data() : nullptr);
+                }),
+            LoaderTextCallback::FromLambda([self](System::String* text)
+                                           { self->loader->OnBundleDownloadFailed(self->entry, text); }));
         current = loader->StartRoutine(fetch);
         state = 1;
         return true;
@@ -1276,13 +1286,7 @@ bool PackageDownloadRoutine::MoveNextImpl()
             url = asset_loader_routines::S(asset_loader_routines::U(loader->serverUrl) + AssetLoader::kPackagePath +
                                            staged);
             PackageDownloadRoutine* self = this;
-            auto* fetch = ro2ded::New<RetryingRequestRoutine>();
-            fetch->url = url;
-            fetch->maxAttempts = 3;
-            fetch->retryDelay = 2.0f;
-            // No more than the manifest says the file is.
-            fetch->maxBytes = std::max<int64_t>(file->size, 0);
-            fetch->onDone = WebRequestDoneCallback::FromLambda(
+            auto* onDone = WebRequestDoneCallback::FromLambda(
                 [self, file](DazazEngine::Networking::DazazWebRequest* request)
                 {
                     System::String* path = AssetLoader::StagedPath(file);
@@ -1303,8 +1307,10 @@ bool PackageDownloadRoutine::MoveNextImpl()
                     self->remainingBytes -= file->size;
                     GameLog::Log(System::String::Concat(asset_loader_routines::S("AssetLoader: staged "), path));
                 });
-            fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->Report(text); });
-            current = loader->StartRoutine(fetch);
+            // No more than the manifest says the file is.
+            current = loader->StartRoutine(RetryingRequestRoutine::ForLoader(
+                url, std::max<int64_t>(file->size, 0), onDone,
+                LoaderTextCallback::FromLambda([self](System::String* text) { self->Report(text); })));
             state = 2;
             return true;
         }

@@ -236,6 +236,11 @@ struct RetryingRequestRoutine : LoaderRoutine
     int64_t maxBytes = 0;
     DazazEngine::AsyncOperation* operation = nullptr;
     TransferWatch watch;
+
+    // A fetch of the loader's own: three attempts two seconds apart, a body
+    // of at most maxBytes.
+    static RetryingRequestRoutine* ForLoader(System::String* url, int64_t maxBytes, WebRequestDoneCallback* onDone,
+                                             LoaderTextCallback* onError);
     bool MoveNextImpl();
     void DisposeTransfer();
     // Ended from outside: a transfer it waits for or waits to retry goes.
