@@ -1199,6 +1199,21 @@ protected:
         return RunUntil([&] { return !Events().empty(); }, 3000);
     }
 
+    // The server answers route with body; the entry is the background
+    // list's one bundle, and the loader's background queue is built.
+    void ListForBackground(BundleEntry* entry, const std::string& route, const std::vector<uint8_t>& body)
+    {
+        LoopbackHttpReply reply;
+        reply.body.assign(body.begin(), body.end());
+        m_Server.Route(route, reply);
+        m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+        m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+        m_Loader->serverUrl = S(m_Server.Url(""));
+        m_Loader->index->hasBackgroundPart = true;
+        AssetLoader::persistentRootOverride = S(m_Folder.path());
+        m_Loader->BuildBackgroundQueue();
+    }
+
     LoopbackHttpServer m_Server;
 };
 
@@ -1548,15 +1563,7 @@ TEST_F(AssetLoaderFetchTest, AThrowingProgressHandlerStillLetsTheRequestedBundle
     const std::string path = U(m_Loader->EntryPath(entry));
     const std::vector<uint8_t> bytes = bundle_test::ReadBytes(path);
     std::filesystem::remove(path);
-    LoopbackHttpReply reply;
-    reply.body.assign(bytes.begin(), bytes.end());
-    m_Server.Route("/later_3", reply);
-    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
-    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
-    m_Loader->serverUrl = S(m_Server.Url(""));
-    m_Loader->index->hasBackgroundPart = true;
-    AssetLoader::persistentRootOverride = S(m_Folder.path());
-    m_Loader->BuildBackgroundQueue();
+    ListForBackground(entry, "/later_3", bytes);
     m_Loader->add_BackgroundProgress(
         LoaderDoneCallback::FromLambda([] { ro2ded::RaiseInvalidOperationException("progress broke"); }));
     m_Loader->add_DownloadNowStarted(
@@ -1647,15 +1654,7 @@ TEST_F(AssetLoaderFetchTest, TheBackgroundDownloadFetchesAnArchiveByItsArchiveNa
     auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(zip.size()));
     std::copy(zip.begin(), zip.end(), bytes->Data());
     entry->hash = System::Security::Cryptography::MD5::HexDigest(bytes);
-    LoopbackHttpReply reply;
-    reply.body.assign(zip.begin(), zip.end());
-    m_Server.Route("/pack/later_3.zip", reply);
-    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
-    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
-    m_Loader->serverUrl = S(m_Server.Url(""));
-    m_Loader->index->hasBackgroundPart = true;
-    AssetLoader::persistentRootOverride = S(m_Folder.path());
-    m_Loader->BuildBackgroundQueue();
+    ListForBackground(entry, "/pack/later_3.zip", zip);
     ASSERT_TRUE(m_Loader->StartBackgroundDownload());
     const std::string unpacked = m_Folder.path() + "/download/pack/inner.txt";
     ASSERT_TRUE(RunUntil([&] { return !m_Loader->IsWaitingForDownload(S("pack/later")); }, 3000));
@@ -1755,17 +1754,8 @@ std::vector<uint8_t> LevelSceneBundle(const std::string& folder)
 TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsSceneLoads)
 {
     const std::vector<uint8_t> archive = LevelSceneBundle(m_Folder.path());
-    LoopbackHttpReply reply;
-    reply.body.assign(archive.begin(), archive.end());
-    m_Server.Route("/scene/level_3", reply);
-
     BundleEntry* entry = AddBundle("scene/level", {}, false);
-    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
-    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
-    m_Loader->index->hasBackgroundPart = true;
-    m_Loader->serverUrl = S(m_Server.Url(""));
-    AssetLoader::persistentRootOverride = S(m_Folder.path());
-    m_Loader->BuildBackgroundQueue();
+    ListForBackground(entry, "/scene/level_3", archive);
     DazazEngine::Application::set_backgroundLoadingPriority(1);
     auto* onDone = LoaderDoneCallback::FromLambda([] { Events().push_back("done"); });
     m_Loader->LoadScene(S("Level"), 1, onDone, nullptr, Failed("scene"));
