@@ -298,29 +298,17 @@ bool State25(Ctx* ctx)
     return false;
 }
 
-// A line comment.
-bool State26(Ctx* ctx)
+// Comment text up to Until: a line comment's end of line (state 26), a
+// block comment's '*' (state 27).
+template <char Until, int32_t Next> bool CommentStep(Ctx* ctx)
 {
     JsonScanner* s = ctx->scanner;
     while (true)
     {
         if (!s->ReadChar())
             return true;
-        if (s->currentChar == '\n')
-            return Go(ctx, 1);
-    }
-}
-
-// A block comment.
-bool State27(Ctx* ctx)
-{
-    JsonScanner* s = ctx->scanner;
-    while (true)
-    {
-        if (!s->ReadChar())
-            return true;
-        if (s->currentChar == '*')
-            return Go(ctx, 28);
+        if (s->currentChar == Until)
+            return Go(ctx, Next);
     }
 }
 
@@ -374,8 +362,8 @@ const ScanStep* JsonScanner::StepTable()
         StringStep<'\'', 23, 24>,
         State24,
         State25,
-        State26,
-        State27,
+        CommentStep<'\n', 1>,
+        CommentStep<'*', 28>,
         State28,
     };
     return table;
