@@ -11,6 +11,7 @@
 #include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/VoiceUploader.h"
+#include "game/Utilities/tests/TestText.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -23,17 +24,8 @@ namespace voice_upload_tests
 {
 using System::String;
 
-std::string U(String* s)
-{
-    return s == nullptr ? "<null>" : s->ToUtf8();
-}
-
-System::ArrayOf<uint8_t>* B(const std::string& text)
-{
-    auto* array = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(text.size()));
-    std::copy(text.begin(), text.end(), array->Data());
-    return array;
-}
+using utilities_test_text::B;
+using utilities_test_text::U;
 
 // The value of a form field in a received multipart body.
 std::string Field(const std::string& body, const std::string& name)
