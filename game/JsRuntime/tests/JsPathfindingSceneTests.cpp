@@ -25,6 +25,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "game/JsRuntime/tests/StoredScene.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Threading/Thread.h"
@@ -50,6 +51,8 @@
 namespace js_pathfinding_scene_tests
 {
 using namespace Pathfinding;
+using stored_scene::ActiveObject;
+using stored_scene::AddBehaviour;
 
 void Ready(bool ok)
 {
@@ -99,10 +102,7 @@ protected:
     // A script of the pathfinding library, ready to be stored.
     static MonoScript* PathfindingScript(const char* className, const char* nameSpace = "")
     {
-        MonoScript* script = CreateObject<MonoScript>();
-        script->Init(className, nameSpace, "Pathfinding.dll", false);
-        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        return script;
+        return stored_scene::ReadyScript(className, nameSpace, "Pathfinding.dll");
     }
 
     // The bytes make() stores from the graphs it adds to a manager of its
@@ -132,25 +132,6 @@ protected:
         astar->data = ro2ded::New<GraphData>();
         astar->data->SetData(graphBytes);
         return astar;
-    }
-
-    // An active game object with its transform.
-    static GameObject* ActiveObject(const char* name, Transform*& transform)
-    {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        transform = CreateObject<Transform>();
-        go->AddComponentNoAwake(transform);
-        go->SetActive(true);
-        return go;
-    }
-
-    static MonoBehaviour* AddBehaviour(GameObject* go, MonoScript* script)
-    {
-        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
-        go->AddComponentNoAwake(behaviour);
-        behaviour->SetScript(PPtr<MonoScript>(script));
-        return behaviour;
     }
 
     // A point graph of three linked nodes at x = 0, 2, 4, as stored bytes.
