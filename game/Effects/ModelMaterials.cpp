@@ -130,11 +130,8 @@ bool ModelMaterials::IsFadeShaderName(System::String* name)
     return false;
 }
 
-void ModelMaterials::CollectMaterials()
+template <class Visit> void ModelMaterials::ForEachShadedMaterial(Visit visit)
 {
-    if (shadowMaterials == nullptr || fadeMaterials == nullptr || renderers == nullptr)
-        return;
-    System::String* marker = mm::S(kMarker);
     for (Renderer* renderer : *renderers)
     {
         if (!mm::Live(renderer))
@@ -144,16 +141,26 @@ void ModelMaterials::CollectMaterials()
             if (!mm::Live(material))
                 continue;
             DazazEngine::Shader* shader = material->get_shader();
-            if (!mm::Live(shader))
-                continue;
-            System::String* name = shader->get_name();
+            if (mm::Live(shader))
+                visit(material, shader->get_name());
+        }
+    }
+    instanced = true;
+}
+
+void ModelMaterials::CollectMaterials()
+{
+    if (shadowMaterials == nullptr || fadeMaterials == nullptr || renderers == nullptr)
+        return;
+    System::String* marker = mm::S(kMarker);
+    ForEachShadedMaterial(
+        [&](Material* material, System::String* name)
+        {
             if (name->Contains(marker))
                 shadowMaterials->Add(material);
             else if (IsFadeShaderName(name))
                 fadeMaterials->Add(material);
-        }
-    }
-    instanced = true;
+        });
 }
 
 void ModelMaterials::CollectByShaderName(System::String* shaderName)
@@ -161,20 +168,12 @@ void ModelMaterials::CollectByShaderName(System::String* shaderName)
     if (renderers == nullptr || shadowMaterials == nullptr)
         return;
     shadowMaterials->Clear();
-    for (Renderer* renderer : *renderers)
-    {
-        if (!mm::Live(renderer))
-            continue;
-        for (Material* material : *GetRendererMaterials(renderer, instanced))
+    ForEachShadedMaterial(
+        [&](Material* material, System::String* name)
         {
-            if (!mm::Live(material))
-                continue;
-            DazazEngine::Shader* shader = material->get_shader();
-            if (mm::Live(shader) && System::String::Equals(shader->get_name(), shaderName))
+            if (System::String::Equals(name, shaderName))
                 shadowMaterials->Add(material);
-        }
-    }
-    instanced = true;
+        });
 }
 
 void ModelMaterials::Clear()
