@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/VectorUtil.h"
@@ -436,12 +437,7 @@ void HsvRecolor::DefineClass(ro2ded::ClassBuilder<HsvRecolor>& c)
 
 void HsvRefreshRoutine::DefineClass(ro2ded::ClassBuilder<HsvRefreshRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "HsvRefreshRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &HsvRefreshRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &HsvRefreshRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &HsvRefreshRoutine::ResetImpl)
+    DefineEnumeratorClass(c, "HsvRefreshRoutine")
         .Implements<System::IDisposable>()
         .Override(System::IDisposable::DisposeSlot, &HsvRefreshRoutine::DisposeImpl);
 }

@@ -113,7 +113,7 @@ bool LoadAllAssetsRoutine::MoveNextImpl()
 
 void LoadAllAssetsRoutine::DefineClass(ro2ded::ClassBuilder<LoadAllAssetsRoutine>& c)
 {
-    DefineRoutine(c, "LoadAllAssetsRoutine");
+    DefineEnumeratorClass(c, "LoadAllAssetsRoutine");
 }
 
 // ---- DeferredUnloadRoutine ----
@@ -145,7 +145,7 @@ bool DeferredUnloadRoutine::MoveNextImpl()
 
 void DeferredUnloadRoutine::DefineClass(ro2ded::ClassBuilder<DeferredUnloadRoutine>& c)
 {
-    DefineRoutine(c, "DeferredUnloadRoutine");
+    DefineEnumeratorClass(c, "DeferredUnloadRoutine");
 }
 
 // ---- BundlePumpRoutine ----
@@ -197,7 +197,7 @@ bool BundlePumpRoutine::MoveNextImpl()
 
 void BundlePumpRoutine::DefineClass(ro2ded::ClassBuilder<BundlePumpRoutine>& c)
 {
-    DefineRoutine(c, "BundlePumpRoutine");
+    DefineEnumeratorClass(c, "BundlePumpRoutine");
 }
 
 namespace asset_loader_routines
@@ -462,7 +462,7 @@ bool GroupLoadRoutine::MoveNextImpl()
 
 void GroupLoadRoutine::DefineClass(ro2ded::ClassBuilder<GroupLoadRoutine>& c)
 {
-    DefineRoutine(c, "GroupLoadRoutine");
+    DefineEnumeratorClass(c, "GroupLoadRoutine");
 }
 
 // ---- AssetPumpRoutine ----
@@ -526,7 +526,7 @@ bool AssetPumpRoutine::MoveNextImpl()
 
 void AssetPumpRoutine::DefineClass(ro2ded::ClassBuilder<AssetPumpRoutine>& c)
 {
-    DefineRoutine(c, "AssetPumpRoutine");
+    DefineEnumeratorClass(c, "AssetPumpRoutine");
 }
 
 // ---- TextureFetchRoutine ----
@@ -620,7 +620,7 @@ bool TextureFetchRoutine::MoveNextImpl()
 
 void TextureFetchRoutine::DefineClass(ro2ded::ClassBuilder<TextureFetchRoutine>& c)
 {
-    DefineRoutine(c, "TextureFetchRoutine");
+    DefineEnumeratorClass(c, "TextureFetchRoutine");
 }
 
 // ---- Retrying fetches ----
@@ -855,7 +855,7 @@ void RetryingRequestRoutine::DisposeImpl()
 
 void RetryingRequestRoutine::DefineClass(ro2ded::ClassBuilder<RetryingRequestRoutine>& c)
 {
-    DefineRoutine(c, "RetryingRequestRoutine");
+    DefineEnumeratorClass(c, "RetryingRequestRoutine");
     c.Implements<System::IDisposable>().Override(System::IDisposable::DisposeSlot,
                                                  &RetryingRequestRoutine::DisposeImpl);
 }
@@ -905,7 +905,7 @@ void RetryingWwwRoutine::DisposeImpl()
 
 void RetryingWwwRoutine::DefineClass(ro2ded::ClassBuilder<RetryingWwwRoutine>& c)
 {
-    DefineRoutine(c, "RetryingWwwRoutine");
+    DefineEnumeratorClass(c, "RetryingWwwRoutine");
     c.Implements<System::IDisposable>().Override(System::IDisposable::DisposeSlot, &RetryingWwwRoutine::DisposeImpl);
 }
 
@@ -957,7 +957,7 @@ bool SendRequestRoutine::MoveNextImpl()
 
 void SendRequestRoutine::DefineClass(ro2ded::ClassBuilder<SendRequestRoutine>& c)
 {
-    DefineRoutine(c, "SendRequestRoutine");
+    DefineEnumeratorClass(c, "SendRequestRoutine");
 }
 
 // ---- Update download ----
@@ -1198,12 +1198,12 @@ bool EntryDownloadRoutine::MoveNextImpl()
 
 void UpdateDownloadRoutine::DefineClass(ro2ded::ClassBuilder<UpdateDownloadRoutine>& c)
 {
-    DefineRoutine(c, "UpdateDownloadRoutine");
+    DefineEnumeratorClass(c, "UpdateDownloadRoutine");
 }
 
 void EntryDownloadRoutine::DefineClass(ro2ded::ClassBuilder<EntryDownloadRoutine>& c)
 {
-    DefineRoutine(c, "EntryDownloadRoutine");
+    DefineEnumeratorClass(c, "EntryDownloadRoutine");
 }
 
 // ---- Package files ----
@@ -1330,7 +1330,7 @@ bool PackageDownloadRoutine::MoveNextImpl()
 
 void PackageDownloadRoutine::DefineClass(ro2ded::ClassBuilder<PackageDownloadRoutine>& c)
 {
-    DefineRoutine(c, "PackageDownloadRoutine");
+    DefineEnumeratorClass(c, "PackageDownloadRoutine");
 }
 
 // ---- Start-up content load ----
@@ -1503,7 +1503,7 @@ bool StartupRoutine::Step()
 
 void StartupRoutine::DefineClass(ro2ded::ClassBuilder<StartupRoutine>& c)
 {
-    DefineRoutine(c, "StartupRoutine");
+    DefineEnumeratorClass(c, "StartupRoutine");
 }
 
 // ---- Preloading ----
@@ -1628,7 +1628,7 @@ bool PreloadRoutine::MoveNextImpl()
 
 void PreloadRoutine::DefineClass(ro2ded::ClassBuilder<PreloadRoutine>& c)
 {
-    DefineRoutine(c, "PreloadRoutine");
+    DefineEnumeratorClass(c, "PreloadRoutine");
 }
 
 void AssetLoader::WebFetch(DazazEngine::MonoBehaviour* host, System::String* url, WwwDoneCallback* onDone,
@@ -1706,7 +1706,7 @@ bool SceneLoadRoutine::MoveNextImpl()
 
 void SceneLoadRoutine::DefineClass(ro2ded::ClassBuilder<SceneLoadRoutine>& c)
 {
-    DefineRoutine(c, "SceneLoadRoutine");
+    DefineEnumeratorClass(c, "SceneLoadRoutine");
 }
 
 void BundleSceneLoadRoutine::Fail(const char* what)
@@ -1826,7 +1826,7 @@ bool BundleSceneLoadRoutine::MoveNextImpl()
 
 void BundleSceneLoadRoutine::DefineClass(ro2ded::ClassBuilder<BundleSceneLoadRoutine>& c)
 {
-    DefineRoutine(c, "BundleSceneLoadRoutine");
+    DefineEnumeratorClass(c, "BundleSceneLoadRoutine");
 }
 
 bool SceneUnloadRoutine::MoveNextImpl()
@@ -1845,7 +1845,7 @@ bool SceneUnloadRoutine::MoveNextImpl()
 
 void SceneUnloadRoutine::DefineClass(ro2ded::ClassBuilder<SceneUnloadRoutine>& c)
 {
-    DefineRoutine(c, "SceneUnloadRoutine");
+    DefineEnumeratorClass(c, "SceneUnloadRoutine");
 }
 
 void AssetLoader::LoadScene(System::String* sceneName, int32_t mode, LoaderDoneCallback* onDone,
@@ -2030,7 +2030,7 @@ bool DownloadNowRoutine::MoveNextImpl()
 
 void DownloadNowRoutine::DefineClass(ro2ded::ClassBuilder<DownloadNowRoutine>& c)
 {
-    DefineRoutine(c, "DownloadNowRoutine");
+    DefineEnumeratorClass(c, "DownloadNowRoutine");
 }
 
 // ---- BackgroundDownloadRoutine ----
@@ -2086,7 +2086,7 @@ bool BackgroundDownloadRoutine::MoveNextImpl()
 
 void BackgroundDownloadRoutine::DefineClass(ro2ded::ClassBuilder<BackgroundDownloadRoutine>& c)
 {
-    DefineRoutine(c, "BackgroundDownloadRoutine");
+    DefineEnumeratorClass(c, "BackgroundDownloadRoutine");
 }
 
 bool AssetLoader::StartBackgroundDownload()

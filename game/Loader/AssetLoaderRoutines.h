@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Loader/AssetLoader.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -19,16 +20,6 @@ struct LoaderRoutine : System::Object
 
     System::Object* get_CurrentImpl() { return current; }
     void ResetImpl();
-
-    template <typename T> static void DefineRoutine(ro2ded::ClassBuilder<T>& c, const char* name)
-    {
-        using System::Collections::IEnumerator;
-        c.Name("Assembly-CSharp.dll", "", name)
-            .template Implements<IEnumerator>()
-            .Override(IEnumerator::MoveNextSlot, &T::MoveNextImpl)
-            .Override(IEnumerator::get_CurrentSlot, &T::get_CurrentImpl)
-            .Override(IEnumerator::ResetSlot, &T::ResetImpl);
-    }
 };
 
 // The time-outs of one attempt of a loader fetch: it fails when no byte

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Loader/ZipWorker.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
@@ -341,12 +342,7 @@ void UnzipProgressRoutine::ResetImpl()
 
 void UnzipProgressRoutine::DefineClass(ro2ded::ClassBuilder<UnzipProgressRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "UnzipProgressRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &UnzipProgressRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &UnzipProgressRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &UnzipProgressRoutine::ResetImpl)
+    DefineEnumeratorClass(c, "UnzipProgressRoutine")
         .Implements<System::IDisposable>()
         .Override(System::IDisposable::DisposeSlot, &UnzipProgressRoutine::DisposeImpl);
 }

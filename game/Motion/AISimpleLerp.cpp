@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Motion/FollowerSteps.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -68,13 +69,7 @@ void FollowerRepathRoutine::ResetImpl()
 
 void FollowerRepathRoutine::DefineClass(ro2ded::ClassBuilder<FollowerRepathRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "FollowerRepathRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &FollowerRepathRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &FollowerRepathRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &FollowerRepathRoutine::ResetImpl)
-        .Method("Dispose", &FollowerRepathRoutine::Dispose);
+    DefineEnumeratorClass(c, "FollowerRepathRoutine").Method("Dispose", &FollowerRepathRoutine::Dispose);
 }
 
 // ---- the follower ----
