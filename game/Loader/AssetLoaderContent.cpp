@@ -939,20 +939,7 @@ void AssetLoader::DownloadNow(AssetRequestGroup* group)
         AssetRequestGroup* stored = nullptr;
         if (requestGroups != nullptr && requestGroups->TryGetValue(group->bundleName, stored) && stored == group)
             requestGroups->Remove(group->bundleName);
-        for (int32_t i = 0; i < group->requests->get_Count(); ++i)
-        {
-            AssetRequest* request = group->requests->get_Item(i);
-            if (request->cancelled)
-                continue;
-            try
-            {
-                request->Fail();
-            }
-            catch (const ro2ded::ManagedException& e)
-            {
-                GameLog::LogException(e.GetException());
-            }
-        }
+        group->FailLiveRequests();
         return;
     }
     // A bundle the background walk already has in hand is not fetched twice:

@@ -233,26 +233,6 @@ void GroupLoadRoutine::Finish()
     state = 9;
 }
 
-void GroupLoadRoutine::FailAll()
-{
-    AssetRequestList* requests = group->requests;
-    for (int32_t i = 0; i < requests->get_Count(); ++i)
-    {
-        AssetRequest* request = requests->get_Item(i);
-        if (request->cancelled)
-            continue;
-        try
-        {
-            request->Fail();
-        }
-        catch (const ro2ded::ManagedException& e)
-        {
-            // The other requests still hear of the failure.
-            GameLog::LogException(e.GetException());
-        }
-    }
-}
-
 void GroupLoadRoutine::Deliver()
 {
     AssetRequestList* requests = group->requests;
@@ -301,7 +281,7 @@ bool GroupLoadRoutine::MoveNextImpl()
                 {
                     GameLog::LogError(asset_loader_routines::S(
                         "AssetLoader: the bundle " + asset_loader_routines::U(name) + " is not in the index"));
-                    FailAll();
+                    group->FailLiveRequests();
                     Finish();
                     return false;
                 }
@@ -423,7 +403,7 @@ bool GroupLoadRoutine::MoveNextImpl()
                 {
                     loader->ForgetDependent(name, closure);
                     // Callers must not wait for ever: every live request fails.
-                    FailAll();
+                    group->FailLiveRequests();
                     Finish();
                     return false;
                 }
@@ -454,7 +434,7 @@ bool GroupLoadRoutine::MoveNextImpl()
         if (state != 9)
         {
             Finish();
-            FailAll();
+            group->FailLiveRequests();
         }
         throw;
     }

@@ -77,8 +77,6 @@ struct GroupLoadRoutine : LoaderRoutine
     int32_t position = 0;
     LoadedBundle* record = nullptr;
     bool MoveNextImpl();
-    // Every live request fails; the group leaves the loads.
-    void FailAll();
     void Finish();
     void Deliver();
     static void DefineClass(ro2ded::ClassBuilder<GroupLoadRoutine>& c);
