@@ -11,6 +11,23 @@ inline constexpr char kUtilityTestsRuntime[] = "gameutilities_tests";
 // A script world per test that leaves no game object behind.
 using UtilityWorldTest = ScriptWorldTest<kUtilityTestsRuntime>;
 
+// A time manager in its slot; its clock is the process's, which a
+// ScriptedClock scripts.
+inline TimeManager* StartTimeManager()
+{
+    TimeManager* time = CreateObject<TimeManager>();
+    time->Reset();
+    time->ResetTime(true);
+    SetManagerPtrInContext(kTimeManager, time);
+    return time;
+}
+
+inline void StopTimeManager(TimeManager* time)
+{
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    ::Object::Delete(time);
+}
+
 // The same with a time manager in its slot over a scripted clock, half a
 // second in: Advance(seconds) is one frame that much later.
 class TimedUtilityWorldTest : public UtilityWorldTest
@@ -19,17 +36,13 @@ protected:
     void SetUp() override
     {
         UtilityWorldTest::SetUp();
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, m_Time);
+        m_Time = StartTimeManager();
         Advance(0.5);
     }
     void TearDown() override
     {
         UtilityWorldTest::TearDown();
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        ::Object::Delete(m_Time);
+        StopTimeManager(m_Time);
     }
     void Advance(double seconds)
     {
