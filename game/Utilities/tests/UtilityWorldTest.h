@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "managed/engine/Transform.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/ScriptWorldTest.h"
 #include "tests/support/ScriptedClock.h"
@@ -10,6 +11,25 @@ inline constexpr char kUtilityTestsRuntime[] = "gameutilities_tests";
 
 // A script world per test that leaves no game object behind.
 using UtilityWorldTest = ScriptWorldTest<kUtilityTestsRuntime>;
+
+// The same with the helpers that build small scenes of components.
+class ComponentWorldTest : public UtilityWorldTest
+{
+public:
+    // A new game object of the name, a child of parent when one is given.
+    static DazazEngine::GameObject* Make(const char* name, DazazEngine::GameObject* parent = nullptr)
+    {
+        auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New(name));
+        if (parent != nullptr)
+            go->get_transform()->TransformSetParent(parent->get_transform());
+        return go;
+    }
+    // A component of type T added to the game object.
+    template <typename T> static T* Add(DazazEngine::GameObject* go)
+    {
+        return ro2ded::As<T>(go->GameObjectAddComponent(System::Type::Of<T>()));
+    }
+};
 
 // A time manager in its slot; its clock is the process's, which a
 // ScriptedClock scripts.
