@@ -59,6 +59,18 @@ void DeleteLogged(String* path)
     }
 }
 
+// A stored or fetched record's text as a JSON object; false, with a line
+// naming the record, for anything else.
+bool ParseRecord(rapidjson::Document& document, String* text, const char* what)
+{
+    const std::string json = U(text);
+    document.Parse(json.c_str(), json.size());
+    if (!document.HasParseError() && document.IsObject())
+        return true;
+    GameLog::LogError(S("AssetLoader: the " + std::string(what) + " is not valid JSON"));
+    return false;
+}
+
 // A manifest or an index from the server; a failure is the loader's error.
 void FetchListing(AssetLoader* loader, String* url, WebRequestDoneCallback* onDone)
 {
@@ -108,13 +120,8 @@ System::String* VersionInfo::ToJson()
 VersionInfo* VersionInfo::FromJson(System::String* text)
 {
     rapidjson::Document document;
-    const std::string json = asset_loader_content::U(text);
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject())
-    {
-        GameLog::LogError(asset_loader_content::S("AssetLoader: the version record is not valid JSON"));
+    if (!asset_loader_content::ParseRecord(document, text, "version record"))
         return nullptr;
-    }
     auto* info = ro2ded::New<VersionInfo>();
     // A number the record gives must be a whole one in its range: one read
     // as another (a cut to 32 bits, a fraction, 1e30 as 0) would name a
@@ -227,13 +234,8 @@ System::String* PackageManifest::FileNameOf(int64_t packageRevision)
 PackageManifest* PackageManifest::FromJson(System::String* text)
 {
     rapidjson::Document document;
-    const std::string json = asset_loader_content::U(text);
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject())
-    {
-        GameLog::LogError(asset_loader_content::S("AssetLoader: the package manifest is not valid JSON"));
+    if (!asset_loader_content::ParseRecord(document, text, "package manifest"))
         return nullptr;
-    }
     auto* manifest = ro2ded::New<PackageManifest>();
     auto revision = document.FindMember("packageRevision");
     if (revision != document.MemberEnd() && revision->value.IsInt64())
