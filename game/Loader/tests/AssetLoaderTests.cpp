@@ -1199,6 +1199,20 @@ protected:
         return RunUntil([&] { return !Events().empty(); }, 3000);
     }
 
+    // A retrying GET of the path on the content double, no delay between
+    // its attempts; maxBytes 0 keeps the download handler's own limit.
+    void StartRequest(const std::string& path, int32_t attempts, WebRequestDoneCallback* onDone,
+                      LoaderTextCallback* onError, int64_t maxBytes = 0)
+    {
+        auto* routine = ro2ded::New<RetryingRequestRoutine>();
+        routine->url = S(m_Server.Url(path));
+        routine->maxAttempts = attempts;
+        routine->maxBytes = maxBytes;
+        routine->onDone = onDone;
+        routine->onError = onError;
+        m_Loader->StartRoutine(routine);
+    }
+
     // The server answers route with body; the entry is the background
     // list's one bundle, and the loader's background queue is built.
     void ListForBackground(BundleEntry* entry, const std::string& route, const std::vector<uint8_t>& body)
@@ -1269,14 +1283,11 @@ TEST_F(AssetLoaderFetchTest, TheRetryingWebRequestTreatsAnErrorPageAsAFailedAtte
     m_Server.Route("/broken", page);
     for (const char* path : {"/manifest", "/broken"})
     {
-        auto* routine = ro2ded::New<RetryingRequestRoutine>();
-        routine->url = S(m_Server.Url(path));
-        routine->maxAttempts = 2;
-        routine->onDone = WebRequestDoneCallback::FromLambda(
-            [](DazazEngine::Networking::DazazWebRequest* request)
-            { Events().push_back("done:" + U(request->get_downloadHandler()->get_text())); });
-        routine->onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
-        m_Loader->StartRoutine(routine);
+        StartRequest(path, 2,
+                     WebRequestDoneCallback::FromLambda(
+                         [](DazazEngine::Networking::DazazWebRequest* request)
+                         { Events().push_back("done:" + U(request->get_downloadHandler()->get_text())); }),
+                     LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }));
     }
     LogCapture log;
     ASSERT_TRUE(RunUntil([&] { return Events().size() == 2; }, 3000));
@@ -1341,11 +1352,7 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
             AssetLoader::WebFetch(m_Loader, S(m_Server.Url(c.path)), nullptr, onError, 2, 0.0f);
         else
         {
-            auto* routine = ro2ded::New<RetryingRequestRoutine>();
-            routine->url = S(m_Server.Url(c.path));
-            routine->maxAttempts = 2;
-            routine->onError = onError;
-            m_Loader->StartRoutine(routine);
+            StartRequest(c.path, 2, nullptr, onError);
         }
         // Two attempts of at most 30 s each, and a few frames more. A
         // trickle's frames are long enough in real time for a few of its
@@ -1372,14 +1379,10 @@ TEST_F(AssetLoaderFetchTest, ABodyPastTheFetchsLimitIsAFailedAttemptWithALine)
 {
     m_Server.Route("/big", std::string(1000, 'b'));
     LogCapture log;
-    auto* routine = ro2ded::New<RetryingRequestRoutine>();
-    routine->url = S(m_Server.Url("/big"));
-    routine->maxAttempts = 1;
-    routine->maxBytes = 95;
-    routine->onDone = WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
-                                                         { Events().push_back("done"); });
-    routine->onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
-    m_Loader->StartRoutine(routine);
+    StartRequest("/big", 1,
+                 WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
+                                                    { Events().push_back("done"); }),
+                 LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }), 95);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Events(),
               (std::vector<std::string>{"error:Cannot fetch " + m_Server.Url("/big") + ": Unable to write data"}));
@@ -1402,13 +1405,10 @@ TEST_F(AssetLoaderFetchTest, RunningOutOfMemoryOnTheFetchedBytesIsReportedAsTheF
                                   onError, 1, 0.0f);
         else
         {
-            auto* routine = ro2ded::New<RetryingRequestRoutine>();
-            routine->url = S(m_Server.Url("/index"));
-            routine->maxAttempts = 1;
-            routine->onDone = WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
-                                                                 { throw std::bad_alloc(); });
-            routine->onError = onError;
-            m_Loader->StartRoutine(routine);
+            StartRequest("/index", 1,
+                         WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
+                                                            { throw std::bad_alloc(); }),
+                         onError);
         }
         ASSERT_TRUE(Settled()) << www;
         EXPECT_EQ(Events(), (std::vector<std::string>{"error:Cannot fetch " + m_Server.Url("/index") +
