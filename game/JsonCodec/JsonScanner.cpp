@@ -142,6 +142,11 @@ template <bool Point, bool Exponent> bool DigitRun(Ctx* ctx)
     }
 }
 
+// The three runs, as the state table names them.
+constexpr auto IntegerDigits = DigitRun<true, true>;
+constexpr auto FractionDigits = DigitRun<false, true>;
+constexpr auto ExponentDigits = DigitRun<false, false>;
+
 // After a leading zero: a digit rejects.
 bool State4(Ctx* ctx)
 {
@@ -339,12 +344,12 @@ const ScanStep* JsonScanner::StepTable()
     static const ScanStep table[kStateCount] = {
         State1,
         State2,
-        DigitRun<true, true>,
+        IntegerDigits,
         State4,
         State5,
-        DigitRun<false, true>,
+        FractionDigits,
         State7,
-        DigitRun<false, false>,
+        ExponentDigits,
         LiteralStep<'r', 10, false>,
         LiteralStep<'u', 11, false>,
         LiteralStep<'e', 1, true>,

@@ -72,7 +72,7 @@ float AIPath::TrySearchPath()
 
 void AIPath::SearchPathImpl()
 {
-    follower_steps::SearchFrom(*this, GetFeetPosition());
+    follower_steps::SearchFrom(*this, [this] { return GetFeetPosition(); });
 }
 
 void AIPath::OnPathCompleteImpl(Path* p)

@@ -111,10 +111,12 @@ float AISimpleLerp::TrySearchPath()
 
 void AISimpleLerp::ForceSearchPathImpl()
 {
-    Vector3 start = GetFeetPosition();
-    if (path != nullptr && path->vectorPath != nullptr && path->vectorPath->get_Count() > 1)
-        start = path->vectorPath->get_Item(std::clamp(waypointIndex, 0, path->vectorPath->get_Count() - 1));
-    follower_steps::SearchFrom(*this, start);
+    follower_steps::SearchFrom(*this, [this] {
+        Vector3 start = GetFeetPosition();
+        if (path != nullptr && path->vectorPath != nullptr && path->vectorPath->get_Count() > 1)
+            start = path->vectorPath->get_Item(std::clamp(waypointIndex, 0, path->vectorPath->get_Count() - 1));
+        return start;
+    });
 }
 
 void AISimpleLerp::OnPathCompleteImpl(Path* p)

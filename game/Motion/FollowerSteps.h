@@ -55,15 +55,18 @@ template <class Follower> float TrySearchPath(Follower& follower)
     return std::max(0.0f, follower.repathInterval - elapsed);
 }
 
-// A search asked for now, from start to the target: one needs a target, the
-// interval counts from here and no other search starts until it ends.
-template <class Follower> void SearchFrom(Follower& follower, DazazEngine::Vector3 start)
+// A search asked for now, from the start startOf() gives to the target: one
+// needs a target (checked before anything else is asked), the interval
+// counts from here and no other search starts until it ends.
+template <class Follower, class StartOf> void SearchFrom(Follower& follower, StartOf&& startOf)
 {
     if (follower.target == nullptr)
         ro2ded::RaiseInvalidOperationException("The follower has no target to search a path to");
     follower.lastRepathTime = DazazEngine::Time::get_time();
+    const DazazEngine::Vector3 end = follower.target->TransformGetPosition();
+    const DazazEngine::Vector3 start = startOf();
     follower.repathAllowed = false;
-    ro2ded::NullCheck(follower.seeker)->StartPath(start, follower.target->TransformGetPosition(), nullptr, -1);
+    ro2ded::NullCheck(follower.seeker)->StartPath(start, end, nullptr, -1);
 }
 
 // A finished search: only start-to-end paths are taken. The follower claims
