@@ -9,35 +9,36 @@
 
 namespace ZlibCodec
 {
-std::vector<uint8_t> Compress(const uint8_t* data, size_t size, int level)
+namespace
 {
-    z_stream z{};
-    deflateInit(&z, level);
-    std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(size)));
+// Deflates all of data with the initialised stream, then ends it. The
+// stream's bound plus slack holds the whole result, so one call finishes.
+std::vector<uint8_t> DeflateWhole(z_stream& z, const uint8_t* data, size_t size, size_t slack)
+{
+    std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(size)) + slack);
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = static_cast<uInt>(size);
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
-    // The bound holds the whole result, so one call finishes.
     deflate(&z, Z_FINISH);
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
+}
+} // namespace
+
+std::vector<uint8_t> Compress(const uint8_t* data, size_t size, int level)
+{
+    z_stream z{};
+    deflateInit(&z, level);
+    return DeflateWhole(z, data, size, 0);
 }
 
 std::vector<uint8_t> CompressRaw(const uint8_t* data, size_t size, int level)
 {
     z_stream z{};
     deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(size)) + 16);
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
+    return DeflateWhole(z, data, size, 16);
 }
 
 bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, std::string& error)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "game/Utilities/VectorUtil.h"
@@ -130,11 +131,8 @@ bool ModelMaterials::IsFadeShaderName(System::String* name)
     return false;
 }
 
-void ModelMaterials::CollectMaterials()
+template <class Visit> void ModelMaterials::ForEachShadedMaterial(Visit visit)
 {
-    if (shadowMaterials == nullptr || fadeMaterials == nullptr || renderers == nullptr)
-        return;
-    System::String* marker = mm::S(kMarker);
     for (Renderer* renderer : *renderers)
     {
         if (!mm::Live(renderer))
@@ -144,16 +142,26 @@ void ModelMaterials::CollectMaterials()
             if (!mm::Live(material))
                 continue;
             DazazEngine::Shader* shader = material->get_shader();
-            if (!mm::Live(shader))
-                continue;
-            System::String* name = shader->get_name();
+            if (mm::Live(shader))
+                visit(material, shader->get_name());
+        }
+    }
+    instanced = true;
+}
+
+void ModelMaterials::CollectMaterials()
+{
+    if (shadowMaterials == nullptr || fadeMaterials == nullptr || renderers == nullptr)
+        return;
+    System::String* marker = mm::S(kMarker);
+    ForEachShadedMaterial(
+        [&](Material* material, System::String* name)
+        {
             if (name->Contains(marker))
                 shadowMaterials->Add(material);
             else if (IsFadeShaderName(name))
                 fadeMaterials->Add(material);
-        }
-    }
-    instanced = true;
+        });
 }
 
 void ModelMaterials::CollectByShaderName(System::String* shaderName)
@@ -161,20 +169,12 @@ void ModelMaterials::CollectByShaderName(System::String* shaderName)
     if (renderers == nullptr || shadowMaterials == nullptr)
         return;
     shadowMaterials->Clear();
-    for (Renderer* renderer : *renderers)
-    {
-        if (!mm::Live(renderer))
-            continue;
-        for (Material* material : *GetRendererMaterials(renderer, instanced))
+    ForEachShadedMaterial(
+        [&](Material* material, System::String* name)
         {
-            if (!mm::Live(material))
-                continue;
-            DazazEngine::Shader* shader = material->get_shader();
-            if (mm::Live(shader) && System::String::Equals(shader->get_name(), shaderName))
+            if (System::String::Equals(name, shaderName))
                 shadowMaterials->Add(material);
-        }
-    }
-    instanced = true;
+        });
 }
 
 void ModelMaterials::Clear()
@@ -437,12 +437,7 @@ void HsvRecolor::DefineClass(ro2ded::ClassBuilder<HsvRecolor>& c)
 
 void HsvRefreshRoutine::DefineClass(ro2ded::ClassBuilder<HsvRefreshRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "HsvRefreshRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &HsvRefreshRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &HsvRefreshRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &HsvRefreshRoutine::ResetImpl)
+    DefineEnumeratorClass(c, "HsvRefreshRoutine")
         .Implements<System::IDisposable>()
         .Override(System::IDisposable::DisposeSlot, &HsvRefreshRoutine::DisposeImpl);
 }

@@ -88,6 +88,9 @@ struct ModelMaterials : System::Object
 
 private:
     static Registry* TheRegistry();
+    // Visits each live material with a live shader on the live renderers,
+    // with the shader's name; their materials are instanced from then on.
+    template <class Visit> void ForEachShadedMaterial(Visit visit);
 };
 
 // Recolours its renderer's material by three hue/saturation/value channels,

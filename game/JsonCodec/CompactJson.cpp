@@ -215,84 +215,70 @@ struct Parser
         return ro2ded::Box(real);
     }
 
-    Object* ReadObject(bool& success)
+    // The members of an object or the items of an array, up to closer;
+    // commas anywhere between are passed over. readMember reads one and
+    // says whether it could.
+    template <class ReadMember> bool ReadMembers(int32_t closer, ReadMember readMember)
     {
         if (++depth > CompactJson::kMaxDepth)
-        {
-            success = false;
-            return nullptr;
-        }
-        Hashtable* table = ro2ded::New<Hashtable>();
+            return false;
         TakeToken();
         while (true)
         {
-            switch (PeekToken())
+            const int32_t next = PeekToken();
+            if (next == kNone)
+                return false;
+            if (next == kComma)
             {
-            case kNone:
-                success = false;
-                return nullptr;
-            case kComma:
                 TakeToken();
                 continue;
-            case kCloseBrace:
+            }
+            if (next == closer)
+            {
                 TakeToken();
                 --depth;
-                return table;
-            default:
-                break;
+                return true;
             }
-            String* name = ReadQuoted();
-            if (name == nullptr || TakeToken() != kColon)
-            {
-                success = false;
-                return nullptr;
-            }
-            bool valueOk = true;
-            Object* value = ReadValue(valueOk);
-            if (!valueOk)
-            {
-                success = false;
-                return nullptr;
-            }
-            table->set_Item(name, value);
+            if (!readMember())
+                return false;
         }
+    }
+
+    Object* ReadObject(bool& success)
+    {
+        Hashtable* table = ro2ded::New<Hashtable>();
+        const bool read = ReadMembers(kCloseBrace,
+                                      [&]
+                                      {
+                                          String* name = ReadQuoted();
+                                          if (name == nullptr || TakeToken() != kColon)
+                                              return false;
+                                          bool valueOk = true;
+                                          Object* value = ReadValue(valueOk);
+                                          if (valueOk)
+                                              table->set_Item(name, value);
+                                          return valueOk;
+                                      });
+        if (!read)
+            success = false;
+        return read ? table : nullptr;
     }
 
     Object* ReadArray(bool& success)
     {
-        if (++depth > CompactJson::kMaxDepth)
-        {
-            success = false;
-            return nullptr;
-        }
         ArrayList* list = ro2ded::New<ArrayList>();
-        TakeToken();
-        while (true)
-        {
-            switch (PeekToken())
-            {
-            case kNone:
-                success = false;
-                return nullptr;
-            case kComma:
-                TakeToken();
-                continue;
-            case kCloseBracket:
-                TakeToken();
-                --depth;
-                return list;
-            default:
-                break;
-            }
-            bool valueOk = true;
-            Object* value = ReadValue(valueOk);
-            if (!valueOk)
-            {
-                success = false;
-                return nullptr;
-            }
-            list->Add(value);
-        }
+        const bool read = ReadMembers(kCloseBracket,
+                                      [&]
+                                      {
+                                          bool valueOk = true;
+                                          Object* value = ReadValue(valueOk);
+                                          if (valueOk)
+                                              list->Add(value);
+                                          return valueOk;
+                                      });
+        if (!read)
+            success = false;
+        return read ? list : nullptr;
     }
 
     Object* ReadValue(bool& success)

@@ -101,23 +101,34 @@ bool State2(Ctx* ctx)
     return false;
 }
 
-// The end of a number at a blank (consumed) or a closer (scanned again).
-bool EndNumber(Ctx* ctx, int32_t c, bool& handled)
+// What may follow a number's digits: its end at a blank (consumed) or a
+// closer (scanned again), a decimal point where Point allows one, an
+// exponent letter where Exponent does.
+bool AfterDigits(Ctx* ctx, int32_t c, bool point, bool exponent)
 {
-    handled = true;
+    JsonScanner* s = ctx->scanner;
     if (IsBlank(c))
         return YieldGo(ctx, 1);
     if (JsonScanner::IsCloserUnit(c))
     {
-        ctx->scanner->PushBack();
+        s->PushBack();
         return YieldGo(ctx, 1);
     }
-    handled = false;
+    if (point && c == '.')
+    {
+        s->Append(c);
+        return Go(ctx, 5);
+    }
+    if (exponent && (c == 'e' || c == 'E'))
+    {
+        s->Append(c);
+        return Go(ctx, 7);
+    }
     return false;
 }
 
-// Integer digits.
-bool State3(Ctx* ctx)
+// A run of digits: integer (3), fraction (6) or exponent (8) digits.
+template <bool Point, bool Exponent> bool DigitRun(Ctx* ctx)
 {
     JsonScanner* s = ctx->scanner;
     while (true)
@@ -125,50 +136,23 @@ bool State3(Ctx* ctx)
         if (!s->ReadChar())
             return true;
         int32_t c = s->currentChar;
-        if (IsDigit(c))
-        {
-            s->Append(c);
-            continue;
-        }
-        bool handled;
-        bool accepted = EndNumber(ctx, c, handled);
-        if (handled)
-            return accepted;
-        if (c == '.')
-        {
-            s->Append(c);
-            return Go(ctx, 5);
-        }
-        if (c == 'e' || c == 'E')
-        {
-            s->Append(c);
-            return Go(ctx, 7);
-        }
-        return false;
+        if (!IsDigit(c))
+            return AfterDigits(ctx, c, Point, Exponent);
+        s->Append(c);
     }
 }
+
+// The three runs, as the state table names them.
+constexpr auto IntegerDigits = DigitRun<true, true>;
+constexpr auto FractionDigits = DigitRun<false, true>;
+constexpr auto ExponentDigits = DigitRun<false, false>;
 
 // After a leading zero: a digit rejects.
 bool State4(Ctx* ctx)
 {
     JsonScanner* s = ctx->scanner;
     s->ReadChar();
-    int32_t c = s->currentChar;
-    bool handled;
-    bool accepted = EndNumber(ctx, c, handled);
-    if (handled)
-        return accepted;
-    if (c == '.')
-    {
-        s->Append(c);
-        return Go(ctx, 5);
-    }
-    if (c == 'e' || c == 'E')
-    {
-        s->Append(c);
-        return Go(ctx, 7);
-    }
-    return false;
+    return AfterDigits(ctx, s->currentChar, true, true);
 }
 
 // After the decimal point.
@@ -182,33 +166,6 @@ bool State5(Ctx* ctx)
     return Go(ctx, 6);
 }
 
-// Fraction digits.
-bool State6(Ctx* ctx)
-{
-    JsonScanner* s = ctx->scanner;
-    while (true)
-    {
-        if (!s->ReadChar())
-            return true;
-        int32_t c = s->currentChar;
-        if (IsDigit(c))
-        {
-            s->Append(c);
-            continue;
-        }
-        bool handled;
-        bool accepted = EndNumber(ctx, c, handled);
-        if (handled)
-            return accepted;
-        if (c == 'e' || c == 'E')
-        {
-            s->Append(c);
-            return Go(ctx, 7);
-        }
-        return false;
-    }
-}
-
 // After the exponent letter.
 bool State7(Ctx* ctx)
 {
@@ -219,26 +176,6 @@ bool State7(Ctx* ctx)
         return false;
     s->Append(c);
     return Go(ctx, 8);
-}
-
-// Exponent digits.
-bool State8(Ctx* ctx)
-{
-    JsonScanner* s = ctx->scanner;
-    while (true)
-    {
-        if (!s->ReadChar())
-            return true;
-        int32_t c = s->currentChar;
-        if (IsDigit(c))
-        {
-            s->Append(c);
-            continue;
-        }
-        bool handled;
-        bool accepted = EndNumber(ctx, c, handled);
-        return handled && accepted;
-    }
 }
 
 // One letter of a literal: the next state, or the literal's token.
@@ -366,29 +303,17 @@ bool State25(Ctx* ctx)
     return false;
 }
 
-// A line comment.
-bool State26(Ctx* ctx)
+// Comment text up to Until: a line comment's end of line (state 26), a
+// block comment's '*' (state 27).
+template <char Until, int32_t Next> bool CommentStep(Ctx* ctx)
 {
     JsonScanner* s = ctx->scanner;
     while (true)
     {
         if (!s->ReadChar())
             return true;
-        if (s->currentChar == '\n')
-            return Go(ctx, 1);
-    }
-}
-
-// A block comment.
-bool State27(Ctx* ctx)
-{
-    JsonScanner* s = ctx->scanner;
-    while (true)
-    {
-        if (!s->ReadChar())
-            return true;
-        if (s->currentChar == '*')
-            return Go(ctx, 28);
+        if (s->currentChar == Until)
+            return Go(ctx, Next);
     }
 }
 
@@ -419,12 +344,12 @@ const ScanStep* JsonScanner::StepTable()
     static const ScanStep table[kStateCount] = {
         State1,
         State2,
-        State3,
+        IntegerDigits,
         State4,
         State5,
-        State6,
+        FractionDigits,
         State7,
-        State8,
+        ExponentDigits,
         LiteralStep<'r', 10, false>,
         LiteralStep<'u', 11, false>,
         LiteralStep<'e', 1, true>,
@@ -442,8 +367,8 @@ const ScanStep* JsonScanner::StepTable()
         StringStep<'\'', 23, 24>,
         State24,
         State25,
-        State26,
-        State27,
+        CommentStep<'\n', 1>,
+        CommentStep<'*', 28>,
         State28,
     };
     return table;

@@ -32,9 +32,9 @@ namespace asset_loader
 {
 using System::String;
 
+using loader_text::Live;
 using loader_text::S;
 using loader_text::U;
-using loader_text::Live;
 
 System::Type* TypeOrObject(System::Type* type)
 {
@@ -187,6 +187,24 @@ bool AssetRequestGroup::HasLiveRequests()
         if (!requests->get_Item(i)->cancelled)
             return true;
     return false;
+}
+
+void AssetRequestGroup::FailLiveRequests()
+{
+    for (int32_t i = 0; i < requests->get_Count(); ++i)
+    {
+        AssetRequest* request = requests->get_Item(i);
+        if (request->cancelled)
+            continue;
+        try
+        {
+            request->Fail();
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            GameLog::LogException(e.GetException());
+        }
+    }
 }
 
 void AssetRequestGroup::DefineClass(ro2ded::ClassBuilder<AssetRequestGroup>& c)

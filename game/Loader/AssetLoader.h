@@ -153,6 +153,9 @@ struct AssetRequestGroup : System::Object
                       AssetFailedCallback* onFailed);
     void RemoveRequest(AssetRequest* request);
     bool HasLiveRequests();
+    // Every request not cancelled fails; a failure callback that throws is
+    // logged, and the other requests still hear of the failure.
+    void FailLiveRequests();
 
     static void DefineClass(ro2ded::ClassBuilder<AssetRequestGroup>& c);
 };

@@ -58,6 +58,26 @@ void DeleteLogged(String* path)
         GameLog::Log(asset_loader_content::S("AssetLoader: deleted " + asset_loader_content::U(path)));
     }
 }
+
+// A stored or fetched record's text as a JSON object; false, with a line
+// naming the record, for anything else.
+bool ParseRecord(rapidjson::Document& document, String* text, const char* what)
+{
+    const std::string json = U(text);
+    document.Parse(json.c_str(), json.size());
+    if (!document.HasParseError() && document.IsObject())
+        return true;
+    GameLog::LogError(S("AssetLoader: the " + std::string(what) + " is not valid JSON"));
+    return false;
+}
+
+// A manifest or an index from the server; a failure is the loader's error.
+void FetchListing(AssetLoader* loader, String* url, WebRequestDoneCallback* onDone)
+{
+    loader->StartRoutine(RetryingRequestRoutine::ForLoader(
+        url, RetryingRequestRoutine::kMaxListingBytes, onDone,
+        LoaderTextCallback::FromLambda([loader](String* text) { loader->ReportError(text); })));
+}
 } // namespace asset_loader_content
 
 // ---- Records ----
@@ -100,13 +120,8 @@ System::String* VersionInfo::ToJson()
 VersionInfo* VersionInfo::FromJson(System::String* text)
 {
     rapidjson::Document document;
-    const std::string json = asset_loader_content::U(text);
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject())
-    {
-        GameLog::LogError(asset_loader_content::S("AssetLoader: the version record is not valid JSON"));
+    if (!asset_loader_content::ParseRecord(document, text, "version record"))
         return nullptr;
-    }
     auto* info = ro2ded::New<VersionInfo>();
     // A number the record gives must be a whole one in its range: one read
     // as another (a cut to 32 bits, a fraction, 1e30 as 0) would name a
@@ -219,13 +234,8 @@ System::String* PackageManifest::FileNameOf(int64_t packageRevision)
 PackageManifest* PackageManifest::FromJson(System::String* text)
 {
     rapidjson::Document document;
-    const std::string json = asset_loader_content::U(text);
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject())
-    {
-        GameLog::LogError(asset_loader_content::S("AssetLoader: the package manifest is not valid JSON"));
+    if (!asset_loader_content::ParseRecord(document, text, "package manifest"))
         return nullptr;
-    }
     auto* manifest = ro2ded::New<PackageManifest>();
     auto revision = document.FindMember("packageRevision");
     if (revision != document.MemberEnd() && revision->value.IsInt64())
@@ -392,16 +402,11 @@ bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)
                                 asset_loader_content::U(PackageManifest::FileNameOf(remote->packageRevision)));
     GameLog::Log(System::String::Concat(asset_loader_content::S("AssetLoader: package manifest from "), url));
     AssetLoader* self = this;
-    auto* fetch = ro2ded::New<RetryingRequestRoutine>();
-    fetch->url = url;
-    fetch->maxAttempts = 3;
-    fetch->retryDelay = 2.0f;
-    fetch->maxBytes = RetryingRequestRoutine::kMaxListingBytes;
-    fetch->onDone = WebRequestDoneCallback::FromLambda(
-        [self, callback](DazazEngine::Networking::DazazWebRequest* request)
-        { self->OnRemotePackageManifest(request->get_downloadHandler()->get_text(), callback); });
-    fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); });
-    StartRoutine(fetch);
+    asset_loader_content::FetchListing(
+        this, url,
+        WebRequestDoneCallback::FromLambda(
+            [self, callback](DazazEngine::Networking::DazazWebRequest* request)
+            { self->OnRemotePackageManifest(request->get_downloadHandler()->get_text(), callback); }));
     return false;
 }
 
@@ -502,19 +507,14 @@ void AssetLoader::StartIndexCheck(LoaderDoneCallback* done)
         asset_loader_content::U(serverUrl) + kIndexPath +
         asset_loader_content::U(BundleIndex::CompressedIndexFileNameOf(remoteVersion->indexRevision)));
     AssetLoader* self = this;
-    auto* fetch = ro2ded::New<RetryingRequestRoutine>();
-    fetch->url = url;
-    fetch->maxAttempts = 3;
-    fetch->retryDelay = 2.0f;
-    fetch->maxBytes = RetryingRequestRoutine::kMaxListingBytes;
-    fetch->onDone = WebRequestDoneCallback::FromLambda(
-        [self, done](DazazEngine::Networking::DazazWebRequest* request)
-        {
-            DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
-            self->OnRemoteIndex(handler != nullptr ? handler->get_data() : nullptr, done);
-        });
-    fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->ReportError(text); });
-    StartRoutine(fetch);
+    asset_loader_content::FetchListing(
+        this, url,
+        WebRequestDoneCallback::FromLambda(
+            [self, done](DazazEngine::Networking::DazazWebRequest* request)
+            {
+                DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+                self->OnRemoteIndex(handler != nullptr ? handler->get_data() : nullptr, done);
+            }));
 }
 
 void AssetLoader::OnRemoteIndex(System::ArrayOf<uint8_t>* bytes, LoaderDoneCallback* done)
@@ -941,20 +941,7 @@ void AssetLoader::DownloadNow(AssetRequestGroup* group)
         AssetRequestGroup* stored = nullptr;
         if (requestGroups != nullptr && requestGroups->TryGetValue(group->bundleName, stored) && stored == group)
             requestGroups->Remove(group->bundleName);
-        for (int32_t i = 0; i < group->requests->get_Count(); ++i)
-        {
-            AssetRequest* request = group->requests->get_Item(i);
-            if (request->cancelled)
-                continue;
-            try
-            {
-                request->Fail();
-            }
-            catch (const ro2ded::ManagedException& e)
-            {
-                GameLog::LogException(e.GetException());
-            }
-        }
+        group->FailLiveRequests();
         return;
     }
     // A bundle the background walk already has in hand is not fetched twice:

@@ -32,9 +32,9 @@ namespace asset_loader_routines
 {
 using System::String;
 
+using loader_text::Live;
 using loader_text::S;
 using loader_text::U;
-using loader_text::Live;
 
 bool IsDone(DazazEngine::AsyncOperation* operation)
 {
@@ -113,7 +113,7 @@ bool LoadAllAssetsRoutine::MoveNextImpl()
 
 void LoadAllAssetsRoutine::DefineClass(ro2ded::ClassBuilder<LoadAllAssetsRoutine>& c)
 {
-    DefineRoutine(c, "LoadAllAssetsRoutine");
+    DefineEnumeratorClass(c, "LoadAllAssetsRoutine");
 }
 
 // ---- DeferredUnloadRoutine ----
@@ -145,7 +145,7 @@ bool DeferredUnloadRoutine::MoveNextImpl()
 
 void DeferredUnloadRoutine::DefineClass(ro2ded::ClassBuilder<DeferredUnloadRoutine>& c)
 {
-    DefineRoutine(c, "DeferredUnloadRoutine");
+    DefineEnumeratorClass(c, "DeferredUnloadRoutine");
 }
 
 // ---- BundlePumpRoutine ----
@@ -197,7 +197,7 @@ bool BundlePumpRoutine::MoveNextImpl()
 
 void BundlePumpRoutine::DefineClass(ro2ded::ClassBuilder<BundlePumpRoutine>& c)
 {
-    DefineRoutine(c, "BundlePumpRoutine");
+    DefineEnumeratorClass(c, "BundlePumpRoutine");
 }
 
 namespace asset_loader_routines
@@ -231,26 +231,6 @@ void GroupLoadRoutine::Finish()
         stored == group)
         loader->requestGroups->Remove(group->bundleName);
     state = 9;
-}
-
-void GroupLoadRoutine::FailAll()
-{
-    AssetRequestList* requests = group->requests;
-    for (int32_t i = 0; i < requests->get_Count(); ++i)
-    {
-        AssetRequest* request = requests->get_Item(i);
-        if (request->cancelled)
-            continue;
-        try
-        {
-            request->Fail();
-        }
-        catch (const ro2ded::ManagedException& e)
-        {
-            // The other requests still hear of the failure.
-            GameLog::LogException(e.GetException());
-        }
-    }
 }
 
 void GroupLoadRoutine::Deliver()
@@ -301,7 +281,7 @@ bool GroupLoadRoutine::MoveNextImpl()
                 {
                     GameLog::LogError(asset_loader_routines::S(
                         "AssetLoader: the bundle " + asset_loader_routines::U(name) + " is not in the index"));
-                    FailAll();
+                    group->FailLiveRequests();
                     Finish();
                     return false;
                 }
@@ -423,7 +403,7 @@ bool GroupLoadRoutine::MoveNextImpl()
                 {
                     loader->ForgetDependent(name, closure);
                     // Callers must not wait for ever: every live request fails.
-                    FailAll();
+                    group->FailLiveRequests();
                     Finish();
                     return false;
                 }
@@ -454,7 +434,7 @@ bool GroupLoadRoutine::MoveNextImpl()
         if (state != 9)
         {
             Finish();
-            FailAll();
+            group->FailLiveRequests();
         }
         throw;
     }
@@ -462,7 +442,7 @@ bool GroupLoadRoutine::MoveNextImpl()
 
 void GroupLoadRoutine::DefineClass(ro2ded::ClassBuilder<GroupLoadRoutine>& c)
 {
-    DefineRoutine(c, "GroupLoadRoutine");
+    DefineEnumeratorClass(c, "GroupLoadRoutine");
 }
 
 // ---- AssetPumpRoutine ----
@@ -526,7 +506,7 @@ bool AssetPumpRoutine::MoveNextImpl()
 
 void AssetPumpRoutine::DefineClass(ro2ded::ClassBuilder<AssetPumpRoutine>& c)
 {
-    DefineRoutine(c, "AssetPumpRoutine");
+    DefineEnumeratorClass(c, "AssetPumpRoutine");
 }
 
 // ---- TextureFetchRoutine ----
@@ -620,7 +600,7 @@ bool TextureFetchRoutine::MoveNextImpl()
 
 void TextureFetchRoutine::DefineClass(ro2ded::ClassBuilder<TextureFetchRoutine>& c)
 {
-    DefineRoutine(c, "TextureFetchRoutine");
+    DefineEnumeratorClass(c, "TextureFetchRoutine");
 }
 
 // ---- Retrying fetches ----
@@ -743,6 +723,39 @@ template <class Routine, class BodyOf> bool DeliverBody(Routine& routine, BodyOf
     return false;
 }
 
+// The attempts of a retrying fetch: start() opens a transfer, poll() looks
+// at it every frame; a retry (state 2) drops the transfer and starts again.
+template <class Routine, class Start, class Poll> bool RunAttempts(Routine& routine, Start start, Poll poll)
+{
+    for (;;)
+    {
+        switch (routine.state)
+        {
+        case 0:
+            if (routine.attempt >= routine.maxAttempts)
+            {
+                routine.state = 3;
+                return false;
+            }
+            ++routine.attempt;
+            start();
+            routine.watch.Start();
+            // Looked at every frame: the time-outs need a look while it runs.
+            routine.current = nullptr;
+            routine.state = 1;
+            return true;
+        case 1:
+            return poll();
+        case 2:
+            routine.DisposeTransfer();
+            routine.state = 0;
+            continue;
+        default:
+            return false;
+        }
+    }
+}
+
 // Ended from outside: a transfer it waits for or waits to retry goes.
 template <class Routine> void EndFromOutside(Routine& routine)
 {
@@ -760,33 +773,33 @@ void RetryingRequestRoutine::DisposeTransfer()
     operation = nullptr;
 }
 
+RetryingRequestRoutine* RetryingRequestRoutine::ForLoader(System::String* url, int64_t maxBytes,
+                                                          WebRequestDoneCallback* onDone, LoaderTextCallback* onError)
+{
+    auto* fetch = ro2ded::New<RetryingRequestRoutine>();
+    fetch->url = url;
+    fetch->maxAttempts = 3;
+    fetch->retryDelay = 2.0f;
+    fetch->maxBytes = maxBytes;
+    fetch->onDone = onDone;
+    fetch->onError = onError;
+    return fetch;
+}
+
 bool RetryingRequestRoutine::MoveNextImpl()
 {
-    for (;;)
-    {
-        switch (state)
+    return asset_loader_routines::RunAttempts(
+        *this,
+        [this]
         {
-        case 0:
-        {
-            if (attempt >= maxAttempts)
-            {
-                state = 3;
-                return false;
-            }
-            ++attempt;
             auto* handler = ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>();
             if (maxBytes > 0)
                 handler->LimitLength(static_cast<uint64_t>(maxBytes));
             transfer = ro2ded::New<DazazEngine::Networking::DazazWebRequest>(url, asset_loader_routines::S("GET"),
                                                                              handler, nullptr);
             operation = transfer->Send();
-            watch.Start();
-            // Looked at every frame: the time-outs need a look while it runs.
-            current = nullptr;
-            state = 1;
-            return true;
-        }
-        case 1:
+        },
+        [this]
         {
             System::String* error = nullptr;
             if (!asset_loader_routines::IsDone(operation))
@@ -812,15 +825,7 @@ bool RetryingRequestRoutine::MoveNextImpl()
             }
             return asset_loader_routines::DeliverBody(*this, [](DazazEngine::Networking::DazazWebRequest* done)
                                                       { return done->get_downloadHandler()->get_text(); });
-        }
-        case 2:
-            DisposeTransfer();
-            state = 0;
-            continue;
-        default:
-            return false;
-        }
-    }
+        });
 }
 
 void RetryingRequestRoutine::DisposeImpl()
@@ -830,7 +835,7 @@ void RetryingRequestRoutine::DisposeImpl()
 
 void RetryingRequestRoutine::DefineClass(ro2ded::ClassBuilder<RetryingRequestRoutine>& c)
 {
-    DefineRoutine(c, "RetryingRequestRoutine");
+    DefineEnumeratorClass(c, "RetryingRequestRoutine");
     c.Implements<System::IDisposable>().Override(System::IDisposable::DisposeSlot,
                                                  &RetryingRequestRoutine::DisposeImpl);
 }
@@ -844,24 +849,9 @@ void RetryingWwwRoutine::DisposeTransfer()
 
 bool RetryingWwwRoutine::MoveNextImpl()
 {
-    for (;;)
-    {
-        switch (state)
-        {
-        case 0:
-            if (attempt >= maxAttempts)
-            {
-                state = 3;
-                return false;
-            }
-            ++attempt;
-            transfer = ro2ded::New<DazazEngine::WWW>(url);
-            watch.Start();
-            // Looked at every frame: the time-outs need a look while it runs.
-            current = nullptr;
-            state = 1;
-            return true;
-        case 1:
+    return asset_loader_routines::RunAttempts(
+        *this, [this] { transfer = ro2ded::New<DazazEngine::WWW>(url); },
+        [this]
         {
             System::String* late = nullptr;
             if (!transfer->get_isDone())
@@ -885,15 +875,7 @@ bool RetryingWwwRoutine::MoveNextImpl()
                 return asset_loader_routines::RetryOrReport(*this, error);
             }
             return asset_loader_routines::DeliverBody(*this, [](DazazEngine::WWW* done) { return done->get_text(); });
-        }
-        case 2:
-            DisposeTransfer();
-            state = 0;
-            continue;
-        default:
-            return false;
-        }
-    }
+        });
 }
 
 void RetryingWwwRoutine::DisposeImpl()
@@ -903,7 +885,7 @@ void RetryingWwwRoutine::DisposeImpl()
 
 void RetryingWwwRoutine::DefineClass(ro2ded::ClassBuilder<RetryingWwwRoutine>& c)
 {
-    DefineRoutine(c, "RetryingWwwRoutine");
+    DefineEnumeratorClass(c, "RetryingWwwRoutine");
     c.Implements<System::IDisposable>().Override(System::IDisposable::DisposeSlot, &RetryingWwwRoutine::DisposeImpl);
 }
 
@@ -955,7 +937,7 @@ bool SendRequestRoutine::MoveNextImpl()
 
 void SendRequestRoutine::DefineClass(ro2ded::ClassBuilder<SendRequestRoutine>& c)
 {
-    DefineRoutine(c, "SendRequestRoutine");
+    DefineEnumeratorClass(c, "SendRequestRoutine");
 }
 
 // ---- Update download ----
@@ -1172,20 +1154,17 @@ bool EntryDownloadRoutine::MoveNextImpl()
             return false;
         }
         EntryDownloadRoutine* self = this;
-        auto* fetch = ro2ded::New<RetryingRequestRoutine>();
-        fetch->url = url;
-        fetch->maxAttempts = 3;
-        fetch->retryDelay = 2.0f;
         // No more than the index says the file is.
-        fetch->maxBytes = std::max<int64_t>(entry->size, 0);
-        fetch->onDone = WebRequestDoneCallback::FromLambda(
-            [self](DazazEngine::Networking::DazazWebRequest* request)
-            {
-                DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
-                self->OnBytes(handler != nullptr ? handler->get_data() : nullptr);
-            });
-        fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text)
-                                                        { self->loader->OnBundleDownloadFailed(self->entry, text); });
+        auto* fetch = RetryingRequestRoutine::ForLoader(
+            url, std::max<int64_t>(entry->size, 0),
+            WebRequestDoneCallback::FromLambda(
+                [self](DazazEngine::Networking::DazazWebRequest* request)
+                {
+                    DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+                    self->OnBytes(handler != nullptr ? handler->get_data() : nullptr);
+                }),
+            LoaderTextCallback::FromLambda([self](System::String* text)
+                                           { self->loader->OnBundleDownloadFailed(self->entry, text); }));
         current = loader->StartRoutine(fetch);
         state = 1;
         return true;
@@ -1199,12 +1178,12 @@ bool EntryDownloadRoutine::MoveNextImpl()
 
 void UpdateDownloadRoutine::DefineClass(ro2ded::ClassBuilder<UpdateDownloadRoutine>& c)
 {
-    DefineRoutine(c, "UpdateDownloadRoutine");
+    DefineEnumeratorClass(c, "UpdateDownloadRoutine");
 }
 
 void EntryDownloadRoutine::DefineClass(ro2ded::ClassBuilder<EntryDownloadRoutine>& c)
 {
-    DefineRoutine(c, "EntryDownloadRoutine");
+    DefineEnumeratorClass(c, "EntryDownloadRoutine");
 }
 
 // ---- Package files ----
@@ -1287,13 +1266,7 @@ bool PackageDownloadRoutine::MoveNextImpl()
             url = asset_loader_routines::S(asset_loader_routines::U(loader->serverUrl) + AssetLoader::kPackagePath +
                                            staged);
             PackageDownloadRoutine* self = this;
-            auto* fetch = ro2ded::New<RetryingRequestRoutine>();
-            fetch->url = url;
-            fetch->maxAttempts = 3;
-            fetch->retryDelay = 2.0f;
-            // No more than the manifest says the file is.
-            fetch->maxBytes = std::max<int64_t>(file->size, 0);
-            fetch->onDone = WebRequestDoneCallback::FromLambda(
+            auto* onDone = WebRequestDoneCallback::FromLambda(
                 [self, file](DazazEngine::Networking::DazazWebRequest* request)
                 {
                     System::String* path = AssetLoader::StagedPath(file);
@@ -1314,8 +1287,10 @@ bool PackageDownloadRoutine::MoveNextImpl()
                     self->remainingBytes -= file->size;
                     GameLog::Log(System::String::Concat(asset_loader_routines::S("AssetLoader: staged "), path));
                 });
-            fetch->onError = LoaderTextCallback::FromLambda([self](System::String* text) { self->Report(text); });
-            current = loader->StartRoutine(fetch);
+            // No more than the manifest says the file is.
+            current = loader->StartRoutine(RetryingRequestRoutine::ForLoader(
+                url, std::max<int64_t>(file->size, 0), onDone,
+                LoaderTextCallback::FromLambda([self](System::String* text) { self->Report(text); })));
             state = 2;
             return true;
         }
@@ -1335,7 +1310,7 @@ bool PackageDownloadRoutine::MoveNextImpl()
 
 void PackageDownloadRoutine::DefineClass(ro2ded::ClassBuilder<PackageDownloadRoutine>& c)
 {
-    DefineRoutine(c, "PackageDownloadRoutine");
+    DefineEnumeratorClass(c, "PackageDownloadRoutine");
 }
 
 // ---- Start-up content load ----
@@ -1508,7 +1483,7 @@ bool StartupRoutine::Step()
 
 void StartupRoutine::DefineClass(ro2ded::ClassBuilder<StartupRoutine>& c)
 {
-    DefineRoutine(c, "StartupRoutine");
+    DefineEnumeratorClass(c, "StartupRoutine");
 }
 
 // ---- Preloading ----
@@ -1633,7 +1608,7 @@ bool PreloadRoutine::MoveNextImpl()
 
 void PreloadRoutine::DefineClass(ro2ded::ClassBuilder<PreloadRoutine>& c)
 {
-    DefineRoutine(c, "PreloadRoutine");
+    DefineEnumeratorClass(c, "PreloadRoutine");
 }
 
 void AssetLoader::WebFetch(DazazEngine::MonoBehaviour* host, System::String* url, WwwDoneCallback* onDone,
@@ -1711,7 +1686,7 @@ bool SceneLoadRoutine::MoveNextImpl()
 
 void SceneLoadRoutine::DefineClass(ro2ded::ClassBuilder<SceneLoadRoutine>& c)
 {
-    DefineRoutine(c, "SceneLoadRoutine");
+    DefineEnumeratorClass(c, "SceneLoadRoutine");
 }
 
 void BundleSceneLoadRoutine::Fail(const char* what)
@@ -1831,7 +1806,7 @@ bool BundleSceneLoadRoutine::MoveNextImpl()
 
 void BundleSceneLoadRoutine::DefineClass(ro2ded::ClassBuilder<BundleSceneLoadRoutine>& c)
 {
-    DefineRoutine(c, "BundleSceneLoadRoutine");
+    DefineEnumeratorClass(c, "BundleSceneLoadRoutine");
 }
 
 bool SceneUnloadRoutine::MoveNextImpl()
@@ -1850,7 +1825,7 @@ bool SceneUnloadRoutine::MoveNextImpl()
 
 void SceneUnloadRoutine::DefineClass(ro2ded::ClassBuilder<SceneUnloadRoutine>& c)
 {
-    DefineRoutine(c, "SceneUnloadRoutine");
+    DefineEnumeratorClass(c, "SceneUnloadRoutine");
 }
 
 void AssetLoader::LoadScene(System::String* sceneName, int32_t mode, LoaderDoneCallback* onDone,
@@ -2035,7 +2010,7 @@ bool DownloadNowRoutine::MoveNextImpl()
 
 void DownloadNowRoutine::DefineClass(ro2ded::ClassBuilder<DownloadNowRoutine>& c)
 {
-    DefineRoutine(c, "DownloadNowRoutine");
+    DefineEnumeratorClass(c, "DownloadNowRoutine");
 }
 
 // ---- BackgroundDownloadRoutine ----
@@ -2091,7 +2066,7 @@ bool BackgroundDownloadRoutine::MoveNextImpl()
 
 void BackgroundDownloadRoutine::DefineClass(ro2ded::ClassBuilder<BackgroundDownloadRoutine>& c)
 {
-    DefineRoutine(c, "BackgroundDownloadRoutine");
+    DefineEnumeratorClass(c, "BackgroundDownloadRoutine");
 }
 
 bool AssetLoader::StartBackgroundDownload()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Loader/AssetLoader.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -19,16 +20,6 @@ struct LoaderRoutine : System::Object
 
     System::Object* get_CurrentImpl() { return current; }
     void ResetImpl();
-
-    template <typename T> static void DefineRoutine(ro2ded::ClassBuilder<T>& c, const char* name)
-    {
-        using System::Collections::IEnumerator;
-        c.Name("Assembly-CSharp.dll", "", name)
-            .template Implements<IEnumerator>()
-            .Override(IEnumerator::MoveNextSlot, &T::MoveNextImpl)
-            .Override(IEnumerator::get_CurrentSlot, &T::get_CurrentImpl)
-            .Override(IEnumerator::ResetSlot, &T::ResetImpl);
-    }
 };
 
 // The time-outs of one attempt of a loader fetch: it fails when no byte
@@ -86,8 +77,6 @@ struct GroupLoadRoutine : LoaderRoutine
     int32_t position = 0;
     LoadedBundle* record = nullptr;
     bool MoveNextImpl();
-    // Every live request fails; the group leaves the loads.
-    void FailAll();
     void Finish();
     void Deliver();
     static void DefineClass(ro2ded::ClassBuilder<GroupLoadRoutine>& c);
@@ -236,6 +225,11 @@ struct RetryingRequestRoutine : LoaderRoutine
     int64_t maxBytes = 0;
     DazazEngine::AsyncOperation* operation = nullptr;
     TransferWatch watch;
+
+    // A fetch of the loader's own: three attempts two seconds apart, a body
+    // of at most maxBytes.
+    static RetryingRequestRoutine* ForLoader(System::String* url, int64_t maxBytes, WebRequestDoneCallback* onDone,
+                                             LoaderTextCallback* onError);
     bool MoveNextImpl();
     void DisposeTransfer();
     // Ended from outside: a transfer it waits for or waits to retry goes.

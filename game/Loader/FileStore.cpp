@@ -12,6 +12,7 @@
 
 #include "Runtime/core/log/LogMessage.h"
 #include "game/Core/ByteArrayHolder.h"
+#include "game/Core/EnumeratorClass.h"
 #include "game/JsonCodec/JsonObjectMapper.h"
 #include "game/Loader/GameJson.h"
 #include "game/Loader/LoaderText.h"
@@ -610,12 +611,7 @@ bool FileStoreReadRoutine::MoveNextImpl()
 
 void FileStoreReadRoutine::DefineClass(ro2ded::ClassBuilder<FileStoreReadRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "FileStoreReadRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &FileStoreReadRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &FileStoreReadRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &FileStoreReadRoutine::ResetImpl);
+    DefineEnumeratorClass(c, "FileStoreReadRoutine");
 }
 
 float FileStore::get_Progress()

@@ -1,5 +1,6 @@
 #include "game/Loader/SpawnPoolRoutines.h"
 
+#include "game/Core/EnumeratorClass.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/ParticleEmitter.h"
@@ -15,14 +16,13 @@ using DazazEngine::Transform;
 
 namespace spawn_pool_routines
 {
-template <typename R> void DefineEnumerator(ro2ded::ClassBuilder<R>& c, const char* name)
+// Another frame with particles alive: past the pool's limit, a warning each.
+void CountParticleFrame(SpawnPool* pool, float& timer)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", name)
-        .template Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &R::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &R::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &R::ResetImpl);
+    timer += DazazEngine::Time::get_deltaTime();
+    if (timer > pool->particleWaitLimit)
+        GameLog::LogWarning(System::String::New("SpawnPool " + pool->Name() + ": particles live past " +
+                                                std::to_string(pool->particleWaitLimit) + " seconds"));
 }
 } // namespace spawn_pool_routines
 
@@ -188,7 +188,7 @@ bool SpawnPoolAudioWatch::MoveNextImpl()
 
 void SpawnPoolAudioWatch::DefineClass(ro2ded::ClassBuilder<SpawnPoolAudioWatch>& c)
 {
-    spawn_pool_routines::DefineEnumerator(c, "SpawnPoolAudioWatch");
+    DefineEnumeratorClass(c, "SpawnPoolAudioWatch");
 }
 
 // States: 0 start, 1 after the start delay or a frame.
@@ -209,10 +209,7 @@ bool SpawnPoolParticleWatch::MoveNextImpl()
     const bool active = system->get_gameObject()->get_activeInHierarchy();
     if (active && system->IsAlive(true))
     {
-        timer += DazazEngine::Time::get_deltaTime();
-        if (timer > pool->particleWaitLimit)
-            GameLog::LogWarning(System::String::New("SpawnPool " + pool->Name() + ": particles live past " +
-                                                    std::to_string(pool->particleWaitLimit) + " seconds"));
+        spawn_pool_routines::CountParticleFrame(pool, timer);
         current = nullptr;
         return true;
     }
@@ -228,7 +225,7 @@ bool SpawnPoolParticleWatch::MoveNextImpl()
 
 void SpawnPoolParticleWatch::DefineClass(ro2ded::ClassBuilder<SpawnPoolParticleWatch>& c)
 {
-    spawn_pool_routines::DefineEnumerator(c, "SpawnPoolParticleWatch");
+    DefineEnumeratorClass(c, "SpawnPoolParticleWatch");
 }
 
 // States: 0 start, 1 after a frame, 2 after the end of a frame or a frame.
@@ -255,10 +252,7 @@ bool SpawnPoolEmitterWatch::MoveNextImpl()
     const bool active = emitter->get_gameObject()->get_activeInHierarchy();
     if (active && emitter->get_particleCount() > 0)
     {
-        timer += DazazEngine::Time::get_deltaTime();
-        if (timer > pool->particleWaitLimit)
-            GameLog::LogWarning(System::String::New("SpawnPool " + pool->Name() + ": particles live past " +
-                                                    std::to_string(pool->particleWaitLimit) + " seconds"));
+        spawn_pool_routines::CountParticleFrame(pool, timer);
         current = nullptr;
         return true;
     }
@@ -272,20 +266,20 @@ bool SpawnPoolEmitterWatch::MoveNextImpl()
 
 void SpawnPoolEmitterWatch::DefineClass(ro2ded::ClassBuilder<SpawnPoolEmitterWatch>& c)
 {
-    spawn_pool_routines::DefineEnumerator(c, "SpawnPoolEmitterWatch");
+    DefineEnumeratorClass(c, "SpawnPoolEmitterWatch");
 }
 
 void PrefabPoolPreloadRoutine::DefineClass(ro2ded::ClassBuilder<PrefabPoolPreloadRoutine>& c)
 {
-    spawn_pool_routines::DefineEnumerator(c, "PrefabPoolPreloadRoutine");
+    DefineEnumeratorClass(c, "PrefabPoolPreloadRoutine");
 }
 
 void PrefabPoolTrimRoutine::DefineClass(ro2ded::ClassBuilder<PrefabPoolTrimRoutine>& c)
 {
-    spawn_pool_routines::DefineEnumerator(c, "PrefabPoolTrimRoutine");
+    DefineEnumeratorClass(c, "PrefabPoolTrimRoutine");
 }
 
 void SpawnPoolDelayedDespawn::DefineClass(ro2ded::ClassBuilder<SpawnPoolDelayedDespawn>& c)
 {
-    spawn_pool_routines::DefineEnumerator(c, "SpawnPoolDelayedDespawn");
+    DefineEnumeratorClass(c, "SpawnPoolDelayedDespawn");
 }

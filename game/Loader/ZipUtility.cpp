@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Loader/ZipWorker.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
@@ -142,11 +143,12 @@ void UnzipTask::Add(UnzipTask* task)
         [](Ro2DedObject* state) { UnzipTask::Run(static_cast<System::Object*>(state)); }, task);
 }
 
-UnzipTask* UnzipTask::StartFromFile(System::String* archive, System::String* targetFolder,
-                                    UnzipSuccessCallback* onSuccess, UnzipErrorCallback* onError)
+UnzipTask* UnzipTask::Start(System::String* name, System::String* targetFolder, System::IO::Stream* stream,
+                            UnzipSuccessCallback* onSuccess, UnzipErrorCallback* onError)
 {
     auto* task = ro2ded::New<UnzipTask>();
-    task->name = archive;
+    task->name = name;
+    task->sourceStream = stream;
     task->targetFolder = targetFolder;
     task->onSuccess = onSuccess;
     task->onError = onError;
@@ -154,17 +156,16 @@ UnzipTask* UnzipTask::StartFromFile(System::String* archive, System::String* tar
     return task;
 }
 
+UnzipTask* UnzipTask::StartFromFile(System::String* archive, System::String* targetFolder,
+                                    UnzipSuccessCallback* onSuccess, UnzipErrorCallback* onError)
+{
+    return Start(archive, targetFolder, nullptr, onSuccess, onError);
+}
+
 UnzipTask* UnzipTask::StartFromStream(System::String* label, System::String* targetFolder, System::IO::Stream* stream,
                                       UnzipSuccessCallback* onSuccess, UnzipErrorCallback* onError)
 {
-    auto* task = ro2ded::New<UnzipTask>();
-    task->name = label;
-    task->sourceStream = stream;
-    task->targetFolder = targetFolder;
-    task->onSuccess = onSuccess;
-    task->onError = onError;
-    Add(task);
-    return task;
+    return Start(label, targetFolder, stream, onSuccess, onError);
 }
 
 void UnzipTask::Run(System::Object* state)
@@ -341,12 +342,7 @@ void UnzipProgressRoutine::ResetImpl()
 
 void UnzipProgressRoutine::DefineClass(ro2ded::ClassBuilder<UnzipProgressRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "UnzipProgressRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &UnzipProgressRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &UnzipProgressRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &UnzipProgressRoutine::ResetImpl)
+    DefineEnumeratorClass(c, "UnzipProgressRoutine")
         .Implements<System::IDisposable>()
         .Override(System::IDisposable::DisposeSlot, &UnzipProgressRoutine::DisposeImpl);
 }

@@ -97,6 +97,10 @@ struct UnzipTask : System::Object
 private:
     static inline std::string logBuffer;
     static void Add(UnzipTask* task);
+    // A task unpacking the archive stream holds or, without a stream, the
+    // archive file that name names.
+    static UnzipTask* Start(System::String* name, System::String* targetFolder, System::IO::Stream* stream,
+                            UnzipSuccessCallback* onSuccess, UnzipErrorCallback* onError);
 };
 
 // Polls the unzip tasks every 0.2 seconds into its target's progress.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Loader/LoaderText.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
@@ -347,8 +348,8 @@ void ZipWorker::CompressFolder(System::String* archive, System::String* folder, 
         std::sort(files.begin(), files.end());
         std::sort(folders.begin(), folders.end());
         for (const std::filesystem::path& file : files)
-            entries.push_back({file.string(),
-                               FileCompression::CleanEntryName(file.lexically_relative(rootPath).string())});
+            entries.push_back(
+                {file.string(), FileCompression::CleanEntryName(file.lexically_relative(rootPath).string())});
         // Walked depth first, the first sub-folder next.
         pending.insert(pending.end(), folders.rbegin(), folders.rend());
     }
@@ -386,10 +387,5 @@ bool ZipWorkerPoll::MoveNextImpl()
 
 void ZipWorkerPoll::DefineClass(ro2ded::ClassBuilder<ZipWorkerPoll>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "ZipWorkerPoll")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &ZipWorkerPoll::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &ZipWorkerPoll::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &ZipWorkerPoll::ResetImpl);
+    DefineEnumeratorClass(c, "ZipWorkerPoll");
 }

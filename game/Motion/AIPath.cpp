@@ -72,27 +72,14 @@ float AIPath::TrySearchPath()
 
 void AIPath::SearchPathImpl()
 {
-    if (target == nullptr)
-        ro2ded::RaiseInvalidOperationException("The follower has no target to search a path to");
-    lastRepathTime = DazazEngine::Time::get_time();
-    repathAllowed = false;
-    ro2ded::NullCheck(seeker)->StartPath(GetFeetPosition(), target->TransformGetPosition(), nullptr, -1);
+    follower_steps::SearchFrom(*this, [this] { return GetFeetPosition(); });
 }
 
 void AIPath::OnPathCompleteImpl(Path* p)
 {
-    auto* endPath = ro2ded::As<Pathfinding::PointToPointPath>(p);
+    Pathfinding::PointToPointPath* endPath = follower_steps::ClaimPath(*this, p);
     if (endPath == nullptr)
-        ro2ded::RaiseExceptionByName(ro2ded::GetCorlib(), "System", "Exception",
-                                     "The follower takes start-to-end paths only");
-    repathAllowed = true;
-    p->AddClaim(this);
-    // Failure is the completion state; a partial path is followed.
-    if (p->GetCompletion() == Pathfinding::Error)
-    {
-        p->Release(this, false);
         return;
-    }
     if (path != nullptr)
         path->Release(this, false);
     path = p;

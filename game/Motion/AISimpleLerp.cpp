@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Motion/FollowerSteps.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -68,13 +69,7 @@ void FollowerRepathRoutine::ResetImpl()
 
 void FollowerRepathRoutine::DefineClass(ro2ded::ClassBuilder<FollowerRepathRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "FollowerRepathRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &FollowerRepathRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &FollowerRepathRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &FollowerRepathRoutine::ResetImpl)
-        .Method("Dispose", &FollowerRepathRoutine::Dispose);
+    DefineEnumeratorClass(c, "FollowerRepathRoutine").Method("Dispose", &FollowerRepathRoutine::Dispose);
 }
 
 // ---- the follower ----
@@ -116,31 +111,20 @@ float AISimpleLerp::TrySearchPath()
 
 void AISimpleLerp::ForceSearchPathImpl()
 {
-    if (target == nullptr)
-        ro2ded::RaiseInvalidOperationException("The follower has no target to search a path to");
-    lastRepathTime = DazazEngine::Time::get_time();
-    const Vector3 end = target->TransformGetPosition();
-    Vector3 start = GetFeetPosition();
-    if (path != nullptr && path->vectorPath != nullptr && path->vectorPath->get_Count() > 1)
-        start = path->vectorPath->get_Item(std::clamp(waypointIndex, 0, path->vectorPath->get_Count() - 1));
-    repathAllowed = false;
-    ro2ded::NullCheck(seeker)->StartPath(start, end, nullptr, -1);
+    follower_steps::SearchFrom(*this, [this] {
+        Vector3 start = GetFeetPosition();
+        if (path != nullptr && path->vectorPath != nullptr && path->vectorPath->get_Count() > 1)
+            start = path->vectorPath->get_Item(std::clamp(waypointIndex, 0, path->vectorPath->get_Count() - 1));
+        return start;
+    });
 }
 
 void AISimpleLerp::OnPathCompleteImpl(Path* p)
 {
-    if (ro2ded::As<Pathfinding::PointToPointPath>(p) == nullptr)
-        ro2ded::RaiseExceptionByName(ro2ded::GetCorlib(), "System", "Exception",
-                                     "The follower takes start-to-end paths only");
-    repathAllowed = true;
-    p->AddClaim(this);
-    // Failure is the completion state; a partial path is followed even
-    // though it carries a message in its error log.
-    if (p->GetCompletion() == Pathfinding::Error)
-    {
-        p->Release(this, false);
+    // A partial path is followed even though it carries a message in its
+    // error log.
+    if (follower_steps::ClaimPath(*this, p) == nullptr)
         return;
-    }
     if (smoothPathSwitch)
         ConfigurePathSwitch();
     if (path != nullptr)

@@ -39,16 +39,33 @@ void PlaceAndAim(CameraRig* rig, Transform* target, Transform* camera)
     camera->TransformLookAt(at);
 }
 
-template <typename Mode> UICamera::PointerVectorCallback* DragHandler(Mode* mode)
-{
-    return UICamera::PointerVectorCallback::Create(mode, &Mode::OnDrag);
-}
-
 template <typename Mode> ICameraMode* Make(CameraRig* rig)
 {
     return ro2ded::AsInterface<ICameraMode>(Mode::New(rig));
 }
 } // namespace rig_view_modes
+
+// ---- orbit modes' drags ----
+
+void DragOrbitViewMode::ListenToDrags()
+{
+    if (CameraRig::sharedFlag)
+        UICamera::onDrag = ro2ded::Combine(UICamera::onDrag,
+                                           UICamera::PointerVectorCallback::Create(this, &DragOrbitViewMode::OnDrag));
+}
+
+void DragOrbitViewMode::Exit(Transform*, Transform*)
+{
+    if (CameraRig::sharedFlag)
+        UICamera::onDrag =
+            ro2ded::Remove(UICamera::onDrag, UICamera::PointerVectorCallback::Create(this, &DragOrbitViewMode::OnDrag));
+}
+
+void DragOrbitViewMode::OnDrag(DazazEngine::GameObject* dragged, Vector2 delta)
+{
+    if (rig_view_modes::IsDragSurface(dragged))
+        dragDelta = delta;
+}
 
 void RigViewModes::Install()
 {
@@ -70,14 +87,7 @@ void ClampedOrbitViewMode::Enter(Transform* target, Transform* camera)
 {
     if (DazazEngine::Object::ObjectToBool(target) && DazazEngine::Object::ObjectToBool(camera))
         rig_view_modes::PlaceAndAim(rig, target, camera);
-    if (CameraRig::sharedFlag)
-        UICamera::onDrag = ro2ded::Combine(UICamera::onDrag, rig_view_modes::DragHandler(this));
-}
-
-void ClampedOrbitViewMode::Exit(Transform*, Transform*)
-{
-    if (CameraRig::sharedFlag)
-        UICamera::onDrag = ro2ded::Remove(UICamera::onDrag, rig_view_modes::DragHandler(this));
+    ListenToDrags();
 }
 
 void ClampedOrbitViewMode::Evaluate(Transform*, Transform*, Vector3& position, Vector3& lookAtPoint,
@@ -101,12 +111,6 @@ void ClampedOrbitViewMode::Evaluate(Transform*, Transform*, Vector3& position, V
     rotation = Quaternion::identity();
 }
 
-void ClampedOrbitViewMode::OnDrag(DazazEngine::GameObject* dragged, Vector2 delta)
-{
-    if (rig_view_modes::IsDragSurface(dragged))
-        dragDelta = delta;
-}
-
 // ---- surface orbit ----
 
 SurfaceOrbitViewMode* SurfaceOrbitViewMode::New(CameraRig* rig)
@@ -119,14 +123,7 @@ SurfaceOrbitViewMode* SurfaceOrbitViewMode::New(CameraRig* rig)
 void SurfaceOrbitViewMode::Enter(Transform* target, Transform* camera)
 {
     rig_view_modes::PlaceAndAim(rig, ro2ded::NullCheck(target), ro2ded::NullCheck(camera));
-    if (CameraRig::sharedFlag)
-        UICamera::onDrag = ro2ded::Combine(UICamera::onDrag, rig_view_modes::DragHandler(this));
-}
-
-void SurfaceOrbitViewMode::Exit(Transform*, Transform*)
-{
-    if (CameraRig::sharedFlag)
-        UICamera::onDrag = ro2ded::Remove(UICamera::onDrag, rig_view_modes::DragHandler(this));
+    ListenToDrags();
 }
 
 void SurfaceOrbitViewMode::Evaluate(Transform* target, Transform* camera, Vector3& position, Vector3& lookAtPoint,
@@ -143,12 +140,6 @@ void SurfaceOrbitViewMode::Evaluate(Transform* target, Transform* camera, Vector
     position = p + up * rig->GetHeight();
     lookAtPoint = target->TransformGetPosition();
     rotation = Quaternion::identity();
-}
-
-void SurfaceOrbitViewMode::OnDrag(DazazEngine::GameObject* dragged, Vector2 delta)
-{
-    if (rig_view_modes::IsDragSurface(dragged))
-        dragDelta = delta;
 }
 
 // ---- fixed yaw ----
@@ -201,20 +192,22 @@ template <typename Mode> void DefineMode(ro2ded::ClassBuilder<Mode>& c, const ch
         .Override(ICameraMode::ExitSlot, &Mode::Exit)
         .Override(ICameraMode::ComputeSlot, &Mode::Evaluate);
 }
+
+template <typename Mode> void DefineDragMode(ro2ded::ClassBuilder<Mode>& c, const char* name)
+{
+    DefineMode(c, name);
+    c.Field("dragDelta", &Mode::dragDelta, ro2ded::kFieldPrivate).Method("OnDrag", &Mode::OnDrag);
+}
 } // namespace rig_view_modes
 
 void ClampedOrbitViewMode::DefineClass(ro2ded::ClassBuilder<ClampedOrbitViewMode>& c)
 {
-    rig_view_modes::DefineMode(c, "ClampedOrbitViewMode");
-    c.Field("dragDelta", &ClampedOrbitViewMode::dragDelta, ro2ded::kFieldPrivate)
-        .Method("OnDrag", &ClampedOrbitViewMode::OnDrag);
+    rig_view_modes::DefineDragMode(c, "ClampedOrbitViewMode");
 }
 
 void SurfaceOrbitViewMode::DefineClass(ro2ded::ClassBuilder<SurfaceOrbitViewMode>& c)
 {
-    rig_view_modes::DefineMode(c, "SurfaceOrbitViewMode");
-    c.Field("dragDelta", &SurfaceOrbitViewMode::dragDelta, ro2ded::kFieldPrivate)
-        .Method("OnDrag", &SurfaceOrbitViewMode::OnDrag);
+    rig_view_modes::DefineDragMode(c, "SurfaceOrbitViewMode");
 }
 
 void FixedYawViewMode::DefineClass(ro2ded::ClassBuilder<FixedYawViewMode>& c)

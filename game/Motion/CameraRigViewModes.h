@@ -24,9 +24,10 @@ struct RigViewModes
     static void Install();
 };
 
-// Orbits the focus at the rig's distance and height, turned by drags and
-// kept within the rig's yaw cone around its reference direction.
-struct ClampedOrbitViewMode : System::Object
+// What the orbit modes share: the rig, the drag not yet applied, and
+// hearing drags over the drag surface from Enter to Exit while the rig
+// class allows drag rotation.
+struct DragOrbitViewMode : System::Object
 {
     using Vector2 = DazazEngine::Vector2;
     using Vector3 = DazazEngine::Vector3;
@@ -34,34 +35,34 @@ struct ClampedOrbitViewMode : System::Object
     CameraRig* rig = nullptr;
     Vector2 dragDelta{};
 
-    static ClampedOrbitViewMode* New(CameraRig* rig);
     int32_t MoveKind() { return 0; }
-    void Enter(DazazEngine::Transform* target, DazazEngine::Transform* camera);
     void Exit(DazazEngine::Transform* target, DazazEngine::Transform* camera);
+    void OnDrag(DazazEngine::GameObject* dragged, Vector2 delta);
+
+protected:
+    void ListenToDrags();
+};
+
+// Orbits the focus at the rig's distance and height, turned by drags and
+// kept within the rig's yaw cone around its reference direction.
+struct ClampedOrbitViewMode : DragOrbitViewMode
+{
+    static ClampedOrbitViewMode* New(CameraRig* rig);
+    void Enter(DazazEngine::Transform* target, DazazEngine::Transform* camera);
     void Evaluate(DazazEngine::Transform* target, DazazEngine::Transform* camera, Vector3& position,
                   Vector3& lookAtPoint, DazazEngine::Quaternion& rotation);
-    void OnDrag(DazazEngine::GameObject* dragged, Vector2 delta);
 
     static void DefineClass(ro2ded::ClassBuilder<ClampedOrbitViewMode>& c);
 };
 
 // Orbits over the surface the target stands on, about the target's up axis.
-struct SurfaceOrbitViewMode : System::Object
+struct SurfaceOrbitViewMode : DragOrbitViewMode
 {
-    using Vector2 = DazazEngine::Vector2;
-    using Vector3 = DazazEngine::Vector3;
-
-    CameraRig* rig = nullptr;
-    Vector2 dragDelta{};
-
     static SurfaceOrbitViewMode* New(CameraRig* rig);
-    int32_t MoveKind() { return 0; }
     // A missing target or camera fails as a null reference.
     void Enter(DazazEngine::Transform* target, DazazEngine::Transform* camera);
-    void Exit(DazazEngine::Transform* target, DazazEngine::Transform* camera);
     void Evaluate(DazazEngine::Transform* target, DazazEngine::Transform* camera, Vector3& position,
                   Vector3& lookAtPoint, DazazEngine::Quaternion& rotation);
-    void OnDrag(DazazEngine::GameObject* dragged, Vector2 delta);
 
     static void DefineClass(ro2ded::ClassBuilder<SurfaceOrbitViewMode>& c);
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Utilities/RenderTextureSetup.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Camera.h"
@@ -173,13 +174,7 @@ void CameraSnapshotRoutine::ResetImpl()
 
 void CameraSnapshotRoutine::DefineClass(ro2ded::ClassBuilder<CameraSnapshotRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "CameraSnapshotRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &CameraSnapshotRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &CameraSnapshotRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &CameraSnapshotRoutine::ResetImpl)
-        .Method("Dispose", &CameraSnapshotRoutine::Dispose);
+    DefineEnumeratorClass(c, "CameraSnapshotRoutine").Method("Dispose", &CameraSnapshotRoutine::Dispose);
 }
 
 void CameraSnapshot::DefineClass(ro2ded::ClassBuilder<CameraSnapshot>& c)

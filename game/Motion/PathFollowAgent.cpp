@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/Core/EnumeratorClass.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstructions.h"
@@ -147,13 +148,7 @@ void PathSearchRoutine::ResetImpl()
 
 void PathSearchRoutine::DefineClass(ro2ded::ClassBuilder<PathSearchRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "PathSearchRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &PathSearchRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &PathSearchRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &PathSearchRoutine::ResetImpl)
-        .Method("Dispose", &PathSearchRoutine::Dispose);
+    DefineEnumeratorClass(c, "PathSearchRoutine").Method("Dispose", &PathSearchRoutine::Dispose);
 }
 
 void PathFollowAgent::SearchPath(Vector3 target)

@@ -319,6 +319,19 @@ struct ZipIn
         uLong crc = crc32(0, nullptr, 0);
         bool ended = !deflated;
         std::string failure;
+        // One inflate call into plain, its output counted and handed on;
+        // how much it made.
+        auto inflateStep = [&](int flush, int& rc)
+        {
+            z.next_out = plain.data();
+            z.avail_out = static_cast<uInt>(plain.size());
+            rc = inflate(&z, flush);
+            const size_t produced = plain.size() - z.avail_out;
+            crc = crc32(crc, plain.data(), static_cast<uInt>(produced));
+            if (produced > 0)
+                sink(plain.data(), produced);
+            return produced;
+        };
         for (int n;
              failure.empty() && (n = unzReadCurrentFile(zip, raw.data(), static_cast<unsigned>(raw.size()))) != 0;)
         {
@@ -339,13 +352,8 @@ struct ZipIn
             z.avail_in = static_cast<uInt>(n);
             while (z.avail_in > 0 && !ended)
             {
-                z.next_out = plain.data();
-                z.avail_out = static_cast<uInt>(plain.size());
-                int rc = inflate(&z, Z_NO_FLUSH);
-                size_t produced = plain.size() - z.avail_out;
-                crc = crc32(crc, plain.data(), static_cast<uInt>(produced));
-                if (produced > 0)
-                    sink(plain.data(), produced);
+                int rc;
+                const size_t produced = inflateStep(Z_NO_FLUSH, rc);
                 if (rc == Z_STREAM_END)
                     ended = true;
                 else if (rc != Z_OK && rc != Z_BUF_ERROR)
@@ -362,13 +370,8 @@ struct ZipIn
             // Output still held by the inflater after the input ran out.
             while (failure.empty() && !ended)
             {
-                z.next_out = plain.data();
-                z.avail_out = static_cast<uInt>(plain.size());
-                int rc = inflate(&z, Z_FINISH);
-                size_t produced = plain.size() - z.avail_out;
-                crc = crc32(crc, plain.data(), static_cast<uInt>(produced));
-                if (produced > 0)
-                    sink(plain.data(), produced);
+                int rc;
+                const size_t produced = inflateStep(Z_FINISH, rc);
                 if (rc == Z_STREAM_END)
                     ended = true;
                 else if (produced == 0)

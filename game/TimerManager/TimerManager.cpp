@@ -57,21 +57,39 @@ void Purge(System::Collections::Generic::List<E*>* list, System::Collections::Ge
     }
     expired->Clear();
 }
+
+// A timer class's name and the fields of its clock, first in its record.
+template <class Timer> ro2ded::ClassBuilder<Timer>& DefineClock(ro2ded::ClassBuilder<Timer>& c, const char* name)
+{
+    return c.Name(kAssembly, "", name)
+        .Field("name", &Timer::name)
+        .Field("interval", &Timer::interval)
+        .Field("elapsed", &Timer::elapsed)
+        .Field("paused", &Timer::paused)
+        .Field("useScaledTime", &Timer::useScaledTime)
+        .Field("active", &Timer::active);
+}
 } // namespace timer_manager
 
-TimerEntry::TimerEntry(System::String* name, TimerCallback* callback, bool useScaledTime, float interval) : name(name)
+void TimerClock::Restart(bool scaled, float newInterval)
 {
+    interval = newInterval;
+    elapsed = 0.0f;
+    paused = false;
+    useScaledTime = scaled;
+    active = true;
+}
+
+TimerEntry::TimerEntry(System::String* timerName, TimerCallback* callback, bool useScaledTime, float interval)
+{
+    name = timerName;
     Reset(callback, useScaledTime, interval);
 }
 
 void TimerEntry::Reset(TimerCallback* newCallback, bool scaled, float newInterval)
 {
-    elapsed = 0.0f;
-    interval = newInterval;
     callback = newCallback;
-    paused = false;
-    useScaledTime = scaled;
-    active = true;
+    Restart(scaled, newInterval);
 }
 
 void TimerEntry::Fire()
@@ -80,11 +98,11 @@ void TimerEntry::Fire()
         callback->Invoke();
 }
 
-CountdownTimerEntry::CountdownTimerEntry(System::String* name, TimerTickCallback* onTick,
+CountdownTimerEntry::CountdownTimerEntry(System::String* timerName, TimerTickCallback* onTick,
                                          TimerCompleteCallback* onComplete, bool useScaledTime, float duration,
                                          float interval)
-    : name(name)
 {
+    name = timerName;
     Reset(onTick, onComplete, useScaledTime, duration, interval);
 }
 
@@ -95,11 +113,7 @@ void CountdownTimerEntry::Reset(TimerTickCallback* tick, TimerCompleteCallback* 
     duration = newDuration;
     onTick = tick;
     onComplete = complete;
-    interval = newInterval;
-    elapsed = 0.0f;
-    paused = false;
-    useScaledTime = scaled;
-    active = true;
+    Restart(scaled, newInterval);
 }
 
 void CountdownTimerEntry::Tick()
@@ -388,13 +402,7 @@ void TimerCompleteCallback::DefineClass(ro2ded::ClassBuilder<TimerCompleteCallba
 
 void TimerEntry::DefineClass(ro2ded::ClassBuilder<TimerEntry>& c)
 {
-    c.Name(timer_manager::kAssembly, "", "TimerEntry")
-        .Field("name", &TimerEntry::name)
-        .Field("interval", &TimerEntry::interval)
-        .Field("elapsed", &TimerEntry::elapsed)
-        .Field("paused", &TimerEntry::paused)
-        .Field("useScaledTime", &TimerEntry::useScaledTime)
-        .Field("active", &TimerEntry::active)
+    timer_manager::DefineClock(c, "TimerEntry")
         .Field("callback", &TimerEntry::callback)
         .Constructor<System::String*, TimerCallback*, bool, float>()
         .Method("Reset", &TimerEntry::Reset)
@@ -405,13 +413,7 @@ void TimerEntry::DefineClass(ro2ded::ClassBuilder<TimerEntry>& c)
 
 void CountdownTimerEntry::DefineClass(ro2ded::ClassBuilder<CountdownTimerEntry>& c)
 {
-    c.Name(timer_manager::kAssembly, "", "CountdownTimerEntry")
-        .Field("name", &CountdownTimerEntry::name)
-        .Field("interval", &CountdownTimerEntry::interval)
-        .Field("elapsed", &CountdownTimerEntry::elapsed)
-        .Field("paused", &CountdownTimerEntry::paused)
-        .Field("useScaledTime", &CountdownTimerEntry::useScaledTime)
-        .Field("active", &CountdownTimerEntry::active)
+    timer_manager::DefineClock(c, "CountdownTimerEntry")
         .Field("onTick", &CountdownTimerEntry::onTick)
         .Field("onComplete", &CountdownTimerEntry::onComplete)
         .Field("duration", &CountdownTimerEntry::duration)

@@ -24,8 +24,8 @@ struct TimerCompleteCallback : ro2ded::DelegateType<TimerCompleteCallback, void(
     static void DefineClass(ro2ded::ClassBuilder<TimerCompleteCallback>& c);
 };
 
-// A repeating timer: fires its callback every interval until stopped.
-struct TimerEntry : System::Object
+// What both kinds of timer keep: its name and the clock of its interval.
+struct TimerClock : System::Object
 {
     System::String* name = nullptr;
     float interval = 0.1f;
@@ -34,6 +34,14 @@ struct TimerEntry : System::Object
     bool useScaledTime = false;
     // Cleared to stop the timer; the next update removes it.
     bool active = true;
+
+    // Running from the start of a new interval.
+    void Restart(bool scaled, float newInterval);
+};
+
+// A repeating timer: fires its callback every interval until stopped.
+struct TimerEntry : TimerClock
+{
     TimerCallback* callback = nullptr;
 
     TimerEntry() = default;
@@ -47,14 +55,8 @@ struct TimerEntry : System::Object
 };
 
 // A countdown: reports the remaining time every interval and its end once.
-struct CountdownTimerEntry : System::Object
+struct CountdownTimerEntry : TimerClock
 {
-    System::String* name = nullptr;
-    float interval = 0.1f;
-    float elapsed = 0.0f;
-    bool paused = false;
-    bool useScaledTime = false;
-    bool active = true;
     TimerTickCallback* onTick = nullptr;
     TimerCompleteCallback* onComplete = nullptr;
     float duration = 0.0f;

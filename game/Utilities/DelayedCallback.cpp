@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Core/EnumeratorClass.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -131,10 +132,5 @@ void DelayedCallback::DefineClass(ro2ded::ClassBuilder<DelayedCallback>& c)
 
 void DelayedCallbackWait::DefineClass(ro2ded::ClassBuilder<DelayedCallbackWait>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "DelayedCallbackWait")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &DelayedCallbackWait::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &DelayedCallbackWait::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &DelayedCallbackWait::ResetImpl);
+    DefineEnumeratorClass(c, "DelayedCallbackWait");
 }

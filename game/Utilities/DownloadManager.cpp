@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "game/Core/EnumeratorClass.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/YieldInstructions.h"
@@ -449,25 +450,12 @@ void DownloadManager::DefineClass(ro2ded::ClassBuilder<DownloadManager>& c)
         .Method("AddListener", &DownloadManager::AddListener);
 }
 
-namespace download_manager
-{
-template <typename T> void DefineRoutine(ro2ded::ClassBuilder<T>& c, const char* name)
-{
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", name)
-        .template Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &T::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &T::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &T::ResetImpl);
-}
-} // namespace download_manager
-
 void DownloadRoutine::DefineClass(ro2ded::ClassBuilder<DownloadRoutine>& c)
 {
-    download_manager::DefineRoutine(c, "DownloadRoutine");
+    DefineEnumeratorClass(c, "DownloadRoutine");
 }
 
 void UploadRoutine::DefineClass(ro2ded::ClassBuilder<UploadRoutine>& c)
 {
-    download_manager::DefineRoutine(c, "UploadRoutine");
+    DefineEnumeratorClass(c, "UploadRoutine");
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Platform/GameConfig.h"
 #include "game/Utilities/GuiLabelSeam.h"
 #include "managed/engine/Input.h"
@@ -193,10 +194,5 @@ void FpsOverlay::DefineClass(ro2ded::ClassBuilder<FpsOverlay>& c)
 
 void FpsOverlayHold::DefineClass(ro2ded::ClassBuilder<FpsOverlayHold>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "FpsOverlayHold")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &FpsOverlayHold::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &FpsOverlayHold::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &FpsOverlayHold::ResetImpl);
+    DefineEnumeratorClass(c, "FpsOverlayHold");
 }

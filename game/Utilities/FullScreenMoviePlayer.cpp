@@ -1,5 +1,6 @@
 #include "game/Utilities/FullScreenMoviePlayer.h"
 
+#include "game/Core/EnumeratorClass.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/YieldInstructions.h"
@@ -79,10 +80,5 @@ void FullScreenMoviePlayer::DefineClass(ro2ded::ClassBuilder<FullScreenMoviePlay
 
 void FullScreenMovieRoutine::DefineClass(ro2ded::ClassBuilder<FullScreenMovieRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "FullScreenMovieRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &FullScreenMovieRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &FullScreenMovieRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &FullScreenMovieRoutine::ResetImpl);
+    DefineEnumeratorClass(c, "FullScreenMovieRoutine");
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Platform/GameConfig.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Renderer.h"
@@ -135,12 +136,7 @@ void RendererBlinker::DefineClass(ro2ded::ClassBuilder<RendererBlinker>& c)
 
 void BlinkSequenceIterator::DefineClass(ro2ded::ClassBuilder<BlinkSequenceIterator>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "BlinkSequenceIterator")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &BlinkSequenceIterator::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &BlinkSequenceIterator::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &BlinkSequenceIterator::ResetImpl)
+    DefineEnumeratorClass(c, "BlinkSequenceIterator")
         .Implements<System::IDisposable>()
         .Override(System::IDisposable::DisposeSlot, &BlinkSequenceIterator::DisposeImpl);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Utilities/PathLine.h"
 #include "game/Utilities/UISnapScroller.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -419,12 +420,7 @@ void Blinker::DefineClass(ro2ded::ClassBuilder<Blinker>& c)
 
 void BlinkRoutine::DefineClass(ro2ded::ClassBuilder<BlinkRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "BlinkRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &BlinkRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &BlinkRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &BlinkRoutine::ResetImpl);
+    DefineEnumeratorClass(c, "BlinkRoutine");
 }
 
 void EffectReplayer::FinishedCallback::DefineClass(ro2ded::ClassBuilder<FinishedCallback>& c)

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/Loader/FileStore.h"
 #include "game/Utilities/AmrCodec.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -246,12 +247,7 @@ void VoiceDownloadRoutine::ResetImpl()
 
 void VoiceDownloadRoutine::DefineClass(ro2ded::ClassBuilder<VoiceDownloadRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "VoiceDownloadRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &VoiceDownloadRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &VoiceDownloadRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &VoiceDownloadRoutine::ResetImpl)
+    DefineEnumeratorClass(c, "VoiceDownloadRoutine")
         .Implements<System::IDisposable>()
         .Override(System::IDisposable::DisposeSlot, &VoiceDownloadRoutine::DisposeImpl);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Core/EnumeratorClass.h"
 #include "game/JsonCodec/CompactJson.h"
 #include "game/Utilities/UnicodeEscapeDecoder.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -285,12 +286,7 @@ void ServiceReply::DefineClass(ro2ded::ClassBuilder<ServiceReply>& c)
 
 void WebTextRoutine::DefineClass(ro2ded::ClassBuilder<WebTextRoutine>& c)
 {
-    using System::Collections::IEnumerator;
-    c.Name("Assembly-CSharp.dll", "", "WebTextRoutine")
-        .Implements<IEnumerator>()
-        .Override(IEnumerator::MoveNextSlot, &WebTextRoutine::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &WebTextRoutine::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &WebTextRoutine::ResetImpl);
+    DefineEnumeratorClass(c, "WebTextRoutine");
 }
 
 void WebTextRequester::DefineClass(ro2ded::ClassBuilder<WebTextRequester>& c)

@@ -32,6 +32,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/ScriptComponentApi.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "game/JsRuntime/tests/StoredScene.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "game/Loader/ZipUtility.h"
@@ -253,17 +254,10 @@ public:
         auto object =
             [&](SInt64 first, const char* className, const char* name, const std::function<void(System::Object*)>& fill)
         {
-            MonoScript* script = CreateObject<MonoScript>();
-            script->Init(className, "", "Assembly-CSharp.dll", false);
-            script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-            GameObject* go = CreateObject<GameObject>();
-            go->SetName(name);
-            Transform* transform = CreateObject<Transform>();
-            go->AddComponentNoAwake(transform);
-            go->SetActive(true);
-            MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
-            go->AddComponentNoAwake(behaviour);
-            behaviour->SetScript(PPtr<MonoScript>(script));
+            MonoScript* script = stored_scene::ReadyScript(className, "", "Assembly-CSharp.dll");
+            Transform* transform = nullptr;
+            GameObject* go = stored_scene::ActiveObject(name, transform);
+            MonoBehaviour* behaviour = stored_scene::AddBehaviour(go, script);
             fill(static_cast<System::Object*>(behaviour->GetInstance()));
             entries.insert(
                 entries.end(),
@@ -697,23 +691,16 @@ TEST_F(JsBehaviourTest, AFedTouchReachesTheScriptAsAClickThroughTheEventSystem)
     SInt64 next = 100;
     auto object = [&](const char* name, std::vector<std::pair<const char*, const char*>> scripts)
     {
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(name);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentNoAwake(transform);
-        go->SetActive(true);
+        Transform* transform = nullptr;
+        GameObject* go = stored_scene::ActiveObject(name, transform);
         entries.insert(entries.end(), {{next, go}, {next + 1, transform}});
         next += 2;
         made.insert(made.end(), {transform, go});
         for (const auto& [assembly, className] : scripts)
         {
             const bool ui = std::strcmp(assembly, "DazazEngine.UI.dll") == 0;
-            MonoScript* script = CreateObject<MonoScript>();
-            script->Init(className, ui ? DAZAZ_EVENT_NAMESPACE : "", assembly, false);
-            script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-            MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
-            go->AddComponentNoAwake(behaviour);
-            behaviour->SetScript(PPtr<MonoScript>(script));
+            MonoScript* script = stored_scene::ReadyScript(className, ui ? DAZAZ_EVENT_NAMESPACE : "", assembly);
+            MonoBehaviour* behaviour = stored_scene::AddBehaviour(go, script);
             if (auto* events = ro2ded::As<JsBehaviourUiEvents>(static_cast<System::Object*>(behaviour->GetInstance())))
                 events->scriptClassName = System::String::New("Clicker");
             entries.insert(entries.end(), {{next, script}, {next + 1, behaviour}});

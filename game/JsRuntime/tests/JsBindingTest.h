@@ -12,6 +12,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 class JsBindingTest : public ::testing::Test
@@ -31,6 +32,39 @@ protected:
 
     static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
     static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
+
+    // A bound class as a script reaches it by its members.
+    struct MemberCase
+    {
+        const char* name;
+        const char* script;  // runs on a fresh game object (go)
+        const char* reached; // true when the script's settings and calls took effect
+        const char* refused; // a value out of a member's contract, or nullptr
+        const char* warning;
+        const char* kept; // true when the refused value changed nothing
+    };
+
+    // Each case on a fresh game object named objectName, where add(o, n)
+    // adds the component named n: what it reaches, and the refused value's
+    // one warning.
+    template <size_t N> static void CheckMemberCases(const char* objectName, const MemberCase (&cases)[N])
+    {
+        for (const MemberCase& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            ASSERT_TRUE(Eval(std::string("var go = new DazazEngine.GameObject('") + objectName +
+                             "');"
+                             "function add(o, n) { return ScriptComponentApi.AddComponent(o, n); }" +
+                             c.script));
+            EXPECT_EQ("true", Text(c.reached));
+            if (c.refused == nullptr)
+                continue;
+            LogCapture log;
+            ASSERT_TRUE(Eval(c.refused));
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+            EXPECT_EQ("true", Text(c.kept));
+        }
+    }
 
     ScriptWorld world;
 

@@ -21,6 +21,7 @@
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "game/JsRuntime/tests/StoredScene.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "tests/support/LogCapture.h"
@@ -70,19 +71,12 @@ protected:
     // given start-up scripts, written with the project's writer.
     void WriteHostScene(const char* objectName, std::vector<std::string> startupScripts)
     {
-        MonoScript* script = CreateObject<MonoScript>();
-        script->Init("JsEngineHost", "", "Assembly-CSharp.dll", false);
-        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName(objectName);
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentNoAwake(transform);
+        MonoScript* script = stored_scene::ReadyScript("JsEngineHost", "", "Assembly-CSharp.dll");
+        Transform* transform = nullptr;
         // Stored active, so that the loaded host wakes; activated before the
         // host is added, so that this one does not.
-        go->SetActive(true);
-        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
-        go->AddComponentNoAwake(behaviour);
-        behaviour->SetScript(PPtr<MonoScript>(script));
+        GameObject* go = stored_scene::ActiveObject(objectName, transform);
+        MonoBehaviour* behaviour = stored_scene::AddBehaviour(go, script);
         auto* host = ro2ded::As<JsEngineHost>(static_cast<System::Object*>(behaviour->GetInstance()));
         ASSERT_NE(nullptr, host);
         host->startupScripts = System::ArrayOf<System::String*>::New(static_cast<int32_t>(startupScripts.size()));

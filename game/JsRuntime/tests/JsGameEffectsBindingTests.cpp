@@ -38,16 +38,7 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
 {
     // On the editor the bridge answers at once.
     PlatformRequestBridge::platformOverride = 0;
-    struct Case
-    {
-        const char* name;
-        const char* script; // runs on a fresh game object (go)
-        const char* reached;
-        const char* refused; // nullptr: nothing to refuse
-        const char* warning;
-        const char* kept;
-    };
-    const Case cases[] = {
+    const MemberCase cases[] = {
         {"SmokePlume",
          "var sp = add(go, 'SmokePlume'); sp.AddStraightStrip({x: 0, y: 0, z: 0}, {x: 2, y: 0, z: 0}, 1);"
          "sp.SetAgeing(false); sp.Translate({x: 0, y: 1, z: 0});",
@@ -189,19 +180,6 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
         {"GroundSnap", "var gs = add(go, 'GroundSnap'); gs.snapToGround = true;",
          "gs.snapToGround === true && gs.resetRotation === false", nullptr, nullptr, nullptr},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Eval(std::string("var go = new DazazEngine.GameObject('fx');"
-                                     "function add(o, n) { return ScriptComponentApi.AddComponent(o, n); }") +
-                         c.script));
-        EXPECT_EQ("true", Text(c.reached));
-        if (c.refused == nullptr)
-            continue;
-        LogCapture log;
-        ASSERT_TRUE(Eval(c.refused));
-        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
-        EXPECT_EQ("true", Text(c.kept));
-    }
+    CheckMemberCases("fx", cases);
 }
 } // namespace js_game_effects_binding_tests

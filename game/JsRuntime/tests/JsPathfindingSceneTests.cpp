@@ -25,6 +25,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "game/JsRuntime/tests/StoredScene.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Threading/Thread.h"
@@ -50,6 +51,8 @@
 namespace js_pathfinding_scene_tests
 {
 using namespace Pathfinding;
+using stored_scene::ActiveObject;
+using stored_scene::AddBehaviour;
 
 void Ready(bool ok)
 {
@@ -96,42 +99,63 @@ protected:
         world.Stop();
     }
 
-    // A point graph of three linked nodes at x = 0, 2, 4, as stored bytes.
-    static System::ArrayOf<uint8_t>* GraphBytes()
+    // A script of the pathfinding library, ready to be stored.
+    static MonoScript* PathfindingScript(const char* className, const char* nameSpace = "")
+    {
+        return stored_scene::ReadyScript(className, nameSpace, "Pathfinding.dll");
+    }
+
+    // The bytes make() stores from the graphs it adds to a manager of its
+    // own, the active one meanwhile.
+    static System::ArrayOf<uint8_t>* StoredGraphs(const std::function<System::ArrayOf<uint8_t>*(GraphData*)>& make)
     {
         AstarPath* maker = ro2ded::New<AstarPath>();
         AstarPath::active = maker;
         maker->data = ro2ded::New<GraphData>();
         maker->data->FindGraphTypes();
-        AddPointChain(maker->data, 3, 2000);
-        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
+        System::ArrayOf<uint8_t>* bytes = make(maker->data);
         AstarPath::active = nullptr;
         return bytes;
+    }
+
+    // The manager that the behaviour's script made, given its path threads,
+    // whether it scans at wake-up and its stored graphs; null when the
+    // script made none.
+    static AstarPath* SetUpManager(MonoBehaviour* behaviour, int32_t threads, bool scanOnAwake,
+                                   System::ArrayOf<uint8_t>* graphBytes)
+    {
+        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(behaviour->GetInstance()));
+        if (astar == nullptr)
+            return nullptr;
+        astar->threadCountSetting = threads;
+        astar->scanOnAwake = scanOnAwake;
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->SetData(graphBytes);
+        return astar;
+    }
+
+    // A point graph of three linked nodes at x = 0, 2, 4, as stored bytes.
+    static System::ArrayOf<uint8_t>* GraphBytes()
+    {
+        return StoredGraphs(
+            [](GraphData* data)
+            {
+                AddPointChain(data, 3, 2000);
+                return data->SerializeGraphsWith(GraphSerializerOptions::All());
+            });
     }
 
     // One game object with the manager component: two path threads, the
     // graph as its stored data, no scan at start.
     void WriteScene()
     {
-        MonoScript* script = CreateObject<MonoScript>();
-        script->Init("AstarPath", "", "Pathfinding.dll", false);
-        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        GameObject* go = CreateObject<GameObject>();
-        go->SetName("Pathfinder");
-        Transform* transform = CreateObject<Transform>();
-        go->AddComponentNoAwake(transform);
+        MonoScript* script = PathfindingScript("AstarPath");
+        Transform* transform = nullptr;
         // Stored active so that the loaded manager wakes; this one is
         // activated before the component is added, so it does not.
-        go->SetActive(true);
-        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
-        go->AddComponentNoAwake(behaviour);
-        behaviour->SetScript(PPtr<MonoScript>(script));
-        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(behaviour->GetInstance()));
-        ASSERT_NE(nullptr, astar);
-        astar->threadCountSetting = 2;
-        astar->scanOnAwake = false;
-        astar->data = ro2ded::New<GraphData>();
-        astar->data->SetData(GraphBytes());
+        GameObject* go = ActiveObject("Pathfinder", transform);
+        MonoBehaviour* behaviour = AddBehaviour(go, script);
+        ASSERT_NE(nullptr, SetUpManager(behaviour, 2, false, GraphBytes()));
         ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()),
                                        {{101, script}, {110, go}, {111, transform}, {112, behaviour}}));
         for (Object* made : std::initializer_list<Object*>{behaviour, transform, go})
@@ -147,44 +171,21 @@ protected:
     void WriteAgentScene(const char* modifier, System::ArrayOf<uint8_t>* graphBytes, const char* agentName,
                          SInt64 scriptBase, const std::function<void(Seeker*, System::Object*)>& setUp = {})
     {
-        MonoScript* managerScript = CreateObject<MonoScript>();
-        managerScript->Init("AstarPath", "", "Pathfinding.dll", false);
-        managerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        MonoScript* seekerScript = CreateObject<MonoScript>();
-        seekerScript->Init("Seeker", "", "Pathfinding.dll", false);
-        seekerScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        MonoScript* modifierScript = CreateObject<MonoScript>();
-        modifierScript->Init(modifier, "Pathfinding", "Pathfinding.dll", false);
-        modifierScript->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        MonoScript* managerScript = PathfindingScript("AstarPath");
+        MonoScript* seekerScript = PathfindingScript("Seeker");
+        MonoScript* modifierScript = PathfindingScript(modifier, "Pathfinding");
 
-        GameObject* holder = CreateObject<GameObject>();
-        holder->SetName("Pathfinder");
-        Transform* holderTransform = CreateObject<Transform>();
-        holder->AddComponentNoAwake(holderTransform);
-        holder->SetActive(true);
-        MonoBehaviour* manager = CreateObject<MonoBehaviour>();
-        holder->AddComponentNoAwake(manager);
-        manager->SetScript(PPtr<MonoScript>(managerScript));
-        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(manager->GetInstance()));
-        ASSERT_NE(nullptr, astar);
-        astar->threadCountSetting = 0;
-        astar->scanOnAwake = false;
-        astar->data = ro2ded::New<GraphData>();
-        astar->data->SetData(graphBytes);
+        Transform* holderTransform = nullptr;
+        GameObject* holder = ActiveObject("Pathfinder", holderTransform);
+        MonoBehaviour* manager = AddBehaviour(holder, managerScript);
+        ASSERT_NE(nullptr, SetUpManager(manager, 0, false, graphBytes));
 
-        GameObject* agent = CreateObject<GameObject>();
-        agent->SetName(agentName);
-        Transform* agentTransform = CreateObject<Transform>();
-        agent->AddComponentNoAwake(agentTransform);
-        agent->SetActive(true);
-        MonoBehaviour* seeker = CreateObject<MonoBehaviour>();
-        agent->AddComponentNoAwake(seeker);
-        seeker->SetScript(PPtr<MonoScript>(seekerScript));
+        Transform* agentTransform = nullptr;
+        GameObject* agent = ActiveObject(agentName, agentTransform);
+        MonoBehaviour* seeker = AddBehaviour(agent, seekerScript);
         auto* seekerInstance = ro2ded::As<Seeker>(static_cast<System::Object*>(seeker->GetInstance()));
         ASSERT_NE(nullptr, seekerInstance);
-        MonoBehaviour* modifierComponent = CreateObject<MonoBehaviour>();
-        agent->AddComponentNoAwake(modifierComponent);
-        modifierComponent->SetScript(PPtr<MonoScript>(modifierScript));
+        MonoBehaviour* modifierComponent = AddBehaviour(agent, modifierScript);
         if (setUp)
             setUp(seekerInstance, static_cast<System::Object*>(modifierComponent->GetInstance()));
         ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{scriptBase, managerScript},
@@ -205,33 +206,23 @@ protected:
         AstarPath::active = nullptr;
     }
 
-    // A grid graph's settings as stored bytes, unscanned: 10 x 10 cells of
-    // size 1 around the origin, obstacles on layer 8.
-    static System::ArrayOf<uint8_t>* GridBytes()
+    // Loads what WriteAgentScene stored with scripts from scriptBase on.
+    void LoadAgentScene(SInt64 scriptBase)
     {
-        AstarPath* maker = ro2ded::New<AstarPath>();
-        AstarPath::active = maker;
-        maker->data = ro2ded::New<GraphData>();
-        maker->data->FindGraphTypes();
-        auto* grid = static_cast<GridGraph*>(maker->data->AddGraphOfType(System::Type::Of<GridGraph>()));
-        grid->collision->obstacleMask = 1 << 8;
-        grid->collision->groundMask = 1;
-        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
-        AstarPath::active = nullptr;
-        return bytes;
+        const SInt64 locals[] = {scriptBase, scriptBase + 1, scriptBase + 2, 110, 111, 112, 120, 121, 122, 123};
+        loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
+        gameObjectSlots = {3, 6};
     }
 
-    // The manager scanning at wake-up, a ground box and a crate on the
-    // obstacle layer over cell (6, 6).
-    void WriteGridScene()
+    // The objects of a scene with colliders, stored under consecutive ids
+    // from firstLocal on after the scripts.
+    struct ColliderScene
     {
-        MonoScript* script = CreateObject<MonoScript>();
-        script->Init("AstarPath", "", "Pathfinding.dll", false);
-        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        std::vector<std::pair<SInt64, Object*>> stored{{101, script}};
+        std::vector<std::pair<SInt64, Object*>> stored;
         std::vector<GameObject*> made;
-        SInt64 local = 110;
-        auto object = [&](const char* name, const Vector3f& position, int layer)
+        SInt64 local;
+
+        GameObject* Place(const char* name, const Vector3f& position, int layer = 0)
         {
             GameObject* go = CreateObject<GameObject>();
             go->SetName(name);
@@ -244,147 +235,136 @@ protected:
             stored.push_back({local++, transform});
             made.push_back(go);
             return go;
-        };
-        auto box = [&](GameObject* go, const Vector3f& size)
+        }
+        MonoBehaviour* Behaviour(GameObject* go, MonoScript* script)
+        {
+            MonoBehaviour* component = AddBehaviour(go, script);
+            stored.push_back({local++, component});
+            return component;
+        }
+        void Box(GameObject* go, const Vector3f& size)
         {
             BoxCollider* collider = CreateObject<BoxCollider>();
             collider->SetSize(size);
             go->AddComponentNoAwake(collider);
             stored.push_back({local++, collider});
-        };
-        GameObject* holder = object("Pathfinder", Vector3f(0, 0, 0), 0);
-        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
-        holder->AddComponentNoAwake(behaviour);
-        behaviour->SetScript(PPtr<MonoScript>(script));
-        stored.push_back({local++, behaviour});
-        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(behaviour->GetInstance()));
-        ASSERT_NE(nullptr, astar);
-        astar->threadCountSetting = 0;
-        astar->scanOnAwake = true;
-        astar->data = ro2ded::New<GraphData>();
-        astar->data->SetData(GridBytes());
-        box(object("Ground", Vector3f(0, -0.5f, 0), 0), Vector3f(20, 1, 20));
-        box(object("Crate", Vector3f(1.5f, 1, 1.5f), 8), Vector3f(0.8f, 2, 0.8f));
-        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
-        for (GameObject* go : made)
+        }
+    };
+
+    // Writes the scene, lets its objects and scripts go and keeps the ids
+    // it stored in storedLocals.
+    void WriteColliderScene(ColliderScene& scene, const std::vector<MonoScript*>& scripts)
+    {
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), scene.stored));
+        for (GameObject* go : scene.made)
             DestroyGameObjectHierarchy(*go);
-        Object::Delete(script);
+        for (MonoScript* script : scripts)
+            Object::Delete(script);
         AstarPath::active = nullptr;
-        for (const auto& entry : stored)
+        for (const auto& entry : scene.stored)
             storedLocals.push_back(entry.first);
+    }
+
+    // A physics world for a scene's colliders.
+    void StartPhysics()
+    {
+        physics = CreateObject<PhysicsManager>();
+        SetManagerPtrInContext(kPhysicsManager, physics);
+        physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+
+    // The scene WriteColliderScene stored.
+    void LoadColliderScene()
+    {
+        loaded = ScriptWorld::LoadAndWake(path.c_str(), storedLocals.data(), static_cast<int>(storedLocals.size()));
+    }
+
+    // A grid graph's settings as stored bytes, unscanned: 10 x 10 cells of
+    // size 1 around the origin, obstacles on layer 8.
+    static System::ArrayOf<uint8_t>* GridBytes()
+    {
+        return StoredGraphs(
+            [](GraphData* data)
+            {
+                auto* grid = static_cast<GridGraph*>(data->AddGraphOfType(System::Type::Of<GridGraph>()));
+                grid->collision->obstacleMask = 1 << 8;
+                grid->collision->groundMask = 1;
+                return data->SerializeGraphsWith(GraphSerializerOptions::All());
+            });
+    }
+
+    // The manager scanning at wake-up, a ground box and a crate on the
+    // obstacle layer over cell (6, 6).
+    void WriteGridScene()
+    {
+        MonoScript* script = PathfindingScript("AstarPath");
+        ColliderScene scene{{{101, script}}, {}, 110};
+        MonoBehaviour* behaviour = scene.Behaviour(scene.Place("Pathfinder", Vector3f(0, 0, 0)), script);
+        ASSERT_NE(nullptr, SetUpManager(behaviour, 0, true, GridBytes()));
+        scene.Box(scene.Place("Ground", Vector3f(0, -0.5f, 0)), Vector3f(20, 1, 20));
+        scene.Box(scene.Place("Crate", Vector3f(1.5f, 1, 1.5f), 8), Vector3f(0.8f, 2, 0.8f));
+        WriteColliderScene(scene, {script});
     }
 
     // A navmesh graph of an L-shaped corridor of unit squares (up from
     // (0..1, 0..1) to z = 2, then right to x = 3), as stored bytes.
     static System::ArrayOf<uint8_t>* NavmeshBytes()
     {
-        AstarPath* maker = ro2ded::New<AstarPath>();
-        AstarPath::active = maker;
-        maker->data = ro2ded::New<GraphData>();
-        maker->data->FindGraphTypes();
-        auto* graph = static_cast<NavmeshGraph*>(maker->data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
-        const std::vector<DazazEngine::Vector3> v = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 0, 2},
-                                                     {1, 0, 2}, {2, 0, 1}, {2, 0, 2}, {3, 0, 1}, {3, 0, 2}};
-        const std::vector<int32_t> t = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4, 3, 6, 7, 3, 7, 5, 6, 8, 9, 6, 9, 7};
-        auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(static_cast<int32_t>(v.size()));
-        for (size_t i = 0; i < v.size(); ++i)
-            positions->Data()[i] = v[i];
-        auto* tris = System::ArrayOf<int32_t>::New(static_cast<int32_t>(t.size()));
-        for (size_t i = 0; i < t.size(); ++i)
-            tris->Data()[i] = t[i];
-        graph->GenerateNodes(positions, tris);
-        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
-        TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(graph->graphIndex), nullptr);
-        AstarPath::active = nullptr;
-        return bytes;
+        return StoredGraphs(
+            [](GraphData* data)
+            {
+                auto* graph = static_cast<NavmeshGraph*>(data->AddGraphOfType(System::Type::Of<NavmeshGraph>()));
+                const std::vector<DazazEngine::Vector3> v = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0, 0, 2},
+                                                             {1, 0, 2}, {2, 0, 1}, {2, 0, 2}, {3, 0, 1}, {3, 0, 2}};
+                const std::vector<int32_t> t = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4, 3, 6, 7, 3, 7, 5, 6, 8, 9, 6, 9, 7};
+                auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(static_cast<int32_t>(v.size()));
+                for (size_t i = 0; i < v.size(); ++i)
+                    positions->Data()[i] = v[i];
+                auto* tris = System::ArrayOf<int32_t>::New(static_cast<int32_t>(t.size()));
+                for (size_t i = 0; i < t.size(); ++i)
+                    tris->Data()[i] = t[i];
+                graph->GenerateNodes(positions, tris);
+                System::ArrayOf<uint8_t>* bytes = data->SerializeGraphsWith(GraphSerializerOptions::All());
+                TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(graph->graphIndex), nullptr);
+                return bytes;
+            });
     }
 
     // A recast graph's settings as stored bytes, unscanned: 2 x 2 tiles of
     // 40 voxels of 0.25 over 20 x 20 units, from colliders.
     static System::ArrayOf<uint8_t>* RecastBytes()
     {
-        AstarPath* maker = ro2ded::New<AstarPath>();
-        AstarPath::active = maker;
-        maker->data = ro2ded::New<GraphData>();
-        maker->data->FindGraphTypes();
-        auto* graph = static_cast<RecastGraph*>(maker->data->AddGraphOfType(System::Type::Of<RecastGraph>()));
-        graph->rasterizeMeshes = false;
-        graph->rasterizeColliders = true;
-        graph->boundsCenter = DazazEngine::Vector3{0, 1, 0};
-        graph->boundsSize = DazazEngine::Vector3{20, 6, 20};
-        graph->cellSize = 0.25f;
-        graph->cellHeight = 0.05f;
-        graph->useTiles = true;
-        graph->tileSize = 40;
-        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphs();
-        AstarPath::active = nullptr;
-        return bytes;
+        return StoredGraphs(
+            [](GraphData* data)
+            {
+                auto* graph = static_cast<RecastGraph*>(data->AddGraphOfType(System::Type::Of<RecastGraph>()));
+                graph->rasterizeMeshes = false;
+                graph->rasterizeColliders = true;
+                graph->boundsCenter = DazazEngine::Vector3{0, 1, 0};
+                graph->boundsSize = DazazEngine::Vector3{20, 6, 20};
+                graph->cellSize = 0.25f;
+                graph->cellHeight = 0.05f;
+                graph->useTiles = true;
+                graph->tileSize = 40;
+                return data->SerializeGraphs();
+            });
     }
 
     // The manager scanning its stored recast settings at wake-up, a ground
     // box, a crate, and an agent with a seeker and the funnel.
     void WriteRecastScene()
     {
-        std::vector<std::pair<SInt64, Object*>> stored;
-        std::vector<MonoScript*> scripts;
-        for (const char* name : {"AstarPath", "Seeker", "FunnelModifier"})
-        {
-            MonoScript* script = CreateObject<MonoScript>();
-            script->Init(name, std::string(name) == "FunnelModifier" ? "Pathfinding" : "", "Pathfinding.dll", false);
-            script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-            stored.push_back({static_cast<SInt64>(401 + scripts.size()), script});
-            scripts.push_back(script);
-        }
-        std::vector<GameObject*> made;
-        SInt64 local = 410;
-        auto object = [&](const char* name, const Vector3f& position)
-        {
-            GameObject* go = CreateObject<GameObject>();
-            go->SetName(name);
-            Transform* transform = CreateObject<Transform>();
-            go->AddComponentNoAwake(transform);
-            transform->SetPosition(position);
-            go->SetActive(true);
-            stored.push_back({local++, go});
-            stored.push_back({local++, transform});
-            made.push_back(go);
-            return go;
-        };
-        auto behaviour = [&](GameObject* go, MonoScript* script)
-        {
-            MonoBehaviour* component = CreateObject<MonoBehaviour>();
-            go->AddComponentNoAwake(component);
-            component->SetScript(PPtr<MonoScript>(script));
-            stored.push_back({local++, component});
-            return component;
-        };
-        auto box = [&](GameObject* go, const Vector3f& size)
-        {
-            BoxCollider* collider = CreateObject<BoxCollider>();
-            collider->SetSize(size);
-            go->AddComponentNoAwake(collider);
-            stored.push_back({local++, collider});
-        };
-        MonoBehaviour* manager = behaviour(object("Pathfinder", Vector3f(0, 0, 0)), scripts[0]);
-        auto* astar = ro2ded::As<AstarPath>(static_cast<System::Object*>(manager->GetInstance()));
-        ASSERT_NE(nullptr, astar);
-        astar->threadCountSetting = 0;
-        astar->scanOnAwake = true;
-        astar->data = ro2ded::New<GraphData>();
-        astar->data->SetData(RecastBytes());
-        box(object("Ground", Vector3f(0, -0.5f, 0)), Vector3f(20, 1, 20));
-        box(object("Crate", Vector3f(0, 1, 0)), Vector3f(3, 2, 3));
-        GameObject* agent = object("Runner", Vector3f(-8, 0, -8));
-        behaviour(agent, scripts[1]);
-        behaviour(agent, scripts[2]);
-        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
-        for (GameObject* go : made)
-            DestroyGameObjectHierarchy(*go);
-        for (MonoScript* script : scripts)
-            Object::Delete(script);
-        AstarPath::active = nullptr;
-        for (const auto& entry : stored)
-            storedLocals.push_back(entry.first);
+        const std::vector<MonoScript*> scripts = {PathfindingScript("AstarPath"), PathfindingScript("Seeker"),
+                                                  PathfindingScript("FunnelModifier", "Pathfinding")};
+        ColliderScene scene{{{401, scripts[0]}, {402, scripts[1]}, {403, scripts[2]}}, {}, 410};
+        MonoBehaviour* manager = scene.Behaviour(scene.Place("Pathfinder", Vector3f(0, 0, 0)), scripts[0]);
+        ASSERT_NE(nullptr, SetUpManager(manager, 0, true, RecastBytes()));
+        scene.Box(scene.Place("Ground", Vector3f(0, -0.5f, 0)), Vector3f(20, 1, 20));
+        scene.Box(scene.Place("Crate", Vector3f(0, 1, 0)), Vector3f(3, 2, 3));
+        GameObject* agent = scene.Place("Runner", Vector3f(-8, 0, -8));
+        scene.Behaviour(agent, scripts[1]);
+        scene.Behaviour(agent, scripts[2]);
+        WriteColliderScene(scene, scripts);
     }
 
     ScriptWorld world;
@@ -451,9 +431,7 @@ TEST_F(JsPathfindingSceneTest, TheLoadedManagerServesScriptsAndQuittingJoinsItsT
 TEST_F(JsPathfindingSceneTest, AScriptSeekerCallbackReceivesTheSmoothedPoints)
 {
     WriteAgentScene("SimpleSmoothModifier", GraphBytes(), "Agent", 101);
-    const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
-    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
-    gameObjectSlots = {3, 6};
+    LoadAgentScene(101);
     ASSERT_EQ(10u, loaded.size());
     ASSERT_NE(nullptr, AstarPath::active);
 
@@ -503,9 +481,7 @@ TEST_F(JsPathfindingSceneTest, AStoredSeekerKeepsItsEndpointSettingsAndOlderTagM
                         seeker->endpointModifier->startSnapping = EndpointModifier::RequestedPoint;
                         seeker->endpointModifier->raycastMask = 256;
                     });
-    const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
-    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
-    gameObjectSlots = {3, 6};
+    LoadAgentScene(101);
     ASSERT_EQ(10u, loaded.size());
     auto* behaviour = dynamic_cast<MonoBehaviour*>(loaded[8]);
     ASSERT_NE(nullptr, behaviour);
@@ -541,10 +517,8 @@ TEST_F(JsPathfindingSceneTest, AStoredSeekersUnusableModesAndNumbersLoadAsDefaul
                         smooth->factor = INFINITY;
                         smooth->offset = 0.3f;
                     });
-    const SInt64 locals[] = {101, 102, 103, 110, 111, 112, 120, 121, 122, 123};
     LogCapture log;
-    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
-    gameObjectSlots = {3, 6};
+    LoadAgentScene(101);
     ASSERT_EQ(10u, loaded.size());
     auto* seeker =
         ro2ded::As<Seeker>(static_cast<System::Object*>(dynamic_cast<MonoBehaviour*>(loaded[8])->GetInstance()));
@@ -572,11 +546,9 @@ TEST_F(JsPathfindingSceneTest, AStoredSeekersUnusableModesAndNumbersLoadAsDefaul
 // the manager for a walkable node at the crate and reads the grid's size.
 TEST_F(JsPathfindingSceneTest, AStoredGridScansOnLoadAndAnswersScripts)
 {
-    physics = CreateObject<PhysicsManager>();
-    SetManagerPtrInContext(kPhysicsManager, physics);
-    physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    StartPhysics();
     WriteGridScene();
-    loaded = ScriptWorld::LoadAndWake(path.c_str(), storedLocals.data(), static_cast<int>(storedLocals.size()));
+    LoadColliderScene();
     ASSERT_EQ(storedLocals.size(), loaded.size());
     gameObjectSlots = {1, 4, 7};
     ASSERT_NE(nullptr, AstarPath::active);
@@ -629,9 +601,7 @@ TEST_F(JsPathfindingSceneTest, AStoredGridScansOnLoadAndAnswersScripts)
 TEST_F(JsPathfindingSceneTest, AScriptReadsTheNavmeshAndFunnelsAPathAcrossIt)
 {
     WriteAgentScene("FunnelModifier", NavmeshBytes(), "Walker", 301);
-    const SInt64 locals[] = {301, 302, 303, 110, 111, 112, 120, 121, 122, 123};
-    loaded = ScriptWorld::LoadAndWake(path.c_str(), locals, 10);
-    gameObjectSlots = {3, 6};
+    LoadAgentScene(301);
     ASSERT_EQ(10u, loaded.size());
     ASSERT_NE(nullptr, AstarPath::active);
     auto* graph = ro2ded::As<NavmeshGraph>(AstarPath::active->data->graphs->At(0));
@@ -665,11 +635,9 @@ TEST_F(JsPathfindingSceneTest, AScriptReadsTheNavmeshAndFunnelsAPathAcrossIt)
 // round the crate in the middle and across the tile borders.
 TEST_F(JsPathfindingSceneTest, AStoredRecastGraphScansOnLoadAndGivesAScriptAPath)
 {
-    physics = CreateObject<PhysicsManager>();
-    SetManagerPtrInContext(kPhysicsManager, physics);
-    physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    StartPhysics();
     WriteRecastScene();
-    loaded = ScriptWorld::LoadAndWake(path.c_str(), storedLocals.data(), static_cast<int>(storedLocals.size()));
+    LoadColliderScene();
     ASSERT_EQ(storedLocals.size(), loaded.size());
     gameObjectSlots.clear();
     for (size_t i = 0; i < loaded.size(); ++i)

@@ -32,16 +32,7 @@ protected:
 // naming the member and the component keeps what it had.
 TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
 {
-    struct Case
-    {
-        const char* component;
-        const char* script;  // runs on a fresh game object "ui" (go)
-        const char* reached; // true when the script's settings and call took effect
-        const char* refused; // a value out of the member's contract, or nullptr
-        const char* warning;
-        const char* kept; // true when the refused value changed nothing
-    };
-    const Case cases[] = {
+    const MemberCase cases[] = {
         {"UICamera",
          "var cam = add(go, 'DazazEngine.Camera'); var ui = add(go, 'UICamera');"
          "ui.mouseDragDistance = 8; ui.raycastMode = UICamera.RaycastMode.World2D;"
@@ -496,20 +487,7 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          " ts.onChanged == null",
          nullptr, nullptr, nullptr},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.component);
-        ASSERT_TRUE(Eval(std::string("var go = new DazazEngine.GameObject('ui');"
-                                     "function add(o, n) { return ScriptComponentApi.AddComponent(o, n); }") +
-                         c.script));
-        EXPECT_EQ("true", Text(c.reached));
-        if (c.refused == nullptr)
-            continue;
-        LogCapture log;
-        ASSERT_TRUE(Eval(c.refused));
-        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
-        EXPECT_EQ("true", Text(c.kept));
-    }
+    CheckMemberCases("ui", cases);
 }
 
 // The event camera's pointer records exist from the class's start: a

@@ -70,6 +70,40 @@ protected:
         return ro2ded::As<NetClient>(managed);
     }
 
+    // Script lines that aim the client at the server and name what the
+    // callbacks see `seen`, the settings `settings` and the client `client`.
+    static std::string ScriptClientFor(GameServerDouble& server)
+    {
+        return "var seen = [];"
+               "var settings = NetContext.Settings; settings.host = '127.0.0.1'; settings.port = " +
+               std::to_string(server.Port()) +
+               "; settings.keyPrefix = '';"
+               "var client = NetContext.Client;";
+    }
+
+    // Pumps the client until the script has seen expected, five seconds at
+    // the most; what it has seen then.
+    static std::string PumpUntil(NetClient* client, const std::string& expected)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end && js_script_eval::Text("seen.join()") != expected)
+        {
+            client->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return js_script_eval::Text("seen.join()");
+    }
+
+    // After the script closed the client: its threads and timers end, then
+    // the server stops.
+    static void WaitForShutDown(GameServerDouble& server)
+    {
+        EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
+        EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
+        System::Threading::ThreadPool::WaitForIdle();
+        server.Stop();
+    }
+
     ScriptWorld m_World;
     GameObject* m_Host = nullptr;
 };
@@ -80,35 +114,17 @@ TEST_F(NetClientScriptTest, ScriptConnectsAndReceivesTheServerNotice)
     NetClient* client = AddClient();
     ASSERT_NE(nullptr, client);
     ASSERT_EQ(client, NetContext::get_Client());
-    ASSERT_TRUE(
-        js_script_eval::Eval("var seen = [];"
-                             "var settings = NetContext.Settings; settings.host = '127.0.0.1'; settings.port = " +
-                             std::to_string(server.Port()) +
-                             "; settings.keyPrefix = '';"
-                             "var client = NetContext.Client;"
-                             "client.onLoginComplete = function () { seen.push('login'); };"
-                             "client.onServerNotice = function (code, text) { seen.push(code + ':' + text); };"
-                             "client.Connect(false, '', 0);"));
-    auto pumpUntil = [&](const std::string& expected)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end && js_script_eval::Text("seen.join()") != expected)
-        {
-            client->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return js_script_eval::Text("seen.join()");
-    };
-    ASSERT_EQ("login", pumpUntil("login"));
+    ASSERT_TRUE(js_script_eval::Eval(ScriptClientFor(server) +
+                                     "client.onLoginComplete = function () { seen.push('login'); };"
+                                     "client.onServerNotice = function (code, text) { seen.push(code + ':' + text); };"
+                                     "client.Connect(false, '', 0);"));
+    ASSERT_EQ("login", PumpUntil(client, "login"));
     GameWire notice;
     notice.I32(35).Str("from the double");
     server.SendMessage(35, notice.bytes);
-    EXPECT_EQ("login,35:from the double", pumpUntil("login,35:from the double"));
+    EXPECT_EQ("login,35:from the double", PumpUntil(client, "login,35:from the double"));
     ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
-    EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
-    EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
-    System::Threading::ThreadPool::WaitForIdle();
-    server.Stop();
+    WaitForShutDown(server);
 }
 TEST_F(NetClientScriptTest, ScriptReachesTheClientsSendsStateCountersAndSettings)
 {
@@ -117,11 +133,7 @@ TEST_F(NetClientScriptTest, ScriptReachesTheClientsSendsStateCountersAndSettings
     ASSERT_NE(nullptr, client);
     const int32_t level = NetClient::logLevel;
     ASSERT_TRUE(js_script_eval::Eval(
-        "var seen = [];"
-        "var settings = NetContext.Settings; settings.host = '127.0.0.1'; settings.port = " +
-        std::to_string(server.Port()) +
-        "; settings.keyPrefix = '';"
-        "var client = NetContext.Client;"
+        ScriptClientFor(server) +
         "seen.push('state ' + client.GetState());"
         "client.Send(new ByteBuffer());" // dropped: not connected
         "seen.push('sent ' + NetClient.bytesSent);"
@@ -132,18 +144,8 @@ TEST_F(NetClientScriptTest, ScriptReachesTheClientsSendsStateCountersAndSettings
         "client.Connect(false, '', 0);"));
     EXPECT_EQ(1, NetClient::logLevel);
     NetClient::logLevel = level;
-    auto pumpUntil = [&](const std::string& expected)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end && js_script_eval::Text("seen.join()") != expected)
-        {
-            client->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return js_script_eval::Text("seen.join()");
-    };
     // The binding hands an unsigned 32-bit value over as its signed form.
-    ASSERT_EQ("state -1,sent 0,login", pumpUntil("state -1,sent 0,login"));
+    ASSERT_EQ("state -1,sent 0,login", PumpUntil(client, "state -1,sent 0,login"));
     // A routed data message from the script, and one whose target is no
     // number, which the script sees refused.
     ASSERT_TRUE(js_script_eval::Eval("client.SendData('7', 5, new ByteBuffer());"
@@ -157,17 +159,14 @@ TEST_F(NetClientScriptTest, ScriptReachesTheClientsSendsStateCountersAndSettings
     auto* entries = NetEvent::Make(kNetEventEntryList);
     client->DispatchEvent(entries);
     EXPECT_EQ("state -1,sent 0,login,refused,counted,signal,no entry",
-              pumpUntil("state -1,sent 0,login,refused,counted,signal,no entry"));
+              PumpUntil(client, "state -1,sent 0,login,refused,counted,signal,no entry"));
     ASSERT_TRUE(js_script_eval::Eval("settings.set_addressSwitch(false); settings.peerRoute = 9;"
                                      "seen.push(settings.helloSize + ' ' + settings.clientNonce.Length);"));
     EXPECT_EQ(0, NetContext::get_Settings()->get_addressSwitchList()->get_Item(0));
     EXPECT_EQ(9u, NetContext::get_Settings()->get_peerRoute());
     EXPECT_EQ("65536 16", js_script_eval::Text("seen[seen.length - 1]"));
     ASSERT_TRUE(js_script_eval::Eval("settings.set_addressSwitch(true); settings.peerRoute = 0; client.Close();"));
-    EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
-    EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
-    System::Threading::ThreadPool::WaitForIdle();
-    server.Stop();
+    WaitForShutDown(server);
 }
 // A script queues its own events on the connected client and the pump runs
 // them through its callbacks; before the client has a socket they are
@@ -177,28 +176,13 @@ TEST_F(NetClientScriptTest, ScriptQueuesItsOwnEventsOnTheConnectedClient)
     GameServerDouble server;
     NetClient* client = AddClient();
     ASSERT_NE(nullptr, client);
-    ASSERT_TRUE(
-        js_script_eval::Eval("var seen = [];"
-                             "var settings = NetContext.Settings; settings.host = '127.0.0.1'; settings.port = " +
-                             std::to_string(server.Port()) +
-                             "; settings.keyPrefix = '';"
-                             "var client = NetContext.Client;"
-                             "client.onLoginComplete = function () { seen.push('login'); };"
-                             "client.onSignal = function () { seen.push('signal'); };"
-                             "client.onServerNotice = function (code, text) { seen.push(code + ':' + text); };"
-                             "client.DispatchEvent(new NetEvent(NetEvent.EventSignal));"
-                             "client.Connect(false, '', 0);"));
-    auto pumpUntil = [&](const std::string& expected)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end && js_script_eval::Text("seen.join()") != expected)
-        {
-            client->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return js_script_eval::Text("seen.join()");
-    };
-    ASSERT_EQ("login", pumpUntil("login"));
+    ASSERT_TRUE(js_script_eval::Eval(ScriptClientFor(server) +
+                                     "client.onLoginComplete = function () { seen.push('login'); };"
+                                     "client.onSignal = function () { seen.push('signal'); };"
+                                     "client.onServerNotice = function (code, text) { seen.push(code + ':' + text); };"
+                                     "client.DispatchEvent(new NetEvent(NetEvent.EventSignal));"
+                                     "client.Connect(false, '', 0);"));
+    ASSERT_EQ("login", PumpUntil(client, "login"));
     {
         LogCapture log;
         ASSERT_TRUE(js_script_eval::Eval("client.DispatchEvent(null);"
@@ -208,14 +192,11 @@ TEST_F(NetClientScriptTest, ScriptQueuesItsOwnEventsOnTheConnectedClient)
                                          "client.DispatchEvent(notice);"));
         EXPECT_EQ(1, log.CountMessages("NetClient.DispatchEvent(event): null", kLogTypeWarning));
     }
-    EXPECT_EQ("login,signal,9:made here", pumpUntil("login,signal,9:made here"));
+    EXPECT_EQ("login,signal,9:made here", PumpUntil(client, "login,signal,9:made here"));
     for (int frame = 0; frame < 5; ++frame)
         client->Update();
     EXPECT_EQ("login,signal,9:made here", js_script_eval::Text("seen.join()"));
     ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
-    EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
-    EXPECT_TRUE(System::Timers::Timer::WaitForIdle(5000));
-    System::Threading::ThreadPool::WaitForIdle();
-    server.Stop();
+    WaitForShutDown(server);
 }
 } // namespace net_client_script_tests

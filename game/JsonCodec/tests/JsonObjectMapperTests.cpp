@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -25,6 +26,7 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Collections/NonGeneric.h"
 #include "platform/ro2ded/System/Nullable.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace json_object_mapper_tests
 {
@@ -42,16 +44,7 @@ std::string Utf8(System::String* text)
 
 template <typename F> std::string Raised(F&& f)
 {
-    try
-    {
-        f();
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        std::string what = e.what();
-        return what.substr(0, what.find(':'));
-    }
-    return "";
+    return ManagedRaiseOf(std::forward<F>(f)).className;
 }
 
 enum class Mood : int32_t

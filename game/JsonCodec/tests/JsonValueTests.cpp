@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/JsonCodec/JsonMappingError.h"
@@ -14,6 +15,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/NonGeneric.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace json_value_tests
 {
@@ -40,16 +42,7 @@ JsonValue* Real(double v)
 // The managed class name of the exception f raised, or "".
 template <typename F> std::string Raised(F&& f)
 {
-    try
-    {
-        f();
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        std::string what = e.what();
-        return what.substr(0, what.find(':'));
-    }
-    return "";
+    return ManagedRaiseOf(std::forward<F>(f)).className;
 }
 
 class JsonValueTest : public ::testing::Test

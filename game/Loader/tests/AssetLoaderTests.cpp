@@ -1199,6 +1199,35 @@ protected:
         return RunUntil([&] { return !Events().empty(); }, 3000);
     }
 
+    // A retrying GET of the path on the content double, no delay between
+    // its attempts; maxBytes 0 keeps the download handler's own limit.
+    void StartRequest(const std::string& path, int32_t attempts, WebRequestDoneCallback* onDone,
+                      LoaderTextCallback* onError, int64_t maxBytes = 0)
+    {
+        auto* routine = ro2ded::New<RetryingRequestRoutine>();
+        routine->url = S(m_Server.Url(path));
+        routine->maxAttempts = attempts;
+        routine->maxBytes = maxBytes;
+        routine->onDone = onDone;
+        routine->onError = onError;
+        m_Loader->StartRoutine(routine);
+    }
+
+    // The server answers route with body; the entry is the background
+    // list's one bundle, and the loader's background queue is built.
+    void ListForBackground(BundleEntry* entry, const std::string& route, const std::vector<uint8_t>& body)
+    {
+        LoopbackHttpReply reply;
+        reply.body.assign(body.begin(), body.end());
+        m_Server.Route(route, reply);
+        m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+        m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+        m_Loader->serverUrl = S(m_Server.Url(""));
+        m_Loader->index->hasBackgroundPart = true;
+        AssetLoader::persistentRootOverride = S(m_Folder.path());
+        m_Loader->BuildBackgroundQueue();
+    }
+
     LoopbackHttpServer m_Server;
 };
 
@@ -1254,14 +1283,11 @@ TEST_F(AssetLoaderFetchTest, TheRetryingWebRequestTreatsAnErrorPageAsAFailedAtte
     m_Server.Route("/broken", page);
     for (const char* path : {"/manifest", "/broken"})
     {
-        auto* routine = ro2ded::New<RetryingRequestRoutine>();
-        routine->url = S(m_Server.Url(path));
-        routine->maxAttempts = 2;
-        routine->onDone = WebRequestDoneCallback::FromLambda(
-            [](DazazEngine::Networking::DazazWebRequest* request)
-            { Events().push_back("done:" + U(request->get_downloadHandler()->get_text())); });
-        routine->onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
-        m_Loader->StartRoutine(routine);
+        StartRequest(path, 2,
+                     WebRequestDoneCallback::FromLambda(
+                         [](DazazEngine::Networking::DazazWebRequest* request)
+                         { Events().push_back("done:" + U(request->get_downloadHandler()->get_text())); }),
+                     LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }));
     }
     LogCapture log;
     ASSERT_TRUE(RunUntil([&] { return Events().size() == 2; }, 3000));
@@ -1326,11 +1352,7 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
             AssetLoader::WebFetch(m_Loader, S(m_Server.Url(c.path)), nullptr, onError, 2, 0.0f);
         else
         {
-            auto* routine = ro2ded::New<RetryingRequestRoutine>();
-            routine->url = S(m_Server.Url(c.path));
-            routine->maxAttempts = 2;
-            routine->onError = onError;
-            m_Loader->StartRoutine(routine);
+            StartRequest(c.path, 2, nullptr, onError);
         }
         // Two attempts of at most 30 s each, and a few frames more. A
         // trickle's frames are long enough in real time for a few of its
@@ -1357,14 +1379,10 @@ TEST_F(AssetLoaderFetchTest, ABodyPastTheFetchsLimitIsAFailedAttemptWithALine)
 {
     m_Server.Route("/big", std::string(1000, 'b'));
     LogCapture log;
-    auto* routine = ro2ded::New<RetryingRequestRoutine>();
-    routine->url = S(m_Server.Url("/big"));
-    routine->maxAttempts = 1;
-    routine->maxBytes = 95;
-    routine->onDone = WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
-                                                         { Events().push_back("done"); });
-    routine->onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
-    m_Loader->StartRoutine(routine);
+    StartRequest("/big", 1,
+                 WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
+                                                    { Events().push_back("done"); }),
+                 LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }), 95);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Events(),
               (std::vector<std::string>{"error:Cannot fetch " + m_Server.Url("/big") + ": Unable to write data"}));
@@ -1387,13 +1405,10 @@ TEST_F(AssetLoaderFetchTest, RunningOutOfMemoryOnTheFetchedBytesIsReportedAsTheF
                                   onError, 1, 0.0f);
         else
         {
-            auto* routine = ro2ded::New<RetryingRequestRoutine>();
-            routine->url = S(m_Server.Url("/index"));
-            routine->maxAttempts = 1;
-            routine->onDone = WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
-                                                                 { throw std::bad_alloc(); });
-            routine->onError = onError;
-            m_Loader->StartRoutine(routine);
+            StartRequest("/index", 1,
+                         WebRequestDoneCallback::FromLambda([](DazazEngine::Networking::DazazWebRequest*)
+                                                            { throw std::bad_alloc(); }),
+                         onError);
         }
         ASSERT_TRUE(Settled()) << www;
         EXPECT_EQ(Events(), (std::vector<std::string>{"error:Cannot fetch " + m_Server.Url("/index") +
@@ -1548,15 +1563,7 @@ TEST_F(AssetLoaderFetchTest, AThrowingProgressHandlerStillLetsTheRequestedBundle
     const std::string path = U(m_Loader->EntryPath(entry));
     const std::vector<uint8_t> bytes = bundle_test::ReadBytes(path);
     std::filesystem::remove(path);
-    LoopbackHttpReply reply;
-    reply.body.assign(bytes.begin(), bytes.end());
-    m_Server.Route("/later_3", reply);
-    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
-    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
-    m_Loader->serverUrl = S(m_Server.Url(""));
-    m_Loader->index->hasBackgroundPart = true;
-    AssetLoader::persistentRootOverride = S(m_Folder.path());
-    m_Loader->BuildBackgroundQueue();
+    ListForBackground(entry, "/later_3", bytes);
     m_Loader->add_BackgroundProgress(
         LoaderDoneCallback::FromLambda([] { ro2ded::RaiseInvalidOperationException("progress broke"); }));
     m_Loader->add_DownloadNowStarted(
@@ -1647,15 +1654,7 @@ TEST_F(AssetLoaderFetchTest, TheBackgroundDownloadFetchesAnArchiveByItsArchiveNa
     auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(zip.size()));
     std::copy(zip.begin(), zip.end(), bytes->Data());
     entry->hash = System::Security::Cryptography::MD5::HexDigest(bytes);
-    LoopbackHttpReply reply;
-    reply.body.assign(zip.begin(), zip.end());
-    m_Server.Route("/pack/later_3.zip", reply);
-    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
-    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
-    m_Loader->serverUrl = S(m_Server.Url(""));
-    m_Loader->index->hasBackgroundPart = true;
-    AssetLoader::persistentRootOverride = S(m_Folder.path());
-    m_Loader->BuildBackgroundQueue();
+    ListForBackground(entry, "/pack/later_3.zip", zip);
     ASSERT_TRUE(m_Loader->StartBackgroundDownload());
     const std::string unpacked = m_Folder.path() + "/download/pack/inner.txt";
     ASSERT_TRUE(RunUntil([&] { return !m_Loader->IsWaitingForDownload(S("pack/later")); }, 3000));
@@ -1755,17 +1754,8 @@ std::vector<uint8_t> LevelSceneBundle(const std::string& folder)
 TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsSceneLoads)
 {
     const std::vector<uint8_t> archive = LevelSceneBundle(m_Folder.path());
-    LoopbackHttpReply reply;
-    reply.body.assign(archive.begin(), archive.end());
-    m_Server.Route("/scene/level_3", reply);
-
     BundleEntry* entry = AddBundle("scene/level", {}, false);
-    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
-    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
-    m_Loader->index->hasBackgroundPart = true;
-    m_Loader->serverUrl = S(m_Server.Url(""));
-    AssetLoader::persistentRootOverride = S(m_Folder.path());
-    m_Loader->BuildBackgroundQueue();
+    ListForBackground(entry, "/scene/level_3", archive);
     DazazEngine::Application::set_backgroundLoadingPriority(1);
     auto* onDone = LoaderDoneCallback::FromLambda([] { Events().push_back("done"); });
     m_Loader->LoadScene(S("Level"), 1, onDone, nullptr, Failed("scene"));

@@ -59,6 +59,14 @@ protected:
         ZipWorker::Poll();
     }
     std::string P(const std::string& name) { return m_Folder.path() + "/" + name; }
+    // Starts the world; the worker made afresh in it, not quitting.
+    static ZipWorker* FreshWorker(ScriptWorld& world)
+    {
+        world.Start();
+        ZipWorker::instance = nullptr;
+        ZipWorker::quitting = false;
+        return ZipWorker::get_Instance();
+    }
     TempFolder m_Folder{"zip-worker"};
 };
 
@@ -118,10 +126,7 @@ TEST_F(ZipWorkerTest, FinishedTasksAreDeliveredByThePollOnTheMainThread)
 TEST_F(ZipWorkerTest, StoppingWithTasksPendingKeepsThePollRunning)
 {
     ScriptWorld world;
-    world.Start();
-    ZipWorker::instance = nullptr;
-    ZipWorker::quitting = false;
-    ZipWorker* worker = ZipWorker::get_Instance();
+    ZipWorker* worker = FreshWorker(world);
     ASSERT_NE(nullptr, worker);
     EXPECT_EQ(worker, ZipWorker::get_Instance());
     // A task that never finishes stands for one still unpacking.
@@ -158,11 +163,8 @@ TEST_F(ZipWorkerTest, StoppingWithTasksPendingKeepsThePollRunning)
 TEST_F(ZipWorkerTest, StartAndStopFromTheFirstPollsCallbacks)
 {
     ScriptWorld world;
-    world.Start();
-    ZipWorker::instance = nullptr;
-    ZipWorker::quitting = false;
     static ZipWorker* worker;
-    worker = ZipWorker::get_Instance();
+    worker = FreshWorker(world);
     ASSERT_NE(nullptr, worker);
     static int late;
     auto addDone = [](ZipTaskDoneCallback* onDone)
@@ -209,11 +211,8 @@ TEST_F(ZipWorkerTest, StartAndStopFromTheFirstPollsCallbacks)
 TEST_F(ZipWorkerTest, CallbacksMayUseTheWorkerAndAThrowingOneIsDeliveredOnce)
 {
     ScriptWorld world;
-    world.Start();
-    ZipWorker::instance = nullptr;
-    ZipWorker::quitting = false;
     static ZipWorker* worker;
-    worker = ZipWorker::get_Instance();
+    worker = FreshWorker(world);
     ASSERT_NE(nullptr, worker);
     ASSERT_TRUE(WriteTestZip(P("a.zip"), {{"a.txt", "a"}}));
     static std::vector<std::string> calls;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/Motion/AIPath.h"
+#include "game/Motion/tests/FollowedPath.h"
 #include "game/Motion/tests/MotionWorldTest.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -50,15 +51,6 @@ protected:
         agent->Awake();
         return agent;
     }
-    PointToPointPath* MakePath(std::vector<Vector3> points, int32_t completion = Pathfinding::Complete)
-    {
-        auto* path = PointToPointPath::Construct(points.front(), points.back(), nullptr, nullptr);
-        path->vectorPath = ro2ded::New<System::Collections::Generic::List<Vector3>>();
-        for (const Vector3& p : points)
-            path->vectorPath->Add(p);
-        path->SetCompletion(completion);
-        return path;
-    }
 
     std::unique_ptr<SettableTimeManager> m_Clock;
     Pathfinding::AstarPath* m_Astar = nullptr;
@@ -79,7 +71,7 @@ TEST_F(AIPathTest, SpeedFollowsHeadingWithAFloorAndATwoFrameClamp)
     // close to the end that two frames of 0.1 s must cover the rest.
     for (const Case& c : {Case{{0, 0, 10}, 3.0f}, Case{{0, 0, -10}, 3.0f * 0.05f}, Case{{0, 0, 0.3f}, 0.3f / 0.2f}})
     {
-        agent->OnPathComplete(MakePath({{0, 0, 0}, c.end}));
+        agent->OnPathComplete(MakeFollowedPath({{0, 0, 0}, c.end}));
         const Vector3 v = agent->CalculateVelocity({0, 0, 0});
         EXPECT_NEAR(v.Vector3Length(), c.expected, 1e-4f) << c.end.z;
     }
@@ -89,7 +81,7 @@ TEST_F(AIPathTest, WaypointsPassInTheGroundPlaneAndIndicesArePulledBack)
 {
     AIPath* agent = Agent();
     agent->catchUpOnNewPath = false;
-    agent->OnPathComplete(MakePath({{0, 5, 0}, {0, 5, 1}, {0, -5, 10}}));
+    agent->OnPathComplete(MakeFollowedPath({{0, 5, 0}, {0, 5, 1}, {0, -5, 10}}));
     agent->CalculateVelocity({0, 0, 0});
     EXPECT_EQ(agent->waypointIndex, 2);
     EXPECT_EQ(agent->targetPoint.y, 0.0f);
@@ -97,7 +89,7 @@ TEST_F(AIPathTest, WaypointsPassInTheGroundPlaneAndIndicesArePulledBack)
     agent->CalculateVelocity({0, 0, 0});
     EXPECT_EQ(agent->waypointIndex, 2);
     // One waypoint: the agent's place goes in front of it.
-    PointToPointPath* single = MakePath({{0, 0, 8}});
+    PointToPointPath* single = MakeFollowedPath({{0, 0, 8}});
     agent->OnPathComplete(single);
     agent->CalculateVelocity({1, 0, 1});
     ASSERT_EQ(single->vectorPath->get_Count(), 2);
@@ -108,13 +100,13 @@ TEST_F(AIPathTest, PartialPathsAreFollowedAndTheEndIsReachedOnce)
 {
     AIPath* agent = Agent();
     agent->catchUpOnNewPath = false;
-    PointToPointPath* partial = MakePath({{0, 0, 0}, {0, 0, 0.1f}}, Pathfinding::Partial);
+    PointToPointPath* partial = MakeFollowedPath({{0, 0, 0}, {0, 0, 0.1f}}, Pathfinding::Partial);
     partial->errorLog = System::String::New("end not reachable");
     agent->OnPathComplete(partial);
     ASSERT_EQ(agent->path, partial);
     EXPECT_EQ(agent->CalculateVelocity({0, 0, 0}), Vector3::zero());
     EXPECT_TRUE(agent->get_TargetReached());
-    agent->OnPathComplete(MakePath({{0, 0, 0}, {0, 0, 5}}, Pathfinding::Error));
+    agent->OnPathComplete(MakeFollowedPath({{0, 0, 0}, {0, 0, 5}}, Pathfinding::Error));
     EXPECT_EQ(agent->path, partial);
 }
 
@@ -122,11 +114,11 @@ TEST_F(AIPathTest, CatchingUpSkipsPassedWaypoints)
 {
     AIPath* agent = Agent();
     agent->get_transform()->TransformSetPosition({0, 0, 9});
-    agent->OnPathComplete(MakePath({{0, 0, 0}, {0, 0, 3}, {0, 0, 6}, {0, 0, 12}}));
+    agent->OnPathComplete(MakeFollowedPath({{0, 0, 0}, {0, 0, 3}, {0, 0, 6}, {0, 0, 12}}));
     // Nine units in unit steps, one per pick distance of 2: 0 .. 4 are walked.
     EXPECT_EQ(agent->waypointIndex, 2);
     agent->catchUpOnNewPath = false;
-    agent->OnPathComplete(MakePath({{0, 0, 0}, {0, 0, 3}, {0, 0, 6}, {0, 0, 12}}));
+    agent->OnPathComplete(MakeFollowedPath({{0, 0, 0}, {0, 0, 3}, {0, 0, 6}, {0, 0, 12}}));
     EXPECT_EQ(agent->waypointIndex, 0);
 }
 
@@ -137,7 +129,7 @@ TEST_F(AIPathTest, MoversArePickedInOrder)
     AIPath* agent = Agent();
     EXPECT_FALSE(avoidance->enableRotation);
     agent->catchUpOnNewPath = false;
-    agent->OnPathComplete(MakePath({{0, 0, 0}, {0, 0, 10}}));
+    agent->OnPathComplete(MakeFollowedPath({{0, 0, 0}, {0, 0, 10}}));
     agent->Update();
     EXPECT_NEAR(avoidance->desiredVelocity.z, 3.0f, 1e-4f);
     EXPECT_EQ(agent->get_transform()->TransformGetPosition(), Vector3::zero());
@@ -147,7 +139,7 @@ TEST_F(AIPathTest, WithoutAMoverTheTransformIsTranslated)
 {
     AIPath* agent = Agent();
     agent->catchUpOnNewPath = false;
-    agent->OnPathComplete(MakePath({{0, 0, 0}, {0, 0, 10}}));
+    agent->OnPathComplete(MakeFollowedPath({{0, 0, 0}, {0, 0, 10}}));
     agent->Update();
     EXPECT_NEAR(agent->get_transform()->TransformGetPosition().z, 0.3f, 1e-4f);
 }

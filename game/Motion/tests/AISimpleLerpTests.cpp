@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/Motion/AISimpleLerp.h"
+#include "game/Motion/tests/FollowedPath.h"
 #include "game/Motion/tests/MotionWorldTest.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -67,15 +68,6 @@ protected:
         m_Clock.reset();
         MotionWorldTest::TearDown();
     }
-    PointToPointPath* MakePath(std::vector<Vector3> points, int32_t completion = Pathfinding::Complete)
-    {
-        auto* path = PointToPointPath::Construct(points.front(), points.back(), nullptr, nullptr);
-        path->vectorPath = ro2ded::New<System::Collections::Generic::List<Vector3>>();
-        for (const Vector3& p : points)
-            path->vectorPath->Add(p);
-        path->SetCompletion(completion);
-        return path;
-    }
     Vector3 Step(double dt)
     {
         m_Clock->Frame(dt);
@@ -91,7 +83,7 @@ protected:
 TEST_F(AISimpleLerpTest, AOneWaypointPathGetsTheFeetInserted)
 {
     m_Lerp->get_transform()->TransformSetPosition({1, 0, 1});
-    PointToPointPath* p = MakePath({{4, 0, 1}});
+    PointToPointPath* p = MakeFollowedPath({{4, 0, 1}});
     m_Lerp->OnPathComplete(p);
     ASSERT_EQ(p->vectorPath->get_Count(), 2);
     EXPECT_EQ(p->vectorPath->get_Item(0), (Vector3{1, 0, 1}));
@@ -100,7 +92,7 @@ TEST_F(AISimpleLerpTest, AOneWaypointPathGetsTheFeetInserted)
 
 TEST_F(AISimpleLerpTest, AZeroLengthSegmentIsFinishedAtOnce)
 {
-    m_Lerp->OnPathComplete(MakePath({{2, 0, 2}, {2, 0, 2}}));
+    m_Lerp->OnPathComplete(MakeFollowedPath({{2, 0, 2}, {2, 0, 2}}));
     const Vector3 at = Step(0.1);
     EXPECT_EQ(at, (Vector3{2, 0, 2}));
     EXPECT_TRUE(m_Lerp->get_TargetReached());
@@ -108,7 +100,7 @@ TEST_F(AISimpleLerpTest, AZeroLengthSegmentIsFinishedAtOnce)
 
 TEST_F(AISimpleLerpTest, ShortSegmentsPassInOneFrameAndTheEndIsReachedOnce)
 {
-    m_Lerp->OnPathComplete(MakePath({{0, 0, 0}, {0.2f, 0, 0}, {0.4f, 0, 0}, {0.6f, 0, 0}, {5, 0, 0}}));
+    m_Lerp->OnPathComplete(MakeFollowedPath({{0, 0, 0}, {0.2f, 0, 0}, {0.4f, 0, 0}, {0.6f, 0, 0}, {5, 0, 0}}));
     EXPECT_NEAR(Step(0.3).x, 0.9f, 1e-4f);
     EXPECT_EQ(m_Lerp->waypointIndex, 4);
     for (int i = 0; i < 10; ++i)
@@ -127,7 +119,7 @@ TEST_F(AISimpleLerpTest, PathsAreTakenByCompletionStateNotByTheirErrorLog)
     for (const Case& c : {Case{Pathfinding::Partial, true}, Case{Pathfinding::Error, false}})
     {
         m_Lerp->path = nullptr;
-        PointToPointPath* p = MakePath({{0, 0, 0}, {3, 0, 0}}, c.completion);
+        PointToPointPath* p = MakeFollowedPath({{0, 0, 0}, {3, 0, 0}}, c.completion);
         p->errorLog = System::String::New("no way to the end");
         m_Lerp->repathAllowed = false;
         m_Lerp->OnPathComplete(p);
@@ -140,9 +132,9 @@ TEST_F(AISimpleLerpTest, PathsAreTakenByCompletionStateNotByTheirErrorLog)
 TEST_F(AISimpleLerpTest, ASwitchCarriesTheRemainingLengthInWorldUnits)
 {
     m_Lerp->smoothPathSwitch = true;
-    m_Lerp->OnPathComplete(MakePath({{0, 0, 0}, {10, 0, 0}, {10, 0, 4}}));
+    m_Lerp->OnPathComplete(MakeFollowedPath({{0, 0, 0}, {10, 0, 0}, {10, 0, 4}}));
     Step(0.25); // 0.75 units along the first segment
-    m_Lerp->OnPathComplete(MakePath({{0.75f, 0, 0}, {0.75f, 0, 10}}));
+    m_Lerp->OnPathComplete(MakeFollowedPath({{0.75f, 0, 0}, {0.75f, 0, 10}}));
     // 9.25 left of the first segment and 4 of the second.
     EXPECT_NEAR(m_Lerp->switchMotion.x, 13.25f, 1e-4f);
     EXPECT_TRUE(m_Lerp->switchOrigin == (Vector3{0.75f, 0, 0}));

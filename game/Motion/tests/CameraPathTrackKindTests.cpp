@@ -18,19 +18,9 @@
 
 namespace camera_path_track_kind_tests
 {
-class CameraPathTrackKindTest : public MotionWorldTest
+class CameraPathTrackKindTest : public PathDirectorTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        MotionWorldTest::SetUpTestSuite();
-        TestPathDirector::Register();
-    }
-    void SetUp() override
-    {
-        MotionWorldTest::SetUp();
-        m_Director = TestPathDirector::Make("Path");
-    }
     template <typename T> T* NewTrack()
     {
         auto* track = m_Director->get_gameObject()->AddComponent<T>();
@@ -43,8 +33,6 @@ protected:
         track->AddKeyAt(key, position);
         return key;
     }
-
-    TestPathDirector* m_Director = nullptr;
 };
 
 TEST_F(CameraPathTrackKindTest, EventsFireAlongTheMoveAndNotOnAJump)

@@ -11,18 +11,12 @@
 
 namespace camera_path_track_tests
 {
-class CameraPathTrackTest : public MotionWorldTest
+class CameraPathTrackTest : public PathDirectorTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        MotionWorldTest::SetUpTestSuite();
-        TestPathDirector::Register();
-    }
     void SetUp() override
     {
-        MotionWorldTest::SetUp();
-        m_Director = TestPathDirector::Make("Path");
+        PathDirectorTest::SetUp();
         m_Track = NewTrack(m_Director, "Lens");
     }
     static CameraPathTrack* NewTrack(TestPathDirector* director, const char* name)
@@ -40,7 +34,6 @@ protected:
         return key;
     }
 
-    TestPathDirector* m_Director = nullptr;
     CameraPathTrack* m_Track = nullptr;
 };
 

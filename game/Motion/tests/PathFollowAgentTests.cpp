@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/Motion/PathFollowAgent.h"
+#include "game/Motion/tests/FollowedPath.h"
 #include "game/Motion/tests/MotionWorldTest.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -39,15 +40,6 @@ protected:
         m_Agent->Awake();
         m_Agent->interpolatePathSwitches = false;
     }
-    PointToPointPath* MakePath(std::vector<Vector3> points)
-    {
-        auto* path = PointToPointPath::Construct(points.front(), points.back(), nullptr, nullptr);
-        path->vectorPath = ro2ded::New<PathFollowAgent::Points>();
-        for (const Vector3& p : points)
-            path->vectorPath->Add(p);
-        path->SetCompletion(Pathfinding::Complete);
-        return path;
-    }
     void TearDown() override
     {
         Pathfinding::AstarPath::active = nullptr;
@@ -62,7 +54,7 @@ protected:
 TEST_F(PathFollowAgentTest, AOnePointPathStartsWhereTheAgentStands)
 {
     m_Agent->get_transform()->TransformSetPosition({1, 0, 1});
-    m_Agent->OnPathCompleteAt(MakePath({{4, 0, 1}}), 0);
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{4, 0, 1}}), 0);
     ASSERT_EQ(2, m_Agent->GetPathPoints()->get_Count());
     EXPECT_EQ((Vector3{1, 0, 1}), (*m_Agent->GetPathPoints())[0]);
     EXPECT_TRUE(m_Agent->IsFollowingPath());
@@ -76,7 +68,7 @@ TEST_F(PathFollowAgentTest, ALongFrameCrossesShortSegmentsAndReachesOnce)
     std::vector<Vector3> moves;
     m_Agent->SetReachedHandler(AgentReachedHandler::FromLambda([&] { ++reached; }));
     m_Agent->SetMovedHandler(AgentMovedHandler::FromLambda([&](bool, Vector3 to, Vector3) { moves.push_back(to); }));
-    m_Agent->OnPathCompleteAt(MakePath({{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}, {1.5f, 0, 0}, {5, 0, 0}}), 0);
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}, {1.5f, 0, 0}, {5, 0, 0}}), 0);
     m_Agent->MovementFrame(0.6f, 0); // 1.8 units: past three short segments
     EXPECT_EQ(4, m_Agent->currentWaypointIndex);
     EXPECT_NEAR(0.3f, m_Agent->distanceAlongSegment, 1e-5f);
@@ -97,11 +89,11 @@ TEST_F(PathFollowAgentTest, ALongFrameCrossesShortSegmentsAndReachesOnce)
 TEST_F(PathFollowAgentTest, AReversalStartsBehindOnTheNewPath)
 {
     m_Agent->interpolatePathSwitches = true;
-    m_Agent->OnPathCompleteAt(MakePath({{0, 0, 0}, {10, 0, 0}}), 0);
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{0, 0, 0}, {10, 0, 0}}), 0);
     m_Agent->MovementFrame(1.0f, 1);
     EXPECT_NEAR(3.0f, Position().x, 1e-4f);
     // The new path runs exactly the other way.
-    m_Agent->OnPathCompleteAt(MakePath({{3, 0, 0}, {-10, 0, 0}}), 1);
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{3, 0, 0}, {-10, 0, 0}}), 1);
     // The old path's remaining 7 units along +x are what the blend starts from.
     EXPECT_NEAR(7.0f, m_Agent->previousMovementDirection.x, 1e-4f);
     EXPECT_EQ(1, m_Agent->currentWaypointIndex);
@@ -112,7 +104,7 @@ TEST_F(PathFollowAgentTest, AReversalStartsBehindOnTheNewPath)
     EXPECT_NEAR(3.0f, Position().x, 1e-4f);
     // Equal distances to two segments pick the earlier one.
     m_Agent->interpolatePathSwitches = false;
-    m_Agent->OnPathCompleteAt(MakePath({{3, 0, -1}, {3, 0, 1}, {3, 0, 3}, {3, 0, 1}}), 1);
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{3, 0, -1}, {3, 0, 1}, {3, 0, 3}, {3, 0, 1}}), 1);
     EXPECT_EQ(1, m_Agent->currentWaypointIndex);
 }
 
@@ -128,7 +120,7 @@ TEST_F(PathFollowAgentTest, SearchesArePacedByTheRepathRate)
 
     // A stopped agent drops the result of a search it made.
     m_Agent->StopPath();
-    m_Agent->OnPathCompleteAt(MakePath({{0, 0, 0}, {1, 0, 0}}), 0);
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{0, 0, 0}, {1, 0, 0}}), 0);
     EXPECT_FALSE(m_Agent->IsFollowingPath());
     EXPECT_EQ(0, m_Agent->GetPathPoints()->get_Count());
 }
@@ -136,7 +128,7 @@ TEST_F(PathFollowAgentTest, SearchesArePacedByTheRepathRate)
 TEST_F(PathFollowAgentTest, ThePointBehindLiesAwayFromTheNextWaypoint)
 {
     m_Agent->get_transform()->TransformSetPosition({0, 0, 0});
-    m_Agent->OnPathCompleteAt(MakePath({{0, 0, 0}, {4, 3, 0}}), 0);
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{0, 0, 0}, {4, 3, 0}}), 0);
     const Vector3 behind = m_Agent->GetPointBehind(5);
     EXPECT_NEAR(-4.0f, behind.x, 1e-4f);
     EXPECT_NEAR(-3.0f, behind.y, 1e-4f);
@@ -200,7 +192,7 @@ TEST_F(PathFollowAgentTest, TheRepeatingSearchWaitsWhatEachTryReturns)
 TEST_F(PathFollowAgentTest, DisablingFailsTheSeekersUnfinishedPathAndDropsTheFollowedOne)
 {
     m_Agent->Start();
-    m_Agent->OnPathCompleteAt(MakePath({{0, 0, 0}, {4, 0, 0}}), 0);
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{0, 0, 0}, {4, 0, 0}}), 0);
     auto* pending = PointToPointPath::Construct({0, 0, 0}, {1, 0, 0}, nullptr, nullptr);
     m_Agent->seeker->currentPath = pending;
     ASSERT_FALSE(m_Agent->seeker->IsDone());
@@ -210,7 +202,7 @@ TEST_F(PathFollowAgentTest, DisablingFailsTheSeekersUnfinishedPathAndDropsTheFol
     EXPECT_EQ(nullptr, m_Agent->seeker->pathCallback);
 
     // A finished path is left as it is.
-    auto* done = MakePath({{0, 0, 0}, {1, 0, 0}});
+    auto* done = MakeFollowedPath({{0, 0, 0}, {1, 0, 0}});
     done->AdvanceStage(Pathfinding::kPathReturned);
     m_Agent->seeker->currentPath = done;
     m_Agent->OnDisable();
@@ -240,7 +232,7 @@ TEST_F(PathFollowAgentTest, MovesTakeTheHeightOfTheNavmeshTrianglesAlongThePath)
     auto* broken = ro2ded::New<Pathfinding::TriangleMeshNode>(m_Astar);
     broken->vertex0 = 9; // past the vertex list: skipped
 
-    PointToPointPath* walk = MakePath({{1, 0, 0}, {9, 0, 0}});
+    PointToPointPath* walk = MakeFollowedPath({{1, 0, 0}, {9, 0, 0}});
     walk->nodePath = ro2ded::New<System::Collections::Generic::List<Pathfinding::GraphNode*>>();
     walk->nodePath->Add(broken);
     walk->nodePath->Add(slope);

@@ -6,6 +6,7 @@
 #include "game/Motion/CameraPathDirector.h"
 #include "game/Motion/CameraPathMarker.h"
 #include "game/Motion/CameraPathTrack.h"
+#include "game/Motion/tests/MotionWorldTest.h"
 #include "managed/engine/Component.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -147,4 +148,22 @@ struct TestPathDirector : DazazEngine::MonoBehaviour
             .Override(D::AddHandlerSlot, &TestPathDirector::AddHandlerImpl)
             .Override(D::RemoveHandlerSlot, &TestPathDirector::RemoveHandlerImpl);
     }
+};
+
+// A script world per test with a test director on a game object "Path".
+class PathDirectorTest : public MotionWorldTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MotionWorldTest::SetUpTestSuite();
+        TestPathDirector::Register();
+    }
+    void SetUp() override
+    {
+        MotionWorldTest::SetUp();
+        m_Director = TestPathDirector::Make("Path");
+    }
+
+    TestPathDirector* m_Director = nullptr;
 };

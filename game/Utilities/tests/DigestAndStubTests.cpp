@@ -9,6 +9,7 @@
 #include "game/Core/NetMessageHeader.h"
 #include "game/Utilities/AndroidRequestStub.h"
 #include "game/Utilities/Md5Util.h"
+#include "game/Utilities/tests/TestText.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
@@ -22,18 +23,8 @@ namespace digest_and_stub_tests
 {
 using System::String;
 
-std::string U(String* s)
-{
-    return s == nullptr ? "<null>" : s->ToUtf8();
-}
-
-System::ArrayOf<uint8_t>* B(const std::string& text)
-{
-    auto* array = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(text.size()));
-    for (size_t i = 0; i < text.size(); ++i)
-        array->Data()[i] = static_cast<uint8_t>(text[i]);
-    return array;
-}
+using utilities_test_text::B;
+using utilities_test_text::U;
 
 class DigestTest : public ::testing::Test
 {

@@ -15,29 +15,13 @@ namespace floating_text_tests
 {
 using DazazEngine::Color;
 
-class FloatingTextTest : public UtilityWorldTest
+class FloatingTextTest : public TimedUtilityWorldTest
 {
 protected:
     void SetUp() override
     {
-        UtilityWorldTest::SetUp();
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        Advance(0.5);
+        TimedUtilityWorldTest::SetUp();
         m_Text = AddTo<FloatingText>("hud");
-    }
-    void TearDown() override
-    {
-        UtilityWorldTest::TearDown();
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        ::Object::Delete(m_Time);
-    }
-    void Advance(double seconds)
-    {
-        ScriptedClock::Advance(seconds);
-        m_Time->Update();
     }
     void Add(float v, float stay = 0.0f) { m_Text->Add(ro2ded::Box(v), Color{1, 1, 1, 1}, stay); }
     std::string TextOf(int i)
@@ -46,8 +30,6 @@ protected:
         return s->ToUtf8();
     }
 
-    ScriptedClock m_Clock{10.0};
-    TimeManager* m_Time = nullptr;
     FloatingText* m_Text = nullptr;
 };
 

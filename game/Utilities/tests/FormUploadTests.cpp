@@ -6,6 +6,7 @@
 
 #include "game/Utilities/FormUploader.h"
 #include "game/Utilities/UploadSigner.h"
+#include "game/Utilities/tests/TestText.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/Stream.h"
@@ -18,10 +19,7 @@ namespace form_upload_tests
 {
 using System::String;
 
-std::string U(String* s)
-{
-    return s == nullptr ? "<null>" : s->ToUtf8();
-}
+using utilities_test_text::U;
 
 System::IO::MemoryStream* Stream(const std::string& text)
 {

@@ -20,24 +20,13 @@ using DazazEngine::Vector2;
 using DazazEngine::Vector3;
 using DazazEngine::Vector4;
 
-class GameScrollInputTest : public UtilityWorldTest
+class GameScrollInputTest : public ComponentWorldTest
 {
 protected:
     void TearDown() override
     {
-        UtilityWorldTest::TearDown();
+        ComponentWorldTest::TearDown();
         UIPanel::AllPanels()->Clear();
-    }
-    template <typename T> static T* Add(GameObject* go)
-    {
-        return ro2ded::As<T>(go->GameObjectAddComponent(System::Type::Of<T>()));
-    }
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        auto* go = ro2ded::New<GameObject>(System::String::New(name));
-        if (parent != nullptr)
-            go->get_transform()->TransformSetParent(parent->get_transform());
-        return go;
     }
     static GameScrollView* MakeList(const char* name)
     {

@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "game/Utilities/VirtualJoystick.h"
+#include "game/Utilities/tests/ManualTweens.h"
 #include "managed/engine/Transform.h"
-#include "plugins/Tweening/PluginRegistry.h"
-#include "plugins/Tweening/TweenFactory.h"
-#include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -28,14 +26,11 @@ protected:
     void SetUp() override
     {
         ToolkitTouchScene::SetUp();
-        Tweening::TweenScheduler::Purge();
-        Tweening::TweenFactory::initialized = true;
+        StartManualTweens();
     }
     void TearDown() override
     {
-        Tweening::TweenScheduler::Purge();
-        Tweening::PluginRegistry::Purge();
-        Tweening::TweenFactory::initialized = false;
+        StopManualTweens();
         ToolkitTouchScene::TearDown();
     }
 };

@@ -17,17 +17,12 @@ namespace notice_stack_tests
 {
 using DazazEngine::GameObject;
 
-class NoticeStackTest : public UtilityWorldTest
+class NoticeStackTest : public TimedUtilityWorldTest
 {
 protected:
     void SetUp() override
     {
-        UtilityWorldTest::SetUp();
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, m_Time);
-        Advance(0.5);
+        TimedUtilityWorldTest::SetUp();
         GameObject* prefab = ro2ded::New<GameObject>(System::String::New("prefab"));
         AddChild<UILabel>(prefab, NoticeStack::kLabelPath);
         AddChild<UISprite>(prefab, NoticeStack::kFramePath);
@@ -35,27 +30,14 @@ protected:
         m_Stack = AddTo<NoticeStack>("notices");
         m_Stack->itemPrefab = prefab;
     }
-    void TearDown() override
-    {
-        UtilityWorldTest::TearDown();
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        ::Object::Delete(m_Time);
-    }
     template <typename T> static void AddChild(GameObject* parent, const char* name)
     {
         GameObject* go = ro2ded::New<GameObject>(System::String::New(name));
         go->get_transform()->TransformSetParent(parent->get_transform());
         go->GameObjectAddComponent(System::Type::Of<T>());
     }
-    void Advance(double seconds)
-    {
-        ScriptedClock::Advance(seconds);
-        m_Time->Update();
-    }
     NoticeItem* Newest() { return m_Stack->active->ToArray()->Data()[m_Stack->active->get_Count() - 1]; }
 
-    ScriptedClock m_Clock{10.0};
-    TimeManager* m_Time = nullptr;
     NoticeStack* m_Stack = nullptr;
 };
 

@@ -28,24 +28,13 @@ using DazazEngine::GameObject;
 using DazazEngine::Quaternion;
 using DazazEngine::Vector3;
 
-class SmallComponentsTest : public UtilityWorldTest
+class SmallComponentsTest : public ComponentWorldTest
 {
 protected:
     void TearDown() override
     {
-        UtilityWorldTest::TearDown();
+        ComponentWorldTest::TearDown();
         UIPanel::AllPanels()->Clear();
-    }
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        auto* go = ro2ded::New<GameObject>(System::String::New(name));
-        if (parent != nullptr)
-            go->get_transform()->TransformSetParent(parent->get_transform());
-        return go;
-    }
-    template <typename T> static T* Add(GameObject* go)
-    {
-        return ro2ded::As<T>(go->GameObjectAddComponent(System::Type::Of<T>()));
     }
     void Frames(int n)
     {

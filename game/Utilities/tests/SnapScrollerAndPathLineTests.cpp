@@ -18,20 +18,8 @@ using DazazEngine::GameObject;
 using DazazEngine::Vector3;
 using TransformList = System::Collections::Generic::List<DazazEngine::Transform*>;
 
-class SnapScrollerAndPathLineTest : public UtilityWorldTest
+class SnapScrollerAndPathLineTest : public ComponentWorldTest
 {
-protected:
-    static GameObject* Make(const char* name, GameObject* parent = nullptr)
-    {
-        auto* go = ro2ded::New<GameObject>(System::String::New(name));
-        if (parent != nullptr)
-            go->get_transform()->TransformSetParent(parent->get_transform());
-        return go;
-    }
-    template <typename T> static T* Add(GameObject* go)
-    {
-        return ro2ded::As<T>(go->GameObjectAddComponent(System::Type::Of<T>()));
-    }
 };
 
 TEST_F(SnapScrollerAndPathLineTest, TheWheelScrollsTheContentByItsFactorAndAReleaseSettlesOnTheNearestItem)
@@ -48,7 +36,8 @@ TEST_F(SnapScrollerAndPathLineTest, TheWheelScrollsTheContentByItsFactorAndARele
     EXPECT_FLOAT_EQ(60.0f, scroller->scrolled);
     EXPECT_FLOAT_EQ(-60.0f, content->get_transform()->TransformGetLocalPosition().x);
 
-    const auto frame = [&] {
+    const auto frame = [&]
+    {
         time.Frame(0.1);
         scroller->Update();
     };

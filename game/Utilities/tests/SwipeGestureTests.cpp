@@ -22,15 +22,11 @@ protected:
     void SetUp() override
     {
         UtilityWorldTest::SetUp();
-        m_Time = CreateObject<TimeManager>();
-        m_Time->Reset();
-        m_Time->ResetTime(true);
-        SetManagerPtrInContext(kTimeManager, m_Time);
+        m_Time = StartTimeManager();
     }
     void TearDown() override
     {
-        SetManagerPtrInContext(kTimeManager, nullptr);
-        ::Object::Delete(m_Time);
+        StopTimeManager(m_Time);
         UtilityWorldTest::TearDown();
     }
     SwipeGesture* Swipe(int32_t allowed = 15)

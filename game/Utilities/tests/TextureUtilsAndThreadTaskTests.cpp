@@ -10,6 +10,7 @@
 #include "game/TimerManager/TimerManager.h"
 #include "game/Utilities/TextureUtils.h"
 #include "game/Utilities/ThreadTask.h"
+#include "game/Utilities/tests/TimerPolling.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -107,17 +108,6 @@ protected:
         TimerManager::instance = nullptr;
         UtilityWorldTest::TearDown();
     }
-    // Polls (a tenth of a second of timers a frame) until done or about
-    // five seconds have passed.
-    template <typename F> static bool PollUntil(F done)
-    {
-        for (int32_t i = 0; i < 500 && !done(); ++i)
-        {
-            TimerManager::get_Instance()->UpdateWith(0.1f, 0.1f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
-    }
     static void WaitForState(ThreadTask* task, int32_t state)
     {
         for (int32_t i = 0; i < 500 && task->get_state() != state; ++i)
@@ -166,7 +156,7 @@ TEST_F(ThreadTaskTest, AFinishedTaskWithoutACallbackLeavesTheList)
 {
     auto* task = ro2ded::New<ThreadTask>(nullptr, nullptr);
     ThreadTaskRunner::get_instance()->AddTask(task);
-    EXPECT_TRUE(PollUntil([] { return Listed() == 0; }));
+    EXPECT_TRUE(PollTimersUntil([] { return Listed() == 0; }));
     EXPECT_EQ(ThreadTask::kFinished, task->get_state());
 }
 
@@ -179,13 +169,13 @@ TEST_F(ThreadTaskTest, TasksAddedAfterTheTimerServiceWasMadeAnewAreStillPolled)
         return ro2ded::New<ThreadTask>(nullptr, ThreadTaskCallback::FromLambda([&called] { called = true; }));
     };
     ThreadTaskRunner::get_instance()->AddTask(finishing());
-    ASSERT_TRUE(PollUntil([&called] { return called; }));
+    ASSERT_TRUE(PollTimersUntil([&called] { return called; }));
     // The service's object goes (a script destroyed it); the next one is new.
     DazazEngine::Object::ObjectDestroyImmediate(TimerManager::get_Instance()->get_gameObject());
     TimerManager::instance = nullptr;
     ThreadTaskRunner::get_instance()->AddTask(finishing());
-    EXPECT_TRUE(PollUntil([&called] { return called; }));
-    EXPECT_TRUE(PollUntil([] { return Listed() == 0; }));
+    EXPECT_TRUE(PollTimersUntil([&called] { return called; }));
+    EXPECT_TRUE(PollTimersUntil([] { return Listed() == 0; }));
 }
 
 TEST_F(ThreadTaskTest, AFailingWorkIsLoggedAndItsTaskFinished)
@@ -196,8 +186,8 @@ TEST_F(ThreadTaskTest, AFailingWorkIsLoggedAndItsTaskFinished)
         ThreadTaskWork::FromLambda([](ThreadTask*) { ro2ded::RaiseNotSupportedException("broken work"); }),
         ThreadTaskCallback::FromLambda([&called] { called = true; }));
     ThreadTaskRunner::get_instance()->AddTask(task);
-    EXPECT_TRUE(PollUntil([&called] { return called; }));
-    EXPECT_TRUE(PollUntil([] { return Listed() == 0; }));
+    EXPECT_TRUE(PollTimersUntil([&called] { return called; }));
+    EXPECT_TRUE(PollTimersUntil([] { return Listed() == 0; }));
     EXPECT_EQ(1, capture.CountMessages("broken work", kLogTypeException) +
                      capture.CountMessages("broken work", kLogTypeError));
 }

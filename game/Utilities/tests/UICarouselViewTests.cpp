@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "game/Utilities/UICarouselView.h"
+#include "game/Utilities/tests/ManualTweens.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
-#include "plugins/Tweening/PluginRegistry.h"
-#include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/UIToolkit/UIRoot.h"
 
@@ -26,15 +25,12 @@ protected:
     void SetUp() override
     {
         UtilityWorldTest::SetUp();
-        Tweening::TweenScheduler::Purge();
         // No driver: the test ticks the scheduler.
-        Tweening::TweenFactory::initialized = true;
+        StartManualTweens();
     }
     void TearDown() override
     {
-        Tweening::TweenScheduler::Purge();
-        Tweening::PluginRegistry::Purge();
-        Tweening::TweenFactory::initialized = false;
+        StopManualTweens();
         UtilityWorldTest::TearDown();
     }
     // Four children on a carousel under a root of scale 1; the default x and

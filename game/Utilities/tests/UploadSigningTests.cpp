@@ -13,6 +13,7 @@
 #include "game/Utilities/DownloadLinks.h"
 #include "game/Utilities/PutPolicy.h"
 #include "game/Utilities/UploadSigner.h"
+#include "game/Utilities/tests/TestText.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -25,18 +26,8 @@ namespace upload_signing_tests
 {
 using System::String;
 
-std::string U(String* s)
-{
-    return s == nullptr ? "<null>" : s->ToUtf8();
-}
-
-System::ArrayOf<uint8_t>* B(const std::string& text)
-{
-    auto* array = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(text.size()));
-    for (size_t i = 0; i < text.size(); ++i)
-        array->Data()[i] = static_cast<uint8_t>(text[i]);
-    return array;
-}
+using utilities_test_text::B;
+using utilities_test_text::U;
 
 template <typename F> bool Raises(F&& call, const RuntimeClass* klass)
 {

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "game/Utilities/VirtualJoystick.h"
+#include "game/Utilities/tests/ManualTweens.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
-#include "plugins/Tweening/PluginRegistry.h"
-#include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIEventListener.h"
@@ -35,8 +34,7 @@ protected:
     void SetUp() override
     {
         UtilityWorldTest::SetUp();
-        Tweening::TweenScheduler::Purge();
-        Tweening::TweenFactory::initialized = true;
+        StartManualTweens();
         UICamera::ForgetStatics();
         gDeltaTime = 0.05f;
         m_Stick = AddTo<VirtualJoystick>("stick");
@@ -58,9 +56,7 @@ protected:
     void TearDown() override
     {
         UICamera::ForgetStatics();
-        Tweening::TweenScheduler::Purge();
-        Tweening::PluginRegistry::Purge();
-        Tweening::TweenFactory::initialized = false;
+        StopManualTweens();
         UtilityWorldTest::TearDown();
     }
     static UIWidget* Child(const char* name, GameObject* parent)

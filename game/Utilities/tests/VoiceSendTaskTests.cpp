@@ -20,6 +20,7 @@
 #include "game/Utilities/VoiceFileTask.h"
 #include "game/Utilities/VoiceSendTask.h"
 #include "game/Utilities/WebTextRequester.h"
+#include "game/Utilities/tests/TestText.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/Microphone.h"
@@ -33,10 +34,7 @@ namespace voice_send_task_tests
 {
 using System::String;
 
-std::string U(String* s)
-{
-    return s == nullptr ? "<null>" : s->ToUtf8();
-}
+using utilities_test_text::U;
 
 VoiceSendTask* LiveTask()
 {

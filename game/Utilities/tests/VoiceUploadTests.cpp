@@ -11,6 +11,8 @@
 #include "game/Utilities/AmrCodec.h"
 #include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/VoiceUploader.h"
+#include "game/Utilities/tests/TestText.h"
+#include "game/Utilities/tests/TimerPolling.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -23,17 +25,8 @@ namespace voice_upload_tests
 {
 using System::String;
 
-std::string U(String* s)
-{
-    return s == nullptr ? "<null>" : s->ToUtf8();
-}
-
-System::ArrayOf<uint8_t>* B(const std::string& text)
-{
-    auto* array = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(text.size()));
-    std::copy(text.begin(), text.end(), array->Data());
-    return array;
-}
+using utilities_test_text::B;
+using utilities_test_text::U;
 
 // The value of a form field in a received multipart body.
 std::string Field(const std::string& body, const std::string& name)
@@ -95,15 +88,6 @@ protected:
         ThreadTaskRunner::instance = nullptr;
         TimerManager::instance = nullptr;
         UtilityWorldTest::TearDown();
-    }
-    template <typename F> static bool PollUntil(F done)
-    {
-        for (int32_t i = 0; i < 500 && !done(); ++i)
-        {
-            TimerManager::get_Instance()->UpdateWith(0.1f, 0.1f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
     }
     static int32_t Listed() { return ThreadTaskRunner::get_instance()->tasks->get_Count(); }
 
@@ -184,7 +168,7 @@ TEST_F(VoiceUploadTest, AJobUploadsInTheBackgroundAndReportsOnTheMainThread)
             VoiceUploadJob::Start(ro2ded::New<ByteArrayHolder>(amr), amr->get_Length(), String::New("B"),
                                   String::New("K"), false, nullptr, Recorder(reported), 0);
         EXPECT_EQ(reported.calls, 0);
-        ASSERT_TRUE(PollUntil([&] { return reported.calls > 0 && Listed() == 0; })) << c.status;
+        ASSERT_TRUE(PollTimersUntil([&] { return reported.calls > 0 && Listed() == 0; })) << c.status;
         EXPECT_EQ(reported.calls, 1);
         EXPECT_EQ(reported.ok, c.ok);
         EXPECT_EQ(reported.key, "K");
@@ -215,7 +199,7 @@ TEST_F(VoiceUploadTest, AFailingJobIsDeliveredAsFailedAndDropped)
         Reported reported;
         VoiceUploadJob::Start(c.holder, c.length, String::New("B"), String::New("K"), false, nullptr,
                               Recorder(reported), 0);
-        ASSERT_TRUE(PollUntil([&] { return reported.calls > 0 && Listed() == 0; }));
+        ASSERT_TRUE(PollTimersUntil([&] { return reported.calls > 0 && Listed() == 0; }));
         EXPECT_EQ(reported.calls, 1);
         EXPECT_FALSE(reported.ok);
         EXPECT_EQ(reported.key, "K");
