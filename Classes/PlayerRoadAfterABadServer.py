@@ -2,9 +2,10 @@
 """Runs the start-up road against a content server that lies, then against
 the good one, in the same home folder.
 
-The server (started here on 127.0.0.1 with a port the system picks, stopped
-at the end) serves the road's content folder like tools/content-server.py;
-for the first run of each case it changes one file on the way: the server
+The cases run in two lanes side by side. Each lane's server (started here
+on 127.0.0.1 with a port the system picks, stopped at the end) serves the
+lane's own road content like tools/content-server.py; for the first run of
+each case it changes one file on the way: the server
 list's root, the version file, the loader's version record or the game
 root's bundle (with an index whose digest and size match the bundle as
 served). The first run must end by itself with the case's line on the
@@ -15,6 +16,7 @@ what the lie spoiled.
     PlayerRoadAfterABadServer.py <player> <data builder> <script glue>
                                  <sample folder> <work folder>
 """
+import concurrent.futures
 import functools
 import hashlib
 import http.server
@@ -68,7 +70,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         parsed = urllib.parse.urlsplit(self.path)
         if parsed.path == "/resolve":
             return self.answer(200, b"127.0.0.1;")
-        lies = Handler.lies or {}
+        lies = type(self).lies or {}
         if parsed.path in lies:
             return self.answer(*lies[parsed.path])
         self.path = parsed.path
@@ -210,39 +212,60 @@ def cases(content, host):
     ]
 
 
-def main():
-    player, builder, glue, sample, work = sys.argv[1:6]
-    shutil.rmtree(work, ignore_errors=True)
-    content = os.path.join(work, "content")
-    bundle = os.path.join(work, "bundle")
+# The cases run in two lanes side by side, each with its own server, content
+# and bundle: a good run waits on its transfers more than it computes.
+LANES = 2
+
+
+def run_lane(player, builder, glue, sample, folder, lane):
+    """Runs every LANES-th case, from the lane's number on, against a server
+    of the lane's own; returns their lines."""
+    content = os.path.join(folder, "content")
+    bundle = os.path.join(folder, "bundle")
     os.makedirs(content)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=content))
+    handler = type("LaneHandler", (Handler,), {"lies": None})
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(handler, directory=content))
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
+    told = []
     try:
         host = "127.0.0.1:%d" % server.server_address[1]
         road.build_road_data(builder, glue, sample, content, host, os.path.join(bundle, "Data"))
         for number, (name, lies, line) in enumerate(cases(content, host)):
-            home = os.path.join(work, "home-%d" % number)
+            if number % LANES != lane:
+                continue
+            home = os.path.join(folder, "home-%d" % number)
             os.makedirs(home)
             env = dict(os.environ, HOME=home)
             env.pop("XDG_CONFIG_HOME", None)
             command = [player, "-bundle", bundle, "-app-home", home] + road.SMALL_SCREEN
-            Handler.lies = lies
+            handler.lies = lies
             status, console = road.run(command + LYING_FRAMES, env)
             if status != 0:
                 road.fail("%s, the lying server's run: the player exited with %d:\n%s" % (name, status, console))
             if line not in console:
                 road.fail("%s, the lying server's run: no '%s' on the console:\n%s" % (name, line, console))
-            Handler.lies = None
+            handler.lies = None
             status, console = road.run(command + FRAMES, env)
             if status != 0:
                 road.fail("%s, the good server's run: the player exited with %d:\n%s" % (name, status, console))
             road.check_run(console, "%s, the good server's run" % name)
-            print("%s: '%s', then the road played" % (name, line))
+            told.append((number, "%s: '%s', then the road played" % (name, line)))
     finally:
         server.shutdown()
         server.server_close()
+    return told
+
+
+def main():
+    player, builder, glue, sample, work = sys.argv[1:6]
+    shutil.rmtree(work, ignore_errors=True)
+    with concurrent.futures.ThreadPoolExecutor(LANES) as lanes:
+        runs = [lanes.submit(run_lane, player, builder, glue, sample, os.path.join(work, "lane-%d" % lane), lane)
+                for lane in range(LANES)]
+        told = [line for run in runs for line in run.result()]
+    for _, line in sorted(told):
+        print(line)
     return 0
 
 
