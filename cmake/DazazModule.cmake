@@ -91,9 +91,9 @@ endfunction()
 # dazaz_syntax_only(): in a tree configured with -DDAZAZ_SYNTAX_ONLY=ON
 # (tools/gcc-check.sh), every target's units are compiled without generating
 # code (tools/syntax-only-compile.sh launches each compile): what the
-# compiler refuses shows, in a fraction of a build's time. The tools the build runs to write sources (the script binding's generator)
-# are built whole, with what they link. Called once, after all targets are
-# declared.
+# compiler refuses shows, in a fraction of a build's time. The tools the
+# build runs to write sources (the script binding's generator) are built
+# whole, with what they link. Called once, after all targets are declared.
 function(dazaz_syntax_only)
   set(_whole)
   set(_pending dazaz-jsbindgen)

@@ -2,7 +2,7 @@
 # Checks that gcc, the compiler the README builds the player with, compiles
 # every unit of the player, its tools and the benchmarks, without generating
 # their code (-DDAZAZ_SYNTAX_ONLY=ON): the errors and the front end's
-# warnings of a gcc build, in about a quarter of its CPU time. Only the
+# warnings of a gcc build, in about a third of its CPU time. Only the
 # script binding's generator is built whole, since the build runs it to write
 # sources. CI builds and runs everything in the clang tree under the
 # sanitizers (tools/sanitize.sh); this is what only gcc can show.
