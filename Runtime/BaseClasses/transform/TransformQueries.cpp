@@ -216,12 +216,22 @@ Vector3f InverseTransformDirection(TransformAccess access, const Vector3f& direc
     return a.MultiplyVector3(direction);
 }
 
-Matrix3x3f GetWorldScaleMatrix(TransformAccess access)
+namespace
+{
+// The product of every level's rotation times scale, root outermost.
+Matrix3x3f WorldRotationTimesScale(TransformAccess access)
 {
     const TransformHierarchy& h = *access.hierarchy;
     Matrix3x3f m = RotationTimesScale(h.localTransforms[access.index]);
     for (SInt32 p = h.parentIndices[access.index]; p >= 0; p = h.parentIndices[p])
         m = RotationTimesScale(h.localTransforms[p]) * m;
+    return m;
+}
+} // namespace
+
+Matrix3x3f GetWorldScaleMatrix(TransformAccess access)
+{
+    const Matrix3x3f m = WorldRotationTimesScale(access);
     Matrix3x3f inverseRotation;
     QuaternionToMatrix(GetWorldRotation(access), inverseRotation);
     inverseRotation.Transpose();
@@ -230,8 +240,15 @@ Matrix3x3f GetWorldScaleMatrix(TransformAccess access)
 
 Vector3f GetWorldScaleLossy(TransformAccess access)
 {
-    const Matrix3x3f m = GetWorldScaleMatrix(access);
-    return Vector3f(m.Get(0, 0), m.Get(1, 1), m.Get(2, 2));
+    // Only the diagonal of GetWorldScaleMatrix, each entry summed in the same
+    // order: row i of the transposed rotation is its column i.
+    const Matrix3x3f m = WorldRotationTimesScale(access);
+    Matrix3x3f rotation;
+    QuaternionToMatrix(GetWorldRotation(access), rotation);
+    float d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = rotation.Get(0, i) * m.Get(0, i) + rotation.Get(1, i) * m.Get(1, i) + rotation.Get(2, i) * m.Get(2, i);
+    return Vector3f(d[0], d[1], d[2]);
 }
 
 UInt32 GetWorldTransformType(TransformAccess access)

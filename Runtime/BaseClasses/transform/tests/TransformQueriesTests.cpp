@@ -234,6 +234,10 @@ TEST(TransformQueriesTest, WorldRotationAndLossyScaleRebuildTheWorldMatrix)
                 EXPECT_NEAR(rq.m[i][j] * l[j], world.m[i][j], 1e-4) << i << " " << j;
         // No skew: the off-diagonal of the world scale matrix vanishes.
         const Matrix3x3f sm = GetWorldScaleMatrix(a);
+        // The lossy scale is worked out on its own: bit for bit the diagonal.
+        EXPECT_EQ(lossy.x, sm.Get(0, 0));
+        EXPECT_EQ(lossy.y, sm.Get(1, 1));
+        EXPECT_EQ(lossy.z, sm.Get(2, 2));
         for (int i = 0; i < 3; ++i)
         {
             for (int j = 0; j < 3; ++j)
