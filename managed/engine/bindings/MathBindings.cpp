@@ -159,9 +159,9 @@ float MatrixDeterminant(const Matrix4x4f* m)
 }
 void MatrixTRS(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, Matrix4x4f* out)
 {
-    Matrix4x4f result;
-    result.SetTRS(*position, *rotation, *scale);
-    *out = result;
+    // Written in place: SetTRS reads every input before it stores, and a
+    // copy of a matrix just stored element by element waits on those stores.
+    out->SetTRS(*position, *rotation, *scale);
 }
 void MatrixOrtho(float left, float right, float bottom, float top, float zNear, float zFar, Matrix4x4f* out)
 {
