@@ -129,6 +129,11 @@ TransformHierarchy* DetachSubtreeToNewHierarchy(TransformHierarchy& source, SInt
 Quaternionf NormalizeRotationForStorage(const Quaternionf& q)
 {
     const float sqrLength = SqrMagnitude(q);
+    // A squared length of exactly 1 divides by exactly 1: most rotations
+    // stored again (a pose put back, a rotation read and set) skip the root
+    // and the divisions.
+    if (sqrLength == 1.0f)
+        return q;
     if (sqrLength > 1e-30f)
         return q / std::sqrt(sqrLength);
     return Quaternionf::identity;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/TransformHierarchyEditing.h"
@@ -111,6 +112,37 @@ TEST(TransformSettersConversionTest, StoredRotationsAreNormalised)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(CompareApproximately(NormalizeRotationForStorage(c.in), c.out, 1e-6f));
+}
+
+// Bit for bit q / sqrt(|q|^2), whether the squared length comes out as
+// exactly 1 (unit rotations, also negative zeros) or a little off it.
+TEST(TransformSettersConversionTest, StoredRotationsAreTheQuotientByTheLength)
+{
+    const Quaternionf cases[] = {
+        Quaternionf(0, 0, 0, 1),
+        Quaternionf(-0.0f, 0, -0.0f, -1),
+        Quaternionf(0.5f, -0.5f, 0.5f, 0.5f),
+        Quaternionf(0.6f, 0, 0, 0.8f),
+        Normalize(Quaternionf(1, 2, 3, 4)),
+        Normalize(Quaternionf(0.1f, -0.7f, 0.2f, 0.3f)),
+        Quaternionf(0, 0, 0.70710677f, 0.70710677f),
+        Quaternionf(1e-3f, 2e-3f, 0, 1),
+        Quaternionf(3, -1, 0.25f, 2),
+    };
+    for (const Quaternionf& q : cases)
+    {
+        const float sqrLength = SqrMagnitude(q);
+        const Quaternionf expected = q / std::sqrt(sqrLength);
+        const Quaternionf stored = NormalizeRotationForStorage(q);
+        for (int i = 0; i < 4; ++i)
+        {
+            UInt32 a, b;
+            std::memcpy(&a, &(&stored.x)[i], 4);
+            std::memcpy(&b, &(&expected.x)[i], 4);
+            EXPECT_EQ(a, b) << "component " << i << " of (" << q.x << ", " << q.y << ", " << q.z << ", " << q.w
+                            << "), squared length " << sqrLength;
+        }
+    }
 }
 
 TEST(TransformSettersConversionTest, MarkingTouchesOnlyInterestedNodesOfTheSubtree)
