@@ -1,7 +1,11 @@
 #include "platform/qrkit/QrKit.h"
 
+#include <dlfcn.h>
 #include <qrencode.h>
 #include <zbar.h>
+
+#include <cstdio>
+#include <type_traits>
 
 namespace qrkit
 {
@@ -10,6 +14,74 @@ using namespace zbar;
 namespace
 {
 constexpr int kQuietZone = 4;
+
+// The reader's functions, from the library loaded the first time a code is
+// read. They are the library's own, so a read is exactly as when linked.
+struct ReaderLibrary
+{
+    decltype(&zbar_image_scanner_create) scannerCreate = nullptr;
+    decltype(&zbar_image_scanner_set_config) scannerSetConfig = nullptr;
+    decltype(&zbar_image_scanner_destroy) scannerDestroy = nullptr;
+    decltype(&zbar_image_create) imageCreate = nullptr;
+    decltype(&zbar_image_set_format) imageSetFormat = nullptr;
+    decltype(&zbar_image_set_size) imageSetSize = nullptr;
+    decltype(&zbar_image_set_data) imageSetData = nullptr;
+    decltype(&zbar_image_first_symbol) imageFirstSymbol = nullptr;
+    decltype(&zbar_image_destroy) imageDestroy = nullptr;
+    decltype(&zbar_scan_image) scanImage = nullptr;
+    decltype(&zbar_symbol_next) symbolNext = nullptr;
+    decltype(&zbar_symbol_get_type) symbolGetType = nullptr;
+    decltype(&zbar_symbol_get_data) symbolGetData = nullptr;
+    decltype(&zbar_symbol_get_data_length) symbolGetDataLength = nullptr;
+};
+
+// The loaded reader, or null when the library or one of its functions is
+// missing (said once on standard error; no code is read then).
+const ReaderLibrary* Reader()
+{
+    static const ReaderLibrary* loaded = []() -> const ReaderLibrary*
+    {
+        static const char kName[] = "libzbar.so.0";
+        void* handle = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+        {
+            const char* reason = dlerror();
+            std::fprintf(stderr, "qr kit: %s could not be loaded (%s); no code is read\n", kName,
+                         reason != nullptr ? reason : "");
+            return nullptr;
+        }
+        static ReaderLibrary library;
+        const char* missing = nullptr;
+        auto resolve = [&](auto& slot, const char* name)
+        {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
+            if (slot == nullptr && missing == nullptr)
+                missing = name;
+        };
+        resolve(library.scannerCreate, "zbar_image_scanner_create");
+        resolve(library.scannerSetConfig, "zbar_image_scanner_set_config");
+        resolve(library.scannerDestroy, "zbar_image_scanner_destroy");
+        resolve(library.imageCreate, "zbar_image_create");
+        resolve(library.imageSetFormat, "zbar_image_set_format");
+        resolve(library.imageSetSize, "zbar_image_set_size");
+        resolve(library.imageSetData, "zbar_image_set_data");
+        resolve(library.imageFirstSymbol, "zbar_image_first_symbol");
+        resolve(library.imageDestroy, "zbar_image_destroy");
+        resolve(library.scanImage, "zbar_scan_image");
+        resolve(library.symbolNext, "zbar_symbol_next");
+        resolve(library.symbolGetType, "zbar_symbol_get_type");
+        resolve(library.symbolGetData, "zbar_symbol_get_data");
+        resolve(library.symbolGetDataLength, "zbar_symbol_get_data_length");
+        if (missing != nullptr)
+        {
+            std::fprintf(stderr, "qr kit: %s could not be loaded (%s is missing); no code is read\n", kName, missing);
+            dlclose(handle);
+            return nullptr;
+        }
+        return &library;
+    }();
+    return loaded;
+}
 
 QRecLevel ToQrLevel(Level level)
 {
@@ -67,24 +139,27 @@ std::optional<DecodeResult> Decode(const uint8_t* rgba, size_t byteCount, int32_
         const uint8_t* p = rgba + n * 4;
         grey[n] = static_cast<uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000);
     }
-    zbar_image_scanner_t* scanner = zbar_image_scanner_create();
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
-    zbar_image_t* image = zbar_image_create();
-    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    zbar_image_set_data(image, grey.data(), grey.size(), nullptr);
+    const ReaderLibrary* reader = Reader();
+    if (reader == nullptr)
+        return std::nullopt;
+    zbar_image_scanner_t* scanner = reader->scannerCreate();
+    reader->scannerSetConfig(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
+    reader->scannerSetConfig(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
+    reader->scannerSetConfig(scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
+    zbar_image_t* image = reader->imageCreate();
+    reader->imageSetFormat(image, zbar_fourcc('Y', '8', '0', '0'));
+    reader->imageSetSize(image, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    reader->imageSetData(image, grey.data(), grey.size(), nullptr);
     std::optional<DecodeResult> found;
-    if (zbar_scan_image(scanner, image) > 0)
+    if (reader->scanImage(scanner, image) > 0)
     {
-        for (const zbar_symbol_t* symbol = zbar_image_first_symbol(image); symbol != nullptr;
-             symbol = zbar_symbol_next(symbol))
+        for (const zbar_symbol_t* symbol = reader->imageFirstSymbol(image); symbol != nullptr;
+             symbol = reader->symbolNext(symbol))
         {
-            if (zbar_symbol_get_type(symbol) != ZBAR_QRCODE)
+            if (reader->symbolGetType(symbol) != ZBAR_QRCODE)
                 continue;
-            const char* data = zbar_symbol_get_data(symbol);
-            const unsigned length = zbar_symbol_get_data_length(symbol);
+            const char* data = reader->symbolGetData(symbol);
+            const unsigned length = reader->symbolGetDataLength(symbol);
             DecodeResult result;
             result.rawBytes.assign(reinterpret_cast<const uint8_t*>(data),
                                    reinterpret_cast<const uint8_t*>(data) + length);
@@ -93,8 +168,8 @@ std::optional<DecodeResult> Decode(const uint8_t* rgba, size_t byteCount, int32_
             break;
         }
     }
-    zbar_image_destroy(image);
-    zbar_image_scanner_destroy(scanner);
+    reader->imageDestroy(image);
+    reader->scannerDestroy(scanner);
     return found;
 }
 } // namespace qrkit
