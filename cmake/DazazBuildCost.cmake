@@ -126,8 +126,14 @@ set(DAZAZ_TEST_COMPILE_OPTIONS "${_test_options}" CACHE STRING "Compile options 
 # Benchmarks measure only in a Release tree; elsewhere they are built to show
 # that they still compile, so their own code gets no optimisation (44% less
 # CPU time).
-set(DAZAZ_BENCH_COMPILE_OPTIONS "-g0;$<$<NOT:$<CONFIG:Release>>:-O0>" CACHE STRING
-    "Compile options of benchmark executables")
+# (A compile check generates no code, and keeps the engine's -O1 there so
+# that they reuse its precompiled header: see dazaz_syntax_only.)
+if(DAZAZ_SYNTAX_ONLY)
+  set(_bench_options -g0)
+else()
+  set(_bench_options "-g0;$<$<NOT:$<CONFIG:Release>>:-O0>")
+endif()
+set(DAZAZ_BENCH_COMPILE_OPTIONS "${_bench_options}" CACHE STRING "Compile options of benchmark executables")
 
 # A faster linker where one is installed: lld links the test executables in a
 # fraction of the time of the default linker.
