@@ -126,8 +126,14 @@ set(DAZAZ_TEST_COMPILE_OPTIONS "${_test_options}" CACHE STRING "Compile options 
 # Benchmarks measure only in a Release tree; elsewhere they are built to show
 # that they still compile, so their own code gets no optimisation (44% less
 # CPU time).
-set(DAZAZ_BENCH_COMPILE_OPTIONS "-g0;$<$<NOT:$<CONFIG:Release>>:-O0>" CACHE STRING
-    "Compile options of benchmark executables")
+# (A compile check generates no code, and keeps the engine's -O1 there so
+# that they reuse its precompiled header: see dazaz_syntax_only.)
+if(DAZAZ_SYNTAX_ONLY)
+  set(_bench_options -g0)
+else()
+  set(_bench_options "-g0;$<$<NOT:$<CONFIG:Release>>:-O0>")
+endif()
+set(DAZAZ_BENCH_COMPILE_OPTIONS "${_bench_options}" CACHE STRING "Compile options of benchmark executables")
 
 # A faster linker where one is installed: lld links the test executables in a
 # fraction of the time of the default linker.
@@ -157,14 +163,23 @@ if(DAZAZ_TEST_PCH AND DAZAZ_BUILD_TESTS)
   target_precompile_headers(dazaz_test_pch PRIVATE $<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h$<ANGLE-R>>)
 endif()
 
-# dazaz_test_target(<target>): test-code compile options and the shared
-# precompiled header. Test executables are linked at a fixed address: CTest
-# starts one process for each case, and a position-independent executable of
-# this size makes the loader apply millions of relocations at every start.
+# dazaz_test_target(<target> [OPTIMIZED]): test-code compile options and the
+# shared precompiled header. Test executables are linked at a fixed address:
+# CTest starts one process for each case, and a position-independent
+# executable of this size makes the loader apply millions of relocations at
+# every start. OPTIMIZED is for test code that does the heavy work itself
+# (scanning every pixel of many frames): it is compiled at -O1, without the
+# precompiled header, which is built unoptimised.
 function(dazaz_test_target target)
+  cmake_parse_arguments(T "OPTIMIZED" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${DAZAZ_TEST_COMPILE_OPTIONS})
   target_link_options(${target} PRIVATE -no-pie)
-  if(TARGET dazaz_test_pch)
+  if(T_OPTIMIZED)
+    # SHELL: keeps the flag where it stands: CMake drops a repeated plain
+    # option (the sanitizer tree's engine -O1 comes first), and -O0 before it
+    # would then win.
+    target_compile_options(${target} PRIVATE "SHELL:-O1")
+  elseif(TARGET dazaz_test_pch)
     target_precompile_headers(${target} REUSE_FROM dazaz_test_pch)
   endif()
 endfunction()

@@ -115,6 +115,26 @@ function(dazaz_syntax_only)
       endif()
     endforeach()
   endwhile()
+  # With gcc the standard library's headers that most units include are
+  # parsed once, into a precompiled header every checked target reuses: where
+  # no code is generated, parsing them is a fifth of the check's time. (A unit
+  # that lacks one of their includes is not caught here; the sanitizer tree,
+  # which has no such header for engine code, still sees it.)
+  set(_pch)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(_pch dazaz_check_pch)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/check-pch/CheckPrecompiledHeaders.cpp
+         CONTENT "// Carries the precompiled header of the compile check.\n" @ONLY)
+    add_library(${_pch} OBJECT ${CMAKE_BINARY_DIR}/check-pch/CheckPrecompiledHeaders.cpp)
+    set(_headers)
+    foreach(_header IN ITEMS algorithm atomic chrono climits cmath cstddef cstdint cstdio cstdlib cstring
+                             filesystem fstream functional iterator limits map memory mutex new random set
+                             sstream string thread type_traits unordered_map utility vector)
+      list(APPEND _headers "$<$<COMPILE_LANGUAGE:CXX>:<${_header}$<ANGLE-R>>")
+    endforeach()
+    target_precompile_headers(${_pch} PRIVATE ${_headers})
+    list(APPEND _whole ${_pch})
+  endif()
   set(_launcher ${CMAKE_SOURCE_DIR}/tools/syntax-only-compile.sh)
   set(_directories ${CMAKE_SOURCE_DIR})
   while(_directories)
@@ -126,6 +146,12 @@ function(dazaz_syntax_only)
       get_target_property(_type ${_target} TYPE)
       if(_type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" AND NOT _target IN_LIST _whole)
         set_target_properties(${_target} PROPERTIES C_COMPILER_LAUNCHER ${_launcher} CXX_COMPILER_LAUNCHER ${_launcher})
+        if(_pch)
+          target_precompile_headers(${_target} REUSE_FROM ${_pch})
+          # A unit whose options do not fit the header parses the headers
+          # itself; the warning says which.
+          target_compile_options(${_target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+        endif()
       endif()
     endforeach()
   endwhile()

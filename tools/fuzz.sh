@@ -59,7 +59,10 @@ if [ "$count" = 0 ]; then
     echo "fuzz: no target to run"
     exit 1
 fi
-seconds=${FUZZ_SECONDS:-$(( FUZZ_TOTAL_SECONDS / count ))}
+# A run given -max_total_time=T lasts about T + 1 seconds: libFuzzer looks at
+# the clock once a second, and the process starts and checks for leaks at its
+# end. Each target's share of the budget is its whole run, that second with it.
+seconds=${FUZZ_SECONDS:-$(( FUZZ_TOTAL_SECONDS / count - 1 ))}
 [ "$seconds" -lt "$FUZZ_MIN_SECONDS" ] && seconds=$FUZZ_MIN_SECONDS
 echo "fuzz: $count targets, ${seconds}s each, $FUZZ_JOBS at a time"
 
