@@ -1,19 +1,20 @@
 // A scroll view with 200 children dragged for 30 frames and gliding for 570
-// (its per-frame update, bounds and linked bar each frame), against moving
-// the content's rectangle by the same per-frame deltas directly, in the same
-// run so the results read as a ratio.
-//   ./build/bench/bench_uitoolkit --benchmark_filter="ScrollView|ContentRect" --benchmark_min_time=0.2
+// (its per-frame update, bounds and linked bar each frame), against the same
+// per-frame moves, bounds and bar written directly, in the same run so the
+// results read as a ratio.
+//   ./build/bench/bench_uitoolkit --benchmark_filter="ScrollView|ContentBounds" --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -176,22 +177,52 @@ void ScrollViewDragAndGlide600Frames(benchmark::State& state)
 }
 BENCHMARK(ScrollViewDragAndGlide600Frames);
 
-// The same per-frame moves written into the content's rectangle directly.
-void ContentRectMovedByTheSameDeltas600Frames(benchmark::State& state)
+// The same per-frame work done plainly: the content moved by the recorded
+// delta on the frames it moves (the view writes nothing on a still frame),
+// its bounds taken in the view's space every frame, and on a moved frame the
+// bar's handle anchored at the new position, as the view's update does.
+void ContentBoundsAndBarMovedByTheSameDeltas600Frames(benchmark::State& state)
 {
     ScrollWorld& w = World();
     const Vector2 start = w.content->get_anchoredPosition();
+    DazazEngine::RectTransform* viewRect = w.view->get_viewRect();
+    DazazEngine::RectTransform* handle = w.view->get_verticalScrollbar()->get_handleRect();
+    auto* corners = System::ArrayOf<Vector3>::New(4);
     for (auto _ : state)
     {
+        w.content->set_anchoredPosition(start);
         Vector2 position = start;
         for (const Vector2& delta : w.deltas)
         {
-            position = position + delta;
-            w.content->set_anchoredPosition(position);
+            const bool moved = delta.x != 0.0f || delta.y != 0.0f;
+            if (moved)
+            {
+                position = position + delta;
+                w.content->set_anchoredPosition(position);
+            }
+            w.content->RectTransformGetWorldCorners(corners);
+            const DazazEngine::Matrix4x4 toView = viewRect->TransformGetWorldToLocalMatrix();
+            float low = toView.Matrix4x4MultiplyPoint3x4(corners->Data()[0]).y, high = low;
+            for (int32_t i = 1; i < 4; ++i)
+            {
+                const float y = toView.Matrix4x4MultiplyPoint3x4(corners->Data()[i]).y;
+                low = y < low ? y : low;
+                high = y > high ? y : high;
+            }
+            if (moved)
+            {
+                const DazazEngine::Rect view = viewRect->get_rect();
+                const float hidden = (high - low) - view.m_Height;
+                const float size = std::clamp(view.m_Height / (high - low), 0.0f, 1.0f);
+                const float value = hidden > 0.0f ? std::clamp((view.m_YMin - low) / hidden, 0.0f, 1.0f) : 0.0f;
+                const float movement = value * (1.0f - size);
+                handle->set_anchorMin(Vector2{0.0f, movement});
+                handle->set_anchorMax(Vector2{1.0f, movement + size});
+            }
         }
         benchmark::DoNotOptimize(position);
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(ContentRectMovedByTheSameDeltas600Frames);
+BENCHMARK(ContentBoundsAndBarMovedByTheSameDeltas600Frames);
 } // namespace scroll_view_glide_bench
