@@ -1,11 +1,13 @@
 // A scroll view with 200 children dragged for 30 frames and gliding for 570
 // (its per-frame update, bounds and linked bar each frame), against the same
 // per-frame moves, bounds and bar written directly, in the same run so the
-// results read as a ratio.
+// results read as a ratio. Both start every run from the same rest state, the
+// one the deltas were recorded from.
 //   ./build/bench/bench_uitoolkit --benchmark_filter="ScrollView|ContentBounds" --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -46,6 +48,11 @@ struct ScrollWorld
     TimeManager* time = nullptr;
     ScrollRect* view = nullptr;
     DazazEngine::RectTransform* content = nullptr;
+    // Where the recorded drag started and ended: every measured run starts
+    // from the same place (a run that began where the last one stopped
+    // would soon start at the end of the range and glide for a few frames).
+    Vector2 start{};
+    Vector2 end{};
     std::vector<Vector2> deltas;
 
     ScrollWorld()
@@ -85,7 +92,8 @@ struct ScrollWorld
         view->set_verticalScrollbar(bar);
         DazazEngine::Canvas::SendWillRenderCanvases();
         // The deltas a real drag and glide make, for the direct baseline.
-        const Vector2 start = content->get_anchoredPosition();
+        start = content->get_anchoredPosition();
+        Reset();
         Vector2 last = start;
         Run(
             [&]
@@ -94,6 +102,7 @@ struct ScrollWorld
                 deltas.push_back(now - last);
                 last = now;
             });
+        end = content->get_anchoredPosition();
         content->set_anchoredPosition(start);
         // A drag that did not reach the view would measure nothing.
         int moved = 0;
@@ -127,6 +136,16 @@ struct ScrollWorld
         if (parent != nullptr)
             ScriptRect(go)->set_sizeDelta(Vector2{w, h});
         return go;
+    }
+    // The view at rest at the start, its bounds, bar and previous-frame
+    // data taken there, as the canvas's layout pass leaves them.
+    void Reset()
+    {
+        view->StopMovement();
+        content->set_anchoredPosition(start);
+        view->UpdateBounds();
+        view->UpdateScrollbars(Vector2{0.0f, 0.0f});
+        view->UpdatePrevData();
     }
     void Tick()
     {
@@ -166,13 +185,16 @@ ScrollWorld& World()
 void ScrollViewDragAndGlide600Frames(benchmark::State& state)
 {
     ScrollWorld& w = World();
-    const Vector2 start = w.content->get_anchoredPosition();
+    bool sameGlide = true;
     for (auto _ : state)
     {
-        w.view->StopMovement();
-        w.content->set_anchoredPosition(start);
+        w.Reset();
         w.Run([] {});
+        const Vector2 at = w.content->get_anchoredPosition();
+        sameGlide = sameGlide && std::fabs(at.x - w.end.x) < 0.5f && std::fabs(at.y - w.end.y) < 0.5f;
     }
+    if (!sameGlide)
+        state.SkipWithError("a drag and glide did not end where the recorded one did");
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(ScrollViewDragAndGlide600Frames);
@@ -184,13 +206,13 @@ BENCHMARK(ScrollViewDragAndGlide600Frames);
 void ContentBoundsAndBarMovedByTheSameDeltas600Frames(benchmark::State& state)
 {
     ScrollWorld& w = World();
-    const Vector2 start = w.content->get_anchoredPosition();
+    const Vector2 start = w.start;
     DazazEngine::RectTransform* viewRect = w.view->get_viewRect();
     DazazEngine::RectTransform* handle = w.view->get_verticalScrollbar()->get_handleRect();
     auto* corners = System::ArrayOf<Vector3>::New(4);
     for (auto _ : state)
     {
-        w.content->set_anchoredPosition(start);
+        w.Reset();
         Vector2 position = start;
         for (const Vector2& delta : w.deltas)
         {
