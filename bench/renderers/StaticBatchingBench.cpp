@@ -1,12 +1,14 @@
 // Static batching of 1,000 small meshes (24 vertices, 36 indices each) under
 // one root through the managed combiner and the engine's combine calls,
-// against copying the same vertex and index arrays with memcpy, in the same
-// run. Both report vertices per second; building the objects is not timed.
+// against the same combine (order, matrices, moved vertices, shifted indices,
+// bounds) written directly over flat arrays, in the same run. Both report
+// vertices per second; building the objects is not timed.
 //   ./build/bench/bench_renderers --benchmark_filter=StaticBatch --benchmark_min_time=0.2
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -139,27 +141,75 @@ void BM_StaticBatchCombineUnderRoot(benchmark::State& state)
 }
 BENCHMARK(BM_StaticBatchCombineUnderRoot)->Unit(benchmark::kMillisecond);
 
-// The plain baseline: each object's vertex and index arrays copied into one
-// destination with memcpy.
-void BM_PlainMemcpyVerticesAndIndices(benchmark::State& state)
+// The plain baseline: the same combine written directly over flat arrays.
+// The objects are put in material order, each one's matrix into the root's
+// space is composed, its vertices are moved by it into the combined array,
+// its indices shifted by its first vertex into the 16-bit combined list, and
+// the bounds of each object's range and of the whole are taken, as the
+// combined mesh holds them.
+void BM_PlainCombineIntoRootSpace(benchmark::State& state)
 {
     std::vector<Vector3f> positions;
     std::vector<UInt32> indices;
     BoxData(positions, indices);
+    Matrix4x4f rootToWorld;
+    rootToWorld.SetTranslate(Vector3f(3, -2, 1));
+    Matrix4x4f worldToRoot;
+    Matrix4x4f::Invert(rootToWorld, worldToRoot);
+    struct Placed
+    {
+        int materialId, lightmapIndex, object;
+    };
+    std::vector<Placed> objects(kObjects);
+    std::vector<Matrix4x4f> toWorld(kObjects);
+    for (int i = 0; i < kObjects; ++i)
+    {
+        objects[size_t(i)] = Placed{17, -1, i};
+        Matrix4x4f local;
+        local.SetTranslate(Vector3f(float(i % 40), float(i / 40), 0));
+        MultiplyMatrices3x4(rootToWorld, local, toWorld[size_t(i)]);
+    }
+    std::vector<Placed> order;
     std::vector<Vector3f> vertexOut(size_t(kObjects) * kVertices);
-    std::vector<UInt32> indexOut(size_t(kObjects) * kIndices);
+    std::vector<UInt16> indexOut(size_t(kObjects) * kIndices);
+    std::vector<AABB> rangeBounds(kObjects);
+    AABB total;
     for (auto _ : state)
     {
-        for (int i = 0; i < kObjects; ++i)
+        order = objects;
+        std::sort(order.begin(), order.end(),
+                  [](const Placed& a, const Placed& b) {
+                      return a.materialId != b.materialId ? a.materialId < b.materialId
+                                                          : a.lightmapIndex < b.lightmapIndex;
+                  });
+        Vector3f allMin(INFINITY, INFINITY, INFINITY), allMax(-INFINITY, -INFINITY, -INFINITY);
+        for (size_t k = 0; k < order.size(); ++k)
         {
-            std::memcpy(&vertexOut[size_t(i) * kVertices], positions.data(), sizeof(Vector3f) * kVertices);
-            std::memcpy(&indexOut[size_t(i) * kIndices], indices.data(), sizeof(UInt32) * kIndices);
+            Matrix4x4f m;
+            MultiplyMatrices3x4(worldToRoot, toWorld[size_t(order[k].object)], m);
+            const size_t base = k * kVertices;
+            Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
+            for (int v = 0; v < kVertices; ++v)
+            {
+                const Vector3f p = m.MultiplyPoint3(positions[size_t(v)]);
+                vertexOut[base + size_t(v)] = p;
+                min = Min(min, p);
+                max = Max(max, p);
+            }
+            for (int i = 0; i < kIndices; ++i)
+                indexOut[k * kIndices + size_t(i)] = UInt16(base + indices[size_t(i)]);
+            rangeBounds[k].FromMinMax(min, max);
+            allMin = Min(allMin, min);
+            allMax = Max(allMax, max);
         }
+        total.FromMinMax(allMin, allMax);
         benchmark::DoNotOptimize(vertexOut.data());
         benchmark::DoNotOptimize(indexOut.data());
+        benchmark::DoNotOptimize(rangeBounds.data());
+        benchmark::DoNotOptimize(total);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects * kVertices);
 }
-BENCHMARK(BM_PlainMemcpyVerticesAndIndices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCombineIntoRootSpace)->Unit(benchmark::kMillisecond);
 } // namespace static_batching_bench

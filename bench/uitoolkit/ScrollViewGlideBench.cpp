@@ -1,19 +1,22 @@
 // A scroll view with 200 children dragged for 30 frames and gliding for 570
-// (its per-frame update, bounds and linked bar each frame), against moving
-// the content's rectangle by the same per-frame deltas directly, in the same
-// run so the results read as a ratio.
-//   ./build/bench/bench_uitoolkit --benchmark_filter="ScrollView|ContentRect" --benchmark_min_time=0.2
+// (its per-frame update, bounds and linked bar each frame), against the same
+// per-frame moves, bounds and bar written directly, in the same run so the
+// results read as a ratio. Both start every run from the same rest state, the
+// one the deltas were recorded from.
+//   ./build/bench/bench_uitoolkit --benchmark_filter="ScrollView|ContentBounds" --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -45,6 +48,11 @@ struct ScrollWorld
     TimeManager* time = nullptr;
     ScrollRect* view = nullptr;
     DazazEngine::RectTransform* content = nullptr;
+    // Where the recorded drag started and ended: every measured run starts
+    // from the same place (a run that began where the last one stopped
+    // would soon start at the end of the range and glide for a few frames).
+    Vector2 start{};
+    Vector2 end{};
     std::vector<Vector2> deltas;
 
     ScrollWorld()
@@ -84,7 +92,8 @@ struct ScrollWorld
         view->set_verticalScrollbar(bar);
         DazazEngine::Canvas::SendWillRenderCanvases();
         // The deltas a real drag and glide make, for the direct baseline.
-        const Vector2 start = content->get_anchoredPosition();
+        start = content->get_anchoredPosition();
+        Reset();
         Vector2 last = start;
         Run(
             [&]
@@ -93,6 +102,7 @@ struct ScrollWorld
                 deltas.push_back(now - last);
                 last = now;
             });
+        end = content->get_anchoredPosition();
         content->set_anchoredPosition(start);
         // A drag that did not reach the view would measure nothing.
         int moved = 0;
@@ -126,6 +136,16 @@ struct ScrollWorld
         if (parent != nullptr)
             ScriptRect(go)->set_sizeDelta(Vector2{w, h});
         return go;
+    }
+    // The view at rest at the start, its bounds, bar and previous-frame
+    // data taken there, as the canvas's layout pass leaves them.
+    void Reset()
+    {
+        view->StopMovement();
+        content->set_anchoredPosition(start);
+        view->UpdateBounds();
+        view->UpdateScrollbars(Vector2{0.0f, 0.0f});
+        view->UpdatePrevData();
     }
     void Tick()
     {
@@ -165,33 +185,66 @@ ScrollWorld& World()
 void ScrollViewDragAndGlide600Frames(benchmark::State& state)
 {
     ScrollWorld& w = World();
-    const Vector2 start = w.content->get_anchoredPosition();
+    bool sameGlide = true;
     for (auto _ : state)
     {
-        w.view->StopMovement();
-        w.content->set_anchoredPosition(start);
+        w.Reset();
         w.Run([] {});
+        const Vector2 at = w.content->get_anchoredPosition();
+        sameGlide = sameGlide && std::fabs(at.x - w.end.x) < 0.5f && std::fabs(at.y - w.end.y) < 0.5f;
     }
+    if (!sameGlide)
+        state.SkipWithError("a drag and glide did not end where the recorded one did");
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(ScrollViewDragAndGlide600Frames);
 
-// The same per-frame moves written into the content's rectangle directly.
-void ContentRectMovedByTheSameDeltas600Frames(benchmark::State& state)
+// The same per-frame work done plainly: the content moved by the recorded
+// delta on the frames it moves (the view writes nothing on a still frame),
+// its bounds taken in the view's space every frame, and on a moved frame the
+// bar's handle anchored at the new position, as the view's update does.
+void ContentBoundsAndBarMovedByTheSameDeltas600Frames(benchmark::State& state)
 {
     ScrollWorld& w = World();
-    const Vector2 start = w.content->get_anchoredPosition();
+    const Vector2 start = w.start;
+    DazazEngine::RectTransform* viewRect = w.view->get_viewRect();
+    DazazEngine::RectTransform* handle = w.view->get_verticalScrollbar()->get_handleRect();
+    auto* corners = System::ArrayOf<Vector3>::New(4);
     for (auto _ : state)
     {
+        w.Reset();
         Vector2 position = start;
         for (const Vector2& delta : w.deltas)
         {
-            position = position + delta;
-            w.content->set_anchoredPosition(position);
+            const bool moved = delta.x != 0.0f || delta.y != 0.0f;
+            if (moved)
+            {
+                position = position + delta;
+                w.content->set_anchoredPosition(position);
+            }
+            w.content->RectTransformGetWorldCorners(corners);
+            const DazazEngine::Matrix4x4 toView = viewRect->TransformGetWorldToLocalMatrix();
+            float low = toView.Matrix4x4MultiplyPoint3x4(corners->Data()[0]).y, high = low;
+            for (int32_t i = 1; i < 4; ++i)
+            {
+                const float y = toView.Matrix4x4MultiplyPoint3x4(corners->Data()[i]).y;
+                low = y < low ? y : low;
+                high = y > high ? y : high;
+            }
+            if (moved)
+            {
+                const DazazEngine::Rect view = viewRect->get_rect();
+                const float hidden = (high - low) - view.m_Height;
+                const float size = std::clamp(view.m_Height / (high - low), 0.0f, 1.0f);
+                const float value = hidden > 0.0f ? std::clamp((view.m_YMin - low) / hidden, 0.0f, 1.0f) : 0.0f;
+                const float movement = value * (1.0f - size);
+                handle->set_anchorMin(Vector2{0.0f, movement});
+                handle->set_anchorMax(Vector2{1.0f, movement + size});
+            }
         }
         benchmark::DoNotOptimize(position);
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
-BENCHMARK(ContentRectMovedByTheSameDeltas600Frames);
+BENCHMARK(ContentBoundsAndBarMovedByTheSameDeltas600Frames);
 } // namespace scroll_view_glide_bench

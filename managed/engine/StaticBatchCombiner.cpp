@@ -33,6 +33,33 @@ MeshFilter* ExactMeshFilter(GameObject* go)
     return static_cast<MeshFilter*>(component);
 }
 
+// What the sorter's order reads of one object.
+struct SortKey
+{
+    GameObject* object;
+    int32_t materialId;
+    int32_t lightmapIndex;
+};
+
+SortKey KeyOf(GameObject* go)
+{
+    Renderer* renderer = StaticBatchSorter::StaticBatchSorterGetRenderer(go);
+    return SortKey{go, StaticBatchSorter::StaticBatchSorterGetMaterialId(renderer),
+                   StaticBatchSorter::StaticBatchSorterGetLightmapIndex(renderer)};
+}
+
+// The material ids are subtracted with the managed integer's wrap-around.
+int32_t CompareKeys(const SortKey& a, const SortKey& b)
+{
+    if (a.object == b.object)
+        return 0;
+    const int32_t byMaterial =
+        static_cast<int32_t>(static_cast<uint32_t>(a.materialId) - static_cast<uint32_t>(b.materialId));
+    if (byMaterial != 0)
+        return byMaterial < 0 ? -1 : 1;
+    return a.lightmapIndex < b.lightmapIndex ? -1 : a.lightmapIndex > b.lightmapIndex ? 1 : 0;
+}
+
 MeshRenderer* AsMeshRenderer(Renderer* renderer)
 {
     return renderer != nullptr && ro2ded::IsInstance(renderer, ro2ded::ClassOf<MeshRenderer>())
@@ -85,9 +112,17 @@ void StaticBatchCombiner::StaticBatchCombinerCombine(System::ArrayOf<GameObject*
         toRoot = rootTransform->TransformGetWorldToLocalMatrix();
     }
 
+    // The order only reads each object's material and lightmap, which the
+    // sort itself does not change: they are read once per object rather than
+    // twice per comparison (a comparison looks up two components).
     GameObject** first = ro2ded::NullCheck(gos)->Data();
-    std::sort(first, first + gos->get_Length(),
-              [](GameObject* a, GameObject* b) { return StaticBatchSorter::StaticBatchSorterCompare(a, b) < 0; });
+    const int32_t count = gos->get_Length();
+    ro2ded::gc_vector<SortKey> keys(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        keys[size_t(i)] = KeyOf(first[i]);
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return CompareKeys(a, b) < 0; });
+    for (int32_t i = 0; i < count; ++i)
+        first[i] = keys[size_t(i)].object;
 
     int32_t batchIndex = 0;
     int32_t vertexCount = 0;
@@ -213,15 +248,7 @@ void StaticBatchCombiner::StaticBatchCombinerMakeBatch(EntryList& entries, Trans
 
 int32_t StaticBatchSorter::StaticBatchSorterCompare(GameObject* a, GameObject* b)
 {
-    if (a == b)
-        return 0;
-    Renderer* ra = StaticBatchSorterGetRenderer(a);
-    Renderer* rb = StaticBatchSorterGetRenderer(b);
-    const int32_t byMaterial = StaticBatchSorterGetMaterialId(ra) - StaticBatchSorterGetMaterialId(rb);
-    if (byMaterial != 0)
-        return byMaterial < 0 ? -1 : 1;
-    const int32_t la = StaticBatchSorterGetLightmapIndex(ra), lb = StaticBatchSorterGetLightmapIndex(rb);
-    return la < lb ? -1 : la > lb ? 1 : 0;
+    return CompareKeys(KeyOf(a), KeyOf(b));
 }
 
 Renderer* StaticBatchSorter::StaticBatchSorterGetRenderer(GameObject* go)

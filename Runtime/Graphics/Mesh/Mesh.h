@@ -209,6 +209,27 @@ public:
     bool SetIndices(const UInt32* indices, UInt32 count, UInt32 subMesh, int topology, bool calculateBounds = true);
     bool SetIndices16(const UInt16* indices, UInt32 count, UInt32 subMesh, int topology, bool calculateBounds = true);
     bool SetIndicesWithFlags(const void* indices, UInt32 count, UInt32 subMesh, int topology, UInt32 options);
+    // Sets sub-meshes 0, 1, 2 ... in that order from 16-bit triangle lists:
+    // each Set does what SetIndicesWithFlags(list, n, next sub-mesh,
+    // triangles, kIndices16Bit) does, checks and messages included, but the
+    // later sub-meshes' starts are chained once each rather than after every
+    // list (Finish chains the rest), so n lists cost linear time. Nothing but
+    // Set may touch the mesh until Finish.
+    class InOrderTriangleLists
+    {
+    public:
+        explicit InOrderTriangleLists(Mesh& mesh);
+        bool Set(const UInt16* indices, UInt32 count);
+        void Finish();
+
+    private:
+        void ChainUpTo(size_t last);
+        Mesh& m_Mesh;
+        bool m_Users;
+        bool m_Chaining = false;
+        UInt32 m_Chained = 0;
+        UInt32 m_Next = 0;
+    };
     void SetSubMeshCount(UInt32 count, bool recalculateBounds = true);
     void UpdateSubMeshVertexRange(UInt32 subMesh);
 
@@ -259,6 +280,11 @@ public:
     UInt32 GetMeshID() const { return m_MeshID; }
 
 private:
+    // chainLater false leaves the later sub-meshes' starts for the caller to
+    // chain on from this one.
+    bool SetIndicesAt(const void* indices, UInt32 count, UInt32 subMeshIndex, int topology, UInt32 options,
+                      bool chainLater);
+    bool HasUsers() const;
     void MarkCollisionStale();
     void NotifyBoundsChanged();
     bool CheckMeshDataIntegrity();

@@ -448,11 +448,21 @@ void CombineMeshIndices(const CombineRecord* records, size_t count, Mesh& destin
         return;
     }
     destination.SetSubMeshCount(UInt32(count), true);
+    // One sub-mesh per record, set in order; a source that is the
+    // destination itself reads its sub-meshes as the calls one by one leave
+    // them.
+    const bool readsItself =
+        std::any_of(records, records + count, [&](const CombineRecord& r) { return r.mesh == &destination; });
+    Mesh::InOrderTriangleLists lists(destination);
     for (size_t i = 0; i < count; ++i)
     {
         indices.clear();
         GetCombineRecordTriangles(records[i], useRecordVertexOffsets, running, scratch, indices);
-        destination.SetIndicesWithFlags(mesh_combiner::IndexData(indices), UInt32(indices.size()), UInt32(i),
-                                        kPrimitiveTriangles, Mesh::kIndices16Bit);
+        if (readsItself)
+            destination.SetIndicesWithFlags(mesh_combiner::IndexData(indices), UInt32(indices.size()), UInt32(i),
+                                            kPrimitiveTriangles, Mesh::kIndices16Bit);
+        else
+            lists.Set(mesh_combiner::IndexData(indices), UInt32(indices.size()));
     }
+    lists.Finish();
 }

@@ -327,6 +327,58 @@ bool Mesh::SetIndices16(const UInt16* indices, UInt32 count, UInt32 subMesh, int
 
 bool Mesh::SetIndicesWithFlags(const void* indices, UInt32 count, UInt32 subMeshIndex, int topology, UInt32 options)
 {
+    return SetIndicesAt(indices, count, subMeshIndex, topology, options, true);
+}
+
+bool Mesh::HasUsers() const
+{
+    const bool objects = m_ObjectUsers.next != nullptr && m_ObjectUsers.next != &m_ObjectUsers;
+    const bool assets = m_AssetUsers.next != nullptr && m_AssetUsers.next != &m_AssetUsers;
+    return objects || assets;
+}
+
+// A user could look at the sub-meshes between two lists, while the later
+// starts are not chained yet: then each list chains them as a call of its
+// own does.
+Mesh::InOrderTriangleLists::InOrderTriangleLists(Mesh& mesh) : m_Mesh(mesh), m_Users(mesh.HasUsers()) {}
+
+// A set list re-chains every later start from its own; here each start is
+// chained just before its own list is set, and the rest at the end. Until
+// one list is set the starts stay as they are.
+void Mesh::InOrderTriangleLists::ChainUpTo(size_t last)
+{
+    dynamic_array<SubMesh>& subMeshes = m_Mesh.m_SharedData->m_SubMeshes;
+    for (size_t i = size_t(m_Chained) + 1; i <= last && i < subMeshes.size(); ++i)
+        subMeshes[i].firstByte = subMeshes[i - 1].firstByte + subMeshes[i - 1].indexCount * 2;
+}
+
+bool Mesh::InOrderTriangleLists::Set(const UInt16* indices, UInt32 count)
+{
+    const UInt32 index = m_Next++;
+    if (m_Chaining)
+    {
+        ChainUpTo(index);
+        m_Chained = index;
+    }
+    const bool set = m_Mesh.SetIndicesAt(indices, count, index, kPrimitiveTriangles, kIndices16Bit, m_Users);
+    if (set && !m_Users && !m_Chaining)
+    {
+        m_Chaining = true;
+        m_Chained = index;
+    }
+    return set;
+}
+
+void Mesh::InOrderTriangleLists::Finish()
+{
+    if (m_Chaining)
+        ChainUpTo(m_Mesh.m_SharedData->m_SubMeshes.size());
+    m_Chaining = false;
+}
+
+bool Mesh::SetIndicesAt(const void* indices, UInt32 count, UInt32 subMeshIndex, int topology, UInt32 options,
+                        bool chainLater)
+{
     MakeSharedDataUnique();
     const bool noData = (options & kIndicesNoData) != 0;
     const bool is16 = (options & kIndices16Bit) != 0;
@@ -376,8 +428,9 @@ bool Mesh::SetIndicesWithFlags(const void* indices, UInt32 count, UInt32 subMesh
     subMesh.firstByte = static_cast<UInt32>(start);
     subMesh.indexCount = count;
     subMesh.topology = topology;
-    for (size_t i = subMeshIndex + 1; i < subMeshes.size(); ++i)
-        subMeshes[i].firstByte = subMeshes[i - 1].firstByte + subMeshes[i - 1].indexCount * 2;
+    if (chainLater)
+        for (size_t i = subMeshIndex + 1; i < subMeshes.size(); ++i)
+            subMeshes[i].firstByte = subMeshes[i - 1].firstByte + subMeshes[i - 1].indexCount * 2;
     if (!noData && count != 0)
     {
         UInt16* out = reinterpret_cast<UInt16*>(buffer.data() + start);

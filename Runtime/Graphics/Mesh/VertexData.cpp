@@ -28,6 +28,37 @@ constexpr size_t kBlockAlignment = 32;
 constexpr size_t kBlockSlack = 16;
 constexpr UInt32 kFieldMetaFlags = 1;
 
+template <UInt32 Bytes>
+void CopyStrided(UInt32 vertexCount, const UInt8* src, UInt32 srcStride, UInt8* dst, UInt32 dstStride)
+{
+    for (UInt32 v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
+        std::memcpy(dst, src, Bytes);
+}
+
+// The usual channel sizes (a uv, a position, a float colour or tangent)
+// copy with a size the compiler knows, not a library call per vertex.
+bool CopyStridedFixed(UInt32 bytes, UInt32 vertexCount, const UInt8* src, UInt32 srcStride, UInt8* dst,
+                      UInt32 dstStride)
+{
+    switch (bytes)
+    {
+    case 4:
+        CopyStrided<4>(vertexCount, src, srcStride, dst, dstStride);
+        return true;
+    case 8:
+        CopyStrided<8>(vertexCount, src, srcStride, dst, dstStride);
+        return true;
+    case 12:
+        CopyStrided<12>(vertexCount, src, srcStride, dst, dstStride);
+        return true;
+    case 16:
+        CopyStrided<16>(vertexCount, src, srcStride, dst, dstStride);
+        return true;
+    default:
+        return false;
+    }
+}
+
 float ReadComponent(int format, const UInt8* p)
 {
     switch (format)
@@ -413,12 +444,8 @@ void VertexData::CopyChannels(UInt32 vertexCount, ShaderChannelMask channels, co
                 std::memcpy(dst, src, size_t(copied) * vertexCount);
                 continue;
             }
-            if (!extra && copied == 12)
-            {
-                for (UInt32 v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
-                    std::memcpy(dst, src, 12);
+            if (!extra && vertex_data::CopyStridedFixed(copied, vertexCount, src, srcStride, dst, dstStride))
                 continue;
-            }
             for (UInt32 v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
             {
                 std::memcpy(dst, src, copied);

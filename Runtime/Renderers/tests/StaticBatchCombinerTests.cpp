@@ -196,6 +196,43 @@ TEST_F(StaticBatchCombinerTest, ExtraMaterialsAreDroppedWithOneWarningAndRangesF
     EXPECT_TRUE((firstOfThree == 0 && firstOfOne == 2) || (firstOfOne == 0 && firstOfThree == 1));
 }
 
+// The batch lays its objects out by material id, then by lightmap index,
+// whatever order they were made in.
+TEST_F(StaticBatchCombinerTest, ObjectsAreOrderedByMaterialThenLightmap)
+{
+    shared = MakeMaterial();
+    Material* other = MakeMaterial();
+    const struct
+    {
+        const char* name;
+        Material* material;
+        int lightmap;
+    } cases[] = {{"a", other, 1}, {"b", shared, 3}, {"c", other, 0}, {"d", shared, 2}, {"e", other, 5}};
+    std::vector<MeshRenderer*> renderers;
+    for (const auto& c : cases)
+    {
+        MeshRenderer* renderer = MakeObject(c.name, MakeMesh(c.name, 3));
+        renderer->SetMaterial(c.material->GetInstanceID(), 0);
+        renderer->SetLightmapIndex(c.lightmap, 0);
+        renderers.push_back(renderer);
+    }
+    CombineUnderRoot();
+    std::vector<size_t> expected = {0, 1, 2, 3, 4};
+    std::sort(expected.begin(), expected.end(),
+              [&](size_t x, size_t y)
+              {
+                  const int mx = cases[x].material->GetInstanceID(), my = cases[y].material->GetInstanceID();
+                  return mx != my ? mx < my : cases[x].lightmap < cases[y].lightmap;
+              });
+    std::vector<size_t> laidOut(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        ASSERT_TRUE(renderers[i]->IsPartOfStaticBatch()) << cases[i].name;
+        laidOut[size_t(renderers[i]->m_StaticBatchFirstSubMesh)] = i;
+    }
+    EXPECT_EQ(expected, laidOut);
+}
+
 TEST_F(StaticBatchCombinerTest, ALoneObjectStaysUnbatched)
 {
     shared = MakeMaterial();

@@ -6,6 +6,7 @@
 
 #include "Runtime/Graphics/Mesh/tests/MeshTestSupport.h"
 #include "Runtime/core/object/MessageHandler.h"
+#include "tests/support/LogCapture.h"
 
 namespace mesh_tests
 {
@@ -267,6 +268,94 @@ TEST_F(MeshTest, GrowingSubMeshZeroMovesTheNextOne)
     dynamic_array<UInt32> indices;
     mesh->GetIndices(indices, 1);
     EXPECT_EQ((std::vector<UInt32>{3, 4, 5}), std::vector<UInt32>(indices.begin(), indices.end()));
+}
+
+// Lists set in order through one pass leave what one call per list leaves:
+// the same index buffer, sub-mesh ranges, vertex ranges, bounds, refusals
+// and messages, also when lists are refused, empty, or fewer than the
+// sub-meshes already holding indices.
+TEST_F(MeshTest, TriangleListsSetInOrderMatchOneCallPerList)
+{
+    struct ListsCase
+    {
+        const char* name;
+        std::vector<std::vector<UInt16>> lists;
+        bool listening;
+    };
+    const std::vector<ListsCase> cases = {
+        {"every list fits", {{0, 1, 2}, {3, 4, 5, 5, 4, 3}, {6, 7, 8}, {1, 2, 3}}, false},
+        {"the first list is refused", {{0, 1, 99}, {3, 4, 5}, {6, 7, 8}, {0, 1, 2}}, false},
+        {"a middle list is refused", {{0, 1, 2}, {3, 4}, {6, 7, 8}, {2, 1, 0}}, false},
+        {"empty lists between", {{}, {3, 4, 5}, {}, {6, 7, 8}}, false},
+        {"fewer lists than filled sub-meshes", {{8, 7, 6, 5, 4, 3}, {0, 1, 2}}, false},
+        {"a user listens", {{0, 1, 2}, {3, 4, 99}, {6, 7, 8}, {}}, true},
+    };
+    const auto subMeshesOf = [](Mesh* mesh)
+    {
+        std::vector<std::vector<float>> out;
+        for (UInt32 i = 0; i < mesh->GetSubMeshCount(); ++i)
+        {
+            const SubMesh& s = mesh->GetSubMesh(i);
+            out.push_back({float(s.firstByte), float(s.indexCount), float(s.topology), float(s.firstVertex),
+                           float(s.vertexCount), s.localAABB.m_Center.x, s.localAABB.m_Center.y, s.localAABB.m_Center.z,
+                           s.localAABB.m_Extent.x, s.localAABB.m_Extent.y, s.localAABB.m_Extent.z});
+        }
+        return out;
+    };
+    for (const ListsCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* meshes[2];
+        MeshListener* listeners[2] = {nullptr, nullptr};
+        int refusals[2];
+        for (int way = 0; way < 2; ++way)
+        {
+            // Four sub-meshes, each holding a triangle, before the lists.
+            Mesh* mesh = NewTriangleMesh(9);
+            mesh->SetSubMeshCount(4);
+            for (UInt32 s = 1; s < 4; ++s)
+            {
+                const UInt32 triangle[3] = {s, s + 1, s + 2};
+                ASSERT_TRUE(mesh->SetIndices(triangle, 3, s, kPrimitiveTriangles));
+            }
+            if (c.listening)
+            {
+                listeners[way] = CreateObject<MeshListener>();
+                mesh->AddObjectUser(listeners[way]->node);
+            }
+            LogCapture log;
+            Mesh::InOrderTriangleLists lists(*mesh);
+            for (size_t i = 0; i < c.lists.size(); ++i)
+            {
+                static const UInt16 kNone = 0;
+                const UInt16* data = c.lists[i].empty() ? &kNone : c.lists[i].data();
+                if (way == 0)
+                    mesh->SetIndicesWithFlags(data, UInt32(c.lists[i].size()), UInt32(i), kPrimitiveTriangles,
+                                              Mesh::kIndices16Bit);
+                else
+                    lists.Set(data, UInt32(c.lists[i].size()));
+            }
+            lists.Finish();
+            refusals[way] = log.CountMessages("Failed setting triangles", kLogTypeError);
+            meshes[way] = mesh;
+        }
+        const dynamic_array<UInt8>& one = meshes[0]->GetSharedData().m_IndexBuffer;
+        const dynamic_array<UInt8>& other = meshes[1]->GetSharedData().m_IndexBuffer;
+        EXPECT_EQ(std::vector<UInt8>(one.begin(), one.end()), std::vector<UInt8>(other.begin(), other.end()));
+        EXPECT_EQ(subMeshesOf(meshes[0]), subMeshesOf(meshes[1]));
+        EXPECT_EQ(meshes[0]->m_Flags, meshes[1]->m_Flags);
+        EXPECT_EQ(refusals[0], refusals[1]);
+        if (c.listening)
+        {
+            EXPECT_EQ(listeners[0]->modified, listeners[1]->modified);
+            EXPECT_EQ(listeners[0]->bounds, listeners[1]->bounds);
+            for (MeshListener* listener : listeners)
+            {
+                listener->node.Unlink();
+                Object::Delete(listener);
+            }
+        }
+    }
 }
 
 TEST_F(MeshTest, QuadsGetATriangleListAfterAllIndices)

@@ -169,6 +169,51 @@ TEST_F(VertexDataTest, ChannelConversionsFollowOneTable)
     }
 }
 
+// A channel copied into an interleaved stream lands at its offset in every
+// vertex, whatever its size, and leaves the other channels' bytes alone.
+TEST_F(VertexDataTest, ChannelsCopiedIntoAnInterleavedStreamKeepTheirNeighbours)
+{
+    struct StridedCase
+    {
+        const char* name;
+        int channel;
+        VertexChannelFormat format;
+    };
+    const std::vector<StridedCase> cases = {
+        {"one-float uv (4 bytes)", kShaderChannelTexCoord0, Fmt(0, 1)},
+        {"two-float uv (8 bytes)", kShaderChannelTexCoord0, Fmt(0, 2)},
+        {"position (12 bytes)", kShaderChannelVertex, Fmt(0, 3)},
+        {"float colour (16 bytes)", kShaderChannelColor, Fmt(0, 4)},
+        {"three-half uv (6 bytes)", kShaderChannelTexCoord0, Fmt(1, 3)},
+    };
+    constexpr UInt32 kCount = 5;
+    for (const StridedCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VertexChannelFormat formats[kShaderChannelCount];
+        GetDefaultChannelFormats(formats);
+        formats[c.channel] = c.format;
+        VertexData data;
+        const ShaderChannelMask channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                                           (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+        data.Resize(kCount, channels, 0, kVertexStreamsPlain.channelMasks, formats);
+        std::memset(data.GetDataPtr(), 0xAB, data.GetDataSize());
+        const ChannelInfo& info = data.GetChannel(c.channel);
+        const UInt32 bytes = UInt32(GetVertexFormatSize(info.format)) * info.dimension;
+        const UInt32 stride = data.GetStream(info.stream).stride;
+        ASSERT_LT(bytes, stride);
+        std::vector<UInt8> source(size_t(bytes) * kCount);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = UInt8(i + 1);
+        WriteChannelFrom(data, c.channel, c.format, source.data());
+        std::vector<UInt8> expected(data.GetDataSize(), 0xAB);
+        for (UInt32 v = 0; v < kCount; ++v)
+            std::memcpy(&expected[data.GetStream(info.stream).offset + size_t(v) * stride + info.offset],
+                        &source[size_t(v) * bytes], bytes);
+        EXPECT_EQ(expected, std::vector<UInt8>(data.GetDataPtr(), data.GetDataPtr() + data.GetDataSize()));
+    }
+}
+
 TEST_F(VertexDataTest, HalfExpansionKeepsSignedZeroInfinityAndDenormals)
 {
     EXPECT_TRUE(std::signbit(HalfToFloatExact(0x8000)));
