@@ -45,7 +45,7 @@ constexpr int32_t kMaxArgIds = 4096;
 constexpr int32_t kStagedId = -1;
 constexpr int32_t kSlotId = -2;
 
-bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc);
+bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHandleValue rval);
 
 struct ValueBuffer
 {
@@ -212,7 +212,10 @@ void ReleaseArgIds()
     {
         if (t.argIds[i] == kStagedId)
         {
-            t.argValues[i] = JS::UndefinedValue();
+            // A released slot is not read again: only a cell it holds needs
+            // letting go (a number or boolean left there keeps nothing).
+            if (t.argValues[i].unbarrieredGet().isGCThing())
+                t.argValues[i] = JS::UndefinedValue();
             t.argIds[i] = 0;
         }
         else
@@ -502,6 +505,9 @@ void StoreDouble(int32_t mode, double value)
 // The object a property call acts on: the id's object, else the global.
 JSObject* TargetObject(int32_t id)
 {
+    // Id 0 names no value: the global, without a lookup.
+    if (id == 0)
+        return jsb::GlobalObject();
     JSContext* cx = Cx();
     JS::RootedValue v(cx);
     if (jsb::GetValue(id, &v) && v.isObject())
@@ -1288,18 +1294,26 @@ extern "C"
     {
         using namespace jsb_calls_detail;
         TransferState& t = T();
-        if (!CallPushed(thisId, functionId, argc))
+        JSContext* cx = Cx();
+        if (!cx)
             return 0;
-        t.lastResultId = jsb::AddValue(t.lastResult.get());
-        t.lastResult = JS::UndefinedValue();
+        JS::RootedValue rval(cx);
+        if (!CallPushed(thisId, functionId, argc, &rval))
+            return 0;
+        t.lastResultId = jsb::AddValue(rval);
         return t.lastResultId;
     }
 
     int32_t jsb_InvokeFunction(int32_t thisId, int32_t functionId, int32_t argc)
     {
         using namespace jsb_calls_detail;
-        if (!CallPushed(thisId, functionId, argc))
+        JSContext* cx = Cx();
+        if (!cx)
             return 0;
+        JS::RootedValue rval(cx);
+        if (!CallPushed(thisId, functionId, argc, &rval))
+            return 0;
+        T().lastResult = rval;
         T().lastResultId = kSlotId;
         return 1;
     }
@@ -1307,7 +1321,9 @@ extern "C"
 
 namespace jsb_calls_detail
 {
-bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc)
+// Calls the function; the previous call's result is released and the new one
+// handed back in rval, for the caller to keep in the table or the slot.
+bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHandleValue rval)
 {
     JSContext* cx = Cx();
     if (!cx)
@@ -1324,11 +1340,13 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc)
         LogMessage("A script call was asked for more arguments than were pushed.", 0, "", 0, kLogModeError, 0);
         return false;
     }
-    JS::RootedValue rval(cx);
     JS::RootedValue entry(cx);
     bool viaEntry = t.entryFunctionId > 0 && jsb::GetValue(t.entryFunctionId, &entry);
     size_t n = static_cast<size_t>(argc) + (viaEntry ? 2 : 0);
-    JS::Value* values = n > 0 ? TakeBuffer(n) : nullptr;
+    // Short argument lists live on the stack, rooted as the call's own; longer
+    // ones in a traced buffer.
+    JS::RootedValueArray<kPooledValues> local(cx);
+    JS::Value* values = n > kPooledValues ? TakeBuffer(n) : n > 0 ? local.get().elements : nullptr;
     size_t first = viaEntry ? 2 : 0;
     if (viaEntry)
     {
@@ -1346,24 +1364,28 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc)
     if (viaEntry)
     {
         JS::RootedObject cs(cx, jsb::CsObject());
-        ok = JS_CallFunctionValue(cx, cs, entry, JS::HandleValueArray::fromMarkedLocation(n, values), &rval);
+        ok = JS_CallFunctionValue(cx, cs, entry, JS::HandleValueArray::fromMarkedLocation(n, values), rval);
     }
     else if (n == 0)
-        ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::empty(), &rval);
+        ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::empty(), rval);
     else
-        ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::fromMarkedLocation(n, values), &rval);
+        ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::fromMarkedLocation(n, values), rval);
     if (!ok)
     {
         jsb::ReportPendingException(cx);
         rval.setUndefined();
     }
-    if (values)
+    if (n > kPooledValues)
         ReturnBuffer(values, n);
     ReleaseArgIds();
     if (t.lastResultId > 0)
         jsb::RemoveValue(t.lastResultId, false);
     t.lastResultId = 0;
-    t.lastResult = rval;
+    // A cell an earlier call left in the result slot goes. A number or
+    // boolean there is left alone: with the id reset it is not read again,
+    // and each write of a traced value runs the engine's barrier.
+    if (t.lastResult.unbarrieredGet().isGCThing())
+        t.lastResult = JS::UndefinedValue();
     return true;
 }
 } // namespace jsb_calls_detail
