@@ -84,6 +84,10 @@ struct TransferState
     // The first fault of the reads since the running CS.Call began or the
     // managed side last asked.
     int32_t argumentFault = kJsbFaultNone;
+    // "x", "y", "z" as keys of pinned atoms, made once per context: a vector
+    // read looks its components up without atomizing their names each time.
+    jsid vectorKeys[3] = {};
+    bool vectorKeysMade = false;
 };
 
 TransferState gTransfer;
@@ -398,11 +402,36 @@ const char* ToScratch(JSContext* cx, JSString* str)
     return scratch.data();
 }
 
-bool ReadNumberProperty(JSContext* cx, JS::HandleObject obj, const char* name, float& out)
+// The component keys, or null when the engine could not make them (out of
+// memory): the names are looked up then.
+const jsid* VectorKeys(JSContext* cx)
+{
+    TransferState& t = T();
+    if (!t.vectorKeysMade)
+    {
+        static const char* const kNames[3] = {"x", "y", "z"};
+        for (int i = 0; i < 3; ++i)
+        {
+            JSString* atom = JS_AtomizeAndPinString(cx, kNames[i]);
+            if (atom == nullptr)
+            {
+                JS_ClearPendingException(cx);
+                return nullptr;
+            }
+            t.vectorKeys[i] = JS::PropertyKey::fromPinnedString(atom);
+        }
+        t.vectorKeysMade = true;
+    }
+    return t.vectorKeys;
+}
+
+bool ReadNumberProperty(JSContext* cx, JS::HandleObject obj, const char* name, const jsid* key, float& out)
 {
     JS::RootedValue v(cx);
     out = 0;
-    if (!JS_GetProperty(cx, obj, name, &v))
+    // A pinned atom's key never moves or dies: no root is needed for it.
+    if (!(key != nullptr ? JS_GetPropertyById(cx, obj, JS::HandleId::fromMarkedLocation(key), &v)
+                         : JS_GetProperty(cx, obj, name, &v)))
     {
         KeepPendingForScript(cx);
         return false;
@@ -436,8 +465,9 @@ void FetchVector(int32_t mode, int components)
     }
     JS::RootedObject obj(cx, &v.toObject());
     static const char* const kNames[3] = {"x", "y", "z"};
+    const jsid* keys = VectorKeys(cx);
     for (int i = 0; i < components; ++i)
-        if (!ReadNumberProperty(cx, obj, kNames[i], vec[i]))
+        if (!ReadNumberProperty(cx, obj, kNames[i], keys != nullptr ? &keys[i] : nullptr, vec[i]))
             return;
 }
 
@@ -665,6 +695,8 @@ void FreeBufferPool()
 void SetCallContext(JSContext* cx)
 {
     jsb_calls_detail::T().cx = cx;
+    // Keys of the previous engine's atoms are not this one's.
+    jsb_calls_detail::T().vectorKeysMade = false;
     jsb_calls_detail::T().frames.reserve(16);
 }
 
