@@ -1377,8 +1377,15 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHan
     size_t n = static_cast<size_t>(argc) + (viaEntry ? 2 : 0);
     // Short argument lists live on the stack, rooted as the call's own; longer
     // ones in a traced buffer.
-    JS::RootedValueArray<kPooledValues> local(cx);
-    JS::Value* values = n > kPooledValues ? TakeBuffer(n) : n > 0 ? local.get().elements : nullptr;
+    mozilla::Maybe<JS::RootedValueArray<kPooledValues>> local;
+    JS::Value* values = nullptr;
+    if (n > kPooledValues)
+        values = TakeBuffer(n);
+    else if (n > 0)
+    {
+        local.emplace(cx);
+        values = local->get().elements;
+    }
     size_t first = viaEntry ? 2 : 0;
     if (viaEntry)
     {

@@ -593,8 +593,9 @@ int32_t RemoveValue(int32_t id, bool force)
     auto back = s.reverse.find(jsb_engine_detail::Bits(entry.value.unbarrieredGet()));
     if (back != s.reverse.end() && back->second == id)
         s.reverse.erase(back);
+    // The collector is not told here: removing leaves the arrays as large
+    // as they were (they only grow, when an entry is added).
     s.ids.erase(found);
-    jsb_engine_detail::AssociateRecords(s);
     return 1;
 }
 

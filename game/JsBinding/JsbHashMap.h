@@ -78,12 +78,26 @@ public:
     // The entry of the key, made with V(args...) when there is none.
     template <typename... A> std::pair<iterator, bool> try_emplace(const K& key, A&&... args)
     {
-        size_t at = Locate(key);
-        if (at != m_States.size())
-            return {iterator(this, at), false};
+        // One walk of the probe path finds the key or the first free slot.
+        size_t at = m_States.size();
+        for (size_t probe = m_States.empty() ? 0 : Home(key); probe < m_States.size(); probe = Next(probe))
+        {
+            if (m_States[probe] == kFull)
+            {
+                if (m_Keys[probe] == key)
+                    return {iterator(this, probe), false};
+                continue;
+            }
+            if (at == m_States.size())
+                at = probe;
+            if (m_States[probe] == kEmpty)
+                break;
+        }
         if ((m_Size + m_Tombstones + 1) * 4 > m_States.size() * 3)
+        {
             Rehash();
-        at = FreeSlotFor(key);
+            at = FreeSlotFor(key);
+        }
         if (m_States[at] == kTombstone)
             --m_Tombstones;
         m_States[at] = kFull;
