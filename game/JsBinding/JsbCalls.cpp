@@ -236,7 +236,7 @@ void ArgValue(int32_t index, JS::MutableHandleValue out)
     if (index < 0 || index >= static_cast<int32_t>(t.argIds.size()))
         return;
     if (t.argIds[index] == kStagedId)
-        out.set(t.argValues[index].get());
+        out.set(jsb::ReadHeld(t.argValues[index]));
     else
         jsb::GetValue(t.argIds[index], out);
 }
@@ -276,14 +276,14 @@ void Fetch(int32_t mode, bool consume, JS::MutableHandleValue out)
     if (mode == 2)
     {
         if (t.lastResultId == kSlotId)
-            out.set(t.lastResult.get());
+            out.set(jsb::ReadHeld(t.lastResult));
         else
             jsb::GetValue(t.lastResultId, out);
         return;
     }
     if (t.savedId == kStagedId)
     {
-        out.set(t.staged.get());
+        out.set(jsb::ReadHeld(t.staged));
         if (consume)
         {
             t.staged = JS::UndefinedValue();
@@ -1298,7 +1298,7 @@ extern "C"
         }
         t.argIds[index] = t.savedId;
         if (t.savedId == jsb_calls_detail::kStagedId)
-            t.argValues[index] = t.staged;
+            t.argValues[index] = jsb::ReadHeld(t.staged);
         t.lastIndex = index;
     }
 

@@ -563,7 +563,7 @@ bool GetValue(int32_t id, JS::MutableHandleValue out)
     auto found = ids.find(id);
     if (found == ids.end())
         return false;
-    out.set(found->second.value.get());
+    out.set(jsb::ReadHeld(found->second.value));
     return true;
 }
 

@@ -12,6 +12,14 @@
 
 namespace jsb
 {
+// A traced value read for use: only a cell needs the read barrier, and the
+// barrier is a call, so numbers and booleans skip it.
+inline JS::Value ReadHeld(const JS::Heap<JS::Value>& held)
+{
+    const JS::Value& raw = held.unbarrieredGet();
+    return raw.isGCThing() ? held.get() : raw;
+}
+
 // Value-table operations.
 int32_t AddValue(const JS::Value& value);
 // False for id 0 and unknown ids (out unchanged).
