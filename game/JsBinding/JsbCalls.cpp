@@ -310,7 +310,7 @@ void Store(int32_t mode, JS::HandleValue value)
     }
     if (mode == 2)
     {
-        t.staged = value;
+        jsb::WriteHeld(t.staged, value);
         t.savedId = kStagedId;
         return;
     }
@@ -1298,7 +1298,7 @@ extern "C"
         }
         t.argIds[index] = t.savedId;
         if (t.savedId == jsb_calls_detail::kStagedId)
-            t.argValues[index] = jsb::ReadHeld(t.staged);
+            jsb::WriteHeld(t.argValues[index], jsb::ReadHeld(t.staged));
         t.lastIndex = index;
     }
 
@@ -1345,7 +1345,7 @@ extern "C"
         JS::RootedValue rval(cx);
         if (!CallPushed(thisId, functionId, argc, &rval))
             return 0;
-        T().lastResult = rval;
+        jsb::WriteHeld(T().lastResult, rval);
         T().lastResultId = kSlotId;
         return 1;
     }

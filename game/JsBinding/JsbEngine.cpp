@@ -41,6 +41,20 @@ struct Entry
     bool finalizer = false;
 
     bool Traced() const { return count >= 1 || pending || keepAlive; }
+
+    Entry() = default;
+    Entry(const Entry&) = default;
+    // The table resets and moves entries on every call into scripts: a
+    // number or boolean result is written without the barrier's call.
+    Entry& operator=(const Entry& other)
+    {
+        jsb::WriteHeld(value, jsb::ReadHeld(other.value));
+        count = other.count;
+        pending = other.pending;
+        keepAlive = other.keepAlive;
+        finalizer = other.finalizer;
+        return *this;
+    }
 };
 
 uint64_t Bits(const JS::Value& v)
@@ -548,7 +562,7 @@ int32_t AddValue(const JS::Value& value)
     if (!added)
         return back->second;
     int32_t id = s.nextId++;
-    s.ids.try_emplace(id).first->second.value = value;
+    jsb::WriteHeld(s.ids.try_emplace(id).first->second.value, value);
     if (jsb_engine_detail::InNursery(value))
         s.nurseryEntries.emplace_back(id, jsb_engine_detail::Bits(value));
     jsb_engine_detail::AssociateRecords(s);
