@@ -1,6 +1,7 @@
 // World-position queries over 100k transforms, walking the parent indices of
 // the node blocks, against a flat array of the same local matrices multiplied
-// in one pass (parents first) in the same run, so results read as ratios.
+// in one pass (parents first) and against the same per-node walk up the
+// parents over plain arrays, in the same run, so results read as ratios.
 // Two shapes: flat (one root, all others its children) and deep (a binary
 // tree, depth 16).
 //   ./build/bench/bench_transform --benchmark_min_time=0.2
@@ -10,9 +11,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
+#include "Runtime/math/Matrix4x4f.h"
 
 namespace
 {
@@ -106,4 +107,28 @@ void BM_FlatMatrixArray(benchmark::State& state)
     state.SetLabel(state.range(0) ? "deep" : "flat");
 }
 BENCHMARK(BM_FlatMatrixArray)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Reference doing the query's own work plainly: each node's position carried
+// up its parent chain through the parents' local matrices, node by node (the
+// one-pass array above shares each parent's product among its children; a
+// query of one node cannot).
+void BM_PlainParentWalkPerNode(benchmark::State& state)
+{
+    Scene scene(state.range(0) != 0);
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (UInt32 i = 0; i < kNodeCount; ++i)
+        {
+            Vector3f v = scene.locals[i].GetPosition();
+            for (SInt32 p = scene.parents[i]; p >= 0; p = scene.parents[p])
+                v = scene.locals[p].MultiplyPoint3(v);
+            sum += v.x;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kNodeCount);
+    state.SetLabel(state.range(0) ? "deep" : "flat");
+}
+BENCHMARK(BM_PlainParentWalkPerNode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -45,7 +45,7 @@ constexpr int32_t kMaxArgIds = 4096;
 constexpr int32_t kStagedId = -1;
 constexpr int32_t kSlotId = -2;
 
-bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc);
+bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHandleValue rval);
 
 struct ValueBuffer
 {
@@ -84,6 +84,10 @@ struct TransferState
     // The first fault of the reads since the running CS.Call began or the
     // managed side last asked.
     int32_t argumentFault = kJsbFaultNone;
+    // "x", "y", "z" as keys of pinned atoms, made once per context: a vector
+    // read looks its components up without atomizing their names each time.
+    jsid vectorKeys[3] = {};
+    bool vectorKeysMade = false;
 };
 
 TransferState gTransfer;
@@ -212,7 +216,10 @@ void ReleaseArgIds()
     {
         if (t.argIds[i] == kStagedId)
         {
-            t.argValues[i] = JS::UndefinedValue();
+            // A released slot is not read again: only a cell it holds needs
+            // letting go (a number or boolean left there keeps nothing).
+            if (t.argValues[i].unbarrieredGet().isGCThing())
+                t.argValues[i] = JS::UndefinedValue();
             t.argIds[i] = 0;
         }
         else
@@ -229,7 +236,7 @@ void ArgValue(int32_t index, JS::MutableHandleValue out)
     if (index < 0 || index >= static_cast<int32_t>(t.argIds.size()))
         return;
     if (t.argIds[index] == kStagedId)
-        out.set(t.argValues[index].get());
+        out.set(jsb::ReadHeld(t.argValues[index]));
     else
         jsb::GetValue(t.argIds[index], out);
 }
@@ -269,14 +276,14 @@ void Fetch(int32_t mode, bool consume, JS::MutableHandleValue out)
     if (mode == 2)
     {
         if (t.lastResultId == kSlotId)
-            out.set(t.lastResult.get());
+            out.set(jsb::ReadHeld(t.lastResult));
         else
             jsb::GetValue(t.lastResultId, out);
         return;
     }
     if (t.savedId == kStagedId)
     {
-        out.set(t.staged.get());
+        out.set(jsb::ReadHeld(t.staged));
         if (consume)
         {
             t.staged = JS::UndefinedValue();
@@ -303,7 +310,7 @@ void Store(int32_t mode, JS::HandleValue value)
     }
     if (mode == 2)
     {
-        t.staged = value;
+        jsb::WriteHeld(t.staged, value);
         t.savedId = kStagedId;
         return;
     }
@@ -395,11 +402,36 @@ const char* ToScratch(JSContext* cx, JSString* str)
     return scratch.data();
 }
 
-bool ReadNumberProperty(JSContext* cx, JS::HandleObject obj, const char* name, float& out)
+// The component keys, or null when the engine could not make them (out of
+// memory): the names are looked up then.
+const jsid* VectorKeys(JSContext* cx)
+{
+    TransferState& t = T();
+    if (!t.vectorKeysMade)
+    {
+        static const char* const kNames[3] = {"x", "y", "z"};
+        for (int i = 0; i < 3; ++i)
+        {
+            JSString* atom = JS_AtomizeAndPinString(cx, kNames[i]);
+            if (atom == nullptr)
+            {
+                JS_ClearPendingException(cx);
+                return nullptr;
+            }
+            t.vectorKeys[i] = JS::PropertyKey::fromPinnedString(atom);
+        }
+        t.vectorKeysMade = true;
+    }
+    return t.vectorKeys;
+}
+
+bool ReadNumberProperty(JSContext* cx, JS::HandleObject obj, const char* name, const jsid* key, float& out)
 {
     JS::RootedValue v(cx);
     out = 0;
-    if (!JS_GetProperty(cx, obj, name, &v))
+    // A pinned atom's key never moves or dies: no root is needed for it.
+    if (!(key != nullptr ? JS_GetPropertyById(cx, obj, JS::HandleId::fromMarkedLocation(key), &v)
+                         : JS_GetProperty(cx, obj, name, &v)))
     {
         KeepPendingForScript(cx);
         return false;
@@ -433,8 +465,9 @@ void FetchVector(int32_t mode, int components)
     }
     JS::RootedObject obj(cx, &v.toObject());
     static const char* const kNames[3] = {"x", "y", "z"};
+    const jsid* keys = VectorKeys(cx);
     for (int i = 0; i < components; ++i)
-        if (!ReadNumberProperty(cx, obj, kNames[i], vec[i]))
+        if (!ReadNumberProperty(cx, obj, kNames[i], keys != nullptr ? &keys[i] : nullptr, vec[i]))
             return;
 }
 
@@ -502,6 +535,9 @@ void StoreDouble(int32_t mode, double value)
 // The object a property call acts on: the id's object, else the global.
 JSObject* TargetObject(int32_t id)
 {
+    // Id 0 names no value: the global, without a lookup.
+    if (id == 0)
+        return jsb::GlobalObject();
     JSContext* cx = Cx();
     JS::RootedValue v(cx);
     if (jsb::GetValue(id, &v) && v.isObject())
@@ -659,6 +695,8 @@ void FreeBufferPool()
 void SetCallContext(JSContext* cx)
 {
     jsb_calls_detail::T().cx = cx;
+    // Keys of the previous engine's atoms are not this one's.
+    jsb_calls_detail::T().vectorKeysMade = false;
     jsb_calls_detail::T().frames.reserve(16);
 }
 
@@ -1260,7 +1298,7 @@ extern "C"
         }
         t.argIds[index] = t.savedId;
         if (t.savedId == jsb_calls_detail::kStagedId)
-            t.argValues[index] = t.staged;
+            jsb::WriteHeld(t.argValues[index], jsb::ReadHeld(t.staged));
         t.lastIndex = index;
     }
 
@@ -1288,18 +1326,26 @@ extern "C"
     {
         using namespace jsb_calls_detail;
         TransferState& t = T();
-        if (!CallPushed(thisId, functionId, argc))
+        JSContext* cx = Cx();
+        if (!cx)
             return 0;
-        t.lastResultId = jsb::AddValue(t.lastResult.get());
-        t.lastResult = JS::UndefinedValue();
+        JS::RootedValue rval(cx);
+        if (!CallPushed(thisId, functionId, argc, &rval))
+            return 0;
+        t.lastResultId = jsb::AddValue(rval);
         return t.lastResultId;
     }
 
     int32_t jsb_InvokeFunction(int32_t thisId, int32_t functionId, int32_t argc)
     {
         using namespace jsb_calls_detail;
-        if (!CallPushed(thisId, functionId, argc))
+        JSContext* cx = Cx();
+        if (!cx)
             return 0;
+        JS::RootedValue rval(cx);
+        if (!CallPushed(thisId, functionId, argc, &rval))
+            return 0;
+        jsb::WriteHeld(T().lastResult, rval);
         T().lastResultId = kSlotId;
         return 1;
     }
@@ -1307,7 +1353,9 @@ extern "C"
 
 namespace jsb_calls_detail
 {
-bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc)
+// Calls the function; the previous call's result is released and the new one
+// handed back in rval, for the caller to keep in the table or the slot.
+bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHandleValue rval)
 {
     JSContext* cx = Cx();
     if (!cx)
@@ -1324,11 +1372,20 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc)
         LogMessage("A script call was asked for more arguments than were pushed.", 0, "", 0, kLogModeError, 0);
         return false;
     }
-    JS::RootedValue rval(cx);
     JS::RootedValue entry(cx);
     bool viaEntry = t.entryFunctionId > 0 && jsb::GetValue(t.entryFunctionId, &entry);
     size_t n = static_cast<size_t>(argc) + (viaEntry ? 2 : 0);
-    JS::Value* values = n > 0 ? TakeBuffer(n) : nullptr;
+    // Short argument lists live on the stack, rooted as the call's own; longer
+    // ones in a traced buffer.
+    mozilla::Maybe<JS::RootedValueArray<kPooledValues>> local;
+    JS::Value* values = nullptr;
+    if (n > kPooledValues)
+        values = TakeBuffer(n);
+    else if (n > 0)
+    {
+        local.emplace(cx);
+        values = local->get().elements;
+    }
     size_t first = viaEntry ? 2 : 0;
     if (viaEntry)
     {
@@ -1346,24 +1403,28 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc)
     if (viaEntry)
     {
         JS::RootedObject cs(cx, jsb::CsObject());
-        ok = JS_CallFunctionValue(cx, cs, entry, JS::HandleValueArray::fromMarkedLocation(n, values), &rval);
+        ok = JS_CallFunctionValue(cx, cs, entry, JS::HandleValueArray::fromMarkedLocation(n, values), rval);
     }
     else if (n == 0)
-        ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::empty(), &rval);
+        ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::empty(), rval);
     else
-        ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::fromMarkedLocation(n, values), &rval);
+        ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::fromMarkedLocation(n, values), rval);
     if (!ok)
     {
         jsb::ReportPendingException(cx);
         rval.setUndefined();
     }
-    if (values)
+    if (n > kPooledValues)
         ReturnBuffer(values, n);
     ReleaseArgIds();
     if (t.lastResultId > 0)
         jsb::RemoveValue(t.lastResultId, false);
     t.lastResultId = 0;
-    t.lastResult = rval;
+    // A cell an earlier call left in the result slot goes. A number or
+    // boolean there is left alone: with the id reset it is not read again,
+    // and each write of a traced value runs the engine's barrier.
+    if (t.lastResult.unbarrieredGet().isGCThing())
+        t.lastResult = JS::UndefinedValue();
     return true;
 }
 } // namespace jsb_calls_detail

@@ -27,51 +27,11 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbHashMap.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_engine_detail
 {
-// Entries come and go on every call into scripts (each call's result gets an
-// id): single nodes are recycled through a free list instead of going back to
-// the engine's allocator.
-template <typename T> struct RecyclingAllocator
-{
-    using value_type = T;
-    RecyclingAllocator() = default;
-    template <typename U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
-
-    struct FreeNode
-    {
-        FreeNode* next;
-    };
-    static inline FreeNode* s_Free = nullptr;
-
-    T* allocate(size_t n)
-    {
-        if (n == 1 && s_Free)
-        {
-            FreeNode* node = s_Free;
-            s_Free = node->next;
-            return reinterpret_cast<T*>(node);
-        }
-        size_t bytes = std::max(sizeof(T), sizeof(FreeNode)) * n;
-        return static_cast<T*>(::operator new(bytes, std::align_val_t(std::max(alignof(T), alignof(FreeNode)))));
-    }
-    void deallocate(T* p, size_t n)
-    {
-        if (n == 1)
-        {
-            auto* node = reinterpret_cast<FreeNode*>(p);
-            node->next = s_Free;
-            s_Free = node;
-            return;
-        }
-        ::operator delete(p, std::align_val_t(std::max(alignof(T), alignof(FreeNode))));
-    }
-    template <typename U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
-    template <typename U> bool operator!=(const RecyclingAllocator<U>&) const { return false; }
-};
-
 struct Entry
 {
     JS::Heap<JS::Value> value;
@@ -81,6 +41,20 @@ struct Entry
     bool finalizer = false;
 
     bool Traced() const { return count >= 1 || pending || keepAlive; }
+
+    Entry() = default;
+    Entry(const Entry&) = default;
+    // The table resets and moves entries on every call into scripts: a
+    // number or boolean result is written without the barrier's call.
+    Entry& operator=(const Entry& other)
+    {
+        jsb::WriteHeld(value, jsb::ReadHeld(other.value));
+        count = other.count;
+        pending = other.pending;
+        keepAlive = other.keepAlive;
+        finalizer = other.finalizer;
+        return *this;
+    }
 };
 
 uint64_t Bits(const JS::Value& v)
@@ -128,12 +102,8 @@ struct EngineState
     // change when a cell moves: a full collection rebuilds it, a minor one
     // re-keys only the entries that were entered while their cell was in
     // the nursery (tenured cells do not move then).
-    std::unordered_map<int32_t, Entry, std::hash<int32_t>, std::equal_to<int32_t>,
-                       RecyclingAllocator<std::pair<const int32_t, Entry>>>
-        ids;
-    std::unordered_map<uint64_t, int32_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
-                       RecyclingAllocator<std::pair<const uint64_t, int32_t>>>
-        reverse;
+    JsbHashMap<int32_t, Entry> ids;
+    JsbHashMap<uint64_t, int32_t> reverse;
     // (id, bits at entry) of values entered since the last collection while
     // their cell was in the nursery.
     std::vector<std::pair<int32_t, uint64_t>> nurseryEntries;
@@ -154,7 +124,7 @@ void RebuildReverseMap()
     EngineState& s = State();
     s.reverse.clear();
     s.nurseryEntries.clear();
-    for (auto& [id, entry] : s.ids)
+    for (auto&& [id, entry] : s.ids)
         s.reverse[Bits(entry.value.get())] = id;
     s.reverseEntriesVisited += s.ids.size();
 }
@@ -185,7 +155,7 @@ bool InNursery(const JS::Value& value)
 // Roots the entries that something holds and the call layer's buffers.
 void TraceValues(JSTracer* trc, void*)
 {
-    for (auto& [id, entry] : State().ids)
+    for (auto&& [id, entry] : State().ids)
         if (entry.Traced())
             JS::TraceEdge(trc, &entry.value, "jsb value");
     jsb::TraceTransferState(trc);
@@ -200,7 +170,7 @@ void SweepWeakValues(JSTracer* trc, void*)
 {
     EngineState& s = State();
     std::vector<int32_t> dead;
-    for (auto& [id, entry] : s.ids)
+    for (auto&& [id, entry] : s.ids)
     {
         if (entry.Traced())
             continue;
@@ -224,15 +194,9 @@ bool HeapNearlyFull(JSContext* cx)
     return used * kHeapNearlyFullDenominator > uint64_t(State().heapLimitBytes) * kHeapNearlyFullNumerator;
 }
 
-template <typename Map> uint64_t MapBytes(const Map& map)
-{
-    // A node holds the next link and the pair; the buckets are one link each.
-    return map.size() * (sizeof(void*) + sizeof(typename Map::value_type)) + map.bucket_count() * sizeof(void*);
-}
-
 uint64_t RecordBytes(const EngineState& s)
 {
-    return MapBytes(s.ids) + MapBytes(s.reverse) +
+    return s.ids.Bytes() + s.reverse.Bytes() +
            s.nurseryEntries.capacity() * sizeof(decltype(s.nurseryEntries)::value_type) +
            jsb::ArgIdCapacity() * sizeof(int32_t);
 }
@@ -244,10 +208,15 @@ constexpr uint64_t kAssociationStep = 1u << 20;
 
 void AssociateRecords(EngineState& s)
 {
+    // Runs on every entry added or removed: the size test comes first, as
+    // asking the engine whether it is collecting costs more than the sum.
+    const uint64_t bytes = RecordBytes(s);
+    const bool grown = bytes >= s.associatedBytes + kAssociationStep;
+    if (!grown && bytes + kAssociationStep > s.associatedBytes)
+        return;
     if (!s.global || !*s.global || JS::RuntimeHeapIsBusy())
         return;
-    const uint64_t bytes = RecordBytes(s);
-    if (bytes >= s.associatedBytes + kAssociationStep)
+    if (grown)
     {
         JS::AddAssociatedMemory(*s.global, size_t(bytes - s.associatedBytes), JS::MemoryUse::Embedding1);
         s.associatedBytes = bytes;
@@ -587,12 +556,13 @@ JSObject* NewPlainObject(JSContext* cx, JS::HandleObject proto)
 int32_t AddValue(const JS::Value& value)
 {
     jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
-    auto found = s.reverse.find(jsb_engine_detail::Bits(value));
-    if (found != s.reverse.end())
-        return found->second;
+    // One lookup of the reverse map both finds a known value and places a
+    // new one.
+    auto [back, added] = s.reverse.try_emplace(jsb_engine_detail::Bits(value), s.nextId);
+    if (!added)
+        return back->second;
     int32_t id = s.nextId++;
-    s.ids[id].value = value;
-    s.reverse.emplace(jsb_engine_detail::Bits(value), id);
+    jsb::WriteHeld(s.ids.try_emplace(id).first->second.value, value);
     if (jsb_engine_detail::InNursery(value))
         s.nurseryEntries.emplace_back(id, jsb_engine_detail::Bits(value));
     jsb_engine_detail::AssociateRecords(s);
@@ -607,7 +577,7 @@ bool GetValue(int32_t id, JS::MutableHandleValue out)
     auto found = ids.find(id);
     if (found == ids.end())
         return false;
-    out.set(found->second.value.get());
+    out.set(jsb::ReadHeld(found->second.value));
     return true;
 }
 
@@ -633,11 +603,13 @@ int32_t RemoveValue(int32_t id, bool force)
     entry.pending = false;
     if (!force && (entry.keepAlive || entry.finalizer || entry.count > 0))
         return 1;
-    auto back = s.reverse.find(jsb_engine_detail::Bits(entry.value.get()));
+    // Only the bits are wanted: no read barrier.
+    auto back = s.reverse.find(jsb_engine_detail::Bits(entry.value.unbarrieredGet()));
     if (back != s.reverse.end() && back->second == id)
         s.reverse.erase(back);
+    // The collector is not told here: removing leaves the arrays as large
+    // as they were (they only grow, when an entry is added).
     s.ids.erase(found);
-    jsb_engine_detail::AssociateRecords(s);
     return 1;
 }
 

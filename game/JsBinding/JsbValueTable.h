@@ -12,6 +12,25 @@
 
 namespace jsb
 {
+// A traced value read for use: only a cell needs the read barrier, and the
+// barrier is a call, so numbers and booleans skip it.
+inline JS::Value ReadHeld(const JS::Heap<JS::Value>& held)
+{
+    const JS::Value& raw = held.unbarrieredGet();
+    return raw.isGCThing() ? held.get() : raw;
+}
+
+// A traced value written: the engine's post barrier has work only when the
+// old or the new value is a cell, and it is a call, so a number or boolean
+// replacing another skips it.
+inline void WriteHeld(JS::Heap<JS::Value>& held, const JS::Value& value)
+{
+    if (!value.isGCThing() && !held.unbarrieredGet().isGCThing())
+        held.unbarrieredSet(value);
+    else
+        held = value;
+}
+
 // Value-table operations.
 int32_t AddValue(const JS::Value& value);
 // False for id 0 and unknown ids (out unchanged).

@@ -136,12 +136,10 @@ ParsedContract* Parse(const InternalCallDeclaration& declaration)
 
 std::mutex gParseLock;
 
-// The parsed form, made once per declaration; it lives as long as the
-// declaration (the process).
-const ParsedContract& Parsed(const InternalCallDeclaration& declaration)
+// The first call of a declaration parses it; kept out of line so that the
+// checks of every later call pay no part of its frame.
+__attribute__((noinline)) const ParsedContract& ParseOnce(const InternalCallDeclaration& declaration)
 {
-    if (const void* known = declaration.parsedContract.load(std::memory_order_acquire))
-        return *static_cast<const ParsedContract*>(known);
     std::lock_guard<std::mutex> lock(gParseLock);
     if (const void* known = declaration.parsedContract.load(std::memory_order_acquire))
         return *static_cast<const ParsedContract*>(known);
@@ -151,6 +149,15 @@ const ParsedContract& Parsed(const InternalCallDeclaration& declaration)
             ("Internal call " + std::string(declaration.fullName) + " checks nothing: " + parsed->reason).c_str());
     declaration.parsedContract.store(parsed, std::memory_order_release);
     return *parsed;
+}
+
+// The parsed form, made once per declaration; it lives as long as the
+// declaration (the process).
+inline const ParsedContract& Parsed(const InternalCallDeclaration& declaration)
+{
+    if (const void* known = declaration.parsedContract.load(std::memory_order_acquire))
+        return *static_cast<const ParsedContract*>(known);
+    return ParseOnce(declaration);
 }
 
 bool Keeps(const ContractGroup& group, const InternalCallArgument& argument)

@@ -54,18 +54,6 @@ Vector3f SafeInverseScale(const Vector3f& s)
                     std::fabs(s.z) >= kMin ? 1.0f / s.z : 1.0f);
 }
 
-Vector3f GetWorldPosition(TransformAccess access)
-{
-    const TransformHierarchy& h = *access.hierarchy;
-    Vector3f v = h.localTransforms[access.index].t;
-    for (SInt32 p = h.parentIndices[access.index]; p >= 0; p = h.parentIndices[p])
-    {
-        const NodeTRS& node = h.localTransforms[p];
-        v = node.t + RotateVectorByQuat(node.q, Scale(node.s, v));
-    }
-    return v;
-}
-
 Quaternionf GetWorldRotation(TransformAccess access)
 {
     const TransformHierarchy& h = *access.hierarchy;

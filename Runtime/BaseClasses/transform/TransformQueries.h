@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Runtime/BaseClasses/transform/TransformAccess.h"
+#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/math/Matrix3x3f.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
-#include "Runtime/BaseClasses/transform/TransformAccess.h"
 
 // Read-only world queries over a node of a TransformHierarchy. Nothing is
 // cached: each query walks the parent indices from the node to the root, so
@@ -19,7 +20,19 @@ Quaternionf MirrorRotationByScale(const Quaternionf& q, const Vector3f& s);
 // Per component 1 / s, or 1 where |s| < 1e-9 (that axis is left unscaled).
 Vector3f SafeInverseScale(const Vector3f& s);
 
-Vector3f GetWorldPosition(TransformAccess access);
+// Inline: returned from a call, the vector's packing into registers went
+// through memory and stalled the caller on every query.
+inline Vector3f GetWorldPosition(TransformAccess access)
+{
+    const TransformHierarchy& h = *access.hierarchy;
+    Vector3f v = h.localTransforms[access.index].t;
+    for (SInt32 p = h.parentIndices[access.index]; p >= 0; p = h.parentIndices[p])
+    {
+        const NodeTRS& node = h.localTransforms[p];
+        v = node.t + RotateVectorByQuat(node.q, Scale(node.s, v));
+    }
+    return v;
+}
 Quaternionf GetWorldRotation(TransformAccess access);
 void GetWorldPositionAndRotation(TransformAccess access, Vector3f& position, Quaternionf& rotation);
 

@@ -474,4 +474,63 @@ TEST_F(JsbSession, ObjectsByClassPathAndByConstructor)
     EXPECT_EQ(7, jsb_GetInt32(3));
 }
 
+// Staged arguments and slot results are written with the post barrier only
+// when a cell is involved: a number replaced by a fresh object, an object by
+// a number, each held by nothing but the slot while the nursery is collected
+// many times over, must still read back.
+TEST_F(JsbSession, StagedArgumentsAndSlotResultsSurviveNurseryCollectionsWhateverTheyReplace)
+{
+    ASSERT_EQ(1, Eval("function show(a) { return typeof a === 'object' ? a.k : String(a); }"
+                      "function make(n) { return { k: 'made' + n }; }"
+                      "function churn() { var a = []; for (var i = 0; i < 1000000; ++i) { a.push({ i: i }); if "
+                      "(a.length > 1000) a = []; } }"));
+    const int32_t show = jsb_GetFunctionProperty(0, "show");
+    const int32_t make = jsb_GetFunctionProperty(0, "make");
+    jsb_AddRef(show);
+    jsb_AddRef(make);
+    struct Case
+    {
+        bool firstObject;
+        bool secondObject;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, true, "fresh"},
+        {true, false, "9"},
+        {false, false, "9"},
+        {true, true, "fresh"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.firstObject ? "object" : "number") + " then " +
+                     (c.secondObject ? "object" : "number"));
+        for (bool second : {false, true})
+        {
+            const bool object = second ? c.secondObject : c.firstObject;
+            if (object)
+            {
+                ASSERT_EQ(1, Eval("var fresh = { k: 'fresh' };"));
+                jsb_GetProperty(0, "fresh");
+                jsb_SetObject(2, jsb_GetObjectId(3));
+                ASSERT_EQ(1, Eval("fresh = null;"));
+            }
+            else
+                jsb_SetInt32(2, second ? 9 : 4);
+            jsb_PushArgId(0);
+        }
+        // Evaluated, not called: a call would take the pushed arguments.
+        ASSERT_EQ(1, Eval("churn();"));
+        ASSERT_EQ(1, jsb_InvokeFunction(0, show, 1));
+        EXPECT_STREQ(c.expected, jsb_GetString(2));
+    }
+    // A slot result that is a fresh object, read after the nursery moved it.
+    jsb_SetInt32(2, 3);
+    jsb_PushArgId(0);
+    ASSERT_EQ(1, jsb_InvokeFunction(0, make, 1));
+    ASSERT_EQ(1, Eval("churn();"));
+    const int32_t made = jsb_GetObjectId(2);
+    jsb_GetProperty(made, "k");
+    EXPECT_STREQ("made3", jsb_GetString(3));
+}
+
 } // namespace JsbTests
