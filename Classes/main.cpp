@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -311,14 +310,6 @@ void EndCountedRunWithoutFrames()
 
 int main(int argc, char** argv)
 {
-    // One C-library heap for every thread. With an arena per thread, what a
-    // thread frees stays dirty in its own arena, out of the others' reach:
-    // the start-up helpers' (display start, compiler warm-up, script
-    // compiles, loading) and the driver's threads' freed blocks added about
-    // 5 MB of dirty memory that the main thread then allocated afresh. The
-    // engine's threads allocate little per frame, so they do not queue on
-    // the one heap for long (frames and start-up measured unchanged).
-    mallopt(M_ARENA_MAX, 1);
     int status = ParseProgramOptions(argc, argv);
     if (status < 0)
         status = CheckEngineOptions(argc, argv);

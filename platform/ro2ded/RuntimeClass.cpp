@@ -41,6 +41,53 @@ struct NameHash
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
+
+// Interned names live for the whole run: their characters are packed into
+// blocks that are never freed, and the set keeps views of them, so that each
+// of the tens of thousands of names costs its characters and one set node
+// instead of a string object and, for most, a heap block of its own.
+class NamePool
+{
+public:
+    const char* Intern(std::string_view name)
+    {
+        auto found = m_Names.find(name);
+        if (found != m_Names.end())
+            return found->data();
+        const char* copy = Store(name);
+        m_Names.emplace(copy, name.size());
+        return copy;
+    }
+
+private:
+    static constexpr size_t kBlockBytes = 64u << 10;
+
+    const char* Store(std::string_view name)
+    {
+        const size_t bytes = name.size() + 1;
+        char* at;
+        if (bytes > kBlockBytes / 4)
+            at = new char[bytes];
+        else
+        {
+            if (bytes > m_Left)
+            {
+                m_Next = new char[kBlockBytes];
+                m_Left = kBlockBytes;
+            }
+            at = m_Next;
+            m_Next += bytes;
+            m_Left -= bytes;
+        }
+        memcpy(at, name.data(), name.size());
+        at[name.size()] = '\0';
+        return at;
+    }
+
+    std::unordered_set<std::string_view, NameHash, std::equal_to<>> m_Names;
+    char* m_Next = nullptr;
+    size_t m_Left = 0;
+};
 } // namespace
 
 const char* InternName(const char* text)
@@ -48,14 +95,9 @@ const char* InternName(const char* text)
     if (text == nullptr)
         return "";
     static std::mutex mutex;
-    static std::unordered_set<std::string, NameHash, std::equal_to<>>* names =
-        new std::unordered_set<std::string, NameHash, std::equal_to<>>();
-    const std::string_view name(text);
+    static NamePool* names = new NamePool();
     std::lock_guard<std::mutex> lock(mutex);
-    auto found = names->find(name);
-    if (found == names->end())
-        found = names->emplace(name).first;
-    return found->c_str();
+    return names->Intern(std::string_view(text));
 }
 
 bool IsSubclassOf(const RuntimeClass* klass, const RuntimeClass* parent)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/ro2ded/GcAllocator.h"
+#include "platform/ro2ded/GcCompactList.h"
 #include "platform/ro2ded/Ro2DedObject.h"
 
 // Class records of the managed runtime. Records are created once, by the
@@ -61,7 +62,7 @@ struct CustomAttribute
     Ro2DedObject* (*create)();
     Ro2DedObject* instance;
 };
-typedef gc_vector<CustomAttribute> CustomAttributeList;
+typedef gc_compact_list<CustomAttribute> CustomAttributeList;
 
 enum ClassFlags : uint32_t
 {
@@ -155,7 +156,7 @@ struct MethodInfo
     const void* signature;
     const MethodInfo* genericDefinition;
     const ClassGetter* genericArguments;
-    gc_vector<MethodInfo*> genericInstances;
+    gc_compact_list<MethodInfo*> genericInstances;
     CustomAttributeList customAttributes;
 
     bool IsStatic() const { return (flags & kMethodStatic) != 0; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <strings.h>
 
 #include "Runtime/core/containers/dynamic_array.h"
@@ -45,15 +46,16 @@ void RegisterScriptingInternalCallWithSignature(const char* name, const void* fu
         present->signature = signature;
         return;
     }
-    // The table keeps its own copy: callers may pass a name built on the fly.
+    // The table keeps its own copy of the name (callers may pass a name built
+    // on the fly), right behind the call's record: one block per call, as
+    // thousands are registered at start-up and kept for the whole run.
     size_t length = strlen(name);
-    char* key = static_cast<char*>(
-        RequireAllocation(AllocateWithLabel(length + 1, 1, kMemScriptingNativeRuntime), "the internal call table"));
+    void* block = RequireAllocation(
+        AllocateWithLabel(sizeof(RegisteredCall) + length + 1, alignof(RegisteredCall), kMemScriptingNativeRuntime),
+        "the internal call table");
+    RegisteredCall* call = new (block) RegisteredCall{function, signature};
+    char* key = reinterpret_cast<char*>(call + 1);
     memcpy(key, name, length + 1);
-    RegisteredCall* call =
-        RequireAllocation(NewWithLabel<RegisteredCall>(kMemScriptingNativeRuntime), "the internal call table");
-    call->function = function;
-    call->signature = signature;
     gInternalCalls->Set(key, call);
 }
 
@@ -77,12 +79,8 @@ size_t GetScriptingInternalCallCount()
 void ClearScriptingInternalCalls()
 {
     if (gInternalCalls != nullptr)
-        gInternalCalls->ForEach(
-            [](const char* key, RegisteredCall* call)
-            {
-                FreeWithLabel(const_cast<char*>(key), kMemScriptingNativeRuntime);
-                DeleteWithLabel(call, kMemScriptingNativeRuntime);
-            });
+        gInternalCalls->ForEach([](const char*, RegisteredCall* call)
+                                { FreeWithLabel(call, kMemScriptingNativeRuntime); });
     DeleteWithLabel(gInternalCalls, kMemScriptingNativeRuntime);
     gInternalCalls = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "platform/ro2ded/BoehmGC.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/GcAllocator.h"
+#include "platform/ro2ded/GcCompactList.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
@@ -91,6 +92,54 @@ TEST(Heap, ObjectsHeldOnlyByAGcVisibleContainerSurvive)
     FreeAll(*hidden);
     delete held;
     delete hidden;
+}
+
+TEST(Heap, ACompactListKeepsItsObjectsAliveAndCopiesApart)
+{
+    // Held in native memory the collector does not scan, as the member
+    // records' lists are: only the list's own block keeps the objects.
+    auto* held = new ro2ded::gc_compact_list<Finalizable*>();
+    EXPECT_TRUE(held->empty());
+    EXPECT_EQ(held->begin(), held->end());
+    std::vector<uint32_t> weak;
+    [&]() __attribute__((noinline))
+    {
+        for (int i = 0; i < kCount; ++i)
+        {
+            held->push_back(ro2ded::New<Finalizable>());
+            (*held)[i]->m_Payload[0] = i;
+            weak.push_back(ro2ded::GCHandleNewWeak((*held)[i]));
+        }
+    }
+    ();
+    Collect();
+    Collect();
+    EXPECT_EQ(kCount, CountAlive(weak));
+    ASSERT_EQ(size_t(kCount), held->size());
+    int expected = 0;
+    for (Finalizable* object : *held)
+        ASSERT_EQ(expected++, object->m_Payload[0]);
+
+    // A copy has its own block; an item of the list itself can be appended
+    // while the list grows (a full list of 1, 2, 4 ... items).
+    ro2ded::gc_compact_list<Finalizable*> copy(*held);
+    copy.push_back(copy.front());
+    EXPECT_EQ(size_t(kCount), held->size());
+    EXPECT_EQ(size_t(kCount) + 1, copy.size());
+    EXPECT_EQ(held->front(), copy[kCount]);
+    for (size_t full : {size_t{1}, size_t{2}, size_t{4}, size_t{8}})
+    {
+        ro2ded::gc_compact_list<Finalizable*> list;
+        for (size_t i = 0; i < full; ++i)
+            list.push_back(reinterpret_cast<Finalizable*>(16 * (i + 1)));
+        list.push_back(list[full - 1]);
+        EXPECT_EQ(list[full - 1], list[full]) << full << " items";
+        ro2ded::gc_compact_list<Finalizable*> moved(std::move(list));
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(full + 1, moved.size());
+    }
+    FreeAll(weak);
+    delete held;
 }
 
 TEST(Heap, AFullContainersEndPointerKeepsNoFollowingObjectAlive)
