@@ -319,9 +319,10 @@ def main():
         # frame (the one before its arrival is logged). The road's length
         # follows the transfers' timing, and the physics' fixed steps keep
         # their phase from the run's start: for roads of different lengths
-        # the falling crates may differ while they fall (and only there), and
-        # the sound starts later; frames and sound are compared byte for byte
-        # for roads of one length.
+        # the game clock's phase differs as it does against the offline game,
+        # so the frames differ as those do (what moves on the game clock, the
+        # falling crates until they rest), and the sound starts later; frames
+        # and sound are compared byte for byte for roads of one length.
         other_folder, _, other_arrival = runs["other"]
         harbour = FRAMES - max(first_arrival, other_arrival) + 2
         differing = []
@@ -346,10 +347,18 @@ def main():
             a = os.path.join(frames, "frame_%05d.png" % (first_arrival - 2 + number))
             b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
             moving = CRATES_FALL if number <= CRATES_AT_REST + abs(first_arrival - other_arrival) else []
-            status, output = frame_check.run(["differ", a, b, "outside"] + moving + DEBUG_WINDOW)
-            if status != 0 or float(output.split()[0]) != 0.0:
+            status, output = frame_check.run(["differ", a, b, "outside"] + CLOCK_MOVED + moving + DEBUG_WINDOW)
+            if status != 0 or float(output.split()[0]) > MAX_ELSEWHERE_PERCENT:
+                # The two frames are kept beside the work folder, which the
+                # next run clears.
+                kept = work + "-differing"
+                shutil.rmtree(kept, ignore_errors=True)
+                os.makedirs(kept)
+                shutil.copy(a, os.path.join(kept, "first.png"))
+                shutil.copy(b, os.path.join(kept, "other.png"))
                 road.fail("harbour frame %d differs between the fresh runs (arriving in frames %d and %d) beyond "
-                          "the falling crates: %s" % (number, first_arrival, other_arrival, output))
+                          "what moves on the game clock: %s (both kept in %s)" %
+                          (number, first_arrival, other_arrival, output, kept))
         if first_arrival == other_arrival and digest(os.path.join(first_folder, "harbour.wav")) != \
                 digest(os.path.join(other_folder, "harbour.wav")):
             road.fail("the fresh runs' sound differs")
