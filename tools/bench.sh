@@ -299,7 +299,8 @@ fi
 # The engine's own memory: the player's peak dirty memory over the game's 300
 # frames less that of a replay of the same run's GL calls (recorded once with
 # apitrace, replayed with eglretrace), which is the driver's share of the same
-# work (bench_appshell's BM_EngineOwnMemory, medians of three runs each).
+# work (bench_appshell's BM_EngineOwnMemory, medians of three runs each); the
+# same runs' CPU seconds give the game's cost against the replay's.
 memory_row() {
     local exe=bench_appshell json status=0
     [ -x "$BUILD_DIR/bench/$exe" ] || return 0
@@ -323,6 +324,10 @@ b = runs[0]
 label = "engine own memory: player - replay of its GL calls"
 print("%-52s %6.1f MB  (player %.1f MB, replay %.1f MB, peak dirty)  load %.2f" % (
     label, b["engine_own_MB"], b["player_dirty_MB"], b["replay_dirty_MB"], b.get("load", 0)))
+if b.get("replay_cpu_s", 0) > 0:
+    print("%-52s %6.2fx  (CPU %.2f / %.2f s, wall %.2f / %.2f s)  load %.2f" % (
+        "game run: player / replay of its GL calls", b["player_cpu_s"] / b["replay_cpu_s"],
+        b["player_cpu_s"], b["replay_cpu_s"], b["player_wall_s"], b["replay_wall_s"], b.get("load", 0)))
 print("%.2f" % b.get("load", 0))
 ' <"$json")
     rm -f "$json"

@@ -29,6 +29,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,11 +170,20 @@ void WriteBackProgramFile(const std::string& path)
     close(file);
 }
 
+// What a run cost: the CPU seconds of all its threads (user and system)
+// and the seconds from its spawn to its end.
+struct RunCost
+{
+    double cpuSeconds = 0.0;
+    double wallSeconds = 0.0;
+};
+
 // Runs a program to its end, sampling its dirty memory every millisecond:
 // the peak in kilobytes, or a negative value when the program failed.
-double PeakDirtyKilobytes(std::vector<std::string> arguments)
+double PeakDirtyKilobytes(std::vector<std::string> arguments, RunCost* cost = nullptr)
 {
     WriteBackProgramFile(arguments[0]);
+    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = appshell_bench::SpawnQuiet(std::move(arguments));
     if (pid < 0)
         return -1.0;
@@ -181,7 +191,8 @@ double PeakDirtyKilobytes(std::vector<std::string> arguments)
     double peak = 0.0;
     int status = 0;
     pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0)
+    rusage usage = {};
+    while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0)
     {
         peak = std::max(peak, DirtyKilobytes(rollup));
         const timespec period = {0, 1000000};
@@ -189,6 +200,12 @@ double PeakDirtyKilobytes(std::vector<std::string> arguments)
     }
     if (ended != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1.0;
+    if (cost != nullptr)
+    {
+        cost->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cost->cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    }
     return peak;
 }
 
@@ -248,7 +265,8 @@ void BM_PeakMemory(benchmark::State& state)
 // programs) is in both peaks and drops out; what is left is what the engine,
 // its managed heap, the script engine and their threads hold. The replayer's
 // own parser and call buffers are counted on the driver's side, so the share
-// reads slightly low rather than high.
+// reads slightly low rather than high. The same runs give the engine's share
+// of the game's cost: the player's CPU seconds against the replay's.
 void BM_EngineOwnMemory(benchmark::State& state)
 {
     if (std::strlen(DAZAZ_APITRACE) == 0 || std::strlen(DAZAZ_EGLRETRACE) == 0)
@@ -278,11 +296,12 @@ void BM_EngineOwnMemory(benchmark::State& state)
         state.SkipWithError("the traced run failed");
         return;
     }
-    std::vector<double> player, replayed, own;
+    std::vector<double> player, replayed, own, playerCpu, replayCpu, playerWall, replayWall;
     for (auto _ : state)
     {
-        const double driver = PeakDirtyKilobytes(replay);
-        const double whole = PeakDirtyKilobytes(game);
+        RunCost driverCost, wholeCost;
+        const double driver = PeakDirtyKilobytes(replay, &driverCost);
+        const double whole = PeakDirtyKilobytes(game, &wholeCost);
         if (driver < 0.0 || whole < 0.0)
         {
             fs::remove_all(folder, ec);
@@ -292,12 +311,23 @@ void BM_EngineOwnMemory(benchmark::State& state)
         replayed.push_back(driver / 1024.0);
         player.push_back(whole / 1024.0);
         own.push_back((whole - driver) / 1024.0);
+        playerCpu.push_back(wholeCost.cpuSeconds);
+        replayCpu.push_back(driverCost.cpuSeconds);
+        playerWall.push_back(wholeCost.wallSeconds);
+        replayWall.push_back(driverCost.wallSeconds);
         state.SetIterationTime(1.0);
     }
     fs::remove_all(folder, ec);
     state.counters["player_dirty_MB"] = Median(player);
     state.counters["replay_dirty_MB"] = Median(replayed);
     state.counters["engine_own_MB"] = Median(own);
+    // The same runs' cost: the replay does the GL work of the player's run
+    // (its programs, uploads, draws and swaps) without the engine, so the
+    // ratio is how much the engine adds to the driver's share of the frames.
+    state.counters["player_cpu_s"] = Median(playerCpu);
+    state.counters["replay_cpu_s"] = Median(replayCpu);
+    state.counters["player_wall_s"] = Median(playerWall);
+    state.counters["replay_wall_s"] = Median(replayWall);
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1)
         state.counters["load"] = load[0];

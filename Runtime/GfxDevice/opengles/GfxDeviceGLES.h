@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
@@ -262,6 +265,14 @@ public:
         if (m_ActiveProgram == program)
             m_ActiveProgram = nullptr;
     }
+    // Linked programs by type and text. The stages of a pass carry one text
+    // and one linked program serves them all, so a text asked for again
+    // takes the program made for it; each user releases it through
+    // DestroyGpuProgram, and the last release destroys it.
+    GlslGpuProgramGLES* AcquireSharedProgramGLES(int programType, const core::string& source);
+    void ShareProgramGLES(int programType, const core::string& source, GlslGpuProgramGLES* program);
+    void DestroyGpuProgram(GpuProgram* program) override;
+    size_t GetSharedProgramCountGLES() const { return m_SharedPrograms.size(); }
     // Binds a compute buffer to a program's storage binding (with its counter).
     void BindProgramBufferGLES(SInt32 binding, SInt32 counterBinding, SInt32 counterOffset, ComputeBufferID id);
 
@@ -367,7 +378,16 @@ private:
     void EndTopologyGLES(bool points);
     void FinishDrawGLES(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount);
 
+    struct SharedProgramGLES
+    {
+        GlslGpuProgramGLES* program;
+        int users;
+    };
+    typedef std::map<std::pair<int, core::string>, SharedProgramGLES> SharedProgramMap;
+
     GlslGpuProgramGLES* m_ActiveProgram = nullptr;
+    SharedProgramMap m_SharedPrograms;
+    std::unordered_map<const GpuProgram*, SharedProgramMap::iterator> m_SharedProgramKeys;
     VertexDeclarationCacheGLES* m_VertexDeclarations;
     ComputeStateGLES* m_Compute;
     dynamic_array<UInt8> m_SheetValues = dynamic_array<UInt8>(kMemGfxDevice);

@@ -33,6 +33,35 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[6], const Gp
                         program->GetClipPlaneMask());
 }
 
+GlslGpuProgramGLES* GfxDeviceGLES::AcquireSharedProgramGLES(int programType, const core::string& source)
+{
+    const SharedProgramMap::iterator found = m_SharedPrograms.find(std::make_pair(programType, source));
+    if (found == m_SharedPrograms.end())
+        return nullptr;
+    ++found->second.users;
+    return found->second.program;
+}
+
+void GfxDeviceGLES::ShareProgramGLES(int programType, const core::string& source, GlslGpuProgramGLES* program)
+{
+    const auto added = m_SharedPrograms.emplace(std::make_pair(programType, source), SharedProgramGLES{program, 1});
+    if (added.second)
+        m_SharedProgramKeys.emplace(program, added.first);
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    const auto key = m_SharedProgramKeys.find(program);
+    if (key != m_SharedProgramKeys.end())
+    {
+        if (--key->second->second.users > 0)
+            return;
+        m_SharedPrograms.erase(key->second);
+        m_SharedProgramKeys.erase(key);
+    }
+    GfxThreadableDevice::DestroyGpuProgram(program);
+}
+
 void GfxDeviceGLES::SetShaderPropertiesShared(const ShaderPropertySheet* properties)
 {
     if (m_ActiveProgram == nullptr || properties == nullptr)

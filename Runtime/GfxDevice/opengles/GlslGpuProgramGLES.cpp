@@ -290,19 +290,9 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, int programType, c
                        glsl_gpu_program_gles::ShaderName(record));
         return;
     }
-    if (record != nullptr)
-        record->channelMask = m_ChannelMask;
     m_Device.SetProgramState(m_Program, HasTessellation(), m_PatchSize, m_ClipPlanes);
     ReflectProgramGLES(m_Device, m_Program, m_Params);
-    // Values are prepared for this program's own layout, so the caller takes
-    // the reflected block.
-    if (record != nullptr)
-    {
-        record->reflectedParameters = &m_Params;
-        GpuProgramParameters::NameSet names;
-        m_Params.CollectNames(names);
-        record->usedPropertyIDs.assign(names.begin(), names.end());
-    }
+    DescribeTo(record);
     BuildValueCacheLayout(m_Params, m_ValueCache);
     for (const GpuProgramParameters::ConstantBuffer& cb : m_Params.GetConstantBuffers())
         m_Device.UpdateConstantBuffer(cb.name, size_t(cb.size), nullptr);
@@ -314,6 +304,19 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, int programType, c
         return;
     }
     m_NotSupported = 0;
+}
+
+void GlslGpuProgramGLES::DescribeTo(SubProgram* record) const
+{
+    if (record == nullptr || m_Program == 0)
+        return;
+    record->channelMask = m_ChannelMask;
+    // Values are prepared for this program's own layout, so the caller takes
+    // the reflected block.
+    record->reflectedParameters = &m_Params;
+    GpuProgramParameters::NameSet names;
+    m_Params.CollectNames(names);
+    record->usedPropertyIDs.assign(names.begin(), names.end());
 }
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
@@ -853,7 +856,19 @@ GpuProgram* CreateGlslGpuProgramGLES(int programType, const core::string& source
     GfxDevice& device = GetRealGfxDevice();
     if (device.GetRenderer() != kGfxRendererOpenGLES20 && device.GetRenderer() != kGfxRendererOpenGLES3x)
         return nullptr;
+    GfxDeviceGLES& gles = static_cast<GfxDeviceGLES&>(device);
+    SubProgram* subProgram = static_cast<SubProgram*>(record);
+    if (GlslGpuProgramGLES* made = gles.AcquireSharedProgramGLES(programType, source))
+    {
+        made->DescribeTo(subProgram);
+        return made;
+    }
     // The base device destroys programs with DeleteWithLabel: allocate to match.
-    return NewWithLabel<GlslGpuProgramGLES>(kMemGfxDevice, static_cast<GfxDeviceGLES&>(device), programType, source,
-                                            static_cast<SubProgram*>(record));
+    GlslGpuProgramGLES* program =
+        NewWithLabel<GlslGpuProgramGLES>(kMemGfxDevice, gles, programType, source, subProgram);
+    // Only a working program is shared: a failing text reports its failure
+    // to each of its users.
+    if (program->IsSupported())
+        gles.ShareProgramGLES(programType, source, program);
+    return program;
 }

@@ -44,6 +44,9 @@ public:
     // position after it.
     const UInt8* ApplyValues(const UInt8* data);
     GpuProgramValueCache& GetValueCache() { return m_ValueCache; }
+    // Gives a sub-program record what a made program tells its user: the
+    // channels read, the reflected parameters and the properties used.
+    void DescribeTo(SubProgram* record) const;
 
 private:
     bool Create(const core::string& source);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -126,6 +127,67 @@ TEST_F(GlslProgramGLES, FailuresLeaveTheProgramUnsupported)
     EXPECT_NE(log.ConsoleText().find("Note: Creation of internal variant of shader 'Broken' failed."),
               std::string::npos);
     EXPECT_FALSE(Make("")->IsSupported());
+}
+
+// The stages of a pass carry one text: a text asked for again gets the
+// program made for it, described to its record the same way, and the GL
+// program lives until its last user releases it. A failing text is made
+// (and reported) for each user.
+TEST_F(GlslProgramGLES, ATextAskedForAgainSharesItsProgram)
+{
+    auto linked = [&](UInt32 name) {
+        while (realGL.glGetError() != GL_NO_ERROR)
+        {
+        }
+        GLint status = 0;
+        realGL.glGetProgramiv(name, GL_LINK_STATUS, &status);
+        return realGL.glGetError() == GL_NO_ERROR && status == GL_TRUE;
+    };
+    SubProgram vertex, fragment, variant;
+    GpuProgram* a = device->CreateGpuProgram(4, core::string(kColorProgram), &vertex);
+    GpuProgram* b = device->CreateGpuProgram(4, core::string(kColorProgram), &fragment);
+    GpuProgram* c = device->CreateGpuProgram(4, core::string(kColorProgram) + "// another variant\n", &variant);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(fragment.channelMask, vertex.channelMask);
+    EXPECT_EQ(fragment.reflectedParameters, vertex.reflectedParameters);
+    ASSERT_EQ(fragment.usedPropertyIDs.size(), vertex.usedPropertyIDs.size());
+    EXPECT_TRUE(std::equal(vertex.usedPropertyIDs.begin(), vertex.usedPropertyIDs.end(),
+                           fragment.usedPropertyIDs.begin()));
+    EXPECT_FALSE(vertex.usedPropertyIDs.empty());
+    EXPECT_EQ(device->GetSharedProgramCountGLES(), 2u);
+
+    const UInt32 name = static_cast<GlslGpuProgramGLES*>(a)->GetGLProgram();
+    device->DestroyGpuProgram(a);
+    EXPECT_TRUE(linked(name));
+    device->DestroyGpuProgram(b);
+    EXPECT_FALSE(linked(name));
+    device->DestroyGpuProgram(c);
+    EXPECT_EQ(device->GetSharedProgramCountGLES(), 0u);
+
+    // Made anew once every user has gone.
+    GpuProgram* again = device->CreateGpuProgram(4, core::string(kColorProgram), &vertex);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsSupported());
+    device->DestroyGpuProgram(again);
+
+    LogCapture log;
+    SubProgram broken;
+    broken.shaderName = "Broken";
+    const core::string text("#version 300 es\n#ifdef VERTEX\nvoid main() { nonsense; }\n#endif\n#ifdef FRAGMENT\n"
+                            "void main() {}\n#endif\n");
+    GpuProgram* first = device->CreateGpuProgram(4, text, &broken);
+    GpuProgram* second = device->CreateGpuProgram(4, text, &broken);
+    EXPECT_NE(first, second);
+    const std::string console = log.ConsoleText();
+    const std::string note = "Note: Creation of internal variant of shader 'Broken' failed.";
+    const size_t at = console.find(note);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(console.find(note, at + 1), std::string::npos);
+    device->DestroyGpuProgram(first);
+    device->DestroyGpuProgram(second);
 }
 
 // The driver reports a geometry input type the engine has no topology for.
