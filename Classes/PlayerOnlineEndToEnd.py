@@ -331,8 +331,27 @@ def main():
             b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
             if digest(a) != digest(b):
                 differing.append(number)
+        def keep_differing(number):
+            # The pair of frames and both runs' consoles are kept beside the
+            # work folder, which the next run clears.
+            kept = work + "-differing"
+            shutil.rmtree(kept, ignore_errors=True)
+            os.makedirs(kept)
+            for name, folder, arrival in (("first", frames, first_arrival),
+                                          ("other", os.path.join(other_folder, "frames"), other_arrival)):
+                shutil.copy(os.path.join(folder, "frame_%05d.png" % (arrival - 2 + number)),
+                            os.path.join(kept, name + ".png"))
+                with open(os.path.join(kept, name + ".console"), "w") as console:
+                    console.write(runs[name][1])
+            return kept
+
         if differing and first_arrival == other_arrival:
-            road.fail("harbour frames %s differ between the fresh runs" % differing)
+            number = differing[0]
+            a = os.path.join(frames, "frame_%05d.png" % (first_arrival - 2 + number))
+            b = os.path.join(other_folder, "frames", "frame_%05d.png" % (other_arrival - 2 + number))
+            _, output = frame_check.run(["differ", a, b, "outside"])
+            road.fail("harbour frames %s differ between the fresh runs (frame %d by %s; it and both consoles kept in "
+                      "%s)" % (differing, number, output.strip(), keep_differing(number)))
         # The camera shakes for a few frames when the first crate lands, in
         # whichever frame that is: those frames move whole in either run.
         shaking = set()
@@ -349,13 +368,7 @@ def main():
             moving = CRATES_FALL if number <= CRATES_AT_REST + abs(first_arrival - other_arrival) else []
             status, output = frame_check.run(["differ", a, b, "outside"] + CLOCK_MOVED + moving + DEBUG_WINDOW)
             if status != 0 or float(output.split()[0]) > MAX_ELSEWHERE_PERCENT:
-                # The two frames are kept beside the work folder, which the
-                # next run clears.
-                kept = work + "-differing"
-                shutil.rmtree(kept, ignore_errors=True)
-                os.makedirs(kept)
-                shutil.copy(a, os.path.join(kept, "first.png"))
-                shutil.copy(b, os.path.join(kept, "other.png"))
+                kept = keep_differing(number)
                 road.fail("harbour frame %d differs between the fresh runs (arriving in frames %d and %d) beyond "
                           "what moves on the game clock: %s (both kept in %s)" %
                           (number, first_arrival, other_arrival, output, kept))
