@@ -99,8 +99,9 @@ Child SpawnReading(std::vector<std::string> arguments, const std::vector<std::st
 }
 
 // Reads the child's output until the text appears (the seconds since the
-// start) or the output ends; then reads on to the child's end. Negative when
-// the text never came or the child failed.
+// start) or the output ends; then reads on to the child's end. An empty text
+// asks for the child's end, whatever it printed. Negative when the text never
+// came or the child failed.
 double SecondsToLine(Child child, const std::string& text, std::chrono::steady_clock::time_point start,
                      std::string* output = nullptr)
 {
@@ -121,7 +122,10 @@ double SecondsToLine(Child child, const std::string& text, std::chrono::steady_c
     }
     close(child.out);
     int status = 0;
-    if (waitpid(child.pid, &status, 0) != child.pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const bool ended = waitpid(child.pid, &status, 0) == child.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (text.empty())
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!ended)
         seconds = -1.0;
     if (output != nullptr)
         *output = seen;
@@ -187,6 +191,7 @@ void BM_OnlineStartUpAgainstOffline(benchmark::State& state)
              "--content", work + "/content", "--content-host", content.host, DAZAZ_SAMPLE_FOLDER, bundle + "/Data"},
             "") < 0.0)
     {
+        fs::remove_all(work, ec);
         state.SkipWithError("the road's content server or content did not come up");
         return;
     }
