@@ -252,6 +252,12 @@ template <class TransferFunction> void ResourceManager::Transfer(TransferFunctio
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ResourceManager)
+// Tests of stored settings transfer a ResourceManager directly rather than through
+// its slots, so the transfers they use are made here: an optimiser that
+// inlines them into the slots would otherwise leave no copy to link.
+template void ResourceManager::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
+template void ResourceManager::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);
+template void ResourceManager::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
 
 ResourceManager* GetResourceManager()
 {
