@@ -343,12 +343,8 @@ template <class TransferFunction> void TagManager::Transfer(TransferFunction& tr
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(TagManager)
-// Tests of stored settings transfer a TagManager directly rather than through
-// its slots, so the transfers they use are made here: an optimiser that
-// inlines them into the slots would otherwise leave no copy to link.
-template void TagManager::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void TagManager::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);
-template void TagManager::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
+// Tests of stored settings transfer it directly.
+INSTANTIATE_OBJECT_TRANSFERS(TagManager)
 
 TagManager* GetTagManagerPtr()
 {

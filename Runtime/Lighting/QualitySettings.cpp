@@ -359,12 +359,8 @@ template <class TransferFunction> void QualitySettings::Transfer(TransferFunctio
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
-// Tests of stored settings transfer a QualitySettings directly rather than through
-// its slots, so the transfers they use are made here: an optimiser that
-// inlines them into the slots would otherwise leave no copy to link.
-template void QualitySettings::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void QualitySettings::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);
-template void QualitySettings::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
+// Tests of stored settings transfer it directly.
+INSTANTIATE_OBJECT_TRANSFERS(QualitySettings)
 
 // --- Setters of the current level ------------------------------------------
 

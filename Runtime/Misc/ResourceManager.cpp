@@ -252,12 +252,8 @@ template <class TransferFunction> void ResourceManager::Transfer(TransferFunctio
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ResourceManager)
-// Tests of stored settings transfer a ResourceManager directly rather than through
-// its slots, so the transfers they use are made here: an optimiser that
-// inlines them into the slots would otherwise leave no copy to link.
-template void ResourceManager::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void ResourceManager::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);
-template void ResourceManager::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
+// Tests of stored settings transfer it directly.
+INSTANTIATE_OBJECT_TRANSFERS(ResourceManager)
 
 ResourceManager* GetResourceManager()
 {

@@ -1516,12 +1516,8 @@ template <class TransferFunction> void NetworkManager::Transfer(TransferFunction
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
-// Tests of stored settings transfer a NetworkManager directly rather than through
-// its slots, so the transfers they use are made here: an optimiser that
-// inlines them into the slots would otherwise leave no copy to link.
-template void NetworkManager::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void NetworkManager::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);
-template void NetworkManager::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
+// Tests of stored settings transfer it directly.
+INSTANTIATE_OBJECT_TRANSFERS(NetworkManager)
 
 NetworkManager* GetNetworkManagerPtr()
 {

@@ -53,3 +53,13 @@ public:                                                                         
     {                                                                                                                  \
         transfer.TransferRoot(*this);                                                                                  \
     }
+
+// Makes the transfers that code outside the class's file uses on the class
+// directly (`transfer.TransferRoot(object)` rather than through its slots):
+// after IMPLEMENT_OBJECT_SERIALIZE, in the same file. Without it such code
+// links only while the optimiser happens to keep a standalone copy of the
+// Transfer template besides the slots it inlines it into.
+#define INSTANTIATE_OBJECT_TRANSFERS(TYPE)                                                                             \
+    template void TYPE::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);                                       \
+    template void TYPE::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);                                           \
+    template void TYPE::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
