@@ -1,53 +1,21 @@
 #include "platform/audio/KitLibraries.h"
 
-#include <dlfcn.h>
+#include "Runtime/core/utilities/RuntimeLibrary.h"
 
 #include <cstdio>
 
 namespace
 {
-// Opens one library by its name at run time and fills function slots from it;
-// ready only when the library and every function were found.
-class KitLibraryLoader
-{
-public:
-    explicit KitLibraryLoader(const char* soname) : m_Name(soname), m_Handle(dlopen(soname, RTLD_NOW | RTLD_LOCAL))
-    {
-        if (m_Handle == nullptr)
-            Report(dlerror());
-    }
-
-    template <typename Function> void Resolve(Function& slot, const char* name)
-    {
-        if (m_Handle == nullptr)
-            return;
-        slot = reinterpret_cast<Function>(dlsym(m_Handle, name));
-        if (slot == nullptr && m_Ready)
-            Report(name);
-        m_Ready = m_Ready && slot != nullptr;
-    }
-
-    bool Ready() const { return m_Handle != nullptr && m_Ready; }
-
-private:
-    void Report(const char* what)
-    {
-        std::fprintf(stderr, "audio kit: %s could not be loaded (%s); its sounds do not decode\n", m_Name,
-                     what != nullptr ? what : "");
-    }
-
-    const char* m_Name;
-    void* m_Handle;
-    bool m_Ready = true;
-};
-
 template <typename Library, typename Fill> const Library* LoadOnce(const char* soname, Fill fill)
 {
     static const Library* loaded = [&]() -> const Library*
     {
         static Library library;
-        KitLibraryLoader loader(soname);
+        RuntimeLibrary loader(soname);
         fill(loader, library);
+        if (!loader.Ready())
+            std::fprintf(stderr, "audio kit: %s could not be loaded (%s); its sounds do not decode\n", soname,
+                         loader.Opened() ? loader.Missing() : loader.OpenFailure());
         return loader.Ready() ? &library : nullptr;
     }();
     return loaded;
@@ -57,7 +25,7 @@ template <typename Library, typename Fill> const Library* LoadOnce(const char* s
 const KitSndfileLibrary* KitSndfile()
 {
     return LoadOnce<KitSndfileLibrary>("libsndfile.so.1",
-                                       [](KitLibraryLoader& l, KitSndfileLibrary& f)
+                                       [](RuntimeLibrary& l, KitSndfileLibrary& f)
                                        {
                                            l.Resolve(f.openVirtual, "sf_open_virtual");
                                            l.Resolve(f.open, "sf_open");
@@ -71,7 +39,7 @@ const KitSndfileLibrary* KitSndfile()
 const KitVorbisfileLibrary* KitVorbisfile()
 {
     return LoadOnce<KitVorbisfileLibrary>("libvorbisfile.so.3",
-                                          [](KitLibraryLoader& l, KitVorbisfileLibrary& f)
+                                          [](RuntimeLibrary& l, KitVorbisfileLibrary& f)
                                           {
                                               l.Resolve(f.openCallbacks, "ov_open_callbacks");
                                               l.Resolve(f.info, "ov_info");
@@ -83,7 +51,7 @@ const KitVorbisfileLibrary* KitVorbisfile()
 const KitMpg123Library* KitMpg123()
 {
     return LoadOnce<KitMpg123Library>("libmpg123.so.0",
-                                      [](KitLibraryLoader& l, KitMpg123Library& f)
+                                      [](RuntimeLibrary& l, KitMpg123Library& f)
                                       {
                                           l.Resolve(f.init, "mpg123_init");
                                           l.Resolve(f.create, "mpg123_new");
@@ -99,7 +67,7 @@ const KitMpg123Library* KitMpg123()
 const KitFaadLibrary* KitFaad()
 {
     return LoadOnce<KitFaadLibrary>("libfaad.so.2",
-                                    [](KitLibraryLoader& l, KitFaadLibrary& f)
+                                    [](RuntimeLibrary& l, KitFaadLibrary& f)
                                     {
                                         l.Resolve(f.open, "NeAACDecOpen");
                                         l.Resolve(f.getCurrentConfiguration, "NeAACDecGetCurrentConfiguration");
@@ -113,7 +81,7 @@ const KitFaadLibrary* KitFaad()
 const KitOpenmptLibrary* KitOpenmpt()
 {
     return LoadOnce<KitOpenmptLibrary>("libopenmpt.so.0",
-                                       [](KitLibraryLoader& l, KitOpenmptLibrary& f)
+                                       [](RuntimeLibrary& l, KitOpenmptLibrary& f)
                                        {
                                            l.Resolve(f.createFromMemory2, "openmpt_module_create_from_memory2");
                                            l.Resolve(f.setRepeatCount, "openmpt_module_set_repeat_count");

@@ -1,9 +1,9 @@
 #include "platform/ios/NSURLConnection.h"
 
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/utilities/RuntimeLibrary.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,29 +98,22 @@ struct CurlLibrary
 
     CurlLibrary()
     {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
+        RuntimeLibrary library("libcurl.so.4");
+        if (!library.Opened())
         {
-            const char* reason = dlerror();
             ErrorString(
-                (std::string("NSURLConnection: libcurl could not be loaded: ") + (reason ? reason : "")).c_str());
+                (std::string("NSURLConnection: libcurl could not be loaded: ") + library.OpenFailure()).c_str());
             return;
         }
-        bool found = true;
-        auto resolve = [&](auto& slot, const char* name)
-        {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
-            found = found && slot != nullptr;
-        };
-        resolve(globalInit, "curl_global_init");
-        resolve(easyInit, "curl_easy_init");
-        resolve(easySetopt, "curl_easy_setopt");
-        resolve(easyPerform, "curl_easy_perform");
-        resolve(easyGetinfo, "curl_easy_getinfo");
-        resolve(easyCleanup, "curl_easy_cleanup");
-        resolve(slistAppend, "curl_slist_append");
-        resolve(slistFreeAll, "curl_slist_free_all");
-        ready = found && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        library.Resolve(globalInit, "curl_global_init");
+        library.Resolve(easyInit, "curl_easy_init");
+        library.Resolve(easySetopt, "curl_easy_setopt");
+        library.Resolve(easyPerform, "curl_easy_perform");
+        library.Resolve(easyGetinfo, "curl_easy_getinfo");
+        library.Resolve(easyCleanup, "curl_easy_cleanup");
+        library.Resolve(slistAppend, "curl_slist_append");
+        library.Resolve(slistFreeAll, "curl_slist_free_all");
+        ready = library.Ready() && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     }
 };
 

@@ -1,11 +1,11 @@
 #include "platform/qrkit/QrKit.h"
 
-#include <dlfcn.h>
+#include "Runtime/core/utilities/RuntimeLibrary.h"
+
 #include <qrencode.h>
 #include <zbar.h>
 
 #include <cstdio>
-#include <type_traits>
 
 namespace qrkit
 {
@@ -41,41 +41,33 @@ const ReaderLibrary* Reader()
 {
     static const ReaderLibrary* loaded = []() -> const ReaderLibrary*
     {
-        static const char kName[] = "libzbar.so.0";
-        void* handle = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr)
+        RuntimeLibrary reader("libzbar.so.0");
+        if (!reader.Opened())
         {
-            const char* reason = dlerror();
-            std::fprintf(stderr, "qr kit: %s could not be loaded (%s); no code is read\n", kName,
-                         reason != nullptr ? reason : "");
+            std::fprintf(stderr, "qr kit: %s could not be loaded (%s); no code is read\n", reader.Name(),
+                         reader.OpenFailure());
             return nullptr;
         }
         static ReaderLibrary library;
-        const char* missing = nullptr;
-        auto resolve = [&](auto& slot, const char* name)
+        reader.Resolve(library.scannerCreate, "zbar_image_scanner_create");
+        reader.Resolve(library.scannerSetConfig, "zbar_image_scanner_set_config");
+        reader.Resolve(library.scannerDestroy, "zbar_image_scanner_destroy");
+        reader.Resolve(library.imageCreate, "zbar_image_create");
+        reader.Resolve(library.imageSetFormat, "zbar_image_set_format");
+        reader.Resolve(library.imageSetSize, "zbar_image_set_size");
+        reader.Resolve(library.imageSetData, "zbar_image_set_data");
+        reader.Resolve(library.imageFirstSymbol, "zbar_image_first_symbol");
+        reader.Resolve(library.imageDestroy, "zbar_image_destroy");
+        reader.Resolve(library.scanImage, "zbar_scan_image");
+        reader.Resolve(library.symbolNext, "zbar_symbol_next");
+        reader.Resolve(library.symbolGetType, "zbar_symbol_get_type");
+        reader.Resolve(library.symbolGetData, "zbar_symbol_get_data");
+        reader.Resolve(library.symbolGetDataLength, "zbar_symbol_get_data_length");
+        if (!reader.Ready())
         {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
-            if (slot == nullptr && missing == nullptr)
-                missing = name;
-        };
-        resolve(library.scannerCreate, "zbar_image_scanner_create");
-        resolve(library.scannerSetConfig, "zbar_image_scanner_set_config");
-        resolve(library.scannerDestroy, "zbar_image_scanner_destroy");
-        resolve(library.imageCreate, "zbar_image_create");
-        resolve(library.imageSetFormat, "zbar_image_set_format");
-        resolve(library.imageSetSize, "zbar_image_set_size");
-        resolve(library.imageSetData, "zbar_image_set_data");
-        resolve(library.imageFirstSymbol, "zbar_image_first_symbol");
-        resolve(library.imageDestroy, "zbar_image_destroy");
-        resolve(library.scanImage, "zbar_scan_image");
-        resolve(library.symbolNext, "zbar_symbol_next");
-        resolve(library.symbolGetType, "zbar_symbol_get_type");
-        resolve(library.symbolGetData, "zbar_symbol_get_data");
-        resolve(library.symbolGetDataLength, "zbar_symbol_get_data_length");
-        if (missing != nullptr)
-        {
-            std::fprintf(stderr, "qr kit: %s could not be loaded (%s is missing); no code is read\n", kName, missing);
-            dlclose(handle);
+            std::fprintf(stderr, "qr kit: %s could not be loaded (%s is missing); no code is read\n", reader.Name(),
+                         reader.Missing());
+            reader.Close();
             return nullptr;
         }
         return &library;
