@@ -296,24 +296,51 @@ else
         note_load "$load"
     done
 fi
+# Rows that one bench_appshell benchmark gives whole, from the player's runs
+# and their baseline's in the same benchmark: runs the benchmark named by the
+# filter and prints what the formatter (Python, reading the JSON) makes of its
+# counters; the formatter's last line is the load.
+appshell_row() {
+    local filter=$1 name=$2 formatter=$3 exe=bench_appshell json status=0
+    [ -x "$BUILD_DIR/bench/$exe" ] || return 0
+    json=$(mktemp)
+    taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="$filter" \
+        --benchmark_out_format=json --benchmark_out="$json" >/dev/null 2>&1 || status=$?
+    if [ "$status" != 0 ]; then
+        note_failure "$name" "$(exit_text "$status")"
+        rm -f "$json"
+        return 0
+    fi
+    local row load
+    row=$(python3 -c "$formatter" <"$json")
+    rm -f "$json"
+    load=$(printf '%s\n' "$row" | tail -n 1)
+    printf '%s\n' "$row" | sed '$d'
+    [ -n "$load" ] && note_load "$load"
+}
+
+# Start-up: from the player's spawn to its first presented frame written as a
+# PNG file, against the EGL + script engine baseline that opens the same
+# display, starts the script engine with one script, clears, reads back and
+# writes the PNG (bench_appshell's BM_StartUpToFirstPresent, medians of five).
+STARTUP_FORMAT='
+import json, sys
+runs = [b for b in json.load(sys.stdin).get("benchmarks", []) if b["name"].startswith("BM_StartUpToFirstPresent")]
+if not runs or "ratio" not in runs[0]:
+    print("start-up: no figure (" + (runs[0].get("error_message", "skipped") if runs else "not run") + ")")
+    print("")
+    sys.exit(0)
+b = runs[0]
+print("%-52s %6.2fx  (%.1f / %.1f ms)  load %.2f" % (
+    "start-up to the first present / EGL+JS baseline", b["ratio"], b["player_ms"], b["baseline_ms"], b.get("load", 0)))
+print("%.2f" % b.get("load", 0))
+'
 # The engine's own memory: the player's peak dirty memory over the game's 300
 # frames less that of a replay of the same run's GL calls (recorded once with
 # apitrace, replayed with eglretrace), which is the driver's share of the same
 # work (bench_appshell's BM_EngineOwnMemory, medians of three runs each); the
 # same runs' CPU seconds give the game's cost against the replay's.
-memory_row() {
-    local exe=bench_appshell json status=0
-    [ -x "$BUILD_DIR/bench/$exe" ] || return 0
-    json=$(mktemp)
-    taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter='^BM_EngineOwnMemory' \
-        --benchmark_out_format=json --benchmark_out="$json" >/dev/null 2>&1 || status=$?
-    if [ "$status" != 0 ]; then
-        note_failure "engine's own memory" "$(exit_text "$status")"
-        rm -f "$json"
-        return 0
-    fi
-    local row load
-    row=$(python3 -c '
+MEMORY_FORMAT='
 import json, sys
 runs = [b for b in json.load(sys.stdin).get("benchmarks", []) if b["name"].startswith("BM_EngineOwnMemory")]
 if not runs or "engine_own_MB" not in runs[0]:
@@ -329,13 +356,11 @@ if b.get("replay_cpu_s", 0) > 0:
         "game run: player / replay of its GL calls", b["player_cpu_s"] / b["replay_cpu_s"],
         b["player_cpu_s"], b["replay_cpu_s"], b["player_wall_s"], b["replay_wall_s"], b.get("load", 0)))
 print("%.2f" % b.get("load", 0))
-' <"$json")
-    rm -f "$json"
-    load=$(printf '%s\n' "$row" | tail -n 1)
-    printf '%s\n' "$row" | sed '$d'
-    [ -n "$load" ] && note_load "$load"
-}
-[ ${#POSITIONAL[@]} -gt 0 ] || memory_row
+'
+if [ ${#POSITIONAL[@]} -eq 0 ]; then
+    appshell_row '^BM_StartUpToFirstPresent' "start-up" "$STARTUP_FORMAT"
+    appshell_row '^BM_EngineOwnMemory' "engine's own memory" "$MEMORY_FORMAT"
+fi
 
 if [ "$NOISY" = 1 ]; then
     echo "bench.sh: some figures were taken on a loaded machine; measure again when it is quiet"
