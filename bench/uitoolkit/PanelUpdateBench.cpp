@@ -1,12 +1,14 @@
 // One panel's frame update over 1,000 moving widgets of one quad each
 // (movement test, re-transform into panel space, refill and upload of the
-// draw call), against a plain loop transforming the same 4,000 vertices by
-// one matrix into a std::vector. Vertices per second.
+// draw call), against the same steps done plainly over flat arrays, and
+// against a plain loop transforming the same 4,000 vertices by one matrix
+// into a std::vector (the transform step alone). Vertices per second.
 // Also: 1,000 sliced atlas sprites filling a draw call's lists (nine quads
 // each), against writing the same precomputed quads into std::vectors.
 // Quads per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -278,4 +280,142 @@ void BM_PlainTransformVertices(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
 BENCHMARK(BM_PlainTransformVertices);
+
+// The panel update's work done plainly over flat arrays, one quad per
+// widget: for each changed widget, clear its flag, take its two corners into
+// panel space through its widget-to-panel matrix (the panel-from-root
+// product is taken once per frame), compare them with the last ones and take
+// its visibility from its alpha under the panel's; a moved widget transforms
+// its four corners. Then the draw call's position, uv and colour lists are
+// refilled from every visible widget, interleaved into one vertex stream, and
+// the bounds of its positions taken.
+struct PlainVertex
+{
+    Vector3 position;
+    Color color;
+    Vector2 uv;
+};
+
+DazazEngine::Matrix4x4 PlainTrs(Vector3 t, DazazEngine::Quaternion q, Vector3 s)
+{
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    DazazEngine::Matrix4x4 m{};
+    m.At(0, 0) = (1.0f - 2.0f * y * y - 2.0f * z * z) * s.x;
+    m.At(0, 1) = (2.0f * x * y - 2.0f * w * z) * s.y;
+    m.At(0, 2) = (2.0f * x * z + 2.0f * w * y) * s.z;
+    m.At(0, 3) = t.x;
+    m.At(1, 0) = (2.0f * x * y + 2.0f * w * z) * s.x;
+    m.At(1, 1) = (1.0f - 2.0f * x * x - 2.0f * z * z) * s.y;
+    m.At(1, 2) = (2.0f * y * z - 2.0f * w * x) * s.z;
+    m.At(1, 3) = t.y;
+    m.At(2, 0) = (2.0f * x * z - 2.0f * w * y) * s.x;
+    m.At(2, 1) = (2.0f * y * z + 2.0f * w * x) * s.y;
+    m.At(2, 2) = (1.0f - 2.0f * x * x - 2.0f * y * y) * s.z;
+    m.At(2, 3) = t.z;
+    m.At(3, 3) = 1.0f;
+    return m;
+}
+
+float PlainSqrDistance(Vector3 a, Vector3 b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+void BM_PlainQuadsMovedTransformedRefilledAndBounded(benchmark::State& state)
+{
+    const DazazEngine::Quaternion identity{0.0f, 0.0f, 0.0f, 1.0f};
+    const Vector3 one{1.0f, 1.0f, 1.0f};
+    std::vector<Vector3> localPosition(kWidgets);
+    std::vector<char> changed(kWidgets, 0);
+    std::vector<char> visible(kWidgets, 1);
+    const float panelAlpha = 1.0f;
+    std::vector<Vector3> lastLowerLeft(kWidgets), lastUpperRight(kWidgets);
+    std::vector<Vector3> corners(kVertices), panelPositions(kVertices);
+    std::vector<Vector2> uvs(kVertices, Vector2{0.0f, 0.0f});
+    std::vector<Color> colors(kVertices, Color{1.0f, 1.0f, 1.0f, 1.0f});
+    for (int i = 0; i < kWidgets; ++i)
+    {
+        localPosition[i] = Vector3{static_cast<float>(i % 40) * 20.0f, static_cast<float>(i / 40) * 20.0f, 0.0f};
+        corners[4 * i + 0] = Vector3{-8.0f, -8.0f, 0.0f};
+        corners[4 * i + 1] = Vector3{-8.0f, 8.0f, 0.0f};
+        corners[4 * i + 2] = Vector3{8.0f, 8.0f, 0.0f};
+        corners[4 * i + 3] = Vector3{8.0f, -8.0f, 0.0f};
+    }
+    const DazazEngine::Matrix4x4 rootToWorld = PlainTrs(Vector3{0.0f, 0.0f, 0.0f}, identity, one);
+    const DazazEngine::Matrix4x4 worldToPanel = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    std::vector<Vector3> drawPositions;
+    std::vector<Vector2> drawUvs;
+    std::vector<Color> drawColors;
+    std::vector<PlainVertex> stream;
+    Vector3 boundsMin{}, boundsMax{};
+    int moved = 0;
+    float step = 1.0f;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int i = 0; i < kWidgets; ++i)
+        {
+            localPosition[i].x += step;
+            changed[i] = 1;
+        }
+        step = -step;
+        state.ResumeTiming();
+        moved = 0;
+        const DazazEngine::Matrix4x4 panelFromRoot =
+            DazazEngine::Matrix4x4::Matrix4x4Multiply(worldToPanel, rootToWorld);
+        for (int i = 0; i < kWidgets; ++i)
+        {
+            if (!changed[i])
+                continue;
+            changed[i] = 0;
+            const DazazEngine::Matrix4x4 toPanel =
+                DazazEngine::Matrix4x4::Matrix4x4Multiply(panelFromRoot, PlainTrs(localPosition[i], identity, one));
+            const Vector3 lowerLeft = toPanel.Matrix4x4MultiplyPoint3x4(corners[4 * i]);
+            const Vector3 upperRight = toPanel.Matrix4x4MultiplyPoint3x4(corners[4 * i + 2]);
+            visible[i] = panelAlpha * colors[4 * i].a > 0.001f;
+            if (PlainSqrDistance(lastLowerLeft[i], lowerLeft) <= 0.000001f &&
+                PlainSqrDistance(lastUpperRight[i], upperRight) <= 0.000001f)
+                continue;
+            lastLowerLeft[i] = lowerLeft;
+            lastUpperRight[i] = upperRight;
+            for (int k = 4 * i; k < 4 * i + 4; ++k)
+                panelPositions[k] = toPanel.Matrix4x4MultiplyPoint3x4(corners[k]);
+            ++moved;
+        }
+        drawPositions.clear();
+        drawUvs.clear();
+        drawColors.clear();
+        for (int i = 0; i < kWidgets; ++i)
+        {
+            if (!visible[i])
+                continue;
+            for (int k = 4 * i; k < 4 * i + 4; ++k)
+            {
+                drawPositions.push_back(panelPositions[k]);
+                drawUvs.push_back(uvs[k]);
+                drawColors.push_back(colors[k]);
+            }
+        }
+        stream.resize(drawPositions.size());
+        for (size_t k = 0; k < stream.size(); ++k)
+            stream[k] = PlainVertex{drawPositions[k], drawColors[k], drawUvs[k]};
+        boundsMin = stream[0].position;
+        boundsMax = stream[0].position;
+        for (const PlainVertex& v : stream)
+        {
+            boundsMin = Vector3{std::min(boundsMin.x, v.position.x), std::min(boundsMin.y, v.position.y),
+                                std::min(boundsMin.z, v.position.z)};
+            boundsMax = Vector3{std::max(boundsMax.x, v.position.x), std::max(boundsMax.y, v.position.y),
+                                std::max(boundsMax.z, v.position.z)};
+        }
+        benchmark::DoNotOptimize(stream.data());
+        benchmark::DoNotOptimize(boundsMin);
+        benchmark::DoNotOptimize(boundsMax);
+    }
+    if (moved != kWidgets)
+        state.SkipWithError("not every quad moved in the last frame");
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+BENCHMARK(BM_PlainQuadsMovedTransformedRefilledAndBounded);
 } // namespace panel_update_bench
