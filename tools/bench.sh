@@ -94,6 +94,7 @@ RATIOS=(
     "sprite outline+tessellation 256x256 / one alpha pass|bench_sprites|BM_OutlineAndTessellate256|BM_AlphaPass256"
     "sprite batch 10k quads / memcpy of their bytes|bench_sprites|BM_BatchSprites10k|BM_MemcpySpriteBytes10k"
     "Metal device 1000 recorded draws / the same encoder calls|bench_gfxdevice|BM_MetalDeviceDraws|BM_MetalEncoderDraws"
+    "panel update 1k moving quads / plain vertex transform|bench_uitoolkit|BM_PanelLateUpdateMovingWidgets|BM_PlainTransformVertices"
     "panel update 1k moving quads / the same steps over flat arrays|bench_uitoolkit|BM_PanelLateUpdateMovingWidgets|BM_PlainQuadsMovedTransformedRefilledAndBounded"
     "text geometry 10k marked-up characters / 4 precomputed vertices each|bench_uitoolkit|TextBuildGeometry10kCharacters|PrecomputedQuadsIntoVector"
     "fill 1k sliced sprites into a draw call / precomputed quads into vectors|bench_uitoolkit|BM_FillSlicedSpritesIntoADrawCall|BM_PrecomputedQuadsIntoVectors"
