@@ -137,13 +137,29 @@ UInt32 FillChannelMaskGaps(UInt32 mask)
     return mask | span;
 }
 
-bool CanDynamicBatchMesh(const SharedMeshData& meshData, UInt32 channelMask, UInt32 vertexCount)
+namespace mesh_batch_drawing
+{
+// Attributes per vertex that count against the batch limit: the channels in
+// the mask's low byte. Constant over a run, so a run counts them once.
+UInt32 CountedAttributes(UInt32 channelMask)
+{
+    return UInt32(std::popcount(UInt8(channelMask)));
+}
+
+bool CanDynamicBatchMeshWith(const SharedMeshData& meshData, UInt32 attributes, UInt32 vertexCount)
 {
     if (vertexCount > kDynamicBatchMaxVertices || meshData.m_VertexData.GetDataPtr() == nullptr)
         return false;
-    if (UInt32(std::popcount(UInt8(channelMask))) * vertexCount > kDynamicBatchMaxAttributes)
+    if (attributes * vertexCount > kDynamicBatchMaxAttributes)
         return false;
     return meshData.m_VertexData.IsSimpleLayout();
+}
+} // namespace mesh_batch_drawing
+
+bool CanDynamicBatchMesh(const SharedMeshData& meshData, UInt32 channelMask, UInt32 vertexCount)
+{
+    return mesh_batch_drawing::CanDynamicBatchMeshWith(meshData, mesh_batch_drawing::CountedAttributes(channelMask),
+                                                       vertexCount);
 }
 
 bool ChannelFormatsMatch(const SharedMeshData& meshData, UInt32 mask, const VertexChannelFormat* formats)
@@ -227,6 +243,7 @@ struct KernelChoice
     bool use = false;
     int group = 0, extraWords = 0;
     UInt32 extraOffset = 0;
+    VertexTransformKernel run = nullptr;
 };
 
 bool UsesKernel(const DynamicBatchItem& item, int& group, int& extraWords, UInt32& extraOffset)
@@ -286,6 +303,8 @@ KernelChoice ChooseKernel(const DynamicBatchItem& item)
 {
     KernelChoice k;
     k.use = UsesKernel(item, k.group, k.extraWords, k.extraOffset);
+    if (k.use)
+        k.run = VertexTransformKernelTable[k.group * 6 + k.extraWords];
     return k;
 }
 
@@ -317,10 +336,11 @@ int mesh_batch_drawing::TransformWith(UInt8* out, const DynamicBatchItem& item, 
     {
         const UInt32 stride = source->GetStream(c[kShaderChannelVertex].stream).stride;
         const UInt8* first = channelAt(kShaderChannelVertex, item.firstVertex);
-        const int tangentOffset = group == 2 ? int(channelAt(kShaderChannelTangent, item.firstVertex) - first) : -1;
-        ::TransformBatchVertices(out, item.worldMatrix, int(item.vertexCount), first, group >= 1 ? 12 : -1,
-                                 tangentOffset, int(stride), extraWords > 0 ? first + extraOffset : nullptr,
-                                 (UInt64(UInt32(extraWords) * 4) << 32) | stride, 0);
+        // The kernel the flag-word form picks for this layout with no flags,
+        // without its per-call checks: the layout was checked when the kernel
+        // was chosen.
+        kernel.run(first, first + size_t(item.vertexCount) * stride, extraWords > 0 ? first + extraOffset : first, m,
+                   out, int(stride), group == 2 ? channelAt(kShaderChannelTangent, item.firstVertex) : first);
         return int(item.vertexCount);
     }
     const bool renormalize = (item.flags & DynamicBatchItem::kRenormalize) != 0;
@@ -743,6 +763,7 @@ int DrawDynamicRun(GfxDevice& device, const RenderNodeQueue& queue, const Render
     int members = writer.Add(firstEntry, queue.nodes[firstEntry.nodeIndex], firstMesh, *ga.subMesh) ? 1 : 0;
     UInt32 vertices = ga.subMesh->vertexCount;
     UInt32 indices = RunIndices(*ga.subMesh);
+    const UInt32 attributes = CountedAttributes(filled);
     int end = first + 1;
     for (; end < batch.count; ++end)
     {
@@ -756,7 +777,7 @@ int DrawDynamicRun(GfxDevice& device, const RenderNodeQueue& queue, const Render
         if (sm.indexCount == 0 || sm.vertexCount == 0)
             continue;
         const SharedMeshData& mesh = *gb.data->meshData;
-        if (sm.topology != ga.subMesh->topology || !CanDynamicBatchMesh(mesh, filled, sm.vertexCount) ||
+        if (sm.topology != ga.subMesh->topology || !CanDynamicBatchMeshWith(mesh, attributes, sm.vertexCount) ||
             vertices + sm.vertexCount >= UInt32(kDynamicBatchMaxDrawVertices) ||
             indices + RunIndices(sm) > UInt32(kDynamicBatchMaxDrawIndices) ||
             !ChannelFormatsMatch(mesh, filled, formats) || (mesh.m_VertexData.GetChannelMask() & filled) != channels)

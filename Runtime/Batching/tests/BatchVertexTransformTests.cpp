@@ -169,4 +169,110 @@ TEST(BatchVertexTransform, FastPathsMatchTheGeneralPath)
         }
     }
 }
+
+// A mesh item is written in the packed order (position, normal, the other
+// channels by channel number, tangent with its w kept) whichever way its
+// layout goes: the kernels when the other channels are one block of whole
+// words in the position's stream, the per-vertex loop otherwise. Whole-number
+// data and matrix keep every path's arithmetic exact.
+TEST(BatchVertexTransform, MeshItemsArePackedInChannelOrderForEveryLayout)
+{
+    struct Case
+    {
+        const char* name;
+        UInt32 channels;
+        bool deformable; // position, normal and tangent in stream 0, the rest in stream 1
+        VertexChannelFormat uv0;
+        UInt32 firstVertex, count;
+    };
+    const VertexChannelFormat uvFloat = {kVertexFormatFloat, 2}, uvHalf = {kVertexFormatFloat16, 2},
+                              uvFloat4 = {kVertexFormatFloat, 4};
+    const Case cases[] = {
+        {"position, one vertex", 0x01, false, uvFloat, 0, 1},
+        {"position normal", 0x03, false, uvFloat, 1, 3},
+        {"position normal uv", 0x0B, false, uvFloat, 0, 7},
+        {"position uv, no normal", 0x09, false, uvFloat, 2, 5},
+        {"half uv, one word", 0x0B, false, uvHalf, 1, 4},
+        {"colour uv tangent", 0x8F, false, uvFloat, 1, 3},
+        {"five words", 0x0F, false, uvFloat4, 0, 3},
+        {"seven words, per vertex", 0x1F, false, uvFloat4, 1, 2},
+        {"tangent without normal, per vertex", 0x81, false, uvFloat, 0, 3},
+        {"tangent right after the normal", 0x83, true, uvFloat, 1, 2},
+        {"uv in its own stream, per vertex", 0x8B, true, uvFloat, 0, 3},
+    };
+    Matrix4x4f m;
+    const float columns[16] = {2, 0, 1, 0, 1, 3, 0, 0, 0, -1, 2, 0, 5, -2, 7, 1};
+    std::memcpy(m.m_Data, columns, sizeof(columns));
+    for (const Case& c : cases)
+    {
+        VertexChannelFormat formats[kShaderChannelCount];
+        GetDefaultChannelFormats(formats);
+        formats[kShaderChannelTexCoord0] = c.uv0;
+        VertexData vertices(kMemVertexData);
+        const UInt32 vertexCount = c.firstVertex + c.count;
+        vertices.Resize(vertexCount, c.channels, 0,
+                        c.deformable ? kVertexStreamsDeformable.channelMasks : kVertexStreamsPlain.channelMasks,
+                        formats);
+        const ChannelInfo* info = vertices.GetChannels();
+        for (UInt32 v = 0; v < vertexCount; ++v)
+            for (int ch = 0; ch < kShaderChannelCount; ++ch)
+                if (c.channels & (1u << ch))
+                {
+                    UInt8* p = vertices.GetChannelPointer(ch, v).pointer;
+                    const UInt32 bytes = UInt32(GetVertexFormatSize(info[ch].format)) * info[ch].dimension;
+                    for (UInt32 k = 0; k < bytes; ++k)
+                        p[k] = UInt8(v * 31 + UInt32(ch) * 7 + k);
+                    if (info[ch].format == kVertexFormatFloat)
+                        for (UInt32 k = 0; k < info[ch].dimension; ++k)
+                        {
+                            const float f = float(int((v * 5 + UInt32(ch) * 3 + k) % 9) - 4);
+                            std::memcpy(p + 4 * k, &f, 4);
+                        }
+                }
+        DynamicBatchItem item;
+        item.channels = c.channels;
+        item.worldMatrix = m;
+        item.source.vertices = &vertices;
+        item.firstVertex = c.firstVertex;
+        item.vertexCount = c.count;
+        const UInt32 stride = BatchOutputStride(info, c.channels);
+        std::vector<UInt8> expected(stride * c.count + 16, 0xCD), out(expected.size(), 0xCD);
+        for (UInt32 i = 0; i < c.count; ++i)
+        {
+            UInt8* o = expected.data() + i * stride;
+            auto transformed = [&](int ch, bool point)
+            {
+                float v[4], t[3];
+                std::memcpy(v, vertices.GetChannelPointer(ch, c.firstVertex + i).pointer, ch == 7 ? 16 : 12);
+                for (int r = 0; r < 3; ++r)
+                    t[r] = columns[r] * v[0] + columns[4 + r] * v[1] + columns[8 + r] * v[2] +
+                           (point ? columns[12 + r] : 0.0f);
+                std::memcpy(o, t, 12);
+                if (ch == 7)
+                    std::memcpy(o + 12, &v[3], 4);
+                o += ch == 7 ? 16 : 12;
+            };
+            transformed(kShaderChannelVertex, true);
+            if (c.channels & 0x02)
+                transformed(kShaderChannelNormal, false);
+            for (int ch = kShaderChannelColor; ch <= kShaderChannelTexCoord3; ++ch)
+                if (c.channels & (1u << ch))
+                {
+                    const UInt32 bytes = UInt32(GetVertexFormatSize(info[ch].format)) * info[ch].dimension;
+                    std::memcpy(o, vertices.GetChannelPointer(ch, c.firstVertex + i).pointer, bytes);
+                    o += bytes;
+                }
+            if (c.channels & 0x80)
+                transformed(kShaderChannelTangent, false);
+        }
+        EXPECT_EQ(int(c.count), TransformBatchVertices(out.data(), item)) << c.name;
+        for (size_t b = 0; b < out.size(); ++b)
+            if (out[b] != expected[b])
+            {
+                ADD_FAILURE() << c.name << ": byte " << b % stride << " of output vertex " << b / stride
+                              << (b >= stride * c.count ? " (past the output)" : "");
+                break;
+            }
+    }
+}
 } // namespace batch_vertex_transform_tests

@@ -179,15 +179,22 @@ TEST_F(MeshBatchDrawingTest, MeshesBeyondTheLimitsAreDrawnAlone)
         big[i] = UInt16(i);
     TestMesh& large = MakeMesh(301, big, {{0, 300, 0}}, 0x1);
     TestMesh& wide = MakeMesh(300, big, {{0, 300, 0}}, 0xF);
-    MakeNodes(4);
+    // A mesh that fits starts a run; one past the attribute limit after it
+    // ends the run before it joins.
+    TestMesh& small = MakeMesh(4, {0, 1, 2, 0, 2, 3}, {{0, 6, 0}}, 0xF);
+    MakeNodes(6);
     UseMesh(0, large);
     UseMesh(1, large);
     UseMesh(2, wide);
     UseMesh(3, wide);
+    UseMesh(4, small);
+    UseMesh(5, wide);
     Draw({{0, 0}, {1, 0}}, 0x1);
     Draw({{2, 0}, {3, 0}}, 0xF);
+    Draw({{4, 0}, {5, 0}}, 0xF);
     EXPECT_TRUE(VBO().committed.empty());
-    EXPECT_EQ(Strings({"A0/0 pass 1", "A1/0 pass 1", "A2/0 pass 15", "A3/0 pass 15"}), DrawLog());
+    EXPECT_EQ(Strings({"A0/0 pass 1", "A1/0 pass 1", "A2/0 pass 15", "A3/0 pass 15", "A4/0 pass 15", "A5/0 pass 15"}),
+              DrawLog());
 }
 
 TEST_F(MeshBatchDrawingTest, BatchedStripsAreJoinedByTwoRepeatedIndices)
