@@ -3,7 +3,9 @@
 // against a memcpy of the same vertex bytes (mesh by mesh into one buffer)
 // in the same process. The ratio
 // (batching bytes per second over memcpy bytes per second) is the figure to
-// watch; it should stay at 1/4 or better.
+// watch; it should stay at 1/4 or better. BM_PlainTransformSameMeshes does
+// the same transform and index shift in plain loops, to show what the
+// batching path costs beyond that work.
 //   ./build/bench/bench_batching --benchmark_min_time=0.5
 
 #include <benchmark/benchmark.h>
@@ -152,4 +154,48 @@ void BM_MemcpySameVertexBytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.vertexBytes));
 }
 BENCHMARK(BM_MemcpySameVertexBytes);
+
+// The batch's work done plainly, mesh by mesh into one destination: positions
+// by the node's matrix, normals by its rotation part, uvs copied, indices
+// shifted to the mesh's first vertex in the destination. What it skips: the
+// node and sub-mesh checks, the job records and the chunk.
+void BM_PlainTransformSameMeshes(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    std::vector<UInt16> indexOut(size_t(kMeshes) * kIndices);
+    for (auto _ : state)
+    {
+        UInt8* out = s.copy.data();
+        UInt16* io = indexOut.data();
+        UInt16 base = 0;
+        for (int m = 0; m < kMeshes; ++m)
+        {
+            const SharedMeshData& mesh = *s.meshes[size_t(m)]->data;
+            const float* w = s.queue.nodes[m].worldMatrix.m_Data;
+            const VertexData& v = mesh.m_VertexData;
+            const UInt8* src = v.GetDataPtr();
+            const UInt32 stride = v.GetStream(0).stride;
+            for (UInt32 i = 0; i < v.GetVertexCount(); ++i, src += stride, out += 32)
+            {
+                float p[6];
+                std::memcpy(p, src, 24);
+                for (int r = 0; r < 3; ++r)
+                {
+                    const float position = w[r] * p[0] + w[4 + r] * p[1] + w[8 + r] * p[2] + w[12 + r];
+                    const float normal = w[r] * p[3] + w[4 + r] * p[4] + w[8 + r] * p[5];
+                    std::memcpy(out + 4 * r, &position, 4);
+                    std::memcpy(out + 12 + 4 * r, &normal, 4);
+                }
+                std::memcpy(out + 24, src + 24, 8);
+            }
+            const UInt16* indices = mesh.GetIndices();
+            for (int i = 0; i < kIndices; ++i)
+                *io++ = UInt16(indices[i] + base);
+            base = UInt16(base + v.GetVertexCount());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.vertexBytes));
+}
+BENCHMARK(BM_PlainTransformSameMeshes);
 } // namespace dynamic_batching_bench
