@@ -111,14 +111,8 @@ private:
         else
         {
             // The width is known here: the reader's inline path, no dispatch.
-            if constexpr (sizeof(T) == 1)
-                m_Reader.ReadByteAt(&data, position);
-            else if constexpr (sizeof(T) == 2)
-                m_Reader.ReadInt16At(&data, position);
-            else if constexpr (sizeof(T) == 4)
-                m_Reader.ReadInt32At(&data, position);
-            else if constexpr (sizeof(T) == 8)
-                m_Reader.ReadInt64At(&data, position);
+            if constexpr (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8)
+                m_Reader.ReadValueAt(data, position);
             else
                 ReadAt(&data, sizeof(T), position);
             if ((m_Flags & kSwapEndianess) != 0)
@@ -131,13 +125,17 @@ private:
     // elements that ask for the same fields in the same order read them at
     // the same distance from their own start without searching; any other
     // request ends the replay and the search takes over from where the replay
-    // stopped.
+    // stopped. Where the replay stands is kept in the transfer itself
+    // (m_Replay*), as plain numbers that the reads of the fields cannot alias.
     struct ElementStep
     {
         const char* name;
         const char* typeName;
         // The stored field's name text (equal to name when recorded).
         const char* storedName;
+        // Whether name lies in the program's read-only image (a string
+        // literal): its text cannot have changed since it was recorded.
+        bool fixedName;
         TypeTreeIterator found;
         UInt64 offset;
     };
@@ -146,7 +144,6 @@ private:
         static const int kMaxSteps = 16;
         ElementStep steps[kMaxSteps];
         int stepCount = 0;
-        int next = 0;
         // Field stack depth while the element's own entry is current.
         size_t depth = 0;
         UInt64 base = 0;
@@ -209,15 +206,16 @@ private:
     template <class T>
     __attribute__((always_inline)) void TransferBasicField(T& data, const char* name, const char* typeName)
     {
-        if (m_ElementPlan != nullptr && m_ElementPlan->replaying)
+        const int next = m_ReplayNext;
+        if (next < m_ReplayCount)
         {
-            ElementPlan& plan = *m_ElementPlan;
-            const ElementStep* step = plan.next < plan.stepCount ? &plan.steps[plan.next] : nullptr;
-            // The name is compared by text too: a name buffer may be reused.
-            if (step != nullptr && step->name == name && step->typeName == typeName && SameText(step->storedName, name))
+            const ElementStep& step = m_ReplaySteps[next];
+            // The name is compared by text too, as a name buffer may be
+            // reused; a name that cannot change needs no second look.
+            if (step.name == name && step.typeName == typeName && (step.fixedName || SameText(step.storedName, name)))
             {
-                ReadBasicAt(data, plan.base + step->offset);
-                ++plan.next;
+                m_ReplayNext = next + 1;
+                ReadBasicAt(data, m_ReplayBase + step.offset);
                 m_DidReadLastProperty = true;
                 return;
             }
@@ -275,6 +273,12 @@ private:
     const FormerNameTable* m_LocalFormerNames;
     LookupMemo m_LookupMemo[kLookupMemoSize];
     ElementPlan* m_ElementPlan = nullptr;
+    // The replay of the current element: the plan's steps, the next one, how
+    // many may be replayed (0 when no replay runs) and the element's first byte.
+    const ElementStep* m_ReplaySteps = nullptr;
+    UInt64 m_ReplayBase = 0;
+    int m_ReplayNext = 0;
+    int m_ReplayCount = 0;
 };
 
 template <class TContainer> void TypeTreeReadTransfer::TransferSTLStyleArray(TContainer& data, UInt32)
@@ -338,11 +342,16 @@ template <class TContainer> void TypeTreeReadTransfer::TransferSTLStyleArray(TCo
                 m_CurrentEntry->resumeChild = firstChild;
                 ++m_CurrentArray->elementIndex;
                 plan.base = m_CurrentEntry->dataPosition;
-                plan.next = 0;
                 plan.replaying = i != 0 && plan.usable;
                 m_ElementPlan = plan.recording || plan.replaying ? &plan : outerPlan;
+                m_ReplaySteps = plan.steps;
+                m_ReplayBase = plan.base;
+                m_ReplayNext = 0;
+                m_ReplayCount = plan.replaying ? plan.stepCount : 0;
                 TransferElementInPlace(element);
                 m_ElementPlan = outerPlan;
+                // The outer element's replay, if any, ended when this array began.
+                m_ReplayCount = 0;
                 if (plan.recording)
                 {
                     plan.recording = false;

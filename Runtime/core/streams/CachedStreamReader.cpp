@@ -18,6 +18,7 @@ void ReportCorruptedFile(CacheReaderBase& cacher)
 void CachedStreamReader::LockBlock(int block)
 {
     m_Block = block;
+    m_BlockStart = static_cast<UInt64>(block) * m_BlockSize;
     m_Cacher->LockCacheBlock(block, &m_CacheStart, &m_CacheEnd);
     if (m_Cacher->TakeReadFailure())
     {
@@ -38,7 +39,7 @@ void CachedStreamReader::Init(CacheReaderBase& cacher, UInt64 position, UInt64 s
     LockBlock(static_cast<int>(position / m_BlockSize));
     // Only this first block is clipped at the range end; later blocks rely on
     // CheckBounds.
-    const UInt64 blockStart = static_cast<UInt64>(m_Block) * m_BlockSize;
+    const UInt64 blockStart = m_BlockStart;
     if (m_RangeEnd - blockStart < static_cast<UInt64>(m_CacheEnd - m_CacheStart))
         m_CacheEnd = m_CacheStart + (m_RangeEnd - blockStart);
     SetPosition(position);
@@ -73,13 +74,18 @@ void CachedStreamReader::SetPosition(UInt64 position)
     CheckBounds(position, 0);
     if (m_HasError)
         return;
+    MoveTo(position);
+}
+
+void CachedStreamReader::MoveTo(UInt64 position)
+{
     const int block = static_cast<int>(position / m_BlockSize);
     if (block != m_Block)
     {
         m_Cacher->UnlockCacheBlock(m_Block);
         LockBlock(block);
     }
-    m_Cursor = m_CacheStart + (position - static_cast<UInt64>(m_Block) * m_BlockSize);
+    m_Cursor = m_CacheStart + (position - m_BlockStart);
 }
 
 UInt64 CachedStreamReader::GetRemainingBytes() const
@@ -151,7 +157,7 @@ void CachedStreamReader::ReadSlow(void* destination, UInt64 size)
     // the first part stopped and hold the rest.
     const UInt64 rest = size - first;
     SetPosition(position + size);
-    const UInt64 blockStart = static_cast<UInt64>(m_Block) * m_BlockSize;
+    const UInt64 blockStart = m_BlockStart;
     if (m_HasError || blockStart != position + first || static_cast<UInt64>(m_CacheEnd - m_CacheStart) < rest)
     {
         memset(out + first, 0, rest);
@@ -171,7 +177,15 @@ void CachedStreamReader::ReadAtSlow(void* destination, UInt64 position, size_t w
         memset(destination, 0, width);
         return;
     }
-    SetPosition(position);
+    // The whole value is in bounds: its block is locked without checking
+    // again, and a value inside that block is copied at once.
+    MoveTo(position);
+    if (!m_HasError && m_CacheEnd - m_Cursor >= static_cast<ptrdiff_t>(width))
+    {
+        memcpy(destination, m_Cursor, width);
+        m_Cursor += width;
+        return;
+    }
     ReadSlow(destination, width);
 }
 
@@ -242,5 +256,6 @@ UInt64 CachedStreamReader::End()
     if (m_Block != -1)
         m_Cacher->UnlockCacheBlock(m_Block);
     m_Block = -1;
+    m_BlockStart = static_cast<UInt64>(m_Block) * m_BlockSize;
     return position;
 }

@@ -17,7 +17,7 @@ class CachedStreamReader
 public:
     CachedStreamReader()
         : m_Cursor(nullptr), m_CacheStart(nullptr), m_CacheEnd(nullptr), m_Cacher(nullptr), m_Block(-1), m_BlockSize(0),
-          m_RangeBegin(0), m_RangeEnd(0), m_OverrunEnd(0), m_HasError(false)
+          m_BlockStart(0), m_RangeBegin(0), m_RangeEnd(0), m_OverrunEnd(0), m_HasError(false)
     {
     }
 
@@ -60,6 +60,22 @@ public:
     void ReadInt32At(void* destination, UInt64 position) { ReadAt(destination, position, 4); }
     void ReadUInt32At(void* destination, UInt64 position) { ReadAt(destination, position, 4); }
     void ReadInt64At(void* destination, UInt64 position) { ReadAt(destination, position, 8); }
+    // The same for a value of 1, 2, 4 or 8 bytes, stored as its own type: the
+    // caller's other state need not be read again after it.
+    template <typename T> void ReadValueAt(T& value, UInt64 position)
+    {
+        static_assert(std::is_trivially_copyable_v<T> &&
+                          (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8),
+                      "plain values of 1, 2, 4 or 8 bytes");
+        if (const char* const at = InBlock(position, sizeof(T)))
+        {
+            T read;
+            memcpy(&read, at, sizeof(T));
+            value = read;
+        }
+        else
+            ReadAtSlow(&value, position, sizeof(T));
+    }
 
     // A read of at most one block that the inline path cannot serve.
     void ReadSlow(void* destination, UInt64 size);
@@ -73,10 +89,7 @@ public:
         m_Cursor = m_CacheStart + ((offset + 3) & ~3u);
     }
     void SetPosition(UInt64 position);
-    UInt64 GetPosition() const
-    {
-        return static_cast<UInt64>(m_Cursor - m_CacheStart) + static_cast<UInt64>(m_Block) * m_BlockSize;
-    }
+    UInt64 GetPosition() const { return static_cast<UInt64>(m_Cursor - m_CacheStart) + m_BlockStart; }
     // Bytes that may still be read: up to the range end or the file end.
     UInt64 GetRemainingBytes() const;
     // Whether size more bytes can be read; when not, the corrupted file is
@@ -105,21 +118,30 @@ public:
     void CheckBounds(UInt64 position, UInt64 size);
 
 private:
-    void ReadAt(void* destination, UInt64 position, size_t width)
+    // The bytes [position, position + width) when they lie in the locked
+    // block, the cursor moved past them; null otherwise.
+    const char* InBlock(UInt64 position, size_t width)
     {
-        const SInt64 offset =
-            static_cast<SInt64>(position) - static_cast<SInt64>(static_cast<UInt64>(m_Block) * m_BlockSize);
+        const SInt64 offset = static_cast<SInt64>(position - m_BlockStart);
         if (offset >= 0 && offset + static_cast<SInt64>(width) <= m_CacheEnd - m_CacheStart)
         {
-            m_Cursor = m_CacheStart + offset;
-            memcpy(destination, m_Cursor, width);
-            m_Cursor += width;
+            char* const at = m_CacheStart + offset;
+            m_Cursor = at + width;
+            return at;
         }
+        return nullptr;
+    }
+    void ReadAt(void* destination, UInt64 position, size_t width)
+    {
+        if (const char* const at = InBlock(position, width))
+            memcpy(destination, at, width);
         else
             ReadAtSlow(destination, position, width);
     }
     void ReadAtSlow(void* destination, UInt64 position, size_t width);
     void LockBlock(int block);
+    // Moves to a position whose bounds were checked.
+    void MoveTo(UInt64 position);
 
     char* m_Cursor;
     char* m_CacheStart;
@@ -127,6 +149,8 @@ private:
     CacheReaderBase* m_Cacher;
     int m_Block;
     UInt64 m_BlockSize;
+    // The file position of the locked block's first byte (m_Block blocks in).
+    UInt64 m_BlockStart;
     UInt64 m_RangeBegin;
     UInt64 m_RangeEnd;
     UInt64 m_OverrunEnd;

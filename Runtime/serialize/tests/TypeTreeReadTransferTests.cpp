@@ -576,3 +576,151 @@ TEST_F(TypeTreeReadTransferTest, ElementsThatAskDifferentlyStillFindTheirFields)
         EXPECT_EQ(10 * i + 3, current.m_Items[i].z) << i;
     }
 }
+
+namespace
+{
+// A stored element whose fields are given at run time: name, width (2, 4 or
+// 8 bytes) and a code; element i stores 100 * i + code in each.
+struct RowField
+{
+    const char* name;
+    int width;
+    int code;
+};
+struct StoredRow
+{
+    DECLARE_SERIALIZE(Row)
+    static const std::vector<RowField>* s_Fields;
+    SInt32 index = 0;
+};
+const std::vector<RowField>* StoredRow::s_Fields = nullptr;
+template <class TransferFunction> void StoredRow::Transfer(TransferFunction& transfer)
+{
+    for (const RowField& field : *s_Fields)
+    {
+        const SInt32 value = 100 * index + field.code;
+        if (field.width == 2)
+        {
+            SInt16 narrow = static_cast<SInt16>(value);
+            transfer.Transfer(narrow, field.name);
+        }
+        else if (field.width == 8)
+        {
+            SInt64 wide = value;
+            transfer.Transfer(wide, field.name);
+        }
+        else
+        {
+            SInt32 plain = value;
+            transfer.Transfer(plain, field.name);
+        }
+    }
+}
+
+struct StoredRows
+{
+    DECLARE_SERIALIZE(Rows)
+    std::vector<StoredRow> m_Items;
+};
+template <class TransferFunction> void StoredRows::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Items);
+}
+
+// The current element: three ints asked by their literal names.
+struct CurrentRow
+{
+    DECLARE_SERIALIZE(Row)
+    SInt32 a = -1;
+    SInt32 b = -1;
+    SInt32 c = -1;
+};
+template <class TransferFunction> void CurrentRow::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(a);
+    TRANSFER(b);
+    TRANSFER(c);
+}
+
+struct CurrentRows
+{
+    DECLARE_SERIALIZE(Rows)
+    std::vector<CurrentRow> m_Items;
+};
+template <class TransferFunction> void CurrentRows::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Items);
+}
+} // namespace
+
+// Every element of an array of structures reads the field of its own name
+// whatever the stored element looks like: when the stored one is laid out as
+// asked, the elements after the first replay the first one's reads; when it
+// differs, they must find what a search finds. Enough elements that some lie
+// across the reader's 256-byte blocks.
+TEST_F(TypeTreeReadTransferTest, ElementsReadTheFieldsOfTheirNamesWhateverTheStoredElement)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<RowField> stored;
+        int expected[3]; // codes read into a, b, c; -1 left as it was
+        bool formerName;
+    } cases[] = {
+        {"same layout", {{"a", 4, 1}, {"b", 4, 2}, {"c", 4, 3}}, {1, 2, 3}, false},
+        {"reordered", {{"c", 4, 3}, {"a", 4, 1}, {"b", 4, 2}}, {1, 2, 3}, false},
+        {"b renamed", {{"a", 4, 1}, {"bOld", 4, 2}, {"c", 4, 3}}, {1, -1, 3}, false},
+        {"b renamed, former name known", {{"a", 4, 1}, {"bOld", 4, 2}, {"c", 4, 3}}, {1, 2, 3}, true},
+        {"b missing", {{"a", 4, 1}, {"c", 4, 3}}, {1, -1, 3}, false},
+        {"extra fields",
+         {{"x", 4, 7}, {"a", 4, 1}, {"y", 2, 8}, {"b", 4, 2}, {"z", 8, 9}, {"c", 4, 3}},
+         {1, 2, 3},
+         false},
+        {"b wider, not converted", {{"a", 4, 1}, {"b", 8, 2}, {"c", 4, 3}}, {1, -1, 3}, false},
+        {"b narrower, converted", {{"a", 4, 1}, {"b", 2, 2}, {"c", 4, 3}}, {1, 2, 3}, false},
+        {"a trailing field", {{"a", 4, 1}, {"b", 4, 2}, {"c", 4, 3}, {"w", 2, 4}}, {1, 2, 3}, false},
+        {"one field only", {{"b", 4, 2}}, {-1, 2, -1}, false},
+        {"prefixes of the names", {{"aa", 4, 1}, {"b", 4, 2}, {"", 4, 3}}, {-1, 2, -1}, false},
+    };
+    const int kElements = 60;
+    for (const Case& c : cases)
+    {
+        StoredRow::s_Fields = &c.stored;
+        StoredRows stored;
+        for (int i = 0; i < kElements; ++i)
+        {
+            stored.m_Items.emplace_back();
+            stored.m_Items.back().index = i;
+        }
+        TypeTree tree;
+        GenerateTypeTree(stored, tree, 0);
+        dynamic_array<UInt8> bytes = WriteBinary(stored);
+        FormerNameTable former(true);
+        former.Add("Row", "bOld", "b");
+
+        MemoryCacheReader cache(bytes);
+        TypeTreeReadTransfer transfer;
+        transfer.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);
+        if (c.formerName)
+            transfer.SetLocalFormerNames(&former);
+        transfer.GetReader().Init(cache, 0, bytes.size());
+        CurrentRows current;
+        transfer.TransferRoot(current);
+        EXPECT_FALSE(transfer.GetReader().HasError()) << c.what;
+        transfer.GetReader().End();
+
+        ASSERT_EQ(static_cast<size_t>(kElements), current.m_Items.size()) << c.what;
+        for (int i = 0; i < kElements; ++i)
+        {
+            const CurrentRow& row = current.m_Items[i];
+            const SInt32 read[3] = {row.a, row.b, row.c};
+            for (int k = 0; k < 3; ++k)
+            {
+                const SInt32 expected = c.expected[k] < 0 ? -1 : 100 * i + c.expected[k];
+                EXPECT_EQ(expected, read[k]) << c.what << ", element " << i << ", field "
+                                             << "abc"[k];
+            }
+        }
+    }
+    StoredRow::s_Fields = nullptr;
+}

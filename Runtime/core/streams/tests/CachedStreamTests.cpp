@@ -483,3 +483,83 @@ TEST(CachedStreamReader, PositionalReadIntoAFailedBlockStaysInsideTheValue)
     reader.End();
     EXPECT_EQ(0, source.locked);
 }
+
+namespace
+{
+// One positional read of a T, as a value or into memory.
+template <class T> void ReadOneAt(CachedStreamReader& reader, bool asValue, UInt64 position, UInt8* out)
+{
+    if (asValue)
+    {
+        T value;
+        reader.ReadValueAt(value, position);
+        memcpy(out, &value, sizeof(T));
+    }
+    else if (sizeof(T) == 1)
+        reader.ReadByteAt(out, position);
+    else if (sizeof(T) == 2)
+        reader.ReadInt16At(out, position);
+    else if (sizeof(T) == 4)
+        reader.ReadInt32At(out, position);
+    else
+        reader.ReadInt64At(out, position);
+}
+} // namespace
+
+// Positional reads of every width at every place of a source whose last block
+// is short: inside a block, ending at its end, across two blocks, in the
+// short block and running past the file end. Each yields the bytes (zeros
+// past the end, with the damage reported), leaves the position after the
+// value and locks only the blocks it needs. Both forms, into memory and as a
+// value, read alike.
+TEST(CachedStreamReader, PositionalReadsOfEveryWidthAtEveryPlace)
+{
+    const size_t kSize = 45; // blocks of 16: 0..15, 16..31, 32..44
+    using Read = void (*)(CachedStreamReader&, bool, UInt64, UInt8*);
+    const struct
+    {
+        size_t width;
+        Read read;
+    } widths[] = {{1, &ReadOneAt<UInt8>}, {2, &ReadOneAt<UInt16>}, {4, &ReadOneAt<UInt32>}, {8, &ReadOneAt<UInt64>}};
+    for (const auto& w : widths)
+    {
+        for (size_t position = 0; position + w.width <= kSize + 2; ++position)
+        {
+            for (bool asValue : {false, true})
+            {
+                LogCapture log;
+                VectorSource source(Counting(kSize), 16);
+                CachedStreamReader reader;
+                reader.Init(source, 0, kSize);
+                // From block 1, so that reads elsewhere change the block.
+                reader.SetPosition(20);
+                UInt8 out[8];
+                memset(out, 0xEE, sizeof(out));
+                w.read(reader, asValue, position, out);
+
+                const std::string where = "width " + std::to_string(w.width) + " at " + std::to_string(position) +
+                                          (asValue ? " as a value" : "");
+                const bool inFile = position + w.width <= kSize;
+                for (size_t k = 0; k < w.width; ++k)
+                    EXPECT_EQ(inFile ? static_cast<UInt8>(source.data[position + k]) : 0, out[k]) << where << " " << k;
+                for (size_t k = w.width; k < sizeof(out); ++k)
+                    EXPECT_EQ(0xEE, out[k]) << where << ", byte " << k << " is not the value's";
+                EXPECT_EQ(!inFile, reader.HasError()) << where;
+                EXPECT_EQ(!inFile, CountCorrupted(log) > 0) << where;
+                if (inFile)
+                {
+                    EXPECT_EQ(position + w.width, reader.GetPosition()) << where;
+                    // Init and SetPosition locked blocks 0 and 1; the value
+                    // locks its first block unless it is 1, and the next one
+                    // when it runs on into it.
+                    const bool otherBlock = position / 16 != 1;
+                    const bool across = (position + w.width - 1) / 16 != position / 16;
+                    EXPECT_EQ(2 + int(otherBlock) + int(across), source.locks) << where;
+                    EXPECT_EQ(1, source.locked) << where;
+                }
+                reader.End();
+                EXPECT_EQ(0, source.locked) << where;
+            }
+        }
+    }
+}
