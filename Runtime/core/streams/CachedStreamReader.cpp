@@ -27,7 +27,15 @@ void CachedStreamReader::LockBlock(int block)
         m_HasError = true;
         m_Cursor = m_CacheStart;
         m_CacheEnd = m_CacheStart;
+        return;
     }
+    // Bytes past the range end (the next object's, in a file of many) are
+    // not served inline either: a read that reaches them takes the checked
+    // path, which reports the overrun.
+    if (m_RangeEnd <= m_BlockStart)
+        m_CacheEnd = m_CacheStart;
+    else if (m_RangeEnd - m_BlockStart < static_cast<UInt64>(m_CacheEnd - m_CacheStart))
+        m_CacheEnd = m_CacheStart + (m_RangeEnd - m_BlockStart);
 }
 
 void CachedStreamReader::Init(CacheReaderBase& cacher, UInt64 position, UInt64 size)
@@ -37,11 +45,6 @@ void CachedStreamReader::Init(CacheReaderBase& cacher, UInt64 position, UInt64 s
     m_RangeBegin = position;
     m_RangeEnd = position + size;
     LockBlock(static_cast<int>(position / m_BlockSize));
-    // Only this first block is clipped at the range end; later blocks rely on
-    // CheckBounds.
-    const UInt64 blockStart = m_BlockStart;
-    if (m_RangeEnd - blockStart < static_cast<UInt64>(m_CacheEnd - m_CacheStart))
-        m_CacheEnd = m_CacheStart + (m_RangeEnd - blockStart);
     SetPosition(position);
 }
 

@@ -177,23 +177,56 @@ TEST(CachedStreamReader, LongReadCopiesWholeBlocksDirectly)
     EXPECT_FALSE(reader.HasError());
 }
 
-TEST(CachedStreamReader, RangeEndingInsideTheFirstBlockIsEnforced)
+// A range that ends inside a block, the first or a later one: the bytes after
+// it (the next object's, in a file of many) are never read as the range's,
+// whether read at the cursor or at a position, and the first read that
+// reaches them reports once and yields zeros.
+TEST(CachedStreamReader, RangeEndingInsideAnyBlockIsEnforced)
 {
-    LogCapture log;
-    VectorSource source(Counting(64), 16);
-    CachedStreamReader reader;
-    reader.Init(source, 0, 10);
-    reader.Skip(8);
-    UInt32 value = 0xFFFFFFFF;
-    reader.ReadValue(value); // bytes 8..11; the range ends at 10
-    EXPECT_EQ(0u, value);
-    EXPECT_TRUE(reader.HasError());
-    EXPECT_EQ(1u, CountCorrupted(log));
-
-    // Later reads yield zeros without further messages.
-    reader.ReadValue(value);
-    EXPECT_EQ(0u, value);
-    EXPECT_EQ(1u, log.messages.size());
+    struct Case
+    {
+        UInt64 rangeBegin, rangeSize;
+        bool positional;
+    } cases[] = {
+        {0, 10, false}, {0, 10, true}, {0, 40, false}, {0, 40, true}, {20, 40, false}, {20, 40, true}, {4, 58, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "range " << c.rangeBegin << "+" << c.rangeSize
+                                        << (c.positional ? " positional" : " at the cursor"));
+        LogCapture log;
+        const std::vector<char> bytes = Counting(64);
+        VectorSource source(bytes, 16);
+        CachedStreamReader reader;
+        reader.Init(source, c.rangeBegin, c.rangeSize);
+        const UInt64 end = c.rangeBegin + c.rangeSize;
+        // Every whole value inside the range reads as stored.
+        UInt64 at = c.rangeBegin;
+        for (; at + 4 <= end; at += 4)
+        {
+            UInt32 value = 0;
+            if (c.positional)
+                reader.ReadInt32At(&value, at);
+            else
+                reader.ReadValue(value);
+            EXPECT_EQ(LittleEndianAt(bytes, at), value) << at;
+        }
+        EXPECT_FALSE(reader.HasError());
+        // The value that runs past the end yields zeros, once reported.
+        UInt32 value = 0xFFFFFFFF;
+        if (c.positional)
+            reader.ReadInt32At(&value, at);
+        else
+            reader.ReadValue(value);
+        EXPECT_EQ(0u, value);
+        EXPECT_TRUE(reader.HasError());
+        EXPECT_EQ(1u, CountCorrupted(log));
+        // Later reads yield zeros without further messages.
+        value = 0xFFFFFFFF;
+        reader.ReadValue(value);
+        EXPECT_EQ(0u, value);
+        EXPECT_EQ(1u, log.messages.size());
+    }
 }
 
 TEST(CachedStreamReader, ReadingPastTheFileEndReportsOnceAndYieldsZeros)
