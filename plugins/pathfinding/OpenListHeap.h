@@ -8,8 +8,10 @@
 
 namespace Pathfinding
 {
-// The open list of a search: a 4-ary min-heap of records by F, scores cached
-// in the entries so that comparisons read G only on ties.
+// The open list of a search: a 4-ary min-heap of records by F, ties decided
+// by the record's G. Entries cache the score and the G; the record's own G
+// is what decides (a record improved in place keeps its older entries), the
+// cached one only lets a pop find its way before the records have loaded.
 struct OpenListHeap : System::Object
 {
     // Beyond this many entries the heap refuses to grow: the search that
@@ -19,6 +21,8 @@ struct OpenListHeap : System::Object
     struct Tuple
     {
         uint32_t score = 0;
+        // The record's G when the entry was written or last compared live.
+        uint32_t g = 0;
         PathNode* node = nullptr;
 
         static void DefineClass(ro2ded::ClassBuilder<Tuple>& c);
@@ -59,5 +63,10 @@ struct OpenListHeap : System::Object
     Tuple* Entries() const { return entries->Data() + root; }
 
     static void DefineClass(ro2ded::ClassBuilder<OpenListHeap>& c);
+
+private:
+    // The sift of PopMin on every record's live G, refreshing the cached G
+    // of each entry it compares.
+    void SiftDownLive(Tuple mover);
 };
 } // namespace Pathfinding

@@ -639,4 +639,137 @@ TEST_F(GridGraphTest, RepeatedBlockedGridSearchesInOneFixtureKeepTheirCounts)
         ExpectBlockedGridRuns(setup.taggedCells ? tagged : plain, SearchBlockedGrid(astar, grid, setup, 5));
     }
 }
+
+// Searches over grids of several shapes, densities, neighbour modes and
+// heuristics (the inadmissible ones re-parent nodes that wait in the open
+// list, the flat one ties nearly every score), each folded into one hash:
+// every search's expanded count, outcome and route cell by cell, and the
+// G and parent of every record it left. The open list's order and the
+// neighbour walk decide all of it, so a faster pop or expansion that
+// changed the order in which nodes are expanded shows here. The hashes
+// were taken from the open list that compared each entry's live G.
+struct GridSearchCase
+{
+    const char* name;
+    int32_t width, depth;
+    uint32_t blockedPercent;
+    int32_t neighbours;
+    bool cutCorners;
+    int32_t heuristic;
+    float heuristicScale;
+    bool tagged;
+    int64_t expanded;
+    uint64_t hash;
+};
+
+struct GridSearchFold
+{
+    int64_t expanded = 0;
+    uint64_t hash = 1469598103934665603ull;
+    void Add(int64_t value) { hash = (hash ^ static_cast<uint64_t>(value)) * 1099511628211ull; }
+};
+
+GridSearchFold FoldGridSearches(AstarPath* astar, GridGraph* grid, const GridSearchCase& c)
+{
+    auto* context = ro2ded::New<SearchContext>(0, 1);
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+    AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
+    if (grid->nodes != nullptr)
+        for (int32_t i = 0; i < grid->nodes->get_Length(); ++i)
+            grid->nodes->At(i)->Dispose();
+    grid->collision->heightEnabled = false;
+    grid->collision->collisionEnabled = false;
+    grid->unclampedSize = {static_cast<float>(c.width), static_cast<float>(c.depth)};
+    grid->nodeSize = 1.0f;
+    grid->neighbours = c.neighbours;
+    grid->cutCorners = c.cutCorners;
+    grid->ScanInternal(nullptr);
+    const int32_t cells = c.width * c.depth;
+    EXPECT_EQ(cells, grid->nodes->get_Length());
+    std::mt19937 random(20240611u + c.blockedPercent);
+    for (int32_t i = 0; i < cells; ++i)
+        if (random() % 100 < c.blockedPercent)
+            grid->nodes->At(i)->SetWalkable(false);
+    auto* penalties = System::ArrayOf<int32_t>::New(32);
+    if (c.tagged)
+    {
+        for (int32_t i = 0; i < cells; ++i)
+            if (random() % 100 < 25)
+                grid->nodes->At(i)->SetTag(1 + random() % 4);
+        penalties->Data()[1] = 700;
+        penalties->Data()[3] = 1000000;
+    }
+    for (int32_t z = 0; z < c.depth; ++z)
+        for (int32_t x = 0; x < c.width; ++x)
+            grid->CalculateConnections(x, z, grid->nodes->At(z * c.width + x));
+    astar->FloodFill();
+
+    GridSearchFold fold;
+    for (int32_t found = 0; found < 8;)
+    {
+        GridNode* a = grid->nodes->At(static_cast<int32_t>(random() % cells));
+        GridNode* b = grid->nodes->At(static_cast<int32_t>(random() % cells));
+        if (!a->IsWalkable() || !b->IsWalkable() || a == b || a->GetArea() != b->GetArea())
+            continue;
+        ++found;
+        auto* path =
+            PointToPointPath::Construct(Int3::ToVector3(a->position), Int3::ToVector3(b->position), nullptr, nullptr);
+        path->heuristic = c.heuristic;
+        path->heuristicScale = c.heuristicScale;
+        if (c.tagged)
+        {
+            path->SetTagPenalties(penalties);
+            path->enabledTags = ~(1 << 4);
+        }
+        grid_test_world::SearchToEnd(path, context);
+        fold.expanded += path->searchedNodes;
+        fold.Add(path->searchedNodes);
+        fold.Add(path->GetCompletion());
+        fold.Add(path->nodePath->get_Count());
+        for (int32_t i = 0; i < path->nodePath->get_Count(); ++i)
+            fold.Add(static_cast<GridNode*>(path->nodePath->At(i))->nodeInGridIndex);
+        for (int32_t i = 0; i < cells; ++i)
+        {
+            const PathNode& record = context->GetPathNode(grid->nodes->At(i));
+            if (record.pathId != context->GetPathId())
+                continue;
+            fold.Add(i);
+            fold.Add(record.G);
+            fold.Add(record.parent != nullptr ? static_cast<GridNode*>(record.parent->node)->nodeInGridIndex : -1);
+        }
+        path->AddClaim(astar);
+        path->Release(astar, false);
+    }
+    return fold;
+}
+
+TEST_F(GridGraphTest, GridSearchesKeepTheirRoutesExpansionsAndTrees)
+{
+    const GridSearchCase cases[] = {
+        {"square, a third blocked, octile", 64, 64, 30, GridGraph::Eight, false, Octile, 1.0f, false, 4078,
+         15658442615044916875ull},
+        {"wide, corners cut, octile", 72, 40, 30, GridGraph::Eight, true, Octile, 1.0f, false, 1763,
+         11308145960972116069ull},
+        {"deep, sparse, manhattan over diagonals", 36, 80, 15, GridGraph::Eight, false, Manhattan, 1.0f, false, 710,
+         16858636465875210269ull},
+        {"dense, euclidean", 64, 64, 40, GridGraph::Eight, false, Euclidean, 1.0f, false, 2822,
+         10987252975675344216ull},
+        {"no estimate, every score tied", 48, 48, 20, GridGraph::Eight, false, NoHeuristic, 1.0f, false, 9108,
+         5862686288968942934ull},
+        {"octile scaled past the costs", 64, 48, 30, GridGraph::Eight, true, Octile, 2.5f, false, 364,
+         18341167101673714788ull},
+        {"four neighbours, manhattan", 60, 60, 25, GridGraph::Four, false, Manhattan, 1.0f, false, 1559,
+         15818290130951245327ull},
+        {"tagged cells with penalties", 64, 64, 25, GridGraph::Eight, false, Octile, 1.0f, true, 5762,
+         8442642115275216066ull},
+    };
+    astar->defaultHeuristic = Octile;
+    for (const GridSearchCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const GridSearchFold fold = FoldGridSearches(astar, grid, c);
+        EXPECT_EQ(c.expanded, fold.expanded);
+        EXPECT_EQ(c.hash, fold.hash);
+    }
+}
 } // namespace grid_graph_tests
