@@ -37,6 +37,7 @@ struct Frame
 };
 
 constexpr size_t kPooledValues = 16;
+constexpr size_t kShortValues = 4;
 // Far more arguments than any call passes; an index past it is a script's
 // mistake, not a reason to allocate gigabytes.
 constexpr int32_t kMaxArgIds = 4096;
@@ -1332,7 +1333,7 @@ extern "C"
         JS::RootedValue rval(cx);
         if (!CallPushed(thisId, functionId, argc, &rval))
             return 0;
-        t.lastResultId = jsb::AddValue(rval);
+        t.lastResultId = jsb::AddResultValue(rval);
         return t.lastResultId;
     }
 
@@ -1372,19 +1373,31 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHan
         LogMessage("A script call was asked for more arguments than were pushed.", 0, "", 0, kLogModeError, 0);
         return false;
     }
-    JS::RootedValue entry(cx);
-    bool viaEntry = t.entryFunctionId > 0 && jsb::GetValue(t.entryFunctionId, &entry);
+    mozilla::Maybe<JS::RootedValue> entry;
+    bool viaEntry = false;
+    if (t.entryFunctionId > 0)
+    {
+        entry.emplace(cx);
+        viaEntry = jsb::GetValue(t.entryFunctionId, &entry.ref());
+    }
     size_t n = static_cast<size_t>(argc) + (viaEntry ? 2 : 0);
-    // Short argument lists live on the stack, rooted as the call's own; longer
-    // ones in a traced buffer.
+    // Short argument lists live on the stack, rooted as the call's own (the
+    // shortest, the common case, in an array of their size, as each slot is
+    // cleared when rooted); longer ones in a traced buffer.
+    mozilla::Maybe<JS::RootedValueArray<kShortValues>> shortLocal;
     mozilla::Maybe<JS::RootedValueArray<kPooledValues>> local;
     JS::Value* values = nullptr;
     if (n > kPooledValues)
         values = TakeBuffer(n);
-    else if (n > 0)
+    else if (n > kShortValues)
     {
         local.emplace(cx);
         values = local->get().elements;
+    }
+    else if (n > 0)
+    {
+        shortLocal.emplace(cx);
+        values = shortLocal->get().elements;
     }
     size_t first = viaEntry ? 2 : 0;
     if (viaEntry)
@@ -1392,18 +1405,16 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHan
         values[0].setObject(*self);
         values[1] = f;
     }
-    JS::RootedValue arg(cx);
+    // The values are rooted where they are: read straight into them.
     for (int32_t i = 0; i < argc; ++i)
-    {
-        ArgValue(i, &arg);
-        values[first + i] = arg;
-    }
-    ReleaseArgIds();
+        ArgValue(i, JS::MutableHandleValue::fromMarkedLocation(&values[first + i]));
+    if (t.lastIndex >= 0)
+        ReleaseArgIds();
     bool ok;
     if (viaEntry)
     {
         JS::RootedObject cs(cx, jsb::CsObject());
-        ok = JS_CallFunctionValue(cx, cs, entry, JS::HandleValueArray::fromMarkedLocation(n, values), rval);
+        ok = JS_CallFunctionValue(cx, cs, *entry, JS::HandleValueArray::fromMarkedLocation(n, values), rval);
     }
     else if (n == 0)
         ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::empty(), rval);
@@ -1416,7 +1427,8 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHan
     }
     if (n > kPooledValues)
         ReturnBuffer(values, n);
-    ReleaseArgIds();
+    if (t.lastIndex >= 0)
+        ReleaseArgIds();
     if (t.lastResultId > 0)
         jsb::RemoveValue(t.lastResultId, false);
     t.lastResultId = 0;

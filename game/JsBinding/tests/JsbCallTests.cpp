@@ -533,4 +533,174 @@ TEST_F(JsbSession, StagedArgumentsAndSlotResultsSurviveNurseryCollectionsWhateve
     EXPECT_STREQ("made3", jsb_GetString(3));
 }
 
+// A call result's id is released by the next call, and until then it is an
+// entry like any other: whatever is done with the id (a count, a flag, a
+// finalizer, the same value entered again, a release) and whichever
+// collection moves or frees its value in between, it reads, is found and is
+// kept or let go as an entry made by AddValue would be.
+TEST_F(JsbSession, ACallResultIdIsAnEntryLikeAnyOtherUntilTheNextCall)
+{
+    JSContext* cx = jsb::Context();
+    ASSERT_EQ(1, Eval("var made = 0; function make() { return { k: ++made }; }"
+                      "function number() { return 2.5; } function other() { return -7; } function nothing() {}"
+                      "var keep = null; function makeKept() { keep = make(); return keep; }"
+                      "function churn() { var a = []; for (var i = 0; i < 1000000; ++i) { a.push({ i: i }); if "
+                      "(a.length > 1000) a = []; } }"));
+    const int32_t make = jsb_GetFunctionProperty(0, "make"), number = jsb_GetFunctionProperty(0, "number"),
+                  other = jsb_GetFunctionProperty(0, "other"), nothing = jsb_GetFunctionProperty(0, "nothing"),
+                  makeKept = jsb_GetFunctionProperty(0, "makeKept");
+    for (int32_t f : {make, number, other, nothing, makeKept})
+        ASSERT_EQ(1, jsb_AddRef(f));
+
+    enum class Action
+    {
+        None,
+        AddRef,
+        KeepAlive,
+        Finalizer,
+        Pending,
+        RemoveRef,
+        SameValueAgain,
+    };
+    enum class Collect
+    {
+        None,
+        MinorBeforeAction,
+        MinorAfterAction,
+        FullAfterAction,
+    };
+    struct Case
+    {
+        const char* name;
+        int32_t function;
+        Action action;
+        Collect collect;
+        bool heldBeforeNextCall;
+        bool heldAfterNextCall; // the next call released it without force
+    };
+    const Case cases[] = {
+        {"nothing done", make, Action::None, Collect::None, true, false},
+        {"counted", make, Action::AddRef, Collect::None, true, true},
+        {"kept alive", number, Action::KeepAlive, Collect::None, true, true},
+        {"finalizer attached", make, Action::Finalizer, Collect::None, true, true},
+        {"pending", make, Action::Pending, Collect::None, true, false},
+        {"released at once", number, Action::RemoveRef, Collect::None, false, false},
+        {"entered again", makeKept, Action::SameValueAgain, Collect::None, true, false},
+        {"moved by the nursery, then nothing", make, Action::None, Collect::MinorBeforeAction, true, false},
+        {"moved by the nursery, then counted", make, Action::AddRef, Collect::MinorBeforeAction, true, true},
+        {"counted, then moved by the nursery", make, Action::AddRef, Collect::MinorAfterAction, true, true},
+        {"kept alive, then moved by the nursery", make, Action::KeepAlive, Collect::MinorAfterAction, true, true},
+        {"entered again, then moved by the nursery", makeKept, Action::SameValueAgain, Collect::MinorAfterAction,
+         true, false},
+        {"an object nothing holds, collected", make, Action::None, Collect::FullAfterAction, false, false},
+        {"a number nothing holds, collected", number, Action::None, Collect::FullAfterAction, false, false},
+        {"a script's object, collected", makeKept, Action::None, Collect::FullAfterAction, true, false},
+        {"counted, collected", make, Action::AddRef, Collect::FullAfterAction, true, true},
+        {"finalizer attached, collected", make, Action::Finalizer, Collect::FullAfterAction, false, false},
+    };
+    // What an id reads as: the object's k, the number, or none.
+    auto read = [&](int32_t id) -> std::string
+    {
+        JS::RootedValue v(cx);
+        if (!jsb::GetValue(id, &v))
+            return "<none>";
+        if (!v.isObject())
+            return std::to_string(v.toNumber());
+        JS::RootedObject obj(cx, &v.toObject());
+        JS::RootedValue k(cx);
+        EXPECT_TRUE(JS_GetProperty(cx, obj, "k", &k));
+        return "k" + std::to_string(k.toNumber());
+    };
+    auto churn = [&]()
+    {
+        const uint32_t minor = JS_GetGCParameter(cx, JSGC_MINOR_GC_NUMBER);
+        ASSERT_EQ(1, Eval("churn();"));
+        ASSERT_NE(minor, JS_GetGCParameter(cx, JSGC_MINOR_GC_NUMBER));
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        jsb_CallFunction(0, nothing, 0);
+        const int32_t count = jsb_GetValueCount();
+        const int32_t result = jsb_CallFunction(0, c.function, 0);
+        ASSERT_GT(result, 0);
+        // The call released the last result and entered its own.
+        EXPECT_EQ(count, jsb_GetValueCount());
+        const std::string expected = read(result);
+        ASSERT_NE("<none>", expected);
+        if (c.collect == Collect::MinorBeforeAction)
+            churn();
+        switch (c.action)
+        {
+        case Action::None:
+            break;
+        case Action::AddRef:
+            EXPECT_EQ(1, jsb_AddRef(result));
+            break;
+        case Action::KeepAlive:
+            EXPECT_EQ(1, jsb_SetKeepAlive(result, 1));
+            EXPECT_EQ(1, jsb_IsKeptAlive(result));
+            break;
+        case Action::Finalizer:
+            EXPECT_EQ(1, jsb_AttachFinalizer(result));
+            break;
+        case Action::Pending:
+            EXPECT_EQ(1, jsb::ValueSetPending(result));
+            break;
+        case Action::RemoveRef:
+            EXPECT_EQ(-1, jsb_RemoveRef(result));
+            break;
+        case Action::SameValueAgain:
+        {
+            // A property read saves it (AddValue) under the same id.
+            jsb_GetProperty(0, "keep");
+            JS::RootedObject global(cx, jsb::GlobalObject());
+            JS::RootedValue kept(cx);
+            ASSERT_TRUE(JS_GetProperty(cx, global, "keep", &kept));
+            EXPECT_EQ(result, jsb::GetOrAddValueId(kept, true));
+            break;
+        }
+        }
+        if (c.collect == Collect::MinorAfterAction)
+            churn();
+        Calls().finalized.clear();
+        if (c.collect == Collect::FullAfterAction)
+            jsb_CollectGarbage();
+        EXPECT_EQ(c.action == Action::Finalizer && c.collect == Collect::FullAfterAction
+                      ? std::vector<int32_t>{result}
+                      : std::vector<int32_t>{},
+                  Calls().finalized);
+        // The value, moved or not, and its id found from it.
+        auto expectEntry = [&](bool held)
+        {
+            if (!held)
+            {
+                EXPECT_EQ("<none>", read(result));
+                EXPECT_EQ(-1, jsb_AddRef(result));
+                return;
+            }
+            EXPECT_EQ(expected, read(result));
+            JS::RootedValue now(cx);
+            ASSERT_TRUE(jsb::GetValue(result, &now));
+            EXPECT_EQ(result, jsb::FindValueId(now));
+            EXPECT_EQ(result, jsb::GetOrAddValueId(now, true));
+        };
+        expectEntry(c.heldBeforeNextCall);
+        const int32_t beforeNext = jsb_GetValueCount();
+        const int32_t next = jsb_CallFunction(0, other, 0);
+        EXPECT_GT(next, result);
+        expectEntry(c.heldAfterNextCall);
+        EXPECT_EQ(beforeNext + (c.heldBeforeNextCall && !c.heldAfterNextCall ? 0 : 1), jsb_GetValueCount());
+        // Let go of what the case holds, and of what it made.
+        jsb_SetKeepAlive(result, 0);
+        while (jsb_RemoveRef(result) > 0)
+        {
+        }
+        jsb::RemoveValue(result, true);
+        EXPECT_EQ(-1, jsb_AddRef(result));
+        ASSERT_EQ(1, Eval("keep = null;"));
+        jsb_CollectGarbage();
+    }
+}
+
 } // namespace JsbTests
