@@ -623,7 +623,9 @@ int32_t AddResultValue(const JS::Value& value)
     auto back = s.reverse.find(bits);
     if (back != s.reverse.end())
         return back->second;
-    jsb_engine_detail::Settle(s);
+    // (The next call releases the result before it enters its own.)
+    if (s.resultId != 0)
+        jsb_engine_detail::Settle(s);
     s.resultId = s.nextId++;
     jsb::WriteHeld(s.resultValue, value);
     return s.resultId;
