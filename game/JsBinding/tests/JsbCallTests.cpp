@@ -590,8 +590,8 @@ TEST_F(JsbSession, ACallResultIdIsAnEntryLikeAnyOtherUntilTheNextCall)
         {"moved by the nursery, then counted", make, Action::AddRef, Collect::MinorBeforeAction, true, true},
         {"counted, then moved by the nursery", make, Action::AddRef, Collect::MinorAfterAction, true, true},
         {"kept alive, then moved by the nursery", make, Action::KeepAlive, Collect::MinorAfterAction, true, true},
-        {"entered again, then moved by the nursery", makeKept, Action::SameValueAgain, Collect::MinorAfterAction,
-         true, false},
+        {"entered again, then moved by the nursery", makeKept, Action::SameValueAgain, Collect::MinorAfterAction, true,
+         false},
         {"an object nothing holds, collected", make, Action::None, Collect::FullAfterAction, false, false},
         {"a number nothing holds, collected", number, Action::None, Collect::FullAfterAction, false, false},
         {"a script's object, collected", makeKept, Action::None, Collect::FullAfterAction, true, false},
@@ -666,9 +666,8 @@ TEST_F(JsbSession, ACallResultIdIsAnEntryLikeAnyOtherUntilTheNextCall)
         Calls().finalized.clear();
         if (c.collect == Collect::FullAfterAction)
             jsb_CollectGarbage();
-        EXPECT_EQ(c.action == Action::Finalizer && c.collect == Collect::FullAfterAction
-                      ? std::vector<int32_t>{result}
-                      : std::vector<int32_t>{},
+        EXPECT_EQ(c.action == Action::Finalizer && c.collect == Collect::FullAfterAction ? std::vector<int32_t>{result}
+                                                                                         : std::vector<int32_t>{},
                   Calls().finalized);
         // The value, moved or not, and its id found from it.
         auto expectEntry = [&](bool held)
