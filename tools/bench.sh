@@ -208,7 +208,9 @@ print(" ".join(out + [load]))
 
 # Runs the named benchmarks of one executable in one process (so a ratio's two
 # sides share the process and its files) and prints, per name, "median_ns cv",
-# then the higher of the load averages read before and after.
+# then the higher of the load averages read before and after. The repetitions
+# of the sides run in random order among each other: a stretch in which the
+# whole machine runs slower then falls on both sides alike, not on one.
 measure() {
     local exe=$1 before after json pattern="" name
     shift
@@ -221,7 +223,8 @@ measure() {
     before=$(load1)
     local status=0
     taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="^($pattern)\$" \
-        --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
+        --benchmark_repetitions="$REPS" --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true \
         --benchmark_min_time="$MIN_TIME" --benchmark_out_format=json \
         --benchmark_out="$json" >/dev/null 2>&1 || status=$?
     after=$(load1)
