@@ -355,8 +355,16 @@ TEST_F(TransformCallTest, TakingTheChangedFlagAnswersItAndClearsIt)
         {"set by the script", [&] { managed->set_hasChanged(true); }, true},
         {"already taken", [] {}, false},
         {"cleared by the script", [&] { managed->set_hasChanged(false); }, false},
-        {"moved", [&] { managed->TransformSetLocalPosition(Vector3{0.0f, 4.0f, 0.0f}); }, true},
-        {"parent moved", [&] { Managed(root)->TransformSetLocalPosition(Vector3{1.0f, 0.0f, 0.0f}); }, true},
+        {"moved",
+         [&] {
+             managed->TransformSetLocalPosition(Vector3{0.0f, 4.0f, 0.0f});
+         },
+         true},
+        {"parent moved",
+         [&] {
+             Managed(root)->TransformSetLocalPosition(Vector3{1.0f, 0.0f, 0.0f});
+         },
+         true},
     };
     for (const Step& step : steps)
     {
