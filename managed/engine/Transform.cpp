@@ -54,6 +54,9 @@ TRANSFORM_CONVERSION(inverseTransformVector, "InverseTransformVector")
 TRANSFORM_CONVERSION(transformPoint, "TransformPoint")
 TRANSFORM_CONVERSION(inverseTransformPoint, "InverseTransformPoint")
 #undef TRANSFORM_CONVERSION
+Call<void(Transform*, Vector3*, Vector3*, Vector3*, Vector3*)> transformTwoPoints(TRANSFORM_CALL(
+    "INTERNAL_CALL_TransformTwoPoints(DazazEngine.Transform,DazazEngine.Vector3&,DazazEngine.Vector3&,DazazEngine."
+    "Vector3&,DazazEngine.Vector3&)"));
 Call<Transform*(Transform*)> getParentInternal(TRANSFORM_CALL("get_parentInternal()"));
 Call<void(Transform*, Transform*)> setParentInternal(TRANSFORM_CALL("set_parentInternal(DazazEngine.Transform)"));
 Call<void(Transform*, Transform*, bool)> setParent(TRANSFORM_CALL("SetParent(DazazEngine.Transform,System.Boolean)"));
@@ -69,6 +72,7 @@ Call<Transform*(Transform*, System::String*)> find(TRANSFORM_CALL("Find(System.S
 Call<bool(Transform*, Transform*)> isChildOf(TRANSFORM_CALL("IsChildOf(DazazEngine.Transform)"));
 Call<bool(Transform*)> getHasChanged(TRANSFORM_CALL("get_hasChanged()"));
 Call<void(Transform*, bool)> setHasChanged(TRANSFORM_CALL("set_hasChanged(System.Boolean)"));
+Call<bool(Transform*)> takeHasChanged(TRANSFORM_CALL("TakeHasChanged()"));
 Call<int32_t(Transform*)> getHierarchyCapacity(TRANSFORM_CALL("get_hierarchyCapacity()"));
 Call<void(Transform*, int32_t)> setHierarchyCapacity(TRANSFORM_CALL("set_hierarchyCapacity(System.Int32)"));
 Call<int32_t(Transform*)> getHierarchyCount(TRANSFORM_CALL("get_hierarchyCount()"));
@@ -268,6 +272,14 @@ Vector3 Transform::TransformTransformPoint(Vector3 position)
 {
     return TransformCalls::Convert(TransformCalls::transformPoint, this, position);
 }
+void Transform::TransformTransformTwoPoints(Vector3 a, Vector3 b, Vector3& outA, Vector3& outB)
+{
+    Vector3 resultA{};
+    Vector3 resultB{};
+    TransformCalls::transformTwoPoints(this, &a, &b, &resultA, &resultB);
+    outA = resultA;
+    outB = resultB;
+}
 Vector3 Transform::TransformInverseTransformPoint(Vector3 position)
 {
     return TransformCalls::Convert(TransformCalls::inverseTransformPoint, this, position);
@@ -347,6 +359,10 @@ bool Transform::get_hasChanged()
 void Transform::set_hasChanged(bool value)
 {
     TransformCalls::setHasChanged(this, value);
+}
+bool Transform::TransformTakeHasChanged()
+{
+    return TransformCalls::takeHasChanged(this);
 }
 int32_t Transform::get_hierarchyCapacity()
 {

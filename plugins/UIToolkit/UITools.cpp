@@ -86,8 +86,7 @@ bool UITools::GetActive(GameObject* go)
 
 bool UITools::GetActiveBehaviour(DazazEngine::Behaviour* behaviour)
 {
-    return DazazEngine::Object::ObjectToBool(behaviour) && behaviour->get_enabled() &&
-           behaviour->get_gameObject()->get_activeInHierarchy();
+    return DazazEngine::Object::ObjectToBool(behaviour) && behaviour->BehaviourGetEnabledAndActiveInHierarchy();
 }
 
 void UITools::SetActiveCompatible(GameObject* go, bool state, bool compatibility)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingLookup.h"
@@ -67,6 +68,42 @@ TEST_F(ManagedBehaviourTest, EnabledFollowsTheRegistrationAtOnceAndTheSameValueL
     EXPECT_TRUE(waiting->get_enabled());
     EXPECT_FALSE(waiting->get_isActiveAndEnabled());
     EXPECT_FALSE(Native(waiting).IsAddedToManager());
+}
+
+// The one-call question the toolkit asks of every widget each frame answers
+// what get_enabled and then gameObject.activeInHierarchy answer, inactive
+// parents included.
+TEST_F(ManagedBehaviourTest, EnabledAndActiveInHierarchyAnswersAsTheTwoPropertiesDo)
+{
+    struct Case
+    {
+        const char* name;
+        bool enabled;
+        bool selfActive;
+        bool parentActive;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"enabled on an active object", true, true, true, true},
+        {"disabled on an active object", false, true, true, false},
+        {"enabled on an inactive object", true, false, true, false},
+        {"enabled below an inactive parent", true, true, false, false},
+        {"disabled below an inactive parent", false, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = MakeObject("Parent");
+        GameObject* go = MakeObject("Child");
+        go->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>(), true);
+        Behaviour* behaviour = AddLifeCycle(go);
+        ASSERT_NE(nullptr, behaviour);
+        behaviour->set_enabled(c.enabled);
+        go->SetActive(c.selfActive);
+        parent->SetActive(c.parentActive);
+        EXPECT_EQ(c.expected, behaviour->get_enabled() && behaviour->get_gameObject()->get_activeInHierarchy());
+        EXPECT_EQ(c.expected, behaviour->BehaviourGetEnabledAndActiveInHierarchy());
+    }
 }
 
 namespace Rendering = DazazEngine::Experimental::Rendering;
