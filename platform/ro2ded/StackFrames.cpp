@@ -128,11 +128,7 @@ struct ObjectSymbols
     // Eight bytes, as the program alone has tens of thousands: values are
     // offsets in the object, which spans less than 4 GiB (an object that
     // does not is left to dladdr).
-    struct Entry
-    {
-        Elf32_Word value;
-        Elf32_Word index;
-    };
+    using Entry = SymbolEntry;
 
     ElfW(Xword) SizeOf(const Entry& entry) const { return symbols[entry.index].st_size; }
 
@@ -162,25 +158,43 @@ template <typename T> const T* DynamicPointer(ElfW(Addr) value, ElfW(Addr) base)
     return reinterpret_cast<const T*>(value < base ? value + base : value);
 }
 
-// Sorts entries made in symbol index order by value, keeping that order on
-// a tie: a stable radix sort a byte at a time, over as many low bytes as the
-// highest value uses (tens of thousands of entries sort in a few passes).
-void SortByValue(std::vector<ObjectSymbols::Entry>& entries)
+// A stable sort of each run by the low 16 bits of the value: two radix
+// passes a byte at a time through a scratch as large as the largest run
+// (a few thousand entries in the program's index), or an insertion sort
+// for a short run.
+void SortRunsByLowHalf(std::vector<SymbolEntry>& entries, const std::vector<std::uint32_t>& runs)
 {
-    Elf32_Word highest = 0;
-    for (const ObjectSymbols::Entry& entry : entries)
-        highest = entry.value > highest ? entry.value : highest;
-    std::vector<ObjectSymbols::Entry> sorted(entries.size());
-    for (unsigned shift = 0; shift < 32 && (highest >> shift) != 0; shift += 8)
+    constexpr size_t kInsertionRun = 24;
+    std::vector<SymbolEntry> scratch;
+    for (size_t run = 0; run + 1 < runs.size(); ++run)
     {
-        size_t starts[257] = {};
-        for (const ObjectSymbols::Entry& entry : entries)
-            ++starts[((entry.value >> shift) & 0xFF) + 1];
-        for (int digit = 0; digit < 256; ++digit)
-            starts[digit + 1] += starts[digit];
-        for (const ObjectSymbols::Entry& entry : entries)
-            sorted[starts[(entry.value >> shift) & 0xFF]++] = entry;
-        entries.swap(sorted);
+        SymbolEntry* first = entries.data() + runs[run];
+        const size_t count = runs[run + 1] - runs[run];
+        if (count <= kInsertionRun)
+        {
+            for (size_t i = 1; i < count; ++i)
+            {
+                const SymbolEntry entry = first[i];
+                size_t j = i;
+                for (; j > 0 && first[j - 1].value > entry.value; --j)
+                    first[j] = first[j - 1];
+                first[j] = entry;
+            }
+            continue;
+        }
+        if (scratch.size() < count)
+            scratch.resize(count);
+        for (unsigned shift = 0; shift < 16; shift += 8)
+        {
+            size_t starts[257] = {};
+            for (size_t i = 0; i < count; ++i)
+                ++starts[((first[i].value >> shift) & 0xFF) + 1];
+            for (int digit = 0; digit < 256; ++digit)
+                starts[digit + 1] += starts[digit];
+            for (size_t i = 0; i < count; ++i)
+                scratch[starts[(first[i].value >> shift) & 0xFF]++] = first[i];
+            std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(count), first);
+        }
     }
 }
 
@@ -210,40 +224,38 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
     const Elf32_Word* buckets =
         reinterpret_cast<const Elf32_Word*>(reinterpret_cast<const ElfW(Addr)*>(gnuHash + 4) + bloomWords);
     const Elf32_Word* chains = buckets + bucketCount - firstHashed;
-    // The hashed symbols end with the last chain: sized exactly, as the
-    // program's index alone holds tens of thousands of entries.
-    Elf32_Word hashedEnd = 0;
-    for (Elf32_Word bucket = 0; bucket < bucketCount; ++bucket)
-        hashedEnd = buckets[bucket] > hashedEnd ? buckets[bucket] : hashedEnd;
-    if (hashedEnd != 0)
-        while ((chains[hashedEnd++] & 1u) == 0)
-        {
-        }
-    object.entries.reserve(hashedEnd > firstHashed ? hashedEnd - firstHashed : 0);
-    // The symbols dladdr considers, visited in its order.
-    for (Elf32_Word bucket = 0; bucket < bucketCount; ++bucket)
+    // The symbols dladdr considers, visited in its order; false when one
+    // lies beyond the 32-bit offsets the entries hold.
+    auto forEachConsidered = [&](auto&& visit)
     {
-        Elf32_Word index = buckets[bucket];
-        if (index == 0)
-            continue;
-        const Elf32_Word* chain = &chains[index];
-        do
+        for (Elf32_Word bucket = 0; bucket < bucketCount; ++bucket)
         {
-            const ElfW(Sym)& symbol = object.symbols[index];
-            if ((symbol.st_shndx != SHN_UNDEF || symbol.st_value != 0) && symbol.st_shndx != SHN_ABS &&
-                ELF64_ST_TYPE(symbol.st_info) != STT_TLS && symbol.st_name < stringBytes)
+            Elf32_Word index = buckets[bucket];
+            if (index == 0)
+                continue;
+            const Elf32_Word* chain = &chains[index];
+            do
             {
-                if (symbol.st_value > 0xFFFFFFFFu)
+                const ElfW(Sym)& symbol = object.symbols[index];
+                if ((symbol.st_shndx != SHN_UNDEF || symbol.st_value != 0) && symbol.st_shndx != SHN_ABS &&
+                    ELF64_ST_TYPE(symbol.st_info) != STT_TLS && symbol.st_name < stringBytes)
                 {
-                    std::vector<ObjectSymbols::Entry>().swap(object.entries);
-                    return;
+                    if (symbol.st_value > 0xFFFFFFFFu)
+                        return false;
+                    visit(static_cast<Elf32_Word>(symbol.st_value), index);
                 }
-                object.entries.push_back(ObjectSymbols::Entry{static_cast<Elf32_Word>(symbol.st_value), index});
-            }
-            ++index;
-        } while ((*chain++ & 1u) == 0);
+                ++index;
+            } while ((*chain++ & 1u) == 0);
+        }
+        return true;
+    };
+    bool fits = true;
+    object.entries = SortedByValue([&](auto&& visit) { fits = fits && forEachConsidered(visit); });
+    if (!fits)
+    {
+        std::vector<ObjectSymbols::Entry>().swap(object.entries);
+        return;
     }
-    SortByValue(object.entries);
     object.reach.resize((object.entries.size() + ObjectSymbols::kReachRun - 1) / ObjectSymbols::kReachRun);
     ElfW(Addr) reach = 0;
     for (size_t i = 0; i < object.entries.size(); ++i)

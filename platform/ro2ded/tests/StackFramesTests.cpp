@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -202,5 +203,51 @@ TEST(StackFrames, AddressesAreNamedExactlyAsTheLoaderNamesThem)
     }
     // Most of the sampled code lies inside exported functions.
     EXPECT_GT(named, static_cast<int>(addresses.size() / 4));
+}
+
+// The index is sorted by value with the entries of one value in the order
+// they were yielded (dladdr's order, which decides between aliases), as a
+// stable sort leaves them, whether a value's run of the same high half is
+// short, long or spread over several runs.
+TEST(StackFrames, SymbolEntriesSortByValueKeepingTheOrderOfTies)
+{
+    using ro2ded::StackFramesDetail::SymbolEntry;
+    std::vector<SymbolEntry> longRun;
+    // Longer than a short run: both low bytes vary, and ties come in a
+    // descending index order that an unstable sort would not keep.
+    for (std::uint32_t i = 0; i < 300; ++i)
+        longRun.push_back(SymbolEntry{0x30000u + (i * 0x9E37u) % 0x2000u, 1000u - i});
+    for (std::uint32_t i = 0; i < 40; ++i)
+        longRun.push_back(SymbolEntry{0x30000u + (i * 0x9E37u) % 0x2000u, 2000u - i});
+    const std::vector<std::vector<SymbolEntry>> cases = {
+        {},
+        {{7, 1}},
+        {{5, 3}, {5, 1}, {5, 2}},
+        {{0x10002, 1}, {0x10001, 2}, {0x10002, 0}, {0x10001, 5}},
+        {{0xFFFFFFFFu, 1}, {0, 2}, {0x2E00010u, 3}, {0xFFFFFFFFu, 0}, {0x1FFFF, 4}, {0x20000, 5}, {0, 6}},
+        longRun,
+    };
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        const std::vector<SymbolEntry>& yielded = cases[c];
+        int walks = 0;
+        const std::vector<SymbolEntry> sorted = ro2ded::StackFramesDetail::SortedByValue(
+            [&](auto&& visit)
+            {
+                ++walks;
+                for (const SymbolEntry& entry : yielded)
+                    visit(entry.value, entry.index);
+            });
+        std::vector<SymbolEntry> expected = yielded;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const SymbolEntry& a, const SymbolEntry& b) { return a.value < b.value; });
+        EXPECT_EQ(2, walks) << c;
+        ASSERT_EQ(expected.size(), sorted.size()) << c;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(expected[i].value, sorted[i].value) << c << " at " << i;
+            EXPECT_EQ(expected[i].index, sorted[i].index) << c << " at " << i;
+        }
+    }
 }
 } // namespace stack_frames_tests
