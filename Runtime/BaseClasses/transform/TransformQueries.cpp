@@ -230,9 +230,21 @@ Vector3f GetWorldScaleLossy(TransformAccess access)
 {
     // Only the diagonal of GetWorldScaleMatrix, each entry summed in the same
     // order: row i of the transposed rotation is its column i.
-    const Matrix3x3f m = WorldRotationTimesScale(access);
+    const TransformHierarchy& h = *access.hierarchy;
+    Matrix3x3f m;
     Matrix3x3f rotation;
-    QuaternionToMatrix(GetWorldRotation(access), rotation);
+    if (h.parentIndices[access.index] < 0)
+    {
+        // A root's world rotation is its own: one matrix serves both.
+        QuaternionToMatrix(h.localTransforms[access.index].q, rotation);
+        m = rotation;
+        m.Scale(h.localTransforms[access.index].s);
+    }
+    else
+    {
+        m = WorldRotationTimesScale(access);
+        QuaternionToMatrix(GetWorldRotation(access), rotation);
+    }
     float d[3];
     for (int i = 0; i < 3; ++i)
         d[i] = rotation.Get(0, i) * m.Get(0, i) + rotation.Get(1, i) * m.Get(1, i) + rotation.Get(2, i) * m.Get(2, i);
