@@ -121,13 +121,6 @@ ScriptingStringPtr GetScriptingArrayStringElement(ScriptingArrayPtr array, int32
     return static_cast<ScriptingStringPtr>(static_cast<Ro2DedObject*>(GetScriptingArrayObjectElement(array, index)));
 }
 
-Object* GetCachedNativePtr(ScriptingObjectPtr managed)
-{
-    if (managed == nullptr)
-        return nullptr;
-    return *reinterpret_cast<Object**>(static_cast<char*>(managed) + ro2ded::kCachedPtrOffset);
-}
-
 void SetCachedNativePtr(ScriptingObjectPtr managed, Object* native)
 {
     if (managed != nullptr)

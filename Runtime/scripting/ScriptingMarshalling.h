@@ -5,6 +5,7 @@
 
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/scripting/ScriptingTypes.h"
+#include "platform/ro2ded/Ro2DedObject.h"
 
 class Object;
 
@@ -47,6 +48,12 @@ ScriptingObjectPtr GetScriptingArrayObjectElement(ScriptingArrayPtr array, int32
 ScriptingStringPtr GetScriptingArrayStringElement(ScriptingArrayPtr array, int32_t index);
 
 // The native Object* that a managed engine object keeps right after its
-// header; null for a null reference or a destroyed object.
-Object* GetCachedNativePtr(ScriptingObjectPtr managed);
+// header; null for a null reference or a destroyed object. Inline: every
+// internal call on an engine object starts with it.
+inline Object* GetCachedNativePtr(ScriptingObjectPtr managed)
+{
+    if (managed == nullptr)
+        return nullptr;
+    return *reinterpret_cast<Object**>(static_cast<char*>(managed) + ro2ded::kCachedPtrOffset);
+}
 void SetCachedNativePtr(ScriptingObjectPtr managed, Object* native);
