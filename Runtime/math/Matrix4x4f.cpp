@@ -96,12 +96,12 @@ Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& position, const Quaternionf& rota
 {
     // QuaternionToMatrix's terms, each column times its scale, stored once:
     // scaling the stored rotation in place reads back what was just written.
-    // Each column is stored whole: the matrix products that read it next load
-    // columns, and a column load over four single-float stores waits for
-    // them to reach the cache.
+    // A column is stored whole: a product that reads the matrix a column at
+    // a time gets it straight from the stores, which it would otherwise wait
+    // out element by element.
+    typedef float Column __attribute__((vector_size(16)));
     const float x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
     const float sx = scale.x, sy = scale.y, sz = scale.z;
-    typedef float Column __attribute__((vector_size(16)));
     const Column c0 = {(1.0f - 2.0f * y * y - 2.0f * z * z) * sx, (2.0f * x * y + 2.0f * w * z) * sx,
                        (2.0f * x * z - 2.0f * w * y) * sx, 0.0f};
     const Column c1 = {(2.0f * x * y - 2.0f * w * z) * sy, (1.0f - 2.0f * x * x - 2.0f * z * z) * sy,
@@ -109,10 +109,10 @@ Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& position, const Quaternionf& rota
     const Column c2 = {(2.0f * x * z + 2.0f * w * y) * sz, (2.0f * y * z - 2.0f * w * x) * sz,
                        (1.0f - 2.0f * x * x - 2.0f * y * y) * sz, 0.0f};
     const Column c3 = {position.x, position.y, position.z, 1.0f};
-    memcpy(m_Data, &c0, 16);
-    memcpy(m_Data + 4, &c1, 16);
-    memcpy(m_Data + 8, &c2, 16);
-    memcpy(m_Data + 12, &c3, 16);
+    std::memcpy(m_Data, &c0, 16);
+    std::memcpy(m_Data + 4, &c1, 16);
+    std::memcpy(m_Data + 8, &c2, 16);
+    std::memcpy(m_Data + 12, &c3, 16);
     return *this;
 }
 

@@ -49,7 +49,7 @@ ScriptingStringPtr GetScriptingArrayStringElement(ScriptingArrayPtr array, int32
 
 // The native Object* that a managed engine object keeps right after its
 // header; null for a null reference or a destroyed object. Inline: every
-// internal call on an engine object starts here.
+// internal call on an engine object starts with it.
 inline Object* GetCachedNativePtr(ScriptingObjectPtr managed)
 {
     if (managed == nullptr)

@@ -151,6 +151,17 @@ Vector3f PlainInverseTransformPoint(const Matrix4x4f& m, const Vector3f& p)
     return Vector3f(Dot(bc, d), Dot(ca, d), Dot(ab, d)) / det;
 }
 
+// The from-to rotation as the engine's call works it out: both directions
+// made unit first (a shorter one than 1e-5 gives no turn), then turned.
+Quaternionf PlainFromToRotation(const Vector3f& from, const Vector3f& to)
+{
+    const float fromLength = Magnitude(from);
+    const float toLength = Magnitude(to);
+    if (fromLength < 0.00001f || toLength < 0.00001f)
+        return Quaternionf::identity;
+    return FromToQuaternion(from / fromLength, to / toLength);
+}
+
 void PlainChildMatrix(const PlainParticle& parent, const PlainBone& bone, PlainParticle& p)
 {
     Matrix4x4f local;
@@ -270,7 +281,7 @@ void PlainFrame(PlainChain& chain, const std::vector<PlainCollider>& colliders, 
         if (b0.children <= 1)
         {
             const Quaternionf r =
-                FromToQuaternion(RotateVectorByQuat(p0.worldRotation, p.local), p.position - p0.position);
+                PlainFromToRotation(RotateVectorByQuat(p0.worldRotation, p.local), p.position - p0.position);
             p0.worldRotation = r * p0.worldRotation;
             if (b0.parent < 0)
             {

@@ -347,8 +347,8 @@ void Transform::CleanupClass()
 }
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode), m_Hierarchy(nullptr), m_NodeIndex(-1), m_LocalRotation(Quaternionf::identity),
-      m_LocalPosition(0.0f, 0.0f, 0.0f), m_LocalScale(1.0f, 1.0f, 1.0f), m_Children(label), m_Father(nullptr),
+    : Component(label, mode), m_Hierarchy(nullptr), m_NodeIndex(-1), m_Children(label), m_Father(nullptr),
+      m_LocalRotation(Quaternionf::identity), m_LocalPosition(0.0f, 0.0f, 0.0f), m_LocalScale(1.0f, 1.0f, 1.0f),
       m_Scene(nullptr)
 {
     m_SceneRootNode.owner = this;

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/transform/TransformAccess.h"
+#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/math/Matrix3x3f.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
-#include "Runtime/BaseClasses/transform/TransformAccess.h"
-#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 
 class MessageIdentifier;
 class Transform;
@@ -206,13 +206,15 @@ public:
     }
 
 protected:
+    // What the setters, queries and child walks read first lies together;
+    // the serialized values, used on load and save, come after.
     TransformHierarchy* m_Hierarchy;
     SInt32 m_NodeIndex;
+    TransformComList m_Children;
+    Transform* m_Father;
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
-    TransformComList m_Children;
-    Transform* m_Father;
     SceneRootNode m_SceneRootNode;
     Scene* m_Scene;
 

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 
+#include <cstring>
+
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/core/jobs/JobRanges.h"
 #include "Runtime/core/jobs/JobSystem.h"
@@ -260,6 +262,34 @@ namespace
 // kept clear) only sends the check the long way.
 constexpr UInt32 kWholeBlockSlots = 64;
 
+// Whether any of the first count bytes is set, eight at a time; the last
+// eight overlap the ones before when count is not a multiple of eight.
+bool AnyByteSet(const UInt8* bytes, UInt32 count)
+{
+    if (count < 8)
+    {
+        UInt8 any = 0;
+        for (UInt32 i = 0; i < count; ++i)
+            any |= bytes[i];
+        return any != 0;
+    }
+    UInt64 any = 0;
+    UInt32 i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        UInt64 word;
+        memcpy(&word, bytes + i, 8);
+        any |= word;
+    }
+    if (i < count)
+    {
+        UInt64 word;
+        memcpy(&word, bytes + count - 8, 8);
+        any |= word;
+    }
+    return any != 0;
+}
+
 void ClearSubtreePending(TransformHierarchy& hierarchy, SInt32 index)
 {
     const UInt32 count = hierarchy.deepChildCount[index];
@@ -279,10 +309,7 @@ bool ClearTransformChangedWithoutListeners(TransformHierarchy& hierarchy, SInt32
             listeners |= hierarchy.messageListeners[w];
         if (listeners == 0)
         {
-            UInt8 anyPending = 0;
-            for (UInt32 i = 0; i < hierarchy.capacity; ++i)
-                anyPending |= pending[i];
-            if (anyPending != 0)
+            if (AnyByteSet(pending, hierarchy.capacity))
                 ClearSubtreePending(hierarchy, index);
             return true;
         }

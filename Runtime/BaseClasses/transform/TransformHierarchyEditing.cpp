@@ -4,11 +4,40 @@
 
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
 
+namespace
+{
+// True when the subtree of index holds the slots index .. index + count - 1
+// in chain order, as a hierarchy built or compacted depth-first does: then
+// the slots are visited as an array, without each step of the walk waiting
+// on the load of the next link.
+bool IsSubtreeInSlotOrder(const TransformHierarchy& h, SInt32 index, UInt32 count)
+{
+    if (index < 0 || UInt32(index) >= h.capacity || count > h.capacity - UInt32(index))
+        return false;
+    bool inOrder = true;
+    for (UInt32 i = 1; i < count; ++i)
+        inOrder &= h.nextIndices[UInt32(index) + i - 1] == SInt32(UInt32(index) + i);
+    return inOrder;
+}
+} // namespace
+
 void MarkSubtreeChanged(TransformHierarchy& h, SInt32 index, UInt32 mask)
 {
     UInt32 combined = 0;
+    const UInt32 count = h.deepChildCount[index];
+    if (IsSubtreeInSlotOrder(h, index, count))
+    {
+        for (UInt32 k = UInt32(index); k < UInt32(index) + count; ++k)
+        {
+            const UInt32 bits = mask & h.systemInterested[k];
+            h.systemChanged[k] |= bits;
+            combined |= bits;
+        }
+        h.combinedSystemChanged |= combined;
+        return;
+    }
     SInt32 k = index;
-    for (UInt32 n = h.deepChildCount[index]; n != 0 && k != -1; --n, k = h.nextIndices[k])
+    for (UInt32 n = count; n != 0 && k != -1; --n, k = h.nextIndices[k])
     {
         const UInt32 bits = mask & h.systemInterested[k];
         h.systemChanged[k] |= bits;
@@ -124,19 +153,6 @@ TransformHierarchy* DetachSubtreeToNewHierarchy(TransformHierarchy& source, SInt
     }
     RemoveSubtreeRun(source, index, sourceLast);
     return h;
-}
-
-Quaternionf NormalizeRotationForStorage(const Quaternionf& q)
-{
-    const float sqrLength = SqrMagnitude(q);
-    // A squared length of exactly 1 divides by exactly 1: most rotations
-    // stored again (a pose put back, a rotation read and set) skip the root
-    // and the divisions.
-    if (sqrLength == 1.0f)
-        return q;
-    if (sqrLength > 1e-30f)
-        return q / std::sqrt(sqrLength);
-    return Quaternionf::identity;
 }
 
 Vector3f WorldToLocalPosition(TransformAccess parent, const Vector3f& worldPosition)

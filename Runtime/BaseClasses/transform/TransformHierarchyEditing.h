@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cmath>
+
+#include "Runtime/BaseClasses/transform/TransformAccess.h"
+#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/math/Matrix3x3f.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
-#include "Runtime/BaseClasses/transform/TransformAccess.h"
-#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 
 // Structural edits and conversions on a TransformHierarchy that the setters
 // and the reparenting code share. They touch node storage only: owners
@@ -64,8 +66,20 @@ SInt32 MoveSubtreeToHierarchy(TransformHierarchy& source, SInt32 index, Transfor
 TransformHierarchy* DetachSubtreeToNewHierarchy(TransformHierarchy& source, SInt32 index);
 
 // Stores a rotation the way every setter does: divided by its length when the
-// squared length is above 1e-30, otherwise the identity.
-Quaternionf NormalizeRotationForStorage(const Quaternionf& q);
+// squared length is above 1e-30, otherwise the identity. Inline: every
+// rotation setter runs it.
+inline Quaternionf NormalizeRotationForStorage(const Quaternionf& q)
+{
+    const float sqrLength = SqrMagnitude(q);
+    // A squared length of exactly 1 divides by exactly 1: most rotations
+    // stored again (a pose put back, a rotation read and set) skip the root
+    // and the divisions.
+    if (sqrLength == 1.0f)
+        return q;
+    if (sqrLength > 1e-30f)
+        return q / std::sqrt(sqrLength);
+    return Quaternionf::identity;
+}
 
 // World to local conversions through the parent node: the position as the
 // parent's InverseTransformPoint, the rotation level by level from the root

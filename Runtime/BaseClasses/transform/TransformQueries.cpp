@@ -245,10 +245,24 @@ Vector3f GetWorldScaleLossy(TransformAccess access)
 {
     // Only the diagonal of GetWorldScaleMatrix, each entry summed in the same
     // order: row i of the transposed rotation is its column i.
-    const Matrix3x3f m = WorldRotationTimesScale(access);
+    const TransformHierarchy& h = *access.hierarchy;
     Matrix3x3f rotation;
-    QuaternionToMatrix(GetWorldRotation(access), rotation);
     float d[3];
+    if (h.parentIndices[access.index] < 0)
+    {
+        // A root's world rotation is its own: one matrix serves both, column
+        // i of rotation times scale being column i of it times s[i].
+        const NodeTRS& node = h.localTransforms[access.index];
+        QuaternionToMatrix(node.q, rotation);
+        for (int i = 0; i < 3; ++i)
+        {
+            const float r0 = rotation.Get(0, i), r1 = rotation.Get(1, i), r2 = rotation.Get(2, i);
+            d[i] = r0 * (r0 * node.s[i]) + r1 * (r1 * node.s[i]) + r2 * (r2 * node.s[i]);
+        }
+        return Vector3f(d[0], d[1], d[2]);
+    }
+    const Matrix3x3f m = WorldRotationTimesScale(access);
+    QuaternionToMatrix(GetWorldRotation(access), rotation);
     for (int i = 0; i < 3; ++i)
         d[i] = rotation.Get(0, i) * m.Get(0, i) + rotation.Get(1, i) * m.Get(1, i) + rotation.Get(2, i) * m.Get(2, i);
     return Vector3f(d[0], d[1], d[2]);

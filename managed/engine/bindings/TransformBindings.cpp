@@ -39,10 +39,13 @@ ScriptingObjectPtr Wrap(Transform* transform)
 bool IsFiniteValue(Transform& transform, const char* property, const float* components, int count)
 {
     // The warning is formatted only for a refused value, out of line: this
-    // runs on every position and rotation a script sets.
+    // runs on every position and rotation a script sets. One branch for all
+    // the components.
+    bool finite = true;
     for (int i = 0; i < count; ++i)
-        if (!std::isfinite(components[i])) [[unlikely]]
-            return RefuseNonFiniteValue(transform, property, components, count);
+        finite &= std::isfinite(components[i]);
+    if (!finite) [[unlikely]]
+        return RefuseNonFiniteValue(transform, property, components, count);
     return true;
 }
 inline bool IsFiniteValue(Transform& transform, const char* property, const Vector3f& value)

@@ -377,6 +377,39 @@ TEST(TransformChangedMessages, DescendantsWithoutOwnChangesGetPositionAndThrough
     FreeTransformHierarchy(h);
 }
 
+// Without listeners a send only clears the subtree's pending flags: a flag
+// anywhere in a small block, its last slot included, must be seen, and one
+// outside the subtree kept.
+TEST(TransformChangedMessages, SendWithoutListenersClearsPendingFlagsOfTheSubtreeOnly)
+{
+    struct Case
+    {
+        UInt32 nodes, extraSlots;
+        SInt32 sent;    // the subtree root
+        SInt32 pending; // the node holding a flag
+        bool cleared;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, true},   {5, 0, 4, 4, true},    {8, 0, 7, 7, true},    {13, 0, 12, 12, true},
+        {13, 0, 1, 12, true}, {13, 0, 5, 12, false}, {22, 0, 21, 21, true}, {22, 0, 0, 9, true},
+        {22, 0, 9, 8, false}, {9, 7, 8, 8, true},    {64, 0, 63, 63, true}, {64, 0, 62, 63, false},
+    };
+    for (const Case& c : cases)
+    {
+        // A chain root -> 1 -> 2 ... but for the last node, a second child
+        // of the root's first child; subtrees are runs of the slots.
+        std::vector<TestNode> nodes;
+        for (UInt32 k = 0; k < c.nodes; ++k)
+            nodes.push_back({k == 0 ? -1 : (k + 1 == c.nodes && k > 1 ? 1 : SInt32(k) - 1), kZero, kIdentity, kOne});
+        TransformHierarchy* h = BuildTestHierarchy(nodes, c.extraSlots);
+        h->pendingChangeFlags[c.pending] = kRotationChanged;
+        EXPECT_TRUE(ClearTransformChangedWithoutListeners(*h, c.sent));
+        EXPECT_EQ(h->pendingChangeFlags[c.pending], c.cleared ? 0 : kRotationChanged)
+            << c.nodes << " nodes, sent from " << c.sent << ", flag on " << c.pending;
+        FreeTransformHierarchy(h);
+    }
+}
+
 TEST(TransformChangedMessages, HighFlagsTravelOnlyWithTheSend)
 {
     TransformHierarchy* h = MakeSmallTree();

@@ -222,38 +222,42 @@ TEST(TransformQueriesTest, WorldRotationAndLossyScaleRebuildTheWorldMatrix)
     for (const std::vector<TestNode>& nodes : chains)
     {
         TransformHierarchy* h = BuildTestHierarchy(nodes);
-        const SInt32 leaf = SInt32(nodes.size()) - 1;
-        const TransformAccess a{h, leaf};
-        const Affine world = WorldMatrix(nodes, leaf);
-        const Quaternionf q = GetWorldRotation(a);
-        const Vector3f lossy = GetWorldScaleLossy(a);
-        const Affine rq = Rotation(q);
-        const double l[3] = {lossy.x, lossy.y, lossy.z};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                EXPECT_NEAR(rq.m[i][j] * l[j], world.m[i][j], 1e-4) << i << " " << j;
-        // No skew: the off-diagonal of the world scale matrix vanishes.
-        const Matrix3x3f sm = GetWorldScaleMatrix(a);
-        // The lossy scale is worked out on its own: bit for bit the diagonal.
-        EXPECT_EQ(lossy.x, sm.Get(0, 0));
-        EXPECT_EQ(lossy.y, sm.Get(1, 1));
-        EXPECT_EQ(lossy.z, sm.Get(2, 2));
-        for (int i = 0; i < 3; ++i)
+        // Every level: a root (its world rotation is its own) as well as
+        // the nodes below it.
+        for (SInt32 node = 0; node < SInt32(nodes.size()); ++node)
         {
-            for (int j = 0; j < 3; ++j)
+            const TransformAccess a{h, node};
+            const Affine world = WorldMatrix(nodes, node);
+            const Quaternionf q = GetWorldRotation(a);
+            const Vector3f lossy = GetWorldScaleLossy(a);
+            const Affine rq = Rotation(q);
+            const double l[3] = {lossy.x, lossy.y, lossy.z};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_NEAR(rq.m[i][j] * l[j], world.m[i][j], 1e-4) << i << " " << j;
+            // No skew: the off-diagonal of the world scale matrix vanishes.
+            const Matrix3x3f sm = GetWorldScaleMatrix(a);
+            // The lossy scale is worked out on its own: bit for bit the diagonal.
+            EXPECT_EQ(lossy.x, sm.Get(0, 0));
+            EXPECT_EQ(lossy.y, sm.Get(1, 1));
+            EXPECT_EQ(lossy.z, sm.Get(2, 2));
+            for (int i = 0; i < 3; ++i)
             {
-                if (i != j)
+                for (int j = 0; j < 3; ++j)
                 {
-                    EXPECT_NEAR(sm.Get(i, j), 0.0f, 1e-5f);
+                    if (i != j)
+                    {
+                        EXPECT_NEAR(sm.Get(i, j), 0.0f, 1e-5f);
+                    }
                 }
             }
-        }
 
-        Vector3f position;
-        Quaternionf rotation;
-        GetWorldPositionAndRotation(a, position, rotation);
-        ExpectQuatEq(rotation, q.x, q.y, q.z, q.w);
-        ExpectVectorNear(position, world.m[0][3], world.m[1][3], world.m[2][3], 1e-4, "position");
+            Vector3f position;
+            Quaternionf rotation;
+            GetWorldPositionAndRotation(a, position, rotation);
+            ExpectQuatEq(rotation, q.x, q.y, q.z, q.w);
+            ExpectVectorNear(position, world.m[0][3], world.m[1][3], world.m[2][3], 1e-4, "position");
+        }
         FreeTransformHierarchy(h);
     }
 }

@@ -160,6 +160,64 @@ TEST(TransformSettersConversionTest, MarkingTouchesOnlyInterestedNodesOfTheSubtr
     FreeTransformHierarchy(h);
 }
 
+// The tree root -> (b -> c), d laid out in slots in several orders: a
+// subtree is what its chain run holds, never the slots that merely follow
+// its first one.
+TEST(TransformSettersConversionTest, MarkingFollowsTheChainWhateverTheSlotOrder)
+{
+    struct Case
+    {
+        const char* name;
+        UInt32 capacity;
+        SInt32 slots[4]; // of root, b, c, d
+        int marked;      // the node whose subtree is marked (index into slots)
+        std::vector<SInt32> expected;
+    };
+    const Case cases[] = {
+        {"in slot order, inner subtree", 4, {0, 1, 2, 3}, 1, {1, 2}},
+        {"in slot order, whole tree", 4, {0, 1, 2, 3}, 0, {0, 1, 2, 3}},
+        {"in slot order, last slot", 4, {0, 1, 2, 3}, 3, {3}},
+        {"subtree wraps back to lower slots", 4, {0, 3, 1, 2}, 1, {3, 1}},
+        {"next slot belongs to a sibling", 4, {0, 1, 3, 2}, 1, {1, 3}},
+        {"free slots around the tree", 7, {2, 5, 4, 0}, 1, {5, 4}},
+        {"whole tree out of order", 7, {2, 5, 4, 0}, 0, {2, 5, 4, 0}},
+    };
+    const int parents[4] = {-1, 0, 1, 0};
+    const UInt32 subtreeSizes[4] = {4, 2, 1, 1};
+    const UInt32 mask = 0x30F;
+    for (const Case& c : cases)
+    {
+        TransformHierarchy* h = CreateTransformHierarchy(c.capacity);
+        ASSERT_NE(h, nullptr);
+        for (UInt32 k = 0; k < c.capacity; ++k)
+        {
+            h->nextIndices[k] = -1;
+            h->prevIndices[k] = -1;
+            // Each slot wants a bit of its own and a shared one.
+            h->systemInterested[k] = (1u << k) | 0x100u;
+        }
+        for (int n = 0; n < 4; ++n)
+        {
+            const SInt32 slot = c.slots[n];
+            h->parentIndices[slot] = parents[n] < 0 ? -1 : c.slots[parents[n]];
+            h->deepChildCount[slot] = subtreeSizes[n];
+            h->nextIndices[slot] = n + 1 < 4 ? c.slots[n + 1] : -1;
+            h->prevIndices[slot] = n > 0 ? c.slots[n - 1] : -1;
+        }
+        MarkSubtreeChanged(*h, c.slots[c.marked], mask);
+        UInt32 combined = 0;
+        for (UInt32 k = 0; k < c.capacity; ++k)
+        {
+            const bool inSubtree = std::find(c.expected.begin(), c.expected.end(), SInt32(k)) != c.expected.end();
+            const UInt32 want = inSubtree ? mask & h->systemInterested[k] : 0u;
+            EXPECT_EQ(h->systemChanged[k], want) << c.name << ", slot " << k;
+            combined |= want;
+        }
+        EXPECT_EQ(h->combinedSystemChanged, combined) << c.name;
+        FreeTransformHierarchy(h);
+    }
+}
+
 // ---- Setters on transforms of game objects ----
 
 class TransformSettersTest : public SettersWorldTest
