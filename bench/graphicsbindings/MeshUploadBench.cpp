@@ -71,6 +71,9 @@ BENCHMARK(ManagedMeshSetAndUpload);
 
 void MemcpyMeshBytes(benchmark::State& state)
 {
+    // Its arrays are managed ones too: the runtime is up whichever of the
+    // two runs first.
+    MaterialSetFloatBenchDetail::GetWorld();
     auto* positions = MakePositions();
     auto* indices = MakeTriangles();
     std::vector<unsigned char> vertexCopy(size_t(kVertexCount) * sizeof(DazazEngine::Vector3));
