@@ -52,6 +52,20 @@ void ExpectNear(const Vector3f& expected, const Vector3& actual)
     ExpectNear(expected, Vector3f(actual.x, actual.y, actual.z));
 }
 
+// The call on a destroyed transform's wrapper raises NullReferenceException.
+void ExpectNullReference(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+        FAIL() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::NullReferenceException>()));
+    }
+}
+
 TEST_F(TransformCallTest, PositionSetThroughWrapperReadsBack)
 {
     MakeFamily();
@@ -267,15 +281,7 @@ TEST_F(TransformCallTest, HasChangedFlagAndDestroyedReceiver)
     managed->TransformSetLocalPosition(Vector3{0.0f, 0.0f, 9.0f});
     EXPECT_TRUE(managed->get_hasChanged());
     Destroy(a);
-    try
-    {
-        managed->TransformGetPosition();
-        FAIL() << "no exception";
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::NullReferenceException>()));
-    }
+    ExpectNullReference([&] { managed->TransformGetPosition(); });
 }
 
 bool SameBits(const Vector3& a, const Vector3& b)
@@ -374,15 +380,7 @@ TEST_F(TransformCallTest, TakingTheChangedFlagAnswersItAndClearsIt)
         EXPECT_FALSE(managed->get_hasChanged());
     }
     Destroy(a);
-    try
-    {
-        managed->TransformTakeHasChanged();
-        FAIL() << "no exception";
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::NullReferenceException>()));
-    }
+    ExpectNullReference([&] { managed->TransformTakeHasChanged(); });
 }
 
 void ExpectSameRotation(DazazEngine::Quaternion expected, DazazEngine::Quaternion actual)
