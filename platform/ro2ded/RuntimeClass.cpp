@@ -1,11 +1,12 @@
 #include "platform/ro2ded/RuntimeClass.h"
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/RuntimeInternal.h"
@@ -34,33 +35,65 @@ FieldInfo* NewFieldRecord()
 
 namespace
 {
-// Looks a name up without making a string of it first: class records intern
-// tens of thousands of names at start-up, most of them already known.
-struct NameHash
-{
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-
 // Interned names live for the whole run: their characters are packed into
-// blocks that are never freed, and the set keeps views of them, so that each
-// of the tens of thousands of names costs its characters and one set node
-// instead of a string object and, for most, a heap block of its own.
+// blocks that are never freed, and an open-addressing table keeps a pointer
+// and the full hash of each. Class records intern tens of thousands of names
+// at start-up, most of them already known, so a lookup is one hash and, on
+// a hit, one comparison, with no node to allocate or chase.
 class NamePool
 {
 public:
     const char* Intern(std::string_view name)
     {
-        auto found = m_Names.find(name);
-        if (found != m_Names.end())
-            return found->data();
+        const uint64_t hash = std::hash<std::string_view>()(name);
+        size_t at = size_t(hash) & m_Mask;
+        for (;; at = (at + 1) & m_Mask)
+        {
+            const Slot& slot = m_Slots[at];
+            if (slot.text == nullptr)
+                break;
+            // The stored text ends at its terminator and the name has no
+            // terminator inside it, so a bounded compare plus the terminator
+            // test is an exact match.
+            if (slot.hash == hash && strncmp(slot.text, name.data(), name.size()) == 0 &&
+                slot.text[name.size()] == '\0')
+                return slot.text;
+        }
         const char* copy = Store(name);
-        m_Names.emplace(copy, name.size());
+        m_Slots[at] = Slot{copy, hash};
+        if (++m_Count * 10 > (m_Mask + 1) * 7)
+            Grow();
         return copy;
     }
 
 private:
     static constexpr size_t kBlockBytes = 64u << 10;
+    static constexpr size_t kFirstSlots = 1u << 12;
+
+    struct Slot
+    {
+        const char* text;
+        uint64_t hash;
+    };
+
+    void Grow()
+    {
+        const size_t capacity = (m_Mask + 1) * 2;
+        std::unique_ptr<Slot[]> slots(new Slot[capacity]());
+        const size_t mask = capacity - 1;
+        for (size_t i = 0; i <= m_Mask; ++i)
+        {
+            const Slot& slot = m_Slots[i];
+            if (slot.text == nullptr)
+                continue;
+            size_t at = size_t(slot.hash) & mask;
+            while (slots[at].text != nullptr)
+                at = (at + 1) & mask;
+            slots[at] = slot;
+        }
+        m_Slots = std::move(slots);
+        m_Mask = mask;
+    }
 
     const char* Store(std::string_view name)
     {
@@ -84,7 +117,9 @@ private:
         return at;
     }
 
-    std::unordered_set<std::string_view, NameHash, std::equal_to<>> m_Names;
+    std::unique_ptr<Slot[]> m_Slots{new Slot[kFirstSlots]()};
+    size_t m_Mask = kFirstSlots - 1;
+    size_t m_Count = 0;
     char* m_Next = nullptr;
     size_t m_Left = 0;
 };

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
@@ -56,6 +57,25 @@ TEST(InternedNames, EqualTextsShareOneCopy)
         EXPECT_EQ(other, ro2ded::InternName(std::string(c.text).c_str())) << c.text;
     }
     EXPECT_STREQ("", ro2ded::InternName(nullptr));
+}
+
+// The table grows several times over tens of thousands of names: every name
+// interned before a growth keeps its copy, and names whose hashes collide
+// in the table still find their own.
+TEST(InternedNames, NamesKeepTheirCopyAcrossGrowth)
+{
+    std::vector<std::string> texts;
+    std::vector<const char*> copies;
+    for (int i = 0; i < 40000; ++i)
+    {
+        texts.push_back("growthName_" + std::to_string(i * 7919));
+        copies.push_back(ro2ded::InternName(texts.back().c_str()));
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        ASSERT_EQ(copies[i], ro2ded::InternName(texts[i].c_str())) << texts[i];
+        ASSERT_STREQ(texts[i].c_str(), copies[i]);
+    }
 }
 
 TEST_F(ClassRecords, NamesFlagsAndParentsFollowTheBuilder)
