@@ -1357,11 +1357,20 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
         // Two attempts of at most 30 s each, and a few frames more. A
         // trickle's frames are long enough in real time for a few of its
         // pieces to arrive in each, however loaded the machine: it is to be
-        // judged slow, not silent.
+        // judged slow, not silent. The watch's clock stands still until the
+        // server has the request of the attempt under way: in real time an
+        // attempt's request can take longer to arrive than the frames of its
+        // time-out take to run.
         const bool trickles = std::strcmp(c.path, "/trickle") == 0;
-        for (int frame = 0; frame < 100 && Events().empty(); ++frame)
+        const int attempts = c.single ? 1 : 2;
+        for (int frame = 0, ticks = 0; frame < 5000 && ticks < 100 && Events().empty(); ++frame)
         {
-            gWatchClock += 1.0;
+            const int underWay = std::min(attempts, 1 + log.CountMessages("retrying", kLogTypeLog));
+            if (m_Server.RequestCount() - before >= underWay)
+            {
+                gWatchClock += 1.0;
+                ++ticks;
+            }
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(trickles ? 20 : 1));
         }
