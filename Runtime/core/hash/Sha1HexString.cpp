@@ -1,18 +1,18 @@
 #include "Runtime/core/hash/Sha1HexString.h"
 
-#include <openssl/sha.h>
+#include "Runtime/core/hash/CryptoDigests.h"
 
 core::string Sha1HexString(const void* data, size_t size)
 {
-    unsigned char digest[SHA_DIGEST_LENGTH];
-    SHA1(static_cast<const unsigned char*>(data), size, digest);
+    uint8_t digest[crypto::kSha1Bytes];
+    crypto::Sha1(data, size, digest);
     static const char kDigits[] = "0123456789abcdef";
     core::string text(kMemString);
-    text.resize(2 * SHA_DIGEST_LENGTH);
-    for (int i = 0; i < SHA_DIGEST_LENGTH; ++i)
+    text.resize(2 * crypto::kSha1Bytes);
+    for (size_t i = 0; i < crypto::kSha1Bytes; ++i)
     {
-        text[size_t(2 * i)] = kDigits[digest[i] >> 4];
-        text[size_t(2 * i + 1)] = kDigits[digest[i] & 15];
+        text[2 * i] = kDigits[digest[i] >> 4];
+        text[2 * i + 1] = kDigits[digest[i] & 15];
     }
     return text;
 }

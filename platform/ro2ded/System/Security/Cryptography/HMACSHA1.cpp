@@ -1,10 +1,8 @@
 #include "platform/ro2ded/System/Security/Cryptography/HMACSHA1.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <cstring>
 
+#include "Runtime/core/hash/CryptoDigests.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -29,14 +27,11 @@ ArrayOf<uint8_t>* HMACSHA1::ComputeHash(ArrayOf<uint8_t>* buffer)
 
 ArrayOf<uint8_t>* HMACSHA1::ComputeHash(const uint8_t* data, size_t count)
 {
-    static const uint8_t kNothing = 0;
-    auto* digest = ArrayOf<uint8_t>::New(20);
-    unsigned int size = 0;
-    const uint8_t* key = m_key->get_Length() > 0 ? m_key->Data() : &kNothing;
-    if (HMAC(EVP_sha1(), key, m_key->get_Length(), count > 0 ? data : &kNothing, count, digest->Data(), &size) ==
-            nullptr ||
-        size != 20)
+    uint8_t bytes[crypto::kSha1Bytes];
+    if (!crypto::HmacSha1(m_key->Data(), static_cast<size_t>(m_key->get_Length()), data, count, bytes))
         ro2ded::RaiseInvalidOperationException("HMAC-SHA1 is not available.");
+    auto* digest = ArrayOf<uint8_t>::New(int32_t(sizeof(bytes)));
+    std::memcpy(digest->Data(), bytes, sizeof(bytes));
     return digest;
 }
 

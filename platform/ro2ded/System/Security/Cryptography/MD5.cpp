@@ -1,7 +1,8 @@
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 
-#include <openssl/evp.h>
+#include <cstring>
 
+#include "Runtime/core/hash/CryptoDigests.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -18,12 +19,11 @@ ArrayOf<uint8_t>* MD5::ComputeHash(ArrayOf<uint8_t>* buffer)
 {
     if (buffer == nullptr)
         ro2ded::RaiseArgumentNullException("buffer");
-    auto* digest = ArrayOf<uint8_t>::New(16);
-    unsigned int size = 0;
-    if (EVP_Digest(buffer->Data(), static_cast<size_t>(buffer->get_Length()), digest->Data(), &size, EVP_md5(),
-                   nullptr) != 1 ||
-        size != 16)
+    uint8_t bytes[crypto::kMd5Bytes];
+    if (!crypto::Md5(buffer->Data(), static_cast<size_t>(buffer->get_Length()), bytes))
         ro2ded::RaiseInvalidOperationException("MD5 is not available.");
+    auto* digest = ArrayOf<uint8_t>::New(int32_t(sizeof(bytes)));
+    std::memcpy(digest->Data(), bytes, sizeof(bytes));
     return digest;
 }
 
