@@ -132,15 +132,20 @@ endfunction()
 # dazaz_syntax_only(): in a tree configured with -DDAZAZ_SYNTAX_ONLY=ON
 # (tools/gcc-check.sh), every target's units are compiled without generating
 # code (tools/syntax-only-compile.sh launches each compile): what the
-# compiler refuses shows, in a fraction of a build's time. The tools the
-# build runs to write sources (the script binding's generator) are built
-# whole, with what they link. Called once, after all targets are declared.
+# compiler refuses shows, in a fraction of a build's time. Built whole, with
+# what they link: the tools the build runs to write sources and data (the
+# script binding's generator, the data builder, the script precompiler) and
+# the player the README builds, so that the check links and plays it.
+# Called once, after all targets are declared.
 function(dazaz_syntax_only)
   set(_whole)
-  if(TARGET dazaz-jsbindgen)
-    dazaz_link_closure(_whole dazaz-jsbindgen)
-    list(PREPEND _whole dazaz-jsbindgen)
-  endif()
+  foreach(_tool IN ITEMS dazaz-jsbindgen dazaz-sample-data dazaz-jsprecompile dazaz-player)
+    if(TARGET ${_tool})
+      dazaz_link_closure(_closure ${_tool})
+      list(APPEND _whole ${_tool} ${_closure})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _whole)
   # With gcc the standard library's headers that most units include are
   # parsed once, into a precompiled header every checked target reuses: where
   # no code is generated, parsing them is a fifth of the check's time. (A unit

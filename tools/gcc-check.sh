@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Checks that gcc, the compiler the README builds the player with, compiles
-# every unit of the player, its tools and the benchmarks, without generating
-# their code (-DDAZAZ_SYNTAX_ONLY=ON): the errors and the front end's
-# warnings of a gcc build, in about a third of its CPU time. Only the
-# script binding's generator is built whole, since the build runs it to write
-# sources. CI builds and runs everything in the clang tree under the
+# every unit of the player, its tools and the benchmarks, and that the player
+# it builds links and plays. The units of the benchmarks and of the tools the
+# player does not need are compiled without generating code
+# (-DDAZAZ_SYNTAX_ONLY=ON): the errors and the front end's warnings of a gcc
+# build, in about a third of its CPU time. The player, with the tools that
+# write its sources and its data folder, is built whole and then plays the
+# README's run (tools/run-options.txt) to its end, keeping one frame in a
+# hundred. CI builds and runs everything else in the clang tree under the
 # sanitizers (tools/sanitize.sh); this is what only gcc can show.
 #   bash tools/gcc-check.sh          # folder: $CHECK_BUILD_DIR (build-check)
 set -euo pipefail
@@ -17,11 +20,35 @@ bash tools/install-deps.sh
 if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja -DDAZAZ_SYNTAX_ONLY=ON -DDAZAZ_BUILD_TESTS=OFF ${CMAKE_ARGS:-}
 fi
-# Each object file stands for its unit's check; nothing else is asked for, so
-# nothing but the generator links.
+# Each object file stands for its unit's check; of the executables only the
+# player, with the tools that write its sources and data, is linked.
 mapfile -t objects < <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*\.o\): .*/\1/p')
 if [ ${#objects[@]} = 0 ]; then
     echo "gcc-check: no unit found in $dir"
     exit 1
 fi
-cmake --build "$dir" -- "${objects[@]}"
+cmake --build "$dir" -- "${objects[@]}" dazaz-player
+
+# The README's run with the player gcc built: every option of
+# tools/run-options.txt, its frames kept one in a hundred.
+play="$dir/play"
+rm -rf "$play"
+mkdir -p "$play"
+options=()
+while read -r option value; do
+    case "$option" in '' | '#'*) continue ;; esac
+    [ "$option" = --png-every ] && value=100
+    options+=("$option")
+    [ -n "$value" ] && options+=("${value//@BUILD@/$play}")
+done < tools/run-options.txt
+if ! "$dir/Classes/dazaz-player" "${options[@]}" >"$play/console.txt" 2>&1; then
+    echo "gcc-check: the player failed; the end of its console ($play/console.txt):"
+    tail -n 40 "$play/console.txt"
+    exit 1
+fi
+frames=$(find "$play/frames" -name '*.png' | wc -l)
+if [ "$frames" != 3 ] || [ ! -s "$play/harbour.wav" ]; then
+    echo "gcc-check: the player's run wrote $frames of its 3 kept frames, or no sound"
+    exit 1
+fi
+echo "gcc-check: the player played its run (3 frames kept, sound written)"
