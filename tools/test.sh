@@ -5,10 +5,10 @@
 # there, the player's end-to-end runs and the tools' tests with the unit
 # tests; its objects also link the fuzz targets that run last
 # (tools/fuzz.sh). gcc, the compiler the README builds the player with,
-# compiles every unit of the player, its tools and the benchmarks without
-# generating code (tools/gcc-check.sh, build-check): a second whole build
-# would double what a run costs, for what only gcc's own errors and warnings
-# show. `bash tools/build.sh` and `ctest --test-dir build` still build and
+# builds the player and plays the README's run with it, and compiles every
+# other unit of its tools and the benchmarks without generating code
+# (tools/gcc-check.sh, build-check): a second whole build of the tests would
+# double what a run costs, for what only gcc's own errors and warnings show. `bash tools/build.sh` and `ctest --test-dir build` still build and
 # run everything with gcc by hand. Without clang the sanitizer stages are
 # skipped with a message, and a gcc tree (./build or $BUILD_DIR) then builds
 # and runs everything. At its end it prints the wall and CPU seconds of each
