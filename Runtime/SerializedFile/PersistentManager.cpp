@@ -1,11 +1,14 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/core/files/AsyncReadManager.h"
+#include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/EngineFile.h"
+#include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -98,6 +101,53 @@ SerializedFileLoadFailure FindMissingFileFailure(const core::string& path)
         return kLoadFailureUnreadable;
     probe.Close();
     return kLoadFailureNone;
+}
+
+// A ".." component, with either separator.
+bool HasParentComponent(const core::string& path)
+{
+    for (size_t start = 0; start <= path.size();)
+    {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == core::string::npos)
+            end = path.size();
+        if (end - start == 2 && path[start] == '.' && path[start + 1] == '.')
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool IsLocalAbsolutePath(const core::string& path)
+{
+    if (path.empty())
+        return false;
+    const char first = path[0];
+    const bool driveLetter =
+        ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) && path.size() > 1 && path[1] == ':';
+    return first == '/' || first == '\\' || first == '~' || driveLetter;
+}
+
+bool IsInsideFolder(const core::string& path, const core::string& folder)
+{
+    if (folder.empty())
+        return false;
+    const size_t length = folder.back() == '/' ? folder.size() - 1 : folder.size();
+    return path.size() > length + 1 && strncmp(path.c_str(), folder.c_str(), length) == 0 && path[length] == '/';
+}
+
+core::string FolderOf(const core::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == core::string::npos ? core::string() : core::string(path.c_str(), slash);
+}
+
+// Names that a handler mounted by the engine serves (asset-bundle archives,
+// memory files) belong to that handler, not to the disk.
+bool IsServedByMountedHandler(const core::string& path)
+{
+    const char* name = GetFileSystem().GetHandlerForPath(path.c_str()).GetName();
+    return std::strcmp(name, "Local") != 0 && std::strcmp(name, "Chain") != 0;
 }
 
 bool IsLive(InstanceID id)
@@ -291,8 +341,18 @@ void PathNamePersistentManager::RegisterExternals(int index)
         std::max(m_Slots[index].highestLocalIdentifier, file->GetHighestLocalIdentifier());
     const BlockArray<FileIdentifier>& externals = file->GetExternals();
     const int count = static_cast<int>(externals.size());
+    const core::string referrer = file->GetPathName();
+    int refused = 0;
+    core::string firstRefused;
     for (int n = 1; n <= count; ++n)
     {
+        if (!IsAcceptedExternal(externals[n - 1].pathName, referrer))
+        {
+            // References through it stay null.
+            if (refused++ == 0)
+                firstRefused = externals[n - 1].pathName;
+            continue;
+        }
         // Adding a slot grows the map arrays: no references across this call.
         const int global = FindOrAddStreamForFileIdentifier(externals[n - 1], true);
         if (global < 0)
@@ -302,6 +362,30 @@ void PathNamePersistentManager::RegisterExternals(int index)
     }
     m_GlobalToLocal[index][index] = 0;
     m_LocalToGlobal[index][0] = index;
+    if (refused > 0)
+        ErrorString(FormatString("The serialized file '%s' refers to %d file(s) outside the data folder, its bundle "
+                                 "and its own folder ('%s' first): those references are refused.",
+                                 referrer.c_str(), refused, firstRefused.c_str())
+                        .c_str());
+}
+
+bool PathNamePersistentManager::IsAcceptedExternal(const core::string& pathName, const core::string& referrer)
+{
+    if (pathName.empty())
+        return true;
+    if (HasParentComponent(pathName))
+        return false;
+    {
+        ScopedMutexLock lock(m_MainLock);
+        if (m_PathRemaps.find(LowerPath(pathName)) != m_PathRemaps.end())
+            return true;
+    }
+    if (IsServedByMountedHandler(pathName))
+        return true;
+    // A relative name is joined to the data folder (the current folder).
+    if (!IsLocalAbsolutePath(pathName))
+        return true;
+    return IsInsideFolder(pathName, GetDataFolder()) || IsInsideFolder(pathName, FolderOf(referrer));
 }
 
 void PathNamePersistentManager::CloseSlot(int index, bool forgetDestroyed)

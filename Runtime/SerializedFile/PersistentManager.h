@@ -262,6 +262,10 @@ private:
     // Marks the slot's load as failed for lack of memory; false.
     bool FailForLackOfMemory(int index);
     void RegisterExternals(int index);
+    // An external reference stays inside the data folder, a mounted bundle,
+    // a remapped built-in file or the referring file's own folder (a cached
+    // or downloaded file's neighbours); ".." never passes.
+    bool IsAcceptedExternal(const core::string& pathName, const core::string& referrer);
     void CloseSlot(int index, bool forgetDestroyed);
     bool IsDestroyed(const StreamSlot& slot, SInt64 localIdentifier) const;
     Object* LoadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile* file,

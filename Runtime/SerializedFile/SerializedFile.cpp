@@ -327,13 +327,20 @@ template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, con
     m_EnableTypeTree = enableTypeTree != 0;
 
     // Types. Before format 16 objects name their entry by its stored class id.
+    // The smallest stored type entry: class id, the stripped flag (16+), the
+    // script index (17+), the type hash (13+) and a tree of one node (the
+    // blob's two counts and node, or the legacy node's names and numbers).
+    const size_t minimumTree = !m_EnableTypeTree ? 0 : (v == 10 || v >= 12) ? 32 : 18;
+    const size_t minimumTypeEntry = 4 + (v >= 16 ? 1 : 0) + (v >= 17 ? 2 : 0) + (v >= 13 ? 16 : 0) + minimumTree;
     SInt32 typeCount;
-    if (!in.ReadCount(typeCount, 4))
+    if (!in.ReadCount(typeCount, minimumTypeEntry))
         return false;
-    ResizeTypeTable(m_Types, static_cast<size_t>(typeCount), SerializedTypeEntry(), true);
     std::map<SInt32, UInt32> entryOfClassID;
     for (SInt32 i = 0; i < typeCount; ++i)
     {
+        // Grown as entries are read: the table never costs more than the
+        // entries that are really there.
+        ResizeTypeTable(m_Types, static_cast<size_t>(i) + 1, SerializedTypeEntry(), false);
         SInt32 rawClassID = 0;
         const bool ok = kSwap ? SerializedTypeEntry::ReadSwapped(m_Types[i], static_cast<SInt32>(v), m_EnableTypeTree,
                                                                  in.Cursor(), in.End(), &rawClassID, &m_LackedMemory)
@@ -348,8 +355,9 @@ template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, con
         return false;
 
     // Objects.
+    // Identifier, range and type: 20 bytes at least in every version.
     SInt32 objectCount;
-    if (!in.ReadCount(objectCount, 16))
+    if (!in.ReadCount(objectCount, 20))
         return false;
     m_Objects.reserve(static_cast<size_t>(objectCount));
     dynamic_array<UInt8> typeSeen(kMemTempAlloc);
@@ -458,6 +466,12 @@ template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, con
         if (absoluteStart > 0xFFFFFFFFull || absoluteStart + byteSize > 0xFFFFFFFFull ||
             absoluteStart + byteSize > m_DataEnd)
             return false;
+        // Lookups search the table by halves: it must ascend.
+        if (!m_Objects.empty() && localIdentifier <= m_Objects.back().pathID)
+        {
+            LogError(FormatString("Invalid serialized file. File: \"%s\"", GetPathName().c_str()));
+            return false;
+        }
         AppendObjectEntry(m_Objects, localIdentifier, static_cast<UInt32>(absoluteStart), byteSize, typeIndex);
     }
 
@@ -501,8 +515,9 @@ template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, con
         }
     }
 
+    // Names, GUID and type: the smallest stored external entry.
     SInt32 externalCount;
-    if (!in.ReadCount(externalCount, 1))
+    if (!in.ReadCount(externalCount, v >= 6 ? 22 : v >= 5 ? 21 : 1))
         return false;
     for (SInt32 i = 0; i < externalCount; ++i)
     {

@@ -22,6 +22,7 @@
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/DateTime.h"
@@ -697,6 +698,7 @@ void AssetLoader::ApplyIndexDiff(BundleIndexDiff* diff, LoaderDoneCallback* call
 
 void AssetLoader::ApplyPackageFiles(PackageManifest* manifest)
 {
+    ro2ded::gc_vector<std::pair<System::String*, PackageFile*>> kept;
     for (auto pair : *ro2ded::NullCheck(manifest)->files)
     {
         System::String* name = pair.get_Key();
@@ -719,7 +721,19 @@ void AssetLoader::ApplyPackageFiles(PackageManifest* manifest)
         System::ArrayOf<uint8_t>* bytes = FileStore::ReadBytes(StagedPath(file));
         if (AppUtil::IsProtectedFile(name))
             bytes = AppUtil::UnwrapProtected(bytes);
-        bytes = FileCompression::Decompress(bytes);
+        try
+        {
+            bytes = FileCompression::Decompress(bytes);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            // The installed file and its version stay, so the next update
+            // fetches this one again.
+            GameLog::LogError(asset_loader_content::S("AssetLoader: the package file " + asset_loader_content::U(name) +
+                                                      " was not installed: " + e.what()));
+            kept.push_back({name, local});
+            continue;
+        }
         if (AppUtil::IsProtectedFile(name))
             bytes = AppUtil::WrapProtected(bytes);
         System::String* target = FileStore::SafeJoin(
@@ -727,6 +741,8 @@ void AssetLoader::ApplyPackageFiles(PackageManifest* manifest)
         GameLog::Log(asset_loader_content::S("AssetLoader: installing " + asset_loader_content::U(target)));
         FileStore::WriteBytes(target, bytes);
     }
+    for (const auto& [name, local] : kept)
+        manifest->files->set_Item(name, local);
     packageManifest = manifest;
     SavePackageManifest(true);
 }

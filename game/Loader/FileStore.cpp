@@ -378,7 +378,7 @@ void FileStore::WriteText(System::String* path, System::String* text)
 
 System::String* FileStore::ReadTextCompressed(System::String* path, bool compressed)
 {
-    return ReadTextCompressed(path, compressed, FileCompression::kMaxByteArrayLength);
+    return ReadTextCompressed(path, compressed, FileCompression::kMaxInflatedBytes);
 }
 
 System::String* FileStore::ReadTextCompressed(System::String* path, bool compressed, size_t inflateLimit)

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "game/JsonText/JsonTextUtility.h"
+#include "game/Platform/FileCompression.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
@@ -16,7 +17,7 @@ struct GameJson : System::Object
 {
     // Compressed data that inflate past this are refused (the loaders log
     // and give the default).
-    static constexpr size_t kMaxInflatedBytes = size_t(64) << 20;
+    static constexpr size_t kMaxInflatedBytes = FileCompression::kMaxInflatedBytes;
 
     template <typename T> static T FromJson(System::String* text) { return JsonTextUtility::Deserialize<T>(text); }
 

@@ -9,8 +9,9 @@ void BytePayload::Decompress()
 {
     if (decompressed)
         return;
-    decompressed = true;
+    // Marked only once inflated: refused data stays as it was, still packed.
     bytes = FileCompression::Decompress(bytes);
+    decompressed = true;
 }
 
 void BytePayload::Compress()

@@ -501,7 +501,7 @@ System::ArrayOf<uint8_t>* FileCompression::Compress(System::ArrayOf<uint8_t>* by
 
 System::ArrayOf<uint8_t>* FileCompression::Decompress(System::ArrayOf<uint8_t>* bytes)
 {
-    return Decompress(bytes, kMaxByteArrayLength);
+    return Decompress(bytes, kMaxInflatedBytes);
 }
 
 System::ArrayOf<uint8_t>* FileCompression::Decompress(System::ArrayOf<uint8_t>* bytes, size_t limit)

@@ -45,10 +45,12 @@ struct FileCompression : System::Object
     // Null or empty input is logged and comes back unchanged.
     static System::ArrayOf<uint8_t>* Compress(System::ArrayOf<uint8_t>* bytes);
     // Damaged or truncated zlib data raises IOException, and so does output
-    // past limit bytes (or past what a byte array holds).
+    // past limit bytes (or past what a byte array holds). Without a limit,
+    // kMaxInflatedBytes holds: a few kilobytes must not inflate to gigabytes.
     static System::ArrayOf<uint8_t>* Decompress(System::ArrayOf<uint8_t>* bytes);
     static System::ArrayOf<uint8_t>* Decompress(System::ArrayOf<uint8_t>* bytes, size_t limit);
     static constexpr size_t kMaxByteArrayLength = 0x7FFFFFC7;
+    static constexpr size_t kMaxInflatedBytes = size_t(64) << 20;
     static bool CompressFile(System::String* source, System::String* target);
     static bool DecompressFile(System::String* source, System::String* target);
     static void ZipFile(System::String* source, System::String* archive, int32_t level, int32_t bufferSize);

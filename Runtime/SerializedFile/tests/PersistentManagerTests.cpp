@@ -620,6 +620,52 @@ TEST_F(PersistentManagerTest, ExternalStreamsLoadOnce)
     EXPECT_FALSE(Manager().IsStreamLoaded("archive:/CAB-1/CAB-1"));
 }
 
+// A bundle's externals stay inside the data folder, the bundle and the
+// referring file's folder: a ".." name or an absolute path elsewhere is
+// refused with one line, opens nothing, and references through it are null.
+TEST_F(PersistentManagerTest, ExternalsOutsideTheirPlacesAreRefused)
+{
+    const std::string target = WriteRefs("target", {{7, 70, 0, 0}});
+    struct Case
+    {
+        std::string external;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"../../etc/passwd", false},    {"/etc/passwd", false}, {"library/../../../etc/passwd", false},
+        {"~/.profile", false},          {target, true},         {"sharedassets0.assets", true},
+        {"archive:/CAB-2/CAB-2", true},
+    };
+    std::vector<StoredRef> objects;
+    std::vector<std::string> externals;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        objects.push_back({static_cast<SInt64>(i + 1), 0, static_cast<SInt32>(i + 1), 7});
+        externals.push_back(cases[i].external);
+    }
+    const std::string bundle = WriteRefs("bundlefile", objects, externals);
+    LogCapture log;
+    ASSERT_TRUE(Manager().LoadExternalStream("archive:/CAB-1/CAB-1", bundle.c_str(), 0));
+    EXPECT_EQ(1, log.CountMessages("refers to 4 file(s) outside the data folder", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("'../../etc/passwd' first", kLogTypeError));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].external);
+        EXPECT_EQ(cases[i].accepted, Manager().FindOrAddStreamForPath(cases[i].external, false) >= 0);
+        PMTestRef* object =
+            Load(Manager().GetInstanceIDFromPathAndLocalIdentifier("archive:/CAB-1/CAB-1", static_cast<SInt64>(i + 1)));
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(cases[i].accepted, object->m_Other.GetInstanceID() != 0);
+    }
+    // The accepted sibling still resolves and loads.
+    PMTestRef* viaTarget = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier("archive:/CAB-1/CAB-1", 5));
+    ASSERT_NE(nullptr, viaTarget);
+    PMTestRef* loaded = static_cast<PMTestRef*>(viaTarget->m_Other.Get());
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(70, loaded->m_Value);
+    Manager().UnloadStream("archive:/CAB-1/CAB-1", true);
+}
+
 TEST_F(PersistentManagerTest, ExternalStreamReadsAByteRangeOfItsFile)
 {
     SerializedFileWriter writer;

@@ -765,6 +765,111 @@ TEST_F(SerializedFileTest, HandLaidFormat17FileReadsInBothByteOrders)
     }
 }
 
+namespace
+{
+// A format-17 file without type trees: the given metadata after the version
+// text, the platform and the tree flag; one object of SFTestOther data.
+std::vector<UInt8> Format17File(const std::vector<UInt8>& tables)
+{
+    FormatBytes meta(false);
+    meta.Text("5.6.6f2");
+    meta.U32(9); // target platform
+    meta.U8(0);  // no type trees
+    meta.Append(tables);
+    const UInt32 dataOffset = static_cast<UInt32>((20 + meta.bytes.size() + 15) & ~size_t(15));
+    FormatBytes file(true);
+    file.U32(static_cast<UInt32>(meta.bytes.size()));
+    file.U32(dataOffset + 4);
+    file.U32(17);
+    file.U32(dataOffset);
+    file.U32(0); // little endian, reserved
+    file.Append(meta.bytes);
+    file.bytes.resize(dataOffset, 0);
+    file.Append(OtherObjectBytes(false));
+    return file.bytes;
+}
+
+// One type entry (SFTestOther), then the given objects, no scripts, no
+// externals.
+std::vector<UInt8> OneTypeTables(const std::vector<SInt64>& identifiers)
+{
+    FormatBytes meta(false);
+    meta.U32(1);
+    meta.U32(kOtherClassID);
+    meta.U8(0);
+    meta.U16(0xFFFF);
+    for (int i = 0; i < 4; ++i)
+        meta.U32(0);
+    meta.U32(static_cast<UInt32>(identifiers.size()));
+    for (SInt64 identifier : identifiers)
+    {
+        // Aligned from the metadata's start: 13 bytes precede these tables.
+        while ((13 + meta.bytes.size()) % 4 != 0)
+            meta.U8(0);
+        meta.U64(static_cast<UInt64>(identifier));
+        meta.U32(0);
+        meta.U32(4);
+        meta.U32(0);
+    }
+    meta.U32(0);
+    meta.U32(0);
+    meta.Text("");
+    return meta.bytes;
+}
+} // namespace
+
+// Lookups search the object table by halves: a table out of ascending
+// identifier order (or with one twice) is refused with a line.
+TEST_F(SerializedFileTest, ObjectTableOutOfOrderIsInvalid)
+{
+    struct Case
+    {
+        std::vector<SInt64> identifiers;
+        int result;
+    };
+    const Case cases[] = {
+        {{3, 7, 9}, SerializedFile::kReady},
+        {{9, 7}, SerializedFile::kInvalid},
+        {{3, 3}, SerializedFile::kInvalid},
+        {{1, 5, 2}, SerializedFile::kInvalid},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.identifiers.size());
+        LogCapture log;
+        OpenedFile opened;
+        EXPECT_EQ(c.result, OpenBytes(opened, Format17File(OneTypeTables(c.identifiers))));
+        EXPECT_EQ(c.result == SerializedFile::kReady ? 0u : 1u, CountText(log, "Invalid serialized file. File:"));
+        if (c.result == SerializedFile::kReady)
+        {
+            for (SInt64 identifier : c.identifiers)
+                EXPECT_EQ(TypeOf<SFTestOther>(), opened->GetTypeIfExists(identifier)) << identifier;
+        }
+    }
+}
+
+// A type count the metadata could hold only at 4 bytes an entry is refused
+// before any table is sized for it: the entries cost far more in memory
+// than their smallest stored form.
+TEST_F(SerializedFileTest, TypeCountIsBoundByTheSmallestStoredEntry)
+{
+    const UInt32 claimed = 1u << 20;
+    FormatBytes tables(false);
+    tables.U32(claimed);
+    tables.bytes.resize(tables.bytes.size() + size_t(claimed) * 4, 0);
+    const std::vector<UInt8> file = Format17File(tables.bytes);
+    BaseAllocator* allocator = GetMemorySystem().GetAllocator(kMemSerialization);
+    ASSERT_NE(nullptr, allocator);
+    const size_t peakBefore = allocator->GetPeakAllocatedMemorySize();
+    {
+        OpenedFile opened;
+        EXPECT_EQ(SerializedFile::kInvalid, OpenBytes(opened, file));
+    }
+    // The metadata block itself is read whole; a table presized for the
+    // claimed count would add 56 bytes an entry.
+    EXPECT_LT(allocator->GetPeakAllocatedMemorySize() - peakBefore, 3 * file.size());
+}
+
 // Format 8: the objects first (the header takes the first 20 bytes), then
 // the endianness byte and the metadata at the end of the file, every type
 // with its tree in the legacy form.

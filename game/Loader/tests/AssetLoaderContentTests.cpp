@@ -345,6 +345,40 @@ TEST_F(AssetLoaderContentTest, ChangedPackageFilesAreInstalledFromTheStagingFold
     EXPECT_TRUE(fs::exists(m_Folder.path() + "/package/" + AssetLoader::kPackageManifestFile));
 }
 
+// A staged package file that inflates past the loaders' limit is refused
+// with a line: the installed file and its recorded version stay, so the next
+// update fetches it again.
+TEST_F(AssetLoaderContentTest, AStagedPackageFileInflatingPastTheLimitIsRefused)
+{
+    auto file = [](PackageManifest* manifest, const std::string& name, const std::string& version)
+    {
+        auto* made = ro2ded::New<PackageFile>();
+        made->name = S(name);
+        made->fileVersion = S(version);
+        manifest->files->set_Item(made->name, made);
+        return made;
+    };
+    m_Loader->packageManifest = ro2ded::New<PackageManifest>();
+    file(m_Loader->packageManifest, "bomb", "1");
+    auto* incoming = ro2ded::New<PackageManifest>();
+    PackageFile* bomb = file(incoming, "bomb", "2");
+    m_Loader->remoteVersion = ro2ded::New<VersionInfo>();
+    const std::string installed = m_Folder.path() + "/package/bomb" + AssetLoader::kPackageSuffix;
+    FileStore::WriteBytes(S(installed), Bytes("old bomb"));
+    auto* zeros = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(FileCompression::kMaxInflatedBytes + 1));
+    System::ArrayOf<uint8_t>* packed = FileCompression::Compress(zeros);
+    ASSERT_LT(packed->get_Length(), 1 << 20);
+    FileStore::WriteBytes(AssetLoader::StagedPath(bomb), packed);
+    LogCapture log;
+    m_Loader->ApplyPackageFiles(incoming);
+    EXPECT_EQ(1, log.CountMessages("the package file bomb was not installed", kLogTypeError));
+    std::ifstream in(installed);
+    EXPECT_EQ("old bomb", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    PackageFile* recorded = nullptr;
+    ASSERT_TRUE(m_Loader->packageManifest->files->TryGetValue(S("bomb"), recorded));
+    EXPECT_EQ("1", U(recorded->fileVersion));
+}
+
 // A manifest entry with a negative size is left out, with an error.
 TEST_F(AssetLoaderContentTest, APackageFileWithANegativeSizeIsRefused)
 {

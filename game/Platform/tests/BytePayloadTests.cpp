@@ -9,6 +9,7 @@
 
 #include "game/Platform/BinaryStreamExtensions.h"
 #include "game/Platform/BytePayload.h"
+#include "game/Platform/FileCompression.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "tests/support/LogCapture.h"
@@ -59,6 +60,22 @@ TEST_F(BytePayloadTest, CompressesAndDecompressesInPlaceOnce)
     empty->Compress();
     EXPECT_EQ(0, empty->Length());
     EXPECT_FALSE(log.messages.empty());
+}
+
+// A small payload that would inflate past the loaders' limit raises and is
+// left packed; the guard flag stays clear.
+TEST_F(BytePayloadTest, APayloadInflatingPastTheLimitIsRefusedAndKept)
+{
+    auto* zeros = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(FileCompression::kMaxInflatedBytes + 1));
+    BytePayload* payload = ro2ded::New<BytePayload>(zeros);
+    payload->Compress();
+    System::ArrayOf<uint8_t>* packed = payload->get_bytes();
+    ASSERT_LT(packed->get_Length(), 1 << 20);
+    ManagedRaise raised = ManagedRaiseOf([&] { payload->Decompress(); });
+    EXPECT_EQ("System.IO.IOException", raised.className);
+    EXPECT_NE(std::string::npos, raised.message.find("larger than")) << raised.message;
+    EXPECT_EQ(packed, payload->get_bytes());
+    EXPECT_FALSE(payload->decompressed);
 }
 
 TEST_F(BytePayloadTest, Base64AndTextConversions)

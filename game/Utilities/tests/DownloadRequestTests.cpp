@@ -92,4 +92,19 @@ TEST_F(DownloadRequestTest, DamagedBytesSetTheErrorAndStillFinish)
     EXPECT_NE(request->Error, nullptr);
     EXPECT_EQ(request->GetData(), damaged);
 }
+// A small download that would inflate past the loaders' limit is refused:
+// the error is set and the packed bytes stay.
+TEST_F(DownloadRequestTest, BytesInflatingPastTheLimitSetTheError)
+{
+    auto* request = ro2ded::New<DownloadRequest>(S("t"), S("u"), nullptr);
+    Bytes* packed = FileCompression::Compress(Bytes::New(static_cast<int32_t>(FileCompression::kMaxInflatedBytes + 1)));
+    ASSERT_LT(packed->get_Length(), 1 << 20);
+    request->SetData(packed);
+    request->StartProcessing();
+    System::Threading::ThreadPool::WaitForIdle();
+    ASSERT_TRUE(request->IsDone());
+    ASSERT_NE(request->Error, nullptr);
+    EXPECT_NE(std::string::npos, ro2ded::ToUtf8(request->Error->get_Message()).find("larger than"));
+    EXPECT_EQ(request->GetData(), packed);
+}
 } // namespace download_request_tests
