@@ -223,9 +223,9 @@ TEST_F(ForwardAssignmentTest, BlockWithoutMemoryIsRefusedAndTheBufferKept)
                 const std::vector<UInt8> before(buffer.begin(), buffer.end());
                 {
                     ScopedFailingLabel failing(c.filterOffScreen ? kMemTempAlloc : kMemTempJobAlloc);
-                    EXPECT_EQ(kNoObjectLightBlock, AssignObjectLights(buffer, entries.data(), 5, list,
-                                                                      ObjectLightingNode(), c.filterOffScreen,
-                                                                      settings, 0.0f));
+                    EXPECT_EQ(kNoObjectLightBlock,
+                              AssignObjectLights(buffer, entries.data(), 5, list, ObjectLightingNode(),
+                                                 c.filterOffScreen, settings, 0.0f));
                 }
                 EXPECT_EQ(before, std::vector<UInt8>(buffer.begin(), buffer.end()));
                 if (c.blocksBefore > 0)
