@@ -83,8 +83,12 @@ private:
     {
         return FindObjectFromInstanceID(id, kFindObjectDontLoad) == go;
     }
+    // As the engine destroys: deactivated first, so that components leave
+    // the systems they joined on activation.
     static void DeleteComponentsAndObject(GameObject* go)
     {
+        if (go->IsActive())
+            go->Deactivate(kGameObjectDestroyDeactivate);
         go->BeginDestroyComponents();
         while (go->GetComponentCount() != 0)
         {
