@@ -313,14 +313,26 @@ mtl::CommandQueue* GetMainDisplayCommandQueue()
     return s != nullptr ? s->frameCommandQueue : nullptr;
 }
 
+RenderSurfaceBase* GetEngineColorBufferMTL(DazazDisplaySurfaceMTL* s)
+{
+    ScopedMutexLock lock(s->recordLock);
+    return s->engineColorBuffer.object;
+}
+
+RenderSurfaceBase* GetEngineDepthBufferMTL(DazazDisplaySurfaceMTL* s)
+{
+    ScopedMutexLock lock(s->recordLock);
+    return s->engineDepthBuffer.object;
+}
+
 RenderSurfaceBase* GetMainDisplayColorBuffer()
 {
     DazazDisplaySurfaceMTL* s = display_surface_mtl::MainSurface();
-    return s != nullptr ? s->engineColorBuffer.object : nullptr;
+    return s != nullptr ? GetEngineColorBufferMTL(s) : nullptr;
 }
 
 RenderSurfaceBase* GetMainDisplayDepthBuffer()
 {
     DazazDisplaySurfaceMTL* s = display_surface_mtl::MainSurface();
-    return s != nullptr ? s->engineDepthBuffer.object : nullptr;
+    return s != nullptr ? GetEngineDepthBufferMTL(s) : nullptr;
 }

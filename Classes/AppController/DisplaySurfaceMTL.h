@@ -47,6 +47,10 @@ void BuildDepthBufferMTL(DazazDisplaySurfaceMTL* s);
 void ReleaseDepthBufferMTL(DazazDisplaySurfaceMTL* s);
 void WrapEngineBuffersMTL(DazazDisplaySurfaceMTL* s);
 void ReleaseEngineBuffersMTL(DazazDisplaySurfaceMTL* s);
+// The engine's records of the surface, read under recordLock (a rebuild on
+// another thread replaces them).
+RenderSurfaceBase* GetEngineColorBufferMTL(DazazDisplaySurfaceMTL* s);
+RenderSurfaceBase* GetEngineDepthBufferMTL(DazazDisplaySurfaceMTL* s);
 // Every frame: the layer's next drawable, dropped again at the frame's end.
 void BeginDrawableMTL(DazazDisplaySurfaceMTL* s);
 void EndDrawableMTL(DazazDisplaySurfaceMTL* s);

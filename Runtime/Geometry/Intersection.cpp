@@ -463,6 +463,14 @@ bool RayAABBIntersect(const Ray& ray, const AABB& aabb, float& tNear, float& tFa
     for (int i = 0; i < 3; ++i)
     {
         const float o = aabb.m_Center[i] - ray.origin[i];
+        // Parallel to the slab: inside it (faces included) or a miss; the
+        // slab's times would be 0 * infinity there.
+        if (ray.direction[i] == 0.0f)
+        {
+            if (std::fabs(o) > aabb.m_Extent[i])
+                return false;
+            continue;
+        }
         const float inv = 1.0f / ray.direction[i];
         const float t1 = (o + aabb.m_Extent[i]) * inv;
         const float t2 = (o - aabb.m_Extent[i]) * inv;

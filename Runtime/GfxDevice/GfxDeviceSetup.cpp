@@ -119,7 +119,11 @@ GfxDevice* CreateGfxDeviceForRenderer(int renderer, int flags)
         return nullptr;
     }
     SetRealGfxDevice(real);
-    return CreateGfxDeviceClient(static_cast<GfxThreadableDevice*>(real), threaded, clientFlags);
+    GfxDeviceClient* client = CreateGfxDeviceClient(static_cast<GfxThreadableDevice*>(real), threaded, clientFlags);
+    // Without a render thread the client runs the device on this thread.
+    if (threaded && !client->IsThreaded())
+        SetActiveGfxThreadingMode(2);
+    return client;
 }
 
 GfxDevice* InitializeGfxDevice(int extra)

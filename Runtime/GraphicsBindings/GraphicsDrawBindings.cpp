@@ -1,9 +1,9 @@
 // The native side of the "DazazEngine.Graphics" draws that take property
 // blocks or compute buffers: queued mesh draws and instanced draws make
-// one-frame renderers for the camera given (every camera for null), and the
-// indirect procedural draw reads its arguments from a compute buffer. The
-// managed side checked the arguments; what could read past a script's array
-// is still cut here.
+// one-frame renderers for the camera given (every camera for null, none for
+// a destroyed one), and the indirect procedural draw reads its arguments
+// from a compute buffer. The managed side checked the arguments; what could
+// read past a script's array is still cut here.
 
 #include <algorithm>
 
@@ -37,6 +37,15 @@ struct DrawMeshMatrixArguments
 };
 static_assert(sizeof(DrawMeshMatrixArguments) == 88, "the script-side record");
 
+// The camera a queued draw is for: null draws for every camera; a camera
+// whose engine object is gone is one no camera matches, so the draw is
+// dropped (false).
+bool CameraOfDraw(ScriptingObjectPtr camera, Camera*& native)
+{
+    native = GetNativeOrNull<Camera>(camera);
+    return camera == nullptr || native != nullptr;
+}
+
 ValueContract FiniteContract()
 {
     ValueContract finite;
@@ -51,6 +60,9 @@ void DrawMeshMatrix(const DrawMeshMatrixArguments* arguments, ScriptingObjectPtr
 {
     if (!KeepsContract("Graphics.DrawMesh(matrix)", arguments->matrix.m_Data, 16, FiniteContract()))
         return;
+    Camera* forCamera = nullptr;
+    if (!CameraOfDraw(camera, forCamera))
+        return;
     DrawMeshRequest request;
     request.matrix = arguments->matrix;
     request.mesh = GetNativeOrNull<Mesh>(mesh);
@@ -59,7 +71,7 @@ void DrawMeshMatrix(const DrawMeshMatrixArguments* arguments, ScriptingObjectPtr
     request.castShadows = arguments->castShadows;
     request.receiveShadows = arguments->receiveShadows != 0;
     request.subMeshIndex = arguments->submeshIndex;
-    request.camera = GetNativeOrNull<Camera>(camera);
+    request.camera = forCamera;
     request.probeAnchor = InstanceID(arguments->probeAnchorInstanceId);
     request.useLightProbes = arguments->useLightProbes != 0;
     request.properties = ShaderValueBindings::PropertyBlockSheetOf(block);
@@ -77,11 +89,18 @@ void DrawProceduralIndirectCall(int topology, ScriptingObjectPtr argumentBuffer,
     DrawProceduralIndirect(GfxPrimitiveType(topology), record->GetBufferID(), UInt32(argumentOffset));
 }
 
+// The mesh and the material are required: null or destroyed raises
+// NullReferenceException before anything is queued.
 void DrawMeshInstanced(ScriptingObjectPtr mesh, int subMeshIndex, ScriptingObjectPtr material,
                        ScriptingArrayPtr matrices, int count, ScriptingObjectPtr block, int shadowCasting,
                        bool receiveShadows, int layer, ScriptingObjectPtr camera)
 {
-    IntermediateRenderers* list = GetIntermediateRenderersFor(GetNativeOrNull<Camera>(camera));
+    Mesh& drawn = GetNativeOrRaise<Mesh>(mesh);
+    GetNativeOrRaise<Object>(material);
+    Camera* forCamera = nullptr;
+    if (!CameraOfDraw(camera, forCamera))
+        return;
+    IntermediateRenderers* list = GetIntermediateRenderersFor(forCamera);
     if (list == nullptr)
         return;
     const int length = ShaderValueBindings::ArrayLength(matrices);
@@ -91,9 +110,9 @@ void DrawMeshInstanced(ScriptingObjectPtr mesh, int subMeshIndex, ScriptingObjec
     for (int i = 0; i < count; ++i)
         if (!KeepsContract("Graphics.DrawMeshInstanced(matrices)", first[i].m_Data, 16, FiniteContract()))
             return;
-    CreateInstancedMeshRenderer(GetNativeOrNull<Mesh>(mesh), subMeshIndex, GetInstanceIDFromScriptingObject(material),
-                                first, count, ShaderValueBindings::PropertyBlockSheetOf(block), shadowCasting,
-                                receiveShadows, layer, *list);
+    CreateInstancedMeshRenderer(&drawn, subMeshIndex, GetInstanceIDFromScriptingObject(material), first, count,
+                                ShaderValueBindings::PropertyBlockSheetOf(block), shadowCasting, receiveShadows, layer,
+                                *list);
 }
 
 void DrawMeshInstancedIndirect(ScriptingObjectPtr mesh, int subMeshIndex, ScriptingObjectPtr material,
@@ -101,6 +120,8 @@ void DrawMeshInstancedIndirect(ScriptingObjectPtr mesh, int subMeshIndex, Script
                                ScriptingObjectPtr block, int shadowCasting, bool receiveShadows, int layer,
                                ScriptingObjectPtr camera)
 {
+    Mesh& drawn = GetNativeOrRaise<Mesh>(mesh);
+    GetNativeOrRaise<Object>(material);
     const ComputeBuffer* record = ComputeBufferRecords::RecordOf(argumentBuffer);
     if (record == nullptr)
         RaiseNullException("GetRef");
@@ -108,12 +129,15 @@ void DrawMeshInstancedIndirect(ScriptingObjectPtr mesh, int subMeshIndex, Script
                              bounds->m_Extent.x, bounds->m_Extent.y, bounds->m_Extent.z};
     if (!KeepsContract("Graphics.DrawMeshInstancedIndirect(bounds)", extent, 6, FiniteContract()))
         return;
-    IntermediateRenderers* list = GetIntermediateRenderersFor(GetNativeOrNull<Camera>(camera));
+    Camera* forCamera = nullptr;
+    if (!CameraOfDraw(camera, forCamera))
+        return;
+    IntermediateRenderers* list = GetIntermediateRenderersFor(forCamera);
     if (list == nullptr)
         return;
-    CreateIndirectMeshRenderer(GetNativeOrNull<Mesh>(mesh), subMeshIndex, GetInstanceIDFromScriptingObject(material),
-                               *bounds, ShaderValueBindings::PropertyBlockSheetOf(block), shadowCasting, receiveShadows,
-                               layer, *list, int(record->GetBufferID()), argumentOffset);
+    CreateIndirectMeshRenderer(&drawn, subMeshIndex, GetInstanceIDFromScriptingObject(material), *bounds,
+                               ShaderValueBindings::PropertyBlockSheetOf(block), shadowCasting, receiveShadows, layer,
+                               *list, int(record->GetBufferID()), argumentOffset);
 }
 
 void SetRandomWriteTargetBuffer(int index, ScriptingObjectPtr buffer, bool preserveCounterValue)

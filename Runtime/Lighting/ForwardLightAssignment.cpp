@@ -153,7 +153,8 @@ size_t AssignObjectLights(dynamic_array<UInt8>& buffer, const ObjectLightEntry* 
     dynamic_array<ObjectLightEntry> filtered(kMemTempAlloc);
     if (filterOffScreen && (flags & ObjectLightingInputs::kVertexLit) == 0)
     {
-        filtered.reserve(size_t(count));
+        if (!filtered.reserve(size_t(count)))
+            return kNoObjectLightBlock;
         for (int i = 0; i < count; ++i)
             if (!records[list[i].lightIndex].offScreen)
                 filtered.push_back(list[i]);
@@ -161,7 +162,14 @@ size_t AssignObjectLights(dynamic_array<UInt8>& buffer, const ObjectLightEntry* 
         count = int(filtered.size());
     }
 
+    // The block's largest size is had up front (every light once, plus the
+    // faded pixel light again as a vertex light), so that the appends below
+    // stay inside it; without it the object gets no block and the buffer
+    // stays as it was.
     const size_t offset = AlignUp(buffer.size());
+    const size_t maxLights = size_t(std::max(count, 0)) + 1;
+    if (!buffer.reserve(AlignUp(offset + sizeof(ObjectLightAssignment) + maxLights * (sizeof(void*) + sizeof(float)))))
+        return kNoObjectLightBlock;
     buffer.resize_uninitialized(offset + sizeof(ObjectLightAssignment));
     {
         ObjectLightAssignment* block = BlockAt(buffer, offset);

@@ -79,7 +79,9 @@ struct ObjectLightAssignment
     size_t GetSize() const;
 };
 
-// Appends one object's block to buffer and returns its offset there.
+// Appends one object's block to buffer and returns its offset there; when
+// memory for it cannot be had, kNoObjectLightBlock, the buffer unchanged.
+constexpr size_t kNoObjectLightBlock = ~size_t(0);
 size_t AssignObjectLights(dynamic_array<UInt8>& buffer, const ObjectLightEntry* list, int count,
                           const CameraLightList& activeLights, const ObjectLightingNode& node, bool filterOffScreen,
                           const ObjectLightingInputs& settings, float occlusionFade);

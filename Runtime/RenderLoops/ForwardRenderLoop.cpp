@@ -421,7 +421,9 @@ bool OpaqueRecordLess(const OpaqueSortRecord& a, const OpaqueSortRecord& b)
 bool SortOpaqueByRecords(const ForwardSortInputs& in, ForwardPassKey* keys, size_t count)
 {
     dynamic_array<OpaqueSortRecord> records(kMemTempAlloc);
-    records.resize_uninitialized(count);
+    // Without room for the records the keys are sorted in place.
+    if (!records.resize_uninitialized(count))
+        return false;
     for (size_t i = 0; i < count; ++i)
     {
         const ForwardPassKey& key = keys[i];
@@ -1219,11 +1221,15 @@ bool BuildPassKeys(ForwardShaderRenderLoop& loop, const CapturedLighting& lighti
         const bool listed =
             cameraLights != nullptr && !lightLists.offsets.empty() && int(object.nodeIndex) < lightListNodes;
         // Without shadows there is no shadow-mask fade to apply.
-        const UInt32 offset = UInt32(
+        const size_t offset =
             AssignObjectLights(loop.lightBlocks, listed ? lightLists.GetEntries(object.nodeIndex) : nullptr,
                                listed ? lightLists.GetCount(object.nodeIndex) : 0, listed ? *cameraLights : noLights,
-                               ObjectLightingNode::FromRenderNode(node), true, settings, 0.0f));
-        loop.lightBlockOffsets[i] = offset;
+                               ObjectLightingNode::FromRenderNode(node), true, settings, 0.0f);
+        // Out of memory for its light block (reported by the allocator), or
+        // past what an offset can address: the object is not drawn.
+        if (offset == kNoObjectLightBlock || offset >= ForwardShaderRenderLoop::kNoLightBlock)
+            continue;
+        loop.lightBlockOffsets[i] = UInt32(offset);
         const int additionalPixelLights = loop.LightsOf(UInt32(i))->pixelLightCount;
         int selected = 0;
         const size_t firstKey = loop.passes.size();

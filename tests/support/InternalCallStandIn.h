@@ -4,7 +4,8 @@
 #include "platform/ro2ded/InternalCalls.h"
 
 // A stand-in under an engine call's name for the life of the object; the
-// engine's body (with its signature) comes back after it. Resolved managed
+// engine's body (with its signature) comes back after it, and a name the
+// engine has no body for is registered to nothing again. Resolved managed
 // declarations are forgotten both ways, so they reach the body in place.
 //
 //     InternalCallStandIn keys{"DazazEngine.Input::GetKeyInt", &KeyHeld};
@@ -22,6 +23,8 @@ public:
     {
         if (m_Engine != nullptr)
             RegisterScriptingInternalCallWithSignature(m_Name, m_Engine, m_Signature);
+        else
+            UnregisterScriptingInternalCall(m_Name);
         ro2ded::ForgetResolvedInternalCalls();
     }
     InternalCallStandIn(const InternalCallStandIn&) = delete;

@@ -50,6 +50,11 @@ public:
 
     void DeleteAll()
     {
+        // Every object leaves its systems while the hierarchies are whole,
+        // before any is deleted.
+        for (size_t i = m_Objects.size(); i-- > 0;)
+            if (IsAlive(m_Objects[i], m_IDs[i]))
+                Deactivate(m_Objects[i]);
         for (size_t i = m_Objects.size(); i-- > 0;)
             if (IsAlive(m_Objects[i], m_IDs[i]))
                 DeleteComponentsAndObject(m_Objects[i]);
@@ -67,7 +72,10 @@ public:
                 m_Objects.erase(m_Objects.begin() + i);
                 m_IDs.erase(m_IDs.begin() + i);
                 if (alive)
+                {
+                    Deactivate(go);
                     DeleteComponentsAndObject(go);
+                }
                 return;
             }
         }
@@ -82,6 +90,13 @@ private:
     static bool IsAlive(GameObject* go, InstanceID id)
     {
         return FindObjectFromInstanceID(id, kFindObjectDontLoad) == go;
+    }
+    // As the engine destroys: deactivated first, so that components leave
+    // the systems they joined on activation.
+    static void Deactivate(GameObject* go)
+    {
+        if (go->IsActive())
+            go->Deactivate(kGameObjectDestroyDeactivate);
     }
     static void DeleteComponentsAndObject(GameObject* go)
     {

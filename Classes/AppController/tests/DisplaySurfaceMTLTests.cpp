@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "Classes/AppController/DisplaySurfaceMTL.h"
@@ -182,5 +183,32 @@ TEST_F(DisplaySurfaceMTLTest, ARebuildWhileFramesArePresentedKeepsTheRecordsWhol
     auto* color = static_cast<MetalRenderSurface*>(surface.engineColorBuffer.object);
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(color->texture, surface.targetColorRT);
+}
+// The engine's records are read under the lock a rebuild holds: a reader
+// waits while another thread holds it.
+TEST_F(DisplaySurfaceMTLTest, TheEngineRecordsAreReadUnderTheRecordLock)
+{
+    Build();
+    for (bool depth : {false, true})
+    {
+        SCOPED_TRACE(depth ? "depth" : "color");
+        std::atomic<bool> read{false};
+        RenderSurfaceBase* seen = nullptr;
+        surface.recordLock.Lock();
+        std::thread reader(
+            [&]
+            {
+                seen = depth ? GetEngineDepthBufferMTL(&surface) : GetEngineColorBufferMTL(&surface);
+                read = true;
+            });
+        // Time for an unlocked read to happen; a locked one never does.
+        for (int i = 0; i < 20 && !read.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_FALSE(read.load());
+        surface.recordLock.Unlock();
+        reader.join();
+        EXPECT_EQ(depth ? surface.engineDepthBuffer.object : surface.engineColorBuffer.object, seen);
+        EXPECT_NE(seen, nullptr);
+    }
 }
 } // namespace display_surface_mtl_tests

@@ -43,6 +43,12 @@ public:
         GetFixedBehaviourManager().AddBehaviour(m_FixedNode, order);
         GetLateBehaviourManager().AddBehaviour(m_LateNode, order);
     }
+    void Deactivate(DeactivateOperation operation) override
+    {
+        if (operation == kGameObjectDestroyDeactivate)
+            Calls().push_back(name + ":destroy deactivate");
+        Behaviour::Deactivate(operation);
+    }
     void RemoveFromManager() override
     {
         GetBehaviourManager().RemoveBehaviour(m_UpdateNode);
@@ -230,6 +236,20 @@ TEST_F(BehaviourTest, DestroyedBehaviourLeavesItsManagers)
     Calls().clear();
     GetLateBehaviourManager().UpdateAll();
     EXPECT_EQ(Names{"kept:late"}, Calls());
+}
+
+// The test factory deletes as the engine destroys: the object is deactivated
+// first, so components that leave their systems on deactivation do.
+TEST_F(BehaviourTest, TheFactoryDeactivatesWhatItDeletes)
+{
+    GameObject* active = objects.Make("active");
+    Add(active, "a");
+    GameObject* inactive = objects.Make("inactive", false);
+    Add(inactive, "b");
+    Calls().clear();
+    objects.DeleteAll();
+    EXPECT_EQ(Names{"a:destroy deactivate"}, Calls());
+    EXPECT_EQ(Names{}, Frame());
 }
 
 namespace

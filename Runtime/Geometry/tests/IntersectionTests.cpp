@@ -291,6 +291,12 @@ TEST(GeometryRayTests, RaysSegmentsAndLines)
         {Ray(Vector3f(-5, 0, 0), Vector3f(2, 0, 0)), true, 2, 3}, // units of the direction
         {Ray(Vector3f(5, 0, 0), Vector3f(1, 0, 0)), false, 0, 0}, // box behind
         {Ray(Vector3f(-5, 2, 0), Vector3f(1, 0, 0)), false, 0, 0},
+        // Along a face: a direction component of 0 (either sign) with the
+        // origin on that slab's face grazes the box.
+        {Ray(Vector3f(-5, -1, 0), Vector3f(1, 0, 0)), true, 4, 6},
+        {Ray(Vector3f(-5, 1, 0), Vector3f(1, -0.0f, 0)), true, 4, 6},
+        {Ray(Vector3f(-1, -5, 1), Vector3f(0, 1, 0)), true, 4, 6},
+        {Ray(Vector3f(-5, -1.5f, 0), Vector3f(1, 0, 0)), false, 0, 0},
     };
     for (const BoxCase& bc : boxes)
     {

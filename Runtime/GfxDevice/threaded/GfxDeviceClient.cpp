@@ -1858,8 +1858,16 @@ GfxDeviceClient* CreateGfxDeviceClient(GfxThreadableDevice* real, bool threaded,
     if (GfxDeviceWorker* worker = client->GetWorker())
     {
         worker->SetRealDevice(real);
-        if (threaded)
-            worker->StartThread();
+        if (threaded && !worker->StartThread())
+        {
+            // Nothing would ever perform the command stream, and the first
+            // wait on the render thread would never end: the device runs on
+            // the calling thread instead.
+            ErrorString("Could not start the graphics device worker thread; rendering runs on the main thread");
+            worker->SetRealDevice(nullptr);
+            DeleteWithLabel(client, kMemGfxDevice);
+            return CreateGfxDeviceClient(real, false, creationFlags);
+        }
     }
     client->AttachRealDevice(real);
     client->AcquireThreadOwnership();

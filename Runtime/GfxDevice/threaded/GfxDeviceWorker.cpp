@@ -109,16 +109,23 @@ void* GfxDeviceWorker::ThreadEntry(void* data)
     return nullptr;
 }
 
-void GfxDeviceWorker::StartThread()
+bool GfxDeviceWorker::StartThread()
 {
-    if (m_Thread != nullptr || m_RealDevice == nullptr)
-        return;
+    if (m_Thread != nullptr)
+        return true;
+    if (m_RealDevice == nullptr)
+        return false;
     m_RealDevice->ReleaseThreadOwnership();
     m_Thread = RequireAllocation(NewWithLabel<Thread>(kMemGfxThread), "the graphics device worker thread");
     m_Thread->SetName("DazazGfxDeviceWorker");
     m_Thread->SetTempAllocatorSize(0x40000);
     m_Thread->SetPriority(GetThreadPriority());
-    m_Thread->Run(&GfxDeviceWorker::ThreadEntry, this, 0, GetThreadAffinityMask());
+    if (m_Thread->Run(&GfxDeviceWorker::ThreadEntry, this, 0, GetThreadAffinityMask()))
+        return true;
+    DeleteWithLabel(m_Thread, kMemGfxThread);
+    m_Thread = nullptr;
+    m_RealDevice->AcquireThreadOwnership();
+    return false;
 }
 
 void GfxDeviceWorker::RunCommandLoop()

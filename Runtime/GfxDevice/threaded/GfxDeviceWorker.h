@@ -41,8 +41,9 @@ public:
 
     void SetRealDevice(GfxThreadableDevice* device) { m_RealDevice = device; }
     GfxThreadableDevice* GetRealDevice() const { return m_RealDevice; }
-    // Hands the device's context to a new render thread.
-    void StartThread();
+    // Hands the device's context to a new render thread. False when the
+    // thread could not be started: the context stays with the caller.
+    bool StartThread();
     bool HasThread() const { return m_Thread != nullptr; }
 
     // Reads and performs exactly one command of the current stream.

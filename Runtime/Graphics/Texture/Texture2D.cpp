@@ -359,7 +359,15 @@ bool Texture2D::LoadRawTextureData(const UInt8* bytes, size_t length)
     if (length < UInt64(m_TexData->GetImageSize()))
         return false;
     UnshareTextureData();
-    std::memcpy(m_TexData->GetData(), bytes, size_t(std::min<UInt64>(length, whole)));
+    // A texture read without its pixels (or whose pixels could not be had)
+    // has less room than its images: only what it holds is written.
+    const UInt64 room = m_TexData->GetData() != nullptr ? UInt64(m_TexData->GetDataSize()) : 0;
+    if (room < UInt64(m_TexData->GetImageSize()))
+    {
+        ErrorString("Texture is not accessible.", GetInstanceID());
+        return true;
+    }
+    std::memcpy(m_TexData->GetData(), bytes, size_t(std::min<UInt64>(std::min<UInt64>(length, whole), room)));
     return true;
 }
 

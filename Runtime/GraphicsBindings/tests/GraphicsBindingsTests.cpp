@@ -32,6 +32,7 @@
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/RenderBuffer.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/Texture.h"
@@ -702,6 +703,7 @@ TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
     IntermediateRenderers& global = GetRendererScene()->GetIntermediateRenderers();
     const int before = global.GetCount();
     DazazEngine::Material* material = MakeMaterial();
+    auto* mesh = static_cast<DazazEngine::Object*>(ro2ded::New<DazazEngine::Mesh>());
     auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
     block->MaterialPropertyBlockSetFloat(Id("_Glossiness"), 0.75f);
 
@@ -712,7 +714,7 @@ TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
         matrices->At(i) = DazazEngine::Matrix4x4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
         matrices->At(i).At(0, 3) = float(i);
     }
-    s_Instanced(nullptr, 0, material, matrices, 40, block, 1, true, 3, nullptr);
+    s_Instanced(mesh, 0, material, matrices, 40, block, 1, true, 3, nullptr);
     ASSERT_EQ(before + 1, global.GetCount());
     auto* instanced = dynamic_cast<InstancedMeshIntermediateRenderer*>(global.nodes[size_t(before)].renderer);
     ASSERT_NE(nullptr, instanced);
@@ -728,7 +730,7 @@ TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
     // becomes the argument buffer.
     DazazEngine::Bounds bounds{{1, 2, 3}, {4, 5, 6}};
     auto* arguments = ro2ded::New<DazazEngine::ComputeBuffer>(5, 4);
-    s_Indirect(nullptr, 0, material, &bounds, arguments, 8, nullptr, 0, false, 0, nullptr);
+    s_Indirect(mesh, 0, material, &bounds, arguments, 8, nullptr, 0, false, 0, nullptr);
     ASSERT_EQ(before + 2, global.GetCount());
     auto* indirect = dynamic_cast<IndirectMeshIntermediateRenderer*>(global.nodes[size_t(before + 1)].renderer);
     ASSERT_NE(nullptr, indirect);
@@ -741,17 +743,52 @@ TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
     {
         LogCapture log;
         matrices->At(2).At(1, 1) = std::numeric_limits<float>::quiet_NaN();
-        s_Instanced(nullptr, 0, material, matrices, 3, block, 1, true, 3, nullptr);
+        s_Instanced(mesh, 0, material, matrices, 3, block, 1, true, 3, nullptr);
         DazazEngine::Bounds unbounded{{1, 2, 3}, {std::numeric_limits<float>::infinity(), 5, 6}};
-        s_Indirect(nullptr, 0, material, &unbounded, arguments, 8, nullptr, 0, false, 0, nullptr);
+        s_Indirect(mesh, 0, material, &unbounded, arguments, 8, nullptr, 0, false, 0, nullptr);
         EXPECT_EQ(before + 2, global.GetCount());
         EXPECT_EQ(1, CountLogged(log, "Graphics.DrawMeshInstanced(matrices)"));
         EXPECT_EQ(1, CountLogged(log, "Graphics.DrawMeshInstancedIndirect(bounds)"));
     }
     arguments->Release();
     ExpectManagedRaise<System::NullReferenceException>(
-        [&] { s_Indirect(nullptr, 0, material, &bounds, arguments, 0, nullptr, 0, false, 0, nullptr); });
+        [&] { s_Indirect(mesh, 0, material, &bounds, arguments, 0, nullptr, 0, false, 0, nullptr); });
     EXPECT_EQ(before + 2, global.GetCount());
+
+    // The mesh and the material are required, whatever else is wrong; a
+    // camera that is gone matches no camera, so nothing is queued for it.
+    auto* live = ro2ded::New<DazazEngine::ComputeBuffer>(5, 4);
+    auto* goneMesh = static_cast<DazazEngine::Object*>(ro2ded::New<DazazEngine::Mesh>());
+    Object::Delete(GetCachedNativePtr(goneMesh));
+    DazazEngine::Material* goneMaterial = MakeMaterial();
+    materials.pop_back();
+    Object::Delete(GetCachedNativePtr(goneMaterial));
+    const struct
+    {
+        const char* name;
+        DazazEngine::Object* mesh;
+        DazazEngine::Material* material;
+    } required[] = {{"null mesh", nullptr, material},
+                    {"destroyed mesh", goneMesh, material},
+                    {"null material", mesh, nullptr},
+                    {"destroyed material", mesh, goneMaterial}};
+    for (const auto& c : required)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectManagedRaise<System::NullReferenceException>(
+            [&] { s_Instanced(c.mesh, 0, c.material, matrices, 3, nullptr, 1, true, 3, nullptr); });
+        ExpectManagedRaise<System::NullReferenceException>(
+            [&] { s_Indirect(c.mesh, 0, c.material, &bounds, live, 0, nullptr, 0, false, 0, nullptr); });
+        ExpectManagedRaise<System::NullReferenceException>(
+            [&] { s_Indirect(c.mesh, 0, c.material, &bounds, nullptr, 0, nullptr, 0, false, 0, nullptr); });
+    }
+    Camera* camera = CreateObject<Camera>();
+    auto* goneCamera = static_cast<DazazEngine::Object*>(GetScriptingWrapper(camera));
+    Object::Delete(camera);
+    s_Instanced(mesh, 0, material, matrices, 3, nullptr, 1, true, 3, goneCamera);
+    s_Indirect(mesh, 0, material, &bounds, live, 0, nullptr, 0, false, 0, goneCamera);
+    EXPECT_EQ(before + 2, global.GetCount());
+    live->Release();
     global.Clear(before);
 }
 
@@ -810,9 +847,41 @@ TEST_F(GraphicsBindingsTest, QueuedMeshDrawsAndIndirectProceduralDrawsTakeTheirR
         EXPECT_EQ(1, CountLogged(refused, "Graphics.DrawMesh(matrix)")) << bad;
     }
 
+    // A camera that is gone matches no camera: the draw is not queued for
+    // every camera.
+    Camera* camera = CreateObject<Camera>();
+    auto* goneCamera = static_cast<DazazEngine::Object*>(GetScriptingWrapper(camera));
+    Object::Delete(camera);
+    s_DrawMesh(&arguments, block, material, nullptr, goneCamera);
+    EXPECT_EQ(before, global.GetCount());
+
     LogCapture log;
     s_Procedural(0, nullptr, 0);
     EXPECT_EQ(1, CountLogged(log, "Graphics.DrawProceduralIndirect with null buffer"));
+}
+
+// Drawing a mesh now needs the mesh: null or destroyed raises before any
+// pass check or draw.
+TEST_F(GraphicsBindingsTest, MeshesDrawnNowAreRequired)
+{
+    static ro2ded::InternalCall<void(DazazEngine::Object*, int32_t, DazazEngine::Vector3*, DazazEngine::Quaternion*)>
+        s_Now1("DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1(DazazEngine.Mesh,System.Int32,DazazEngine."
+               "Vector3&,DazazEngine.Quaternion&)");
+    static ro2ded::InternalCall<void(DazazEngine::Object*, int32_t, DazazEngine::Matrix4x4*)> s_Now2(
+        "DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(DazazEngine.Mesh,System.Int32,DazazEngine."
+        "Matrix4x4&)");
+    auto* gone = static_cast<DazazEngine::Object*>(ro2ded::New<DazazEngine::Mesh>());
+    Object::Delete(GetCachedNativePtr(gone));
+    DazazEngine::Vector3 position{0, 0, 0};
+    DazazEngine::Quaternion rotation{0, 0, 0, 1};
+    DazazEngine::Matrix4x4 matrix = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    for (DazazEngine::Object* mesh : {static_cast<DazazEngine::Object*>(nullptr), gone})
+    {
+        LogCapture log;
+        ExpectManagedRaise<System::NullReferenceException>([&] { s_Now1(mesh, -1, &position, &rotation); });
+        ExpectManagedRaise<System::NullReferenceException>([&] { s_Now2(mesh, 0, &matrix); });
+        EXPECT_EQ(0, CountLogged(log, "DrawMesh requires"));
+    }
 }
 
 TEST_F(GraphicsBindingsTest, CameraTargetBufferAndCubemapCallsCheckTheirArguments)

@@ -1,4 +1,6 @@
 #include "Runtime/Lighting/tests/ForwardLightingTestSupport.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/FailingLabel.h"
 
 namespace ForwardLightAssignmentTestsDetail
 {
@@ -181,6 +183,57 @@ TEST_F(ForwardAssignmentTest, OffScreenLightsAreFilteredOutOfTheList)
     ASSERT_EQ(2, block->pixelLightCount);
     EXPECT_EQ(&list.records[0], block->GetLights()[0]);
     EXPECT_EQ(&list.records[2], block->GetLights()[1]);
+}
+
+// Out of memory for a block: no block and no byte written, the blocks
+// before it intact; the first block's light pointers are the records'.
+TEST_F(ForwardAssignmentTest, BlockWithoutMemoryIsRefusedAndTheBufferKept)
+{
+    AddPointLights(5);
+    const auto entries = Entries({5, 4, 3, 2, 1});
+    struct Case
+    {
+        const char* name;
+        UInt8 flags;
+        bool filterOffScreen;
+        int blocksBefore;
+    } cases[] = {
+        {"first block", 0, false, 0},
+        {"after two blocks", 0, false, 2},
+        {"vertex lit after a block", ObjectLightingInputs::kVertexLit, false, 1},
+        {"filtered list", 0, true, 1},
+    };
+    // In a child process, where the memory system is started.
+    RunInChildProcess(
+        [&]
+        {
+            EnsureMemorySystemStarted();
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(c.name);
+                ObjectLightingInputs settings;
+                settings.flags = c.flags;
+                settings.pixelLightLimit = 2;
+                dynamic_array<UInt8> buffer(kMemTempJobAlloc);
+                for (int b = 0; b < c.blocksBefore; ++b)
+                    EXPECT_NE(kNoObjectLightBlock, AssignObjectLights(buffer, entries.data(), 5, list,
+                                                                      ObjectLightingNode(), false, settings, 0.0f));
+                // The array's own bytes, so that the next growth has to allocate.
+                buffer.shrink_to_fit();
+                const std::vector<UInt8> before(buffer.begin(), buffer.end());
+                {
+                    ScopedFailingLabel failing(c.filterOffScreen ? kMemTempAlloc : kMemTempJobAlloc);
+                    EXPECT_EQ(kNoObjectLightBlock,
+                              AssignObjectLights(buffer, entries.data(), 5, list, ObjectLightingNode(),
+                                                 c.filterOffScreen, settings, 0.0f));
+                }
+                EXPECT_EQ(before, std::vector<UInt8>(buffer.begin(), buffer.end()));
+                if (c.blocksBefore > 0)
+                    EXPECT_EQ(&list.records[0],
+                              reinterpret_cast<const ObjectLightAssignment*>(buffer.data())->GetLights()[0]);
+            }
+            return !::testing::Test::HasFailure();
+        });
 }
 
 TEST_F(ForwardAssignmentTest, SHFoldUsesObjectExtentsBeyondTheRange)

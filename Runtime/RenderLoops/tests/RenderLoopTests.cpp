@@ -295,6 +295,26 @@ TEST_F(RenderLoopTest, OpaqueListsSortAsTheOpaqueOrderWithAndWithoutStaticBatche
                 ASSERT_EQ(expected[i].objectIndex, keys[i].objectIndex) << i << " distance " << distanceSort;
                 ASSERT_EQ(expected[i].flags, keys[i].flags) << i;
             }
+            // Without memory for the sort records the keys still come out in
+            // order (in a child process, where the memory system is started).
+            if (distanceSort && !staticBatches)
+                RunInChildProcess(
+                    [&]
+                    {
+                        EnsureMemorySystemStarted();
+                        std::shuffle(keys.begin(), keys.end(), random);
+                        {
+                            ScopedFailingLabel failing(kMemTempAlloc);
+                            SortForwardPassKeys(in, keys.data(), keys.size(), true);
+                        }
+                        for (size_t i = 0; i < keys.size(); ++i)
+                            if (expected[i].objectIndex != keys[i].objectIndex)
+                            {
+                                fprintf(stderr, "key %zu out of order without sort records\n", i);
+                                return false;
+                            }
+                        return true;
+                    });
         }
 }
 

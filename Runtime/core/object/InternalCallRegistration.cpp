@@ -59,6 +59,16 @@ void RegisterScriptingInternalCallWithSignature(const char* name, const void* fu
     gInternalCalls->Set(key, call);
 }
 
+void UnregisterScriptingInternalCall(const char* name)
+{
+    if (gInternalCalls == nullptr || name == nullptr)
+        return;
+    // The key lives in the record's block: the record goes after the table
+    // no longer holds it.
+    if (RegisteredCall* call = gInternalCalls->Remove(name))
+        FreeWithLabel(call, kMemScriptingNativeRuntime);
+}
+
 const void* FindScriptingInternalCall(const char* name)
 {
     const RegisteredCall* call = gInternalCalls != nullptr ? gInternalCalls->Find(name) : nullptr;

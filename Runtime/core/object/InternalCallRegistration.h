@@ -60,6 +60,9 @@ template <typename R, typename... A> void RegisterScriptingInternalCall(const ch
     RegisterScriptingInternalCallWithSignature(name, reinterpret_cast<const void*>(function),
                                                InternalCallSignatureOf<R(A...)>());
 }
+// Forgets the name's registration, if any (a test's body under a name the
+// engine has none for).
+void UnregisterScriptingInternalCall(const char* name);
 // The function registered under the name, or null.
 const void* FindScriptingInternalCall(const char* name);
 // The calling shape registered with the name, or null.

@@ -26,8 +26,8 @@ struct TextKeyTraits
     }
 };
 
-// A small insert-only hash map from keys to non-null pointers, for tables
-// that are filled at start-up and then only read: open addressing with
+// A small hash map from keys to non-null pointers, for tables that are
+// filled at start-up and then mostly read: open addressing with
 // triangular probing, power-of-two bucket counts starting at 32, growth when
 // half full. A bucket is free while its value is null.
 template <typename Key, typename Value, typename Traits> class PointerHashMap
@@ -87,6 +87,25 @@ public:
             if (m_Buckets[i].value != nullptr)
                 function(m_Buckets[i].key, m_Buckets[i].value);
         }
+    }
+
+    // Takes the key out (the table is rebuilt: removal is rare in these
+    // maps). Returns the value it held, or null.
+    Value* Remove(Key key)
+    {
+        Value* value = Find(key);
+        if (value == nullptr)
+            return nullptr;
+        Bucket* old = m_Buckets;
+        const UInt32 oldCount = m_BucketCount;
+        m_Buckets = nullptr;
+        m_BucketCount = 0;
+        m_Count = 0;
+        for (UInt32 i = 0; i < oldCount; ++i)
+            if (old[i].value != nullptr && !Traits::Equal(old[i].key, key))
+                Set(old[i].key, old[i].value);
+        FreeWithLabel(old, m_Label);
+        return value;
     }
 
     void Clear()

@@ -1,5 +1,6 @@
 #include "Runtime/core/threads/Thread.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -19,7 +20,17 @@ Thread::Thread()
 
 Thread::~Thread() {}
 
-void Thread::Run(EntryFunction entry, void* userData, UInt32 stackSize, int processor)
+namespace
+{
+std::atomic<int> g_FailingStartsForTests{0};
+}
+
+void Thread::SetNextStartsFailForTests(int count)
+{
+    g_FailingStartsForTests.store(count);
+}
+
+bool Thread::Run(EntryFunction entry, void* userData, UInt32 stackSize, int processor)
 {
     m_QuitRequested.store(false);
     m_UserData = userData;
@@ -37,7 +48,13 @@ void Thread::Run(EntryFunction entry, void* userData, UInt32 stackSize, int proc
         pthread_attr_setstacksize(&attr, stackSize);
         attrToUse = &attr;
     }
-    int error = pthread_create(&m_Thread, attrToUse, &Thread::RunThreadWrapper, this);
+    int error = EAGAIN;
+    int failing = g_FailingStartsForTests.load();
+    while (failing > 0 && !g_FailingStartsForTests.compare_exchange_weak(failing, failing - 1))
+    {
+    }
+    if (failing <= 0)
+        error = pthread_create(&m_Thread, attrToUse, &Thread::RunThreadWrapper, this);
     if (attrToUse != nullptr)
         pthread_attr_destroy(&attr);
     if (error != 0)
@@ -49,7 +66,7 @@ void Thread::Run(EntryFunction entry, void* userData, UInt32 stackSize, int proc
         char text[64];
         snprintf(text, sizeof(text), "Error creating thread: %d", error);
         LogMessage(text, 0, __FILE__, __LINE__, kLogModeError, 0);
-        return;
+        return false;
     }
 
     int policy;
@@ -59,6 +76,7 @@ void Thread::Run(EntryFunction entry, void* userData, UInt32 stackSize, int proc
     if (m_Priority != kNormalPriority)
         ApplyPriority();
     m_Processor = processor;
+    return true;
 }
 
 void Thread::WaitForExit(bool signalQuit)

@@ -29,8 +29,12 @@ public:
     Thread& operator=(const Thread&) = delete;
 
     // Starts the thread. stackSize 0 takes the platform's default; the
-    // processor preference (-1 = any) has no effect on this platform.
-    void Run(EntryFunction entry, void* userData, UInt32 stackSize = 0, int processor = -1);
+    // processor preference (-1 = any) has no effect on this platform. False
+    // (with a line) when the platform gives no thread.
+    bool Run(EntryFunction entry, void* userData, UInt32 stackSize = 0, int processor = -1);
+    // Tests only: the next count thread starts fail as the platform's
+    // refusal would.
+    static void SetNextStartsFailForTests(int count);
     // Sets the quit flag when asked to (and the thread runs), then joins.
     void WaitForExit(bool signalQuit = true);
     void SignalQuit();

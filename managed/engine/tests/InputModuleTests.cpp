@@ -29,6 +29,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Type.h"
+#include "tests/support/InternalCallStandIn.h"
 
 namespace input_module_tests
 {
@@ -577,13 +578,9 @@ TEST_F(InputModuleTest, PhysicsRaycastersCastThroughTheirCameraAndSortTheirHits)
 
     // With the 3D casts registered they bind on the next fresh cache; the 2D
     // ones wait for a 2D physics engine.
-    static bool registered = false;
-    if (!registered)
-    {
-        registered = true;
-        RegisterScriptingInternalCall("DazazEngine.Physics::INTERNAL_CALL_RaycastAll", &RaycastAll);
-        RegisterScriptingInternalCall("DazazEngine.Physics::INTERNAL_CALL_Internal_Raycast", &RaycastOne);
-    }
+    // For this test only: a repeated run starts without them again.
+    InternalCallStandIn raycastAll("DazazEngine.Physics::INTERNAL_CALL_RaycastAll", &RaycastAll);
+    InternalCallStandIn raycastOne("DazazEngine.Physics::INTERNAL_CALL_Internal_Raycast", &RaycastOne);
     PhysicsRaycastCache::s_PhysicsRaycastCache = nullptr;
     PhysicsRaycastCache* cache = PhysicsRaycastCache::get_instance();
     ASSERT_NE(nullptr, cache->raycastAll3D);

@@ -23,6 +23,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
+#include "tests/support/InternalCallStandIn.h"
 #include "tests/support/LogCapture.h"
 
 namespace ManagedApiTestsDetail
@@ -230,10 +231,11 @@ TEST_F(ManagedApiTest, MissingInternalCallRaisesEveryTimeThenResolves)
     for (int i = 0; i < 2; ++i)
         ExpectRaises<System::MissingMethodException>([] { missing(nullptr, 0.0f); },
                                                      "DazazEngine.Object::NotRegistered(System.Single)");
-    RegisterScriptingInternalCall("DazazEngine.Object::NotRegistered", &FakeDestroy);
+    // Both stand-ins go with the test, so that a repeated run starts alike.
+    InternalCallStandIn registered("DazazEngine.Object::NotRegistered", &FakeDestroy);
     missing(nullptr, 1.0f);
     // The engine's Destroy is replaced before the managed member first uses it.
-    RegisterScriptingInternalCall("DazazEngine.Object::Destroy", &FakeDestroy);
+    InternalCallStandIn destroy("DazazEngine.Object::Destroy", &FakeDestroy);
     Object* target = Wrapper<DazazEngine::Component>(nullptr);
     Object::ObjectDestroy(target);
     // Resolved once: a later registration under the name is not looked up.

@@ -8,6 +8,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/InternalCallStandIn.h"
 
 namespace ObjectWrapperTestsDetail
 {
@@ -157,7 +158,7 @@ TEST_F(ObjectWrapperTest, UnregisteredCallRaisesEveryTimeAndCachesNoFailure)
         }
         EXPECT_FALSE(call.IsResolved());
     }
-    RegisterScriptingInternalCall("Tests.Scheme::Later", &CutNameCall);
+    InternalCallStandIn later("Tests.Scheme::Later", &CutNameCall);
     EXPECT_EQ(4, call(2));
 }
 
@@ -212,6 +213,11 @@ TEST_F(ObjectWrapperTest, ClassConstructorThatReachesItsOwnClassGoesOn)
     static bool fail = true;
     static ro2ded::ClassConstructorState state;
     static void (*constructor)() = nullptr;
+    // The class is not constructed yet, also in a repeated run.
+    runs = innerUses = 0;
+    fail = true;
+    state.state.store(0);
+    state.runner.store(nullptr);
     constructor = []
     {
         ++runs;

@@ -14,7 +14,9 @@
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/threads/Thread.h"
 #include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
 
 namespace threaded_client_gles_tests
 {
@@ -166,6 +168,21 @@ TEST_F(ThreadedClientGLES, AFrameThroughTheRenderThreadGivesTheDirectPixels)
     client->AcquireThreadOwnership();
     client->ReleaseThreadOwnership();
     EXPECT_TRUE(RenderFrame(*client, &SetShadersThroughClient) == direct);
+}
+
+// A render thread the platform refuses would leave the stream unread and
+// the first wait without end: the client runs the device on this thread.
+TEST_F(ThreadedClientGLES, ARefusedRenderThreadRunsTheDeviceOnTheCallingThread)
+{
+    const std::vector<UInt8> direct = RenderFrame(*device, &SetShadersDirect);
+    LogCapture log;
+    Thread::SetNextStartsFailForTests(1);
+    GfxDeviceClient* client = MakeClient(true);
+    Thread::SetNextStartsFailForTests(0);
+    ASSERT_FALSE(client->IsThreaded());
+    EXPECT_EQ(1, log.CountMessages("Could not start the graphics device worker thread", kLogTypeError));
+    EXPECT_TRUE(RenderFrame(*client, &SetShadersThroughClient) == direct);
+    EXPECT_EQ(client->GetMainStream().GetReadBuffer(), nullptr);
 }
 
 TEST_F(ThreadedClientGLES, WithoutARenderThreadTheCallsReachTheDeviceAtOnce)

@@ -30,16 +30,18 @@
 
 namespace GraphicsImmediateBindings_cpp
 {
+// The mesh is required: null or destroyed raises NullReferenceException.
 void DrawMeshNow1(ScriptingObjectPtr mesh, int subMeshIndex, const Vector3f* position, const Quaternionf* rotation)
 {
+    Mesh& drawn = GetNativeOrRaise<Mesh>(mesh);
     Matrix4x4f matrix;
     matrix.SetTR(*position, *rotation);
-    DrawMeshNowChecked(GetNativeOrNull<Mesh>(mesh), subMeshIndex, matrix, 0);
+    DrawMeshNowChecked(&drawn, subMeshIndex, matrix, 0);
 }
 
 void DrawMeshNow2(ScriptingObjectPtr mesh, int subMeshIndex, const Matrix4x4f* matrix)
 {
-    DrawMeshNowChecked(GetNativeOrNull<Mesh>(mesh), subMeshIndex, *matrix, 1);
+    DrawMeshNowChecked(&GetNativeOrRaise<Mesh>(mesh), subMeshIndex, *matrix, 1);
 }
 
 // The managed texture-draw record as it lies in memory.

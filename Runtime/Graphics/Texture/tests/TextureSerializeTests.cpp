@@ -16,6 +16,7 @@
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace texture_serialize_tests
@@ -170,6 +171,37 @@ TEST_F(TextureSerializeTest, ATextureWhosePixelsCannotBeHadIsReadWithoutThem)
                 return false;
             }
             return ok && ReadObjectBytes<BinaryReadTransfer>(*read, bytes) && Pixels(*read) == Pixels(*source);
+        });
+    Object::Delete(read);
+    Object::Delete(source);
+}
+
+// A texture whose record was had but not its pixels takes no raw data: the
+// bytes would go where the pixels are not.
+TEST_F(TextureSerializeTest, RawDataIsNotLoadedIntoPixelsThatCouldNotBeHad)
+{
+    Texture2D* source = MakePatterned(4);
+    const std::vector<UInt8> bytes = WriteObjectBytes(*source);
+    const std::vector<UInt8> raw = Pixels(*source);
+    Texture2D* read = CreateObject<Texture2D>();
+    RunInChildProcess(
+        [&]()
+        {
+            EnsureMemorySystemStarted();
+            {
+                // The data record passes; the pixels after it fail.
+                ScopedFailingLabel failing(kMemTexture, 1);
+                ReadObjectBytes<BinaryReadTransfer>(*read, bytes);
+            }
+            const SharedTextureData* data = read->GetTextureData();
+            if (data == nullptr || data->GetData() != nullptr)
+            {
+                fprintf(stderr, "the read did not keep a record without pixels\n");
+                return false;
+            }
+            LogCapture log;
+            read->LoadRawTextureData(raw.data(), raw.size());
+            return log.CountMessages("Texture is not accessible.", kLogTypeError) == 1;
         });
     Object::Delete(read);
     Object::Delete(source);
