@@ -1102,18 +1102,17 @@ extern "C"
         jsb_calls_detail::Store(mode, v);
     }
 
-    void jsb_SetString(int32_t mode, const char16_t* value)
+    void jsb_SetString(int32_t mode, const char16_t* value, int32_t length)
     {
         JSContext* cx = jsb_calls_detail::Cx();
         if (!cx)
             return;
         JS::RootedValue v(cx);
-        if (value)
+        // The length travels with the characters: a managed string may hold
+        // U+0000, and its tail belongs to the text.
+        if (value && length >= 0)
         {
-            size_t length = 0;
-            while (value[length])
-                ++length;
-            JSString* str = JS_NewUCStringCopyN(cx, value, length);
+            JSString* str = JS_NewUCStringCopyN(cx, value, static_cast<size_t>(length));
             if (!str)
             {
                 jsb::ReportPendingException(cx);
