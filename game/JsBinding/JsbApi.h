@@ -119,7 +119,9 @@ extern "C"
     void jsb_SetDouble(int32_t mode, double value);
     void jsb_SetIntPtr(int32_t mode, int64_t value);
     void jsb_SetBoolean(int32_t mode, int32_t value);
-    void jsb_SetString(int32_t mode, const char16_t* value);
+    // value holds length UTF-16 units (U+0000 among them); null or a negative
+    // length stores undefined.
+    void jsb_SetString(int32_t mode, const char16_t* value, int32_t length);
     void jsb_SetVector2(int32_t mode, float x, float y);
     void jsb_SetVector3(int32_t mode, float x, float y, float z);
     void jsb_SetObject(int32_t mode, int32_t id);

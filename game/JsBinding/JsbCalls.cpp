@@ -634,6 +634,8 @@ bool RunScript(JSContext* cx, JS::HandleScript script)
     const bool ran = JS_ExecuteScript(cx, script, &result);
     if (!ran)
         jsb::ReportPendingException(cx);
+    else
+        jsb::NoteScriptCallCompleted();
     // The promise reactions a script queued run once it has run to
     // completion, not while another script (one that required this one)
     // is still on the stack.
@@ -1102,18 +1104,17 @@ extern "C"
         jsb_calls_detail::Store(mode, v);
     }
 
-    void jsb_SetString(int32_t mode, const char16_t* value)
+    void jsb_SetString(int32_t mode, const char16_t* value, int32_t length)
     {
         JSContext* cx = jsb_calls_detail::Cx();
         if (!cx)
             return;
         JS::RootedValue v(cx);
-        if (value)
+        // The length travels with the characters: a managed string may hold
+        // U+0000, and its tail belongs to the text.
+        if (value && length >= 0)
         {
-            size_t length = 0;
-            while (value[length])
-                ++length;
-            JSString* str = JS_NewUCStringCopyN(cx, value, length);
+            JSString* str = JS_NewUCStringCopyN(cx, value, static_cast<size_t>(length));
             if (!str)
             {
                 jsb::ReportPendingException(cx);
@@ -1425,6 +1426,8 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHan
         jsb::ReportPendingException(cx);
         rval.setUndefined();
     }
+    else
+        jsb::NoteScriptCallCompleted();
     if (n > kPooledValues)
         ReturnBuffer(values, n);
     if (t.lastIndex >= 0)

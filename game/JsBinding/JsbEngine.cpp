@@ -87,6 +87,9 @@ struct EngineState
     // The total held when a call was last ended past the bound, while the
     // scripts still hold more than the bound.
     uint64_t endedAtTotal = 0;
+    // Set when a call was ended as out of memory and said so; cleared by a
+    // call that completes. While set, further ended calls are quiet.
+    bool outOfMemoryRun = false;
     bool nurseryNarrowed = false;
     // The engine's heap growth factors (percent) as a session starts.
     uint32_t growthPercent[3] = {};
@@ -715,17 +718,43 @@ uint64_t ReverseMapEntriesVisited()
     return jsb_engine_detail::State().reverseEntriesVisited;
 }
 
+void NoteScriptCallCompleted()
+{
+    jsb_engine_detail::State().outOfMemoryRun = false;
+}
+
 void ReportPendingException(JSContext* cx)
 {
     if (!JS_IsExceptionPending(cx))
         return;
     if (JS_IsThrowingOutOfMemory(cx))
     {
+        // Inside a CS.Call the script is still on the stack: swallowing the
+        // exception here would let it go on and meet the bound again at
+        // every allocation. It ends the script instead.
+        if (InCsCall())
+            return;
+        JS_ClearPendingException(cx);
+        jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
+        // Calls that meet the bound one after another (each completing
+        // tween's handler, say) get one line for the run, not one each, and
+        // a collection only once they have made a share of the bound since
+        // the last one: a call ended at its first allocation costs no more
+        // than that allocation.
+        if (s.outOfMemoryRun)
+        {
+            if (jsb_engine_detail::CountHeapUse(cx).Total() > s.collectedTotal + s.heapLimitBytes / 8)
+            {
+                JS_GC(cx);
+                jsb_engine_detail::NoteEndedCallCollected(cx);
+            }
+            return;
+        }
+        s.outOfMemoryRun = true;
         // Describing it would need the memory that ran out: a fixed text.
         // The engine tries its own last-ditch collection at most once a
         // minute: collect now, so that what the ended call held is free for
         // the next frame's calls.
-        JS_ClearPendingException(cx);
         JS_GC(cx);
         jsb_engine_detail::NoteEndedCallCollected(cx);
         char message[160];

@@ -148,10 +148,10 @@ struct JsNativeApi
     static void SetIntPtr(int32_t mode, intptr_t value) { SetIntPtrRaw(mode, static_cast<int64_t>(value)); }
     static void SetBooleanRaw(int32_t mode, int32_t value) { jsb_SetBoolean(mode, value); }
     static void SetBoolean(int32_t mode, bool value) { SetBooleanRaw(mode, value ? 1 : 0); }
-    // The managed string's own NUL-terminated characters, not copied.
+    // The managed string's own characters with its length, not copied.
     static void SetStringRaw(int32_t mode, System::String* value)
     {
-        jsb_SetString(mode, value ? value->GetChars() : nullptr);
+        jsb_SetString(mode, value ? value->GetChars() : nullptr, value ? value->get_Length() : 0);
     }
     static void SetString(int32_t mode, System::String* value) { SetStringRaw(mode, value); }
     static void SetStringObject(int32_t mode, System::Object* value);

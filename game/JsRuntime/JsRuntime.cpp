@@ -85,6 +85,22 @@ JsRuntime::DelegateMap& JsRuntime::functionDelegates()
     static auto* map = new DelegateMap();
     return *map;
 }
+JsRuntime::DelegateTargetMap& JsRuntime::delegatesByTarget()
+{
+    static auto* map = new DelegateTargetMap();
+    return *map;
+}
+JsRuntime::DelegateTargetBits& JsRuntime::delegateTargets()
+{
+    static auto* map = new DelegateTargetBits();
+    return *map;
+}
+void JsRuntime::ClearFunctionDelegates()
+{
+    functionDelegates().clear();
+    delegatesByTarget().clear();
+    delegateTargets().clear();
+}
 std::vector<JsClassCallbacks>& JsRuntime::registeredClasses()
 {
     static auto* list = new std::vector<JsClassCallbacks>();
@@ -413,16 +429,49 @@ System::Delegate* JsRuntime::GetFunctionDelegate(int32_t id, RuntimeClass* deleg
     return static_cast<System::Delegate*>(alive);
 }
 
+namespace
+{
+uintptr_t TargetBits(System::Delegate* delegate)
+{
+    return reinterpret_cast<uintptr_t>(delegate->m_target);
+}
+
+void ForgetDelegateTarget(const JsRuntime::DelegateKey& key)
+{
+    auto bits = JsRuntime::delegateTargets().find(key);
+    if (bits == JsRuntime::delegateTargets().end())
+        return;
+    auto byTarget = JsRuntime::delegatesByTarget().find(bits->second);
+    if (byTarget != JsRuntime::delegatesByTarget().end() && byTarget->second == key)
+        JsRuntime::delegatesByTarget().erase(byTarget);
+    JsRuntime::delegateTargets().erase(bits);
+}
+
+void NoteDelegateTarget(const JsRuntime::DelegateKey& key, System::Delegate* delegate)
+{
+    ForgetDelegateTarget(key);
+    const uintptr_t bits = TargetBits(delegate);
+    JsRuntime::delegatesByTarget()[bits] = key;
+    JsRuntime::delegateTargets()[key] = bits;
+}
+} // namespace
+
 void JsRuntime::AddFunctionDelegate(int32_t id, System::Delegate* delegate)
 {
     DelegateKey key{id, ro2ded::GetObjectClass(delegate)};
     auto it = functionDelegates().find(key);
     if (it == functionDelegates().end())
+    {
         functionDelegates().emplace(key, ro2ded::New<System::WeakReference>(delegate));
+        NoteDelegateTarget(key, delegate);
+    }
     else if (it->second->get_Target() == nullptr)
+    {
         // The earlier delegate was collected: the new one takes its place, so
         // later requests find it instead of building (and logging) again.
         it->second = ro2ded::New<System::WeakReference>(delegate);
+        NoteDelegateTarget(key, delegate);
+    }
 }
 
 void JsRuntime::RemoveFunctionDelegate(int32_t id)
@@ -430,17 +479,37 @@ void JsRuntime::RemoveFunctionDelegate(int32_t id)
     auto& map = functionDelegates();
     auto it = map.lower_bound({id, nullptr});
     for (; it != map.end() && it->first.first == id; it = map.erase(it))
+    {
+        ForgetDelegateTarget(it->first);
         ++delegateEntriesVisited;
+    }
     ++delegateEntriesVisited;
 }
 
 int32_t JsRuntime::FindFunctionIdForDelegate(System::Delegate* delegate)
 {
-    for (auto& [key, reference] : functionDelegates())
-    {
-        System::Object* alive = reference->get_Target();
-        if (alive != nullptr && System::Delegate::op_Equality(static_cast<System::Delegate*>(alive), delegate))
-            return key.first;
-    }
-    return 0;
+    // A function delegate is a single call: only a delegate of one call can
+    // equal it, and then through the same target.
+    if (delegate == nullptr)
+        return 0;
+    System::Delegate* single = delegate;
+    if (auto* multicast = ro2ded::As<System::MulticastDelegate>(delegate))
+        if (multicast->m_invocationList != nullptr)
+        {
+            if (multicast->m_invocationList->get_Length() != 1)
+                return 0;
+            single = multicast->m_invocationList->Data()[0];
+        }
+    auto found = delegatesByTarget().find(TargetBits(single));
+    if (found == delegatesByTarget().end())
+        return 0;
+    ++delegateEntriesVisited;
+    auto entry = functionDelegates().find(found->second);
+    if (entry == functionDelegates().end())
+        return 0;
+    System::Object* alive = entry->second->get_Target();
+    // The address may be a collected delegate's, now another object's.
+    if (alive == nullptr || !System::Delegate::op_Equality(static_cast<System::Delegate*>(alive), delegate))
+        return 0;
+    return found->second.first;
 }

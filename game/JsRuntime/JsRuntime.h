@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -141,6 +142,12 @@ struct JsRuntime
         }
     };
     using DelegateMap = ro2ded::gc_map<DelegateKey, System::WeakReference*, DelegateKeyLess>;
+    // The entry of each function delegate by the address of its target (the
+    // closure a script delegate is made over), and that address by entry:
+    // plain numbers the collector does not follow, checked against the
+    // weak reference on every look-up.
+    using DelegateTargetMap = std::unordered_map<uintptr_t, DelegateKey>;
+    using DelegateTargetBits = std::map<DelegateKey, uintptr_t, DelegateKeyLess>;
     // Entries that removals of function delegates have looked at, over the
     // process.
     static inline uint64_t delegateEntriesVisited = 0;
@@ -155,6 +162,9 @@ struct JsRuntime
     static IdMap& previousObjectsById();
     static ReverseMap& previousObjectIds();
     static DelegateMap& functionDelegates();
+    static DelegateTargetMap& delegatesByTarget();
+    static DelegateTargetBits& delegateTargets();
+    static void ClearFunctionDelegates();
     static std::vector<JsClassCallbacks>& registeredClasses();
     static JsCallContext& callContext();
 

@@ -400,7 +400,7 @@ void JsRuntime::Shutdown()
     GameLog::Log(System::String::New(report));
     registeredClasses().clear();
     ResetObjectMaps();
-    functionDelegates().clear();
+    ClearFunctionDelegates();
     loadedScripts().clear();
     // The answers came from this session's scripts; the next ones may differ.
     JsTypeInfo::kindAnswers().clear();

@@ -258,10 +258,10 @@ TEST_F(JsbSession, SettersReachScripts)
             jsb_SetDouble(0, std::nan(""));
             break;
         case 3:
-            jsb_SetString(0, u"h\u00e9llo");
+            jsb_SetString(0, u"h\u00e9llo", 5);
             break;
         case 4:
-            jsb_SetString(0, nullptr);
+            jsb_SetString(0, nullptr, 0);
             break;
         case 5:
             jsb_SetBoolean(0, 2);
@@ -273,7 +273,7 @@ TEST_F(JsbSession, SettersReachScripts)
             jsb_SetInt32(1, 9);
             break; // "Value" of the current argument
         case 8:
-            jsb_SetString(0, u"cut\0here");
+            jsb_SetString(0, u"whole\0tail", 10);
             break;
         }
         return 1;
@@ -282,7 +282,7 @@ TEST_F(JsbSession, SettersReachScripts)
                       "var ref = { Value: 0 }; CS.Call(7, 0, 0, false, ref); var cut = CS.Call(8);"
                       "var ok = r[0] === -1 && r[1] === 0x4E2D && isNaN(r[2]) && r[3] === 'h\\u00e9llo' &&"
                       " r[4] === undefined && r[5] === false && r[6] === 1099511627776 && ref.Value === 9 &&"
-                      " cut === 'cut';"));
+                      " cut === 'whole\\u0000tail';"));
     jsb_GetProperty(0, "ok");
     EXPECT_EQ(1, jsb_GetBoolean(3));
 }
@@ -367,7 +367,7 @@ TEST_F(JsbSession, TemporaryArgumentsAndSlotResultsTakeNoTableEntries)
     jsb_SetInt32(2, 7);
     jsb_PushArgId(0);
     const char16_t text[] = u"a new string";
-    jsb_SetString(2, text);
+    jsb_SetString(2, text, static_cast<int32_t>(std::size(text)) - 1);
     jsb_PushArgId(1);
     ASSERT_EQ(1, Eval("var holder = { k: 'obj' };"));
     jsb_GetProperty(0, "holder");

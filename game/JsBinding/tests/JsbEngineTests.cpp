@@ -2,6 +2,7 @@
 #include "game/JsBinding/tests/JsbTestSession.h"
 
 #include <js/Conversions.h>
+#include <js/Exception.h>
 #include <js/PropertyAndElement.h>
 
 #include <algorithm>
@@ -446,5 +447,79 @@ TEST_F(JsbSession, TheValueTableRecordsOfHeldValuesCountAgainstTheBound)
     // map: 64 bytes at least, with its cell.
     EXPECT_LT(uint64_t(jsb_GetValueCount()) * 64 + peak.gcHeapBytes, uint64_t(jsb::kDefaultHeapLimitBytes) * 3 / 2);
     EXPECT_LT(peak.Total(), uint64_t(jsb::kDefaultHeapLimitBytes) * 3 / 2);
+}
+} // namespace JsbTests
+
+namespace JsbTests
+{
+// A script at its heap limit inside a setter: the setter's failed allocation
+// ends the running script instead of being swallowed there (with a full
+// collection for every setter that fails after it); the ended call gives
+// one line. Calls that meet the bound one after another, none completing in
+// between, are ended quietly and without a collection each.
+TEST_F(JsbSession, AScriptAtItsHeapLimitInsideASetterEndsWithOneLine)
+{
+    struct RestoreLimit
+    {
+        ~RestoreLimit() { jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes); }
+    } restore;
+    jsb_ShutdownEngine(0);
+    jsb::SetHeapLimitBytes(jsb::kMinimumHeapLimitBytes);
+    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+    static const std::u16string shortText(8, u'x');
+    int failedSetters = 0, collections = 0;
+    // One call keeps making small arrays it holds, as a managed method
+    // handing over a long list would.
+    Calls().csCall = [&](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        for (int i = 0; i < 4000000 && failedSetters < 200; ++i)
+        {
+            const uint64_t visited = jsb::ReverseMapEntriesVisited();
+            jsb_SetString(2, shortText.data(), static_cast<int32_t>(shortText.size()));
+            jsb_PushArgId(0);
+            jsb_SetArray(2, 1, 1);
+            const int32_t id = jsb_GetObjectId(3);
+            if (id > 0)
+                jsb_AddRef(id);
+            else
+                ++failedSetters;
+            if (failedSetters > 0 && jsb::ReverseMapEntriesVisited() != visited)
+                ++collections;
+        }
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("var done = false; function fill() { CS.Call(1); done = true; }"));
+    const int32_t fill = IdOfGlobal("fill");
+    ASSERT_GT(fill, 0);
+    Calls().errors.clear();
+    jsb_CallFunction(0, fill, 0);
+    EXPECT_EQ(200, failedSetters);
+    EXPECT_LE(collections, 2);
+    ASSERT_EQ(1u, Calls().errors.size());
+    EXPECT_EQ(0u, Calls().errors[0].message.find("out of memory"));
+    // The script did not go on past the call (read without allocating).
+    jsb_GetProperty(0, "done");
+    EXPECT_EQ(0, jsb_GetBoolean(3));
+
+    // Calls that each meet the bound, one after another with none
+    // completing in between (the handlers of tweens completing in one
+    // frame), give one line for the run; the collection after the first
+    // frees what it held, so the next ones are not judged by it.
+    jsb_ShutdownEngine(0);
+    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+    ASSERT_EQ(1, Eval("function hog() { var keep = [];"
+                      " for (var i = 0; i < 4e6; ++i) keep.push({a: i, b: [1, 2, 3]}); }"));
+    const int32_t hog = IdOfGlobal("hog");
+    ASSERT_GT(hog, 0);
+    Calls().errors.clear();
+    for (int call = 0; call < 4; ++call)
+        jsb_CallFunction(0, hog, 0);
+    EXPECT_EQ(1u, Calls().errors.size());
+    // A call that completes ends the run: the next call that meets the bound
+    // is said again.
+    EXPECT_EQ(6, Number("[1, 2, 3].reduce(function (s, x) { return s + x; }, 0)"));
+    jsb_CallFunction(0, hog, 0);
+    ASSERT_EQ(2u, Calls().errors.size());
+    EXPECT_EQ(0u, Calls().errors[1].message.find("out of memory"));
 }
 } // namespace JsbTests

@@ -40,12 +40,17 @@ TEST_F(JsNativeApiTest, CharsAndStringsCrossWhole)
             JsNativeApi::SetString(0, System::String::Concat(text, text));
             break;
         }
+        case 5:
+            // A text holding U+0000 arrives whole, its tail included.
+            JsNativeApi::SetString(0, System::String::New(u"key\0value", 9));
+            break;
         }
         return 1;
     };
-    ASSERT_EQ(1, JsbSession::Eval("var r = [CS.Call(0), CS.Call(1), CS.Call(2), CS.Call(3), CS.Call(4,0,0,false)];"
-                                  "var ok = r[0] === 233 && r[1] === 0x4e2d && r[2] === '\\u4e2d\\u6587' &&"
-                                  " r[3] === undefined && r[4] === '';"));
+    ASSERT_EQ(1, JsbSession::Eval(
+                     "var r = [CS.Call(0), CS.Call(1), CS.Call(2), CS.Call(3), CS.Call(4,0,0,false), CS.Call(5)];"
+                     "var ok = r[0] === 233 && r[1] === 0x4e2d && r[2] === '\\u4e2d\\u6587' &&"
+                     " r[3] === undefined && r[4] === '' && r[5] === 'key\\u0000value';"));
     JsNativeApi::GetProperty(0, System::String::New("ok"));
     EXPECT_TRUE(JsNativeApi::GetBoolean(3));
 }

@@ -421,6 +421,41 @@ TEST_F(JsRuntimeTest, ScriptFunctionsBecomeOneDelegatePerType)
     g_predicate = nullptr;
 }
 
+System::ArrayOf<System::Object*>* g_otherDelegates = nullptr;
+
+// A script function's delegate handed back to scripts is found by its own
+// entry, however many other functions have delegates: it becomes the
+// function itself, and a managed delegate over none stays a mirror.
+TEST_F(JsRuntimeTest, ADelegateHandedBackFindsItsFunctionWithoutWalkingTheOthers)
+{
+    Eval("function f(x) {} call(4, 5, true, f);");
+    ASSERT_NE(nullptr, g_action);
+    const int32_t id = JsRuntime::FindFunctionIdForDelegate(g_action);
+    ASSERT_NE(0, id);
+    constexpr int32_t kOthers = 20000;
+    g_otherDelegates = System::ArrayOf<System::Object*>::New(kOthers);
+    for (int32_t other = 1; other <= kOthers; ++other)
+    {
+        auto* d = System::Action<int32_t>::FromLambda([](int32_t) {});
+        g_otherDelegates->Data()[other - 1] = d;
+        JsRuntime::AddFunctionDelegate(id + other * (other % 2 == 0 ? 1 : -1), d);
+    }
+    const uint64_t visited = JsRuntime::delegateEntriesVisited;
+    for (int call = 0; call < 100; ++call)
+        ASSERT_EQ(1, Number("call(4, 7, true) === f ? 1 : 0"));
+    EXPECT_LE(JsRuntime::delegateEntriesVisited - visited, 100u * 2);
+    EXPECT_EQ(id + 2,
+              JsRuntime::FindFunctionIdForDelegate(static_cast<System::Delegate*>(g_otherDelegates->Data()[1])));
+    // A delegate over no script function is not taken for one.
+    g_action = System::Action<int32_t>::FromLambda([](int32_t) {});
+    EXPECT_EQ(0, JsRuntime::FindFunctionIdForDelegate(g_action));
+    for (int32_t other = 1; other <= kOthers; ++other)
+        JsRuntime::RemoveFunctionDelegate(id + other * (other % 2 == 0 ? 1 : -1));
+    EXPECT_EQ(0, JsRuntime::FindFunctionIdForDelegate(static_cast<System::Delegate*>(g_otherDelegates->Data()[1])));
+    g_otherDelegates = nullptr;
+    g_action = nullptr;
+}
+
 // A delegate collected while its script function is still held is replaced
 // by the next one made for it: one error, then the new delegate is found.
 TEST_F(JsRuntimeTest, CollectedScriptDelegateIsReplacedByTheNextOne)
