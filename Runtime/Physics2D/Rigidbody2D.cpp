@@ -564,7 +564,9 @@ void Rigidbody2D::UpdateConstraints(bool destroyOnly)
     if (!destroyOnly && body->IsFixedRotation() != fixedRotation)
     {
         body->SetFixedRotation(fixedRotation);
-        return;
+        // Only a dynamic body's mass update comes back here.
+        if (body->GetType() == b2_dynamicBody)
+            return;
     }
     if (world == nullptr)
         return;

@@ -147,6 +147,24 @@ TEST_F(Rigidbody2DTest, FreezePositionXHoldsTheBodyWithOneGroundWheelJoint)
     EXPECT_LT(body->GetPosition().y, 2.0f);
 }
 
+// Freezing the rotation together with a position axis builds the axis joint
+// at once on a kinematic body too, not at its next type change.
+TEST_F(Rigidbody2DTest, AKinematicBodyGetsItsFreezeJointsAtOnce)
+{
+    Rigidbody2D* body = AddBody("lift", Vector3f(1, 2, 0));
+    body->SetBodyType(kRigidbodyType2DKinematic);
+    body->SetConstraints(kFreezePositionY2D | kFreezeRotation2D);
+    EXPECT_TRUE(body->GetBody()->IsFixedRotation());
+    EXPECT_EQ(nullptr, body->GetFreezeJoint(0));
+    ASSERT_NE(nullptr, body->GetFreezeJoint(1));
+    EXPECT_EQ(1, World().GetJointCount());
+    body->SetConstraints(kFreezePositionX2D);
+    EXPECT_FALSE(body->GetBody()->IsFixedRotation());
+    EXPECT_NE(nullptr, body->GetFreezeJoint(0));
+    EXPECT_EQ(nullptr, body->GetFreezeJoint(1));
+    EXPECT_EQ(1, World().GetJointCount());
+}
+
 TEST_F(Rigidbody2DTest, ConstraintsOnAStaticBodyAreStoredWithAWarning)
 {
     LogCapture log;
