@@ -241,7 +241,11 @@ void CollisionModule::CollideWorld(ParticleSystemUpdateContext& context, const P
     {
         const size_t groups = (end - begin + 3) / 4;
         dynamic_array<ParticleSegments4> blocks(kMemTempAlloc);
-        blocks.resize_uninitialized(groups);
+        if (!blocks.resize_uninitialized(groups))
+        {
+            context.ReportScratchFailure("collision");
+            return;
+        }
         for (size_t g = 0; g < groups; ++g)
         {
             ParticleSegments4& block = blocks[g];
@@ -358,7 +362,11 @@ void CollisionModule::ApplyHits(ParticleSystemUpdateContext& context, ParticleBu
     const size_t hitCount = hits.size();
     const size_t padded = (hitCount + 3) & ~size_t(3);
     dynamic_array<float> factors(kMemTempAlloc);
-    factors.resize_uninitialized(padded * 3);
+    if (!factors.resize_uninitialized(padded * 3))
+    {
+        context.ReportScratchFailure("collision");
+        return;
+    }
     float* bounceFactor = factors.data();
     float* lifetimeLoss = bounceFactor + padded;
     float* dampenFactor = lifetimeLoss + padded;

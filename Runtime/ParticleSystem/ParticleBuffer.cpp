@@ -400,7 +400,9 @@ void ParticleBuffer::CopyFromRecords(const ParticleRecord* records, size_t count
         }
         std::memcpy(&color[i], r.startColor, 4);
         randomSeed[i] = r.randomSeed;
-        const float start = r.startLifetime;
+        // A start lifetime below 0 (or not a number) from a script is no life
+        // either: it would age backwards and never end.
+        const float start = r.startLifetime > 0.0f ? r.startLifetime : 0.0f;
         const bool noLife = start == 0.0f || start == std::numeric_limits<float>::infinity();
         agePercent[i] = noLife ? 0.0f : (start - r.remainingLifetime) / start * 100.0f;
         invStartLifetime[i] = 1.0f / start;

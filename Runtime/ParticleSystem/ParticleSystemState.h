@@ -85,6 +85,8 @@ struct ParticleSystemState
     // store could not grow: said once per system, not every step.
     UInt8 reportedStoreLimit = 0;
     UInt8 reportedStoreGrowth = 0;
+    // Set once a module could not get its scratch memory for a step.
+    UInt8 reportedModuleScratch = 0;
     Vector3f previousRigidbodyPosition = Vector3f(0, 0, 0);
     Vector3f rigidbodyPosition = Vector3f(0, 0, 0);
     Vector3f rigidbodyVelocity = Vector3f(0, 0, 0);
@@ -125,6 +127,9 @@ struct ParticleSystemUpdateContext
     void PrepareSubEmitter(SubEmitterTarget& target, ParticleSystem& child, SInt32 properties);
     // Frees the target block, the collision data and the wind-zone table.
     void Release();
+    // A module skips its work this step for want of scratch memory: said
+    // once per system.
+    void ReportScratchFailure(const char* module);
 
     ParticleSystem* system;
     ParticleSystemSettings* settings;

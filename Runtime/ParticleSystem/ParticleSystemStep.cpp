@@ -1152,6 +1152,18 @@ void ParticleSystemUpdateContext::PrepareSubEmitter(SubEmitterTarget& target, Pa
     target.child = &child;
 }
 
+void ParticleSystemUpdateContext::ReportScratchFailure(const char* module)
+{
+    if (state->reportedModuleScratch)
+        return;
+    state->reportedModuleScratch = 1;
+    ErrorString(FormatString("Particle system '%s' could not get the scratch memory of its %s module: out of memory, "
+                             "the module is skipped while it lasts",
+                             system->GetName(), module)
+                    .c_str(),
+                system->GetInstanceID());
+}
+
 void ParticleSystemUpdateContext::Release()
 {
     if (subEmitterTargets != nullptr)

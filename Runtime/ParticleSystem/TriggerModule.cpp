@@ -41,8 +41,11 @@ void TriggerModule::Update(ParticleSystemUpdateContext& context, ParticleBuffer&
     const bool wantBits = NeedsTriggerBits();
     if (wantBits != (particles.hasTriggerBits != 0))
         particles.SetTriggerBitsEnabled(wantBits);
-    if (wantBits && particles.triggerBits.size() < count)
-        particles.triggerBits.resize(count);
+    if (wantBits && particles.triggerBits.size() < count && !particles.triggerBits.resize(count))
+    {
+        context.ReportScratchFailure("trigger");
+        return;
+    }
 
     Collider* colliders[kMaxShapes];
     int colliderCount = 0;
@@ -102,7 +105,11 @@ void TriggerModule::Update(ParticleSystemUpdateContext& context, ParticleBuffer&
     const float halfScale = radiusScale * 0.5f;
     const size_t groups = (count - first + 3) / 4;
     dynamic_array<ParticleSegmentsWithResults4> records(kMemTempAlloc);
-    records.resize_uninitialized(groups);
+    if (!records.resize_uninitialized(groups))
+    {
+        context.ReportScratchFailure("trigger");
+        return;
+    }
     for (size_t g = 0; g < groups; ++g)
     {
         ParticleSegmentsWithResults4& record = records[g];
@@ -140,7 +147,11 @@ void TriggerModule::Update(ParticleSystemUpdateContext& context, ParticleBuffer&
 
     const size_t processed = count - first;
     dynamic_array<UInt8> isInside(kMemTempAlloc);
-    isInside.resize_uninitialized(processed);
+    if (!isInside.resize_uninitialized(processed))
+    {
+        context.ReportScratchFailure("trigger");
+        return;
+    }
     for (size_t j = 0; j < processed; ++j)
         isInside[j] = UInt8(records[j / 4].result[j % 4] & 1);
     const auto wasInside = [&](size_t i)

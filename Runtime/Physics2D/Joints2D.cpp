@@ -1174,8 +1174,10 @@ void WheelJoint2D::SetUseMotor(bool value)
 
 void WheelJoint2D::SetMotor(const JointMotor2D& motor)
 {
-    // Stored as given; only the consistency check clamps.
-    m_Motor = motor;
+    // Held to the ranges the consistency check gives, as the hinge and the
+    // slider do: a live joint must not get a speed or torque the step cannot take.
+    m_Motor.m_MotorSpeed = ClampSigned(motor.m_MotorSpeed);
+    m_Motor.m_MaximumMotorForce = ClampPositive(motor.m_MaximumMotorForce, kJointMaxValue);
     m_UseMotor = true;
     if (b2WheelJoint* joint = Live<b2WheelJoint>(*this))
     {

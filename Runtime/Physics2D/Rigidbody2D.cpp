@@ -45,6 +45,14 @@ void CollectColliders(Transform& transform, dynamic_array<Collider2D*>& out)
         CollectColliders(transform.GetChild(i), out);
 }
 
+// What a force or impulse adds, held within the body's force range; a sum
+// that is not a number keeps what was there.
+float AddedWithin(float sum, float added)
+{
+    const float total = sum + added;
+    return std::isnan(total) ? sum : std::clamp(total, -Rigidbody2D::kMaxForce, Rigidbody2D::kMaxForce);
+}
+
 float FixedDeltaTime()
 {
     TimeManager* time = GetTimeManager();
@@ -556,7 +564,9 @@ void Rigidbody2D::UpdateConstraints(bool destroyOnly)
     if (!destroyOnly && body->IsFixedRotation() != fixedRotation)
     {
         body->SetFixedRotation(fixedRotation);
-        return;
+        // Only a dynamic body's mass update comes back here.
+        if (body->GetType() == b2_dynamicBody)
+            return;
     }
     if (world == nullptr)
         return;
@@ -743,8 +753,11 @@ void Rigidbody2D::MovePosition(const Vector2f& position)
         m_Pose.moveVelocity = Vector2f(body->GetLinearVelocity().x, body->GetLinearVelocity().y);
     if (body->GetType() != b2_staticBody)
     {
+        using Rigidbody2DDetail::Clamped;
         const float dt = Rigidbody2DDetail::FixedDeltaTime();
-        const b2Vec2 v((position.x - body->GetPosition().x) / dt, (position.y - body->GetPosition().y) / dt);
+        // The target is held where a position may be set.
+        const Vector2f target(Clamped(position.x, -kMaxValue, kMaxValue), Clamped(position.y, -kMaxValue, kMaxValue));
+        const b2Vec2 v((target.x - body->GetPosition().x) / dt, (target.y - body->GetPosition().y) / dt);
         if (v.x != 0 || v.y != 0)
             WakeUp();
         body->m_linearVelocity = v;
@@ -818,10 +831,19 @@ void Rigidbody2D::ApplyForce(const b2Vec2& force, int mode)
     b2Body& body = *m_Pose.body;
     if (!body.IsAwake())
         body.SetAwake(true);
+    using Rigidbody2DDetail::AddedWithin;
+    b2Vec2& target = mode == 0 ? body.m_force : body.m_linearVelocity;
+    const float scale = mode == 0 ? 1.0f : body.m_invMass;
+    target.Set(AddedWithin(target.x, scale * force.x), AddedWithin(target.y, scale * force.y));
+}
+
+void Rigidbody2D::ApplyTorque(float torque, int mode)
+{
+    b2Body& body = *m_Pose.body;
     if (mode == 0)
-        body.m_force += force;
+        body.m_torque = Rigidbody2DDetail::AddedWithin(body.m_torque, torque);
     else
-        body.m_linearVelocity += body.m_invMass * force;
+        body.m_angularVelocity = Rigidbody2DDetail::AddedWithin(body.m_angularVelocity, body.m_invI * torque);
 }
 
 void Rigidbody2D::AddForce(const Vector2f& force, int mode)
@@ -844,13 +866,9 @@ void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& poin
     if (m_Pose.body == nullptr || GetBodyType() != kRigidbodyType2DDynamic || m_Pose.body->GetType() != b2_dynamicBody)
         return;
     b2Body& body = *m_Pose.body;
-    const b2Vec2 f(force.x, force.y);
+    const b2Vec2 f(Rigidbody2DDetail::AddedWithin(0, force.x), Rigidbody2DDetail::AddedWithin(0, force.y));
     ApplyForce(f, mode);
-    const float torque = b2Cross(b2Vec2(point.x, point.y) - body.GetWorldCenter(), f);
-    if (mode == 0)
-        body.m_torque += torque;
-    else
-        body.m_angularVelocity += body.m_invI * torque;
+    ApplyTorque(b2Cross(b2Vec2(point.x, point.y) - body.GetWorldCenter(), f), mode);
 }
 
 void Rigidbody2D::AddTorque(float torque, int mode)
@@ -860,10 +878,7 @@ void Rigidbody2D::AddTorque(float torque, int mode)
     b2Body& body = *m_Pose.body;
     if (!body.IsAwake())
         body.SetAwake(true);
-    if (mode == 0)
-        body.m_torque += torque;
-    else
-        body.m_angularVelocity += body.m_invI * torque;
+    ApplyTorque(torque, mode);
 }
 
 // ---- frames

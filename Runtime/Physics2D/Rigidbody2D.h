@@ -104,6 +104,9 @@ class Rigidbody2D : public Dazaz::Component, public b2BodyOwner
 public:
     static constexpr float kMinMass = 0.0001f;
     static constexpr float kMaxValue = 1000000.0f;
+    // Forces, torques and the speeds impulses give are held within this: far
+    // beyond it the step's squared speeds overflow and the body is reset.
+    static constexpr float kMaxForce = 1e12f;
 
     Rigidbody2D(MemoryLabel label, ObjectCreationMode mode);
     ~Rigidbody2D() override;
@@ -237,6 +240,7 @@ private:
     void RecreateColliderShapes(Rigidbody2D* ignored);
     void RefreshColliderFiltering();
     void ApplyForce(const b2Vec2& force, int mode);
+    void ApplyTorque(float torque, int mode);
     int CastColliders(const Vector2f& direction, const ContactFilter2D* filter, RaycastHit2DRecord* results,
                       int capacity, float distance) const;
     void OnTransformChangedMessage(int changeMask);

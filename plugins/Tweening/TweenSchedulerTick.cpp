@@ -133,7 +133,9 @@ void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelt
         const float previous = t->loopPosition;
         int32_t loops = t->loopsDone;
         float position = 0.0f;
-        if (duration <= 0.0f)
+        // A duration that is no number has no length either: never reached,
+        // its end would keep the tween running for good.
+        if (!(duration > 0.0f))
             loops = t->loopCount == -1 ? loops + 1 : t->loopCount;
         else
         {

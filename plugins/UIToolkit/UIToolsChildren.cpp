@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "managed/engine/Application.h"
 #include "platform/ro2ded/Objects.h"
@@ -102,8 +103,21 @@ void UITools::DestroyChildren(Transform* t)
 {
     ro2ded::NullCheck(t);
     const bool playing = DazazEngine::Application::get_isPlaying();
-    while (t->get_childCount() > 0)
+    for (int32_t count = t->get_childCount(); count > 0;)
+    {
         ui_tools_children::DestroyGameObject(t->GetChild(0)->get_gameObject(), playing);
+        // The engine refuses the detach while the object is being
+        // (de)activated; retrying child 0 would never end.
+        const int32_t left = t->get_childCount();
+        if (left >= count)
+        {
+            const std::string message = "UITools.DestroyChildren: the children of '" +
+                                        ro2ded::ToUtf8(t->get_gameObject()->get_name()) + "' cannot leave it now (" +
+                                        std::to_string(left) + " remain)";
+            ro2ded::RaiseInvalidOperationException(message.c_str());
+        }
+        count = left;
+    }
 }
 
 void UITools::DestroyNow(DazazEngine::Object* obj)
@@ -160,6 +174,9 @@ int32_t UITools::CalculateNextDepth(GameObject* go)
 UISprite* UITools::AddSpriteWidget(GameObject* parent, UIAtlas* atlas, System::String* spriteName, int32_t depth)
 {
     UISpriteData* entry = DazazEngine::Object::ObjectToBool(atlas) ? atlas->GetSprite(spriteName) : nullptr;
+    // Sprites go above the widgets that are showing; inactive ones do not count.
+    if (depth == kNextFreeDepth)
+        depth = NextFreeDepth(parent);
     UISprite* sprite = UITools::AddWidget<UISprite>(parent, depth);
     if (sprite == nullptr)
         return nullptr;

@@ -175,7 +175,7 @@ void AstarPath::DestroyNode(GraphNode* node)
 
 int32_t AstarPath::CalculateThreadCount(int32_t setting)
 {
-    if (setting != kThreadsAutoHalfCores && setting != kThreadsAutoAllCores)
+    if (setting != kThreadsAutoHalfCores && setting != kThreadsAutoAllCores && setting <= kMostStoredPathThreads)
         return setting;
     return CalculateThreadCountFor(setting, DazazEngine::SystemInfo::get_processorCount(),
                                    DazazEngine::SystemInfo::get_systemMemorySize());
@@ -183,9 +183,19 @@ int32_t AstarPath::CalculateThreadCount(int32_t setting)
 
 int32_t AstarPath::CalculateThreadCountFor(int32_t setting, int32_t processorCount, int32_t memoryMegabytes)
 {
+    // Each thread holds search data for every node: more than the limit is
+    // asked for by mistake, and would start that many threads.
+    if (setting > kMostStoredPathThreads)
+    {
+        GameLog::LogError(System::String::New("A path thread count of " + std::to_string(setting) +
+                                              " is more than the " + std::to_string(kMostStoredPathThreads) +
+                                              " threads pathfinding runs; " + std::to_string(kMostStoredPathThreads) +
+                                              " are used"));
+        return kMostStoredPathThreads;
+    }
     if (setting != kThreadsAutoHalfCores && setting != kThreadsAutoAllCores)
         return setting;
-    const int32_t cores = std::max(1, processorCount);
+    const int32_t cores = std::clamp(processorCount, 1, kMostStoredPathThreads);
     int32_t memory = memoryMegabytes;
     if (memory <= 0)
     {

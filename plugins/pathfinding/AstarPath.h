@@ -454,6 +454,9 @@ private:
     System::Collections::Generic::Stack<GraphNode*>* ClearedFloodStack();
     void SearchOnThread(Path* path, SearchContext* context, int64_t& deadline, int64_t budget, Path* upcoming);
     void StepCoroutine();
+    // Ends this manager's path and graph-update threads (held in the
+    // class-wide pathThreads) and waits for them.
+    void StopThreads();
     void ClearClassState();
     void FillRegion(GraphNode* seed, uint32_t area, int32_t* size);
 };

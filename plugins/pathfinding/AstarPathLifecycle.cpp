@@ -48,6 +48,33 @@ AstarPath::AstarPath()
         buildLabel = System::String::New("Pathfinding 3.8.1");
 }
 
+namespace
+{
+// Shutdown steps that call game code (path callbacks, safe callbacks, work
+// items): one that raises (its owner may be gone with the scene) is logged
+// and the step is taken up again where it stopped, each raise having used
+// up what raised, so that the threads are still stopped and joined and the
+// class-wide state let go. Destroyed from inside a work item, the held
+// work cannot run (it raises for re-entry every time): logged once.
+template <typename Step> void RunToEndLoggingErrors(const AstarPath* astar, Step step)
+{
+    for (;;)
+    {
+        try
+        {
+            step();
+            return;
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            GameLog::LogException(e.GetException());
+            if (astar->processingWorkItems)
+                return;
+        }
+    }
+}
+} // namespace
+
 void AstarPath::Awake()
 {
     active = this;
@@ -64,6 +91,18 @@ void AstarPath::Awake()
         onAwake->Invoke();
     GraphModifier::RegisterAllInScene();
     RelevantGraphSurface::FindAllGraphSurfaces();
+
+    // The class-wide thread list is about to be replaced: the manager that
+    // started those threads stops them first, else they would run on unseen.
+    AstarPath* previous = pathThreads != nullptr && pathThreads->get_Length() > 0 && threadInfos != nullptr &&
+                                  threadInfos->get_Length() > 0
+                              ? threadInfos->Data()[0].astar
+                              : nullptr;
+    if (previous != nullptr && previous != this)
+    {
+        previous->StopThreads();
+        RunToEndLoggingErrors(previous, [previous] { previous->ReturnPaths(false); });
+    }
 
     const int32_t n = CalculateThreadCount(threadCountSetting);
     // A setting below -2 asks for no sensible count: run without threads.
@@ -156,33 +195,6 @@ void AstarPath::VerifyIntegrity()
     get_IsUsingMultithreading();
 }
 
-namespace
-{
-// Shutdown steps that call game code (path callbacks, safe callbacks, work
-// items): one that raises (its owner may be gone with the scene) is logged
-// and the step is taken up again where it stopped, each raise having used
-// up what raised, so that the threads are still stopped and joined and the
-// class-wide state let go. Destroyed from inside a work item, the held
-// work cannot run (it raises for re-entry every time): logged once.
-template <typename Step> void RunToEndLoggingErrors(const AstarPath* astar, Step step)
-{
-    for (;;)
-    {
-        try
-        {
-            step();
-            return;
-        }
-        catch (const ro2ded::ManagedException& e)
-        {
-            GameLog::LogException(e.GetException());
-            if (astar->processingWorkItems)
-                return;
-        }
-    }
-}
-} // namespace
-
 void AstarPath::OnDestroy()
 {
     if (!DazazEngine::Application::get_isPlaying())
@@ -199,6 +211,26 @@ void AstarPath::OnDestroy()
     pathQueue->TerminateReceivers();
     if (verbose)
         GameLog::Log(System::String::New("Pathfinding manager: path queue terminated"));
+    StopThreads();
+    if (verbose)
+        GameLog::Log(System::String::New("Pathfinding manager: returning the finished paths"));
+    RunToEndLoggingErrors(this, [this] { ReturnPaths(false); });
+    returnedPaths->PopAll();
+    if (verbose)
+        GameLog::Log(System::String::New("Pathfinding manager: destroying the graphs"));
+    if (data != nullptr)
+        data->ClearGraphs();
+    if (verbose)
+        GameLog::Log(System::String::New("Pathfinding manager: clearing class state"));
+    drawGizmosCallback = nullptr;
+    pendingGraphUpdates = nullptr;
+    floodStack = nullptr;
+    ClearClassState();
+}
+
+void AstarPath::StopThreads()
+{
+    pathQueue->TerminateReceivers();
     graphUpdateWake->Set();
     // No abort: every thread stops at its next pop or slice boundary, and
     // none may outlive the manager it points at.
@@ -220,20 +252,6 @@ void AstarPath::OnDestroy()
         graphUpdateThread->Join();
         graphUpdateThread = nullptr;
     }
-    if (verbose)
-        GameLog::Log(System::String::New("Pathfinding manager: returning the finished paths"));
-    RunToEndLoggingErrors(this, [this] { ReturnPaths(false); });
-    returnedPaths->PopAll();
-    if (verbose)
-        GameLog::Log(System::String::New("Pathfinding manager: destroying the graphs"));
-    if (data != nullptr)
-        data->ClearGraphs();
-    if (verbose)
-        GameLog::Log(System::String::New("Pathfinding manager: clearing class state"));
-    drawGizmosCallback = nullptr;
-    pendingGraphUpdates = nullptr;
-    floodStack = nullptr;
-    ClearClassState();
 }
 
 void AstarPath::ClearClassState()

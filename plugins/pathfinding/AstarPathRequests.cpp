@@ -138,7 +138,18 @@ void AstarPath::ReturnPaths(bool timeSlice)
         Path* path = returnedPathsHead;
         returnedPathsHead = path->next;
         path->next = nullptr;
-        path->InvokeCallback();
+        try
+        {
+            path->InvokeCallback();
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+            // The path is returned all the same: left Returning and claimed
+            // it would never go back to the pool. The rest wait for the next call.
+            path->AdvanceStage(kPathReturned);
+            path->Release(this, true);
+            throw;
+        }
         path->AdvanceStage(kPathReturned);
         path->Release(this, true);
         ++count;

@@ -74,6 +74,9 @@ void AvoidanceWorker::Run(System::Object* self)
         worker->doneEvent->Set();
         worker->runEvent->WaitOne();
     }
+    // A task handed over as the worker was told to end is never run: the
+    // worker is idle, and nobody may wait for it for good.
+    worker->doneEvent->Set();
 }
 
 void AvoidanceWorker::Perform()

@@ -51,6 +51,26 @@ template <typename G> GraphSettingsField GraphSettingsInt(const char* key, int32
             }};
 }
 
+// A stored whole number with a range of its own (an enumeration's values).
+template <typename G>
+GraphSettingsField GraphSettingsIntIn(const char* key, int32_t G::*member, int32_t lowest, int32_t highest)
+{
+    GraphSettingsField field = GraphSettingsInt<G>(key, member);
+    field.read = [=](NavigationGraph* g, const JsonValue& v)
+    {
+        if (!v.IsInt())
+            GraphSettingsWrongKind(key, "a 32-bit integer");
+        const int32_t value = v.GetInt();
+        if (value < lowest || value > highest)
+            ro2ded::RaiseInvalidOperationException((std::string("The stored setting '") + key + "' is " +
+                                                    std::to_string(value) + "; it must be from " +
+                                                    std::to_string(lowest) + " to " + std::to_string(highest))
+                                                       .c_str());
+        GraphSettingsAs<G>(g)->*member = value;
+    };
+    return field;
+}
+
 template <typename G> GraphSettingsField GraphSettingsBool(const char* key, bool G::*member)
 {
     return {key, [=](NavigationGraph* g, GraphJsonWriter& out) { out.Bool(GraphSettingsAs<G>(g)->*member); },
@@ -381,7 +401,7 @@ const std::vector<GraphSettingsField>& GraphSettingsGridFields()
         GraphSettingsInt<GridGraph>("erosionFirstTag", &GridGraph::erosionFirstTag),
         GraphSettingsBool<GridGraph>("autoLinkGrids", &GridGraph::linkAdjacentGrids),
         GraphSettingsFloat<GridGraph>("autoLinkDistLimit", &GridGraph::linkDistanceLimit),
-        GraphSettingsInt<GridGraph>("neighbours", &GridGraph::neighbours),
+        GraphSettingsIntIn<GridGraph>("neighbours", &GridGraph::neighbours, GridGraph::Four, GridGraph::Six),
         GraphSettingsBool<GridGraph>("cutCorners", &GridGraph::cutCorners),
         GraphSettingsFloat<GridGraph>("penaltyPositionOffset", &GridGraph::heightPenaltyOffset),
         GraphSettingsBool<GridGraph>("penaltyPosition", &GridGraph::heightPenaltyEnabled),

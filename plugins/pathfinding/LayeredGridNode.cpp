@@ -5,6 +5,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/Generic/Stack.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
+#include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/NodeExpansion.h"
 #include "plugins/pathfinding/Path.h"
@@ -23,7 +24,9 @@ LayeredGridGraph* LayeredGridNode::GetGridGraph(int32_t graphIndex)
 
 void LayeredGridNode::SetGridGraph(int32_t graphIndex, LayeredGridGraph* graph)
 {
-    if (graphIndex < 0)
+    // A node keeps its graph index in 8 bits: a larger one names no graph,
+    // and would grow the table by that much.
+    if (graphIndex < 0 || graphIndex >= GraphData::MaxGraphCount)
         ro2ded::RaiseArgumentOutOfRangeException("graphIndex");
     System::ArrayOf<LayeredGridGraph*>* registry = layeredGridGraphs;
     if (registry == nullptr || graphIndex >= registry->get_Length())

@@ -263,6 +263,15 @@ bool MeshFileImporter::ReadRecords(std::string_view text, MeshFileRecords& recor
                            case Kind::Face:
                            {
                                const size_t k = CornerCount(tokens);
+                               // An empty token (three spaces in a row, or two on the first line)
+                               // would end the corners there and lose the ones after it.
+                               for (size_t c = k + 1; c < tokens.size(); c++)
+                                   if (!tokens[c].empty())
+                                   {
+                                       err = AtLine(line, "face corner " + std::to_string(k + 1) +
+                                                              " is empty; the corners after it would be lost");
+                                       return false;
+                                   }
                                if (fi + k > record.faceData.size() ||
                                    (k >= 3 && ti + 3 * (k - 2) > record.triangles.size()))
                                {

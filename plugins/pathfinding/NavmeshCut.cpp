@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <unordered_map>
 
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Mesh.h"
@@ -262,6 +264,14 @@ void NavmeshCut::GetContour(Outlines* output)
     ro2ded::NullCheck(output);
     if (circleResolution < 3)
         circleResolution = 3;
+    if (circleResolution > kMostCircleCorners)
+    {
+        // Lowered where it is kept: said once per value set.
+        GameLog::LogWarning(System::String::New("NavmeshCut.circleResolution " + std::to_string(circleResolution) +
+                                                " is more than " + std::to_string(kMostCircleCorners) + " corners; " +
+                                                std::to_string(kMostCircleCorners) + " are used"));
+        circleResolution = kMostCircleCorners;
+    }
     DazazEngine::Transform* t = CachedTransform();
     const Vector3 P = t->TransformGetPosition();
     const Matrix4x4 L = t->TransformGetLocalToWorldMatrix();

@@ -57,6 +57,8 @@ struct NavmeshCut : DazazEngine::MonoBehaviour
     DazazEngine::Vector2 rectangleSize{1, 1};
     float circleRadius = 1;
     int32_t circleResolution = 6;
+    // More corners than this cost every cut of every tile and draw nothing finer.
+    static constexpr int32_t kMostCircleCorners = 1024;
     float height = 1;
     float meshScale = 1;
     DazazEngine::Vector3 center{0, 0, 0};

@@ -53,6 +53,7 @@ struct Element : System::Object
     DazazEngine::Transform* m_Transform = nullptr;
     int32_t m_FailIn = -1;
     int32_t m_ActIn = -1;
+    bool m_FailCompletion = false;
     Element* m_QueueForLayout = nullptr;
     Element* m_QueueForGraphic = nullptr;
     Element* m_Unregister = nullptr;
@@ -76,8 +77,18 @@ struct Element : System::Object
             ro2ded::RaiseInvalidOperationException("rebuild failed");
     }
     DazazEngine::Transform* get_transform() { return m_Transform; }
-    void LayoutComplete() { Note("layoutdone"); }
-    void GraphicUpdateComplete() { Note("graphicdone"); }
+    void LayoutComplete()
+    {
+        Note("layoutdone");
+        if (m_FailCompletion)
+            ro2ded::RaiseInvalidOperationException("completion failed");
+    }
+    void GraphicUpdateComplete()
+    {
+        Note("graphicdone");
+        if (m_FailCompletion)
+            ro2ded::RaiseInvalidOperationException("completion failed");
+    }
     bool IsDestroyed() { return false; }
     System::String* ToStringImpl() { return m_Label; }
 
@@ -118,14 +129,17 @@ struct ElementBehaviour : DazazEngine::MonoBehaviour
     }
 };
 
-// A clipper that notes its turn and may take another clipper out.
+// A clipper that notes its turn and may take another clipper out or fail.
 struct Clipper : System::Object
 {
     System::String* m_Label = nullptr;
     Clipper* m_Unregister = nullptr;
+    bool m_Fail = false;
     void PerformClipping()
     {
         Journal().push_back(Text(m_Label) + ".clip");
+        if (m_Fail)
+            ro2ded::RaiseInvalidOperationException("clipping failed");
         if (m_Unregister != nullptr)
             ClipperRegistry::Unregister(ro2ded::Cast<IClipper>(m_Unregister));
     }
@@ -375,6 +389,67 @@ TEST_F(UIUpdateAndLayoutTest, RefusedRegistrationsFailingRebuildsAndDestroyedEle
     Journal().clear();
     CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(E(refused));
     EXPECT_EQ((Lines{"refusedOne.layoutdone", "refusedOne.graphicdone"}), Journal());
+}
+
+// An exception escaping a completion call or a clipper ends that pass, but
+// the queues are idle and empty afterwards and take new work.
+TEST_F(UIUpdateAndLayoutTest, AFailingCompletionOrClipperLeavesTheRegistryWorking)
+{
+    LogCapture log;
+    struct Case
+    {
+        const char* name;
+        bool failLayout;
+        bool failGraphic;
+        bool failClipper;
+    };
+    const Case cases[] = {
+        {"layout", true, false, false}, {"graphic", false, true, false}, {"clipper", false, false, true}};
+    for (const Case& c : cases)
+    {
+        Element* layout = NewElement("layout");
+        Element* graphic = NewElement("graphic");
+        layout->m_FailCompletion = c.failLayout;
+        graphic->m_FailCompletion = c.failGraphic;
+        auto* clipper = ro2ded::New<Clipper>();
+        clipper->m_Label = System::String::New("mask");
+        clipper->m_Fail = c.failClipper;
+        ClipperRegistry::Register(ro2ded::Cast<IClipper>(clipper));
+        CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(E(layout));
+        CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(E(graphic));
+        try
+        {
+            DazazEngine::Canvas::SendWillRenderCanvases();
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+        }
+        ClipperRegistry::Unregister(ro2ded::Cast<IClipper>(clipper));
+        EXPECT_FALSE(CanvasUpdateRegistry::IsRebuildingLayout()) << c.name;
+        EXPECT_FALSE(CanvasUpdateRegistry::IsRebuildingGraphics()) << c.name;
+        EXPECT_EQ(0, QueuedLayoutCount()) << c.name;
+
+        // The next pass runs whatever is queued now, and nothing refuses.
+        Journal().clear();
+        layout->m_FailCompletion = graphic->m_FailCompletion = false;
+        Element* fresh = NewElement("fresh");
+        EXPECT_TRUE(CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(E(fresh))) << c.name;
+        EXPECT_TRUE(CanvasUpdateRegistry::TryRegisterCanvasElementForLayoutRebuild(E(fresh))) << c.name;
+        DazazEngine::Canvas::SendWillRenderCanvases();
+        const bool graphicWaited = c.failLayout || c.failClipper;
+        Lines expected = {"fresh.0", "fresh.1", "fresh.2", "fresh.layoutdone"};
+        if (graphicWaited)
+            expected.insert(expected.end(), {"graphic.3", "fresh.3", "graphic.4", "fresh.4", "graphic.graphicdone",
+                                             "fresh.graphicdone"});
+        else
+            expected.insert(expected.end(), {"fresh.3", "fresh.4", "fresh.graphicdone"});
+        EXPECT_EQ(expected, Journal()) << c.name;
+        Journal().clear();
+    }
+    EXPECT_EQ(0, log.CountMessages("Cannot queue", kLogTypeError));
+
+    // Taking out a clipper that is not there, null included, does nothing.
+    EXPECT_NO_THROW(ClipperRegistry::Unregister(nullptr));
 }
 
 TEST_F(UIUpdateAndLayoutTest, ClipRectanglesAndTheClipperQueue)

@@ -215,6 +215,36 @@ TEST_F(ExternalForcesTest, DirectionalAndSphericalZones)
     EXPECT_EQ(0u, context.windZoneCount);
 }
 
+// A stored mode other than 0 and 1 acts as a sphere, as the zone's own wind
+// force (the one trees bend under) takes it.
+TEST_F(ExternalForcesTest, AnyModeButDirectionalIsSpherical)
+{
+    settings.moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    for (int mode : {1, 2, -1})
+    {
+        WindZone* zones[] = {MakeZone(mode, Vector3f(0, 0, 0), 4.0f, 1.0f)};
+        ExternalForcesModule::BuildWindZoneTable(context, zones, 1, 0.0);
+        ASSERT_EQ(1u, context.windZoneCount);
+        ExternalForcesModule module;
+        ParticleBuffer particles;
+        MakeParticles(particles, 1);
+        particles.position[0][0] = 2.0f;
+        state.boundsMin = Vector3f(-1, -1, -1);
+        state.boundsMax = Vector3f(3, 1, 1);
+        float dt[4];
+        Fill(dt, 1.0f);
+        module.Update(context, particles, 0, 1, dt);
+        EXPECT_TRUE(CompareApproximately(Vector3f(-0.75f, 0, 0), Velocity(particles, 0), 1e-6f)) << mode;
+        AABB bounds(Vector3f(2, 0, 0), Vector3f(0, 0, 0));
+        const Vector4f force = zones[0]->ComputeWindForce(bounds, 0.0f);
+        // The zone's own force is spherical too: along the line to the box,
+        // not along the zone's forward axis.
+        EXPECT_GT(force.x, 0.0f) << mode;
+        EXPECT_EQ(0.0f, force.z) << mode;
+        ExternalForcesModule::ReleaseWindZoneTable(context);
+    }
+}
+
 TEST(ForceModuleTransfer, RoundTripsAndProperties)
 {
     ForceModule force;

@@ -12,8 +12,11 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/modules/IRaycast.h"
 #include "Runtime/core/object/tests/ObjectTestSupport.h"
+#include "tests/support/FailingLabel.h"
+#include "tests/support/LogCapture.h"
 
 namespace particle_physics_tests
 {
@@ -127,6 +130,47 @@ TEST_F(ParticlePhysicsWorld, TriggerVolumesAreFoundAsCollidersAndSortParticlesIn
     EXPECT_EQ((std::vector<SInt32>{1}), std::vector<SInt32>(p.triggerLists[TriggerModule::kOutside].begin(),
                                                             p.triggerLists[TriggerModule::kOutside].end()));
 }
+// Without scratch memory the trigger and collision modules skip their work
+// (nothing sorted, nothing bounced) and say so once per system.
+TEST_F(ParticlePhysicsWorld, TriggerAndCollisionWithoutScratchMemorySkipTheStepAndSaySoOnce)
+{
+    BoxCollider* box = AddBox(Vector3f(0, 0, 0), true);
+    BoxCollider* floor = AddBox(Vector3f(10, 0, 0));
+    ParticleSystem* system = MakeWorldSystem(2);
+    Place(*system, 0, Vector3f(0, 0, 0), Vector3f(0.001f, 0, 0));
+    Place(*system, 1, Vector3f(10, 0.55f, 0), Vector3f(0, -5, 0));
+    TriggerModule& trigger = system->GetModules().trigger;
+    trigger.SetEnabled(true);
+    trigger.inside = trigger.outside = TriggerModule::kCallback;
+    trigger.enter = TriggerModule::kCallback;
+    trigger.collisionShapes[0] = box->GetGameObject().GetTransform();
+    CollisionModule& collision = system->GetModules().collision;
+    collision.SetEnabled(true);
+    collision.type = CollisionModule::kWorld;
+    collision.collisionMode = 0;
+    collision.bounce.Reset(kMinMaxCurveConstant, 1.0f);
+    ASSERT_NE(nullptr, floor);
+    EnsureMemorySystemStarted();
+    LogCapture log;
+    ParticleSystemUpdateContext context(system, &system->GetSettings(), &system->GetState());
+    const float dt4[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+    {
+        ScopedFailingLabel failing(kMemTempAlloc);
+        for (int round = 0; round < 2; ++round)
+        {
+            trigger.Update(context, system->GetParticles(), 0, dt4);
+            collision.PrepareUpdate(context);
+            collision.Update(context, system->GetParticles(), 0, dt4);
+        }
+    }
+    context.Release();
+    const ParticleBuffer& p = system->GetParticles();
+    EXPECT_TRUE(p.triggerLists[TriggerModule::kInside].empty());
+    EXPECT_TRUE(p.triggerLists[TriggerModule::kOutside].empty());
+    EXPECT_EQ(-5.0f, p.velocity[1][1]);
+    EXPECT_EQ(1, log.CountMessages("could not get the scratch memory", kLogTypeError));
+}
+
 // The 2D module started as the engine starts it: the manager before the
 // classes, then its settings in their slot.
 class ParticlePhysics2DWorld : public ParticleWorld

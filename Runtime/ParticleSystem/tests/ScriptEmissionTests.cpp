@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
@@ -124,6 +125,32 @@ TEST_F(ScriptEmissionWorld, ScriptedLifetimesAreBoundedByTheirOwnStart)
             EXPECT_NEAR(c.expectedAge, p.agePercent[i], 1e-4f) << c.name;
         }
     }
+}
+
+// A scripted start lifetime below 0 (or not a number) ends at the next
+// step, emitted with parameters or set as particles.
+TEST_F(ScriptEmissionWorld, AScriptedLifetimeBelowZeroEndsAtTheNextStep)
+{
+    for (float start : {-2.0f, std::numeric_limits<float>::quiet_NaN()})
+        for (bool asParticles : {false, true})
+        {
+            ParticleSystem* system = MakeStopped();
+            ParticleSystemEmitParams params;
+            std::memset(&params, 0, sizeof(params));
+            params.m_Particle.startLifetime = params.m_Particle.remainingLifetime = start;
+            params.m_StartLifetimeSet = true;
+            if (asParticles)
+            {
+                system->Emit(3);
+                std::vector<ParticleRecord> records(3, params.m_Particle);
+                system->SetParticles(records.data(), records.size());
+            }
+            else
+                system->EmitWithParams(params, 3);
+            ASSERT_EQ(3u, system->GetParticleCount()) << start << asParticles;
+            system->Simulate(0.1f, false, false);
+            EXPECT_EQ(0u, system->GetParticleCount()) << start << asParticles;
+        }
 }
 
 TEST_F(ScriptEmissionWorld, ScriptEmissionPlacesOnTheShapeFromTheSystemsSeed)

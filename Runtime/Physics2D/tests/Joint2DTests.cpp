@@ -12,6 +12,7 @@
 #include "Runtime/Physics2DSolver/b2Joint.h"
 #include "Runtime/Physics2DSolver/b2MotorJoint.h"
 #include "Runtime/Physics2DSolver/b2RevoluteJoint.h"
+#include "Runtime/Physics2DSolver/b2WheelJoint.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -410,10 +411,21 @@ TEST_F(Joint2DTest, SliderSpringWheelFrictionAndRelativeSettingsClampAsStored)
     EXPECT_EQ(0.0f, friction->GetMaxForce());
     WheelJoint2D* wheel = Joint<WheelJoint2D>(*body);
     EXPECT_EQ(nullptr, wheel->GetSolverJoint()) << "a wheel needs a connected body";
+    // The motor is held to its ranges as it is set, as the hinge's is, and
+    // a live wheel gets the held values.
     wheel->SetMotor(JointMotor2D{5000000, 1});
-    EXPECT_EQ(5000000.0f, wheel->GetMotor().m_MotorSpeed);
+    EXPECT_EQ(1000000.0f, wheel->GetMotor().m_MotorSpeed);
     wheel->CheckConsistency();
     EXPECT_EQ(1000000.0f, wheel->GetMotor().m_MotorSpeed);
+    Rigidbody2D* tyre = Body("tyre", Vector3f(0, -1, 0));
+    wheel->SetConnectedBody(tyre->GetInstanceID());
+    wheel->RecreateJoint(false);
+    ASSERT_NE(nullptr, wheel->GetSolverJoint());
+    wheel->SetMotor(JointMotor2D{std::numeric_limits<float>::quiet_NaN(), 1e30f});
+    EXPECT_EQ(0.0f, wheel->GetMotor().m_MotorSpeed);
+    EXPECT_EQ(1000000.0f, wheel->GetMotor().m_MaximumMotorForce);
+    EXPECT_EQ(0.0f, static_cast<b2WheelJoint*>(wheel->GetSolverJoint())->m_motorSpeed);
+    EXPECT_EQ(1000000.0f, static_cast<b2WheelJoint*>(wheel->GetSolverJoint())->m_maxMotorTorque);
     RelativeJoint2D* relative = Joint<RelativeJoint2D>(*body);
     relative->SetAngularOffset(90);
     EXPECT_NEAR(90.0f, relative->GetAngularOffset(), 1e-4f);

@@ -147,6 +147,24 @@ TEST_F(Rigidbody2DTest, FreezePositionXHoldsTheBodyWithOneGroundWheelJoint)
     EXPECT_LT(body->GetPosition().y, 2.0f);
 }
 
+// Freezing the rotation together with a position axis builds the axis joint
+// at once on a kinematic body too, not at its next type change.
+TEST_F(Rigidbody2DTest, AKinematicBodyGetsItsFreezeJointsAtOnce)
+{
+    Rigidbody2D* body = AddBody("lift", Vector3f(1, 2, 0));
+    body->SetBodyType(kRigidbodyType2DKinematic);
+    body->SetConstraints(kFreezePositionY2D | kFreezeRotation2D);
+    EXPECT_TRUE(body->GetBody()->IsFixedRotation());
+    EXPECT_EQ(nullptr, body->GetFreezeJoint(0));
+    ASSERT_NE(nullptr, body->GetFreezeJoint(1));
+    EXPECT_EQ(1, World().GetJointCount());
+    body->SetConstraints(kFreezePositionX2D);
+    EXPECT_FALSE(body->GetBody()->IsFixedRotation());
+    EXPECT_NE(nullptr, body->GetFreezeJoint(0));
+    EXPECT_EQ(nullptr, body->GetFreezeJoint(1));
+    EXPECT_EQ(1, World().GetJointCount());
+}
+
 TEST_F(Rigidbody2DTest, ConstraintsOnAStaticBodyAreStoredWithAWarning)
 {
     LogCapture log;
@@ -247,6 +265,51 @@ TEST_F(Rigidbody2DTest, ForcesActOnlyOnDynamicBodies)
     kinematic->SetBodyType(kRigidbodyType2DKinematic);
     kinematic->AddForce(Vector2f(1, 0));
     EXPECT_EQ(0.0f, kinematic->GetBody()->m_force.x);
+}
+
+// Moves and forces far beyond the body's range are held to it: the step
+// stays finite and the body goes on from where it was instead of being sent
+// back to the origin.
+TEST_F(Rigidbody2DTest, HugeMovesAndForcesKeepTheBodyOnItsWay)
+{
+    struct Case
+    {
+        const char* name;
+        void (*apply)(Rigidbody2D&);
+    };
+    const Case cases[] = {
+        {"move", [](Rigidbody2D& b) { b.MovePosition(Vector2f(1e37f, b.GetPosition().y)); }},
+        {"force", [](Rigidbody2D& b) { b.AddForce(Vector2f(1e37f, 0)); }},
+        {"forces",
+         [](Rigidbody2D& b)
+         {
+             for (int i = 0; i < 40; ++i)
+                 b.AddForce(Vector2f(3e38f, 0));
+         }},
+        {"impulse", [](Rigidbody2D& b) { b.AddForce(Vector2f(1e37f, 0), 1); }},
+        {"relative", [](Rigidbody2D& b) { b.AddRelativeForce(Vector2f(1e37f, 0), 1); }},
+        {"at position", [](Rigidbody2D& b) { b.AddForceAtPosition(Vector2f(1e37f, 0), Vector2f(3, 5), 0); }},
+        {"torque", [](Rigidbody2D& b) { b.AddTorque(1e37f, 1); }},
+    };
+    float y = 4;
+    for (const Case& c : cases)
+    {
+        // Each far from the others: they must not collide.
+        y += 100;
+        Rigidbody2D* body = AddBody(c.name, Vector3f(3, y, 0));
+        Add<BoxCollider2D>(body->GetGameObject());
+        body->SetGravityScale(0);
+        c.apply(*body);
+        for (int i = 0; i < 3; ++i)
+            Manager().Simulate();
+        const Vector2f p = body->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << c.name;
+        EXPECT_GE(p.x, 3.0f) << c.name;
+        EXPECT_NEAR(y, p.y, 1e-3f) << c.name;
+        EXPECT_TRUE(std::isfinite(body->GetAngularVelocity())) << c.name;
+        const Vector2f v = body->GetVelocity();
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y)) << c.name;
+    }
 }
 
 TEST_F(Rigidbody2DTest, FramesConvertBetweenWorldAndBodySpace)

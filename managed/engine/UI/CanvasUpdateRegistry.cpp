@@ -208,26 +208,45 @@ void CanvasUpdateRegistry::RunStages(ElementSet* queue, CanvasUpdate first, Canv
     }
 }
 
+namespace canvas_update_detail
+{
+// Ends a queue's stages however they end: an exception escaping a completion
+// call must not leave the queue refusing registrations for the rest of the run.
+struct StagesScope
+{
+    bool& performing;
+    CanvasUpdateRegistry::ElementSet* queue;
+    StagesScope(bool& flag, CanvasUpdateRegistry::ElementSet* q) : performing(flag), queue(q) { performing = true; }
+    ~StagesScope()
+    {
+        queue->Clear();
+        performing = false;
+    }
+    StagesScope(const StagesScope&) = delete;
+    StagesScope& operator=(const StagesScope&) = delete;
+};
+} // namespace canvas_update_detail
+
 void CanvasUpdateRegistry::PerformUpdate()
 {
     CleanInvalidItems();
 
-    m_PerformingLayoutUpdate = true;
-    m_LayoutRebuildQueue->Sort(s_SortLayoutFunction);
-    RunStages(m_LayoutRebuildQueue, CanvasUpdate::Prelayout, CanvasUpdate::PostLayout);
-    for (int32_t i = 0; i < m_LayoutRebuildQueue->get_Count(); ++i)
-        m_LayoutRebuildQueue->get_Item(i)->LayoutComplete();
-    m_LayoutRebuildQueue->Clear();
-    m_PerformingLayoutUpdate = false;
+    {
+        canvas_update_detail::StagesScope layout(m_PerformingLayoutUpdate, m_LayoutRebuildQueue);
+        m_LayoutRebuildQueue->Sort(s_SortLayoutFunction);
+        RunStages(m_LayoutRebuildQueue, CanvasUpdate::Prelayout, CanvasUpdate::PostLayout);
+        for (int32_t i = 0; i < m_LayoutRebuildQueue->get_Count(); ++i)
+            m_LayoutRebuildQueue->get_Item(i)->LayoutComplete();
+    }
 
     ClipperRegistry::get_instance()->Cull();
 
-    m_PerformingGraphicUpdate = true;
-    RunStages(m_GraphicRebuildQueue, CanvasUpdate::PreRender, CanvasUpdate::LatePreRender);
-    for (int32_t i = 0; i < m_GraphicRebuildQueue->get_Count(); ++i)
-        m_GraphicRebuildQueue->get_Item(i)->GraphicUpdateComplete();
-    m_GraphicRebuildQueue->Clear();
-    m_PerformingGraphicUpdate = false;
+    {
+        canvas_update_detail::StagesScope graphic(m_PerformingGraphicUpdate, m_GraphicRebuildQueue);
+        RunStages(m_GraphicRebuildQueue, CanvasUpdate::PreRender, CanvasUpdate::LatePreRender);
+        for (int32_t i = 0; i < m_GraphicRebuildQueue->get_Count(); ++i)
+            m_GraphicRebuildQueue->get_Item(i)->GraphicUpdateComplete();
+    }
 }
 
 void CanvasUpdateRegistry::DefineClass(ro2ded::ClassBuilder<CanvasUpdateRegistry>& c)

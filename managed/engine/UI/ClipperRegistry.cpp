@@ -31,6 +31,9 @@ void ClipperRegistry::Register(IClipper* c)
 
 void ClipperRegistry::Unregister(IClipper* c)
 {
+    // A null clipper was never registered.
+    if (c == nullptr)
+        return;
     get_instance()->m_Clippers->Remove(c);
 }
 

@@ -698,6 +698,13 @@ TEST_F(TweenSchedulerTest, ZeroDurationTweensCompleteOnTheirFirstTick)
     TweenScheduler::Tick(UpdateChannel::Frame, 0.01f, 0.01f);
     EXPECT_EQ(infinite->loopsDone, 2);
 
+    // A duration that is no number has no length: done at the first tick.
+    RecordingTween* unmeasured = MakeRecordingTween(2, false);
+    unmeasured->loopDuration = std::numeric_limits<float>::quiet_NaN();
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.01f, 0.01f);
+    EXPECT_TRUE(unmeasured->completed);
+    EXPECT_EQ(unmeasured->loopsDone, 2);
+
     // A step that is not a number of seconds moves nothing (and must not
     // spin in the loop count).
     RecordingTween* endless = MakeRecordingTween(-1, false);

@@ -150,10 +150,22 @@ struct MessageProbe : DazazEngine::MonoBehaviour
     }
 };
 
+// Clears its own object's children when it is disabled.
+struct ChildClearer : DazazEngine::MonoBehaviour
+{
+    void OnDisable();
+    static void DefineClass(ro2ded::ClassBuilder<ChildClearer>& c)
+    {
+        c.Name("UIToolkitTests.dll", "UIToolkitTests", "ChildClearer")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnDisable", &ChildClearer::OnDisable);
+    }
+};
+
 inline void DefineTestClasses()
 {
     ro2ded::DefineClasses<RecordingWidget, RecordingPanel, AbstractWidget, HandlerWidget, HandlerPanel, SilentBehaviour,
-                          MessageProbe>();
+                          MessageProbe, ChildClearer>();
 }
 
 class ToolkitWorldTest : public ::testing::Test

@@ -337,6 +337,42 @@ TEST_F(UIToolsHierarchyTest, DestroyChildrenWhilePlayingEmptiesTheChildListAtOnc
     UITools::DestroyObject(nullptr);
 }
 
+} // namespace ui_tools_hierarchy_tests
+
+void uitoolkit_test_support::ChildClearer::OnDisable()
+{
+    CallLog().push_back("clear:" + NameOf(this));
+    UITools::DestroyChildren(get_transform());
+}
+
+namespace ui_tools_hierarchy_tests
+{
+// While its object is being deactivated the engine keeps the children where
+// they are: the call stops at once with an error instead of retrying child 0.
+TEST_F(UIToolsHierarchyTest, DestroyChildrenDuringDeactivationStopsWithAnError)
+{
+    GameObject* parent = MakeObject("parent");
+    Add<uitoolkit_test_support::ChildClearer>(parent);
+    for (const char* name : {"c1", "c2", "c3"})
+        MakeObject(name, parent);
+    LogCapture log;
+    parent->SetActive(false);
+    EXPECT_EQ(JoinedLog(), "clear:parent");
+    EXPECT_EQ(log.CountMessages("Cannot change GameObject hierarchy while activating or deactivating the parent.",
+                                kLogTypeError),
+              1);
+    bool reported = false;
+    for (const LogCapture::Message& m : log.messages)
+        reported = reported || m.text.find("UITools.DestroyChildren: the children of 'parent' cannot leave it now (3 "
+                                           "remain)") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 3);
+
+    // Once the object is inactive the children go as usual.
+    UITools::DestroyChildren(parent->get_transform());
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 0);
+}
+
 TEST_F(UIToolsHierarchyTest, LayerSettersIncludeOrSkipTheStartingObject)
 {
     GameObject* root = MakeObject("root");
@@ -386,6 +422,12 @@ TEST_F(UIToolsHierarchyTest, AddSpriteWidgetWithAndWithoutAtlas)
     EXPECT_EQ(sliced->get_type(), 1);
     EXPECT_EQ(sliced->get_atlas(), atlas);
     EXPECT_EQ(sliced->get_depth(), 5);
+
+    // A widget on an inactive child does not raise the next sprite's depth.
+    GameObject* hidden = MakeObject("hidden", parent);
+    Add<RecordingWidget>(hidden)->set_depth(40);
+    hidden->SetActive(false);
+    EXPECT_EQ(UITools::AddSpriteWidget(parent, nullptr, Text("top"), UITools::kNextFreeDepth)->get_depth(), 6);
 }
 // With an event camera that draws orthographically, the shared top panel is
 // a child of that camera's object.

@@ -793,6 +793,19 @@ TEST_F(VelocityTest, WorkersSignalDoneForEmptyRangesAndFailingTasks)
     EXPECT_NE(nullptr, sim->AddAgent(Vector3{0, 0, 0}));
 }
 
+// A task handed over as the worker is told to end is not run, and the
+// worker still ends idle: a wait for it returns.
+TEST_F(VelocityTest, AWorkerEndingWithATaskHandedOverEndsIdle)
+{
+    sim = ro2ded::New<AvoidanceSimulation>(1, false);
+    AvoidanceWorker* worker = sim->workers->Data()[0];
+    worker->terminate = true;
+    worker->rangeStart = worker->rangeEnd = 0;
+    worker->Execute(AvoidanceWorker::kIntegrateAndCommit);
+    worker->Terminate();
+    EXPECT_TRUE(worker->doneEvent->WaitOne(0));
+}
+
 TEST_F(VelocityTest, ListChangesBetweenFramesWaitForTheRunningVelocityTask)
 {
     sim = ro2ded::New<AvoidanceSimulation>(2, true);

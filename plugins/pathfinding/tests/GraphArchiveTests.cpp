@@ -20,6 +20,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphJsonConverters.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "tests/support/LogCapture.h"
@@ -374,6 +375,38 @@ TEST_F(GraphFilesTest, AMissingSettingsEntryIsAFileLoadError)
     const ManagedRaise raised = ManagedRaiseOf([&] { serializer.DeserializeGraphs(); });
     EXPECT_EQ("System.IO.FileLoadException", raised.className);
     EXPECT_NE(std::string::npos, raised.message.find("The settings of graph 0 are missing")) << raised.message;
+}
+
+// A grid's stored neighbour mode outside its three values refuses the file
+// with a line naming the setting; the graphs already loaded stay.
+TEST_F(GraphFilesTest, AGridNeighbourModeOutsideItsValuesFailsTheLoad)
+{
+    GraphData* target = Collection();
+    astar->data = target;
+    PointGraph* kept = Graph(target, 9);
+    for (const int32_t mode : {3, -1, 2147483647})
+    {
+        GraphData* source = Collection();
+        auto* grid = static_cast<GridGraph*>(source->AddGraphOfType(System::Type::Of<GridGraph>()));
+        grid->neighbours = mode;
+        const std::vector<uint8_t> bytes = Save(source, false);
+        LogCapture log;
+        target->DeserializeGraphs(Managed(bytes));
+        EXPECT_EQ(1, log.CountMessages("The stored setting 'neighbours' is " + std::to_string(mode) +
+                                           "; it must be from 0 to 2",
+                                       kLogTypeWarning))
+            << mode;
+        ASSERT_EQ(1, target->graphs->get_Length());
+        EXPECT_EQ(kept, target->graphs->Data()[0]);
+    }
+    GraphData* source = Collection();
+    static_cast<GridGraph*>(source->AddGraphOfType(System::Type::Of<GridGraph>()))->neighbours = GridGraph::Six;
+    const std::vector<uint8_t> bytes = Save(source, false);
+    target->DeserializeGraphs(Managed(bytes));
+    ASSERT_EQ(1, target->graphs->get_Length());
+    ASSERT_NE(nullptr, ro2ded::As<GridGraph>(target->graphs->Data()[0]));
+    EXPECT_EQ(GridGraph::Six, ro2ded::As<GridGraph>(target->graphs->Data()[0])->neighbours);
+    astar->data = data;
 }
 
 // A stored number setting that is not finite refuses the file with a line

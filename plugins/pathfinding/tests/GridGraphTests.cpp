@@ -13,11 +13,13 @@
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "plugins/pathfinding/GridGraph.h"
+#include "plugins/pathfinding/LayeredGridNode.h"
 #include "plugins/pathfinding/Physics2DOverlap.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/tests/GridTestWorld.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace grid_graph_tests
 {
@@ -396,6 +398,20 @@ TEST_F(GridGraphTest, GridNodesKeepFlagsRegistryAndRecords)
         EXPECT_EQ(nullptr, GridNode::GetGridGraph(i));
     EXPECT_EQ(grid, GridNode::GetGridGraph(5));
     EXPECT_EQ(nullptr, GridNode::GetGridGraph(9));
+    // Past the 8 bits a node keeps its graph index in: refused, the table
+    // left as it was.
+    for (int32_t index : {255, 2147483647})
+    {
+        EXPECT_EQ("System.ArgumentOutOfRangeException",
+                  ManagedRaiseOf([&] { GridNode::SetGridGraph(index, grid); }).className)
+            << index;
+        EXPECT_EQ("System.ArgumentOutOfRangeException",
+                  ManagedRaiseOf([&] { LayeredGridNode::SetGridGraph(index, nullptr); }).className)
+            << index;
+    }
+    EXPECT_EQ(6, GridNode::gridGraphs->get_Length());
+    GridNode::SetGridGraph(254, grid);
+    EXPECT_EQ(grid, GridNode::GetGridGraph(254));
     GridNode::gridGraphs = nullptr;
 
     auto* node = ro2ded::New<GridNode>(astar);

@@ -324,6 +324,46 @@ TEST_F(ManagerLifecycleTest, ASecondManagerIsReportedAndScanningAtWakeUpRebuilds
     EXPECT_FALSE(second->get_IsScanning());
 }
 
+// The class-wide thread list goes to the manager that wakes last: the
+// threads of the one it replaces are stopped and joined first, and what
+// they finished goes back to their own manager.
+TEST_F(ManagerLifecycleTest, ASecondManagerStopsTheThreadsOfTheFirst)
+{
+    AstarPath* first = WakeManager(2);
+    std::vector<System::Threading::Thread*> threads;
+    for (System::Object* thread : *AstarPath::pathThreads)
+        threads.push_back(static_cast<System::Threading::Thread*>(thread));
+    System::Threading::Thread* updates = first->graphUpdateThread;
+    ASSERT_NE(nullptr, updates);
+    AstarPath::StartPath(Request(9));
+    for (int frame = 0; frame < 5000 && returned.empty(); ++frame)
+    {
+        world.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(1u, returned.size());
+
+    LogCapture log;
+    AstarPath* second = WakeManager(2);
+    EXPECT_EQ(second, AstarPath::active);
+    for (System::Threading::Thread* thread : threads)
+        EXPECT_FALSE(thread->get_IsAlive());
+    EXPECT_FALSE(updates->get_IsAlive());
+    EXPECT_TRUE(first->pathQueue->IsTerminating());
+    EXPECT_EQ(1, ThreadsNamedSettled("Pathfinding 0", 1));
+    EXPECT_EQ(1, ThreadsNamedSettled("Graph updates", 1));
+
+    // The second one serves paths with its own threads.
+    AstarPath::StartPath(Request(9));
+    for (int frame = 0; frame < 5000 && returned.size() < 2; ++frame)
+    {
+        world.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(2u, returned.size());
+    EXPECT_EQ(0, log.CountMessages("did not end within 50 ms", kLogTypeError));
+}
+
 // WaitForPath forces a path through and returns it, with threads and with
 // the coroutine; a path never started raises.
 TEST_F(ManagerLifecycleTest, WaitForPathReturnsThePathBeforeItReturns)

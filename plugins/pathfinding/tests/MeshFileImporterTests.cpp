@@ -82,6 +82,9 @@ TEST(MeshFileImporterTest, DamagedTextIsRefusedWithItsLine)
         {"v 0 0 0\nf 1 a 1\n", "line 2: \"a\" is no face corner"},
         {"v 0 0 0\nf 1 99999999999 1\n", "is no face corner"},
         {"vt 1\n", "needs 2 numbers"},
+        // An empty token ends no face short: the corners after it count.
+        {"v 0 0 0\nf 1 1   1 1\n", "line 2: face corner 3 is empty"},
+        {"f 1  1 1\n", "line 1: face corner 2 is empty"},
         // Indices stay whole numbers beyond float precision.
         {"v 0 0 0\nf 1 16777217 1\n", "names position 16777217 of 1"},
     };

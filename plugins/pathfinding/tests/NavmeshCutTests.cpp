@@ -14,6 +14,7 @@
 #include "plugins/pathfinding/NavmeshAddition.h"
 #include "plugins/pathfinding/NavmeshCut.h"
 #include "plugins/pathfinding/tests/GridTestWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace navmesh_cut_tests
 {
@@ -102,6 +103,27 @@ TEST_F(NavmeshCutTest, AdditionsGiveTheirRectangleInIntegerUnits)
     add->RebuildMesh();
     EXPECT_EQ(std::vector<int32_t>({0, 1, 2, 0, 2, 3}),
               std::vector<int32_t>(add->meshTriangles->begin(), add->meshTriangles->end()));
+}
+
+// A circle gets from 3 to 1024 corners; more are lowered where they are
+// kept, with one warning.
+TEST_F(NavmeshCutTest, ACircleCutHasFrom3To1024Corners)
+{
+    auto* cut = Placed<NavmeshCut>(Vector3{0, 0, 0});
+    cut->shape = NavmeshCut::Circle;
+    LogCapture log;
+    for (const auto& [set, corners] :
+         {std::pair{1, 3}, std::pair{6, 6}, std::pair{1024, 1024}, std::pair{2000000000, 1024}})
+    {
+        cut->circleResolution = set;
+        const std::vector<NavmeshCut::Outline*> loops = Contours(cut);
+        ASSERT_EQ(1u, loops.size()) << set;
+        EXPECT_EQ(corners, loops[0]->get_Count()) << set;
+        EXPECT_EQ(corners, cut->circleResolution) << set;
+    }
+    Contours(cut);
+    EXPECT_EQ(1,
+              log.CountMessages("NavmeshCut.circleResolution 2000000000 is more than 1024 corners", kLogTypeWarning));
 }
 
 TEST_F(NavmeshCutTest, AMeshAdditionWithoutAMeshAddsNothing)

@@ -174,6 +174,24 @@ TEST_F(PathRequestTest, ATimeSlicedReturnReadsTheClockEverySixthPath)
     EXPECT_EQ(later, returned[7]);
 }
 
+// A callback that raises reaches the caller, but its path is returned and
+// let go, and the paths after it return on the next call.
+TEST_F(PathRequestTest, ARaisingCallbackLeavesItsPathReturnedAndTheRestQueued)
+{
+    Path* a = Finished();
+    Path* raising = Finished();
+    raising->callback = OnPathDelegate::FromLambda([](Path*) { ro2ded::RaiseInvalidOperationException("boom"); });
+    Path* c = Finished();
+    EXPECT_EQ("boom", ManagedRaiseOf([&] { astar->ReturnPaths(false); }).message);
+    EXPECT_EQ((std::vector<Path*>{c}), returned);
+    EXPECT_EQ(kPathReturned, raising->GetStage());
+    EXPECT_EQ(0, raising->claims != nullptr ? raising->claims->get_Count() : 0);
+    EXPECT_EQ(kPathReturning, a->GetStage());
+    astar->ReturnPaths(false);
+    EXPECT_EQ((std::vector<Path*>{c, a}), returned);
+    EXPECT_EQ(kPathReturned, a->GetStage());
+}
+
 TEST_F(PathRequestTest, StartedPathsAreQueuedClaimedAndPushedToFrontFirst)
 {
     Path* plain = NewPath();

@@ -30,4 +30,18 @@ TEST(ThreadCount, AutomaticSettingsFollowCoresAndMemory)
     EXPECT_EQ(1u, log.messages.size());
     EXPECT_EQ(kLogTypeError, log.messages[0].type);
 }
+
+// No setting, and no machine, starts more threads than pathfinding runs.
+TEST(ThreadCount, CountsAreBoundedByTheThreadLimit)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests"));
+    const int32_t most = AstarPath::kMostStoredPathThreads;
+    LogCapture log;
+    EXPECT_EQ(most, AstarPath::CalculateThreadCountFor(most, 8, 4000));
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(most, AstarPath::CalculateThreadCountFor(1000000, 8, 4000));
+    EXPECT_EQ(1, log.CountMessages("A path thread count of 1000000 is more than the 64", kLogTypeError));
+    EXPECT_EQ(most, AstarPath::CalculateThreadCountFor(-2, 100000, 4000));
+    EXPECT_EQ(6, AstarPath::CalculateThreadCountFor(-1, 100000, 4000));
+}
 } // namespace thread_count_tests
