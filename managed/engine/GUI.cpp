@@ -984,6 +984,14 @@ void GUI::WindowFunction::DefineClass(ro2ded::ClassBuilder<WindowFunction>& c)
     c.Method("Invoke", &WindowFunction::Invoke);
 }
 
+void DefineClass(ro2ded::ClassBuilder<ScaleMode>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ScaleMode")
+        .Value("StretchToFill", ScaleMode::StretchToFill)
+        .Value("ScaleAndCrop", ScaleMode::ScaleAndCrop)
+        .Value("ScaleToFit", ScaleMode::ScaleToFit);
+}
+
 namespace
 {
 // The shorter texture-draw forms as their own members, so reflection finds
@@ -992,11 +1000,11 @@ void DrawTexture2(Rect position, Texture* image)
 {
     GUI::DrawTexture(position, image);
 }
-void DrawTexture3(Rect position, Texture* image, int32_t scaleMode)
+void DrawTexture3(Rect position, Texture* image, ScaleMode scaleMode)
 {
     GUI::DrawTexture(position, image, scaleMode);
 }
-void DrawTexture4(Rect position, Texture* image, int32_t scaleMode, bool alphaBlend)
+void DrawTexture4(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend)
 {
     GUI::DrawTexture(position, image, scaleMode, alphaBlend);
 }
