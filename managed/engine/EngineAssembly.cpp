@@ -259,7 +259,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<EventType, EventModifiers, KeyCode, Event, GUIStyleState, GUIStyle>();
     ro2ded::DefineClasses<GUIContent, GUIStateObjectCache, GUILayoutOption, GUILayoutOptionType, GUILayout,
                           GUILayoutUtility, LayoutCache, GUILayoutEntry, GUILayoutGroup, GUIScrollGroup, GUIAspectSizer,
-                          GUIGridSizer>();
+                          GUIGridSizer, ScaleMode>();
     ro2ded::DefineClasses<GUILayoutWindowFunction, GUIScope, GUIScrollViewScope, GUIGroupScope, GUIClipScope,
                           GUILayoutHorizontalScope, GUILayoutVerticalScope, GUILayoutAreaScope,
                           GUILayoutScrollViewScope>();

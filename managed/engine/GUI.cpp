@@ -118,11 +118,17 @@ void GUISettings::DefineClass(ro2ded::ClassBuilder<GUISettings>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUISettings")
         .Sealed()
+        .Serializable()
         .Field("m_DoubleClickSelectsWord", &GUISettings::m_DoubleClickSelectsWord, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
         .Field("m_TripleClickSelectsLine", &GUISettings::m_TripleClickSelectsLine, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
         .Field("m_CursorColor", &GUISettings::m_CursorColor, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
         .Field("m_CursorFlashSpeed", &GUISettings::m_CursorFlashSpeed, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
         .Field("m_SelectionColor", &GUISettings::m_SelectionColor, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
         .Constructor<>()
         .Method("get_doubleClickSelectsWord", &GUISettings::get_doubleClickSelectsWord)
         .Method("set_doubleClickSelectsWord", &GUISettings::set_doubleClickSelectsWord)
@@ -436,6 +442,7 @@ void GUISkin::DefineClass(ro2ded::ClassBuilder<GUISkin>& c)
         .Field("m_CustomStyles", &GUISkin::m_CustomStyles, ro2ded::kFieldPrivate)
         .MemberAttribute<SerializeField>()
         .Field("m_Settings", &GUISkin::m_Settings, ro2ded::kFieldPrivate)
+        .MemberAttribute<SerializeField>()
         .Field("m_Styles", &GUISkin::m_Styles, ro2ded::kFieldPrivate)
         .StaticField("current", &GUISkin::current, ro2ded::kFieldPrivate)
         .StaticField("s_Error", &GUISkin::s_Error, ro2ded::kFieldPrivate)
@@ -984,6 +991,14 @@ void GUI::WindowFunction::DefineClass(ro2ded::ClassBuilder<WindowFunction>& c)
     c.Method("Invoke", &WindowFunction::Invoke);
 }
 
+void DefineClass(ro2ded::ClassBuilder<ScaleMode>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ScaleMode")
+        .Value("StretchToFill", ScaleMode::StretchToFill)
+        .Value("ScaleAndCrop", ScaleMode::ScaleAndCrop)
+        .Value("ScaleToFit", ScaleMode::ScaleToFit);
+}
+
 namespace
 {
 // The shorter texture-draw forms as their own members, so reflection finds
@@ -992,11 +1007,11 @@ void DrawTexture2(Rect position, Texture* image)
 {
     GUI::DrawTexture(position, image);
 }
-void DrawTexture3(Rect position, Texture* image, int32_t scaleMode)
+void DrawTexture3(Rect position, Texture* image, ScaleMode scaleMode)
 {
     GUI::DrawTexture(position, image, scaleMode);
 }
-void DrawTexture4(Rect position, Texture* image, int32_t scaleMode, bool alphaBlend)
+void DrawTexture4(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend)
 {
     GUI::DrawTexture(position, image, scaleMode, alphaBlend);
 }

@@ -30,6 +30,15 @@ struct GuiScrollRecord;
 struct GUIStyle;
 struct Texture;
 
+// How a texture drawn by the GUI fits its rectangle.
+enum class ScaleMode : int32_t
+{
+    StretchToFill = 0,
+    ScaleAndCrop = 1,
+    ScaleToFit = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<ScaleMode>& c);
+
 // The text-editing settings of a skin.
 struct GUISettings : System::Object
 {
@@ -424,11 +433,11 @@ struct GUI : System::Object
     static bool DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, int32_t focus);
 
     // Texture draws, in repaint only.
-    static void DrawTexture(Rect position, Texture* image, int32_t scaleMode = 0, bool alphaBlend = true,
-                            float imageAspect = 0.0f);
+    static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode = ScaleMode::StretchToFill,
+                            bool alphaBlend = true, float imageAspect = 0.0f);
     static void DrawTextureWithTexCoords(Rect position, Texture* image, Rect texCoords, bool alphaBlend = true);
     // False (outputs untouched) for a scale mode outside 0..2.
-    static bool CalculateScaledTextureRects(Rect position, int32_t scaleMode, float imageAspect, Rect& screenRect,
+    static bool CalculateScaledTextureRects(Rect position, ScaleMode scaleMode, float imageAspect, Rect& screenRect,
                                             Rect& sourceRect);
 
     // Toggles, toolbars and selection grids.

@@ -372,7 +372,7 @@ bool GUI::RepeatButton(Rect position, Texture* image, GUIStyle* style)
 
 // ---------------------------------------------------------------- textures
 
-void GUI::DrawTexture(Rect position, Texture* image, int32_t scaleMode, bool alphaBlend, float imageAspect)
+void GUI::DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend, float imageAspect)
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
     if (!IsRepaint())
@@ -408,17 +408,17 @@ void GUI::DrawTextureWithTexCoords(Rect position, Texture* image, Rect texCoords
     Graphics::Internal_DrawTexture(&arguments);
 }
 
-bool GUI::CalculateScaledTextureRects(Rect position, int32_t scaleMode, float imageAspect, Rect& screenRect,
+bool GUI::CalculateScaledTextureRects(Rect position, ScaleMode scaleMode, float imageAspect, Rect& screenRect,
                                       Rect& sourceRect)
 {
     const float destAspect = position.m_Width / position.m_Height;
     switch (scaleMode)
     {
-    case 0:
+    case ScaleMode::StretchToFill:
         screenRect = position;
         sourceRect = Rect{0.0f, 0.0f, 1.0f, 1.0f};
         return true;
-    case 1:
+    case ScaleMode::ScaleAndCrop:
         screenRect = position;
         if (destAspect > imageAspect)
         {
@@ -431,7 +431,7 @@ bool GUI::CalculateScaledTextureRects(Rect position, int32_t scaleMode, float im
             sourceRect = Rect{0.5f - r * 0.5f, 0.0f, r, 1.0f};
         }
         return true;
-    case 2:
+    case ScaleMode::ScaleToFit:
         sourceRect = Rect{0.0f, 0.0f, 1.0f, 1.0f};
         if (destAspect > imageAspect)
         {

@@ -81,11 +81,16 @@ using namespace layout_utility_calls;
 LayoutCache* LayoutCache::Make()
 {
     auto* cache = ro2ded::New<LayoutCache>();
-    cache->topLevel = GUILayoutGroup::Make();
-    cache->layoutGroups = ro2ded::New<ObjectStack>();
-    cache->windows = GUILayoutGroup::Make();
-    cache->layoutGroups->Push(cache->topLevel);
+    cache->LayoutCacheConstruct();
     return cache;
+}
+
+void LayoutCache::LayoutCacheConstruct()
+{
+    topLevel = GUILayoutGroup::Make();
+    layoutGroups = ro2ded::New<ObjectStack>();
+    windows = GUILayoutGroup::Make();
+    layoutGroups->Push(topLevel);
 }
 
 void LayoutCache::DefineClass(ro2ded::ClassBuilder<LayoutCache>& c)
@@ -93,7 +98,8 @@ void LayoutCache::DefineClass(ro2ded::ClassBuilder<LayoutCache>& c)
     c.NestedIn<GUILayoutUtility>("LayoutCache")
         .Field("topLevel", &LayoutCache::topLevel)
         .Field("layoutGroups", &LayoutCache::layoutGroups)
-        .Field("windows", &LayoutCache::windows);
+        .Field("windows", &LayoutCache::windows)
+        .ConstructorBody(&LayoutCache::LayoutCacheConstruct);
 }
 
 void GUILayoutUtility::EnsureStatics()

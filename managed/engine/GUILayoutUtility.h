@@ -31,6 +31,8 @@ struct LayoutCache : System::Object
     GUILayoutGroup* windows = nullptr;
 
     static LayoutCache* Make();
+    // The constructor's body: a fresh top level on the stack, no windows.
+    void LayoutCacheConstruct();
 
     static void DefineClass(ro2ded::ClassBuilder<LayoutCache>& c);
 };

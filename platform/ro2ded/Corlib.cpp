@@ -16,6 +16,7 @@
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Math.h"
 #include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/Security/Cryptography/HMACSHA1.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
@@ -32,14 +33,14 @@ void DefineCorlibClasses()
 {
     using namespace System;
     DefineClasses<Object, ValueType, Enum, String, Array, Type, Attribute, FlagsAttribute, SerializableAttribute,
-                  AttributeUsageAttribute,
-                  IntPtr, bool, char16_t, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
-                  float, double, StringSplitOptions, Delegate, MulticastDelegate, GC, WeakReference, Threading::Monitor,
-                  Threading::Interlocked, Threading::EventWaitHandle, Threading::ManualResetEvent,
-                  Threading::AutoResetEvent, Threading::ThreadStart, Threading::ParameterizedThreadStart,
-                  Threading::Thread, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
-                  Collections::ArrayList, Collections::Hashtable, Text::StringBuilder, Text::Encoding, Math, DateTime,
-                  Decimal, AppDomain, UnhandledExceptionEventArgs, UnhandledExceptionEventHandler>();
+                  AttributeUsageAttribute, ObsoleteAttribute, IntPtr, bool, char16_t, int8_t, uint8_t, int16_t,
+                  uint16_t, int32_t, uint32_t, int64_t, uint64_t, float, double, StringSplitOptions, Delegate,
+                  MulticastDelegate, GC, WeakReference, Threading::Monitor, Threading::Interlocked,
+                  Threading::EventWaitHandle, Threading::ManualResetEvent, Threading::AutoResetEvent,
+                  Threading::ThreadStart, Threading::ParameterizedThreadStart, Threading::Thread, IDisposable,
+                  Collections::IEnumerator, Collections::IEnumerable, Collections::ArrayList, Collections::Hashtable,
+                  Text::StringBuilder, Text::Encoding, Math, DateTime, Decimal, AppDomain, UnhandledExceptionEventArgs,
+                  UnhandledExceptionEventHandler>();
     DefineClasses<Exception, SystemException, ArgumentException, ArgumentNullException, ArgumentOutOfRangeException,
                   NullReferenceException, IndexOutOfRangeException, InvalidOperationException, InvalidCastException,
                   ObjectDisposedException, NotSupportedException, NotImplementedException, FormatException,

@@ -5,6 +5,7 @@
 #include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -365,6 +366,7 @@ UI_CAMERA_DELEGATE_CLASS(PointerCallback)
 UI_CAMERA_DELEGATE_CLASS(NotifyCallback)
 #undef UI_CAMERA_DELEGATE_CLASS
 
+RO2DED_DEPRECATED_USE_BEGIN
 void UICamera::DefineClass(ro2ded::ClassBuilder<UICamera>& c)
 {
     c.Name(uitoolkit::kAssembly, "", "UICamera")
@@ -511,10 +513,23 @@ void UICamera::DefineClass(ro2ded::ClassBuilder<UICamera>& c)
         .Method("get_lastEventPosition", &UICamera::get_lastEventPosition)
         .Method("set_lastEventPosition", &UICamera::set_lastEventPosition)
         .Method("get_lastPointerPosition", &UICamera::get_lastPointerPosition)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"Use lastEventPosition instead. It handles controller input properly.">)
         .Method("set_lastPointerPosition", &UICamera::set_lastPointerPosition)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"Use lastEventPosition instead. It handles controller input properly.">)
         .Method("get_pressedSourceCount", &UICamera::get_pressedSourceCount)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"Use either 'CountInputSources()' or 'activeTouches.Count'">)
         .Method("get_legacyDragFlag", &UICamera::get_legacyDragFlag)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"Use new OnDragStart / OnDragOver / OnDragOut / OnDragEnd events instead">)
         .Method("get_eventObserver", &UICamera::get_eventObserver)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"Use delegates instead such as UICamera.onClick, UICamera.onHover, etc.">)
         .Method("set_eventObserver", &UICamera::set_eventObserver)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"Use delegates instead such as UICamera.onClick, UICamera.onHover, etc.">)
         .Method("PollMouseAsTouch", &UICamera::PollMouseAsTouch);
 }
+RO2DED_DEPRECATED_USE_END

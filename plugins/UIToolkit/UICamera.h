@@ -354,27 +354,32 @@ struct UICamera : DazazEngine::MonoBehaviour
     {
         lastPointerPosition = value;
     }
-    static DazazEngine::Vector2 get_lastPointerPosition()
+    [[deprecated("Use lastEventPosition instead. It handles controller input properly.")]] static DazazEngine::Vector2
+    get_lastPointerPosition()
     {
         return lastPointerPosition;
     }
-    static void set_lastPointerPosition(DazazEngine::Vector2 value)
+    [[deprecated("Use lastEventPosition instead. It handles controller input properly.")]] static void
+    set_lastPointerPosition(DazazEngine::Vector2 value)
     {
         lastPointerPosition = value;
     }
-    static int32_t get_pressedSourceCount()
+    [[deprecated("Use either 'CountInputSources()' or 'activeTouches.Count'")]] static int32_t get_pressedSourceCount()
     {
         return CountInputSources();
     }
-    static bool get_legacyDragFlag()
+    [[deprecated("Use new OnDragStart / OnDragOver / OnDragOut / OnDragEnd events instead")]] static bool
+    get_legacyDragFlag()
     {
         return true;
     }
-    static GameObject* get_eventObserver()
+    [[deprecated("Use delegates instead such as UICamera.onClick, UICamera.onHover, etc.")]] static GameObject*
+    get_eventObserver()
     {
         return eventObserver;
     }
-    static void set_eventObserver(GameObject* value)
+    [[deprecated("Use delegates instead such as UICamera.onClick, UICamera.onHover, etc.")]] static void
+    set_eventObserver(GameObject* value)
     {
         eventObserver = value;
     }

@@ -15,6 +15,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphEditorBase.h"
 #include "plugins/pathfinding/GraphJsonConverters.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSettingsJson.h"
@@ -328,6 +329,22 @@ void GraphSerializer::SerializeExtraInfo()
     }
 }
 
+void GraphSerializer::SerializeEditorSettings(System::ArrayOf<GraphEditorBase*>* editors)
+{
+    if (editors == nullptr || !m_Options->includeEditorSettings)
+        return;
+    if (!m_Archive)
+        ro2ded::RaiseNullReferenceException("No archive is open: call OpenSerialize first");
+    for (int32_t i = 0; i < editors->get_Length() && editors->Data()[i] != nullptr; ++i)
+    {
+        GraphJsonWriter out(m_Options->prettyPrint);
+        GraphEditorBase::Write(editors->Data()[i], out);
+        std::vector<uint8_t> bytes = GraphSerializerBytes(out.Text());
+        if (bytes.size() > 2)
+            Add(SlotEntry(i, GraphArchiveNames::kEditorSuffix), std::move(bytes));
+    }
+}
+
 std::vector<uint8_t> GraphSerializer::CloseSerialize()
 {
     if (m_Graphs == nullptr)
@@ -546,6 +563,33 @@ void GraphSerializer::DeserializeExtraInfo()
         context->nodeLookupLength = highest + 1;
         context->graphIndex = graph->graphIndex;
         graph->ForEachNode([&](GraphNode* node) { node->ReadReferences(context); });
+    }
+}
+
+void GraphSerializer::DeserializeEditorSettings(System::ArrayOf<GraphEditorBase*>* editors)
+{
+    if (editors == nullptr)
+        return;
+    if (m_Graphs == nullptr || !m_Archive)
+        ro2ded::RaiseInvalidOperationException("The graphs must be read before their editor settings");
+    for (GraphEditorBase*& editor : *editors)
+    {
+        if (editor == nullptr)
+            continue;
+        const GraphArchiveEntry* entry = nullptr;
+        for (NavigationGraph* graph : *m_Graphs)
+            if (graph == editor->target)
+            {
+                entry = m_Archive->Get(SlotEntry(m_ArchiveSlotOf[graph], GraphArchiveNames::kEditorSuffix));
+                if (entry != nullptr)
+                    break;
+            }
+        if (entry == nullptr)
+            continue;
+        std::string text = GraphSerializerEntryText(entry->data);
+        JsonDocument document;
+        GraphSerializerParse(document, text, "graph editor settings");
+        GraphEditorBase::Read(editor, document);
     }
 }
 

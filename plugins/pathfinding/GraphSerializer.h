@@ -16,6 +16,7 @@
 namespace Pathfinding
 {
 struct GraphData;
+struct GraphEditorBase;
 struct NavigationGraph;
 
 // What a save includes.
@@ -84,12 +85,19 @@ public:
     void OpenSerialize();
     void SerializeGraphs(System::ArrayOf<NavigationGraph*>* graphs);
     void SerializeExtraInfo();
+    // With includeEditorSettings: the editors up to the first empty entry,
+    // each under the slot of its position; an editor storing nothing ("{}")
+    // adds no entry.
+    void SerializeEditorSettings(System::ArrayOf<GraphEditorBase*>* editors);
     std::vector<uint8_t> CloseSerialize();
 
     // False (with the reason logged) for bytes that are not an archive.
     bool OpenDeserialize(const uint8_t* bytes, size_t size);
     System::ArrayOf<NavigationGraph*>* DeserializeGraphs();
     void DeserializeExtraInfo();
+    // Fills each editor whose target is a loaded graph from that graph's
+    // stored editor entry; editors without one keep their values.
+    void DeserializeEditorSettings(System::ArrayOf<GraphEditorBase*>* editors);
     void PostDeserialization();
     void CloseDeserialize();
 

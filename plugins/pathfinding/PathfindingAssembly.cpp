@@ -31,6 +31,7 @@
 #include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
+#include "plugins/pathfinding/GraphEditorBase.h"
 #include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSerializer.h"
@@ -122,11 +123,11 @@ void DefinePathfindingClasses()
         Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
         Pathfinding::NavmeshGraph, Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate,
         Pathfinding::OnScanDelegate, Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
-        Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions, Pathfinding::PersistentObjectId,
-        Pathfinding::BlockingPathQueue, Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape,
-        Pathfinding::GraphUpdateObject, Pathfinding::GraphUpdateScene, Pathfinding::Link, Pathfinding::DebugLineMesh,
-        Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle, Pathfinding::PathCoroutine,
-        Pathfinding::GraphUpdateUtilities,
+        Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions, Pathfinding::GraphEditorBase,
+        Pathfinding::PersistentObjectId, Pathfinding::BlockingPathQueue, Pathfinding::QueueTerminatedException,
+        Pathfinding::UpdateShape, Pathfinding::GraphUpdateObject, Pathfinding::GraphUpdateScene, Pathfinding::Link,
+        Pathfinding::DebugLineMesh, Pathfinding::WorkItemUpdate, Pathfinding::WorkItem, Pathfinding::GUOSingle,
+        Pathfinding::PathCoroutine, Pathfinding::GraphUpdateUtilities,
         System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
     ro2ded::DefineClasses<Pathfinding::Link2, Pathfinding::Link2::Registry, Pathfinding::Link3Node, Pathfinding::Link3,
                           Pathfinding::Link3::Registry, Pathfinding::CorridorPart, Pathfinding::LinkTraversal,

@@ -1343,12 +1343,14 @@ int main(int argc, char** argv)
             AddHeaders(classes[i], headers);
         for (const std::string& h : headers)
             o << "#include \"" << h << "\"\n";
-        o << "\n";
+        // Scripts still reach the deprecated members the description lists.
+        o << "\n#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Wdeprecated-declarations\"\n\n";
         for (size_t i = u * per; i < std::min(classes.size(), (u + 1) * per); ++i)
         {
             EmitClass(o, classes[i]);
             EmitRegistration(o, classes[i]);
         }
+        o << "#pragma GCC diagnostic pop\n";
     }
     {
         std::ofstream o(out + "/JsBindingsAll.cpp");

@@ -12,6 +12,7 @@
 #include "managed/engine/Canvas.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/RawImage.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "tests/support/LogCapture.h"
 
 namespace ui_image_tests
@@ -287,7 +288,10 @@ TEST_F(UIImageTest, LoadingRepairsTheFillOriginAndAmount)
     EXPECT_EQ(0, image->get_fillOrigin());
     image->set_fillAmount(-0.2f);
     EXPECT_EQ(0.0f, image->get_fillAmount());
+    // The deprecated alias still stores 1 - value.
+    RO2DED_DEPRECATED_USE_BEGIN
     image->set_eventAlphaThreshold(0.25f);
+    RO2DED_DEPRECATED_USE_END
     EXPECT_FLOAT_EQ(0.75f, image->get_alphaHitTestMinimumThreshold());
 
     // Infinities clamp; a NaN cannot, so it is refused with a warning and
@@ -299,7 +303,9 @@ TEST_F(UIImageTest, LoadingRepairsTheFillOriginAndAmount)
     LogCapture log;
     image->set_fillAmount(nan);
     image->set_alphaHitTestMinimumThreshold(nan);
+    RO2DED_DEPRECATED_USE_BEGIN
     image->set_eventAlphaThreshold(nan);
+    RO2DED_DEPRECATED_USE_END
     EXPECT_EQ(0.5f, image->get_fillAmount());
     EXPECT_FLOAT_EQ(0.75f, image->get_alphaHitTestMinimumThreshold());
     for (const char* member : {"Image.fillAmount", "Image.alphaHitTestMinimumThreshold", "Image.eventAlphaThreshold"})

@@ -16,6 +16,7 @@
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/RuntimeClass.h"
@@ -532,16 +533,16 @@ TEST_F(GUIFunctionsTest, ScaleModesFitTheTextureToTheRectangle)
     struct Case
     {
         Rect position;
-        int mode;
+        ScaleMode mode;
         Rect screen, source;
     };
     const Case cases[] = {
-        {{0, 0, 200, 100}, 2, {50, 0, 100, 100}, {0, 0, 1, 1}},
-        {{0, 0, 200, 100}, 1, {0, 0, 200, 100}, {0, 0.25f, 1, 0.5f}},
-        {{0, 0, 200, 100}, 0, {0, 0, 200, 100}, {0, 0, 1, 1}},
-        {{0, 0, 100, 200}, 2, {0, 50, 100, 100}, {0, 0, 1, 1}},
-        {{0, 0, 100, 200}, 1, {0, 0, 100, 200}, {0.25f, 0, 0.5f, 1}},
-        {{0, 0, 100, 100}, 2, {0, 0, 100, 100}, {0, 0, 1, 1}},
+        {{0, 0, 200, 100}, ScaleMode::ScaleToFit, {50, 0, 100, 100}, {0, 0, 1, 1}},
+        {{0, 0, 200, 100}, ScaleMode::ScaleAndCrop, {0, 0, 200, 100}, {0, 0.25f, 1, 0.5f}},
+        {{0, 0, 200, 100}, ScaleMode::StretchToFill, {0, 0, 200, 100}, {0, 0, 1, 1}},
+        {{0, 0, 100, 200}, ScaleMode::ScaleToFit, {0, 50, 100, 100}, {0, 0, 1, 1}},
+        {{0, 0, 100, 200}, ScaleMode::ScaleAndCrop, {0, 0, 100, 200}, {0.25f, 0, 0.5f, 1}},
+        {{0, 0, 100, 100}, ScaleMode::ScaleToFit, {0, 0, 100, 100}, {0, 0, 1, 1}},
     };
     for (const Case& c : cases)
     {
@@ -553,12 +554,34 @@ TEST_F(GUIFunctionsTest, ScaleModesFitTheTextureToTheRectangle)
                                c.source.m_XMin, c.source.m_YMin, c.source.m_Width, c.source.m_Height};
         for (int i = 0; i < 8; ++i)
             EXPECT_FLOAT_EQ(want[i], got[i])
-                << "mode " << c.mode << " width " << c.position.m_Width << " [" << i << "]";
+                << "mode " << int(c.mode) << " width " << c.position.m_Width << " [" << i << "]";
     }
     Rect screen{1, 2, 3, 4}, source{5, 6, 7, 8};
-    EXPECT_FALSE(GUI::CalculateScaledTextureRects(Rect{0, 0, 10, 10}, 3, 1.0f, screen, source));
+    EXPECT_FALSE(GUI::CalculateScaledTextureRects(Rect{0, 0, 10, 10}, static_cast<ScaleMode>(3), 1.0f, screen, source));
     EXPECT_EQ(1.0f, screen.m_XMin);
     EXPECT_EQ(8.0f, source.m_Height);
+}
+
+// Scripts name the scale mode by its enum: the draw's record takes the
+// enum class, which lists the three modes under their names.
+TEST_F(GUIFunctionsTest, TheScaleModeIsAnEnumClassOfItsOwn)
+{
+    RuntimeClass* mode = ro2ded::ClassFromName(ro2ded::OpenAssembly("DazazEngine.dll"), "DazazEngine", "ScaleMode");
+    ASSERT_NE(nullptr, mode);
+    EXPECT_TRUE(mode->IsEnum());
+    const std::pair<const char*, int64_t> values[] = {{"StretchToFill", 0}, {"ScaleAndCrop", 1}, {"ScaleToFit", 2}};
+    for (const auto& [name, value] : values)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(mode, name);
+        ASSERT_NE(nullptr, field) << name;
+        EXPECT_EQ(value, field->constant) << name;
+    }
+    const ro2ded::MethodInfo* draw = ro2ded::GetClassMethod(ro2ded::ClassOf<GUI>(), "DrawTexture", 3);
+    ASSERT_NE(nullptr, draw);
+    EXPECT_EQ(mode, draw->parameters[2].type());
+    const ro2ded::MethodInfo* rects = ro2ded::GetClassMethod(ro2ded::ClassOf<GUI>(), "CalculateScaledTextureRects", 5);
+    ASSERT_NE(nullptr, rects);
+    EXPECT_EQ(mode, rects->parameters[1].type());
 }
 
 TEST_F(GUIFunctionsTest, TexturesDrawNothingAndLogNothingOutsideRepaint)

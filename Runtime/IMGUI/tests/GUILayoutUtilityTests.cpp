@@ -7,6 +7,7 @@
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/EngineSupport.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
@@ -167,6 +168,26 @@ TEST_F(GUILayoutUtilityTest, TheCacheSelectionIsReachableByNameAndAnswersTheCach
     EXPECT_EQ(cache->topLevel, Utility::current->topLevel);
     for (const char* name : {"LayoutSingleGroup", "Internal_GetWindowRect", "Internal_MoveWindow"})
         EXPECT_NE(nullptr, ro2ded::GetClassMethod(ro2ded::ClassOf<GUILayoutUtility>(), name)) << name;
+}
+
+// A cache made through its class record (by reflection) starts as the
+// layout code's own: its top level open on the stack, a separate windows group.
+TEST_F(GUILayoutUtilityTest, ACacheMadeThroughItsRecordHasItsTopLevelOpen)
+{
+    RuntimeClass* klass = ro2ded::GetNestedClass(ro2ded::ClassOf<GUILayoutUtility>(), "LayoutCache");
+    ASSERT_NE(nullptr, klass);
+    const ro2ded::MethodInfo* constructor = ro2ded::GetClassMethod(klass, ".ctor", 0);
+    ASSERT_NE(nullptr, constructor);
+    auto* cache = reinterpret_cast<LayoutCache*>(ro2ded::AllocObject(klass));
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(constructor, cache, nullptr, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, cache->topLevel);
+    ASSERT_NE(nullptr, cache->windows);
+    EXPECT_NE(static_cast<void*>(cache->topLevel), static_cast<void*>(cache->windows));
+    ASSERT_NE(nullptr, cache->layoutGroups);
+    EXPECT_EQ(1, cache->layoutGroups->get_Count());
+    EXPECT_EQ(static_cast<System::Object*>(cache->topLevel), cache->layoutGroups->Peek());
 }
 
 // An aspect that would make the height infinite, negative or NaN is refused

@@ -12,7 +12,9 @@
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/Serialization/JsonUtility.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
+#include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/serialize/GenerateIDFunctor.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
 #include "managed/engine/GUI.h"
@@ -57,6 +59,11 @@ protected:
         EngineWorldTest::SetUp();
         m_Previous = GetIMGUIModule();
         SetIMGUIModule(&m_Module);
+        // The primitive rows of the field tables, as the scripting runtime
+        // names them (this world's manager names only the engine's classes).
+        CommonScriptingClasses& common = GetCommonScriptingClasses();
+        common.boolean = ro2ded::ClassOf<bool>();
+        common.floatClass = ro2ded::ClassOf<float>();
         RegisterSerializationCommandProviders();
         RegisterJsonHandlerTables();
         m_Texture = Create<Texture2D>();
@@ -94,6 +101,11 @@ protected:
         RecordOf(extra).m_Name = "extra";
         RecordOf(extra).m_Hover.m_Background = PPtr<Texture2D>(m_Texture);
         skin->m_CustomStyles->At(0) = extra;
+        DazazEngine::GUISettings* settings = skin->get_settings();
+        settings->set_doubleClickSelectsWord(false);
+        settings->set_cursorColor(DazazEngine::Color{0.25f, 0.5f, 0.75f, 0.5f});
+        settings->set_cursorFlashSpeed(3.5f);
+        settings->set_selectionColor(DazazEngine::Color{0.0f, 1.0f, 0.0f, 0.25f});
         return skin;
     }
 
@@ -130,6 +142,17 @@ protected:
         EXPECT_EQ(GetScriptingWrapper(m_Texture), copy->m_Box->m_Normal->m_Background);
         ASSERT_NE(nullptr, copy->m_CustomStyles->At(0)->m_Hover);
         EXPECT_EQ(GetScriptingWrapper(m_Texture), copy->m_CustomStyles->At(0)->m_Hover->m_Background);
+        // The text-editing settings come along.
+        DazazEngine::GUISettings* settings = copy->get_settings();
+        ASSERT_NE(nullptr, settings);
+        EXPECT_NE(source->get_settings(), settings);
+        EXPECT_FALSE(settings->get_doubleClickSelectsWord());
+        EXPECT_TRUE(settings->get_tripleClickSelectsLine());
+        EXPECT_EQ(0.75f, settings->get_cursorColor().b);
+        EXPECT_EQ(0.5f, settings->get_cursorColor().a);
+        EXPECT_EQ(3.5f, settings->get_cursorFlashSpeed());
+        EXPECT_EQ(0.25f, settings->get_selectionColor().a);
+        EXPECT_EQ(1.0f, settings->get_selectionColor().g);
     }
 
     IMGUIModule m_Module;

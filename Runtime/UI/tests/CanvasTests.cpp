@@ -11,7 +11,10 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/UIModule.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -352,3 +355,31 @@ TEST_F(CanvasFitTest, ACameraRootSitsAtItsPlaneDistanceScaledToTheFrustum)
     EXPECT_EQ(Vector3f(100, 50, 0), rect->GetLocalPosition());
 }
 } // namespace canvas_tests
+
+namespace canvas_module_tests
+{
+template <typename Array> int PositionOf(const Array& array, void (*function)())
+{
+    for (UInt32 i = 0; i < array.GetCount(); ++i)
+        if (array.GetEntry(i).function == function && !array.GetEntry(i).takesUserData)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The module's three lifecycle hooks are in the record once the pending
+// initialisers ran, each once, in the array its role names.
+TEST(CanvasModule, ItsThreeLifecycleHooksAreInTheModuleRecord)
+{
+    GetInitCleanupRegistry().RunInitializers();
+    const ModuleCallbacks* record = GetModuleCallbacks();
+    EXPECT_LE(0, PositionOf(record->unused, &UI::UIModuleNoOp));
+    EXPECT_LE(0, PositionOf(record->initialize, &UI::InitializeUIModule));
+    EXPECT_LE(0, PositionOf(record->cleanup, &UI::CleanupUIModule));
+    EXPECT_EQ(-1, PositionOf(record->initialize, &UI::CleanupUIModule));
+    GetInitCleanupRegistry().RunInitializers();
+    int initialize = 0;
+    for (UInt32 i = 0; i < record->initialize.GetCount(); ++i)
+        initialize += record->initialize.GetEntry(i).function == &UI::InitializeUIModule;
+    EXPECT_EQ(1, initialize);
+}
+} // namespace canvas_module_tests

@@ -17,6 +17,7 @@
 #include "managed/engine/UI/PropertySetter.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine::UI
@@ -26,6 +27,8 @@ void IMeshModifier::DefineClass(ro2ded::ClassBuilder<IMeshModifier>& c)
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "IMeshModifier")
         .Interface()
         .AbstractMethod("ModifyMesh", ModifyMeshSlot)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"use IMeshModifier.ModifyMesh (VertexHelper verts) instead">)
         .AbstractMethod("ModifyMesh", ModifyMeshHelperSlot);
 }
 
@@ -263,8 +266,11 @@ void Graphic::DoLegacyMeshGeneration()
         get_workerMesh()->Clear();
     auto* components = ListPool<Component*>::Get();
     GetComponentsImplementing<IMeshModifier>(this, components);
+    // The legacy path is the one caller the mesh form still has.
+    RO2DED_DEPRECATED_USE_BEGIN
     for (int32_t i = 0; i < components->get_Count(); ++i)
         ro2ded::Cast<IMeshModifier>(components->get_Item(i))->ModifyMesh(get_workerMesh());
+    RO2DED_DEPRECATED_USE_END
     ListPool<Component*>::Release(components);
     get_canvasRenderer()->SetMesh(get_workerMesh());
 }

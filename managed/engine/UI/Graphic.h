@@ -27,7 +27,10 @@ struct IMeshModifier : System::Object
 {
     static inline ro2ded::VirtualSlot<void(Mesh*)> ModifyMeshSlot;
     static inline ro2ded::VirtualSlot<void(VertexHelper*)> ModifyMeshHelperSlot;
-    void ModifyMesh(Mesh* mesh) { ModifyMeshSlot(this, mesh); }
+    [[deprecated("use IMeshModifier.ModifyMesh (VertexHelper verts) instead")]] void ModifyMesh(Mesh* mesh)
+    {
+        ModifyMeshSlot(this, mesh);
+    }
     void ModifyMesh(VertexHelper* verts) { ModifyMeshHelperSlot(this, verts); }
     static void DefineClass(ro2ded::ClassBuilder<IMeshModifier>& c);
 };

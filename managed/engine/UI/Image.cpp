@@ -19,6 +19,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine::UI
@@ -976,6 +977,7 @@ void DefineClass(ro2ded::ClassBuilder<Image::FillMethod>& c)
         .Value("Radial360", Image::FillMethod::Radial360);
 }
 
+RO2DED_DEPRECATED_USE_BEGIN
 void Image::DefineClass(ro2ded::ClassBuilder<Image>& c)
 {
     typedef void (*QuadOfPoints)(VertexHelper*, System::ArrayOf<Vector3>*, Color32, System::ArrayOf<Vector3>*);
@@ -1035,7 +1037,13 @@ void Image::DefineClass(ro2ded::ClassBuilder<Image>& c)
         .Method("get_alphaHitTestMinimumThreshold", &Image::get_alphaHitTestMinimumThreshold)
         .Method("set_alphaHitTestMinimumThreshold", &Image::set_alphaHitTestMinimumThreshold)
         .Method("get_eventAlphaThreshold", &Image::get_eventAlphaThreshold)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold instead "
+                                    "(DazazUpgradable) -> alphaHitTestMinimumThreshold">)
         .Method("set_eventAlphaThreshold", &Image::set_eventAlphaThreshold)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold instead "
+                                    "(DazazUpgradable) -> alphaHitTestMinimumThreshold">)
         .Method("get_hasBorder", &Image::get_hasBorder)
         .Method("get_pixelsPerUnit", &Image::get_pixelsPerUnit)
         .Method("get_defaultETC1GraphicMaterial", &Image::get_defaultETC1GraphicMaterial)
@@ -1067,4 +1075,5 @@ void Image::DefineClass(ro2ded::ClassBuilder<Image>& c)
         .Override(ILayoutElement::get_layoutPrioritySlot, &Image::ZeroPriority)
         .Override(ICanvasRaycastFilter::IsRaycastLocationValidSlot, &Image::IsRaycastLocationValidImpl);
 }
+RO2DED_DEPRECATED_USE_END
 } // namespace DazazEngine::UI

@@ -12,11 +12,6 @@ namespace DazazEngine::UI
 // partly filled.
 struct Image : MaskableGraphic
 {
-    // Obsolete notice of the deprecated member.
-    static constexpr const char* kEventAlphaThresholdObsolete =
-        "eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold instead (DazazUpgradable) -> "
-        "alphaHitTestMinimumThreshold";
-
     enum class Type : int32_t
     {
         Simple = 0,
@@ -73,8 +68,15 @@ struct Image : MaskableGraphic
     void set_fillOrigin(int32_t value);
     float get_alphaHitTestMinimumThreshold() { return m_AlphaHitTestMinimumThreshold; }
     void set_alphaHitTestMinimumThreshold(float value);
-    float get_eventAlphaThreshold() { return 1.0f - m_AlphaHitTestMinimumThreshold; }
-    void set_eventAlphaThreshold(float value);
+    [[deprecated("eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold instead (DazazUpgradable) -> "
+                 "alphaHitTestMinimumThreshold")]] float
+    get_eventAlphaThreshold()
+    {
+        return 1.0f - m_AlphaHitTestMinimumThreshold;
+    }
+    [[deprecated("eventAlphaThreshold has been deprecated. Use eventMinimumAlphaThreshold instead (DazazUpgradable) -> "
+                 "alphaHitTestMinimumThreshold")]] void
+    set_eventAlphaThreshold(float value);
     bool get_hasBorder();
     float get_pixelsPerUnit();
     static Material* get_defaultETC1GraphicMaterial();

@@ -34,6 +34,7 @@
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/Primitives.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -2042,6 +2043,7 @@ Ro2DedObject* NewMenu()
 }
 } // namespace input_field_detail
 
+RO2DED_DEPRECATED_USE_BEGIN
 void InputField::DefineClass(ro2ded::ClassBuilder<InputField>& c)
 {
     using namespace EventSystems;
@@ -2175,8 +2177,12 @@ void InputField::DefineClass(ro2ded::ClassBuilder<InputField>& c)
         .Method("set_onEndEdit", &F::set_onEndEdit)
         .Method("get_onValueChanged", &F::get_onValueChanged)
         .Method("set_onValueChanged", &F::set_onValueChanged)
-        .Method("get_onValueChange", &F::get_onValueChanged)
-        .Method("set_onValueChange", &F::set_onValueChanged)
+        .Method("get_onValueChange", &F::get_onValueChange)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"onValueChange has been renamed to onValueChanged">)
+        .Method("set_onValueChange", &F::set_onValueChange)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"onValueChange has been renamed to onValueChanged">)
         .Method("get_onValidateInput", &F::get_onValidateInput)
         .Method("set_onValidateInput", &F::set_onValidateInput)
         .Method("get_shouldHideMobileInput", &F::get_shouldHideMobileInput)
@@ -2311,4 +2317,5 @@ void InputField::DefineClass(ro2ded::ClassBuilder<InputField>& c)
         .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &F::OnAfterDeserializeImpl)
         .Constructor<>();
 }
+RO2DED_DEPRECATED_USE_END
 } // namespace DazazEngine::UI

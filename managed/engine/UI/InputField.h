@@ -170,8 +170,7 @@ struct InputField : Selectable
     static constexpr const char* kSelectAllCommand = "SelectAll";
     // Appended to the field's object name to name its caret object.
     static constexpr const char* kCaretSuffix = " Input Caret";
-    // Obsolete notices of the deprecated members.
-    static constexpr const char* kOnValueChangeObsolete = "onValueChange has been renamed to onValueChanged";
+    // Obsolete notice of the deprecated member.
     static constexpr const char* kScreenToLocalObsolete =
         "This function is no longer used. Please use RectTransformUtility.ScreenPointToLocalPointInRectangle() "
         "instead.";
@@ -222,6 +221,14 @@ struct InputField : Selectable
     void set_onEndEdit(SubmitEvent* value);
     OnChangeEvent* get_onValueChanged() { return m_OnValueChanged; }
     void set_onValueChanged(OnChangeEvent* value);
+    [[deprecated("onValueChange has been renamed to onValueChanged")]] OnChangeEvent* get_onValueChange()
+    {
+        return get_onValueChanged();
+    }
+    [[deprecated("onValueChange has been renamed to onValueChanged")]] void set_onValueChange(OnChangeEvent* value)
+    {
+        set_onValueChanged(value);
+    }
     OnValidateInput* get_onValidateInput() { return m_OnValidateInput; }
     void set_onValidateInput(OnValidateInput* value);
     bool get_shouldHideMobileInput();

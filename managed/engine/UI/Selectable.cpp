@@ -13,6 +13,7 @@
 #include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine::UI
@@ -609,6 +610,7 @@ Ro2DedObject* NewMenu()
 }
 } // namespace selectable_detail
 
+RO2DED_DEPRECATED_USE_BEGIN
 void Selectable::DefineClass(ro2ded::ClassBuilder<Selectable>& c)
 {
     using EventSystems::IDeselectHandler;
@@ -687,6 +689,7 @@ void Selectable::DefineClass(ro2ded::ClassBuilder<Selectable>& c)
         .Method("get_currentSelectionState", &Selectable::get_currentSelectionState)
         .Method("IsPressed", &Selectable::IsPressed)
         .Method("IsPressed", &Selectable::IsPressedWithData)
+        .MemberAttribute<System::ObsoleteAttribute>(&System::ObsoleteNotice<"Is Pressed no longer requires eventData">)
         .Method("IsHighlighted", &Selectable::IsHighlighted)
         .Method("Select", &Selectable::Select)
         .Method("FindSelectable", &Selectable::FindSelectable)
@@ -730,6 +733,7 @@ void Selectable::DefineClass(ro2ded::ClassBuilder<Selectable>& c)
         .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Selectable::OnAfterDeserializeImpl)
         .Constructor<>();
 }
+RO2DED_DEPRECATED_USE_END
 
 // Damaged scene data: a navigation mode outside the enum would search along
 // whatever axes its bits happen to name.

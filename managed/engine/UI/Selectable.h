@@ -174,7 +174,10 @@ struct Selectable : EventSystems::UIBehaviour
 
     bool IsInteractableImpl() { return m_GroupsAllowInteraction && m_Interactable; }
     bool IsPressed();
-    bool IsPressedWithData(EventSystems::BaseEventData*) { return IsPressed(); }
+    [[deprecated("Is Pressed no longer requires eventData")]] bool IsPressedWithData(EventSystems::BaseEventData*)
+    {
+        return IsPressed();
+    }
     bool IsHighlighted(EventSystems::BaseEventData* eventData);
     void Select();
     Selectable* FindSelectable(Vector3 dir);

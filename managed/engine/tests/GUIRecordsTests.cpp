@@ -258,6 +258,11 @@ void SetClip(ScriptingObjectPtr, Vector2* value)
 {
     clipOffset = *value;
 }
+void MinMaxWidth(void*, GUIContent*, float* minWidth, float* maxWidth)
+{
+    *minWidth = 12.5f;
+    *maxWidth = 40.0f;
+}
 } // namespace style_record_calls
 
 TEST_F(EngineWorldTest, AStyleIsReachableByNameThroughItsClassRecord)
@@ -269,6 +274,7 @@ TEST_F(EngineWorldTest, AStyleIsReachableByNameThroughItsClassRecord)
                                   &style_record_calls::GetClip);
     RegisterScriptingInternalCall("DazazEngine.GUIStyle::INTERNAL_set_Internal_clipOffset",
                                   &style_record_calls::SetClip);
+    RegisterScriptingInternalCall("DazazEngine.GUIStyle::Internal_CalcMinMaxWidth", &style_record_calls::MinMaxWidth);
     RuntimeClass* klass = ro2ded::ClassOf<GUIStyle>();
     struct Member
     {
@@ -293,6 +299,18 @@ TEST_F(EngineWorldTest, AStyleIsReachableByNameThroughItsClassRecord)
     ASSERT_EQ(nullptr, exception);
     EXPECT_EQ(3.0f, style->get_Internal_clipOffset().x);
     EXPECT_EQ(-2.0f, style->get_clipOffset().y);
+
+    // Both widths come back through their by-reference arguments' boxes.
+    const ro2ded::MethodInfo* minMax = ro2ded::GetClassMethod(klass, "CalcMinMaxWidth", 3);
+    ASSERT_NE(nullptr, minMax);
+    EXPECT_TRUE(minMax->parameters[1].byRef);
+    EXPECT_TRUE(minMax->parameters[2].byRef);
+    Ro2DedObject* widths[] = {ro2ded::New<GUIContent>(), ro2ded::Box(0.0f), nullptr};
+    ro2ded::RuntimeInvoke(minMax, style, widths, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, widths[2]);
+    EXPECT_EQ(12.5f, ro2ded::Unbox<float>(widths[1]));
+    EXPECT_EQ(40.0f, ro2ded::Unbox<float>(widths[2]));
 }
 
 TEST_F(EngineWorldTest, ALayoutWindowKeepsItsFunctionUnderItsOwnName)

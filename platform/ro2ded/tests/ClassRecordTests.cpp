@@ -12,6 +12,7 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Enum.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/tests/TestClasses.h"
 
@@ -404,5 +405,26 @@ TEST_F(ClassRecords, ConstructorsRunWithArgumentsAndDefaults)
     ro2ded::RuntimeInvoke(ctor, raw, args, &exception);
     EXPECT_EQ(9, raw->m_Id);
     EXPECT_EQ(ClassOf<Square>(), raw->klass);
+}
+
+// The class library's obsolete marker: found by name, made with its message
+// (and error flag) through its constructors, and readable from a member's
+// record where one registration line put it.
+TEST_F(ClassRecords, ObsoleteMarksCarryTheirMessage)
+{
+    RuntimeClass* klass = ro2ded::ClassFromName(ro2ded::GetCorlib(), "System", "ObsoleteAttribute");
+    ASSERT_EQ(ClassOf<System::ObsoleteAttribute>(), klass);
+    EXPECT_TRUE(ro2ded::IsSubclassOf(klass, ClassOf<System::Attribute>()));
+    auto* made = static_cast<System::ObsoleteAttribute*>(ro2ded::AllocObject(klass));
+    Ro2DedObject* args[] = {System::String::New("Use Y"), ro2ded::Box(true)};
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(ro2ded::GetClassMethod(klass, ".ctor", 2), made, args, &exception);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_EQ("Use Y", made->get_Message()->ToUtf8());
+    EXPECT_TRUE(made->get_IsError());
+
+    auto* notice = static_cast<System::ObsoleteAttribute*>(System::ObsoleteNotice<"Use Z instead">());
+    EXPECT_EQ("Use Z instead", notice->get_Message()->ToUtf8());
+    EXPECT_FALSE(notice->get_IsError());
 }
 } // namespace

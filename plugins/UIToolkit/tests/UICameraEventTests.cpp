@@ -23,6 +23,9 @@
 #include "managed/engine/Physics2D.h"
 #include "managed/engine/Transform.h"
 #include "platform/ios/iPhoneInput.h"
+#include "platform/ro2ded/RuntimeClass.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
+#include "platform/ro2ded/System/String.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIKeyNavigation.h"
@@ -1378,3 +1381,33 @@ TEST_F(EventCameraTest, AControllerPointingAtNothingStartsFromANavigableObject)
     UIKeyNavigation::ForgetStatics();
 }
 } // namespace ui_camera_event_tests
+
+namespace ui_camera_obsolete_tests
+{
+// The camera's four deprecated forms carry their notices in the class
+// record; their replacements carry none.
+TEST(EventCameraRecord, DeprecatedFormsCarryTheirObsoleteNotice)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("uitoolkit_tests"));
+    const char* position = "Use lastEventPosition instead. It handles controller input properly.";
+    const char* observer = "Use delegates instead such as UICamera.onClick, UICamera.onHover, etc.";
+    const std::pair<const char*, const char*> cases[] = {
+        {"get_pressedSourceCount", "Use either 'CountInputSources()' or 'activeTouches.Count'"},
+        {"get_lastPointerPosition", position},
+        {"set_lastPointerPosition", position},
+        {"get_legacyDragFlag", "Use new OnDragStart / OnDragOver / OnDragOut / OnDragEnd events instead"},
+        {"get_eventObserver", observer},
+        {"set_eventObserver", observer},
+        {"get_lastEventPosition", ""},
+        {"CountInputSources", ""},
+    };
+    for (const auto& [name, text] : cases)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::GetClassMethod(ro2ded::ClassOf<UICamera>(), name);
+        ASSERT_NE(nullptr, method) << name;
+        auto* notice = static_cast<System::ObsoleteAttribute*>(ro2ded::GetCustomAttribute(
+            const_cast<ro2ded::MethodInfo*>(method)->customAttributes, ro2ded::ClassOf<System::ObsoleteAttribute>()));
+        EXPECT_EQ(text, notice == nullptr ? std::string() : notice->get_Message()->ToUtf8()) << name;
+    }
+}
+} // namespace ui_camera_obsolete_tests

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/serialize/json/JsonDocument.h"
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
@@ -18,6 +19,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphArchive.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphEditorBase.h"
 #include "plugins/pathfinding/GraphJsonConverters.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GridGraph.h"
@@ -109,6 +111,29 @@ TEST(GraphArchiveFormat, DamagedContainersAreRefusedWithTheReason)
         EXPECT_NE(std::string::npos, error.find(c.reason)) << c.what << ": " << error;
     }
 }
+
+// An editor of a graph with one member of each stored kind, and one of a
+// kind that is not stored.
+struct PointGraphEditor : GraphEditorBase
+{
+    bool showNodes = false;
+    int32_t colour = 0;
+    float gizmoSize = 0.0f;
+    System::String* note = nullptr;
+    DazazEngine::Vector3 notStored{};
+
+    static void DefineClass(ro2ded::ClassBuilder<PointGraphEditor>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "PointGraphEditor")
+            .Parent<GraphEditorBase>()
+            .Constructor<>()
+            .Field("showNodes", &PointGraphEditor::showNodes)
+            .Field("colour", &PointGraphEditor::colour)
+            .Field("gizmoSize", &PointGraphEditor::gizmoSize)
+            .Field("note", &PointGraphEditor::note)
+            .Field("notStored", &PointGraphEditor::notStored);
+    }
+};
 
 class GraphFilesTest : public ::testing::Test
 {
@@ -357,6 +382,111 @@ TEST_F(GraphFilesTest, ADamagedFileFailsTheLoadAndTheOldGraphsStay)
         EXPECT_EQ(3, kept->nodeCount);
         EXPECT_NE(nullptr, target->backupBytes) << c.what;
     }
+}
+
+System::ArrayOf<GraphEditorBase*>* Editors(std::initializer_list<GraphEditorBase*> editors)
+{
+    auto* array = System::ArrayOf<GraphEditorBase*>::New(static_cast<int32_t>(editors.size()));
+    int32_t i = 0;
+    for (GraphEditorBase* editor : editors)
+        array->Data()[i++] = editor;
+    return array;
+}
+
+// Editor settings go into the archive beside their graphs and come back into
+// the editors of the loaded graphs; the first empty editor ends the list, and
+// an editor that stores nothing adds no entry.
+TEST_F(GraphFilesTest, EditorSettingsRoundTripBesideTheirGraphs)
+{
+    PointGraph* first = Graph(data, 5);
+    PointGraph* second = Graph(data, 7);
+    Graph(data, 9);
+    auto* editor = ro2ded::New<PointGraphEditor>();
+    editor->target = first;
+    editor->showNodes = true;
+    editor->colour = -3;
+    editor->gizmoSize = 0.1f;
+    editor->note = System::String::New("\u00e9t\u00e9");
+    editor->notStored = Vector3{4, 5, 6};
+    auto* empty = ro2ded::New<GraphEditorBase>();
+    empty->target = second;
+    auto* beyondTheGap = ro2ded::New<PointGraphEditor>();
+    beyondTheGap->colour = 8;
+
+    auto* options = GraphSerializerOptions::All();
+    options->includeEditorSettings = true;
+    GraphSerializer save(data, options);
+    save.OpenSerialize();
+    save.SerializeGraphs(data->graphs);
+    save.SerializeExtraInfo();
+    save.SerializeEditorSettings(Editors({editor, empty, nullptr, beyondTheGap}));
+    const std::vector<uint8_t> bytes = save.CloseSerialize();
+    GraphArchive archive = ReadArchive(bytes);
+    ASSERT_TRUE(archive.Contains("graph0_editor.json"));
+    EXPECT_FALSE(archive.Contains("graph1_editor.json")) << "an editor storing nothing";
+    EXPECT_FALSE(archive.Contains("graph3_editor.json")) << "past the first empty entry";
+    EXPECT_EQ("meta.json", archive.Entries().back().name);
+    EXPECT_EQ("graph2_references.binary", archive.Entries()[archive.Entries().size() - 3].name);
+    uint32_t checksum = 0xFFFFFFFFu;
+    for (const GraphArchiveEntry& entry : archive.Entries())
+        checksum = ArchiveChecksum::Update(entry.data.data(), entry.data.size(), checksum);
+    EXPECT_EQ(checksum, save.GetChecksum());
+
+    // Without the option nothing is stored.
+    GraphSerializer plain(data, GraphSerializerOptions::All());
+    plain.OpenSerialize();
+    plain.SerializeGraphs(data->graphs);
+    plain.SerializeEditorSettings(Editors({editor}));
+    EXPECT_FALSE(ReadArchive(plain.CloseSerialize()).Contains("graph0_editor.json"));
+
+    GraphSerializer load(Collection());
+    ASSERT_TRUE(load.OpenDeserialize(bytes.data(), bytes.size()));
+    System::ArrayOf<NavigationGraph*>* graphs = load.DeserializeGraphs();
+    ASSERT_EQ(3, graphs->get_Length());
+    auto* back = ro2ded::New<PointGraphEditor>();
+    back->target = graphs->Data()[0];
+    auto* other = ro2ded::New<PointGraphEditor>();
+    other->target = graphs->Data()[1];
+    other->colour = 11;
+    load.DeserializeEditorSettings(Editors({back, nullptr, other}));
+    EXPECT_TRUE(back->showNodes);
+    EXPECT_EQ(-3, back->colour);
+    EXPECT_EQ(0.1f, back->gizmoSize);
+    EXPECT_EQ("\u00e9t\u00e9", ro2ded::ToUtf8(back->note));
+    EXPECT_EQ(0.0f, back->notStored.x);
+    EXPECT_EQ(11, other->colour) << "no entry for its graph: untouched";
+}
+
+// A graph archive without editor entries (one saved without them) leaves the
+// editors as they were; a stored value of the wrong kind fails the read.
+TEST_F(GraphFilesTest, EditorsKeepTheirValuesWhenTheArchiveHasNoEntryForThem)
+{
+    Graph(data, 5);
+    const std::vector<uint8_t> bytes = Save(data);
+    ASSERT_FALSE(ReadArchive(bytes).Contains("graph0_editor.json"));
+    GraphSerializer load(Collection());
+    ASSERT_TRUE(load.OpenDeserialize(bytes.data(), bytes.size()));
+    System::ArrayOf<NavigationGraph*>* graphs = load.DeserializeGraphs();
+    auto* editor = ro2ded::New<PointGraphEditor>();
+    editor->target = graphs->Data()[0];
+    editor->colour = 4;
+    editor->note = System::String::New("kept");
+    load.DeserializeEditorSettings(Editors({editor}));
+    load.DeserializeEditorSettings(nullptr);
+    EXPECT_EQ(4, editor->colour);
+    EXPECT_EQ("kept", ro2ded::ToUtf8(editor->note));
+
+    GraphArchive archive = ReadArchive(bytes);
+    const std::string wrong = R"({"colour": "red"})";
+    archive.Add("graph0_editor.json", std::vector<uint8_t>(wrong.begin(), wrong.end()));
+    const std::vector<uint8_t> damaged = archive.Save();
+    GraphSerializer again(Collection());
+    ASSERT_TRUE(again.OpenDeserialize(damaged.data(), damaged.size()));
+    editor->target = again.DeserializeGraphs()->Data()[0];
+    const ManagedRaise raised = ManagedRaiseOf([&] { again.DeserializeEditorSettings(Editors({editor})); });
+    EXPECT_EQ("System.InvalidCastException", raised.className);
+    EXPECT_NE(std::string::npos, raised.message.find("'colour'")) << raised.message;
+    EXPECT_EQ(4, editor->colour);
 }
 
 // A manifest naming a graph whose settings entry is gone: a file-load error

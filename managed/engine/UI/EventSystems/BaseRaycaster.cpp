@@ -5,6 +5,7 @@
 #include "managed/engine/Camera.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine::EventSystems
@@ -40,6 +41,8 @@ void BaseRaycaster::DefineClass(ro2ded::ClassBuilder<BaseRaycaster>& c)
         .AbstractMethod("Raycast", RaycastSlot)
         .AbstractMethod("get_eventCamera", get_eventCameraSlot)
         .Virtual("get_priority", get_prioritySlot, &BaseRaycaster::get_priorityImpl)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"Please use sortOrderPriority and renderOrderPriority">)
         .Virtual("get_sortOrderPriority", get_sortOrderPrioritySlot, &BaseRaycaster::get_sortOrderPriorityImpl)
         .Virtual("get_renderOrderPriority", get_renderOrderPrioritySlot, &BaseRaycaster::get_renderOrderPriorityImpl)
         .Override(UIBehaviour::OnEnableSlot, &BaseRaycaster::OnEnableImpl)

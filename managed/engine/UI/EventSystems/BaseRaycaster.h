@@ -11,8 +11,6 @@ namespace DazazEngine::EventSystems
 // system for the hits under a pointer.
 struct BaseRaycaster : UIBehaviour
 {
-    // Obsolete notice of the deprecated member.
-    static constexpr const char* kPriorityObsolete = "Please use sortOrderPriority and renderOrderPriority";
     typedef System::Collections::Generic::List<RaycastResult> ResultList;
 
     static inline ro2ded::VirtualSlot<void(PointerEventData*, ResultList*)> RaycastSlot;
@@ -26,7 +24,10 @@ struct BaseRaycaster : UIBehaviour
         RaycastSlot(this, eventData, resultAppendList);
     }
     Camera* get_eventCamera() { return get_eventCameraSlot(this); }
-    int32_t get_priority() { return get_prioritySlot(this); }
+    [[deprecated("Please use sortOrderPriority and renderOrderPriority")]] int32_t get_priority()
+    {
+        return get_prioritySlot(this);
+    }
     int32_t get_sortOrderPriority() { return get_sortOrderPrioritySlot(this); }
     int32_t get_renderOrderPriority() { return get_renderOrderPrioritySlot(this); }
 

@@ -12,6 +12,7 @@
 #include "managed/engine/UI/EventSystems/ExecuteEvents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine::EventSystems
@@ -213,6 +214,7 @@ System::String* EventSystem::ToStringImpl()
     return System::String::New(text);
 }
 
+RO2DED_DEPRECATED_USE_BEGIN
 void EventSystem::DefineClass(ro2ded::ClassBuilder<EventSystem>& c)
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "EventSystem")
@@ -245,6 +247,8 @@ void EventSystem::DefineClass(ro2ded::ClassBuilder<EventSystem>& c)
         .Method("set_firstSelectedGameObject", &EventSystem::set_firstSelectedGameObject)
         .Method("get_currentSelectedGameObject", &EventSystem::get_currentSelectedGameObject)
         .Method("get_lastSelectedGameObject", &EventSystem::get_lastSelectedGameObject)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"lastSelectedGameObject is no longer supported">)
         .Method("get_alreadySelecting", &EventSystem::get_alreadySelecting)
         .Method("get_focusLost", &EventSystem::get_focusLost)
         .Method("get_baseEventDataCache", &EventSystem::get_baseEventDataCache)
@@ -262,4 +266,5 @@ void EventSystem::DefineClass(ro2ded::ClassBuilder<EventSystem>& c)
         .Override(UIBehaviour::OnDisableSlot, &EventSystem::OnDisableImpl)
         .Override(System::Object::ToStringSlot, &EventSystem::ToStringImpl);
 }
+RO2DED_DEPRECATED_USE_END
 } // namespace DazazEngine::EventSystems

@@ -11,8 +11,6 @@ namespace DazazEngine::EventSystems
 // selection and gathers and sorts the raycast hits of every raycaster.
 struct EventSystem : UIBehaviour
 {
-    // Obsolete notice of the deprecated member.
-    static constexpr const char* kLastSelectedObsolete = "lastSelectedGameObject is no longer supported";
     typedef System::Collections::Generic::List<RaycastResult> ResultList;
     typedef System::Collections::Generic::List<BaseInputModule*> ModuleList;
 
@@ -40,7 +38,10 @@ struct EventSystem : UIBehaviour
     GameObject* get_firstSelectedGameObject() const { return m_FirstSelected; }
     void set_firstSelectedGameObject(GameObject* value) { m_FirstSelected = value; }
     GameObject* get_currentSelectedGameObject() const { return m_CurrentSelected; }
-    GameObject* get_lastSelectedGameObject() const { return nullptr; }
+    [[deprecated("lastSelectedGameObject is no longer supported")]] GameObject* get_lastSelectedGameObject() const
+    {
+        return nullptr;
+    }
     bool get_alreadySelecting() const { return m_SelectionGuard; }
     bool get_focusLost() const { return m_FocusLost; }
     BaseEventData* get_baseEventDataCache();

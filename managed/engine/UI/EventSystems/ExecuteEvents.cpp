@@ -141,15 +141,15 @@ DAZAZ_UI_EVENT_KINDS(DAZAZ_DEFINE_HANDLER_INTERFACE)
 
 void DefineEventSystemClasses()
 {
-    ro2ded::DefineClasses<UIBehaviour, MoveDirection, RaycastResult, AbstractEventData, BaseEventData, AxisEventData,
-                          PointerEventData, PointerEventData::InputButton, PointerEventData::FramePressState,
-                          BaseRaycaster, RaycasterManager, BaseInput, BaseInputModule, EventSystem, EventTriggerType,
-                          EventTrigger::TriggerEvent, EventTrigger::Entry, EventTrigger,
-                          Events::DazazEvent1<BaseEventData*>, IEventSystemHandler, ExecuteEvents, HandlerListPool,
-                          TransformListPool, UI::PhysicsRaycastCache, UI::PhysicsRaycastCache::Raycast3DFunction,
-                          UI::PhysicsRaycastCache::RaycastAll3DFunction, UI::PhysicsRaycastCache::Raycast2DFunction,
-                          UI::PhysicsRaycastCache::RayIntersectionAll2DFunction, PhysicsRaycaster, Physics2DRaycaster,
-                          PointerInputModule, StandaloneInputModule, TouchInputModule>();
+    ro2ded::DefineClasses<
+        UIBehaviour, MoveDirection, RaycastResult, AbstractEventData, BaseEventData, AxisEventData, PointerEventData,
+        PointerEventData::InputButton, PointerEventData::FramePressState, BaseRaycaster, RaycasterManager, BaseInput,
+        BaseInputModule, EventSystem, EventTriggerType, EventTrigger::TriggerEvent, EventTrigger::Entry, EventTrigger,
+        Events::DazazEvent1<BaseEventData*>, IEventSystemHandler, ExecuteEvents, HandlerListPool, TransformListPool,
+        UI::PhysicsRaycastCache, UI::PhysicsRaycastCache::Raycast3DFunction,
+        UI::PhysicsRaycastCache::RaycastAll3DFunction, UI::PhysicsRaycastCache::Raycast2DFunction,
+        UI::PhysicsRaycastCache::RayIntersectionAll2DFunction, PhysicsRaycaster, Physics2DRaycaster, PointerInputModule,
+        StandaloneInputModule, StandaloneInputModule::InputMode, TouchInputModule>();
 #define DAZAZ_DEFINE_KIND_CLASSES(Accessor, Handler, Operation, Record)                                                \
     ro2ded::DefineClasses<Handler, ExecuteEvents::EventFunction<Handler>>();
     DAZAZ_UI_EVENT_KINDS(DAZAZ_DEFINE_KIND_CLASSES)

@@ -10,6 +10,7 @@
 #include "managed/engine/UI/EventSystems/ExecuteEvents.h"
 #include "managed/engine/UI/LayoutValueChecks.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine::EventSystems
@@ -308,6 +309,16 @@ void StandaloneInputModule::ProcessMousePress(MouseButtonEventData* data)
     }
 }
 
+void DefineClass(ro2ded::ClassBuilder<StandaloneInputModule::InputMode>& c)
+{
+    c.NestedIn<StandaloneInputModule>("InputMode")
+        .Attribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<
+                "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.">)
+        .Value("Mouse", StandaloneInputModule::InputMode::Mouse);
+}
+
+RO2DED_DEPRECATED_USE_BEGIN
 void StandaloneInputModule::DefineClass(ro2ded::ClassBuilder<StandaloneInputModule>& c)
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "StandaloneInputModule")
@@ -355,8 +366,21 @@ void StandaloneInputModule::DefineClass(ro2ded::ClassBuilder<StandaloneInputModu
         .Method("set_inputActionsPerSecond", &StandaloneInputModule::set_inputActionsPerSecond)
         .Method("get_repeatDelay", &StandaloneInputModule::get_repeatDelay)
         .Method("set_repeatDelay", &StandaloneInputModule::set_repeatDelay)
+        .Method("get_allowActivationOnMobileDevice", &StandaloneInputModule::get_allowActivationOnMobileDevice)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"allowActivationOnMobileDevice has been deprecated. Use forceModuleActive instead "
+                                    "(DazazUpgradable) -> forceModuleActive">)
+        .Method("set_allowActivationOnMobileDevice", &StandaloneInputModule::set_allowActivationOnMobileDevice)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"allowActivationOnMobileDevice has been deprecated. Use forceModuleActive instead "
+                                    "(DazazUpgradable) -> forceModuleActive">)
         .Method("get_inputMode", &StandaloneInputModule::get_inputMode)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<
+                "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.">)
         .Method("ForceAutoSelect", &StandaloneInputModule::ForceAutoSelect)
+        .MemberAttribute<System::ObsoleteAttribute>(
+            &System::ObsoleteNotice<"This method is no longer checked, overriding it with return true does nothing!">)
         .Method("GetCurrentFocusedGameObject", &StandaloneInputModule::GetCurrentFocusedGameObject)
         .Method("SendSubmitEventToSelectedObject", &StandaloneInputModule::SendSubmitEventToSelectedObject)
         .Method("SendMoveEventToSelectedObject", &StandaloneInputModule::SendMoveEventToSelectedObject)
@@ -368,4 +392,5 @@ void StandaloneInputModule::DefineClass(ro2ded::ClassBuilder<StandaloneInputModu
         .Method("ProcessMousePress", &StandaloneInputModule::ProcessMousePress)
         .Method("ProcessTouchPress", &StandaloneInputModule::ProcessTouchPress);
 }
+RO2DED_DEPRECATED_USE_END
 } // namespace DazazEngine::EventSystems

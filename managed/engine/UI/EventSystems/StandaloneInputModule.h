@@ -10,14 +10,13 @@ namespace DazazEngine::EventSystems
 // selection, then every touch or, without touches, the mouse.
 struct StandaloneInputModule : PointerInputModule
 {
-    // Obsolete notices of the deprecated members.
-    static constexpr const char* kAllowActivationOnMobileDeviceObsolete =
-        "allowActivationOnMobileDevice has been deprecated. Use forceModuleActive instead (DazazUpgradable) -> "
-        "forceModuleActive";
-    static constexpr const char* kInputModeObsolete =
-        "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.";
-    static constexpr const char* kForceAutoSelectObsolete =
-        "This method is no longer checked, overriding it with return true does nothing!";
+    // The input kind the module once had to be told; it handles mouse and
+    // keyboard together now (its record carries the deprecation).
+    enum class InputMode : int32_t
+    {
+        Mouse = 0,
+    };
+
     float m_PrevActionTime = 0.0f;
     Vector2 m_LastMoveVector{0.0f, 0.0f};
     int32_t m_ConsecutiveMoveCount = 0;
@@ -36,7 +35,6 @@ struct StandaloneInputModule : PointerInputModule
 
 #define DAZAZ_STANDALONE_SETTINGS(X)                                                                                   \
     X(bool, forceModuleActive, m_ForceModuleActive)                                                                    \
-    X(bool, allowActivationOnMobileDevice, m_ForceModuleActive)                                                        \
     X(System::String*, horizontalAxis, m_HorizontalAxis)                                                               \
     X(System::String*, verticalAxis, m_VerticalAxis)                                                                   \
     X(System::String*, submitButton, m_SubmitButton)                                                                   \
@@ -64,13 +62,28 @@ struct StandaloneInputModule : PointerInputModule
     // repeating: it is refused and the old value kept.
     void set_inputActionsPerSecond(float value);
     void set_repeatDelay(float value);
-    // Deprecated: the module handles mouse and keyboard together (mouse mode).
-    int32_t get_inputMode() const
+    [[deprecated("allowActivationOnMobileDevice has been deprecated. Use forceModuleActive instead (DazazUpgradable) "
+                 "-> forceModuleActive")]] bool
+    get_allowActivationOnMobileDevice() const
     {
-        return 0;
+        return m_ForceModuleActive;
     }
-    // Deprecated and never consulted.
-    bool ForceAutoSelect() const
+    [[deprecated("allowActivationOnMobileDevice has been deprecated. Use forceModuleActive instead (DazazUpgradable) "
+                 "-> forceModuleActive")]] void
+    set_allowActivationOnMobileDevice(bool value)
+    {
+        m_ForceModuleActive = value;
+    }
+    // The module handles mouse and keyboard together: always the mouse mode.
+    [[deprecated(
+        "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.")]] InputMode
+    get_inputMode() const
+    {
+        return InputMode::Mouse;
+    }
+    // Never consulted.
+    [[deprecated("This method is no longer checked, overriding it with return true does nothing!")]] bool
+    ForceAutoSelect() const
     {
         return false;
     }
@@ -110,6 +123,7 @@ struct StandaloneInputModule : PointerInputModule
 
     static void DefineClass(ro2ded::ClassBuilder<StandaloneInputModule>& c);
 };
+void DefineClass(ro2ded::ClassBuilder<StandaloneInputModule::InputMode>& c);
 
 namespace pointer_press_steps
 {
