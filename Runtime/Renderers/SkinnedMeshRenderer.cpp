@@ -798,6 +798,54 @@ SkinningRecord* SkinnedMeshRenderer::PrepareSkinning(UInt32 flags)
     return record;
 }
 
+SkinningRecord* SkinnedMeshRenderer::PrepareSkinningForSampling(const Matrix4x4f& base)
+{
+    using namespace SkinnedMeshRenderer_cpp;
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return nullptr;
+    SharedMeshData& shared = mesh->GetSharedData();
+    const VertexData& vertices = shared.m_VertexData;
+    const int active = GetActiveBlendShapeCount();
+    bool failed = false;
+    const bool bones = HasBoneSkinning(*mesh, failed);
+    const bool shapes = bones ? active > 0 : !mesh->m_Shapes.channels.empty();
+    if (failed || (shapes && active > 0 && !AreBlendShapesConsistent(mesh->m_Shapes, vertices.GetVertexCount())))
+    {
+        if (m_ReportedBadMesh != mesh->GetInstanceID())
+            ErrorString(failed ? "Bone influences do not match bones." : "Blend shapes do not match the mesh vertices.",
+                        GetInstanceID());
+        m_ReportedBadMesh = mesh->GetInstanceID();
+        return nullptr;
+    }
+    const int boneCount = bones ? int(shared.m_BindPoses.size()) : 0;
+    SkinningRecord* record = AllocateSkinningRecord(boneCount, active);
+    if (record == nullptr)
+        return nullptr;
+    record->boneCount = boneCount;
+    record->blendShapeCount = active;
+    record->vertexCount = SInt32(vertices.GetVertexCount());
+    if (bones)
+    {
+        record->bonesPerVertex = GetBonesPerVertex();
+        record->boneInfluences = shared.GetSkin(record->bonesPerVertex);
+        if (record->boneInfluences == nullptr ||
+            !ComputeSkinMatrices(Registry(), *this, base, shared.m_BindPoses.data(), record->skinMatrices, boneCount))
+        {
+            ReleaseSkinningRecord(record);
+            return nullptr;
+        }
+    }
+    else
+        record->skinMatrices = nullptr;
+    if (shapes && active > 0)
+    {
+        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + active, record->blendWeights);
+        record->blendShapes = &mesh->m_Shapes;
+    }
+    return record;
+}
+
 SkinningRecord* SkinnedMeshRenderer::PrepareSkinningWithBuffers(UInt32 flags)
 {
     SkinningRecord* record = PrepareSkinning(flags);

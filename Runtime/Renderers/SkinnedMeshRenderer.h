@@ -116,6 +116,12 @@ public:
     bool IsGpuSkinningAllowed() const;
     SkinningRecord* PrepareSkinning(UInt32 flags);
     SkinningRecord* PrepareSkinningWithBuffers(UInt32 flags);
+    // The pose for sampling points on the skinned mesh (the particle
+    // system's mesh shape): the bone influences in the renderer's bones per
+    // vertex, skin matrices after the base, the active blend-shape weights;
+    // no GPU skinning, no buffers, and no source, output or vertex layout
+    // (the caller's). Null without a mesh or with influences that do not fit.
+    SkinningRecord* PrepareSkinningForSampling(const Matrix4x4f& base);
     bool ComputeBoneBoundsInRootSpace(MinMaxBounds& out);
     MeshRenderingBuffer* GetSkinnedVertexBuffer(bool gpu);
     MeshRenderingBuffer* GetCurrentSkinnedBuffer() const { return m_SkinnedBuffer; }
