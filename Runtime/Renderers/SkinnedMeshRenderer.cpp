@@ -676,7 +676,7 @@ void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int eventCode
 AnimatedSkinMatricesJob* SkinnedMeshRenderer::CreateAnimatorPoseJob(Matrix4x4f* out, int count, bool withBindPoses,
                                                                     bool worldSpace)
 {
-    if (m_BoundAnimator == nullptr || m_CachedMesh == nullptr || out == nullptr || count < 0 ||
+    if (m_BoundAnimator == nullptr || m_CachedMesh == nullptr || count < 0 ||
         size_t(count) > m_SkeletonIndices.size() || GetAnimatedSkinMatricesHook() == nullptr)
         return nullptr;
     if ((reinterpret_cast<uintptr_t>(out) & 15) != 0)
@@ -874,7 +874,7 @@ bool ComputeBoneWorldMatrices(SkinnedRendererRegistry* registry, SkinnedMeshRend
         return true;
     }
     const BoneHierarchyCache* record = registry != nullptr ? registry->GetRecord(renderer) : nullptr;
-    if (record != nullptr && record->IsCurrent() && record->boneCount >= count)
+    if (record != nullptr && !record->animatorPath && record->IsCurrent() && record->boneCount >= count)
     {
         dynamic_array<Matrix4x4f> nodes(kMemTempAlloc);
         nodes.resize_uninitialized(size_t(record->nodeCount));
@@ -900,8 +900,10 @@ bool ComputeSkinMatrices(SkinnedRendererRegistry* registry, SkinnedMeshRenderer&
 {
     if (count <= 0)
         return true;
+    // An animator-path record holds no flattened bones: the skeleton's pose
+    // is taken below.
     const BoneHierarchyCache* record = registry != nullptr ? registry->GetRecord(renderer) : nullptr;
-    if (record != nullptr && record->IsCurrent())
+    if (record != nullptr && !record->animatorPath && record->IsCurrent())
     {
         if (record->boneCount < count)
             return false;
