@@ -452,17 +452,32 @@ build_bundle_data(${bundle} messages)
 run_damaged(${bundle} "Harbour Lights: the event trigger is bound")
 
 # A scene with a terrain: the player knows the terrain's classes, so the
-# scene loads whole (the terrain with its data) and plays on.
+# scene loads whole (the terrain with its data) and plays on. The data
+# carries the terrain engine's shaders: the ground behind the harbour, one
+# stone layer rising to the right, is drawn lit where the sky was (its mean
+# below 80 there), never in the error shader's magenta.
 set(bundle ${WORK}/terrain-scene)
 file(REMOVE_RECURSE ${bundle})
 file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
-file(APPEND ${bundle}/project/sample/Scenes/level0.txt "Ground -20 -1 0 terrain=40,2\n")
+file(APPEND ${bundle}/project/sample/Scenes/level0.txt "Ground -20 -1 0 terrain=40,2 splat=Stones.png\n")
 build_bundle_data(${bundle} messages)
 run_damaged(${bundle} "Harbour Lights: scripts running")
 string(FIND "${damaged_output}" "Could not produce class" unknown)
 if(NOT unknown LESS 0)
   message(FATAL_ERROR "${bundle}: a class of the scene is unknown:\n${damaged_output}")
 endif()
+string(FIND "${damaged_output}" "Unable to find shaders used for the terrain engine" missing)
+if(NOT missing LESS 0)
+  message(FATAL_ERROR "${bundle}: the terrain's shaders are missing:\n${damaged_output}")
+endif()
+foreach(frame frame_00001.png frame_00061.png)
+  frame_check(ground mean ${bundle}/frames/${frame} inside 400 460 520 530)
+  list(GET ground 0 ground_mean)
+  if(ground_mean LESS 110)
+    message(FATAL_ERROR "${bundle}: ${frame}: the terrain is not drawn (mean ${ground_mean})")
+  endif()
+  expect_colour_count(${bundle}/frames/${frame} 255 0 255 -1 inside 0 440 750 900)
+endforeach()
 
 # A damaged script: the syntax error names the file and line; the scene
 # still draws (the crate lit, the label as stored), the crate stays still.

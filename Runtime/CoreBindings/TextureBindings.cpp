@@ -360,10 +360,11 @@ int RectCoordinate(float value)
 }
 void ReadPixels(ScriptingObjectPtr self, const float* rect, int destX, int destY, bool recalculateMipMaps)
 {
-    // The low flag byte asks for a vertical flip; render targets of this
-    // device already run from the bottom.
+    // The low flag byte asks for a vertical flip: a target drawn with the
+    // projection inverted reads back upside down.
+    const int flip = GetGfxDevice().GetInvertProjectionMatrix() ? 1 : 0;
     Readable2D(self).ReadPixels(0, RectCoordinate(rect[0]), RectCoordinate(rect[1]), RectCoordinate(rect[2]),
-                                RectCoordinate(rect[3]), destX, destY, recalculateMipMaps ? 0x100 : 0);
+                                RectCoordinate(rect[3]), destX, destY, flip | (recalculateMipMaps ? 0x100 : 0));
 }
 ScriptingArrayPtr Encode(ScriptingObjectPtr self, int kind, int flags)
 {

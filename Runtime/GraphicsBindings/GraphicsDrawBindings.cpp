@@ -151,10 +151,9 @@ void SetRandomWriteTargetBuffer(int index, ScriptingObjectPtr buffer, bool prese
     ComputeBuffer* record = ComputeBufferRecords::RecordOf(buffer);
     if (record == nullptr)
         RaiseNullException("GetRef");
-    if (!preserveCounterValue)
-    {
+    // Only append and counter buffers carry a counter to start again.
+    if (!preserveCounterValue && record->HasCounter())
         GetGfxDevice().SetComputeBufferCounterValue(record->GetBufferID(), 0);
-    }
     GetGfxDevice().SetRandomWriteTargetBuffer(index, record->GetBufferID());
 }
 

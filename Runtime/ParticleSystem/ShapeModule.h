@@ -201,12 +201,9 @@ private:
     dynamic_array<UInt32> m_SubMeshColors;
     ListNode<Object> m_MeshUserNode;
     SharedMeshData* m_SharedMeshData = nullptr;
-    // The skinned renderer's pose for one emission: a matrix per bone into
-    // the owner's space and the mesh's four-bone influences (none: unposed),
-    // and a record of its active blend-shape weights (null without any).
-    dynamic_array<Matrix4x4f> m_SkinMatrices;
-    const BoneInfluence* m_SkinInfluences = nullptr;
-    SkinningRecord* m_BlendShapes = nullptr;
+    // The skinned renderer's pose for one emission, its skin matrices into
+    // the owner's space (the renderer's sampling record; null: unposed).
+    SkinningRecord* m_SkinRecord = nullptr;
 };
 
 class ShapeModulePropertyBindings : public ParticleModulePropertyBindings<ShapeModule>

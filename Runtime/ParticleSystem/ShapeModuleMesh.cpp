@@ -250,53 +250,20 @@ void ShapeModule::PrepareMeshForUpdate(Object* owner)
     m_SharedMeshData = &m_CachedMesh->GetSharedData();
     m_SharedMeshData->Retain();
     BuildSubMeshColors();
-    m_SkinMatrices.resize_uninitialized(0);
-    m_SkinInfluences = nullptr;
     SkinnedMeshRenderer* skinned = type == kSkinnedRendererMesh ? m_SkinnedMeshRenderer.Get() : nullptr;
     if (skinned == nullptr)
         return;
-    // The active blend shapes, when their tables fit the mesh (they come
-    // from files too).
-    const int activeShapes = skinned->GetActiveBlendShapeCount();
-    if (activeShapes > 0 &&
-        AreBlendShapesConsistent(m_CachedMesh->m_Shapes, m_SharedMeshData->m_VertexData.GetVertexCount()))
-    {
-        m_BlendShapes = AllocateSkinningRecord(0, activeShapes);
-        if (m_BlendShapes != nullptr)
-        {
-            m_BlendShapes->blendShapes = &m_CachedMesh->m_Shapes;
-            m_BlendShapes->blendShapeCount = activeShapes;
-            m_BlendShapes->hasNormals = m_SharedMeshData->m_VertexData.HasChannel(kShaderChannelNormal);
-            for (int k = 0; k < activeShapes; ++k)
-                m_BlendShapes->blendWeights[k] = skinned->GetBlendShapeWeight(UInt32(k));
-        }
-    }
-    if (m_SharedMeshData->m_Skin.empty())
-        return;
     // The pose in the owner's space: bone to world after the bind pose,
     // then world to the owner.
-    dynamic_array<Transform*> bones(kMemTempAlloc);
-    skinned->GetBones(bones);
-    const dynamic_array<Matrix4x4f>& bindPoses = m_SharedMeshData->m_BindPoses;
-    if (bones.size() < bindPoses.size() || bindPoses.empty())
-        return;
     Matrix4x4f toOwner = Matrix4x4f::identity;
     if (const Dazaz::Component* component = dynamic_cast<const Dazaz::Component*>(owner))
         if (const GameObject* go = component->GetGameObjectPtr())
             if (const Transform* transform = go->GetTransform())
                 toOwner = transform->GetWorldToLocalMatrix();
-    m_SkinMatrices.set_memory_label(kMemTempJobAlloc);
-    if (!m_SkinMatrices.resize_uninitialized(bindPoses.size()))
-        return;
-    for (size_t b = 0; b < bindPoses.size(); ++b)
-    {
-        Matrix4x4f boneToWorld = bones[b] != nullptr ? bones[b]->GetLocalToWorldMatrix() : Matrix4x4f::identity;
-        Matrix4x4f bound, posed;
-        MultiplyMatrices4x4(boneToWorld, bindPoses[b], bound);
-        MultiplyMatrices4x4(toOwner, bound, posed);
-        m_SkinMatrices[b] = posed;
-    }
-    m_SkinInfluences = m_SharedMeshData->m_Skin.data();
+    m_SkinRecord = skinned->PrepareSkinningForSampling(toOwner);
+    // The vertex layout is this module's: corners are read channel by channel.
+    if (m_SkinRecord != nullptr)
+        m_SkinRecord->hasNormals = m_SharedMeshData->m_VertexData.HasChannel(kShaderChannelNormal);
 }
 
 void ShapeModule::BuildSubMeshColors()
@@ -338,11 +305,9 @@ void ShapeModule::ReleaseMeshData()
     if (m_SharedMeshData != nullptr)
         ThreadSharedObject::Release(m_SharedMeshData, m_SharedMeshData->GetMemoryLabel());
     m_SharedMeshData = nullptr;
-    m_SkinMatrices.clear_dealloc();
-    m_SkinInfluences = nullptr;
-    if (m_BlendShapes != nullptr)
-        ReleaseSkinningRecord(m_BlendShapes);
-    m_BlendShapes = nullptr;
+    if (m_SkinRecord != nullptr)
+        ReleaseSkinningRecord(m_SkinRecord);
+    m_SkinRecord = nullptr;
 }
 
 void ShapeModule::FetchCorner(UInt32 vertex, Vector3f& position, Vector3f& normal, UInt32& color) const
@@ -365,7 +330,7 @@ void ShapeModule::FetchCorner(UInt32 vertex, Vector3f& position, Vector3f& norma
             color = PackColor(ColorRGBA(f[0], f[1], f[2], f[3]));
         }
     }
-    if (m_BlendShapes != nullptr)
+    if (m_SkinRecord != nullptr && m_SkinRecord->blendShapes != nullptr)
     {
         // The blend-shape step works on four vertices: this one in every lane.
         const UInt32 lanes[4] = {vertex, vertex, vertex, vertex};
@@ -376,22 +341,41 @@ void ShapeModule::FetchCorner(UInt32 vertex, Vector3f& position, Vector3f& norma
                 p[c * 4 + k] = position[c];
                 n[c * 4 + k] = normal[c];
             }
-        ApplyBlendShapesToFour(*m_BlendShapes, lanes, p, n);
+        ApplyBlendShapesToFour(*m_SkinRecord, lanes, p, n);
         position = Vector3f(p[0], p[4], p[8]);
         normal = Vector3f(n[0], n[4], n[8]);
     }
-    if (m_SkinInfluences != nullptr && !m_SkinMatrices.empty() && vertex < m_SharedMeshData->m_Skin.size())
+    const SkinningRecord* pose = m_SkinRecord;
+    if (pose != nullptr && pose->skinMatrices != nullptr && pose->boneInfluences != nullptr &&
+        vertex < UInt32(pose->vertexCount))
     {
-        const BoneInfluence& influence = m_SkinInfluences[vertex];
+        // The influences in the record's form: four, two (renormalised) or
+        // one bone a vertex.
+        float weights[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+        SInt64 indices[4] = {0, 0, 0, 0};
+        if (pose->bonesPerVertex == 4)
+        {
+            const BoneInfluence& in = static_cast<const BoneInfluence*>(pose->boneInfluences)[vertex];
+            for (int k = 0; k < 4; ++k)
+                weights[k] = in.weight[k], indices[k] = in.boneIndex[k];
+        }
+        else if (pose->bonesPerVertex == 2)
+        {
+            const BoneInfluence2& in = static_cast<const BoneInfluence2*>(pose->boneInfluences)[vertex];
+            for (int k = 0; k < 2; ++k)
+                weights[k] = in.weight[k], indices[k] = in.boneIndex[k];
+        }
+        else
+            indices[0] = static_cast<const SInt32*>(pose->boneInfluences)[vertex];
         Matrix4x4f skin;
         std::memset(&skin, 0, sizeof(skin));
         for (int k = 0; k < 4; ++k)
         {
-            const SInt32 b = influence.boneIndex[k];
-            if (influence.weight[k] == 0.0f || b < 0 || size_t(b) >= m_SkinMatrices.size())
+            const SInt64 b = indices[k];
+            if (weights[k] == 0.0f || b < 0 || b >= pose->boneCount)
                 continue;
             for (int c = 0; c < 16; ++c)
-                skin.GetPtr()[c] += m_SkinMatrices[size_t(b)].GetPtr()[c] * influence.weight[k];
+                skin.GetPtr()[c] += pose->skinMatrices[b].GetPtr()[c] * weights[k];
         }
         position = skin.MultiplyPoint3(position);
         normal = skin.MultiplyVector3(normal);

@@ -676,7 +676,7 @@ void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int eventCode
 AnimatedSkinMatricesJob* SkinnedMeshRenderer::CreateAnimatorPoseJob(Matrix4x4f* out, int count, bool withBindPoses,
                                                                     bool worldSpace)
 {
-    if (m_BoundAnimator == nullptr || m_CachedMesh == nullptr || out == nullptr || count < 0 ||
+    if (m_BoundAnimator == nullptr || m_CachedMesh == nullptr || count < 0 ||
         size_t(count) > m_SkeletonIndices.size() || GetAnimatedSkinMatricesHook() == nullptr)
         return nullptr;
     if ((reinterpret_cast<uintptr_t>(out) & 15) != 0)
@@ -798,6 +798,54 @@ SkinningRecord* SkinnedMeshRenderer::PrepareSkinning(UInt32 flags)
     return record;
 }
 
+SkinningRecord* SkinnedMeshRenderer::PrepareSkinningForSampling(const Matrix4x4f& base)
+{
+    using namespace SkinnedMeshRenderer_cpp;
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return nullptr;
+    SharedMeshData& shared = mesh->GetSharedData();
+    const VertexData& vertices = shared.m_VertexData;
+    const int active = GetActiveBlendShapeCount();
+    bool failed = false;
+    const bool bones = HasBoneSkinning(*mesh, failed);
+    const bool shapes = bones ? active > 0 : !mesh->m_Shapes.channels.empty();
+    if (failed || (shapes && active > 0 && !AreBlendShapesConsistent(mesh->m_Shapes, vertices.GetVertexCount())))
+    {
+        if (m_ReportedBadMesh != mesh->GetInstanceID())
+            ErrorString(failed ? "Bone influences do not match bones." : "Blend shapes do not match the mesh vertices.",
+                        GetInstanceID());
+        m_ReportedBadMesh = mesh->GetInstanceID();
+        return nullptr;
+    }
+    const int boneCount = bones ? int(shared.m_BindPoses.size()) : 0;
+    SkinningRecord* record = AllocateSkinningRecord(boneCount, active);
+    if (record == nullptr)
+        return nullptr;
+    record->boneCount = boneCount;
+    record->blendShapeCount = active;
+    record->vertexCount = SInt32(vertices.GetVertexCount());
+    if (bones)
+    {
+        record->bonesPerVertex = GetBonesPerVertex();
+        record->boneInfluences = shared.GetSkin(record->bonesPerVertex);
+        if (record->boneInfluences == nullptr ||
+            !ComputeSkinMatrices(Registry(), *this, base, shared.m_BindPoses.data(), record->skinMatrices, boneCount))
+        {
+            ReleaseSkinningRecord(record);
+            return nullptr;
+        }
+    }
+    else
+        record->skinMatrices = nullptr;
+    if (shapes && active > 0)
+    {
+        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + active, record->blendWeights);
+        record->blendShapes = &mesh->m_Shapes;
+    }
+    return record;
+}
+
 SkinningRecord* SkinnedMeshRenderer::PrepareSkinningWithBuffers(UInt32 flags)
 {
     SkinningRecord* record = PrepareSkinning(flags);
@@ -826,7 +874,7 @@ bool ComputeBoneWorldMatrices(SkinnedRendererRegistry* registry, SkinnedMeshRend
         return true;
     }
     const BoneHierarchyCache* record = registry != nullptr ? registry->GetRecord(renderer) : nullptr;
-    if (record != nullptr && record->IsCurrent() && record->boneCount >= count)
+    if (record != nullptr && !record->animatorPath && record->IsCurrent() && record->boneCount >= count)
     {
         dynamic_array<Matrix4x4f> nodes(kMemTempAlloc);
         nodes.resize_uninitialized(size_t(record->nodeCount));
@@ -852,8 +900,10 @@ bool ComputeSkinMatrices(SkinnedRendererRegistry* registry, SkinnedMeshRenderer&
 {
     if (count <= 0)
         return true;
+    // An animator-path record holds no flattened bones: the skeleton's pose
+    // is taken below.
     const BoneHierarchyCache* record = registry != nullptr ? registry->GetRecord(renderer) : nullptr;
-    if (record != nullptr && record->IsCurrent())
+    if (record != nullptr && !record->animatorPath && record->IsCurrent())
     {
         if (record->boneCount < count)
             return false;

@@ -116,6 +116,12 @@ public:
     bool IsGpuSkinningAllowed() const;
     SkinningRecord* PrepareSkinning(UInt32 flags);
     SkinningRecord* PrepareSkinningWithBuffers(UInt32 flags);
+    // The pose for sampling points on the skinned mesh (the particle
+    // system's mesh shape): the bone influences in the renderer's bones per
+    // vertex, skin matrices after the base, the active blend-shape weights;
+    // no GPU skinning, no buffers, and no source, output or vertex layout
+    // (the caller's). Null without a mesh or with influences that do not fit.
+    SkinningRecord* PrepareSkinningForSampling(const Matrix4x4f& base);
     bool ComputeBoneBoundsInRootSpace(MinMaxBounds& out);
     MeshRenderingBuffer* GetSkinnedVertexBuffer(bool gpu);
     MeshRenderingBuffer* GetCurrentSkinnedBuffer() const { return m_SkinnedBuffer; }
@@ -140,6 +146,7 @@ public:
     bool BindAnimatorSkeleton();
     void UnbindAnimatorSkeleton();
     Animator* GetBoundAnimator() const { return m_BoundAnimator; }
+    Object* GetBoundAnimatorObject() const { return m_BoundAnimatorObject; }
     const dynamic_array<SInt16>& GetSkeletonIndices() const { return m_SkeletonIndices; }
     const JobFence& GetAnimatorPoseFence() const { return m_AnimatorPoseFence; }
     // The binding, made now when it is missing; false without one (bones of
@@ -147,7 +154,8 @@ public:
     bool EnsureAnimatorSkeleton();
     // A request for count matrices from the bound animator's pose into out
     // (world space, or root-relative with the bind poses); null without a
-    // binding or the animation module's hook. The hook frees it.
+    // binding or the animation module's hook. The hook frees it. A null out
+    // is set by the caller before each run (the registry's kept request).
     AnimatedSkinMatricesJob* CreateAnimatorPoseJob(Matrix4x4f* out, int count, bool withBindPoses, bool worldSpace);
 
     // Mesh messages.

@@ -6,16 +6,19 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/AnimatedSkinMatricesJob.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/SkinnedTransformInfo.h"
 #include "Runtime/core/jobs/JobRanges.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 namespace SkinnedRendererRegistry_cpp
@@ -68,11 +71,19 @@ void RemainingJobBody(void* userData)
 
 // --- Records -------------------------------------------------------------------
 
+BoneHierarchyCache::~BoneHierarchyCache()
+{
+    // Made without bind poses: nothing else is held.
+    if (poseJob != nullptr)
+        DeleteWithLabel(poseJob, kMemTempJobAlloc);
+}
+
 bool BoneHierarchyCache::IsCurrent() const
 {
     if (hierarchy == nullptr)
         return false;
-    for (int k = 1; k < nodeCount; ++k)
+    // The animator path keeps no flattened hierarchy nodes past node 0.
+    for (int k = 1; k < int(hierarchyNodes.size()); ++k)
     {
         const SInt32 node = hierarchyNodes[size_t(k)];
         if (node < 0 || UInt32(node) >= hierarchy->capacity || hierarchy->transforms[node] != nodeTransforms[size_t(k)])
@@ -297,8 +308,14 @@ int SkinnedRendererRegistry::GetRecordCount() const
 void SkinnedRendererRegistry::SetTopInterest(BoneHierarchyCache& record, bool interested)
 {
     TransformHierarchyChangeDispatch* dispatch = TransformHierarchyChangeDispatch::Get();
-    if (dispatch == nullptr || m_HierarchySystem < 0 || record.nodeCount < 2 || !record.IsCurrent())
+    if (dispatch == nullptr || m_HierarchySystem < 0 || !record.IsCurrent())
         return;
+    if (record.animatorPath)
+    {
+        if (record.keyNode >= 0 && UInt32(record.keyNode) < record.hierarchy->capacity)
+            dispatch->SetSystemInterested(*record.hierarchy, record.keyNode, m_HierarchySystem, interested);
+        return;
+    }
     // The key node is the top: the first flattened node below the root
     // whose game object is the key, else the hierarchy root.
     for (int k = 1; k < record.nodeCount; ++k)
@@ -328,6 +345,8 @@ void SkinnedRendererRegistry::InsertCacheRecord(int slot, BoneHierarchyCache* re
     std::atomic_thread_fence(std::memory_order_release);
     m_Records[size_t(slot)] = record;
     std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (record->animatorPath && record->boundsFromBones)
+        ++m_AnimatorBoundsRecords;
     bool keyShared = false;
     const int bucket = Bucket(record->key);
     for (SInt32 other = m_Buckets[bucket]; other != -1; other = m_HashLinks[size_t(other)])
@@ -353,6 +372,8 @@ void SkinnedRendererRegistry::DropCacheRecord(int slot)
         }
     m_HashLinks[size_t(slot)] = -1;
     m_Records[size_t(slot)] = nullptr;
+    if (record->animatorPath && record->boundsFromBones)
+        --m_AnimatorBoundsRecords;
     // A renderer that moved into another hierarchy took its interest bits
     // along, and the one the record names may be freed (a whole hierarchy
     // that joined another): it is not touched. The bits left on the moved
@@ -484,18 +505,107 @@ BoneHierarchyCache* SkinnedRendererRegistry::BuildBoneRecord(SkinnedMeshRenderer
     return record;
 }
 
+BoneHierarchyCache* SkinnedRendererRegistry::BuildAnimatorRecord(SkinnedMeshRenderer& renderer)
+{
+    Mesh* mesh = renderer.GetMesh();
+    Transform* own =
+        renderer.GetGameObjectPtr() != nullptr ? renderer.GetGameObject().QueryComponent<Transform>() : nullptr;
+    Transform* root = renderer.GetRootTransform();
+    // Without the animation module (or a matching skeleton) there is no
+    // binding: the renderer takes the main-thread path.
+    if (mesh == nullptr || own == nullptr || root == nullptr || !renderer.EnsureAnimatorSkeleton())
+        return nullptr;
+    Transform* animator = GetTransformOfObject(renderer.GetBoundAnimatorObject());
+    if (animator == nullptr)
+        return nullptr;
+    own->EnsureHierarchy();
+    root->EnsureHierarchy();
+    animator->EnsureHierarchy();
+    TransformHierarchy* hierarchy = own->GetHierarchy();
+    if (hierarchy == nullptr || root->GetHierarchy() != hierarchy || animator->GetHierarchy() != hierarchy)
+        return nullptr;
+    const int count = int(mesh->GetSharedData().m_BindPoses.size());
+    const bool influences = !mesh->GetSharedData().m_Skin.empty();
+    const bool boundsFromBones = renderer.GetUpdateWhenOffscreen() && influences;
+    const dynamic_array<MinMaxBounds>* boneBoxes = nullptr;
+    if (boundsFromBones)
+    {
+        const SInt32 maxBone = mesh->GetMaxBoneIndex();
+        if (maxBone < -1 || maxBone >= count)
+            return nullptr;
+        boneBoxes = &mesh->GetBoneBounds();
+        if (boneBoxes->size() != size_t(count))
+            return nullptr;
+    }
+    // World matrices of the skeleton, no bind poses; the output is set per run.
+    AnimatedSkinMatricesJob* job = renderer.CreateAnimatorPoseJob(nullptr, count, false, true);
+    if (job == nullptr)
+        return nullptr;
+    job->ownsRecord = false;
+    BoneHierarchyCache* record = NewWithLabel<BoneHierarchyCache>(kMemDefault);
+    if (record == nullptr)
+    {
+        DeleteWithLabel(job, kMemTempJobAlloc);
+        return nullptr;
+    }
+    record->poseJob = job;
+    record->animatorPath = true;
+    record->useTRWorldMatrix = influences || renderer.GetCloth() != nullptr;
+    record->nonUniform = renderer.GetBonesPerVertex() != 1;
+    record->someBoneResolved = count > 0;
+    record->boundsFromBones = boundsFromBones;
+    record->key = animator->GetGameObjectPtr() != nullptr ? animator->GetGameObjectPtr()->GetInstanceID()
+                                                          : kInstanceIDNone;
+    record->keyNode = animator->GetNodeIndex();
+    record->hierarchy = hierarchy;
+    record->rendererNode = own->GetNodeIndex();
+    record->rootNode = root->GetNodeIndex();
+    record->boneCount = count;
+    record->nodeCount = boundsFromBones ? count + 1 : 1;
+    record->aabb = renderer.GetStoredBounds();
+    record->parents.push_back(0);
+    record->hierarchyNodes.push_back(-1);
+    record->nodeTransforms.push_back(nullptr);
+    if (boneBoxes != nullptr)
+        for (int k = 0; k < count; ++k)
+        {
+            const MinMaxBounds& box = (*boneBoxes)[size_t(k)];
+            if (!IsValidBoneBox(box))
+                continue;
+            record->boxNodes.push_back(k + 1);
+            record->boxes.push_back(AABB((box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f));
+        }
+    return record;
+}
+
+void SkinnedRendererRegistry::SyncAnimatorPoses()
+{
+    IAnimation* module = GetAnimationModule();
+    if (m_AnimatorBoundsRecords == 0 || module == nullptr)
+        return;
+    for (size_t slot = 0; slot < m_Records.size(); ++slot)
+    {
+        const BoneHierarchyCache* record = m_Records[slot];
+        if (record == nullptr || !record->animatorPath || !record->boundsFromBones || record->poseJob == nullptr)
+            continue;
+        if (JobFence* fence = module->GetAnimatorJobFence(record->poseJob->animator))
+            if (!fence->IsEmpty())
+                SyncJobFence(*fence);
+    }
+}
+
 bool SkinnedRendererRegistry::RebuildRecord(int slot)
 {
     SkinnedMeshRenderer* renderer = m_Renderers[size_t(slot)];
     if (renderer == nullptr || renderer->IsAABBDirty())
         return false;
     DropCacheRecord(slot);
-    // Renderers driven by an animator skeleton would get an animator record:
-    // without the animation module there is none to build.
+    // Renderers driven by an animator skeleton take their bone matrices
+    // from it.
     Mesh* mesh = renderer->GetMesh();
-    if (renderer->GetBoneReferences().empty() && mesh != nullptr && !mesh->GetSharedData().m_BindPoses.empty())
-        return false;
-    BoneHierarchyCache* record = BuildBoneRecord(*renderer);
+    const bool animated =
+        renderer->GetBoneReferences().empty() && mesh != nullptr && !mesh->GetSharedData().m_BindPoses.empty();
+    BoneHierarchyCache* record = animated ? BuildAnimatorRecord(*renderer) : BuildBoneRecord(*renderer);
     if (record == nullptr)
         return false;
     InsertCacheRecord(slot, record);
@@ -585,6 +695,7 @@ RendererUpdateJobData* SkinnedRendererRegistry::PrepareUpdate(RendererScene* sce
     if (registry == nullptr)
         return data;
     registry->RebuildDirtyRecords();
+    registry->SyncAnimatorPoses();
     // Every renderer shows up at most once in a pass.
     data->mainThread.resize_initialized(size_t(registry->GetSlotCount()) + 1, nullptr);
     if (registry->m_TransformChangedCount != 0)
@@ -613,6 +724,8 @@ RendererUpdateJobData* SkinnedRendererRegistry::PrepareSingleUpdate(Renderer& re
     SkinnedMeshRenderer& skinned = static_cast<SkinnedMeshRenderer&>(renderer);
     if (registry != nullptr && registry->IsDirty(skinned) && skinned.GetRegistryIndex() >= 0)
         registry->RebuildRecord(skinned.GetRegistryIndex());
+    if (registry != nullptr)
+        registry->SyncAnimatorPoses();
     data->mainThread.resize_initialized(1, nullptr);
     return data;
 }
@@ -727,7 +840,20 @@ bool SkinnedRendererRegistry::UpdateTransformInfoFromRecord(SkinnedMeshRenderer&
             heap.resize_uninitialized(size_t(record.nodeCount));
             nodes = heap.data();
         }
-        record.ComposeNodeMatrices(Matrix4x4f::identity, nodes);
+        if (record.animatorPath)
+        {
+            // The skeleton's world matrices into nodes 1 on.
+            nodes[0] = Matrix4x4f::identity;
+            AnimatedSkinMatricesJob job = *record.poseJob;
+            job.output = nodes + 1;
+            if (AnimatedSkinMatricesHook hook = GetAnimatedSkinMatricesHook())
+                hook(job);
+            else
+                for (int k = 1; k < record.nodeCount; ++k)
+                    nodes[k] = Matrix4x4f::identity;
+        }
+        else
+            record.ComposeNodeMatrices(Matrix4x4f::identity, nodes);
         AccumulateBoxes(nodes, record.boxNodes.data(), record.boxes.data(), int(record.boxes.size()), boneBox);
         haveBoneBox = true;
     }

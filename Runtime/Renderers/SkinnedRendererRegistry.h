@@ -11,14 +11,22 @@
 
 class SkinnedMeshRenderer;
 class Transform;
+struct AnimatedSkinMatricesJob;
 struct TransformHierarchy;
 
 // The bone hierarchy of one renderer flattened into a short node list, so
 // bone matrices are composed from the hierarchy's local TRS data without
 // touching Transform components (also on job threads). Node 0 stands for the
 // parent of the hierarchy root; every parent comes before its children.
+// On the animator path the bone matrices come from the animator's skeleton
+// instead: node 0 is the identity, bone k node k + 1.
 struct BoneHierarchyCache
 {
+    BoneHierarchyCache() = default;
+    BoneHierarchyCache(const BoneHierarchyCache&) = delete;
+    BoneHierarchyCache& operator=(const BoneHierarchyCache&) = delete;
+    ~BoneHierarchyCache();
+
     bool animatorPath = false;
     bool useTRWorldMatrix = false;
     bool nonUniform = false;
@@ -39,6 +47,11 @@ struct BoneHierarchyCache
     dynamic_array<SInt32> boneNodes;
     dynamic_array<SInt32> boxNodes;
     dynamic_array<AABB> boxes;
+    // The animator path: the hierarchy node of the animator's Transform (the
+    // key) and the request for the skeleton's world matrices, whose output
+    // each run sets; owned by the record.
+    SInt32 keyNode = -1;
+    AnimatedSkinMatricesJob* poseJob = nullptr;
 
     // Whether the hierarchy still holds every node as recorded.
     bool IsCurrent() const;
@@ -106,6 +119,10 @@ private:
     void InsertCacheRecord(int slot, BoneHierarchyCache* record);
     void DropCacheRecord(int slot);
     BoneHierarchyCache* BuildBoneRecord(SkinnedMeshRenderer& renderer);
+    BoneHierarchyCache* BuildAnimatorRecord(SkinnedMeshRenderer& renderer);
+    // Jobs read the animators' poses of animator-path records with bounds
+    // from bones: the animators' own jobs finish first.
+    void SyncAnimatorPoses();
     static int Bucket(InstanceID key);
     void UpdateSlowPath(SkinnedMeshRenderer& renderer, const RendererUpdateJobData& data);
     void SetTopInterest(BoneHierarchyCache& record, bool interested);
@@ -123,6 +140,7 @@ private:
     SInt32 m_TransformSystem = -1;
     SInt32 m_HierarchySystem = -1;
     SInt32 m_FrameIndex = 0;
+    int m_AnimatorBoundsRecords = 0;
 };
 
 // The transform updater's job data for skinned renderers.

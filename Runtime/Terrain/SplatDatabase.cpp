@@ -17,10 +17,12 @@ namespace
 constexpr int kMinResolution = 16;
 constexpr int kMaxResolution = 2048;
 
+// The loading thread never loads through a reference: that would integrate
+// the loader's whole queue there (materials and shaders made without the
+// main thread's graphics context). It takes the loader's own lookup.
 Texture2D* ResolveTexture(InstanceID id, bool mainThread)
 {
-    (void)mainThread;
-    Object* object = PPtr<Object>::FromInstanceID(id).Get();
+    Object* object = mainThread ? PPtr<Object>::FromInstanceID(id).Get() : ResolveLoadedInstanceID(id, true);
     return object != nullptr && object->Is<Texture2D>() ? static_cast<Texture2D*>(object) : nullptr;
 }
 

@@ -278,6 +278,38 @@ void TerrainTreeRenderer::RefreshMeshes()
             m_ProtoMeshes[i] = m_Database->GetPrototype(i).mesh;
 }
 
+void TerrainTreeRenderer::RefreshBillboardAssets()
+{
+    if (m_Database == nullptr)
+        return;
+    bool changed = false;
+    for (size_t i = 0; i < m_ProtoCaches.size() && i < m_Database->GetPrototypeCount(); ++i)
+    {
+        const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(i);
+        if (prototype.kind != TreeDatabase::Prototype::kLODTree)
+            continue;
+        const BillboardRenderer* billboard =
+            PPtr<BillboardRenderer>::FromInstanceID(prototype.billboardRenderer).Get();
+        const InstanceID asset = billboard != nullptr ? billboard->GetBillboardID() : kInstanceIDNone;
+        changed = changed || asset != m_ProtoCaches[i].billboardAsset;
+        m_ProtoCaches[i].billboardAsset = asset;
+    }
+    if (!changed)
+        return;
+    const dynamic_array<TreeInstance>& instances = m_Database->GetInstances();
+    for (SceneNode& node : m_LODNodes)
+    {
+        TreeIntermediateRenderer* tree = static_cast<TreeIntermediateRenderer*>(node.renderer);
+        if (tree->GetKind() != TreeIntermediateRenderer::kBillboard || tree->GetTreeIndex() < 0 ||
+            size_t(tree->GetTreeIndex()) >= instances.size())
+            continue;
+        const size_t prototype = size_t(instances[size_t(tree->GetTreeIndex())].index);
+        if (prototype < m_ProtoCaches.size())
+            static_cast<BillboardTreeInstanceRenderer*>(tree)->SetBillboardAsset(
+                m_ProtoCaches[prototype].billboardAsset);
+    }
+}
+
 void TerrainTreeRenderer::CreateRenderers()
 {
     if (m_Database == nullptr)
@@ -825,7 +857,10 @@ void TerrainTreeRenderer::Render(Camera& camera, const Light* const* lights, int
         m_RebuildRenderers = false;
     }
     else
+    {
+        RefreshBillboardAssets();
         RefreshMeshes();
+    }
     UpdateLODSettings(layer);
     if (layer != m_Layer)
         for (SceneNode& node : m_MeshNodes)

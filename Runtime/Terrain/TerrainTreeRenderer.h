@@ -73,6 +73,10 @@ public:
     void DestroyBillboardMeshes();
     void PrepareProtoCaches();
     void RefreshMeshes();
+    // Every frame without a rebuild: each LOD prototype's billboard asset is
+    // taken again from its billboard renderer; when one changed, every
+    // billboard tree draws its prototype's current asset.
+    void RefreshBillboardAssets();
     // The kept renderers of the trees, made at construction and again after
     // a reload: one per mesh tree whose mesh resolves; per LOD tree one per
     // mesh renderer of its prefab and one for its billboard, in one LOD

@@ -89,6 +89,7 @@ public:
     BillboardTreeInstanceRenderer(TerrainTreeRenderer& owner, int treeIndex, InstanceID asset, float width,
                                   float height, float rotation);
     InstanceID GetBillboardAsset() const { return m_Asset; }
+    void SetBillboardAsset(InstanceID asset) { m_Asset = asset; }
     const float* GetParameters() const { return m_Parameters; }
     int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request) override;
 

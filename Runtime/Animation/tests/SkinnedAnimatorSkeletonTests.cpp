@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Mesh/SkinningRecord.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Renderers/SkinnedRendererRegistry.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "tests/support/LogCapture.h"
@@ -443,5 +444,49 @@ TEST_F(SkinnedAnimatorSkeletonTest, TheGpuPoseUploadWaitsForThePoseJob)
     GetGraphicsCaps().supportsGPUSkinning = savedCaps;
     SetManagerPtrInContext(kPlayerSettings, nullptr);
     Object::Delete(settings);
+}
+// The registry keeps an animator record for such a renderer, so its transform
+// info is computed in the update jobs: the world box from the record is the
+// one the main thread computes from the animator's pose, stored box or bones.
+TEST_F(SkinnedAnimatorSkeletonTest, TheRegistryKeepsAnAnimatorRecordForTheJobs)
+{
+    SkinnedMeshRenderer* renderer = MakeRenderer(MakeMesh(Bones()), "Body");
+    SkinnedRendererRegistry* registry = SkinnedRendererRegistry::Get();
+    ASSERT_NE(nullptr, registry);
+    ASSERT_GE(renderer->GetRegistryIndex(), 0);
+    renderer->SetLocalBounds(AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)));
+    for (bool offscreen : {false, true})
+    {
+        renderer->SetUpdateWhenOffscreen(offscreen);
+        registry->MarkDirty(*renderer);
+        registry->RebuildDirtyRecords();
+        EXPECT_FALSE(registry->IsDirty(*renderer)) << offscreen;
+        const BoneHierarchyCache* record = registry->GetRecord(*renderer);
+        ASSERT_NE(nullptr, record) << offscreen;
+        EXPECT_TRUE(record->animatorPath);
+        EXPECT_EQ(rig->GetInstanceID(), record->key);
+        EXPECT_EQ(2, record->boneCount);
+        EXPECT_EQ(offscreen ? 3 : 1, record->nodeCount) << "node 0 and, with bounds from bones, one per bone";
+
+        RendererUpdateJobData data;
+        ASSERT_TRUE(SkinnedRendererRegistry::UpdateTransformInfoFromRecord(*renderer, *record, data)) << offscreen;
+        const AABB fromRecord = renderer->m_WorldAABB;
+        registry->MarkDirty(*renderer);
+        renderer->UpdateSkinnedTransformInfo();
+        const AABB onTheMainThread = renderer->m_WorldAABB;
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(onTheMainThread.m_Center[c], fromRecord.m_Center[c], 1e-5f) << offscreen << " " << c;
+            EXPECT_NEAR(onTheMainThread.m_Extent[c], fromRecord.m_Extent[c], 1e-5f) << offscreen << " " << c;
+        }
+    }
+    // Without the animation hook there is no binding and so no record.
+    SetAnimatedSkinMatricesHook(nullptr);
+    renderer->UnbindAnimatorSkeleton();
+    registry->RebuildDirtyRecords();
+    const bool dirty = registry->IsDirty(*renderer);
+    SetAnimatedSkinMatricesHook(&ComputeAnimatedSkinMatrices);
+    EXPECT_TRUE(dirty);
+    DestroyObjectChecked(renderer, true);
 }
 } // namespace skinned_animator_skeleton_tests

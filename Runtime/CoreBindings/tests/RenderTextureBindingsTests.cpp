@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
+#include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Texture/GraphicsCopyTexture.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -124,6 +126,96 @@ TEST_F(RenderTextureBindingsTest, MadeActiveClearedAndReadBackOnTheDevice)
     // Released surfaces come back on demand with the same description.
     EXPECT_TRUE(rt->Create());
     EXPECT_EQ(8, rt->get_width());
+}
+
+// A script's read-back keeps the target's rows in the texture's order: the
+// bottom row of what was drawn becomes row 0, the device flipping back what
+// a target drawn with the projection inverted holds upside down.
+void ExpectBottomRowReadFirst(DazazEngine::Texture2D& copy)
+{
+    for (int x : {0, 3})
+    {
+        EXPECT_FLOAT_EQ(1.0f, copy.GetPixel(x, 0).r) << x;
+        EXPECT_FLOAT_EQ(0.0f, copy.GetPixel(x, 0).g) << x;
+        EXPECT_FLOAT_EQ(0.0f, copy.GetPixel(x, 3).r) << x;
+        EXPECT_FLOAT_EQ(1.0f, copy.GetPixel(x, 3).g) << x;
+    }
+}
+
+TEST_F(RenderTextureBindingsTest, ScriptReadPixelsKeepsTheRowsOfTheTarget)
+{
+    ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(4, 4, 0);
+    ManagedRenderTexture::set_active(rt);
+    EXPECT_FALSE(Device().GetInvertProjectionMatrix());
+    ClearActive(Color{0.0f, 1.0f, 0.0f, 1.0f});
+    // The bottom row red, straight through the context.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 1);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    auto* copy = ro2ded::New<DazazEngine::Texture2D>(4, 4, DazazEngine::Texture2D::kFormatRGBA32, false);
+    copy->ReadPixels(DazazEngine::Rect{0, 0, 4, 4}, 0, 0);
+    ExpectBottomRowReadFirst(*copy);
+}
+
+// The managed world over the Metal device, whose render textures are drawn
+// with the projection inverted: their first texture row (the top one) holds
+// the bottom of what was drawn.
+class MetalRenderTextureBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Device.SetUpDevice();
+        ASSERT_FALSE(HasFatalFailure());
+        EngineWorldTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ManagedRenderTexture::set_active(nullptr);
+        RenderTexture::ReleaseAll();
+        EngineWorldTest::TearDown();
+        m_Device.TearDownDevice();
+    }
+    GfxDevice& Device() { return *m_Device.Get(); }
+
+private:
+    struct DeviceFixture : MetalDeviceTest
+    {
+        void TestBody() override {}
+        void SetUpDevice() { SetUp(); }
+        void TearDownDevice() { TearDown(); }
+        GfxDevice* Get() { return device; }
+    } m_Device;
+};
+
+TEST_F(MetalRenderTextureBindingsTest, ScriptReadPixelsKeepsTheRowsOfTheTarget)
+{
+    ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(4, 4, 0);
+    ManagedRenderTexture::set_active(rt);
+    ASSERT_TRUE(Device().GetInvertProjectionMatrix());
+    auto* surface = static_cast<MetalRenderSurface*>(
+        static_cast<::RenderTexture*>(GetCachedNativePtr(rt))->GetColorSurfaceHandle().object);
+    ASSERT_NE(nullptr, surface);
+    ASSERT_NE(nullptr, surface->texture);
+    // Green has the same bytes in RGBA and BGRA order; red's bytes follow the
+    // texture's own order.
+    const bool bgra = surface->texture->pixelFormat() == mtl::PixelFormatBGRA8Unorm ||
+                      surface->texture->pixelFormat() == mtl::PixelFormatBGRA8Unorm_sRGB;
+    const UInt8 red[4] = {UInt8(bgra ? 0 : 255), 0, UInt8(bgra ? 255 : 0), 255};
+    const UInt8 green[4] = {0, 255, 0, 255};
+    std::vector<UInt8> rows(4 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::memcpy(&rows[size_t(y * 4 + x) * 4], y == 0 ? red : green, 4);
+    mtl::Region region;
+    region.origin = {0, 0, 0};
+    region.size = {4, 4, 1};
+    surface->texture->replaceRegion(region, 0, rows.data(), 16);
+    auto* copy = ro2ded::New<DazazEngine::Texture2D>(4, 4, DazazEngine::Texture2D::kFormatRGBA32, false);
+    copy->ReadPixels(DazazEngine::Rect{0, 0, 4, 4}, 0, 0);
+    ExpectBottomRowReadFirst(*copy);
 }
 
 TEST_F(RenderTextureBindingsTest, DescriptionChangesOnlyWithoutSurfaces)

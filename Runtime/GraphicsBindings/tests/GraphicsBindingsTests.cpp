@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Batching/InstancedMeshRenderers.h"
 #include "Runtime/Camera/Camera.h"
@@ -56,8 +58,13 @@ class ComputeRecordingDevice : public RecordingShaderDevice
 {
 public:
     void SetComputeBufferData(ComputeBufferID, const void*, size_t size) override { lastUploadBytes = size; }
+    void SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value) override
+    {
+        counterResets.push_back({id, value});
+    }
     void UseBackBufferColor(RenderSurfaceBase* surface) { m_BackBufferColor = RenderSurfaceHandle(surface); }
     size_t lastUploadBytes = 0;
+    std::vector<std::pair<ComputeBufferID, UInt32>> counterResets;
 };
 
 int CountLogged(const LogCapture& log, const std::string& text)
@@ -1437,6 +1444,25 @@ TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArg
               ManagedRaiseOf(
                   [] { Graphics::SetRandomWriteTarget(0, static_cast<DazazEngine::ComputeBuffer*>(nullptr), true); })
                   .className);
+
+    // Unless kept, the counter starts again, and only a buffer that has one
+    // (append 2, counter 4) has its counter set.
+    const struct
+    {
+        int32_t type;
+        bool keep;
+        bool reset;
+    } counters[] = {{0, false, false}, {2, false, true}, {4, false, true}, {4, true, false}, {1, false, false}};
+    for (const auto& c : counters)
+    {
+        auto* bound = ro2ded::New<DazazEngine::ComputeBuffer>(4, 8, c.type);
+        device->counterResets.clear();
+        EXPECT_EQ("", ManagedRaiseOf([&] { Graphics::SetRandomWriteTarget(0, bound, c.keep); }).className);
+        EXPECT_EQ(c.reset ? 1u : 0u, device->counterResets.size()) << c.type << " " << c.keep;
+        if (c.reset && device->counterResets.size() == 1)
+            EXPECT_EQ(0u, device->counterResets[0].second);
+        bound->Release();
+    }
 
     LogCapture log;
     EXPECT_FALSE(Graphics::ConvertTexture(nullptr, nullptr));

@@ -230,4 +230,58 @@ TEST_F(ShapeMeshWorld, ASkinnedSourcePlacesOnThePosedMeshAndSkipsUnknownBones)
     EXPECT_EQ(0, shape.GetTriangles()[0].index0);
     EXPECT_EQ(1, log.CountMessages("1 triangles with vertex or bone indices out of range", kLogTypeError));
 }
+
+// The pose is the renderer's own for sampling: its bones per vertex decide
+// the influences, so one bone a vertex follows only the first of two bones
+// pulling apart, where two and four bones cancel out.
+TEST_F(ShapeMeshWorld, ASkinnedSourceTakesTheRenderersBonesPerVertex)
+{
+    Mesh* mesh = MakeTwoTriangles();
+    const Matrix4x4f binds[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    mesh->SetBindposes(binds, 2);
+    std::vector<BoneInfluence> skin(6);
+    for (BoneInfluence& influence : skin)
+    {
+        influence.weight[0] = influence.weight[1] = 0.5f;
+        influence.boneIndex[1] = 1;
+    }
+    ASSERT_TRUE(mesh->SetBoneWeights(skin.data(), 6));
+    GameObject* up = objects.Make("up");
+    up->GetTransform()->SetPosition(Vector3f(0, 5, 0));
+    GameObject* down = objects.Make("down");
+    down->GetTransform()->SetPosition(Vector3f(0, -5, 0));
+    GameObject* body = objects.Make("body");
+    SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+    body->AddComponentInternal(renderer);
+    renderer->SetMesh(mesh);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.push_back(PPtr<Transform>(up->GetTransform()));
+    bones.push_back(PPtr<Transform>(down->GetTransform()));
+    renderer->SetBones(bones);
+
+    const struct
+    {
+        int quality;
+        float lift;
+    } cases[] = {{1, 5.0f}, {2, 0.0f}, {4, 0.0f}};
+    for (const auto& c : cases)
+    {
+        renderer->SetQuality(c.quality);
+        ShapeModule shape;
+        shape.type = ShapeModule::kSkinnedRendererMesh;
+        shape.placementMode = kMeshShapeVertex;
+        shape.m_SkinnedMeshRenderer = PPtr<SkinnedMeshRenderer>(renderer);
+        shape.ResolveMesh(nullptr);
+        shape.PrepareMeshForUpdate(nullptr);
+        ParticleBuffer particles;
+        MakeParticles(particles, 32);
+        shape.Emit(ParticleSystemState(), particles, 0.0f, 0.0f, Matrix4x4f::identity, 0, false, 32);
+        for (size_t i = 0; i < 32; ++i)
+        {
+            const float y = particles.position[1][i] - c.lift;
+            EXPECT_TRUE(y == 0.0f || y == 1.0f || y == 2.0f) << c.quality << ": " << particles.position[1][i];
+        }
+        shape.ReleaseMeshData();
+    }
+}
 } // namespace shape_mesh_source_tests

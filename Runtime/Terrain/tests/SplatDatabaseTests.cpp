@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Terrain/tests/TerrainTestSupport.h"
+#include "Runtime/core/object/tests/ObjectTestSupport.h"
 
 namespace splat_database_tests
 {
@@ -122,5 +123,27 @@ TEST_F(SplatDatabaseTest, FiveLayersGetTwoAlphaTexturesTheFifthOnTheSecondsRed)
     Splats().GetSplatWeights(weights, true);
     ASSERT_EQ(size_t(16 * 16 * 5), weights.size());
     EXPECT_EQ((std::vector<UInt8>{10, 20, 30, 40, 77}), std::vector<UInt8>(weights.begin(), weights.begin() + 5));
+}
+
+// On the loading thread a layer texture is taken through the loader's own
+// lookup: loading through the reference would integrate the loader's queue
+// there, materials and shaders with it.
+TEST_F(SplatDatabaseTest, LoadingThreadBuildLooksTexturesUpWithoutLoadingThem)
+{
+    Map().SetResolution(0);
+    Splats().SetBaseMapResolution(16);
+    Splats().SetAlphamapResolution(16);
+    RecordingPersistentManager manager;
+    ScopedPersistentManager installed(&manager);
+    manager.loadableID = 6000;
+    manager.loadableObject = Solid(4, ColorRGBA32(200, 0, 0, 255));
+    SplatPrototype layer;
+    layer.texture = PPtr<Texture2D>::FromInstanceID(6000);
+    Splats().GetSplatPrototypes().push_back(layer);
+    ASSERT_TRUE(Splats().RecalculateBasemap(true));
+    EXPECT_TRUE(manager.loads.empty());
+    EXPECT_FALSE(manager.threadedReads.empty());
+    for (InstanceID id : manager.threadedReads)
+        EXPECT_EQ(6000, id);
 }
 } // namespace splat_database_tests

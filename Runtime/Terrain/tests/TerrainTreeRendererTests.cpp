@@ -510,6 +510,29 @@ TEST_F(TreeFrameTest, TreesOfZeroWidthOrHeightHaveDisabledNodes)
     }
 }
 
+// A prefab's billboard renderer given another asset: the kept billboard
+// trees draw the new one from the next frame on, without a rebuild.
+TEST_F(TreeFrameTest, ABillboardRendererGivenANewAssetReachesTheBillboardTreesAtTheNextFrame)
+{
+    MakeLODPrototype();
+    AddTreeAt(40);
+    Make();
+    Place();
+    const dynamic_array<SceneNode>& nodes = renderer->GetLODNodes();
+    ASSERT_EQ(3u, nodes.size());
+    const BillboardTreeInstanceRenderer& billboardTree = *static_cast<BillboardTreeInstanceRenderer*>(nodes[2].renderer);
+    ASSERT_EQ(billboardAsset->GetInstanceID(), billboardTree.GetBillboardAsset());
+    BillboardRenderer* billboard = static_cast<BillboardRenderer*>(lodGroup->GetLODs()[2].renderers[0].renderer.Get());
+    ASSERT_NE(nullptr, billboard);
+    BillboardAsset* other = CreateObject<BillboardAsset>();
+    made.push_back(other);
+    billboard->SetBillboard(other->GetInstanceID());
+    renderer->Render(*camera, nullptr, 0, 0, 5000, 50, 5);
+    ASSERT_EQ(3u, renderer->GetLODNodes().size()) << "the renderers are kept";
+    EXPECT_EQ(&billboardTree, renderer->GetLODNodes()[2].renderer);
+    EXPECT_EQ(other->GetInstanceID(), billboardTree.GetBillboardAsset());
+}
+
 TEST_F(TreeFrameTest, LODTreesGetARendererPerPrefabMeshRendererAndTheBillboardOfTheLastLevel)
 {
     MakeLODPrototype();

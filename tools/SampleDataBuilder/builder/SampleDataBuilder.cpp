@@ -552,6 +552,8 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "terrain")
         ok = ParseFloats(value, node.terrain, 2, 2) && std::isfinite(node.terrain[0]) &&
              std::isfinite(node.terrain[1]) && node.terrain[0] > 0.0f && node.terrain[1] >= 0.0f;
+    else if (key == "splat")
+        ok = !value.empty(), node.splat = value;
     else if (key == "text")
         node.text = value, node.hasText = true;
     else if (key == "size")

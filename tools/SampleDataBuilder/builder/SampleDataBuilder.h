@@ -24,6 +24,8 @@
 //   mesh=Cube|Plane|Cylinder a mesh filter and renderer
 //   terrain=size,height a terrain of size x size world units from the object,
 //                    its ground rising gently to that height, with its data
+//   splat=<Textures/ file> the terrain's one surface layer (tiled every 4
+//                    units); without it the terrain has no layer
 //   material=<Materials/ name>
 //   light=Directional a light                     color=r,g,b[,a] intensity=v
 //                    shadows=None|Hard|Soft shadowStrength=v (0 to 1)
@@ -116,6 +118,8 @@ struct SampleSceneNode
     std::string mesh;
     // A terrain's side and height; none while the side is 0.
     float terrain[2] = {0.0f, 0.0f};
+    // The texture of the terrain's surface layer; none while empty.
+    std::string splat;
     std::string material;
     std::string light;
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -332,6 +332,22 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
                 for (int z = 0; z < map.GetHeight(); ++z)
                     map.SetRawHeight(x, z, SInt16(x * 32767 / (map.GetWidth() - 1)));
             map.UpdatePatches(0, 0, map.GetWidth(), map.GetHeight(), false);
+            if (!node.splat.empty())
+            {
+                // One layer: the player makes its alpha texture (the layer
+                // over the whole terrain) and the base map at load.
+                Texture2D* texture = assets.GetTexture(node.splat, error);
+                if (texture == nullptr)
+                {
+                    error = "level0.txt: " + node.name + ": " + error;
+                    written = false;
+                    break;
+                }
+                SplatPrototype layer;
+                layer.texture = PPtr<Texture2D>(texture);
+                layer.tileSize = Vector2f(4.0f, 4.0f);
+                data->GetSplatDatabase().GetSplatPrototypes().push_back(layer);
+            }
             Terrain* terrain = CreateSampleObject<Terrain>();
             terrain->Reset();
             terrain->SetTerrainData(PPtr<TerrainData>(data));

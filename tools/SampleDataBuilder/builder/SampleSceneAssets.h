@@ -38,6 +38,9 @@ public:
     Shader* GetShader(const std::string& name, std::string& error);
     // The shader the source file at that project path declares.
     Shader* GetShaderOfFile(const std::string& path, std::string& error);
+    // The project's texture of that file (in "Textures/"), decoded; null
+    // with a message when it cannot be read or does not decode.
+    Texture2D* GetTexture(const std::string& file, std::string& error) { return LoadTexture(file, error); }
     // The stored form of a stand-in shader object, or null.
     stored_shader_writer::StoredShader* StoredFormOf(Object* object);
 

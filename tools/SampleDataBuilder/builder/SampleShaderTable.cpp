@@ -10,7 +10,9 @@ namespace
 {
 // Realtime GI's default meta material and its debug view's shaders are
 // looked up by name too, and so are the immediate-mode GUI's three and the
-// canvas graphics' default material's.
+// canvas graphics' default material's, and the terrain engine's: the splat
+// passes of the standard and diffuse terrain materials, the base map's
+// "Diffuse", the detail layers' and the tree billboards'.
 const char* const kLookedUpShaders[] = {"Hidden/BlitCopy",
                                         "Hidden/Internal-DefaultMeta",
                                         "Hidden/GIDebug/TextureUV",
@@ -19,7 +21,16 @@ const char* const kLookedUpShaders[] = {"Hidden/BlitCopy",
                                         "Hidden/Internal-GUITextureClip",
                                         "Hidden/Internal-GUITextureClipText",
                                         "Hidden/Internal-GUITextureBlit",
-                                        "UI/Default"};
+                                        "UI/Default",
+                                        "Nature/Terrain/Standard",
+                                        "Hidden/TerrainEngine/Splatmap/Standard-AddPass",
+                                        "Nature/Terrain/Diffuse",
+                                        "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass",
+                                        "Diffuse",
+                                        "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
+                                        "Hidden/TerrainEngine/Details/Vertexlit",
+                                        "Hidden/TerrainEngine/Details/WavingDoublePass",
+                                        "Hidden/TerrainEngine/BillboardTree"};
 } // namespace
 
 bool AddSampleShaderTable(SampleSceneAssets& assets, ScriptMapper& mapper, SInt64 firstIdentifier,
