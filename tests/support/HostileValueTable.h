@@ -59,6 +59,9 @@ inline void ExpectRefused(const std::vector<Member>& members)
             m.set(value);
             EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning));
             EXPECT_EQ(1u, log.messages.size());
+            for (const LogCapture::Message& said : log.messages)
+                if (said.text.find(warning) == std::string::npos)
+                    ADD_FAILURE() << "also said: " << said.text;
             EXPECT_EQ(before, m.get());
         }
 }
