@@ -22,24 +22,31 @@ template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 using CommandBufferArray = System::ArrayOf<Rendering::CommandBuffer*>;
 #define CAMERA_CALL(name) "DazazEngine.Camera::" name
 #define STATIC_CALL(name) "DazazEngine.Camera::INTERNAL_CALL_" name "(DazazEngine.Camera"
-// Script-set settings: numbers must be finite and enumerations inside their
-// values, or the camera keeps what it had.
+// Script-set settings: numbers must be inside their ranges and enumerations
+// inside their values, or the camera keeps what it had. A field of view is an
+// angle the perspective's tangent takes (above 0, below 180); clip planes and
+// sizes stay where a float position still means something; a device has at
+// most eight displays.
 Call<float(Camera*)> get_fieldOfView(CAMERA_CALL("get_fieldOfView()"));
-Checked<void(Camera*, float)> set_fieldOfView(CAMERA_CALL("set_fieldOfView(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_fieldOfView(CAMERA_CALL("set_fieldOfView(System.Single)"), "[range 0.01 179.99]");
 Call<float(Camera*)> get_nearClipPlane(CAMERA_CALL("get_nearClipPlane()"));
-Checked<void(Camera*, float)> set_nearClipPlane(CAMERA_CALL("set_nearClipPlane(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_nearClipPlane(CAMERA_CALL("set_nearClipPlane(System.Single)"),
+                                                "[range -world world]");
 Call<float(Camera*)> get_farClipPlane(CAMERA_CALL("get_farClipPlane()"));
-Checked<void(Camera*, float)> set_farClipPlane(CAMERA_CALL("set_farClipPlane(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_farClipPlane(CAMERA_CALL("set_farClipPlane(System.Single)"), "[range -world world]");
 Call<float(Camera*)> get_orthographicSize(CAMERA_CALL("get_orthographicSize()"));
-Checked<void(Camera*, float)> set_orthographicSize(CAMERA_CALL("set_orthographicSize(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_orthographicSize(CAMERA_CALL("set_orthographicSize(System.Single)"),
+                                                   "[range -world world]");
 Call<float(Camera*)> get_depth(CAMERA_CALL("get_depth()"));
 Checked<void(Camera*, float)> set_depth(CAMERA_CALL("set_depth(System.Single)"), "[finite]");
 Call<float(Camera*)> get_aspect(CAMERA_CALL("get_aspect()"));
-Checked<void(Camera*, float)> set_aspect(CAMERA_CALL("set_aspect(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_aspect(CAMERA_CALL("set_aspect(System.Single)"), "[range 0.0001 10000]");
 Call<float(Camera*)> get_stereoSeparation(CAMERA_CALL("get_stereoSeparation()"));
-Checked<void(Camera*, float)> set_stereoSeparation(CAMERA_CALL("set_stereoSeparation(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_stereoSeparation(CAMERA_CALL("set_stereoSeparation(System.Single)"),
+                                                   "[range -world world]");
 Call<float(Camera*)> get_stereoConvergence(CAMERA_CALL("get_stereoConvergence()"));
-Checked<void(Camera*, float)> set_stereoConvergence(CAMERA_CALL("set_stereoConvergence(System.Single)"), "[finite]");
+Checked<void(Camera*, float)> set_stereoConvergence(CAMERA_CALL("set_stereoConvergence(System.Single)"),
+                                                    "[range -world world]");
 Call<bool(Camera*)> get_orthographic(CAMERA_CALL("get_orthographic()"));
 Call<void(Camera*, bool)> set_orthographic(CAMERA_CALL("set_orthographic(System.Boolean)"));
 Call<bool(Camera*)> get_allowHDR(CAMERA_CALL("get_allowHDR()"));
@@ -66,7 +73,7 @@ Call<void(Camera*, int32_t)> set_cullingMask(CAMERA_CALL("set_cullingMask(System
 Call<int32_t(Camera*)> get_eventMask(CAMERA_CALL("get_eventMask()"));
 Call<void(Camera*, int32_t)> set_eventMask(CAMERA_CALL("set_eventMask(System.Int32)"));
 Call<int32_t(Camera*)> get_targetDisplay(CAMERA_CALL("get_targetDisplay()"));
-Call<void(Camera*, int32_t)> set_targetDisplay(CAMERA_CALL("set_targetDisplay(System.Int32)"));
+Checked<void(Camera*, int32_t)> set_targetDisplay(CAMERA_CALL("set_targetDisplay(System.Int32)"), "[range 0 7]");
 Call<int32_t(Camera*)> get_renderingPath(CAMERA_CALL("get_renderingPath()"));
 ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
     set_renderingPath(CAMERA_CALL("set_renderingPath(DazazEngine.RenderingPath)"), "[range -1 3]");
@@ -96,9 +103,10 @@ Call<void(Camera*, Color*)> getBackgroundColor(CAMERA_CALL("INTERNAL_get_backgro
 Checked<void(Camera*, Color*)> setBackgroundColor(CAMERA_CALL("INTERNAL_set_backgroundColor(DazazEngine.Color&)"),
                                                   "[finite]");
 Call<void(Camera*, Rect*)> getRect(CAMERA_CALL("INTERNAL_get_rect(DazazEngine.Rect&)"));
-Checked<void(Camera*, Rect*)> setRect(CAMERA_CALL("INTERNAL_set_rect(DazazEngine.Rect&)"), "[finite]");
+Checked<void(Camera*, Rect*)> setRect(CAMERA_CALL("INTERNAL_set_rect(DazazEngine.Rect&)"), "[range -pixels pixels]");
 Call<void(Camera*, Rect*)> getPixelRect(CAMERA_CALL("INTERNAL_get_pixelRect(DazazEngine.Rect&)"));
-Checked<void(Camera*, Rect*)> setPixelRect(CAMERA_CALL("INTERNAL_set_pixelRect(DazazEngine.Rect&)"), "[finite]");
+Checked<void(Camera*, Rect*)> setPixelRect(CAMERA_CALL("INTERNAL_set_pixelRect(DazazEngine.Rect&)"),
+                                           "[range -pixels pixels]");
 Call<void(Camera*, Matrix4x4*)>
     getWorldToCameraMatrix(CAMERA_CALL("INTERNAL_get_worldToCameraMatrix(DazazEngine.Matrix4x4&)"));
 Checked<void(Camera*, Matrix4x4*)>

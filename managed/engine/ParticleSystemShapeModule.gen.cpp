@@ -19,8 +19,9 @@ ro2ded::InternalCall<void(ParticleSystem*, bool)>
     setEnabled("DazazEngine.ParticleSystem/ShapeModule::SetEnabled(DazazEngine.ParticleSystem,System.Boolean)");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getShapeType("DazazEngine.ParticleSystem/ShapeModule::GetShapeType(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setShapeType("DazazEngine.ParticleSystem/ShapeModule::SetShapeType(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
+    setShapeType("DazazEngine.ParticleSystem/ShapeModule::SetShapeType(DazazEngine.ParticleSystem,System.Int32)",
+                 "shapeType[range 0 16]");
 ro2ded::InternalCall<float(ParticleSystem*)> getRandomDirectionAmount(
     "DazazEngine.ParticleSystem/ShapeModule::GetRandomDirectionAmount(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setRandomDirectionAmount(
@@ -39,11 +40,12 @@ ro2ded::InternalCall<float(ParticleSystem*)>
     getRadius("DazazEngine.ParticleSystem/ShapeModule::GetRadius(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
     setRadius("DazazEngine.ParticleSystem/ShapeModule::SetRadius(DazazEngine.ParticleSystem,System.Single)",
-              "radius[finite]");
+              "radius[range 0 world]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getRadiusMode("DazazEngine.ParticleSystem/ShapeModule::GetRadiusMode(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setRadiusMode("DazazEngine.ParticleSystem/ShapeModule::SetRadiusMode(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
+    setRadiusMode("DazazEngine.ParticleSystem/ShapeModule::SetRadiusMode(DazazEngine.ParticleSystem,System.Int32)",
+                  "radiusMode[range 0 3]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getRadiusSpread("DazazEngine.ParticleSystem/ShapeModule::GetRadiusSpread(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
@@ -65,21 +67,22 @@ ro2ded::InternalCall<float(ParticleSystem*)>
     getAngle("DazazEngine.ParticleSystem/ShapeModule::GetAngle(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
     setAngle("DazazEngine.ParticleSystem/ShapeModule::SetAngle(DazazEngine.ParticleSystem,System.Single)",
-             "angle[finite]");
+             "angle[range 0 90]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getLength("DazazEngine.ParticleSystem/ShapeModule::GetLength(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
     setLength("DazazEngine.ParticleSystem/ShapeModule::SetLength(DazazEngine.ParticleSystem,System.Single)",
-              "length[finite]");
+              "length[range 0 world]");
 ro2ded::InternalCall<void(ParticleSystem*, Vector3*)> getBox(
     "DazazEngine.ParticleSystem/ShapeModule::INTERNAL_CALL_GetBox(DazazEngine.ParticleSystem,DazazEngine.Vector3&)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, Vector3*)> setBox(
     "DazazEngine.ParticleSystem/ShapeModule::INTERNAL_CALL_SetBox(DazazEngine.ParticleSystem,DazazEngine.Vector3&)",
-    "box[finite]");
+    "box[range 0 world]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getMeshShapeType("DazazEngine.ParticleSystem/ShapeModule::GetMeshShapeType(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)> setMeshShapeType(
-    "DazazEngine.ParticleSystem/ShapeModule::SetMeshShapeType(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)> setMeshShapeType(
+    "DazazEngine.ParticleSystem/ShapeModule::SetMeshShapeType(DazazEngine.ParticleSystem,System.Int32)",
+    "meshShapeType[range 0 2]");
 ro2ded::InternalCall<Mesh*(ParticleSystem*)>
     getMesh("DazazEngine.ParticleSystem/ShapeModule::GetMesh(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, Mesh*)>
@@ -109,20 +112,22 @@ ro2ded::InternalCall<float(ParticleSystem*)>
     getNormalOffset("DazazEngine.ParticleSystem/ShapeModule::GetNormalOffset(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
     setNormalOffset("DazazEngine.ParticleSystem/ShapeModule::SetNormalOffset(DazazEngine.ParticleSystem,System.Single)",
-                    "normalOffset[finite]");
+                    "normalOffset[range -world world]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getMeshScale("DazazEngine.ParticleSystem/ShapeModule::GetMeshScale(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
     setMeshScale("DazazEngine.ParticleSystem/ShapeModule::SetMeshScale(DazazEngine.ParticleSystem,System.Single)",
-                 "meshScale[finite]");
+                 "meshScale[range -world world]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getArc("DazazEngine.ParticleSystem/ShapeModule::GetArc(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>
-    setArc("DazazEngine.ParticleSystem/ShapeModule::SetArc(DazazEngine.ParticleSystem,System.Single)", "arc[finite]");
+    setArc("DazazEngine.ParticleSystem/ShapeModule::SetArc(DazazEngine.ParticleSystem,System.Single)",
+           "arc[range 0 360]");
 ro2ded::InternalCall<int32_t(ParticleSystem*)>
     getArcMode("DazazEngine.ParticleSystem/ShapeModule::GetArcMode(DazazEngine.ParticleSystem)");
-ro2ded::InternalCall<void(ParticleSystem*, int32_t)>
-    setArcMode("DazazEngine.ParticleSystem/ShapeModule::SetArcMode(DazazEngine.ParticleSystem,System.Int32)");
+ro2ded::CheckedInternalCall<void(ParticleSystem*, int32_t)>
+    setArcMode("DazazEngine.ParticleSystem/ShapeModule::SetArcMode(DazazEngine.ParticleSystem,System.Int32)",
+               "arcMode[range 0 3]");
 ro2ded::InternalCall<float(ParticleSystem*)>
     getArcSpread("DazazEngine.ParticleSystem/ShapeModule::GetArcSpread(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)>

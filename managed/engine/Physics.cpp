@@ -123,9 +123,12 @@ Call<void(Vector2*, Collider*, Vector2*, Vector3*, int32_t, int32_t)>
                              "DazazEngine.Collider,DazazEngine.Vector2&,DazazEngine.Vector3&,System.Int32,"
                              "System.Int32)");
 Call<void(BoxCollider*, Vector3*)> getBoxCenter("DazazEngine.BoxCollider::INTERNAL_get_center(DazazEngine.Vector3&)");
-Call<void(BoxCollider*, Vector3*)> setBoxCenter("DazazEngine.BoxCollider::INTERNAL_set_center(DazazEngine.Vector3&)");
+// Collider shapes: sizes and radii from 0 to what a float position holds.
+Checked<void(BoxCollider*, Vector3*)> setBoxCenter("DazazEngine.BoxCollider::INTERNAL_set_center(DazazEngine.Vector3&)",
+                                                   "[range -world world]");
 Call<void(BoxCollider*, Vector3*)> getBoxSize("DazazEngine.BoxCollider::INTERNAL_get_size(DazazEngine.Vector3&)");
-Call<void(BoxCollider*, Vector3*)> setBoxSize("DazazEngine.BoxCollider::INTERNAL_set_size(DazazEngine.Vector3&)");
+Checked<void(BoxCollider*, Vector3*)> setBoxSize("DazazEngine.BoxCollider::INTERNAL_set_size(DazazEngine.Vector3&)",
+                                                 "[range 0 world]");
 Call<PhysicMaterial*(Collider*)> getMaterial("DazazEngine.Collider::get_material()");
 Call<void(Collider*, PhysicMaterial*)> setMaterial("DazazEngine.Collider::set_material(DazazEngine.PhysicMaterial)");
 
@@ -145,13 +148,22 @@ Call<void(Rigidbody*, bool)> setUseGravity(BODY("set_useGravity(System.Boolean)"
 Call<bool(Rigidbody*)> getIsKinematic(BODY("get_isKinematic()"));
 Call<void(Rigidbody*, bool)> setIsKinematic(BODY("set_isKinematic(System.Boolean)"));
 Call<void(Rigidbody*, Vector3*)> getVelocity(BODY("INTERNAL_get_velocity(DazazEngine.Vector3&)"));
-Call<void(Rigidbody*, Vector3*)> setVelocity(BODY("INTERNAL_set_velocity(DazazEngine.Vector3&)"));
-Call<void(Rigidbody*, Vector3*, ForceMode)>
+// Speeds and positions stay where a float position still means something,
+// forces within what moves the heaviest body (a mass of 1e9) across that:
+// a force of 1e38 every frame passes "finite" and throws the body away.
+Checked<void(Rigidbody*, Vector3*)> setVelocity(BODY("INTERNAL_set_velocity(DazazEngine.Vector3&)"),
+                                                "[range -world world]");
+Checked<void(Rigidbody*, Vector3*, ForceMode)>
     addForce(BODY("INTERNAL_CALL_AddForce(DazazEngine.Rigidbody,DazazEngine.Vector3&"
-                  ",DazazEngine.ForceMode)"));
-Call<void(Rigidbody*, float, Vector3*, float, float, ForceMode)>
+                  ",DazazEngine.ForceMode)"),
+             "AddForce(force)[range -force force] AddForce(mode)[enum DazazEngine.ForceMode]");
+Checked<void(Rigidbody*, float, Vector3*, float, float, ForceMode)>
     addExplosionForce(BODY("INTERNAL_CALL_AddExplosionForce(DazazEngine.Rigidbody,System.Single,DazazEngine.Vector3&"
-                           ",System.Single,System.Single,DazazEngine.ForceMode)"));
+                           ",System.Single,System.Single,DazazEngine.ForceMode)"),
+                      "AddExplosionForce(explosionForce)[range -force force] "
+                      "AddExplosionForce(explosionPosition)[range -world world] "
+                      "AddExplosionForce(explosionRadius)[range 0 world] AddExplosionForce(upwardsModifier)[finite] "
+                      "AddExplosionForce(mode)[enum DazazEngine.ForceMode]");
 Call<void(Rigidbody*)> sleep(BODY("INTERNAL_CALL_Sleep(DazazEngine.Rigidbody)"));
 Call<void(Rigidbody*)> wakeUp(BODY("INTERNAL_CALL_WakeUp(DazazEngine.Rigidbody)"));
 Call<bool(Rigidbody*)> isSleeping(BODY("INTERNAL_CALL_IsSleeping(DazazEngine.Rigidbody)"));
@@ -192,27 +204,37 @@ Checked<void(Rigidbody*, Quaternion*)>
 Call<void(Rigidbody*, Vector3*)> getInertiaTensor(BODY("INTERNAL_get_inertiaTensor(DazazEngine.Vector3&)"));
 Call<void(Rigidbody*, Vector3*)> setInertiaTensor(BODY("INTERNAL_set_inertiaTensor(DazazEngine.Vector3&)"));
 Call<void(Rigidbody*, Vector3*)> getPosition(BODY("INTERNAL_get_position(DazazEngine.Vector3&)"));
-Call<void(Rigidbody*, Vector3*)> setPosition(BODY("INTERNAL_set_position(DazazEngine.Vector3&)"));
+Checked<void(Rigidbody*, Vector3*)> setPosition(BODY("INTERNAL_set_position(DazazEngine.Vector3&)"),
+                                                "[range -world world]");
 Call<void(Rigidbody*, Quaternion*)> getRotation(BODY("INTERNAL_get_rotation(DazazEngine.Quaternion&)"));
 Call<void(Rigidbody*, Quaternion*)> setRotation(BODY("INTERNAL_set_rotation(DazazEngine.Quaternion&)"));
 Checked<void(Rigidbody*, float)> setDensity(BODY("INTERNAL_CALL_SetDensity(DazazEngine.Rigidbody,System.Single)"),
                                             "[finite]");
 #define BODY_VECTOR_MODE(name)                                                                                         \
     BODY("INTERNAL_CALL_" name "(DazazEngine.Rigidbody,DazazEngine.Vector3&,DazazEngine.ForceMode)")
-Call<void(Rigidbody*, Vector3*, ForceMode)> addRelativeForce(BODY_VECTOR_MODE("AddRelativeForce"));
-Call<void(Rigidbody*, Vector3*, ForceMode)> addTorque(BODY_VECTOR_MODE("AddTorque"));
-Call<void(Rigidbody*, Vector3*, ForceMode)> addRelativeTorque(BODY_VECTOR_MODE("AddRelativeTorque"));
+Checked<void(Rigidbody*, Vector3*, ForceMode)>
+    addRelativeForce(BODY_VECTOR_MODE("AddRelativeForce"),
+                     "AddRelativeForce(force)[range -force force] AddRelativeForce(mode)[enum DazazEngine.ForceMode]");
+Checked<void(Rigidbody*, Vector3*, ForceMode)>
+    addTorque(BODY_VECTOR_MODE("AddTorque"),
+              "AddTorque(torque)[range -force force] AddTorque(mode)[enum DazazEngine.ForceMode]");
+Checked<void(Rigidbody*, Vector3*, ForceMode)> addRelativeTorque(
+    BODY_VECTOR_MODE("AddRelativeTorque"),
+    "AddRelativeTorque(torque)[range -force force] AddRelativeTorque(mode)[enum DazazEngine.ForceMode]");
 #undef BODY_VECTOR_MODE
-Call<void(Rigidbody*, Vector3*, Vector3*, ForceMode)>
+Checked<void(Rigidbody*, Vector3*, Vector3*, ForceMode)>
     addForceAtPosition(BODY("INTERNAL_CALL_AddForceAtPosition(DazazEngine.Rigidbody,DazazEngine.Vector3&,"
-                            "DazazEngine.Vector3&,DazazEngine.ForceMode)"));
+                            "DazazEngine.Vector3&,DazazEngine.ForceMode)"),
+                       "AddForceAtPosition(force)[range -force force] AddForceAtPosition(position)[range -world world] "
+                       "AddForceAtPosition(mode)[enum DazazEngine.ForceMode]");
 #define BODY_POINT(name) BODY("INTERNAL_CALL_" name "(DazazEngine.Rigidbody,DazazEngine.Vector3&,DazazEngine.Vector3&)")
 Call<void(Rigidbody*, Vector3*, Vector3*)> closestPointOnBounds(BODY_POINT("ClosestPointOnBounds"));
 Call<void(Rigidbody*, Vector3*, Vector3*)> getRelativePointVelocity(BODY_POINT("GetRelativePointVelocity"));
 Call<void(Rigidbody*, Vector3*, Vector3*)> getPointVelocity(BODY_POINT("GetPointVelocity"));
 #undef BODY_POINT
-Call<void(Rigidbody*, Vector3*)>
-    movePosition(BODY("INTERNAL_CALL_MovePosition(DazazEngine.Rigidbody,DazazEngine.Vector3&)"));
+Checked<void(Rigidbody*, Vector3*)>
+    movePosition(BODY("INTERNAL_CALL_MovePosition(DazazEngine.Rigidbody,DazazEngine.Vector3&)"),
+                 "MovePosition(position)[range -world world]");
 Call<void(Rigidbody*, Quaternion*)>
     moveRotation(BODY("INTERNAL_CALL_MoveRotation(DazazEngine.Rigidbody,DazazEngine.Quaternion&)"));
 Call<void(Rigidbody*)> resetCenterOfMass(BODY("INTERNAL_CALL_ResetCenterOfMass(DazazEngine.Rigidbody)"));
@@ -255,9 +277,10 @@ Call<bool(Collider*, Ray*, RaycastHit*, float)> colliderRaycast(COLLIDER(
 #undef COLLIDER
 #define SPHERE(name) "DazazEngine.SphereCollider::" name
 Call<void(SphereCollider*, Vector3*)> getSphereCenter(SPHERE("INTERNAL_get_center(DazazEngine.Vector3&)"));
-Call<void(SphereCollider*, Vector3*)> setSphereCenter(SPHERE("INTERNAL_set_center(DazazEngine.Vector3&)"));
+Checked<void(SphereCollider*, Vector3*)> setSphereCenter(SPHERE("INTERNAL_set_center(DazazEngine.Vector3&)"),
+                                                         "[range -world world]");
 Call<float(SphereCollider*)> getSphereRadius(SPHERE("get_radius()"));
-Call<void(SphereCollider*, float)> setSphereRadius(SPHERE("set_radius(System.Single)"));
+Checked<void(SphereCollider*, float)> setSphereRadius(SPHERE("set_radius(System.Single)"), "[range 0 world]");
 #undef SPHERE
 Call<Collider*(int32_t)> colliderFromInstanceId("DazazEngine.ContactPoint::ColliderFromInstanceId(System.Int32)");
 } // namespace PhysicsCalls

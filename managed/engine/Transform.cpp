@@ -15,12 +15,17 @@ namespace DazazEngine
 namespace TransformCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 
 #define TRANSFORM_CALL(name) "DazazEngine.Transform::" name
 Call<void(Transform*, Vector3*)> getPosition(TRANSFORM_CALL("INTERNAL_get_position(DazazEngine.Vector3&)"));
-Call<void(Transform*, Vector3*)> setPosition(TRANSFORM_CALL("INTERNAL_set_position(DazazEngine.Vector3&)"));
+// Positions and scales stay where a float position still means something: a
+// scale of 1e30 passes "finite" and throws the node's children away.
+Checked<void(Transform*, Vector3*)> setPosition(TRANSFORM_CALL("INTERNAL_set_position(DazazEngine.Vector3&)"),
+                                                "[range -world world]");
 Call<void(Transform*, Vector3*)> getLocalPosition(TRANSFORM_CALL("INTERNAL_get_localPosition(DazazEngine.Vector3&)"));
-Call<void(Transform*, Vector3*)> setLocalPosition(TRANSFORM_CALL("INTERNAL_set_localPosition(DazazEngine.Vector3&)"));
+Checked<void(Transform*, Vector3*)> setLocalPosition(TRANSFORM_CALL("INTERNAL_set_localPosition(DazazEngine.Vector3&)"),
+                                                     "[range -world world]");
 Call<void(Transform*, Quaternion*)> getRotation(TRANSFORM_CALL("INTERNAL_get_rotation(DazazEngine.Quaternion&)"));
 Call<void(Transform*, Quaternion*)> setRotation(TRANSFORM_CALL("INTERNAL_set_rotation(DazazEngine.Quaternion&)"));
 Call<void(Transform*, Quaternion*)>
@@ -28,14 +33,17 @@ Call<void(Transform*, Quaternion*)>
 Call<void(Transform*, Quaternion*)>
     setLocalRotation(TRANSFORM_CALL("INTERNAL_set_localRotation(DazazEngine.Quaternion&)"));
 Call<void(Transform*, Vector3*)> getLocalScale(TRANSFORM_CALL("INTERNAL_get_localScale(DazazEngine.Vector3&)"));
-Call<void(Transform*, Vector3*)> setLocalScale(TRANSFORM_CALL("INTERNAL_set_localScale(DazazEngine.Vector3&)"));
+Checked<void(Transform*, Vector3*)> setLocalScale(TRANSFORM_CALL("INTERNAL_set_localScale(DazazEngine.Vector3&)"),
+                                                  "[range -world world]");
 Call<void(Transform*, Vector3*)> getLossyScale(TRANSFORM_CALL("INTERNAL_get_lossyScale(DazazEngine.Vector3&)"));
 Call<void(Transform*, Matrix4x4*)>
     getWorldToLocal(TRANSFORM_CALL("INTERNAL_get_worldToLocalMatrix(DazazEngine.Matrix4x4&)"));
 Call<void(Transform*, Matrix4x4*)>
     getLocalToWorld(TRANSFORM_CALL("INTERNAL_get_localToWorldMatrix(DazazEngine.Matrix4x4&)"));
-Call<void(Transform*, Vector3*, Quaternion*)> setPositionAndRotation(TRANSFORM_CALL(
-    "INTERNAL_CALL_SetPositionAndRotation(DazazEngine.Transform,DazazEngine.Vector3&,DazazEngine.Quaternion&)"));
+Checked<void(Transform*, Vector3*, Quaternion*)> setPositionAndRotation(
+    TRANSFORM_CALL(
+        "INTERNAL_CALL_SetPositionAndRotation(DazazEngine.Transform,DazazEngine.Vector3&,DazazEngine.Quaternion&)"),
+    "SetPositionAndRotation(position)[range -world world] [any]");
 // These reach the node without the setters' finite check: a NaN angle, axis
 // or up vector would reset the rotation to identity.
 ro2ded::CheckedInternalCall<void(Transform*, Vector3*, float)> rotateAround(
@@ -74,7 +82,10 @@ Call<bool(Transform*)> getHasChanged(TRANSFORM_CALL("get_hasChanged()"));
 Call<void(Transform*, bool)> setHasChanged(TRANSFORM_CALL("set_hasChanged(System.Boolean)"));
 Call<bool(Transform*)> takeHasChanged(TRANSFORM_CALL("TakeHasChanged()"));
 Call<int32_t(Transform*)> getHierarchyCapacity(TRANSFORM_CALL("get_hierarchyCapacity()"));
-Call<void(Transform*, int32_t)> setHierarchyCapacity(TRANSFORM_CALL("set_hierarchyCapacity(System.Int32)"));
+// A capacity is allocated at once: int-max would ask for a couple of hundred
+// gigabytes.
+Checked<void(Transform*, int32_t)> setHierarchyCapacity(TRANSFORM_CALL("set_hierarchyCapacity(System.Int32)"),
+                                                        "[range 0 transforms]");
 Call<int32_t(Transform*)> getHierarchyCount(TRANSFORM_CALL("get_hierarchyCount()"));
 #undef TRANSFORM_CALL
 
@@ -86,7 +97,7 @@ template <typename V> V Get(Call<void(Transform*, V*)>& call, Transform* self)
     call(self, &value);
     return value;
 }
-template <typename V> void Set(Call<void(Transform*, V*)>& call, Transform* self, V value)
+template <typename CallOf, typename V> void Set(CallOf& call, Transform* self, V value)
 {
     call(self, &value);
 }

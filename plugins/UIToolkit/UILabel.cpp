@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Shader.h"
@@ -29,6 +31,64 @@ namespace ui_label
 bool Live(Object* o)
 {
     return Object::ObjectToBool(o);
+}
+
+// What one label prints into one mesh: four vertices a character, within the
+// 65,535 one mesh indexes.
+constexpr int32_t kMaxTextLength = 16383;
+
+// C0 controls but the line break, DEL, the C1 controls; and a surrogate
+// without its partner, or the replacement character a script's text holds
+// in its place, which no font draws as text.
+bool Unreadable(std::u16string_view text, size_t at, size_t& units)
+{
+    const char16_t c = text[at];
+    units = 1;
+    if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF)
+    {
+        units = 2;
+        return false;
+    }
+    return (c < 0x20 && c != u'\n') || (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFD;
+}
+
+void Say(UILabel* label, const std::string& what)
+{
+    GameLog::LogWarning(System::String::New("UILabel.text of '" + ro2ded::ToUtf8(label->get_name()) + "': " + what));
+}
+
+// A text as the label keeps it: without what no font draws (each dropped
+// with one line, as the notice panel drops them) and cut, with a line, at
+// what one mesh holds.
+System::String* Printable(UILabel* label, System::String* value)
+{
+    const std::u16string_view given = value->View();
+    size_t units = 1;
+    bool clean = given.size() <= size_t(kMaxTextLength);
+    for (size_t at = 0; clean && at < given.size(); at += units)
+        clean = !Unreadable(given, at, units);
+    if (clean)
+        return value;
+    std::u16string kept;
+    bool dropped = false;
+    for (size_t at = 0; at < given.size(); at += units)
+    {
+        if (Unreadable(given, at, units))
+        {
+            dropped = true;
+            continue;
+        }
+        if (kept.size() + units > size_t(kMaxTextLength))
+        {
+            Say(label, "a text of " + std::to_string(given.size()) + " characters is longer than " +
+                           std::to_string(kMaxTextLength) + "; it is cut there");
+            break;
+        }
+        kept.append(given.substr(at, units));
+    }
+    if (dropped)
+        Say(label, "control characters and unpaired surrogates are dropped");
+    return System::String::New(kept);
 }
 } // namespace ui_label
 
@@ -132,6 +192,12 @@ void UILabel::set_text(System::String* value)
 {
     if (value == mText || (value != nullptr && mText != nullptr && System::String::Equals(value, mText)))
         return;
+    if (value != nullptr)
+    {
+        value = ui_label::Printable(this, value);
+        if (mText != nullptr && System::String::Equals(value, mText))
+            return;
+    }
     if (System::String::IsNullOrEmpty(value))
     {
         if (!System::String::IsNullOrEmpty(mText))

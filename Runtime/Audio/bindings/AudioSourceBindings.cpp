@@ -175,6 +175,10 @@ void SetPitch(ScriptingObjectPtr self, float pitch)
         WarningString("Attempt to set pitch to NaN value from script ignored!", source.GetInstanceID());
         return;
     }
+    // The range the source's consistency check clamps to: a pitch of 1e30
+    // would read the clip far past its end and drive samples past full scale.
+    if (!KeepsContract("AudioSource.pitch", pitch, ValueContract::Range(-3.0, 3.0), source.GetInstanceID()))
+        return;
     source.SetPitch(pitch);
 }
 void SetVelocityUpdateMode(ScriptingObjectPtr self, int mode)

@@ -35,6 +35,7 @@
 #include "platform/audio/tests/KitTestAudio.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -603,6 +604,30 @@ TEST_F(AudioBindingsTest, SourceFloatPropertiesRefuseNaNAndClampTheRest)
         else
             EXPECT_EQ(0, log.CountMessages("is not finite", kLogTypeWarning));
     }
+}
+
+// A finite pitch outside the range the source's consistency check keeps
+// (1e30 reads the clip far past its end) is refused with its range.
+TEST_F(AudioBindingsTest, SourcePitchOutsideItsRangeIsRefused)
+{
+    GameObject* go = Make("Speaker")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    System::Object* managed = static_cast<System::Object*>(GetScriptingWrapper(source));
+    ASSERT_NE(nullptr, managed);
+    auto* setPitch =
+        ro2ded::ResolveTypedInternalCall<void(System::Object*, float)>("DazazEngine.AudioSource::set_pitch");
+    ASSERT_NE(nullptr, setPitch);
+    using namespace hostile_values;
+    ExpectRefused({{"AudioSource.pitch",
+                    "in [-3, 3]",
+                    1.5,
+                    {1e30, -1e30, 3.5, -4, kIntMax},
+                    [&](double v) { setPitch(managed, float(v)); },
+                    [&] { return double(source->m_Pitch); }}});
+    setPitch(managed, -3.0f);
+    EXPECT_FLOAT_EQ(-3.0f, source->m_Pitch);
 }
 
 // Script curves: refused without keys or with an unknown type; kept over the

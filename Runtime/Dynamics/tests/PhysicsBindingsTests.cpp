@@ -33,6 +33,7 @@
 #include "platform/physics/PxJoint.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/HostileValueTable.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -795,7 +796,7 @@ TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
         {[&] {
              body->set_velocity(Vector3{nan, 0, 0});
          },
-         "Rigidbody.velocity of 'body' is left unchanged: (nan, 0, 0)"},
+         "Rigidbody.velocity: (nan, 0, 0) is not in [-1e+06, 1e+06]"},
         {[&] {
              body->set_angularVelocity(Vector3{0, inf, 0});
          },
@@ -803,11 +804,11 @@ TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
         {[&] {
              body->set_position(Vector3{0, 0, -inf});
          },
-         "Rigidbody.position of 'body'"},
+         "Rigidbody.position: (0, 0, -inf) is not in [-1e+06, 1e+06]"},
         {[&] {
              body->MovePosition(Vector3{nan, nan, nan});
          },
-         "Rigidbody.MovePosition of 'body'"},
+         "Rigidbody.MovePosition(position): (nan, nan, nan) is not in [-1e+06, 1e+06]"},
         {[&] {
              body->set_centerOfMass(Vector3{nan, 0, 0});
          },
@@ -821,23 +822,23 @@ TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
         {[&] {
              body->AddForce(Vector3{nan, 0, 0}, ForceMode::VelocityChange);
          },
-         "Rigidbody.AddForce of 'body'"},
+         "Rigidbody.AddForce(force): (nan, 0, 0) is not in [-1e+15, 1e+15]"},
         {[&] {
              body->AddRelativeForce(Vector3{0, inf, 0}, ForceMode::VelocityChange);
          },
-         "Rigidbody.AddRelativeForce of 'body'"},
+         "Rigidbody.AddRelativeForce(force): (0, inf, 0) is not in [-1e+15, 1e+15]"},
         {[&] {
              body->AddTorque(Vector3{0, nan, 0}, ForceMode::VelocityChange);
          },
-         "Rigidbody.AddTorque of 'body'"},
+         "Rigidbody.AddTorque(torque): (0, nan, 0) is not in [-1e+15, 1e+15]"},
         {[&] {
              body->AddForceAtPosition(Vector3{1, 0, 0}, Vector3{inf, 0, 0}, ForceMode::VelocityChange);
          },
-         "Rigidbody.AddForceAtPosition position of 'body'"},
+         "Rigidbody.AddForceAtPosition(position): (inf, 0, 0) is not in [-1e+06, 1e+06]"},
         {[&] {
              body->AddExplosionForce(nan, Vector3{0, 0, 0}, 1.0f, 0.0f, ForceMode::VelocityChange);
          },
-         "Rigidbody.AddExplosionForce force, radius and upwards modifier of 'body'"},
+         "Rigidbody.AddExplosionForce(explosionForce): nan is not in [-1e+15, 1e+15]"},
         {[&] {
              DazazEngine::Physics::PhysicsSetGravity(Vector3{0, nan, 0});
          },
@@ -860,6 +861,206 @@ TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
             << c.warning;
         EXPECT_EQ(gravity.y, DazazEngine::Physics::PhysicsGetGravity().y) << c.warning;
     }
+}
+
+// Finite is not enough: a velocity of -1e30, a force of 1e38 every frame or a
+// collider of 1e30 is refused with its range, and the body keeps what it had.
+TEST_F(ManagedRigidbodyTest, ValuesOutsideTheirRangesAreRefused)
+{
+    Rigidbody* native = nullptr;
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0), &native);
+    using DazazEngine::ForceMode;
+    using namespace hostile_values;
+    const char* kWorld = "in [-1e+06, 1e+06]";
+    const char* kForce = "in [-1e+15, 1e+15]";
+    auto speed = [&] { return double(body->get_velocity().x); };
+    // Each force row changes the velocity at once (a velocity change) when
+    // it is taken; refused, the velocity stays what the row set.
+    auto pushed = [&](std::function<void(float)> push)
+    {
+        return [&, push](double v)
+        {
+            if (v == 0.0)
+                body->set_velocity(Vector3{0, 0, 0});
+            else
+                push(float(v));
+        };
+    };
+    ExpectRefused({
+        {"Rigidbody.velocity",
+         kWorld,
+         1,
+         {-1e30, 1e30, 2e6},
+         [&](double v) {
+             body->set_velocity(Vector3{float(v), 0, 0});
+         },
+         speed,
+         "(%g, 0, 0)"},
+        {"Rigidbody.position",
+         kWorld,
+         1,
+         {1e30, -1e30},
+         [&](double v) {
+             body->set_position(Vector3{float(v), 0, 0});
+         },
+         [&] { return double(body->get_position().x); },
+         "(%g, 0, 0)"},
+        {"Rigidbody.MovePosition(position)",
+         kWorld,
+         1,
+         {1e30},
+         [&](double v) {
+             body->MovePosition(Vector3{0, float(v), 0});
+         },
+         [&] { return double(native->GetPosition().y); },
+         "(0, %g, 0)"},
+        {"Rigidbody.AddForce(force)",
+         kForce,
+         0,
+         {1e38, -1e30},
+         pushed(
+             [&](float v) {
+                 body->AddForce(Vector3{v, 0, 0}, ForceMode::VelocityChange);
+             }),
+         speed,
+         "(%g, 0, 0)"},
+        {"Rigidbody.AddRelativeForce(force)",
+         kForce,
+         0,
+         {1e38},
+         pushed(
+             [&](float v) {
+                 body->AddRelativeForce(Vector3{v, 0, 0}, ForceMode::VelocityChange);
+             }),
+         speed,
+         "(%g, 0, 0)"},
+        {"Rigidbody.AddForceAtPosition(force)",
+         kForce,
+         0,
+         {1e38},
+         pushed(
+             [&](float v) {
+                 body->AddForceAtPosition(Vector3{v, 0, 0}, Vector3{0, 0, 0}, ForceMode::VelocityChange);
+             }),
+         speed,
+         "(%g, 0, 0)"},
+        {"Rigidbody.AddForceAtPosition(position)",
+         kWorld,
+         0,
+         {1e30},
+         pushed(
+             [&](float v) {
+                 body->AddForceAtPosition(Vector3{1, 0, 0}, Vector3{0, v, 0}, ForceMode::VelocityChange);
+             }),
+         speed,
+         "(0, %g, 0)"},
+        {"Rigidbody.AddExplosionForce(explosionForce)",
+         kForce,
+         0,
+         {1e38},
+         pushed(
+             [&](float v) {
+                 body->AddExplosionForce(v, Vector3{-1, 0, 0}, 10.0f, 0.0f, ForceMode::VelocityChange);
+             }),
+         speed},
+        {"Rigidbody.AddExplosionForce(explosionRadius)",
+         "in [0, 1e+06]",
+         0,
+         {1e30, -1},
+         pushed(
+             [&](float v) {
+                 body->AddExplosionForce(1.0f, Vector3{-1, 0, 0}, v, 0.0f, ForceMode::VelocityChange);
+             }),
+         speed},
+        {"Rigidbody.AddForce(mode)",
+         "a value of ForceMode",
+         0,
+         {999, -1},
+         pushed(
+             [&](float v) {
+                 body->AddForce(Vector3{1, 0, 0}, static_cast<ForceMode>(int(v)));
+             }),
+         speed},
+    });
+    auto spin = [&] { return double(body->get_angularVelocity().y); };
+    auto turned = [&](std::function<void(float)> push)
+    {
+        return [&, push](double v)
+        {
+            if (v == 0.0)
+                body->set_angularVelocity(Vector3{0, 0, 0});
+            else
+                push(float(v));
+        };
+    };
+    ExpectRefused({
+        {"Rigidbody.AddTorque(torque)",
+         kForce,
+         0,
+         {1e38, -1e38},
+         turned(
+             [&](float v) {
+                 body->AddTorque(Vector3{0, v, 0}, ForceMode::VelocityChange);
+             }),
+         spin,
+         "(0, %g, 0)"},
+        {"Rigidbody.AddRelativeTorque(torque)",
+         kForce,
+         0,
+         {1e38},
+         turned(
+             [&](float v) {
+                 body->AddRelativeTorque(Vector3{0, v, 0}, ForceMode::VelocityChange);
+             }),
+         spin,
+         "(0, %g, 0)"},
+    });
+    // A force inside the range still pushes.
+    body->set_velocity(Vector3{0, 0, 0});
+    body->AddForce(Vector3{2, 0, 0}, ForceMode::VelocityChange);
+    EXPECT_NEAR(2.0f, body->get_velocity().x, 1e-5f);
+
+    BoxCollider* box = AddBox("crate", Vector3f(5, 0, 0));
+    auto* managedBox = static_cast<DazazEngine::BoxCollider*>(GetScriptingWrapper(box));
+    Transform* ballNode = Make("ball");
+    SphereCollider* ball = CreateObject<SphereCollider>();
+    ballNode->GetGameObject().AddComponentInternal(ball);
+    auto* managedBall = static_cast<DazazEngine::SphereCollider*>(GetScriptingWrapper(ball));
+    ExpectRefused({
+        {"BoxCollider.size",
+         "in [0, 1e+06]",
+         2,
+         {1e30, -1, -1e30},
+         [&](double v) {
+             managedBox->BoxColliderSetSize(Vector3{1, float(v), 1});
+         },
+         [&] { return double(managedBox->BoxColliderGetSize().y); },
+         "(1, %g, 1)"},
+        {"BoxCollider.center",
+         kWorld,
+         2,
+         {1e30, -1e30},
+         [&](double v) {
+             managedBox->BoxColliderSetCenter(Vector3{float(v), 0, 0});
+         },
+         [&] { return double(managedBox->BoxColliderGetCenter().x); },
+         "(%g, 0, 0)"},
+        {"SphereCollider.radius",
+         "in [0, 1e+06]",
+         0.75,
+         {1e30, -1},
+         [&](double v) { managedBall->set_radius(float(v)); },
+         [&] { return double(managedBall->get_radius()); }},
+        {"SphereCollider.center",
+         kWorld,
+         2,
+         {1e30},
+         [&](double v) {
+             managedBall->set_center(Vector3{0, 0, float(v)});
+         },
+         [&] { return double(managedBall->get_center().z); },
+         "(0, 0, %g)"},
+    });
 }
 
 // The settings the engine keeps as they come: a value that is not finite is

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
 
 namespace camera_settings_bindings_tests
@@ -52,12 +53,12 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirContractAreRefusedAnd
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[&] { camera->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not finite"},
-        {[&] { camera->set_nearClipPlane(-inf); }, "Camera.nearClipPlane: -inf is not finite"},
-        {[&] { camera->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not finite"},
-        {[&] { camera->set_orthographicSize(nan); }, "Camera.orthographicSize: nan is not finite"},
+        {[&] { camera->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not in [0.01, 179.99]"},
+        {[&] { camera->set_nearClipPlane(-inf); }, "Camera.nearClipPlane: -inf is not in [-1e+06, 1e+06]"},
+        {[&] { camera->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not in [-1e+06, 1e+06]"},
+        {[&] { camera->set_orthographicSize(nan); }, "Camera.orthographicSize: nan is not in [-1e+06, 1e+06]"},
         {[&] { camera->set_depth(nan); }, "Camera.depth: nan is not finite"},
-        {[&] { camera->set_aspect(inf); }, "Camera.aspect: inf is not finite"},
+        {[&] { camera->set_aspect(inf); }, "Camera.aspect: inf is not in [0.0001, 10000]"},
         {[&] { camera->set_clearFlags(9); }, "Camera.clearFlags: 9 is not in [1, 4]"},
         {[&] { camera->set_renderingPath(-2); }, "Camera.renderingPath: -2 is not in [-1, 3]"},
         {[&] { camera->set_stereoTargetEye(4); }, "Camera.stereoTargetEye: 4 is not in [0, 3]"},
@@ -65,7 +66,7 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirContractAreRefusedAnd
         {[&] {
              camera->CameraSetRect(DazazEngine::Rect{nan, 0.0f, 1.0f, 1.0f});
          },
-         "Camera.rect: (nan, 0, 1, 1) is not finite"},
+         "Camera.rect: (nan, 0, 1, 1) is not in [-16384, 16384]"},
         {[&]
          {
              DazazEngine::Matrix4x4 bad = camera->CameraGetWorldToCameraMatrix();
@@ -94,5 +95,81 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirContractAreRefusedAnd
     const Matrix4x4f& kept = native->GetWorldToCameraMatrix();
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(worldToCamera.m_Data[i], kept.m_Data[i]) << i;
+}
+// Finite is not enough: a field of view of -1e30 or 0, clip planes and sizes
+// of 1e30, an aspect of 0 or a target display of int-max are refused with
+// their range, and the camera keeps its setting.
+TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirRangesAreRefused)
+{
+    using namespace hostile_values;
+    const char* kWorld = "in [-1e+06, 1e+06]";
+    ExpectRefused({
+        {"Camera.fieldOfView",
+         "in [0.01, 179.99]",
+         60,
+         {1e30, -1e30, 0, -5, 180, kNaN},
+         [&](double v) { camera->set_fieldOfView(float(v)); },
+         [&] { return double(native->GetFieldOfView()); }},
+        {"Camera.nearClipPlane",
+         kWorld,
+         0.3,
+         {1e30, -1e30, kInf},
+         [&](double v) { camera->set_nearClipPlane(float(v)); },
+         [&] { return double(native->GetNear()); }},
+        {"Camera.farClipPlane",
+         kWorld,
+         1000,
+         {1e30, -1e30, kNaN},
+         [&](double v) { camera->set_farClipPlane(float(v)); },
+         [&] { return double(native->GetFar()); }},
+        {"Camera.orthographicSize",
+         kWorld,
+         5,
+         {1e30, -1e30},
+         [&](double v) { camera->set_orthographicSize(float(v)); },
+         [&] { return double(native->GetOrthographicSize()); }},
+        {"Camera.aspect",
+         "in [0.0001, 10000]",
+         1.5,
+         {0, -1, 1e30, -1e30},
+         [&](double v) { camera->set_aspect(float(v)); },
+         [&] { return double(native->GetAspect()); }},
+        {"Camera.stereoSeparation",
+         kWorld,
+         0.022,
+         {1e30, -1e30},
+         [&](double v) { camera->set_stereoSeparation(float(v)); },
+         [&] { return double(camera->get_stereoSeparation()); }},
+        {"Camera.stereoConvergence",
+         kWorld,
+         10,
+         {1e30, -1e30},
+         [&](double v) { camera->set_stereoConvergence(float(v)); },
+         [&] { return double(camera->get_stereoConvergence()); }},
+        {"Camera.targetDisplay",
+         "in [0, 7]",
+         1,
+         {kIntMax, kIntMin, -1, 8},
+         [&](double v) { camera->set_targetDisplay(int32_t(v)); },
+         [&] { return double(camera->get_targetDisplay()); }},
+        {"Camera.rect",
+         "in [-16384, 16384]",
+         0.5,
+         {1e30, -1e9},
+         [&](double v) {
+             camera->CameraSetRect(DazazEngine::Rect{0.0f, 0.0f, float(v), 1.0f});
+         },
+         [&] { return double(native->GetNormalizedViewportRect().width); },
+         "(0, 0, %g, 1)"},
+        {"Camera.pixelRect",
+         "in [-16384, 16384]",
+         64,
+         {1e30, 1e9},
+         [&](double v) {
+             camera->CameraSetPixelRect(DazazEngine::Rect{0.0f, 0.0f, 64.0f, float(v)});
+         },
+         [&] { return double(camera->CameraGetPixelRect().m_Height); },
+         "(0, 0, 64, %g)"},
+    });
 }
 } // namespace camera_settings_bindings_tests

@@ -41,6 +41,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/TempFolder.h"
@@ -624,6 +625,13 @@ TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
     EXPECT_EQ(3100, material->get_renderQueue());
     material->set_renderQueue(-5);
     EXPECT_EQ(2000, material->get_renderQueue());
+    // Above the overlay queue's offsets nothing sorts: int-max is refused.
+    hostile_values::ExpectRefused({{"Material.renderQueue",
+                                    "finite and at most 5000",
+                                    3100,
+                                    {hostile_values::kIntMax, 5001},
+                                    [&](double v) { material->set_renderQueue(int32_t(v)); },
+                                    [&] { return double(material->get_renderQueue()); }}});
 
     DazazEngine::Material* start = MakeMaterial();
     DazazEngine::Material* end = MakeMaterial();
@@ -1009,14 +1017,14 @@ TEST_F(GraphicsBindingsTest, CameraValuesThatAreNotFiniteAreRefusedAndTheOldOnes
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[&] { managed->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not finite"},
-        {[&] { managed->set_nearClipPlane(-inf); }, "Camera.nearClipPlane: -inf is not finite"},
-        {[&] { managed->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not finite"},
-        {[&] { managed->set_orthographicSize(nan); }, "Camera.orthographicSize: nan is not finite"},
+        {[&] { managed->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not in [0.01, 179.99]"},
+        {[&] { managed->set_nearClipPlane(-inf); }, "Camera.nearClipPlane: -inf is not in [-1e+06, 1e+06]"},
+        {[&] { managed->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not in [-1e+06, 1e+06]"},
+        {[&] { managed->set_orthographicSize(nan); }, "Camera.orthographicSize: nan is not in [-1e+06, 1e+06]"},
         {[&] { managed->set_depth(nan); }, "Camera.depth: nan is not finite"},
-        {[&] { managed->set_aspect(inf); }, "Camera.aspect: inf is not finite"},
-        {[&] { managed->set_stereoSeparation(nan); }, "Camera.stereoSeparation: nan is not finite"},
-        {[&] { managed->set_stereoConvergence(inf); }, "Camera.stereoConvergence: inf is not finite"},
+        {[&] { managed->set_aspect(inf); }, "Camera.aspect: inf is not in [0.0001, 10000]"},
+        {[&] { managed->set_stereoSeparation(nan); }, "Camera.stereoSeparation: nan is not in [-1e+06, 1e+06]"},
+        {[&] { managed->set_stereoConvergence(inf); }, "Camera.stereoConvergence: inf is not in [-1e+06, 1e+06]"},
         {[&] { managed->set_depthTextureMode(8); }, "Camera.depthTextureMode: 8 is not in [0, 7]"},
         {[&] { managed->set_depthTextureMode(-1); }, "Camera.depthTextureMode: -1 is not in [0, 7]"},
         {[&] {

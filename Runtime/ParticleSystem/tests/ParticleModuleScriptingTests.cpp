@@ -20,6 +20,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
+#include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
 
 namespace particle_module_scripting_tests
@@ -732,9 +733,8 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
         {[&](float v) { managed->get_trigger().set_inside(int32_t(v)); },
          [&] { return float(Modules().trigger.inside); }, 2.0f, 3.0f,
          "ParticleSystem.TriggerModule.inside: 3 is not in [0, 2]"},
-        {[&](float v) { managed->get_trigger().set_exit(int32_t(v)); },
-         [&] { return float(Modules().trigger.exit); }, 1.0f, -1.0f,
-         "ParticleSystem.TriggerModule.exit: -1 is not in [0, 2]"},
+        {[&](float v) { managed->get_trigger().set_exit(int32_t(v)); }, [&] { return float(Modules().trigger.exit); },
+         1.0f, -1.0f, "ParticleSystem.TriggerModule.exit: -1 is not in [0, 2]"},
         {[&](float v) { managed->get_textureSheetAnimation().set_animationType(int32_t(v)); },
          [&] { return float(Modules().uv.animationType); }, 1.0f, 2.0f,
          "ParticleSystem.TextureSheetAnimationModule.animationType: 2 is not in [0, 1]"},
@@ -775,7 +775,8 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
         {[&](float v) {
              managed->get_shape().set_box(DazazEngine::Vector3{1.0f, v, 1.0f});
          },
-         [&] { return Modules().shape.boxY; }, 2.0f, kNaN, "ParticleSystem.ShapeModule.box: (1, nan, 1) is not finite"},
+         [&] { return Modules().shape.boxY; }, 2.0f, kNaN,
+         "ParticleSystem.ShapeModule.box: (1, nan, 1) is not in [0, 1e+06]"},
     };
     for (const Case& c : kCases)
     {
@@ -787,6 +788,88 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
         EXPECT_EQ(c.warning, log.messages[0].text);
         EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
     }
+}
+
+// The shape module's settings keep their ranges from scripts: a shape type
+// of 999, a radius of 1e30 or a cone angle of -1e30 is refused with its range.
+TEST_F(ParticleModuleScripting, ShapeValuesOutsideTheirRangesAreRefused)
+{
+    using namespace hostile_values;
+    const char* kSize = "in [0, 1e+06]";
+    const char* kWorld = "in [-1e+06, 1e+06]";
+    ::ShapeModule& shape = Modules().shape;
+    auto module = [&] { return managed->get_shape(); };
+    ExpectRefused({
+        {"ParticleSystem.ShapeModule.shapeType",
+         "in [0, 16]",
+         5,
+         {999, -1, 17, kIntMax},
+         [&](double v) { module().set_shapeType(int32_t(v)); },
+         [&] { return double(shape.type); }},
+        {"ParticleSystem.ShapeModule.meshShapeType",
+         "in [0, 2]",
+         1,
+         {3, -1, kIntMin},
+         [&](double v) { module().set_meshShapeType(int32_t(v)); },
+         [&] { return double(shape.placementMode); }},
+        {"ParticleSystem.ShapeModule.radiusMode",
+         "in [0, 3]",
+         1,
+         {4, -1},
+         [&](double v) { module().set_radiusMode(int32_t(v)); },
+         [&] { return double(shape.radius.mode); }},
+        {"ParticleSystem.ShapeModule.arcMode",
+         "in [0, 3]",
+         2,
+         {999},
+         [&](double v) { module().set_arcMode(int32_t(v)); },
+         [&] { return double(shape.arc.mode); }},
+        {"ParticleSystem.ShapeModule.radius",
+         kSize,
+         2,
+         {1e30, -1, -1e30},
+         [&](double v) { module().set_radius(float(v)); },
+         [&] { return double(shape.radius.value); }},
+        {"ParticleSystem.ShapeModule.length",
+         kSize,
+         3,
+         {1e30, -5},
+         [&](double v) { module().set_length(float(v)); },
+         [&] { return double(shape.length); }},
+        {"ParticleSystem.ShapeModule.angle",
+         "in [0, 90]",
+         25,
+         {-1e30, 1e30, 91},
+         [&](double v) { module().set_angle(float(v)); },
+         [&] { return double(shape.angle); }},
+        {"ParticleSystem.ShapeModule.arc",
+         "in [0, 360]",
+         180,
+         {1e30, -1},
+         [&](double v) { module().set_arc(float(v)); },
+         [&] { return double(shape.arc.value); }},
+        {"ParticleSystem.ShapeModule.box",
+         kSize,
+         2,
+         {1e30, -1},
+         [&](double v) {
+             module().set_box(DazazEngine::Vector3{1.0f, float(v), 1.0f});
+         },
+         [&] { return double(shape.boxY); },
+         "(1, %g, 1)"},
+        {"ParticleSystem.ShapeModule.meshScale",
+         kWorld,
+         2,
+         {1e30, -1e30},
+         [&](double v) { module().set_meshScale(float(v)); },
+         [&] { return double(shape.m_MeshScale); }},
+        {"ParticleSystem.ShapeModule.normalOffset",
+         kWorld,
+         0.5,
+         {1e30},
+         [&](double v) { module().set_normalOffset(float(v)); },
+         [&] { return double(shape.m_MeshNormalOffset); }},
+    });
 }
 
 // A NaN duration used to pass the clamp and emit a hundred times the rate in

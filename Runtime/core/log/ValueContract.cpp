@@ -126,6 +126,18 @@ bool ParseBound(const std::string& word, double& out)
         return out = std::numeric_limits<double>::infinity(), true;
     if (word == "-inf")
         return out = -std::numeric_limits<double>::infinity(), true;
+    static const struct
+    {
+        const char* name;
+        double limit;
+    } kNamed[] = {{"world", ValueLimit::kWorld},
+                  {"force", ValueLimit::kForce},
+                  {"pixels", ValueLimit::kPixels},
+                  {"transforms", ValueLimit::kTransforms}};
+    const bool negative = !word.empty() && word[0] == '-';
+    for (const auto& named : kNamed)
+        if (word.compare(negative ? 1 : 0, std::string::npos, named.name) == 0)
+            return out = negative ? -named.limit : named.limit, true;
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
     return !word.empty() && end == word.c_str() + word.size() && std::isfinite(out);

@@ -8,7 +8,8 @@
 //
 //   [finite]            a finite number (every component of a vector)
 //   [range <lo> <hi>]   a finite number from lo to hi; "inf" or "-inf" leaves
-//                       a side open
+//                       a side open; a bound may name a limit below
+//                       ("[range 0 world]", "[range -force force]")
 //   [notnull]           a reference or a string, not null
 //   [enum <Name>]       one of the listed values of the enumeration Name
 //   [any]               anything (an argument passed over among checked ones)
@@ -17,6 +18,25 @@
 // not <contract>", and the caller keeps what it had (a setter returns, a
 // method answers its default). Members whose own rule clamps or refuses a
 // value otherwise keep that rule and state no contract for it.
+// The limits contracts name where a member's own rule gives no range: what a
+// float position, a body or a device can hold. "Finite" alone lets 1e30
+// through, which throws a camera, a body or a layout away.
+namespace ValueLimit
+{
+// "world": a coordinate, size, distance, radius, scale or speed. A float
+// still steps by 1/16 at a million units; beyond, positions lose their shape.
+constexpr double kWorld = 1e6;
+// "force": a force or impulse; the heaviest body (a mass of 1e9) pushed a
+// world's extent per second squared.
+constexpr double kForce = 1e15;
+// "pixels": a size or offset on screen; the largest render target a device
+// allows on a side.
+constexpr double kPixels = 16384;
+// "transforms": the nodes one transform hierarchy may be sized for ahead
+// (about a hundred bytes each: a hundred megabytes at once).
+constexpr double kTransforms = 1e6;
+} // namespace ValueLimit
+
 struct ValueContract
 {
     enum Kind : uint8_t

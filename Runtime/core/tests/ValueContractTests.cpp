@@ -122,6 +122,10 @@ TEST(ValueContract, TextOfGroups)
         {"[any]", ValueContract::kNone, 0, 0, "", ""},
         {"[ range  -1.5 2 ]", ValueContract::kRange, -1.5, 2, "", ""},
         {"[range 0 inf]", ValueContract::kRange, 0, kInf, "", ""},
+        {"[range -world world]", ValueContract::kRange, -ValueLimit::kWorld, ValueLimit::kWorld, "", ""},
+        {"[range 0 force]", ValueContract::kRange, 0, ValueLimit::kForce, "", ""},
+        {"[range 1 pixels]", ValueContract::kRange, 1, ValueLimit::kPixels, "", ""},
+        {"[range 0 transforms]", ValueContract::kRange, 0, ValueLimit::kTransforms, "", ""},
         {"key[notnull]", ValueContract::kNotNull, 0, 0, "key", ""},
         {"value [enum DazazEngine.LightType]", ValueContract::kEnum, 0, 0, "value", "DazazEngine.LightType"},
     };
@@ -136,9 +140,24 @@ TEST(ValueContract, TextOfGroups)
         EXPECT_EQ(g.name, words.name) << g.text;
         EXPECT_EQ(g.enumName, words.enumName) << g.text;
     }
-    const char* const kBad[] = {"finite",      "[]",          "[finit]",       "[finite 1]",  "[range 1]",
-                                "[range 1 0]", "[range 1 1]", "[range 0 nan]", "[range a b]", "[any 1]",
-                                "[enum]",      "[enum A B]",  "[notnull] x",   "a b[finite]", "[[finite]]"};
+    const char* const kBad[] = {"finite",
+                                "[]",
+                                "[finit]",
+                                "[finite 1]",
+                                "[range 1]",
+                                "[range 1 0]",
+                                "[range 1 1]",
+                                "[range 0 nan]",
+                                "[range a b]",
+                                "[any 1]",
+                                "[enum]",
+                                "[enum A B]",
+                                "[notnull] x",
+                                "a b[finite]",
+                                "[[finite]]",
+                                "[range 0 worlds]",
+                                "[range --world 0]",
+                                "[range world 0]"};
     for (const char* text : kBad)
     {
         ValueContractWords words;

@@ -321,6 +321,11 @@ TEST_F(JsBindingsTest, NullKeysAndValuesOfPreferencesAreRefused)
          "PlayerPrefs.SetString(value): null is not a string"},
         {"DazazEngine.PlayerPrefs.SetInt(null, 3)", "PlayerPrefs.SetInt(key): null is not a string"},
         {"DazazEngine.PlayerPrefs.SetFloat(null, 0.5)", "PlayerPrefs.SetFloat(key): null is not a string"},
+        {"DazazEngine.PlayerPrefs.SetFloat('contract.kept', NaN)", "PlayerPrefs.SetFloat(value): nan is not finite"},
+        {"DazazEngine.PlayerPrefs.SetFloat('contract.kept', Infinity)",
+         "PlayerPrefs.SetFloat(value): inf is not finite"},
+        {"DazazEngine.PlayerPrefs.SetFloat('contract.kept', -Infinity)",
+         "PlayerPrefs.SetFloat(value): -inf is not finite"},
         {"DazazEngine.GameObject.Find(null)", "GameObject.Find(name): null is not a string"},
         {"DazazEngine.GameObject.Find(undefined)", "GameObject.Find(name): null is not a string"},
     };

@@ -3,6 +3,8 @@
 // callbacks, springs, drag components and the static helpers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "game/JsRuntime/JsRuntime.h"
@@ -10,6 +12,7 @@
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptGameObjects.h"
 #include "tests/support/ScriptWorld.h"
@@ -25,6 +28,96 @@ protected:
         JsBindingTest::TearDown();
     }
 };
+
+// A number as a script writes it.
+std::string Js(double v)
+{
+    if (std::isnan(v))
+        return "NaN";
+    if (std::isinf(v))
+        return v > 0 ? "Infinity" : "-Infinity";
+    char text[40];
+    std::snprintf(text, sizeof(text), "%.17g", v);
+    return text;
+}
+
+// Sizes, spacings and overflow widths of +-2^31, 1e30 or below zero from a
+// script are refused with their range, and the widget keeps its layout.
+TEST_F(JsUIToolkitBinding, WidgetAndLabelSizesOutsideTheirRangesAreRefused)
+{
+    ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('sized');"
+                     "var lbl = ScriptComponentApi.AddComponent(go, 'UILabel');"));
+    auto assign = [](std::string target, std::string after = "")
+    { return [target, after](double v) { ASSERT_TRUE(Eval(target + Js(v) + after + ";")); }; };
+    auto read = [](std::string expression) { return [expression] { return std::stod(Text(expression)); }; };
+    using namespace hostile_values;
+    const char* kSize = "in [0, 1e+06]";
+    const char* kGap = "in [-16384, 16384]";
+    // Whole numbers reach the contract as the script's number turned into one
+    // (1e30 as int-max).
+    ExpectRefused({
+        {"UIWidget.width", kSize, 120, {kIntMax, kIntMin, -1}, assign("lbl.width = "), read("lbl.width")},
+        {"UIWidget.height", kSize, 40, {kIntMax, -5}, assign("lbl.height = "), read("lbl.height")},
+        {"UIWidget.aspectRatio", kSize, 2, {1e30, -1}, assign("lbl.aspectRatio = "), read("lbl.aspectRatio")},
+        {"UIWidget.SetDimensions(w)",
+         kSize,
+         100,
+         {kIntMin, 1e9},
+         assign("lbl.SetDimensions(", ", 50)"),
+         read("lbl.width")},
+        {"UIWidget.SetDimensions(h)", kSize, 50, {1e9, -1}, assign("lbl.SetDimensions(100, ", ")"), read("lbl.height")},
+        {"UILabel.spacingX", kGap, 2, {kIntMax, kIntMin}, assign("lbl.spacingX = "), read("lbl.spacingX")},
+        {"UILabel.spacingY", kGap, 1, {kIntMax, -1e9}, assign("lbl.spacingY = "), read("lbl.spacingY")},
+        {"UILabel.floatSpacingX", kGap, 1.5, {1e30, -1e30}, assign("lbl.floatSpacingX = "), read("lbl.floatSpacingX")},
+        {"UILabel.floatSpacingY", kGap, 0.5, {1e30}, assign("lbl.floatSpacingY = "), read("lbl.floatSpacingY")},
+        {"UILabel.overflowWidth", kSize, 200, {kIntMax, -1}, assign("lbl.overflowWidth = "), read("lbl.overflowWidth")},
+        {"UILabel.textWidth", kSize, 90, {kIntMax, -3}, assign("lbl.textWidth = "), read("lbl.width")},
+        {"UILabel.textHeight", kSize, 30, {kIntMin}, assign("lbl.textHeight = "), read("lbl.height")},
+        {"UILabel.effectOffset",
+         kGap,
+         1,
+         {1e30},
+         assign("lbl.effectOffset = {x: ", ", y: 1}"),
+         read("lbl.effectOffset.x"),
+         "(%g, 1)"},
+    });
+}
+
+// A script's text keeps to what one label prints: a million characters are
+// cut with one line, control characters (but line breaks) and unpaired
+// surrogates dropped with one line, as the notice panel drops them.
+TEST_F(JsUIToolkitBinding, LabelTextsAreCutToTheLabelsLimitAndKeepOnlyWhatPrints)
+{
+    ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('words');"
+                     "var lbl = ScriptComponentApi.AddComponent(go, 'UILabel');"));
+    struct Case
+    {
+        const char* assign;
+        const char* warning; // null: kept as given
+        const char* kept;
+    } cases[] = {
+        {"lbl.text = 'two\\nlines \\uD83D\\uDE00';", nullptr, "lbl.text === 'two\\nlines \\uD83D\\uDE00'"},
+        {"lbl.text = 'a'.repeat(1000000);",
+         "UILabel.text of 'words': a text of 1000000 characters is longer than 16383; it is cut there",
+         "lbl.text.length === 16383"},
+        {"lbl.text = 'bell\\u0007 tab\\t del\\u007f c1\\u0085 lone\\uD800 end\\uDC00';",
+         "UILabel.text of 'words': control characters and unpaired surrogates are dropped",
+         "lbl.text === 'bell tab del c1 lone end'"},
+        {"lbl.text = 'b'.repeat(16382) + '\\uD83D\\uDE00';",
+         "UILabel.text of 'words': a text of 16384 characters is longer than 16383; it is cut there",
+         "lbl.text.length === 16382"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.assign);
+        LogCapture log;
+        ASSERT_TRUE(Eval(c.assign));
+        EXPECT_EQ(c.warning == nullptr ? 0u : 1u, log.messages.size());
+        if (c.warning != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning));
+        EXPECT_EQ("true", Text(c.kept)) << Text("JSON.stringify(lbl.text.substring(0, 80))");
+    }
+}
 
 // Each component from a script: a setting written and read back and an
 // operation called, checked by what the script then reads; where a member

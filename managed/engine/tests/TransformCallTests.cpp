@@ -10,6 +10,7 @@
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
 
 namespace TransformCallTestsDetail
@@ -92,12 +93,69 @@ TEST_F(TransformCallTest, NonFiniteValuesAreRefusedWithAWarning)
     managed->TransformSetLocalScale(Vector3{1.0f, INFINITY, 1.0f});
     ExpectNear(Vector3f(2, 0, 0), b->GetPosition());
     ExpectNear(Vector3f(1, 1, 1), b->GetLocalScale());
-    EXPECT_EQ(1, log.CountMessages("Transform.position of 'b' is left unchanged: (nan, 0, 0) is not finite",
-                                   kLogTypeWarning));
-    EXPECT_EQ(1, log.CountMessages("Transform.localScale of 'b' is left unchanged: (1, inf, 1) is not finite",
-                                   kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Transform.position: (nan, 0, 0) is not in [-1e+06, 1e+06]", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Transform.localScale: (1, inf, 1) is not in [-1e+06, 1e+06]", kLogTypeWarning));
     managed->TransformSetPosition(Vector3{4.0f, 0.0f, 0.0f});
     ExpectNear(Vector3f(4, 0, 0), b->GetPosition());
+}
+
+// Finite is not enough: positions and scales of 1e30 and a hierarchy
+// capacity of int-max (a couple of hundred gigabytes at once) are refused
+// with their range, and the transform keeps what it had.
+TEST_F(TransformCallTest, ValuesOutsideTheirRangesAreRefused)
+{
+    MakeFamily();
+    DazazEngine::Transform* managed = Managed(b);
+    using namespace hostile_values;
+    const char* kWorld = "in [-1e+06, 1e+06]";
+    ExpectRefused({
+        {"Transform.position",
+         kWorld,
+         2,
+         {1e30, -1e30, 1e7},
+         [&](double v) {
+             managed->TransformSetPosition(Vector3{float(v), 0.0f, 0.0f});
+         },
+         [&] { return double(b->GetPosition().x); },
+         "(%g, 0, 0)"},
+        {"Transform.localPosition",
+         kWorld,
+         2,
+         {1e30, -1e30},
+         [&](double v) {
+             managed->TransformSetLocalPosition(Vector3{0.0f, float(v), 0.0f});
+         },
+         [&] { return double(b->GetLocalPosition().y); },
+         "(0, %g, 0)"},
+        {"Transform.localScale",
+         kWorld,
+         2,
+         {1e30, -1e30, 3e38},
+         [&](double v) {
+             managed->TransformSetLocalScale(Vector3{1.0f, 1.0f, float(v)});
+         },
+         [&] { return double(b->GetLocalScale().z); },
+         "(1, 1, %g)"},
+        {"Transform.SetPositionAndRotation(position)",
+         kWorld,
+         2,
+         {1e30, -1e30},
+         [&](double v) {
+             managed->TransformSetPositionAndRotation(Vector3{float(v), 0.0f, 0.0f},
+                                                      DazazEngine::Quaternion{0, 0, 0, 1});
+         },
+         [&] { return double(b->GetPosition().x); },
+         "(%g, 0, 0)"},
+    });
+    DazazEngine::Transform* top = Managed(root);
+    ExpectRefused({{"Transform.hierarchyCapacity",
+                    "in [0, 1e+06]",
+                    64,
+                    {kIntMax, 1000001, -1, kIntMin},
+                    [&](double v) { top->set_hierarchyCapacity(int32_t(v)); },
+                    [&] { return double(top->get_hierarchyCapacity()); }}});
+    top->set_hierarchyCapacity(4096);
+    EXPECT_EQ(4096, top->get_hierarchyCapacity());
 }
 
 // Turning calls that reach the node directly refuse values that are not

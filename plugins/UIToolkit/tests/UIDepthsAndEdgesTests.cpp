@@ -14,6 +14,7 @@
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace ui_depths_and_edges_tests
 {
@@ -290,7 +291,7 @@ TEST_F(DepthsAndEdgesTest, ShiftRectMovesByWholeUnitsAndResizeIgnoresOddSteps)
     EXPECT_EQ(centred->get_width(), 110);
 }
 
-TEST_F(DepthsAndEdgesTest, ShiftRectByNoNumberMovesNothingAndByAHugeOneStopsAtTheIntLimit)
+TEST_F(DepthsAndEdgesTest, ShiftRectByNoNumberOrByAHugeOneMovesNothing)
 {
     GameObject* parent = MakeObject("parent");
     UIWidget* w = Add<UIWidget>(MakeObject("w", parent));
@@ -301,10 +302,15 @@ TEST_F(DepthsAndEdgesTest, ShiftRectByNoNumberMovesNothingAndByAHugeOneStopsAtTh
     EXPECT_EQ(w->leftAnchor->absolute, -50);
     EXPECT_EQ(w->bottomAnchor->absolute, -50);
 
+    // Whole pixels as far as the int limit are beyond what a position holds:
+    // the transform refuses them and the widget stays.
     UIWidget* free = Add<UIWidget>(MakeObject("free"));
+    LogCapture log;
     UIMath::ShiftWidget(free, 1e20f, -1e20f);
-    EXPECT_EQ(free->get_transform()->TransformGetLocalPosition().x, 2147483647.0f);
-    EXPECT_EQ(free->get_transform()->TransformGetLocalPosition().y, -2147483648.0f);
+    EXPECT_EQ(1, log.CountMessages("Transform.localPosition: (2.14748e+09, -2.14748e+09, 0) is not in [-1e+06, 1e+06]",
+                                   kLogTypeWarning));
+    EXPECT_EQ(free->get_transform()->TransformGetLocalPosition().x, 0.0f);
+    EXPECT_EQ(free->get_transform()->TransformGetLocalPosition().y, 0.0f);
 }
 
 TEST_F(DepthsAndEdgesTest, WidgetBoundsStopAtClippingPanelsBelowTheRoot)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/support/LogCapture.h"
+
+// Hostile values against the members of one class, one row per member and
+// value: the member holds a good value, is handed the hostile one, and must
+// answer with exactly one warning naming the member, the value and its range
+// ("Camera.fieldOfView: 1e+30 is not in [0.01, 179.99]") while keeping the
+// good value. Whole numbers are handed over as doubles and converted by the
+// row's setter.
+namespace hostile_values
+{
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kIntMax = 2147483647.0;
+constexpr double kIntMin = -2147483648.0;
+
+struct Member
+{
+    // "<Class>.<member>" as the warning gives it.
+    const char* member;
+    // The contract in the warning's words: "in [0, 7]".
+    const char* range;
+    double good;
+    std::vector<double> hostile;
+    std::function<void(double)> set;
+    std::function<double()> get;
+    // How the warning shows the value handed over: "%g", "(1, %g, 1)".
+    const char* shown = "%g";
+};
+
+inline std::string Shown(const char* format, double value)
+{
+    char number[64];
+    std::snprintf(number, sizeof(number), "%g", value);
+    std::string text = format;
+    const size_t at = text.find("%g");
+    return at == std::string::npos ? text : text.replace(at, 2, number);
+}
+
+inline void ExpectRefused(const std::vector<Member>& members)
+{
+    for (const Member& m : members)
+        for (double value : m.hostile)
+        {
+            const std::string warning = std::string(m.member) + ": " + Shown(m.shown, value) + " is not " + m.range;
+            SCOPED_TRACE(warning);
+            m.set(m.good);
+            const double before = m.get();
+            LogCapture log;
+            m.set(value);
+            EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning));
+            EXPECT_EQ(1u, log.messages.size());
+            for (const LogCapture::Message& said : log.messages)
+                if (said.text.find(warning) == std::string::npos)
+                    ADD_FAILURE() << "also said: " << said.text;
+            EXPECT_EQ(before, m.get());
+        }
+}
+} // namespace hostile_values
