@@ -31,9 +31,9 @@ MessageIdentifier kOnMasterServerEvent("OnMasterServerEvent", MessageIdentifier:
 
 namespace
 {
-// No master server host is built in: an address of IP 0 must be set before
-// use, so nothing is contacted unasked.
-constexpr const char* kDefaultMasterServerHost = "";
+// The default master server is this machine's (the kit reaches nothing
+// else): an address of IP 0 resolves to 127.0.0.1 with the address's port.
+constexpr const char* kDefaultMasterServerHost = "localhost";
 constexpr unsigned kMasterConnectAttempts = 12;
 constexpr unsigned kMasterConnectAttemptIntervalMs = 500;
 constexpr double kMinimumRegistrationInterval = 2.0;
@@ -151,7 +151,7 @@ bool MasterServerInterface::ResolveDefaultHost()
     if (m_MasterServerAddress.ip != 0)
         return true;
     net::SystemAddress resolved = m_MasterServerAddress;
-    if (kDefaultMasterServerHost[0] == '\0' || !resolved.SetFromText(kDefaultMasterServerHost))
+    if (!resolved.SetFromText(kDefaultMasterServerHost))
     {
         MasterError(
             "Cannot resolve master server address, you must be connected to the internet before using it or set "

@@ -5,6 +5,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Networking/StateDeltaPacker.h"
@@ -13,7 +15,12 @@
 #include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/net/Peer.h"
+#include "platform/ro2ded/RuntimeClass.h"
 
 IMPLEMENT_REGISTER_CLASS(NetworkView, 148, 0);
 
@@ -212,9 +219,46 @@ bool NetworkView::KeepsFiniteState(const char* member, const float* values, int 
     return true;
 }
 
-NetworkView::SerializeOutcome NetworkView::SerializeObserved(Dazaz::Component& observed, StateDeltaPacker& packer)
+namespace
+{
+// "OnSerializeNetworkView" of a script: the script's stream names the packer
+// only while the method runs; an exception is logged by the call.
+void SerializeScriptState(MonoBehaviour& behaviour, StateDeltaPacker& packer, const NetworkMessageInfoData& info)
+{
+    if (!behaviour.GetGameObject().IsActive() || behaviour.GetInstance() == nullptr ||
+        behaviour.GetScriptCache() == nullptr)
+        return;
+    const ScriptMethod& method = behaviour.GetMethod(kSerializeNetViewSlot);
+    ScriptingClassPtr streamClass = GetCoreScriptingClasses().bitStream;
+    const ro2ded::FieldInfo* native = streamClass != nullptr ? ro2ded::FindField(streamClass, "m_Ptr") : nullptr;
+    if (method.IsNull() || native == nullptr)
+        return;
+    ScriptingObjectPtr stream = NewScriptingObject(streamClass);
+    if (stream == nullptr)
+        return;
+    void*& pointer = *reinterpret_cast<void**>(reinterpret_cast<UInt8*>(stream) + native->offset);
+    pointer = &packer;
+    NetworkMessageInfoData data = info;
+    ManagedInvocation invocation(behaviour.GetInstance(), method.method);
+    invocation.contextInstanceID = behaviour.GetInstanceID();
+    invocation.AddObject(stream);
+    if (GetScriptingMethodParamCount(method.method) == 2)
+        invocation.AddStruct(&data);
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    pointer = nullptr;
+}
+} // namespace
+
+NetworkView::SerializeOutcome NetworkView::SerializeObserved(Dazaz::Component& observed, StateDeltaPacker& packer,
+                                                             const NetworkMessageInfoData& info)
 {
     const bool reading = packer.IsReading();
+    if (observed.Is<MonoBehaviour>())
+    {
+        SerializeScriptState(static_cast<MonoBehaviour&>(observed), packer, info);
+        return kSerialized;
+    }
     if (observed.IsDerivedFrom(ENGINE_CLASS_RECORD(Rigidbody)))
     {
         Rigidbody& body = reinterpret_cast<Rigidbody&>(observed);
@@ -311,7 +355,8 @@ bool NetworkView::PackState(net::BitStream& stream, const dynamic_array<UInt8>* 
     Dazaz::Component* observed = GetObserved();
     if (observed == nullptr)
         return false;
-    if (SerializeObserved(*observed, packer) == kUnsupported)
+    const NetworkMessageInfoData info{-1.0, -1, m_ViewID};
+    if (SerializeObserved(*observed, packer, info) == kUnsupported)
     {
         LogWithContext(true,
                        "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
@@ -399,7 +444,6 @@ void NetworkView::SendState(const net::SystemAddress& target, bool broadcast)
 
 void NetworkView::ExecuteStateUpdate(net::BitStream& stream, const NetworkMessageInfoData& info, UInt8 messageId)
 {
-    (void)info;
     const bool reliable = m_StateSynchronization == kReliableDeltaCompressed;
     if (messageId == kStateInitial)
     {
@@ -426,7 +470,7 @@ void NetworkView::ExecuteStateUpdate(net::BitStream& stream, const NetworkMessag
                    0, "", 0, kLogModeScriptingWarning, GetInstanceID());
         return;
     }
-    const SerializeOutcome outcome = SerializeObserved(*observed, packer);
+    const SerializeOutcome outcome = SerializeObserved(*observed, packer, info);
     // A refused state is not applied and does not become the base.
     if (outcome == kRefused)
         return;

@@ -83,8 +83,10 @@ private:
         // Read values that are not finite: logged, nothing applied.
         kRefused,
     };
-    // Writes or reads the observed component's values.
-    SerializeOutcome SerializeObserved(Dazaz::Component& observed, StateDeltaPacker& packer);
+    // Writes or reads the observed component's values; a script's own
+    // state is told the message info.
+    SerializeOutcome SerializeObserved(Dazaz::Component& observed, StateDeltaPacker& packer,
+                                       const NetworkMessageInfoData& info);
     // Logs the first value that is not finite, naming the member.
     bool KeepsFiniteState(const char* member, const float* values, int count);
     void LogWithContext(bool error, const char* format, ...) __attribute__((format(printf, 3, 4)));

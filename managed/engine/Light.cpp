@@ -1,6 +1,7 @@
 #include "managed/engine/Light.h"
 
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Flare.h"
 #include "managed/engine/RenderingTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"

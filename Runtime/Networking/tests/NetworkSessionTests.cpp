@@ -24,6 +24,7 @@
 #include "platform/net/Peer.h"
 #include "platform/net/RemoteDatabase.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MasterServerDouble.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/SettableTimeManager.h"
 
@@ -1571,3 +1572,85 @@ TEST_F(MasterServerTest, HostRowsWithNumbersThatAreNotWholeAreSkipped)
     EXPECT_EQ(4, log.CountMessages("Received malformed data in the host list from the master server", kLogTypeError));
 }
 } // namespace network_session_tests
+
+namespace master_server_session_tests
+{
+using namespace network_session_tests;
+
+// A server registers with the master server at its default host, a client
+// finds it in the host list and joins it at the listed port, and a message
+// goes from the one to the other.
+class MasterServerSessionTest : public network_session_tests::NetworkStateTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkStateTest::SetUp();
+        ASSERT_TRUE(double_.Start({"race"}));
+        master = CreateObject<MasterServerInterface>();
+        SetManagerPtrInContext(kMasterServerInterface, master);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kMasterServerInterface, nullptr);
+        Object::Delete(master);
+        double_.Stop();
+        NetworkStateTest::TearDown();
+    }
+    void Serve()
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            double_.Serve();
+            SetManagerPtrInContext(kNetworkManager, server);
+            server->NetworkUpdate();
+            master->NetworkUpdate();
+            SetManagerPtrInContext(kNetworkManager, nullptr);
+        }
+    }
+
+    test_support::MasterServerDouble double_;
+    MasterServerInterface* master = nullptr;
+};
+
+TEST_F(MasterServerSessionTest, AHostRegisteredAtTheDefaultHostIsListedAndJoined)
+{
+    if (MasterServerInterface::GetInternalIPAddresses().empty())
+        GTEST_SKIP() << "no network interface besides the loopback one: a host row would carry no address";
+    // IP 0: the default host, this machine, at the double's port.
+    master->SetMasterServerAddress(net::SystemAddress{0, double_.GetAddress().port});
+    StartServer(*server, 4);
+    SetManagerPtrInContext(kNetworkManager, server);
+    master->RegisterHost("race", "Track day", "hi");
+    SetManagerPtrInContext(kNetworkManager, nullptr);
+    Serve();
+    EXPECT_EQ(double_.GetAddress(), master->GetMasterServerAddress());
+    ASSERT_EQ(1u, double_.Rows("race"));
+    EXPECT_EQ(int(double_.database.tables["race"].data.rows[0].id), master->GetRowIdentifier());
+    EXPECT_NE(std::find(probe->seen.begin(), probe->seen.end(), "master event 3"), probe->seen.end());
+
+    master->QueryHostList("race");
+    Serve();
+    ASSERT_EQ(1u, master->GetHostList().size());
+    const HostRecord& host = master->GetHostList()[0];
+    EXPECT_EQ("Track day", host.gameName);
+    EXPECT_EQ("hi", host.comment);
+    EXPECT_EQ(int(server->GetListenPort()), host.port);
+    EXPECT_EQ(5, host.playerLimit);
+    EXPECT_EQ(server->GetPeer()->GetInternalId().ToString(), host.guid);
+    EXPECT_FALSE(host.ip.empty());
+
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer()->Startup(1, 0));
+    ASSERT_EQ(0, client->Connect("127.0.0.1", host.port, ""));
+    Pump();
+    ASSERT_EQ(1u, server->GetPlayers().size());
+    RpcLog log;
+    client->GetPeer()->RegisterRpc("A", &RecordA, &log);
+    const net::BitStream value = Value(41);
+    server->SendToAllPlayers("A", &value, net::kHighPriority, net::SystemAddress(), 0, 0);
+    Pump();
+    ASSERT_EQ(1u, log.calls.size());
+    EXPECT_EQ(41u, log.calls[0].value);
+}
+} // namespace master_server_session_tests

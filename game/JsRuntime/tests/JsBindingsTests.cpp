@@ -28,6 +28,8 @@
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Net/NetMessage51.h"
 #include "gamebase/GameLog/GameLog.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUIStyleState.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ios/CMMotionManager.h"
@@ -116,6 +118,8 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
     ASSERT_EQ(811u, classes.size());
+    EXPECT_STREQ("DazazEngine.GUISkin", classes[287].typeName);
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::GUIStyle>(), classes[289].type);
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
@@ -243,6 +247,30 @@ TEST_F(JsBindingsTest, ScriptsReadTheFedGyroscopeSample)
                                                " return [g.enabled, a.x, a.y, a.z, a.w]; })()"));
     iPhoneInput::Reset();
     CMMotionManager::ResetFeed();
+}
+
+// The GUI's records reach scripts: margins, a style's states and offsets,
+// and a skin's text settings and style lookups.
+TEST_F(JsBindingsTest, ScriptsReachTheGUIStylesAndTheirParts)
+{
+    EXPECT_EQ("3,7,0,-1,13,5", Text("(function(){ var o = new DazazEngine.RectOffset(1, 2, 3, 4);"
+                                    " var r = o.Add(new DazazEngine.Rect(1, 2, 10, 10));"
+                                    " return [o.horizontal, o.vertical, r.x, r.y, r.width, o.Remove(r).x + 4]; })()"));
+    EXPECT_EQ("13,1,5,5,0.25", Text("(function(){ var s = new DazazEngine.GUIStyle(); s.fontSize = 13;"
+                                    " s.normal.textColor = new DazazEngine.Color(1, 0, 0); s.padding.left = 5;"
+                                    " var copy = new DazazEngine.GUIStyle(s); var t = new DazazEngine.GUIStyleState();"
+                                    " t.textColor = new DazazEngine.Color(0, 0, 0, 0.25); copy.hover = t;"
+                                    " return [copy.fontSize, copy.normal.textColor.r, copy.padding.left,"
+                                    " copy.padding.horizontal, copy.hover.textColor.a]; })()"));
+    EXPECT_EQ("false,2.5",
+              Text("(function(){ var g = new DazazEngine.GUISettings(); g.doubleClickSelectsWord = false;"
+                   " g.cursorFlashSpeed = 2.5; return [g.doubleClickSelectsWord, g.cursorFlashSpeed]; })()"));
+    // The skin's members are described in its slot (a skin needs an engine
+    // world to be made, which this binding fixture has not).
+    const JsClassCallbacks& skin = JsRuntime::registeredClasses()[287];
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::GUISkin>(), skin.type);
+    EXPECT_EQ(23u, skin.properties.size());
+    EXPECT_EQ(2u, skin.methods.size());
 }
 
 TEST_F(JsBindingsTest, StructReceiversAreWrittenBackAndDefaultsApply)
