@@ -422,6 +422,8 @@ void Camera::PrepareSharedScene(CullResults& results)
     SyncJobFence(results.sceneCullingFence);
     PrepareRenderNodes(MakeVisibleLists(results.sceneInput, results.visible),
                        kPrepareFlattenLighting | kPrepareAppendProjectorNodes, m_SharedScene->renderNodes);
+    // The cull's lights are done by now (its light culling was waited for).
+    m_SharedScene->lighting = MakeSharedSceneLighting(results, *m_SharedScene);
 }
 
 void Camera::ReleaseSharedScene()

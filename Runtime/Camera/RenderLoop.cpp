@@ -25,6 +25,12 @@ void CreateRenderLoopContext(Camera& camera, SharedRendererScene& sharedScene, R
         GetRenderLoopEntries().createContext(camera, sharedScene, renderLoop);
 }
 
+SharedSceneLighting* MakeSharedSceneLighting(CullResults& cullResults, SharedRendererScene& sharedScene)
+{
+    RenderLoopEntries& entries = GetRenderLoopEntries();
+    return entries.sceneLighting != nullptr ? entries.sceneLighting(cullResults, sharedScene) : nullptr;
+}
+
 void DoRenderLoop(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, ShadowMapCache& shadowMapCache)
 {
     if (GetRenderLoopEntries().doRenderLoop != nullptr)

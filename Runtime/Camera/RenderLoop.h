@@ -33,17 +33,33 @@ typedef void (*SortingGroupRecordsCopier)(dynamic_array<SortingGroupEntry>& dest
 void SetSortingGroupRecordsCopier(SortingGroupRecordsCopier copier);
 void CopySortingGroupRecordsInto(dynamic_array<SortingGroupEntry>& destination);
 
+// The scene's lighting as one camera render's loops read it, copied when the
+// scene is made: the cull's active lights with their per-object light lists
+// (a job on the scene's render nodes), the ambient and light-probe lighting,
+// the reflection probes and the lightmaps. The render-loop module makes it
+// (RenderLoopEntries::sceneLighting); its destruction waits for the job.
+class SharedSceneLighting
+{
+public:
+    virtual ~SharedSceneLighting() = default;
+};
+
 // What one camera render hands the render loops, shared with their jobs: the
 // camera's render nodes (renderer nodes, then the callback nodes in queue
-// order), the node queue the camera-event command buffers draw with, and the
-// sorting-group table. Reference counted; made by the camera render.
+// order), the node queue the camera-event command buffers draw with, the
+// scene's lighting and the sorting-group table. Reference counted; made by
+// the camera render.
 class SharedRendererScene : public ThreadSharedObject
 {
 public:
     SharedRendererScene() : sortingGroups(kMemTempJobAlloc) {}
+    // The lighting's job reads the render nodes: it goes first.
+    ~SharedRendererScene() override { delete lighting; }
 
     RenderNodeQueue renderNodes;
     RenderNodeQueue eventNodeQueue;
+    // Null without a render-loop module.
+    SharedSceneLighting* lighting = nullptr;
     dynamic_array<SortingGroupEntry> sortingGroups;
 };
 
@@ -66,6 +82,9 @@ void CreateRenderLoopContext(Camera& camera, SharedRendererScene& sharedScene, R
 // skybox, opaque image filters, transparent objects. Restores the device's
 // wireframe state on the way out.
 void DoRenderLoop(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, ShadowMapCache& shadowMapCache);
+// The scene's lighting for a scene whose render nodes are flattened; null
+// without a render-loop module.
+SharedSceneLighting* MakeSharedSceneLighting(CullResults& cullResults, SharedRendererScene& sharedScene);
 // At the end of the camera render; jobs that still hold the context keep it.
 void ReleaseRenderLoopContext(RenderLoop& renderLoop);
 // The final image filters with their camera events (18/19); the camera calls
@@ -104,6 +123,7 @@ struct RenderLoopEntries
     RenderLoop* (*create)(Camera& camera) = nullptr;
     void (*destroy)(RenderLoop* renderLoop) = nullptr;
     void (*createContext)(Camera& camera, SharedRendererScene& sharedScene, RenderLoop& renderLoop) = nullptr;
+    SharedSceneLighting* (*sceneLighting)(CullResults& cullResults, SharedRendererScene& sharedScene) = nullptr;
     void (*doRenderLoop)(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults,
                          ShadowMapCache& shadowMapCache) = nullptr;
     void (*releaseContext)(RenderLoop& renderLoop) = nullptr;

@@ -43,6 +43,7 @@
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -159,8 +160,15 @@ UInt32 ExcludedLayersOf(const CameraLightList* lights)
 }
 
 // The lighting snapshot of a deferred loop.
-void CaptureDeferredLighting(LightingContext& out, dynamic_array<LightProbeTetrahedron>& probeCells)
+void CaptureDeferredLighting(const RenderLoopContext& context, LightingContext& out,
+                             dynamic_array<LightProbeTetrahedron>& probeCells)
 {
+    if (const SceneLighting* scene = GetSceneLighting(context))
+    {
+        CaptureLightingContext(out, scene->ambient, scene->indirectScale,
+                               scene->hasLightProbes ? &scene->probeArrays : nullptr);
+        return;
+    }
     float ambient[kSHFloatCount] = {};
     if (const RenderSettings* settings = GetRenderSettings())
         std::memcpy(ambient, settings->GetAmbientProbe().sh, sizeof(ambient));
@@ -172,6 +180,12 @@ void CaptureDeferredLighting(LightingContext& out, dynamic_array<LightProbeTetra
     if (lightProbes != nullptr)
         lightProbes->GetLightingArrays(probeCells, probeArrays);
     CaptureLightingContext(out, ambient, indirectScale, lightProbes != nullptr ? &probeArrays : nullptr);
+}
+const CameraLightList* DeferredLightsOf(const RenderLoopContext& context, const CullResults& cullResults)
+{
+    if (const SceneLighting* scene = GetSceneLighting(context))
+        return scene->hasLights ? &scene->lights : nullptr;
+    return GetForwardLightSource() != nullptr ? GetForwardLightSource()(cullResults) : nullptr;
 }
 } // namespace deferred_render_loop
 
@@ -1192,12 +1206,21 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
         loop->flags &= ~UInt8(2);
     loop->nodes.assign(opaqueObjects.begin(), opaqueObjects.end());
     SortDeferredOrder(context, loop->nodes, loop->order, false);
-    CaptureDeferredLighting(loop->lighting, loop->probeCells);
-    if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
+    CaptureDeferredLighting(context, loop->lighting, loop->probeCells);
+    if (const SceneLighting* scene = GetSceneLighting(context))
+    {
+        if (scene->hasProbeManager)
+        {
+            loop->probes.culling = scene->probes.culling;
+            loop->probes.samples = scene->probes.samples;
+            loop->probes.defaultBlend = scene->probes.defaultBlend;
+        }
+    }
+    else if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
         loop->probes.Capture(probeManager);
 
     // Classification.
-    const CameraLightList* lights = GetForwardLightSource() != nullptr ? GetForwardLightSource()(cullResults) : nullptr;
+    const CameraLightList* lights = DeferredLightsOf(context, cullResults);
     const bool mainLightMixed =
         lights != nullptr && lights->hasMainLight && !lights->records.empty() && lights->records[0].bakeType == 1;
     const bool needsShadowMask = lights != nullptr && (lights->directionalMask || lights->localMask);
@@ -1270,7 +1293,18 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
     }
     device.SetViewMatrix(context.worldToCamera);
     ExecuteDeferredCameraEvent(context, 4);
-    if (const LightmapSettings* lightmaps = GetLightmapSettings())
+    if (const SceneLighting* scene = GetSceneLighting(context))
+    {
+        if (scene->hasLightmapSettings)
+        {
+            if (scene->lightmapData != nullptr)
+                scene->lightmapData->Retain();
+            loop->lightmapData = scene->lightmapData;
+            loop->lightmapDecode = scene->lightmapDecode;
+            loop->dynamicLightmapDecode = scene->realtimeLightmapDecode;
+        }
+    }
+    else if (const LightmapSettings* lightmaps = GetLightmapSettings())
     {
         loop->lightmapData = const_cast<LightmapSettings*>(lightmaps)->AcquireSharedData();
         loop->lightmapDecode = lightmaps->GetLightmapDecodeValues();

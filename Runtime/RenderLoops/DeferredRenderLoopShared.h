@@ -74,6 +74,10 @@ void PublishRenderTexture(ShaderPropertySheet* sheet, const char* name, RenderTe
 Vector4f SetupDeferredFadeAndAmbient(RenderLoopContext& context);
 UInt32 ExcludedLayersOf(const CameraLightList* lights);
 // The scene's light probes' cells go into probeCells, which the caller keeps
-// as long as the snapshot.
-void CaptureDeferredLighting(LightingContext& out, dynamic_array<LightProbeTetrahedron>& probeCells);
+// as long as the snapshot; a context over its shared scene's nodes takes the
+// scene's lighting instead (its cells live with the scene).
+void CaptureDeferredLighting(const RenderLoopContext& context, LightingContext& out,
+                             dynamic_array<LightProbeTetrahedron>& probeCells);
+// The cull's lights: the shared scene's copy for a context over its nodes.
+const CameraLightList* DeferredLightsOf(const RenderLoopContext& context, const CullResults& cullResults);
 } // namespace deferred_render_loop

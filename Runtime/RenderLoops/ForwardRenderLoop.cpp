@@ -33,6 +33,7 @@
 #include "Runtime/Lighting/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -112,7 +113,14 @@ public:
     {
         if (settings == nullptr)
             return;
-        lightmapData = const_cast<LightmapSettings*>(settings)->AcquireSharedData();
+        UseLightmaps(const_cast<LightmapSettings*>(settings)->AcquireSharedData());
+    }
+    // Takes one held lightmap snapshot (the caller's reference).
+    void UseLightmaps(SharedLightmapSettingsData* data)
+    {
+        if (data == nullptr)
+            return;
+        lightmapData = data;
         for (const LightmapTextureIDs& ids : lightmapData->m_LightmapTextures)
             staticLightmaps.push_back(LightmapTable::StaticEntry{ids.color, ids.directional, ids.shadowMask});
         for (const LightmapTextureIDs& ids : lightmapData->m_RealtimeLightmapTextures)
@@ -1126,12 +1134,13 @@ ForwardJobSplit SplitForwardJobs(int passCount, int deviceJobCount, int minItems
 namespace forward_render_loop
 {
 // The scene's lighting as the loop's objects see it: ambient and probe SH,
-// the light-probe cells, lightmaps and the reflection probes.
+// the light-probe cells, lightmaps and the reflection probes; the shared
+// scene's copy when the loop draws its nodes.
 struct CapturedLighting
 {
     float ambient[kSHFloatCount] = {};
-    const LightmapSettings* lightmaps = nullptr;
-    const LightProbes* lightProbes = nullptr;
+    int shadowMaskMode = 0;
+    int lightProbeCount = 0;
     bool tetrahedra = false;
     bool probes = false;
 };
@@ -1139,22 +1148,47 @@ struct CapturedLighting
 CapturedLighting CaptureLoopLighting(ForwardShaderRenderLoop& loop, Camera& camera)
 {
     CapturedLighting captured;
+    if (const SceneLighting* scene = GetSceneLighting(*loop.context))
+    {
+        std::memcpy(captured.ambient, scene->ambient, sizeof(captured.ambient));
+        CaptureLightingContext(loop.lighting, captured.ambient, scene->indirectScale,
+                               scene->hasLightProbes ? &scene->probeArrays : nullptr);
+        captured.tetrahedra = (loop.lighting.flags & LightingContext::kHasTetrahedra) != 0;
+        captured.probes = (loop.lighting.flags & LightingContext::kHasProbes) != 0;
+        captured.shadowMaskMode = scene->shadowMaskMode;
+        captured.lightProbeCount = scene->lightProbeCount;
+        loop.cameraRect = camera.GetPixelRect();
+        if (scene->lightmapData != nullptr)
+        {
+            scene->lightmapData->Retain();
+            loop.UseLightmaps(scene->lightmapData);
+        }
+        if (scene->hasProbeManager)
+        {
+            loop.probes.culling = scene->probes.culling;
+            loop.probes.samples = scene->probes.samples;
+            loop.probes.defaultBlend = scene->probes.defaultBlend;
+            loop.defaultReflection = loop.probes.defaultBlend;
+        }
+        return captured;
+    }
     if (const RenderSettings* settings = GetRenderSettings())
         std::memcpy(captured.ambient, settings->GetAmbientProbe().sh, sizeof(captured.ambient));
-    captured.lightmaps = GetLightmapSettings();
-    const float indirectScale = captured.lightmaps != nullptr
-                                    ? captured.lightmaps->GetGISettings().m_IndirectOutputScale
-                                    : GISettings().m_IndirectOutputScale;
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const float indirectScale =
+        lightmaps != nullptr ? lightmaps->GetGISettings().m_IndirectOutputScale : GISettings().m_IndirectOutputScale;
     LightProbeArrays probeArrays;
-    captured.lightProbes = GetLightProbes();
-    if (captured.lightProbes != nullptr)
-        captured.lightProbes->GetLightingArrays(loop.probeCells, probeArrays);
+    const LightProbes* lightProbes = GetLightProbes();
+    if (lightProbes != nullptr)
+        lightProbes->GetLightingArrays(loop.probeCells, probeArrays);
     CaptureLightingContext(loop.lighting, captured.ambient, indirectScale,
-                           captured.lightProbes != nullptr ? &probeArrays : nullptr);
+                           lightProbes != nullptr ? &probeArrays : nullptr);
     captured.tetrahedra = (loop.lighting.flags & LightingContext::kHasTetrahedra) != 0;
     captured.probes = (loop.lighting.flags & LightingContext::kHasProbes) != 0;
+    captured.shadowMaskMode = lightmaps != nullptr ? lightmaps->GetShadowMaskMode() : 0;
+    captured.lightProbeCount = lightProbes != nullptr ? int(lightProbes->GetProbeCount()) : 0;
     loop.cameraRect = camera.GetPixelRect();
-    loop.CaptureLightmaps(captured.lightmaps);
+    loop.CaptureLightmaps(lightmaps);
     if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
     {
         loop.probes.Capture(probeManager);
@@ -1172,7 +1206,13 @@ bool BuildPassKeys(ForwardShaderRenderLoop& loop, const CapturedLighting& lighti
     // Every renderer node's lights, best first; callback nodes have none.
     const int lightListNodes = std::max(0, queue.nodeCount - queue.customDrawNodeCount);
     ObjectLightLists lightLists;
-    if (cameraLights != nullptr)
+    // The shared scene's lists and lights, made when the scene was: the same
+    // records, so the lists' indices name the same lights.
+    const SceneLighting* scene = GetSceneLighting(*loop.context);
+    const ObjectLightLists* sceneLists = scene != nullptr ? scene->WaitForLightLists(lightListNodes) : nullptr;
+    if (sceneLists != nullptr)
+        cameraLights = &scene->lights;
+    else if (cameraLights != nullptr)
     {
         ObjectLightListInputs listInputs;
         listInputs.renderingPath = cullResults.renderingPath;
@@ -1218,12 +1258,12 @@ bool BuildPassKeys(ForwardShaderRenderLoop& loop, const CapturedLighting& lighti
             settings.flags |= ObjectLightingInputs::kNoAdditionalPixelLights;
         if (objectFlags & kOnlyMainLight)
             settings.flags |= ObjectLightingInputs::kOnlyMainLight;
-        const bool listed =
-            cameraLights != nullptr && !lightLists.offsets.empty() && int(object.nodeIndex) < lightListNodes;
+        const ObjectLightLists& lists = sceneLists != nullptr ? *sceneLists : lightLists;
+        const bool listed = cameraLights != nullptr && !lists.offsets.empty() && int(object.nodeIndex) < lightListNodes;
         // Without shadows there is no shadow-mask fade to apply.
         const size_t offset =
-            AssignObjectLights(loop.lightBlocks, listed ? lightLists.GetEntries(object.nodeIndex) : nullptr,
-                               listed ? lightLists.GetCount(object.nodeIndex) : 0, listed ? *cameraLights : noLights,
+            AssignObjectLights(loop.lightBlocks, listed ? lists.GetEntries(object.nodeIndex) : nullptr,
+                               listed ? lists.GetCount(object.nodeIndex) : 0, listed ? *cameraLights : noLights,
                                ObjectLightingNode::FromRenderNode(node), true, settings, 0.0f);
         // Out of memory for its light block (reported by the allocator), or
         // past what an offset can address: the object is not drawn.
@@ -1293,7 +1333,12 @@ void PrepareGlobalState(ForwardShaderRenderLoop& loop, const CapturedLighting& l
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& global = ShaderPassContext::GetGlobal();
-    if (const LightmapSettings* lightmaps = GetLightmapSettings())
+    if (const SceneLighting* scene = GetSceneLighting(context))
+    {
+        if (scene->hasLightmapSettings)
+            SetLightmapDecodeValues(scene->lightmapDecode, scene->realtimeLightmapDecode, global);
+    }
+    else if (const LightmapSettings* lightmaps = GetLightmapSettings())
         SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(),
                                 global);
     device.SetViewMatrix(context.worldToCamera);
@@ -1316,10 +1361,9 @@ void PrepareGlobalState(ForwardShaderRenderLoop& loop, const CapturedLighting& l
     if (loop.mainLightShadows)
         SetShadowReceiverValues(loop, loop.shadowMaps[0], global.properties, device.GetBuiltinParamValues());
     loop.CaptureLightTextureFallbacks(spotCookie, GetAttenuationTexture());
-    loop.shadowMaskMixing = lighting.lightmaps != nullptr && lighting.lightmaps->GetShadowMaskMode() == 1;
+    loop.shadowMaskMixing = lighting.shadowMaskMode == 1;
     // The scene's light probes decide, whether or not the snapshot holds them.
-    const bool sceneProbes =
-        lighting.probes || (lighting.lightProbes != nullptr && lighting.lightProbes->GetProbeCount() > 0);
+    const bool sceneProbes = lighting.probes || lighting.lightProbeCount > 0;
     loop.proxyVolumes = ProxyVolumesEnabled(sceneProbes);
     if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop.proxyVolumes)
         loop.proxyVolumeRecords = volumes->GetRenderRecords();

@@ -201,13 +201,13 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
     const bool hdr = camera.GetHDR() && IsFloatRenderTextureFormat(cameraTarget->GetColorFormat());
     LightingContext lighting;
     dynamic_array<LightProbeTetrahedron> probeCells(kMemTempAlloc);
-    CaptureDeferredLighting(lighting, probeCells);
+    CaptureDeferredLighting(context, lighting, probeCells);
     dynamic_array<SInt32> order(kMemTempAlloc);
     SortDeferredOrder(context, opaqueObjects, order, true);
     const Vector4f fade = SetupDeferredFadeAndAmbient(context);
     SetBuiltinVector("dazaz_LightmapFade", fade);
     cameraTarget->Create();
-    const CameraLightList* lights = GetForwardLightSource() != nullptr ? GetForwardLightSource()(cullResults) : nullptr;
+    const CameraLightList* lights = DeferredLightsOf(context, cullResults);
     LightLayerStencilBits layerBits;
     AssignLightLayerStencilBits(layerBits, ExcludedLayersOf(lights));
     const bool savedApplyStencil = global.applyStencilState;

@@ -12,6 +12,7 @@
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/RenderLoops/SceneLighting.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace render_loop_dispatch
@@ -237,6 +238,7 @@ void InstallRenderLoopModule()
     entries.create = &Create;
     entries.destroy = &Destroy;
     entries.createContext = &CreateContext;
+    entries.sceneLighting = &MakeSceneLighting;
     entries.doRenderLoop = &Run;
     entries.releaseContext = &ReleaseContext;
     entries.renderImageFilters = &RenderFilters;

@@ -18,8 +18,8 @@
 #include "Runtime/Renderers/SkinnedTransformInfo.h"
 #include "Runtime/core/jobs/JobRanges.h"
 #include "Runtime/core/jobs/JobSystem.h"
-#include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/IAnimation.h"
 
 namespace SkinnedRendererRegistry_cpp
 {
@@ -554,8 +554,8 @@ BoneHierarchyCache* SkinnedRendererRegistry::BuildAnimatorRecord(SkinnedMeshRend
     record->nonUniform = renderer.GetBonesPerVertex() != 1;
     record->someBoneResolved = count > 0;
     record->boundsFromBones = boundsFromBones;
-    record->key = animator->GetGameObjectPtr() != nullptr ? animator->GetGameObjectPtr()->GetInstanceID()
-                                                          : kInstanceIDNone;
+    record->key =
+        animator->GetGameObjectPtr() != nullptr ? animator->GetGameObjectPtr()->GetInstanceID() : kInstanceIDNone;
     record->keyNode = animator->GetNodeIndex();
     record->hierarchy = hierarchy;
     record->rendererNode = own->GetNodeIndex();

@@ -288,8 +288,7 @@ void TerrainTreeRenderer::RefreshBillboardAssets()
         const TreeDatabase::Prototype& prototype = m_Database->GetPrototype(i);
         if (prototype.kind != TreeDatabase::Prototype::kLODTree)
             continue;
-        const BillboardRenderer* billboard =
-            PPtr<BillboardRenderer>::FromInstanceID(prototype.billboardRenderer).Get();
+        const BillboardRenderer* billboard = PPtr<BillboardRenderer>::FromInstanceID(prototype.billboardRenderer).Get();
         const InstanceID asset = billboard != nullptr ? billboard->GetBillboardID() : kInstanceIDNone;
         changed = changed || asset != m_ProtoCaches[i].billboardAsset;
         m_ProtoCaches[i].billboardAsset = asset;

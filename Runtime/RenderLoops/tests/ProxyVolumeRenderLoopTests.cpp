@@ -199,7 +199,9 @@ TEST_F(ProxyVolumeLoopTest, ProbeLitNodesDrawWithTheirCellsSH)
 
     LightingContext deferred;
     dynamic_array<LightProbeTetrahedron> cells(kMemTempAlloc);
-    deferred_render_loop::CaptureDeferredLighting(deferred, cells);
+    // A context over no shared scene takes the lighting from the managers.
+    RenderLoopContext noScene;
+    deferred_render_loop::CaptureDeferredLighting(noScene, deferred, cells);
     EXPECT_EQ(LightingContext::kHasProbes | LightingContext::kHasTetrahedra, deferred.flags);
     float blended[kSHFloatCount];
     InterpolateProbeSH(deferred, lit.lightProbeData, blended);

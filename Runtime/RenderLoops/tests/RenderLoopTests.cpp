@@ -881,6 +881,39 @@ TEST_F(ForwardLightsTest, BaseTakesTheMainLightAndEachExtraPixelLightDrawsAnAddi
     EXPECT_FALSE(GetGfxDevice().IsScissorEnabled());
 }
 
+// The loops light the scene's objects with the lights its lighting copied
+// when the scene was made (their per-object lists made then too), not with
+// what the cull holds when they run; without that copy they take the cull's.
+TEST_F(ForwardLightsTest, TheLoopsTakeTheLightsTheSharedSceneCopied)
+{
+    SharedLightData* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBA(1, 1, 1, 1));
+    SharedLightData* lamp = MakeLight(kLightPoint, Vector3f(0, 1, 5), ColorRGBA(0, 1, 0, 1));
+    CullLights({sun}, {lamp});
+    AddLitNode(Vector3f(0, 0, 5));
+    CullResults results;
+    results.renderingPath = 1;
+    scene->lighting = MakeSharedSceneLighting(results, *scene);
+    ASSERT_NE(nullptr, scene->lighting);
+    CullLights({sun}, {});
+    const std::vector<std::string> copied = {"0:base DIRECTIONAL", "0:add POINT"};
+    const std::vector<std::string> culled = {"0:base DIRECTIONAL"};
+    for (bool withCopy : {true, false})
+    {
+        SCOPED_TRACE(withCopy);
+        if (!withCopy)
+        {
+            delete scene->lighting;
+            scene->lighting = nullptr;
+        }
+        LitDraws().clear();
+        Render();
+        std::vector<std::string> draws;
+        for (const LitDraw& d : LitDraws())
+            draws.push_back(d.draw);
+        EXPECT_EQ(withCopy ? copied : culled, draws);
+    }
+}
+
 TEST_F(ForwardLightsTest, WithoutAnExtraPixelLightNoAdditivePassIsDrawn)
 {
     SharedLightData* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBA(1, 1, 1, 1));

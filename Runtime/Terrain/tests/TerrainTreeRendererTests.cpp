@@ -520,7 +520,8 @@ TEST_F(TreeFrameTest, ABillboardRendererGivenANewAssetReachesTheBillboardTreesAt
     Place();
     const dynamic_array<SceneNode>& nodes = renderer->GetLODNodes();
     ASSERT_EQ(3u, nodes.size());
-    const BillboardTreeInstanceRenderer& billboardTree = *static_cast<BillboardTreeInstanceRenderer*>(nodes[2].renderer);
+    const BillboardTreeInstanceRenderer& billboardTree =
+        *static_cast<BillboardTreeInstanceRenderer*>(nodes[2].renderer);
     ASSERT_EQ(billboardAsset->GetInstanceID(), billboardTree.GetBillboardAsset());
     BillboardRenderer* billboard = static_cast<BillboardRenderer*>(lodGroup->GetLODs()[2].renderers[0].renderer.Get());
     ASSERT_NE(nullptr, billboard);
