@@ -71,7 +71,9 @@ void AssetBundleFileSystem::UnmountArchive(ArchiveStorageReader* reader)
 
 void AssetBundleFileSystem::UnmountWhenIdle()
 {
-    if (m_Mounted && m_Archive != nullptr && !m_Archive->HasStorages())
+    // Without its archive system (it could not be had) the handler serves
+    // nothing either.
+    if (m_Mounted && (m_Archive == nullptr || !m_Archive->HasStorages()))
     {
         GetFileSystem().Unmount(this);
         m_Mounted = false;

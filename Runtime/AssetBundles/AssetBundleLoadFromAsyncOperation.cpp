@@ -750,8 +750,10 @@ bool AssetBundleLoadFromCacheAsyncOperation::TryOpenCached()
             return true;
         }
     }
-    // An entry that cannot be used is thrown away and downloaded again.
+    // An entry that cannot be used is thrown away and downloaded again; the
+    // cache no longer counts it.
     DeletePathRecursive(folder);
+    cache->RemoveItem(folder);
     return false;
 }
 

@@ -266,6 +266,19 @@ void Cache::AddItem(const core::string& folder, SInt64 size)
     m_Index.insert(position, item);
 }
 
+void Cache::RemoveItem(const core::string& folder)
+{
+    ScopedMutexLock lock(m_Mutex);
+    for (size_t i = 0; i < m_Index.size(); ++i)
+    {
+        if (m_Index[i].path != folder)
+            continue;
+        m_BytesUsed -= m_Index[i].size;
+        m_Index.erase(m_Index.begin() + i);
+        return;
+    }
+}
+
 void Cache::MarkUsed(const core::string& folder, SInt64 time)
 {
     ScopedMutexLock lock(m_Mutex);
@@ -299,8 +312,10 @@ void Cache::ClearInUse(const core::string& folder)
 bool Cache::TryEvict(size_t position)
 {
     const CacheItem& item = m_Index[position];
-    if (!DirectoryExists(item.path) || m_InUse.count(item.path) != 0 || IsPathInUse(item.path) ||
-        !DeletePathRecursive(item.path))
+    // A folder that is gone already (deleted from outside) frees its bytes:
+    // left listed, it would make a live entry go in its place.
+    const bool gone = !DirectoryExists(item.path);
+    if (!gone && (m_InUse.count(item.path) != 0 || IsPathInUse(item.path) || !DeletePathRecursive(item.path)))
         return false;
     m_BytesUsed -= item.size;
     m_Index.erase(m_Index.begin() + position);

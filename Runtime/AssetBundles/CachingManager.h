@@ -53,6 +53,8 @@ public:
     static core::string GetItemFolderName(const core::string& url, const Hash128& version);
 
     void AddItem(const core::string& folder, SInt64 size);
+    // An entry whose folder went (it could not be used): its bytes are free.
+    void RemoveItem(const core::string& folder);
     void MarkUsed(const core::string& folder, SInt64 time);
     void SetInUse(const core::string& folder);
     void ClearInUse(const core::string& folder);

@@ -161,6 +161,24 @@ int DazazWebRequestProto::Begin()
     // Begun from here on: a second begin or a change made before the first
     // stage runs is refused.
     int created = kWebRequestCreated;
+    if (GetBackgroundJobQueue() == nullptr)
+    {
+        // Before start-up or after shut-down nothing could run the request:
+        // it ends at once with an error, and its operation is told so.
+        if (!m_State.compare_exchange_strong(created, kWebRequestDoneWithError))
+            return dazaz_web_request::kRequestAlreadyTransmitted;
+        ErrorString(FormatString("DazazWebRequest: %s cannot be sent without the background job queue (before "
+                                 "start-up or after shut-down).",
+                                 m_Url.c_str())
+                        .c_str());
+        m_ErrorCode = kWebErrorUnknown;
+        if (DazazWebRequestAsyncOperation* operation = m_PendingOperation)
+        {
+            m_PendingOperation = nullptr;
+            operation->InvokeCompletion();
+        }
+        return kWebErrorOK;
+    }
     if (!m_State.compare_exchange_strong(created, kWebRequestInProgress))
         return dazaz_web_request::kRequestAlreadyTransmitted;
     PushStage(&StageFinish);

@@ -219,6 +219,11 @@ void TransportiPhone::WaitForConnection()
         DazazWebConnectionWait(m_Connection);
 }
 
+bool TransportiPhone::WaitForConnectionFor(double seconds)
+{
+    return m_Connection == nullptr || DazazWebConnectionWaitFor(m_Connection, seconds);
+}
+
 int TransportiPhone::WaitAndGetError()
 {
     WaitForConnection();

@@ -48,6 +48,8 @@ public:
                 bool manualRedirect);
     void Abort();
     void WaitForConnection();
+    // At most seconds; true once the connection has ended.
+    bool WaitForConnectionFor(double seconds);
     int WaitAndGetError();
     bool IsConnectionFinished();
     // Waits at most closeWaitSeconds for the connection to end, then cancels

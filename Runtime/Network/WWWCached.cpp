@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Network/TransferStallWatch.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -259,14 +260,36 @@ bool WWWCached::CheckDataAvailable()
 void WWWCached::BlockUntilDone()
 {
     const WWWServices& services = GetWWWServices();
+    TransferStallWatch watch;
     while (!IsDone())
     {
         if (m_Request != nullptr)
             m_Request->BlockUntilDone();
         if (m_CacheLoad != nullptr && services.updatePreloadManager != nullptr)
             services.updatePreloadManager();
+        if (IsDone())
+            break;
+        // A load from the cache that stops moving (no background queue, a
+        // stuck read) ends the request instead of holding the thread.
+        const std::string late =
+            watch.CheckProgress(m_CacheLoad != nullptr ? m_CacheLoad->GetProgress() : GetProgress());
+        if (!late.empty())
+        {
+            GiveUp(late);
+            return;
+        }
         Thread::Sleep(kBlockingPollSeconds);
     }
+}
+
+void WWWCached::GiveUp(const std::string& reason)
+{
+    const core::string message = FormatString("The AssetBundle '%s' is given up: %s.", m_Url, reason.c_str());
+    ErrorString(message.c_str());
+    SetError(message);
+    if (m_Request != nullptr)
+        m_Request->Cancel();
+    m_Done = true;
 }
 
 Object* WWWCached::GetAssetBundle()
@@ -292,10 +315,17 @@ void WWWCached::Cancel()
     if (m_CacheLoad != nullptr && !m_BundleTaken)
     {
         const WWWServices& services = GetWWWServices();
+        TransferStallWatch watch;
         while (!m_CacheLoad->IsDone())
         {
             if (services.updatePreloadManager != nullptr)
                 services.updatePreloadManager();
+            const std::string late = watch.CheckProgress(m_CacheLoad->GetProgress());
+            if (!late.empty())
+            {
+                GiveUp(late);
+                return;
+            }
             Thread::Sleep(kBlockingPollSeconds);
         }
         if (CacheLoadSucceeded())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Runtime/Network/WWW.h"
 
 class AssetBundleCacheLoadOperation;
@@ -49,6 +51,9 @@ private:
     // The load from the cache has ended with a bundle.
     bool CacheLoadSucceeded();
     void TakeOverRequestError(const core::string& error);
+    // A wait ran out (TransferStallWatch): the request ends with a line and
+    // the reason as its error.
+    void GiveUp(const std::string& reason);
 
     char* m_Url;
     bool m_LoadingFromCache;

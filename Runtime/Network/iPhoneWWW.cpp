@@ -5,6 +5,7 @@
 
 #include "Runtime/Archive/ArchiveFormat.h"
 #include "Runtime/Input/StartupClock.h"
+#include "Runtime/Network/TransferStallWatch.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -174,9 +175,30 @@ bool iPhoneWWW::IsDownloadDone()
 
 void iPhoneWWW::BlockUntilDone()
 {
-    m_Transport.WaitForConnection();
+    TransferStallWatch watch;
+    while (!m_Transport.WaitForConnectionFor(TransferStallWatch::kPollSeconds))
+    {
+        const UInt64 sent =
+            m_Upload != nullptr
+                ? static_cast<UInt64>(m_UploadProgress.load() * static_cast<double>(m_Upload->GetLength()))
+                : 0;
+        const std::string late = watch.CheckBytes(m_Download->GetDataLength() + sent);
+        if (late.empty())
+            continue;
+        const core::string message = FormatString("The transfer of %s is given up: %s.", GetUrl(), late.c_str());
+        ErrorString(message.c_str());
+        SetError(message);
+        m_Transport.Abort();
+        break;
+    }
     if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.load())
+    {
+        // A transfer given up or cancelled never brings its last piece: the
+        // record would wait for it for ever.
+        if (m_Transport.IsCancelled())
+            FeedStream(true);
         loader->WaitUntilFinished();
+    }
 }
 
 void iPhoneWWW::FeedStream(bool final)
@@ -199,7 +221,7 @@ void iPhoneWWW::FeedStream(bool final)
         }
     }
     WWWAssetBundleLoader* loader = m_AssetBundleLoader.load();
-    if (loader == nullptr)
+    if (loader == nullptr || (final && m_FinalFed.exchange(true)))
         return;
     const size_t size = m_Download->GetDataLength();
     const size_t fed = static_cast<size_t>(m_BytesFedToLoader);

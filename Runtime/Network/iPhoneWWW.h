@@ -69,6 +69,8 @@ public:
     const char* GetUrl() override { return m_Status.Url().c_str(); }
     core::string GetResponseHeaders() override;
     bool CheckDataAvailable() override;
+    // Bounded as the loader's fetches are (TransferStallWatch): a transfer
+    // that stops moving is given up with a line and the request's error.
     void BlockUntilDone() override;
     int GetKind() override { return kWWWKindPlatform; }
     bool IsDownloadDone() override;
@@ -97,6 +99,8 @@ private:
     std::atomic<double> m_EstimatedSecondsLeft{0.0};
     std::atomic<double> m_UploadProgress{0.0};
     std::atomic<bool> m_ResponseDataStarted{false};
+    // The stream record's last piece went (it closes once).
+    std::atomic<bool> m_FinalFed{false};
     int m_Method;
     HeaderHelper m_Headers;
 };

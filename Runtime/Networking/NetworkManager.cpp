@@ -314,10 +314,50 @@ void NetworkManager::SendViewStates()
     m_LastSendTime = now;
 }
 
+namespace
+{
+// The kit's own events: connection results and notices, the pong and the NAT
+// plug-in's outcomes. Only the kit makes them; a peer whose bytes start with
+// one of these ids forged it.
+bool IsKitEvent(int messageId)
+{
+    switch (messageId)
+    {
+    case net::kIdConnectionAccepted:
+    case net::kIdConnectionAttemptFailed:
+    case net::kIdAlreadyConnected:
+    case net::kIdNewIncomingConnection:
+    case net::kIdNoFreeIncomingConnections:
+    case net::kIdDisconnectionNotification:
+    case net::kIdConnectionLost:
+    case net::kIdRsaPublicKeyMismatch:
+    case net::kIdConnectionBanned:
+    case net::kIdInvalidPassword:
+    case net::kIdModifiedPacket:
+    case net::kIdPong:
+    case net::kIdNatPunchthroughFailed:
+    case net::kIdNatPunchthroughSucceeded:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void NetworkManager::ProcessPacket(int messageId)
 {
     const net::SystemAddress sender = m_Packet->systemAddress;
     const std::string senderText = sender.ToString();
+    // A kit event sent by a peer, or a facilitator's answer from another
+    // sender, reaches no script.
+    const bool facilitatorAnswer =
+        messageId == net::kIdNatTargetNotConnected || messageId == net::kIdNatConnectionToTargetLost;
+    if (!m_Packet->fromKit && (IsKitEvent(messageId) || (facilitatorAnswer && sender != m_FacilitatorAddress)))
+    {
+        NetworkError("Message %d from %s was ignored: only %s sends it", messageId, senderText.c_str(),
+                     facilitatorAnswer ? "the NAT facilitator" : "the networking kit");
+        return;
+    }
     switch (messageId)
     {
     case net::kIdUnconnectedPing:

@@ -257,6 +257,11 @@ void DazazWWWConnectionDelegate::Finish()
 void DazazWWWConnectionDelegate::HandleResponse(const NSURLResponse& response)
 {
     m_Status = 200;
+    // A file's answer carries its size: a body past the handler's limit is
+    // refused before any of it is read.
+    m_EstimatedLength = !response.isHTTP && response.expectedContentLength > 0
+                            ? static_cast<uint64_t>(response.expectedContentLength)
+                            : 0;
     if (response.isHTTP)
     {
         m_Status = response.statusCode;

@@ -456,6 +456,10 @@ bool MemoryFileSystem::Move(const FileEntry& from, const FileEntry& to)
         return false;
     if (existing != nullptr && (existing == source || existing->state == kNodeWriting))
         return false;
+    // A tree does not move into itself: its new nodes would go with the old.
+    if (toKey.size() > fromKey.size() && strncmp(toKey.c_str(), fromKey.c_str(), fromKey.size()) == 0 &&
+        toKey[fromKey.size()] == '/')
+        return false;
     // A move whose keys cannot all be listed moves nothing.
     dynamic_array<core::string> moving(kMemTempAlloc);
     moving.push_back(fromKey);

@@ -1831,6 +1831,17 @@ void SceneUnloadRoutine::DefineClass(ro2ded::ClassBuilder<SceneUnloadRoutine>& c
 void AssetLoader::LoadScene(System::String* sceneName, int32_t mode, LoaderDoneCallback* onDone,
                             LoaderProgressCallback* onProgress, AssetFailedCallback* onFailed)
 {
+    // 0 single, 1 additive: any other mode loads nothing rather than
+    // replacing every scene.
+    if (mode != 0 && mode != 1)
+    {
+        GameLog::LogError(asset_loader_routines::S("AssetLoader: the scene " + asset_loader_routines::U(sceneName) +
+                                                   " is not loaded: load mode " + std::to_string(mode) +
+                                                   " is neither single (0) nor additive (1)"));
+        if (onFailed != nullptr)
+            onFailed->Invoke();
+        return;
+    }
     if (sceneLoadingEvent != nullptr)
         sceneLoadingEvent->Invoke();
     if (bundleMode != 0)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Utilities/UploadSigner.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ios/NSURLConnection.h"
@@ -471,13 +472,26 @@ HttpResult* HttpClientBase::ReadResponse(HttpClientRequest* request)
     if (request->body != nullptr)
         platform.httpBody.assign(request->body->Data(), request->body->Data() + request->body->get_Length());
 
+    // The loader's fetch time-outs: a server that goes silent, or trickles,
+    // ends the request instead of holding the caller for ever.
+    TransferWatch watch;
+    watch.Start();
+    std::string late;
+    platform.keepGoing = [&](uint64_t moved)
+    {
+        late = watch.Check(moved);
+        return late.empty();
+    };
+
     std::unique_ptr<NSURLResponse> response;
     std::vector<uint8_t> data;
     int64_t error = 0;
     NSURLConnection::SendSynchronousRequest(platform, response, data, error);
     if (error != 0 || response == nullptr)
     {
-        std::string description = NSURLConnection::LocalizedDescriptionForError(error != 0 ? error : -1);
+        std::string description = !late.empty()
+                                      ? "given up: " + late
+                                      : NSURLConnection::LocalizedDescriptionForError(error != 0 ? error : -1);
         GameLog::Log(form_uploader::S("Request to " + form_uploader::ForLog(platform.url) + " failed: " + description));
         return ro2ded::New<HttpResult>(400, ro2ded::New<System::Exception>(form_uploader::S(description)));
     }

@@ -328,10 +328,23 @@ void NSURLConnection::SendSynchronousRequest(const NSURLRequest& request, std::u
             : response(r), data(d), error(e)
         {
         }
-        void DidReceiveResponse(NSURLConnection&, const NSURLResponse& r) override
+        void DidReceiveResponse(NSURLConnection& connection, const NSURLResponse& r) override
         {
             response = std::make_unique<NSURLResponse>(r);
             data.clear();
+            // An announced length (a file's size, a Content-Length) past the
+            // limit is refused before any of the body is read.
+            if (r.expectedContentLength > 0 &&
+                static_cast<uint64_t>(r.expectedContentLength) > kMaxSynchronousBodyBytes)
+                Refuse(connection);
+        }
+        void Refuse(NSURLConnection& connection)
+        {
+            WarningString(("NSURLConnection: the body of " + connection.OriginalRequest().url +
+                           " is longer than the limit or than the memory left")
+                              .c_str());
+            error = NSURLErrorDataLengthExceedsMaximum;
+            connection.Cancel();
         }
         void DidReceiveData(NSURLConnection& connection, const uint8_t* bytes, size_t size) override
         {
@@ -350,13 +363,7 @@ void NSURLConnection::SendSynchronousRequest(const NSURLRequest& request, std::u
                 }
             }
             if (refused)
-            {
-                WarningString(("NSURLConnection: the body of " + connection.OriginalRequest().url +
-                               " is longer than the limit or than the memory left")
-                                  .c_str());
-                error = NSURLErrorDataLengthExceedsMaximum;
-                connection.Cancel();
-            }
+                Refuse(connection);
         }
         void DidFailWithError(NSURLConnection&, int64_t code, const std::string&) override { error = code; }
     } collector(response, data, error);
@@ -477,6 +484,8 @@ struct NSURLConnectionTransfer
     bool isChallenge = false;
     bool acceptChallengeResponse = false;
     int64_t lastSent = 0;
+    const std::function<bool(uint64_t)>* keepGoing = nullptr;
+    bool watchEnded = false; // the request's watch ended it
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* user)
     {
@@ -540,11 +549,17 @@ struct NSURLConnectionTransfer
         return size * count;
     }
 
-    static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+    static int OnProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t uploadTotal, curl_off_t uploaded)
     {
         auto* transfer = static_cast<NSURLConnectionTransfer*>(user);
         if (transfer->connection->m_Cancelled)
             return 1;
+        if (transfer->keepGoing != nullptr && *transfer->keepGoing &&
+            !(*transfer->keepGoing)(static_cast<uint64_t>(downloaded) + static_cast<uint64_t>(uploaded)))
+        {
+            transfer->watchEnded = true;
+            return 1;
+        }
         if (uploaded > transfer->lastSent)
         {
             const int64_t written = uploaded - transfer->lastSent;
@@ -592,6 +607,7 @@ bool NSURLConnection::RunHTTP(NSURLRequest& request, int redirects)
             return fail(NSURLErrorUnknown);
         NSURLConnectionTransfer transfer;
         transfer.connection = this;
+        transfer.keepGoing = &request.keepGoing;
         transfer.acceptChallengeResponse = acceptChallengeResponse;
         transfer.response.url = request.url;
 
@@ -648,6 +664,8 @@ bool NSURLConnection::RunHTTP(NSURLRequest& request, int redirects)
 
         if (m_Cancelled)
             return false;
+        if (transfer.watchEnded)
+            return fail(NSURLErrorTimedOut);
         if (result != CURLE_OK)
             return fail(ErrorForCurl(result));
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,10 @@ struct NSURLRequest
     // Seconds without progress before the request fails; 0 or less, or a
     // value beyond a day's worth of seconds times a million, means none.
     double timeoutInterval = 60.0;
+    // Asked with the bytes moved so far (sent and received) while an HTTP
+    // exchange runs, also when nothing moves (about once a second): false
+    // ends it with NSURLErrorTimedOut. Empty: no watch.
+    std::function<bool(uint64_t moved)> keepGoing;
 
     // Replaces every field of that name (ASCII case ignored).
     void SetValueForHTTPHeaderField(const std::string& value, const std::string& name);

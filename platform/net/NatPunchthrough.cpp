@@ -43,6 +43,9 @@ bool NatPunchthroughClient::OpenNat(PeerGuid target, const SystemAddress& facili
     BitStream s;
     s.Write(uint8_t(kIdNatPunchRequest));
     s.Write(target.g);
+    m_Pending = true;
+    m_Facilitator = facilitator;
+    m_Target = target;
     return m_Peer->Send(s, kHighPriority, kReliableOrdered, 0, facilitator, false);
 }
 
@@ -57,6 +60,12 @@ bool NatPunchthroughClient::OnReceive(Peer& peer, Packet& packet)
     uint64_t guid = 0;
     if (!in.Read(initiator) || !ReadAddress(in, other) || !in.Read(guid))
         return true; // damaged: dropped
+    if (initiator != 0)
+    {
+        if (!m_Pending || packet.systemAddress != m_Facilitator || guid != m_Target.g)
+            return true; // no introduction we asked for: dropped
+        m_Pending = false;
+    }
     // Only the initiator connects; on one host the connect answers at once.
     const bool reached = initiator == 0 || peer.IsConnected(other) ||
                          peer.Connect(other.ToString(false).c_str(), other.port, nullptr, 0);

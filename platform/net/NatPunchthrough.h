@@ -19,7 +19,9 @@ enum NatMessageId : uint8_t
 // and the target together. The outcome reaches the application as a packet:
 // 69 (target not known to the facilitator; carries its guid), 74 (succeeded;
 // byte 1 non-zero when we initiated; sender = the target's address) or 73
-// (failed; one bit: we initiated).
+// (failed; one bit: we initiated). An introduction that does not answer the
+// request (another sender, another guid, none asked for) is dropped: no
+// connection goes to an address a stranger names.
 class NatPunchthroughClient : public PeerPlugin
 {
 public:
@@ -30,6 +32,11 @@ public:
 
 private:
     Peer* m_Peer = nullptr;
+    // The introduction asked for: only the facilitator it went to may name
+    // where to connect, and only for the target it was asked about.
+    bool m_Pending = false;
+    SystemAddress m_Facilitator;
+    PeerGuid m_Target;
 };
 
 // The facilitator's side, for servers a test or tool runs: answers requests

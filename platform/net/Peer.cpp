@@ -257,9 +257,10 @@ void Peer::DeallocatePacket(Packet* packet)
     delete packet;
 }
 
-void Peer::PushLocked(const SystemAddress& from, PeerGuid guid, std::vector<uint8_t> bytes, uint32_t bits)
+void Peer::PushLocked(const SystemAddress& from, PeerGuid guid, std::vector<uint8_t> bytes, uint32_t bits, bool fromKit)
 {
     std::unique_ptr<Packet> packet(new Packet());
+    packet->fromKit = fromKit;
     packet->systemAddress = from;
     packet->guid = guid;
     packet->length = uint32_t(bytes.size());
@@ -298,7 +299,7 @@ bool Peer::Send(const BitStream& stream, PacketPriority priority, PacketReliabil
             continue;
         if (Peer* other = network.Find(remote))
         {
-            other->PushLocked(m_Address, m_Guid, bytes, uint32_t(stream.GetNumberOfBitsUsed()));
+            other->PushLocked(m_Address, m_Guid, bytes, uint32_t(stream.GetNumberOfBitsUsed()), false);
             sent = true;
         }
     }

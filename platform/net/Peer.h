@@ -24,6 +24,9 @@ struct Packet
     std::vector<uint8_t> data;
     uint32_t length = 0; // bytes
     uint32_t bitSize = 0;
+    // Made by the kit (connection events, pongs, plug-in results) rather
+    // than sent by a peer: a peer's bytes may start with any id.
+    bool fromKit = true;
 };
 
 // What an RPC handler receives: the payload bits after the kit's RPC header.
@@ -125,7 +128,8 @@ public:
 
 private:
     friend class LoopbackNetwork;
-    void PushLocked(const SystemAddress& from, PeerGuid guid, std::vector<uint8_t> bytes, uint32_t bits);
+    void PushLocked(const SystemAddress& from, PeerGuid guid, std::vector<uint8_t> bytes, uint32_t bits,
+                    bool fromKit = true);
     void Push(const SystemAddress& from, PeerGuid guid, std::initializer_list<uint8_t> bytes);
 
     bool m_Active = false;

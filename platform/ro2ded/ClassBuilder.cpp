@@ -358,6 +358,23 @@ void ClassBuilderBase::AddInterfaceBlock(RuntimeClass* itf)
         AddInterfaceBlock(extended);
 }
 
+namespace
+{
+// The getter of an enum's underlying integer type: its value__ field is
+// typed like any other field.
+ClassGetter UnderlyingTypeGetter(RuntimeClass* underlying)
+{
+    const ClassGetter candidates[] = {&ClassOf<int8_t>,  &ClassOf<uint8_t>,  &ClassOf<int16_t>, &ClassOf<uint16_t>,
+                                      &ClassOf<int32_t>, &ClassOf<uint32_t>, &ClassOf<int64_t>, &ClassOf<uint64_t>};
+    for (ClassGetter getter : candidates)
+    {
+        if (underlying != nullptr && getter() == underlying)
+            return getter;
+    }
+    return &ClassOf<int32_t>;
+}
+} // namespace
+
 void ClassBuilderBase::Finish()
 {
     RuntimeClass* klass = m_Class;
@@ -381,7 +398,7 @@ void ClassBuilderBase::Finish()
         FieldInfo* value = NewFieldRecord();
         value->name = "value__";
         value->parent = klass;
-        value->type = nullptr;
+        value->type = UnderlyingTypeGetter(klass->elementClass);
         value->offset = kObjectHeaderSize;
         value->attributes = 0x0606; // public, special name, runtime special name
         klass->fields.insert(klass->fields.begin(), value);

@@ -270,4 +270,25 @@ TEST_F(ArchiveFileSystemTest, RedirectHandlerIsMountedWhileBundleArchivesArePres
     EXPECT_EQ(archive, redirect.GetArchiveFileSystem());
     redirect.UnmountArchive(a);
 }
+// Out of memory for the archive system, a bundle is not added and the
+// redirect handler does not stay mounted without it.
+TEST_F(ArchiveFileSystemTest, RedirectHandlerWithoutItsArchiveSystemIsNotLeftMounted)
+{
+    EnsureMemorySystemStarted();
+    AssetBundleFileSystem redirect;
+    ArchiveStorageReader* a = MakeReader(ArchiveOf({{"CAB-a", "bundle a"}}), "bundle-a/");
+    {
+        LogCapture quiet;
+        ScopedFailingLabel failing(kMemFile);
+        EXPECT_FALSE(redirect.MountArchive(a));
+    }
+    EXPECT_FALSE(redirect.IsMounted());
+    EXPECT_EQ(nullptr, redirect.GetArchiveFileSystem());
+    EXPECT_STRNE("ArchiveRedirect", GetFileSystem().GetHandlerForPath("archive:/bundle-a/CAB-a").GetName());
+    // With memory again the bundle mounts.
+    ASSERT_TRUE(redirect.MountArchive(a));
+    EXPECT_TRUE(redirect.IsMounted());
+    redirect.UnmountArchive(a);
+    EXPECT_FALSE(redirect.IsMounted());
+}
 } // namespace archive_file_system_tests

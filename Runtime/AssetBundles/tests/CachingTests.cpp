@@ -269,4 +269,46 @@ TEST_F(Caching, CachedRequestLoadsFromTheCacheAndAnEntryWithoutInfoIsDeleted)
     missing->Release();
     EXPECT_FALSE(DirectoryExists(core::string(item.c_str())));
 }
+// An entry that goes stops counting: one whose data no longer opens is
+// deleted and leaves the index, and a folder deleted from outside frees its
+// bytes instead of making a live entry go in its place.
+TEST_F(Caching, EntriesThatAreGoneLeaveTheIndex)
+{
+    const char* url = "http://bundles.test/damaged.bundle";
+    Hash128 version;
+    version.u64[0] = 9;
+    Cache& cache = ReadyCache();
+    AssetBundle* downloaded = Download(Archive("CAB-damaged"), url, version);
+    ASSERT_NE(nullptr, downloaded);
+    const std::string item = downloaded->m_BundlePath.c_str();
+    UnloadAssetBundle(*downloaded, true);
+    const size_t items = cache.GetItemCount();
+    WriteBytes(item + "/__data", std::vector<uint8_t>(64, 7));
+    WWWServices services = GetWWWServices();
+    services.createPlatformRequest = nullptr;
+    SetWWWServices(&services);
+    {
+        LogCapture quiet;
+        WWWCached* damaged = new WWWCached(url, version, 0);
+        EXPECT_EQ(nullptr, damaged->GetAssetBundle());
+        damaged->Release();
+    }
+    EXPECT_FALSE(DirectoryExists(core::string(item.c_str())));
+    EXPECT_EQ(items - 1, cache.GetItemCount());
+
+    const SInt64 now = GetCacheTimeNow();
+    const std::string deleted = MakeItem("deleted", now - 20, 100);
+    const std::string live = MakeItem("live", now - 10, 100);
+    DestroyCachingManager();
+    Cache& reopened = ReadyCache();
+    ASSERT_EQ(2u, reopened.GetItemCount());
+    ASSERT_TRUE(DeletePathRecursive(core::string(deleted.c_str())));
+    const SInt64 used = reopened.GetBytesUsed();
+    reopened.SetMaximumDiskSpace(used);
+    EXPECT_TRUE(reopened.FreeSpace(1));
+    EXPECT_TRUE(DirectoryExists(core::string(live.c_str())));
+    EXPECT_EQ(1u, reopened.GetItemCount());
+    EXPECT_LT(reopened.GetBytesUsed(), used);
+    EXPECT_GT(reopened.GetBytesUsed(), 0);
+}
 } // namespace caching_tests

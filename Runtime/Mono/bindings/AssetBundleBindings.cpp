@@ -10,8 +10,11 @@
 #include "Runtime/Misc/AssetBundleManifest.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/bindings/AsyncOperationBindings.h"
+#include "Runtime/Network/TransferStallWatch.h"
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -202,8 +205,22 @@ ScriptingArrayPtr GetAllScenePaths(ScriptingObjectPtr self)
 ScriptingObjectPtr GetAssetBundle(ScriptingObjectPtr self)
 {
     AsyncOperation& operation = GetAsyncOperationOrRaise(self);
+    // Bounded as every wait on a load is: one that stops moving (no
+    // background queue, a stuck read) gives null instead of holding the frame.
+    TransferStallWatch watch;
     while (!operation.IsDone())
+    {
         GetPreloadManager().UpdatePreloading();
+        if (operation.IsDone())
+            break;
+        const std::string late = watch.CheckProgress(operation.GetProgress());
+        if (!late.empty())
+        {
+            ErrorString(
+                FormatString("AssetBundleCreateRequest.assetBundle: the load is given up: %s.", late.c_str()).c_str());
+            return nullptr;
+        }
+    }
     AssetBundleLoadFromAsyncOperation* load = dynamic_cast<AssetBundleLoadFromAsyncOperation*>(&operation);
     return load != nullptr ? BundleWrapper(load->GetResultBundle()) : nullptr;
 }

@@ -5,12 +5,16 @@
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleManifest.h"
+#include "Runtime/Mono/bindings/AsyncOperationBindings.h"
 #include "Runtime/Network/WWWServices.h"
+#include "Runtime/core/utilities/AsyncOperation.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/TextAsset.h"
 #include "platform/ro2ded/System/Type.h"
+#include "tests/support/ScriptedClock.h"
 
 namespace asset_bundle_bindings_tests
 {
@@ -230,5 +234,30 @@ TEST_F(AssetBundleEndToEndTest, RequestsFromMemoryWaitForThePreloadQueue)
     ASSERT_NE(nullptr, all);
     EXPECT_LE(1, all->get_Length());
     bundle->Unload(true);
+}
+// A bundle load that never ends (its job never runs) does not hold the
+// script's frame: asking for the bundle gives null after the stall bound,
+// with a line.
+class NeverEndingLoad : public AsyncOperation
+{
+public:
+    bool IsDone() override
+    {
+        ScriptedClock::Advance(1.0); // each look is a scripted second later
+        return false;
+    }
+    float GetProgress() override { return 0.25f; }
+};
+
+TEST_F(AssetBundleEndToEndTest, AskingForTheBundleOfALoadThatNeverEndsGivesUpWithALine)
+{
+    ScriptedClock clock;
+    auto* create = reinterpret_cast<DazazEngine::AssetBundleCreateRequest*>(
+        WrapAsyncOperation(new NeverEndingLoad(), GetCoreScriptingClasses().assetBundleCreateRequest));
+    ASSERT_NE(nullptr, create);
+    LogCapture log;
+    EXPECT_EQ(nullptr, create->get_assetBundle());
+    EXPECT_EQ(1, log.CountMessages("the load is given up: nothing moved for 15 s", kLogTypeError));
+    EXPECT_FALSE(create->get_isDone());
 }
 } // namespace asset_bundle_bindings_tests

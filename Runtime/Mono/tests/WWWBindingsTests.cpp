@@ -650,6 +650,7 @@ struct RecordedCacheLoad
 
 TEST_F(WWWBindingsTest, AVersionStartsACachedDownloadOfThatHash)
 {
+    RecordedCacheLoad::count = 0; // a repeated run counts afresh
     const WWWServices saved = GetWWWServices();
     WWWServices services = saved;
     services.isCacheReady = [] { return true; };

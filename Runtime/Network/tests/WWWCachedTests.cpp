@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Runtime/core/strings/FormatString.h"
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptedClock.h"
 
 // A loaded asset bundle, as far as the requests are concerned: an object
 // whose name is the bundle's bytes.
@@ -74,7 +76,11 @@ protected:
         services.createPlatformRequest = &CreatePlatformRequest;
         services.getRequestAssetBundle = &GetRequestAssetBundle;
         services.checkAssetBundleCompatible = &CheckCompatible;
-        services.updatePreloadManager = [] { ++gTest->preloadUpdates; };
+        services.updatePreloadManager = []
+        {
+            ++gTest->preloadUpdates;
+            ScriptedClock::Advance(gTest->stepSeconds);
+        };
         services.unloadAssetBundle = [](Object* bundle)
         {
             gTest->unloaded.push_back(bundle->GetName());
@@ -176,6 +182,8 @@ protected:
     int cachePolls = 0;
     int forcedCacheResult = 0;
     int preloadUpdates = 0;
+    // Scripted seconds each preload update moves the clock on.
+    double stepSeconds = 0.0;
     std::vector<FakeCacheLoad*> cacheLoads;
     std::vector<SocketWWW*> requests;
     std::vector<InstanceID> bundles;
@@ -427,6 +435,35 @@ TEST_F(WWWCachedTest, CancellingAPendingCacheLoadUnloadsItsBundle)
     EXPECT_GE(preloadUpdates, 1);
     EXPECT_TRUE(request->IsDone());
     request->Release();
+}
+
+// A load from the cache that never ends (no background queue, a stuck read)
+// holds neither the bundle getter nor a cancel for ever: after the stall
+// bound the request ends with a line and the reason as its error.
+TEST_F(WWWCachedTest, ALoadThatNeverEndsIsGivenUpWithALine)
+{
+    for (bool cancel : {false, true})
+    {
+        SCOPED_TRACE(cancel ? "cancel" : "bundle");
+        cachePolls = INT_MAX;
+        WWWCached* request = new WWWCached(server.Url("/stuck").c_str(), kHash, kCrc);
+        ASSERT_FALSE(request->IsDone());
+        {
+            ScriptedClock clock;
+            // Each preload update moves the clock, as the frames would.
+            stepSeconds = 1.0;
+            LogCapture log;
+            if (cancel)
+                request->Cancel();
+            else
+                EXPECT_EQ(nullptr, request->GetAssetBundle());
+            stepSeconds = 0.0;
+            EXPECT_EQ(1, log.CountMessages("is given up: nothing moved for 15 s", kLogTypeError));
+        }
+        EXPECT_TRUE(request->IsDone());
+        EXPECT_NE(std::string::npos, std::string(request->GetError().c_str()).find("is given up"));
+        request->Release();
+    }
 }
 
 TEST_F(WWWCachedTest, CancellingAfterTheBundleWasTakenKeepsIt)

@@ -354,6 +354,33 @@ TEST(WebRequestSystem, CreatingBeforeInitialisationFails)
     EXPECT_EQ(log.messages[0].text, "Cannot create web request without initializing the system");
 }
 
+// Without the background queue (before start-up, after shut-down) a begun
+// request cannot run: it ends at once with an error and a line, and its
+// operation is told, instead of reaching for a queue that is not there.
+TEST(WebRequestSystem, ABeginWithoutTheBackgroundQueueEndsWithAnError)
+{
+    ASSERT_EQ(nullptr, GetBackgroundJobQueue());
+    InitializeWebRequestSystem();
+    DazazWebRequest* request = CreateDazazWebRequest();
+    ASSERT_NE(nullptr, request);
+    request->SetUrl("http://127.0.0.1:1/never");
+    DazazWebRequestAsyncOperation* operation = request->CreateAsyncOperation();
+    static int notified;
+    notified = 0;
+    operation->SetCompletion([](Object*, void*) {}, nullptr, nullptr, [](void*) { ++notified; });
+    LogCapture log;
+    EXPECT_EQ(kWebErrorOK, request->Begin());
+    EXPECT_EQ(kWebRequestDoneWithError, request->GetState());
+    EXPECT_EQ(kWebErrorUnknown, request->GetErrorCode());
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(1, notified);
+    EXPECT_EQ(1, log.CountMessages("cannot be sent without the background job queue", kLogTypeError));
+    EXPECT_NE(kWebErrorOK, request->Begin());
+    operation->Release();
+    request->Release();
+    ShutdownWebRequestSystem();
+}
+
 TEST(Transport, TimeoutsAndPlatformErrors)
 {
     struct Timeout

@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         gCreated = 0;
-        gStream = &stream;
+        iPhoneWWWTests::gStream = &stream;
         WWWServices services = {};
         services.createStreamRecord = &CreateRecordingStream;
         SetWWWServices(&services);
@@ -93,6 +93,12 @@ double gNow = 0.0;
 double ScriptedClock()
 {
     return gNow;
+}
+// A clock that moves a second at every look, so that a wait's bound comes
+// after a few looks and not after real seconds.
+double SteppingClock()
+{
+    return gNow += 1.0;
 }
 } // namespace iPhoneWWWTests
 
@@ -336,16 +342,19 @@ TEST_F(PlatformWWW, ASourceThatNeverEndsEndsInAClearError)
     announced.stall = true;
     server.Route("/announced", announced);
 
+    // A file's size is judged before its body is read, as an announced
+    // length is.
     struct Case
     {
         std::string url;
         const char* error;
+        bool nothingRead;
     } cases[] = {
-        {"file://" + fifo, "Not a regular file"},
-        {"file:///dev/zero", "Not a regular file"},
-        {"file://" + sparse, "is longer than the limit of 268435456 bytes"},
-        {server.Url("/announced"), "(1099511627776 bytes) is longer than the limit of 268435456 bytes"},
-        {server.Url("/chunked"), "is longer than the limit of 268435456 bytes"},
+        {"file://" + fifo, "Not a regular file", true},
+        {"file:///dev/zero", "Not a regular file", true},
+        {"file://" + sparse, "(4294967296 bytes) is longer than the limit of 268435456 bytes", true},
+        {server.Url("/announced"), "(1099511627776 bytes) is longer than the limit of 268435456 bytes", true},
+        {server.Url("/chunked"), "is longer than the limit of 268435456 bytes", false},
     };
     for (const Case& c : cases)
     {
@@ -357,9 +366,68 @@ TEST_F(PlatformWWW, ASourceThatNeverEndsEndsInAClearError)
         EXPECT_NE(request->GetError().find(c.error), core::string::npos)
             << c.url << ": " << request->GetError().c_str();
         EXPECT_LE(request->GetSize(), DownloadHandlerBuffer::kDefaultMaxLength) << c.url;
+        if (c.nothingRead)
+            EXPECT_EQ(0u, request->GetSize()) << c.url;
         request->Release();
     }
     server.Stop();
+}
+
+// Blocking on a transfer that stops moving (no answer at all, headers and
+// nothing more, the first bytes of a bundle and nothing more) gives it up
+// after the loader's stall bound, with a line and the request's error; a
+// bundle's stream record gets its last piece, so that it ends too.
+TEST_F(PlatformWWW, BlockingOnAStalledServerGivesUpWithALine)
+{
+    struct Case
+    {
+        const char* name;
+        LoopbackHttpReply reply;
+        bool bundle;
+    };
+    LoopbackHttpReply silent;
+    silent.silent = true;
+    LoopbackHttpReply headersOnly;
+    headersOnly.body = std::string(100, 'h');
+    headersOnly.stall = true;
+    LoopbackHttpReply bundleHead;
+    bundleHead.body = std::string("DazazFS\0", 8) + std::string(200, 'a');
+    bundleHead.stall = true;
+    bundleHead.stallAfter = 64;
+    const Case cases[] = {{"silent", silent, false}, {"headers", headersOnly, false}, {"bundle", bundleHead, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server;
+        server.Route("/stalled", c.reply);
+        iPhoneWWWTests::RecordingStream record;
+        iPhoneWWWTests::gStream = &record;
+        iPhoneWWWTests::gNow = 0.0;
+        SetStartupClock(&iPhoneWWWTests::SteppingClock);
+        LogCapture log;
+        WWW* request = Get(server.Url("/stalled"));
+        if (c.bundle)
+        {
+            // The record exists once the signature has arrived.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (request->GetAssetBundleLoader() == nullptr && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_NE(nullptr, request->GetAssetBundleLoader());
+        }
+        request->BlockUntilDone();
+        SetStartupClock(nullptr);
+        EXPECT_TRUE(request->IsDownloadDone());
+        EXPECT_EQ(1, log.CountMessages("is given up: nothing moved for 15 s", kLogTypeError));
+        EXPECT_NE(request->GetError().find("is given up"), core::string::npos) << request->GetError().c_str();
+        if (c.bundle)
+        {
+            EXPECT_EQ(1, record.finals);
+            EXPECT_TRUE(record.closed);
+        }
+        request->Release();
+        server.Stop();
+        iPhoneWWWTests::gStream = &stream;
+    }
 }
 
 TEST_F(PlatformWWW, ReleasingATransferNobodyAnswersReturnsAfterTheCloseBound)

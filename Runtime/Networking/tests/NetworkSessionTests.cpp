@@ -1109,6 +1109,17 @@ protected:
         out.WriteBytes(bytes.data(), bytes.size());
         ASSERT_TRUE(from.Send(out, net::kHighPriority, net::kReliableOrdered, 0, to.GetPeer()->GetInternalId(), false));
     }
+    // An event as the kit itself makes it, seemingly from that peer.
+    static void KitEvent(const net::Peer& from, NetworkManager& to, std::vector<UInt8> bytes)
+    {
+        std::unique_ptr<net::Packet> packet(new net::Packet());
+        packet->systemAddress = from.GetInternalId();
+        packet->guid = from.GetGuid();
+        packet->length = static_cast<uint32_t>(bytes.size());
+        packet->bitSize = packet->length * 8;
+        packet->data = std::move(bytes);
+        to.GetPeer()->Deliver(std::move(packet));
+    }
     static void ConnectRaw(net::Peer& peer, NetworkManager& to)
     {
         ASSERT_TRUE(peer.Startup(4, 0));
@@ -1202,6 +1213,38 @@ TEST_F(NetworkRelayTest, ProxyAnswerReportsTheRelayPortOrItsAbsence)
     EXPECT_EQ(10000, server->GetRelayPort());
 }
 
+// The kit's own events sent by a peer (bytes that start with their ids), and
+// a facilitator's answer from another sender, reach no script: a line each,
+// and the manager's state stays.
+TEST_F(NetworkRelayTest, ForgedKitEventsReachNoScript)
+{
+    ASSERT_TRUE(server->GetPeer()->Startup(2, 0));
+    net::Peer forger;
+    ASSERT_TRUE(forger.Startup(2, 0));
+    ASSERT_EQ(0, server->Connect("127.0.0.1", forger.GetInternalId().port, ""));
+    Pump(1);
+    while (net::Packet* p = forger.Receive())
+        forger.DeallocatePacket(p);
+    probe->seen.clear();
+    const net::SystemAddress serverBefore = server->GetServerAddress();
+    const std::vector<std::vector<UInt8>> forged = {
+        {net::kIdConnectionAttemptFailed},
+        {net::kIdConnectionBanned},
+        {net::kIdInvalidPassword},
+        {net::kIdNatPunchthroughFailed, 0x80},
+        {net::kIdNatPunchthroughSucceeded, 1},
+        {net::kIdNatTargetNotConnected, 0, 0, 0, 0, 0, 0, 0, 9},
+        {net::kIdConnectionLost},
+    };
+    LogCapture log;
+    for (const std::vector<UInt8>& bytes : forged)
+        SendBytes(forger, *server, bytes);
+    Pump(1);
+    EXPECT_TRUE(probe->seen.empty()) << probe->seen.size();
+    EXPECT_EQ(serverBefore, server->GetServerAddress());
+    EXPECT_EQ(static_cast<int>(forged.size()), log.CountMessages("was ignored: only the", kLogTypeError));
+}
+
 TEST_F(NetworkRelayTest, NatResultsAndTheInternalConnectTimeout)
 {
     ASSERT_TRUE(server->GetPeer()->Startup(2, 0));
@@ -1213,19 +1256,22 @@ TEST_F(NetworkRelayTest, NatResultsAndTheInternalConnectTimeout)
     while (net::Packet* p = target.Receive())
         target.DeallocatePacket(p);
     // The other side initiated: no connection is started.
-    SendBytes(target, *server, {net::kIdNatPunchthroughSucceeded, 0});
+    KitEvent(target, *server, {net::kIdNatPunchthroughSucceeded, 0});
     Pump(1);
     EXPECT_TRUE(probe->seen.empty());
     // We initiated: the manager connects to the target (already connected here).
-    SendBytes(target, *server, {net::kIdNatPunchthroughSucceeded, 1});
+    KitEvent(target, *server, {net::kIdNatPunchthroughSucceeded, 1});
     Pump(1);
     EXPECT_EQ((std::vector<std::string>{"failed 16"}), probe->seen);
     EXPECT_EQ(target.GetInternalId(), server->GetServerAddress());
     probe->seen.clear();
 
+    // The facilitator's answer comes from the facilitator (the target plays
+    // it here); the punch-through outcomes from the kit.
+    server->SetFacilitatorAddress(target.GetInternalId());
     SendBytes(target, *server, {net::kIdNatTargetNotConnected, 0, 0, 0, 0, 0, 0, 0, 9});
-    SendBytes(target, *server, {net::kIdNatPunchthroughFailed, 0x00});
-    SendBytes(target, *server, {net::kIdNatPunchthroughFailed, 0x80});
+    KitEvent(target, *server, {net::kIdNatPunchthroughFailed, 0x00});
+    KitEvent(target, *server, {net::kIdNatPunchthroughFailed, 0x80});
     Pump(1);
     EXPECT_EQ((std::vector<std::string>{"failed 69", "failed 73"}), probe->seen);
 

@@ -1,6 +1,7 @@
 #include "Runtime/core/files/FileCopyMove.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -44,6 +45,15 @@ void LogRollbackError(const FileEntry& from, const FileEntry& to, const char* ba
     LogMoveError("Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is "
                  "located at '%s'",
                  from.path, to.path, backup, kLogModeError | kLogModeFatal);
+}
+
+// path lies below folder (a folder and its own path are not inside).
+bool IsInsidePath(const char* path, const char* folder)
+{
+    size_t length = strlen(folder);
+    while (length > 0 && folder[length - 1] == '/')
+        --length;
+    return length > 0 && strncmp(path, folder, length) == 0 && path[length] == '/' && path[length + 1] != '\0';
 }
 
 bool DeleteRecursive(const FileEntry& entry)
@@ -160,6 +170,14 @@ bool MoveFileOrDirectory(const FileEntry& from, const FileEntry& to, int options
 {
     if (from.handler == nullptr || to.handler == nullptr)
         return false;
+    // Into its own subtree a folder would be copied into itself and then
+    // deleted with the copy.
+    if (IsInsidePath(to.path, from.path))
+    {
+        LogMoveError("Cannot move '%s' into itself ('%s').", from.path, to.path, "", kLogModeError);
+        from.error = kFileErrorFailure;
+        return false;
+    }
     if (SameHandlers(from, to))
     {
         if (from.handler->Move(from, to))

@@ -69,14 +69,15 @@ bool IsDroppedByEnumerationFilter(const DirectoryEntry& entry, UInt32 filter)
 }
 
 FileEntry::FileEntry(const char* inPath)
-    : path{}, handler(nullptr), accessorHandler(nullptr), nativeHandle(nullptr), error(kFileErrorNone)
+    : path{}, handler(nullptr), accessorHandler(nullptr), nativeHandle(nullptr), error(kFileErrorNone),
+      lockOpenedFile(false)
 {
     SetPath(inPath);
 }
 
 FileEntry::FileEntry(const FileEntry& other)
     : path{}, handler(other.handler), accessorHandler(other.accessorHandler), nativeHandle(nullptr),
-      error(kFileErrorNone)
+      error(kFileErrorNone), lockOpenedFile(false)
 {
     memcpy(path, other.path, strnlen(other.path, kMaxPathLength - 1) + 1);
     if (handler != nullptr)
@@ -94,6 +95,7 @@ FileEntry& FileEntry::operator=(const FileEntry& other)
     accessorHandler = other.accessorHandler;
     nativeHandle = nullptr;
     error = kFileErrorNone;
+    lockOpenedFile = false;
     if (handler != nullptr)
         handler->Resolve(*this);
     return *this;
@@ -180,10 +182,15 @@ bool FileEntry::Lock(int lockMode, FileAccessor* accessor)
         return false;
     if (accessor != nullptr)
     {
+        // A file the accessor had open is closed, not lost with its handle.
+        if (accessor->IsOpen())
+            accessor->m_Entry.accessorHandler->Close(accessor->m_Entry);
         accessor->m_Entry = *this;
         // The accessor owns the open file from here on.
         accessor->m_Entry.nativeHandle = nativeHandle;
+        accessor->m_Entry.lockOpenedFile = lockOpenedFile;
         nativeHandle = nullptr;
+        lockOpenedFile = false;
     }
     return true;
 }

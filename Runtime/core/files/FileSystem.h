@@ -122,8 +122,16 @@ struct FileEntry
     void* nativeHandle;
     // Outcome of the last operation that reports one.
     mutable FileError error;
+    // The open file was opened by Lock, so that releasing the lock closes
+    // it; a file that was open before the lock stays open. Goes with the
+    // open file, never with a copy.
+    bool lockOpenedFile;
 
-    FileEntry() : path{}, handler(nullptr), accessorHandler(nullptr), nativeHandle(nullptr), error(kFileErrorNone) {}
+    FileEntry()
+        : path{}, handler(nullptr), accessorHandler(nullptr), nativeHandle(nullptr), error(kFileErrorNone),
+          lockOpenedFile(false)
+    {
+    }
     explicit FileEntry(const char* path);
     // Copies the path and both handlers; the open file and the error stay
     // behind. The handler then resolves the copy.

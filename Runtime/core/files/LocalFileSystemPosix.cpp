@@ -75,6 +75,7 @@ bool LocalFileSystemPosix::Open(FileEntry& file, int mode, int)
     file.handler = this;
     file.accessorHandler = this;
     file.nativeHandle = nullptr;
+    file.lockOpenedFile = false;
     if (mode < 0 || mode > 3)
     {
         file.error = kFileErrorFailure;
@@ -191,6 +192,7 @@ bool LocalFileSystemPosix::Close(FileEntry& file)
     if (stream == nullptr)
         return true;
     file.nativeHandle = nullptr;
+    file.lockOpenedFile = false;
     const bool closed = fclose(stream) == 0;
     file.error = closed ? kFileErrorNone : ErrorFromErrno(errno);
     return closed;
@@ -198,17 +200,28 @@ bool LocalFileSystemPosix::Close(FileEntry& file)
 
 bool LocalFileSystemPosix::Lock(FileEntry& file, int lockMode)
 {
+    // The lock lives as long as the stream. A stream the lock opened goes
+    // with it; one that was open before (an open file asking for a lock)
+    // stays open, refused or released, so that its reads and writes go on.
     if (lockMode != kFileUnlock)
     {
-        if (Stream(file) == nullptr && !Open(file, kFileOpenReadWrite, 0))
+        const bool opened = Stream(file) == nullptr;
+        if (opened && !Open(file, kFileOpenReadWrite, 0))
             return false;
         if (flock(fileno(Stream(file)), lockMode | LOCK_NB) == 0)
+        {
+            file.lockOpenedFile = file.lockOpenedFile || opened;
             return true;
-        Close(file);
+        }
+        if (opened)
+            Close(file);
         return false;
     }
     if (Stream(file) == nullptr || flock(fileno(Stream(file)), LOCK_UN) != 0)
         return false;
+    if (!file.lockOpenedFile)
+        return true;
+    file.lockOpenedFile = false;
     return Close(file);
 }
 

@@ -186,6 +186,44 @@ TEST_F(MemoryFileSystemTest, CopySharesUntilWrittenAndMoveRekeysTrees)
     EXPECT_FALSE(memory.Move(FileEntry("mem:/moved"), FileEntry("mem:/other")));
 }
 
+// A folder never moves into its own subtree: the move is refused (with a
+// line where the engine's move is asked) and the tree stays as it was.
+TEST_F(MemoryFileSystemTest, AFolderIsNotMovedIntoItself)
+{
+    ASSERT_TRUE(WriteText("mem:/tree/x", "1"));
+    ASSERT_TRUE(WriteText("mem:/tree/sub/y", "2"));
+    ASSERT_TRUE(FileEntry((disk + "/tree").c_str()).CreateDirectory());
+    ASSERT_TRUE(WriteText(disk + "/tree/z", "3"));
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> move;
+        int lines;
+    };
+    const Case cases[] = {
+        {"memory handler", [&] { return memory.Move(FileEntry("mem:/tree"), FileEntry("mem:/tree/sub/inner")); }, 0},
+        {"engine move, memory",
+         [&] { return MoveFileOrDirectory(FileEntry("mem:/tree"), FileEntry("mem:/tree/inner"), 0); }, 1},
+        {"engine move, disk",
+         [&] {
+             return MoveFileOrDirectory(FileEntry((disk + "/tree").c_str()), FileEntry((disk + "/tree/in").c_str()), 0);
+         },
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(c.move());
+        EXPECT_EQ(c.lines, log.CountMessages("into itself", kLogTypeError));
+        EXPECT_EQ("1", ReadText("mem:/tree/x"));
+        EXPECT_EQ("2", ReadText("mem:/tree/sub/y"));
+        EXPECT_EQ("3", ReadText(disk + "/tree/z"));
+        EXPECT_FALSE(FileEntry("mem:/tree/inner").Exists());
+        EXPECT_FALSE(FileEntry("mem:/tree/sub/inner").Exists());
+    }
+}
+
 TEST_F(MemoryFileSystemTest, CopyAndMoveAcrossHandlers)
 {
     // A tree on disk moves into memory: copied, then the source is removed.

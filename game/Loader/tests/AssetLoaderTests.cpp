@@ -1170,6 +1170,26 @@ TEST_F(AssetLoaderSceneTest, AdditiveLoadsKeepTheCurrentScenesAndSingleLoadsRepl
     EXPECT_EQ((std::vector<std::string>{"TownRoot"}), Roots());
 }
 
+// A load mode that is neither single nor additive loads nothing: a line,
+// the failure callback, and the scenes stay as they were.
+TEST_F(AssetLoaderSceneTest, ALoadModeThatIsNeitherSingleNorAdditiveIsRefused)
+{
+    Load("Town", 0);
+    for (int32_t mode : {2, -1, 7})
+    {
+        SCOPED_TRACE(mode);
+        Events().clear();
+        LogCapture log;
+        auto* onDone = LoaderDoneCallback::FromLambda([] { Events().push_back("done"); });
+        m_Loader->LoadScene(S("Castle"), mode, onDone, nullptr, Failed("scene"));
+        for (int i = 0; i < 10; ++i)
+            Frame();
+        EXPECT_EQ((std::vector<std::string>{"scene:failed"}), Events());
+        EXPECT_EQ(1, log.CountMessages("load mode " + std::to_string(mode) + " is neither", kLogTypeError));
+        EXPECT_EQ((std::vector<std::string>{"TownRoot"}), Roots());
+    }
+}
+
 // ---- Retrying fetches against the content double ----
 
 class AssetLoaderFetchTest : public AssetLoaderTest

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Utilities/FormUploader.h"
 #include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/tests/TestText.h"
@@ -221,6 +222,48 @@ TEST_F(FormUploadTest, UnreachableHostGives400OnceAndLogsNoQuery)
         logged += message.text;
     EXPECT_NE(logged.find("/upload"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("SECRET"), std::string::npos) << logged;
+}
+
+double g_WatchNow = 0.0;
+// Each look of the transfer's watch is five scripted seconds on.
+double SteppingWatchClock()
+{
+    return g_WatchNow += 5.0;
+}
+
+// A server that never answers, or answers its head and then nothing, ends
+// the upload with the loader's stall bound: status 400 once, with a line.
+TEST_F(FormUploadTest, AStalledServerEndsTheUploadWithTheLoadersBound)
+{
+    LoopbackHttpReply silent;
+    silent.silent = true;
+    LoopbackHttpReply headersOnly;
+    headersOnly.body = std::string(100, 'h');
+    headersOnly.stall = true;
+    for (const LoopbackHttpReply& reply : {silent, headersOnly})
+    {
+        SCOPED_TRACE(reply.silent ? "silent" : "headers only");
+        LoopbackHttpServer server;
+        server.Route("/upload", reply);
+        UploadTo(server.Url("/upload"));
+        g_Completions = 0;
+        g_WatchNow = 0.0;
+        TransferWatch::clockSeconds = &SteppingWatchClock;
+        LogCapture log;
+        auto* uploader = ro2ded::New<FormUploader>();
+        uploader->add_completed(UploadCompletedHandler::Create(&CountCompletion));
+        UploadResult* result = uploader->UploadStream(String::New("T"), String::New("K"), Stream("v"), nullptr);
+        TransferWatch::clockSeconds = nullptr;
+        EXPECT_EQ(result->statusCode, 400);
+        ASSERT_NE(result->exception, nullptr);
+        EXPECT_EQ(U(result->exception->get_Message()), "given up: no data for 15 s");
+        EXPECT_EQ(g_Completions, 1);
+        std::string logged;
+        for (const auto& message : log.messages)
+            logged += message.text;
+        EXPECT_NE(logged.find("failed: given up: no data for 15 s"), std::string::npos) << logged;
+        server.Stop();
+    }
 }
 
 TEST_F(FormUploadTest, MissingFileAndUnreadableStreamRaiseBeforeSending)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -377,6 +378,24 @@ TEST(URLConnection, ASynchronousRequestStopsAtItsBodyLimit)
     EXPECT_EQ(error, NSURLErrorDataLengthExceedsMaximum);
     EXPECT_LE(data.size(), NSURLConnection::kMaxSynchronousBodyBytes);
     server.Stop();
+}
+
+// A file's size, like an announced length, is judged before its body is
+// read: a 1 GiB sparse file is refused with no byte read.
+TEST(URLConnection, ASynchronousRequestRefusesALargeFileBeforeReadingIt)
+{
+    TempFolder folder;
+    const std::string sparse = folder.path() + "/sparse";
+    {
+        std::ofstream out(sparse, std::ios::binary);
+    }
+    ASSERT_EQ(truncate(sparse.c_str(), off_t(1) << 30), 0);
+    std::unique_ptr<NSURLResponse> response;
+    std::vector<uint8_t> data;
+    int64_t error = 0;
+    NSURLConnection::SendSynchronousRequest(ConnectionRequest("file://" + sparse), response, data, error);
+    EXPECT_EQ(error, NSURLErrorDataLengthExceedsMaximum);
+    EXPECT_TRUE(data.empty()) << data.size();
 }
 
 TEST(URLConnection, UnreachableServerAndUnsupportedSchemeFail)

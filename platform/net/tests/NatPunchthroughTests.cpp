@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/net/BitStream.h"
 #include "platform/net/NatPunchthrough.h"
 #include "platform/net/Peer.h"
 
@@ -67,6 +68,60 @@ TEST(NatPunchthrough, FacilitatorIntroducesBothSidesOrReportsAnUnknownTarget)
     NatPunchthroughClient lonelyNat;
     lonely.AttachPlugin(&lonelyNat);
     EXPECT_FALSE(lonelyNat.OpenNat(server.GetGuid(), facilitator.GetInternalId()));
+}
+
+// Only the facilitator asked, naming the target asked about, makes the
+// client connect: an introduction from another peer, one naming another
+// guid, or one nobody asked for, is dropped and connects nowhere.
+TEST(NatPunchthrough, AnIntroductionThatAnswersNoRequestIsDropped)
+{
+    Peer facilitator, server, client, rogue, victim;
+    ASSERT_TRUE(facilitator.Startup(8, 0) && server.Startup(4, 0) && client.Startup(4, 0) && rogue.Startup(4, 0) &&
+                victim.Startup(4, 0));
+    NatPunchthroughClient clientNat;
+    client.AttachPlugin(&clientNat);
+    Join(server, facilitator);
+    Join(client, facilitator);
+    Join(rogue, client);
+    Drain(client);
+    auto introduce = [&](Peer& from, const SystemAddress& to, const Peer& named)
+    {
+        BitStream out;
+        out.Write(uint8_t(kIdNatConnectAt));
+        out.Write(uint8_t(1));
+        out.Write(uint32_t(~named.GetInternalId().ip));
+        out.Write(named.GetInternalId().port);
+        out.Write(named.GetGuid().g);
+        ASSERT_TRUE(from.Send(out, kHighPriority, kReliableOrdered, 0, to, false));
+    };
+    struct Case
+    {
+        const char* name;
+        bool request;
+        Peer* sender;
+        Peer* named;
+    };
+    const Case cases[] = {
+        {"none asked for", false, &facilitator, &victim},
+        {"another sender", true, &rogue, &victim},
+        {"another guid", true, &facilitator, &victim},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.request)
+        {
+            // The request itself goes unanswered: no plug-in on the facilitator.
+            ASSERT_TRUE(clientNat.OpenNat(server.GetGuid(), facilitator.GetInternalId()));
+            Drain(facilitator);
+        }
+        const SystemAddress clientAddress = c.sender == &facilitator
+                                                ? facilitator.GetSystemAddressFromGuid(client.GetGuid())
+                                                : rogue.GetSystemAddressFromGuid(client.GetGuid());
+        introduce(*c.sender, clientAddress, *c.named);
+        EXPECT_TRUE(Drain(client).empty());
+        EXPECT_FALSE(client.IsConnected(victim.GetInternalId()));
+    }
 }
 
 TEST(NatTypeDetection, ServerAnswersWithTheType)

@@ -329,6 +329,13 @@ TEST(Enums, NamesValuesAndParsing)
               RaisedClass([&] { System::Enum::GetNames(System::Type::Of<int32_t>()); }));
     // The literal fields carry the constants; "value__" is the instance field.
     EXPECT_STREQ("value__", ClassOf<RuntimeTests::Axis>()->fields[0]->name);
+    // It is typed by the enum's underlying type, as the instance field of
+    // any other class is.
+    ASSERT_NE(nullptr, ClassOf<RuntimeTests::Axis>()->fields[0]->type);
+    EXPECT_EQ(ClassOf<int32_t>(), ClassOf<RuntimeTests::Axis>()->fields[0]->type());
+    ASSERT_STREQ("value__", ClassOf<RuntimeTests::Layers>()->fields[0]->name);
+    ASSERT_NE(nullptr, ClassOf<RuntimeTests::Layers>()->fields[0]->type);
+    EXPECT_EQ(ClassOf<uint8_t>(), ClassOf<RuntimeTests::Layers>()->fields[0]->type());
     EXPECT_EQ(2, ro2ded::FindField(ClassOf<RuntimeTests::Axis>(), "Z")->constant);
 }
 } // namespace

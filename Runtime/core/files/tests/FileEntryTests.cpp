@@ -202,6 +202,31 @@ TEST_F(FileEntryOnDisk, EntryLockHandsTheOpenFileToTheAccessor)
     EXPECT_FALSE(second.Lock(kFileUnlock));
 }
 
+// An accessor that already had a file open closes it when it takes over a
+// lock's file: no stream is lost with its handle.
+TEST_F(FileEntryOnDisk, EntryLockClosesTheFileTheAccessorHadOpen)
+{
+    auto openDescriptors = []
+    {
+        dynamic_array<core::string> paths(kMemTempAlloc);
+        FileEntry("/proc/self/fd").Enumerate(paths);
+        return paths.size();
+    };
+    Write(P("first"), "1");
+    Write(P("second"), "2");
+    const size_t before = openDescriptors();
+    {
+        FileAccessor holder;
+        ASSERT_TRUE(holder.Open(FileEntry(P("first").c_str()), kFileOpenRead, 0));
+        FileEntry entry(P("second").c_str());
+        ASSERT_TRUE(entry.Lock(kFileLockExclusive, &holder));
+        EXPECT_STREQ(P("second").c_str(), holder.GetEntry().path);
+        ASSERT_TRUE(holder.Lock(kFileUnlock));
+        EXPECT_FALSE(holder.IsOpen());
+    }
+    EXPECT_EQ(before, openDescriptors());
+}
+
 TEST_F(FileEntryOnDisk, BackupAttributeSwitchesOnlyWithTheDocumentedBits)
 {
     Write(P("save"), "s");

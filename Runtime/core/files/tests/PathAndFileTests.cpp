@@ -353,6 +353,35 @@ TEST_F(FilesOnDisk, LocksAndPathsInUse)
     EXPECT_FALSE(IsPathInUse(P("dir")));
 }
 
+// An open file that asks for a lock keeps its file whether the lock is
+// released or refused: reads and writes go on as before.
+TEST_F(FilesOnDisk, AnOpenFileKeepsItsFileThroughItsLock)
+{
+    WriteRaw(P("data"), "abcdef");
+    EngineFile file;
+    ASSERT_TRUE(file.Open(P("data"), kFileOpenReadWrite, 0));
+    ASSERT_TRUE(file.Lock(kFileLockExclusive));
+    ASSERT_TRUE(file.Lock(kFileUnlock));
+    EXPECT_TRUE(file.IsValid());
+    char buffer[8] = {};
+    EXPECT_EQ(6u, file.Read(0, buffer, 6));
+    EXPECT_STREQ("abcdef", buffer);
+    EXPECT_TRUE(file.Write("g", 1));
+
+    EngineFile holder;
+    ASSERT_TRUE(holder.Open(P("data"), kFileOpenReadWrite, 0));
+    ASSERT_TRUE(holder.Lock(kFileLockExclusive));
+    EXPECT_FALSE(file.Lock(kFileLockShared));
+    char again[8] = {};
+    EXPECT_EQ(7u, file.Read(0, again, 7));
+    EXPECT_STREQ("abcdefg", again);
+    EXPECT_TRUE(file.Write("h", 1));
+    EXPECT_TRUE(holder.Lock(kFileUnlock));
+    EXPECT_TRUE(holder.IsValid());
+    EXPECT_TRUE(file.Close());
+    EXPECT_TRUE(holder.Close());
+}
+
 TEST_F(FilesOnDisk, TemporaryCacheDirectories)
 {
     const core::string base = P("Temp/");
