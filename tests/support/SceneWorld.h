@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -74,6 +75,7 @@ public:
                 if (alive)
                 {
                     Deactivate(go);
+                    Detach(go);
                     DeleteComponentsAndObject(go);
                 }
                 return;
@@ -97,6 +99,27 @@ private:
     {
         if (go->IsActive())
             go->Deactivate(kGameObjectDestroyDeactivate);
+    }
+    // As the engine destroys: the transform leaves its parent, and children
+    // left behind (the engine would destroy them; a test deletes them itself)
+    // no longer point at it, so that a later walk of the hierarchy never
+    // reaches the deleted object.
+    static void Detach(GameObject* go)
+    {
+        Transform* transform = go->GetTransform();
+        if (transform == nullptr)
+            return;
+        // (Once only: a test may have taken it out of its parent already.)
+        if (Transform* parent = transform->GetParent())
+        {
+            const auto& siblings = parent->GetChildrenInternal();
+            if (std::find(siblings.begin(), siblings.end(), transform) != siblings.end())
+                transform->RemoveFromParentOnDestroy();
+        }
+        transform->SetParentInternal(nullptr);
+        for (Transform* child : transform->GetChildrenInternal())
+            child->SetParentInternal(nullptr);
+        transform->GetChildrenInternal().clear();
     }
     static void DeleteComponentsAndObject(GameObject* go)
     {

@@ -818,6 +818,10 @@ TEST_F(TransformComponentTest, ReplaceTakesOverParentChildrenNodeAndScenePlace)
     // Detach everything from the test's objects before they are deleted.
     rootReplacement->ReleaseHierarchy();
     FakeScenes::Remove(*rootReplacement);
+    // Their children (the objects' own transforms) no longer point at them.
+    for (Transform* t : {replacement, rootReplacement})
+        for (Transform* c : t->GetChildrenInternal())
+            c->SetParentInternal(nullptr);
     for (Transform* t : {replacement, rootReplacement})
     {
         t->GetChildrenInternal().clear();
