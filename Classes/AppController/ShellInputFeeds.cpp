@@ -103,6 +103,9 @@ void EndShellInputFrame()
     FeedScheduledKeyboardActions(ended - sceneOrigin + 1);
     iPhoneInput::UpdateMotionSensors();
     iPhoneInput::UpdateTouches();
+    // The published touches hold the mouse buttons down and place the mouse
+    // for the next frame's scripts and GUI.
+    SimulateMouseWithTouches(0);
     if (InputManager* input = GetInputManager())
         Joysticks::UpdateJoysticks(*input);
 }

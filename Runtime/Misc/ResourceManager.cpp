@@ -191,16 +191,10 @@ void ResourceManager::CollectDependencies(InstanceID id, dynamic_array<InstanceI
 void ResourceManager::CollectResourcesForLoad(const core::string& path, dynamic_array<InstanceID>& ids) const
 {
     const Range range = path.empty() ? GetAll() : GetPathRange(path);
+    // A dependency's own dependencies are preloaded too: the load hands out
+    // objects whose references resolve without a synchronous load.
     for (Container::const_iterator it = range.first; it != range.second; ++it)
-    {
-        const InstanceID id = it->second.GetInstanceID();
-        ids.push_back(id);
-        if (const ResourceManager_Dependency* record = FindDependencyRecord(id))
-        {
-            for (const PPtr<Object>& dependency : record->m_Dependencies)
-                ids.push_back(dependency.GetInstanceID());
-        }
-    }
+        CollectDependencies(it->second.GetInstanceID(), ids);
 }
 
 template <class TransferFunction> void ResourceManager::TransferContainerBody(TransferFunction& transfer)

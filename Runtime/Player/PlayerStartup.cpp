@@ -4,6 +4,8 @@
 #include "Runtime/AssetBundles/AssetBundleServices.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Network/DazazWebRequest.h"
+#include "Runtime/Platform/UnloadSceneObjects.h"
 #include "Runtime/Player/BuildSettingsSceneList.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -91,6 +94,37 @@ void CollectUnusedAssets(int mode)
     GarbageCollectSharedAssets(mode != 0);
 }
 
+// A single-scene load's world destruction is the timed unload sweep; the
+// objects reachable from the DontDestroyOnLoad scene survive it.
+const InstanceIDSet* gSurvivingSceneLoad = nullptr;
+
+void CompleteGraphicsJobsBeforeUnload()
+{
+    if (IsGfxDeviceActive())
+        GetGfxDevice().ReleaseAsyncWriteResources();
+}
+
+void DestroyUnlessSurviving(Object* object)
+{
+    if (gSurvivingSceneLoad != nullptr && gSurvivingSceneLoad->count(object->GetInstanceID()) != 0)
+        return;
+    if (object->Is<GameObject>())
+        DestroyGameObjectHierarchy(*static_cast<GameObject*>(object));
+}
+
+void DropUnloadedScenes()
+{
+    static const InstanceIDSet kNone;
+    DropSceneWorldAfterObjectSweep(gSurvivingSceneLoad != nullptr ? *gSurvivingSceneLoad : kNone);
+}
+
+void UnloadWorldForSceneLoad(const InstanceIDSet& keep)
+{
+    gSurvivingSceneLoad = &keep;
+    UnloadSceneObjects();
+    gSurvivingSceneLoad = nullptr;
+}
+
 // What the scene loader asks of the player: the first scene's clock reset,
 // the update after every completed load and the start-up methods that run
 // once a load has integrated.
@@ -102,7 +136,11 @@ void InstallSceneLoadingHooks()
     services.didFinishLoadingLevel = &FinishSceneLoad;
     services.audioLevelChanged = &PauseVideoTexturesBeforeSceneChange;
     services.executeInitializeOnLoad = &RunAfterSceneLoadMethods;
+    services.destroyWorld = &UnloadWorldForSceneLoad;
     SetSceneManagerServices(services);
+    const SceneUnloadServices unload = {&CompleteGraphicsJobsBeforeUnload, &DestroyUnlessSurviving,
+                                        &DropUnloadedScenes};
+    SetSceneUnloadServices(&unload);
     SetGarbageCollectSharedAssetsFunction(&CollectUnusedAssets);
     SetCollectResourceInstanceIDsFunction(&CollectResourceInstanceIDsForLoad);
     InstallAssetBundleServices();
@@ -139,6 +177,8 @@ void CleanupRuntime()
     // Also destroys the file-system root, and with it the current directory.
     GetInitCleanupRegistry().RunCleanups();
     GetMemorySystem().FrameMaintenance(true);
+    // The main thread's allocators go last; late frees land in the fallback.
+    MemoryThreadCleanup();
 }
 
 bool IsRuntimeInitialized()

@@ -114,6 +114,27 @@ const SceneManagerServices& GetSceneManagerServices()
     return gServices;
 }
 
+namespace
+{
+// A scene waiting for its unload is dropped by OnWorldDestroyed as well: its
+// objects go with the rest rather than lose their scene.
+bool IsInTheWorld(const DazazScene& scene)
+{
+    const int state = scene.GetLoadState();
+    return state == DazazScene::kLoaded || state == DazazScene::kUnloading;
+}
+
+void DestroyLevelManagersOf(const DazazScene& scene, const InstanceIDSet& keep)
+{
+    for (int m = 0; m < DazazScene::kLevelManagerCount; ++m)
+    {
+        const InstanceID id = scene.GetLevelManagerID(m);
+        if (id != 0 && keep.count(id) == 0)
+            DestroyObjectByInstanceID(id);
+    }
+}
+} // namespace
+
 // Destroys every scene's game objects (roots and their trees) except those
 // kept, and the level managers; then tells the scene manager.
 void DestroySceneWorld(const InstanceIDSet& keep)
@@ -122,10 +143,7 @@ void DestroySceneWorld(const InstanceIDSet& keep)
     for (int i = 0; i < manager.GetSceneCount(); ++i)
     {
         DazazScene* scene = manager.GetSceneAt(i);
-        // A scene waiting for its unload is dropped by OnWorldDestroyed as
-        // well: its objects go with the rest rather than lose their scene.
-        const int state = scene->GetLoadState();
-        if (state != DazazScene::kLoaded && state != DazazScene::kUnloading)
+        if (!IsInTheWorld(*scene))
             continue;
         dynamic_array<Transform*> roots(kMemTempAlloc);
         scene->GetRoots(roots);
@@ -135,12 +153,18 @@ void DestroySceneWorld(const InstanceIDSet& keep)
             if (go != nullptr && keep.count(go->GetInstanceID()) == 0)
                 DestroyGameObjectHierarchy(*go);
         }
-        for (int m = 0; m < DazazScene::kLevelManagerCount; ++m)
-        {
-            const InstanceID id = scene->GetLevelManagerID(m);
-            if (id != 0 && keep.count(id) == 0)
-                DestroyObjectByInstanceID(id);
-        }
+        DestroyLevelManagersOf(*scene, keep);
+    }
+    manager.OnWorldDestroyed();
+}
+
+void DropSceneWorldAfterObjectSweep(const InstanceIDSet& keep)
+{
+    RuntimeSceneManager& manager = GetRuntimeSceneManager();
+    for (int i = 0; i < manager.GetSceneCount(); ++i)
+    {
+        if (IsInTheWorld(*manager.GetSceneAt(i)))
+            DestroyLevelManagersOf(*manager.GetSceneAt(i), keep);
     }
     manager.OnWorldDestroyed();
 }

@@ -145,3 +145,7 @@ LoadSceneOperation* LoadFirstScene(bool async);
 // game objects of every loaded scene and its level managers, except the
 // objects in keep, then calls RuntimeSceneManager::OnWorldDestroyed.
 void DestroySceneWorld(const InstanceIDSet& keep);
+// The rest of a world destruction whose game objects went in a sweep of
+// their own: the level managers not in keep, then
+// RuntimeSceneManager::OnWorldDestroyed.
+void DropSceneWorldAfterObjectSweep(const InstanceIDSet& keep);

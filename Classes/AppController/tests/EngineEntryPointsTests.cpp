@@ -1232,6 +1232,29 @@ void QueuedScreenshotIsWrittenAfterTheFrame()
     FinishChild();
 }
 
+// A touch published after a frame holds mouse button 0 and places the mouse
+// for the next frame; once it ends the button goes up.
+void PublishedTouchDrivesTheMouse()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    iPhoneTouchValue touch;
+    touch.positionX = 30.0f;
+    touch.positionY = 12.0f;
+    touch.tapCount = 1;
+    iPhoneInput::AddTouch(touch);
+    RunFrameFromShell(false);
+    InputManager& input = *GetInputManager();
+    CHILD_EXPECT(input.GetKey(kMouseButtonKey0));
+    CHILD_EXPECT(input.GetKeyDown(kMouseButtonKey0));
+    CHILD_EXPECT(input.GetMousePosition().x == 30.0f && input.GetMousePosition().y == 12.0f);
+    RunFrameFromShell(false);
+    CHILD_EXPECT(!input.GetKey(kMouseButtonKey0));
+    CHILD_EXPECT(input.GetKeyUp(kMouseButtonKey0));
+    FinishChild();
+}
+
 // A scene loaded in place of the playing one wakes without the touches fed
 // for the old one's frames; an added scene leaves them.
 void SceneLoadedInPlaceDropsTheFedTouches()
@@ -1567,6 +1590,11 @@ TEST_F(EngineEntryPointsTest, TheScriptingManagerIsTheStoredOneWithTheBuildsAsse
 TEST_F(EngineEntryPointsTest, QueuedScreenshotIsWrittenAsPNGAfterTheFrame)
 {
     EXPECT_EXIT(QueuedScreenshotIsWrittenAfterTheFrame(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, PublishedTouchDrivesTheMouseButtonAndPosition)
+{
+    EXPECT_EXIT(PublishedTouchDrivesTheMouse(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, SceneLoadedInPlaceWakesWithoutTheOldScenesFedTouches)

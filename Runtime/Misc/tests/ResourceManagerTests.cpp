@@ -367,13 +367,13 @@ TEST_F(ResourceManagerTest, CollectDependenciesListsEachIDOnce)
     EXPECT_EQ((std::vector<InstanceID>{42}), std::vector<InstanceID>(alone.begin(), alone.end()));
 }
 
-TEST_F(ResourceManagerTest, AsynchronousLoadListsEachResourceWithItsRecordedDependencies)
+TEST_F(ResourceManagerTest, AsynchronousLoadListsEachResourceWithAllItsDependencies)
 {
     manager->AddResource("ui/panel", PPtr<Object>::FromInstanceID(2));
     manager->AddResource("ui/panel", PPtr<Object>::FromInstanceID(6));
     manager->AddResource("audio/clip", PPtr<Object>::FromInstanceID(8));
     AddRecord(*manager, 2, {4, 10});
-    AddRecord(*manager, 4, {12}); // a dependency's own record is not followed
+    AddRecord(*manager, 4, {12, 2}); // a dependency's own record is followed, each id once
     manager->SortDependencies();
     SetManagerPtrInContext(kResourceManager, manager);
     const struct
@@ -381,9 +381,9 @@ TEST_F(ResourceManagerTest, AsynchronousLoadListsEachResourceWithItsRecordedDepe
         const char* path;
         std::vector<InstanceID> ids;
     } cases[] = {
-        {"UI/Panel", {2, 4, 10, 6}},
+        {"UI/Panel", {2, 4, 12, 10, 6}},
         {"audio/clip", {8}},
-        {"", {8, 2, 4, 10, 6}},
+        {"", {8, 2, 4, 12, 10, 6}},
         {"ui", {}},
     };
     for (const auto& c : cases)

@@ -29,6 +29,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IAudio.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/threads/Thread.h"
@@ -277,6 +278,38 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(scene != nullptr && scene->GetRootCount() == 2);
     if (operation != nullptr)
         operation->Release();
+    // The load's world destruction is the timed unload sweep, which ends in
+    // the after-destruction callbacks.
+    CHILD_EXPECT(CountOccurrences(log.ConsoleText(), "UnloadTime: ") == 1);
+
+    // A scene loaded in its place sweeps the old objects away, except those
+    // kept alive through the DontDestroyOnLoad scene.
+    if (scene != nullptr && scene->GetRootCount() == 2)
+    {
+        static int sweeps = 0;
+        GetGlobalCallbacks().previousSceneObjectsDestroyed.Register([]() { ++sweeps; });
+        dynamic_array<Transform*> roots(kMemTempAlloc);
+        scene->GetRoots(roots);
+        const InstanceID kept = roots[0]->GetGameObjectPtr()->GetInstanceID();
+        const InstanceID swept = roots[1]->GetGameObjectPtr()->GetInstanceID();
+        CHILD_EXPECT(GetRuntimeSceneManager().DontDestroyOnLoad(*roots[0]->GetGameObjectPtr()));
+        LoadSceneOperation* again = GetRuntimeSceneManager().LoadSceneAsyncByNameOrIndex("", 0, false, false);
+        CHILD_EXPECT(again != nullptr);
+        for (int i = 0; i < 3000 && again != nullptr && !again->IsDone(); ++i)
+        {
+            RunFrame(false);
+            Thread::Sleep(0.001);
+        }
+        CHILD_EXPECT(again != nullptr && again->IsDone());
+        if (again != nullptr)
+            again->Release();
+        CHILD_EXPECT(sweeps == 1);
+        CHILD_EXPECT(CountOccurrences(log.ConsoleText(), "UnloadTime: ") == 2);
+        CHILD_EXPECT(FindObjectFromInstanceID(kept, kFindObjectDontLoad) != nullptr);
+        CHILD_EXPECT(FindObjectFromInstanceID(swept, kFindObjectDontLoad) == nullptr);
+        DazazScene* replaced = GetRuntimeSceneManager().GetActiveScene();
+        CHILD_EXPECT(replaced != nullptr && replaced != scene && replaced->GetRootCount() == 2);
+    }
 
     // Each frame renders at the render slot and presents at the present slot.
     device.calls.clear();
@@ -309,8 +342,14 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(!IsEngineGraphicsInitialized());
     CHILD_EXPECT(GetBuiltinResourceManager().GetEntries().empty());
     SetGfxDevice(nullptr);
+    void* late = AllocateWithLabel(64, 16, kMemDefault);
+    CHILD_EXPECT(GetMemorySystem().IsActive());
     CleanupRuntime();
     CHILD_EXPECT(!IsRuntimeInitialized());
+    // The main thread's allocators are gone; a late free still lands safely.
+    CHILD_EXPECT(!GetMemorySystem().IsActive() && !GetMemorySystem().IsInitialized());
+    CHILD_EXPECT(GetMemorySystem().GetAllocatorCount() == 0);
+    FreeWithLabel(late, kMemDefault);
     CleanupRuntime();
     FinishChild(folder);
 }
