@@ -18,8 +18,8 @@
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/modules/IParticleSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/IParticleSystem.h"
 
 namespace camera_manager
 {
