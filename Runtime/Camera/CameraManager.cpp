@@ -19,6 +19,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/IParticleSystem.h"
 
 namespace camera_manager
 {
@@ -446,8 +447,12 @@ void RunCameraPreFrameStep()
 
 void PrepareCamerasForRendering()
 {
-    // The particle, render-texture and light updates that run here belong to
-    // modules this build does not have.
+    // Particle update jobs still pending (no finish hook since they were
+    // queued, or a scene load in between) complete before anything renders.
+    // The render-texture and light updates that run here belong to modules
+    // this build does not have.
+    if (IParticleSystem* particles = GetParticleSystemModule())
+        particles->SyncAllSystems();
     RunRendererSceneUpdateStep();
 }
 

@@ -88,6 +88,27 @@ void PauseVideoTexturesBeforeSceneChange()
         audio->PauseVideoTextures();
 }
 
+// Pause and quit reach audio and the video textures it carries through the
+// audio module's interface, skipped while no audio module is registered.
+void SetAudioApplicationPause(bool paused)
+{
+    if (IAudio* audio = GetAudioModule())
+        audio->SetApplicationPause(paused);
+}
+
+void StopVideoTexturesOnQuit()
+{
+    if (IAudio* audio = GetAudioModule())
+        audio->StopVideoTextures();
+}
+
+void InstallAudioServices()
+{
+    PlayerModuleServices& services = GetPlayerModuleServices();
+    services.setAudioPaused = &SetAudioApplicationPause;
+    services.stopVideoTextures = &StopVideoTexturesOnQuit;
+}
+
 // The unused-asset operation's mode says whether managed references count.
 void CollectUnusedAssets(int mode)
 {
@@ -259,6 +280,7 @@ bool InitializeEngine()
     registry->InitializeAllClasses();
     InstallPlayerFrameHooks();
     InstallSceneLoadingHooks();
+    InstallAudioServices();
     SetPlayerSettingsCursorHooks(&kCursorHooks);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -419,5 +420,24 @@ TEST_F(SceneWorld, TheEngineModuleCollectsEveryPendingJob)
     EXPECT_EQ(0u, system->GetParticleCount());
     EXPECT_EQ(-1, system->managerIndex);
     EXPECT_TRUE(system->GetState().stopEmitting);
+}
+
+// The preparation before rendering (also run after every scene load)
+// completes the jobs the update queued, so no camera draws a buffer a job
+// still writes; without the module it only skips that step.
+TEST_F(SceneWorld, ThePreparationBeforeRenderingCollectsPendingJobs)
+{
+    ParticleSystem* system = WriteAndLoad(true);
+    ASSERT_NE(nullptr, system);
+    time->Frame(0.1);
+    CallPlayerLoopHook(kParticleUpdateHookSlot);
+    ASSERT_EQ(1, system->jobScheduled);
+    PrepareCamerasForRendering();
+    EXPECT_EQ(1, system->jobScheduled);
+    ParticlesModuleCreate();
+    PrepareCamerasForRendering();
+    EXPECT_EQ(0, system->jobScheduled);
+    EXPECT_GT(system->GetParticleCount(), 0u);
+    ParticlesModuleDestroy();
 }
 } // namespace particle_system_scene_tests

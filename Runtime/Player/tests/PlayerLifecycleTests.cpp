@@ -126,6 +126,15 @@ private:
     std::deque<std::string> names; // stable addresses: the handles point into it
 };
 
+// Records what the player asks of the audio module's interface.
+struct RecordingAudio : IAudio
+{
+    void SetApplicationPause(bool pause) override { pauses.push_back(pause); }
+    void StopVideoTextures() override { ++videoStops; }
+    std::vector<bool> pauses;
+    int videoStops = 0;
+};
+
 void CountEvents()
 {
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
@@ -418,12 +427,19 @@ void PauseFocusAndLowMemory()
         {1, true, 1, {true, false}},  // state 1 is not announced
         {0, false, 0, {true, false}}, // without notify
     };
+    // Audio pauses with every change of state that is not a resume and
+    // resumes with it; a change that is skipped does not reach it.
+    RecordingAudio audio;
+    IAudio* const audioBefore = GetAudioModule();
+    SetAudioModule(&audio);
     for (const Step& step : steps)
     {
         ChangePlayerPause(step.state, step.notify);
         CHILD_EXPECT(GetPlayerState() == step.expectedState);
         CHILD_EXPECT(gPauseChanges == step.expectedCallbacks);
     }
+    CHILD_EXPECT((audio.pauses == std::vector<bool>{true, false, true, false}));
+    SetAudioModule(audioBefore);
 
     static int lowMemory = 0;
     GetGlobalCallbacks().lowMemory.Register([]() { ++lowMemory; });
@@ -446,8 +462,13 @@ void QuitCancelledByAScriptThenForced()
     LoadFirstScene(false);
     const InstanceID probeID = MakeProbeObject("Quit probe", true)->GetInstanceID();
     ApplicationProbe::cancelQuit = true;
+    RecordingAudio audio;
+    IAudio* const audioBefore = GetAudioModule();
+    SetAudioModule(&audio);
 
     CHILD_EXPECT(!CleanupPlayer(false));
+    // A cancelled quit leaves the video textures playing.
+    CHILD_EXPECT(audio.videoStops == 0);
     CHILD_EXPECT(GetPlayerState() == kPlayerRunning);
     CHILD_EXPECT(gPlayerQuitting == 0);
     CHILD_EXPECT((ApplicationProbe::events == std::vector<std::string>{"quit"}));
@@ -460,6 +481,8 @@ void QuitCancelledByAScriptThenForced()
 
     // A forced quit cannot be cancelled.
     CHILD_EXPECT(CleanupPlayer(true));
+    CHILD_EXPECT(audio.videoStops == 1);
+    SetAudioModule(audioBefore);
     CHILD_EXPECT((ApplicationProbe::events == std::vector<std::string>{"quit", "quit"}));
     CHILD_EXPECT(gPlayerQuitting == 1);
     CHILD_EXPECT(GetPlayerState() == kPlayerPaused);
