@@ -8,6 +8,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/core/log/LogMessageOnce.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
@@ -415,6 +416,37 @@ TEST_F(GUIFunctionsTest, WindowRectanglesOutsideTheirRangeAreRefused)
         const GUIWindowSet* windows = State().windows;
         EXPECT_TRUE(windows == nullptr || windows->Find(c.id) == nullptr) << c.warning;
     }
+}
+
+// One OnGUI declaring a window id twice: the second declaration is skipped
+// with one line (said once, however many frames repeat it), and the first
+// window stays; the next OnGUI declares it again without a word.
+TEST_F(GUIFunctionsTest, AWindowIdDeclaredTwiceInOneOnGUIKeepsTheFirst)
+{
+    auto* contents = GUI::WindowFunction::FromLambda([](int32_t) {});
+    ClearLogMessageOnceSet();
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        Pass(kGUILayout, Vector2f(0, 0),
+             [&]
+             {
+                 GUI::Window(21, Rect{0, 0, 10, 10}, contents, System::String::New("first"));
+                 GUI::Window(21, Rect{50, 50, 10, 10}, contents, System::String::New("second"));
+                 GUI::Window(22, Rect{80, 0, 10, 10}, contents, System::String::New("other"));
+             });
+    EXPECT_EQ(1u, log.messages.size());
+    EXPECT_EQ(1, Containing(log, "GUI.Window: the window id 21 is declared twice in one OnGUI; the second declaration "
+                                 "is skipped"));
+    const GUIWindowSet* windows = State().windows;
+    ASSERT_NE(nullptr, windows);
+    ASSERT_NE(nullptr, windows->Find(21));
+    EXPECT_EQ(0.0f, windows->Find(21)->rect.x);
+    ASSERT_NE(nullptr, windows->Find(22));
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&] {
+             GUI::Window(21, Rect{0, 0, 10, 10}, contents, System::String::New("first"));
+         });
+    EXPECT_EQ(1u, log.messages.size());
 }
 
 TEST_F(GUIFunctionsTest, OfTwoButtonsOnlyTheClickedOneAnswersTrue)
