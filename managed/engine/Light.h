@@ -63,15 +63,15 @@ void DefineClass(ro2ded::ClassBuilder<LightShadowResolution>& c);
 #define DAZAZ_LIGHT_VALUES(X)                                                                                          \
     X(LightType, type, "DazazEngine.LightType", "[enum DazazEngine.LightType]")                                        \
     X(float, colorTemperature, "System.Single", "[finite]")                                                            \
-    X(float, intensity, "System.Single", "[finite]")                                                                   \
-    X(float, bounceIntensity, "System.Single", "[finite]")                                                             \
+    X(float, intensity, "System.Single", "[range 0 world]")                                                            \
+    X(float, bounceIntensity, "System.Single", "[range 0 world]")                                                      \
     X(LightShadows, shadows, "DazazEngine.LightShadows", nullptr)                                                      \
     X(float, shadowStrength, "System.Single", nullptr)                                                                 \
     X(Rendering::LightShadowResolution, shadowResolution, "DazazEngine.Rendering.LightShadowResolution", nullptr)      \
     X(int32_t, shadowCustomResolution, "System.Int32", nullptr)                                                        \
-    X(float, shadowBias, "System.Single", "[finite]")                                                                  \
-    X(float, shadowNormalBias, "System.Single", "[finite]")                                                            \
-    X(float, shadowNearPlane, "System.Single", "[finite]")                                                             \
+    X(float, shadowBias, "System.Single", "[range 0 10]")                                                              \
+    X(float, shadowNormalBias, "System.Single", "[range 0 3]")                                                         \
+    X(float, shadowNearPlane, "System.Single", "[range 0 10]")                                                         \
     X(float, range, "System.Single", "[range -inf world]")                                                             \
     X(float, spotAngle, "System.Single", "[range 1 179]")                                                              \
     X(float, cookieSize, "System.Single", "[range 0 world]")                                                           \
