@@ -18,6 +18,7 @@
 #include "Runtime/core/modules/IPhysics2D.h"
 #include "Runtime/core/modules/IRaycast.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -64,7 +65,27 @@ Camera& Self(ScriptingObjectPtr self)
         Self(self).setter(value);                                                                                      \
     }
 CAMERA_FLOAT(fieldOfView, GetFieldOfView, SetFieldOfView)
-CAMERA_FLOAT(nearClipPlane, GetNear, SetNear)
+// A perspective camera's near plane below 0.01 (or behind it) has no
+// projection: the camera's consistency rule raises it to 0.01, here with a
+// line, as a loaded camera's is. An orthographic one may look behind itself.
+float Get_nearClipPlane(ScriptingObjectPtr self)
+{
+    return Self(self).GetNear();
+}
+void Set_nearClipPlane(ScriptingObjectPtr self, float value)
+{
+    Camera& camera = Self(self);
+    constexpr float kLeast = 0.01f;
+    if (!camera.GetOrthographic() && value < kLeast)
+    {
+        WarningString(FormatString("Camera.nearClipPlane: %g is below %g for a perspective camera; %g is used",
+                                   double(value), double(kLeast), double(kLeast))
+                          .c_str(),
+                      camera.GetInstanceID());
+        value = kLeast;
+    }
+    camera.SetNear(value);
+}
 CAMERA_FLOAT(farClipPlane, GetFar, SetFar)
 CAMERA_FLOAT(orthographicSize, GetOrthographicSize, SetOrthographicSize)
 CAMERA_FLOAT(depth, GetDepth, SetDepth)

@@ -45,9 +45,18 @@ ScriptingObjectPtr GetShader(ScriptingObjectPtr self)
     Material& material = Self(self);
     return GetScriptingWrapperForInstanceID(material.GetShaderInstanceID());
 }
+// A null shader is allowed and draws the material with the error shader: a
+// frame that changes that much is said.
 void SetShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
 {
-    Self(self).SetShader(GetNativeOrNull<Shader>(shader));
+    Material& material = Self(self);
+    Shader* given = GetNativeOrNull<Shader>(shader);
+    if (given == nullptr)
+        WarningString(
+            FormatString("Material '%s': its shader is set to null; it draws with the error shader", material.GetName())
+                .c_str(),
+            material.GetInstanceID());
+    material.SetShader(given);
 }
 
 void SetFloat(ScriptingObjectPtr self, int id, float value)

@@ -98,6 +98,7 @@ void GUIDisplayState::Restore(const Saved& saved)
 void BeginObjectGUI(GUIDisplayState& state, GUIControlIDList* idList)
 {
     state.currentIDList = idList;
+    ++state.objectGUICall;
     state.color = state.backgroundColor = state.contentColor = ColorRGBA(1, 1, 1, 1);
     state.enabled = true;
     state.changed = false;

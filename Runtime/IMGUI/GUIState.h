@@ -78,6 +78,9 @@ struct GUIDisplayState
     GUIClipStack clipStack;
     // Number of script GUI calls running on this display.
     SInt32 guiDepth = 0;
+    // Counts the object GUI calls (BeginObjectGUI); a window declared twice
+    // within one call is told apart by it.
+    UInt32 objectGUICall = 0;
     float pixelsPerPoint = 1.0f;
     int display = 0;
 

@@ -5,6 +5,8 @@
 #include "Runtime/IMGUI/GUIClassCache.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
 
@@ -202,6 +204,17 @@ Rectf DoWindow(GUIDisplayState& state, const GUIWindowDeclaration& declaration)
         return Rectf(0, 0, 0, 0);
     }
     GUIWindowRecord* window = set.Find(declaration.id);
+    // One OnGUI declaring an id twice would have the second window take the
+    // first one's place unseen: the second is skipped, said once.
+    if (window != nullptr && state.objectGUICall != 0 && window->declaredInCall == state.objectGUICall)
+    {
+        LogMessageOnce(FormatString("GUI.Window: the window id %d is declared twice in one OnGUI; the second "
+                                    "declaration is skipped",
+                                    int(declaration.id))
+                           .c_str(),
+                       kLogModeScriptingWarning);
+        return window->rect;
+    }
     if (window == nullptr)
     {
         if (declaration.modal && set.modalWindow != nullptr)
@@ -246,6 +259,7 @@ Rectf DoWindow(GUIDisplayState& state, const GUIWindowDeclaration& declaration)
     window->nativeStyle = declaration.nativeStyle;
     window->nativeFunction = declaration.nativeFunction;
     window->used = true;
+    window->declaredInCall = state.objectGUICall;
     window->enabled = state.enabled;
     window->color = state.color;
     window->backgroundColor = state.backgroundColor;

@@ -21,6 +21,8 @@ struct GUIWindowRecord
     SInt32 depth = -1;
     GUIContent title;
     bool used = false;
+    // The object GUI call that declared it last (GUIDisplayState).
+    UInt32 declaredInCall = 0;
     // Dragged or moved: the next declaration keeps this rectangle.
     bool rectOverridden = false;
     UInt8 forceRect = 0;

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -229,6 +230,9 @@ void QualitySettings::CheckConsistency()
         q.shadowDistance =
             Check(site, field("shadowDistance").c_str(), q.shadowDistance, finite, defaults.shadowDistance);
         q.shadowDistance = Check(site, field("shadowDistance").c_str(), q.shadowDistance, atLeastZero, 0.0f);
+        // Past what a position holds the cascades' splits lose their shape.
+        q.shadowDistance = Check(site, field("shadowDistance").c_str(), q.shadowDistance,
+                                 StoredValueContract::Between(0, ValueLimit::kWorld), defaults.shadowDistance);
         q.shadowNearPlaneOffset = Check(site, field("shadowNearPlaneOffset").c_str(), q.shadowNearPlaneOffset, finite,
                                         defaults.shadowNearPlaneOffset);
         q.shadowNearPlaneOffset =

@@ -109,12 +109,16 @@ void InitialModule::CheckConsistency()
     FiniteConstants(startRotationY, 0.0f, "InitialModule.startRotationY");
     FiniteConstants(startRotation, 0.0f, "InitialModule.startRotation");
     randomizeRotationDirection = NotNaN(randomizeRotationDirection, 0.0f, "InitialModule.randomizeRotationDirection");
-    // Negative lifetimes, sizes and limits are raised by the clamps below;
-    // a stored one is said.
+    // Negative lifetimes, sizes and limits are raised by the clamps below,
+    // and infinite or huge ones (a spark that covers the screen) lowered; a
+    // stored one is said.
     NoteBelow(startLifetime.GetScalar(), 0.0f, 0.05f, "InitialModule.startLifetime");
-    NoteBelow(startSize.GetScalar(), 0.0f, 0.0f, "InitialModule.startSize");
-    NoteBelow(startSizeY.GetScalar(), 0.0f, 0.0f, "InitialModule.startSizeY");
-    NoteBelow(startSizeZ.GetScalar(), 0.0f, 0.0f, "InitialModule.startSizeZ");
+    NoteAbove(startLifetime.GetScalar(), 100000.0f, "InitialModule.startLifetime");
+    NoteOutside(startSpeed.GetScalar(), -100000.0f, 100000.0f, "InitialModule.startSpeed");
+    NoteOutside(gravityModifier.GetScalar(), -100000.0f, 100000.0f, "InitialModule.gravityModifier");
+    NoteOutside(startSize.GetScalar(), 0.0f, 100000.0f, "InitialModule.startSize");
+    NoteOutside(startSizeY.GetScalar(), 0.0f, 100000.0f, "InitialModule.startSizeY");
+    NoteOutside(startSizeZ.GetScalar(), 0.0f, 100000.0f, "InitialModule.startSizeZ");
     NoteBelow(maxNumParticles, 0, "InitialModule.maxNumParticles");
     const float lifetime = startLifetime.GetScalar();
     startLifetime.SetScalar(lifetime < 0.05f ? 0.05f : std::min(lifetime, 100000.0f));

@@ -47,6 +47,14 @@ float NoteBelow(float value, float least, float kept, const char* field)
     return value;
 }
 
+float NoteAbove(float value, float most, const char* field)
+{
+    if (value > most && t_Notes != nullptr)
+        t_Notes->push_back(
+            FormatString("%s %g is not at most %g; %g is used", field, double(value), double(most), double(most)));
+    return value;
+}
+
 SInt32 NoteBelow(SInt32 value, SInt32 least, const char* field)
 {
     if (value < least && t_Notes != nullptr)

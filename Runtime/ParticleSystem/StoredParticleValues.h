@@ -35,6 +35,14 @@ float Finite(float value, float fallback, const char* field);
 // (outside a read nothing is noted), and answered unchanged for the clamp.
 float NoteBelow(float value, float least, float kept, const char* field);
 SInt32 NoteBelow(SInt32 value, SInt32 least, const char* field);
+// A value above most (an infinity too), which the module's clamp then
+// lowers to most: noted the same way.
+float NoteAbove(float value, float most, const char* field);
+// Both sides of a clamp to [least, most].
+inline float NoteOutside(float value, float least, float most, const char* field)
+{
+    return NoteAbove(NoteBelow(value, least, least, field), most, field);
+}
 // An enumeration's value outside [lo, hi] becomes fallback.
 SInt32 InRange(SInt32 value, SInt32 lo, SInt32 hi, SInt32 fallback, const char* field);
 // An enumeration's value outside 0..count-1 becomes fallback.

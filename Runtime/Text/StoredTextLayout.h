@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Text/Font.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/log/StoredValueCheck.h"
 
@@ -13,6 +14,10 @@ inline void CheckStoredTextLayout(const StoredValueSite& site, float& lineSpacin
     tabSize = StoredValueCheck::Finite(site, "m_TabSize", tabSize, 4.0f);
     // A negative size has no glyphs (0 is the font's own size).
     fontSize = StoredValueCheck::Check(site, "m_FontSize", int(fontSize), StoredValueContract::AtLeast(0), 0);
+    // Requests above the largest size are made at it.
+    fontSize = StoredValueCheck::Check(site, "m_FontSize", int(fontSize),
+                                       StoredValueContract::Between(0, TextRendering::kMaxFontSize),
+                                       TextRendering::kMaxFontSize);
     fontStyle = StoredValueCheck::Check(site, "m_FontStyle", int(fontStyle), StoredValueContract::Between(0, 3), 0);
     // The text cache reads anchor 9 as "any anchor".
     anchor = SInt16(StoredValueCheck::Check(site, "m_Anchor", int(anchor), StoredValueContract::Between(0, 8), 0));

@@ -61,7 +61,7 @@ Call<int32_t(int32_t, int32_t, Rect*)>
                          "FocusType,DazazEngine.Rect&)");
 Call<void(bool)> setTextFieldInput("DazazEngine.GUIUtility::set_textFieldInput(System.Boolean)");
 ro2ded::CheckedInternalCall<void(Rect*)> dragWindow("DazazEngine.GUI::INTERNAL_CALL_DragWindow(DazazEngine.Rect&)",
-                                                    "DragWindow(position)[finite]");
+                                                    "DragWindow(position)[range -pixels pixels]");
 Call<void(int32_t)> bringWindowToFront("DazazEngine.GUI::BringWindowToFront(System.Int32)");
 Call<void(int32_t)> bringWindowToBack("DazazEngine.GUI::BringWindowToBack(System.Int32)");
 Call<void(int32_t)> focusWindow("DazazEngine.GUI::FocusWindow(System.Int32)");
@@ -82,21 +82,21 @@ Call<bool(Rect*, GUIContent*, void*)>
 Call<bool(Rect*, int32_t, bool, GUIContent*, void*)> doToggle(
     "DazazEngine.GUI::INTERNAL_CALL_DoToggle(DazazEngine.Rect&,System.Int32,System.Boolean,DazazEngine.GUIContent,"
     "System.IntPtr)");
-// A window's rectangle takes only finite values, as the managed panel's
-// rectangles do; a refused window is not declared this frame and answers an
-// empty rectangle.
+// A window's rectangle takes only values within the largest target a device
+// draws (1e30 or 1e9 passes "finite"); a refused window is not declared this
+// frame and answers an empty rectangle.
 ro2ded::CheckedInternalCall<void(int32_t, int32_t, Rect*, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, bool,
                                  Rect*)>
     doWindow("DazazEngine.GUI::INTERNAL_CALL_Internal_DoWindow(System.Int32,System.Int32,DazazEngine.Rect&,"
              "DazazEngine.GUI/WindowFunction,DazazEngine.GUIContent,DazazEngine.GUIStyle,DazazEngine.GUISkin,"
              "System.Boolean,DazazEngine.Rect&)",
-             "Window(clientRect)[finite] [any] [any] [any] [any] [any] [any]");
+             "Window(clientRect)[range -pixels pixels] [any] [any] [any] [any] [any] [any]");
 ro2ded::CheckedInternalCall<void(int32_t, int32_t, Rect*, GUI::WindowFunction*, GUIContent*, GUIStyle*, GUISkin*,
                                  Rect*)>
     doModalWindow("DazazEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow(System.Int32,System.Int32,DazazEngine."
                   "Rect&,DazazEngine.GUI/WindowFunction,DazazEngine.GUIContent,DazazEngine.GUIStyle,DazazEngine."
                   "GUISkin,DazazEngine.Rect&)",
-                  "ModalWindow(clientRect)[finite] [any] [any] [any] [any] [any]");
+                  "ModalWindow(clientRect)[range -pixels pixels] [any] [any] [any] [any] [any]");
 
 // The names behind the control-kind hints, in the order of the hint fields.
 constexpr const char* kControlNames[GUI::kControlNameHashCount] = {"Box",    "repeatButton", "Toggle",    "ButtonGrid",

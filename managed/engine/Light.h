@@ -56,24 +56,25 @@ void DefineClass(ro2ded::ClassBuilder<LightShadowResolution>& c);
 
 // X(type, property, managed type name, contract) for the settings read and
 // written by value; the contract (ro2ded::CheckedInternalCall) is what a
-// setter takes, null where the engine's own rule decides: range (not above 0
-// and NaN become 0), shadow strength (clamped), shadows, shadow resolution
-// and render mode (refused with an exception).
+// setter takes, null where the engine's own rule decides: shadow strength
+// (clamped), shadows, shadow resolution and render mode (refused with an
+// exception). A range not above 0 becomes 0; one past what a position holds
+// is refused, as is a spot angle outside what the light's check keeps.
 #define DAZAZ_LIGHT_VALUES(X)                                                                                          \
     X(LightType, type, "DazazEngine.LightType", "[enum DazazEngine.LightType]")                                        \
     X(float, colorTemperature, "System.Single", "[finite]")                                                            \
-    X(float, intensity, "System.Single", "[finite]")                                                                   \
-    X(float, bounceIntensity, "System.Single", "[finite]")                                                             \
+    X(float, intensity, "System.Single", "[range 0 world]")                                                            \
+    X(float, bounceIntensity, "System.Single", "[range 0 world]")                                                      \
     X(LightShadows, shadows, "DazazEngine.LightShadows", nullptr)                                                      \
     X(float, shadowStrength, "System.Single", nullptr)                                                                 \
     X(Rendering::LightShadowResolution, shadowResolution, "DazazEngine.Rendering.LightShadowResolution", nullptr)      \
     X(int32_t, shadowCustomResolution, "System.Int32", nullptr)                                                        \
-    X(float, shadowBias, "System.Single", "[finite]")                                                                  \
-    X(float, shadowNormalBias, "System.Single", "[finite]")                                                            \
-    X(float, shadowNearPlane, "System.Single", "[finite]")                                                             \
-    X(float, range, "System.Single", nullptr)                                                                          \
-    X(float, spotAngle, "System.Single", "[finite]")                                                                   \
-    X(float, cookieSize, "System.Single", "[finite]")                                                                  \
+    X(float, shadowBias, "System.Single", "[range 0 10]")                                                              \
+    X(float, shadowNormalBias, "System.Single", "[range 0 3]")                                                         \
+    X(float, shadowNearPlane, "System.Single", "[range 0 10]")                                                         \
+    X(float, range, "System.Single", "[range -inf world]")                                                             \
+    X(float, spotAngle, "System.Single", "[range 1 179]")                                                              \
+    X(float, cookieSize, "System.Single", "[range 0 world]")                                                           \
     X(Texture*, cookie, "DazazEngine.Texture", nullptr)                                                                \
     X(Flare*, flare, "DazazEngine.Flare", nullptr)                                                                     \
     X(LightRenderMode, renderMode, "DazazEngine.LightRenderMode", nullptr)                                             \

@@ -43,24 +43,24 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getStartLifetime(
 ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartLifetime("DazazEngine.ParticleSystem/"
                      "MainModule::SetStartLifetime(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
-                     "startLifetime[finite]");
+                     "startLifetime[range 0 100000]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartLifetimeMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartLifetimeMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartLifetimeMultiplier(
     "DazazEngine.ParticleSystem/MainModule::SetStartLifetimeMultiplier(DazazEngine.ParticleSystem,System.Single)",
-    "startLifetimeMultiplier[finite]");
+    "startLifetimeMultiplier[range 0 100000]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSpeed("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSpeed("DazazEngine.ParticleSystem/"
                   "MainModule::SetStartSpeed(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
-                  "startSpeed[finite]");
+                  "startSpeed[range -100000 100000]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSpeedMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSpeedMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSpeedMultiplier(
     "DazazEngine.ParticleSystem/MainModule::SetStartSpeedMultiplier(DazazEngine.ParticleSystem,System.Single)",
-    "startSpeedMultiplier[finite]");
+    "startSpeedMultiplier[range -100000 100000]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getStartSize3D("DazazEngine.ParticleSystem/MainModule::GetStartSize3D(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)>
@@ -71,36 +71,36 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
 ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSizeX("DazazEngine.ParticleSystem/"
                   "MainModule::SetStartSizeX(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
-                  "startSize[finite]");
+                  "startSize[range 0 100000]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSizeXMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSizeXMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeXMultiplier(
     "DazazEngine.ParticleSystem/MainModule::SetStartSizeXMultiplier(DazazEngine.ParticleSystem,System.Single)",
-    "startSizeMultiplier[finite]");
+    "startSizeMultiplier[range 0 100000]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSizeY("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSizeY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSizeY("DazazEngine.ParticleSystem/"
                   "MainModule::SetStartSizeY(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
-                  "startSizeY[finite]");
+                  "startSizeY[range 0 100000]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSizeYMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSizeYMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeYMultiplier(
     "DazazEngine.ParticleSystem/MainModule::SetStartSizeYMultiplier(DazazEngine.ParticleSystem,System.Single)",
-    "startSizeYMultiplier[finite]");
+    "startSizeYMultiplier[range 0 100000]");
 ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)>
     getStartSizeZ("DazazEngine.ParticleSystem/"
                   "MainModule::GetStartSizeZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)>
     setStartSizeZ("DazazEngine.ParticleSystem/"
                   "MainModule::SetStartSizeZ(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/MinMaxCurve&)",
-                  "startSizeZ[finite]");
+                  "startSizeZ[range 0 100000]");
 ro2ded::InternalCall<float(ParticleSystem*)> getStartSizeZMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetStartSizeZMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setStartSizeZMultiplier(
     "DazazEngine.ParticleSystem/MainModule::SetStartSizeZMultiplier(DazazEngine.ParticleSystem,System.Single)",
-    "startSizeZMultiplier[finite]");
+    "startSizeZMultiplier[range 0 100000]");
 ro2ded::InternalCall<bool(ParticleSystem*)>
     getStartRotation3D("DazazEngine.ParticleSystem/MainModule::GetStartRotation3D(DazazEngine.ParticleSystem)");
 ro2ded::InternalCall<void(ParticleSystem*, bool)> setStartRotation3D(
@@ -158,12 +158,12 @@ ro2ded::InternalCall<void(ParticleSystem*, MinMaxCurve*)> getGravityModifier(
 ro2ded::CheckedInternalCall<void(ParticleSystem*, MinMaxCurve*)> setGravityModifier(
     "DazazEngine.ParticleSystem/MainModule::SetGravityModifier(DazazEngine.ParticleSystem,DazazEngine.ParticleSystem/"
     "MinMaxCurve&)",
-    "gravityModifier[finite]");
+    "gravityModifier[range -100000 100000]");
 ro2ded::InternalCall<float(ParticleSystem*)> getGravityModifierMultiplier(
     "DazazEngine.ParticleSystem/MainModule::GetGravityModifierMultiplier(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, float)> setGravityModifierMultiplier(
     "DazazEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier(DazazEngine.ParticleSystem,System.Single)",
-    "gravityModifierMultiplier[finite]");
+    "gravityModifierMultiplier[range -100000 100000]");
 ro2ded::InternalCall<ParticleSystemSimulationSpace(ParticleSystem*)>
     getSimulationSpace("DazazEngine.ParticleSystem/MainModule::GetSimulationSpace(DazazEngine.ParticleSystem)");
 ro2ded::CheckedInternalCall<void(ParticleSystem*, ParticleSystemSimulationSpace)> setSimulationSpace(

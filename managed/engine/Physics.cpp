@@ -169,7 +169,7 @@ Call<void(Rigidbody*)> wakeUp(BODY("INTERNAL_CALL_WakeUp(DazazEngine.Rigidbody)"
 Call<bool(Rigidbody*)> isSleeping(BODY("INTERNAL_CALL_IsSleeping(DazazEngine.Rigidbody)"));
 Call<float(Rigidbody*)> getMaxDepenetrationVelocity(BODY("get_maxDepenetrationVelocity()"));
 Checked<void(Rigidbody*, float)> setMaxDepenetrationVelocity(BODY("set_maxDepenetrationVelocity(System.Single)"),
-                                                             "[finite]");
+                                                             "[range 0 world]");
 Call<bool(Rigidbody*)> getFreezeRotation(BODY("get_freezeRotation()"));
 Call<void(Rigidbody*, bool)> setFreezeRotation(BODY("set_freezeRotation(System.Boolean)"));
 Call<RigidbodyConstraints(Rigidbody*)> getConstraints(BODY("get_constraints()"));
@@ -189,13 +189,16 @@ Call<void(Rigidbody*, int32_t)> setSolverIterations(BODY("set_solverIterations(S
 Call<int32_t(Rigidbody*)> getSolverVelocityIterations(BODY("get_solverVelocityIterations()"));
 Call<void(Rigidbody*, int32_t)> setSolverVelocityIterations(BODY("set_solverVelocityIterations(System.Int32)"));
 Call<float(Rigidbody*)> getBodySleepThreshold(BODY("get_sleepThreshold()"));
-Checked<void(Rigidbody*, float)> setBodySleepThreshold(BODY("set_sleepThreshold(System.Single)"), "[finite]");
+Checked<void(Rigidbody*, float)> setBodySleepThreshold(BODY("set_sleepThreshold(System.Single)"), "[range 0 world]");
 Call<float(Rigidbody*)> getMaxAngularVelocity(BODY("get_maxAngularVelocity()"));
-Checked<void(Rigidbody*, float)> setMaxAngularVelocity(BODY("set_maxAngularVelocity(System.Single)"), "[finite]");
+Checked<void(Rigidbody*, float)> setMaxAngularVelocity(BODY("set_maxAngularVelocity(System.Single)"),
+                                                       "[range 0 world]");
 Call<void(Rigidbody*, Vector3*)> getAngularVelocity(BODY("INTERNAL_get_angularVelocity(DazazEngine.Vector3&)"));
-Call<void(Rigidbody*, Vector3*)> setAngularVelocity(BODY("INTERNAL_set_angularVelocity(DazazEngine.Vector3&)"));
+Checked<void(Rigidbody*, Vector3*)> setAngularVelocity(BODY("INTERNAL_set_angularVelocity(DazazEngine.Vector3&)"),
+                                                       "[range -world world]");
 Call<void(Rigidbody*, Vector3*)> getCenterOfMass(BODY("INTERNAL_get_centerOfMass(DazazEngine.Vector3&)"));
-Call<void(Rigidbody*, Vector3*)> setCenterOfMass(BODY("INTERNAL_set_centerOfMass(DazazEngine.Vector3&)"));
+Checked<void(Rigidbody*, Vector3*)> setCenterOfMass(BODY("INTERNAL_set_centerOfMass(DazazEngine.Vector3&)"),
+                                                    "[range -world world]");
 Call<void(Rigidbody*, Vector3*)> getWorldCenterOfMass(BODY("INTERNAL_get_worldCenterOfMass(DazazEngine.Vector3&)"));
 Call<void(Rigidbody*, Quaternion*)>
     getInertiaTensorRotation(BODY("INTERNAL_get_inertiaTensorRotation(DazazEngine.Quaternion&)"));

@@ -1,11 +1,13 @@
 #include "plugins/pathfinding/GraphSettingsJson.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
@@ -94,6 +96,26 @@ template <typename G> GraphSettingsField GraphSettingsFloat(const char* key, flo
                     ro2ded::RaiseInvalidOperationException((std::string("The stored setting '") + key + "' is " +
                                                             std::to_string(value) + "; it must be finite")
                                                                .c_str());
+                GraphSettingsAs<G>(g)->*member = value;
+            }};
+}
+
+// A stored number with a range: an agent radius of 1e30 is finite, yet
+// erodes every cell and overflows the cell counts derived from it.
+template <typename G> GraphSettingsField GraphSettingsRange(const char* key, float G::*member, float least, float most)
+{
+    return {key, [=](NavigationGraph* g, GraphJsonWriter& out) { out.Float(GraphSettingsAs<G>(g)->*member); },
+            [=](NavigationGraph* g, const JsonValue& v)
+            {
+                const float value = JsonTypeConverter::ToFloat(v);
+                if (!(value >= least && value <= most))
+                {
+                    char range[64];
+                    std::snprintf(range, sizeof(range), "in [%g, %g]", double(least), double(most));
+                    ro2ded::RaiseInvalidOperationException((std::string("The stored setting '") + key + "' is " +
+                                                            std::to_string(value) + "; it must be " + range)
+                                                               .c_str());
+                }
                 GraphSettingsAs<G>(g)->*member = value;
             }};
 }
@@ -489,14 +511,14 @@ const std::vector<GraphSettingsField>& GraphSettingsRecastFields()
 {
     static const std::vector<GraphSettingsField> fields = {
         GraphSettingsBool<RecastGraph>("allowRuntimeRebuild", &RecastGraph::allowRuntimeRebuild),
-        GraphSettingsFloat<RecastGraph>("agentRadius", &RecastGraph::agentRadius),
+        GraphSettingsRange<RecastGraph>("agentRadius", &RecastGraph::agentRadius, 0.0f, float(ValueLimit::kWorld)),
         GraphSettingsFloat<RecastGraph>("maxContourError", &RecastGraph::maxContourError),
         GraphSettingsSize<RecastGraph>("cellSize", &RecastGraph::cellSize),
         GraphSettingsSize<RecastGraph>("cellHeight", &RecastGraph::cellHeight),
-        GraphSettingsFloat<RecastGraph>("agentHeight", &RecastGraph::agentHeight),
-        GraphSettingsFloat<RecastGraph>("maxClimb", &RecastGraph::maxClimb),
+        GraphSettingsRange<RecastGraph>("agentHeight", &RecastGraph::agentHeight, 0.0f, float(ValueLimit::kWorld)),
+        GraphSettingsRange<RecastGraph>("maxClimb", &RecastGraph::maxClimb, 0.0f, float(ValueLimit::kWorld)),
         GraphSettingsFloat<RecastGraph>("maxSlope", &RecastGraph::maxSlope),
-        GraphSettingsFloat<RecastGraph>("maxEdgeLength", &RecastGraph::maxEdgeLength),
+        GraphSettingsRange<RecastGraph>("maxEdgeLength", &RecastGraph::maxEdgeLength, 0.0f, float(ValueLimit::kWorld)),
         GraphSettingsFloat<RecastGraph>("minRegionArea", &RecastGraph::minRegionArea),
         GraphSettingsInt<RecastGraph>("tileSize", &RecastGraph::tileSize),
         GraphSettingsInt<RecastGraph>("tileSizeX", &RecastGraph::tileSizeX),

@@ -15,7 +15,9 @@
 #include "Runtime/Animation/bindings/ScriptingPlayableGraph.h"
 #include "Runtime/Animation/ossira/human/Human.h"
 #include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -129,10 +131,19 @@ ScriptingObjectPtr GetRuntimeAnimatorController(ScriptingObjectPtr self)
 {
     return GetScriptingWrapper(AnimatorOf(self).GetControllerReference());
 }
+// A null clears the controller; the animator then stops animating and its
+// parameters answer nothing, so a script taking the controller away while its
+// character moves hears of it.
 void SetRuntimeAnimatorController(ScriptingObjectPtr self, ScriptingObjectPtr controller)
 {
     Animator& animator = AnimatorOf(self);
-    animator.SetRuntimeAnimatorController(GetNativeOrNull<RuntimeAnimatorController>(controller));
+    RuntimeAnimatorController* given = GetNativeOrNull<RuntimeAnimatorController>(controller);
+    if (given == nullptr && animator.GetRuntimeAnimatorController() != nullptr)
+        WarningString(
+            FormatString("Animator '%s': its controller is set to null; it stops animating", animator.GetName())
+                .c_str(),
+            animator.GetInstanceID());
+    animator.SetRuntimeAnimatorController(given);
 }
 ScriptingObjectPtr GetAvatar(ScriptingObjectPtr self)
 {

@@ -122,6 +122,30 @@ TEST_F(AnimatorWithControllerTest, ParametersSetByNameOrHashReadBackAndFailuresA
     EXPECT_EQ(1, log.CountMessages("Parameter 'Hash 12345' does not exist.", kLogTypeWarning));
 }
 
+// A script that takes an animator's controller away (while its character
+// walks) hears that the animator stops; clearing one that has none says
+// nothing.
+TEST_F(AnimatorWithControllerTest, AControllerSetToNullIsSaid)
+{
+    ::Animator* bare = CreateObject<::Animator>();
+    Make("KeeperBody")->GetGameObject().AddComponentInternal(bare);
+    auto* script = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(bare));
+    script->set_runtimeAnimatorController(
+        static_cast<DazazEngine::RuntimeAnimatorController*>(GetScriptingWrapper(&**controller)));
+    ASSERT_NE(nullptr, bare->GetRuntimeAnimatorController());
+    {
+        LogCapture log;
+        script->set_runtimeAnimatorController(nullptr);
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_EQ(1, log.CountMessages("Animator 'KeeperBody': its controller is set to null; it stops animating",
+                                       kLogTypeWarning));
+        EXPECT_EQ(nullptr, bare->GetRuntimeAnimatorController());
+    }
+    LogCapture log;
+    script->set_runtimeAnimatorController(nullptr);
+    EXPECT_TRUE(log.messages.empty());
+}
+
 // Hostile numbers from scripts are refused before they reach the controller:
 // one warning naming the member and the value, and what the animator had
 // stays (a refused cross-fade starts no transition).

@@ -800,7 +800,7 @@ TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
         {[&] {
              body->set_angularVelocity(Vector3{0, inf, 0});
          },
-         "Rigidbody.angularVelocity of 'body'"},
+         "Rigidbody.angularVelocity: (0, inf, 0) is not in [-1e+06, 1e+06]"},
         {[&] {
              body->set_position(Vector3{0, 0, -inf});
          },
@@ -812,7 +812,7 @@ TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
         {[&] {
              body->set_centerOfMass(Vector3{nan, 0, 0});
          },
-         "Rigidbody.centerOfMass of 'body'"},
+         "Rigidbody.centerOfMass: (nan, 0, 0) is not in [-1e+06, 1e+06]"},
         {[&] {
              body->set_inertiaTensor(Vector3{nan, 1, 1});
          },
@@ -1015,6 +1015,44 @@ TEST_F(ManagedRigidbodyTest, ValuesOutsideTheirRangesAreRefused)
          spin,
          "(0, %g, 0)"},
     });
+    ExpectRefused({
+        {"Rigidbody.angularVelocity",
+         kWorld,
+         1,
+         {1e30, -1e30},
+         [&](double v) {
+             body->set_angularVelocity(Vector3{0, float(v), 0});
+         },
+         [&] { return double(body->get_angularVelocity().y); },
+         "(0, %g, 0)"},
+        {"Rigidbody.centerOfMass",
+         kWorld,
+         0.25,
+         {1e30, -1e30},
+         [&](double v) {
+             body->set_centerOfMass(Vector3{float(v), 0, 0});
+         },
+         [&] { return double(body->get_centerOfMass().x); },
+         "(%g, 0, 0)"},
+        {"Rigidbody.maxAngularVelocity",
+         "in [0, 1e+06]",
+         9,
+         {1e30, -1},
+         [&](double v) { body->set_maxAngularVelocity(float(v)); },
+         [&] { return double(body->get_maxAngularVelocity()); }},
+        {"Rigidbody.maxDepenetrationVelocity",
+         "in [0, 1e+06]",
+         4,
+         {1e30, -1},
+         [&](double v) { body->set_maxDepenetrationVelocity(float(v)); },
+         [&] { return double(body->get_maxDepenetrationVelocity()); }},
+        {"Rigidbody.sleepThreshold",
+         "in [0, 1e+06]",
+         0.25,
+         {1e30, -1},
+         [&](double v) { body->set_sleepThreshold(float(v)); },
+         [&] { return double(body->get_sleepThreshold()); }},
+    });
     // A force inside the range still pushes.
     body->set_velocity(Vector3{0, 0, 0});
     body->AddForce(Vector3{2, 0, 0}, ForceMode::VelocityChange);
@@ -1098,9 +1136,10 @@ TEST_F(ManagedRigidbodyTest, ThresholdsFrictionAndDensityRefuseValuesThatAreNotF
         const char* warning;
     };
     const Case cases[] = {
-        {[&] { body->set_sleepThreshold(nan); }, "Rigidbody.sleepThreshold: nan is not finite"},
-        {[&] { body->set_maxAngularVelocity(inf); }, "Rigidbody.maxAngularVelocity: inf is not finite"},
-        {[&] { body->set_maxDepenetrationVelocity(-inf); }, "Rigidbody.maxDepenetrationVelocity: -inf is not finite"},
+        {[&] { body->set_sleepThreshold(nan); }, "Rigidbody.sleepThreshold: nan is not in [0, 1e+06]"},
+        {[&] { body->set_maxAngularVelocity(inf); }, "Rigidbody.maxAngularVelocity: inf is not in [0, 1e+06]"},
+        {[&] { body->set_maxDepenetrationVelocity(-inf); },
+         "Rigidbody.maxDepenetrationVelocity: -inf is not in [0, 1e+06]"},
         {[&] { body->SetDensity(nan); }, "Rigidbody.SetDensity: nan is not finite"},
         {[&] {
              body->set_inertiaTensorRotation(Quaternion{nan, 0, 0, 1});

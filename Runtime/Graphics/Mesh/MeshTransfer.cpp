@@ -7,6 +7,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshSerialize.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/strings/FormatString.h"
 
 namespace mesh_transfer
@@ -105,6 +107,34 @@ template <class TransferFunction> void BlendShapeData::Transfer(TransferFunction
     transfer.Transfer(channels, "channels");
     transfer.Transfer(fullWeights, "fullWeights");
 }
+
+namespace mesh_transfer
+{
+// Stored positions are drawn and bound the mesh as they are: one that is not
+// finite or lies past what a float position holds (stored bounds can still
+// look sound) is placed at the origin, and the count said in one line.
+void CheckStoredPositions(Mesh& mesh)
+{
+    StrideIterator at = mesh.GetChannelBegin(kShaderChannelVertex, kVertexFormatFloat, 3);
+    if (at.pointer == nullptr)
+        return;
+    const StoredValueContract contract = StoredValueContract::Between(-ValueLimit::kWorld, ValueLimit::kWorld);
+    UInt32 replaced = 0;
+    for (UInt32 i = 0; i < mesh.GetVertexCount(); ++i, at.pointer += at.stride)
+    {
+        float position[3];
+        std::memcpy(position, at.pointer, sizeof(position));
+        if (contract.Holds(position[0]) && contract.Holds(position[1]) && contract.Holds(position[2]))
+            continue;
+        std::memset(at.pointer, 0, sizeof(position));
+        ++replaced;
+    }
+    if (replaced != 0)
+        StoredValueCheck::Refuse(StoredValueSite(mesh), "m_VertexData",
+                                 FormatString("holds %u vertex positions that are not %s; (0, 0, 0) is used",
+                                              unsigned(replaced), contract.Describe().c_str()));
+}
+} // namespace mesh_transfer
 
 bool Mesh::CheckMeshDataIntegrity()
 {
@@ -348,7 +378,8 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
                 m_Collision.convexMesh = physics->CreateMeshFromBakedData(true, convex.data(), convex.size());
             if (!triangles.empty() && physics != nullptr)
                 m_Collision.triangleMesh = physics->CreateMeshFromBakedData(false, triangles.data(), triangles.size());
-            CheckMeshDataIntegrity();
+            if (CheckMeshDataIntegrity())
+                CheckStoredPositions(*this);
             m_SharedData->ClearSkinCaches();
             m_MaxBoneIndex = -1;
             m_BoneBounds.clear();

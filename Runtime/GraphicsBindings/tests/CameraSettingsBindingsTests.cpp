@@ -172,4 +172,28 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirRangesAreRefused)
          "(0, 0, 64, %g)"},
     });
 }
+// A perspective camera's near plane of -5 (or 0) takes the consistency
+// rule's 0.01 with one line; an orthographic camera keeps a near plane behind
+// it.
+TEST_F(CameraSettingsBindingsTest, APerspectiveNearPlaneBelowItsLeastIsRaisedWithALine)
+{
+    camera->set_orthographic(false);
+    for (float value : {-5.0f, 0.0f, 0.001f})
+    {
+        SCOPED_TRACE(value);
+        camera->set_nearClipPlane(0.3f);
+        LogCapture log;
+        camera->set_nearClipPlane(value);
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_NE(std::string::npos, log.messages[0].text.find("Camera.nearClipPlane: "));
+        EXPECT_NE(std::string::npos,
+                  log.messages[0].text.find(" is below 0.01 for a perspective camera; 0.01 is used"));
+        EXPECT_FLOAT_EQ(0.01f, native->GetNear());
+    }
+    camera->set_orthographic(true);
+    LogCapture log;
+    camera->set_nearClipPlane(-5.0f);
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_FLOAT_EQ(-5.0f, native->GetNear());
+}
 } // namespace camera_settings_bindings_tests

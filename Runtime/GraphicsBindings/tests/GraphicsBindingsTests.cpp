@@ -625,6 +625,16 @@ TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
     EXPECT_EQ(3100, material->get_renderQueue());
     material->set_renderQueue(-5);
     EXPECT_EQ(2000, material->get_renderQueue());
+    // A null shader is allowed (the error shader draws) and said.
+    {
+        LogCapture log;
+        DazazEngine::Shader* shader = material->get_shader();
+        material->set_shader(nullptr);
+        EXPECT_EQ(1, log.CountMessages("its shader is set to null; it draws with the error shader", kLogTypeWarning));
+        EXPECT_EQ(1u, log.messages.size());
+        material->set_shader(shader);
+        EXPECT_EQ(1u, log.messages.size());
+    }
     // Above the overlay queue's offsets nothing sorts: int-max is refused.
     hostile_values::ExpectRefused({{"Material.renderQueue",
                                     "finite and at most 5000",

@@ -8,6 +8,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/core/log/LogMessageOnce.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
@@ -365,9 +366,9 @@ TEST_F(GUIFunctionsTest, SkinReadingFunctionsOutsideAPassRaise)
     GUI::s_Skin = skin;
 }
 
-// A window rectangle with a NaN or an infinity is refused as the managed
-// panel refuses one: one warning, no window declared, an empty rectangle back.
-TEST_F(GUIFunctionsTest, WindowRectanglesThatAreNotFiniteAreRefused)
+// A window rectangle with a NaN, an infinity or a size past what a device
+// draws is refused: one warning, no window declared, an empty rectangle back.
+TEST_F(GUIFunctionsTest, WindowRectanglesOutsideTheirRangeAreRefused)
 {
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const float kInf = std::numeric_limits<float>::infinity();
@@ -381,15 +382,28 @@ TEST_F(GUIFunctionsTest, WindowRectanglesThatAreNotFiniteAreRefused)
         {[&](GUI::WindowFunction* f) {
              return GUI::Window(11, Rect{kNaN, 0, 10, 10}, f, System::String::New("w"));
          },
-         11, "GUI.Window(clientRect): (nan, 0, 10, 10) is not finite"},
+         11, "GUI.Window(clientRect): (nan, 0, 10, 10) is not in [-16384, 16384]"},
         {[&](GUI::WindowFunction* f) {
              return GUI::Window(12, Rect{0, 0, kInf, 10}, f, System::String::New("w"));
          },
-         12, "GUI.Window(clientRect): (0, 0, inf, 10) is not finite"},
+         12, "GUI.Window(clientRect): (0, 0, inf, 10) is not in [-16384, 16384]"},
         {[&](GUI::WindowFunction* f) {
              return GUI::ModalWindow(13, Rect{0, 0, 10, -kInf}, f, System::String::New("w"));
          },
-         13, "GUI.ModalWindow(clientRect): (0, 0, 10, -inf) is not finite"},
+         13, "GUI.ModalWindow(clientRect): (0, 0, 10, -inf) is not in [-16384, 16384]"},
+        // Finite is not enough: a window of 1e30 or 1e9 is past any target.
+        {[&](GUI::WindowFunction* f) {
+             return GUI::Window(14, Rect{1e30f, 0, 10, 10}, f, System::String::New("w"));
+         },
+         14, "GUI.Window(clientRect): (1e+30, 0, 10, 10) is not in [-16384, 16384]"},
+        {[&](GUI::WindowFunction* f) {
+             return GUI::Window(15, Rect{0, 0, 1e9f, 1e9f}, f, System::String::New("w"));
+         },
+         15, "GUI.Window(clientRect): (0, 0, 1e+09, 1e+09) is not in [-16384, 16384]"},
+        {[&](GUI::WindowFunction* f) {
+             return GUI::ModalWindow(16, Rect{0, -1e30f, 10, 10}, f, System::String::New("w"));
+         },
+         16, "GUI.ModalWindow(clientRect): (0, -1e+30, 10, 10) is not in [-16384, 16384]"},
     };
     auto* contents = GUI::WindowFunction::FromLambda([](int32_t) {});
     for (const Case& c : kCases)
@@ -403,6 +417,37 @@ TEST_F(GUIFunctionsTest, WindowRectanglesThatAreNotFiniteAreRefused)
         const GUIWindowSet* windows = State().windows;
         EXPECT_TRUE(windows == nullptr || windows->Find(c.id) == nullptr) << c.warning;
     }
+}
+
+// One OnGUI declaring a window id twice: the second declaration is skipped
+// with one line (said once, however many frames repeat it), and the first
+// window stays; the next OnGUI declares it again without a word.
+TEST_F(GUIFunctionsTest, AWindowIdDeclaredTwiceInOneOnGUIKeepsTheFirst)
+{
+    auto* contents = GUI::WindowFunction::FromLambda([](int32_t) {});
+    ClearLogMessageOnceSet();
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        Pass(kGUILayout, Vector2f(0, 0),
+             [&]
+             {
+                 GUI::Window(21, Rect{0, 0, 10, 10}, contents, System::String::New("first"));
+                 GUI::Window(21, Rect{50, 50, 10, 10}, contents, System::String::New("second"));
+                 GUI::Window(22, Rect{80, 0, 10, 10}, contents, System::String::New("other"));
+             });
+    EXPECT_EQ(1u, log.messages.size());
+    EXPECT_EQ(1, Containing(log, "GUI.Window: the window id 21 is declared twice in one OnGUI; the second declaration "
+                                 "is skipped"));
+    const GUIWindowSet* windows = State().windows;
+    ASSERT_NE(nullptr, windows);
+    ASSERT_NE(nullptr, windows->Find(21));
+    EXPECT_EQ(0.0f, windows->Find(21)->rect.x);
+    ASSERT_NE(nullptr, windows->Find(22));
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&] {
+             GUI::Window(21, Rect{0, 0, 10, 10}, contents, System::String::New("first"));
+         });
+    EXPECT_EQ(1u, log.messages.size());
 }
 
 TEST_F(GUIFunctionsTest, OfTwoButtonsOnlyTheClickedOneAnswersTrue)

@@ -9,6 +9,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "managed/engine/Light.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -186,23 +187,23 @@ TEST_F(LightBindingsTest, HostileValuesAreRefusedAndTheOldValueKept)
     };
     const Case kCases[] = {
         {[&](float v) { light->set_intensity(v); }, [&] { return light->get_intensity(); }, 2.0f, kNaN,
-         "Light.intensity: nan is not finite"},
+         "Light.intensity: nan is not in [0, 1e+06]"},
         {[&](float v) { light->set_intensity(v); }, [&] { return light->get_intensity(); }, 2.0f, kInf,
-         "Light.intensity: inf is not finite"},
+         "Light.intensity: inf is not in [0, 1e+06]"},
         {[&](float v) { light->set_spotAngle(v); }, [&] { return light->get_spotAngle(); }, 45.0f, kNaN,
-         "Light.spotAngle: nan is not finite"},
+         "Light.spotAngle: nan is not in [1, 179]"},
         {[&](float v) { light->set_shadowBias(v); }, [&] { return light->get_shadowBias(); }, 0.1f, -kInf,
-         "Light.shadowBias: -inf is not finite"},
+         "Light.shadowBias: -inf is not in [0, 10]"},
         {[&](float v) { light->set_shadowNormalBias(v); }, [&] { return light->get_shadowNormalBias(); }, 0.2f, kNaN,
-         "Light.shadowNormalBias: nan is not finite"},
+         "Light.shadowNormalBias: nan is not in [0, 3]"},
         {[&](float v) { light->set_shadowNearPlane(v); }, [&] { return light->get_shadowNearPlane(); }, 0.3f, kNaN,
-         "Light.shadowNearPlane: nan is not finite"},
+         "Light.shadowNearPlane: nan is not in [0, 10]"},
         {[&](float v) { light->set_bounceIntensity(v); }, [&] { return light->get_bounceIntensity(); }, 0.5f, kNaN,
-         "Light.bounceIntensity: nan is not finite"},
+         "Light.bounceIntensity: nan is not in [0, 1e+06]"},
         {[&](float v) { light->set_colorTemperature(v); }, [&] { return light->get_colorTemperature(); }, 5000.0f, kInf,
          "Light.colorTemperature: inf is not finite"},
         {[&](float v) { light->set_cookieSize(v); }, [&] { return light->get_cookieSize(); }, 4.0f, kNaN,
-         "Light.cookieSize: nan is not finite"},
+         "Light.cookieSize: nan is not in [0, 1e+06]"},
         {[&](float v) { light->set_type(LightType(int32_t(v))); }, [&] { return float(light->get_type()); }, 2.0f, 7.0f,
          "Light.type: 7 is not a value of LightType"},
         {[&](float v) {
@@ -221,6 +222,68 @@ TEST_F(LightBindingsTest, HostileValuesAreRefusedAndTheOldValueKept)
         EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
     }
     EXPECT_EQ(2.0f, native->GetLightData().m_Intensity);
+}
+
+// Finite is not enough: a range of 1e38 (or NaN), a spot angle of -1e30 or a
+// cookie of 1e30 from a script is refused with its range.
+TEST_F(LightBindingsTest, ValuesOutsideTheirRangesAreRefused)
+{
+    auto* light = MakeLight("lamp").second;
+    light->set_type(LightType::Spot);
+    using namespace hostile_values;
+    ExpectRefused({
+        {"Light.range",
+         "finite and at most 1e+06",
+         10,
+         {1e38, 1e30, kNaN, kInf},
+         [&](double v) { light->set_range(float(v)); },
+         [&] { return double(light->get_range()); }},
+        {"Light.spotAngle",
+         "in [1, 179]",
+         45,
+         {-1e30, 1e30, 0, 180},
+         [&](double v) { light->set_spotAngle(float(v)); },
+         [&] { return double(light->get_spotAngle()); }},
+        {"Light.cookieSize",
+         "in [0, 1e+06]",
+         4,
+         {1e30, -1},
+         [&](double v) { light->set_cookieSize(float(v)); },
+         [&] { return double(light->get_cookieSize()); }},
+        {"Light.intensity",
+         "in [0, 1e+06]",
+         2,
+         {1e30, -1},
+         [&](double v) { light->set_intensity(float(v)); },
+         [&] { return double(light->get_intensity()); }},
+        {"Light.bounceIntensity",
+         "in [0, 1e+06]",
+         0.5,
+         {1e30, -2},
+         [&](double v) { light->set_bounceIntensity(float(v)); },
+         [&] { return double(light->get_bounceIntensity()); }},
+        {"Light.shadowBias",
+         "in [0, 10]",
+         0.1,
+         {11, -1, 1e30},
+         [&](double v) { light->set_shadowBias(float(v)); },
+         [&] { return double(light->get_shadowBias()); }},
+        {"Light.shadowNormalBias",
+         "in [0, 3]",
+         0.2,
+         {4, -1},
+         [&](double v) { light->set_shadowNormalBias(float(v)); },
+         [&] { return double(light->get_shadowNormalBias()); }},
+        {"Light.shadowNearPlane",
+         "in [0, 10]",
+         0.3,
+         {1e30, -1},
+         [&](double v) { light->set_shadowNearPlane(float(v)); },
+         [&] { return double(light->get_shadowNearPlane()); }},
+    });
+    // A range not above 0 still becomes 0, as the engine's rule says.
+    light->set_range(-3.0f);
+    EXPECT_EQ(0.0f, light->get_range());
 }
 
 // The engine light takes a NaN range as not above 0, as the binding does,

@@ -707,7 +707,7 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
          kNaN, "ParticleSystem.MainModule.simulationSpeed: nan is not finite"},
         {[&](float v) { managed->get_main().set_startSpeedMultiplier(v); },
          [&] { return Modules().initial.startSpeed.GetScalar(); }, 4.0f, kInf,
-         "ParticleSystem.MainModule.startSpeedMultiplier: inf is not finite"},
+         "ParticleSystem.MainModule.startSpeedMultiplier: inf is not in [-100000, 100000]"},
         {[&](float v) { managed->get_collision().set_bounceMultiplier(v); },
          [&] { return Modules().collision.bounce.GetScalar(); }, 0.5f, kNaN,
          "ParticleSystem.CollisionModule.bounceMultiplier: nan is not finite"},
@@ -869,6 +869,56 @@ TEST_F(ParticleModuleScripting, ShapeValuesOutsideTheirRangesAreRefused)
          {1e30},
          [&](double v) { module().set_normalOffset(float(v)); },
          [&] { return double(shape.m_MeshNormalOffset); }},
+    });
+}
+
+// The main module's lifetimes, speeds, sizes and gravity from scripts keep
+// to the limits loaded data keeps: an infinite lifetime, a spark of 1e30
+// that covers the screen, a gravity of -1e30 are refused with their range.
+TEST_F(ParticleModuleScripting, MainValuesOutsideTheirRangesAreRefused)
+{
+    using namespace hostile_values;
+    const char* kPositive = "in [0, 100000]";
+    const char* kSigned = "in [-100000, 100000]";
+    InitialModule& initial = Modules().initial;
+    auto main = [&] { return managed->get_main(); };
+    ExpectRefused({
+        {"ParticleSystem.MainModule.startLifetimeMultiplier",
+         kPositive,
+         3,
+         {1e30, -1, kInf},
+         [&](double v) { main().set_startLifetimeMultiplier(float(v)); },
+         [&] { return double(initial.startLifetime.GetScalar()); }},
+        {"ParticleSystem.MainModule.startSpeedMultiplier",
+         kSigned,
+         2,
+         {1e30, -1e30},
+         [&](double v) { main().set_startSpeedMultiplier(float(v)); },
+         [&] { return double(initial.startSpeed.GetScalar()); }},
+        {"ParticleSystem.MainModule.startSizeMultiplier",
+         kPositive,
+         0.2,
+         {1e30, -0.5},
+         [&](double v) { main().set_startSizeMultiplier(float(v)); },
+         [&] { return double(initial.startSize.GetScalar()); }},
+        {"ParticleSystem.MainModule.startSizeYMultiplier",
+         kPositive,
+         0.2,
+         {1e30},
+         [&](double v) { main().set_startSizeYMultiplier(float(v)); },
+         [&] { return double(initial.startSizeY.GetScalar()); }},
+        {"ParticleSystem.MainModule.startSizeZMultiplier",
+         kPositive,
+         0.2,
+         {2e5},
+         [&](double v) { main().set_startSizeZMultiplier(float(v)); },
+         [&] { return double(initial.startSizeZ.GetScalar()); }},
+        {"ParticleSystem.MainModule.gravityModifierMultiplier",
+         kSigned,
+         1,
+         {-1e30, 1e30, kInf},
+         [&](double v) { main().set_gravityModifierMultiplier(float(v)); },
+         [&] { return double(initial.gravityModifier.GetScalar()); }},
     });
 }
 

@@ -229,4 +229,36 @@ TEST_F(TextMeshComponent, StoredNumbersThatAreNotFiniteTakeNewValuesWithALine)
     EXPECT_EQ("Hello", std::string(copy->GetText().c_str())) << "the rest of the component loads";
     Object::Delete(copy);
 }
+
+// A stored font size past the largest the font renders (int-max) is said and
+// taken as that largest size; a negative one as the font's own size.
+TEST_F(TextMeshComponent, StoredFontSizesOutsideWhatAFontRendersAreNamed)
+{
+    const struct
+    {
+        int stored, kept;
+        const char* line; // null: loads silently
+    } cases[] = {
+        {48, 48, nullptr},
+        {500, 500, nullptr},
+        {2147483647, 500, "m_FontSize 2147483647 is not in [0, 500]; 500 is used"},
+        {501, 500, "m_FontSize 501 is not in [0, 500]; 500 is used"},
+        {-48, 0, "m_FontSize -48 is not at least 0; 0 is used"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        TextMesh* text = Make("Hello");
+        text->SetFontSize(c.stored);
+        const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*text);
+        TextMesh* copy = CreateObject<TextMesh>();
+        LogCapture log;
+        ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*copy, bytes));
+        EXPECT_EQ(c.line == nullptr ? 0u : 1u, log.messages.size());
+        if (c.line != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError));
+        EXPECT_EQ(c.kept, copy->GetFontSize());
+        Object::Delete(copy);
+    }
+}
 } // namespace text_mesh_tests

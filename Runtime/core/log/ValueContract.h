@@ -18,6 +18,7 @@
 // not <contract>", and the caller keeps what it had (a setter returns, a
 // method answers its default). Members whose own rule clamps or refuses a
 // value otherwise keep that rule and state no contract for it.
+
 // The limits contracts name where a member's own rule gives no range: what a
 // float position, a body or a device can hold. "Finite" alone lets 1e30
 // through, which throws a camera, a body or a layout away.

@@ -68,9 +68,10 @@ TEST_F(JsGUIElementBindingTest, ScriptsSeeTheImmediateGUIAndItsUtility)
     EXPECT_FALSE(js_script_eval::Eval("DazazEngine.GUI.Label(new DazazEngine.Rect(0, 0, 10, 10), 'x');"));
 }
 
-// Numbers that are not finite are refused before the control runs: the
-// call answers its default with one line naming the member; finite ones
-// reach the control (which raises here, outside a GUI pass).
+// Numbers that are not finite, and rectangles past what a device draws, are
+// refused before the control runs: the call answers its default with one
+// line naming the member; others reach the control (which raises here,
+// outside a GUI pass).
 TEST_F(JsGUIElementBindingTest, ControlsRefuseRectanglesAndValuesThatAreNotFinite)
 {
     const struct
@@ -78,7 +79,17 @@ TEST_F(JsGUIElementBindingTest, ControlsRefuseRectanglesAndValuesThatAreNotFinit
         const char* call;
         const char* warning;
     } cases[] = {
-        {"GUI.Label(new DazazEngine.Rect(NaN, 0, 10, 10), 'x')", "GUI.Label(position): (nan, 0, 10, 10) is not finite"},
+        {"GUI.Label(new DazazEngine.Rect(NaN, 0, 10, 10), 'x')",
+         "GUI.Label(position): (nan, 0, 10, 10) is not in [-16384, 16384]"},
+        // Finite is not enough: a rectangle past any target a device draws.
+        {"GUI.Label(new DazazEngine.Rect(1e30, 0, 10, 10), 'x')",
+         "GUI.Label(position): (1e+30, 0, 10, 10) is not in [-16384, 16384]"},
+        {"GUI.Box(new DazazEngine.Rect(0, 0, 1e9, 1e9), 'x')",
+         "GUI.Box(position): (0, 0, 1e+09, 1e+09) is not in [-16384, 16384]"},
+        {"GUI.Toggle(new DazazEngine.Rect(0, -1e30, 10, 10), true, 'x')",
+         "GUI.Toggle(position): (0, -1e+30, 10, 10) is not in [-16384, 16384]"},
+        {"GUI.DrawTexture(new DazazEngine.Rect(0, 0, 1e30, 10), null)",
+         "GUI.DrawTexture(position): (0, 0, 1e+30, 10) is not in [-16384, 16384]"},
         {"GUI.Button(new DazazEngine.Rect(0, 0, Infinity, 10), 'x')", "GUI.Button(position): "},
         {"GUI.Toolbar(new DazazEngine.Rect(0, 0, 10, NaN), 0, ['a'])", "GUI.Toolbar(position): "},
         {"GUI.HorizontalSlider(new DazazEngine.Rect(0, 0, 10, 10), NaN, 0, 1)",

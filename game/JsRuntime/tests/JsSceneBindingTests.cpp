@@ -95,9 +95,9 @@ TEST_F(JsSceneBindingTest, ScriptBuildsRendererAndCameraOnNewGameObjects)
 // The engine-object operators take any script value (one that is not an
 // engine object counts as null); a destroyed object equals null, and
 // destroying null or a destroyed object does nothing.
-// An avoidance agent's radius and speed take only finite values of at least
-// 0 from scripts, its wanted velocity only a finite one: anything else is
-// refused with one warning and the agent keeps what it had.
+// An avoidance agent's radius and speed take only values from 0 to what a
+// position holds from scripts, its wanted velocity one within that: anything
+// else (1e30 too) is refused with one warning and the agent keeps what it had.
 TEST_F(JsSceneBindingTest, HostileAgentSizesAndVelocitiesAreRefused)
 {
     ASSERT_TRUE(Eval("var agentGo = new DazazEngine.GameObject('Agent');"
@@ -109,11 +109,15 @@ TEST_F(JsSceneBindingTest, HostileAgentSizesAndVelocitiesAreRefused)
         const char* warning;
     };
     const Case kCases[] = {
-        {"agent.radius = NaN", "RVOController.radius: nan is not finite and at least 0"},
-        {"agent.radius = -2", "RVOController.radius: -2 is not finite and at least 0"},
-        {"agent.radius = Infinity", "RVOController.radius: inf is not finite and at least 0"},
-        {"agent.maxSpeed = -1", "RVOController.maxSpeed: -1 is not finite and at least 0"},
-        {"agent.Move({x: NaN, y: 0, z: 1})", "RVOController.Move(velocity): (nan, 0, 1) is not finite"},
+        {"agent.radius = NaN", "RVOController.radius: nan is not in [0, 1e+06]"},
+        {"agent.radius = -2", "RVOController.radius: -2 is not in [0, 1e+06]"},
+        {"agent.radius = Infinity", "RVOController.radius: inf is not in [0, 1e+06]"},
+        {"agent.radius = 1e30", "RVOController.radius: 1e+30 is not in [0, 1e+06]"},
+        {"agent.maxSpeed = -1", "RVOController.maxSpeed: -1 is not in [0, 1e+06]"},
+        {"agent.maxSpeed = 1e30", "RVOController.maxSpeed: 1e+30 is not in [0, 1e+06]"},
+        {"agent.Move({x: NaN, y: 0, z: 1})", "RVOController.Move(velocity): (nan, 0, 1) is not in [-1e+06, 1e+06]"},
+        {"agent.Move({x: 0, y: 0, z: -1e30})",
+         "RVOController.Move(velocity): (0, 0, -1e+30) is not in [-1e+06, 1e+06]"},
     };
     for (const Case& c : kCases)
     {

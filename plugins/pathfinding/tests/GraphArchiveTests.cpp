@@ -25,6 +25,7 @@
 #include "plugins/pathfinding/GridGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SearchContext.h"
+#include "plugins/pathfinding/recast/RecastGraph.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
@@ -556,6 +557,43 @@ TEST_F(GraphFilesTest, SettingsThatAreNotFiniteFailTheLoadNamingTheSetting)
         target->DeserializeGraphs(Managed(bytes));
         EXPECT_EQ(1, log.CountMessages("The stored setting 'maxConnectionDistance' is ", kLogTypeWarning)) << value;
         EXPECT_EQ(1, log.CountMessages("; it must be finite", kLogTypeWarning)) << value;
+        ASSERT_EQ(1, target->graphs->get_Length());
+        EXPECT_EQ(kept, target->graphs->Data()[0]);
+    }
+    astar->data = data;
+}
+
+// A stored agent size that is finite but past what a position holds (or
+// negative) refuses the file the same way, naming the setting and its range.
+TEST_F(GraphFilesTest, AgentSizesOutsideTheirRangeFailTheLoadNamingTheSetting)
+{
+    GraphData* target = Collection();
+    astar->data = target;
+    PointGraph* kept = Graph(target, 9);
+    struct Case
+    {
+        const char* key;
+        float RecastGraph::*member;
+        float value;
+    } cases[] = {
+        {"agentRadius", &RecastGraph::agentRadius, 1e30f},
+        {"agentRadius", &RecastGraph::agentRadius, std::numeric_limits<float>::infinity()},
+        {"agentRadius", &RecastGraph::agentRadius, -0.5f},
+        {"agentHeight", &RecastGraph::agentHeight, 1e30f},
+        {"maxClimb", &RecastGraph::maxClimb, -1e30f},
+        {"maxEdgeLength", &RecastGraph::maxEdgeLength, 2e6f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.value);
+        GraphData* source = Collection();
+        auto* recast = static_cast<RecastGraph*>(source->AddGraphOfType(System::Type::Of<RecastGraph>()));
+        recast->*c.member = c.value;
+        const std::vector<uint8_t> bytes = Save(source);
+        LogCapture log;
+        target->DeserializeGraphs(Managed(bytes));
+        EXPECT_EQ(1, log.CountMessages(std::string("The stored setting '") + c.key + "' is ", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("; it must be in [0, 1e+06]", kLogTypeWarning));
         ASSERT_EQ(1, target->graphs->get_Length());
         EXPECT_EQ(kept, target->graphs->Data()[0]);
     }

@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/math/Vector3f.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
@@ -111,17 +112,22 @@ bool ApplySamplePhysicsParticlesAttribute(const std::string& key, const std::str
                                           bool& ok)
 {
     using namespace sample_physics_particles;
+    // Sizes and places within what a position holds; a mass within what a
+    // body keeps (1e-7 to 1e9).
+    const auto within = [](const float* v, float low, float high)
+    { return std::all_of(v, v + 3, [&](float c) { return c >= low && c <= high; }); };
+    const float world = float(ValueLimit::kWorld);
     if (key == "collider")
         ok = value == "Box", node.collider = value;
     else if (key == "boxSize")
-        ok = ParseThree(value, node.boxSize) && node.boxSize[0] >= 0 && node.boxSize[1] >= 0 && node.boxSize[2] >= 0;
+        ok = ParseThree(value, node.boxSize) && within(node.boxSize, 0.0f, world);
     else if (key == "boxCenter")
-        ok = ParseThree(value, node.boxCenter);
+        ok = ParseThree(value, node.boxCenter) && within(node.boxCenter, -world, world);
     else if (key == "rigidbody")
     {
         char end = 0;
         float mass = 0.0f;
-        ok = std::sscanf(value.c_str(), "%f%c", &mass, &end) == 1 && std::isfinite(mass) && mass > 0.0f;
+        ok = std::sscanf(value.c_str(), "%f%c", &mass, &end) == 1 && mass >= 1e-7f && mass <= 1e9f;
         node.rigidbody = ok;
         if (ok)
             node.mass = mass;

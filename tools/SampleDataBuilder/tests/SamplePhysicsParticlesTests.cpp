@@ -37,6 +37,11 @@ TEST(SamplePhysicsParticlesTest, AttributesParseOrNameTheFault)
         {"A 0 0 0 rigidbody=-3", "level0.txt:1: bad value '-3' for 'rigidbody'"},
         {"A 0 0 0 rigidbody=2kg", "level0.txt:1: bad value '2kg' for 'rigidbody'"},
         {"A 0 0 0 rigidbody=inf", "level0.txt:1: bad value 'inf' for 'rigidbody'"},
+        {"A 0 0 0 rigidbody=1e38", "level0.txt:1: bad value '1e38' for 'rigidbody'"},
+        {"A 0 0 0 rigidbody=1e-9", "level0.txt:1: bad value '1e-9' for 'rigidbody'"},
+        {"A 0 0 0 rigidbody=1e9", nullptr},
+        {"A 0 0 0 boxSize=1,1e30,1", "level0.txt:1: bad value '1,1e30,1' for 'boxSize'"},
+        {"A 0 0 0 boxCenter=-1e30,0,0", "level0.txt:1: bad value '-1e30,0,0' for 'boxCenter'"},
         {"A 0 0 0 particles=Smoke", "level0.txt:1: bad value 'Smoke' for 'particles'"},
         {"A 0 0 0 active=no", "level0.txt:1: bad value 'no' for 'active'"},
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
@@ -476,6 +477,38 @@ TEST_F(MeshStoredFormTest, BadRangesInStoredDataRefuseTheMeshData)
         EXPECT_EQ(0u, read->GetVertexCount());
         EXPECT_EQ(0u, read->GetSharedData().GetIndexCount());
         EXPECT_EQ(1u, read->GetSubMeshCount());
+    }
+}
+
+// Stored positions that are not finite or lie past what a float position
+// holds are placed at the origin with one line; the others load as stored.
+TEST_F(MeshStoredFormTest, StoredPositionsOutsideTheWorldAreNamedAndPlacedAtTheOrigin)
+{
+    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f,
+                             -2e6f};
+    for (float value : hostile)
+    {
+        SCOPED_TRACE(value);
+        Mesh* source = NewFullMesh();
+        std::vector<Vector3f> positions(source->GetVertexCount());
+        source->GetVertices(positions.data());
+        const Vector3f kept = positions[0];
+        StrideIterator at = source->GetChannelBegin(kShaderChannelVertex, kVertexFormatFloat, 3);
+        ASSERT_NE(nullptr, at.pointer);
+        for (UInt32 i : {2u, 4u})
+            std::memcpy(at.pointer + at.stride * i + sizeof(float), &value, sizeof(float));
+        const std::vector<UInt8> bytes = WriteObjectBytes(*source);
+        LogCapture log;
+        Mesh* read = ReadBack<BinaryReadTransfer>(bytes);
+        EXPECT_EQ(1u, log.messages.size());
+        EXPECT_EQ(1, log.CountMessages("Mesh 'full': m_VertexData holds 2 vertex positions that are not in [-1e+06, "
+                                       "1e+06]; (0, 0, 0) is used",
+                                       kLogTypeError));
+        ASSERT_EQ(source->GetVertexCount(), read->GetVertexCount());
+        read->GetVertices(positions.data());
+        EXPECT_EQ(kept, positions[0]);
+        EXPECT_EQ(Vector3f(0, 0, 0), positions[2]);
+        EXPECT_EQ(Vector3f(0, 0, 0), positions[4]);
     }
 }
 
