@@ -573,6 +573,19 @@ TEST_F(GLESDeviceFrame, StateObjectsAreSharedAndOnlyChangesReachGL)
     EXPECT_EQ(device->GetCurrentRasterState()->cullMode, 2);
     EXPECT_TRUE(realGL.glIsEnabled(GL_CULL_FACE));
 
+    // A global depth bias reaches GL at once, and so does its end.
+    device->SetGlobalDepthBias(1.0f, 2.0f);
+    EXPECT_EQ(device->GetCurrentRasterState()->depthBias, 1);
+    EXPECT_TRUE(realGL.glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    GLfloat factor = 0.0f, units = 0.0f;
+    ::glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+    ::glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    EXPECT_EQ(2.0f, factor);
+    EXPECT_EQ(1.0f, units);
+    device->SetGlobalDepthBias(0.0f, 0.0f);
+    EXPECT_EQ(device->GetCurrentRasterState()->depthBias, 0);
+    EXPECT_FALSE(realGL.glIsEnabled(GL_POLYGON_OFFSET_FILL));
+
     gRealFrontFace = wrapper->gl.glFrontFace;
     wrapper->gl.glFrontFace = &RecordFrontFace;
     device->SetNegativeScale(true);
