@@ -1,6 +1,7 @@
 // Textures beyond 2D, sparse textures, immediate mode, contexts, indirect
 // draws, skinning, compute targets and resource uploads through the client,
 // and their worker side.
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -146,6 +147,22 @@ void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
     Submit();
 }
 
+namespace
+{
+// The stream's data blocks carry 32-bit sizes: a larger upload would reach
+// the device with its size cut and its bytes read past the block.
+bool FitsDataBlock(UInt64 elementSize, UInt64 elements, const char* what)
+{
+    if (elements == 0 || elementSize <= UInt64(0xFFFFFFFFu) / elements)
+        return true;
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s: %llu bytes of %llu elements are more than one upload can carry", what,
+                  static_cast<unsigned long long>(elementSize), static_cast<unsigned long long>(elements));
+    ErrorString(text);
+    return false;
+}
+} // namespace
+
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const UInt8* data, UInt64 sliceDataSize, int width,
                                            int height, int sliceCount, TextureFormat format, int mipCount,
                                            UInt32 uploadFlags, int colorSpace)
@@ -154,6 +171,8 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const UInt8* data,
     if (Direct())
         return Real().UploadTexture2DArray(texture, data, sliceDataSize, width, height, sliceCount, format, mipCount,
                                            uploadFlags, colorSpace);
+    if (!FitsDataBlock(sliceDataSize, UInt64(UInt32(sliceCount)), "UploadTexture2DArray"))
+        return;
     WriteCommand(kGfxCmd_UploadTexture2DArray);
     const TextureArrayUpload record = {texture.m_ID,
                                        0,
@@ -178,6 +197,8 @@ void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const UInt8* dat
     if (Direct())
         return Real().UploadTextureCubeArray(texture, data, faceDataSize, width, cubeCount, format, mipCount,
                                              uploadFlags, colorSpace);
+    if (!FitsDataBlock(faceDataSize, UInt64(UInt32(cubeCount)) * 6, "UploadTextureCubeArray"))
+        return;
     WriteCommand(kGfxCmd_UploadTextureCubeArray);
     const CubeArrayUpload record = {
         texture.m_ID,     0,           faceDataSize,      UInt32(width), UInt32(cubeCount), UInt32(format),

@@ -245,6 +245,20 @@ TEST_F(ClientStream, AnEmptyBlockWritesOnlyTheFixedArguments)
     EXPECT_EQ(Words(12)[11], 10026u);
 }
 
+// The stream's blocks carry 32-bit sizes: larger array uploads are refused
+// with a line instead of reaching the device with their size cut.
+TEST_F(ClientStream, ArrayUploadsPastWhatABlockCarriesAreRefused)
+{
+    LogCapture log;
+    const UInt8 bytes[16] = {};
+    client.UploadTexture2DArray(TextureID(3), bytes, UInt64(1) << 31, 8, 8, 2, kTexFormatRGBA32, 1, 0, 0);
+    client.UploadTextureCubeArray(TextureID(3), bytes, UInt64(1) << 30, 8, 1, kTexFormatRGBA32, 1, 0, 0);
+    Marker(1);
+    EXPECT_EQ(Words(1)[0], 10026u);
+    EXPECT_EQ(1, log.CountMessages("UploadTexture2DArray", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("UploadTextureCubeArray", kLogTypeError));
+}
+
 TEST_F(ClientStream, ComputeListsLongerThanTheWorkersRoomAreRefused)
 {
     LogCapture log;
