@@ -76,6 +76,9 @@ void AddValueParams(GpuProgramParameters& params, const std::vector<ShaderForm::
                                   GpuProgramParameters::kValueFlagMatrix, &names);
 }
 
+// The largest constant buffer the devices bind (64 KiB).
+constexpr int kMaxConstantBufferSize = 65536;
+
 // The limit messages of a variant, once per distinct text.
 bool OverLimit(const char* format, const Shader* shader, int count, int limit)
 {
@@ -190,6 +193,18 @@ SubProgram* SubProgram::CreateFromSerialized(const SerializedSubProgram& record,
     }
     if (!CheckGpuProgramTypeUsable(record.m_GpuProgramType, shader))
         return nullptr;
+    // Stored sizes are rounded up to whole vectors and become device buffers:
+    // a size past what a device binds (or below 0) refuses the variant.
+    for (const ConstantBuffer& cb : record.m_ConstantBuffers)
+        if (cb.m_Size < 0 || cb.m_Size > kMaxConstantBufferSize)
+        {
+            char text[1024];
+            std::snprintf(text, sizeof(text),
+                          "Shader '%s' has constant buffer %s of %d bytes, outside 0 to %d: the variant is not used.",
+                          ShaderNameOf(shader), cb.m_Name.c_str(), int(cb.m_Size), kMaxConstantBufferSize);
+            LogMessageOnce(text, kLogModeScriptingWarning, InstanceIDOf(shader));
+            return nullptr;
+        }
 
     SubProgram* sub = new SubProgram(ShaderNameOf(shader), record.m_GpuProgramType, record.m_ProgramCode, usedIDs,
                                      record.m_KeywordSet);

@@ -469,6 +469,21 @@ TEST_F(ShaderFormTest, SubProgramTierFilterConstantBuffersAndLimits)
     }
     EXPECT_EQ(nullptr, SubProgram::CreateFromSerialized(textures, nullptr, nullptr));
     EXPECT_EQ(1, log.CountMessages("uses 9 texture parameters, more than the 8 supported", kLogTypeWarning));
+
+    // A stored size is rounded up to whole vectors: one past what a device
+    // binds, or below 0, refuses the variant instead of wrapping.
+    for (SInt32 bad : {SInt32(-16), SInt32(65537), SInt32(0x7FFFFFF8)})
+    {
+        SerializedSubProgram sized = Variant("big", {});
+        ConstantBuffer huge;
+        huge.m_Name = "PerMaterial";
+        huge.m_Size = bad;
+        sized.m_ConstantBuffers.push_back(huge);
+        EXPECT_EQ(nullptr, SubProgram::CreateFromSerialized(sized, nullptr, nullptr)) << bad;
+        EXPECT_EQ(
+            1, log.CountMessages("constant buffer PerMaterial of " + std::to_string(bad) + " bytes", kLogTypeWarning))
+            << bad;
+    }
 }
 
 TEST_F(ShaderFormTest, PassBuilderDropsDeferredAndShadowCasterOffsets)
