@@ -259,6 +259,19 @@ TEST_F(ClientStream, ArrayUploadsPastWhatABlockCarriesAreRefused)
     EXPECT_EQ(1, log.CountMessages("UploadTextureCubeArray", kLogTypeError));
 }
 
+// An inline item the ring cannot hold would wait for room forever: it is
+// refused with a line and nothing is written.
+TEST_F(ClientStream, InlineItemsPastWhatTheRingCarriesAreRefused)
+{
+    LogCapture log;
+    const size_t size = client.GetMainStream().GetMaxDirectWriteSize() + 16;
+    std::vector<UInt8> bytes(size);
+    client.UpdateConstantBuffer(4, size, bytes.data());
+    Marker(1);
+    EXPECT_EQ(Words(1)[0], 10026u);
+    EXPECT_EQ(1, log.CountMessages("UpdateConstantBuffer: ", kLogTypeError));
+}
+
 TEST_F(ClientStream, ComputeListsLongerThanTheWorkersRoomAreRefused)
 {
     LogCapture log;
