@@ -476,7 +476,8 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension texDi
 bool GfxDeviceClient::FitsInline(UInt64 size, const char* what)
 {
     const ThreadedStreamBuffer& s = S();
-    if (s.GetMode() != ThreadedStreamBuffer::kModeThreaded || size <= s.GetMaxDirectWriteSize())
+    // Half the ring: the other half may still hold what the worker reads.
+    if (s.GetMode() != ThreadedStreamBuffer::kModeThreaded || size <= s.GetBufferSize() / 2)
         return true;
     char text[160];
     std::snprintf(text, sizeof(text), "%s: %llu bytes are more than the command stream can carry at once", what,

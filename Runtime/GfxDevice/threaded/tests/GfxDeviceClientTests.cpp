@@ -264,11 +264,15 @@ TEST_F(ClientStream, ArrayUploadsPastWhatABlockCarriesAreRefused)
 TEST_F(ClientStream, InlineItemsPastWhatTheRingCarriesAreRefused)
 {
     LogCapture log;
-    const size_t size = client.GetMainStream().GetMaxDirectWriteSize() + 16;
+    const size_t size = client.GetMainStream().GetBufferSize() / 2 + 16;
     std::vector<UInt8> bytes(size);
     client.UpdateConstantBuffer(4, size, bytes.data());
+    // What fits goes through.
+    client.UpdateConstantBuffer(4, 64, bytes.data());
     Marker(1);
-    EXPECT_EQ(Words(1)[0], 10026u);
+    EXPECT_EQ(Words(1)[0], 10037u);
+    // Command, record at 8 (24 bytes), the 64 bytes: the marker at byte 96.
+    EXPECT_EQ(Words(25)[24], 10026u);
     EXPECT_EQ(1, log.CountMessages("UpdateConstantBuffer: ", kLogTypeError));
 }
 
