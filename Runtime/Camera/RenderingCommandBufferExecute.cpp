@@ -4,6 +4,7 @@
 // replay like an unknown one.
 
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "Runtime/Camera/BaseRenderer.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/strings/FormatString.h"
 
@@ -744,9 +746,17 @@ bool CommandBufferExecution::Perform(UInt32 id, const UInt8* p, size_t size)
         if (ComputeShader* shader = FindObject<ComputeShader>(Read<SInt32>(p, 0)))
         {
             const UInt32 arguments = Read<UInt32>(p, 20);
-            if (arguments == 0)
+            // Group counts below zero would reach the device as huge ones:
+            // such a dispatch is refused, as the script call refuses it.
+            const ValueContract groups = ValueContract::Range(0, std::numeric_limits<double>::infinity());
+            if (arguments == 0 &&
+                KeepsContract("CommandBuffer.DispatchCompute(threadGroupsX)", Read<SInt32>(p, 8), groups) &&
+                KeepsContract("CommandBuffer.DispatchCompute(threadGroupsY)", Read<SInt32>(p, 12), groups) &&
+                KeepsContract("CommandBuffer.DispatchCompute(threadGroupsZ)", Read<SInt32>(p, 16), groups))
                 shader->DispatchComputeShader(Read<SInt32>(p, 4), Read<SInt32>(p, 8), Read<SInt32>(p, 12),
                                               Read<SInt32>(p, 16));
+            else if (arguments == 0)
+                break;
             else
                 shader->DispatchComputeShaderIndirect(Read<SInt32>(p, 4), arguments, Read<UInt32>(p, 24));
         }

@@ -91,8 +91,12 @@ int GetOrientation()
     ScreenManager* manager = Manager();
     return manager != nullptr ? manager->GetScreenOrientation() : 0;
 }
+// A request the shell can carry out: portrait, upside down, landscape left or
+// right, or automatic (1 to 5); anything else is refused, the old request kept.
 void SetOrientation(int orientation)
 {
+    if (!KeepsContract("Screen.orientation", orientation, ValueContract::Range(1, 5)))
+        return;
     if (ScreenManager* manager = Manager())
         manager->SetRequestedOrientation(orientation);
 }

@@ -1,6 +1,7 @@
 #include "Runtime/CullingGroup/CullingGroup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -45,6 +46,8 @@ struct GroupJob
     bool lastDistanceInfinite;
     int mode;
     Vector3f reference;
+    // Set by any piece that met a sphere whose values are not numbers.
+    mutable std::atomic<bool> nonFinite;
 };
 
 struct Piece
@@ -63,17 +66,37 @@ struct JobData
     const Piece* pieces;
 };
 
+// A script writes the spheres straight into its array: one whose centre or
+// radius is not a finite number keeps the state it had.
+bool IsFiniteSphere(const Sphere& s)
+{
+    return std::isfinite(s.center.x) && std::isfinite(s.center.y) && std::isfinite(s.center.z) &&
+           std::isfinite(s.radius);
+}
+
 void UpdateVisibility(const JobData& data, const GroupJob& group, int start, int count)
 {
     Sphere* spheres = group.spheres + start;
     UInt8* states = group.states + start;
     if (data.external != nullptr)
     {
+        dynamic_array<UInt8> kept(kMemTempJobAlloc);
+        bool anyNonFinite = false;
+        for (int i = 0; i < count && !anyNonFinite; ++i)
+            anyNonFinite = !IsFiniteSphere(spheres[i]);
+        if (anyNonFinite)
+            kept.assign(states, states + count);
         data.external->CullSpheres(reinterpret_cast<const float*>(spheres), states, count);
+        if (anyNonFinite && kept.size() == size_t(count))
+            for (int i = 0; i < count; ++i)
+                if (!IsFiniteSphere(spheres[i]))
+                    states[i] = kept[size_t(i)];
         return;
     }
     for (int i = 0; i < count; ++i)
     {
+        if (!IsFiniteSphere(spheres[i]))
+            continue;
         if (SphereInPackedPlanes(spheres[i], data.packed, data.packedCount))
             states[i] |= CullingGroup::kVisibleBit;
         else
@@ -86,6 +109,8 @@ void UpdateDistanceBands(const GroupJob& group, int start, int count)
     for (int i = start; i < start + count; ++i)
     {
         const Sphere& s = group.spheres[i];
+        if (!IsFiniteSphere(s))
+            continue;
         const Vector3f d = s.center - group.reference;
         const float v = Dot(d, d) - s.radius * s.radius;
         int band = 0;
@@ -101,6 +126,12 @@ void CullPiece(void* userData, unsigned index)
     const Piece& piece = data.pieces[index];
     const GroupJob& group = data.groups[piece.group];
     UInt8* states = group.states;
+    for (int i = piece.start; i < piece.start + piece.count; ++i)
+        if (!IsFiniteSphere(group.spheres[i]))
+        {
+            group.nonFinite.store(true, std::memory_order_relaxed);
+            break;
+        }
     switch (group.mode)
     {
     case kModeClearVisibility:
@@ -123,7 +154,7 @@ void CullPiece(void* userData, unsigned index)
     if (group.lastDistanceInfinite || group.distanceCount == 0)
         return;
     for (int i = piece.start; i < piece.start + piece.count; ++i)
-        if ((states[i] & CullingGroup::kDistanceMask) >= group.distanceCount)
+        if ((states[i] & CullingGroup::kDistanceMask) >= group.distanceCount && IsFiniteSphere(group.spheres[i]))
             states[i] &= UInt8(~CullingGroup::kVisibleBit);
 }
 
@@ -319,6 +350,16 @@ Vector3f CullingGroup::GetReferencePosition() const
     return m_ReferencePoint;
 }
 
+void CullingGroup::ReportNonFiniteSphere()
+{
+    // Once per group: a script that keeps such a sphere would repeat it every frame.
+    if (m_ReportedNonFiniteSphere)
+        return;
+    m_ReportedNonFiniteSphere = true;
+    WarningString("CullingGroup: a bounding sphere's centre or radius is not a finite number; the sphere keeps its "
+                  "last state");
+}
+
 void CullingGroup::SendEventPass(bool visibleOnly, dynamic_array<CullingGroupEvent>& events)
 {
     events.clear();
@@ -408,7 +449,9 @@ void CullCullingGroups(const CullingGroupCameraInput& input)
         return;
 
     dynamic_array<GroupJob> jobs(kMemTempJobAlloc);
-    jobs.resize_uninitialized(groups->size());
+    // Out of memory (reported by the allocator): no group is culled this time.
+    if (!jobs.resize_uninitialized(groups->size()))
+        return;
     int total = 0;
     for (size_t g = 0; g < groups->size(); ++g)
     {
@@ -424,6 +467,7 @@ void CullCullingGroups(const CullingGroupCameraInput& input)
         job.mode = targetsCamera ? (hasDistances ? kModeVisibilityAndDistance : kModeVisibility)
                                  : (hasDistances ? kModeDistance : kModeClearVisibility);
         job.reference = hasDistances ? group.GetReferencePosition() : Vector3f(0, 0, 0);
+        job.nonFinite.store(false, std::memory_order_relaxed);
         total += group.GetSphereCount();
     }
 
@@ -447,6 +491,9 @@ void CullCullingGroups(const CullingGroupCameraInput& input)
         JobFence fence;
         ScheduleJobForEach(fence, &CullPiece, &data, int(pieces.size()), nullptr, kJobScheduleImmediate);
         SyncJobFence(fence);
+        for (size_t g = 0; g < groups->size(); ++g)
+            if (jobs[g].nonFinite.load(std::memory_order_relaxed))
+                (*groups)[g]->ReportNonFiniteSphere();
     }
 
     // Sending may run script code that disables groups: walk a copy.

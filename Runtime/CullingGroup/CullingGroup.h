@@ -82,6 +82,8 @@ public:
     // Reports the changes since the last report to the script side in two
     // calls: the spheres that became visible, then every other change.
     void SendEvents();
+    // The one line of a group whose spheres held values that are not numbers.
+    void ReportNonFiniteSphere();
 
 private:
     friend void SetCullingGroupListIndex(CullingGroup& group, int index);
@@ -106,6 +108,7 @@ private:
     // disposed, and freed once the sending returns.
     int m_SendingDepth = 0;
     bool m_FreeAfterSending = false;
+    bool m_ReportedNonFiniteSphere = false;
 };
 
 // What the script object's construction and disposal do: a new enabled

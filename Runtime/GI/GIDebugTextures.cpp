@@ -126,9 +126,9 @@ Texture2D* BuildSystemTextureForType(EnlightenRuntimeManager& manager, const Has
     if (systemIndex < 0 || data == nullptr || data->system == nullptr)
         return nullptr;
     const EnlightenSystemInformation& system = mapping.m_Systems[size_t(systemIndex)];
-    if (type == kGITextureCharting)
-        type = kGITextureIrradiance;
 
+    // The charting view takes the irradiance's size only: it has no texels
+    // of its own, so its fetch below fails.
     int32_t width = 0, height = 0;
     if (type == kGITextureAlbedo || type == kGITextureEmissive)
     {
@@ -136,7 +136,7 @@ Texture2D* BuildSystemTextureForType(EnlightenRuntimeManager& manager, const Has
             return nullptr;
         Enlighten::GetTextureSize(*data->system, 1, width, height);
     }
-    else if (type == kGITextureIrradiance || type == kGITextureDirectionality)
+    else if (type == kGITextureIrradiance || type == kGITextureDirectionality || type == kGITextureCharting)
         Enlighten::GetTextureSize(*data->system, 0, width, height);
     else if (type == kGITextureInputWorkspace)
     {
@@ -439,7 +439,6 @@ void DrawRendererUVs(int index, Object* renderer)
     if (channels < 0)
         return;
     GfxDevice& device = GetGfxDevice();
-    const bool wireframe = device.GetWireframe();
     device.SetWireframe(true);
     if (base != nullptr)
     {
@@ -466,7 +465,7 @@ void DrawRendererUVs(int index, Object* renderer)
     }
     else if (terrainMesh != nullptr)
         DrawMeshNow(channels, *terrainMesh, 0, GetGfxDevice().GetWorldMatrix(), 0);
-    device.SetWireframe(wireframe);
+    device.SetWireframe(false);
 }
 
 void DrawGITexture(Texture2D* texture, int index, Object* renderer, int type, float scale)
@@ -543,12 +542,14 @@ void GIDebugVisualisation::Render(EnlightenRuntimeManager& manager)
     if (renderer == nullptr)
         return;
     const Hash128 key = ComputeGIDebugTextureKey(manager, m_System, m_Type);
-    if (key != m_Key || m_Texture == nullptr)
+    // A failed build is tried again only when the key changes.
+    if (!m_HasKey || key != m_Key)
     {
         if (m_Texture != nullptr)
             Object::Delete(m_Texture);
         m_Texture = BuildSystemTextureForType(manager, m_System, m_Type);
         m_Key = key;
+        m_HasKey = true;
     }
     if (m_Texture == nullptr || !IsGfxDeviceActive())
         return;

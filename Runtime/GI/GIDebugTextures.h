@@ -87,6 +87,7 @@ private:
     int m_Type = 3;
     Hash128 m_System;
     Hash128 m_Key;
+    bool m_HasKey = false;
     Texture2D* m_Texture = nullptr;
     UInt32 m_FilterMode = 0;
     int m_Index = 0;

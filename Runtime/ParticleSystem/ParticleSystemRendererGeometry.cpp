@@ -16,10 +16,20 @@
 #include "Runtime/ParticleSystem/ParticleTrailGeometry.h"
 #include "Runtime/Renderers/DynamicGeometryFlatten.h"
 #include "Runtime/Renderers/LineGeometry.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 namespace particle_renderer_geometry_detail
 {
+// Gives back the snapshots of the node's slots from the first one on and
+// keeps the slots before it.
+void DropMaterialsFrom(RenderNode& node, int first)
+{
+    for (int m = first; m < node.materialCount; ++m)
+        ThreadSharedObject::Release(node.materials[m].sharedMaterialData, kMemMaterial);
+    node.materialCount = first;
+}
+
 SInt32 AlignUp(SInt32 value, SInt32 stride)
 {
     return stride > 0 ? (value + stride - 1) / stride * stride : value;
@@ -394,6 +404,12 @@ bool ParticleSystemRenderer::FillRenderNode(RenderNode& node, RenderNodeScratch&
     node.cleanupCallback = nullptr;
     node.batchFlags[0] = 1;
     node.batchKey = SInt32(m_VertexStreamsHash);
+    // An empty trail slot draws nothing: drawn with the default material it
+    // would only bind the error shader's program for no pixel.
+    if (node.materials != nullptr && node.materialCount > 1 && GetMaterialID(1) == kInstanceIDNone)
+    {
+        particle_renderer_geometry_detail::DropMaterialsFrom(node, 1);
+    }
     return true;
 }
 

@@ -389,12 +389,25 @@ void TrailRenderer::UpdateTrails(RendererUpdateJobData* data, unsigned first, co
     {
         Transform* transform = items[k].hierarchy->transforms[items[k].index];
         GameObject* go = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        TrailRenderer* trail = go != nullptr ? go->QueryComponent<TrailRenderer>() : nullptr;
-        if (trail == nullptr)
+        if (go == nullptr)
             continue;
+        bool computed = false;
         Matrix4x4f world = Matrix4x4f::identity;
-        ::GetLocalToWorldMatrix(items[k], world);
-        trail->UpdateFromTransform(world, ::GetWorldTransformType(items[k]), *data);
+        UInt32 transformType = 0;
+        // Every trail of the object follows it, not only the first.
+        for (int c = 0; c < go->GetComponentCount(); ++c)
+        {
+            Dazaz::Component* component = go->GetComponentPtrAtIndex(c);
+            if (component == nullptr || !component->IsDerivedFrom(TrailRenderer::GetClassTypeRecord()))
+                continue;
+            if (!computed)
+            {
+                ::GetLocalToWorldMatrix(items[k], world);
+                transformType = ::GetWorldTransformType(items[k]);
+                computed = true;
+            }
+            static_cast<TrailRenderer*>(component)->UpdateFromTransform(world, transformType, *data);
+        }
     }
 }
 

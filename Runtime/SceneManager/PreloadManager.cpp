@@ -159,17 +159,25 @@ void PreloadManager::ProcessSingleOperation()
 namespace preload_manager_hooks
 {
 void (*gUpdateStepHook)() = nullptr;
-}
+void (*gProceduralStepHook)(bool) = nullptr;
+} // namespace preload_manager_hooks
 
 void PreloadManager::SetUpdateStepHook(void (*hook)())
 {
     preload_manager_hooks::gUpdateStepHook = hook;
 }
 
+void PreloadManager::SetProceduralStepHook(void (*hook)(bool))
+{
+    preload_manager_hooks::gProceduralStepHook = hook;
+}
+
 bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
 {
     if (preload_manager_hooks::gUpdateStepHook != nullptr)
         preload_manager_hooks::gUpdateStepHook();
+    if (preload_manager_hooks::gProceduralStepHook != nullptr)
+        preload_manager_hooks::gProceduralStepHook((flags & kStepSynchronous) != 0);
     if ((flags & kStepSynchronous) == 0 && !m_Thread.IsRunning())
     {
         bool queued;

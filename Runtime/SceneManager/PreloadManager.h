@@ -38,6 +38,10 @@ public:
     // Runs at the start of every update step (the texture uploads of the
     // objects being integrated go on while a load runs).
     static void SetUpdateStepHook(void (*hook)());
+    // Runs in every update step after the uploads: the procedural-texture
+    // system's main-thread step when it has work, blocking in a synchronous
+    // step.
+    static void SetProceduralStepHook(void (*hook)(bool synchronous));
     // True when an operation completed in this step.
     bool UpdatePreloadingSingleStep(int flags, int budgetMs);
     void WaitForAllAsyncOperationsToComplete();

@@ -76,6 +76,43 @@ void AddValueParams(GpuProgramParameters& params, const std::vector<ShaderForm::
                                   GpuProgramParameters::kValueFlagMatrix, &names);
 }
 
+// The largest constant buffer the devices bind (64 KiB).
+constexpr int kMaxConstantBufferSize = 65536;
+
+// The prepared values give each parameter a record whose header holds its
+// list index and element count in 16 bits each, and a parameter's values go
+// into one constant buffer: a stored array size past a buffer, or a list
+// past 65535 entries, would wrap. False (with a line) for such a list.
+bool ValueParamsFit(const std::vector<ShaderForm::VectorParameter>& vectors,
+                    const std::vector<ShaderForm::MatrixParameter>& matrices, const Shader* shader)
+{
+    const char* bad = nullptr;
+    SInt32 arraySize = 0;
+    if (vectors.size() + matrices.size() > 0xFFFF)
+        bad = "its parameter list";
+    for (const ShaderForm::VectorParameter& v : vectors)
+        if (bad == nullptr && (v.m_ArraySize < 0 || SInt64(v.m_ArraySize) * 16 > kMaxConstantBufferSize))
+        {
+            bad = v.m_Name.c_str();
+            arraySize = v.m_ArraySize;
+        }
+    for (const ShaderForm::MatrixParameter& m : matrices)
+        if (bad == nullptr && (m.m_ArraySize < 0 || SInt64(m.m_ArraySize) * 64 > kMaxConstantBufferSize))
+        {
+            bad = m.m_Name.c_str();
+            arraySize = m.m_ArraySize;
+        }
+    if (bad == nullptr)
+        return true;
+    char text[1024];
+    std::snprintf(text, sizeof(text),
+                  "Shader '%s' has a parameter array %s of %d elements past what a variant can "
+                  "hold: the variant is not used.",
+                  ShaderNameOf(shader), bad, int(arraySize));
+    LogMessageOnce(text, kLogModeScriptingWarning, InstanceIDOf(shader));
+    return false;
+}
+
 // The limit messages of a variant, once per distinct text.
 bool OverLimit(const char* format, const Shader* shader, int count, int limit)
 {
@@ -190,6 +227,23 @@ SubProgram* SubProgram::CreateFromSerialized(const SerializedSubProgram& record,
     }
     if (!CheckGpuProgramTypeUsable(record.m_GpuProgramType, shader))
         return nullptr;
+    // Stored sizes are rounded up to whole vectors and become device buffers:
+    // a size past what a device binds (or below 0) refuses the variant.
+    for (const ConstantBuffer& cb : record.m_ConstantBuffers)
+        if (cb.m_Size < 0 || cb.m_Size > kMaxConstantBufferSize)
+        {
+            char text[1024];
+            std::snprintf(text, sizeof(text),
+                          "Shader '%s' has constant buffer %s of %d bytes, outside 0 to %d: the variant is not used.",
+                          ShaderNameOf(shader), cb.m_Name.c_str(), int(cb.m_Size), kMaxConstantBufferSize);
+            LogMessageOnce(text, kLogModeScriptingWarning, InstanceIDOf(shader));
+            return nullptr;
+        }
+    if (!ValueParamsFit(record.m_VectorParams, record.m_MatrixParams, shader))
+        return nullptr;
+    for (const ConstantBuffer& cb : record.m_ConstantBuffers)
+        if (!ValueParamsFit(cb.m_VectorParams, cb.m_MatrixParams, shader))
+            return nullptr;
 
     SubProgram* sub = new SubProgram(ShaderNameOf(shader), record.m_GpuProgramType, record.m_ProgramCode, usedIDs,
                                      record.m_KeywordSet);

@@ -92,7 +92,8 @@ void DestroyShaderKeywordRegistry()
 ShaderKeyword GetShaderKeywordIndex(const char* name)
 {
     using namespace ShaderKeywordRegistry;
-    if (name == nullptr)
+    // An empty name is no keyword; it would take one of the few numbers.
+    if (name == nullptr || name[0] == '\0')
         return kInvalidShaderKeyword;
     // A keyword asked for before start-up still gets the fixed builtin numbering.
     if (!gKeywords.Exists())

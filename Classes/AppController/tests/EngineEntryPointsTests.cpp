@@ -706,6 +706,8 @@ void GraphicsStartUpInitialisesTheShaderGlobalsAndTime()
     CHILD_EXPECT(vectors[4 * ShaderForm::kBuiltinVecDeltaTime + 1] == 1.0f / dt);
     // The frame start's slot for idle temporaries is filled with graphics.
     CHILD_EXPECT(GetPlayerModuleServices().advanceRenderBufferManager != nullptr);
+    // The quit's step that stops the video textures is there.
+    CHILD_EXPECT(GetPlayerModuleServices().stopVideoTextures != nullptr);
     // The custom render-texture step runs with the frames, once each, and
     // the screen's blit texture was made with graphics.
     const CustomRenderTextureManager* textures = GetCustomRenderTextureManager();

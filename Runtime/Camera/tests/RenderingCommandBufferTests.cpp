@@ -873,13 +873,17 @@ TEST_F(CommandBufferComputeTest, ComputeCommandsSetValuesBuffersAndDispatch)
     w.Command(kRenderCommandDispatchCompute).Put(id).Put(SInt32(0)).Put(SInt32(0)).Put(SInt32(0)).Put(SInt32(0));
     w.Put(UInt32(arguments.GetBufferID())).Put(UInt32(8));
     w.Command(kRenderCommandCopyCounterValue, true).Put(&source).Put(&arguments).Put(UInt32(4)).Zeros(4);
-    // A shader id that names no compute shader does nothing.
+    // A shader id that names no compute shader does nothing; group counts
+    // below zero are refused with a line.
     w.Command(kRenderCommandDispatchCompute).Put(SInt32(12345)).Zeros(24);
+    w.Command(kRenderCommandDispatchCompute).Put(id).Put(SInt32(0)).Put(SInt32(2)).Put(SInt32(-1)).Put(SInt32(1));
+    w.Put(UInt32(0)).Put(UInt32(0));
     WritePluginEvent(w, 1);
     LogCapture log;
     Run(w);
     EXPECT_EQ(1, g_PluginEvents);
     EXPECT_EQ(1, log.CountMessages("Kernel index (4) out of range", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("CommandBuffer.DispatchCompute(threadGroupsY): -1", kLogTypeWarning));
 
     ASSERT_EQ(compute.device.dispatches.size(), 2u);
     EXPECT_EQ(compute.device.dispatches[0].x, 2u);

@@ -95,6 +95,14 @@ TEST_F(ScreenBindingsTest, SizesResolutionsAndRequests)
     EXPECT_EQ(DazazEngine::ScreenOrientation::LandscapeLeft, Screen::get_orientation());
     ReportScreenSizeAndOrientation(1024, 768, 4);
     EXPECT_EQ(DazazEngine::ScreenOrientation::LandscapeRight, Screen::get_orientation());
+    // Only the orientations the shell can carry out are requested.
+    for (int bad : {0, 6, -1, 1000})
+    {
+        LogCapture log;
+        Screen::set_orientation(static_cast<DazazEngine::ScreenOrientation>(bad));
+        EXPECT_EQ(4, GetRequestedOrientation()) << bad;
+        EXPECT_EQ(1, log.CountMessages("Screen.orientation: ", kLogTypeWarning)) << bad;
+    }
     ClearOrientationRequest();
 
     // The cursor does nothing on this platform.

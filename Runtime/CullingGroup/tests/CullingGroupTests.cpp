@@ -227,6 +227,39 @@ TEST_F(CullingGroupTest, DistanceBandsAndVisibilityAfterACull)
     }
 }
 
+// A sphere the script set to values that are not numbers keeps its state
+// (no event), with one line for the group however often it is culled.
+TEST_F(CullingGroupTest, ASphereThatIsNotANumberKeepsItsStateWithOneLine)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Sphere& bad :
+         {Sphere(Vector3f(nan, 0, 0), 1.0f), Sphere(Vector3f(6, 0, 0), nan), Sphere(Vector3f(6, inf, 0), 1.0f)})
+    {
+        CullingGroup group(self);
+        group.SetTargetCamera(kCamera);
+        group.SetDistanceReferencePoint(Vector3f(-9, 0, 0));
+        const float distances[] = {10, 20};
+        group.SetBoundingDistances(distances, 2);
+        Sphere spheres[2] = {Sphere(Vector3f(6, 0, 0), 1.0f), Sphere(Vector3f(30, 0, 0), 1.0f)};
+        group.SetBoundingSpheres(spheres, 2, nullptr);
+        Cull();
+        ASSERT_TRUE(group.IsVisible(0));
+        ASSERT_EQ(1, group.GetDistance(0));
+        ASSERT_FALSE(group.IsVisible(1));
+        LogCapture log;
+        spheres[0] = bad;
+        spheres[1] = bad;
+        Cull();
+        Cull();
+        EXPECT_TRUE(group.IsVisible(0));
+        EXPECT_EQ(1, group.GetDistance(0));
+        EXPECT_FALSE(group.IsVisible(1));
+        EXPECT_EQ(2, group.GetDistance(1));
+        EXPECT_EQ(1, log.CountMessages("bounding sphere's centre or radius is not a finite number", kLogTypeWarning));
+    }
+}
+
 TEST_F(CullingGroupTest, AGroupOfAnotherCameraLosesVisibilityAndSendsNothing)
 {
     CullingGroup group(self);

@@ -618,6 +618,8 @@ TEST_F(GIUpdateTest, DebugTexturesFollowTheirKeysAndCyclingWraps)
     ASSERT_NE(nullptr, albedo) << "the material buffers exist once the update ran";
     EXPECT_EQ(4, albedo->GetDataWidth());
     EXPECT_EQ(nullptr, BuildSystemTextureForType(*manager, Guid(9), kGITextureAlbedo)) << "no such system";
+    EXPECT_EQ(nullptr, BuildSystemTextureForType(*manager, Guid(1), kGITextureCharting))
+        << "the charting view has the irradiance's size but no texels";
     Object::Delete(irradiance);
     Object::Delete(albedo);
 

@@ -46,7 +46,7 @@ int ConstantBufferSetGLES::FindOrCreate(int nameId, int size, const void* initia
 
 int ConstantBufferSetGLES::Find(int nameId, int size) const
 {
-    const int key = MakeKey(nameId, size);
+    const UInt64 key = MakeKey(nameId, size);
     for (size_t i = 0; i < m_Keys.size(); ++i)
         if (m_Keys[i] == key)
             return int(i);

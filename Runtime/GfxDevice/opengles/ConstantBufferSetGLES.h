@@ -42,8 +42,10 @@ private:
         SInt16 bindSlot;
         UInt8 dirty;
     };
-    static int MakeKey(int nameId, int size) { return int(UInt32(nameId) | (UInt32(size) << 16)); }
+    // Name and size each keep all their bits: ids and sizes above 65535 do
+    // not meet another entry's key.
+    static UInt64 MakeKey(int nameId, int size) { return UInt64(UInt32(nameId)) | (UInt64(UInt32(size)) << 32); }
 
     std::vector<Entry> m_Entries;
-    std::vector<int> m_Keys;
+    std::vector<UInt64> m_Keys;
 };

@@ -569,6 +569,14 @@ void GfxDeviceGLES::SetForceCullMode(int cullMode)
         ApplyRasterState(m_RequestedRaster);
 }
 
+// The bias reaches GL at once, not with the next raster state.
+void GfxDeviceGLES::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    if (m_RequestedRaster)
+        ApplyRasterState(m_RequestedRaster);
+}
+
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetWorldMatrix(matrix);

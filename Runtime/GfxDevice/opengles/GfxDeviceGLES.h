@@ -65,6 +65,7 @@ public:
     bool GetSRGBWrite() override;
     void SetUserBackfaceMode(bool enable) override;
     void SetForceCullMode(int cullMode) override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
     void SetWireframe(bool) override {}
     bool GetWireframe() const override { return false; }
     void SetWorldMatrix(const Matrix4x4f& matrix) override;

@@ -446,7 +446,9 @@ void GlslGpuProgramGLES::BindAttributes(const core::string& vertexText)
     int next = 0;
     for (const AttributeName& a : kAttributes)
     {
-        if (!Contains(vertexText, a.name))
+        // One location per channel: the vertex input binds each channel once,
+        // in channel order, so a second name of a bound channel stays unbound.
+        if ((m_ChannelMask & (1u << a.channel)) != 0 || !Contains(vertexText, a.name))
             continue;
         if (next >= limit)
         {

@@ -66,6 +66,14 @@ void UploadSparseTileGLES(GfxDeviceGLES& device, TextureID id, int tileX, int ti
     if (found == SparseTextures().end() || !record || level < 0 || tileX < 0 || tileY < 0)
         return;
     const SparseTextureInfoGLES& info = found->second;
+    // Only the texture's own levels and the tiles inside them: a level past
+    // the last would shift the size by more than its bits.
+    if (level >= record->mipCount || level >= 31)
+        return;
+    const int levelWidth = std::max(1, info.width >> level);
+    const int levelHeight = std::max(1, info.height >> level);
+    if (SInt64(tileX) * info.tileWidth >= levelWidth || SInt64(tileY) * info.tileHeight >= levelHeight)
+        return;
     GLWrapperGLES& gl = device.GetGL();
     device.BindTextureState(record->name, record->target, 0, 4);
     if (level < info.sparseLevels)
@@ -73,8 +81,8 @@ void UploadSparseTileGLES(GfxDeviceGLES& device, TextureID id, int tileX, int ti
                              info.tileHeight, 1, data != nullptr);
     if (data)
     {
-        const int w = std::min(info.tileWidth, std::max(1, info.width >> level));
-        const int h = std::min(info.tileHeight, std::max(1, info.height >> level));
+        const int w = std::min(info.tileWidth, levelWidth);
+        const int h = std::min(info.tileHeight, levelHeight);
         UploadTextureSubDataGLES(device, *record, info.format, data, size_t(std::max(dataSize, 0)), level,
                                  tileX * info.tileWidth, tileY * info.tileHeight, w, h, false);
     }

@@ -473,14 +473,29 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension texDi
     Submit();
 }
 
+bool GfxDeviceClient::FitsInline(UInt64 size, const char* what)
+{
+    const ThreadedStreamBuffer& s = S();
+    // Half the ring: the other half may still hold what the worker reads.
+    if (s.GetMode() != ThreadedStreamBuffer::kModeThreaded || size <= s.GetBufferSize() / 2)
+        return true;
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s: %llu bytes are more than the command stream can carry at once", what,
+                  static_cast<unsigned long long>(size));
+    ErrorString(text);
+    return false;
+}
+
 void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet* properties)
 {
     if (properties == nullptr || properties->GetPropertyCount() == 0)
         return;
     if (!m_Serializing)
         return Real().SetShaderPropertiesShared(properties);
-    WriteCommand(kGfxCmd_SetShaderPropertiesShared);
     const UInt64 size = properties->GetSerializedSize();
+    if (!FitsInline(size, "SetShaderPropertiesShared"))
+        return;
+    WriteCommand(kGfxCmd_SetShaderPropertiesShared);
     WriteU64(S(), size);
     properties->SerializeTo(static_cast<UInt8*>(S().GetWriteDataPointer(UInt32(size), 4)));
 }
@@ -619,6 +634,8 @@ void GfxDeviceClient::UpdateConstantBuffer(int id, size_t size, const void* data
 {
     if (!m_Serializing)
         return Real().UpdateConstantBuffer(id, size, data);
+    if (data != nullptr && !FitsInline(size, "UpdateConstantBuffer"))
+        return;
     WriteCommand(kGfxCmd_UpdateConstantBuffer);
     struct
     {

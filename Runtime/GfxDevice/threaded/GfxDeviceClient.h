@@ -291,6 +291,9 @@ private:
     friend class ThreadedDisplayList;
     friend class ThreadedDynamicVBO;
     ThreadedStreamBuffer& S() { return *m_CurrentStream; }
+    // Whether an inline item of size bytes fits the current stream: one the
+    // ring cannot hold would wait for room forever (refused with a line).
+    bool FitsInline(UInt64 size, const char* what);
     void WriteCommand(GfxCommand command) { gfx_stream::WriteU32(*m_CurrentStream, command); }
     void Submit() { m_CurrentStream->WriteSubmitData(); }
     // Publishes and waits until the worker acknowledged the last command.

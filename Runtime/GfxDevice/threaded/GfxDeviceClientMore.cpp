@@ -1,6 +1,8 @@
 // Textures beyond 2D, sparse textures, immediate mode, contexts, indirect
 // draws, skinning, compute targets and resource uploads through the client,
 // and their worker side.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -67,13 +69,27 @@ struct ResolveResources
     ComputeUniformList* uniforms;
     UInt8 merge, padding[7];
 };
-struct ComputeResources
+// The lists of a dispatch travel by value, each a count and its items: a
+// recorded list replays after the caller's lists are gone.
+constexpr int kMaxComputeResourceItems = 16;
+
+template <class List> void WriteComputeList(ThreadedStreamBuffer& s, const List* list)
 {
-    const ComputeTextureList* textures;
-    const void* samplers;
-    const ComputeBufferList* buffers;
-    const ComputeBufferList* randomWriteTargets;
-};
+    const int count = list != nullptr ? std::clamp(list->count, 0, kMaxComputeResourceItems) : 0;
+    WriteU32(s, UInt32(count));
+    if (count > 0)
+        std::memcpy(s.GetWriteDataPointer(UInt32(sizeof(list->items[0]) * size_t(count)), 8), list->items,
+                    sizeof(list->items[0]) * size_t(count));
+}
+
+template <class List, class Item> List ReadComputeList(ThreadedStreamBuffer& s)
+{
+    List list;
+    list.count = int(std::min<UInt32>(ReadU32(s), UInt32(kMaxComputeResourceItems)));
+    if (list.count > 0)
+        list.items = static_cast<const Item*>(s.GetReadDataPointer(UInt32(sizeof(Item) * size_t(list.count)), 8));
+    return list;
+}
 struct ResourceUploadSync
 {
     SInt32 stopID, padding;
@@ -146,6 +162,22 @@ void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
     Submit();
 }
 
+namespace
+{
+// The stream's data blocks carry 32-bit sizes: a larger upload would reach
+// the device with its size cut and its bytes read past the block.
+bool FitsDataBlock(UInt64 elementSize, UInt64 elements, const char* what)
+{
+    if (elements == 0 || elementSize <= UInt64(0xFFFFFFFFu) / elements)
+        return true;
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s: %llu bytes of %llu elements are more than one upload can carry", what,
+                  static_cast<unsigned long long>(elementSize), static_cast<unsigned long long>(elements));
+    ErrorString(text);
+    return false;
+}
+} // namespace
+
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const UInt8* data, UInt64 sliceDataSize, int width,
                                            int height, int sliceCount, TextureFormat format, int mipCount,
                                            UInt32 uploadFlags, int colorSpace)
@@ -154,6 +186,8 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const UInt8* data,
     if (Direct())
         return Real().UploadTexture2DArray(texture, data, sliceDataSize, width, height, sliceCount, format, mipCount,
                                            uploadFlags, colorSpace);
+    if (!FitsDataBlock(sliceDataSize, UInt64(UInt32(sliceCount)), "UploadTexture2DArray"))
+        return;
     WriteCommand(kGfxCmd_UploadTexture2DArray);
     const TextureArrayUpload record = {texture.m_ID,
                                        0,
@@ -178,6 +212,8 @@ void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const UInt8* dat
     if (Direct())
         return Real().UploadTextureCubeArray(texture, data, faceDataSize, width, cubeCount, format, mipCount,
                                              uploadFlags, colorSpace);
+    if (!FitsDataBlock(faceDataSize, UInt64(UInt32(cubeCount)) * 6, "UploadTextureCubeArray"))
+        return;
     WriteCommand(kGfxCmd_UploadTextureCubeArray);
     const CubeArrayUpload record = {
         texture.m_ID,     0,           faceDataSize,      UInt32(width), UInt32(cubeCount), UInt32(format),
@@ -443,14 +479,18 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures,
 {
     if (!m_Serializing)
         return Real().UpdateComputeResources(textures, samplers, buffers, randomWriteTargets);
-    // The lists travel by address and
-    // the client waits until the worker has used them.
+    // The samplers are the textures' own kinds; the list has no more.
+    (void)samplers;
+    for (const auto* list : {buffers, randomWriteTargets})
+        if (list != nullptr && list->count > kMaxComputeResourceItems)
+            ErrorString("UpdateComputeResources: more than 16 buffers; the rest are not bound");
+    if (textures != nullptr && textures->count > kMaxComputeResourceItems)
+        ErrorString("UpdateComputeResources: more than 16 textures; the rest are not bound");
     WriteCommand(kGfxCmd_UpdateComputeResources);
-    const ComputeResources record = {textures, samplers, buffers, randomWriteTargets};
-    WriteRecord8(S(), record);
-    if (m_RecordingDepth > 0)
-        MarkNotReusable();
-    else
+    WriteComputeList(S(), textures);
+    WriteComputeList(S(), buffers);
+    WriteComputeList(S(), randomWriteTargets);
+    if (m_RecordingDepth == 0)
         SubmitAndWait();
 }
 
@@ -718,8 +758,10 @@ bool GfxDeviceWorker::PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& s)
     }
     case kGfxCmd_UpdateComputeResources:
     {
-        const ComputeResources r = ReadRecord8<ComputeResources>(s);
-        d.UpdateComputeResources(r.textures, r.samplers, r.buffers, r.randomWriteTargets);
+        const ComputeTextureList textures = ReadComputeList<ComputeTextureList, ComputeTextureBinding>(s);
+        const ComputeBufferList buffers = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
+        const ComputeBufferList targets = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
+        d.UpdateComputeResources(&textures, nullptr, &buffers, &targets);
         s.ReadReleaseData();
         if (m_ReplayDepth == 0)
             Acknowledge();

@@ -13,6 +13,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoopSlots.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -54,6 +55,13 @@ void UpdateHook()
         system->Update(false);
 }
 
+// A load's step runs the system's main-thread step whenever it has work.
+void PreloadStep(bool synchronous)
+{
+    if (SubstanceSystem* system = GetSubstanceSystem(); system != nullptr && system->IsBusy())
+        system->Update(synchronous);
+}
+
 void WaitForQueue()
 {
     if (SubstanceSystem* system = GetSubstanceSystem())
@@ -73,6 +81,7 @@ void ProceduralMaterial::InitializeClass()
     SetProceduralQueueWait(&procedural_material::WaitForQueue);
     SetPlayerLoopHook(procedural_material::kUpdateSlot, &procedural_material::UpdateHook,
                       procedural_material::kHookOwner);
+    PreloadManager::SetProceduralStepHook(&procedural_material::PreloadStep);
 }
 
 void ProceduralMaterial::CleanupClass()
@@ -81,6 +90,7 @@ void ProceduralMaterial::CleanupClass()
         std::strcmp(GetPlayerLoopHookOwner(procedural_material::kUpdateSlot), procedural_material::kHookOwner) == 0)
         SetPlayerLoopHook(procedural_material::kUpdateSlot, nullptr, procedural_material::kHookOwner);
     SetProceduralQueueWait(nullptr);
+    PreloadManager::SetProceduralStepHook(nullptr);
     Texture::SetProceduralReloadFunction(nullptr);
     Material::SetProceduralCopyFunction(nullptr);
     DestroySubstanceSystem();

@@ -150,7 +150,10 @@ public:
                 p += 1;
                 continue;
             }
-            if (std::isdigit(static_cast<unsigned char>(c)) || c == '.')
+            // A float literal in C notation: digits, a point, or the
+            // infinities and NaN ("inf", "infinity", "nan", any case).
+            const char lower = char(std::tolower(static_cast<unsigned char>(c)));
+            if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || lower == 'i' || lower == 'n')
             {
                 char* end = nullptr;
                 const float value = std::strtof(at, &end);

@@ -407,7 +407,8 @@ void Texture::ReloadAll(bool unload, bool load, bool force)
     }
     if (texture::gProceduralReload != nullptr)
         texture::gProceduralReload(unload, load);
-    if (load && texture::gTexturesReloadedListener != nullptr)
+    // Sprites refresh after every reload, an unload-only one included.
+    if (texture::gTexturesReloadedListener != nullptr)
         texture::gTexturesReloadedListener();
 }
 

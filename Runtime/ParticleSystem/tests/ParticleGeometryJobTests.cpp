@@ -10,6 +10,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/Renderers/LineGeometry.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "tests/support/FailingLabel.h"
 
@@ -186,6 +187,32 @@ TEST_F(ParticleGeometryWorld, DrawRecordsSplitAt16384QuadsAndSkipTheTrailMateria
         offset += 4 * quads[i] * 36;
     }
     queue.Cleanup();
+}
+
+// An empty trail slot draws nothing: the node keeps only the particles'
+// material; a trail material of its own is drawn.
+TEST_F(ParticleGeometryWorld, AnEmptyTrailSlotIsNoMaterialOfTheNode)
+{
+    ParticleSystemRenderer* renderer = MakeDrawn("embers", 4);
+    ASSERT_EQ(2, renderer->GetMaterialCount());
+    Material* particles = CreateObject<Material>();
+    Material* trails = CreateObject<Material>();
+    renderer->SetMaterial(particles->GetInstanceID(), 0);
+    for (Material* trail : {static_cast<Material*>(nullptr), trails})
+    {
+        renderer->SetMaterial(trail != nullptr ? trail->GetInstanceID() : kInstanceIDNone, 1);
+        RenderNodeQueue queue;
+        queue.Reset(1);
+        {
+            RenderNodeScratch scratch(queue);
+            BaseRenderer::FlattenRequest request{renderer, 0.0f, 0, &scratch};
+            ASSERT_EQ(0, renderer->AddAsRenderNode(queue, request));
+            EXPECT_EQ(trail != nullptr ? 2 : 1, queue.nodes[0].materialCount);
+        }
+        queue.Cleanup();
+    }
+    Object::Delete(trails);
+    Object::Delete(particles);
 }
 
 TEST_F(ParticleGeometryWorld, TwoNodesBatchedShareOneDrawCall)

@@ -177,6 +177,28 @@ TEST_F(TrailRendererTest, TransformStepRecordsTheWorldPositionAndBoundsCoverTheT
     EXPECT_EQ(Vector3f(-1.5f, -1, 0), trail->m_LocalAABB.m_Center);
 }
 
+// The transform pass moves every trail of an object, not only its first.
+TEST_F(TrailRendererTest, EveryTrailOfAMovedObjectFollowsIt)
+{
+    TrailRenderer* first = MakeTrail("two trails");
+    GameObject& go = first->GetGameObject();
+    TrailRenderer* second = CreateObject<TrailRenderer>();
+    second->Reset();
+    go.AddComponentInternal(second);
+    Transform* transform = go.GetTransform();
+    ASSERT_NE(transform, nullptr);
+    RendererUpdateJobData data;
+    for (const Vector3f& p : {Vector3f(1, 0, 0), Vector3f(3, 1, 0)})
+    {
+        transform->SetPosition(p);
+        const TransformAccess access = transform->GetTransformAccess();
+        TrailRenderer::UpdateTrails(&data, 0, &access, 1);
+    }
+    const std::vector<Vector3f> expected{Vector3f(1, 0, 0), Vector3f(3, 1, 0)};
+    EXPECT_EQ(expected, PositionsOf(*first));
+    EXPECT_EQ(expected, PositionsOf(*second));
+}
+
 TEST_F(TrailRendererTest, ATrailMadeFromScriptStartsAtItsObjectAndAStillObjectAddsNoMore)
 {
     TrailRenderer* trail = MakeTrail("trail");

@@ -469,6 +469,46 @@ TEST_F(ShaderFormTest, SubProgramTierFilterConstantBuffersAndLimits)
     }
     EXPECT_EQ(nullptr, SubProgram::CreateFromSerialized(textures, nullptr, nullptr));
     EXPECT_EQ(1, log.CountMessages("uses 9 texture parameters, more than the 8 supported", kLogTypeWarning));
+
+    // A stored size is rounded up to whole vectors: one past what a device
+    // binds, or below 0, refuses the variant instead of wrapping.
+    for (SInt32 bad : {SInt32(-16), SInt32(65537), SInt32(0x7FFFFFF8)})
+    {
+        SerializedSubProgram sized = Variant("big", {});
+        ConstantBuffer huge;
+        huge.m_Name = "PerMaterial";
+        huge.m_Size = bad;
+        sized.m_ConstantBuffers.push_back(huge);
+        EXPECT_EQ(nullptr, SubProgram::CreateFromSerialized(sized, nullptr, nullptr)) << bad;
+        EXPECT_EQ(
+            1, log.CountMessages("constant buffer PerMaterial of " + std::to_string(bad) + " bytes", kLogTypeWarning))
+            << bad;
+    }
+
+    // A stored array size past what a buffer holds (and what the prepared
+    // values' 16-bit headers count) refuses the variant too.
+    for (SInt32 bad : {SInt32(-1), SInt32(4097), SInt32(70000)})
+    {
+        SerializedSubProgram arrays = Variant("arrays", {});
+        VectorParameter v;
+        v.m_Name = "_Colors";
+        v.m_ArraySize = bad;
+        v.m_Dim = 4;
+        arrays.m_VectorParams.push_back(v);
+        EXPECT_EQ(nullptr, SubProgram::CreateFromSerialized(arrays, nullptr, nullptr)) << bad;
+        EXPECT_EQ(1,
+                  log.CountMessages("parameter array _Colors of " + std::to_string(bad) + " elements", kLogTypeWarning))
+            << bad;
+    }
+    SerializedSubProgram fits = Variant("fits", {});
+    VectorParameter v;
+    v.m_Name = "_Colors";
+    v.m_ArraySize = 4096;
+    v.m_Dim = 4;
+    fits.m_VectorParams.push_back(v);
+    SubProgram* accepted = SubProgram::CreateFromSerialized(fits, nullptr, nullptr);
+    EXPECT_NE(nullptr, accepted);
+    delete accepted;
 }
 
 TEST_F(ShaderFormTest, PassBuilderDropsDeferredAndShadowCasterOffsets)

@@ -62,6 +62,8 @@ TEST_F(ShaderRegistriesTest, KeywordsAreCaseSensitiveAndNumberedInOrder)
 {
     EXPECT_EQ(0, GetShaderKeywordIndex("SPOT"));
     EXPECT_EQ(31, GetShaderKeywordIndex("EDITOR_VISUALIZATION"));
+    // An empty name is no keyword: it takes no number from the next one.
+    EXPECT_EQ(kInvalidShaderKeyword, GetShaderKeywordIndex(""));
     EXPECT_EQ(32, GetShaderKeywordIndex("spot"));
     EXPECT_EQ(32, GetShaderKeywordIndex("spot"));
     EXPECT_EQ(33, GetShaderKeywordIndex("_NORMALMAP"));

@@ -93,6 +93,17 @@ TEST_F(ConstantBuffers, EntriesAreKeyedByNameAndSize)
     EXPECT_EQ(set.SetBindSlot(9, 1, 16), -1);
     set.ResetBindSlots();
     EXPECT_EQ(set.GetBindSlot(a), -1);
+
+    // Ids and sizes past 16 bits keep their own entries: each of these
+    // would share (7, 16)'s key if the size took the id's upper bits.
+    const int wide = set.FindOrCreate(7 | (16 << 16), 0, nullptr);
+    EXPECT_NE(wide, a);
+    const int sized = set.FindOrCreate(7, 16 + 65536, nullptr);
+    EXPECT_NE(sized, a);
+    EXPECT_NE(sized, wide);
+    EXPECT_EQ(set.Find(7 | (16 << 16), 0), wide);
+    EXPECT_EQ(set.Find(7, 16 + 65536), sized);
+    EXPECT_EQ(set.Find(7, 16), a);
 }
 
 // Under memory pressure an entry's data may not be had: no entry is made, as

@@ -153,6 +153,68 @@ protected:
     std::vector<RenderSurfaceHandle> surfaces;
 };
 
+namespace
+{
+GLFunctions gSparseReal;
+std::vector<int> gSubImageLevels;
+void GL_APIENTRY TileOf4(GLenum, GLenum, GLenum, GLsizei, GLint* params)
+{
+    *params = 4;
+}
+void GL_APIENTRY SkipSparseFlag(GLenum target, GLenum name, GLint value)
+{
+    if (name != 0x91A6)
+        gSparseReal.glTexParameteri(target, name, value);
+}
+void GL_APIENTRY OneSparseLevel(GLenum target, GLenum name, GLint* value)
+{
+    if (name == 0x91AA)
+        *value = 1;
+    else
+        gSparseReal.glGetTexParameteriv(target, name, value);
+}
+void GL_APIENTRY RecordSubImage(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format,
+                                GLenum type, const void* data)
+{
+    gSubImageLevels.push_back(level);
+    gSparseReal.glTexSubImage2D(target, level, x, y, w, h, format, type, data);
+}
+} // namespace
+
+// A driver with sparse textures (stood in here): tiles go only into the
+// texture's own levels and inside them; a level past the last is refused
+// instead of shifting the size by more than its bits.
+TEST_F(GLESDeviceFrame, SparseTilesOutsideTheTexturesLevelsAreRefused)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const UInt8 saved = caps.supportsSparseTextures;
+    caps.supportsSparseTextures = 1;
+    gSparseReal = wrapper->gl;
+    wrapper->gl.glGetInternalformativ = &TileOf4;
+    wrapper->gl.glTexParameteri = &SkipSparseFlag;
+    wrapper->gl.glGetTexParameteriv = &OneSparseLevel;
+    wrapper->gl.glTexSubImage2D = &RecordSubImage;
+    const TextureID sparse = device->CreateTextureID();
+    const GfxDevice::SparseTextureInfo info = device->CreateSparseTexture(sparse, 16, 16, kTexFormatRGBA32, 2, 0);
+    EXPECT_EQ(info.tileWidth, 4);
+    const std::vector<UInt8> tile(4 * 4 * 4, 7);
+    gSubImageLevels.clear();
+    const struct
+    {
+        int x, y, level;
+    } tiles[] = {{0, 0, 1}, {0, 0, 2}, {0, 0, 40}, {4, 0, 0}, {0, 2, 1}, {3, 3, 0}};
+    for (const auto& t : tiles)
+        device->UploadSparseTextureTile(sparse, t.x, t.y, t.level, tile.data(), int(tile.size()), 4 * 4);
+    EXPECT_EQ(gSubImageLevels, (std::vector<int>{1, 0}));
+    device->DeleteTexture(sparse);
+    wrapper->gl.glGetInternalformativ = gSparseReal.glGetInternalformativ;
+    wrapper->gl.glTexParameteri = gSparseReal.glTexParameteri;
+    wrapper->gl.glGetTexParameteriv = gSparseReal.glGetTexParameteriv;
+    wrapper->gl.glTexSubImage2D = gSparseReal.glTexSubImage2D;
+    caps.supportsSparseTextures = saved;
+    EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
 TEST_F(GLESDeviceFrame, BackBufferFrameIsClearedAndPresented)
 {
     Frame frame;
@@ -572,6 +634,19 @@ TEST_F(GLESDeviceFrame, StateObjectsAreSharedAndOnlyChangesReachGL)
     device->SetForceCullMode(-1);
     EXPECT_EQ(device->GetCurrentRasterState()->cullMode, 2);
     EXPECT_TRUE(realGL.glIsEnabled(GL_CULL_FACE));
+
+    // A global depth bias reaches GL at once, and so does its end.
+    device->SetGlobalDepthBias(1.0f, 2.0f);
+    EXPECT_EQ(device->GetCurrentRasterState()->depthBias, 1);
+    EXPECT_TRUE(realGL.glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    GLfloat factor = 0.0f, units = 0.0f;
+    ::glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+    ::glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    EXPECT_EQ(2.0f, factor);
+    EXPECT_EQ(1.0f, units);
+    device->SetGlobalDepthBias(0.0f, 0.0f);
+    EXPECT_EQ(device->GetCurrentRasterState()->depthBias, 0);
+    EXPECT_FALSE(realGL.glIsEnabled(GL_POLYGON_OFFSET_FILL));
 
     gRealFrontFace = wrapper->gl.glFrontFace;
     wrapper->gl.glFrontFace = &RecordFrontFace;

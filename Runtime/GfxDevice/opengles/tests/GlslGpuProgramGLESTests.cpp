@@ -114,6 +114,29 @@ TEST_F(GlslProgramGLES, LinksAndBindsAttributesInChannelOrder)
     EXPECT_EQ(program->GetParams().GetValueParams()[0].columns, 4);
 }
 
+// Two names of one channel in the text (here the second in a comment) take
+// one location: the next channel's location stays the one the vertex input
+// binds it to.
+TEST_F(GlslProgramGLES, OneChannelTakesOneLocation)
+{
+    const char* text = "#version 300 es\n"
+                       "#ifdef VERTEX\n"
+                       "// was in_POSITION0\n"
+                       "in highp vec4 _glesVertex;\nin lowp vec4 _glesColor;\nout lowp vec4 c;\n"
+                       "void main() { gl_Position = _glesVertex; c = _glesColor; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "in lowp vec4 c;\nout lowp vec4 o;\n"
+                       "void main() { o = c; }\n"
+                       "#endif\n";
+    SubProgram record;
+    std::unique_ptr<GlslGpuProgramGLES> program = Make(text, &record);
+    ASSERT_TRUE(program->IsSupported());
+    EXPECT_EQ(record.channelMask, 0b101u);
+    EXPECT_EQ(realGL.glGetAttribLocation(program->GetGLProgram(), "_glesVertex"), 0);
+    EXPECT_EQ(realGL.glGetAttribLocation(program->GetGLProgram(), "_glesColor"), 1);
+}
+
 TEST_F(GlslProgramGLES, FailuresLeaveTheProgramUnsupported)
 {
     LogCapture log;

@@ -245,6 +245,37 @@ TEST_F(ClientStream, AnEmptyBlockWritesOnlyTheFixedArguments)
     EXPECT_EQ(Words(12)[11], 10026u);
 }
 
+// The stream's blocks carry 32-bit sizes: larger array uploads are refused
+// with a line instead of reaching the device with their size cut.
+TEST_F(ClientStream, ArrayUploadsPastWhatABlockCarriesAreRefused)
+{
+    LogCapture log;
+    const UInt8 bytes[16] = {};
+    client.UploadTexture2DArray(TextureID(3), bytes, UInt64(1) << 31, 8, 8, 2, kTexFormatRGBA32, 1, 0, 0);
+    client.UploadTextureCubeArray(TextureID(3), bytes, UInt64(1) << 30, 8, 1, kTexFormatRGBA32, 1, 0, 0);
+    Marker(1);
+    EXPECT_EQ(Words(1)[0], 10026u);
+    EXPECT_EQ(1, log.CountMessages("UploadTexture2DArray", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("UploadTextureCubeArray", kLogTypeError));
+}
+
+// An inline item the ring cannot hold would wait for room forever: it is
+// refused with a line and nothing is written.
+TEST_F(ClientStream, InlineItemsPastWhatTheRingCarriesAreRefused)
+{
+    LogCapture log;
+    const size_t size = client.GetMainStream().GetBufferSize() / 2 + 16;
+    std::vector<UInt8> bytes(size);
+    client.UpdateConstantBuffer(4, size, bytes.data());
+    // What fits goes through.
+    client.UpdateConstantBuffer(4, 64, bytes.data());
+    Marker(1);
+    EXPECT_EQ(Words(1)[0], 10037u);
+    // Command, record at 8 (24 bytes), the 64 bytes: the marker at byte 96.
+    EXPECT_EQ(Words(25)[24], 10026u);
+    EXPECT_EQ(1, log.CountMessages("UpdateConstantBuffer: ", kLogTypeError));
+}
+
 TEST_F(ClientStream, ComputeListsLongerThanTheWorkersRoomAreRefused)
 {
     LogCapture log;

@@ -432,6 +432,33 @@ TEST_P(DisplayLists, AListReleasedRightAfterExecutionLivesUntilReplayed)
     EXPECT_EQ(r.device->viewports, std::vector<int>{4});
 }
 
+// A dispatch's resource lists are recorded by value: the list replays them
+// after the caller's lists are gone, and may be kept.
+TEST_P(DisplayLists, ComputeResourceListsAreRecordedByValue)
+{
+    ThreadedDisplayList* list = Record(
+        [](GfxDeviceClient& c, void*)
+        {
+            ComputeTextureBinding texture = {TextureID(7), 3, 2, 0};
+            ComputeBufferBinding buffers[2] = {{5, 11}, {6, 12}};
+            ComputeBufferBinding target = {9, 13};
+            const ComputeTextureList textures{1, &texture};
+            const ComputeBufferList in{2, buffers};
+            const ComputeBufferList out{1, &target};
+            c.UpdateComputeResources(&textures, nullptr, &in, &out);
+            // The caller's lists change before any replay reads them.
+            texture.unit = buffers[0].binding = buffers[1].binding = target.binding = -1;
+        });
+    ASSERT_NE(list, nullptr);
+    Sync();
+    r.device->computeResources.clear();
+    list->Execute(nullptr);
+    list->Execute(nullptr);
+    Sync();
+    EXPECT_EQ(r.device->computeResources, (std::vector<std::vector<int>>{{3, 5, 6, 9}, {3, 5, 6, 9}}));
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+}
+
 // Operations whose caller waits for the answer run at once, outside the
 // list: in a recording nothing would answer them before the list runs.
 TEST_P(DisplayLists, OperationsThatAnswerRunAtOnceAndStayOutOfTheList)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/ComputeResourceLists.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
@@ -52,6 +53,18 @@ public:
     {
         uploads.push_back(std::vector<UInt8>(data, data + size));
     }
+    // Per call: the texture units, then the buffer and target bindings.
+    void UpdateComputeResources(const ComputeTextureList* textures, const void*, const ComputeBufferList* buffers,
+                                const ComputeBufferList* targets) override
+    {
+        std::vector<int> seen;
+        for (int i = 0; textures != nullptr && i < textures->count; ++i)
+            seen.push_back(textures->items[i].unit);
+        for (const ComputeBufferList* list : {buffers, targets})
+            for (int i = 0; list != nullptr && i < list->count; ++i)
+                seen.push_back(list->items[i].binding);
+        computeResources.push_back(seen);
+    }
     void SetTextureName(TextureID, const char* name) override { names.push_back(name); }
     void SetBufferName(GfxBuffer*, const char* name) override { names.push_back(name); }
     bool CaptureScreenshot(int, int, int, int, UInt8* out) override
@@ -76,6 +89,7 @@ public:
     std::vector<std::vector<UInt8>> uploads;
     std::vector<VertexDeclaration*> drawnWith;
     std::vector<std::string> names;
+    std::vector<std::vector<int>> computeResources;
     int programsDestroyed = 0;
     int declarationsMade = 0;
     Declaration declaration;

@@ -257,6 +257,11 @@ TEST_F(ProceduralMaterialTest, VisibleIfExpressionsEvaluateWithPrecedenceAndLogT
         {"1 > 0 )", true, "mismatched parentheses."},
         {"- - 3", true, "not enough operands during RPN evaluation."},
         {"1 2", true, "too many operands left in the stack at the end of RPN evaluation."},
+        // Literals in C notation include the infinities and NaN.
+        {"inf > 1e30", true, nullptr},
+        {"-INFINITY < 0", true, nullptr},
+        {"nan == nan", false, nullptr},
+        {"NaN", true, nullptr},
         {"true || false", true, nullptr},
         {"false", false, nullptr},
         {"", true, nullptr},

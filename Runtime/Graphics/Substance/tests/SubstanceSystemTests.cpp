@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Substance/tests/SubstanceTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "tests/support/LogCapture.h"
 
 namespace substance_system_tests
@@ -171,6 +172,18 @@ TEST_F(SubstanceSystemTest, FiftyResultsUploadFortyThenTenWithOneFenceAfterTheLa
     Pump();
     EXPECT_EQ(1, device.waited.load());
     EXPECT_FALSE(System().IsBusy());
+}
+
+// A load's update step runs the system's main-thread step while it has work:
+// a load in progress does not hold back the procedural textures.
+TEST_F(SubstanceSystemTest, ALoadsUpdateStepRunsTheSystemsMainThreadStep)
+{
+    MakeMaterial(kPackage, "B", {{"tint", 31, 2, 1}}, {41});
+    ASSERT_TRUE(System().IsBusy());
+    GetPreloadManager().UpdatePreloadingSingleStep(PreloadManager::kStepSynchronous, 0);
+    // The link batch went to the worker: its copy-back and cache release come back.
+    EXPECT_TRUE(WaitUntil([&] { return System().GetToMainCount() == 2; }));
+    DestroyPreloadManager();
 }
 
 TEST_F(SubstanceSystemTest, OnePackageIsPushedOncePerBatchUnlessAPrototypeRepeats)

@@ -45,6 +45,15 @@ TEST_F(TextureBaseTest, MasterTextureLimitReloadsOnlyOnChange)
     device.Clear();
     Texture::ReloadAll(true, true, false);
     EXPECT_EQ(device.uploads.size(), 2u);
+
+    // Sprites hear of every reload, also one that only unloads.
+    static int reloads = 0;
+    reloads = 0;
+    Texture::SetTexturesReloadedListener([] { ++reloads; });
+    Texture::ReloadAll(true, false, false);
+    Texture::ReloadAll(false, true, false);
+    EXPECT_EQ(2, reloads);
+    Texture::SetTexturesReloadedListener(nullptr);
     Object::Delete(volume);
     Object::Delete(readable);
 }
