@@ -573,12 +573,6 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     modules.isScriptingAvailable = &IsManagedRuntimeRunning;
     modules.invokeLowMemoryCallback = &InvokeManagedLowMemoryCallback;
     modules.sendMouseEvents = &SendManagedMouseEvents;
-    // The quit stops the video textures (the audio module carries them).
-    modules.stopVideoTextures = []
-    {
-        if (IAudio* audio = GetAudioModule())
-            audio->StopVideoTextures();
-    };
     InstallShaderServices(modules);
     // Cameras register with the manager as the first scene wakes them.
     InstallCameraModule();
