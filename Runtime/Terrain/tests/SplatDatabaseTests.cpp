@@ -87,6 +87,29 @@ TEST_F(SplatDatabaseTest, MissingSplatTextureCountsAsWhite)
     EXPECT_EQ(ColorRGBA32(127, 127, 127, 127), Pixel(*Splats().GetBaseMapTexture(), 7, 7));
 }
 
+// Tiled finely, a compressed layer is read at its smallest mip: one whole
+// block, not one texel.
+TEST_F(SplatDatabaseTest, ACompressedLayerReadsAtLeastOneBlockOfItsSmallestMip)
+{
+    Map().SetResolution(0);
+    Splats().SetBaseMapResolution(16);
+    Splats().SetAlphamapResolution(16);
+    Texture2D* texture = CreateObject<Texture2D>();
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(16, 16, kTexFormatETC_RGB4, Texture2D::kMipmapMask, 1, -1, 0));
+    made.push_back(texture);
+    ASSERT_GT(texture->GetMipmapCount(), 2);
+    SplatPrototype layer;
+    layer.texture = PPtr<Texture2D>(texture);
+    layer.tileSize = Vector2f(0.5f, 0.5f);
+    Splats().GetSplatPrototypes().push_back(layer);
+    Splats().GetAlphaTextures().push_back(PPtr<Texture2D>(Solid(16, ColorRGBA32(255, 0, 0, 0))));
+    LogCapture log;
+    ASSERT_TRUE(Splats().RecalculateBasemap(false));
+    for (const LogCapture::Message& m : log.messages)
+        ADD_FAILURE() << m.text;
+}
+
 TEST_F(SplatDatabaseTest, FirstAlphaTextureOfAnotherWidthWarnsAndSetsTheResolution)
 {
     Splats().GetSplatPrototypes().resize_initialized(1);
