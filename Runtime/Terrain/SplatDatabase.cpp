@@ -254,7 +254,17 @@ bool SplatDatabase::RecalculateBasemap(bool threaded)
         s.currentY = s.startY;
         anySRGB |= texture->GetStoredColorSpace() == 1;
     }
-    m_BaseMap->SetStoredColorSpaceNoApply(anySRGB ? 1 : 0);
+    const int baseSpace = anySRGB ? 1 : 0;
+    const bool spaceChanged = m_BaseMap->GetStoredColorSpace() != baseSpace;
+    m_BaseMap->SetStoredColorSpaceNoApply(baseSpace);
+    // In linear space the flag picks the device format: the texture is made
+    // anew, not uploaded into the one of the other format.
+    if (spaceChanged && GetActiveColorSpace() == 1 &&
+        !m_BaseMap->InitTexture(R, R, kTexFormatRGBA32, Texture2D::kMipmapMask, 1, -1, 0))
+    {
+        ErrorString("Unable to create base map", owner);
+        return false;
+    }
     const bool linear = anySRGB && GetActiveColorSpace() == 1;
 
     dynamic_array<UInt8> weights(kMemTempAlloc);
