@@ -383,6 +383,20 @@ TEST_F(UITextAndEffectsTest, AShadowRefusesANaNDistanceAndANullVertexList)
     EXPECT_FLOAT_EQ(-600.0f, shadow->get_effectDistance().x);
     EXPECT_EQ("System.NullReferenceException",
               ManagedRaiseOf([&] { shadow->ApplyShadowZeroAlloc(nullptr, Color32{}, 0, 0, 1, 1); }).className);
+    // A range outside the list is refused before the list grows.
+    auto* verts = ro2ded::New<System::Collections::Generic::List<UIVertex>>();
+    verts->Add(UIVertex{});
+    const int32_t capacity = verts->get_Capacity();
+    for (const auto& [start, end] : {std::pair{0, 2000000000}, std::pair{-1, 1}})
+    {
+        EXPECT_EQ("System.ArgumentOutOfRangeException",
+                  ManagedRaiseOf([&] { shadow->ApplyShadowZeroAlloc(verts, Color32{}, start, end, 1, 1); }).className)
+            << end;
+        EXPECT_EQ(capacity, verts->get_Capacity()) << end;
+        EXPECT_EQ(1, verts->get_Count()) << end;
+    }
+    shadow->ApplyShadowZeroAlloc(verts, Color32{}, 0, 1, 1, 1);
+    EXPECT_EQ(2, verts->get_Count());
 }
 
 TEST_F(UITextAndEffectsTest, ATextRefusesALineSpacingThatIsNotFiniteAndRaisesWithoutFontData)
