@@ -230,7 +230,8 @@ bool Scrollbar::ClickRepeat::MoveNextImpl()
     if (was != 0 && was != 1)
         return false;
     Scrollbar* bar = m_Bar;
-    if (bar->m_PointerDownNotDragging)
+    // A bar disabled or made inactive while the press is held pages no more.
+    if (bar->m_PointerDownNotDragging && bar->IsActive() && bar->IsInteractable())
     {
         Vector2 localMousePos{0.0f, 0.0f};
         if (!RectTransformUtility::RectTransformUtilityRectangleContainsScreenPoint(
@@ -298,6 +299,8 @@ void Scrollbar::OnEnableImpl()
 
 void Scrollbar::OnDisableImpl()
 {
+    // Its release will not reach a disabled bar.
+    m_PointerDownNotDragging = false;
     m_Tracker.DrivenRectTrackerClear();
     Selectable::OnDisableImpl();
 }
