@@ -82,6 +82,19 @@ TEST_F(UIMaskTest, TheCacheSharesEqualRequestsAndCountsItsUsers)
     StencilMaterialCache::Remove(base);
     StencilMaterialCache::Remove(nullptr);
     EXPECT_EQ(before, EntryCount());
+
+    // A copy destroyed elsewhere is not handed out again: its entry gives way
+    // to a new copy.
+    ManagedMaterial* doomed = StencilMaterialCache::Add(base, 2, 2, 8, 15);
+    DazazEngine::Object::DestroyImmediate(doomed, false);
+    ASSERT_FALSE(DazazEngine::Object::ObjectToBool(doomed));
+    ManagedMaterial* fresh = StencilMaterialCache::Add(base, 2, 2, 8, 15);
+    EXPECT_TRUE(DazazEngine::Object::ObjectToBool(fresh));
+    EXPECT_NE(doomed, fresh);
+    EXPECT_EQ(before + 1, EntryCount());
+    EXPECT_EQ(1, StencilMaterialCache::Entries()->get_Item(before)->referenceCount);
+    StencilMaterialCache::Remove(fresh);
+    EXPECT_EQ(before, EntryCount());
 }
 
 TEST_F(UIMaskTest, RequestsThatNeedNoStencilOrDifferOnlyInTheReadMask)
