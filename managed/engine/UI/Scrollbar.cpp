@@ -66,7 +66,8 @@ float Scrollbar::get_value()
 // A NaN passes the clamp, so it is refused; an infinity clamps to an end.
 void Scrollbar::set_size(float value)
 {
-    if (LayoutValueIsNumber(this, "Scrollbar.size", value) && PropertySetter::SetValueIfChanged(&m_Size, scrollbar_detail::Clamp01(value)))
+    if (LayoutValueIsNumber(this, "Scrollbar.size", value) &&
+        PropertySetter::SetValueIfChanged(&m_Size, scrollbar_detail::Clamp01(value)))
         UpdateVisuals();
 }
 
