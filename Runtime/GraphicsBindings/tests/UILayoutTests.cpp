@@ -288,6 +288,21 @@ TEST_F(UILayoutTest, GroupsLeaveOutInactiveAndIgnoringChildren)
     EXPECT_FLOAT_EQ(100, row->get_preferredWidthImpl());
 }
 
+// No padding is refused with a warning: the next layout still reads the
+// old one instead of raising.
+TEST_F(UILayoutTest, ANullPaddingIsRefusedAndTheNextLayoutRuns)
+{
+    GameObject* groupObject = MakeGroupObject(300, 300);
+    HorizontalLayoutGroup* group = AddManaged<HorizontalLayoutGroup>(groupObject);
+    DazazEngine::RectOffset* padding = group->get_padding();
+    LogCapture log;
+    group->set_padding(nullptr);
+    EXPECT_EQ(padding, group->get_padding());
+    EXPECT_EQ(1, log.CountMessages("LayoutGroup.padding: null is not a RectOffset", kLogTypeWarning));
+    EXPECT_NO_THROW(group->CalculateLayoutInputHorizontalImpl());
+    EXPECT_NO_THROW(group->SetLayoutHorizontalImpl());
+}
+
 TEST_F(UILayoutTest, TheGroupBaseAlignsByItsAnchorAndMarksAsARootOrForItsChildren)
 {
     GameObject* outerObject = MakeGroupObject(300, 300);
@@ -582,9 +597,8 @@ TEST_F(UILayoutTest, SetPropertyMarksTheLayoutOnlyWhenTheValueChanges)
         {"the same count", [&] { grid->set_constraintCount(2); }, false},
         {"another count", [&] { grid->set_constraintCount(3); }, true},
         {"the same constraint", [&] { grid->set_constraint(GridLayoutGroup::Constraint::Flexible); }, false},
-        // The last two: a group without padding cannot lay out.
-        {"null padding", [&] { grid->set_padding(nullptr); }, true},
-        {"null over null", [&] { grid->set_padding(nullptr); }, false},
+        // No padding is refused (a group without one cannot lay out): nothing changes.
+        {"null padding", [&] { grid->set_padding(nullptr); }, false},
     };
     for (const Case& c : cases)
     {
