@@ -16,6 +16,7 @@
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingOwnedRecords.h"
+#include "Runtime/scripting/ScriptingRectOffsets.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/RectOffset.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -181,9 +182,9 @@ void SetKeys(ScriptingObjectPtr self, ScriptingArrayPtr colorKeys, ScriptingArra
 // a handle the last collection kept, at shut-down.
 void FreeRectOffsetRecord(::RectOffset* offset)
 {
-    DeleteWithLabel(offset, kMemDefault);
+    FreeScriptingRectOffset(offset);
 }
-typedef ScriptingOwnedRecords<::RectOffset, &FreeRectOffsetRecord> OwnedRectOffsets;
+typedef OwnedScriptingRectOffsets OwnedRectOffsets;
 
 void InitRectOffset(ScriptingObjectPtr self)
 {
