@@ -746,6 +746,18 @@ TEST_F(UILayoutTest, AspectRatioFitterFitsInsideOrCoversItsParent)
     EXPECT_FLOAT_EQ(2, fitter->get_aspectRatio());
     EXPECT_EQ(1, log.CountMessages("AspectRatioFitter.aspectRatio of 'sized' is left unchanged", kLogTypeWarning))
         << log.ConsoleText();
+    // No ratio (an infinite height), a negative one or one past a thousand
+    // to one is refused; a stored one is repaired to 1.
+    for (float ratio : {0.0f, -2.0f, 5000.0f})
+    {
+        fitter->set_aspectRatio(ratio);
+        EXPECT_FLOAT_EQ(2, fitter->get_aspectRatio()) << ratio;
+    }
+    EXPECT_EQ(1, log.CountMessages("AspectRatioFitter.aspectRatio: 0 is not in [0.001, 1000]", kLogTypeWarning))
+        << log.ConsoleText();
+    fitter->m_AspectRatio = 0.0f;
+    fitter->OnAfterDeserializeImpl();
+    EXPECT_FLOAT_EQ(1, fitter->get_aspectRatio());
 }
 
 TEST_F(UILayoutTest, ContentSizeFitterFollowsItsChildrenAfterOneRebuild)
