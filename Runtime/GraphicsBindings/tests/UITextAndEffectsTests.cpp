@@ -14,6 +14,7 @@
 #include "managed/engine/UI/ControlRecords.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/MeshEffects.h"
+#include "managed/engine/UI/Selectable.h"
 #include "managed/engine/UI/Text.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -370,6 +371,38 @@ TEST_F(UITextAndEffectsTest, ColorBlocksCompareColoursWithinTheEngineTolerance)
     EXPECT_FALSE(block.EqualsObject(nullptr));
     EXPECT_EQ("Highlighted", ro2ded::New<AnimationTriggers>()->get_highlightedTrigger()->ToUtf8());
 }
+// Stored numbers the loaders did not check: a fade that is not a number
+// would never end, a multiplier outside 1 to 5 tints past every colour, a
+// line spacing that is not finite places no line.
+TEST_F(UITextAndEffectsTest, StoredColourBlockAndLineSpacingNumbersAreRepairedOnLoad)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto* selectable = AddManaged<DazazEngine::UI::Selectable>(MakeImageObject("selectable"));
+    ASSERT_NE(nullptr, selectable);
+    LogCapture log;
+    selectable->m_Colors.m_FadeDuration = nan;
+    selectable->m_Colors.m_ColorMultiplier = 0.0f;
+    selectable->OnAfterDeserializeImpl();
+    EXPECT_FLOAT_EQ(0.1f, selectable->get_colors().m_FadeDuration);
+    EXPECT_FLOAT_EQ(1.0f, selectable->get_colors().m_ColorMultiplier);
+    EXPECT_TRUE(log.Contains("m_Colors.m_FadeDuration")) << log.ConsoleText();
+    EXPECT_TRUE(log.Contains("m_Colors.m_ColorMultiplier")) << log.ConsoleText();
+    selectable->m_Colors.m_FadeDuration = 0.5f;
+    selectable->m_Colors.m_ColorMultiplier = 3.0f;
+    selectable->OnAfterDeserializeImpl();
+    EXPECT_FLOAT_EQ(0.5f, selectable->get_colors().m_FadeDuration);
+    EXPECT_FLOAT_EQ(3.0f, selectable->get_colors().m_ColorMultiplier);
+
+    DazazEngine::UI::FontData* data = DazazEngine::UI::FontData::get_defaultFontData();
+    for (float spacing : {nan, std::numeric_limits<float>::infinity()})
+    {
+        data->set_lineSpacing(spacing);
+        data->OnAfterDeserializeImpl();
+        EXPECT_FLOAT_EQ(1.0f, data->get_lineSpacing()) << spacing;
+    }
+    EXPECT_TRUE(log.Contains("m_LineSpacing")) << log.ConsoleText();
+}
+
 TEST_F(UITextAndEffectsTest, AShadowRefusesANaNDistanceAndANullVertexList)
 {
     Shadow* shadow = AddManaged<Shadow>(MakeImageObject("shadowed"));
