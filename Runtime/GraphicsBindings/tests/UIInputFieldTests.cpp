@@ -604,6 +604,26 @@ TEST_F(UIInputFieldTest, TheShownRangeScrollsOnlyAsFarAsTheCaretNeeds)
     EXPECT_EQ("abcdefghijklmnopqrst", label->get_text()->ToUtf8());
 }
 
+// An update of the label that raises part-way leaves the label free to be
+// updated again; a generator without lines starts its first line at 0.
+TEST_F(UIInputFieldTest, ALabelUpdateThatRaisesLeavesTheLabelUpdatableAndNoLinesStartAtZero)
+{
+    field->set_text(S("abc"));
+    field->m_AllowInput = true;
+    field->m_CaretPosition = field->m_CaretSelectPosition = 1000;
+    EXPECT_NE("", ManagedRaiseOf([&] { field->UpdateLabel(); }).className);
+    EXPECT_FALSE(field->m_PreventFontCallback);
+    field->m_CaretPosition = field->m_CaretSelectPosition = 1;
+    label->set_text(S("stale"));
+    field->UpdateLabel();
+    EXPECT_NE("stale", label->get_text()->ToUtf8()) << "the label is updated again";
+
+    auto* empty = ro2ded::New<DazazEngine::TextGenerator>();
+    EXPECT_EQ(0, field->GetLineStartPosition(empty, 0));
+    EXPECT_EQ(0, field->GetLineStartPosition(empty, 5));
+    empty->Dispose();
+}
+
 // The layout of the label's text as the canvas update leaves it.
 class UIInputFieldDrawingTest : public UIInputFieldTest
 {

@@ -985,6 +985,9 @@ int32_t InputField::DetermineCharacterLine(int32_t charPos, TextGenerator* gener
 int32_t InputField::GetLineStartPosition(TextGenerator* gen, int32_t line)
 {
     auto* lines = ro2ded::NullCheck(gen)->TextGeneratorGetLines();
+    // Without lines the clamp's bounds would cross: the text starts at 0.
+    if (lines->get_Count() == 0)
+        return 0;
     line = std::clamp(line, 0, lines->get_Count() - 1);
     return lines->get_Item(line).startCharIdx;
 }
@@ -1528,6 +1531,13 @@ void InputField::UpdateLabel()
         m_PreventFontCallback)
         return;
     m_PreventFontCallback = true;
+    // Cleared however the update ends: left set after an error, the label
+    // would never be updated again.
+    struct FontCallbackHold
+    {
+        bool& flag;
+        ~FontCallbackHold() { flag = false; }
+    } hold{m_PreventFontCallback};
     System::String* composition = get_compositionString();
     System::String* fullText = composition->get_Length() > 0 ? m_Text->Insert(m_CaretPosition, composition) : m_Text;
     System::String* processed = fullText;
@@ -1557,7 +1567,6 @@ void InputField::UpdateLabel()
     }
     m_TextComponent->set_text(processed);
     MarkGeometryAsDirty();
-    m_PreventFontCallback = false;
 }
 
 float InputField::LineBottom(TextGenerator* gen, int32_t line)
