@@ -222,7 +222,10 @@ void AudioSource::SetSpatialize(bool spatialize)
     m_Spatialize = spatialize;
     if (spatialize != (m_SpatializerDSP != nullptr))
     {
-        if (m_dryGroup != nullptr)
+        // An enabled source gets its unit now, played or not: its plug-in
+        // parameters are set before the first play. A disabled one gets its
+        // groups (and unit) when it is enabled and plays.
+        if (m_dryGroup != nullptr || IsAddedToManager())
             SetupGroups();
         RefreshConeOrientation();
     }

@@ -397,7 +397,7 @@ Mesh* DetailDatabase::BuildPatchMesh(int patchX, int patchY, const Vector3f& ter
                 int c = counts[size_t(k) * S + i];
                 if (c <= 0)
                     continue;
-                SeedRandom(m_Random, UInt32((C * patchX + patchY) * 1013 + (int(slot) * S * S + k * S + i)));
+                SeedRandom(m_Random, CellSeed(C, patchX, patchY, int(slot), S, k, i));
                 const UInt32 room =
                     (kMaxPatchVertices - std::min<UInt32>(kMaxPatchVertices, UInt32(positions.size()))) / perInstance;
                 c = std::min<int>(c, int(room));

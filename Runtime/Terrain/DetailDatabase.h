@@ -76,6 +76,15 @@ public:
     static const char* GetTypeString() { return "DetailDatabase"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
+    // The random seed of one detail cell: (C * patchX + patchY) * 1013 + (slot * S * S + k * S + i)
+    // in 32-bit unsigned arithmetic, which wraps (terrains of thousands of
+    // patches a side pass 2^31).
+    static UInt32 CellSeed(int patchCount, int patchX, int patchY, int slot, int patchSamples, int k, int i)
+    {
+        const UInt32 C = UInt32(patchCount), S = UInt32(patchSamples);
+        return (C * UInt32(patchX) + UInt32(patchY)) * 1013u + (UInt32(slot) * S * S + UInt32(k) * S + UInt32(i));
+    }
+
     int GetPatchCount() const { return m_PatchCount; }
     int GetPatchSamples() const { return m_PatchSamples; }
     // Resizes to count x count empty patches of samples x samples each.

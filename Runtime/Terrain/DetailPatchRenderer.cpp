@@ -1,5 +1,6 @@
 #include "Runtime/Terrain/DetailPatchRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -198,14 +199,22 @@ void DetailPatchRenderer::Render(Camera& camera, int layer, bool freeUnused, flo
     Transform* cameraTransform = cameraObject != nullptr ? cameraObject->QueryComponent<Transform>() : nullptr;
     const Vector3f cameraPosition = cameraTransform != nullptr ? cameraTransform->GetPosition() : Vector3f(0, 0, 0);
     const Vector3f rel = cameraPosition - m_TerrainPosition;
-    const int cx = int(std::floor(C * rel.x / m_TerrainSize.x + 0.5f));
-    const int cz = int(std::floor(C * rel.z / m_TerrainSize.z + 0.5f));
-    const int rx = int(std::ceil(C * distance / m_TerrainSize.x)) + 1;
-    const int rz = int(std::ceil(C * distance / m_TerrainSize.z)) + 1;
-    m_Window[0] = Clamp(cx - rx, 0, C - 1);
-    m_Window[1] = Clamp(cx + rx, 0, C - 1);
-    m_Window[2] = Clamp(cz - rz, 0, C - 1);
-    m_Window[3] = Clamp(cz + rz, 0, C - 1);
+    // The window ends are clamped before they become patch numbers: a camera
+    // far away would overflow them and turn the window inside out.
+    const auto ends = [C](float centre, float reach, int& low, int& high)
+    {
+        const double c = std::floor(centre), r = std::ceil(reach) + 1.0;
+        if (std::isnan(c) || std::isnan(r))
+        {
+            low = 0;
+            high = -1;
+            return;
+        }
+        low = int(std::clamp(c - r, 0.0, double(C - 1)));
+        high = int(std::clamp(c + r, 0.0, double(C - 1)));
+    };
+    ends(C * rel.x / m_TerrainSize.x + 0.5f, C * distance / m_TerrainSize.x, m_Window[0], m_Window[1]);
+    ends(C * rel.z / m_TerrainSize.z + 0.5f, C * distance / m_TerrainSize.z, m_Window[2], m_Window[3]);
     Plane planes[6];
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
 

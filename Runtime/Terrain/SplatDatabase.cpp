@@ -6,6 +6,7 @@
 
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -230,8 +231,11 @@ bool SplatDatabase::RecalculateBasemap(bool threaded)
         const SInt64 area = SInt64(texture->GetDataWidth()) * texture->GetDataHeight();
         int mip = int(std::log2(double(std::max<SInt64>(1, area / perTile))) * 0.5);
         mip = std::clamp(mip, 0, std::max(0, texture->GetMipmapCount() - 1));
-        s.width = std::max(texture->GetDataWidth() >> mip, 1);
-        s.height = std::max(texture->GetDataHeight() >> mip, 1);
+        // A compressed format decodes whole blocks: its small mips read at
+        // least one block a side.
+        const int block = GetMinDecompressBlockSize(texture->GetTextureFormat());
+        s.width = std::max(texture->GetDataWidth() >> mip, block);
+        s.height = std::max(texture->GetDataHeight() >> mip, block);
         s.pixels.assign(size_t(s.width) * s.height, ColorRGBA32());
         if (!texture->GetPixels32(mip, s.pixels.data(), int(s.pixels.size())))
         {
@@ -252,7 +256,17 @@ bool SplatDatabase::RecalculateBasemap(bool threaded)
         s.currentY = s.startY;
         anySRGB |= texture->GetStoredColorSpace() == 1;
     }
-    m_BaseMap->SetStoredColorSpaceNoApply(anySRGB ? 1 : 0);
+    const int baseSpace = anySRGB ? 1 : 0;
+    const bool spaceChanged = m_BaseMap->GetStoredColorSpace() != baseSpace;
+    m_BaseMap->SetStoredColorSpaceNoApply(baseSpace);
+    // In linear space the flag picks the device format: the texture is made
+    // anew, not uploaded into the one of the other format.
+    if (spaceChanged && GetActiveColorSpace() == 1 &&
+        !m_BaseMap->InitTexture(R, R, kTexFormatRGBA32, Texture2D::kMipmapMask, 1, -1, 0))
+    {
+        ErrorString("Unable to create base map", owner);
+        return false;
+    }
     const bool linear = anySRGB && GetActiveColorSpace() == 1;
 
     dynamic_array<UInt8> weights(kMemTempAlloc);

@@ -240,6 +240,11 @@ void TerrainManager::FreeRetiredCameraRenderers(bool all)
     m_Retired.resize(kept);
 }
 
+void* TerrainManager::GetHeightmapPhysicsShape(Heightmap& heightmap)
+{
+    return heightmap.GetPhysicsShape();
+}
+
 Vector3f TerrainManager::GetHeightmapSize(const Heightmap& heightmap)
 {
     const Vector3f& scale = heightmap.GetScale();

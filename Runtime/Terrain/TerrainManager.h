@@ -33,6 +33,7 @@ public:
     TerrainManager(const TerrainManager&) = delete;
     TerrainManager& operator=(const TerrainManager&) = delete;
 
+    void* GetHeightmapPhysicsShape(Heightmap& heightmap) override;
     Vector3f GetHeightmapSize(const Heightmap& heightmap) override;
     bool SampleHeight(Object* terrainData, const Vector3f& position, const Vector3f& worldPoint,
                       float& height) override;

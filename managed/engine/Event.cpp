@@ -444,7 +444,12 @@ Event* Event::KeyboardEvent(System::String* key)
     try
     {
         System::Object* parsed = System::Enum::Parse(System::Type::Of<KeyCode>(), rest, true);
-        event->set_keyCode(static_cast<KeyCode>(System::Enum::GetValue(parsed)));
+        // A number beyond the 16 bits an event keeps its key in names no key
+        // ("-5" would be key 65531).
+        const int64_t code = System::Enum::GetValue(parsed);
+        if (code < 0 || code > 0xFFFF)
+            ro2ded::RaiseArgumentException("no key code");
+        event->set_keyCode(static_cast<KeyCode>(code));
     }
     catch (const ro2ded::ManagedException& e)
     {

@@ -557,6 +557,10 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILa
     // A null skin falls back to the default skin of the new mode.
     GUI::GUISetSkin(nullptr);
     guiIsExiting = false;
+    // No scroll view is open as a pass starts: one left open by an exception
+    // or ExitGUI in an earlier pass must not take later ScrollTo calls.
+    if (GUI::scrollViewStates != nullptr)
+        GUI::scrollViewStates->Clear();
     if (useGUILayout != 0)
         GUILayoutUtility::Begin(instanceID);
     GUI::GUISetChanged(false);

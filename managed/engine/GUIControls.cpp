@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/Font.h"
@@ -630,6 +631,28 @@ int32_t GUI::GetButtonGridSelection(System::ArrayOf<Rect>* buttonRects, Vector2 
     return winner;
 }
 
+namespace gui_controls_detail
+{
+// Pops the clip entry pushed just before it, also when drawing raises.
+struct ClipScope
+{
+    ClipScope() = default;
+    ~ClipScope() { GUIClip::Internal_Pop(); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+};
+
+// A rectangle from a script that is not finite is refused with a warning;
+// the group or view still opens (its end call pops it) with no room.
+Rect FiniteOrEmpty(const char* where, Rect r)
+{
+    ValueContract finite;
+    finite.kind = ValueContract::kFinite;
+    const float corners[4] = {r.m_XMin, r.m_YMin, r.m_Width, r.m_Height};
+    return KeepsContract(where, corners, 4, finite) ? r : Rect{0.0f, 0.0f, 0.0f, 0.0f};
+}
+} // namespace gui_controls_detail
+
 int32_t GUI::DoButtonGrid(Rect position, int32_t selected, System::ArrayOf<GUIContent*>* contents, int32_t xCount,
                           GUIStyle* style, GUIStyle* firstStyle, GUIStyle* midStyle, GUIStyle* lastStyle)
 {
@@ -692,6 +715,9 @@ int32_t GUI::DoButtonGrid(Rect position, int32_t selected, System::ArrayOf<GUICo
     }
 
     GUIClip::Push(position, Vector2{0.0f, 0.0f}, Vector2{0.0f, 0.0f}, false);
+    // A style that raises while drawing must not leave the grid's clip entry
+    // over the rest of the pass.
+    gui_controls_detail::ClipScope clip;
     const Rect local{0.0f, 0.0f, position.m_Width, position.m_Height};
     const bool hot = GUIUtility::get_hotControl() == id;
     const Vector2 mouse = event->get_mousePosition();
@@ -724,7 +750,6 @@ int32_t GUI::DoButtonGrid(Rect position, int32_t selected, System::ArrayOf<GUICo
     }
     if (hover >= 0)
         Internal_SetTooltip(ro2ded::NullCheck(contents->At(hover))->get_tooltip());
-    GUIClip::Internal_Pop();
     return selected;
 }
 
@@ -892,6 +917,15 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
     EnsureStatics();
+    position = gui_controls_detail::FiniteOrEmpty("GUI.BeginScrollView(position)", position);
+    viewRect = gui_controls_detail::FiniteOrEmpty("GUI.BeginScrollView(viewRect)", viewRect);
+    {
+        ValueContract finite;
+        finite.kind = ValueContract::kFinite;
+        const float offset[2] = {scrollPosition.x, scrollPosition.y};
+        if (!KeepsContract("GUI.BeginScrollView(scrollPosition)", offset, 2, finite))
+            scrollPosition = Vector2{0.0f, 0.0f};
+    }
     const int32_t id = GUIUtility::GetControlID(scrollViewHash, 2);
     auto* state =
         static_cast<GuiScrollRecord*>(GUIStateObjectCache::GetStateObject(System::Type::Of<GuiScrollRecord>(), id));
@@ -905,6 +939,17 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
     state->viewRect = viewRect;
     state->visibleRect = Rect{viewRect.m_XMin, viewRect.m_YMin, position.m_Width, position.m_Height};
     scrollViewStates->Push(state);
+    // Until its clip entry is pushed, a raising draw takes the view back off
+    // the stack: EndScrollView will not run for it.
+    struct OpenView
+    {
+        bool done = false;
+        ~OpenView()
+        {
+            if (!done)
+                scrollViewStates->Pop();
+        }
+    } open;
     Rect screenRect = position;
     GUIStyle* const none = GUIStyle::get_none();
     auto placeholderIds = []
@@ -987,6 +1032,7 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
                   Vector2{std::nearbyint(-scrollPosition.x - viewRect.m_XMin),
                           std::nearbyint(-scrollPosition.y - viewRect.m_YMin)},
                   Vector2{0.0f, 0.0f}, false);
+    open.done = true;
     return scrollPosition;
 }
 
@@ -1069,6 +1115,7 @@ void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::GUIUtilityRequireGUIDepth();
     EnsureStatics();
+    position = gui_controls_detail::FiniteOrEmpty("GUI.BeginGroup(position)", position);
     const int32_t id = GUIUtility::GetControlID(beginGroupHash, 2);
     if (content != GUIContent::None() || style != GUIStyle::get_none())
     {

@@ -29,10 +29,12 @@ GUIGridSizer* GUIGridSizer::Make(System::ArrayOf<GUIContent*>* contents, int32_t
     sizer->Init(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
     ro2ded::NullCheck(contents);
     sizer->m_Count = contents->get_Length();
-    sizer->m_XCount = xCount;
+    // No columns at all below one (the grid control reports it): a negative
+    // count would size the buttons and rows negative.
+    sizer->m_XCount = std::max(xCount, 0);
     sizer->ApplyStyleSettings(buttonStyle);
     sizer->ApplyOptions(options);
-    if (xCount == 0 || contents->get_Length() == 0)
+    if (xCount <= 0 || contents->get_Length() == 0)
         return sizer;
     RectOffset* margin = buttonStyle->get_margin();
     int32_t rows = sizer->get_rows();

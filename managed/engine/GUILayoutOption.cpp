@@ -1,8 +1,13 @@
 #include "managed/engine/GUILayoutOption.h"
 
+#include <cmath>
+#include <string>
+
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine
 {
@@ -13,6 +18,17 @@ void GUILayoutLimits::ApplyOptions(System::ArrayOf<GUILayoutOption*>* options)
     for (int32_t i = 0; i < options->get_Length(); ++i)
     {
         GUILayoutOption* option = ro2ded::NullCheck(options->At(i));
+        // A size that is not a number (GUILayout.Width(NaN)) is refused with a
+        // warning and leaves the limits as they were.
+        if (option->type >= GUILayoutOptionType::fixedWidth && option->type <= GUILayoutOptionType::maxHeight &&
+            std::isnan(ro2ded::Unbox<float>(option->value)))
+        {
+            static const char* const kNames[] = {"Width", "Height", "MinWidth", "MaxWidth", "MinHeight", "MaxHeight"};
+            const std::string text = std::string("GUILayout.") + kNames[static_cast<int32_t>(option->type)] +
+                                     ": NaN is not a size; the option is ignored";
+            Debug::DebugLogWarningWithContext(System::String::New(text.c_str()), nullptr);
+            continue;
+        }
         switch (option->type)
         {
         case GUILayoutOptionType::fixedWidth:

@@ -438,6 +438,15 @@ Rect GUILayoutUtility::DoGetRect(float minWidth, float maxWidth, float minHeight
         return s_DummyRect;
     if (type == EventType::Layout)
     {
+        // A size that is not a number is refused with a warning; the entry is
+        // recorded without room so that the later events still match.
+        if (std::isnan(minWidth) || std::isnan(maxWidth) || std::isnan(minHeight) || std::isnan(maxHeight))
+        {
+            Debug::DebugLogWarningWithContext(
+                System::String::New("GUILayoutUtility.GetRect: NaN is not a size; the rectangle gets no room"),
+                nullptr);
+            minWidth = maxWidth = minHeight = maxHeight = 0.0f;
+        }
         ro2ded::NullCheck(TopLevel())
             ->Add(GUILayoutEntry::Make(minWidth, maxWidth, minHeight, maxHeight, style, options));
         return s_DummyRect;

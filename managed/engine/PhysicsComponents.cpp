@@ -302,17 +302,21 @@ Call<int32_t(Rigidbody2D*, Vector2*, RaycastHit2DArray*, float)>
 Call<int32_t(Rigidbody2D*, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> castFiltered(
     RIGIDBODY2D_CALL("INTERNAL_CALL_Internal_Cast(" BODY "," V2 ",System.Single," CF ",DazazEngine.RaycastHit2D[])"));
 Call<ColliderDistance2D(Rigidbody2D*, Collider2D*)> distance(RIGIDBODY2D_CALL("Distance(" COL ")"));
+// Forces and torques within the body's force range (its kMaxForce): beyond
+// it the step would overflow.
+#define FORCE2D "[range -1e12 1e12]"
 Checked<void(Rigidbody2D*, Vector2*, ForceMode2D)>
-    addForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddForce(" BODY "," V2 ",DazazEngine.ForceMode2D)"), "[finite] [any]");
+    addForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddForce(" BODY "," V2 ",DazazEngine.ForceMode2D)"), FORCE2D " [any]");
 Checked<void(Rigidbody2D*, Vector2*, ForceMode2D)>
     addRelativeForce(RIGIDBODY2D_CALL("INTERNAL_CALL_AddRelativeForce(" BODY "," V2 ",DazazEngine.ForceMode2D)"),
-                     "[finite] [any]");
+                     FORCE2D " [any]");
 Checked<void(Rigidbody2D*, Vector2*, Vector2*, ForceMode2D)> addForceAtPosition(
     RIGIDBODY2D_CALL("INTERNAL_CALL_AddForceAtPosition(" BODY "," V2 "," V2 ",DazazEngine.ForceMode2D)"),
-    "[finite] [finite] [any]");
+    FORCE2D " [finite] [any]");
 Checked<void(Rigidbody2D*, float, ForceMode2D)> addTorque(RIGIDBODY2D_CALL("AddTorque(System.Single,"
                                                                            "DazazEngine.ForceMode2D)"),
-                                                          "[finite] [any]");
+                                                          FORCE2D " [any]");
+#undef FORCE2D
 #undef COL
 #undef CF
 #undef V2

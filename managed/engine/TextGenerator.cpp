@@ -1,5 +1,7 @@
 #include "managed/engine/TextGenerator.h"
 
+#include <algorithm>
+
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Mathf.h"
@@ -52,8 +54,11 @@ bool TextGenerationSettings::TextGenerationSettingsEquals(TextGenerationSettings
 TextGenerator::TextGenerator(int32_t initialCapacity)
 {
     using namespace System::Collections::Generic;
-    m_VertexList = ro2ded::New<List<UIVertex>>((initialCapacity + 1) * 4);
-    m_CharacterList = ro2ded::New<List<UICharInfo>>(initialCapacity + 1);
+    // Only room reserved: the layout never holds more characters than its
+    // limit, and a larger request would overflow the vertex count.
+    const int32_t characters = std::min(initialCapacity, kMostCharacters);
+    m_VertexList = ro2ded::New<List<UIVertex>>((characters + 1) * 4);
+    m_CharacterList = ro2ded::New<List<UICharInfo>>(characters + 1);
     m_LineList = ro2ded::New<List<UILineInfo>>(20);
     TextGeneratorCalls::init(this);
 }

@@ -101,6 +101,9 @@ struct TextGenerator : System::Object
     bool m_CharacterListFresh = false;
     bool m_LineListFresh = false;
 
+    // The most characters one layout keeps (the engine's text layout limit).
+    static constexpr int32_t kMostCharacters = 16382;
+
     TextGenerator() : TextGenerator(50) {}
     explicit TextGenerator(int32_t initialCapacity);
 

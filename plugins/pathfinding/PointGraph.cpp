@@ -101,7 +101,10 @@ void PointGraph::RebuildCellLookup()
         cellLookup->Clear();
     for (int32_t i = 0; i < nodeCount; ++i)
         if (nodes->Data()[i] != nullptr)
+        {
             nodes->Data()[i]->nextInCell = nullptr;
+            nodes->Data()[i]->inCellLookup = false;
+        }
     for (int32_t i = 0; i < nodeCount; ++i)
         if (nodes->Data()[i] != nullptr)
             AddToCellLookup(nodes->Data()[i]);
@@ -112,7 +115,7 @@ void PointGraph::AddToCellLookup(PointNode* node)
     if (cellLookup == nullptr)
         return;
     const Int3 c = ToCell(node->position);
-    if (node->nextInCell != nullptr)
+    if (node->nextInCell != nullptr || node->inCellLookup)
         ro2ded::RaiseInvalidOperationException("The node is already in the cell lookup");
     if (cellLookup->get_Count() == 0)
         minCell = maxCell = c;
@@ -129,6 +132,7 @@ void PointGraph::AddToCellLookup(PointNode* node)
     }
     else
         cellLookup->set_Item(c, node);
+    node->inCellLookup = true;
 }
 
 int32_t PointGraph::CountDescendants(DazazEngine::Transform* root)

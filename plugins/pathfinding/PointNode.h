@@ -22,6 +22,9 @@ struct PointNode : GraphNode
     DazazEngine::GameObject* sourceObject = nullptr;
     // Next node of the same cell in the point graph's cell lookup.
     PointNode* nextInCell = nullptr;
+    // Linked in that lookup: a cell's last node has no next one, and linking
+    // it again (or its head) would make a chain run round for good.
+    bool inCellLookup = false;
 
     PointNode() = default;
     explicit PointNode(AstarPath* astar) : GraphNode(astar) {}

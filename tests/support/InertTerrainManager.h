@@ -8,6 +8,7 @@
 class InertTerrainManager : public ITerrainManager
 {
 public:
+    void* GetHeightmapPhysicsShape(Heightmap&) override { return nullptr; }
     Vector3f GetHeightmapSize(const Heightmap&) override { return Vector3f(0, 0, 0); }
     bool SampleHeight(Object*, const Vector3f&, const Vector3f&, float&) override { return false; }
     void CreatePatchMeshes(TerrainData&, const Vector3f&, dynamic_array<Mesh*>&) override {}

@@ -3,10 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/EffectPluginHost.h"
 #include "Runtime/Audio/mixer/AudioMixerEffects.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
@@ -317,5 +321,40 @@ TEST_F(AudioWorld, RefreshKeepsHandlesAndReplacesRenamedDefinitions)
     gOffered.clear();
     EXPECT_EQ(nullptr, GetEffectPluginDefinitions(count));
     EXPECT_EQ(0, count);
+}
+// Switching the spatializer on for an enabled source that has not played
+// makes its unit at once: its parameters can be set before the first play.
+TEST_F(AudioWorld, SpatializeOnAnEnabledSourceMakesItsUnitBeforeItPlays)
+{
+    AudioManager* manager = LoadManager([](AudioManager& m) { m.m_SpatializerPlugin = "Space"; });
+    ASSERT_NE(nullptr, manager);
+    TestDefinition space("Space", kEffectPluginFlagSpatializer);
+    gOffered = {&space.definition};
+    NativePluginRegistry::SetProvider(OneTestPlugin, OfferedDefinitions);
+    GameObject* go = CreateObject<GameObject>();
+    go->AddComponentInternal(CreateObject<Transform>());
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    go->Activate();
+    EXPECT_FALSE(source->SetSpatializerFloat(1, 2.0f));
+    gLog.paramsSet.clear();
+    source->SetSpatialize(true);
+    EXPECT_NE(nullptr, source->m_SpatializerDSP);
+    EXPECT_TRUE(source->SetSpatializerFloat(1, 2.0f));
+    EXPECT_EQ((std::vector<float>{1002.0f}), gLog.paramsSet);
+    float value = -1.0f;
+    EXPECT_TRUE(source->GetSpatializerFloat(1, &value));
+    source->SetSpatialize(false);
+    EXPECT_EQ(nullptr, source->m_SpatializerDSP);
+    EXPECT_FALSE(source->SetSpatializerFloat(1, 2.0f));
+
+    // A disabled source makes no groups and no unit.
+    source->SetEnabled(false);
+    source->SetSpatialize(true);
+    EXPECT_EQ(nullptr, source->m_SpatializerDSP);
+    DestroyGameObjectHierarchy(*go);
+    NativePluginRegistry::SetProvider(nullptr, nullptr);
+    gOffered.clear();
 }
 } // namespace effect_plugin_host_tests

@@ -352,6 +352,21 @@ TEST_F(UIImageTest, AnUnreadableTextureInTheAlphaTestLogsAndCountsAsAHit)
     EXPECT_EQ(1, log.CountMessages("cannot read its sprite", kLogTypeError)) << log.ConsoleText();
 }
 
+// A tiled sprite whose borders meet has no centre to repeat: a point
+// between the borders reads the sprite at their seam, not at no number.
+TEST_F(UIImageTest, TheAlphaTestOfATiledImageWithoutACentreReadsTheBorderSeam)
+{
+    DazazEngine::Sprite* sprite = MakeSprite(8, 8, Vector4{4, 0, 4, 0});
+    DazazEngine::Texture2D* texture = sprite->get_texture();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texture->SetPixel(x, y, DazazEngine::Color{1, 1, 1, 1});
+    texture->Apply();
+    Image* image = MakeImage(sprite, Image::Type::Tiled);
+    image->set_alphaHitTestMinimumThreshold(0.5f);
+    EXPECT_TRUE(image->IsRaycastLocationValidImpl(Vector2{10, 10}, nullptr));
+}
+
 TEST_F(UIImageTest, ASpriteWithASeparateAlphaTexturePicksTheETC1MaterialUnlessOneIsSet)
 {
     DazazEngine::Sprite* sprite = MakeSprite(8, 8, Vector4{0, 0, 0, 0});

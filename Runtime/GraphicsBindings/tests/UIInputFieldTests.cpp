@@ -3,6 +3,9 @@
 // platform's on-screen keyboard with its end-edit and cancel.
 #include <gtest/gtest.h>
 
+#define GC_THREADS
+#include <gc.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -602,6 +605,45 @@ TEST_F(UIInputFieldTest, TheShownRangeScrollsOnlyAsFarAsTheCaretNeeds)
     field->UpdateLabel();
     EXPECT_EQ(0, field->m_DrawStart);
     EXPECT_EQ("abcdefghijklmnopqrst", label->get_text()->ToUtf8());
+}
+
+// Filtering a long text allocates in proportion to it: the built-in rules
+// keep what they need to know about the text kept so far, instead of a new
+// text per character (64 MB for these 8000 digits) and a search of it.
+TEST_F(UIInputFieldTest, FilteringALongTextAllocatesInProportionToIt)
+{
+    for (Validation validation : {Validation::Integer, Validation::Decimal, Validation::EmailAddress})
+    {
+        field->set_characterValidation(validation);
+        field->set_text(S(""));
+        const std::string digits(8000, '7');
+        System::String* given = S(digits.c_str());
+        const size_t before = GC_get_total_bytes();
+        field->set_text(given);
+        const size_t used = GC_get_total_bytes() - before;
+        EXPECT_EQ(digits, Text_()) << int(validation);
+        EXPECT_LT(used, size_t(16) << 20) << int(validation);
+    }
+}
+
+// An update of the label that raises part-way leaves the label free to be
+// updated again; a generator without lines starts its first line at 0.
+TEST_F(UIInputFieldTest, ALabelUpdateThatRaisesLeavesTheLabelUpdatableAndNoLinesStartAtZero)
+{
+    field->set_text(S("abc"));
+    field->m_AllowInput = true;
+    field->m_CaretPosition = field->m_CaretSelectPosition = 1000;
+    EXPECT_NE("", ManagedRaiseOf([&] { field->UpdateLabel(); }).className);
+    EXPECT_FALSE(field->m_PreventFontCallback);
+    field->m_CaretPosition = field->m_CaretSelectPosition = 1;
+    label->set_text(S("stale"));
+    field->UpdateLabel();
+    EXPECT_NE("stale", label->get_text()->ToUtf8()) << "the label is updated again";
+
+    auto* empty = ro2ded::New<DazazEngine::TextGenerator>();
+    EXPECT_EQ(0, field->GetLineStartPosition(empty, 0));
+    EXPECT_EQ(0, field->GetLineStartPosition(empty, 5));
+    empty->Dispose();
 }
 
 // The layout of the label's text as the canvas update leaves it.

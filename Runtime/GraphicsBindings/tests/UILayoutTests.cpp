@@ -288,6 +288,21 @@ TEST_F(UILayoutTest, GroupsLeaveOutInactiveAndIgnoringChildren)
     EXPECT_FLOAT_EQ(100, row->get_preferredWidthImpl());
 }
 
+// No padding is refused with a warning: the next layout still reads the
+// old one instead of raising.
+TEST_F(UILayoutTest, ANullPaddingIsRefusedAndTheNextLayoutRuns)
+{
+    GameObject* groupObject = MakeGroupObject(300, 300);
+    HorizontalLayoutGroup* group = AddManaged<HorizontalLayoutGroup>(groupObject);
+    DazazEngine::RectOffset* padding = group->get_padding();
+    LogCapture log;
+    group->set_padding(nullptr);
+    EXPECT_EQ(padding, group->get_padding());
+    EXPECT_EQ(1, log.CountMessages("LayoutGroup.padding: null is not a RectOffset", kLogTypeWarning));
+    EXPECT_NO_THROW(group->CalculateLayoutInputHorizontalImpl());
+    EXPECT_NO_THROW(group->SetLayoutHorizontalImpl());
+}
+
 TEST_F(UILayoutTest, TheGroupBaseAlignsByItsAnchorAndMarksAsARootOrForItsChildren)
 {
     GameObject* outerObject = MakeGroupObject(300, 300);
@@ -582,9 +597,8 @@ TEST_F(UILayoutTest, SetPropertyMarksTheLayoutOnlyWhenTheValueChanges)
         {"the same count", [&] { grid->set_constraintCount(2); }, false},
         {"another count", [&] { grid->set_constraintCount(3); }, true},
         {"the same constraint", [&] { grid->set_constraint(GridLayoutGroup::Constraint::Flexible); }, false},
-        // The last two: a group without padding cannot lay out.
-        {"null padding", [&] { grid->set_padding(nullptr); }, true},
-        {"null over null", [&] { grid->set_padding(nullptr); }, false},
+        // No padding is refused (a group without one cannot lay out): nothing changes.
+        {"null padding", [&] { grid->set_padding(nullptr); }, false},
     };
     for (const Case& c : cases)
     {
@@ -732,6 +746,18 @@ TEST_F(UILayoutTest, AspectRatioFitterFitsInsideOrCoversItsParent)
     EXPECT_FLOAT_EQ(2, fitter->get_aspectRatio());
     EXPECT_EQ(1, log.CountMessages("AspectRatioFitter.aspectRatio of 'sized' is left unchanged", kLogTypeWarning))
         << log.ConsoleText();
+    // No ratio (an infinite height), a negative one or one past a thousand
+    // to one is refused; a stored one is repaired to 1.
+    for (float ratio : {0.0f, -2.0f, 5000.0f})
+    {
+        fitter->set_aspectRatio(ratio);
+        EXPECT_FLOAT_EQ(2, fitter->get_aspectRatio()) << ratio;
+    }
+    EXPECT_EQ(1, log.CountMessages("AspectRatioFitter.aspectRatio: 0 is not in [0.001, 1000]", kLogTypeWarning))
+        << log.ConsoleText();
+    fitter->m_AspectRatio = 0.0f;
+    fitter->OnAfterDeserializeImpl();
+    EXPECT_FLOAT_EQ(1, fitter->get_aspectRatio());
 }
 
 TEST_F(UILayoutTest, ContentSizeFitterFollowsItsChildrenAfterOneRebuild)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "managed/engine/Canvas.h"
@@ -80,6 +81,19 @@ TEST_F(UIMaskTest, TheCacheSharesEqualRequestsAndCountsItsUsers)
     // A material the cache does not hold, and null, change nothing.
     StencilMaterialCache::Remove(base);
     StencilMaterialCache::Remove(nullptr);
+    EXPECT_EQ(before, EntryCount());
+
+    // A copy destroyed elsewhere is not handed out again: its entry gives way
+    // to a new copy.
+    ManagedMaterial* doomed = StencilMaterialCache::Add(base, 2, 2, 8, 15);
+    DazazEngine::Object::DestroyImmediate(doomed, false);
+    ASSERT_FALSE(DazazEngine::Object::ObjectToBool(doomed));
+    ManagedMaterial* fresh = StencilMaterialCache::Add(base, 2, 2, 8, 15);
+    EXPECT_TRUE(DazazEngine::Object::ObjectToBool(fresh));
+    EXPECT_NE(doomed, fresh);
+    EXPECT_EQ(before + 1, EntryCount());
+    EXPECT_EQ(1, StencilMaterialCache::Entries()->get_Item(before)->referenceCount);
+    StencilMaterialCache::Remove(fresh);
     EXPECT_EQ(before, EntryCount());
 }
 
@@ -285,6 +299,41 @@ TEST_F(UIMaskTest, AGraphicWhoseRectMaskIsDestroyedTakesNoneOrTheNextOne)
     // A cull event taken away raises the managed null error, not a crash.
     image->set_onCullStateChanged(nullptr);
     EXPECT_THROW(image->UpdateCull(!image->get_canvasRenderer()->get_cull()), ro2ded::ManagedException);
+}
+
+// A cull listener that takes the other clippables off the mask during its
+// pass: the pass goes on over the rest, and the ones taken off are not culled.
+TEST_F(UIMaskTest, AListenerTakingClippablesOffDuringTheCullPassEndsThePassCleanly)
+{
+    GameObject* maskObject = MakeRect("mask", 0, 0, 100, 100);
+    RectMask2D* mask = AddManaged<RectMask2D>(maskObject);
+    std::vector<Image*> images;
+    for (int i = 0; i < 4; ++i)
+        images.push_back(
+            AddManaged<Image>(MakeRect(("image" + std::to_string(i)).c_str(), 500, 0, 10, 10, maskObject)));
+    ASSERT_EQ(4, mask->m_ClipTargets->get_Count());
+    static RectMask2D* s_Mask = nullptr;
+    static std::vector<Image*>* s_Images = nullptr;
+    s_Mask = mask;
+    s_Images = &images;
+    for (Image* image : images)
+        image->get_onCullStateChanged()->AddListener(DazazEngine::Events::EventAction1<bool>::FromLambda(
+            [](bool)
+            {
+                // Also called as the objects go at the end of the test.
+                if (s_Images == nullptr)
+                    return;
+                for (Image* other : *s_Images)
+                    s_Mask->RemoveClippable(other->AsClippable());
+            }));
+    EXPECT_NO_THROW(ClipperRegistry::get_instance()->Cull());
+    EXPECT_EQ(0, mask->m_ClipTargets->get_Count());
+    int culled = 0;
+    for (Image* image : images)
+        culled += image->get_canvasRenderer()->get_cull() ? 1 : 0;
+    EXPECT_EQ(1, culled) << "only the first culled, the others were taken off first";
+    s_Mask = nullptr;
+    s_Images = nullptr;
 }
 
 TEST_F(UIMaskTest, CullingTellsItsListenersAndDirtiesOnlyOnAChange)

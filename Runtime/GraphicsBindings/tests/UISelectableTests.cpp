@@ -377,6 +377,29 @@ TEST_F(UISelectableFramesTest, APressOnTheTrackPagesTheHandleTowardsItOncePerFra
     bar->OnPointerUp(press);
     Frame(0.02);
     EXPECT_FLOAT_EQ(0.2f, bar->get_value()) << "released: no more pages";
+
+    // Disabled, or made not interactable, while the press is held: the paging
+    // stops, and an enabled bar later does not page on without a new press.
+    for (bool disable : {true, false})
+    {
+        bar->set_value(0.0f);
+        bar->OnPointerDown(PointerOnBar(bar, -40));
+        EXPECT_FLOAT_EQ(0.2f, bar->get_value()) << disable;
+        if (disable)
+            bar->set_enabled(false);
+        else
+            bar->set_interactable(false);
+        Frame(0.02);
+        Frame(0.02);
+        EXPECT_FLOAT_EQ(0.2f, bar->get_value()) << disable;
+        if (disable)
+            bar->set_enabled(true);
+        else
+            bar->set_interactable(true);
+        Frame(0.02);
+        EXPECT_FLOAT_EQ(0.2f, bar->get_value()) << disable;
+        bar->OnPointerUp(press);
+    }
 }
 
 class UIToggleTest : public UISelectableTest

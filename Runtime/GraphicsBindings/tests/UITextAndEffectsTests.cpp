@@ -14,6 +14,7 @@
 #include "managed/engine/UI/ControlRecords.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/MeshEffects.h"
+#include "managed/engine/UI/Selectable.h"
 #include "managed/engine/UI/Text.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -370,6 +371,38 @@ TEST_F(UITextAndEffectsTest, ColorBlocksCompareColoursWithinTheEngineTolerance)
     EXPECT_FALSE(block.EqualsObject(nullptr));
     EXPECT_EQ("Highlighted", ro2ded::New<AnimationTriggers>()->get_highlightedTrigger()->ToUtf8());
 }
+// Stored numbers the loaders did not check: a fade that is not a number
+// would never end, a multiplier outside 1 to 5 tints past every colour, a
+// line spacing that is not finite places no line.
+TEST_F(UITextAndEffectsTest, StoredColourBlockAndLineSpacingNumbersAreRepairedOnLoad)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto* selectable = AddManaged<DazazEngine::UI::Selectable>(MakeImageObject("selectable"));
+    ASSERT_NE(nullptr, selectable);
+    LogCapture log;
+    selectable->m_Colors.m_FadeDuration = nan;
+    selectable->m_Colors.m_ColorMultiplier = 0.0f;
+    selectable->OnAfterDeserializeImpl();
+    EXPECT_FLOAT_EQ(0.1f, selectable->get_colors().m_FadeDuration);
+    EXPECT_FLOAT_EQ(1.0f, selectable->get_colors().m_ColorMultiplier);
+    EXPECT_TRUE(log.Contains("m_Colors.m_FadeDuration")) << log.ConsoleText();
+    EXPECT_TRUE(log.Contains("m_Colors.m_ColorMultiplier")) << log.ConsoleText();
+    selectable->m_Colors.m_FadeDuration = 0.5f;
+    selectable->m_Colors.m_ColorMultiplier = 3.0f;
+    selectable->OnAfterDeserializeImpl();
+    EXPECT_FLOAT_EQ(0.5f, selectable->get_colors().m_FadeDuration);
+    EXPECT_FLOAT_EQ(3.0f, selectable->get_colors().m_ColorMultiplier);
+
+    DazazEngine::UI::FontData* data = DazazEngine::UI::FontData::get_defaultFontData();
+    for (float spacing : {nan, std::numeric_limits<float>::infinity()})
+    {
+        data->set_lineSpacing(spacing);
+        data->OnAfterDeserializeImpl();
+        EXPECT_FLOAT_EQ(1.0f, data->get_lineSpacing()) << spacing;
+    }
+    EXPECT_TRUE(log.Contains("m_LineSpacing")) << log.ConsoleText();
+}
+
 TEST_F(UITextAndEffectsTest, AShadowRefusesANaNDistanceAndANullVertexList)
 {
     Shadow* shadow = AddManaged<Shadow>(MakeImageObject("shadowed"));
@@ -383,6 +416,20 @@ TEST_F(UITextAndEffectsTest, AShadowRefusesANaNDistanceAndANullVertexList)
     EXPECT_FLOAT_EQ(-600.0f, shadow->get_effectDistance().x);
     EXPECT_EQ("System.NullReferenceException",
               ManagedRaiseOf([&] { shadow->ApplyShadowZeroAlloc(nullptr, Color32{}, 0, 0, 1, 1); }).className);
+    // A range outside the list is refused before the list grows.
+    auto* verts = ro2ded::New<System::Collections::Generic::List<UIVertex>>();
+    verts->Add(UIVertex{});
+    const int32_t capacity = verts->get_Capacity();
+    for (const auto& [start, end] : {std::pair{0, 2000000000}, std::pair{-1, 1}})
+    {
+        EXPECT_EQ("System.ArgumentOutOfRangeException",
+                  ManagedRaiseOf([&] { shadow->ApplyShadowZeroAlloc(verts, Color32{}, start, end, 1, 1); }).className)
+            << end;
+        EXPECT_EQ(capacity, verts->get_Capacity()) << end;
+        EXPECT_EQ(1, verts->get_Count()) << end;
+    }
+    shadow->ApplyShadowZeroAlloc(verts, Color32{}, 0, 1, 1, 1);
+    EXPECT_EQ(2, verts->get_Count());
 }
 
 TEST_F(UITextAndEffectsTest, ATextRefusesALineSpacingThatIsNotFiniteAndRaisesWithoutFontData)

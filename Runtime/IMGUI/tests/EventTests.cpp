@@ -357,6 +357,10 @@ TEST_F(EventTest, KeyDescriptionsBuildKeyDownEvents)
         // The KeyCode fallback trims white space and ORs a list of names.
         {" tab ", 0, 9, 0, 0},
         {"#a,b", 0x01, 99, 0, 0},
+        // A number no 16-bit key code holds names no key.
+        {"-5", 0, 0, 0, 1},
+        {"65536", 0, 0, 0, 1},
+        {"65535", 0, 65535, 0, 0},
     };
     for (const Case& c : cases)
     {

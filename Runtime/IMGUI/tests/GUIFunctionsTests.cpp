@@ -686,6 +686,91 @@ TEST_F(GUIFunctionsTest, AGridReleasedFarFromEveryButtonSelectsNothingAndReports
     EXPECT_EQ(1, Containing(log, "xCount"));
 }
 
+// A grid or scroll view that raises part-way leaves no clip entry and no
+// open view behind for the rest of the pass.
+TEST_F(GUIFunctionsTest, ARaisingGridOrScrollViewLeavesNoClipEntryOrViewBehind)
+{
+    auto* contents = System::ArrayOf<DazazEngine::GUIContent*>::New(2);
+    size_t before = 0, depth = 99;
+    int32_t views = 99;
+    LogCapture log;
+    Pass(kGUIRepaint, Vector2f(10, 10),
+         [&]
+         {
+             GUI::BeginGroup(Rect{0, 0, 200, 200});
+             // The hovered button has no content: its tooltip raises.
+             before = State().clipStack.GetEntries().size();
+             EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf(
+                                                            [&] {
+                                                                GUI::SelectionGrid(Rect{0, 0, 100, 20}, 1, contents, 2);
+                                                            })
+                                                            .className);
+             depth = State().clipStack.GetEntries().size();
+             // A needed scroll bar without a style raises before the view's clip.
+             EXPECT_EQ("System.NullReferenceException",
+                       ManagedRaiseOf(
+                           [&]
+                           {
+                               GUI::BeginScrollView(Rect{0, 0, 50, 50}, Vector2{0, 0}, Rect{0, 0, 100, 100}, true,
+                                                    false, nullptr, nullptr, ManagedStyle::get_none());
+                           })
+                           .className);
+             views = GUI::scrollViewStates->get_Count();
+             GUI::EndGroup();
+         });
+    EXPECT_EQ(before, depth);
+    EXPECT_EQ(0, views);
+}
+
+// A scroll view left open by an exception or ExitGUI is gone at the next
+// pass: a ScrollTo there finds no view.
+TEST_F(GUIFunctionsTest, AScrollViewLeftOpenIsGoneAtTheNextPass)
+{
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&] {
+             GUI::BeginScrollView(Rect{0, 0, 50, 50}, Vector2{0, 0}, Rect{0, 0, 100, 100});
+         });
+    ASSERT_EQ(1, GUI::scrollViewStates->get_Count());
+    GuiScrollRecord* found = reinterpret_cast<GuiScrollRecord*>(1);
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             GUIUtility::BeginGUI(0, 0, 0);
+             found = GUI::GetTopScrollView();
+             GUI::ScrollTo(Rect{0, 90, 10, 10});
+         });
+    EXPECT_EQ(nullptr, found);
+    EXPECT_EQ(0, GUI::scrollViewStates->get_Count());
+}
+
+// Group and scroll-view rectangles that are not finite are refused with a
+// warning; the group opens empty, so that its end still pops it.
+TEST_F(GUIFunctionsTest, GroupAndScrollViewRectanglesThatAreNotFiniteAreRefused)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    LogCapture log;
+    Rectf groupRect{1, 1, 1, 1}, viewRect{1, 1, 1, 1};
+    Vector2 scrolled{1, 1};
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             GUI::BeginGroup(Rect{kNaN, 0, 10, 10});
+             groupRect = State().clipStack.GetEntries().back().rect;
+             GUI::EndGroup();
+             scrolled = GUI::BeginScrollView(Rect{0, 0, kInf, 10}, Vector2{kNaN, 0}, Rect{0, 0, 10, -kInf});
+             viewRect = State().clipStack.GetEntries().back().rect;
+             GUI::EndScrollView();
+         });
+    EXPECT_EQ(0.0f, groupRect.width);
+    EXPECT_EQ(0.0f, viewRect.width);
+    EXPECT_EQ(0.0f, scrolled.x);
+    EXPECT_EQ(1, Containing(log, "GUI.BeginGroup(position): (nan, 0, 10, 10) is not finite"));
+    EXPECT_EQ(1, Containing(log, "GUI.BeginScrollView(position): (0, 0, inf, 10) is not finite"));
+    EXPECT_EQ(1, Containing(log, "GUI.BeginScrollView(viewRect): (0, 0, 10, -inf) is not finite"));
+    EXPECT_EQ(1, Containing(log, "GUI.BeginScrollView(scrollPosition): (nan, 0) is not finite"));
+}
+
 TEST_F(GUIFunctionsTest, AToolbarUsesTheMiddleStyleForMissingEnds)
 {
     ManagedStyle* base = StyleNamed("tab");

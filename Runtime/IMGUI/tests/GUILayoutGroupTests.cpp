@@ -284,6 +284,11 @@ TEST_F(GUILayoutGroupTest, AGridSizerCountsRowsAndTheButtonMarginsBetweenThem)
 
     GUIGridSizer* noColumns = GUIGridSizer::Make(contents, 0, button, nullptr);
     EXPECT_EQ(0.0f, noColumns->minWidth);
+    // A negative column count is no column either: no negative sizes.
+    GUIGridSizer* negative = GUIGridSizer::Make(contents, -3, button, nullptr);
+    EXPECT_EQ(0.0f, negative->minWidth);
+    EXPECT_EQ(0.0f, negative->minHeight);
+    EXPECT_EQ(0.0f, negative->maxHeight);
 }
 
 TEST_F(GUILayoutGroupTest, AnAspectSizerTakesItsHeightFromItsPlacedWidth)

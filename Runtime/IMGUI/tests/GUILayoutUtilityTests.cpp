@@ -11,6 +11,7 @@
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
+#include "managed/engine/GUILayout.h"
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutUtility.h"
 #include "managed/engine/GUIRatioSizer.h"
@@ -223,6 +224,47 @@ TEST_F(GUILayoutUtilityTest, AnAspectThatIsNotAPositiveFiniteNumberIsRefused)
     }
     Pass(kGUILayout, 8, [] { Utility::GetAspectRect(2.0f); });
     EXPECT_NE(nullptr, ro2ded::As<GUIAspectSizer>(Utility::current->topLevel->entries->get_Item(0)));
+}
+
+// A size that is not a number, as an argument or as a size option, is
+// refused with a warning: the rectangles placed stay finite.
+TEST_F(GUILayoutUtilityTest, SizesThatAreNotANumberAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto One = [](GUILayoutOption* option)
+    {
+        auto* options = System::ArrayOf<GUILayoutOption*>::New(1);
+        options->Data()[0] = option;
+        return options;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> request;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"GetRect", [&] { Utility::GetRect(nan, 10); }, "GUILayoutUtility.GetRect: NaN is not a size"},
+        {"Space", [&] { GUILayout::Space(nan); }, "NaN is not a size"},
+        {"Width", [&] { Utility::GetRect(10, 10, One(GUILayout::Width(nan))); }, "GUILayout.Width: NaN"},
+        {"MaxHeight", [&] { Utility::GetRect(10, 10, One(GUILayout::MaxHeight(nan))); }, "GUILayout.MaxHeight: NaN"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Pass(kGUILayout, 9, c.request);
+        int warnings = 0;
+        for (const auto& message : log.messages)
+            warnings += message.text.find(c.warning) != std::string::npos ? 1 : 0;
+        EXPECT_LE(1, warnings) << c.name;
+        auto* entries = Utility::current->topLevel->entries;
+        ASSERT_EQ(1, entries->get_Count()) << c.name;
+        GUILayoutEntry* entry = entries->get_Item(0);
+        EXPECT_FALSE(std::isnan(entry->minWidth) || std::isnan(entry->maxWidth) || std::isnan(entry->minHeight) ||
+                     std::isnan(entry->maxHeight))
+            << c.name;
+        EXPECT_TRUE(std::isfinite(entry->rect.m_Width) && std::isfinite(entry->rect.m_Height)) << c.name;
+    }
 }
 
 TEST_F(GUILayoutUtilityTest, BehavioursAndWindowsKeepSeparateCaches)

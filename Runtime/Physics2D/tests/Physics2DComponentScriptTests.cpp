@@ -218,7 +218,14 @@ TEST_F(Physics2DComponentScriptTest, BodyMotionRefusesValuesThatAreNotFinite)
              script->AddForceAtPosition(Vector2{1, 0}, Vector2{nan, 0}, ForceMode2D::Impulse);
          },
          "Rigidbody2D.AddForceAtPosition: (nan, 0) is not finite"},
-        {[&] { script->AddTorqueDefault(nan); }, "Rigidbody2D.AddTorque: nan is not finite"},
+        {[&] { script->AddTorqueDefault(nan); }, "Rigidbody2D.AddTorque: nan is not in [-1e+12, 1e+12]"},
+        // Beyond the body's force range a force is refused too, not clamped
+        // without a word.
+        {[&] {
+             script->AddForce(Vector2{0, 1e20f}, ForceMode2D::Impulse);
+         },
+         "Rigidbody2D.AddForce: (0, 1e+20) is not in [-1e+12, 1e+12]"},
+        {[&] { script->AddTorqueDefault(-1e13f); }, "Rigidbody2D.AddTorque: -1e+13 is not in [-1e+12, 1e+12]"},
         {[&] { script->set_gravityScale(nan); }, "Rigidbody2D.gravityScale: nan is not finite"},
         {[&] {
              script->set_position(Vector2{nan, 4});

@@ -71,6 +71,9 @@ TEST_F(DetailPatchRendererTest, TheWindowFollowsTheCameraAndStopsAtTheEdges)
         {Vector3f(36, 2, 36), 0, 4, 6, 4, 6},  // centre patch 5 (36 / 8 rounded), reach 1
         {Vector3f(36, 2, 36), 10, 2, 7, 2, 7}, // reach ceil(8 x 10 / 64) + 1 = 3
         {Vector3f(-500, 2, 900), 10, 0, 0, 7, 7},
+        // Far beyond any patch number: still the edge, not an empty window.
+        {Vector3f(-1e30f, 2, 1e30f), 10, 0, 0, 7, 7},
+        {Vector3f(3e9f, 2, -3e9f), 10, 7, 7, 0, 0},
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/tests/TerrainTestSupport.h"
 #include "Runtime/core/modules/IPhysics.h"
 
@@ -55,6 +56,9 @@ TEST_F(HeightFieldPhysicsTest, SamplesCarryTheHeightAndTheModuleIsToldTheDescrip
     Map().SetRawHeight(2, 5, 1234);
     CountingCollider collider;
     Map().AddCollider(&collider);
+    // Other modules ask the terrain manager for it: made once, the same one.
+    TerrainManager manager;
+    EXPECT_EQ(&physics.created, static_cast<ITerrainManager&>(manager).GetHeightmapPhysicsShape(Map()));
     EXPECT_EQ(&physics.created, Map().GetPhysicsShape());
     EXPECT_EQ(1, physics.created);
     EXPECT_EQ(17u, physics.last.rows);

@@ -1,7 +1,9 @@
 #include <vector>
 
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Terrain/tests/TerrainTestSupport.h"
 #include "Runtime/core/object/tests/ObjectTestSupport.h"
 
@@ -86,6 +88,81 @@ TEST_F(SplatDatabaseTest, MissingSplatTextureCountsAsWhite)
     EXPECT_EQ(1, log.CountMessages("TerrainData is missing splat texture 0.", kLogTypeError));
     // Opaque white weighted by 128.
     EXPECT_EQ(ColorRGBA32(127, 127, 127, 127), Pixel(*Splats().GetBaseMapTexture(), 7, 7));
+}
+
+// Tiled finely, a compressed layer is read at its smallest mip: one whole
+// block, not one texel.
+TEST_F(SplatDatabaseTest, ACompressedLayerReadsAtLeastOneBlockOfItsSmallestMip)
+{
+    Map().SetResolution(0);
+    Splats().SetBaseMapResolution(16);
+    Splats().SetAlphamapResolution(16);
+    Texture2D* texture = CreateObject<Texture2D>();
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(16, 16, kTexFormatETC_RGB4, Texture2D::kMipmapMask, 1, -1, 0));
+    made.push_back(texture);
+    ASSERT_GT(texture->GetMipmapCount(), 2);
+    SplatPrototype layer;
+    layer.texture = PPtr<Texture2D>(texture);
+    layer.tileSize = Vector2f(0.5f, 0.5f);
+    Splats().GetSplatPrototypes().push_back(layer);
+    Splats().GetAlphaTextures().push_back(PPtr<Texture2D>(Solid(16, ColorRGBA32(255, 0, 0, 0))));
+    LogCapture log;
+    ASSERT_TRUE(Splats().RecalculateBasemap(false));
+    for (const LogCapture::Message& m : log.messages)
+        ADD_FAILURE() << m.text;
+}
+
+// Counts the textures the device is asked to drop.
+class TextureCountingDevice : public FakeGfxDevice
+{
+public:
+    void UploadTexture2D(TextureID, TextureDimension, const UInt8*, int, int, int, TextureFormat, int, UInt32, int,
+                         int colorSpace) override
+    {
+        spaces.push_back(colorSpace);
+    }
+    void DeleteTexture(TextureID) override { ++deleted; }
+    std::vector<int> spaces;
+    int deleted = 0;
+};
+
+// In linear colour space a layer turning sRGB makes the base map anew (its
+// device format follows the flag); a rebuild without a change keeps it.
+TEST_F(SplatDatabaseTest, ABaseMapWhoseColourSpaceChangesIsMadeAnewInLinearSpace)
+{
+    TextureCountingDevice device;
+    SetGfxDevice(&device);
+    PlayerSettings* player = CreateObject<PlayerSettings>();
+    player->m_ActiveColorSpace = 1;
+    SetManagerPtrInContext(kPlayerSettings, player);
+    Map().SetResolution(0);
+    Splats().SetBaseMapResolution(16);
+    Splats().SetAlphamapResolution(16);
+    Texture2D* layerTexture = Solid(4, ColorRGBA32(200, 0, 0, 255));
+    SplatPrototype layer;
+    layer.texture = PPtr<Texture2D>(layerTexture);
+    Splats().GetSplatPrototypes().push_back(layer);
+    Splats().GetAlphaTextures().push_back(PPtr<Texture2D>(Solid(16, ColorRGBA32(255, 0, 0, 0))));
+    ASSERT_TRUE(Splats().RecalculateBasemap(false));
+    Texture2D* base = Splats().GetBaseMapTexture();
+    EXPECT_EQ(0, base->GetStoredColorSpace());
+    ASSERT_TRUE(Splats().RecalculateBasemap(false));
+    EXPECT_EQ(0, device.deleted) << "no change, the same device texture";
+    layerTexture->SetStoredColorSpaceNoApply(1);
+    device.spaces.clear();
+    ASSERT_TRUE(Splats().RecalculateBasemap(false));
+    EXPECT_EQ(base, Splats().GetBaseMapTexture());
+    EXPECT_EQ(1, base->GetStoredColorSpace());
+    EXPECT_EQ(1, device.deleted) << "the base map's device texture is made anew";
+    // The base map goes up as sRGB, the metallic map as before.
+    EXPECT_EQ((std::vector<int>{1, 0}), device.spaces);
+    EXPECT_EQ(16, base->GetDataWidth());
+    EXPECT_TRUE(base->HasMipMap());
+    Splats().DestroyBaseMaps();
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(player);
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(SplatDatabaseTest, FirstAlphaTextureOfAnotherWidthWarnsAndSetsTheResolution)

@@ -46,6 +46,18 @@ TEST_F(TreeDatabaseTest, InvalidPrototypesAreRemovedWithOneMessageEachAndPositio
 // Stored tree scales, bend factors, detail layer numbers and waving
 // settings that are not finite take a new record's values with a line each;
 // finite ones stay.
+// Cell seeds wrap in 32 bits: the largest terrains pass 2^31 without an
+// overflow of signed numbers.
+TEST(DetailCellSeed, SeedsWrapInThirtyTwoBits)
+{
+    EXPECT_EQ(UInt32((3 * 2 + 1) * 1013 + (1 * 16 * 16 + 2 * 16 + 3)), DetailDatabase::CellSeed(3, 2, 1, 1, 16, 2, 3));
+    const int C = DetailDatabase::kMaxPatchCount;
+    const UInt64 exact =
+        (UInt64(C) * UInt64(C - 1) + UInt64(C - 1)) * 1013u + (2u * 1000u * 1000u + 999u * 1000u + 999u);
+    EXPECT_GT(exact, UInt64(INT32_MAX));
+    EXPECT_EQ(UInt32(exact), DetailDatabase::CellSeed(C, C - 1, C - 1, 2, 1000, 999, 999));
+}
+
 TEST_F(DetailDatabaseTest, StoredNumbersThatAreNotFiniteTakeTheDefaults)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

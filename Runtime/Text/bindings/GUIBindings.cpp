@@ -19,6 +19,7 @@
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "Runtime/scripting/ScriptingRectOffsets.h"
 
 namespace GUIBindings_cpp
 {
@@ -99,7 +100,7 @@ void GUITextureSetPixelInset(ScriptingObjectPtr self, const Rectf* value)
         return nullptr;
     return reinterpret_cast<::RectOffset**>(reinterpret_cast<char*>(offset) + fieldOffset);
 }
-// A new owner-less RectOffset holding a copy of the border.
+// A new RectOffset of its own holding a copy of the border.
 ScriptingObjectPtr GUITextureGetBorder(ScriptingObjectPtr self)
 {
     const GUITexture& texture = GetNativeOrRaise<GUITexture>(self);
@@ -116,6 +117,9 @@ ScriptingObjectPtr GUITextureGetBorder(ScriptingObjectPtr self)
     record->top = texture.m_TopBorder;
     record->bottom = texture.m_BottomBorder;
     *slot = record;
+    // Listed like the records the class makes itself: freed at shut-down if
+    // its holder outlives the last collection.
+    OwnedScriptingRectOffsets::Track(record, slot);
     return offset;
 }
 void GUITextureSetBorder(ScriptingObjectPtr self, ScriptingObjectPtr value)

@@ -17,6 +17,7 @@
 #include "Runtime/Text/GUILayer.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/GUITexture.h"
+#include "Runtime/scripting/ScriptingRectOffsets.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/RectOffset.h"
@@ -160,8 +161,11 @@ TEST_F(GUIElementBindingsTest, ScreenRectInsetAndBorderOfATextureElement)
 
     native->m_LeftBorder = 1;
     native->m_BottomBorder = 4;
+    // Each copy's record is listed for shut-down until its holder frees it.
+    const size_t listed = OwnedScriptingRectOffsets::LiveCount();
     DazazEngine::RectOffset* border = element->get_border();
     DazazEngine::RectOffset* again = element->get_border();
+    EXPECT_EQ(listed + 2, OwnedScriptingRectOffsets::LiveCount());
     ASSERT_NE(nullptr, border);
     EXPECT_NE(border, again);
     EXPECT_EQ(1, border->get_left());
@@ -173,6 +177,7 @@ TEST_F(GUIElementBindingsTest, ScreenRectInsetAndBorderOfATextureElement)
     EXPECT_EQ(9, native->m_LeftBorder);
     border->RectOffsetFinalize();
     again->RectOffsetFinalize();
+    EXPECT_EQ(listed, OwnedScriptingRectOffsets::LiveCount());
     EXPECT_NE(std::string::npos,
               ExpectManagedRaise<System::NullReferenceException>([&] { element->set_border(border); }).find("GetRef"));
 }

@@ -86,6 +86,16 @@ TEST_F(TextGeneratorBindings, NewGeneratorIsEmptyAndDisposesOnce)
     const ManagedRaise nullList = ManagedRaiseOf([&] { generator->TextGeneratorFillLines(nullptr); });
     EXPECT_EQ("System.ArgumentException", nullList.className);
     EXPECT_EQ("The results list cannot be null", nullList.message);
+
+    // A capacity past what a layout keeps reserves only that much, and one
+    // whose vertex count would pass the int range does not wrap.
+    for (int32_t asked : {2147483647, 1000000000, 16382})
+    {
+        ManagedGenerator* large = ro2ded::New<ManagedGenerator>(asked);
+        EXPECT_EQ(16383 * 4, large->m_VertexList->get_Capacity()) << asked;
+        EXPECT_EQ(16383, large->m_CharacterList->get_Capacity()) << asked;
+        large->Dispose();
+    }
 }
 
 // A generator passed to native code by value is refused both ways.

@@ -34,6 +34,9 @@ class ITerrainManager
 public:
     virtual ~ITerrainManager() {}
 
+    // The heightmap's physics height-field shape, made on first use (null
+    // without a physics module).
+    virtual void* GetHeightmapPhysicsShape(Heightmap& heightmap) = 0;
     // ((width-1)·scale.x, scale.y, (height-1)·scale.z).
     virtual Vector3f GetHeightmapSize(const Heightmap& heightmap) = 0;
     // The height at a world point of the terrain placed at position; false

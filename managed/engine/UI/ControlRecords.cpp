@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/Text.h"
@@ -158,6 +159,10 @@ void FontData::OnAfterDeserializeImpl()
     m_FontSize = std::clamp(m_FontSize, 0, kMaxFontSize);
     m_MinSize = std::clamp(m_MinSize, 0, m_FontSize);
     m_MaxSize = std::clamp(m_MaxSize, m_FontSize, kMaxFontSize);
+    // A spacing that is not finite would place every line of the text at no
+    // number.
+    m_LineSpacing =
+        StoredValueCheck::Finite(StoredValueSite(core::string(), "FontData"), "m_LineSpacing", m_LineSpacing, 1.0f);
 }
 
 void FontData::DefineClass(ro2ded::ClassBuilder<FontData>& c)

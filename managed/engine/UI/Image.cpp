@@ -422,7 +422,11 @@ Vector2 Image::MapCoordinate(Vector2 local, Rect rect)
         if (m_Type == Type::Sliced)
             p = Lerp(b0, s - b1, InverseLerp(a0, r - a1, p));
         else
-            p = Repeat(p - a0, s - b0 - b1) + b0;
+        {
+            // Borders that meet leave no centre to repeat: the seam is read.
+            const float centre = s - b0 - b1;
+            p = centre > 0.0f ? Repeat(p - a0, centre) + b0 : b0;
+        }
     }
     return Vector2{point[0], point[1]};
 }

@@ -425,6 +425,45 @@ void InputField::MarkGeometryAsDirty()
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(ro2ded::Cast<ICanvasElement>(this));
 }
 
+namespace input_field_detail
+{
+// A managed text as the validation reads it.
+struct StringView
+{
+    System::String* text;
+    int32_t length() const { return text->get_Length(); }
+    char16_t at(int32_t i) const { return text->get_Chars(i); }
+    bool contains(char16_t c) const { return Contains(text, c); }
+};
+
+// The text a filter loop keeps, one unit appended at a time: whether it
+// holds the units the rules look for is kept as it grows, so that
+// filtering a whole text costs in proportion to its length.
+struct KeptText
+{
+    std::u16string units;
+    bool dot = false, at_ = false, apostrophe = false;
+    int32_t length() const { return int32_t(units.size()); }
+    char16_t at(int32_t i) const
+    {
+        if (i < 0 || i >= length())
+            ro2ded::RaiseIndexOutOfRangeException();
+        return units[size_t(i)];
+    }
+    bool contains(char16_t c) const
+    {
+        return c == u'.' ? dot : c == u'@' ? at_ : c == u'\'' ? apostrophe : units.find(c) != std::u16string::npos;
+    }
+    void Append(char16_t c)
+    {
+        units.push_back(c);
+        dot = dot || c == u'.';
+        at_ = at_ || c == u'@';
+        apostrophe = apostrophe || c == u'\'';
+    }
+};
+} // namespace input_field_detail
+
 // ---- Text entry and validation --------------------------------------------
 
 // The custom filter when one is set, else the built-in one when a
@@ -456,12 +495,23 @@ void InputField::set_text(System::String* value)
         // Rejected characters use up the limit too.
         const int32_t count =
             m_CharacterLimit > 0 ? std::min(m_CharacterLimit, value->get_Length()) : value->get_Length();
+        KeptText kept;
         for (int32_t i = 0; i < count; ++i)
         {
-            const char16_t r = RunValidator(m_OnValidateInput, m_Text, m_Text->get_Length(), value->GetChars()[i]);
+            const char16_t ch = value->GetChars()[i];
+            char16_t r;
+            if (m_OnValidateInput != nullptr)
+            {
+                // A custom filter sees the text kept so far as a text.
+                m_Text = System::String::New(std::u16string_view(kept.units));
+                r = m_OnValidateInput->Invoke(m_Text, m_Text->get_Length(), ch);
+            }
+            else
+                r = ValidateIn(kept, kept.length(), ch);
             if (r != 0)
-                m_Text = System::String::Concat(m_Text, OneChar(r));
+                kept.Append(r);
         }
+        m_Text = System::String::New(std::u16string_view(kept.units));
     }
     else
         m_Text = m_CharacterLimit > 0 && value->get_Length() > m_CharacterLimit ? value->Substring(0, m_CharacterLimit)
@@ -476,15 +526,14 @@ void InputField::set_text(System::String* value)
     SendOnValueChangedAndUpdateLabel();
 }
 
-char16_t InputField::Validate(System::String* text, int32_t pos, char16_t ch)
+template <typename TextView> char16_t InputField::ValidateIn(const TextView& text, int32_t pos, char16_t ch)
 {
     using namespace input_field_detail;
     if (m_CharacterValidation == CharacterValidation::None || !get_enabled())
         return ch;
-    text = text != nullptr ? text : Empty();
-    const int32_t length = text->get_Length();
+    const int32_t length = text.length();
     // Checked reads: a position outside the text raises as managed code does.
-    auto chars = [text](int32_t i) { return text->get_Chars(i); };
+    auto chars = [&text](int32_t i) { return text.at(i); };
     switch (m_CharacterValidation)
     {
     case CharacterValidation::Integer:
@@ -502,7 +551,7 @@ char16_t InputField::Validate(System::String* text, int32_t pos, char16_t ch)
             return ch;
         if (ch == u'-' && (pos == 0 || selectionAtStart))
             return ch;
-        if (ch == u'.' && m_CharacterValidation == CharacterValidation::Decimal && !Contains(text, u'.'))
+        if (ch == u'.' && m_CharacterValidation == CharacterValidation::Decimal && !text.contains(u'.'))
             return ch;
         return 0;
     }
@@ -531,7 +580,7 @@ char16_t InputField::Validate(System::String* text, int32_t pos, char16_t ch)
             return ch;
         }
         if (ch == u'\'')
-            return Contains(text, u'\'') ? 0 : neighbourRule();
+            return text.contains(u'\'') ? 0 : neighbourRule();
         if (ch == u' ')
             return neighbourRule();
         return 0;
@@ -540,7 +589,7 @@ char16_t InputField::Validate(System::String* text, int32_t pos, char16_t ch)
     {
         if ((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9'))
             return ch;
-        if (ch == u'@' && !Contains(text, u'@'))
+        if (ch == u'@' && !text.contains(u'@'))
             return ch;
         if (kEmailSpecialCharacters.find(ch) != std::u16string_view::npos)
             return ch;
@@ -560,6 +609,12 @@ char16_t InputField::Validate(System::String* text, int32_t pos, char16_t ch)
     default:
         return 0;
     }
+}
+
+char16_t InputField::Validate(System::String* text, int32_t pos, char16_t ch)
+{
+    using namespace input_field_detail;
+    return ValidateIn(StringView{text != nullptr ? text : Empty()}, pos, ch);
 }
 
 void InputField::AppendStringImpl(System::String* input)
@@ -986,6 +1041,9 @@ int32_t InputField::DetermineCharacterLine(int32_t charPos, TextGenerator* gener
 int32_t InputField::GetLineStartPosition(TextGenerator* gen, int32_t line)
 {
     auto* lines = ro2ded::NullCheck(gen)->TextGeneratorGetLines();
+    // Without lines the clamp's bounds would cross: the text starts at 0.
+    if (lines->get_Count() == 0)
+        return 0;
     line = std::clamp(line, 0, lines->get_Count() - 1);
     return lines->get_Item(line).startCharIdx;
 }
@@ -1189,29 +1247,32 @@ void InputField::LateUpdate()
         else
         {
             m_Text = input_field_detail::Empty();
-            std::u16string kept;
+            input_field_detail::KeptText kept;
             for (int32_t i = 0; i < val->get_Length(); ++i)
             {
                 char16_t c = val->GetChars()[i];
                 if (c == u'\r' || c == 3)
                     c = u'\n';
-                if (m_OnValidateInput != nullptr || m_CharacterValidation != CharacterValidation::None)
+                // The filter sees the text kept so far; only a custom one
+                // needs it as a text.
+                if (m_OnValidateInput != nullptr)
                 {
-                    // The filter sees the text kept so far.
-                    m_Text = System::String::New(std::u16string_view(kept));
-                    c = RunValidator(m_OnValidateInput, m_Text, m_Text->get_Length(), c);
+                    m_Text = System::String::New(std::u16string_view(kept.units));
+                    c = m_OnValidateInput->Invoke(m_Text, m_Text->get_Length(), c);
                 }
+                else if (m_CharacterValidation != CharacterValidation::None)
+                    c = ValidateIn(kept, kept.length(), c);
                 if (m_LineType == LineType::MultiLineSubmit && c == u'\n')
                 {
-                    m_Text = System::String::New(std::u16string_view(kept));
+                    m_Text = System::String::New(std::u16string_view(kept.units));
                     m_Keyboard->set_text(m_Text);
                     OnDeselect(nullptr);
                     return;
                 }
                 if (c != 0)
-                    kept.push_back(c);
+                    kept.Append(c);
             }
-            m_Text = System::String::New(std::u16string_view(kept));
+            m_Text = System::String::New(std::u16string_view(kept.units));
             if (m_CharacterLimit > 0 && m_Text->get_Length() > m_CharacterLimit)
                 m_Text = m_Text->Substring(0, m_CharacterLimit);
             if (m_Keyboard->get_canGetSelection())
@@ -1529,6 +1590,13 @@ void InputField::UpdateLabel()
         m_PreventFontCallback)
         return;
     m_PreventFontCallback = true;
+    // Cleared however the update ends: left set after an error, the label
+    // would never be updated again.
+    struct FontCallbackHold
+    {
+        bool& flag;
+        ~FontCallbackHold() { flag = false; }
+    } hold{m_PreventFontCallback};
     System::String* composition = get_compositionString();
     System::String* fullText = composition->get_Length() > 0 ? m_Text->Insert(m_CaretPosition, composition) : m_Text;
     System::String* processed = fullText;
@@ -1558,7 +1626,6 @@ void InputField::UpdateLabel()
     }
     m_TextComponent->set_text(processed);
     MarkGeometryAsDirty();
-    m_PreventFontCallback = false;
 }
 
 float InputField::LineBottom(TextGenerator* gen, int32_t line)

@@ -366,6 +366,9 @@ struct InputField : Selectable
 
 private:
     char16_t RunValidator(OnValidateInput* custom, System::String* text, int32_t pos, char16_t ch);
+    // The built-in validation over any text that answers its length, a
+    // checked read and whether it holds a unit.
+    template <typename TextView> char16_t ValidateIn(const TextView& text, int32_t pos, char16_t ch);
     System::Collections::Generic::List<UILineInfo>* LinesOf(TextGenerator* gen);
     System::Collections::Generic::List<UICharInfo>* CharactersOf(TextGenerator* gen);
     float LineBottom(TextGenerator* gen, int32_t line);

@@ -1,5 +1,6 @@
 #include "managed/engine/UI/LayoutGroup.h"
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/CanvasUpdateRegistry.h"
@@ -184,6 +185,14 @@ void LayoutGroup::OnRectTransformDimensionsChangeImpl()
 void LayoutGroup::OnAfterDeserializeImpl()
 {
     RepairStoredLayoutEnum(this, "m_ChildAlignment", m_ChildAlignment, TextAnchor::UpperLeft, TextAnchor::LowerRight);
+}
+
+void LayoutGroup::set_padding(RectOffset* value)
+{
+    ValueContract notNull;
+    notNull.kind = ValueContract::kNotNull;
+    if (KeepsReferenceContract("LayoutGroup.padding", value, notNull, "a RectOffset", GetInstanceID()))
+        SetProperty(m_Padding, value);
 }
 
 void LayoutGroup::DefineClass(ro2ded::ClassBuilder<LayoutGroup>& c)

@@ -46,7 +46,8 @@ struct LayoutGroup : EventSystems::UIBehaviour
     LayoutGroup();
 
     RectOffset* get_padding() { return m_Padding; }
-    void set_padding(RectOffset* value) { SetProperty(m_Padding, value); }
+    // Refused with a warning: every later layout reads the padding.
+    void set_padding(RectOffset* value);
     TextAnchor get_childAlignment() { return m_ChildAlignment; }
     void set_childAlignment(TextAnchor value) { SetProperty(m_ChildAlignment, value); }
     RectTransform* get_rectTransform();

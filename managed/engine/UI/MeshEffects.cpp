@@ -138,7 +138,14 @@ void Shadow::OnAfterDeserializeImpl()
 void Shadow::ApplyShadowZeroAlloc(System::Collections::Generic::List<UIVertex>* verts, Color32 color, int32_t start,
                                   int32_t end, float x, float y)
 {
-    const int32_t needed = ro2ded::NullCheck(verts)->get_Count() + end - start;
+    const int32_t count = ro2ded::NullCheck(verts)->get_Count();
+    // The range is checked before the list grows: an end far past the list
+    // would ask for that capacity first.
+    if (start < 0 || end > count)
+        ro2ded::RaiseArgumentOutOfRangeException(start < 0 ? "start" : "end");
+    if (start >= end)
+        return;
+    const int32_t needed = count + end - start;
     if (verts->get_Capacity() < needed)
         verts->set_Capacity(needed);
     for (int32_t i = start; i < end; ++i)

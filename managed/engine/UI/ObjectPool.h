@@ -89,7 +89,12 @@ template <typename T> struct ListPool : System::Object
         return pool;
     }
     static ListType* Get() { return Pool()->Get(); }
-    static void Release(ListType* toRelease) { Pool()->Release(toRelease); }
+    // No list, nothing to keep: a null in the pool would be handed out later.
+    static void Release(ListType* toRelease)
+    {
+        if (toRelease != nullptr)
+            Pool()->Release(toRelease);
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<ListPool>& c)
     {

@@ -1,5 +1,6 @@
 #include "managed/engine/UI/RatioFitter.h"
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/SerializationAttributes.h"
@@ -19,7 +20,9 @@ void AspectRatioFitter::set_aspectMode(AspectMode value)
 
 void AspectRatioFitter::set_aspectRatio(float value)
 {
-    if (!LayoutValueIsFinite(this, "AspectRatioFitter.aspectRatio", value))
+    if (!LayoutValueIsFinite(this, "AspectRatioFitter.aspectRatio", value) ||
+        !KeepsContract("AspectRatioFitter.aspectRatio", value,
+                       ValueContract::Range(kLeastAspectRatio, kMostAspectRatio), GetInstanceID()))
         return;
     if (PropertySetter::SetValueIfChanged(&m_AspectRatio, value))
         UpdateRect();
@@ -100,7 +103,8 @@ Vector2 AspectRatioFitter::GetParentSize()
 
 void AspectRatioFitter::OnAfterDeserializeImpl()
 {
-    RepairStoredLayoutValue(this, "m_AspectRatio", m_AspectRatio, 1.0f);
+    m_AspectRatio = CheckStoredLayoutValue(this, "m_AspectRatio", m_AspectRatio,
+                                           StoredValueContract::Between(kLeastAspectRatio, kMostAspectRatio), 1.0f);
 }
 
 void DefineClass(ro2ded::ClassBuilder<AspectRatioFitter::AspectMode>& c)

@@ -20,6 +20,10 @@ struct AspectRatioFitter : EventSystems::UIBehaviour
     };
 
     AspectMode m_AspectMode = AspectMode::None;
+    // Width over height; beyond a thousand to one either way the rect is a line
+    // (and 0 would make it infinite).
+    static constexpr float kLeastAspectRatio = 0.001f;
+    static constexpr float kMostAspectRatio = 1000.0f;
     float m_AspectRatio = 1.0f;
     RectTransform* m_Rect = nullptr;
     DrivenRectTracker m_Tracker{};

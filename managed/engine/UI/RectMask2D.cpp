@@ -66,15 +66,28 @@ void RectMask2D::PerformClippingImpl()
     const Rect clipRect = Clipping::FindCullAndClipWorldRect(m_ClippingMasks, &validRect);
     const bool changed = clipRect.m_XMin != m_LastClipRect.m_XMin || clipRect.m_YMin != m_LastClipRect.m_YMin ||
                          clipRect.m_Width != m_LastClipRect.m_Width || clipRect.m_Height != m_LastClipRect.m_Height;
+    // A listener told of a cull change may take clippables off (or add them)
+    // during the pass: the pass runs over the targets it began with, skipping
+    // those taken off meanwhile.
+    struct Snapshot
+    {
+        System::Collections::Generic::List<IClippable*>* targets = ListPool<IClippable*>::Get();
+        ~Snapshot() { ListPool<IClippable*>::Release(targets); }
+    } snapshot;
+    for (IClippable* target : *m_ClipTargets)
+        snapshot.targets->Add(target);
     if (changed || m_ForceClip)
     {
-        for (IClippable* target : *m_ClipTargets)
-            target->SetClipRect(clipRect, validRect);
+        for (IClippable* target : *snapshot.targets)
+            if (m_ClipTargets->Contains(target))
+                target->SetClipRect(clipRect, validRect);
         m_LastClipRect = clipRect;
         m_LastClipRectValid = validRect;
     }
-    for (IClippable* target : *m_ClipTargets)
+    for (IClippable* target : *snapshot.targets)
     {
+        if (!m_ClipTargets->Contains(target))
+            continue;
         auto* graphic = ro2ded::As<MaskableGraphic>(target);
         if (graphic != nullptr && DazazEngine::Object::ObjectToBool(graphic) &&
             !graphic->get_canvasRenderer()->get_hasMoved() && !changed)

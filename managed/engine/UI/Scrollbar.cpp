@@ -66,7 +66,8 @@ float Scrollbar::get_value()
 // A NaN passes the clamp, so it is refused; an infinity clamps to an end.
 void Scrollbar::set_size(float value)
 {
-    if (LayoutValueIsNumber(this, "Scrollbar.size", value) && PropertySetter::SetValueIfChanged(&m_Size, scrollbar_detail::Clamp01(value)))
+    if (LayoutValueIsNumber(this, "Scrollbar.size", value) &&
+        PropertySetter::SetValueIfChanged(&m_Size, scrollbar_detail::Clamp01(value)))
         UpdateVisuals();
 }
 
@@ -230,7 +231,8 @@ bool Scrollbar::ClickRepeat::MoveNextImpl()
     if (was != 0 && was != 1)
         return false;
     Scrollbar* bar = m_Bar;
-    if (bar->m_PointerDownNotDragging)
+    // A bar disabled or made inactive while the press is held pages no more.
+    if (bar->m_PointerDownNotDragging && bar->IsActive() && bar->IsInteractable())
     {
         Vector2 localMousePos{0.0f, 0.0f};
         if (!RectTransformUtility::RectTransformUtilityRectangleContainsScreenPoint(
@@ -298,6 +300,8 @@ void Scrollbar::OnEnableImpl()
 
 void Scrollbar::OnDisableImpl()
 {
+    // Its release will not reach a disabled bar.
+    m_PointerDownNotDragging = false;
     m_Tracker.DrivenRectTrackerClear();
     Selectable::OnDisableImpl();
 }

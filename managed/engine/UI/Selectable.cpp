@@ -741,5 +741,11 @@ void Selectable::OnAfterDeserializeImpl()
 {
     RepairStoredLayoutEnum(this, "m_Navigation.m_Mode", m_Navigation.m_Mode, NavigationMode::None,
                            NavigationMode::Explicit, NavigationMode::Automatic);
+    // The colour block's numbers: a fade that is not a number never ends, a
+    // multiplier outside its authoring range tints past every colour.
+    m_Colors.m_ColorMultiplier = CheckStoredLayoutValue(this, "m_Colors.m_ColorMultiplier", m_Colors.m_ColorMultiplier,
+                                                        StoredValueContract::Between(1.0, 5.0), 1.0f);
+    m_Colors.m_FadeDuration = CheckStoredLayoutValue(this, "m_Colors.m_FadeDuration", m_Colors.m_FadeDuration,
+                                                     StoredValueContract::AtLeast(0.0), 0.1f);
 }
 } // namespace DazazEngine::UI

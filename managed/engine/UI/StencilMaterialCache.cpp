@@ -73,6 +73,13 @@ Material* StencilMaterialCache::Add(Material* baseMat, int32_t stencilID, int32_
             entry->operation == operation && entry->compareFunction == compareFunction && entry->readMask == readMask &&
             entry->writeMask == writeMask && entry->colorMask == colorWriteMask)
         {
+            // A copy destroyed elsewhere is not handed out again: the entry
+            // goes, and a new copy is made below.
+            if (!Alive(entry->customMaterial))
+            {
+                entries->RemoveAt(i);
+                break;
+            }
             ++entry->referenceCount;
             return entry->customMaterial;
         }

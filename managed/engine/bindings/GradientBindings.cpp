@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/log/FiniteValueCheck.h"
@@ -16,6 +17,7 @@
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingOwnedRecords.h"
+#include "Runtime/scripting/ScriptingRectOffsets.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/RectOffset.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -181,9 +183,9 @@ void SetKeys(ScriptingObjectPtr self, ScriptingArrayPtr colorKeys, ScriptingArra
 // a handle the last collection kept, at shut-down.
 void FreeRectOffsetRecord(::RectOffset* offset)
 {
-    DeleteWithLabel(offset, kMemDefault);
+    FreeScriptingRectOffset(offset);
 }
-typedef ScriptingOwnedRecords<::RectOffset, &FreeRectOffsetRecord> OwnedRectOffsets;
+typedef OwnedScriptingRectOffsets OwnedRectOffsets;
 
 void InitRectOffset(ScriptingObjectPtr self)
 {
@@ -240,20 +242,22 @@ void SetRectOffsetBottom(ScriptingObjectPtr self, int value)
 {
     RectOffsetOf(self).bottom = value;
 }
-// Sums wrap as the managed integers do (no undefined overflow).
-int WrappingSum(int a, int b)
+// Sums stop at the int limits: a padding of two large sides wrapped to a
+// negative one would turn a layout inside out.
+int SaturatingSum(int a, int b)
 {
-    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+    const int64_t sum = int64_t(a) + int64_t(b);
+    return int(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 int GetRectOffsetHorizontal(ScriptingObjectPtr self)
 {
     const ::RectOffset& offset = RectOffsetOf(self);
-    return WrappingSum(offset.left, offset.right);
+    return SaturatingSum(offset.left, offset.right);
 }
 int GetRectOffsetVertical(ScriptingObjectPtr self)
 {
     const ::RectOffset& offset = RectOffsetOf(self);
-    return WrappingSum(offset.top, offset.bottom);
+    return SaturatingSum(offset.top, offset.bottom);
 }
 
 void AddRectOffset(ScriptingObjectPtr self, const Rectf* rect, Rectf* result)

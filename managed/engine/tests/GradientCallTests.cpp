@@ -190,8 +190,8 @@ TEST_F(GradientCallTest, FinalizingTwiceFreesOnce)
     other->GradientFinalize();
 }
 
-// The sums the layout groups read as their padding; they wrap as managed
-// integers do.
+// The sums the layout groups read as their padding; they stop at the int
+// limits instead of wrapping to the other sign.
 TEST_F(EngineWorldTest, RectOffsetSumsItsSidesPairwise)
 {
     struct Case
@@ -200,7 +200,8 @@ TEST_F(EngineWorldTest, RectOffsetSumsItsSidesPairwise)
     };
     const int32_t max = std::numeric_limits<int32_t>::max();
     const int32_t min = std::numeric_limits<int32_t>::min();
-    for (const Case& c : {Case{1, 2, 3, 4, 3, 7}, Case{-5, 5, 0, -9, 0, -9}, Case{max, 1, min, -1, min, max}})
+    for (const Case& c : {Case{1, 2, 3, 4, 3, 7}, Case{-5, 5, 0, -9, 0, -9}, Case{max, 1, min, -1, max, min},
+                          Case{max, max, min, min, max, min}})
     {
         RectOffset* offset = RectOffset::RectOffsetConstruct(c.left, c.right, c.top, c.bottom);
         EXPECT_EQ(c.horizontal, offset->get_horizontal()) << c.left << " + " << c.right;

@@ -114,6 +114,14 @@ TEST_F(UICollectionsTest, ReleasedListsComeBackEmpty)
     EXPECT_EQ(list, again);
     EXPECT_EQ(0, again->get_Count());
     ListPool<int32_t>::Release(again);
+
+    // Releasing no list changes nothing: the next one handed out is a list.
+    const int32_t inactive = ListPool<int32_t>::Pool()->get_countInactive();
+    EXPECT_NO_THROW(ListPool<int32_t>::Release(nullptr));
+    EXPECT_EQ(inactive, ListPool<int32_t>::Pool()->get_countInactive());
+    auto* next = ListPool<int32_t>::Get();
+    EXPECT_NE(nullptr, next);
+    ListPool<int32_t>::Release(next);
 }
 
 TEST_F(UICollectionsTest, ListedInstancesAreFoundByName)

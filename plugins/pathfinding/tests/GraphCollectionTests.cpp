@@ -471,6 +471,24 @@ TEST_F(GraphCollectionTest, CellLookupFindsNeighboursAcrossCells)
     a->nextInCell = b;
     EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { graph->AddToCellLookup(a); }).className);
     EXPECT_EQ(2, graph->cellLookup->get_Count());
+    a->nextInCell = nullptr;
+
+    // A cell's head and its last node have no next node: linking either
+    // again is refused too, and no chain runs round.
+    PointNode* c = graph->AddNode(Int3(3100, 0, 0));
+    PointNode* d = graph->AddNode(Int3(3200, 0, 0));
+    for (PointNode* again : {a, c})
+    {
+        EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { graph->AddToCellLookup(again); }).className);
+    }
+    PointNode* head = nullptr;
+    ASSERT_TRUE(graph->cellLookup->TryGetValue(graph->ToCell(a->position), head));
+    EXPECT_EQ(a, head);
+    EXPECT_EQ(d, a->nextInCell);
+    int32_t chain = 0;
+    for (PointNode* n = head; n != nullptr && chain < 10; n = n->nextInCell)
+        ++chain;
+    EXPECT_EQ(3, chain);
 }
 
 TEST_F(GraphCollectionTest, NearestNodeWithAndWithoutTheLookupAgree)
