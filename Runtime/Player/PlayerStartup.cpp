@@ -85,6 +85,14 @@ void PauseVideoTexturesBeforeSceneChange()
         audio->PauseVideoTextures();
 }
 
+// Quitting stops the live video textures and gives them their device
+// textures back, through the audio module as well.
+void StopVideoTexturesAtQuit()
+{
+    if (IAudio* audio = GetAudioModule())
+        audio->StopVideoTextures();
+}
+
 // The unused-asset operation's mode says whether managed references count.
 void CollectUnusedAssets(int mode)
 {
@@ -219,6 +227,7 @@ bool InitializeEngine()
     registry->InitializeAllClasses();
     InstallPlayerFrameHooks();
     InstallSceneLoadingHooks();
+    GetPlayerModuleServices().stopVideoTextures = &StopVideoTexturesAtQuit;
     SetPlayerSettingsCursorHooks(&kCursorHooks);
     return true;
 }
