@@ -302,6 +302,8 @@ void CameraManager::RenderStacks(const dynamic_array<CameraStack>& stacks, int d
                 continue;
             if (display >= 0 && (camera->GetTargetDisplay() != display || !camera_manager::IsDisplayActive(display)))
                 continue;
+            if (RendererScene* scene = GetRendererScene())
+                scene->BeginCameraRender();
             state.SetCurrentCamera(camera);
             m_CurrentCamera = id;
             // On screen, a VR device would render a stereo camera per eye;
@@ -368,6 +370,8 @@ void CameraManager::RenderCameras(int display, void (*perCamera)(Camera&))
             if (Camera* camera = camera_manager::Resolve(id);
                 camera != nullptr && camera->GetTargetDisplay() == display)
                 cameras.push_back(camera);
+        if (RendererScene* scene = GetRendererScene())
+            scene->BeginCameraRender();
         if (auto render = GetCameraHostServices().renderWithCustomPipeline)
             render(cameras);
         if (RendererScene* scene = GetRendererScene())

@@ -267,6 +267,16 @@ void RendererScene::ApplyPendingChanges()
             entry.renderer->RefreshSceneState();
 }
 
+void RendererScene::BeginCameraRender()
+{
+    ApplyPendingChanges();
+    if (m_RebuildStaticSection)
+    {
+        m_RebuildStaticSection = false;
+        BuildStaticSection();
+    }
+}
+
 void RendererScene::NotifyVisible(const int* staticIndices, int staticCount, const int* dynamicIndices,
                                   int dynamicCount)
 {

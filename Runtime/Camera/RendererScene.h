@@ -139,6 +139,9 @@ public:
     void NotifyVisible(const int* staticIndices, int staticCount, const int* dynamicIndices, int dynamicCount);
     void NotifyInvisibleAndApplyPending();
     void ApplyPendingChanges();
+    // Before a camera culls: what was queued since lands in the lists, and
+    // stale occlusion data is rebuilt.
+    void BeginCameraRender();
 
     void ClearStaticSection();
     void BuildStaticSection();

@@ -193,12 +193,26 @@ void GfxDevice::UnregisterBuffer(GfxBuffer* buffer)
     buffer->m_ListPrev = buffer->m_ListNext = nullptr;
 }
 
+namespace
+{
+GfxTextureReloader gTextureReloader = nullptr;
+}
+
+void SetGfxTextureReloader(GfxTextureReloader reloader)
+{
+    gTextureReloader = reloader;
+}
+
 void GfxDevice::ReloadResources(UInt32 flags)
 {
-    // Flags 4 and 1 (textures, render textures) are served by the texture
-    // layer; shaders cannot be reloaded on this platform.
+    // Textures and render textures belong to the texture layer; shaders
+    // cannot be reloaded on this platform.
+    if ((flags & 4) && gTextureReloader != nullptr)
+        gTextureReloader(4);
     if (flags & 2)
         ErrorString("Cannot reload shaders on this platform");
+    if ((flags & 1) && gTextureReloader != nullptr)
+        gTextureReloader(1);
 }
 
 GfxDevice::~GfxDevice()

@@ -561,6 +561,11 @@ GfxDevice& GetGfxDevice();
 GfxDevice& GetGfxDeviceSecondAccessor();
 bool IsGfxDeviceActive();
 void SetGfxDevice(GfxDevice* device);
+// The texture layer's share of GfxDevice::ReloadResources, installed by that
+// layer: called with flag 4 (re-upload the textures) or flag 1 (release the
+// render textures, made again on their next use).
+typedef void (*GfxTextureReloader)(UInt32 flags);
+void SetGfxTextureReloader(GfxTextureReloader reloader);
 GfxDevice& GetRealGfxDevice();
 void SetRealGfxDevice(GfxDevice* device);
 void SetRealGfxDeviceThreadOwner();

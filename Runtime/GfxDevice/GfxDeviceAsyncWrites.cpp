@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/core/jobs/JobBatchDispatcher.h"
 #include "Runtime/core/jobs/JobSystem.h"
 
@@ -150,6 +151,11 @@ void GfxDevice::SyncAsyncWrite(int handle)
 void GfxDevice::ReleaseAsyncWriteResources()
 {
     FinishPendingDynamicGeometry();
+    // With graphics jobs the frame end leaves the declarations created by
+    // jobs pending; they become permanent here, once the writes are over.
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    if (settings != nullptr && settings->graphicsJobs)
+        ReleaseVertexDeclarations();
 }
 
 void GfxDevice::FinishPendingDynamicGeometry()

@@ -228,7 +228,8 @@ void PlayerRender(bool present)
     // buffer-swap slot of the frame.
     if (device.SwapsDynamicVBOAfterRender())
     {
-        device.ReleaseAsyncWriteResources();
+        if (device.RequiresJobLocking())
+            device.ReleaseAsyncWriteResources();
         device.SwapDynamicVBOBuffers(GetNextDynamicVBOFrameIndex());
     }
     SetBackBufferActive(device);

@@ -1353,6 +1353,8 @@ void PrepareGlobalState(ForwardShaderRenderLoop& loop, const CapturedLighting& l
     if (RenderSettings* settings = GetRenderSettings())
     {
         settings->ApplyRenderSettings();
+        // The full apply leaves the ambient built-ins to the loops.
+        settings->SetupAmbient();
         const InstanceID spot = settings->GetDefaultSpotCookie();
         if (spot != kInstanceIDNone)
             spotCookie = dynamic_cast<Texture*>(PPtr<Object>::Dereference(spot));

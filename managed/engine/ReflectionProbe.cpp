@@ -131,6 +131,10 @@ int32_t ReflectionProbe::RenderProbe(RenderTexture* targetTexture)
 {
     return ReflectionProbeCalls::renderProbe(this, targetTexture);
 }
+int32_t ReflectionProbe::RenderProbeDefault()
+{
+    return RenderProbe(nullptr);
+}
 bool ReflectionProbe::IsFinishedRendering(int32_t renderId)
 {
     return ReflectionProbeCalls::isFinished(this, renderId);
@@ -175,6 +179,7 @@ void ReflectionProbe::DefineClass(ro2ded::ClassBuilder<ReflectionProbe>& c)
         .Method("get_texture", &ReflectionProbe::get_texture)
         .Method("get_textureHDRDecodeValues", &ReflectionProbe::get_textureHDRDecodeValues)
         .Method("RenderProbe", &ReflectionProbe::RenderProbe)
+        .Method("RenderProbe", &ReflectionProbe::RenderProbeDefault)
         .Method("IsFinishedRendering", &ReflectionProbe::IsFinishedRendering)
         .Method("BlendCubemap", &ReflectionProbe::BlendCubemap)
         .Method("get_minBakedCubemapResolution", &ReflectionProbe::get_minBakedCubemapResolution)

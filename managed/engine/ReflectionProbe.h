@@ -57,6 +57,8 @@ struct ReflectionProbe : Behaviour
     Texture* get_texture();
     Vector4 get_textureHDRDecodeValues();
     int32_t RenderProbe(RenderTexture* targetTexture);
+    // Renders into the probe's own texture.
+    int32_t RenderProbeDefault();
     bool IsFinishedRendering(int32_t renderId);
     static bool BlendCubemap(Texture* src, Texture* dst, float blend, RenderTexture* target);
     static int32_t get_minBakedCubemapResolution();

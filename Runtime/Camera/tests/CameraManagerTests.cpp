@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/Camera/tests/SceneTestRenderer.h"
 
 namespace
 {
@@ -259,6 +260,55 @@ TEST_F(CameraManagerTest, ARenderPipelineTakesOverOnlyTheOnscreenCameras)
 
     SetManagerPtrInContext(kGraphicsSettings, nullptr);
     Object::Delete(settings);
+}
+
+// A renderer that entered the scene while it was locked is in the lists
+// before each camera culls, on screen, off screen and under a pipeline.
+TEST_F(CameraManagerTest, RenderersQueuedBeforeACameraAreInTheSceneWhenItRenders)
+{
+    const bool ownsScene = GetRendererScene() == nullptr;
+    if (ownsScene)
+        InitializeRendererScene();
+    RendererScene& scene = *GetRendererScene();
+    static std::vector<int> nodesSeen;
+    nodesSeen.clear();
+    GetCameraRenderSeams().render = [](Camera&, CullResults&, int)
+    { nodesSeen.push_back(GetRendererScene()->GetNodeCount()); };
+    MakeCamera("Screen");
+    MakeCamera("Texture")->SetTargetTexture(MakeTexture(16, 16));
+    std::vector<std::unique_ptr<scene_test::SceneTestRenderer>> renderers;
+    const auto queueOne = [&]
+    {
+        renderers.push_back(std::make_unique<scene_test::SceneTestRenderer>(1, &scene));
+        scene.Lock();
+        renderers.back()->RefreshSceneState();
+        scene.Unlock();
+    };
+    const int before = scene.GetNodeCount();
+    queueOne();
+    GetCameraManager()->RenderOffscreenCameras();
+    queueOne();
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ((std::vector<int>{before + 1, before + 2}), nodesSeen);
+
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    settings->m_CustomRenderPipeline.instanceID = objects.Make("Asset")->GetInstanceID();
+    GetCameraHostServices().isScriptingRunning = [] { return true; };
+    GetCameraHostServices().renderWithCustomPipeline = [](const dynamic_array<Camera*>&)
+    { nodesSeen.push_back(GetRendererScene()->GetNodeCount()); };
+    queueOne();
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ((std::vector<int>{before + 1, before + 2, before + 3}), nodesSeen);
+    GetCameraHostServices().renderWithCustomPipeline = nullptr;
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(settings);
+
+    for (auto& renderer : renderers)
+        renderer->LeaveScene();
+    if (ownsScene)
+        CleanupRendererScene();
 }
 
 namespace

@@ -6,9 +6,12 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "tests/support/ObjectWorld.h"
 
 namespace async_writes_tests
 {
@@ -119,6 +122,33 @@ TEST(AsyncWrites, DynamicGeometryChunkLayout)
     EXPECT_EQ(chunk.vertexData, nullptr);
     EXPECT_EQ(device.GetAsyncWriteState().pending.load(), 0);
     EXPECT_EQ(device.VBO().committed.size(), 1u);
+}
+
+// With graphics jobs on, the frame end does not merge the vertex
+// declarations the jobs made: the per-frame release of the writes does.
+TEST(AsyncWrites, ReleaseMergesDeclarationsOnlyWithGraphicsJobs)
+{
+    struct CountingDevice : FakeGfxDevice
+    {
+        int releases = 0;
+        void ReleaseVertexDeclarations() override { ++releases; }
+    };
+    StartObjectWorld([](TypeRegistry&) {});
+    CountingDevice device;
+    device.ReleaseAsyncWriteResources(); // no settings: jobs count as off
+    EXPECT_EQ(device.releases, 0);
+    PlayerSettings* settings = CreateObject<PlayerSettings>();
+    SetManagerPtrInContext(kPlayerSettings, settings);
+    for (bool jobs : {false, true})
+    {
+        settings->graphicsJobs = jobs;
+        const int before = device.releases;
+        device.ReleaseAsyncWriteResources();
+        EXPECT_EQ(device.releases - before, jobs ? 1 : 0) << jobs;
+    }
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(settings);
+    StopObjectWorld();
 }
 } // namespace
 } // namespace async_writes_tests

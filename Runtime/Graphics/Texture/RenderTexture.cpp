@@ -779,6 +779,16 @@ void RenderTexture::ReleaseAll()
 void RenderTexture::InstallBackBufferActivation()
 {
     SetBackBufferActivation([] { SetActive(nullptr, 0, -1, 0, 0); });
+    // A re-created device (a lost context) gets the textures again and the
+    // render textures' surfaces anew.
+    SetGfxTextureReloader(
+        [](UInt32 flags)
+        {
+            if (flags & 4)
+                Texture::ReloadAll(true, true, false);
+            if (flags & 1)
+                ReleaseAll();
+        });
 }
 
 void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace, int depthSlice, UInt32 flags)

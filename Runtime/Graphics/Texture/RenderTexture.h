@@ -113,7 +113,8 @@ public:
     void Release();
     static void ReleaseAll();
     // Has every device created from now on start with the back buffer as
-    // its active target.
+    // its active target, and a re-created device reload the textures and
+    // release the render textures.
     static void InstallBackBufferActivation();
     // Null selects the back buffer.
     static void SetActive(RenderTexture* texture, int mipLevel, int cubeFace, int depthSlice, UInt32 flags);

@@ -122,6 +122,29 @@ TEST_F(PlayerFrameTest, RenderWithPresentEndsAndPresentsTheFrame)
     EXPECT_FALSE(IsFramePresentPending());
 }
 
+// A device that swaps after rendering releases its write resources there
+// only when its jobs need locking; the others have nothing left to release.
+TEST_F(PlayerFrameTest, RenderReleasesWriteResourcesOnlyForDevicesThatLockJobs)
+{
+    struct LockingDevice : RecordingGfxDevice
+    {
+        bool locking = false;
+        int releases = 0;
+        bool RequiresJobLocking() const override { return locking; }
+        void ReleaseAsyncWriteResources() override { ++releases; }
+    };
+    for (bool locking : {false, true})
+    {
+        LockingDevice locked;
+        locked.locking = locking;
+        SetGfxDevice(&locked);
+        PlayerRender(false);
+        SetGfxDevice(&device);
+        EXPECT_EQ(locked.releases, locking ? 1 : 0) << locking;
+        EXPECT_EQ(locked.VBO().swaps.size(), 1u) << locking;
+    }
+}
+
 TEST_F(PlayerFrameTest, OnlyDisplayZeroIsRenderedWhateverTheDisplayCount)
 {
     GetPlayerShellServices().displayCount = &DisplayCount;

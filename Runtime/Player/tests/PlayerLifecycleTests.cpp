@@ -253,7 +253,9 @@ void StartLoadRunFramesAndShutDown()
     struct PauseCountingAudio : IAudio
     {
         void PauseVideoTextures() override { ++pauses; }
+        void StopVideoTextures() override { ++stops; }
         int pauses = 0;
+        int stops = 0;
     } audio;
     IAudio* const audioBefore = GetAudioModule();
     SetAudioModule(&audio);
@@ -341,7 +343,11 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(device.Count("PresentFrame") == 0);
     CHILD_EXPECT(GetTimeManager()->GetFrameCount() == framesBefore + 5);
 
+    // Quitting stops the video textures, through the audio module too.
+    SetAudioModule(&audio);
     CHILD_EXPECT(CleanupPlayer(true));
+    CHILD_EXPECT(audio.stops == 1);
+    SetAudioModule(audioBefore);
     CHILD_EXPECT(gPlayerQuitting == 1);
     CHILD_EXPECT(device.Count("FinishRendering") == 1);
     // Nothing outlives the world, the managers included.

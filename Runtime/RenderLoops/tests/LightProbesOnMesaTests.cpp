@@ -49,6 +49,19 @@ const char* const kProbeLitProgram =
     " o = vec4(dot(dazaz_SHAr, n), dot(dazaz_SHAg, n), dot(dazaz_SHAb, n), 1.0); }\n"
     "#endif\n";
 
+// The scene's ambient sky colour as the render settings hand it to shaders.
+const char* const kAmbientSkyProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\nuniform highp vec4 dazaz_AmbientSky;\n"
+    "void main() { o = vec4(dazaz_AmbientSky.rgb, 1.0); }\n"
+    "#endif\n";
+
 class LightProbesOnMesa : public MesaLitSceneTest<kSize>
 {
 protected:
@@ -118,14 +131,14 @@ protected:
     }
 
     // A sphere of the radius at the position, lit by blended light probes.
-    void MakeSphere(const Vector3f& position, float radius)
+    void MakeSphere(const Vector3f& position, float radius, const char* program = kProbeLitProgram)
     {
         std::vector<stored_shader_writer::GlslPassSource> passes(1);
         passes[0].state.m_Name = "FORWARD";
         passes[0].state.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
         passes[0].state.zWrite = ShaderForm::SerializedShaderFloatValue(1.0f);
         passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
-        passes[0].program = kProbeLitProgram;
+        passes[0].program = program;
         stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader("ProbeLit", {}, passes);
         Shader* shader = mesa_rendering::LoadStoredShader(stored, folder.path() + "/ProbeLit");
         shaders.push_back(shader);
@@ -219,5 +232,22 @@ TEST_F(LightProbesOnMesa, ASphereLitOnlyByRedProbesIsRedOverAnUntouchedBackgroun
         EXPECT_NEAR(51, corner[1], 1);
         EXPECT_EQ(0, corner[2]);
     }
+}
+// The forward loop writes the ambient built-ins before it draws: a shader
+// reading the sky colour sees the render settings' value.
+TEST_F(LightProbesOnMesa, TheForwardLoopHandsTheAmbientSkyColourToShaders)
+{
+    render->SetAmbientSkyColor(ColorRGBA(0.0f, 0.6f, 0.0f, 1.0f));
+    MakeSphere(Vector3f(0, 0, 10), 2.0f, kAmbientSkyProgram);
+    Camera* camera =
+        MakeCamera(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Camera::kRenderPathForward, ColorRGBA(0, 0, 0, 1));
+    device->BeginFrame();
+    CullAndRender(*camera);
+    device->EndFrame();
+    const std::vector<UInt8> shot = ReadBackScreen();
+    const UInt8* centre = Pixel(shot, kSize / 2, kSize / 2);
+    EXPECT_EQ(0, centre[0]);
+    EXPECT_NEAR(153, centre[1], 2) << "the sky colour in gamma space";
+    EXPECT_EQ(0, centre[2]);
 }
 } // namespace light_probes_on_mesa_tests

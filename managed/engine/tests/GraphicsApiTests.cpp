@@ -20,6 +20,7 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/PropertyName.h"
+#include "managed/engine/ReflectionProbe.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/YieldInstructions.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -27,6 +28,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/InternalCallStandIn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -274,6 +276,34 @@ protected:
 
     int m_Native = 0;
 };
+
+// The parameterless RenderProbe renders into the probe's own texture: the
+// engine gets a null target.
+RenderTexture* gProbeTarget = nullptr;
+int gProbeRenders = 0;
+int32_t RenderProbeStandIn(ReflectionProbe*, RenderTexture* target)
+{
+    gProbeTarget = target;
+    ++gProbeRenders;
+    return 7;
+}
+
+TEST_F(GraphicsApiTest, RenderProbeWithoutATargetPassesNone)
+{
+    gProbeRenders = 0;
+    gProbeTarget = Alive<RenderTexture>();
+    InternalCallStandIn render("DazazEngine.ReflectionProbe::RenderProbe", &RenderProbeStandIn);
+    ReflectionProbe* probe = Alive<ReflectionProbe>();
+    const ro2ded::MethodInfo* method = ro2ded::FindMethod(ro2ded::ClassOf<ReflectionProbe>(), "RenderProbe", 0);
+    ASSERT_NE(nullptr, method);
+    Ro2DedObject* exception = nullptr;
+    Ro2DedObject* id = ro2ded::RuntimeInvoke(method, probe, nullptr, &exception);
+    ASSERT_EQ(nullptr, exception);
+    ASSERT_NE(nullptr, id);
+    EXPECT_EQ(7, *static_cast<int32_t*>(ro2ded::UnboxExact(id, ro2ded::ClassOf<int32_t>())));
+    EXPECT_EQ(1, gProbeRenders);
+    EXPECT_EQ(nullptr, gProbeTarget);
+}
 
 TEST_F(GraphicsApiTest, ShortDrawMeshDrawsForEveryCameraWithTheDefaults)
 {

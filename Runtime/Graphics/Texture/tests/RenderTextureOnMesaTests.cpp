@@ -43,6 +43,7 @@ TEST(RenderTextureBackBuffer, NewDeviceStartsWithTheBackBufferActive)
     RenderTexture::InstallBackBufferActivation();
     GfxDevice* device = InitializeGfxDevice(0);
     SetBackBufferActivation(nullptr);
+    SetGfxTextureReloader(nullptr);
     ASSERT_NE(device, nullptr);
     const RenderSurfaceHandle back = device->GetBackBufferColorSurface();
     ASSERT_TRUE(back.IsValid());
@@ -55,6 +56,35 @@ TEST(RenderTextureBackBuffer, NewDeviceStartsWithTheBackBufferActive)
     DestroyGfxDevice();
     ResetGfxShellServices();
     ResetGraphicsCaps();
+}
+
+// A device re-created after a lost context asks the texture layer to upload
+// the textures again and to release the render textures, whose surfaces
+// belonged to the lost context; the back buffer is active afterwards.
+TEST_F(RenderTextureOnMesa, AReCreatedDeviceReloadsTexturesAndReleasesRenderTextures)
+{
+    RenderTexture::InstallBackBufferActivation();
+    static int reloads = 0;
+    reloads = 0;
+    Texture::SetTexturesReloadedListener([] { ++reloads; });
+    rt = CreateObject<RenderTexture>();
+    rt->Reset();
+    rt->SetWidth(16);
+    rt->SetHeight(16);
+    rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    ASSERT_TRUE(rt->IsCreated());
+    device->ReloadResources(4 | 1);
+    EXPECT_EQ(1, reloads);
+    EXPECT_FALSE(rt->IsCreated());
+    EXPECT_EQ(nullptr, Texture::FindTextureByID(0));
+    // Made again on its next use.
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    EXPECT_TRUE(rt->IsCreated());
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    Texture::SetTexturesReloadedListener(nullptr);
+    SetGfxTextureReloader(nullptr);
+    SetBackBufferActivation(nullptr);
 }
 
 TEST_F(RenderTextureOnMesa, CreatedActivatedClearedAndReadBack)
