@@ -198,8 +198,6 @@ void CleanupRuntime()
     // Also destroys the file-system root, and with it the current directory.
     GetInitCleanupRegistry().RunCleanups();
     GetMemorySystem().FrameMaintenance(true);
-    // The main thread's allocators go last; late frees land in the fallback.
-    MemoryThreadCleanup();
 }
 
 bool IsRuntimeInitialized()

@@ -357,14 +357,8 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(!IsEngineGraphicsInitialized());
     CHILD_EXPECT(GetBuiltinResourceManager().GetEntries().empty());
     SetGfxDevice(nullptr);
-    void* late = AllocateWithLabel(64, 16, kMemDefault);
-    CHILD_EXPECT(GetMemorySystem().IsActive());
     CleanupRuntime();
     CHILD_EXPECT(!IsRuntimeInitialized());
-    // The main thread's allocators are gone; a late free still lands safely.
-    CHILD_EXPECT(!GetMemorySystem().IsActive() && !GetMemorySystem().IsInitialized());
-    CHILD_EXPECT(GetMemorySystem().GetAllocatorCount() == 0);
-    FreeWithLabel(late, kMemDefault);
     CleanupRuntime();
     FinishChild(folder);
 }
