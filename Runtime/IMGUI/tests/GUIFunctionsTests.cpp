@@ -62,6 +62,8 @@ protected:
         Event::s_Current = m_SavedCurrentEvent;
         GUI::s_Skin = nullptr;
         GUISkin::ClearStaticState();
+        // The windows a pass left open belong to the state it drops.
+        delete State().windows;
         GetGUIDisplayState(0) = GUIDisplayState();
         GetGUISharedState() = GUISharedState();
         EngineWorldTest::TearDown();
