@@ -66,7 +66,7 @@ template <class Timer> ro2ded::ClassBuilder<Timer>& DefineClock(ro2ded::ClassBui
         .Field("interval", &Timer::interval)
         .Field("elapsed", &Timer::elapsed)
         .Field("paused", &Timer::paused)
-        .Field("useScaledTime", &Timer::useScaledTime)
+        .Field("scaledTime", &Timer::useScaledTime)
         .Field("active", &Timer::active);
 }
 } // namespace timer_manager

@@ -38,10 +38,10 @@ void MeshSubsetCombineUtility::DefineClass(ro2ded::ClassBuilder<MeshSubsetCombin
 void MeshSubsetCombineUtility::MeshInstance::DefineClass(ro2ded::ClassBuilder<MeshInstance>& c)
 {
     c.NestedIn<MeshSubsetCombineUtility>("MeshInstance")
-        .Field("meshInstanceID", &MeshInstance::meshInstanceID)
-        .Field("rendererInstanceID", &MeshInstance::rendererInstanceID)
-        .Field("additionalVertexStreamsMeshInstanceID", &MeshInstance::additionalVertexStreamsMeshInstanceID)
-        .Field("transform", &MeshInstance::transform)
+        .Field("meshId", &MeshInstance::meshInstanceID)
+        .Field("rendererId", &MeshInstance::rendererInstanceID)
+        .Field("extraStreamsMeshId", &MeshInstance::additionalVertexStreamsMeshInstanceID)
+        .Field("toBatchRoot", &MeshInstance::transform)
         .Field("lightmapScaleOffset", &MeshInstance::lightmapScaleOffset)
         .Field("realtimeLightmapScaleOffset", &MeshInstance::realtimeLightmapScaleOffset);
 }
@@ -49,11 +49,11 @@ void MeshSubsetCombineUtility::MeshInstance::DefineClass(ro2ded::ClassBuilder<Me
 void MeshSubsetCombineUtility::SubMeshInstance::DefineClass(ro2ded::ClassBuilder<SubMeshInstance>& c)
 {
     c.NestedIn<MeshSubsetCombineUtility>("SubMeshInstance")
-        .Field("meshInstanceID", &SubMeshInstance::meshInstanceID)
+        .Field("meshId", &SubMeshInstance::meshInstanceID)
         .Field("vertexOffset", &SubMeshInstance::vertexOffset)
-        .Field("gameObjectInstanceID", &SubMeshInstance::gameObjectInstanceID)
+        .Field("gameObjectId", &SubMeshInstance::gameObjectInstanceID)
         .Field("subMeshIndex", &SubMeshInstance::subMeshIndex)
-        .Field("transform", &SubMeshInstance::transform);
+        .Field("toBatchRoot", &SubMeshInstance::transform);
 }
 
 void StaticBatchingHelper::DefineClass(ro2ded::ClassBuilder<StaticBatchingHelper>& c)

@@ -229,11 +229,28 @@ System::ArrayOf<DazazEngine::Vector2>* SkeletonExtensions::GetWorldVertices(Vert
 
 void SkeletonExtensions::DefineClass(ro2ded::ClassBuilder<SkeletonExtensions>& c)
 {
+    using X = SkeletonExtensions;
     c.Name(kSkeletalAssembly, kSkeletalNamespace, "SkeletonExtensions")
+        .Method("GetColor", static_cast<Color (*)(Skeleton*)>(&X::GetColor))
+        .Method("GetColor", static_cast<Color (*)(RegionAttachment*)>(&X::GetColor))
+        .Method("GetColor", static_cast<Color (*)(MeshAttachment*)>(&X::GetColor))
+        .Method("SetColor", static_cast<void (*)(Skeleton*, Color)>(&X::SetColor))
+        .Method("SetColor", static_cast<void (*)(Slot*, Color)>(&X::SetColor))
+        .Method("SetColor", static_cast<void (*)(RegionAttachment*, Color)>(&X::SetColor))
+        .Method("SetColor", static_cast<void (*)(MeshAttachment*, Color)>(&X::SetColor))
+        .Method("SetColor", static_cast<void (*)(Skeleton*, Color32)>(&X::SetColor))
+        .Method("SetColor", static_cast<void (*)(Slot*, Color32)>(&X::SetColor))
+        .Method("SetColor", static_cast<void (*)(RegionAttachment*, Color32)>(&X::SetColor))
+        .Method("SetColor", static_cast<void (*)(MeshAttachment*, Color32)>(&X::SetColor))
+        .Method("SetPosition", static_cast<void (*)(Bone*, Vector2)>(&X::SetPosition))
+        .Method("SetPosition", static_cast<void (*)(Bone*, Vector3)>(&X::SetPosition))
         .Method("GetLocalPosition", &SkeletonExtensions::GetLocalPosition)
+        .Method("GetSkeletonSpacePosition", static_cast<Vector2 (*)(Bone*)>(&X::GetSkeletonSpacePosition))
+        .Method("GetSkeletonSpacePosition", static_cast<Vector2 (*)(Bone*, Vector2)>(&X::GetSkeletonSpacePosition))
         .Method("SkeletonSpaceToLocal", &SkeletonExtensions::SkeletonSpaceToLocal)
         .Method("GetWorldPosition", &SkeletonExtensions::GetWorldPosition)
         .Method("GetMatrix4x4", &SkeletonExtensions::GetMatrix4x4)
+        .Method("GetWorldToLocalMatrix", &SkeletonExtensions::GetWorldToLocalMatrix)
         .Method("GetMaterial", &SkeletonExtensions::GetMaterial)
         .Method("GetLocalVertices", &SkeletonExtensions::GetLocalVertices)
         .Method("GetWorldVertices", &SkeletonExtensions::GetWorldVertices);

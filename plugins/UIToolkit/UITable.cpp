@@ -203,7 +203,7 @@ void DefineClass(ro2ded::ClassBuilder<UITableSorting>& c)
 
 void UITable::RepositionCallback::DefineClass(ro2ded::ClassBuilder<RepositionCallback>& c)
 {
-    c.NestedIn<UITable>("OnReposition").Parent<System::MulticastDelegate>().Sealed();
+    c.NestedIn<UITable>("RepositionCallback").Parent<System::MulticastDelegate>().Sealed();
     c.AddFlags(ro2ded::kClassDelegate);
     c.Method("Invoke", &RepositionCallback::Invoke);
 }

@@ -146,7 +146,7 @@ void UIWrapContent::OnValidate()
 
 void UIWrapContent::ItemInitializer::DefineClass(ro2ded::ClassBuilder<ItemInitializer>& c)
 {
-    c.NestedIn<UIWrapContent>("OnInitializeItem").Parent<System::MulticastDelegate>().Sealed();
+    c.NestedIn<UIWrapContent>("ItemInitializer").Parent<System::MulticastDelegate>().Sealed();
     c.AddFlags(ro2ded::kClassDelegate);
     c.Method("Invoke", &ItemInitializer::Invoke);
 }

@@ -300,8 +300,8 @@ void AstarPath::OnAfterDeserializeImpl()
         StoredValueCheck::Finite(site, "preferEarlierGraphsLimit", preferEarlierGraphsLimit, 1.0f);
     defaultHeuristicScale = StoredValueCheck::Finite(site, "defaultHeuristicScale", defaultHeuristicScale, 1.0f);
     unwalkableCubeSize = StoredValueCheck::Finite(site, "unwalkableCubeSize", unwalkableCubeSize, 0.3f);
-    debugRangeLow = StoredValueCheck::Finite(site, "debugRangeLow", debugRangeLow, 0.0f);
-    debugRangeHigh = StoredValueCheck::Finite(site, "debugRangeHigh", debugRangeHigh, 20000.0f);
+    debugRangeLow = StoredValueCheck::Finite(site, "debugRangeMin", debugRangeLow, 0.0f);
+    debugRangeHigh = StoredValueCheck::Finite(site, "debugRangeMax", debugRangeHigh, 20000.0f);
     // The next seeded fill takes the number after it: beyond the last area
     // number it would be refused, and at the top of the range wrap to 0.
     lastAreaIndex = static_cast<uint32_t>(StoredValueCheck::Check(

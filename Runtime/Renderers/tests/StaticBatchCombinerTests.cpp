@@ -2,6 +2,7 @@
 // cut at the vertex limit and named, and what each renderer is told.
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/StaticBatchCombiner.h"
+#include "managed/engine/StaticBatchingHelper.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/SwappedInternalCalls.h"
@@ -280,6 +282,38 @@ TEST_F(StaticBatchCombinerTest, AnUnreadableMeshIsSkippedOutsideTheEditorScenePa
         EXPECT_EQ(c.combined, ra->IsPartOfStaticBatch()) << c.editorScene;
         EXPECT_TRUE(rb->IsPartOfStaticBatch()) << c.editorScene;
         EXPECT_EQ(SharedMeshOf(rb), SharedMeshOf(rc)) << c.editorScene;
+    }
+}
+// The combine records are filled field by field by managed code: each name
+// leads to its own member, in declared order.
+TEST_F(StaticBatchCombinerTest, CombineRecordFieldsGoByTheirManagedNames)
+{
+    using M = DazazEngine::MeshSubsetCombineUtility::MeshInstance;
+    using S = DazazEngine::MeshSubsetCombineUtility::SubMeshInstance;
+    const struct
+    {
+        RuntimeClass* klass;
+        const char* name;
+        size_t offset;
+    } fields[] = {
+        {ro2ded::ClassOf<M>(), "meshId", offsetof(M, meshInstanceID)},
+        {ro2ded::ClassOf<M>(), "rendererId", offsetof(M, rendererInstanceID)},
+        {ro2ded::ClassOf<M>(), "extraStreamsMeshId", offsetof(M, additionalVertexStreamsMeshInstanceID)},
+        {ro2ded::ClassOf<M>(), "toBatchRoot", offsetof(M, transform)},
+        {ro2ded::ClassOf<M>(), "lightmapScaleOffset", offsetof(M, lightmapScaleOffset)},
+        {ro2ded::ClassOf<S>(), "meshId", offsetof(S, meshInstanceID)},
+        {ro2ded::ClassOf<S>(), "vertexOffset", offsetof(S, vertexOffset)},
+        {ro2ded::ClassOf<S>(), "gameObjectId", offsetof(S, gameObjectInstanceID)},
+        {ro2ded::ClassOf<S>(), "subMeshIndex", offsetof(S, subMeshIndex)},
+        {ro2ded::ClassOf<S>(), "toBatchRoot", offsetof(S, transform)},
+    };
+    for (const auto& f : fields)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(f.klass, f.name);
+        ASSERT_NE(nullptr, field) << f.name;
+        // Value-type offsets count the boxed header, which the first field's offset shows.
+        const ro2ded::FieldInfo* first = ro2ded::FindField(f.klass, "meshId");
+        EXPECT_EQ(int32_t(f.offset), field->offset - first->offset) << f.klass->name << "." << f.name;
     }
 }
 } // namespace static_batch_combiner_tests

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <string>
@@ -363,5 +364,46 @@ TEST_F(TextGeneratorBindings, TextSettersRefuseValuesOutsideTheirContracts)
     EXPECT_EQ(0, element->m_Alignment);
     EXPECT_EQ(0, element->m_FontSize);
     EXPECT_EQ(0, element->m_FontStyle);
+}
+// Managed callers fill the settings record field by field under these names;
+// each leads to its own member.
+TEST_F(TextGeneratorBindings, SettingsFieldsGoByTheirManagedNames)
+{
+    using S = TextGenerationSettings;
+    const struct
+    {
+        const char* name;
+        size_t offset;
+    } fields[] = {
+        {"font", offsetof(S, font)},
+        {"color", offsetof(S, color)},
+        {"fontSize", offsetof(S, fontSize)},
+        {"lineSpacing", offsetof(S, lineSpacing)},
+        {"richText", offsetof(S, richText)},
+        {"scaleFactor", offsetof(S, scaleFactor)},
+        {"fontStyle", offsetof(S, fontStyle)},
+        {"textAnchor", offsetof(S, textAnchor)},
+        {"alignByGeometry", offsetof(S, geometryAlign)},
+        {"resizeTextForBestFit", offsetof(S, bestFit)},
+        {"resizeTextMinSize", offsetof(S, bestFitMinSize)},
+        {"resizeTextMaxSize", offsetof(S, bestFitMaxSize)},
+        {"updateBounds", offsetof(S, computeBounds)},
+        {"verticalOverflow", offsetof(S, verticalMode)},
+        {"horizontalOverflow", offsetof(S, horizontalMode)},
+        {"generationExtents", offsetof(S, extents)},
+        {"pivot", offsetof(S, pivot)},
+        {"generateOutOfBounds", offsetof(S, keepOutOfBounds)},
+    };
+    auto* klass = ro2ded::ClassOf<S>();
+    const ro2ded::FieldInfo* first = ro2ded::FindField(klass, "font");
+    ASSERT_NE(nullptr, first);
+    // Value-type field offsets count the boxed header.
+    const int32_t header = first->offset;
+    for (const auto& f : fields)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(klass, f.name);
+        ASSERT_NE(nullptr, field) << f.name;
+        EXPECT_EQ(int32_t(f.offset), field->offset - header) << f.name;
+    }
 }
 } // namespace text_generator_bindings_tests

@@ -1179,6 +1179,13 @@ TEST_F(JsBehaviourTest, ScriptsRunTimersWithScriptCallbacks)
         "timers.AddRepeatingTimer('late', function () { ++late; }, false, 0);");
     timers->UpdateWith(0.1f, 0.1f);
     EXPECT_EQ("0 0 0", GlobalText("[late, timers.repeaters.Count, timers.countdowns.Count].join(' ')"));
+
+    // Both entry kinds say by scaledTime which frame time drives them.
+    Run("var scaled = timers.AddRepeatingTimer('scaled', null, true, 1);"
+        "var scaledCount = timers.AddTimer('scaledCount', null, null, true, 1, 0.25);");
+    EXPECT_EQ("true true", GlobalText("[scaled.scaledTime, scaledCount.scaledTime].join(' ')"));
+    Run("scaled.scaledTime = false;");
+    EXPECT_FALSE(timers->FindRepeatingTimer(System::String::New("scaled"))->useScaledTime);
 }
 
 // A timer value that is not finite would leave a countdown running for ever

@@ -375,6 +375,25 @@ TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
     ASSERT_TRUE(Eval("GameLog.muteLog = true;"));
     EXPECT_TRUE(GameLog::muteLog);
     GameLog::muteLog = false;
+
+    // The other switches by their script names, each its own.
+    const struct
+    {
+        const char* name;
+        bool* member;
+    } switches[] = {
+        {"forceLog", &GameLog::alwaysLog},         {"scriptSwitch1", &GameLog::extraSwitch1},
+        {"scriptSwitch2", &GameLog::extraSwitch2}, {"scriptSwitch3", &GameLog::extraSwitch3},
+        {"traceErrors", &GameLog::debugErrors},
+    };
+    for (const auto& s : switches)
+    {
+        ASSERT_TRUE(Eval(std::string("GameLog.") + s.name + " = true;")) << s.name;
+        for (const auto& other : switches)
+            EXPECT_EQ(&other == &s, *other.member) << s.name << " set, " << other.name;
+        EXPECT_EQ("true", Text(std::string("GameLog.") + s.name)) << s.name;
+        *s.member = false;
+    }
 }
 // Scripts build the two engine exception classes with each constructor and
 // hand them on like any exception.

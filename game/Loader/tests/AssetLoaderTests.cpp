@@ -42,6 +42,7 @@
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
 #include "platform/ios/SCNetworkReachability.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
@@ -1912,7 +1913,13 @@ TEST_F(AssetLoaderTest, IdlePrefabPoolsAreReleasedUnlessInUseOrNeverIdle)
     PrefabPool* busy = pool("fx/fire", -100.0f);
     busy->spawnedInstances->Add(m_Loader->get_transform());
     pool("fx/rain", 0.0f);
-    AssetLoader::ReleaseIdlePrefabPools(spawnPool, false, false, 10.0f);
+    // Scripts reach the release through the loader's class record.
+    const ro2ded::MethodInfo* release = ro2ded::FindMethod(ro2ded::ClassOf<AssetLoader>(), "ReleaseIdlePrefabPools", 4);
+    ASSERT_NE(nullptr, release);
+    Ro2DedObject* args[] = {spawnPool, ro2ded::Box(false), ro2ded::Box(false), ro2ded::Box(10.0f)};
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(release, nullptr, args, &exception);
+    ASSERT_EQ(nullptr, exception);
     ASSERT_EQ(2, spawnPool->prefabPoolList->get_Count());
     EXPECT_EQ("fx/fire", U(spawnPool->prefabPoolList->get_Item(0)->bundleName));
     EXPECT_EQ("fx/rain", U(spawnPool->prefabPoolList->get_Item(1)->bundleName));

@@ -12,7 +12,9 @@
 #include "game/Loader/BundleIndex.h"
 #include "game/Loader/FileStore.h"
 #include "game/Loader/GameJson.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
@@ -206,6 +208,19 @@ TEST_F(BundleIndexTest, DifferenceListsChangedNewAndRemovedFiles)
     EXPECT_EQ(3u, diff->oldBuildC);
     EXPECT_EQ(4u, diff->newBuildC);
     EXPECT_EQ("patch_1234567890123_1234567890124.dat", U(diff->PatchName()));
+    // Scripts read both indexes' build numbers from the difference by name.
+    const struct
+    {
+        const char* name;
+        const uint32_t* member;
+    } builds[] = {{"oldBuildA", &diff->oldBuildA}, {"oldBuildB", &diff->oldBuildB}, {"oldBuildC", &diff->oldBuildC},
+                  {"newBuildA", &diff->newBuildA}, {"newBuildB", &diff->newBuildB}, {"newBuildC", &diff->newBuildC}};
+    for (const auto& b : builds)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::ClassOf<BundleIndexDiff>(), b.name);
+        ASSERT_NE(nullptr, field) << b.name;
+        EXPECT_EQ(static_cast<const void*>(b.member), reinterpret_cast<const char*>(diff) + field->offset) << b.name;
+    }
 }
 
 // Sizes of a damaged index: a negative one is refused and not counted (its

@@ -3,8 +3,11 @@
 // vector arrays.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/SkeletalAnimation/Atlas.h"
 #include "plugins/SkeletalAnimation/SkeletonExtensions.h"
 #include "plugins/SkeletalAnimation/SkeletonHitBounds.h"
@@ -143,5 +146,32 @@ TEST(SkeletonExtensions, VerticesAsVectors)
     EXPECT_EQ("System.ArgumentException", raised.className);
     EXPECT_NE(std::string::npos, raised.message.find("\"plain\" with 6"));
     EXPECT_EQ(-1.0f, small->Data()[0].x);
+}
+// Scripts reach the colour and bone conversions through the class record:
+// every overload, under its own name.
+TEST(SkeletonExtensions, ScriptsReachEveryConversionOverload)
+{
+    const struct
+    {
+        const char* name;
+        int parameters;
+        int overloads;
+    } cases[] = {
+        {"GetColor", 1, 3},
+        {"SetColor", 2, 8},
+        {"SetPosition", 2, 2},
+        {"GetSkeletonSpacePosition", 1, 1},
+        {"GetSkeletonSpacePosition", 2, 1},
+        {"GetWorldToLocalMatrix", 5, 1},
+    };
+    RuntimeClass* klass = ro2ded::ClassOf<SkeletonExtensions>();
+    for (const auto& c : cases)
+    {
+        int found = 0;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+            if (strcmp(method->name, c.name) == 0 && method->parameterCount == c.parameters)
+                ++found;
+        EXPECT_EQ(c.overloads, found) << c.name << "/" << c.parameters;
+    }
 }
 } // namespace skeleton_extensions_tests

@@ -19,11 +19,13 @@
 #include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UIPageGrid.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UITable.h"
 #include "plugins/UIToolkit/UITextList.h"
 #include "plugins/UIToolkit/UIToolkitAssembly.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UITooltip.h"
+#include "plugins/UIToolkit/UIWrapContent.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
 namespace ui_toolkit_assembly_tests
@@ -57,12 +59,21 @@ TEST_F(UIToolkitAssemblyTest, StepsOnlyTheClassCallsAndTheObsoleteTestAreNotOffe
         EXPECT_NE(ro2ded::GetClassMethod(tools, offered), nullptr) << offered;
 }
 
-TEST_F(UIToolkitAssemblyTest, TheGridsCallbackTypesGoByTheirManagedNames)
+TEST_F(UIToolkitAssemblyTest, TheLayoutCallbackTypesGoByTheirManagedNames)
 {
     EXPECT_EQ(ro2ded::GetNestedClass(ro2ded::ClassOf<UIGrid>(), "RepositionCallback"),
               ro2ded::ClassOf<UIGrid::RepositionCallback>());
     EXPECT_EQ(ro2ded::GetNestedClass(ro2ded::ClassOf<UIPageGrid>(), "RepositionCallback"),
               ro2ded::ClassOf<UIPageGrid::RepositionCallback>());
+    EXPECT_EQ(ro2ded::GetNestedClass(ro2ded::ClassOf<UITable>(), "RepositionCallback"),
+              ro2ded::ClassOf<UITable::RepositionCallback>());
+    EXPECT_EQ(ro2ded::GetNestedClass(ro2ded::ClassOf<UIWrapContent>(), "ItemInitializer"),
+              ro2ded::ClassOf<UIWrapContent::ItemInitializer>());
+    // The callback fields are typed by those nested classes.
+    EXPECT_EQ(ro2ded::ClassOf<UITable::RepositionCallback>(),
+              ro2ded::FindField(ro2ded::ClassOf<UITable>(), "onReposition")->type());
+    EXPECT_EQ(ro2ded::ClassOf<UIWrapContent::ItemInitializer>(),
+              ro2ded::FindField(ro2ded::ClassOf<UIWrapContent>(), "onInitializeItem")->type());
 }
 
 TEST_F(UIToolkitAssemblyTest, TheInputAndNavigationSettingsHaveTheirManagedEnumerations)

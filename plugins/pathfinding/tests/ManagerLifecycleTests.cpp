@@ -533,8 +533,8 @@ TEST_F(ManagerLifecycleTest, StoredSettingsOutsideTheirRangesAreReportedAndTheDe
         {"preferEarlierGraphsLimit", &AstarPath::preferEarlierGraphsLimit, -kInf, 1.0f},
         {"defaultHeuristicScale", &AstarPath::defaultHeuristicScale, kNaN, 1.0f},
         {"unwalkableCubeSize", &AstarPath::unwalkableCubeSize, kInf, 0.3f},
-        {"debugRangeLow", &AstarPath::debugRangeLow, kNaN, 0.0f},
-        {"debugRangeHigh", &AstarPath::debugRangeHigh, kInf, 20000.0f},
+        {"debugRangeMin", &AstarPath::debugRangeLow, kNaN, 0.0f},
+        {"debugRangeMax", &AstarPath::debugRangeHigh, kInf, 20000.0f},
     };
     TempFolder folder;
     CreatePathNamePersistentManager();

@@ -116,4 +116,44 @@ TEST_F(ManagerServicesTest, ConstantsDefaultsAndTheGraphArrayAreReachedThroughTh
     EXPECT_EQ(graphs, fresh->get_graphs());
     EXPECT_EQ(astar->data->graphTypes, astar->get_graphTypes());
 }
+// Scripts and stored scenes reach the debug settings and the scan callbacks by
+// these names; each name leads to its own member.
+TEST_F(ManagerServicesTest, TheDebugSettingsAndScanCallbacksAreReachedByTheirNames)
+{
+    const auto* klass = ro2ded::ClassOf<AstarPath>();
+    auto at = [&](const void* member)
+    { return int32_t(static_cast<const char*>(member) - reinterpret_cast<char*>(astar)); };
+    const struct
+    {
+        const char* name;
+        int32_t offset;
+    } fields[] = {
+        {"nodeDebugMode", at(&astar->debugMode)},
+        {"debugRangeMin", at(&astar->debugRangeLow)},
+        {"debugRangeMax", at(&astar->debugRangeHigh)},
+        {"drawSearchTreeOnly", at(&astar->drawSearchTree)},
+    };
+    for (const auto& f : fields)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(klass, f.name);
+        ASSERT_NE(nullptr, field) << f.name;
+        EXPECT_EQ(f.offset, field->offset) << f.name;
+    }
+    const struct
+    {
+        const char* name;
+        const void* address;
+    } callbacks[] = {
+        {"onPreScan", &AstarPath::preScanCallback},
+        {"onPostScan", &AstarPath::postScanCallback},
+        {"onGraphPreScan", &AstarPath::graphPreScanCallback},
+        {"onGraphPostScan", &AstarPath::graphPostScanCallback},
+    };
+    for (const auto& c : callbacks)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(klass, c.name);
+        ASSERT_NE(nullptr, field) << c.name;
+        EXPECT_EQ(c.address, field->staticAddress) << c.name;
+    }
+}
 } // namespace manager_services_tests
