@@ -634,8 +634,6 @@ bool RunScript(JSContext* cx, JS::HandleScript script)
     const bool ran = JS_ExecuteScript(cx, script, &result);
     if (!ran)
         jsb::ReportPendingException(cx);
-    else
-        jsb::NoteScriptCallCompleted();
     // The promise reactions a script queued run once it has run to
     // completion, not while another script (one that required this one)
     // is still on the stack.
@@ -1426,8 +1424,6 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHan
         jsb::ReportPendingException(cx);
         rval.setUndefined();
     }
-    else
-        jsb::NoteScriptCallCompleted();
     if (n > kPooledValues)
         ReturnBuffer(values, n);
     if (t.lastIndex >= 0)

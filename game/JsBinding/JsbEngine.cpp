@@ -87,9 +87,9 @@ struct EngineState
     // The total held when a call was last ended past the bound, while the
     // scripts still hold more than the bound.
     uint64_t endedAtTotal = 0;
-    // Set when a call was ended as out of memory and said so; cleared by a
-    // call that completes. While set, further ended calls are quiet.
-    bool outOfMemoryRun = false;
+    // The total counted when an ended call was last said, while the scripts
+    // hold more than the bound since; 0 when the next one is said.
+    uint64_t saidAtTotal = 0;
     bool nurseryNarrowed = false;
     // The engine's heap growth factors (percent) as a session starts.
     uint32_t growthPercent[3] = {};
@@ -385,6 +385,7 @@ bool HeapUseWithinBound(JSContext* cx)
     if (use.Total() <= bound)
     {
         s.endedAtTotal = 0;
+        s.saidAtTotal = 0;
         return true;
     }
     const uint64_t allowed = s.endedAtTotal == 0 ? bound : std::min(s.endedAtTotal + bound / 16, bound + bound / 2);
@@ -718,11 +719,6 @@ uint64_t ReverseMapEntriesVisited()
     return jsb_engine_detail::State().reverseEntriesVisited;
 }
 
-void NoteScriptCallCompleted()
-{
-    jsb_engine_detail::State().outOfMemoryRun = false;
-}
-
 void ReportPendingException(JSContext* cx)
 {
     if (!JS_IsExceptionPending(cx))
@@ -736,27 +732,28 @@ void ReportPendingException(JSContext* cx)
             return;
         JS_ClearPendingException(cx);
         jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
-        // Calls that meet the bound one after another (each completing
-        // tween's handler, say) get one line for the run, not one each, and
-        // a collection only once they have made a share of the bound since
-        // the last one: a call ended at its first allocation costs no more
-        // than that allocation.
-        if (s.outOfMemoryRun)
+        // Calls ended one after another while the scripts hold what the
+        // bound takes (each completing tween's handler, say) are said once:
+        // again only after the scripts came back within the bound or hold a
+        // further share of it. The collection after an ended call frees what
+        // it made; it runs again only once a share of the bound was made
+        // since the last one, so a call ended at its first allocation costs
+        // no more than that allocation.
+        const uint64_t total = jsb_engine_detail::CountHeapUse(cx).Total();
+        const bool say = s.saidAtTotal == 0 || total > s.saidAtTotal + s.heapLimitBytes / 32;
+        if (say || total > s.collectedTotal + s.heapLimitBytes / 8)
         {
-            if (jsb_engine_detail::CountHeapUse(cx).Total() > s.collectedTotal + s.heapLimitBytes / 8)
-            {
-                JS_GC(cx);
-                jsb_engine_detail::NoteEndedCallCollected(cx);
-            }
-            return;
+            // The engine tries its own last-ditch collection at most once a
+            // minute: collect now, so that what the ended call held is free
+            // for the next calls.
+            JS_GC(cx);
+            jsb_engine_detail::NoteEndedCallCollected(cx);
         }
-        s.outOfMemoryRun = true;
+        if (!say)
+            return;
+        // Within the bound after the collection: the next ending is said.
+        s.saidAtTotal = s.lastHeapUse.Total() <= s.heapLimitBytes ? 0 : total;
         // Describing it would need the memory that ran out: a fixed text.
-        // The engine tries its own last-ditch collection at most once a
-        // minute: collect now, so that what the ended call held is free for
-        // the next frame's calls.
-        JS_GC(cx);
-        jsb_engine_detail::NoteEndedCallCollected(cx);
         char message[160];
         snprintf(message, sizeof(message),
                  "out of memory: the script heap reached its limit of %u bytes; the script's call was ended",
@@ -836,7 +833,7 @@ extern "C"
             s.growthPercent[i] = JS_GetGCParameter(s.cx, kGrowthKeys[i]);
         s.lastHeapUse = s.peakHeapUse = jsb::ScriptHeapUse();
         s.heapCountPending = s.heapNearlyFull = false;
-        s.collectedTotal = s.endedAtTotal = 0;
+        s.collectedTotal = s.endedAtTotal = s.saidAtTotal = 0;
         s.nurseryNarrowed = false;
         // Promise reactions need a job queue: without one the first promise
         // a script settles ends the process. It is set up before

@@ -82,13 +82,9 @@ ScriptHeapUse CountHeapUse();
 
 // Hands the pending exception, if any, to the error reporter and clears it.
 // Out of memory inside a running CS.Call stays pending: it ends the script,
-// and the call into the script reports it. Calls ended as out of memory one
-// after another, none completing in between, give one line and one
-// collection.
+// and the call into the script reports it. While the scripts hold what the
+// bound takes, calls ended one after another are said once.
 void ReportPendingException(JSContext* cx);
-// A call into scripts ran to its end: the next one ended as out of memory is
-// said again.
-void NoteScriptCallCompleted();
 
 // Objects of the layer's own classes.
 JSObject* NewPlainObject(JSContext* cx, JS::HandleObject proto);
