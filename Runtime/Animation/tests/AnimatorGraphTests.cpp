@@ -13,7 +13,9 @@
 #include "Runtime/Animation/AnimatedSkinMatrices.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/AnimationPosePlayable.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -874,6 +876,51 @@ TEST_F(AnimatorGraphTest, TwoOutputsFeedingOneAnimatorAreMixedByTheirWeights)
             EXPECT_NEAR(expected, got[curve], 1e-4f) << "weights " << c.own << "/" << c.extra << ", curve " << curve;
         }
     }
+}
+
+// After each evaluation the animator answers its playables: a pose asked to
+// capture keeps what the frame evaluated (the pose a mixer then blends from
+// while the clip beside it plays on), and the mixer whose inputs were
+// connected stops asking for a rebind.
+TEST_F(AnimatorGraphTest, APoseAskedToCaptureKeepsTheEvaluatedFrameAndConnectionsStopAskingForARebind)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimationMixerPlayable* mixer = other->CreatePlayable<AnimationMixerPlayable>();
+    AnimationClipPlayable* clip = other->CreatePlayable<AnimationClipPlayable>();
+    clip->SetClip(&blend->Clip(1));
+    AnimationPosePlayable* pose = other->CreatePlayable<AnimationPosePlayable>();
+    ASSERT_TRUE(Playable::Connect(clip, reinterpret_cast<PlayableDestination>(mixer), 0, -1));
+    ASSERT_TRUE(Playable::Connect(pose, reinterpret_cast<PlayableDestination>(mixer), 0, -1));
+    mixer->SetInputWeight(0, 1.0f);
+    mixer->SetInputWeight(1, 0.0f);
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(mixer);
+    extra->SetTarget(animator);
+    animator->GetOwnOutput()->SetWeight(0.0f);
+    extra->SetWeight(1.0f);
+    other->SetTimeMode(kGraphTimeGame);
+    other->Play();
+    EXPECT_TRUE(mixer->NeedsRebind(nullptr));
+
+    Frames(2);
+    EXPECT_FALSE(mixer->NeedsRebind(nullptr));
+    pose->RequestCapture();
+    Frames(1);
+    EXPECT_FALSE(pose->IsCapturePending());
+    const Vector3f captured = boneTransform->GetLocalPosition();
+    EXPECT_NEAR(blend->ClipValue(1, 0, 0.3f), captured.x, 1e-4f);
+
+    mixer->SetInputWeight(0, 0.0f);
+    mixer->SetInputWeight(1, 1.0f);
+    Frames(3);
+    const Vector3f held = boneTransform->GetLocalPosition();
+    EXPECT_NEAR(captured.x, held.x, 1e-5f);
+    EXPECT_NEAR(captured.y, held.y, 1e-5f);
+    EXPECT_NEAR(captured.z, held.z, 1e-5f);
+    extra->SetTarget(nullptr);
+    GetDirectorManager().DestroyGraph(other->GetHandle());
 }
 
 // The motion of outputs feeding one animator mixes by their weights too, and
