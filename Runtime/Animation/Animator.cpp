@@ -1503,9 +1503,12 @@ bool Animator::SampleClip(AnimationClip& clip, float time)
                                                    values.m_FloatValues.Get());
             if (human != nullptr)
             {
+                // The muscles take the time as a share of the clip's length,
+                // as a clip playable hands it over.
+                const float length = muscle->m_StopTime - muscle->m_StartTime;
                 ossira::ClipMuscleInput input;
-                input.m_Time = time;
-                input.m_PreviousTime = time;
+                input.m_Time = length != 0.0f ? time / length : 0.0f;
+                input.m_PreviousTime = input.m_Time;
                 ossira::MotionBlendRecord motion{};
                 ossira::MotionRecordReset(motion);
                 ossira::EvaluateClipRootMotion(muscle, &input, sample->m_Values, sample->m_Values, motion, true);

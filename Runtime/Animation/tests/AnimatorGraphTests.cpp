@@ -540,6 +540,39 @@ TEST_F(AnimatorGraphTest, SamplingOneClipPosesAHumanoidsBonesFromItsMuscles)
     objects.DeleteAll();
 }
 
+// The sample time reaches the clip's muscles as a share of the clip's length:
+// a looping, loop-blended clip of 2 s sampled at 1.5 s adds three quarters of
+// its loop correction, as one of 1 s with 1.5 times the correction sampled
+// at the same time (half of it) does.
+TEST_F(AnimatorGraphTest, SamplingALoopBlendedClipWeighsItsCorrectionByTheNormalizedTime)
+{
+    MakeClipsHumanMotion();
+    HumanRig::Rig human;
+    ScopedObject<Avatar> avatar;
+    Animator* animator = MakeHumanRig(human, avatar);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Transform* lowerArm = HumanBone(human, ossira::human::kLeftLowerArm);
+    AnimationClip& clip = blend->Clip(0);
+    auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+    const UInt32 kForearmStretch = 42;
+    muscle->m_LoopTime = true;
+    muscle->m_LoopBlend = true;
+    auto sampleWith = [&](float stopTime, float correction)
+    {
+        muscle->m_StopTime = stopTime;
+        muscle->m_DeltaPose.m_DoFArray[kForearmStretch] = correction;
+        EXPECT_TRUE(animator->SampleClip(clip, 1.5f));
+        return lowerArm->GetLocalRotation();
+    };
+    const Quaternionf none = sampleWith(2.0f, 0.0f);
+    const Quaternionf twoSeconds = sampleWith(2.0f, 0.4f);
+    const Quaternionf oneSecond = sampleWith(1.0f, 0.6f);
+    EXPECT_LT(std::fabs(Dot(none, twoSeconds)), 0.99999f) << "the correction moves the elbow";
+    EXPECT_TRUE(CompareApproximately(oneSecond, twoSeconds));
+    objects.DeleteAll();
+}
+
 // An animator above its model binds the skeleton where the avatar's paths
 // start, below it.
 TEST_F(AnimatorGraphTest, AnAnimatorAboveItsModelBindsTheSkeletonAtTheAvatarRoot)
