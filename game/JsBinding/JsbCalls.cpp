@@ -1409,8 +1409,10 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHan
         ArgValue(i, JS::MutableHandleValue::fromMarkedLocation(&values[first + i]));
     if (t.lastIndex >= 0)
         ReleaseArgIds();
-    bool ok;
-    if (viaEntry)
+    bool ok = false;
+    if (!jsb::ScriptCallsAllowed(cx))
+        rval.setUndefined();
+    else if (viaEntry)
     {
         JS::RootedObject cs(cx, jsb::CsObject());
         ok = JS_CallFunctionValue(cx, cs, *entry, JS::HandleValueArray::fromMarkedLocation(n, values), rval);

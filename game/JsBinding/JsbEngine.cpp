@@ -78,6 +78,11 @@ struct EngineState
     uint32_t heapLimitBytes = jsb::kDefaultHeapLimitBytes;
     // Set by a full collection that left the heap close to its bound.
     bool heapNearlyFull = false;
+    // Set by a full collection that left the heap nearly full: every call
+    // would collect again, in vain, and be ended.
+    bool heapAtBound = false;
+    // Calls into scripts refused since the heap reached its bound.
+    uint64_t refusedCalls = 0;
     // Set by every collection: what the scripts hold is counted before they
     // run on.
     bool heapCountPending = false;
@@ -234,6 +239,11 @@ void SweepWeakValues(JSTracer* trc, void*)
 constexpr uint64_t kHeapNearlyFullNumerator = 7;
 constexpr uint64_t kHeapNearlyFullDenominator = 8;
 
+// Calls refused between the collections that look whether the heap was let
+// go of (at least this many, and a quarter of the value entries, so that the
+// collections cost a constant share of the calls).
+constexpr uint64_t kRefusedCallsPerCollection = 1024;
+
 bool HeapNearlyFull(JSContext* cx)
 {
     const uint64_t used = JS_GetGCParameter(cx, JSGC_BYTES);
@@ -356,8 +366,15 @@ void OnGc(JSContext* cx, JSGCStatus status, JS::GCReason, void*)
         return;
     RebuildReverseMap();
     State().heapCountPending = true;
-    if (HeapNearlyFull(cx))
+    const bool nearlyFull = HeapNearlyFull(cx);
+    if (nearlyFull)
         State().heapNearlyFull = true;
+    // The scripts hold what the heap takes: the next calls would each
+    // collect (the engine collects at every new arena so close to its bound)
+    // and be ended.
+    State().heapAtBound = nearlyFull;
+    if (!State().heapAtBound)
+        State().refusedCalls = 0;
     JS_RequestInterruptCallback(cx);
 }
 
@@ -719,6 +736,48 @@ uint64_t ReverseMapEntriesVisited()
     return jsb_engine_detail::State().reverseEntriesVisited;
 }
 
+void SayCallEndedOutOfMemory(JSContext* cx)
+{
+    // Describing it would need the memory that ran out: a fixed text.
+    char message[160];
+    snprintf(message, sizeof(message),
+             "out of memory: the script heap reached its limit of %u bytes; the script's call was ended",
+             jsb_engine_detail::State().heapLimitBytes);
+    if (JsbErrorReporter reporter = jsb_engine_detail::State().errorReporter)
+    {
+        try
+        {
+            reporter(cx, message, nullptr);
+        }
+        catch (...)
+        {
+            ErrorString("The script error reporter raised an exception.");
+        }
+    }
+    else
+        ErrorString(message);
+}
+
+bool ScriptCallsAllowed(JSContext* cx)
+{
+    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
+    if (!s.heapAtBound)
+        return true;
+    // A call would meet the bound at its first allocation, after a full
+    // collection that frees nothing: it is refused instead, and now and
+    // then a collection looks whether what the scripts held was let go.
+    if (s.refusedCalls++ == 0 && s.saidAtTotal == 0)
+    {
+        s.saidAtTotal = std::max<uint64_t>(jsb_engine_detail::CountHeapUse(cx).Total(), 1);
+        SayCallEndedOutOfMemory(cx);
+    }
+    if (s.refusedCalls < std::max<uint64_t>(jsb_engine_detail::kRefusedCallsPerCollection, s.ids.size() / 4))
+        return false;
+    s.refusedCalls = 0;
+    JS_GC(cx);
+    return !s.heapAtBound;
+}
+
 void ReportPendingException(JSContext* cx)
 {
     if (!JS_IsExceptionPending(cx))
@@ -753,24 +812,7 @@ void ReportPendingException(JSContext* cx)
             return;
         // Within the bound after the collection: the next ending is said.
         s.saidAtTotal = s.lastHeapUse.Total() <= s.heapLimitBytes ? 0 : total;
-        // Describing it would need the memory that ran out: a fixed text.
-        char message[160];
-        snprintf(message, sizeof(message),
-                 "out of memory: the script heap reached its limit of %u bytes; the script's call was ended",
-                 jsb_engine_detail::State().heapLimitBytes);
-        if (JsbErrorReporter reporter = jsb_engine_detail::State().errorReporter)
-        {
-            try
-            {
-                reporter(cx, message, nullptr);
-            }
-            catch (...)
-            {
-                ErrorString("The script error reporter raised an exception.");
-            }
-        }
-        else
-            ErrorString(message);
+        SayCallEndedOutOfMemory(cx);
         return;
     }
     JS::ExceptionStack stack(cx);
@@ -834,6 +876,8 @@ extern "C"
         s.lastHeapUse = s.peakHeapUse = jsb::ScriptHeapUse();
         s.heapCountPending = s.heapNearlyFull = false;
         s.collectedTotal = s.endedAtTotal = s.saidAtTotal = 0;
+        s.heapAtBound = false;
+        s.refusedCalls = 0;
         s.nurseryNarrowed = false;
         // Promise reactions need a job queue: without one the first promise
         // a script settles ends the process. It is set up before

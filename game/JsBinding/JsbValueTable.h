@@ -85,6 +85,11 @@ ScriptHeapUse CountHeapUse();
 // and the call into the script reports it. While the scripts hold what the
 // bound takes, calls ended one after another are said once.
 void ReportPendingException(JSContext* cx);
+// False while the last full collection left the heap nearly full (a call
+// would collect again in vain and be ended): the caller then refuses the
+// call, with a neutral result; the first refusal is said unless an ended
+// call was. A collection now and then looks whether the heap was let go of.
+bool ScriptCallsAllowed(JSContext* cx);
 
 // Objects of the layer's own classes.
 JSObject* NewPlainObject(JSContext* cx, JS::HandleObject proto);
