@@ -1505,6 +1505,16 @@ TEST_F(CoreBindingsTest, PreferencesKeepTheirKindsThroughTheCalls)
     EXPECT_EQ((std::vector<int>{0, 1}), gDeleteAllPhases);
     EXPECT_FALSE(s_HasKey(Text("k")));
     EXPECT_FALSE(s_HasKey(Text("a@b")));
+
+    // A managed setter refuses a null key instead of storing under "".
+    const std::string raised[] = {
+        RaisedMessage([] { DazazEngine::PlayerPrefs::PlayerPrefsSetString(nullptr, Text("v")); }),
+        RaisedMessage([] { DazazEngine::PlayerPrefs::PlayerPrefsSetInt(nullptr, 1); }),
+        RaisedMessage([] { DazazEngine::PlayerPrefs::PlayerPrefsSetFloat(nullptr, 1.0f); }),
+    };
+    for (const std::string& message : raised)
+        EXPECT_EQ("Value cannot be null.", message);
+    EXPECT_FALSE(s_HasKey(Text("")));
 }
 
 // --- Command buffers -------------------------------------------------------
