@@ -134,11 +134,24 @@ inline EngineState& State()
     return gEngine;
 }
 
+// A burst of values entered between two collections leaves the list as long
+// as the burst: past this many entries it is let go of once it is mostly
+// empty again, instead of being held for the rest of the session.
+constexpr size_t kNurseryEntriesKept = 4096;
+
+void EmptyNurseryEntries(EngineState& s)
+{
+    const size_t used = s.nurseryEntries.size();
+    s.nurseryEntries.clear();
+    if (s.nurseryEntries.capacity() > kNurseryEntriesKept && used < s.nurseryEntries.capacity() / 4)
+        std::vector<std::pair<int32_t, uint64_t>>().swap(s.nurseryEntries);
+}
+
 void RebuildReverseMap()
 {
     EngineState& s = State();
     s.reverse.clear();
-    s.nurseryEntries.clear();
+    EmptyNurseryEntries(s);
     for (auto&& [id, entry] : s.ids)
         s.reverse[Bits(entry.value.get())] = id;
     s.reverseEntriesVisited += s.ids.size();
@@ -159,7 +172,7 @@ void RekeyNurseryEntries()
             s.reverse[Bits(found->second.value.get())] = id;
     }
     s.reverseEntriesVisited += s.nurseryEntries.size();
-    s.nurseryEntries.clear();
+    EmptyNurseryEntries(s);
 }
 
 bool InNursery(const JS::Value& value)
@@ -734,6 +747,11 @@ void ClearValueTables()
 uint64_t ReverseMapEntriesVisited()
 {
     return jsb_engine_detail::State().reverseEntriesVisited;
+}
+
+size_t NurseryEntriesCapacity()
+{
+    return jsb_engine_detail::State().nurseryEntries.capacity();
 }
 
 void SayCallEndedOutOfMemory(JSContext* cx)

@@ -48,6 +48,8 @@ void ClearValueTables();
 // Entries of the id table that re-keying the reverse map has visited, over
 // the process: the work that collections put on the table.
 uint64_t ReverseMapEntriesVisited();
+// The room the list of values entered while in the nursery holds.
+size_t NurseryEntriesCapacity();
 
 // The running session; null when the engine is not running.
 JSContext* Context();

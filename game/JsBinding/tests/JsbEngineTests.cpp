@@ -505,4 +505,27 @@ TEST_F(JsbSession, AScriptAtItsHeapLimitInsideASetterEndsWithOneLine)
     ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
     EXPECT_EQ(6, Number("[1, 2, 3].reduce(function (s, x) { return s + x; }, 0)"));
 }
+
+// A burst of values entered between two collections does not keep its room
+// for the session: once the next collections find the list mostly empty, it
+// gives the room back.
+TEST_F(JsbSession, TheNurseryEntriesGiveBackTheRoomOfABurst)
+{
+    std::vector<int32_t> held;
+    Calls().csCall = [&](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        const int32_t id = jsb_GetObjectId(0);
+        jsb_AddRef(id);
+        held.push_back(id);
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("for (var i = 0; i < 100000; ++i) CS.Call(1, 0, 0, false, {n: i});"));
+    EXPECT_GT(jsb::NurseryEntriesCapacity(), 4096u);
+    jsb_CollectGarbage();
+    ASSERT_EQ(1, Eval("for (var i = 0; i < 10; ++i) CS.Call(1, 0, 0, false, {n: i});"));
+    jsb_CollectGarbage();
+    EXPECT_LE(jsb::NurseryEntriesCapacity(), 4096u);
+    for (int32_t id : held)
+        jsb_RemoveRef(id);
+}
 } // namespace JsbTests
