@@ -440,6 +440,7 @@ void SkinnedMeshRenderer::OnMeshChanged()
     if (SkinnedRendererRegistry* registry = SkinnedMeshRenderer_cpp::Registry())
         registry->MarkDirty(*this);
     m_BlendShapeChannelCount = m_CachedMesh != nullptr ? UInt32(m_CachedMesh->m_Shapes.channels.size()) : 0;
+    m_ReportedBindposeMismatch = kInstanceIDNone;
 }
 
 // --- Script-facing operations -------------------------------------------------------
@@ -608,7 +609,11 @@ bool SkinnedMeshRenderer::BindAnimatorSkeleton()
     const size_t count = mesh->GetSharedData().m_BindPoses.size();
     if (mesh->m_BoneNameHashes.size() != count)
     {
-        ErrorString("Bones do not match bindpose.", mesh->GetInstanceID());
+        if (m_ReportedBindposeMismatch != mesh->GetInstanceID())
+        {
+            ErrorString("Bones do not match bindpose.", mesh->GetInstanceID());
+            m_ReportedBindposeMismatch = mesh->GetInstanceID();
+        }
         return false;
     }
     IAnimation* module = GetAnimationModule();
