@@ -169,6 +169,9 @@ void SkinnedMeshRenderer::InitializeClass()
     SkinnedRendererRegistry::Create();
     RegisterMessageHandler<&SkinnedMeshRenderer::OnMeshDeleted>(kDidDeleteMesh);
     RegisterMessageHandler<&SkinnedMeshRenderer::OnMeshChanged>(kDidModifyMesh);
+    // A new parent may put another animator above the renderer, or none, and
+    // changes the path its root bone is found by: the binding is made again.
+    RegisterMessageHandler<&SkinnedMeshRenderer::UnbindAnimatorSkeleton>(kOnTransformParentChanged);
     RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterRenamedField("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     CreateBlendshapePropertyBinding();

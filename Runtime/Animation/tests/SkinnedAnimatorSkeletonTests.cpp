@@ -360,6 +360,8 @@ TEST_F(SkinnedAnimatorSkeletonTest, TheBindingIsDroppedByNewBonesANewMeshDeactiv
          [](SkinnedMeshRenderer& renderer, Animator&, Mesh&) { renderer.GetGameObject().SetActive(false); }},
         {"the animator's bindings cleared",
          [](SkinnedMeshRenderer&, Animator& animator, Mesh&) { animator.Rebind(false); }},
+        {"moved out from under the animator", [](SkinnedMeshRenderer& renderer, Animator&, Mesh&)
+         { renderer.GetGameObject().GetTransform()->SetParent(nullptr); }},
     };
     for (const Case& c : cases)
     {
