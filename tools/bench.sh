@@ -104,6 +104,7 @@ RATIOS=(
     "script call by id / the same call by function value|bench_jsbinding|CallFunctionById|CallFunctionValueBaseline"
     "script function through a managed delegate / the same call by function value|bench_jsruntime|ScriptFunctionThroughDelegate|CallFunctionValueBaseline"
     "forwarded message frame / the same calls by function value|bench_jsruntime|ForwardedMessageFrame|CallFunctionValueFrame"
+    "10k tweens of a script at its heap limit whose handlers start two more, ticked out / 1k of them (10 in proportion)|bench_jsruntime|TweensAtTheHeapLimit/10000/iterations:3|TweensAtTheHeapLimit/1000/iterations:3"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
     "static batching of 1k 24-vertex meshes under a root / the same combine over flat arrays|bench_renderers|BM_StaticBatchCombineUnderRoot|BM_PlainCombineIntoRootSpace"
     "dynamic batching of 1000 meshes / memcpy of their vertex bytes|bench_batching|BM_DynamicBatch1000Meshes|BM_MemcpySameVertexBytes"

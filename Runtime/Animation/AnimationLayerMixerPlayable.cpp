@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationLayerMixerPlayable.h"
 
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/SkeletonMask.h"
 #include "Runtime/Animation/ossira/animation/ControllerConstant.h"
@@ -312,4 +313,15 @@ void AnimationLayerMixerPlayable::CollectEventSamples(dynamic_array<AnimationEve
         if (m_LayerSettings[i].weight > 0.0f)
             if (AnimationPlayable* source = TraverseToAnimationSource(i))
                 source->CollectEventSamples(samples, weight * GetConnections()->inputs[i].weight);
+}
+
+ScriptingClassPtr AnimationLayerMixerPlayable::GetScriptClass() const
+{
+    return GetAnimationScriptingClasses().animationLayerMixerPlayable;
+}
+
+bool AnimationLayerMixerPlayable::IsOfScriptClass(ScriptingClassPtr klass) const
+{
+    return (klass != nullptr && klass == GetAnimationScriptingClasses().animationLayerMixerPlayable) ||
+           AnimationPlayable::IsOfScriptClass(klass);
 }

@@ -23,6 +23,8 @@ class AnimationLayerMixerPlayable : public AnimationPlayable
 {
 public:
     explicit AnimationLayerMixerPlayable(ScriptingClassPtr scriptClass = nullptr);
+    ScriptingClassPtr GetScriptClass() const override;
+    bool IsOfScriptClass(ScriptingClassPtr klass) const override;
 
     bool SetInputConnection(Playable* source, int port) override;
     void SetInputWeight(int port, float weight) override;

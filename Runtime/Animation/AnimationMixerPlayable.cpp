@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimationPosePlayable.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/ossira/human/HumanBodyTables.h"
 #include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 
@@ -275,4 +276,15 @@ void AnimationStateMachineMixerPlayable::Interrupt(bool footIK)
     Reconnect(current, 2);
     SetInputWeight(2, 0.0f);
     m_PoseInput = 0;
+}
+
+ScriptingClassPtr AnimationMixerPlayable::GetScriptClass() const
+{
+    return GetAnimationScriptingClasses().animationMixerPlayable;
+}
+
+bool AnimationMixerPlayable::IsOfScriptClass(ScriptingClassPtr klass) const
+{
+    return (klass != nullptr && klass == GetAnimationScriptingClasses().animationMixerPlayable) ||
+           AnimationPlayable::IsOfScriptClass(klass);
 }

@@ -7,6 +7,8 @@ class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
     explicit AnimationMixerPlayable(ScriptingClassPtr scriptClass = nullptr);
+    ScriptingClassPtr GetScriptClass() const override;
+    bool IsOfScriptClass(ScriptingClassPtr klass) const override;
     ~AnimationMixerPlayable() override;
 
     void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimationPlayable.h"
 
+#include "Runtime/Animation/AnimationScriptingClasses.h"
+
 #include "Runtime/Animation/ossira/HumanPoseMask.h"
 
 AnimationPlayable::AnimationPlayable(ScriptingClassPtr scriptClass)
@@ -54,6 +56,17 @@ void AnimationPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
     for (int i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* source = TraverseToAnimationSource(i))
             source->CollectClips(clips);
+}
+
+ScriptingClassPtr AnimationPlayable::GetScriptClass() const
+{
+    return GetAnimationScriptingClasses().animationPlayable;
+}
+
+bool AnimationPlayable::IsOfScriptClass(ScriptingClassPtr klass) const
+{
+    return (klass != nullptr && klass == GetAnimationScriptingClasses().animationPlayable) ||
+           klass == Playable::GetScriptClass();
 }
 
 void AnimationPlayable::PostEvaluate(const AnimationEvaluationConstant& constant, ossira::PlayableNodeOutput* output)

@@ -124,6 +124,10 @@ public:
 
     bool SetInputConnection(Playable* source, int port) override;
     void BeforeDestroy() override;
+    // Each animation playable class answers its own managed class; is-of
+    // asks the base class after its own.
+    ScriptingClassPtr GetScriptClass() const override;
+    bool IsOfScriptClass(ScriptingClassPtr klass) const override;
 
     virtual void Allocate(const AnimationEvaluationConstant& constant) { AllocateImpl(constant); }
     virtual void Evaluate(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input,

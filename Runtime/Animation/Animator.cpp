@@ -1503,9 +1503,12 @@ bool Animator::SampleClip(AnimationClip& clip, float time)
                                                    values.m_FloatValues.Get());
             if (human != nullptr)
             {
+                // The muscles take the time as a share of the clip's length,
+                // as a clip playable hands it over.
+                const float length = muscle->m_StopTime - muscle->m_StartTime;
                 ossira::ClipMuscleInput input;
-                input.m_Time = time;
-                input.m_PreviousTime = time;
+                input.m_Time = length != 0.0f ? time / length : 0.0f;
+                input.m_PreviousTime = input.m_Time;
                 ossira::MotionBlendRecord motion{};
                 ossira::MotionRecordReset(motion);
                 ossira::EvaluateClipRootMotion(muscle, &input, sample->m_Values, sample->m_Values, motion, true);
@@ -1977,6 +1980,16 @@ void Animator::PrepareEvaluation(AnimatorWorkItem& item)
     }
 }
 
+// After each evaluation: the poses asked to capture take the result they
+// were evaluated into (the frozen pose an interrupted transition blends
+// from), and the connections' rebind requests are answered.
+static void PostEvaluateSource(AnimationPlayable& playable, const AnimationEvaluationConstant& constant,
+                               ossira::PlayableNodeOutput* output)
+{
+    playable.PostEvaluate(constant, output);
+    playable.m_PostEvaluateRequest = 0;
+}
+
 void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
 {
     m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
@@ -2030,6 +2043,7 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
             AnimationNodeOutputWrapper wrapper{out, false};
             source.playable->Evaluate(constant, input, wrapper);
             m_Bindings->footIK = wrapper.footIK;
+            PostEvaluateSource(*source.playable, constant, out);
             break;
         }
         if (source.weight <= 0.0f)
@@ -2039,6 +2053,9 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
         AnimationNodeOutputWrapper wrapper{buffer, false};
         source.playable->Evaluate(constant, input, wrapper);
         m_Bindings->footIK = m_Bindings->footIK || wrapper.footIK;
+        // Before the next source overwrites the buffer: this source's own
+        // result is what its poses capture.
+        PostEvaluateSource(*source.playable, constant, buffer);
         ossira::ValueArrayAccumulate(out->values, m_Bindings->mixWeights, out->mask, buffer->values, buffer->mask,
                                      source.weight);
         // The outputs' motion and human poses mix by the same weights.

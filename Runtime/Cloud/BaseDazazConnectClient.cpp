@@ -346,9 +346,36 @@ bool BaseDazazConnectClient::EnterState(int state)
     }
 }
 
-void BaseDazazConnectClient::SetProjectIds(const core::string& cloudProjectId, const core::string& localProjectId,
+namespace
+{
+// A project id names the service's folder (which a purge deletes) and goes
+// into every event: letters, digits, '-', '_' and '.' only, not starting with
+// a dot, and of the length of an id.
+constexpr size_t kMaxCloudProjectIdLength = 64;
+bool IsProjectId(const core::string& id)
+{
+    if (id.empty() || id.size() > kMaxCloudProjectIdLength || id[0] == '.')
+        return false;
+    for (char c : id)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == '.'))
+            return false;
+    return true;
+}
+} // namespace
+
+void BaseDazazConnectClient::SetProjectIds(const core::string& givenCloudProjectId, const core::string& localProjectId,
                                            SInt32 folderFlags)
 {
+    core::string cloudProjectId = givenCloudProjectId;
+    if (!cloudProjectId.empty() && !IsProjectId(cloudProjectId))
+    {
+        ErrorString(FormatString("The player settings' cloudProjectId is not a project id (letters, digits, '-', '_' "
+                                 "and '.', at most %u characters); the local project id is used",
+                                 unsigned(kMaxCloudProjectIdLength))
+                        .c_str());
+        cloudProjectId.clear();
+    }
     m_AppId = cloudProjectId.empty() ? FormatString("local.%s", localProjectId.c_str()) : cloudProjectId;
     m_CloudProjectId = cloudProjectId;
     m_LocalProjectId = localProjectId;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "Runtime/Misc/SettingsValueTransfers.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/AnimationCurve.h"
 #include "Runtime/math/Gradient.h"
 #include "Runtime/math/Rectf.h"
@@ -93,9 +98,30 @@ struct SerializedAnimationCurve : AnimationCurveTpl<float>
         transfer.Transfer(rotationOrder, "m_RotationOrder", kHideInEditorMask);
         if constexpr (TransferFunction::kIsReading)
         {
+            // A stored key whose time or value is no number, or whose slope is
+            // undefined, cannot be evaluated: it is left out. Keys out of time
+            // order are put in order, as the evaluation's search expects.
             keys.resize_uninitialized(stored.size());
+            size_t kept = 0;
             for (size_t i = 0; i < stored.size(); ++i)
-                keys[i] = stored[i];
+            {
+                const Keyframe& key = stored[i];
+                if (std::isfinite(key.time) && std::isfinite(key.value) && !std::isnan(key.inSlope) &&
+                    !std::isnan(key.outSlope))
+                    keys[kept++] = key;
+            }
+            if (kept != stored.size())
+                WarningString(FormatString("AnimationCurve: %u stored keys whose time, value or slope is not a number "
+                                           "were left out",
+                                           unsigned(stored.size() - kept))
+                                  .c_str());
+            keys.resize_uninitialized(kept);
+            const auto earlier = [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; };
+            if (!std::is_sorted(keys.begin(), keys.end(), earlier))
+            {
+                WarningString("AnimationCurve: stored keys out of time order were put in order");
+                std::stable_sort(keys.begin(), keys.end(), earlier);
+            }
             SetPreInfinityInternal(preInfinity);
             SetPostInfinityInternal(postInfinity);
             SetRotationOrder(rotationOrder);

@@ -16,6 +16,7 @@
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingManager.h"
@@ -488,6 +489,16 @@ ScriptingObjectPtr ScriptingCreateScriptableObjectFromType(ScriptingObjectPtr ty
     ScriptingClassPtr klass = type != nullptr ? ScriptingClassFromSystemType(type) : nullptr;
     if (klass == nullptr)
         return nullptr;
+    // A behaviour lives on a game object: made here it would have none.
+    const ScriptingClassPtr behaviourClass = GetCoreScriptingClasses().monoBehaviour;
+    if (behaviourClass != nullptr && IsScriptingSubclassOf(klass, behaviourClass))
+    {
+        ErrorString(FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
+                                 "ScriptableObject.",
+                                 GetScriptingClassName(klass))
+                        .c_str());
+        return nullptr;
+    }
     MonoBehaviour* behaviour = NewScriptObject();
     behaviour->SetScriptClass(klass);
     if (awake)

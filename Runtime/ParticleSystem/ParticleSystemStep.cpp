@@ -252,7 +252,10 @@ void ParticleSystem::Step(ParticleSystemUpdateContext& context, int flags, SInt6
     if (modules.collision.GetEnabled())
         modules.collision.PlanesToSimulationSpace(context);
 
-    const float dt = std::max(settings.simulationSpeed, 0.0f) * deltaTime;
+    // Time does not run backwards here: a negative span (a script's
+    // Simulate) would leave a debt of pending time that stalls the next
+    // frames.
+    const float dt = std::max(settings.simulationSpeed, 0.0f) * std::max(deltaTime, 0.0f);
     float step;
     if (flags & kStepFixed)
         step = FixedStep();

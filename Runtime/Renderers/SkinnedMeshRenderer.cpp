@@ -169,6 +169,9 @@ void SkinnedMeshRenderer::InitializeClass()
     SkinnedRendererRegistry::Create();
     RegisterMessageHandler<&SkinnedMeshRenderer::OnMeshDeleted>(kDidDeleteMesh);
     RegisterMessageHandler<&SkinnedMeshRenderer::OnMeshChanged>(kDidModifyMesh);
+    // A new parent may put another animator above the renderer, or none, and
+    // changes the path its root bone is found by: the binding is made again.
+    RegisterMessageHandler<&SkinnedMeshRenderer::UnbindAnimatorSkeleton>(kOnTransformParentChanged);
     RegisterRenamedField("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterRenamedField("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     CreateBlendshapePropertyBinding();
@@ -440,6 +443,7 @@ void SkinnedMeshRenderer::OnMeshChanged()
     if (SkinnedRendererRegistry* registry = SkinnedMeshRenderer_cpp::Registry())
         registry->MarkDirty(*this);
     m_BlendShapeChannelCount = m_CachedMesh != nullptr ? UInt32(m_CachedMesh->m_Shapes.channels.size()) : 0;
+    m_ReportedBindposeMismatch = kInstanceIDNone;
 }
 
 // --- Script-facing operations -------------------------------------------------------
@@ -608,7 +612,11 @@ bool SkinnedMeshRenderer::BindAnimatorSkeleton()
     const size_t count = mesh->GetSharedData().m_BindPoses.size();
     if (mesh->m_BoneNameHashes.size() != count)
     {
-        ErrorString("Bones do not match bindpose.", mesh->GetInstanceID());
+        if (m_ReportedBindposeMismatch != mesh->GetInstanceID())
+        {
+            ErrorString("Bones do not match bindpose.", mesh->GetInstanceID());
+            m_ReportedBindposeMismatch = mesh->GetInstanceID();
+        }
         return false;
     }
     IAnimation* module = GetAnimationModule();

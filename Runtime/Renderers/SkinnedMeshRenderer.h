@@ -198,6 +198,10 @@ private:
     // The mesh whose bad skinning data was last reported: one error per
     // mesh, not one per frame.
     InstanceID m_ReportedBadMesh = kInstanceIDNone;
+    // The mesh whose bone names were last found not to match its bind poses:
+    // said once per renderer and mesh (or change of it), not per binding
+    // attempt.
+    InstanceID m_ReportedBindposeMismatch = kInstanceIDNone;
     dynamic_array<SInt16> m_SkeletonIndices;
     SInt16 m_RootSkeletonIndex = 0;
     Animator* m_BoundAnimator = nullptr;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/UITextField.h"
 #include "platform/ios/UIView.h"
@@ -361,6 +362,11 @@ void KeyboardShow(int keyboardType, int autocorrection, bool multiline, bool sec
     params.text = text;
     params.placeholder = placeholder;
     params.keyboardType = keyboardType >= 0 && keyboardType <= 7 ? keyboardType : 0;
+    if (params.keyboardType != keyboardType)
+        WarningString(FormatString("TouchScreenKeyboard keyboardType %d is not one of 0 to 7; the default keyboard (0) "
+                                   "is shown",
+                                   keyboardType)
+                          .c_str());
     params.autocorrectionType = autocorrection == 0 ? 1 : 0;
     params.keyboardAppearance = appearance == 1 ? 1 : 0;
     params.multiline = multiline;

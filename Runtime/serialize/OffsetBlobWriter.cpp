@@ -55,12 +55,22 @@ void OffsetBlobWriter::WriteOffset(UInt64 slotPosition, SInt64 value)
 
 void OffsetBlobWriter::WritePointer(bool nonNull, UInt64 alignment)
 {
-    m_NewRegionPending = nonNull;
     Region& region = m_Regions.back();
+    // The offset's slot is the region's, as for any other write: past it the
+    // offset would land in the next region or past the blob's end.
+    const UInt64 width = m_WideOffsets ? 8 : 4;
+    if (region.cursor > region.size || width > region.size - region.cursor ||
+        region.start + region.cursor + width > m_Blob->size())
+    {
+        ErrorString("Blob pointer write outside its region refused.");
+        m_NewRegionPending = false;
+        return;
+    }
+    m_NewRegionPending = nonNull;
     const UInt64 target = RoundUp(m_Blob->size(), alignment);
     const UInt64 slot = region.start + region.cursor;
     WriteOffset(slot, nonNull ? static_cast<SInt64>(target - slot) : 0);
-    region.cursor += m_WideOffsets ? 8 : 4;
+    region.cursor += width;
 }
 
 void OffsetBlobWriter::WriteData(const void* data, UInt64 size)

@@ -634,8 +634,6 @@ bool RunScript(JSContext* cx, JS::HandleScript script)
     const bool ran = JS_ExecuteScript(cx, script, &result);
     if (!ran)
         jsb::ReportPendingException(cx);
-    else
-        jsb::NoteScriptCallCompleted();
     // The promise reactions a script queued run once it has run to
     // completion, not while another script (one that required this one)
     // is still on the stack.
@@ -1411,8 +1409,10 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHan
         ArgValue(i, JS::MutableHandleValue::fromMarkedLocation(&values[first + i]));
     if (t.lastIndex >= 0)
         ReleaseArgIds();
-    bool ok;
-    if (viaEntry)
+    bool ok = false;
+    if (!jsb::ScriptCallsAllowed(cx))
+        rval.setUndefined();
+    else if (viaEntry)
     {
         JS::RootedObject cs(cx, jsb::CsObject());
         ok = JS_CallFunctionValue(cx, cs, *entry, JS::HandleValueArray::fromMarkedLocation(n, values), rval);
@@ -1426,8 +1426,6 @@ bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc, JS::MutableHan
         jsb::ReportPendingException(cx);
         rval.setUndefined();
     }
-    else
-        jsb::NoteScriptCallCompleted();
     if (n > kPooledValues)
         ReturnBuffer(values, n);
     if (t.lastIndex >= 0)

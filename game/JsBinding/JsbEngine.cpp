@@ -78,6 +78,11 @@ struct EngineState
     uint32_t heapLimitBytes = jsb::kDefaultHeapLimitBytes;
     // Set by a full collection that left the heap close to its bound.
     bool heapNearlyFull = false;
+    // Set by a full collection that left the heap nearly full: every call
+    // would collect again, in vain, and be ended.
+    bool heapAtBound = false;
+    // Calls into scripts refused since the heap reached its bound.
+    uint64_t refusedCalls = 0;
     // Set by every collection: what the scripts hold is counted before they
     // run on.
     bool heapCountPending = false;
@@ -87,9 +92,9 @@ struct EngineState
     // The total held when a call was last ended past the bound, while the
     // scripts still hold more than the bound.
     uint64_t endedAtTotal = 0;
-    // Set when a call was ended as out of memory and said so; cleared by a
-    // call that completes. While set, further ended calls are quiet.
-    bool outOfMemoryRun = false;
+    // The total counted when an ended call was last said, while the scripts
+    // hold more than the bound since; 0 when the next one is said.
+    uint64_t saidAtTotal = 0;
     bool nurseryNarrowed = false;
     // The engine's heap growth factors (percent) as a session starts.
     uint32_t growthPercent[3] = {};
@@ -129,11 +134,24 @@ inline EngineState& State()
     return gEngine;
 }
 
+// A burst of values entered between two collections leaves the list as long
+// as the burst: past this many entries it is let go of once it is mostly
+// empty again, instead of being held for the rest of the session.
+constexpr size_t kNurseryEntriesKept = 4096;
+
+void EmptyNurseryEntries(EngineState& s)
+{
+    const size_t used = s.nurseryEntries.size();
+    s.nurseryEntries.clear();
+    if (s.nurseryEntries.capacity() > kNurseryEntriesKept && used < s.nurseryEntries.capacity() / 4)
+        std::vector<std::pair<int32_t, uint64_t>>().swap(s.nurseryEntries);
+}
+
 void RebuildReverseMap()
 {
     EngineState& s = State();
     s.reverse.clear();
-    s.nurseryEntries.clear();
+    EmptyNurseryEntries(s);
     for (auto&& [id, entry] : s.ids)
         s.reverse[Bits(entry.value.get())] = id;
     s.reverseEntriesVisited += s.ids.size();
@@ -154,7 +172,7 @@ void RekeyNurseryEntries()
             s.reverse[Bits(found->second.value.get())] = id;
     }
     s.reverseEntriesVisited += s.nurseryEntries.size();
-    s.nurseryEntries.clear();
+    EmptyNurseryEntries(s);
 }
 
 bool InNursery(const JS::Value& value)
@@ -233,6 +251,11 @@ void SweepWeakValues(JSTracer* trc, void*)
 // which takes minutes on a large heap.
 constexpr uint64_t kHeapNearlyFullNumerator = 7;
 constexpr uint64_t kHeapNearlyFullDenominator = 8;
+
+// Calls refused between the collections that look whether the heap was let
+// go of (at least this many, and a quarter of the value entries, so that the
+// collections cost a constant share of the calls).
+constexpr uint64_t kRefusedCallsPerCollection = 1024;
 
 bool HeapNearlyFull(JSContext* cx)
 {
@@ -356,8 +379,15 @@ void OnGc(JSContext* cx, JSGCStatus status, JS::GCReason, void*)
         return;
     RebuildReverseMap();
     State().heapCountPending = true;
-    if (HeapNearlyFull(cx))
+    const bool nearlyFull = HeapNearlyFull(cx);
+    if (nearlyFull)
         State().heapNearlyFull = true;
+    // The scripts hold what the heap takes: the next calls would each
+    // collect (the engine collects at every new arena so close to its bound)
+    // and be ended.
+    State().heapAtBound = nearlyFull;
+    if (!State().heapAtBound)
+        State().refusedCalls = 0;
     JS_RequestInterruptCallback(cx);
 }
 
@@ -385,6 +415,7 @@ bool HeapUseWithinBound(JSContext* cx)
     if (use.Total() <= bound)
     {
         s.endedAtTotal = 0;
+        s.saidAtTotal = 0;
         return true;
     }
     const uint64_t allowed = s.endedAtTotal == 0 ? bound : std::min(s.endedAtTotal + bound / 16, bound + bound / 2);
@@ -718,9 +749,51 @@ uint64_t ReverseMapEntriesVisited()
     return jsb_engine_detail::State().reverseEntriesVisited;
 }
 
-void NoteScriptCallCompleted()
+size_t NurseryEntriesCapacity()
 {
-    jsb_engine_detail::State().outOfMemoryRun = false;
+    return jsb_engine_detail::State().nurseryEntries.capacity();
+}
+
+void SayCallEndedOutOfMemory(JSContext* cx)
+{
+    // Describing it would need the memory that ran out: a fixed text.
+    char message[160];
+    snprintf(message, sizeof(message),
+             "out of memory: the script heap reached its limit of %u bytes; the script's call was ended",
+             jsb_engine_detail::State().heapLimitBytes);
+    if (JsbErrorReporter reporter = jsb_engine_detail::State().errorReporter)
+    {
+        try
+        {
+            reporter(cx, message, nullptr);
+        }
+        catch (...)
+        {
+            ErrorString("The script error reporter raised an exception.");
+        }
+    }
+    else
+        ErrorString(message);
+}
+
+bool ScriptCallsAllowed(JSContext* cx)
+{
+    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
+    if (!s.heapAtBound)
+        return true;
+    // A call would meet the bound at its first allocation, after a full
+    // collection that frees nothing: it is refused instead, and now and
+    // then a collection looks whether what the scripts held was let go.
+    if (s.refusedCalls++ == 0 && s.saidAtTotal == 0)
+    {
+        s.saidAtTotal = std::max<uint64_t>(jsb_engine_detail::CountHeapUse(cx).Total(), 1);
+        SayCallEndedOutOfMemory(cx);
+    }
+    if (s.refusedCalls < std::max<uint64_t>(jsb_engine_detail::kRefusedCallsPerCollection, s.ids.size() / 4))
+        return false;
+    s.refusedCalls = 0;
+    JS_GC(cx);
+    return !s.heapAtBound;
 }
 
 void ReportPendingException(JSContext* cx)
@@ -736,44 +809,28 @@ void ReportPendingException(JSContext* cx)
             return;
         JS_ClearPendingException(cx);
         jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
-        // Calls that meet the bound one after another (each completing
-        // tween's handler, say) get one line for the run, not one each, and
-        // a collection only once they have made a share of the bound since
-        // the last one: a call ended at its first allocation costs no more
-        // than that allocation.
-        if (s.outOfMemoryRun)
+        // Calls ended one after another while the scripts hold what the
+        // bound takes (each completing tween's handler, say) are said once:
+        // again only after the scripts came back within the bound or hold a
+        // further share of it. The collection after an ended call frees what
+        // it made; it runs again only once a share of the bound was made
+        // since the last one, so a call ended at its first allocation costs
+        // no more than that allocation.
+        const uint64_t total = jsb_engine_detail::CountHeapUse(cx).Total();
+        const bool say = s.saidAtTotal == 0 || total > s.saidAtTotal + s.heapLimitBytes / 32;
+        if (say || total > s.collectedTotal + s.heapLimitBytes / 8)
         {
-            if (jsb_engine_detail::CountHeapUse(cx).Total() > s.collectedTotal + s.heapLimitBytes / 8)
-            {
-                JS_GC(cx);
-                jsb_engine_detail::NoteEndedCallCollected(cx);
-            }
+            // The engine tries its own last-ditch collection at most once a
+            // minute: collect now, so that what the ended call held is free
+            // for the next calls.
+            JS_GC(cx);
+            jsb_engine_detail::NoteEndedCallCollected(cx);
+        }
+        if (!say)
             return;
-        }
-        s.outOfMemoryRun = true;
-        // Describing it would need the memory that ran out: a fixed text.
-        // The engine tries its own last-ditch collection at most once a
-        // minute: collect now, so that what the ended call held is free for
-        // the next frame's calls.
-        JS_GC(cx);
-        jsb_engine_detail::NoteEndedCallCollected(cx);
-        char message[160];
-        snprintf(message, sizeof(message),
-                 "out of memory: the script heap reached its limit of %u bytes; the script's call was ended",
-                 jsb_engine_detail::State().heapLimitBytes);
-        if (JsbErrorReporter reporter = jsb_engine_detail::State().errorReporter)
-        {
-            try
-            {
-                reporter(cx, message, nullptr);
-            }
-            catch (...)
-            {
-                ErrorString("The script error reporter raised an exception.");
-            }
-        }
-        else
-            ErrorString(message);
+        // Within the bound after the collection: the next ending is said.
+        s.saidAtTotal = s.lastHeapUse.Total() <= s.heapLimitBytes ? 0 : total;
+        SayCallEndedOutOfMemory(cx);
         return;
     }
     JS::ExceptionStack stack(cx);
@@ -836,7 +893,9 @@ extern "C"
             s.growthPercent[i] = JS_GetGCParameter(s.cx, kGrowthKeys[i]);
         s.lastHeapUse = s.peakHeapUse = jsb::ScriptHeapUse();
         s.heapCountPending = s.heapNearlyFull = false;
-        s.collectedTotal = s.endedAtTotal = 0;
+        s.collectedTotal = s.endedAtTotal = s.saidAtTotal = 0;
+        s.heapAtBound = false;
+        s.refusedCalls = 0;
         s.nurseryNarrowed = false;
         // Promise reactions need a job queue: without one the first promise
         // a script settles ends the process. It is set up before

@@ -48,6 +48,8 @@ void ClearValueTables();
 // Entries of the id table that re-keying the reverse map has visited, over
 // the process: the work that collections put on the table.
 uint64_t ReverseMapEntriesVisited();
+// The room the list of values entered while in the nursery holds.
+size_t NurseryEntriesCapacity();
 
 // The running session; null when the engine is not running.
 JSContext* Context();
@@ -82,13 +84,14 @@ ScriptHeapUse CountHeapUse();
 
 // Hands the pending exception, if any, to the error reporter and clears it.
 // Out of memory inside a running CS.Call stays pending: it ends the script,
-// and the call into the script reports it. Calls ended as out of memory one
-// after another, none completing in between, give one line and one
-// collection.
+// and the call into the script reports it. While the scripts hold what the
+// bound takes, calls ended one after another are said once.
 void ReportPendingException(JSContext* cx);
-// A call into scripts ran to its end: the next one ended as out of memory is
-// said again.
-void NoteScriptCallCompleted();
+// False while the last full collection left the heap nearly full (a call
+// would collect again in vain and be ended): the caller then refuses the
+// call, with a neutral result; the first refusal is said unless an ended
+// call was. A collection now and then looks whether the heap was let go of.
+bool ScriptCallsAllowed(JSContext* cx);
 
 // Objects of the layer's own classes.
 JSObject* NewPlainObject(JSContext* cx, JS::HandleObject proto);

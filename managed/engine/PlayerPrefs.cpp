@@ -28,6 +28,13 @@ Call<void()> deleteAll(PREFS_CALL("DeleteAll()"));
 Call<void()> save(PREFS_CALL("Save()"));
 #undef PREFS_CALL
 
+// A null key would be stored as the empty one.
+void RequireKey(System::String* key)
+{
+    if (key == nullptr)
+        ro2ded::RaiseArgumentNullException("key");
+}
+
 void Stored(bool written)
 {
     if (!written)
@@ -39,14 +46,17 @@ PlayerPrefsStoreException::PlayerPrefsStoreException(System::String* message) : 
 
 void PlayerPrefs::PlayerPrefsSetInt(System::String* key, int32_t value)
 {
+    PlayerPrefsCalls::RequireKey(key);
     PlayerPrefsCalls::Stored(PlayerPrefsCalls::trySetInt(key, value));
 }
 void PlayerPrefs::PlayerPrefsSetFloat(System::String* key, float value)
 {
+    PlayerPrefsCalls::RequireKey(key);
     PlayerPrefsCalls::Stored(PlayerPrefsCalls::trySetFloat(key, value));
 }
 void PlayerPrefs::PlayerPrefsSetString(System::String* key, System::String* value)
 {
+    PlayerPrefsCalls::RequireKey(key);
     PlayerPrefsCalls::Stored(PlayerPrefsCalls::trySetString(key, value));
 }
 int32_t PlayerPrefs::GetInt(System::String* key, int32_t defaultValue)

@@ -73,6 +73,16 @@ Call<bool(PM*)> getReadable(PROCEDURAL_CALL("get_isReadable()"));
 Call<void(PM*, bool)> setReadable(PROCEDURAL_CALL("set_isReadable(System.Boolean)"));
 Call<void(PM*)> freeze(PROCEDURAL_CALL("FreezeAndReleaseSourceData()"));
 Call<bool(PM*)> isFrozen(PROCEDURAL_CALL("get_isFrozen()"));
+
+// A frozen material refuses every input with the engine's exception first:
+// its value is not looked at (the contract's warning would come before it).
+template <typename Sig, typename... A> void SetInput(ro2ded::CheckedInternalCall<Sig>& call, PM* self, A... args)
+{
+    if (isFrozen(self))
+        static_cast<ro2ded::InternalCall<Sig>&>(call)(self, args...);
+    else
+        call(self, args...);
+}
 #undef PROCEDURAL_CALL
 
 #define TEXTURE_CALL(name) "DazazEngine.ProceduralTexture::" name
@@ -138,7 +148,7 @@ float ProceduralMaterial::GetProceduralFloat(System::String* inputName)
 }
 void ProceduralMaterial::SetProceduralFloat(System::String* inputName, float value)
 {
-    setFloat(this, inputName, value);
+    SetInput(setFloat, this, inputName, value);
 }
 Vector4 ProceduralMaterial::GetProceduralVector(System::String* inputName)
 {
@@ -148,7 +158,7 @@ Vector4 ProceduralMaterial::GetProceduralVector(System::String* inputName)
 }
 void ProceduralMaterial::SetProceduralVector(System::String* inputName, Vector4 value)
 {
-    setVector(this, inputName, &value);
+    SetInput(setVector, this, inputName, &value);
 }
 Color ProceduralMaterial::GetProceduralColor(System::String* inputName)
 {
@@ -158,7 +168,7 @@ Color ProceduralMaterial::GetProceduralColor(System::String* inputName)
 }
 void ProceduralMaterial::SetProceduralColor(System::String* inputName, Color value)
 {
-    setColor(this, inputName, &value);
+    SetInput(setColor, this, inputName, &value);
 }
 int32_t ProceduralMaterial::GetProceduralEnum(System::String* inputName)
 {

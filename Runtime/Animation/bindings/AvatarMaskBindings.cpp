@@ -3,7 +3,9 @@
 
 #include "Runtime/Animation/AvatarMask.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 
@@ -34,9 +36,21 @@ SInt32 GetTransformCount(ScriptingObjectPtr self)
 {
     return MaskOf(self).GetTransformCount();
 }
+// Each transform path is an element the mask makes at once: a count past
+// what any hierarchy holds would ask for gigabytes.
+constexpr SInt32 kMaxMaskTransforms = 1 << 20;
 void SetTransformCount(ScriptingObjectPtr self, SInt32 count)
 {
-    MaskOf(self).SetTransformCount(count);
+    AvatarMask& mask = MaskOf(self);
+    if (count > kMaxMaskTransforms)
+    {
+        WarningString(FormatString("AvatarMask.transformCount %d is out of range (0 to %d); the count is kept", count,
+                                   kMaxMaskTransforms)
+                          .c_str(),
+                      mask.GetInstanceID());
+        return;
+    }
+    mask.SetTransformCount(count);
 }
 void AddTransformPath(ScriptingObjectPtr self, ScriptingObjectPtr transform, bool recursive)
 {

@@ -5,7 +5,13 @@
 
 #include <string>
 
+#include "Runtime/Animation/AnimationLayerMixerPlayable.h"
+#include "Runtime/Animation/AnimationMixerPlayable.h"
+#include "Runtime/Animation/AnimationPosePlayable.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -61,5 +67,39 @@ TEST_F(AnimationScriptingClassesTest, EveryPlayableClassIsFoundAndTheSilentLooku
     for (const char* name : {"AnimationState", "Animator", "AnimatorClipInfo", "AnimatorControllerParameter"})
         for (const LogCapture::Message& message : log.messages)
             EXPECT_NE(std::string("Unable to find type [DazazEngine.dll]DazazEngine.") + name, message.text);
+}
+
+// Each animation playable answers its own managed class, and is of it and of
+// the classes above it: the mixers theirs (the state machine mixer the
+// mixer's), the pose playable the animation playable class.
+TEST_F(AnimationScriptingClassesTest, AnimationPlayablesAnswerTheirOwnManagedClasses)
+{
+    CreateDirectorManager();
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    const AnimationScriptingClasses& classes = GetAnimationScriptingClasses();
+    const ScriptingClassPtr generic = GetCoreScriptingClasses().playable;
+    struct Case
+    {
+        const char* what;
+        Playable* playable;
+        ScriptingClassPtr own;
+    } cases[] = {
+        {"mixer", graph->CreatePlayable<AnimationMixerPlayable>(), classes.animationMixerPlayable},
+        {"state machine mixer", graph->CreatePlayable<AnimationStateMachineMixerPlayable>(),
+         classes.animationMixerPlayable},
+        {"layer mixer", graph->CreatePlayable<AnimationLayerMixerPlayable>(), classes.animationLayerMixerPlayable},
+        {"pose", graph->CreatePlayable<AnimationPosePlayable>(), classes.animationPlayable},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(nullptr, c.playable) << c.what;
+        EXPECT_EQ(c.own, c.playable->GetScriptClass()) << c.what;
+        EXPECT_TRUE(c.playable->IsOfScriptClass(c.own)) << c.what;
+        EXPECT_TRUE(c.playable->IsOfScriptClass(classes.animationPlayable)) << c.what;
+        EXPECT_TRUE(c.playable->IsOfScriptClass(generic)) << c.what;
+        EXPECT_FALSE(c.playable->IsOfScriptClass(classes.animationClipPlayable)) << c.what;
+    }
+    EXPECT_FALSE(cases[0].playable->IsOfScriptClass(classes.animationLayerMixerPlayable));
+    DestroyDirectorManager();
 }
 } // namespace AnimationScriptingClassesTests

@@ -13,7 +13,9 @@
 #include "Runtime/Animation/AnimatedSkinMatrices.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimationMessages.h"
+#include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/AnimationPosePlayable.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -538,6 +540,39 @@ TEST_F(AnimatorGraphTest, SamplingOneClipPosesAHumanoidsBonesFromItsMuscles)
     objects.DeleteAll();
 }
 
+// The sample time reaches the clip's muscles as a share of the clip's length:
+// a looping, loop-blended clip of 2 s sampled at 1.5 s adds three quarters of
+// its loop correction, as one of 1 s with 1.5 times the correction sampled
+// at the same time (half of it) does.
+TEST_F(AnimatorGraphTest, SamplingALoopBlendedClipWeighsItsCorrectionByTheNormalizedTime)
+{
+    MakeClipsHumanMotion();
+    HumanRig::Rig human;
+    ScopedObject<Avatar> avatar;
+    Animator* animator = MakeHumanRig(human, avatar);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Transform* lowerArm = HumanBone(human, ossira::human::kLeftLowerArm);
+    AnimationClip& clip = blend->Clip(0);
+    auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
+    const UInt32 kForearmStretch = 42;
+    muscle->m_LoopTime = true;
+    muscle->m_LoopBlend = true;
+    auto sampleWith = [&](float stopTime, float correction)
+    {
+        muscle->m_StopTime = stopTime;
+        muscle->m_DeltaPose.m_DoFArray[kForearmStretch] = correction;
+        EXPECT_TRUE(animator->SampleClip(clip, 1.5f));
+        return lowerArm->GetLocalRotation();
+    };
+    const Quaternionf none = sampleWith(2.0f, 0.0f);
+    const Quaternionf twoSeconds = sampleWith(2.0f, 0.4f);
+    const Quaternionf oneSecond = sampleWith(1.0f, 0.6f);
+    EXPECT_LT(std::fabs(Dot(none, twoSeconds)), 0.99999f) << "the correction moves the elbow";
+    EXPECT_TRUE(CompareApproximately(oneSecond, twoSeconds));
+    objects.DeleteAll();
+}
+
 // An animator above its model binds the skeleton where the avatar's paths
 // start, below it.
 TEST_F(AnimatorGraphTest, AnAnimatorAboveItsModelBindsTheSkeletonAtTheAvatarRoot)
@@ -874,6 +909,51 @@ TEST_F(AnimatorGraphTest, TwoOutputsFeedingOneAnimatorAreMixedByTheirWeights)
             EXPECT_NEAR(expected, got[curve], 1e-4f) << "weights " << c.own << "/" << c.extra << ", curve " << curve;
         }
     }
+}
+
+// After each evaluation the animator answers its playables: a pose asked to
+// capture keeps what the frame evaluated (the pose a mixer then blends from
+// while the clip beside it plays on), and the mixer whose inputs were
+// connected stops asking for a rebind.
+TEST_F(AnimatorGraphTest, APoseAskedToCaptureKeepsTheEvaluatedFrameAndConnectionsStopAskingForARebind)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimationMixerPlayable* mixer = other->CreatePlayable<AnimationMixerPlayable>();
+    AnimationClipPlayable* clip = other->CreatePlayable<AnimationClipPlayable>();
+    clip->SetClip(&blend->Clip(1));
+    AnimationPosePlayable* pose = other->CreatePlayable<AnimationPosePlayable>();
+    ASSERT_TRUE(Playable::Connect(clip, reinterpret_cast<PlayableDestination>(mixer), 0, -1));
+    ASSERT_TRUE(Playable::Connect(pose, reinterpret_cast<PlayableDestination>(mixer), 0, -1));
+    mixer->SetInputWeight(0, 1.0f);
+    mixer->SetInputWeight(1, 0.0f);
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(mixer);
+    extra->SetTarget(animator);
+    animator->GetOwnOutput()->SetWeight(0.0f);
+    extra->SetWeight(1.0f);
+    other->SetTimeMode(kGraphTimeGame);
+    other->Play();
+    EXPECT_TRUE(mixer->NeedsRebind(nullptr));
+
+    Frames(2);
+    EXPECT_FALSE(mixer->NeedsRebind(nullptr));
+    pose->RequestCapture();
+    Frames(1);
+    EXPECT_FALSE(pose->IsCapturePending());
+    const Vector3f captured = boneTransform->GetLocalPosition();
+    EXPECT_NEAR(blend->ClipValue(1, 0, 0.3f), captured.x, 1e-4f);
+
+    mixer->SetInputWeight(0, 0.0f);
+    mixer->SetInputWeight(1, 1.0f);
+    Frames(3);
+    const Vector3f held = boneTransform->GetLocalPosition();
+    EXPECT_NEAR(captured.x, held.x, 1e-5f);
+    EXPECT_NEAR(captured.y, held.y, 1e-5f);
+    EXPECT_NEAR(captured.z, held.z, 1e-5f);
+    extra->SetTarget(nullptr);
+    GetDirectorManager().DestroyGraph(other->GetHandle());
 }
 
 // The motion of outputs feeding one animator mixes by their weights too, and

@@ -3,6 +3,8 @@
 // or 0, and a destroyed mask or transform raises.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/Animation/AvatarMask.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -63,6 +65,15 @@ TEST_F(AvatarMaskBindingsTest, AScriptsMaskSwitchesPartsAndPathsOfTheEngineMask)
     EXPECT_EQ("Leg", mask->GetTransformPath(0)->ToUtf8());
     mask->AvatarMaskRemoveTransformPath(Managed(arm), true);
     EXPECT_EQ(1, mask->get_transformCount());
+    // A count past what any hierarchy holds is refused with a line; the
+    // count stays.
+    for (int32_t huge : {(1 << 20) + 1, std::numeric_limits<int32_t>::max()})
+    {
+        LogCapture log;
+        mask->set_transformCount(huge);
+        EXPECT_EQ(1, mask->get_transformCount()) << huge;
+        EXPECT_EQ(1, log.CountMessages("AvatarMask.transformCount", kLogTypeWarning)) << huge;
+    }
     mask->set_transformCount(-5);
     EXPECT_EQ(0, mask->get_transformCount());
 

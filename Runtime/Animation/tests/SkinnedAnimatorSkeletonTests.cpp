@@ -321,11 +321,21 @@ TEST_F(SkinnedAnimatorSkeletonTest, ABindingThatCannotBeMadeLeavesTheMeshUnskinn
         ExpectNear(Vector3f(2, 1, 0), out[1], c.name);
         Matrix4x4f world[2];
         EXPECT_FALSE(ComputeBoneWorldMatrices(nullptr, *renderer, world, 2)) << c.name;
+        // A missing bone is said at each binding attempt; names that do not
+        // match the bind poses once for the renderer and its mesh.
+        const bool once = c.error != nullptr && std::string(c.error) == "Bones do not match bindpose.";
+        const int said = c.error == nullptr ? 0 : once ? 1 : 2;
         if (c.error != nullptr)
         {
-            EXPECT_EQ(2, log.CountMessages(c.error, kLogTypeError)) << c.name << ": one per binding attempt";
+            EXPECT_EQ(said, log.CountMessages(c.error, kLogTypeError)) << c.name;
         }
-        EXPECT_EQ(c.error != nullptr ? 2u : 0u, log.messages.size()) << c.name;
+        EXPECT_EQ(size_t(said), log.messages.size()) << c.name;
+        if (once)
+        {
+            for (int frame = 0; frame < 3; ++frame)
+                Deform(*renderer, &boneCount);
+            EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError)) << c.name << ": not once per frame";
+        }
         DestroyObjectChecked(renderer, true);
         animator->m_HasTransformHierarchy = false;
     }
@@ -351,6 +361,8 @@ TEST_F(SkinnedAnimatorSkeletonTest, TheBindingIsDroppedByNewBonesANewMeshDeactiv
          [](SkinnedMeshRenderer& renderer, Animator&, Mesh&) { renderer.GetGameObject().SetActive(false); }},
         {"the animator's bindings cleared",
          [](SkinnedMeshRenderer&, Animator& animator, Mesh&) { animator.Rebind(false); }},
+        {"moved out from under the animator", [](SkinnedMeshRenderer& renderer, Animator&, Mesh&)
+         { renderer.GetGameObject().GetTransform()->SetParent(nullptr); }},
     };
     for (const Case& c : cases)
     {

@@ -34,6 +34,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScopedInternalCalls.h"
 #include "tests/support/ScriptedClock.h"
@@ -101,6 +102,21 @@ TEST(ConnectClientStates, AnEmptyCloudProjectIdMakesALocalAppId)
     RulesClient cloud;
     cloud.SetProjectIds(core::string("cloud-id"), GuidToString(product), 0);
     EXPECT_EQ("cloud-id", cloud.GetCommonValues().appid);
+    // An id that is no id (it names the folder a purge deletes) is refused
+    // with a line: the local id is used.
+    for (const char* hostile : {"../../..", "a/b", ".hidden", "id with spaces", "x\\y"})
+    {
+        LogCapture log;
+        RulesClient refused;
+        refused.SetProjectIds(core::string(hostile), GuidToString(product), 0);
+        EXPECT_EQ("local." + std::string(GuidToString(product).c_str()), refused.GetCommonValues().appid.c_str())
+            << hostile;
+        EXPECT_EQ(1, log.CountMessages("cloudProjectId is not a project id", kLogTypeError)) << hostile;
+    }
+    LogCapture log;
+    RulesClient tooLong;
+    tooLong.SetProjectIds(core::string(std::string(65, 'a').c_str()), GuidToString(product), 0);
+    EXPECT_EQ(1, log.CountMessages("cloudProjectId is not a project id", kLogTypeError));
 }
 
 // What the client hands to its queue, captured instead of sent.

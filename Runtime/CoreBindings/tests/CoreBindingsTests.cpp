@@ -1505,6 +1505,16 @@ TEST_F(CoreBindingsTest, PreferencesKeepTheirKindsThroughTheCalls)
     EXPECT_EQ((std::vector<int>{0, 1}), gDeleteAllPhases);
     EXPECT_FALSE(s_HasKey(Text("k")));
     EXPECT_FALSE(s_HasKey(Text("a@b")));
+
+    // A managed setter refuses a null key instead of storing under "".
+    const std::string raised[] = {
+        RaisedMessage([] { DazazEngine::PlayerPrefs::PlayerPrefsSetString(nullptr, Text("v")); }),
+        RaisedMessage([] { DazazEngine::PlayerPrefs::PlayerPrefsSetInt(nullptr, 1); }),
+        RaisedMessage([] { DazazEngine::PlayerPrefs::PlayerPrefsSetFloat(nullptr, 1.0f); }),
+    };
+    for (const std::string& message : raised)
+        EXPECT_EQ("Value cannot be null.", message);
+    EXPECT_FALSE(s_HasKey(Text("")));
 }
 
 // --- Command buffers -------------------------------------------------------
@@ -1638,6 +1648,24 @@ TEST_F(CoreBindingsTest, ManagedInputReadsTheEnginesRecords)
     const DazazEngine::Vector2 cursor = Input::InputGetCompositionCursorPos();
     EXPECT_EQ(1.5f, cursor.x);
     EXPECT_EQ(-2.25f, cursor.y);
+    // Out of their ranges, the composition mode and cursor are refused with a
+    // line and the stored ones kept.
+    Input::set_imeCompositionMode(2);
+    EXPECT_EQ(2, Input::get_imeCompositionMode());
+    {
+        LogCapture log;
+        for (int32_t mode : {3, -1, 1 << 30})
+            Input::set_imeCompositionMode(mode);
+        const float kNaN = std::numeric_limits<float>::quiet_NaN();
+        for (DazazEngine::Vector2 pos :
+             {DazazEngine::Vector2{kNaN, 0}, DazazEngine::Vector2{0, 1e30f}, DazazEngine::Vector2{-1e9f, 0}})
+            Input::InputSetCompositionCursorPos(pos);
+        EXPECT_EQ(3, log.CountMessages("Input.imeCompositionMode:", kLogTypeWarning)) << log.ConsoleText();
+        EXPECT_EQ(3, log.CountMessages("compositionCursorPos", kLogTypeWarning)) << log.ConsoleText();
+    }
+    EXPECT_EQ(2, Input::get_imeCompositionMode());
+    EXPECT_EQ(1.5f, Input::InputGetCompositionCursorPos().x);
+    EXPECT_EQ(-2.25f, Input::InputGetCompositionCursorPos().y);
 
     // The sensor objects are made once.
     DazazEngine::Gyroscope* gyro = Input::InputGetGyro();

@@ -4,6 +4,8 @@
 // over an overlay canvas.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Invoke.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SwitchableInternalCall.h"
 
 namespace graphic_tests
@@ -250,6 +253,26 @@ TEST_F(GraphicTest, AnInvalidRectGivesAnEmptyMeshYetTheModifiersRun)
         ManagedCanvas::SendWillRenderCanvases();
         EXPECT_EQ(0, Graphic::get_workerMesh()->get_vertexCount()) << legacy;
         EXPECT_EQ(before + 1, modifier->m_Calls) << legacy;
+    }
+}
+
+// A cross-fade that could never end is refused with a line: the colour and
+// the fade under way stay.
+TEST_F(GraphicTest, ACrossFadeThatCouldNeverEndIsRefused)
+{
+    PlainGraphic* graphic = MakeGraphic("g", 0, 0, 10, 10);
+    DazazEngine::CanvasRenderer* renderer = graphic->get_canvasRenderer();
+    renderer->SetColor(Color{1, 0, 0, 1});
+    for (float duration : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f})
+    {
+        LogCapture log;
+        graphic->CrossFadeColor(Color{0, 1, 0, 1}, duration, true, true);
+        graphic->CrossFadeAlpha(0.25f, duration, true);
+        EXPECT_EQ(2, log.CountMessages("Graphic.CrossFadeColor(duration)", kLogTypeWarning)) << duration;
+        const Color now = renderer->GetColor();
+        EXPECT_EQ(1.0f, now.r) << duration;
+        EXPECT_EQ(0.0f, now.g) << duration;
+        EXPECT_EQ(1.0f, now.a) << duration;
     }
 }
 

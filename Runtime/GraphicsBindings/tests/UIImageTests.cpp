@@ -330,6 +330,22 @@ TEST_F(UIImageTest, ASpriteOfNoPixelsGivesNoGeometryAndNoSize)
     }
 }
 
+// A sprite of next to no pixels per unit has no native size: the size stays
+// as it was, finite, and a line says why.
+TEST_F(UIImageTest, ASpriteOfNextToNoPixelsPerUnitKeepsTheSizeOnSetNativeSize)
+{
+    DazazEngine::Sprite* flat = MakeSprite(40, 20, Vector4{0, 0, 0, 0}, 1e-37f);
+    ASSERT_NE(nullptr, flat);
+    Image* image = MakeImage(flat, Image::Type::Simple, 30, 10);
+    const auto before = image->get_rectTransform()->get_sizeDelta();
+    LogCapture log;
+    image->SetNativeSizeImpl();
+    const auto after = image->get_rectTransform()->get_sizeDelta();
+    EXPECT_EQ(before.x, after.x);
+    EXPECT_EQ(before.y, after.y);
+    EXPECT_EQ(1, log.CountMessages("Image.SetNativeSize", kLogTypeWarning));
+}
+
 TEST_F(UIImageTest, AnUnreadableTextureInTheAlphaTestLogsAndCountsAsAHit)
 {
     DazazEngine::Sprite* sprite = MakeSprite(8, 8, Vector4{0, 0, 0, 0});

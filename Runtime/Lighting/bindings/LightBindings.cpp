@@ -61,7 +61,6 @@ void SetType(ScriptingObjectPtr self, int type)
 LIGHT_FIELD_ACCESSORS(ColorTemperature, float, m_ColorTemperature)
 LIGHT_FIELD_ACCESSORS(Intensity, float, m_Intensity)
 LIGHT_FIELD_ACCESSORS(BounceIntensity, float, m_BounceIntensity)
-LIGHT_FIELD_ACCESSORS(ShadowCustomResolution, int, m_Shadows.m_CustomResolution)
 LIGHT_FIELD_ACCESSORS(ShadowBias, float, m_Shadows.m_Bias)
 LIGHT_FIELD_ACCESSORS(ShadowNormalBias, float, m_Shadows.m_NormalBias)
 LIGHT_FIELD_ACCESSORS(ShadowNearPlane, float, m_Shadows.m_NearPlane)
@@ -106,6 +105,29 @@ void SetShadowResolution(ScriptingObjectPtr self, int resolution)
     if (UInt32(resolution) + 1u > 4u)
         RaiseArgumentException("Invalid value for shadowResolution");
     light.SetShadowResolution(resolution);
+}
+
+// A custom shadow resolution above 0 becomes the shadow map's size (its next
+// power of two): past the largest render texture a device makes, the map
+// cannot be made.
+constexpr int kMaxShadowCustomResolution = 8192;
+int GetShadowCustomResolution(ScriptingObjectPtr self)
+{
+    return Data(self).m_Shadows.m_CustomResolution;
+}
+void SetShadowCustomResolution(ScriptingObjectPtr self, int resolution)
+{
+    Light& light = Self(self);
+    if (resolution > kMaxShadowCustomResolution)
+    {
+        WarningString(FormatString("Light.shadowCustomResolution %d is out of range (at most %d, 0 or less for none); "
+                                   "the resolution is kept",
+                                   resolution, kMaxShadowCustomResolution)
+                          .c_str(),
+                      light.GetInstanceID());
+        return;
+    }
+    light.SetShadowCustomResolution(resolution);
 }
 
 // Area lights answer the range their size gives them.

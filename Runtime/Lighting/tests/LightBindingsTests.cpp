@@ -117,6 +117,31 @@ TEST_F(LightBindingsTest, EnumeratedSettingsRefuseValuesOutOfRange)
     EXPECT_EQ(2, native->GetLightData().m_RenderMode);
 }
 
+// A custom shadow resolution becomes the shadow map's size: one past what a
+// device makes is refused with a line, the old one kept.
+TEST_F(LightBindingsTest, ACustomShadowResolutionPastTheLargestShadowMapIsRefused)
+{
+    const auto made = MakeLight("lamp");
+    auto* native = made.first;
+    auto* light = made.second;
+    struct Case
+    {
+        int given;
+        int stored;
+        bool warned;
+    };
+    const Case cases[] = {{1024, 1024, false}, {8192, 8192, false},
+                          {8193, 8192, true},  {std::numeric_limits<int>::max(), 8192, true},
+                          {-1, -1, false},     {0, 0, false}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        light->set_shadowCustomResolution(c.given);
+        EXPECT_EQ(c.stored, native->GetLightData().m_Shadows.m_CustomResolution) << c.given;
+        EXPECT_EQ(c.warned ? 1 : 0, log.CountMessages("Light.shadowCustomResolution", kLogTypeWarning)) << c.given;
+    }
+}
+
 TEST_F(LightBindingsTest, RangeTypeAndBakeStateFollowTheirRules)
 {
     const auto made3 = MakeLight("lamp");

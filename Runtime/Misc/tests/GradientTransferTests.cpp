@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace gradient_transfer_tests
 {
@@ -165,5 +168,34 @@ TEST(GradientTransfer, VersionOneTypeTreeKeysArePackedBytesRedLowest)
     EXPECT_EQ(30000, g.alphaTimes[1]);
     EXPECT_EQ(1, g.mode);
     EXPECT_EQ(2, g.numColorKeys);
+}
+// A stored curve is read clean: keys whose time or value is no number (or
+// whose slope is undefined) are left out, keys out of order put in order,
+// each with a line; an infinite slope (a step) stays.
+TEST(CurveTransfer, StoredKeysThatCannotBeEvaluatedAreLeftOutAndTheRestPutInOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    AnimationCurveTpl<float> stored;
+    auto& keys = stored.GetKeysForReading();
+    keys.push_back(AnimationCurveTpl<float>::Keyframe(1.0f, 10.0f, 0.0f, 0.0f));
+    keys.push_back(AnimationCurveTpl<float>::Keyframe(nan, 1.0f, 0.0f, 0.0f));
+    keys.push_back(AnimationCurveTpl<float>::Keyframe(0.5f, 5.0f, inf, inf));
+    keys.push_back(AnimationCurveTpl<float>::Keyframe(2.0f, inf, 0.0f, 0.0f));
+    keys.push_back(AnimationCurveTpl<float>::Keyframe(3.0f, 3.0f, nan, 0.0f));
+    keys.push_back(AnimationCurveTpl<float>::Keyframe(0.0f, 0.0f, 0.0f, 0.0f));
+    const std::vector<UInt8> written = settings_test::WriteStructure(AsSerialized(stored));
+    AnimationCurveTpl<float> read;
+    LogCapture log;
+    settings_test::ReadStructure<BinaryReadTransfer>(AsSerialized(read), written);
+    const auto& got = read.GetKeysForReading();
+    ASSERT_EQ(3u, got.size());
+    EXPECT_EQ(0.0f, got[0].time);
+    EXPECT_EQ(0.5f, got[1].time);
+    EXPECT_EQ(inf, got[1].inSlope);
+    EXPECT_EQ(1.0f, got[2].time);
+    EXPECT_EQ(1, log.CountMessages("AnimationCurve: 3 stored keys", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("AnimationCurve: stored keys out of time order", kLogTypeWarning));
+    EXPECT_EQ(5.0f, read.Evaluate(0.5f));
 }
 } // namespace gradient_transfer_tests

@@ -12,8 +12,10 @@
 #include "Runtime/Mono/Serialization/NativeBackedFieldHandlers.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/IIMGUI.h"
 #include "Runtime/core/object/Object.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
@@ -43,10 +45,16 @@ template <class TView, UInt32 kNodeFlagsValue, bool kAlignValue, bool kInnerAlig
     static constexpr UInt32 kNodeFlags = kNodeFlagsValue;
     static constexpr bool kAlign = kAlignValue;
     static constexpr bool kInnerAlign = kInnerAlignValue;
+    static constexpr bool kBoolean = false;
 };
 
 typedef ValueRow<SInt32, 0, false> Int32Row;
-typedef ValueRow<UInt8, 0, true, true> ByteRow; // Boolean and Byte
+typedef ValueRow<UInt8, 0, true, true> ByteRow;
+// A boolean is stored as a byte of which only 0 and 1 are values.
+struct BoolRow : ByteRow
+{
+    static constexpr bool kBoolean = true;
+};
 typedef ValueRow<float, 0, false> SingleRow;
 typedef ValueRow<Vector3View, kVectorBody, false> Vector3Row;
 typedef ValueRow<Vector2View, kVectorBody, false> Vector2Row;
@@ -358,6 +366,23 @@ void NestedArrayElementsHandler(const SerializationCommandData& data, CommandExe
 
 // ------------------------------------------------------------- value rows
 
+// A stored boolean byte other than 0 and 1 (damaged data) reads as true,
+// with one line per field or array.
+void NormaliseStoredBooleans(UInt8* values, size_t count, const char* name)
+{
+    size_t odd = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (values[i] > 1)
+        {
+            values[i] = 1;
+            ++odd;
+        }
+    if (odd > 0)
+        WarningString(FormatString("The stored boolean field '%s' holds %u bytes other than 0 and 1; read as true",
+                                   name != nullptr ? name : "", unsigned(odd))
+                          .c_str());
+}
+
 template <class Transfer, class Row>
 void ValueSingle(const SerializationCommandData& data, CommandExecutionContext& context)
 {
@@ -372,6 +397,8 @@ void ValueSingle(const SerializationCommandData& data, CommandExecutionContext& 
         transfer.Transfer(value, data.name, data.metaFlags | Row::kNodeFlags);
         if constexpr (Row::kAlign)
             transfer.Align();
+        if constexpr (Row::kBoolean && kIsReading<Transfer>)
+            NormaliseStoredBooleans(&value, 1, data.name);
     }
 }
 
@@ -397,11 +424,15 @@ void ValueArray(const SerializationCommandData& data, CommandExecutionContext& c
             transfer.TransferSTLStyleArray(values);
             if constexpr (Row::kAlign)
                 transfer.Align();
+            if constexpr (Row::kBoolean)
+                NormaliseStoredBooleans(values.data(), values.size(), data.name);
             AdoptValues(slot, data.elementClass, values.data(), static_cast<SInt32>(values.size()), sizeof(View));
         }
         else if constexpr (kIsTypeTreeRead<Transfer>)
         {
             transfer.Transfer(values, data.name, data.metaFlags);
+            if constexpr (Row::kBoolean)
+                NormaliseStoredBooleans(values.data(), values.size(), data.name);
             if (transfer.DidReadLastProperty())
                 AdoptValues(slot, data.elementClass, values.data(), static_cast<SInt32>(values.size()), sizeof(View));
         }
@@ -704,7 +735,7 @@ template <class Transfer> void FillProvider(UInt8 backendId, SerializationComman
 {
     static const HandlerRow<Transfer> kRows[] = {
         SYSTEM_ROW(int32, Int32Row, 0),
-        SYSTEM_ROW(boolean, ByteRow, 0x100),
+        SYSTEM_ROW(boolean, BoolRow, 0x100),
         SYSTEM_ROW(floatClass, SingleRow, 0),
         {kSystemClass, &CommonScriptingClasses::string, nullptr, &StringSingle<Transfer>, &StringArray<Transfer>, 0},
         ENGINE_ROW(vector3, Vector3Row),

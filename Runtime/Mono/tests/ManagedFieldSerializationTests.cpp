@@ -267,7 +267,8 @@ TEST_F(ManagedFieldTest, ListHoldsSerializedFieldsBaseFirstBetweenTheCallbacks)
     // The nested class command owns its two fields.
     EXPECT_EQ(2, commands[5].data.childCount);
     EXPECT_EQ(ro2ded::ClassOf<Pair>(), commands[5].data.elementClass);
-    // Boolean and Char differ from Byte and UInt16 only by their meta flags.
+    // Char differs from UInt16 only by its meta flags; Boolean from Byte by
+    // them and by reading only 0 and 1 as values.
     auto find = [&](const char* name) -> const SerializationCommand&
     {
         for (const SerializationCommand& c : commands)
@@ -275,7 +276,7 @@ TEST_F(ManagedFieldTest, ListHoldsSerializedFieldsBaseFirstBetweenTheCallbacks)
                 return c;
         return commands[0];
     };
-    EXPECT_EQ(find("flag").execute, find("byte").execute);
+    EXPECT_NE(find("flag").execute, find("byte").execute);
     EXPECT_EQ(0x100u, find("flag").data.metaFlags);
     EXPECT_EQ(0u, find("byte").data.metaFlags);
     EXPECT_EQ(find("letter").execute, find("word").execute);
@@ -405,6 +406,22 @@ TEST_F(ManagedFieldTest, BinaryRoundTripCallsEachCallbackOnce)
     EXPECT_EQ(1, FieldScript::s_Before);
     EXPECT_TRUE(Read<BinaryReadTransfer>(ScriptRoot{copy, ScriptClass()}, bytes, kDontInvokeScriptCallbacks));
     EXPECT_EQ(1, FieldScript::s_After);
+}
+
+// A stored boolean byte other than 0 and 1 reads as true, with a line; the
+// byte field beside it keeps any value.
+TEST_F(ManagedFieldTest, AStoredBooleanByteOtherThanZeroAndOneReadsAsTrue)
+{
+    FieldScript* source = NewScript();
+    reinterpret_cast<uint8_t&>(source->flag) = 5;
+    source->byte = 5;
+    const dynamic_array<UInt8> bytes = Write(ScriptRoot{source, ScriptClass()});
+    FieldScript* copy = NewScript();
+    LogCapture log;
+    EXPECT_TRUE(Read<BinaryReadTransfer>(ScriptRoot{copy, ScriptClass()}, bytes));
+    EXPECT_EQ(1, reinterpret_cast<const uint8_t&>(copy->flag));
+    EXPECT_EQ(5, copy->byte);
+    EXPECT_EQ(1, log.CountMessages("The stored boolean field 'flag'", kLogTypeWarning));
 }
 
 TEST_F(ManagedFieldTest, Color32KeepsStreamOrderWhileIntegersSwap)

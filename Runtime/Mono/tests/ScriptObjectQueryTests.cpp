@@ -406,7 +406,8 @@ TEST_F(ScriptObjectQueryTest, CreatingFromATypeWithoutInstanceLeavesNoObject)
 {
     auto createFromType =
         Call<ScriptingObjectPtr(ScriptingObjectPtr)>("DazazEngine.ScriptableObject::CreateInstanceFromType");
-    const ScriptingObjectPtr kTypes[] = {TypeOfClass<System::String>(), TypeOfClass<AbstractScript>()};
+    const ScriptingObjectPtr kTypes[] = {TypeOfClass<System::String>(), TypeOfClass<AbstractScript>(),
+                                         TypeOfClass<ProbeScript>()};
     for (ScriptingObjectPtr type : kTypes)
     {
         LogCapture log;
@@ -415,6 +416,11 @@ TEST_F(ScriptObjectQueryTest, CreatingFromATypeWithoutInstanceLeavesNoObject)
         EXPECT_EQ(nullptr, createFromType(type));
         Object::FindAllDerivedObjects(TypeOf<MonoBehaviour>(), after, false);
         EXPECT_EQ(before.size(), after.size());
+        // A behaviour's class says why: it would have no game object.
+        if (type == kTypes[2])
+            EXPECT_EQ(1, log.CountMessages("couldn't be created. The the script class needs to derive from "
+                                           "ScriptableObject.",
+                                           kLogTypeError));
     }
 }
 

@@ -96,6 +96,23 @@ TEST_F(FastForwardWorld, ALoopingRestartToALaterTimeEndsPausedThere)
     EXPECT_TRUE(system->IsPaused());
 }
 
+// A negative span moves nothing and leaves no time owed: the next span
+// moves the system on by itself.
+TEST_F(FastForwardWorld, ANegativeSimulateTimeLeavesNoTimeOwed)
+{
+    ParticleSystem* system = MakeEmitter(5.0f, 2.0f, true);
+    system->Simulate(1.0f, true, true);
+    const float before = system->GetTime();
+    for (bool fixed : {true, false})
+    {
+        system->Simulate(-3.0f, false, fixed);
+        EXPECT_GE(system->GetState().pendingTime, 0.0f) << fixed;
+        EXPECT_EQ(before, system->GetTime()) << fixed;
+    }
+    system->Simulate(0.5f, false, true);
+    EXPECT_NEAR(before + 0.5f, system->GetTime(), 0.03f);
+}
+
 // Without fixed steps a span is cut in equal sub-steps no longer than the
 // maximum particle step: all of them run, so the system stands at the time
 // asked for, however the span divides in float.

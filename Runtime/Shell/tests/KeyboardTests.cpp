@@ -58,6 +58,21 @@ TEST_F(KeyboardTest, UrlAndMailKeyboardsOpenWithoutCapitals)
     }
 }
 
+// A type outside the eight shows the default keyboard, and says so.
+TEST_F(KeyboardTest, AKeyboardTypeOutsideTheEightShowsTheDefaultWithALine)
+{
+    for (int type : {8, -1, 1 << 30})
+    {
+        LogCapture log;
+        KeyboardShow(type, 1, false, false, 0, "", "");
+        EXPECT_EQ(0, KeyboardDelegate::Instance()->keyboardType()) << type;
+        EXPECT_EQ(1, log.CountMessages("TouchScreenKeyboard keyboardType", kLogTypeWarning)) << type;
+    }
+    LogCapture log;
+    KeyboardShow(7, 1, false, false, 0, "", "");
+    EXPECT_EQ(0, log.CountMessages("TouchScreenKeyboard keyboardType", kLogTypeWarning));
+}
+
 TEST_F(KeyboardTest, HidingTheInputNeedsATextKeyboard)
 {
     KeyboardShow(4, 1, false, false, 0, "", "");

@@ -6,7 +6,13 @@
 
 AsyncOperation::AsyncOperation() : m_Completion(nullptr), m_Cleanup(nullptr), m_UserData(nullptr), m_Target(0) {}
 
-AsyncOperation::~AsyncOperation() {}
+// An operation torn down without completing still owes its coroutine's
+// clean-up (which frees what the registration holds): a subclass that did not
+// run CleanupCoroutine itself gets it here; one that did has nothing left.
+AsyncOperation::~AsyncOperation()
+{
+    CancelCompletion();
+}
 
 void* AsyncOperation::operator new(size_t size)
 {

@@ -85,3 +85,34 @@ TEST(OffsetBlobWriter, WritesPastTheRegionAreRefused)
         EXPECT_EQ(c.written ? 1 : 0, c.cursor < 8 ? blob[c.cursor] : (c.written ? 1 : 0)) << c.cursor << "+" << c.size;
     }
 }
+
+// A pointer's offset slot lies in its region like any other write: one past
+// the region's end is refused with a line, the blob untouched.
+TEST(OffsetBlobWriter, PointerSlotsPastTheRegionAreRefused)
+{
+    dynamic_array<UInt8> blob(kMemTempAlloc);
+    OffsetBlobWriter writer(blob, 0, kTargetPlatformRunningPlayer);
+    writer.PushRegion(12, nullptr, 8);
+    struct Case
+    {
+        UInt64 cursor;
+        bool written;
+    };
+    const Case cases[] = {{0, true}, {4, true}, {6, false}, {12, false}, {40, false}};
+    for (const Case& c : cases)
+    {
+        std::memset(blob.data(), 0xEE, blob.size());
+        writer.SeekCursor(c.cursor);
+        LogCapture log;
+        writer.WritePointer(false, 8);
+        EXPECT_EQ(12u, blob.size()) << c.cursor;
+        EXPECT_EQ(c.written ? c.cursor + 8 : c.cursor, writer.GetInnermostRegion().cursor) << c.cursor;
+        EXPECT_EQ(c.written ? 0 : 1, log.CountMessages("Blob pointer write outside its region refused.", kLogTypeError))
+            << c.cursor;
+        if (c.written)
+            EXPECT_EQ(0, blob[c.cursor]) << c.cursor;
+        else
+            for (UInt8 b : blob)
+                EXPECT_EQ(0xEE, b) << c.cursor;
+    }
+}

@@ -455,8 +455,7 @@ namespace JsbTests
 // A script at its heap limit inside a setter: the setter's failed allocation
 // ends the running script instead of being swallowed there (with a full
 // collection for every setter that fails after it); the ended call gives
-// one line. Calls that meet the bound one after another, none completing in
-// between, are ended quietly and without a collection each.
+// one line.
 TEST_F(JsbSession, AScriptAtItsHeapLimitInsideASetterEndsWithOneLine)
 {
     struct RestoreLimit
@@ -501,25 +500,32 @@ TEST_F(JsbSession, AScriptAtItsHeapLimitInsideASetterEndsWithOneLine)
     jsb_GetProperty(0, "done");
     EXPECT_EQ(0, jsb_GetBoolean(3));
 
-    // Calls that each meet the bound, one after another with none
-    // completing in between (the handlers of tweens completing in one
-    // frame), give one line for the run; the collection after the first
-    // frees what it held, so the next ones are not judged by it.
+    // The engine goes on once the script lets go.
     jsb_ShutdownEngine(0);
     ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
-    ASSERT_EQ(1, Eval("function hog() { var keep = [];"
-                      " for (var i = 0; i < 4e6; ++i) keep.push({a: i, b: [1, 2, 3]}); }"));
-    const int32_t hog = IdOfGlobal("hog");
-    ASSERT_GT(hog, 0);
-    Calls().errors.clear();
-    for (int call = 0; call < 4; ++call)
-        jsb_CallFunction(0, hog, 0);
-    EXPECT_EQ(1u, Calls().errors.size());
-    // A call that completes ends the run: the next call that meets the bound
-    // is said again.
     EXPECT_EQ(6, Number("[1, 2, 3].reduce(function (s, x) { return s + x; }, 0)"));
-    jsb_CallFunction(0, hog, 0);
-    ASSERT_EQ(2u, Calls().errors.size());
-    EXPECT_EQ(0u, Calls().errors[1].message.find("out of memory"));
+}
+
+// A burst of values entered between two collections does not keep its room
+// for the session: once the next collections find the list mostly empty, it
+// gives the room back.
+TEST_F(JsbSession, TheNurseryEntriesGiveBackTheRoomOfABurst)
+{
+    std::vector<int32_t> held;
+    Calls().csCall = [&](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        const int32_t id = jsb_GetObjectId(0);
+        jsb_AddRef(id);
+        held.push_back(id);
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("for (var i = 0; i < 100000; ++i) CS.Call(1, 0, 0, false, {n: i});"));
+    EXPECT_GT(jsb::NurseryEntriesCapacity(), 4096u);
+    jsb_CollectGarbage();
+    ASSERT_EQ(1, Eval("for (var i = 0; i < 10; ++i) CS.Call(1, 0, 0, false, {n: i});"));
+    jsb_CollectGarbage();
+    EXPECT_LE(jsb::NurseryEntriesCapacity(), 4096u);
+    for (int32_t id : held)
+        jsb_RemoveRef(id);
 }
 } // namespace JsbTests

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbValueTable.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsBindingTest.h"
@@ -381,5 +383,42 @@ TEST_F(JsTweenBinding, AReaderStartThatIsNoNumberEndsTheTween)
     Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
     EXPECT_EQ("0,false", Text("[written.length, t.alive].join(',')"));
     EXPECT_EQ(1, log.CountMessages("TypedTween.beginValue is left unchanged: (nan) is not finite", kLogTypeWarning));
+}
+} // namespace js_tween_binding_tests
+
+namespace js_tween_binding_tests
+{
+// Tweens whose complete handler starts two more double every frame until the
+// script holds what its heap can take. From there the calls into the script
+// would each collect the whole heap and be ended, one per completing tween:
+// they are refused instead, the script's tweens run out, and the run says
+// so in a few lines; each frame collects a few times, not once per tween.
+TEST_F(JsTweenBinding, CompletingTweensOfAScriptAtItsHeapLimitEndCleanly)
+{
+    struct RestoreLimit
+    {
+        ~RestoreLimit() { jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes); }
+    } restore;
+    jsb::SetHeapLimitBytes(jsb::kMinimumHeapLimitBytes);
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, started = 0, value = 0;"
+                     "function start() { ++started;"
+                     " var t = T.To(function () { return value; }, function (v) { value = v; }, 1, 0.05);"
+                     " t.completeHandler = function () { start(); start(); }; }"
+                     "for (var i = 0; i < 100; ++i) start();"));
+    LogCapture log;
+    int frame = 0;
+    for (; frame < 40 && Tweening::TweenScheduler::activeCount > 0; ++frame)
+    {
+        const uint64_t visited = jsb::ReverseMapEntriesVisited();
+        const uint64_t tweens = uint64_t(Tweening::TweenScheduler::activeCount);
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+        // A full collection looks at every value entry.
+        EXPECT_LE(jsb::ReverseMapEntriesVisited() - visited, 64 * uint64_t(jsb_GetValueCount()) + 8 * tweens)
+            << "frame " << frame;
+    }
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount) << "after " << frame << " frames";
+    const int lines = log.CountMessages("out of memory: the script heap reached its limit", kLogTypeError);
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 40);
 }
 } // namespace js_tween_binding_tests

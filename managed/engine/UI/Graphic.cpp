@@ -365,6 +365,18 @@ void Graphic::CrossFadeColorImpl(Color targetColor, float duration, bool ignoreT
     CanvasRenderer* renderer = get_canvasRenderer();
     if (!graphic_detail::Alive(renderer) || (!useRGB && !useAlpha))
         return;
+    // A fade that never reaches its end (an infinite or undefined duration,
+    // or one past a day) would run for the rest of the session at its start
+    // colour, or turn the colour undefined.
+    constexpr float kMaxCrossFadeSeconds = 86400.0f;
+    if (!(duration <= kMaxCrossFadeSeconds))
+    {
+        Debug::DebugLogWarningWithContext(
+            System::String::New("Graphic.CrossFadeColor(duration): " + std::to_string(duration) +
+                                " is out of range (at most 86400 seconds); the cross-fade is refused"),
+            this);
+        return;
+    }
     Color current = renderer->GetColor();
     auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
     if (same(current.r, targetColor.r) && same(current.g, targetColor.g) && same(current.b, targetColor.b) &&

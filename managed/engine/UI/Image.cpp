@@ -241,8 +241,19 @@ void Image::SetNativeSizeImpl()
     if (sprite == nullptr)
         return;
     const Rect r = sprite->get_rect();
-    const float w = r.m_Width / get_pixelsPerUnit();
-    const float h = r.m_Height / get_pixelsPerUnit();
+    // A sprite of (next to) no pixels per unit for its canvas has no native
+    // size: dividing by it would make the size infinite.
+    const float ppu = get_pixelsPerUnit();
+    const float w = r.m_Width / ppu;
+    const float h = r.m_Height / ppu;
+    if (!(ppu > 0.0f && std::isfinite(w) && std::isfinite(h)))
+    {
+        Debug::DebugLogWarningWithContext(
+            System::String::New("Image.SetNativeSize: the sprite's pixels per unit give a scale of " +
+                                std::to_string(ppu) + ", which gives no finite size; the size is kept"),
+            this);
+        return;
+    }
     RectTransform* rect = get_rectTransform();
     rect->set_anchorMax(rect->get_anchorMin());
     rect->set_sizeDelta(Vector2{w, h});

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/math/MathUtility.h"
 #include "Runtime/math/Quaternionf.h"
@@ -45,6 +46,13 @@ void GetState(XorshiftRandom* out)
 }
 void SetState(const XorshiftRandom* in)
 {
+    // xorshift128 never leaves the all-zero state: every draw after it would
+    // be 0.
+    if (in->x == 0 && in->y == 0 && in->z == 0 && in->w == 0)
+    {
+        WarningString("Random.state: an all-zero state is refused (every draw would be 0); the state is kept");
+        return;
+    }
     GetScriptingRandom() = *in;
 }
 float GetValue()

@@ -219,10 +219,17 @@ TEST(RandomCalls, SeedingAndDrawCounts)
     EXPECT_EQ(1.0f, value());
     setState(&lowBitsAllOnes);
     EXPECT_EQ(3.0f, range(3.0f, 7.0f));
+    // An all-zero state would give 0 for ever: refused, the state kept.
     const State zero{0, 0, 0, 0};
-    setState(&zero);
-    EXPECT_EQ(0.0f, value());
-    EXPECT_EQ(7.0f, range(3.0f, 7.0f));
+    setState(&lowBitsAllOnes);
+    {
+        LogCapture log;
+        setState(&zero);
+        EXPECT_EQ(1, log.CountMessages("Random.state: an all-zero state is refused", kLogTypeWarning));
+    }
+    getState(&after);
+    EXPECT_EQ(lowBitsAllOnes, after);
+    EXPECT_EQ(1.0f, value());
 
     init(42);
     for (int i = 0; i < 2000; ++i)

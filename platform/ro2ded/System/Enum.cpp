@@ -21,17 +21,19 @@ namespace
 {
 int64_t ReadInteger(const void* data, const RuntimeClass* underlying)
 {
+    // Each branch widened on its own: a conditional of uint32_t and int32_t
+    // would read a negative value as unsigned.
     switch (underlying->valueSize)
     {
     case 1:
-        return underlying == ClassOf<uint8_t>() ? *static_cast<const uint8_t*>(data)
-                                                : *static_cast<const int8_t*>(data);
+        return underlying == ClassOf<uint8_t>() ? int64_t(*static_cast<const uint8_t*>(data))
+                                                : int64_t(*static_cast<const int8_t*>(data));
     case 2:
-        return underlying == ClassOf<uint16_t>() ? *static_cast<const uint16_t*>(data)
-                                                 : *static_cast<const int16_t*>(data);
+        return underlying == ClassOf<uint16_t>() ? int64_t(*static_cast<const uint16_t*>(data))
+                                                 : int64_t(*static_cast<const int16_t*>(data));
     case 4:
-        return underlying == ClassOf<uint32_t>() ? *static_cast<const uint32_t*>(data)
-                                                 : *static_cast<const int32_t*>(data);
+        return underlying == ClassOf<uint32_t>() ? int64_t(*static_cast<const uint32_t*>(data))
+                                                 : int64_t(*static_cast<const int32_t*>(data));
     default:
         return *static_cast<const int64_t*>(data);
     }

@@ -90,6 +90,8 @@ TEST(ManagedObjects, BoxingUnboxesOnlyTheExactClass)
     EXPECT_EQ("Ground, Air",
               ro2ded::ToUtf8(static_cast<System::Object*>(ro2ded::Box(static_cast<Layers>(5)))->ToString()));
     EXPECT_EQ("8", ro2ded::ToUtf8(static_cast<System::Object*>(ro2ded::Box(static_cast<Layers>(8)))->ToString()));
+    // A negative value of a signed enum formats with its sign.
+    EXPECT_EQ("-5", ro2ded::ToUtf8(static_cast<System::Object*>(ro2ded::Box(static_cast<Axis>(-5)))->ToString()));
     // Boxed values compare by value.
     EXPECT_TRUE(ro2ded::ObjectEquals(ro2ded::Box(Vector3{1, 2, 3}), ro2ded::Box(Vector3{1, 2, 3})));
     EXPECT_FALSE(ro2ded::ObjectEquals(ro2ded::Box(Vector3{1, 2, 3}), ro2ded::Box(Vector3{1, 2, 4})));

@@ -97,6 +97,20 @@ TEST_F(ProceduralBindings, AFrozenMaterialRefusesSettersAndStillAnswersGetters)
                                      [&] { material->set_preset(NewScriptingString("")); })
                                      .find("SetPreset()"));
     EXPECT_EQ(0.25f, material->GetProceduralFloat(NewScriptingString("roughness")));
+    // Frozen first: a value that is no number still gets the exception, and
+    // no warning about the value before it.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    EXPECT_NE(std::string::npos, ExpectManagedRaise<System::InvalidOperationException>(
+                                     [&] { material->SetProceduralFloat(NewScriptingString("roughness"), nan); })
+                                     .find("SetProceduralFloat()"));
+    EXPECT_NE(std::string::npos,
+              ExpectManagedRaise<System::InvalidOperationException>(
+                  [&] {
+                      material->SetProceduralVector(NewScriptingString("tint"), DazazEngine::Vector4{nan, 0, 0, 0});
+                  })
+                  .find("SetProceduralVector()"));
+    EXPECT_EQ(0, log.CountMessages("is not finite", kLogTypeWarning));
 }
 
 // Input values reach the generator and the preset text as they are, and the

@@ -159,5 +159,30 @@ TEST_F(CoroutineCallbackTest, CleanupDropsTheRegistrationAndNullsClearIt)
     operation->CleanupCoroutine();
     EXPECT_TRUE(gCalls.empty());
 }
+// An operation released without completing runs the clean-up of its
+// registration once, and nothing for one already cleaned up or completed.
+TEST_F(CoroutineCallbackTest, AnOperationGoneBeforeCompletingCleansUpItsRegistration)
+{
+    struct Case
+    {
+        const char* what;
+        void (*before)(CoroutineOperation&);
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"registered", [](CoroutineOperation&) {}, {"cleanup data"}},
+        {"cleaned up", [](CoroutineOperation& op) { op.CleanupCoroutine(); }, {"cleanup data"}},
+        {"completed", [](CoroutineOperation& op) { op.InvokeCoroutine(); }, {"resume base data", "cleanup data"}},
+    };
+    for (const Case& c : cases)
+    {
+        gCalls.clear();
+        CoroutineOperation* gone = new CoroutineOperation();
+        gone->SetCoroutineCallback(&Resume, owner, data, &Cleanup);
+        c.before(*gone);
+        gone->Release();
+        EXPECT_EQ(c.calls, gCalls) << c.what;
+    }
+}
 } // namespace
 } // namespace asset_reference_tests
