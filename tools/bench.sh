@@ -140,6 +140,8 @@ RATIOS=(
     "2D tree ray cast, 10k proxies / linear scan|bench_physics2dsolver|BM_TreeRayCast|BM_LinearScanRayCast"
     "2D world step growth, stacks of 10: 100 boxes / 10 boxes|bench_physics2dsolver|BM_WorldStepStacks/100|BM_WorldStepStacks/10"
     "2D world step growth, stacks of 10: 1000 boxes / 100 boxes|bench_physics2dsolver|BM_WorldStepStacks/1000|BM_WorldStepStacks/100"
+    "rigid bodies added, stepped once and deleted in one frame: 10000 / 1000 (plain Bullet's own growth is the next row)|bench_dynamics|BodiesAddedInOneFrame/10000/iterations:2|BodiesAddedInOneFrame/1000/iterations:2"
+    "plain Bullet bodies added, stepped once and removed: 10000 / 1000|bench_dynamics|BulletBodiesAddedInOneFrame/10000/iterations:2|BulletBodiesAddedInOneFrame/1000/iterations:2"
     "grid A* 1024x1024, 30% blocked, 100 pairs / plain binary-heap A*|bench_pathfinding|BM_GridGraphAStar/real_time|BM_PlainGridAStar/real_time"
     "funnel over a 200-triangle corridor path / plain funnel over the same portals|bench_pathfinding|BM_FunnelModifierCorridor|BM_PlainFunnelCorridor"
     "10k point-graph paths through 2 path threads / the same searches direct|bench_pathfinding|BM_PathsThroughThreads/real_time|BM_PathsDirect/real_time"
