@@ -443,10 +443,14 @@ void NSURLConnection::RunFile(NSURLRequest& request)
     }
     NSURLResponse response;
     response.url = request.url;
-    response.expectedContentLength = static_cast<int64_t>(status.st_size);
+    // A file whose size reads 0 (a kernel's generated file) may still hold
+    // data: its length is unknown, and it is read to its end, up to the bound
+    // of a body read whole.
+    const bool unsized = status.st_size == 0;
+    response.expectedContentLength = unsized ? -1 : static_cast<int64_t>(status.st_size);
     Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidReceiveResponse(*this, response); });
     std::vector<uint8_t> piece(NSURLConnectionFile::kFilePieceSize);
-    uint64_t remaining = static_cast<uint64_t>(status.st_size);
+    uint64_t remaining = unsized ? uint64_t(kMaxSynchronousBodyBytes) + 1 : static_cast<uint64_t>(status.st_size);
     while (!m_Cancelled && remaining > 0)
     {
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(piece.size(), remaining));
@@ -454,12 +458,21 @@ void NSURLConnection::RunFile(NSURLRequest& request)
         if (got == 0)
             break;
         remaining -= got;
+        if (unsized && remaining == 0)
+            break;
         Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidReceiveData(*this, piece.data(), got); });
     }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (m_Cancelled)
         return;
+    if (unsized && remaining == 0)
+    {
+        const std::string text = "NSURLConnection: " + path + " holds more than " +
+                                 std::to_string(kMaxSynchronousBodyBytes) + " bytes; it is not read";
+        WarningString(text.c_str());
+        return failWith(NSURLErrorDataLengthExceedsMaximum, text);
+    }
     if (failed)
         failWith(NSURLErrorUnknown, LocalizedDescriptionForError(NSURLErrorUnknown));
     else
