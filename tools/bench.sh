@@ -102,6 +102,7 @@ RATIOS=(
     "sample 1k running position tweeners / eased lerp over a float array|bench_uitoolkit|BM_SampleRunningPositionTweeners|BM_PlainEasedLerpOverFloats"
     "download 64 MiB in 16 KiB pieces into a managed array / vector appends + one copy|bench_mono|DownloadIntoManagedArray|DownloadBaselineVectorAndOneCopy"
     "script call by id / the same call by function value|bench_jsbinding|CallFunctionById|CallFunctionValueBaseline"
+    "array of 10000 elements crossing to a script (a renderer's materials) / of 1000|bench_jsbinding|ArrayToScript/10000|ArrayToScript/1000"
     "script function through a managed delegate / the same call by function value|bench_jsruntime|ScriptFunctionThroughDelegate|CallFunctionValueBaseline"
     "forwarded message frame / the same calls by function value|bench_jsruntime|ForwardedMessageFrame|CallFunctionValueFrame"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
