@@ -240,6 +240,11 @@ uint64_t DownloadHandler::ReceivedBytes()
     return gManagedDownloadAccess.bytesReceived != nullptr ? gManagedDownloadAccess.bytesReceived(this) : 0;
 }
 
+bool DazazWebRequest::RequestSent()
+{
+    return gManagedDownloadAccess.requestSent == nullptr || gManagedDownloadAccess.requestSent(this);
+}
+
 void DownloadHandler::DefineClass(ro2ded::ClassBuilder<DownloadHandler>& c)
 {
     c.Name(kEngineAssembly, "DazazEngine.Networking", "DownloadHandler")
