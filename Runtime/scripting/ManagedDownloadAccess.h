@@ -16,6 +16,8 @@ struct ManagedDownloadAccess
     void (*setMaxLength)(ScriptingObjectPtr handler, uint64_t maxLength) = nullptr;
     uint64_t (*bytesReceived)(ScriptingObjectPtr handler) = nullptr;
     bool (*requestSent)(ScriptingObjectPtr request) = nullptr;
+    // The same for a managed WWW.
+    bool (*wwwRequestSent)(ScriptingObjectPtr www) = nullptr;
 };
 
 inline ManagedDownloadAccess gManagedDownloadAccess;

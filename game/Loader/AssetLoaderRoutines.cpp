@@ -527,7 +527,7 @@ bool TextureFetchRoutine::MoveNextImpl()
         std::string late;
         if (!www->get_isDone())
         {
-            late = watch.Check(static_cast<uint64_t>(std::max(www->get_bytesDownloaded(), 0)));
+            late = watch.Check(static_cast<uint64_t>(std::max(www->get_bytesDownloaded(), 0)), www->RequestSent());
             if (late.empty())
             {
                 current = nullptr;
@@ -863,8 +863,8 @@ bool RetryingWwwRoutine::MoveNextImpl()
             System::String* late = nullptr;
             if (!transfer->get_isDone())
             {
-                const std::string why =
-                    watch.Check(static_cast<uint64_t>(std::max(transfer->get_bytesDownloaded(), 0)));
+                const std::string why = watch.Check(static_cast<uint64_t>(std::max(transfer->get_bytesDownloaded(), 0)),
+                                                    transfer->RequestSent());
                 if (why.empty())
                 {
                     current = nullptr;

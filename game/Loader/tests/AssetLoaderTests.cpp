@@ -1401,54 +1401,62 @@ TEST_F(AssetLoaderFetchTest, AFetchWaitingForAConnectionIsNotTimedUntilItsReques
         std::condition_variable opened;
         bool open = false;
     };
-    auto gate = std::make_shared<Gate>();
-    const size_t slots = queue.MaxConcurrentOperationCount();
-    for (size_t i = 0; i < slots; ++i)
-        queue.AddOperation(
-            [gate]
-            {
-                std::unique_lock<std::mutex> lock(gate->lock);
-                gate->opened.wait(lock, [&] { return gate->open; });
-            });
-    auto release = [gate]
+    for (bool www : {false, true})
     {
+        SCOPED_TRACE(www ? "WWW" : "web request");
+        auto gate = std::make_shared<Gate>();
+        const size_t slots = queue.MaxConcurrentOperationCount();
+        for (size_t i = 0; i < slots; ++i)
+            queue.AddOperation(
+                [gate]
+                {
+                    std::unique_lock<std::mutex> lock(gate->lock);
+                    gate->opened.wait(lock, [&] { return gate->open; });
+                });
+        auto release = [gate]
         {
-            std::lock_guard<std::mutex> lock(gate->lock);
-            gate->open = true;
-        }
-        gate->opened.notify_all();
-    };
-    // The queue runs in order: the fetch's connection comes after every
-    // blocker, whatever connections of earlier tests still finish. The
-    // blockers go however the test ends.
-    struct Release
-    {
-        std::function<void()> release;
-        ~Release() { release(); }
-    } releaseAtEnd{release};
+            {
+                std::lock_guard<std::mutex> lock(gate->lock);
+                gate->open = true;
+            }
+            gate->opened.notify_all();
+        };
+        // The queue runs in order: the fetch's connection comes after every
+        // blocker, whatever connections of earlier tests still finish. The
+        // blockers go however the case ends.
+        struct Release
+        {
+            std::function<void()> release;
+            ~Release() { release(); }
+        } releaseAtEnd{release};
 
-    Events().clear();
-    TransferWatch::clockSeconds = &WatchClock;
-    LogCapture log;
-    StartRequest("/after", 2,
-                 WebRequestDoneCallback::FromLambda(
-                     [](DazazEngine::Networking::DazazWebRequest* request)
-                     { Events().push_back("done:" + U(request->get_downloadHandler()->get_text())); }),
-                 LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }));
-    // Far past both attempts' time-outs while the request waits.
-    for (int frame = 0; frame < 100 && Events().empty(); ++frame)
-    {
-        gWatchClock += 1.0;
-        Frame();
+        Events().clear();
+        const int before = m_Server.RequestCount();
+        TransferWatch::clockSeconds = &WatchClock;
+        LogCapture log;
+        if (www)
+            Fetch("/after", 2);
+        else
+            StartRequest("/after", 2,
+                         WebRequestDoneCallback::FromLambda(
+                             [](DazazEngine::Networking::DazazWebRequest* request)
+                             { Events().push_back("done:" + U(request->get_downloadHandler()->get_text())); }),
+                         LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }));
+        // Far past both attempts' time-outs while the request waits.
+        for (int frame = 0; frame < 100 && Events().empty(); ++frame)
+        {
+            gWatchClock += 1.0;
+            Frame();
+        }
+        EXPECT_TRUE(Events().empty()) << Events().front();
+        EXPECT_EQ(0, log.CountMessages("retrying", kLogTypeLog));
+        release();
+        const bool settled = RunUntil([&] { return !Events().empty(); }, 3000);
+        TransferWatch::clockSeconds = nullptr;
+        ASSERT_TRUE(settled);
+        EXPECT_EQ("done:late but whole", Events()[0]);
+        EXPECT_EQ(1, m_Server.RequestCount() - before);
     }
-    EXPECT_TRUE(Events().empty()) << Events().front();
-    EXPECT_EQ(0, log.CountMessages("retrying", kLogTypeLog));
-    release();
-    const bool settled = RunUntil([&] { return !Events().empty(); }, 3000);
-    TransferWatch::clockSeconds = nullptr;
-    ASSERT_TRUE(settled);
-    EXPECT_EQ("done:late but whole", Events()[0]);
-    EXPECT_EQ(1, m_Server.RequestCount());
 }
 
 // The loader's fetch takes no more than it was told the file is.
