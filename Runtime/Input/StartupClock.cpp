@@ -1,6 +1,8 @@
 #include "Runtime/Input/StartupClock.h"
 
 #include <mutex>
+
+#include "Runtime/core/log/LogRepeatBound.h"
 #include <time.h>
 
 namespace
@@ -41,6 +43,9 @@ WallClockFunction gWallClock = nullptr;
 void SetStartupClock(StartupClockFunction function)
 {
     gStartupClock = function;
+    // A repeated line's count per second is on the engine's clock, the
+    // virtual one when the run plays on it.
+    SetLogRepeatClock(function);
 }
 
 double GetTimeSinceStartup()

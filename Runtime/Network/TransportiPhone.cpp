@@ -117,6 +117,7 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
         return m_ErrorCode;
     }
     m_StartTime = GetTimeSinceStartup();
+    m_RequestSent = false;
     m_Timeout = CheckedTimeoutSeconds(timeoutMs);
     m_Url = url;
     m_Method = method;

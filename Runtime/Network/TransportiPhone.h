@@ -70,6 +70,10 @@ public:
     void OnSentData(uint64_t totalSent, uint64_t totalExpected) override;
     void OnError(int64_t number, const char* description) override;
     void OnFinished() override;
+    void OnRequestSent() override { m_RequestSent = true; }
+    // Whether the connection of the last Request has sent it (until then it
+    // waits in the connection queue).
+    bool IsRequestSent() const { return m_RequestSent; }
 
 private:
     // False when the timeout has passed: the connection is cancelled and a
@@ -92,6 +96,7 @@ private:
     // Set by every Abort, also one that comes before the connection exists
     // (the request's worker has not opened it yet): no connection opens after.
     std::atomic<bool> m_AbortRequested{false};
+    std::atomic<bool> m_RequestSent{false};
     bool m_CompleteDownloadOnFinish = false;
     int m_ErrorCode = 0;
     double m_StartTime = 0.0;

@@ -91,6 +91,9 @@ public:
     virtual void* GetClientPointer();
     virtual void SetClientPointer(void* pointer);
     virtual bool IsDownloadDone() = 0;
+    // Whether the request has left the connection queue (false while it
+    // waits there behind others); a request of no connection counts as sent.
+    virtual bool IsRequestSent() { return true; }
     // The last byte has arrived (the download buffer is complete), whether or
     // not a stream record has finished decoding it.
     virtual bool IsDownloadComplete() { return IsDownloadDone(); }

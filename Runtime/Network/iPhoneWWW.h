@@ -74,6 +74,7 @@ public:
     void BlockUntilDone() override;
     int GetKind() override { return kWWWKindPlatform; }
     bool IsDownloadDone() override;
+    bool IsRequestSent() override { return m_Transport.IsRequestSent(); }
     bool IsDownloadComplete() override { return m_Download->IsDone(); }
 
     // On the download's thread: on the first call, whether the bytes are an

@@ -21,6 +21,7 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/core/object/BatchDelete.h"
 #include "Runtime/core/object/EngineClassTable.h"
@@ -158,6 +159,9 @@ bool CleanupPlayer(bool forced)
         return false;
     }
     GetGlobalCallbacks().playerQuitting.Invoke();
+    // What the repeat bound still holds back is told while the log handlers
+    // of scripts are there to hear it.
+    FlushLogMessageRepeats();
 
     CloseAllCachedBundleStreams();
     ShutdownWebRequestSystem();

@@ -296,6 +296,8 @@ bool DazazWWWConnectionDelegate::WillSendRequest(NSURLConnection& connection, NS
                                                  const NSURLResponse* redirectResponse)
 {
     (void)connection;
+    if (redirectResponse == nullptr && m_UData != nullptr)
+        m_UData->OnRequestSent();
     if (redirectResponse == nullptr || !m_ManuallyHandleRedirect)
         return true;
     if (redirectResponse->isHTTP)

@@ -28,6 +28,9 @@ public:
     virtual void OnSentData(uint64_t totalSent, uint64_t totalExpected) = 0;
     virtual void OnError(int64_t code, const char* description) = 0;
     virtual void OnFinished() = 0;
+    // The request leaves: the connection's queue runs it (it may wait there
+    // behind others first).
+    virtual void OnRequestSent() {}
 };
 
 // What a waiting caller blocks on until the connection has finished.

@@ -104,6 +104,27 @@ void CallFunctionValueBaseline(benchmark::State& state)
     }
 }
 BENCHMARK(CallFunctionValueBaseline);
+
+// An array crossing to a script as a managed array does (a renderer's
+// materials): each element a temporary in its argument slot, then the array.
+// The row is 10000 elements over 1000 (about 10).
+void ArrayToScript(benchmark::State& state)
+{
+    StartEngine();
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            jsb_SetInt32(2, i);
+            jsb_PushArgId(i);
+        }
+        jsb_SetArray(2, count, 1);
+        benchmark::DoNotOptimize(jsb_GetObjectId(3));
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(ArrayToScript)->Arg(1000)->Arg(10000);
 } // namespace jsbinding_bench
 
 int main(int argc, char** argv)

@@ -10,7 +10,10 @@
 // polygon and a composite 2D collider with the 2D effectors, an audio mixer
 // group, an animator override controller, a GUI layer and texture, a sparse
 // texture, and the interface toolkit's atlas and bitmap font as script
-// components.
+// components; and a third of the kinds no other holds (audio reverb filter
+// and listener, character controller, constant force, sphere, capsule and
+// wheel colliders, 2D edge and circle colliders, cloth, and the 3D and 2D
+// physics materials).
 //   fuzz_scene_seeds <root>  ->  <root>/scene_load/*
 #include <sys/stat.h>
 #include <unistd.h>
@@ -405,6 +408,55 @@ bool WriteMoreComponentsScene(const std::string& path)
     return written;
 }
 
+// The component and asset kinds no other seed scene holds, each in its
+// default stored form, made by class name: one game object per component.
+bool WriteClassGalleryScene(const std::string& path)
+{
+    sample_data_builder::SetUpWriterWorld();
+    std::vector<std::pair<SInt64, Object*>> entries;
+    const char* const components[] = {
+        "AudioReverbFilter", "AudioListener", "CharacterController", "ConstantForce",    "SphereCollider",
+        "CapsuleCollider",   "WheelCollider", "EdgeCollider2D",      "CircleCollider2D", "Cloth"};
+    const char* const assets[] = {"PhysicMaterial", "PhysicsMaterial2D"};
+    bool made = true;
+    for (const char* name : assets)
+    {
+        const TypeRecord* type = GetTypeRegistry()->FindTypeByName(name);
+        Object* asset = type != nullptr ? Object::CreateByType(type, kInstanceIDNone, kMemBaseObject) : nullptr;
+        if (asset == nullptr)
+        {
+            fprintf(stderr, "fuzz_scene_seeds: no class %s\n", name);
+            made = false;
+            continue;
+        }
+        asset->Reset();
+        entries.push_back({SInt64(entries.size() + 1), asset});
+    }
+    for (const char* name : components)
+    {
+        const TypeRecord* type = GetTypeRegistry()->FindTypeByName(name);
+        auto* component =
+            type != nullptr
+                ? static_cast<Dazaz::Component*>(Object::CreateByType(type, kInstanceIDNone, kMemBaseObject))
+                : nullptr;
+        if (component == nullptr)
+        {
+            fprintf(stderr, "fuzz_scene_seeds: no class %s\n", name);
+            made = false;
+            continue;
+        }
+        GameObject* go = MakeObject(name, Vector3f(0, 0, 0), nullptr, entries);
+        // A character controller, a wheel and cloth want a body or a mesh
+        // beside them; their stored forms are what the seed is for.
+        component->Reset();
+        go->AddComponentNoAwake(component);
+        entries.push_back({SInt64(entries.size() + 1), component});
+    }
+    const bool written = made && WriteSampleObjectsFile(path, entries);
+    sample_data_builder::TearDownWriterWorld();
+    return written;
+}
+
 bool ReadWhole(const std::string& path, std::string& out)
 {
     std::ifstream in(path, std::ios::binary);
@@ -445,7 +497,8 @@ int main(int argc, char** argv)
         }
         fuzz_scene_input::Parts parts;
         if (index == 0 && (!fuzz_scene_seeds::WriteComponentScene(data + "/components") ||
-                           !fuzz_scene_seeds::WriteMoreComponentsScene(data + "/more-components")))
+                           !fuzz_scene_seeds::WriteMoreComponentsScene(data + "/more-components") ||
+                           !fuzz_scene_seeds::WriteClassGalleryScene(data + "/class-gallery")))
         {
             fprintf(stderr, "fuzz_scene_seeds: a component scene was not written\n");
             return 1;
@@ -469,7 +522,7 @@ int main(int argc, char** argv)
         }
         // The first data folder's managers with each component scene.
         if (index == 1)
-            for (const char* scene : {"components", "more-components"})
+            for (const char* scene : {"components", "more-components", "class-gallery"})
             {
                 fuzz_scene_input::Parts components = parts;
                 if (!fuzz_scene_seeds::ReadWhole(data + "/" + scene, components.files[1]))
@@ -482,7 +535,7 @@ int main(int argc, char** argv)
             }
     }
     for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets",
-                             "components", "more-components"})
+                             "components", "more-components", "class-gallery"})
         unlink((data + "/" + name).c_str());
     // What the builder wrote beside the data files (sounds, built-in
     // resources).

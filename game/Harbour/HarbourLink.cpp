@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Harbour/HarbourScreen.h"
@@ -169,7 +170,9 @@ void HarbourLink::OnData(System::Object* payload)
         !harbour_link::ParseWhole(line.substr(start, space - start), 1, 1000000000, item.frame) ||
         !harbour_link::ParseWhole(line.substr(space + 1), 0, 1000, item.level))
     {
-        harbour_link::Say("the game server's data '" + line.substr(0, 40) + "' is not understood; it is dropped");
+        // A flood of lines, each other, is one kind: the first few, then a count.
+        if (LogRepeatAllowsKind("the game server's data not understood", kLogTypeLog))
+            harbour_link::Say("the game server's data '" + line.substr(0, 40) + "' is not understood; it is dropped");
         return;
     }
     ++arrived;

@@ -86,6 +86,7 @@ struct HarbourLink : DazazEngine::MonoBehaviour
 private:
     // The fuzz target hands the server's data lines straight to OnData.
     friend struct HarbourLinkFuzzFeed;
+    friend struct HarbourLinkTestFeed;
 
     bool Connect(const std::string& address);
     void WaitForSchedule();

@@ -38,9 +38,11 @@ struct Frame
 
 constexpr size_t kPooledValues = 16;
 constexpr size_t kShortValues = 4;
-// Far more arguments than any call passes; an index past it is a script's
-// mistake, not a reason to allocate gigabytes.
-constexpr int32_t kMaxArgIds = 4096;
+// The slots also carry the elements of an array that crosses to a script (a
+// renderer's materials): as many as a managed array of that many references
+// takes (12 MiB of slots at most). An index past it is a mistake, not a
+// reason to allocate gigabytes.
+constexpr int32_t kMaxArgIds = 1 << 20;
 // The id of a temporary kept in a staging slot rather than the value table;
 // table ids are positive.
 constexpr int32_t kStagedId = -1;

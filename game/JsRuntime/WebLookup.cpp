@@ -84,7 +84,12 @@ WebLookupRecord* WebLookup::ParseFirstRecord(DazazEngine::WWW* request)
 {
     if (request == nullptr)
         return nullptr;
-    const web_lookup::RecordList list = JsonTextUtility::Deserialize<web_lookup::RecordList>(request->get_text());
+    return ParseFirstRecordText(request->get_text());
+}
+
+WebLookupRecord* WebLookup::ParseFirstRecordText(System::String* text)
+{
+    const web_lookup::RecordList list = JsonTextUtility::Deserialize<web_lookup::RecordList>(text);
     if (list.records == nullptr)
         ro2ded::RaiseNullReferenceException();
     if (list.records->get_Length() == 0)

@@ -46,6 +46,8 @@ struct WebLookup : System::Object
     // no JSON array of records raises; an empty body gives no array
     // (NullReferenceException), an empty array ArgumentOutOfRangeException.
     static WebLookupRecord* ParseFirstRecord(DazazEngine::WWW* request);
+    // The same over the answer's text.
+    static WebLookupRecord* ParseFirstRecordText(System::String* text);
     static System::String* MissingRecordText(WebLookupRecord* record);
     static System::String* GetRecordField(WebLookupRecord* record);
 

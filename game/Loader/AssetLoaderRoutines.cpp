@@ -527,7 +527,7 @@ bool TextureFetchRoutine::MoveNextImpl()
         std::string late;
         if (!www->get_isDone())
         {
-            late = watch.Check(static_cast<uint64_t>(std::max(www->get_bytesDownloaded(), 0)));
+            late = watch.Check(static_cast<uint64_t>(std::max(www->get_bytesDownloaded(), 0)), www->RequestSent());
             if (late.empty())
             {
                 current = nullptr;
@@ -626,9 +626,15 @@ void TransferWatch::Start()
     bytes = 0;
 }
 
-std::string TransferWatch::Check(uint64_t received)
+std::string TransferWatch::Check(uint64_t received, bool sent)
 {
     const double now = Now();
+    if (!sent)
+    {
+        startedAt = movedAt = now;
+        bytes = received;
+        return std::string();
+    }
     if (received != bytes)
     {
         bytes = received;
@@ -805,7 +811,8 @@ bool RetryingRequestRoutine::MoveNextImpl()
             if (!asset_loader_routines::IsDone(operation))
             {
                 DazazEngine::Networking::DownloadHandler* handler = transfer->GetDownloadHandler();
-                const std::string late = watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0);
+                const std::string late =
+                    watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0, transfer->RequestSent());
                 if (late.empty())
                 {
                     current = nullptr;
@@ -856,8 +863,8 @@ bool RetryingWwwRoutine::MoveNextImpl()
             System::String* late = nullptr;
             if (!transfer->get_isDone())
             {
-                const std::string why =
-                    watch.Check(static_cast<uint64_t>(std::max(transfer->get_bytesDownloaded(), 0)));
+                const std::string why = watch.Check(static_cast<uint64_t>(std::max(transfer->get_bytesDownloaded(), 0)),
+                                                    transfer->RequestSent());
                 if (why.empty())
                 {
                     current = nullptr;
@@ -904,7 +911,8 @@ bool SendRequestRoutine::MoveNextImpl()
         if (!asset_loader_routines::IsDone(operation))
         {
             DazazEngine::Networking::DownloadHandler* handler = request->GetDownloadHandler();
-            const std::string late = watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0);
+            const std::string late =
+                watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0, request->RequestSent());
             if (late.empty())
             {
                 current = nullptr;
@@ -1943,7 +1951,7 @@ bool DownloadNowRoutine::MoveNextImpl()
             if (!asset_loader_routines::IsDone(operation))
             {
                 DazazEngine::Networking::DownloadHandler* handler = transfer->GetDownloadHandler();
-                late = watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0);
+                late = watch.Check(handler != nullptr ? handler->ReceivedBytes() : 0, transfer->RequestSent());
                 if (late.empty())
                 {
                     current = nullptr;

@@ -41,8 +41,10 @@ struct TransferWatch
     uint64_t bytes = 0;
 
     void Start();
-    // Why the attempt is given up now, or empty while it may go on.
-    std::string Check(uint64_t received);
+    // Why the attempt is given up now, or empty while it may go on. While its
+    // request is not sent (it waits in the connection queue behind others)
+    // the watch stands still: it starts when the request goes out.
+    std::string Check(uint64_t received, bool sent = true);
 };
 
 struct LoadAllAssetsRoutine : LoaderRoutine

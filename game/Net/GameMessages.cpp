@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/core/log/LogMessage.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Core/ByteBuffer.h"
 #include "game/Net/NetClient.h"
@@ -107,7 +108,10 @@ void ServerNotice::Deserialize(ByteBuffer* source)
     ReadHeader(source);
     code = ReadInt32();
     text = ReadString();
-    NetLog::Info(text);
+    // A flood of notices is one kind per code: the first few lines of a code,
+    // then a count.
+    if (NetLog::InfoOn() && LogRepeatAllowsKind(("server notice of code " + std::to_string(code)).c_str(), kLogTypeLog))
+        NetLog::Info(text);
 }
 
 void ServerNotice::Handle(NetClient* client)

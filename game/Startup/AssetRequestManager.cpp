@@ -271,6 +271,23 @@ System::String* AssetRequestManager::ResolveHost(System::String* host)
     return address;
 }
 
+System::String* AssetRequestManager::AddressFromNameServiceAnswer(System::ArrayOf<uint8_t>* bytes, System::String* host)
+{
+    System::String* text = ro2ded::New<ByteArrayHolder>(bytes)->GetText();
+    System::String* chosen = arm::S("");
+    if (!System::String::IsNullOrEmpty(text))
+        chosen = (*text->Split(u';'))[0];
+    // The answer goes into request URLs: only a numeric address is taken.
+    if (!System::String::IsNullOrEmpty(chosen) && !AssetRequestManager::IsNumericAddress(chosen))
+    {
+        arm::Log("the name service answered '" + arm::U(text) + "' for " + arm::U(host) + ", which is not an address");
+        chosen = arm::S("");
+    }
+    arm::Log("the name service answered '" + arm::U(text) + "' for " + arm::U(host) + "; using '" + arm::U(chosen) +
+             "'");
+    return chosen;
+}
+
 void AssetRequestManager::ResolveViaHttp(System::String* host, HostResolvedCallback* callback)
 {
     arm::Log("asking the name service for " + arm::U(host));
@@ -279,22 +296,7 @@ void AssetRequestManager::ResolveViaHttp(System::String* host, HostResolvedCallb
     auto* record = ro2ded::New<DownloadRequest>(DownloadRequest::DefaultTag, url, nullptr);
     auto* answered = DownloadCompleteCallback::FromLambda(
         [host, callback](System::ArrayOf<uint8_t>* bytes)
-        {
-            System::String* text = ro2ded::New<ByteArrayHolder>(bytes)->GetText();
-            System::String* chosen = arm::S("");
-            if (!System::String::IsNullOrEmpty(text))
-                chosen = (*text->Split(u';'))[0];
-            // The answer goes into request URLs: only a numeric address is taken.
-            if (!System::String::IsNullOrEmpty(chosen) && !AssetRequestManager::IsNumericAddress(chosen))
-            {
-                arm::Log("the name service answered '" + arm::U(text) + "' for " + arm::U(host) +
-                         ", which is not an address");
-                chosen = arm::S("");
-            }
-            arm::Log("the name service answered '" + arm::U(text) + "' for " + arm::U(host) + "; using '" +
-                     arm::U(chosen) + "'");
-            callback->Invoke(chosen);
-        });
+        { callback->Invoke(AssetRequestManager::AddressFromNameServiceAnswer(bytes, host)); });
     auto* failed = DownloadErrorCallback::FromLambda(
         [host, callback](System::Exception*)
         {

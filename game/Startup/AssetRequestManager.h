@@ -74,6 +74,9 @@ struct AssetRequestManager : System::Object
               DownloadErrorCallback* onError);
     static System::String* ResolveHost(System::String* host);
     void ResolveViaHttp(System::String* host, HostResolvedCallback* callback);
+    // The address the name service's answer gives host (its first ';' field
+    // when that is a numeric address, else empty), with its line.
+    static System::String* AddressFromNameServiceAnswer(System::ArrayOf<uint8_t>* bytes, System::String* host);
     void ForgetHost(System::String* url);
     // The host part of an http:// or https:// URL; empty for anything else
     // (GameTextUtil::AssetPathFromName, which requests use).

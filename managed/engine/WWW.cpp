@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Runtime/scripting/ManagedDownloadAccess.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/Debug.h"
@@ -99,6 +100,11 @@ float WWW::get_uploadProgress()
 {
     return WWWCalls::uploadProgress(this);
 }
+bool WWW::RequestSent()
+{
+    return gManagedDownloadAccess.wwwRequestSent == nullptr || gManagedDownloadAccess.wwwRequestSent(this);
+}
+
 int32_t WWW::get_bytesDownloaded()
 {
     return WWWCalls::bytesDownloaded(this);

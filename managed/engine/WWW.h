@@ -55,6 +55,9 @@ struct WWW : System::Object
     float get_progress();
     float get_uploadProgress();
     int32_t get_bytesDownloaded();
+    // Engine-side only, not a script member: whether the request has left
+    // the connection queue (false while it waits there behind others).
+    bool RequestSent();
     System::String* get_url();
     AssetBundle* get_assetBundle();
     // A new texture of the downloaded image (the error image when the bytes

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "Runtime/scripting/ManagedDownloadAccess.h"
@@ -241,6 +240,11 @@ uint64_t DownloadHandler::ReceivedBytes()
     return gManagedDownloadAccess.bytesReceived != nullptr ? gManagedDownloadAccess.bytesReceived(this) : 0;
 }
 
+bool DazazWebRequest::RequestSent()
+{
+    return gManagedDownloadAccess.requestSent == nullptr || gManagedDownloadAccess.requestSent(this);
+}
+
 void DownloadHandler::DefineClass(ro2ded::ClassBuilder<DownloadHandler>& c)
 {
     c.Name(kEngineAssembly, "DazazEngine.Networking", "DownloadHandler")
@@ -340,14 +344,71 @@ bool EqualsNoCase(const std::string& a, const char* b)
            std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower((unsigned char)x) == y; });
 }
 
+// URL text comes from scripts at any length: it is read by hand, in one
+// pass, where the library's expressions recurse once per character.
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "letter (letter | digit | '+' | '.' | '-')* ':'" at the start.
 bool HasScheme(const std::string& text, std::string& scheme)
 {
-    static const std::regex pattern("^([A-Za-z][A-Za-z0-9+.-]*):");
-    std::smatch match;
-    if (!std::regex_search(text, match, pattern))
+    if (text.empty() || !IsAsciiLetter(text[0]))
         return false;
-    scheme = match[1].str();
+    size_t at = 1;
+    while (at < text.size() &&
+           (IsAsciiLetter(text[at]) || IsAsciiDigit(text[at]) || text[at] == '+' || text[at] == '.' || text[at] == '-'))
+        ++at;
+    if (at == text.size() || text[at] != ':')
+        return false;
+    scheme = text.substr(0, at);
     return true;
+}
+
+// A bare dotted host: "label ('.' label)+ (':' digits)? ([/?#] tail)?" as the
+// whole text, a label of letters, digits, '_' and '-', a tail without line
+// breaks.
+bool IsBareDottedHost(const std::string& text)
+{
+    auto isLabel = [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '_' || c == '-'; };
+    size_t at = 0;
+    int labels = 0;
+    for (;;)
+    {
+        const size_t start = at;
+        while (at < text.size() && isLabel(text[at]))
+            ++at;
+        if (at == start)
+            return false;
+        ++labels;
+        if (at < text.size() && text[at] == '.')
+        {
+            ++at;
+            continue;
+        }
+        break;
+    }
+    if (labels < 2)
+        return false;
+    if (at < text.size() && text[at] == ':')
+    {
+        const size_t digits = ++at;
+        while (at < text.size() && IsAsciiDigit(text[at]))
+            ++at;
+        if (at == digits)
+            return false;
+    }
+    if (at == text.size())
+        return true;
+    if (text[at] != '/' && text[at] != '?' && text[at] != '#')
+        return false;
+    return text.find_first_of("\r\n", at) == std::string::npos;
 }
 
 // An absolute URI (scheme, then "//authority" or an opaque part); false for
@@ -447,8 +508,7 @@ System::String* WebRequestUtils::MakeInitialUrl(System::String* target, System::
         text = base.scheme + ":" + text;
     if (text.compare(0, 1, "/") == 0)
         text = base.scheme + "://" + base.authority + text;
-    static const std::regex domainPattern("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)+(:[0-9]+)?([/?#].*)?$");
-    if (std::regex_match(text, domainPattern))
+    if (IsBareDottedHost(text))
         text = base.scheme + "://" + text;
     Uri uri;
     std::string scheme;

@@ -104,6 +104,9 @@ struct DazazWebRequest : System::Object
     DownloadHandler* get_downloadHandler();
     DownloadHandler* GetDownloadHandler();
     UploadHandler* GetUploadHandler();
+    // Engine-side only, not a script member: whether the request has left
+    // the connection queue (false while it waits there behind others).
+    bool RequestSent();
     void set_downloadHandler(DownloadHandler* handler);
     void set_uploadHandler(UploadHandler* handler);
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -450,10 +451,14 @@ void NSURLConnection::RunFile(NSURLRequest& request)
     }
     NSURLResponse response;
     response.url = request.url;
-    response.expectedContentLength = static_cast<int64_t>(status.st_size);
+    // A file whose size reads 0 (a kernel's generated file) may still hold
+    // data: its length is unknown, and it is read to its end, up to the bound
+    // of a body read whole.
+    const bool unsized = status.st_size == 0;
+    response.expectedContentLength = unsized ? -1 : static_cast<int64_t>(status.st_size);
     Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidReceiveResponse(*this, response); });
     std::vector<uint8_t> piece(NSURLConnectionFile::kFilePieceSize);
-    uint64_t remaining = static_cast<uint64_t>(status.st_size);
+    uint64_t remaining = unsized ? uint64_t(kMaxSynchronousBodyBytes) + 1 : static_cast<uint64_t>(status.st_size);
     while (!m_Cancelled && remaining > 0)
     {
         const size_t wanted = static_cast<size_t>(std::min<uint64_t>(piece.size(), remaining));
@@ -461,23 +466,65 @@ void NSURLConnection::RunFile(NSURLRequest& request)
         if (got == 0)
             break;
         remaining -= got;
+        if (unsized && remaining == 0)
+            break;
         Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidReceiveData(*this, piece.data(), got); });
     }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (m_Cancelled)
         return;
+    if (unsized && remaining == 0)
+    {
+        const std::string text = "NSURLConnection: " + path + " holds more than " +
+                                 std::to_string(kMaxSynchronousBodyBytes) + " bytes; it is not read";
+        WarningString(text.c_str());
+        return failWith(NSURLErrorDataLengthExceedsMaximum, text);
+    }
     if (failed)
         failWith(NSURLErrorUnknown, LocalizedDescriptionForError(NSURLErrorUnknown));
     else
         Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidFinishLoading(*this); });
 }
 
+bool NSURLHeaderReader::ReadLine(const char* data, size_t size)
+{
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (line.compare(0, 5, "HTTP/") == 0)
+    {
+        const size_t space = line.find(' ');
+        response.statusCode = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+        response.allHeaderFields.clear();
+        return false;
+    }
+    if (line.empty())
+    {
+        if (response.statusCode < 200)
+            return false; // an interim answer; the final one follows
+        response.isHTTP = true;
+        const std::string* length = response.ValueForHTTPHeaderField("Content-Length");
+        response.expectedContentLength = length ? std::strtoll(length->c_str(), nullptr, 10) : -1;
+        return true;
+    }
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos)
+    {
+        size_t start = colon + 1;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+            ++start;
+        response.allHeaderFields.push_back({line.substr(0, colon), line.substr(start)});
+    }
+    return false;
+}
+
 // The state of one HTTP exchange while libcurl runs it.
 struct NSURLConnectionTransfer
 {
     NSURLConnection* connection;
-    NSURLResponse response;
+    NSURLHeaderReader headers;
+    NSURLResponse& response = headers.response;
     bool inHeaders = true;
     bool swallowBody = false; // a redirect or challenge answer's body reaches nobody
     bool isRedirect = false;
@@ -490,41 +537,17 @@ struct NSURLConnectionTransfer
     static size_t OnHeader(char* data, size_t size, size_t count, void* user)
     {
         auto* transfer = static_cast<NSURLConnectionTransfer*>(user);
-        std::string line(data, size * count);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        if (line.compare(0, 5, "HTTP/") == 0)
-        {
-            const size_t space = line.find(' ');
-            transfer->response.statusCode = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
-            transfer->response.allHeaderFields.clear();
+        if (size * count >= 5 && std::memcmp(data, "HTTP/", 5) == 0)
             transfer->inHeaders = true;
-        }
-        else if (line.empty())
+        if (transfer->headers.ReadLine(data, size * count))
             transfer->EndOfHeaders();
-        else
-        {
-            const size_t colon = line.find(':');
-            if (colon != std::string::npos)
-            {
-                size_t start = colon + 1;
-                while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
-                    ++start;
-                transfer->response.allHeaderFields.push_back({line.substr(0, colon), line.substr(start)});
-            }
-        }
         return size * count;
     }
 
     void EndOfHeaders()
     {
         const int64_t status = response.statusCode;
-        if (status < 200)
-            return; // an interim answer; the final one follows
         inHeaders = false;
-        response.isHTTP = true;
-        const std::string* length = response.ValueForHTTPHeaderField("Content-Length");
-        response.expectedContentLength = length ? std::strtoll(length->c_str(), nullptr, 10) : -1;
         isRedirect = status >= 300 && status < 400 && status != 304 && status != 305 && status != 306 &&
                      response.ValueForHTTPHeaderField("Location") != nullptr;
         isChallenge = status == 401 && !acceptChallengeResponse &&

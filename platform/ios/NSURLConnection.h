@@ -75,6 +75,18 @@ struct NSURLResponse
     static const char* LocalizedStringForStatusCode(int64_t statusCode);
 };
 
+// Reads an HTTP answer's header lines as the transfer hands them on: a
+// status line starts an answer (an interim 1xx one is followed by the final
+// one), "name: value" lines fill it, a blank line ends it.
+struct NSURLHeaderReader
+{
+    NSURLResponse response;
+    // One line, its line break included or not. True at the blank line that
+    // ends a final answer's headers: the response is then complete (its
+    // expected length read, isHTTP set).
+    bool ReadLine(const char* data, size_t size);
+};
+
 struct NSURLAuthenticationChallenge
 {
     bool serverTrust = false; // else the server asks for credentials

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct PxActorImpl
     // they are filtered again.
     void RefilterNow();
     bool refilterPending = false;
+    // Its place in the scene's pending list while refilterPending.
+    size_t pendingIndex = 0;
     // Whether the scene last reported the actor asleep.
     bool reportedAsleep = false;
     // Collision flags from the actor kind and its shapes.
@@ -58,6 +61,15 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
     bool PairSolves(const btCollisionObject* a, const btCollisionObject* b) const;
     void Forget(const btCollisionObject* object);
+    // The objects that have a pair with object (its broad-phase neighbours
+    // that passed the filter), in no fixed order.
+    template <typename F> void ForEachPartner(const btCollisionObject* object, F&& f) const
+    {
+        auto found = m_Partners.find(object);
+        if (found != m_Partners.end())
+            for (const void* partner : found->second)
+                f(static_cast<const btCollisionObject*>(partner));
+    }
 
 private:
     struct PairKey
@@ -76,6 +88,9 @@ private:
     static PairKey Key(const void* a, const void* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
     PxSimulationFilterShader m_Shader;
     mutable std::unordered_map<PairKey, PxPairFlags, PairHash> m_Pairs;
+    // Each object's partners in m_Pairs: forgetting an object's pairs costs
+    // its own pairs, not a walk over every pair of the scene.
+    mutable std::unordered_map<const void*, std::unordered_set<const void*>> m_Partners;
 };
 
 class PxFilteringDispatcher : public btCollisionDispatcher

@@ -138,7 +138,15 @@ bool PxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadpha
         }
     }
     if (collides)
-        m_Pairs[Key(a->object.get(), b->object.get())] = flags;
+    {
+        const void* objectA = a->object.get();
+        const void* objectB = b->object.get();
+        if (m_Pairs.insert_or_assign(Key(objectA, objectB), flags).second)
+        {
+            m_Partners[objectA].insert(objectB);
+            m_Partners[objectB].insert(objectA);
+        }
+    }
     return collides;
 }
 
@@ -150,8 +158,20 @@ bool PxPairFilter::PairSolves(const btCollisionObject* a, const btCollisionObjec
 
 void PxPairFilter::Forget(const btCollisionObject* object)
 {
-    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
-        it = (it->first.a == object || it->first.b == object) ? m_Pairs.erase(it) : std::next(it);
+    auto found = m_Partners.find(object);
+    if (found == m_Partners.end())
+        return;
+    for (const void* partner : found->second)
+    {
+        m_Pairs.erase(Key(object, partner));
+        auto theirs = m_Partners.find(partner);
+        if (theirs == m_Partners.end())
+            continue;
+        theirs->second.erase(object);
+        if (theirs->second.empty())
+            m_Partners.erase(theirs);
+    }
+    m_Partners.erase(found);
 }
 
 bool PxFilteringDispatcher::needsResponse(const btCollisionObject* body0, const btCollisionObject* body1)
@@ -433,6 +453,7 @@ void PxActorImpl::Refilter()
     if (refilterPending)
         return;
     refilterPending = true;
+    pendingIndex = scene->m_Impl->pendingRefilter.size();
     scene->m_Impl->pendingRefilter.push_back(this);
 }
 
@@ -460,7 +481,8 @@ void PxSceneImpl::ApplyPendingRefilters()
     std::vector<PxActorImpl*> pending;
     pending.swap(pendingRefilter);
     for (PxActorImpl* actor : pending)
-        actor->RefilterNow();
+        if (actor != nullptr)
+            actor->RefilterNow();
 }
 
 void PxSceneImpl::ForgetPendingRefilter(PxActorImpl& actor)
@@ -468,7 +490,10 @@ void PxSceneImpl::ForgetPendingRefilter(PxActorImpl& actor)
     if (!actor.refilterPending)
         return;
     actor.refilterPending = false;
-    pendingRefilter.erase(std::remove(pendingRefilter.begin(), pendingRefilter.end(), &actor), pendingRefilter.end());
+    // Its place is emptied, not closed up: removing many pending actors stays
+    // in proportion to their count.
+    if (actor.pendingIndex < pendingRefilter.size() && pendingRefilter[actor.pendingIndex] == &actor)
+        pendingRefilter[actor.pendingIndex] = nullptr;
 }
 
 void PxActorImpl::UpdateMassProperties()
@@ -1013,6 +1038,17 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
         return;
     DetachJointsOf(actor, false);
     m_Impl->ForgetPendingRefilter(*actor.m_Impl);
+    // The actors it touched are its pairs' partners: those wake, not the whole
+    // scene, so removing many actors stays in proportion to their count.
+    std::vector<btRigidBody*> touched;
+    if (wakeOnLostTouch)
+        m_Impl->filter.ForEachPartner(actor.m_Impl->object.get(),
+                                      [&](const btCollisionObject* partner)
+                                      {
+                                          PxActorImpl* other = ActorOf(partner);
+                                          if (other != nullptr && other->body != nullptr)
+                                              touched.push_back(other->body);
+                                      });
     m_Impl->filter.Forget(actor.m_Impl->object.get());
     if (btRigidBody* body = actor.m_Impl->body)
         m_Impl->world.removeRigidBody(body);
@@ -1020,10 +1056,8 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
         m_Impl->world.removeCollisionObject(actor.m_Impl->object.get());
     m_Actors.erase(std::remove(m_Actors.begin(), m_Actors.end(), &actor), m_Actors.end());
     actor.m_Impl->scene = nullptr;
-    if (wakeOnLostTouch)
-        for (PxActor* other : m_Actors)
-            if (other->m_Impl->body != nullptr)
-                other->m_Impl->body->activate(true);
+    for (btRigidBody* body : touched)
+        body->activate(true);
 }
 
 void PxScene::addActor(PxCloth& cloth)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -163,6 +164,9 @@ void Atlas::Load(System::String* text, System::String* imagesDirectory)
         lines.ReadTuple(tuple);
         const int32_t w = atlas_reader::Int(tuple[0]);
         const int32_t h = atlas_reader::Int(tuple[1]);
+        if (w < 0 || h < 0)
+            GameLog::LogWarning(System::String::New(
+                texts::AtlasNegativeRegionSize(ro2ded::ToUtf8(page->name), ro2ded::ToUtf8(line), w, h)));
         const float pageWidth = static_cast<float>(page->width);
         const float pageHeight = static_cast<float>(page->height);
         region->x = x;

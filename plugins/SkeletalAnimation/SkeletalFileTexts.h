@@ -30,6 +30,14 @@ inline std::string AtlasBadPageSize(const std::string& page, int32_t width, int3
     return "Page \"" + page + "\": size " + std::to_string(width) + " x " + std::to_string(height) +
            " is not a page size (0 to take the texture's, else 1 to " + std::to_string(kAtlasMaxPageSize) + " a side)";
 }
+// A region whose stated size is negative: its texture coordinates run
+// backwards (drawn mirrored), which no packer writes.
+inline std::string AtlasNegativeRegionSize(const std::string& page, const std::string& region, int32_t width,
+                                           int32_t height)
+{
+    return "Page \"" + page + "\", region \"" + region + "\": size " + std::to_string(width) + " x " +
+           std::to_string(height) + " is negative; the region is drawn mirrored";
+}
 // The repeat words: u only, v only, both.
 inline constexpr const char* kAtlasRepeatU = "x";
 inline constexpr const char* kAtlasRepeatV = "y";

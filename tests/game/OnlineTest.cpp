@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "tests/game/GameRun.h"
 #include "tests/support/GameServerDouble.h"
 #include "tools/GameServer/peer/GameServerSchedule.h"
@@ -252,7 +254,8 @@ TEST(GameOnline, AServerThatFailsLeavesTheGamePlayingWithAConsoleLine)
 // messages a frame (10,000 notices for one frame spread over the frames
 // after it, in order, with one line saying so), and the panel shows only a
 // notice of at most 1,000 bytes, without control characters (dropped, with
-// a line).
+// a line). The console says a line repeated that often a few times a
+// second and counts the rest.
 TEST(GameOnline, TheServersMessagesAreAppliedAFewAFrameAndShownAsAPersonReadsThem)
 {
     constexpr int kFrames = 60;
@@ -306,9 +309,26 @@ TEST(GameOnline, TheServersMessagesAreAppliedAFewAFrameAndShownAsAPersonReadsThe
                 if (entry.first.rfind(start, 0) == 0)
                     found += entry.second;
             // Sixteen in each frame from the notice's on, give or take the
-            // run's first and last frame.
+            // run's first and last frame: a few shown each second of the
+            // virtual clock, the rest counted.
             if (count > 16)
-                EXPECT_TRUE(found % 16 == 0 && found >= count - 16 && found <= count + 16) << start << ": " << found;
+            {
+                int counted = 0;
+                std::istringstream in(console);
+                for (std::string line; std::getline(in, line);)
+                {
+                    int held = 0;
+                    char rest[256] = "";
+                    if (sscanf(line.c_str(), "The last line was repeated %d more times within 1 s: %255[^\n]", &held,
+                               rest) == 2 &&
+                        std::string(rest).rfind(start, 0) == 0)
+                        counted += held;
+                }
+                const int seconds = kFrames / 30 + 2;
+                EXPECT_LE(found, kLogRepeatShownPerWindow * seconds) << start;
+                const int all = found + counted;
+                EXPECT_TRUE(all % 16 == 0 && all >= count - 16 && all <= count + 16) << start << ": " << all;
+            }
             else
                 EXPECT_EQ(count, found) << start;
         }

@@ -9,13 +9,15 @@
 
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/LogRepeatBound.h"
 
 // Test helper: while alive, records what reaches the log callbacks and the
 // console (the console hook answers false, so nothing is printed), and puts
 // the stack-trace settings back afterwards. Other threads may log at any
 // time (worker threads print as they start): every record and the end of
 // the capture take one lock, so a line from a thread never reaches a capture
-// that is being destroyed.
+// that is being destroyed. A capture starts with the repeat bound's counts
+// forgotten, so what earlier tests logged holds nothing of its lines back.
 class LogCapture
 {
 public:
@@ -41,6 +43,7 @@ public:
             s_Live.push_back(this);
             s_Current = this;
         }
+        ResetLogRepeats();
         GetGlobalCallbacks().logMessage.Register(nullptr, &OnLog, this);
         SetConsoleHook(&OnConsole);
     }

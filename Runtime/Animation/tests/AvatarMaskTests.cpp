@@ -12,6 +12,7 @@
 #include "Runtime/Animation/tests/BlobTestRecords.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/LogCapture.h"
@@ -89,6 +90,8 @@ TEST_F(AvatarMaskTest, BodyPartsAreOnUntilSwitchedAndOnlyIndicesZeroToTwelveAreA
     for (int part : {13, -1, 1000})
     {
         log.messages.clear();
+        // Each index's lines are counted apart from the repeat bound's.
+        ResetLogRepeats();
         EXPECT_FALSE(mask->GetHumanoidBodyPartActive(part)) << part;
         mask->SetHumanoidBodyPartActive(part, 0);
         EXPECT_EQ(2, log.CountMessages("Invalid BodyPart Index", kLogTypeError)) << part;
@@ -117,6 +120,8 @@ TEST_F(AvatarMaskTest, TransformElementsAreResizedAndEditedByIndex)
     LogCapture log;
     for (int index : {0, -1, 3})
     {
+        // Each index's lines are counted apart from the repeat bound's.
+        ResetLogRepeats();
         EXPECT_EQ("", std::string(mask->GetTransformPath(index).c_str()));
         EXPECT_EQ(0.0f, mask->GetTransformWeight(index));
         mask->SetTransformPath(index, "X");

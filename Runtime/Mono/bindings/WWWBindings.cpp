@@ -14,6 +14,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/IAudio.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ManagedDownloadAccess.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -42,6 +43,19 @@ WWW& GetRequestOrRaise(ScriptingObjectPtr self)
         RaiseNullException("WWW class has already been disposed.");
     return *request;
 }
+
+// A disposed WWW has nothing waiting: it counts as sent.
+bool WWWRequestSent(ScriptingObjectPtr www)
+{
+    WWW* request = www != nullptr ? Layout(www)->request : nullptr;
+    return request == nullptr || request->IsRequestSent();
+}
+
+[[maybe_unused]] const bool kWWWAccessInstalled = []
+{
+    gManagedDownloadAccess.wwwRequestSent = &WWWRequestSent;
+    return true;
+}();
 
 ScriptingStringPtr StringOrNull(const char* text)
 {

@@ -338,10 +338,18 @@ uint64_t BytesReceived(ScriptingObjectPtr handler)
     return record != nullptr ? record->GetBytesReceived() : 0;
 }
 
+// A destroyed request has nothing waiting: it counts as sent.
+bool RequestSent(ScriptingObjectPtr request)
+{
+    const DazazWebRequest* record = RecordOf<DazazWebRequest>(request);
+    return record == nullptr || record->GetTransport().IsRequestSent();
+}
+
 [[maybe_unused]] const bool kAccessInstalled = []
 {
     gManagedDownloadAccess.setMaxLength = &SetMaxLength;
     gManagedDownloadAccess.bytesReceived = &BytesReceived;
+    gManagedDownloadAccess.requestSent = &RequestSent;
     return true;
 }();
 } // namespace WebRequestBindingsDetail

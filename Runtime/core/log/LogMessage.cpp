@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/CoreString.h"
 
@@ -109,6 +110,27 @@ const char* OrEmpty(const char* text)
 {
     return text != nullptr ? text : "";
 }
+
+void DeliverLogMessage(const LogMessageRecord& record);
+
+// The line that tells what the repeat bound held back: no trace, and it
+// passes the bound itself (its count changes every time).
+void ReportHeldBackRepeats(const char* message, int logType, int heldBack)
+{
+    static const int kModeOfType[] = {kLogModeError, kLogModeAssert, kLogModeScriptingWarning, kLogModeLog,
+                                      kLogModeScriptingException};
+    const int mode = (logType >= 0 && logType < 5 ? kModeOfType[logType] : kLogModeLog) | kLogModeDontExtractStacktrace;
+    char text[320];
+    snprintf(text, sizeof(text), "The last line was repeated %d more times within %g s: %s", heldBack,
+             kLogRepeatWindowSeconds, message);
+    LogMessageRecord record = {text, "", "", 0, "", 0, mode, 0, 0, nullptr};
+    DeliverLogMessage(record);
+}
+
+bool PassesRepeatBound(const LogMessageRecord& record)
+{
+    return LogRepeatAllows(OrEmpty(record.message), GetLogTypeFromMode(record.mode), &ReportHeldBackRepeats);
+}
 } // namespace
 
 LogType GetLogTypeFromMode(int mode)
@@ -138,6 +160,9 @@ void AttachLogStackTrace(LogMessageRecord& record)
     // dispatch; leave before asking the extractor for traces nobody sees.
     if (tDispatching)
         return;
+    // Before the traces: a flood of one line costs no stack walk per line.
+    if (!PassesRepeatBound(record))
+        return;
 
     record.stackTrace = "";
     record.consoleStackTrace = "";
@@ -161,14 +186,33 @@ void AttachLogStackTrace(LogMessageRecord& record)
             record.consoleStackTrace = consoleStackTrace.c_str();
             record.file = file.c_str();
             record.line = line;
-            DispatchLogMessage(record);
+            DeliverLogMessage(record);
             return;
         }
     }
-    DispatchLogMessage(record);
+    DeliverLogMessage(record);
 }
 
 void DispatchLogMessage(const LogMessageRecord& record)
+{
+    if (tDispatching || !PassesRepeatBound(record))
+        return;
+    DeliverLogMessage(record);
+}
+
+bool LogRepeatAllowsKind(const char* kind, LogType logType)
+{
+    return LogRepeatAllows(OrEmpty(kind), logType, &ReportHeldBackRepeats);
+}
+
+void FlushLogMessageRepeats()
+{
+    FlushLogRepeats(&ReportHeldBackRepeats);
+}
+
+namespace
+{
+void DeliverLogMessage(const LogMessageRecord& record)
 {
     LogType logType = GetLogTypeFromMode(record.mode);
     if (tDispatching)
@@ -194,6 +238,7 @@ void DispatchLogMessage(const LogMessageRecord& record)
         print("%s\n", message);
     }
 }
+} // namespace
 
 void SetLogStackTraceTypeForAll(int stackTraceLogType)
 {

@@ -99,8 +99,17 @@ void AttachLogStackTrace(LogMessageRecord& record);
 
 // Delivers a record whose traces are filled: log callbacks (array 49 of the
 // global callbacks), then the console. A message logged while the same thread
-// is dispatching (from a log callback or the console hook) is dropped.
+// is dispatching (from a log callback or the console hook) is dropped. Both
+// paths pass the repeat bound (LogRepeatBound.h) first.
 void DispatchLogMessage(const LogMessageRecord& record);
+
+// Tells now what the repeat bound holds back (at quit).
+void FlushLogMessageRepeats();
+
+// For a line whose text changes with every event (a server's notice): whether
+// one more line of this kind is delivered, under the bound of a repeated text;
+// the count line names the kind.
+bool LogRepeatAllowsKind(const char* kind, LogType logType);
 
 // Stack-trace setting per log type: 0 None, 1 ScriptOnly, 2 Full.
 void SetLogStackTraceTypeForAll(int stackTraceLogType);

@@ -5,7 +5,26 @@
 
 #include <string>
 
+#include "Runtime/core/log/LogRepeatBound.h"
+#include "game/Core/ByteArrayHolder.h"
 #include "game/Harbour/HarbourLink.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Array.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorldTest.h"
+
+inline constexpr char kHarbourLinkTestsRuntime[] = "harbourgame_tests";
+
+struct HarbourLinkTestFeed
+{
+    static void Line(HarbourLink* link, const std::string& text)
+    {
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(text.size()));
+        for (size_t i = 0; i < text.size(); ++i)
+            bytes->Data()[i] = static_cast<uint8_t>(text[i]);
+        link->OnData(ro2ded::New<ByteArrayHolder>(bytes));
+    }
+};
 
 namespace harbour_link_tests
 {
@@ -43,5 +62,35 @@ TEST(HarbourLink, TheGameServersAddressIsAHostAndAPort)
             EXPECT_EQ(c.port, port) << c.address;
         }
     }
+}
+namespace
+{
+double gLogClock = 0.0;
+double ReadLogClock()
+{
+    return gLogClock;
+}
+} // namespace
+
+class HarbourLinkFloodTest : public ScriptWorldTest<kHarbourLinkTestsRuntime>
+{
+};
+
+// A flood of lines the link does not understand, each other, says the first
+// few and then how many more there were.
+TEST_F(HarbourLinkFloodTest, AFloodOfLinesNotUnderstoodIsBoundedAsOneKind)
+{
+    LogCapture log;
+    gLogClock = 50.0;
+    SetLogRepeatClock(&ReadLogClock);
+    auto* link = ro2ded::New<HarbourLink>();
+    for (int i = 0; i < 300; ++i)
+        HarbourLinkTestFeed::Line(link, "tide " + std::to_string(2000000000 + i) + " 5");
+    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages("is not understood; it is dropped", kLogTypeLog));
+    gLogClock += kLogRepeatWindowSeconds;
+    HarbourLinkTestFeed::Line(link, "tide x 5");
+    EXPECT_EQ(
+        1, log.CountMessages("repeated 295 more times within 1 s: the game server's data not understood", kLogTypeLog));
+    SetLogRepeatClock(nullptr);
 }
 } // namespace harbour_link_tests

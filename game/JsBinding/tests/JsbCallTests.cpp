@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/support/LogCapture.h"
+
 namespace JsbTests
 {
 struct GetterCase
@@ -354,6 +356,29 @@ TEST_F(JsbSession, ArgumentIdsGrowAndArraysCollectThem)
     jsb_GetElement(arrayId, 2);
     EXPECT_EQ(1, jsb_GetValueType(3));
     EXPECT_EQ(0, jsb_GetArrayLength(999999));
+}
+
+// A managed array of ten thousand references (a renderer's materials)
+// crosses whole, each element in its own slot, with no line.
+TEST_F(JsbSession, ArraysOfTenThousandElementsCrossWhole)
+{
+    constexpr int32_t kCount = 10000;
+    LogCapture log;
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        jsb_SetInt32(2, i * 3);
+        jsb_PushArgId(i);
+    }
+    jsb_SetArray(2, kCount, 1);
+    const int32_t arrayId = jsb_GetObjectId(3);
+    ASSERT_GT(arrayId, 0);
+    jsb_AddRef(arrayId);
+    EXPECT_EQ(kCount, jsb_GetArrayLength(arrayId));
+    jsb_GetElement(arrayId, kCount - 1);
+    EXPECT_EQ((kCount - 1) * 3, jsb_GetInt32(3));
+    jsb_GetElement(arrayId, 4096);
+    EXPECT_EQ(4096 * 3, jsb_GetInt32(3));
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;
 }
 
 // Temporaries pushed as arguments and the result of a call that needs no id

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +43,8 @@
 #include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
+#include "platform/ios/NSOperationQueue.h"
+#include "platform/ios/NSURLConnection.h"
 #include "platform/ios/SCNetworkReachability.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
@@ -1402,6 +1406,78 @@ TEST_F(AssetLoaderFetchTest, AFetchThatNeverEndsFailsEachAttemptOnItsTimeOutAndI
         EXPECT_EQ(m_Server.RequestCount() - before, c.single ? 1 : 2) << c.path;
     }
     TransferWatch::clockSeconds = nullptr;
+}
+
+// A fetch queued behind others (every connection of the queue busy with a
+// slow transfer) is not timed until its request goes out: however long it
+// waits on the watch's clock, it then fetches in its first attempt.
+TEST_F(AssetLoaderFetchTest, AFetchWaitingForAConnectionIsNotTimedUntilItsRequestGoesOut)
+{
+    m_Server.Route("/after", std::string("late but whole"));
+    NSOperationQueue& queue = NSURLConnection::WebOperationQueue();
+    // Shared with the blockers, which may still be waking when the test ends.
+    struct Gate
+    {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    for (bool www : {false, true})
+    {
+        SCOPED_TRACE(www ? "WWW" : "web request");
+        auto gate = std::make_shared<Gate>();
+        const size_t slots = queue.MaxConcurrentOperationCount();
+        for (size_t i = 0; i < slots; ++i)
+            queue.AddOperation(
+                [gate]
+                {
+                    std::unique_lock<std::mutex> lock(gate->lock);
+                    gate->opened.wait(lock, [&] { return gate->open; });
+                });
+        auto release = [gate]
+        {
+            {
+                std::lock_guard<std::mutex> lock(gate->lock);
+                gate->open = true;
+            }
+            gate->opened.notify_all();
+        };
+        // The queue runs in order: the fetch's connection comes after every
+        // blocker, whatever connections of earlier tests still finish. The
+        // blockers go however the case ends.
+        struct Release
+        {
+            std::function<void()> release;
+            ~Release() { release(); }
+        } releaseAtEnd{release};
+
+        Events().clear();
+        const int before = m_Server.RequestCount();
+        TransferWatch::clockSeconds = &WatchClock;
+        LogCapture log;
+        if (www)
+            Fetch("/after", 2);
+        else
+            StartRequest("/after", 2,
+                         WebRequestDoneCallback::FromLambda(
+                             [](DazazEngine::Networking::DazazWebRequest* request)
+                             { Events().push_back("done:" + U(request->get_downloadHandler()->get_text())); }),
+                         LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); }));
+        // Far past both attempts' time-outs while the request waits.
+        for (int frame = 0; frame < 100 && Events().empty(); ++frame)
+        {
+            gWatchClock += 1.0;
+            Frame();
+        }
+        EXPECT_TRUE(Events().empty()) << Events().front();
+        EXPECT_EQ(0, log.CountMessages("retrying", kLogTypeLog));
+        release();
+        const bool settled = RunUntil([&] { return !Events().empty(); }, 3000);
+        TransferWatch::clockSeconds = nullptr;
+        ASSERT_TRUE(settled);
+        EXPECT_EQ("done:late but whole", Events()[0]);
+        EXPECT_EQ(1, m_Server.RequestCount() - before);
+    }
 }
 
 // The loader's fetch takes no more than it was told the file is.

@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Core/ByteBuffer.h"
 #include "game/Net/ConnectionSettings.h"
@@ -36,6 +37,7 @@
 #include "platform/ro2ded/System/Threading/ThreadPool.h"
 #include "platform/ro2ded/System/Timers/Timer.h"
 #include "tests/support/GameServerDouble.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace net_client_tests
@@ -301,6 +303,46 @@ TEST_F(NetClientTest, CuttingDispatchesWholeMessagesInOrder)
     EXPECT_EQ(std::make_pair(2, std::string("second")), m_Seen.notices[1]);
     EXPECT_EQ(std::make_pair(3, std::string("third")), m_Seen.notices[2]);
     EXPECT_EQ(0u, accumulation->get_Length());
+}
+
+double gNoticeLogClock = 0.0;
+double ReadNoticeLogClock()
+{
+    return gNoticeLogClock;
+}
+
+TEST_F(NetClientTest, FloodOfServerNoticesLogsTheFirstFewOfEachCodeThenACount)
+{
+    // Every notice still reaches the scripts; the log says a few of each code
+    // and how many more there were, whatever their texts.
+    LogCapture log;
+    gNoticeLogClock = 10.0;
+    SetLogRepeatClock(&ReadNoticeLogClock);
+    const int32_t savedLevel = NetClient::logLevel;
+    NetClient::logLevel = 1;
+    FakeConnection();
+    auto* accumulation = ro2ded::New<ByteBuffer>();
+    Bytes flood;
+    for (int i = 0; i < 200; ++i)
+    {
+        const Bytes one = Notice(i < 197 ? 7 : 8, "notice number " + std::to_string(i));
+        flood.insert(flood.end(), one.begin(), one.end());
+    }
+    Feed(accumulation, flood);
+    m_Client->UseCountMode();
+    // An update hands on at most 100 events.
+    m_Client->Update();
+    m_Client->Update();
+    EXPECT_EQ(200u, m_Seen.notices.size());
+    EXPECT_EQ(kLogRepeatShownPerWindow + 3, log.CountMessages("notice number ", kLogTypeLog));
+
+    gNoticeLogClock += kLogRepeatWindowSeconds;
+    Feed(accumulation, Notice(7, "a later one"));
+    m_Client->Update();
+    EXPECT_EQ(1, log.CountMessages("repeated 192 more times within 1 s: server notice of code 7", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("a later one", kLogTypeLog));
+    NetClient::logLevel = savedLevel;
+    SetLogRepeatClock(nullptr);
 }
 
 TEST_F(NetClientTest, DataMessagesInOneReadEachDeliverTheirOwnPayloadAndFlag)

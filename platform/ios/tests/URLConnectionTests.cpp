@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <iterator>
 
 #include "platform/ios/NSURLConnection.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -345,6 +346,34 @@ TEST(URLConnection, FileURLsAnswerWithoutHTTPAndMissingFilesFail)
     auto missingConnection = StartConnection(missing, ConnectionRequest("file://" + folder.path() + "/none"));
     ASSERT_TRUE(missing.WaitForEnd());
     EXPECT_EQ(missing.errorCode, NSURLErrorFileDoesNotExist);
+}
+
+// A kernel's generated file reads size 0 and still holds data; an empty
+// file still ends with no bytes.
+TEST(URLConnection, FileURLsWhoseSizeReadsZeroAreReadToTheirEnd)
+{
+    std::ifstream maps("/proc/self/maps", std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(before.empty());
+
+    ConnectionRecorder delegate;
+    auto connection = StartConnection(delegate, ConnectionRequest("file:///proc/self/maps"));
+    ASSERT_TRUE(delegate.WaitForEnd());
+    EXPECT_TRUE(delegate.finished);
+    EXPECT_EQ(delegate.errorCode, 0);
+    ASSERT_EQ(delegate.responses.size(), 1u);
+    EXPECT_EQ(delegate.responses[0].expectedContentLength, -1);
+    // The process's mappings change as it runs; the stack is always there.
+    EXPECT_NE(delegate.body.find("[stack]"), std::string::npos) << delegate.body.size() << " bytes";
+
+    TempFolder folder;
+    const std::string empty = folder.path() + "/empty";
+    std::ofstream(empty, std::ios::binary).close();
+    ConnectionRecorder none;
+    auto emptyConnection = StartConnection(none, ConnectionRequest("file://" + empty));
+    ASSERT_TRUE(none.WaitForEnd());
+    EXPECT_TRUE(none.finished);
+    EXPECT_EQ(none.body, "");
 }
 
 // A FIFO nobody writes blocked the open for ever; a device never ends.

@@ -7,6 +7,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/SkeletalAnimation/AtlasAttachmentLoader.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace atlas_tests
@@ -193,6 +194,18 @@ TEST(Atlas, PlacementsAtTheIntegerLimitsDoNotOverflow)
     EXPECT_FLOAT_EQ(-0.1f, region->vEnd);
     EXPECT_EQ(2147483647, region->width);
     EXPECT_EQ(INT32_MIN, region->height);
+}
+
+TEST(Atlas, ARegionOfNegativeSizeIsReadWithALineNamingPageAndRegion)
+{
+    LogCapture log;
+    Atlas* atlas = ReadAtlas("p.png\nsize: 10,10\nf: RGB888\nf: Nearest,Nearest\nr: none\n"
+                             "fine\n rotate: false\n xy: 0,0\n size: 2,2\n orig: 2,2\n offset: 0,0\n index: 0\n"
+                             "flipped\n rotate: false\n xy: 4,0\n size: -3,2\n orig: 3,2\n offset: 0,0\n index: 0\n");
+    ASSERT_EQ(2, atlas->regions->get_Count());
+    EXPECT_EQ(3, atlas->regions->get_Item(1)->width);
+    EXPECT_EQ(1, log.CountMessages("Page \"p.png\", region \"flipped\": size -3 x 2 is negative", kLogTypeWarning));
+    EXPECT_EQ(0, log.CountMessages("\"fine\"", kLogTypeWarning));
 }
 
 TEST(AtlasAttachmentLoader, CopiesRegionPlacementAndSearchesAtlasesInOrder)

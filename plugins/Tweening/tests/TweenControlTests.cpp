@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -173,6 +174,8 @@ TEST_F(TweenControlTest, NullDeadAndNestedTweensAreLeftAloneWithAWarningOnlyAtTh
         LogCapture log;
         for (const auto& operation : operations)
         {
+            // Each operation's lines are counted apart from the repeat bound's.
+            ResetLogRepeats();
             operation(nullptr);
             operation(dead);
             operation(nested);

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "tests/support/LogCapture.h"
 
 // Kept apart from the other test files of its executable (jumbo units).
@@ -147,6 +148,8 @@ TEST_F(DataBuffers, RangesOutsideTheBufferAreRefusedBeforeGL)
     const Range bad[] = {{60, 8}, {65, 0}, {8, ~UInt64(0) - 4}, {~UInt64(0), 2}};
     for (const Range& r : bad)
     {
+        // Each range's lines are counted apart from the repeat bound's.
+        ResetLogRepeats();
         buffer->Upload(r.offset, r.size, data.data());
         EXPECT_EQ(buffer->Map(r.offset, r.size, GL_MAP_WRITE_BIT), nullptr);
         buffer->CopyFrom(*other, r.offset, 0, r.size);

@@ -1,0 +1,190 @@
+#include "Runtime/core/log/LogRepeatBound.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+// Enough of the text to name it in the count line.
+constexpr size_t kSampleBytes = 160;
+
+struct RepeatEntry
+{
+    uint64_t hash;
+    int logType;
+    bool used;
+    double windowStart;
+    int shown;
+    int heldBack;
+    char sample[kSampleBytes];
+};
+
+struct PendingReport
+{
+    int logType;
+    int heldBack;
+    char sample[kSampleBytes];
+};
+
+std::mutex gRepeatLock;
+RepeatEntry gEntries[kLogRepeatTrackedTexts];
+std::atomic<LogRepeatClock> gClock{nullptr};
+// When the texts are next looked through for windows that are over: a flood
+// that stopped is told without waiting for its text to come again.
+double gNextSweep = 0.0;
+// Reports taken by one sweep; the rest wait for the next.
+constexpr int kReportsPerSweep = 8;
+
+double DefaultClock()
+{
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Now()
+{
+    LogRepeatClock clock = gClock.load(std::memory_order_relaxed);
+    return clock != nullptr ? clock() : DefaultClock();
+}
+
+uint64_t HashText(std::string_view text)
+{
+    // FNV-1a: cheap, and a collision only merges two texts' counts.
+    uint64_t hash = 1469598103934665603ull;
+    for (char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+bool WindowOver(const RepeatEntry& entry, double now)
+{
+    // A clock that went back (a new run of the virtual one) ends the window too.
+    return now >= entry.windowStart + kLogRepeatWindowSeconds || now < entry.windowStart;
+}
+
+void TakeReport(RepeatEntry& entry, PendingReport& into, bool& has)
+{
+    has = entry.heldBack > 0;
+    if (!has)
+        return;
+    into.logType = entry.logType;
+    into.heldBack = entry.heldBack;
+    memcpy(into.sample, entry.sample, kSampleBytes);
+    entry.heldBack = 0;
+}
+} // namespace
+
+void SetLogRepeatClock(LogRepeatClock clock)
+{
+    gClock.store(clock, std::memory_order_relaxed);
+}
+
+bool LogRepeatAllows(std::string_view message, int logType, LogRepeatReport report)
+{
+    const uint64_t hash = HashText(message);
+    PendingReport pending[kReportsPerSweep + 1];
+    int pendingCount = 0;
+    bool allow = true;
+    {
+        std::lock_guard<std::mutex> lock(gRepeatLock);
+        const double now = Now();
+        if (now >= gNextSweep || now < gNextSweep - kLogRepeatWindowSeconds)
+        {
+            gNextSweep = now + kLogRepeatWindowSeconds;
+            for (RepeatEntry& entry : gEntries)
+            {
+                if (pendingCount == kReportsPerSweep)
+                    break;
+                bool has = false;
+                if (entry.used && entry.hash != hash && WindowOver(entry, now))
+                    TakeReport(entry, pending[pendingCount], has);
+                if (has)
+                    ++pendingCount;
+            }
+        }
+        RepeatEntry* found = nullptr;
+        RepeatEntry* free = nullptr;
+        for (RepeatEntry& entry : gEntries)
+        {
+            if (entry.used && entry.hash == hash && entry.logType == logType)
+            {
+                found = &entry;
+                break;
+            }
+            // A text whose window is over and held nothing back can give up its place.
+            if (free == nullptr && (!entry.used || (entry.heldBack == 0 && WindowOver(entry, now))))
+                free = &entry;
+        }
+        if (found == nullptr && free != nullptr)
+        {
+            found = free;
+            found->used = true;
+            found->hash = hash;
+            found->logType = logType;
+            found->windowStart = now;
+            found->shown = 0;
+            found->heldBack = 0;
+        }
+        else if (found != nullptr && WindowOver(*found, now))
+        {
+            bool has = false;
+            TakeReport(*found, pending[pendingCount], has);
+            if (has)
+                ++pendingCount;
+            found->windowStart = now;
+            found->shown = 0;
+        }
+        if (found == nullptr)
+        {
+            // Nothing to follow it with: delivered unbounded.
+        }
+        else if (found->shown < kLogRepeatShownPerWindow)
+        {
+            ++found->shown;
+            if (found->shown == 1)
+            {
+                const size_t bytes = message.size() < kSampleBytes - 1 ? message.size() : kSampleBytes - 1;
+                memcpy(found->sample, message.data(), bytes);
+                found->sample[bytes] = '\0';
+            }
+        }
+        else
+        {
+            ++found->heldBack;
+            allow = false;
+        }
+    }
+    for (int i = 0; i < pendingCount && report != nullptr; ++i)
+        report(pending[i].sample, pending[i].logType, pending[i].heldBack);
+    return allow;
+}
+
+void FlushLogRepeats(LogRepeatReport report)
+{
+    PendingReport pending[kLogRepeatTrackedTexts];
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> lock(gRepeatLock);
+        for (RepeatEntry& entry : gEntries)
+        {
+            bool has = false;
+            if (entry.used)
+                TakeReport(entry, pending[count], has);
+            if (has)
+                ++count;
+            entry.used = false;
+        }
+    }
+    for (int i = 0; i < count && report != nullptr; ++i)
+        report(pending[i].sample, pending[i].logType, pending[i].heldBack);
+}
+
+void ResetLogRepeats()
+{
+    std::lock_guard<std::mutex> lock(gRepeatLock);
+    for (RepeatEntry& entry : gEntries)
+        entry.used = false;
+}
