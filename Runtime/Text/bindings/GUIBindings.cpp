@@ -19,7 +19,7 @@
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
-#include "Runtime/scripting/ScriptingRectOffsets.h"
+#include "Runtime/Misc/ScriptingRectOffsets.h"
 
 namespace GUIBindings_cpp
 {

@@ -17,7 +17,7 @@
 #include "Runtime/Text/GUILayer.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/GUITexture.h"
-#include "Runtime/scripting/ScriptingRectOffsets.h"
+#include "Runtime/Misc/ScriptingRectOffsets.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/RectOffset.h"

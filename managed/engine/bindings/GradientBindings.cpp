@@ -17,7 +17,7 @@
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingOwnedRecords.h"
-#include "Runtime/scripting/ScriptingRectOffsets.h"
+#include "Runtime/Misc/ScriptingRectOffsets.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/RectOffset.h"
 #include "platform/ro2ded/ManagedException.h"
