@@ -732,6 +732,23 @@ bool SkinnedMeshRenderer::FillBoneSkinning(SkinningRecord& record, const Matrix4
                                record.skinMatrices, record.boneCount);
 }
 
+bool SkinnedMeshRenderer::CheckSkinSources(Mesh& mesh, int active, bool& bones, bool& shapes)
+{
+    bool failed = false;
+    bones = HasBoneSkinning(mesh, failed);
+    shapes = bones ? active > 0 : !mesh.m_Shapes.channels.empty();
+    const bool shapesFit = !(shapes && active > 0) ||
+                           AreBlendShapesConsistent(mesh.m_Shapes, mesh.GetSharedData().m_VertexData.GetVertexCount());
+    if (!failed && shapesFit)
+        return true;
+    // Said once per mesh, not at every attempt.
+    if (m_ReportedBadMesh != mesh.GetInstanceID())
+        ErrorString(failed ? "Bone influences do not match bones." : "Blend shapes do not match the mesh vertices.",
+                    GetInstanceID());
+    m_ReportedBadMesh = mesh.GetInstanceID();
+    return false;
+}
+
 SkinningRecord* SkinnedMeshRenderer::PrepareSkinning(UInt32 flags)
 {
     using namespace SkinnedMeshRenderer_cpp;
@@ -747,17 +764,10 @@ SkinningRecord* SkinnedMeshRenderer::PrepareSkinning(UInt32 flags)
         return nullptr;
     const int bindPoses = int(shared.m_BindPoses.size());
     const int active = GetActiveBlendShapeCount();
-    bool failed = false;
-    const bool bones = HasBoneSkinning(*mesh, failed);
-    const bool shapes = bones ? active > 0 : !mesh->m_Shapes.channels.empty();
-    if (failed || (shapes && active > 0 && !AreBlendShapesConsistent(mesh->m_Shapes, vertices.GetVertexCount())))
-    {
-        if (m_ReportedBadMesh != mesh->GetInstanceID())
-            ErrorString(failed ? "Bone influences do not match bones." : "Blend shapes do not match the mesh vertices.",
-                        GetInstanceID());
-        m_ReportedBadMesh = mesh->GetInstanceID();
+    bool bones = false;
+    bool shapes = false;
+    if (!CheckSkinSources(*mesh, active, bones, shapes))
         return nullptr;
-    }
     const bool gpu = bones && (flags & kSkinAllowGpu) != 0 && active == 0 && IsGpuSkinningAllowed();
     const int boneCount = bones ? bindPoses : 0;
     m_SkinnedChannelMask = vertices.GetChannelMask();
@@ -815,17 +825,10 @@ SkinningRecord* SkinnedMeshRenderer::PrepareSkinningForSampling(const Matrix4x4f
     SharedMeshData& shared = mesh->GetSharedData();
     const VertexData& vertices = shared.m_VertexData;
     const int active = GetActiveBlendShapeCount();
-    bool failed = false;
-    const bool bones = HasBoneSkinning(*mesh, failed);
-    const bool shapes = bones ? active > 0 : !mesh->m_Shapes.channels.empty();
-    if (failed || (shapes && active > 0 && !AreBlendShapesConsistent(mesh->m_Shapes, vertices.GetVertexCount())))
-    {
-        if (m_ReportedBadMesh != mesh->GetInstanceID())
-            ErrorString(failed ? "Bone influences do not match bones." : "Blend shapes do not match the mesh vertices.",
-                        GetInstanceID());
-        m_ReportedBadMesh = mesh->GetInstanceID();
+    bool bones = false;
+    bool shapes = false;
+    if (!CheckSkinSources(*mesh, active, bones, shapes))
         return nullptr;
-    }
     const int boneCount = bones ? int(shared.m_BindPoses.size()) : 0;
     SkinningRecord* record = AllocateSkinningRecord(boneCount, active);
     if (record == nullptr)

@@ -167,6 +167,9 @@ public:
 private:
     void ReleaseSkinnedBuffers();
     bool HasBoneSkinning(Mesh& mesh, bool& failed);
+    // Bones or blend shapes to skin with, and whether the mesh's data fits
+    // them (a mismatch is said once per mesh): false when it does not.
+    bool CheckSkinSources(Mesh& mesh, int active, bool& bones, bool& shapes);
     static void OnAnimatorEvent(void* userData, Object* sender, int eventCode);
     // Bones per vertex, influences and skin matrices of a record whose bone
     // count is set; false when either is missing.
