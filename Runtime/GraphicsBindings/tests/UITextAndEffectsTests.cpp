@@ -420,8 +420,10 @@ TEST_F(UITextAndEffectsTest, AShadowRefusesANaNDistanceAndANullVertexList)
     auto* verts = ro2ded::New<System::Collections::Generic::List<UIVertex>>();
     verts->Add(UIVertex{});
     const int32_t capacity = verts->get_Capacity();
-    for (const auto& [start, end] : {std::pair{0, 2000000000}, std::pair{-1, 1}})
+    for (const std::pair<int, int>& range : {std::pair{0, 2000000000}, std::pair{-1, 1}})
     {
+        const int start = range.first;
+        const int end = range.second;
         EXPECT_EQ("System.ArgumentOutOfRangeException",
                   ManagedRaiseOf([&] { shadow->ApplyShadowZeroAlloc(verts, Color32{}, start, end, 1, 1); }).className)
             << end;
