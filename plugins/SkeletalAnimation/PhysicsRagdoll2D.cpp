@@ -131,38 +131,7 @@ void PhysicsRagdoll2D::Apply()
         for (int32_t j = 0; j < colliders->get_Count(); ++j)
             if (i != j)
                 DazazEngine::Physics2D::IgnoreCollisionDefault(colliders->get_Item(i), colliders->get_Item(j));
-    System::ArrayOf<SkeletonUtilityBone*>* utilityBones = GetComponentsInChildren<SkeletonUtilityBone>();
-    auto* destroyed = ro2ded::New<NameList>();
-    for (SkeletonUtilityBone* utilityBone : *utilityBones)
-    {
-        if (utilityBone->mode != UtilityBoneMode::Override)
-            continue;
-        destroyed->Add(utilityBone->get_gameObject()->get_name());
-        Object::Destroy(utilityBone->get_gameObject(), 0.0f);
-    }
-    if (destroyed->get_Count() > 0)
-        GameLog::LogWarningWithContext(
-            System::String::Concat(
-                System::String::New(PhysicsRagdoll::kUtilityBonesDestroyed),
-                System::String::Join(System::String::New(PhysicsRagdoll::kNameSeparator), destroyed->ToArray())),
-            this);
-    if (zeroIkWeights)
-        for (int32_t i = 0; i < skeleton->ikConstraints->Count; ++i)
-            skeleton->ikConstraints->Items->Data()[i]->weight = 0.0f;
-    if (zeroOtherConstraintWeights)
-    {
-        for (int32_t i = 0; i < skeleton->transformConstraints->Count; ++i)
-        {
-            TransformConstraint* constraint = skeleton->transformConstraints->Items->Data()[i];
-            constraint->rotateWeight = constraint->translateWeight = 0.0f;
-            constraint->scaleWeight = constraint->shearWeight = 0.0f;
-        }
-        for (int32_t i = 0; i < skeleton->pathConstraints->Count; ++i)
-        {
-            PathConstraint* constraint = skeleton->pathConstraints->Items->Data()[i];
-            constraint->rotateWeight = constraint->translateWeight = 0.0f;
-        }
-    }
+    PhysicsRagdoll::FinishSetUp(this, skeleton, zeroIkWeights, zeroOtherConstraintWeights);
     IAnimatedSkeleton::add_UpdateWorldSlot(ro2ded::NullCheck(updateSource), WriteBackHandler());
 }
 
