@@ -16,6 +16,7 @@
 #include "plugins/SkeletalAnimation/IkConstraint.h"
 #include "plugins/SkeletalAnimation/PathConstraint.h"
 #include "plugins/SkeletalAnimation/PhysicsRagdoll2D.h"
+#include "plugins/SkeletalAnimation/RagdollSteps.h"
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 #include "plugins/SkeletalAnimation/SkeletonData.h"
 #include "plugins/SkeletalAnimation/SkeletonUtility.h"
@@ -397,37 +398,17 @@ void PhysicsRagdoll::OnDestroy()
 
 void PhysicsRagdoll::MoveSkeletonTo(Vector3 worldPosition)
 {
-    if (!active)
-    {
-        GameLog::LogWarningWithContext(System::String::New(kNotActive), this);
-        return;
-    }
-    const Vector3 offset = worldPosition - get_transform()->TransformGetPosition();
-    get_transform()->TransformSetPosition(worldPosition);
-    for (auto entry : *boneProxies)
-        entry.value->TransformSetPosition(entry.value->TransformGetPosition() - offset);
-    ApplyRagdollToSkeleton(updateSource);
-    skeleton->UpdateWorldPose();
+    RagdollSteps::MoveSkeletonTo(*this, worldPosition);
 }
 
 Rigidbody* PhysicsRagdoll::FindRigidbody(System::String* boneName)
 {
-    Bone* bone = ro2ded::NullCheck(skeleton)->FindBone(boneName);
-    Transform* proxy = nullptr;
-    if (bone == nullptr || !boneProxies->TryGetValue(bone, proxy))
-        return nullptr;
-    return proxy->GetComponent<Rigidbody>();
+    return RagdollSteps::FindBody<Rigidbody>(*this, boneName);
 }
 
 System::ArrayOf<Rigidbody*>* PhysicsRagdoll::get_Rigidbodies()
 {
-    if (!active)
-        return System::ArrayOf<Rigidbody*>::New(0);
-    auto* bodies = System::ArrayOf<Rigidbody*>::New(boneProxies->get_Count());
-    int32_t i = 0;
-    for (auto entry : *boneProxies)
-        bodies->At(i++) = entry.value->GetComponent<Rigidbody>();
-    return bodies;
+    return RagdollSteps::Bodies<Rigidbody>(*this);
 }
 
 Vector3 PhysicsRagdoll::get_EstimatedSkeletonPosition()
