@@ -8,117 +8,57 @@
 
 namespace
 {
-// The frame order of the whole engine (PlayerLoopSlots.h names each slot;
-// a few run out of numeric order).
-const UInt8 kPreFrameSlots[34] = {PlayerLoopSlot::UpdateTime,
-                                  PlayerLoopSlot::ApplyAsyncUploadSettings,
-                                  PlayerLoopSlot::Unused3,
-                                  PlayerLoopSlot::Unused2,
-                                  PlayerLoopSlot::Unused4,
-                                  PlayerLoopSlot::Unused5,
-                                  PlayerLoopSlot::Unused6,
-                                  PlayerLoopSlot::PreFrameNoWork7,
-                                  PlayerLoopSlot::ConnectClientFrame,
-                                  PlayerLoopSlot::CloudServicesFrame,
-                                  PlayerLoopSlot::Unused10,
-                                  PlayerLoopSlot::CompleteWebRequests,
-                                  PlayerLoopSlot::RunMainThreadJobCallbacks,
-                                  PlayerLoopSlot::UpdatePointerInsideScreen,
-                                  PlayerLoopSlot::Unused14,
-                                  PlayerLoopSlot::PreFrameNoWork15,
-                                  PlayerLoopSlot::PresentPendingFrame,
-                                  PlayerLoopSlot::ResetFrameStatsAtStart,
-                                  PlayerLoopSlot::ReleaseFinishedDownloads,
-                                  PlayerLoopSlot::UpdatePreloading,
-                                  PlayerLoopSlot::LightingFrameStart,
-                                  PlayerLoopSlot::RendererFrameStart,
-                                  PlayerLoopSlot::Unused22,
-                                  PlayerLoopSlot::CanvasUpdate,
-                                  PlayerLoopSlot::MergeInputAxes,
-                                  PlayerLoopSlot::Unused25,
-                                  PlayerLoopSlot::Unused26,
-                                  PlayerLoopSlot::RunStartupFrameDelayedCalls,
-                                  PlayerLoopSlot::Unused28,
-                                  PlayerLoopSlot::DeliverDeferredShellEvents,
-                                  PlayerLoopSlot::Unused30,
-                                  PlayerLoopSlot::DirectorFrameStart,
-                                  PlayerLoopSlot::PhysicsPrepareSteps,
-                                  PlayerLoopSlot::Unused33};
-const UInt8 kFixedStepSlots[13] = {PlayerLoopSlot::FixedStepNoWork34,
-                                   PlayerLoopSlot::Unused46,
-                                   PlayerLoopSlot::DirectorFixedTime,
-                                   PlayerLoopSlot::AudioFixedUpdate,
-                                   PlayerLoopSlot::FixedBehaviourUpdate,
-                                   PlayerLoopSlot::DirectorUpdateStage0,
-                                   PlayerLoopSlot::LegacyAnimationFixedUpdate,
-                                   PlayerLoopSlot::Unused40,
-                                   PlayerLoopSlot::PhysicsSimulate,
-                                   PlayerLoopSlot::Physics2DSimulate,
-                                   PlayerLoopSlot::DirectorUpdateStage1,
-                                   PlayerLoopSlot::RunFixedDelayedCalls,
-                                   PlayerLoopSlot::Unused45};
-const UInt8 kFrameSlots[62] = {PlayerLoopSlot::PhysicsFrameResults,
-                               PlayerLoopSlot::Physics2DFrameResults,
-                               PlayerLoopSlot::RememberInputResetFlag,
-                               PlayerLoopSlot::GUIInputEvents,
-                               PlayerLoopSlot::Unused55,
-                               PlayerLoopSlot::SendMouseEvents,
-                               PlayerLoopSlot::Unused52,
-                               PlayerLoopSlot::WindZonesUpdate,
-                               PlayerLoopSlot::Unused54,
-                               PlayerLoopSlot::BehaviourUpdate,
-                               PlayerLoopSlot::DirectorUpdateStage2,
-                               PlayerLoopSlot::RunDynamicDelayedCalls,
-                               PlayerLoopSlot::Unused59,
-                               PlayerLoopSlot::DirectorUpdateStage3,
-                               PlayerLoopSlot::LegacyAnimationUpdate,
-                               PlayerLoopSlot::DirectorUpdateStage4,
-                               PlayerLoopSlot::NetworkManagerUpdate,
-                               PlayerLoopSlot::MasterServerUpdate,
-                               PlayerLoopSlot::Unused65,
-                               PlayerLoopSlot::GfxDeviceFrameMaintenance,
-                               PlayerLoopSlot::ParticleSystemsUpdate,
-                               PlayerLoopSlot::LateBehaviourUpdate,
-                               PlayerLoopSlot::LateUpdateNested,
-                               PlayerLoopSlot::DirectorUpdateStage5,
-                               PlayerLoopSlot::RunLateDelayedCalls,
-                               PlayerLoopSlot::ClothUpdate,
-                               PlayerLoopSlot::FrameNoWork76,
-                               PlayerLoopSlot::CanvasUpdateAgain,
-                               PlayerLoopSlot::CanvasPreRenderNested,
-                               PlayerLoopSlot::AudioUpdate,
-                               PlayerLoopSlot::LegacyParticlesUpdate,
-                               PlayerLoopSlot::ParticleSystemsFinish,
-                               PlayerLoopSlot::ProceduralMaterialsUpdate,
-                               PlayerLoopSlot::TextureUploads,
-                               PlayerLoopSlot::CameraManagerUpdate,
-                               PlayerLoopSlot::RealtimeGIUpdate,
-                               PlayerLoopSlot::SkinnedMeshesUpdate,
-                               PlayerLoopSlot::DeliverQueuedScriptMessages,
-                               PlayerLoopSlot::SortingGroupsUpdate,
-                               PlayerLoopSlot::AudioRenderFrame,
-                               PlayerLoopSlot::Unused73,
-                               PlayerLoopSlot::DirectorUpdateStage6,
-                               PlayerLoopSlot::Unused88,
-                               PlayerLoopSlot::CanvasBatchNested,
-                               PlayerLoopSlot::ClothFinish,
-                               PlayerLoopSlot::PlayerRender,
-                               PlayerLoopSlot::FrameNoWork91,
-                               PlayerLoopSlot::EndOfFrame,
-                               PlayerLoopSlot::CaptureScreenshot,
-                               PlayerLoopSlot::PresentStep,
-                               PlayerLoopSlot::RendererSceneFrameEnd,
-                               PlayerLoopSlot::AfterPresentNested,
-                               PlayerLoopSlot::ScreenChange,
-                               PlayerLoopSlot::ClearFrameInput,
-                               PlayerLoopSlot::InputEventsFrameEnd,
-                               PlayerLoopSlot::ComputeShadersFrame,
-                               PlayerLoopSlot::ResetInputState,
-                               PlayerLoopSlot::PendingFinalizers,
-                               PlayerLoopSlot::Unused103,
-                               PlayerLoopSlot::AllocatorsFrameMaintenance,
-                               PlayerLoopSlot::GameCenterCallbacks,
-                               PlayerLoopSlot::ResetFrameStatsAtEnd};
+// The frame order of the whole engine, read from the one list that also
+// numbers the slots (PlayerLoopSlotOrder.inc; a few run out of numeric order).
+#define PRE_FRAME_SLOT(name, number) PlayerLoopSlot::name,
+#define FIXED_STEP_SLOT(name, number)
+#define FRAME_SLOT(name, number)
+#define NESTED_SLOT(name, number)
+const UInt8 kPreFrameSlots[] = {
+#include "Runtime/PlayerLoop/PlayerLoopSlotOrder.inc"
+};
+#undef PRE_FRAME_SLOT
+#undef FIXED_STEP_SLOT
+#define PRE_FRAME_SLOT(name, number)
+#define FIXED_STEP_SLOT(name, number) PlayerLoopSlot::name,
+const UInt8 kFixedStepSlots[] = {
+#include "Runtime/PlayerLoop/PlayerLoopSlotOrder.inc"
+};
+#undef FIXED_STEP_SLOT
+#undef FRAME_SLOT
+#define FIXED_STEP_SLOT(name, number)
+#define FRAME_SLOT(name, number) PlayerLoopSlot::name,
+const UInt8 kFrameSlots[] = {
+#include "Runtime/PlayerLoop/PlayerLoopSlotOrder.inc"
+};
+#undef FRAME_SLOT
+#undef NESTED_SLOT
+
+// Every slot stands in the list once: the phases and the nested slots
+// together number 0 to Count - 1 with none twice.
+#define PRE_FRAME_SLOT(name, number) number,
+#define FIXED_STEP_SLOT(name, number) number,
+#define FRAME_SLOT(name, number) number,
+#define NESTED_SLOT(name, number) number,
+constexpr int kAllSlots[] = {
+#include "Runtime/PlayerLoop/PlayerLoopSlotOrder.inc"
+};
+#undef PRE_FRAME_SLOT
+#undef FIXED_STEP_SLOT
+#undef FRAME_SLOT
+#undef NESTED_SLOT
+constexpr bool EachSlotOnce()
+{
+    bool seen[PlayerLoopSlot::Count] = {};
+    for (int slot : kAllSlots)
+    {
+        if (slot < 0 || slot >= PlayerLoopSlot::Count || seen[slot])
+            return false;
+        seen[slot] = true;
+    }
+    return sizeof(kAllSlots) / sizeof(kAllSlots[0]) == PlayerLoopSlot::Count;
+}
+static_assert(EachSlotOnce(), "PlayerLoopSlotOrder.inc must name each slot once");
 
 bool gPlayerLoopRunning = false;
 bool gWorldPlayingThisFrame = false;

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsCallOp.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -64,34 +65,34 @@ bool JsCallContext::Call(int32_t op, int32_t classSlot, int32_t memberIndex, boo
         --argc;
     }
     // An unknown operation used to succeed silently and hide script faults.
-    if (static_cast<uint32_t>(op) > 5)
+    if (static_cast<uint32_t>(op) >= JsCallOp::Count)
         js_call_context::Fail("CS.Call: unknown operation " + std::to_string(op));
     switch (op)
     {
-    case 0:
-    case 1:
+    case JsCallOp::GetField:
+    case JsCallOp::SetField:
     {
-        isGet = op == 0;
+        isGet = op == JsCallOp::GetField;
         JsFieldCallback cb = js_call_context::At(entry.fields, memberIndex);
         if (cb == nullptr)
             js_call_context::Fail("CS.Call: no field callback");
         cb(*this);
         return true;
     }
-    case 2:
-    case 3:
+    case JsCallOp::GetProperty:
+    case JsCallOp::SetProperty:
     {
-        isGet = op == 2;
+        isGet = op == JsCallOp::GetProperty;
         JsPropertyCallback cb = js_call_context::At(entry.properties, memberIndex);
         if (cb == nullptr)
             js_call_context::Fail("CS.Call: no property callback");
         cb(*this);
         return true;
     }
-    default:
+    default: // CallMethod, Construct
     {
-        JsMethodCallbackInfo& info = op == 4 ? js_call_context::At(entry.methods, memberIndex)
-                                             : js_call_context::At(entry.constructors, memberIndex);
+        JsMethodCallbackInfo& info = op == JsCallOp::CallMethod ? js_call_context::At(entry.methods, memberIndex)
+                                                                : js_call_context::At(entry.constructors, memberIndex);
         if (info.callback == nullptr)
             ro2ded::RaiseNullReferenceException();
         info.callback(*this, argc);

@@ -16,6 +16,7 @@
 #include "plugins/SkeletalAnimation/IkConstraint.h"
 #include "plugins/SkeletalAnimation/PathConstraint.h"
 #include "plugins/SkeletalAnimation/PhysicsRagdoll2D.h"
+#include "plugins/SkeletalAnimation/RagdollSteps.h"
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 #include "plugins/SkeletalAnimation/SkeletonData.h"
 #include "plugins/SkeletalAnimation/SkeletonUtility.h"
@@ -156,6 +157,41 @@ System::Collections::IEnumerator* PhysicsRagdoll::Start()
     return reinterpret_cast<System::Collections::IEnumerator*>(static_cast<Ro2DedObject*>(routine));
 }
 
+void PhysicsRagdoll::FinishSetUp(DazazEngine::Component* owner, Skeleton* skeleton, bool zeroIk, bool zeroOther)
+{
+    System::ArrayOf<SkeletonUtilityBone*>* utilityBones = owner->GetComponentsInChildren<SkeletonUtilityBone>();
+    auto* destroyed = ro2ded::New<NameList>();
+    for (SkeletonUtilityBone* utilityBone : *utilityBones)
+    {
+        if (utilityBone->mode != UtilityBoneMode::Override)
+            continue;
+        destroyed->Add(utilityBone->get_gameObject()->get_name());
+        Object::Destroy(utilityBone->get_gameObject(), 0.0f);
+    }
+    if (destroyed->get_Count() > 0)
+        GameLog::LogWarningWithContext(
+            System::String::Concat(System::String::New(kUtilityBonesDestroyed),
+                                   System::String::Join(System::String::New(kNameSeparator), destroyed->ToArray())),
+            owner);
+    if (zeroIk)
+        for (int32_t i = 0; i < skeleton->ikConstraints->Count; ++i)
+            skeleton->ikConstraints->Items->Data()[i]->weight = 0.0f;
+    if (zeroOther)
+    {
+        for (int32_t i = 0; i < skeleton->transformConstraints->Count; ++i)
+        {
+            TransformConstraint* constraint = skeleton->transformConstraints->Items->Data()[i];
+            constraint->rotateWeight = constraint->translateWeight = 0.0f;
+            constraint->scaleWeight = constraint->shearWeight = 0.0f;
+        }
+        for (int32_t i = 0; i < skeleton->pathConstraints->Count; ++i)
+        {
+            PathConstraint* constraint = skeleton->pathConstraints->Items->Data()[i];
+            constraint->rotateWeight = constraint->translateWeight = 0.0f;
+        }
+    }
+}
+
 float PhysicsRagdoll::AccumulatedRotation(Bone* bone)
 {
     float rotation = 0.0f;
@@ -224,37 +260,7 @@ void PhysicsRagdoll::Apply()
         for (int32_t j = 0; j < colliders->get_Count(); ++j)
             if (i != j)
                 DazazEngine::Physics::IgnoreCollisionDefault(colliders->get_Item(i), colliders->get_Item(j));
-    System::ArrayOf<SkeletonUtilityBone*>* utilityBones = GetComponentsInChildren<SkeletonUtilityBone>();
-    auto* destroyed = ro2ded::New<NameList>();
-    for (SkeletonUtilityBone* utilityBone : *utilityBones)
-    {
-        if (utilityBone->mode != UtilityBoneMode::Override)
-            continue;
-        destroyed->Add(utilityBone->get_gameObject()->get_name());
-        Object::Destroy(utilityBone->get_gameObject(), 0.0f);
-    }
-    if (destroyed->get_Count() > 0)
-        GameLog::LogWarningWithContext(
-            System::String::Concat(System::String::New(kUtilityBonesDestroyed),
-                                   System::String::Join(System::String::New(kNameSeparator), destroyed->ToArray())),
-            this);
-    if (zeroIkWeights)
-        for (int32_t i = 0; i < skeleton->ikConstraints->Count; ++i)
-            skeleton->ikConstraints->Items->Data()[i]->weight = 0.0f;
-    if (zeroOtherConstraintWeights)
-    {
-        for (int32_t i = 0; i < skeleton->transformConstraints->Count; ++i)
-        {
-            TransformConstraint* constraint = skeleton->transformConstraints->Items->Data()[i];
-            constraint->rotateWeight = constraint->translateWeight = 0.0f;
-            constraint->scaleWeight = constraint->shearWeight = 0.0f;
-        }
-        for (int32_t i = 0; i < skeleton->pathConstraints->Count; ++i)
-        {
-            PathConstraint* constraint = skeleton->pathConstraints->Items->Data()[i];
-            constraint->rotateWeight = constraint->translateWeight = 0.0f;
-        }
-    }
+    FinishSetUp(this, skeleton, zeroIkWeights, zeroOtherConstraintWeights);
     IAnimatedSkeleton::add_UpdateWorldSlot(ro2ded::NullCheck(updateSource), WriteBackHandler());
 }
 
@@ -392,37 +398,17 @@ void PhysicsRagdoll::OnDestroy()
 
 void PhysicsRagdoll::MoveSkeletonTo(Vector3 worldPosition)
 {
-    if (!active)
-    {
-        GameLog::LogWarningWithContext(System::String::New(kNotActive), this);
-        return;
-    }
-    const Vector3 offset = worldPosition - get_transform()->TransformGetPosition();
-    get_transform()->TransformSetPosition(worldPosition);
-    for (auto entry : *boneProxies)
-        entry.value->TransformSetPosition(entry.value->TransformGetPosition() - offset);
-    ApplyRagdollToSkeleton(updateSource);
-    skeleton->UpdateWorldPose();
+    RagdollSteps::MoveSkeletonTo(*this, worldPosition);
 }
 
 Rigidbody* PhysicsRagdoll::FindRigidbody(System::String* boneName)
 {
-    Bone* bone = ro2ded::NullCheck(skeleton)->FindBone(boneName);
-    Transform* proxy = nullptr;
-    if (bone == nullptr || !boneProxies->TryGetValue(bone, proxy))
-        return nullptr;
-    return proxy->GetComponent<Rigidbody>();
+    return RagdollSteps::FindBody<Rigidbody>(*this, boneName);
 }
 
 System::ArrayOf<Rigidbody*>* PhysicsRagdoll::get_Rigidbodies()
 {
-    if (!active)
-        return System::ArrayOf<Rigidbody*>::New(0);
-    auto* bodies = System::ArrayOf<Rigidbody*>::New(boneProxies->get_Count());
-    int32_t i = 0;
-    for (auto entry : *boneProxies)
-        bodies->At(i++) = entry.value->GetComponent<Rigidbody>();
-    return bodies;
+    return RagdollSteps::Bodies<Rigidbody>(*this);
 }
 
 Vector3 PhysicsRagdoll::get_EstimatedSkeletonPosition()

@@ -115,6 +115,11 @@ struct PhysicsRagdoll : DazazEngine::MonoBehaviour
     static void WritePoses(Skeleton* skeleton, ProxyTable* boneProxies, Bone* startBone,
                            DazazEngine::Transform* proxyRoot, DazazEngine::Transform* probe, float mix);
 
+    // The last set-up steps of both ragdolls: the override utility bones
+    // below the owner go (one warning names them), then the constraint
+    // weights asked for are zeroed.
+    static void FinishSetUp(DazazEngine::Component* owner, Skeleton* skeleton, bool zeroIk, bool zeroOther);
+
     static void DefineClass(ro2ded::ClassBuilder<PhysicsRagdoll>& c);
 
 private:

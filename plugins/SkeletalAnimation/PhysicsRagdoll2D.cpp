@@ -14,6 +14,7 @@
 #include "plugins/SkeletalAnimation/BoneData.h"
 #include "plugins/SkeletalAnimation/IkConstraint.h"
 #include "plugins/SkeletalAnimation/PathConstraint.h"
+#include "plugins/SkeletalAnimation/RagdollSteps.h"
 #include "plugins/SkeletalAnimation/SkeletalAssembly.h"
 #include "plugins/SkeletalAnimation/SkeletonData.h"
 #include "plugins/SkeletalAnimation/SkeletonUtility.h"
@@ -131,38 +132,7 @@ void PhysicsRagdoll2D::Apply()
         for (int32_t j = 0; j < colliders->get_Count(); ++j)
             if (i != j)
                 DazazEngine::Physics2D::IgnoreCollisionDefault(colliders->get_Item(i), colliders->get_Item(j));
-    System::ArrayOf<SkeletonUtilityBone*>* utilityBones = GetComponentsInChildren<SkeletonUtilityBone>();
-    auto* destroyed = ro2ded::New<NameList>();
-    for (SkeletonUtilityBone* utilityBone : *utilityBones)
-    {
-        if (utilityBone->mode != UtilityBoneMode::Override)
-            continue;
-        destroyed->Add(utilityBone->get_gameObject()->get_name());
-        Object::Destroy(utilityBone->get_gameObject(), 0.0f);
-    }
-    if (destroyed->get_Count() > 0)
-        GameLog::LogWarningWithContext(
-            System::String::Concat(
-                System::String::New(PhysicsRagdoll::kUtilityBonesDestroyed),
-                System::String::Join(System::String::New(PhysicsRagdoll::kNameSeparator), destroyed->ToArray())),
-            this);
-    if (zeroIkWeights)
-        for (int32_t i = 0; i < skeleton->ikConstraints->Count; ++i)
-            skeleton->ikConstraints->Items->Data()[i]->weight = 0.0f;
-    if (zeroOtherConstraintWeights)
-    {
-        for (int32_t i = 0; i < skeleton->transformConstraints->Count; ++i)
-        {
-            TransformConstraint* constraint = skeleton->transformConstraints->Items->Data()[i];
-            constraint->rotateWeight = constraint->translateWeight = 0.0f;
-            constraint->scaleWeight = constraint->shearWeight = 0.0f;
-        }
-        for (int32_t i = 0; i < skeleton->pathConstraints->Count; ++i)
-        {
-            PathConstraint* constraint = skeleton->pathConstraints->Items->Data()[i];
-            constraint->rotateWeight = constraint->translateWeight = 0.0f;
-        }
-    }
+    PhysicsRagdoll::FinishSetUp(this, skeleton, zeroIkWeights, zeroOtherConstraintWeights);
     IAnimatedSkeleton::add_UpdateWorldSlot(ro2ded::NullCheck(updateSource), WriteBackHandler());
 }
 
@@ -259,37 +229,17 @@ void PhysicsRagdoll2D::OnDestroy()
 
 void PhysicsRagdoll2D::MoveSkeletonTo(Vector3 worldPosition)
 {
-    if (!active)
-    {
-        GameLog::LogWarningWithContext(System::String::New(PhysicsRagdoll::kNotActive), this);
-        return;
-    }
-    const Vector3 offset = worldPosition - get_transform()->TransformGetPosition();
-    get_transform()->TransformSetPosition(worldPosition);
-    for (auto entry : *boneProxies)
-        entry.value->TransformSetPosition(entry.value->TransformGetPosition() - offset);
-    ApplyRagdollToSkeleton(updateSource);
-    skeleton->UpdateWorldPose();
+    RagdollSteps::MoveSkeletonTo(*this, worldPosition);
 }
 
 Rigidbody2D* PhysicsRagdoll2D::FindRigidbody(System::String* boneName)
 {
-    Bone* bone = ro2ded::NullCheck(skeleton)->FindBone(boneName);
-    Transform* proxy = nullptr;
-    if (bone == nullptr || !boneProxies->TryGetValue(bone, proxy))
-        return nullptr;
-    return proxy->GetComponent<Rigidbody2D>();
+    return RagdollSteps::FindBody<Rigidbody2D>(*this, boneName);
 }
 
 System::ArrayOf<Rigidbody2D*>* PhysicsRagdoll2D::get_Rigidbodies()
 {
-    if (!active)
-        return System::ArrayOf<Rigidbody2D*>::New(0);
-    auto* bodies = System::ArrayOf<Rigidbody2D*>::New(boneProxies->get_Count());
-    int32_t i = 0;
-    for (auto entry : *boneProxies)
-        bodies->At(i++) = entry.value->GetComponent<Rigidbody2D>();
-    return bodies;
+    return RagdollSteps::Bodies<Rigidbody2D>(*this);
 }
 
 Vector3 PhysicsRagdoll2D::get_EstimatedSkeletonPosition()

@@ -14,6 +14,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/Link.h"
+#include "plugins/pathfinding/LinkPairSteps.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -39,23 +40,17 @@ DazazEngine::Transform* Link2::GetStartTransform()
 
 Link2::Registry* Link2::GetRegistry()
 {
-    if (reference == nullptr)
-        reference = ro2ded::New<Registry>();
-    return reference;
+    return LinkPairSteps::Registry<Link2>();
 }
 
 Link2* Link2::GetNodeLink(GraphNode* node)
 {
-    Link2* link = nullptr;
-    if (node == nullptr || !GetRegistry()->TryGetValue(node, link))
-        return nullptr;
-    return link;
+    return LinkPairSteps::NodeLink<Link2>(node);
 }
 
 void Link2::Unregister(GraphNode* node)
 {
-    if (node != nullptr && GetNodeLink(node) == this)
-        GetRegistry()->Remove(node);
+    LinkPairSteps::Unregister(*this, node);
 }
 
 void Link2::RemoveConnections(GraphNode* node)
@@ -65,47 +60,22 @@ void Link2::RemoveConnections(GraphNode* node)
 
 uint32_t Link2::CostOf(Vector3 v) const
 {
-    return Link::ConnectionCost(costFactor, Int3::FromVector3(v).get_costMagnitude());
+    return LinkPairSteps::CostOf(*this, v);
 }
 
 void Link2::OnAfterScanOwn()
 {
-    if (AstarPath::active == nullptr)
-        return;
-    if (AstarPath::active->get_IsScanning())
-    {
-        InternalOnPostScan();
-        return;
-    }
-    Link2* self = this;
-    AstarPath::active->AddWorkItem(ro2ded::New<WorkItem>(nullptr, WorkItemUpdate::FromLambda(
-                                                                      [self](bool)
-                                                                      {
-                                                                          self->InternalOnPostScan();
-                                                                          return true;
-                                                                      })));
+    LinkPairSteps::AfterScan(*this);
 }
 
 void Link2::OnAfterGraphUpdateOwn()
 {
-    if (AstarPath::active != nullptr && AstarPath::active->get_IsScanning())
-        return;
-    if (connectedNode1 != nullptr && connectedNode1->IsDisposed())
-        connectedNode1 = nullptr;
-    if (connectedNode2 != nullptr && connectedNode2->IsDisposed())
-        connectedNode2 = nullptr;
-    if (!postScanCalled)
-        OnAfterScan();
-    else
-        Apply(false);
+    LinkPairSteps::AfterGraphUpdate(*this);
 }
 
 void Link2::OnEnableOwn()
 {
-    OnEnableImpl();
-    if (AstarPath::active != nullptr && AstarPath::active->data != nullptr &&
-        AstarPath::active->data->FindGraphOfType(System::Type::Of<PointGraph>()) != nullptr)
-        OnAfterGraphUpdate();
+    LinkPairSteps::Enable(*this);
 }
 
 void Link2::OnDisableOwn()
@@ -114,18 +84,7 @@ void Link2::OnDisableOwn()
     postScanCalled = false;
     Unregister(startNode);
     Unregister(endNode);
-    if (startNode != nullptr && endNode != nullptr)
-    {
-        startNode->RemoveConnection(endNode);
-        endNode->RemoveConnection(startNode);
-        if (connectedNode1 != nullptr && connectedNode2 != nullptr)
-        {
-            startNode->RemoveConnection(connectedNode1);
-            connectedNode1->RemoveConnection(startNode);
-            endNode->RemoveConnection(connectedNode2);
-            connectedNode2->RemoveConnection(endNode);
-        }
-    }
+    LinkPairSteps::Disconnect(*this);
 }
 
 void Link2::ContextApplyForce()

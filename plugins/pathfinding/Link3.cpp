@@ -19,6 +19,7 @@
 #include "plugins/pathfinding/Link.h"
 #include "plugins/pathfinding/Link2.h"
 #include "plugins/pathfinding/Link3Node.h"
+#include "plugins/pathfinding/LinkPairSteps.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -56,23 +57,17 @@ DazazEngine::Transform* Link3::GetStartTransform()
 
 Link3::Registry* Link3::GetRegistry()
 {
-    if (reference == nullptr)
-        reference = ro2ded::New<Registry>();
-    return reference;
+    return LinkPairSteps::Registry<Link3>();
 }
 
 Link3* Link3::GetNodeLink(GraphNode* node)
 {
-    Link3* link = nullptr;
-    if (node == nullptr || !GetRegistry()->TryGetValue(node, link))
-        return nullptr;
-    return link;
+    return LinkPairSteps::NodeLink<Link3>(node);
 }
 
 void Link3::Unregister(GraphNode* node)
 {
-    if (node != nullptr && GetNodeLink(node) == this)
-        GetRegistry()->Remove(node);
+    LinkPairSteps::Unregister(*this, node);
 }
 
 void Link3::RemoveConnections(GraphNode* node)
@@ -82,47 +77,22 @@ void Link3::RemoveConnections(GraphNode* node)
 
 uint32_t Link3::CostOf(Vector3 v) const
 {
-    return Link::ConnectionCost(costFactor, Int3::FromVector3(v).get_costMagnitude());
+    return LinkPairSteps::CostOf(*this, v);
 }
 
 void Link3::OnAfterScanOwn()
 {
-    if (AstarPath::active == nullptr)
-        return;
-    if (AstarPath::active->get_IsScanning())
-    {
-        InternalOnPostScan();
-        return;
-    }
-    Link3* self = this;
-    AstarPath::active->AddWorkItem(ro2ded::New<WorkItem>(nullptr, WorkItemUpdate::FromLambda(
-                                                                      [self](bool)
-                                                                      {
-                                                                          self->InternalOnPostScan();
-                                                                          return true;
-                                                                      })));
+    LinkPairSteps::AfterScan(*this);
 }
 
 void Link3::OnAfterGraphUpdateOwn()
 {
-    if (AstarPath::active != nullptr && AstarPath::active->get_IsScanning())
-        return;
-    if (connectedNode1 != nullptr && connectedNode1->IsDisposed())
-        connectedNode1 = nullptr;
-    if (connectedNode2 != nullptr && connectedNode2->IsDisposed())
-        connectedNode2 = nullptr;
-    if (!postScanCalled)
-        OnAfterScan();
-    else
-        Apply(false);
+    LinkPairSteps::AfterGraphUpdate(*this);
 }
 
 void Link3::OnEnableOwn()
 {
-    OnEnableImpl();
-    if (AstarPath::active != nullptr && AstarPath::active->data != nullptr &&
-        AstarPath::active->data->FindGraphOfType(System::Type::Of<PointGraph>()) != nullptr)
-        OnAfterGraphUpdate();
+    LinkPairSteps::Enable(*this);
 }
 
 void Link3::OnDisableOwn()
@@ -133,18 +103,7 @@ void Link3::OnDisableOwn()
         GetRegistry()->Remove(startNode);
     if (endNode != nullptr)
         GetRegistry()->Remove(endNode);
-    if (startNode != nullptr && endNode != nullptr)
-    {
-        startNode->RemoveConnection(endNode);
-        endNode->RemoveConnection(startNode);
-        if (connectedNode1 != nullptr && connectedNode2 != nullptr)
-        {
-            startNode->RemoveConnection(connectedNode1);
-            connectedNode1->RemoveConnection(startNode);
-            endNode->RemoveConnection(connectedNode2);
-            connectedNode2->RemoveConnection(endNode);
-        }
-    }
+    LinkPairSteps::Disconnect(*this);
 }
 
 void Link3::ContextApplyForce()

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Runtime/core/log/ValueContractText.h"
+#include "game/JsRuntime/JsCallOp.h"
 
 namespace js_bind_gen
 {
@@ -1265,7 +1266,8 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             std::vector<std::pair<size_t, const Member*>> entries;
             for (size_t i = 0; i < c.ctors.size(); ++i)
                 entries.push_back({i, &c.ctors[i]});
-            EmitOverloadSwitch(o, entries, "[5, " + s + ", ", ", true, this]", static_cast<size_t>(c.arity));
+            EmitOverloadSwitch(o, entries, "[" + std::to_string(JsCallOp::Construct) + ", " + s + ", ", ", true, this]",
+                               static_cast<size_t>(c.arity));
             o << ";\n  ctor.apply(this, arguments);\n";
         }
         o << "};\nC.prototype._fullname = '" << c.fullName << "';\n";
@@ -1274,9 +1276,9 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             const Member& m = c.fields[i];
             const std::string target = m.isStatic ? "C" : "C.prototype";
             const std::string recv = m.isStatic ? "true" : "false, this";
-            o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call(0, "
-              << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call(1, " << s << ", " << i << ", "
-              << recv << ", v); } });\n";
+            o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call("
+              << JsCallOp::GetField << ", " << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call("
+              << JsCallOp::SetField << ", " << s << ", " << i << ", " << recv << ", v); } });\n";
         }
         for (size_t i = 0; i < c.properties.size(); ++i)
         {
@@ -1287,15 +1289,15 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             {
                 // An indexed property is read and written through functions
                 // taking the index arguments (then the new value).
-                for (int op : {2, 3})
-                    o << target << "." << (op == 2 ? "get_" : "set_") << m.name
+                for (int op : {JsCallOp::GetProperty, JsCallOp::SetProperty})
+                    o << target << "." << (op == JsCallOp::GetProperty ? "get_" : "set_") << m.name
                       << " = function () { return CS.Call.apply(CS, [" << op << ", " << s << ", " << i << ", " << recv
                       << "].concat(Array.prototype.slice.call(arguments))); };\n";
                 continue;
             }
-            o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call(2, "
-              << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call(3, " << s << ", " << i << ", "
-              << recv << ", v); } });\n";
+            o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call("
+              << JsCallOp::GetProperty << ", " << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call("
+              << JsCallOp::SetProperty << ", " << s << ", " << i << ", " << recv << ", v); } });\n";
         }
         std::map<std::pair<std::string, bool>, std::vector<std::pair<size_t, const Member*>>> byName;
         for (size_t i = 0; i < c.methods.size(); ++i)
@@ -1303,7 +1305,8 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
         for (const auto& [key, entries] : byName)
         {
             o << (key.second ? "C." : "C.prototype.") << key.first << " = ";
-            EmitOverloadSwitch(o, entries, "[4, " + s + ", ", key.second ? ", true]" : ", false, this]");
+            EmitOverloadSwitch(o, entries, "[" + std::to_string(JsCallOp::CallMethod) + ", " + s + ", ",
+                               key.second ? ", true]" : ", false, this]");
             o << ";\n";
         }
         o << "C.ctor = C;\nreturn C;\n});\n";
