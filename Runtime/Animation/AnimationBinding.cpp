@@ -409,11 +409,9 @@ void Animation::SetFloatValue(const BoundCurve& bound, float value)
         if (bound.kind == kBoundMaterialFloat)
             material->SetFloat(name, value);
         else if (bound.kind == kBoundMaterialVector)
-        {
-            Vector4f vector = material->GetVector(name);
-            (&vector.x)[bound.component] = value;
-            material->SetVector(name, vector);
-        }
+            // The component setter also keeps the material's saved colour, which
+            // a shader change rebuilds the sheet from.
+            material->SetColorComponent(name, bound.component, value);
         else
             material->SetTextureScaleAndOffsetComponent(name, bound.component, value);
         return;

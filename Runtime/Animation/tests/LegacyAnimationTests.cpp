@@ -580,6 +580,44 @@ TEST_F(LegacyAnimationTest, MaterialCurvesWriteTheRenderersOwnMaterialOnlyWhenIt
     Object::Delete(material);
 }
 
+TEST_F(LegacyAnimationTest, AMaterialColourCurveWritesOneComponentOfTheSavedAndTheSheetColour)
+{
+    GameObject* owner = nullptr;
+    AnimationClip* clip = CreateObject<AnimationClip>();
+    clip->SetName("tint");
+    clip->SetLegacy(true);
+    clips.push_back(clip);
+    AnimationCurve half;
+    half.AddKey(Keyframe(0.0f, 0.5f));
+    half.AddKey(Keyframe(1.0f, 0.5f));
+    half.GetKey(0).value = half.GetKey(1).value = 0.5f;
+    clip->SetCurve("", Material::GetClassTypeRecord(), kInstanceIDNone, "_Color.b", &half);
+    Animation* animation = MakeAnimation({clip}, &owner);
+    MeshRenderer* renderer = CreateObject<MeshRenderer>();
+    owner->AddComponentInternal(renderer);
+    const FastPropertyName color("_Color");
+    Material* material = CreateObject<Material>();
+    material->m_SavedProperties.m_Colors[color] = ColorRGBA(0.25f, 0.75f, 0.125f, 1.0f);
+    material->SetColor(color, ColorRGBA(0.25f, 0.75f, 0.125f, 1.0f));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+
+    animation->Play("tint", 0);
+    animation->UpdateAnimation(0.5);
+    Material* instance = PPtr<Material>::FromInstanceID(renderer->GetMaterialID(0));
+    ASSERT_NE(nullptr, instance);
+    ASSERT_EQ(1u, instance->m_SavedProperties.m_Colors.count(color));
+    const ColorRGBA saved = instance->m_SavedProperties.m_Colors[color];
+    EXPECT_FLOAT_EQ(0.5f, saved.b);
+    EXPECT_FLOAT_EQ(0.75f, saved.g);
+    const Vector4f sheet = instance->GetVector(color);
+    EXPECT_FLOAT_EQ(0.5f, sheet.z);
+    EXPECT_FLOAT_EQ(0.75f, sheet.y);
+    if (instance != material)
+        Object::Delete(instance);
+    Object::Delete(material);
+}
+
 // ---- Stored fields ----
 
 class LegacyAnimationStoredTest : public LegacyAnimationTest
