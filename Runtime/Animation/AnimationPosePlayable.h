@@ -9,6 +9,9 @@ class AnimationPosePlayable : public AnimationPlayable
 {
 public:
     explicit AnimationPosePlayable(ScriptingClassPtr scriptClass = nullptr);
+    ~AnimationPosePlayable() override;
+
+    void BeforeDestroy() override;
 
     void AllocateImpl(const AnimationEvaluationConstant& constant) override;
     void Deallocate() override;
@@ -24,7 +27,17 @@ public:
     const ossira::PlayableNodeOutput* GetStoredPose() const { return m_StoredPose; }
 
 private:
+    void FreeKeptPose();
+
     ossira::PlayableNodeOutput* m_StoredPose = nullptr;
+    // A rebind deallocates and allocates again: the pose survives it when
+    // the value layout stays the same (its values are copied over), so an interruption that reconnects
+    // the mixer still blends from what was captured.
+    ossira::PlayableNodeOutput* m_KeptPose = nullptr;
+    const ossira::ValueArrayConstant* m_KeptLayout = nullptr;
+    UInt8 m_KeptFlags = 0;
+    const ossira::ValueArrayConstant* m_StoredLayout = nullptr;
+    UInt8 m_StoredFlags = 0;
     UInt8 m_Capture = 0;
     UInt8 m_FootIK = 0;
 };

@@ -320,6 +320,7 @@ void AwakeFromLoadQueue::CheckConsistencyAndAwake(AwakeFromLoadMode mode, bool c
         MakeBuckets();
         CheckBucket(kGameObjectBucket);
         CheckBucket(kTransformBucket);
+        MergeClaimedTransforms();
     }
     for (int i = 0; i < kBucketCount; ++i)
     {
@@ -402,4 +403,21 @@ void AwakeFromLoadQueue::CheckConsistency()
                     object->CheckConsistency();
             });
     }
+    MergeClaimedTransforms();
+}
+
+void AwakeFromLoadQueue::MergeClaimedTransforms()
+{
+    // No object's own check is running here, so a merged transform can go;
+    // a game object woken in this load merges again on its awake (a no-op).
+    const TypeRecord* const transform = Transform::GetClassTypeRecord();
+    ForEachItem(
+        [&](const Item& item)
+        {
+            if (item.type == nullptr || !item.type->IsDerivedFrom(transform))
+                return;
+            if (Object* object = Resolve(item))
+                if (GameObject* owner = static_cast<Transform*>(object)->GetGameObjectPtr())
+                    owner->MergeClaimedTransforms();
+        });
 }

@@ -95,6 +95,9 @@ private:
     template <typename F> void ForEachItem(F&& f) const;
     size_t InlineCountOfBucket(int index) const;
     void CheckBucket(int index);
+    // After the checks: a transform that claimed a game object checked
+    // earlier (in another load, say) is merged into its object's transform.
+    void MergeClaimedTransforms();
     // The bucket's items from position from on, as AwakeFromLoad wakes them.
     void AwakeItems(int index, AwakeFromLoadMode mode, size_t from = 0);
     // One bucket's turn while the items are inline; returns how many of its

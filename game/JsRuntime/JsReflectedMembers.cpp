@@ -309,7 +309,9 @@ bool JsRuntime::ConstructReflected(JsMemberSignature& signature, int32_t argc)
     js_reflected_members::CheckCount(signature, argc, 1 + definition->genericArity);
     js_reflected_members::Arguments args;
     args.Read(signature, signature.parameterCount);
-    auto* obj = static_cast<System::Object*>(ro2ded::NewObject(closed));
+    // Only the constructor the script named runs: a parameterless one first
+    // would construct the object twice (and make its native record twice).
+    auto* obj = static_cast<System::Object*>(ro2ded::AllocObject(closed));
     js_reflected_members::Invoke(ctor, obj, args);
     AddObjectMapping(id, obj, false);
     return true;

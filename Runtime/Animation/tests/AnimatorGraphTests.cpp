@@ -956,6 +956,33 @@ TEST_F(AnimatorGraphTest, APoseAskedToCaptureKeepsTheEvaluatedFrameAndConnection
     GetDirectorManager().DestroyGraph(other->GetHandle());
 }
 
+// A transition interrupted on the controller's own path blends from the pose
+// the last frame of the transition left (captured after that evaluation),
+// not from the states it was blending.
+TEST_F(AnimatorGraphTest, AnInterruptedTransitionBlendsFromTheCapturedPose)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(1);
+    animator->SetLayerWeight(1, 0.0f);
+    animator->CrossFade(0, SInt32(Hash("B")), 0.0f, 1.0f);
+    Frames(3);
+    ASSERT_TRUE(animator->IsInTransition(0));
+    const Vector3f last = boneTransform->GetLocalPosition();
+    // Back to A over a long fade: in its first frame the fade is at 0, so
+    // the base layer is the captured pose alone.
+    animator->CrossFade(0, SInt32(Hash("A")), 0.0f, 10.0f);
+    Frames(1);
+    ASSERT_TRUE(animator->IsInTransition(0));
+    const Vector3f held = boneTransform->GetLocalPosition();
+    EXPECT_NEAR(last.x, held.x, 1e-5f);
+    EXPECT_NEAR(last.y, held.y, 1e-5f);
+    EXPECT_NEAR(last.z, held.z, 1e-5f);
+    // Then it moves on towards A.
+    Frames(1);
+    EXPECT_NE(held, boneTransform->GetLocalPosition());
+}
+
 // The motion of outputs feeding one animator mixes by their weights too, and
 // built-in root motion moves the transform by it.
 TEST_F(AnimatorGraphTest, TheMotionOfSeveralOutputsIsMixedAndMovesTheRoot)

@@ -356,6 +356,54 @@ TEST(StateMachineUpdate, InterruptionSourceChoosesTheSourceOrDestinationList)
     }
 }
 
+TEST(StateMachineUpdate, EveryInterruptionTellsTheReplacedTransitionItEnded)
+{
+    // By a transition of the any-state list, and by a play request.
+    for (bool byRequest : {false, true})
+    {
+        MachineFixture f;
+        f.machine->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_InterruptionSource = 1;
+        f.Set("Speed", 1.0f);
+        f.Update();
+        ASSERT_TRUE(f.Memory().m_InTransition);
+        EXPECT_EQ(kStateCodeNone, f.output->m_Codes[2]);
+        AnimatorStateRequest play;
+        play.m_StateID = static_cast<SInt32>(NameID("Idle"));
+        play.m_Duration = 0.5f;
+        if (byRequest)
+            f.input.m_Request = &play;
+        else
+            f.Set("Jump", 1.0f);
+        f.Update();
+        EXPECT_NE(0u, f.output->m_Flags & kOutputInterrupted) << byRequest;
+        EXPECT_EQ(kStateCodeEnd, f.output->m_Codes[2]) << byRequest;
+        f.input.m_Request = nullptr;
+    }
+}
+
+TEST(StateMachineUpdate, ExitTimeOfTheNextStateFiresWhileTheTransitionRuns)
+{
+    MachineFixture f;
+    TransitionConstant& toRun = *f.machine->m_StateConstantArray[0]->m_TransitionConstantArray[0];
+    toRun.m_InterruptionSource = 2;
+    toRun.m_TransitionDuration = 100.0f;
+    f.machine->m_StateConstantArray[1]->m_TransitionConstantArray[0]->m_TransitionDuration = 0.5f;
+    f.Set("Speed", 1.0f);
+    f.Update();
+    ASSERT_TRUE(f.Memory().m_InTransition);
+    // Run -> Idle has exit time 0.75: Run's time crosses it within the
+    // long transition, and Run's list is the one tested.
+    bool interrupted = false;
+    for (int i = 0; i < 20 && !interrupted; ++i)
+    {
+        f.Update();
+        interrupted = (f.output->m_Flags & kOutputInterrupted) != 0;
+    }
+    EXPECT_TRUE(interrupted);
+    EXPECT_EQ(1, f.Memory().m_TransitionSourceStateIndex);
+    EXPECT_EQ(0u, f.Memory().m_NextStateIndex);
+}
+
 TEST(StateMachineUpdate, TransitionToTheCurrentStateNeedsPermission)
 {
     MachineFixture f;

@@ -629,6 +629,31 @@ TEST_F(GameObjectTest, TwoTransformsAreMergedUnlessPersistent)
     }
 }
 
+// The game object woke in an earlier load; its second transform is checked
+// alone and is merged before anything else sees the object.
+TEST_F(GameObjectTest, ATransformLoadedAfterItsGameObjectWokeIsMergedAtItsCheck)
+{
+    GameObject* go = objects.Make("Woke");
+    GameObject* child = objects.Make("Child");
+    Transform* first = go->GetTransform();
+    Transform* second = CreateObject<Transform>();
+    second->SetGameObjectInternal(go);
+    ASSERT_TRUE(child->GetTransform()->SetParent(second, false));
+    const InstanceID secondID = second->GetInstanceID();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*second);
+    LogCapture log;
+    queue.CheckConsistency();
+    EXPECT_EQ(1, log.CountMessages("CheckConsistency: GameObject does not reference component Transform. Fixing.",
+                                   kLogTypeError));
+    ASSERT_EQ(1, go->GetComponentCount());
+    EXPECT_EQ(first, go->GetComponentPtrAtIndex(0));
+    EXPECT_EQ(first, child->GetTransform()->GetParent());
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(secondID));
+    EXPECT_TRUE(go->IsActive());
+    queue.AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
 TEST_F(GameObjectTest, ReplaceTransformTakesOverChildrenAndDeletesTheOld)
 {
     GameObject* go = objects.Make("Root");

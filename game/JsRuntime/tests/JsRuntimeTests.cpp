@@ -60,7 +60,8 @@ struct Empty : System::Object
 template <typename T> struct Box : System::Object
 {
     T value{};
-    Box() = default;
+    static inline int defaultConstructions = 0;
+    Box() { ++defaultConstructions; }
     explicit Box(T v) : value(v) {}
     T get_Value() { return value; }
     void set_Value(T v) { value = v; }
@@ -813,8 +814,11 @@ TEST_F(JsRuntimeTest, EnumeratorsGetTheirOwnMirror)
 // method closed over the type names the script passes first.
 TEST_F(JsRuntimeTest, GenericMembersAreReachedByReflection)
 {
+    Box<int32_t>::defaultConstructions = 0;
     EXPECT_EQ(9, Number("(function(){ var b = {}; call(5, 1, true, b, 'System.Int32', 4);"
                         " var r = {Value: 5}; call(4, 10, false, b, r); return r.Value; })()"));
+    // The constructor the script named is the only one that runs.
+    EXPECT_EQ(0, Box<int32_t>::defaultConstructions);
     EXPECT_EQ("abc", Text("(function(){ var b = {}; call(5, 1, true, b, 'System.String', 'ab');"
                           " call(3, 1, false, b, call(2, 1, false, b) + 'c'); return call(2, 1, false, b); })()"));
     EXPECT_EQ("System.Int32x3", Text("call(4, 11, true, 'System.Int32', 3)"));

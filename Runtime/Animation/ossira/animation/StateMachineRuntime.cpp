@@ -798,6 +798,7 @@ void UpdateStateMachine(const StateMachineConstant& machine, const StateMachineI
         {
             memory.m_InInterruptedTransition = true;
             output.m_Flags |= kOutputInterrupted;
+            output.m_Codes[2] = kStateCodeEnd;
         }
         memory.m_InTransition = true;
         memory.m_InDynamicTransition = true;
@@ -844,7 +845,15 @@ void UpdateStateMachine(const StateMachineConstant& machine, const StateMachineI
             if (active->m_OrderedInterruption)
                 orderedPass = GetInterruptionPass(source, kind);
         }
+        // The next state is evaluated after the passes: its exit times are
+        // tested over the step it is about to take in this update.
         StateTimes nextTimes{memory.m_NextStatePreviousTime, memory.m_NextStatePreviousTime};
+        const float nextLength = memory.m_NextStateDuration;
+        if (memory.m_InTransition && std::isfinite(nextLength) && nextLength > 0.0f)
+        {
+            const bool backwards = input.m_Speed * memory.m_NextStateSpeedModifier < 0.0f;
+            nextTimes.m_Time += (backwards ? -input.m_DeltaTime : input.m_DeltaTime) / nextLength;
+        }
         for (UInt32 pass = 0; pass < passes; ++pass)
         {
             if (orderedPass >= 0 && static_cast<SInt32>(pass) > orderedPass)
