@@ -167,6 +167,22 @@ GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label), m_DeviceSerial(G
     m_BufferListHead.m_ListPrev = m_BufferListHead.m_ListNext = &m_BufferListHead;
 }
 
+namespace GfxDevice_cpp
+{
+SharedMeshDataRelease gSharedMeshDataRelease = nullptr;
+}
+
+void SetSharedMeshDataRelease(SharedMeshDataRelease release)
+{
+    GfxDevice_cpp::gSharedMeshDataRelease = release;
+}
+
+void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (data != nullptr && GfxDevice_cpp::gSharedMeshDataRelease != nullptr)
+        GfxDevice_cpp::gSharedMeshDataRelease(data);
+}
+
 void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
 {
     ThreadSharedObject::Release(data, kMemTexture);

@@ -171,7 +171,7 @@ public:
                                   bool flagB);                                             // 70
     virtual void EndDynamicBatching(int transformType);                                    // 71
     virtual void AddBatchingStats() { ++m_Stats.Counter(GfxDeviceStats::kBatchingStats); } // 72
-    virtual void ReleaseSharedMeshData(SharedMeshData* data) {}                            // 73
+    virtual void ReleaseSharedMeshData(SharedMeshData* data);                              // 73
     // Drops the reference an upload took for the device, once the upload
     // has read the pixels (on the render thread when threaded).
     virtual void ReleaseSharedTextureData(SharedTextureData* data);                       // 74
@@ -555,6 +555,13 @@ struct GfxAsyncUploadHandlers
     void (*sync)(GfxDevice& device, int stopID, void* request, int version, int bufferSizeMB) = nullptr;
 };
 void SetGfxAsyncUploadHandlers(const GfxAsyncUploadHandlers& handlers);
+
+// The mesh module gives the device the release of its shared data, whose type
+// lives above the device: the base ReleaseSharedMeshData drops the reference
+// through it (on the render thread behind the threaded client, after the work
+// queued before it).
+using SharedMeshDataRelease = void (*)(SharedMeshData* data);
+void SetSharedMeshDataRelease(SharedMeshDataRelease release);
 
 // Global device accessors.
 GfxDevice& GetGfxDevice();
