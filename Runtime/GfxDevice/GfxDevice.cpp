@@ -170,6 +170,18 @@ GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label), m_DeviceSerial(G
 namespace GfxDevice_cpp
 {
 SharedMeshDataRelease gSharedMeshDataRelease = nullptr;
+SkinPoseDataRelease gSkinPoseDataRelease = nullptr;
+} // namespace GfxDevice_cpp
+
+void SetSkinPoseDataRelease(SkinPoseDataRelease release)
+{
+    GfxDevice_cpp::gSkinPoseDataRelease = release;
+}
+
+void GfxDevice::UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const void* poseData)
+{
+    if (poseData != nullptr && GfxDevice_cpp::gSkinPoseDataRelease != nullptr)
+        GfxDevice_cpp::gSkinPoseDataRelease(poseData);
 }
 
 void SetSharedMeshDataRelease(SharedMeshDataRelease release)

@@ -178,7 +178,9 @@ public:
     virtual void ReleaseAsyncCommandArg(void* arg) {}                                     // 75
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }              // 76
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) {}                    // 77
-    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData) {} // 78
+    // Drops the reference to the pose data (a skinning record) the caller took
+    // for the device; a device that uploads the pose does so first.
+    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData); // 78
     virtual void SkinOnGPU(const GfxVertexStream& source, GfxBuffer* skin, GPUSkinPoseBuffer* pose, GfxBuffer* output,
                            int vertexCount, int bonesPerVertex, UInt32 channels, bool flush)
     {
@@ -562,6 +564,9 @@ void SetGfxAsyncUploadHandlers(const GfxAsyncUploadHandlers& handlers);
 // queued before it).
 using SharedMeshDataRelease = void (*)(SharedMeshData* data);
 void SetSharedMeshDataRelease(SharedMeshDataRelease release);
+// Likewise the skinning record handed to UpdateSkinPoseBuffer as pose data.
+using SkinPoseDataRelease = void (*)(const void* poseData);
+void SetSkinPoseDataRelease(SkinPoseDataRelease release);
 
 // Global device accessors.
 GfxDevice& GetGfxDevice();
