@@ -416,13 +416,6 @@ template <class TransferFunction> void AnimatorController::Transfer(TransferFunc
 
 IMPLEMENT_OBJECT_SERIALIZE(AnimatorController)
 
-template void AnimatorController::Transfer(BinaryWriteTransfer&);
-template void AnimatorController::Transfer(BinaryReadTransfer&);
-template void AnimatorController::Transfer(PPtrRemapTransfer&);
-template void AnimatorController::Transfer(TypeTreeBuildTransfer&);
-template void AnimatorController::Transfer(SwappedBinaryReadTransfer&);
-template void AnimatorController::Transfer(TypeTreeReadTransfer&);
-
 void AnimatorController::SetControllerConstant(ossira::ControllerConstant* constant, UInt32 size)
 {
     m_Controller = constant;

@@ -46,13 +46,6 @@ template <class TransferFunction> void AnimatorOverrideController::Transfer(Tran
 
 IMPLEMENT_OBJECT_SERIALIZE(AnimatorOverrideController)
 
-template void AnimatorOverrideController::Transfer(BinaryWriteTransfer&);
-template void AnimatorOverrideController::Transfer(BinaryReadTransfer&);
-template void AnimatorOverrideController::Transfer(PPtrRemapTransfer&);
-template void AnimatorOverrideController::Transfer(TypeTreeBuildTransfer&);
-template void AnimatorOverrideController::Transfer(SwappedBinaryReadTransfer&);
-template void AnimatorOverrideController::Transfer(TypeTreeReadTransfer&);
-
 void AnimatorOverrideController::OnWrappedChanged()
 {
     ClearAsset();

@@ -181,13 +181,6 @@ template <class TransferFunction> void Avatar::Transfer(TransferFunction& transf
 
 IMPLEMENT_OBJECT_SERIALIZE(Avatar)
 
-template void Avatar::Transfer(BinaryWriteTransfer&);
-template void Avatar::Transfer(BinaryReadTransfer&);
-template void Avatar::Transfer(PPtrRemapTransfer&);
-template void Avatar::Transfer(TypeTreeBuildTransfer&);
-template void Avatar::Transfer(SwappedBinaryReadTransfer&);
-template void Avatar::Transfer(TypeTreeReadTransfer&);
-
 void Avatar::CheckConsistency()
 {
     NamedObject::CheckConsistency();

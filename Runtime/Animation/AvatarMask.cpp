@@ -53,13 +53,6 @@ template <class TransferFunction> void AvatarMask::Transfer(TransferFunction& tr
 
 IMPLEMENT_OBJECT_SERIALIZE(AvatarMask)
 
-template void AvatarMask::Transfer(BinaryWriteTransfer&);
-template void AvatarMask::Transfer(BinaryReadTransfer&);
-template void AvatarMask::Transfer(PPtrRemapTransfer&);
-template void AvatarMask::Transfer(TypeTreeBuildTransfer&);
-template void AvatarMask::Transfer(SwappedBinaryReadTransfer&);
-template void AvatarMask::Transfer(TypeTreeReadTransfer&);
-
 void AvatarMask::Reset()
 {
     NamedObject::Reset();

@@ -23,13 +23,6 @@ template <class TransferFunction> void RuntimeAnimatorController::Transfer(Trans
 
 IMPLEMENT_OBJECT_SERIALIZE(RuntimeAnimatorController)
 
-template void RuntimeAnimatorController::Transfer(BinaryWriteTransfer&);
-template void RuntimeAnimatorController::Transfer(BinaryReadTransfer&);
-template void RuntimeAnimatorController::Transfer(PPtrRemapTransfer&);
-template void RuntimeAnimatorController::Transfer(TypeTreeBuildTransfer&);
-template void RuntimeAnimatorController::Transfer(SwappedBinaryReadTransfer&);
-template void RuntimeAnimatorController::Transfer(TypeTreeReadTransfer&);
-
 void RuntimeAnimatorController::CleanupBeforeDestroy()
 {
     // Users hear of the change while they are still linked.

@@ -461,7 +461,12 @@ void Cache::Open(SInt64 maximumDiskSpace)
         m_Index.clear();
     }
     m_IndexThread.SetName("ReadCacheIndex");
-    m_IndexThread.Run(&ReadIndexThread, this);
+    if (!m_IndexThread.Run(&ReadIndexThread, this))
+    {
+        // The cache would never become ready: the index is read here instead.
+        ErrorString("Caching: the cache index thread could not be started; the index is read on this thread");
+        ReadIndexThread(this);
+    }
 }
 
 void Cache::WaitUntilReady()

@@ -188,11 +188,3 @@ template <class TransferFunction> void SampleClip::Transfer(TransferFunction& tr
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(SampleClip)
-
-// AudioClip, in another file, transfers the base through Super::Transfer.
-template void SampleClip::Transfer(BinaryWriteTransfer&);
-template void SampleClip::Transfer(BinaryReadTransfer&);
-template void SampleClip::Transfer(PPtrRemapTransfer&);
-template void SampleClip::Transfer(TypeTreeBuildTransfer&);
-template void SampleClip::Transfer(SwappedBinaryReadTransfer&);
-template void SampleClip::Transfer(TypeTreeReadTransfer&);

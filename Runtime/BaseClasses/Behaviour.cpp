@@ -118,11 +118,3 @@ template <class TransferFunction> void Behaviour::Transfer(TransferFunction& tra
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
-
-// Subclasses in other files transfer the enabled flag through Super::Transfer.
-template void Behaviour::Transfer(BinaryWriteTransfer&);
-template void Behaviour::Transfer(BinaryReadTransfer&);
-template void Behaviour::Transfer(PPtrRemapTransfer&);
-template void Behaviour::Transfer(TypeTreeBuildTransfer&);
-template void Behaviour::Transfer(SwappedBinaryReadTransfer&);
-template void Behaviour::Transfer(TypeTreeReadTransfer&);

@@ -104,11 +104,4 @@ template <class TransferFunction> void Component::Transfer(TransferFunction& tra
 
 IMPLEMENT_OBJECT_SERIALIZE(Component)
 
-// Subclasses in other files transfer the owner link through Super::Transfer.
-template void Component::Transfer(BinaryWriteTransfer&);
-template void Component::Transfer(BinaryReadTransfer&);
-template void Component::Transfer(PPtrRemapTransfer&);
-template void Component::Transfer(TypeTreeBuildTransfer&);
-template void Component::Transfer(SwappedBinaryReadTransfer&);
-template void Component::Transfer(TypeTreeReadTransfer&);
 } // namespace Dazaz

@@ -52,11 +52,3 @@ template <class TransferFunction> void NamedObject::Transfer(TransferFunction& t
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
-
-// Subclasses in other files transfer the name through Super::Transfer.
-template void NamedObject::Transfer(BinaryWriteTransfer&);
-template void NamedObject::Transfer(BinaryReadTransfer&);
-template void NamedObject::Transfer(PPtrRemapTransfer&);
-template void NamedObject::Transfer(TypeTreeBuildTransfer&);
-template void NamedObject::Transfer(SwappedBinaryReadTransfer&);
-template void NamedObject::Transfer(TypeTreeReadTransfer&);

@@ -343,8 +343,6 @@ template <class TransferFunction> void TagManager::Transfer(TransferFunction& tr
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(TagManager)
-// Tests of stored settings transfer it directly.
-INSTANTIATE_OBJECT_TRANSFERS(TagManager)
 
 TagManager* GetTagManagerPtr()
 {

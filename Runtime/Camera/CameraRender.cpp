@@ -596,8 +596,11 @@ void Camera::SetCameraShaderParams(ShaderPassContext& context, const CameraMatri
     SetDeviceBuiltinVector("_ProjectionParams", Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane,
                                                          farPlane, 1.0f / farPlane));
     const Rectf screen = GetScreenViewportRect();
-    SetDeviceBuiltinVector("_ScreenParams", Vector4f(screen.width, screen.height, 1.0f + 1.0f / screen.width,
-                                                     1.0f + 1.0f / screen.height));
+    // A zero-size viewport (a camera rect of no width or height) has no pixel
+    // to step over: its reciprocal terms stay 1 instead of infinite.
+    const auto stepOver = [](float size) { return size > 0.0f ? 1.0f + 1.0f / size : 1.0f; };
+    SetDeviceBuiltinVector("_ScreenParams",
+                           Vector4f(screen.width, screen.height, stepOver(screen.width), stepOver(screen.height)));
     const float r = nearPlane != 0.0f ? farPlane / nearPlane : farPlane;
     if (GetGraphicsCaps().usesReversedZBuffer)
         SetDeviceBuiltinVector("_ZBufferParams", Vector4f(r - 1.0f, 1.0f, (r - 1.0f) / farPlane, 1.0f / farPlane));

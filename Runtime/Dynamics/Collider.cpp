@@ -570,12 +570,3 @@ template <class TransferFunction> void Collider::Transfer(TransferFunction& tran
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Collider)
-
-// The concrete colliders in other files transfer these fields through
-// Super::Transfer.
-template void Collider::Transfer(BinaryWriteTransfer&);
-template void Collider::Transfer(BinaryReadTransfer&);
-template void Collider::Transfer(PPtrRemapTransfer&);
-template void Collider::Transfer(TypeTreeBuildTransfer&);
-template void Collider::Transfer(SwappedBinaryReadTransfer&);
-template void Collider::Transfer(TypeTreeReadTransfer&);

@@ -167,6 +167,34 @@ GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label), m_DeviceSerial(G
     m_BufferListHead.m_ListPrev = m_BufferListHead.m_ListNext = &m_BufferListHead;
 }
 
+namespace GfxDevice_cpp
+{
+SharedMeshDataRelease gSharedMeshDataRelease = nullptr;
+SkinPoseDataRelease gSkinPoseDataRelease = nullptr;
+} // namespace GfxDevice_cpp
+
+void SetSkinPoseDataRelease(SkinPoseDataRelease release)
+{
+    GfxDevice_cpp::gSkinPoseDataRelease = release;
+}
+
+void GfxDevice::UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const void* poseData)
+{
+    if (poseData != nullptr && GfxDevice_cpp::gSkinPoseDataRelease != nullptr)
+        GfxDevice_cpp::gSkinPoseDataRelease(poseData);
+}
+
+void SetSharedMeshDataRelease(SharedMeshDataRelease release)
+{
+    GfxDevice_cpp::gSharedMeshDataRelease = release;
+}
+
+void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (data != nullptr && GfxDevice_cpp::gSharedMeshDataRelease != nullptr)
+        GfxDevice_cpp::gSharedMeshDataRelease(data);
+}
+
 void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)
 {
     ThreadSharedObject::Release(data, kMemTexture);

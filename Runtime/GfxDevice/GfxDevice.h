@@ -171,14 +171,16 @@ public:
                                   bool flagB);                                             // 70
     virtual void EndDynamicBatching(int transformType);                                    // 71
     virtual void AddBatchingStats() { ++m_Stats.Counter(GfxDeviceStats::kBatchingStats); } // 72
-    virtual void ReleaseSharedMeshData(SharedMeshData* data) {}                            // 73
+    virtual void ReleaseSharedMeshData(SharedMeshData* data);                              // 73
     // Drops the reference an upload took for the device, once the upload
     // has read the pixels (on the render thread when threaded).
     virtual void ReleaseSharedTextureData(SharedTextureData* data);                       // 74
     virtual void ReleaseAsyncCommandArg(void* arg) {}                                     // 75
     virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }              // 76
     virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) {}                    // 77
-    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData) {} // 78
+    // Drops the reference to the pose data (a skinning record) the caller took
+    // for the device; a device that uploads the pose does so first.
+    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData); // 78
     virtual void SkinOnGPU(const GfxVertexStream& source, GfxBuffer* skin, GPUSkinPoseBuffer* pose, GfxBuffer* output,
                            int vertexCount, int bonesPerVertex, UInt32 channels, bool flush)
     {
@@ -555,6 +557,16 @@ struct GfxAsyncUploadHandlers
     void (*sync)(GfxDevice& device, int stopID, void* request, int version, int bufferSizeMB) = nullptr;
 };
 void SetGfxAsyncUploadHandlers(const GfxAsyncUploadHandlers& handlers);
+
+// The mesh module gives the device the release of its shared data, whose type
+// lives above the device: the base ReleaseSharedMeshData drops the reference
+// through it (on the render thread behind the threaded client, after the work
+// queued before it).
+using SharedMeshDataRelease = void (*)(SharedMeshData* data);
+void SetSharedMeshDataRelease(SharedMeshDataRelease release);
+// Likewise the skinning record handed to UpdateSkinPoseBuffer as pose data.
+using SkinPoseDataRelease = void (*)(const void* poseData);
+void SetSkinPoseDataRelease(SkinPoseDataRelease release);
 
 // Global device accessors.
 GfxDevice& GetGfxDevice();

@@ -15,6 +15,7 @@
 #include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "Runtime/math/MathUtility.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingManager.h"
@@ -379,12 +380,24 @@ int GetSubMeshCount(ScriptingObjectPtr self)
 {
     return int(Self(self).GetSubMeshCount());
 }
+// The most sub-meshes a mesh takes from a script: a renderer numbers its
+// sub-meshes in 16 bits (its static batch's first sub-mesh and count), so more
+// could never be drawn, and each costs memory.
+constexpr UInt32 kMaxSubMeshCount = 65535;
+
 void SetSubMeshCount(ScriptingObjectPtr self, int count)
 {
     Mesh& mesh = Self(self);
     if (count < 0)
     {
         ErrorString("subMeshCount can't be set to negative value", mesh.GetInstanceID());
+        return;
+    }
+    if (UInt32(count) > kMaxSubMeshCount)
+    {
+        ErrorString(
+            FormatString("subMeshCount can't be set to %d: at most %u sub-meshes", count, kMaxSubMeshCount).c_str(),
+            mesh.GetInstanceID());
         return;
     }
     mesh.SetSubMeshCount(UInt32(count));
@@ -794,6 +807,15 @@ struct ScriptSubMeshInstance
 };
 static_assert(sizeof(ScriptSubMeshInstance) == 80, "the script-side sub-mesh instance");
 
+// A placement that is not finite would make vertices that are not.
+bool AllFinite(const float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!IsFinite(values[i]))
+            return false;
+    return true;
+}
+
 Mesh* MeshOfID(SInt32 id)
 {
     return dynamic_cast<Mesh*>(FindObjectFromInstanceID(id, kFindObjectDontLoad));
@@ -825,6 +847,10 @@ ScriptingObjectPtr InternalCombineVertices(ScriptingArrayPtr meshes, ScriptingSt
         record.transform = in[i].transform;
         record.lightmapScaleOffset = in[i].lightmapScaleOffset;
         record.realtimeLightmapScaleOffset = in[i].realtimeLightmapScaleOffset;
+        if (!AllFinite(record.transform.GetPtr(), 16) || !AllFinite(&record.lightmapScaleOffset.x, 4) ||
+            !AllFinite(&record.realtimeLightmapScaleOffset.x, 4))
+            RaiseArgumentException("Mesh instance %d has a transform or lightmap scale and offset that is not finite",
+                                   i);
         if (record.mesh == nullptr || (record.additionalStreamsMesh != nullptr &&
                                        record.additionalStreamsMesh->GetVertexCount() != record.mesh->GetVertexCount()))
             RaiseArgumentException("Mesh instance %d has no usable mesh", i);
@@ -854,6 +880,8 @@ void InternalCombineIndices(ScriptingArrayPtr subMeshes, ScriptingObjectPtr comb
         record.vertexOffset = in[i].vertexOffset;
         record.subMeshIndex = in[i].subMeshIndex;
         record.transform = in[i].transform;
+        if (!AllFinite(record.transform.GetPtr(), 16))
+            RaiseArgumentException("Sub-mesh instance %d has a transform that is not finite", i);
         const UInt32 vertices = record.mesh != nullptr ? record.mesh->GetVertexCount() : 0;
         if (record.vertexOffset < 0 || UInt64(record.vertexOffset) + vertices > mesh.GetVertexCount())
             RaiseArgumentException("Sub-mesh instance %d lies outside the combined mesh's vertices", i);

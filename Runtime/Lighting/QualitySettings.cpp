@@ -363,8 +363,6 @@ template <class TransferFunction> void QualitySettings::Transfer(TransferFunctio
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
-// Tests of stored settings transfer it directly.
-INSTANTIATE_OBJECT_TRANSFERS(QualitySettings)
 
 // --- Setters of the current level ------------------------------------------
 

@@ -246,8 +246,6 @@ template <class TransferFunction> void ResourceManager::Transfer(TransferFunctio
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ResourceManager)
-// Tests of stored settings transfer it directly.
-INSTANTIATE_OBJECT_TRANSFERS(ResourceManager)
 
 ResourceManager* GetResourceManager()
 {

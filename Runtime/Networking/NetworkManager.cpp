@@ -1556,8 +1556,6 @@ template <class TransferFunction> void NetworkManager::Transfer(TransferFunction
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
-// Tests of stored settings transfer it directly.
-INSTANTIATE_OBJECT_TRANSFERS(NetworkManager)
 
 NetworkManager* GetNetworkManagerPtr()
 {

@@ -544,11 +544,3 @@ template <class TransferFunction> void Collider2D::Transfer(TransferFunction& tr
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Collider2D)
-
-// The colliders' own transfers call the base's from other units.
-template void Collider2D::Transfer(BinaryWriteTransfer&);
-template void Collider2D::Transfer(BinaryReadTransfer&);
-template void Collider2D::Transfer(PPtrRemapTransfer&);
-template void Collider2D::Transfer(TypeTreeBuildTransfer&);
-template void Collider2D::Transfer(SwappedBinaryReadTransfer&);
-template void Collider2D::Transfer(TypeTreeReadTransfer&);

@@ -77,11 +77,3 @@ template <class TransferFunction> void PhysicsUpdateBehaviour2D::Transfer(Transf
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(PhysicsUpdateBehaviour2D)
-
-// The 2D behaviours' own transfers call the base's from other units.
-template void PhysicsUpdateBehaviour2D::Transfer(BinaryWriteTransfer&);
-template void PhysicsUpdateBehaviour2D::Transfer(BinaryReadTransfer&);
-template void PhysicsUpdateBehaviour2D::Transfer(PPtrRemapTransfer&);
-template void PhysicsUpdateBehaviour2D::Transfer(TypeTreeBuildTransfer&);
-template void PhysicsUpdateBehaviour2D::Transfer(SwappedBinaryReadTransfer&);
-template void PhysicsUpdateBehaviour2D::Transfer(TypeTreeReadTransfer&);

@@ -718,12 +718,6 @@ template <class TransferFunction> void Renderer::Transfer(TransferFunction& tran
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
-template void Renderer::Transfer(BinaryWriteTransfer&);
-template void Renderer::Transfer(BinaryReadTransfer&);
-template void Renderer::Transfer(PPtrRemapTransfer&);
-template void Renderer::Transfer(TypeTreeBuildTransfer&);
-template void Renderer::Transfer(SwappedBinaryReadTransfer&);
-template void Renderer::Transfer(TypeTreeReadTransfer&);
 
 // --- Helpers ---------------------------------------------------------------------
 

@@ -85,9 +85,8 @@ namespace ScriptableRenderContextDetail
 ScriptingObjectPtr PipelineAssetObject()
 {
     const GraphicsSettings* settings = GetGraphicsSettings();
-    Object* asset = settings != nullptr
-                        ? FindObjectFromInstanceID(settings->GetCustomRenderPipeline(), kFindObjectDontLoad)
-                        : nullptr;
+    // A stored asset not yet in memory is loaded: it is the pipeline all the same.
+    Object* asset = settings != nullptr ? FindObjectFromInstanceID(settings->GetCustomRenderPipeline()) : nullptr;
     return asset != nullptr ? GetScriptingWrapper(asset) : nullptr;
 }
 
@@ -110,8 +109,7 @@ bool IsCustomRenderPipelineActive()
     if (GetScriptingManager() == nullptr)
         return false;
     const GraphicsSettings* settings = GetGraphicsSettings();
-    return settings != nullptr &&
-           FindObjectFromInstanceID(settings->GetCustomRenderPipeline(), kFindObjectDontLoad) != nullptr;
+    return settings != nullptr && FindObjectFromInstanceID(settings->GetCustomRenderPipeline()) != nullptr;
 }
 
 void RenderCamerasWithCustomPipeline(const dynamic_array<Camera*>& cameras)

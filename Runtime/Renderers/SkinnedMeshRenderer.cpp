@@ -1120,9 +1120,10 @@ void SkinnedMeshRenderer::SubmitSkinning(SkinningRecord* record, bool lastGpuRec
         // The pose upload reads the matrices of the animator pose job.
         if (!record->animatorPoseFence.IsEmpty())
             SyncJobFence(record->animatorPoseFence);
+        // The device drops this reference once it has read the pose (on the
+        // render thread when rendering is threaded).
         RetainSkinningRecord(record);
         device.UpdateSkinPoseBuffer(m_GpuSkinPoseBuffer, record);
-        ReleaseSkinningRecord(record);
         MeshBuffers buffers;
         m_CachedMesh->GetMeshBuffers(buffers, m_SkinnedChannelMask);
         if (destination != nullptr && buffers.vertexStreamCount > 0)

@@ -28,6 +28,20 @@ public:                                                                         
     void TransferReadSwapped(SwappedBinaryReadTransfer& transfer) override;                                            \
     void TransferSafeRead(TypeTreeReadTransfer& transfer) override;
 
+// Makes every transfer of the class for code outside its file: subclasses
+// that transfer their base through Super::Transfer, and tests of stored forms
+// that transfer the class directly rather than through its slots. Without them
+// such code links only while the optimiser happens to keep a standalone copy
+// of the Transfer template besides the slots it inlines it into. Part of
+// IMPLEMENT_OBJECT_SERIALIZE, so every class has them.
+#define INSTANTIATE_OBJECT_TRANSFERS(TYPE)                                                                             \
+    template void TYPE::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);                                           \
+    template void TYPE::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);                                             \
+    template void TYPE::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);                                               \
+    template void TYPE::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);                                       \
+    template void TYPE::Transfer<SwappedBinaryReadTransfer>(SwappedBinaryReadTransfer&);                               \
+    template void TYPE::Transfer<TypeTreeReadTransfer>(TypeTreeReadTransfer&);
+
 #define IMPLEMENT_OBJECT_SERIALIZE(TYPE)                                                                               \
     void TYPE::TransferWrite(BinaryWriteTransfer& transfer)                                                            \
     {                                                                                                                  \
@@ -52,14 +66,5 @@ public:                                                                         
     void TYPE::TransferSafeRead(TypeTreeReadTransfer& transfer)                                                        \
     {                                                                                                                  \
         transfer.TransferRoot(*this);                                                                                  \
-    }
-
-// Makes the transfers that code outside the class's file uses on the class
-// directly (`transfer.TransferRoot(object)` rather than through its slots):
-// after IMPLEMENT_OBJECT_SERIALIZE, in the same file. Without it such code
-// links only while the optimiser happens to keep a standalone copy of the
-// Transfer template besides the slots it inlines it into.
-#define INSTANTIATE_OBJECT_TRANSFERS(TYPE)                                                                             \
-    template void TYPE::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);                                       \
-    template void TYPE::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);                                           \
-    template void TYPE::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
+    }                                                                                                                  \
+    INSTANTIATE_OBJECT_TRANSFERS(TYPE)

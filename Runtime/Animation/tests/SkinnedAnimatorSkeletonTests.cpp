@@ -48,13 +48,14 @@ class PoseUploadDevice : public FakeGfxDevice
 {
 public:
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override { return reinterpret_cast<GPUSkinPoseBuffer*>(&uploads); }
-    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer*, const void* poseData) override
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData) override
     {
         const SkinningRecord& record = *static_cast<const SkinningRecord*>(poseData);
         ++uploads;
         poseDone = IsJobFenceDone(record.animatorPoseFence);
         if (record.boneCount > 1)
             secondBone = record.skinMatrices[1];
+        FakeGfxDevice::UpdateSkinPoseBuffer(buffer, poseData);
     }
     int uploads = 0;
     bool poseDone = false;

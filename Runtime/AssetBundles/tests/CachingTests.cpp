@@ -12,6 +12,8 @@
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/files/PathNameUtility.h"
+#include "Runtime/core/threads/Thread.h"
+#include "tests/support/LogCapture.h"
 
 namespace caching_tests
 {
@@ -134,6 +136,22 @@ TEST_F(Caching, ExpirationDelayIsCapped)
     cache.SetExpirationDelay(20000000);
     EXPECT_EQ(12960000, cache.GetExpirationDelay());
     EXPECT_EQ(1, log.CountMessages("Cache expiration may not be higher then 12960000", kLogTypeError));
+}
+
+// Without its index thread the cache reads its index where it is opened,
+// said once, and is ready with every item.
+TEST_F(Caching, WithoutTheIndexThreadTheIndexIsReadWhereTheCacheOpens)
+{
+    const SInt64 now = GetCacheTimeNow();
+    MakeItem("first", now - 20, 100);
+    MakeItem("second", now - 10, 100);
+    DestroyCachingManager();
+    LogCapture log;
+    Thread::SetNextStartsFailForTests(1);
+    Cache& cache = *GetCachingManager().GetCurrentCache();
+    EXPECT_EQ(1, log.CountMessages("the cache index thread could not be started", kLogTypeError));
+    EXPECT_TRUE(cache.IsReady());
+    EXPECT_EQ(2u, cache.GetItemCount());
 }
 
 TEST_F(Caching, FreeSpaceSkipsItemsInUseOrLockedAndCleanCacheRefusesWhileInUse)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "tests/support/LogCapture.h"
@@ -323,6 +325,28 @@ TEST_F(CameraRenderTest, ANamedPipelineRendersTheCameraAloneAndPreviewCamerasSta
     GetCameraHostServices().isScriptingRunning = nullptr;
     SetManagerPtrInContext(kGraphicsSettings, nullptr);
     Object::Delete(settings);
+}
+
+// A viewport of no width or no height gives the shaders finite screen
+// values: the size as it is, and 1 for a reciprocal term with no pixel.
+TEST_F(CameraRenderTest, ScreenParamsOfAZeroSizeViewportAreFinite)
+{
+    Camera* camera = MakeCamera("Flat");
+    int index = -1;
+    ASSERT_TRUE(FindBuiltinVector("_ScreenParams", index));
+    for (const Rectf& rect : {Rectf(0, 0, 0, 1), Rectf(0, 0, 1, 0), Rectf(0, 0, 0, 0)})
+    {
+        camera->SetNormalizedViewportRect(rect);
+        camera->SetCameraShaderParams(ShaderPassContext::GetGlobal(), camera->GetCameraMatrices());
+        const Rectf screen = camera->GetScreenViewportRect();
+        const float* v = GetGfxDevice().GetBuiltinParamValues().vectors[index];
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(std::isfinite(v[i])) << rect.width << " x " << rect.height << " component " << i;
+        EXPECT_EQ(v[0], screen.width);
+        EXPECT_EQ(v[1], screen.height);
+        EXPECT_EQ(v[2], screen.width > 0 ? 1.0f + 1.0f / screen.width : 1.0f);
+        EXPECT_EQ(v[3], screen.height > 0 ? 1.0f + 1.0f / screen.height : 1.0f);
+    }
 }
 
 TEST_F(CameraRenderTest, SkyboxClearFallsBackToTheBackgroundColour)

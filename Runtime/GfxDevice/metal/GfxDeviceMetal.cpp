@@ -442,8 +442,14 @@ void GfxDeviceMetal::OnEndRenderPass(void* device)
 
 void GfxDeviceMetal::EndRenderPass()
 {
-    if (!m_RenderPassOpen || m_InEndPass)
+    if (m_InEndPass)
         return;
+    if (!m_RenderPassOpen)
+    {
+        // A copy or a dispatch ended the encoder; the targets' pixels are final.
+        ResolvePendingSurfaces();
+        return;
+    }
     m_InEndPass = true;
     GetContext().EndRenderEncoding();
     for (int i = 0; i < m_Targets.colorCount && i < kMaxSupportedRenderTargets; ++i)
@@ -462,6 +468,7 @@ void GfxDeviceMetal::EndRenderPass()
         }
     }
     m_RenderPassOpen = false;
+    ResolvePendingSurfaces();
     ResetToBackBuffer();
     m_InEndPass = false;
 }
@@ -889,8 +896,10 @@ void GfxDeviceMetal::AliasRenderSurfacePlatform(RenderSurfaceBase* rs, RenderSur
     const UInt32 keptPlatformFlags = to->platformFlags;
     const int keptSamples = to->samples;
     const UInt8 keptBackBuffer = to->backBuffer;
+    mtl::Release(to->resolveInto);
     // Aliases share the textures without owning them.
     std::memcpy(rs, source, size_t(RenderSurfaceStructMemorySize(source->colorSurface != 0)));
+    to->resolveInto = nullptr;
     if (sameSurface)
     {
         to->platformFlags = keptPlatformFlags;
@@ -904,7 +913,27 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfa
 {
     MetalRenderSurface* s = static_cast<MetalRenderSurface*>(source.object);
     MetalRenderSurface* d = static_cast<MetalRenderSurface*>(destination.object);
-    if (s == nullptr || d == nullptr || s->texture == nullptr || d->texture == nullptr)
+    if (s == nullptr || d == nullptr || s == d || !s->colorSurface || !d->colorSurface || s->texture == nullptr ||
+        d->texture == nullptr)
+        return;
+    // A surface still being rendered resolves when its pass ends: its samples
+    // are resolved by the pass's store action, and only then are its pixels
+    // final. Ending the pass here would leave samples the store action did not
+    // keep for the next draw to load.
+    for (int i = 0; i < m_Targets.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        if (ActiveColor(i) == s && m_RenderPassOpen)
+        {
+            mtl::Assign(s->resolveInto, d->texture);
+            return;
+        }
+    ResolveSurfaceInto(*s, *d->texture);
+}
+
+void GfxDeviceMetal::ResolveSurfaceInto(MetalRenderSurface& source, mtl::Texture& destination)
+{
+    // A multisampled surface's pixels are in its resolve texture.
+    mtl::Texture* from = MetalSurfaceReadTexture(source);
+    if (from == nullptr || from == &destination)
         return;
     GetContext().EndRenderEncoding();
     m_RenderPassOpen = false;
@@ -912,27 +941,25 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfa
     mtl::CommandBuffer* commands = GetContext().GetCommandBuffer();
     if (commands == nullptr)
         return;
-    // A resolve pass: load the samples, resolve them into the destination.
-    mtl::Ref<mtl::RenderPassDescriptor> pass =
-        mtl::Ref<mtl::RenderPassDescriptor>::Adopt(mtl::RenderPassDescriptor::renderPassDescriptor());
-    mtl::RenderPassColorAttachmentDescriptor& a = *pass->colorAttachment(0);
-    a.setTexture(s->texture);
-    a.loadAction = mtl::LoadActionLoad;
-    if (s->texture->sampleCount() > 1)
+    const UInt32 width = std::min(from->width(), destination.width());
+    const UInt32 height = std::min(from->height(), destination.height());
+    mtl::BlitCommandEncoder* blit = commands->blitCommandEncoder();
+    blit->copyFromTexture(from, 0, 0, {0, 0, 0}, {width, height, 1}, &destination, 0, 0, {0, 0, 0});
+    blit->endEncoding();
+    blit->release();
+}
+
+void GfxDeviceMetal::ResolvePendingSurfaces()
+{
+    for (int i = 0; i < m_Targets.colorCount && i < kMaxSupportedRenderTargets; ++i)
     {
-        a.setResolveTexture(d->texture);
-        a.storeAction = mtl::StoreActionMultisampleResolve;
-        mtl::RenderCommandEncoder* e = commands->renderCommandEncoderWithDescriptor(pass.get());
-        e->endEncoding();
-        e->release();
-    }
-    else
-    {
-        mtl::BlitCommandEncoder* blit = commands->blitCommandEncoder();
-        blit->copyFromTexture(s->texture, 0, 0, {0, 0, 0}, {UInt32(s->width), UInt32(s->height), 1}, d->texture, 0, 0,
-                              {0, 0, 0});
-        blit->endEncoding();
-        blit->release();
+        MetalRenderSurface* s = ActiveColor(i);
+        if (s == nullptr || s->resolveInto == nullptr)
+            continue;
+        mtl::Texture* destination = s->resolveInto;
+        s->resolveInto = nullptr;
+        ResolveSurfaceInto(*s, *destination);
+        mtl::Release(destination);
     }
 }
 

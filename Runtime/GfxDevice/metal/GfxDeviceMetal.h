@@ -322,6 +322,11 @@ private:
     void StartFrame();
     void SubmitFrame();
     void ResetToBackBuffer();
+    // Copies the surface's resolved pixels into the texture (a blit, outside
+    // any render pass).
+    void ResolveSurfaceInto(MetalRenderSurface& source, mtl::Texture& destination);
+    // Carries out the resolves the active colour surfaces were asked for.
+    void ResolvePendingSurfaces();
     void FetchDisplaySurfaces();
     MetalRenderSurface* ActiveColor(int index) const;
     MetalRenderSurface* ActiveDepth() const;

@@ -193,6 +193,7 @@ void ClearMetalSurfaceTextures(MetalRenderSurface* s)
 {
     metal_render_surfaces::Drop(s->texture);
     metal_render_surfaces::Drop(s->resolveOrStencil);
+    metal_render_surfaces::Drop(s->resolveInto);
     if (!s->colorSurface)
     {
         MetalDepthSurface* d = static_cast<MetalDepthSurface*>(s);

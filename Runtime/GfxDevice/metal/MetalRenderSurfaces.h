@@ -31,6 +31,9 @@ struct MetalRenderSurface : RenderSurfaceBase
     mtl::Texture* resolveOrStencil; // colour: resolve texture; depth: stencil texture
     UInt32 resolveRequest;
     UInt32 platformFlags;
+    // Retained: the texture a resolve asked for while this surface was being
+    // rendered goes to once its pass has ended.
+    mtl::Texture* resolveInto;
 };
 struct MetalDepthSurface : MetalRenderSurface
 {

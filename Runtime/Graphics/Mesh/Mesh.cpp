@@ -22,6 +22,13 @@ MessageIdentifier kMeshFilterChanged("OnMeshFilterChanged");
 
 namespace mesh_object
 {
+// The device drops the reference a mesh upload hands it.
+void ReleaseSharedMeshDataReference(SharedMeshData* data)
+{
+    ThreadSharedObject::Release(data, data->m_Label);
+}
+const bool gSharedMeshDataReleaseInstalled = (SetSharedMeshDataRelease(&ReleaseSharedMeshDataReference), true);
+
 UniqueIDGenerator* gMeshIDs = nullptr;
 // The normals-only layout of the mesh module's own drawing.
 StaticVertexFormat gNormalsVertexFormat(1u << kShaderChannelNormal);
@@ -427,7 +434,6 @@ void Mesh::UploadToGpu()
         }
     }
     device.ReleaseSharedMeshData(snapshot);
-    ThreadSharedObject::Release(snapshot, snapshot->m_Label);
     m_Flags &= ~(kVertexDataDirty | kIndexDataDirty);
     DeleteSkinBuffers();
 }

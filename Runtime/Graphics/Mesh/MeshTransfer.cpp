@@ -389,10 +389,3 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Mesh)
-
-template void Mesh::Transfer(BinaryWriteTransfer&);
-template void Mesh::Transfer(BinaryReadTransfer&);
-template void Mesh::Transfer(SwappedBinaryReadTransfer&);
-template void Mesh::Transfer(TypeTreeBuildTransfer&);
-template void Mesh::Transfer(TypeTreeReadTransfer&);
-template void Mesh::Transfer(PPtrRemapTransfer&);

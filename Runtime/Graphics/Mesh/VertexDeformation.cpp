@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SkinningKernels.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinningRecord.h"
@@ -181,6 +182,16 @@ void ReleaseSkinningRecord(SkinningRecord* record)
     record->~SkinningRecord();
     FreeWithLabel(record, kMemTempJobAlloc);
 }
+
+namespace VertexDeformation_cpp
+{
+// The device drops the reference a pose upload hands it.
+void ReleasePoseRecord(const void* poseData)
+{
+    ReleaseSkinningRecord(const_cast<SkinningRecord*>(static_cast<const SkinningRecord*>(poseData)));
+}
+const bool gPoseRecordReleaseInstalled = (SetSkinPoseDataRelease(&ReleasePoseRecord), true);
+} // namespace VertexDeformation_cpp
 
 bool AreBlendShapesConsistent(const BlendShapeData& shapes, UInt32 vertexCount)
 {

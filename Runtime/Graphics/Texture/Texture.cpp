@@ -430,10 +430,3 @@ template <class TransferFunction> void Texture::Transfer(TransferFunction& trans
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Texture)
-
-template void Texture::Transfer(BinaryWriteTransfer&);
-template void Texture::Transfer(BinaryReadTransfer&);
-template void Texture::Transfer(PPtrRemapTransfer&);
-template void Texture::Transfer(TypeTreeBuildTransfer&);
-template void Texture::Transfer(SwappedBinaryReadTransfer&);
-template void Texture::Transfer(TypeTreeReadTransfer&);

@@ -894,11 +894,3 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
-
-// Cube maps read their 2D part through these.
-template void Texture2D::Transfer(BinaryWriteTransfer&);
-template void Texture2D::Transfer(BinaryReadTransfer&);
-template void Texture2D::Transfer(PPtrRemapTransfer&);
-template void Texture2D::Transfer(TypeTreeBuildTransfer&);
-template void Texture2D::Transfer(SwappedBinaryReadTransfer&);
-template void Texture2D::Transfer(TypeTreeReadTransfer&);

@@ -372,6 +372,25 @@ TEST_F(MeshBindingsTest, SubMeshIndexErrorsLogForArraysAndRaiseForLists)
     EXPECT_EQ(0u, mesh->GetIndexCount(0));
 }
 
+// A sub-mesh count past what a renderer can number (65535) is refused with
+// a line, the sub-meshes as they were; the largest is taken.
+TEST_F(MeshBindingsTest, SubMeshCountsPastWhatARendererNumbersAreRefused)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    mesh->set_subMeshCount(2);
+    for (const int32_t count : {65536, 2000000000})
+    {
+        LogCapture log;
+        mesh->set_subMeshCount(count);
+        EXPECT_EQ(1, CountLogged(log, "at most 65535 sub-meshes")) << count;
+        EXPECT_EQ(2, mesh->get_subMeshCount()) << count;
+    }
+    LogCapture log;
+    mesh->set_subMeshCount(65535);
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(65535, mesh->get_subMeshCount());
+}
+
 TEST_F(MeshBindingsTest, BlendShapeFramesAppendPerChannelWithCheckedWeightsAndNames)
 {
     ManagedMesh* mesh = NewMesh(3);
@@ -564,6 +583,46 @@ TEST_F(MeshBindingsTest, StaticBatchingCombinesVerticesThenIndicesAtTheRecordOff
     dynamic_array<UInt32> second(kMemTempAlloc);
     Native(batch).GetIndices(second, 1);
     EXPECT_EQ((std::vector<UInt32>{5, 4, 3}), std::vector<UInt32>(second.begin(), second.end()));
+}
+// The static-batching halves refuse a placement or lightmap vector that is
+// not finite before anything is made or changed.
+TEST_F(MeshBindingsTest, StaticBatchingRecordsThatAreNotFiniteAreRefused)
+{
+    auto* combineVertices = ro2ded::ResolveTypedInternalCall<void*(System::Array*, System::String*)>(
+        "DazazEngine.StaticBatchingHelper::InternalCombineVertices");
+    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, void*)>(
+        "DazazEngine.StaticBatchingHelper::InternalCombineIndices");
+    ASSERT_NE(nullptr, combineVertices);
+    ASSERT_NE(nullptr, combineIndices);
+    ManagedMesh* a = NewMesh(3);
+    a->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    const DazazEngine::Matrix4x4 identity = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
+    for (int field = 0; field < 3; ++field)
+    {
+        auto* instances = Array<MeshInstanceRecord>::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+            instances->At(i) = MeshInstanceRecord{a->GetInstanceID(), 0, 0, identity, {1, 1, 0, 0}, {1, 1, 0, 0}};
+        MeshInstanceRecord& bad = instances->At(1);
+        if (field == 0)
+            bad.transform.m[12] = kNaN;
+        else if (field == 1)
+            bad.lightmap.x = kInf;
+        else
+            bad.realtime.w = -kInf;
+        ExpectManagedRaise<System::ArgumentException>([&] { combineVertices(instances, "Batch"_s); });
+    }
+    auto* instances = Array<MeshInstanceRecord>::New(1);
+    instances->At(0) = MeshInstanceRecord{a->GetInstanceID(), 0, 0, identity, {1, 1, 0, 0}, {1, 1, 0, 0}};
+    ManagedMesh* batch = static_cast<ManagedMesh*>(combineVertices(instances, "Batch"_s));
+    ASSERT_NE(nullptr, batch);
+    meshes.push_back(batch);
+    auto* subMeshes = Array<SubMeshInstanceRecord>::New(1);
+    subMeshes->At(0) = SubMeshInstanceRecord{a->GetInstanceID(), 0, 0, 0, identity};
+    subMeshes->At(0).transform.m[5] = kInf;
+    ExpectManagedRaise<System::ArgumentException>([&] { combineIndices(subMeshes, batch); });
+    EXPECT_TRUE(batch->get_isReadable());
 }
 // The managed helper's records and calls reach the same combiner.
 TEST_F(MeshBindingsTest, StaticBatchingHelperCombinesThroughItsManagedRecords)

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Renderers/ScriptableRenderContext.h"
+#include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -115,5 +116,55 @@ TEST_F(ScriptablePipelineManagedTest, EntryGetsAssetCamerasInOrderAndALiveContex
     Object::Delete(first);
     Object::Delete(second);
     Object::Delete(mesh);
+}
+// Loads one game object for one id, as a file would on first use.
+class AssetLoadingPersistentManager : public PersistentManager
+{
+public:
+    bool InstanceIDToSerializedObjectIdentifier(InstanceID, SerializedObjectIdentifier&) override { return false; }
+    InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
+    void MakeObjectUnpersistent(InstanceID, UnpersistMode) override {}
+    Object* LoadObject(InstanceID id) override
+    {
+        if (id != storedID || loaded != nullptr)
+            return nullptr;
+        loaded = Object::CreateByType(TypeOf<GameObject>(), id, kMemBaseObject);
+        return loaded;
+    }
+    Object* ReadObjectThreaded(InstanceID) override { return nullptr; }
+    Object* GetPreparingObject(InstanceID) override { return nullptr; }
+    bool IsObjectAvailable(InstanceID id) override { return id == storedID; }
+
+    InstanceID storedID = 0;
+    Object* loaded = nullptr;
+};
+
+// A pipeline asset stored in a file and not yet in memory is the pipeline:
+// the check and the render load it and hand it to the entry.
+TEST_F(ScriptablePipelineManagedTest, AStoredPipelineAssetNotYetInMemoryIsLoaded)
+{
+    AssetLoadingPersistentManager files;
+    files.storedID = 1000001;
+    PersistentManager* previous = GetPersistentManagerPtr();
+    SetPersistentManager(&files);
+    settings->m_CustomRenderPipeline.instanceID = files.storedID;
+    EXPECT_TRUE(IsCustomRenderPipelineActive());
+    EXPECT_NE(nullptr, files.loaded);
+
+    Camera* camera = CreateObject<Camera>();
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    cameras.push_back(camera);
+    const ScriptingMethodPtr entry = FindScriptingMethodByName(ro2ded::ClassOf<PipelineEntryProbe>(), "Render", 3);
+    EXPECT_FALSE(entry.IsNull());
+    PipelineEntryProbe::s_Asset = nullptr;
+    if (files.loaded != nullptr && !entry.IsNull())
+    {
+        RenderCamerasWithCustomPipeline(cameras, entry);
+        EXPECT_EQ(GetScriptingWrapper(files.loaded), PipelineEntryProbe::s_Asset);
+    }
+    SetPersistentManager(previous);
+    Object::Delete(camera);
+    if (files.loaded != nullptr)
+        Object::Delete(files.loaded);
 }
 } // namespace scriptable_pipeline_managed_tests

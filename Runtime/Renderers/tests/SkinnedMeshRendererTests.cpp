@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/SkinningRecord.h"
 #include "Runtime/Lighting/QualitySettings.h"
@@ -29,6 +30,16 @@ class PoseBufferDevice : public FakeGfxDevice
 {
 public:
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override { return reinterpret_cast<GPUSkinPoseBuffer*>(&poses); }
+    // Keeps the pose data as a render thread would until it has read it.
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData) override
+    {
+        if (keepPoseData)
+            kept.push_back(poseData);
+        else
+            FakeGfxDevice::UpdateSkinPoseBuffer(buffer, poseData);
+    }
+    bool keepPoseData = false;
+    std::vector<const void*> kept;
     void SkinOnGPU(const GfxVertexStream&, GfxBuffer*, GPUSkinPoseBuffer*, GfxBuffer*, int, int, UInt32, bool) override
     {
         ++gpuSkins;
@@ -222,6 +233,41 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeWeightsCompareTheirIndexUnsigned)
     renderer->SetMesh(nullptr);
     EXPECT_EQ(0u, renderer->GetBlendShapeChannelCount());
     EXPECT_FLOAT_EQ(0.0f, renderer->GetBlendShapeWeight(5));
+}
+
+// A GPU-skinned record's pose upload hands the device a reference that the
+// device drops (behind a render thread, once it has read the pose): the
+// renderer does not drop it for the device.
+TEST_F(SkinnedMeshRendererTest, ThePoseUploadKeepsItsRecordUntilTheDeviceDropsIt)
+{
+    PlayerSettings* settings = CreateObject<PlayerSettings>();
+    settings->gpuSkinning = true;
+    SetManagerPtrInContext(kPlayerSettings, settings);
+    const UInt8 savedCaps = GetGraphicsCaps().supportsGPUSkinning;
+    GetGraphicsCaps().supportsGPUSkinning = 1;
+    Mesh* mesh = MakeStrip();
+    SkinnedMeshRenderer* renderer = MakeSkinned(mesh, 2);
+    PoseBufferDevice gpuDevice;
+    SetGfxDevice(&gpuDevice);
+    renderer->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    gpuDevice.keepPoseData = true;
+    SkinningRecord* record = renderer->PrepareSkinning(kSkinAllowGpu | kSkinNoGpuBuffer);
+    ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(record->gpuSkinning);
+    RetainSkinningRecord(record); // the test's own look at it
+    GfxAsyncWriteRequest writes[1];
+    int count = 0;
+    renderer->SubmitSkinning(record, true, gpuDevice, writes, count);
+    ASSERT_EQ(1u, gpuDevice.kept.size());
+    EXPECT_EQ(record, gpuDevice.kept[0]);
+    EXPECT_EQ(2, record->referenceCount.load());
+    gpuDevice.FakeGfxDevice::UpdateSkinPoseBuffer(nullptr, gpuDevice.kept[0]);
+    EXPECT_EQ(1, record->referenceCount.load());
+    ReleaseSkinningRecord(record);
+    SetGfxDevice(&device);
+    GetGraphicsCaps().supportsGPUSkinning = savedCaps;
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(settings);
 }
 
 TEST_F(SkinnedMeshRendererTest, GpuSkinningIsNeverChosenWhileABlendWeightIsActive)

@@ -7,7 +7,12 @@ AsyncReadManager::AsyncReadManager() : m_Pending(kMemFile), m_UseCounter(0)
 {
     m_Pending.reserve(16);
     m_Thread.SetName("AsyncReadManager");
-    m_Thread.Run(&AsyncReadManager::WorkerEntry, this);
+    if (!m_Thread.Run(&AsyncReadManager::WorkerEntry, this))
+    {
+        // Nothing would ever complete a queued read.
+        ErrorString("AsyncReadManager: the read thread could not be started; reads are done on the requesting thread");
+        m_ReadsOnCaller = true;
+    }
 }
 
 AsyncReadManager::~AsyncReadManager()
@@ -59,6 +64,12 @@ void AsyncReadManager::WorkerLoop()
 
 void AsyncReadManager::Request(AsyncReadCommand& command)
 {
+    if (m_ReadsOnCaller)
+    {
+        command.status.store(kAsyncReadQueued);
+        Complete(command, ReadThroughCache(command));
+        return;
+    }
     {
         ScopedMutexLock lock(m_QueueMutex);
         command.status.store(kAsyncReadQueued);

@@ -96,6 +96,9 @@ private:
     CachedFile m_Files[kCachedFileCount];
     UInt32 m_UseCounter;
     Mutex m_FileCacheMutex;
+    // The read thread could not start: each request is read at once on the
+    // requesting thread.
+    bool m_ReadsOnCaller = false;
 };
 
 // The process-wide manager: created at engine start, destroyed when the

@@ -1,5 +1,6 @@
 #include "Runtime/core/object/BatchDelete.h"
 
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/PersistentManager.h"
@@ -54,7 +55,16 @@ void StartBatchDeleteThread()
     if (gChannel == nullptr)
         return;
     gChannel->thread.SetName("BatchDeleteObjects");
-    gChannel->thread.Run(&BatchDeleteWorker, &gChannel->stream);
+    if (!gChannel->thread.Run(&BatchDeleteWorker, &gChannel->stream))
+    {
+        // Nothing would delete what is queued, and a full queue would wait:
+        // batches are deleted on the committing thread, as without the thread.
+        ErrorString("BatchDeleteObjects: the deletion thread could not be started; objects are deleted where they are "
+                    "committed");
+        DeleteWithLabel(gChannel, kBatchDeleteLabel);
+        gChannel = nullptr;
+        return;
+    }
     gChannel->thread.SetPriority(kBatchDeleteThreadPriority);
 }
 

@@ -187,6 +187,56 @@ TEST_F(Surfaces, AMultisampledTargetResolvesIntoItsResolveTextureAtThePassEnd)
     device->DestroyRenderSurface(h);
 }
 
+// A resolve of a multisampled surface takes the pixels its pass resolved:
+// asked while the surface is rendered, it waits for the pass to end; asked
+// later, it copies them at once. No pass ever loads the samples again (the
+// resolving store action did not keep them).
+TEST_F(Surfaces, AResolveTakesThePixelsTheSourcePassResolved)
+{
+    for (const bool duringThePass : {true, false})
+    {
+        SCOPED_TRACE(duringThePass ? "asked during the pass" : "asked after the pass");
+        RenderSurfaceHandle msaa = device->CreateRenderColorSurface(TextureID(), 8, 8, 4, 1, kTexDim2D, 7, 0);
+        RenderSurfaceHandle single = device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 1, kTexDim2D, 7, 0);
+        auto* source = static_cast<MetalRenderSurface*>(msaa.object);
+        auto* destination = static_cast<MetalRenderSurface*>(single.object);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = msaa;
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+        const float green[4] = {0, 1, 0, 1};
+        device->Clear(1, green, 1, 0);
+        const size_t passes = RenderPasses().size();
+        const int blits = CountBlitEncoders();
+        GfxRenderTargetSetup back;
+        back.color[0] = device->GetBackBufferColorSurface();
+        back.depth = device->GetBackBufferDepthSurface();
+        back.colorCount = 1;
+        if (!duringThePass)
+            device->SetRenderTargets(back);
+        device->ResolveColorSurface(msaa, single);
+        if (duringThePass)
+        {
+            EXPECT_EQ(RenderPasses().size(), passes);
+            EXPECT_EQ(CountBlitEncoders(), blits);
+            device->SetRenderTargets(back);
+        }
+        EXPECT_EQ(CountBlitEncoders(), blits + 1);
+        const std::vector<mtl::RenderCommandEncoder*> all = RenderPasses();
+        for (size_t i = passes; i < all.size(); ++i)
+            EXPECT_NE(all[i]->pass().colorAttachment(0)->texture(), source->texture);
+        Finish();
+        UInt8 pixel[4] = {};
+        mtl::Region r;
+        r.size = {1, 1, 1};
+        destination->texture->getBytes(pixel, 4, r, 0);
+        EXPECT_EQ(pixel[1], 255);
+        EXPECT_EQ(source->resolveInto, nullptr);
+        device->DestroyRenderSurface(single);
+        device->DestroyRenderSurface(msaa);
+    }
+}
+
 using Uploads = MetalDeviceTest;
 
 struct LevelCase

@@ -40,7 +40,24 @@ public:
         declarations.push_back(new RecordedDeclaration(layout));
         return declarations.back();
     }
-    void ReleaseSharedMeshData(SharedMeshData*) override { ++sharedReleases; }
+    // Counts; drops the reference at once unless told to keep it (as a
+    // render thread would until its queued work is done).
+    void ReleaseSharedMeshData(SharedMeshData* data) override
+    {
+        ++sharedReleases;
+        if (keepSharedData)
+            kept.push_back(data);
+        else
+            FakeGfxDevice::ReleaseSharedMeshData(data);
+    }
+    void ReleaseKeptSharedData()
+    {
+        for (SharedMeshData* data : kept)
+            FakeGfxDevice::ReleaseSharedMeshData(data);
+        kept.clear();
+    }
+    bool keepSharedData = false;
+    std::vector<SharedMeshData*> kept;
 
     std::vector<RecordedDeclaration*> declarations;
     int buffersUpdated = 0;

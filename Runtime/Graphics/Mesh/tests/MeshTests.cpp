@@ -82,6 +82,23 @@ TEST_F(MeshTest, SettersUploadPerStreamAndReturnTheCachedDeclaration)
     EXPECT_EQ(buffers.vertexDecl, again.vertexDecl);
 }
 
+// An upload hands the device a reference to the mesh's data and the device
+// drops it: behind a render thread only after the work queued before it, so
+// the mesh must not drop it itself.
+TEST_F(MeshTest, TheDeviceDropsTheDataReferenceAnUploadHandsIt)
+{
+    Mesh* mesh = NewTriangleMesh(3);
+    device.keepSharedData = true;
+    const SInt32 before = mesh->GetSharedData().GetRefCount();
+    mesh->UploadToGpu();
+    ASSERT_EQ(1u, device.kept.size());
+    EXPECT_EQ(&mesh->GetSharedData(), device.kept[0]);
+    EXPECT_EQ(before + 1, mesh->GetSharedData().GetRefCount());
+    device.ReleaseKeptSharedData();
+    EXPECT_EQ(before, mesh->GetSharedData().GetRefCount());
+    device.keepSharedData = false;
+}
+
 TEST_F(MeshTest, DynamicMeshesUpdateTheirBuffersInPlace)
 {
     Mesh* mesh = NewTriangleMesh(3);

@@ -13,6 +13,7 @@
 #include "Runtime/core/files/AsyncReadManager.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
+#include "Runtime/core/threads/Thread.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -72,6 +73,24 @@ TEST_F(AsyncReads, QueuedReadsFillTheirBuffersInAnyOrderOfWaiting)
     manager.Request(*commands[0]);
     manager.WaitForCompletion(*commands[0]);
     EXPECT_EQ(content.substr(0, kBlock), buffers[0]);
+}
+
+// Without its read thread the manager reads each request on the requesting
+// thread, said once, instead of queueing reads nothing would complete.
+TEST_F(AsyncReads, WithoutItsThreadRequestsAreReadOnTheCaller)
+{
+    Write(P("plain"), "0123456789");
+    LogCapture log;
+    Thread::SetNextStartsFailForTests(1);
+    AsyncReadManager manager;
+    EXPECT_EQ(1, log.CountMessages("the read thread could not be started", kLogTypeError));
+    std::string buffer(4, '\0');
+    AsyncReadCommand command;
+    Fill(command, P("plain"), 3, 4, buffer.data());
+    manager.Request(command);
+    manager.WaitForCompletion(command);
+    EXPECT_EQ(kAsyncReadDone, command.status.load());
+    EXPECT_EQ("3456", buffer);
 }
 
 TEST_F(AsyncReads, MissingFilesAndShortReadsFailTheCommand)

@@ -6,6 +6,7 @@
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/object/BatchDelete.h"
 #include "Runtime/core/object/tests/ObjectTestClasses.h"
+#include "Runtime/core/threads/Thread.h"
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
@@ -54,6 +55,24 @@ TEST_F(BatchDeleteTest, ObjectsAreUnregisteredAtOnceAndDeletedOnTheThread)
     DrainThread();
     EXPECT_EQ(600, TestBaseObject::destroyed.load());
     EXPECT_NE(std::this_thread::get_id(), TestBaseObject::lastDestroyThread);
+}
+
+// A deletion thread that cannot start is said once; batches are then
+// deleted on the committing thread instead of waiting in a queue nothing reads.
+TEST_F(BatchDeleteTest, WithoutItsThreadBatchesAreDeletedWhereTheyAreCommitted)
+{
+    StopBatchDeleteThread();
+    LogCapture log;
+    Thread::SetNextStartsFailForTests(1);
+    StartBatchDeleteThread();
+    EXPECT_EQ(1, log.CountMessages("the deletion thread could not be started", kLogTypeError));
+    EXPECT_FALSE(IsBatchDeleteThreadRunning());
+    std::vector<InstanceID> ids = CreateObjects(300);
+    BatchDeleteObjects(ids.data(), ids.size());
+    EXPECT_EQ(300, TestBaseObject::destroyed.load());
+    EXPECT_EQ(std::this_thread::get_id(), TestBaseObject::lastDestroyThread);
+    StartBatchDeleteThread();
+    EXPECT_TRUE(IsBatchDeleteThreadRunning());
 }
 
 TEST_F(BatchDeleteTest, DeadDuplicateAndUnknownIdsAreSkipped)
