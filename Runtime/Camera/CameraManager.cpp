@@ -361,7 +361,7 @@ void CameraManager::RenderCameras(int display, void (*perCamera)(Camera&))
 {
     // A scriptable render pipeline renders the display's cameras itself, all
     // in one call.
-    if (IsRenderPipelineActive())
+    if (IsCustomRenderPipelineActive())
     {
         dynamic_array<Camera*> cameras(kMemTempAlloc);
         for (InstanceID id : m_Cameras)

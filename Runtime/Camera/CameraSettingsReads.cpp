@@ -34,7 +34,7 @@ Vector3f GetGraphicsSettingsTransparencySortAxis()
     return settings != nullptr ? settings->m_TransparencySortAxis : Vector3f(0.0f, 0.0f, 1.0f);
 }
 
-bool IsRenderPipelineActive()
+bool IsCustomRenderPipelineActive()
 {
     const GraphicsSettings* settings = GetGraphicsSettings();
     if (settings == nullptr ||
