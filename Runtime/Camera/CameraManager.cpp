@@ -32,6 +32,21 @@ Camera* Resolve(InstanceID id)
     return FindCameraFromID(id);
 }
 
+// Queued renderer changes enter the scene; a static section flagged for a
+// rebuild (new occlusion data) is rebuilt from it.
+void ApplySceneChanges()
+{
+    RendererScene* scene = GetRendererScene();
+    if (scene == nullptr)
+        return;
+    scene->ApplyPendingChanges();
+    if (scene->NeedsStaticRebuild())
+    {
+        scene->SetNeedsStaticRebuild(false);
+        scene->BuildStaticSection();
+    }
+}
+
 void RemoveAll(CameraManager::CameraList& list, InstanceID id)
 {
     list.remove(id);
@@ -321,8 +336,7 @@ void CameraManager::RenderStacks(const dynamic_array<CameraStack>& stacks, int d
             // What was submitted for this camera was drawn (or never will be).
             if ((camera = camera_manager::Resolve(id)) != nullptr)
                 camera->GetIntermediateRenderers().Clear(0);
-            if (RendererScene* scene = GetRendererScene())
-                scene->ApplyPendingChanges();
+            camera_manager::ApplySceneChanges();
             if (perCamera != nullptr && (camera = camera_manager::Resolve(id)) != nullptr)
                 perCamera(*camera);
         }
@@ -370,8 +384,7 @@ void CameraManager::RenderCameras(int display, void (*perCamera)(Camera&))
                 cameras.push_back(camera);
         if (auto render = GetCameraHostServices().renderWithCustomPipeline)
             render(cameras);
-        if (RendererScene* scene = GetRendererScene())
-            scene->ApplyPendingChanges();
+        camera_manager::ApplySceneChanges();
         return;
     }
     m_InsideRenderOrCull = true;
