@@ -121,10 +121,8 @@ public:
 
     const std::string& GetURL() const { return m_URL; }
     std::string GetScheme() const;
-    bool PrefersPreciseTiming() const { return m_PreciseTiming; }
 
     void SetResourceLoaderDelegate(ResourceLoaderDelegate* delegate);
-    ResourceLoaderDelegate* GetResourceLoaderDelegate() const { return m_Delegate; }
 
     // Loads "tracks", "playable" and "duration"; the completion is posted to
     // the main queue.
@@ -141,7 +139,6 @@ public:
     int32_t GetTimeScale() const { return int32_t(m_Clip.timeScale); }
     double GetDurationSeconds() const;
     float GetNominalFrameRate() const { return m_Clip.frameRate; }
-    bool HasAlphaCodec() const { return m_Clip.hasAlpha; }
     // The first video track's format descriptions (none without a video
     // track).
     std::vector<FormatDescription> GetVideoFormatDescriptions() const;
@@ -281,7 +278,6 @@ public:
     float GetRate() const { return m_Rate; }
     void Pause() { m_Rate = 0; }
     void SetActionAtItemEnd(ActionAtItemEnd action) { m_ActionAtEnd = action; }
-    ActionAtItemEnd GetActionAtItemEnd() const { return m_ActionAtEnd; }
     // Seeks the current item.
     void SeekTo(MediaTime time, std::function<void(bool finished)> completion);
 
