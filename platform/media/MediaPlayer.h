@@ -142,20 +142,12 @@ public:
     // The first video track's format descriptions (none without a video
     // track).
     std::vector<FormatDescription> GetVideoFormatDescriptions() const;
-    // Test control: the descriptions the video track reports from now on.
-    void SetVideoFormatDescriptions(std::vector<FormatDescription> descriptions)
-    {
-        m_FormatOverride = true;
-        m_FormatDescriptions = std::move(descriptions);
-    }
 
     size_t GetAudioTrackCount() const { return m_Clip.audioTracks.size(); }
     const AudioTrackData* GetAudioTrack(size_t index) const;
 
     const ClipData& GetClip() const { return m_Clip; }
 
-    // Test control: a count of key loads that fail before loads succeed.
-    void FailNextLoads(int count) { m_FailLoads = count; }
     // Test control: the bytes the network answers for a URL of another
     // scheme than "file" (empty bytes: no answer again).
     static void ServeNetworkURL(const std::string& url, std::vector<uint8_t> bytes);
@@ -169,11 +161,8 @@ private:
     std::vector<std::string> m_Keys;
     bool m_Loaded = false;
     bool m_Attempted = false;
-    int m_FailLoads = 0;
     std::string m_Error;
     ClipData m_Clip;
-    bool m_FormatOverride = false;
-    std::vector<FormatDescription> m_FormatDescriptions;
 };
 
 enum ItemStatus
