@@ -175,6 +175,16 @@ protected:
     }
 
     static const UInt8* Pixel(const std::vector<UInt8>& shot, int x, int y) { return &shot[size_t(y * kSize + x) * 4]; }
+    // One frame of a forward camera at the origin looking at a probe-lit
+    // sphere 10 units ahead, over the given background.
+    void RenderSphereFrame(const ColorRGBA& background)
+    {
+        MakeSphere(Vector3f(0, 0, 10), 2.0f);
+        Camera* camera = MakeCamera(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Camera::kRenderPathForward, background);
+        device->BeginFrame();
+        CullAndRender(*camera);
+        device->EndFrame();
+    }
 
     RenderSettings* render = nullptr;
     LightmapSettings* lightmaps = nullptr;
@@ -188,12 +198,7 @@ TEST_F(LightProbesOnMesa, TheRenderLoopPublishesTheAmbientColoursBeforeDrawing)
 {
     render->SetAmbientSkyColor(ColorRGBA(0.6f, 0.4f, 0.2f, 1.0f));
     render->SetAmbientEquatorColor(ColorRGBA(0.1f, 0.2f, 0.3f, 1.0f));
-    MakeSphere(Vector3f(0, 0, 10), 2.0f);
-    Camera* camera =
-        MakeCamera(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Camera::kRenderPathForward, ColorRGBA(0, 0, 0, 1));
-    device->BeginFrame();
-    CullAndRender(*camera);
-    device->EndFrame();
+    RenderSphereFrame(ColorRGBA(0, 0, 0, 1));
     auto builtin = [&](const char* name)
     {
         int index = -1;
@@ -228,12 +233,7 @@ TEST_F(LightProbesOnMesa, ASphereLitOnlyByRedProbesIsRedOverAnUntouchedBackgroun
             return blue;
         }());
 
-    MakeSphere(Vector3f(0, 0, 10), 2.0f);
-    Camera* camera =
-        MakeCamera(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Camera::kRenderPathForward, ColorRGBA(0, 0.2f, 0, 1));
-    device->BeginFrame();
-    CullAndRender(*camera);
-    device->EndFrame();
+    RenderSphereFrame(ColorRGBA(0, 0.2f, 0, 1));
     const std::vector<UInt8> shot = ReadBackScreen();
 
     const UInt8* centre = Pixel(shot, kSize / 2, kSize / 2);
