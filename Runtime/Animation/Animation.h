@@ -149,7 +149,6 @@ public:
     // entries write nothing.
     static void SetFloatValue(const BoundCurve& bound, float value);
     const dynamic_array<BoundCurve>& GetBoundCurves() const { return m_BoundCurves; }
-    const std::vector<Transform*>& GetAnimatedTransforms() const { return m_AnimatedTransforms; }
 
     // Scheduling and culling.
     bool GetAnimatePhysics() const { return m_AnimatePhysics; }

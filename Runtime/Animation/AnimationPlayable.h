@@ -155,7 +155,6 @@ public:
                                ossira::PlayableNodeOutput& output);
 
     bool IsAllocated() const { return m_Allocated != 0; }
-    bool GetBindingsChanged() const { return m_BindingsChanged != 0; }
     void SetNeedsRebindFlag(bool on) { m_NeedsRebind = on ? 1 : 0; }
     bool GetNeedsRebindFlag() const { return m_NeedsRebind != 0; }
     ossira::memory::OssiraAllocator& GetAllocator() { return m_Allocator; }

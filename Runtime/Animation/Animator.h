@@ -189,15 +189,12 @@ public:
     // ("OnAnimatorMoveBuiltin"); unless one took it, and unless the
     // velocities are zero, moves the own transform to the root pose.
     void ApplyBuiltinRootMotion();
-    bool IsInRootMotionStep() const { return (m_StateFlags & kStateRootMotion) != 0; }
     // The pose skinned meshes of an animator without transform hierarchy
     // read (possibly on a job): the global matrices of the avatar skeleton
     // as this frame's write left them, else of its default pose where the
     // animator stands; false without a skeleton. Release frees the matrices.
     static bool AcquireSkinningPose(Animator& animator, int rootNode, AnimatedSkeletonPose& pose);
     static void ReleaseSkinningPose(Animator& animator, AnimatedSkeletonPose& pose);
-    // The delta time of the current frame's evaluation.
-    float GetFrameDeltaTime() const { return m_FrameDeltaTime; }
 
     // Parameters and layers, answered by the controller playables of the
     // bound outputs: setters ask all of them and OR their results, getters

@@ -32,6 +32,21 @@ Camera* Resolve(InstanceID id)
     return FindCameraFromID(id);
 }
 
+// Queued renderer changes enter the scene; a static section flagged for a
+// rebuild (new occlusion data) is rebuilt from it.
+void ApplySceneChanges()
+{
+    RendererScene* scene = GetRendererScene();
+    if (scene == nullptr)
+        return;
+    scene->ApplyPendingChanges();
+    if (scene->NeedsStaticRebuild())
+    {
+        scene->SetNeedsStaticRebuild(false);
+        scene->BuildStaticSection();
+    }
+}
+
 void RemoveAll(CameraManager::CameraList& list, InstanceID id)
 {
     list.remove(id);
@@ -323,8 +338,7 @@ void CameraManager::RenderStacks(const dynamic_array<CameraStack>& stacks, int d
             // What was submitted for this camera was drawn (or never will be).
             if ((camera = camera_manager::Resolve(id)) != nullptr)
                 camera->GetIntermediateRenderers().Clear(0);
-            if (RendererScene* scene = GetRendererScene())
-                scene->ApplyPendingChanges();
+            camera_manager::ApplySceneChanges();
             if (perCamera != nullptr && (camera = camera_manager::Resolve(id)) != nullptr)
                 perCamera(*camera);
         }
@@ -363,7 +377,7 @@ void CameraManager::RenderCameras(int display, void (*perCamera)(Camera&))
 {
     // A scriptable render pipeline renders the display's cameras itself, all
     // in one call.
-    if (IsRenderPipelineActive())
+    if (IsCustomRenderPipelineActive())
     {
         dynamic_array<Camera*> cameras(kMemTempAlloc);
         for (InstanceID id : m_Cameras)
@@ -374,8 +388,7 @@ void CameraManager::RenderCameras(int display, void (*perCamera)(Camera&))
             scene->BeginCameraRender();
         if (auto render = GetCameraHostServices().renderWithCustomPipeline)
             render(cameras);
-        if (RendererScene* scene = GetRendererScene())
-            scene->ApplyPendingChanges();
+        camera_manager::ApplySceneChanges();
         return;
     }
     m_InsideRenderOrCull = true;

@@ -287,7 +287,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     // With a scriptable pipeline named in the graphics settings, the pipeline
     // renders this camera on its own (preview cameras keep the built-in path).
     void (*pipeline)(const dynamic_array<Camera*>&) = GetCameraHostServices().renderWithCustomPipeline;
-    if (m_CameraType != kCameraTypePreview && pipeline != nullptr && IsRenderPipelineActive())
+    if (m_CameraType != kCameraTypePreview && pipeline != nullptr && IsCustomRenderPipelineActive())
     {
         dynamic_array<Camera*> cameras(kMemTempAlloc);
         cameras.push_back(this);

@@ -34,11 +34,11 @@ Vector3f GetGraphicsSettingsTransparencySortAxis()
     return settings != nullptr ? settings->m_TransparencySortAxis : Vector3f(0.0f, 0.0f, 1.0f);
 }
 
-bool IsRenderPipelineActive()
+bool IsCustomRenderPipelineActive()
 {
     const GraphicsSettings* settings = GetGraphicsSettings();
-    if (settings == nullptr ||
-        FindObjectFromInstanceID(settings->GetCustomRenderPipeline(), kFindObjectDontLoad) == nullptr)
+    // A stored asset not yet in memory is loaded: it is the pipeline all the same.
+    if (settings == nullptr || FindObjectFromInstanceID(settings->GetCustomRenderPipeline()) == nullptr)
         return false;
     bool (*scripting)() = GetCameraHostServices().isScriptingRunning;
     return scripting != nullptr && scripting();

@@ -14,7 +14,7 @@ int GetTierHDRMode();
 int GetGraphicsSettingsTransparencySortMode();
 Vector3f GetGraphicsSettingsTransparencySortAxis();
 // A scriptable render pipeline is configured and scripting runs.
-bool IsRenderPipelineActive();
+bool IsCustomRenderPipelineActive();
 // 1 without device multisampling, else the quality level's anti-aliasing
 // clamped to [1, 8].
 int GetQualityMultisampleCount();

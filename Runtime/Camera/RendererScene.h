@@ -154,14 +154,11 @@ public:
     SceneNode* GetNodes() { return m_Nodes.data(); }
     const AABB* GetBounds() const { return m_Bounds.data(); }
     AABB* GetBounds() { return m_Bounds.data(); }
-    const UInt8* GetVisibility() const { return m_Visibility.data(); }
     int GetNodeCount() const { return int(m_Nodes.size()); }
     int GetStaticCount() const;
     SceneNode* GetDynamicNodes() { return m_Nodes.data() + GetStaticCount(); }
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + GetStaticCount(); }
     int GetDynamicCount() const { return GetNodeCount() - GetStaticCount(); }
-    dynamic_array<SceneNode>& GetAuxiliaryNodes() { return m_IntermediateRenderers.nodes; }
-    dynamic_array<AABB>& GetAuxiliaryBounds() { return m_IntermediateRenderers.bounds; }
     // The renderers every camera draws this frame (culled as the auxiliary
     // list).
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }

@@ -68,8 +68,6 @@ public:
     int GetRefCount() const { return m_RefCount.load(); }
     size_t GetDownloadCount() const { return m_Downloads.size(); }
     DazazEngine::CloudWebService::DataProducer& GetEventQueue() { return m_EventQueue; }
-    DazazEngine::CloudWebService::DataDispatcher& GetDispatcher() { return m_Dispatcher; }
-    DazazEngine::CloudWebService::WWWRestClient& GetDispatchClient() { return m_DispatchClient; }
 
 private:
     struct ReadRequest;

@@ -66,7 +66,6 @@ public:
     void SetStretchingStiffness(float value);
     float GetBendingStiffness() const { return m_BendingStiffness; }
     void SetBendingStiffness(float value);
-    bool GetUseTethers() const { return m_UseTethers; }
     void SetUseTethers(bool value);
     bool GetUseGravity() const { return m_UseGravity; }
     void SetUseGravity(bool value);

@@ -115,10 +115,6 @@ inline physx::PxVec3 ToKitVector(const Vector3f& v)
 {
     return physx::PxVec3(v.x, v.y, v.z);
 }
-inline physx::PxQuat ToKitRotation(const Quaternionf& q)
-{
-    return physx::PxQuat(q.x, q.y, q.z, q.w);
-}
 
 void UnlinkAll(ListNode<Rigidbody>& head)
 {

@@ -173,8 +173,6 @@ public:
     void UpdateInterpolationRegistration();
     const RigidbodyInterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord; }
     void RegisterAtHierarchyDepth();
-    const ListNode<Rigidbody>& GetManagerLink() const { return m_ManagerLink; }
-    void ClearStateFlags(UInt32 bits) { m_StateFlags &= ~bits; }
 
 private:
     bool NeedsActorInScene() const { return m_Actor != nullptr && m_InScene; }

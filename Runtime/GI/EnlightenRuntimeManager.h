@@ -114,15 +114,11 @@ public:
     dynamic_array<RealtimeProbeCoefficients>& GetRealtimeProbeOutput() { return m_RealtimeProbeOutput; }
     const dynamic_array<Hash128>& GetMaterialUpdateQueue() const { return m_MaterialUpdateQueue; }
     const dynamic_array<Hash128>& GetAlbedoUpdateQueue() const { return m_AlbedoUpdateQueue; }
-    void QueueAlbedoUpdate(const Hash128& systemGuid) { m_AlbedoUpdateQueue.push_back(systemGuid); }
     RadiosityData* FindRadiosityDataOfSystem(const Hash128& systemGuid);
     SortedHashArray<GILightEntry>& GetLightTable() { return m_LightTable; }
     UInt32 GetAlbedoUpdateBatches() const { return m_AlbedoUpdateBatches; }
     UInt32 GetSolverStepCount() const { return m_SolverStepCount; }
     UInt32 GetTextureUploadPasses() const { return m_TextureUploadPasses; }
-    void SetOutputTexturesEnabled(bool on) { m_OutputTexturesEnabled = on; }
-    int GetEnvironmentResolution() const { return m_EnvironmentResolution; }
-    const dynamic_array<float>& GetEnvironmentTexels() const { return m_EnvironmentTexels; }
     const std::map<Hash128, AtlasTextureSet*>& GetAtlases() const { return m_Atlases; }
     const std::map<Hash128, AtlasedSystem*>& GetSystems() const { return m_Systems; }
     bool IsSystemDataLoaded(const Hash128& radiosityHash) const;

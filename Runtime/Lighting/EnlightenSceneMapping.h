@@ -25,7 +25,6 @@ struct LightmapIndexShift
 
     static LightmapIndexShift None() { return LightmapIndexShift(); }
     UInt64 ToWord() const { return UInt64(threshold) | (UInt64(UInt32(delta)) << 32); }
-    static LightmapIndexShift FromWord(UInt64 word) { return {UInt32(word), SInt32(UInt32(word >> 32))}; }
     UInt16 Apply(UInt16 index) const;
 };
 

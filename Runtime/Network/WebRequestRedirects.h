@@ -46,7 +46,6 @@ public:
     int OnResponse(int64_t status);
 
     int32_t Limit() const { return m_Limit; }
-    int32_t Followed() const { return m_Followed; }
 
     static const int32_t kDefaultLimit = 32;
     static const int32_t kMaxLimit = 128;

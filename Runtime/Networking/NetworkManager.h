@@ -164,7 +164,6 @@ public:
     // Ping queue: takes a reference; one ping job runs at a time.
     void QueuePing(PingTime* ping);
     size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
-    const JobFence& GetPingFence() const { return m_PingFence; }
 
     net::Peer* GetPeer() { return m_Peer; }
     PeerType GetPeerType() const { return m_PeerType; }
@@ -174,10 +173,7 @@ public:
     int GetPlayerIndex() const { return m_PlayerIndex; }
     const net::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
     void SetServerAddress(const net::SystemAddress& address) { m_ServerAddress = address; }
-    net::BitStream& GetBitStream() { return m_BitStream; }
-    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
-    int GetLastAssignedPlayerIndex() const { return m_HighestPlayerID; }
     UInt32 GetSendGroupMask() const { return m_SendingEnabled; }
     void SetSendGroupMask(UInt32 mask) { m_SendingEnabled = mask; }
     const std::vector<bool>& GetUsedScopeIndices() const { return m_UsedScopeIndices; }
@@ -185,7 +181,6 @@ public:
     // NAT punch-through as the start-up operations leave it.
     void AttachNatPlugin();
     bool IsNatPluginAttached() const { return m_NatPluginAttached; }
-    void SetNatTargetGuid(net::PeerGuid guid) { m_NatTargetGuid = guid; }
     // Pings to the target's internal addresses went out at `now`.
     void StartNatInternalConnect(double now);
     bool IsNatInternalConnectPending() const { return m_NatInternalConnectPending; }
@@ -195,7 +190,6 @@ public:
     void OnRelayedMessage(const net::SystemAddress& sender);
     void OnProxyInit(const net::SystemAddress& sender);
     UInt16 GetRelayPort() const { return m_RelayPort; }
-    void SetProxyPassword(const char* password) { m_ProxyPassword = password; }
     // The port this peer listens on, 0 when it is not running.
     UInt32 GetListenPort() const;
 
@@ -203,7 +197,6 @@ public:
     // the tester status (-1 before any test).
     int TestConnection(bool natTypeTest);
     int GetTesterStatus() const { return m_TesterStatus; }
-    ConnectionTester* GetConnectionTester() { return m_ConnTester; }
 
     // Proxy, facilitator and tester settings.
     const net::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
@@ -221,7 +214,6 @@ public:
     void SetDebugLevel(int level) { m_DebugLevel = level; }
     float GetSendRate() const { return m_Sendrate; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
-    int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
 
     AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
     const PrefabToAsset& GetPrefabToAsset() const { return m_PrefabToAsset; }

@@ -35,8 +35,6 @@ public:
     int GetOutstandingRequests() const { return m_OutstandingRequests; }
     void AddOutstandingRequest() { ++m_OutstandingRequests; }
     void RemoveOutstandingRequest() { --m_OutstandingRequests; }
-    int GetOwnIndex() const { return m_OwnIndex; }
-    int GetServerIndex() const { return m_ServerIndex; }
     const dynamic_array<SInt32>& GetBatchOwners() const { return m_BatchOwners; }
     const dynamic_array<UInt32>& GetOwnBatches() const { return m_OwnBatches; }
     const dynamic_array<FreeRange>& GetFreeRanges() const { return m_FreeRanges; }

@@ -93,7 +93,6 @@ public:
     // Effectors that keep contacts; each with contacts is updated once per
     // step, after the world step.
     void RegisterEffector(Effector2D& effector);
-    const ListNode<Effector2D>& GetEffectors() const { return m_Effectors; }
     void UpdateEffectors(float dt);
 
     // The listener's operations, for the colliders.

@@ -181,6 +181,9 @@ void Run(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, Sh
     replacement.tag = cullResults.replacementTag;
     BuildRenderObjects(*context, replacement);
     device.SetSRGBWrite(GetActiveColorSpace() == 1);
+    // The scene's ambient colours reach the shaders before anything draws.
+    if (const RenderSettings* settings = GetRenderSettings())
+        settings->SetupAmbient();
 
     // A deferred loop that cannot run for this camera leaves every opaque
     // object to the forward loop.

@@ -141,8 +141,3 @@ void DestroyBlendshapePropertyBinding()
     DeleteWithLabel(gBinding, kMemAnimation);
     gBinding = nullptr;
 }
-
-const BlendshapePropertyBinding* GetBlendshapePropertyBinding()
-{
-    return BlendshapePropertyBinding_cpp::gBinding;
-}

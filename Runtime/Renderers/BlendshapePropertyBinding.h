@@ -53,4 +53,3 @@ public:
 // above; clean-up removes it from the module and frees it.
 void CreateBlendshapePropertyBinding();
 void DestroyBlendshapePropertyBinding();
-const BlendshapePropertyBinding* GetBlendshapePropertyBinding();

@@ -104,14 +104,6 @@ ScriptingArrayPtr CameraArray(const dynamic_array<Camera*>& cameras)
 }
 } // namespace ScriptableRenderContextDetail
 
-bool IsCustomRenderPipelineActive()
-{
-    if (GetScriptingManager() == nullptr)
-        return false;
-    const GraphicsSettings* settings = GetGraphicsSettings();
-    return settings != nullptr && FindObjectFromInstanceID(settings->GetCustomRenderPipeline()) != nullptr;
-}
-
 void RenderCamerasWithCustomPipeline(const dynamic_array<Camera*>& cameras)
 {
     if (GetScriptingManager() == nullptr)

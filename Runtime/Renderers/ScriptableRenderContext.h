@@ -85,10 +85,6 @@ private:
     UInt64 m_Counters[3] = {0, 0, 0};
 };
 
-// Whether cameras go to the project's render pipeline asset instead of the
-// built-in loops: the scripting manager exists and the graphics settings
-// name an asset that exists.
-bool IsCustomRenderPipelineActive();
 // Hands the cameras, in order, to the managed pipeline entry together with
 // the asset and a context for the call; afterwards each camera's
 // intermediate renderers of the frame are dropped. A managed exception is

@@ -55,8 +55,6 @@ public:
     DazazScene* GetScene() const { return m_Scene; }
     const core::string& GetLevelPath() const { return m_LevelPath; }
     int GetMode() const { return m_Mode; }
-    // The loaded scene objects by wake-up group.
-    dynamic_array<ExtractedQueuedObject>* GetAwakeGroups() { return m_AwakeGroups; }
 
 private:
     void ActivateSingle();

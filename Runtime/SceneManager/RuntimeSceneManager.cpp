@@ -44,18 +44,6 @@ bool EqualIgnoringCase(const char* a, size_t aLength, const core::string& b)
     return aLength == b.size() && StrNICmp(a, b.c_str(), aLength) == 0;
 }
 
-void RemoveFromList(dynamic_array<DazazScene*>& list, DazazScene* scene)
-{
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        if (list[i] == scene)
-        {
-            list.erase(list.begin() + i);
-            return;
-        }
-    }
-}
-
 // The unused-asset collection keeps every loaded scene's level managers:
 // nothing else refers to them.
 void MarkSceneLevelManagers(GarbageCollectorMarker* marker)

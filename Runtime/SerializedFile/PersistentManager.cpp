@@ -196,7 +196,7 @@ PathNamePersistentManager::~PathNamePersistentManager()
         CloseSlot(i, true);
     DeleteWithLabel(m_Remapper, kMemSerialization);
     m_Remapper = nullptr;
-    ClearConverters();
+    ClearTypeConversions();
     // Objects still queued were never published: nobody else owns them.
     ScopedMutexLock queueLock(m_QueueLock);
     for (ActivationQueue::value_type& entry : m_Queue)

@@ -61,7 +61,6 @@ public:
     static int GetAlphaChannel(int layer) { return layer % 4; }
     int GetAlphamapResolution() const { return m_AlphamapResolution; }
     void SetAlphamapResolution(int resolution) { m_AlphamapResolution = resolution; }
-    int GetBaseMapResolution() const { return m_BaseMapResolution; }
     void SetBaseMapResolution(int resolution) { m_BaseMapResolution = resolution; }
     int GetColorSpace() const { return m_ColorSpace; }
     bool GetMaterialRequiresMetallic() const { return m_MaterialRequiresMetallic; }

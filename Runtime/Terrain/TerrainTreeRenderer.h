@@ -63,11 +63,8 @@ public:
     TreeDatabase* GetDatabase() const { return m_Database; }
     TreeBin* GetRootBin() const { return m_RootBin.get(); }
     ImposterAtlas* GetImposter() const { return m_Imposter.get(); }
-    Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
-    ShaderPropertySheet& GetCameraProperties() { return *m_CameraProperties; }
     const dynamic_array<TreeBin*>& GetVisibleBins() const { return m_VisibleBins; }
     void SetLodBiasScale(float scale) { m_LodBiasScale = scale; }
-    float GetLodBiasScale() const { return m_LodBiasScale; }
 
     void ReloadTrees();
     void DestroyBillboardMeshes();
@@ -89,7 +86,6 @@ public:
     // those of every LOD tree, to a camera's culling lists.
     void CollectSceneNodes(dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) const;
     const dynamic_array<SceneNode>& GetLODNodes() const { return m_LODNodes; }
-    const dynamic_array<AABB>& GetLODBounds() const { return m_LODBounds; }
     // The groups of the LOD trees; its provider number is set by whoever
     // hands the nodes to a camera.
     LODGroupManager& GetLODGroupManager() const { return *m_LODGroups; }
@@ -110,7 +106,6 @@ public:
         dynamic_array<Entry> renderers;
         InstanceID billboardAsset = 0;
     };
-    const ProtoCache& GetProtoCache(size_t prototype) const { return m_ProtoCaches[prototype]; }
 
     // The world root of a tree: its stored position scaled by the terrain
     // size, moved to the terrain.

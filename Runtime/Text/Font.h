@@ -148,8 +148,6 @@ public:
     int GetAsciiStartOffset() const { return m_AsciiStartOffset; }
     void SetAsciiStartOffset(int offset) { m_AsciiStartOffset = offset; }
     bool GetUseLegacyBoundsCalculation() const { return m_UseLegacyBoundsCalculation; }
-    void SetUseLegacyBoundsCalculation(bool legacy) { m_UseLegacyBoundsCalculation = legacy; }
-    int GetConvertCase() const { return m_ConvertCase; }
     void SetConvertCase(int convertCase) { m_ConvertCase = convertCase; }
     float GetPixelScale() const { return m_PixelScale; }
     void SetPixelScale(float scale) { m_PixelScale = scale; }
@@ -162,8 +160,6 @@ public:
     const std::vector<core::string>& GetFontNames() const { return m_FontNames; }
     // The names as stored, without the texture reset of SetFontNames.
     std::vector<core::string>& GetFontNames() { return m_FontNames; }
-    const std::vector<PPtr<Font>>& GetFallbackFonts() const { return m_FallbackFonts; }
-    std::vector<PPtr<Font>>& GetFallbackFonts() { return m_FallbackFonts; }
     unsigned GetDefaultStyle() const { return m_DefaultStyle; }
     void SetDefaultStyle(unsigned style) { m_DefaultStyle = style; }
     float GetAscent() const { return m_Ascent; }
@@ -192,15 +188,12 @@ public:
     };
     unsigned GetTexWidth() const { return m_TexWidth; }
     unsigned GetTexHeight() const { return m_TexHeight; }
-    unsigned GetBlockIndex() const { return m_BlockIndex; }
     unsigned GetBlockSize() const { return m_BlockSize; }
     void SetPackingSize(unsigned width, unsigned height)
     {
         m_TexWidth = width;
         m_TexHeight = height;
     }
-    const std::set<Corner, CornerOrder>& GetFreeCorners() const { return m_FreeCorners; }
-    const std::vector<PackedRect>& GetPlacedRects() const { return m_PlacedRects; }
 
 private:
     // Key of a lookup: size 0 and above-limit sizes resolved, static-font
@@ -267,7 +260,6 @@ public:
     // The glyph texture: m_Texture when it resolves, else the default
     // material's "_MainTex", else none.
     PPtr<Texture> GetTexture() const;
-    PPtr<Texture> GetTextureReference() const { return m_Texture; }
     void SetTexture(PPtr<Texture> texture) { m_Texture = texture; }
     PPtr<Material> GetDefaultMaterial() const { return m_DefaultMaterial; }
     InstanceID GetDefaultMaterialID() const { return m_DefaultMaterial.GetInstanceID(); }

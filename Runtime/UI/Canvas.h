@@ -94,7 +94,6 @@ public:
     // This canvas's own stored display (the effective one is the root's).
     int GetTargetDisplayOwn() const { return m_TargetDisplay; }
     void SetPixelPerfect(bool value) { m_PixelPerfect = value; }
-    void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
 
     void SetScaleFactor(float scale);
     void SetReferencePixelsPerUnit(float value);
@@ -132,7 +131,6 @@ public:
     const Matrix4x4f& GetRootSpaceMatrix() const { return m_RootSpaceMatrix; }
     void RefreshRootSpaceMatrix();
     UInt32 GetTotalVertexCount() const { return m_TotalVertices; }
-    UInt32 GetTotalIndexCount() const { return m_TotalIndices; }
     // A total that would go below zero takes the new contribution.
     void AdjustTotals(SInt32 vertexDelta, SInt32 indexDelta);
     void LinkRenderer(CanvasRendererLink& link);

@@ -26,11 +26,6 @@ Transform* TransformOf(const Dazaz::Component& component)
     return go != nullptr ? go->QueryComponent<Transform>() : nullptr;
 }
 
-bool CanvasIsActive(UI::Canvas* canvas)
-{
-    return canvas != nullptr && canvas->GetGameObjectPtr() != nullptr && canvas->GetGameObject().IsActive();
-}
-
 // The canvas and its ancestors up to and including the first that has
 // render entries get re-collected.
 void FlagCollectUpToEntries(UI::Canvas* canvas)

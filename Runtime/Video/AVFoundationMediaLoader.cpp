@@ -68,11 +68,6 @@ AVFoundationMediaLoader::~AVFoundationMediaLoader()
     *m_Self = nullptr;
 }
 
-bool AVFoundationMediaLoader::SchemeSupported(const core::string& scheme)
-{
-    return scheme == kVideoScheme;
-}
-
 void AVFoundationMediaLoader::PostToOwner(std::function<void(AVFoundationMediaLoader&)> work)
 {
     std::weak_ptr<AVFoundationMediaLoader*> self = m_Self;
@@ -450,13 +445,6 @@ void AVFoundationMediaLoader::StepForwards()
 {
     if (CanStep())
         m_PlayerItem->StepForward();
-}
-
-void AVFoundationMediaLoader::SetPlaybackRate(float rate)
-{
-    m_PlaybackRate = rate;
-    if (IsReady() && m_ShouldStartPlaying)
-        m_Player->SetRate(rate);
 }
 
 uint32_t AVFoundationMediaLoader::GetWidth() const

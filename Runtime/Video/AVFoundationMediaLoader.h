@@ -52,8 +52,6 @@ public:
     AVFoundationMediaLoader(const AVFoundationMediaLoader&) = delete;
     AVFoundationMediaLoader& operator=(const AVFoundationMediaLoader&) = delete;
 
-    static bool SchemeSupported(const core::string& scheme);
-
     bool Open(const std::string& url);
     bool OpenWithURL(const core::string& text);
     bool OpenWithFile(const core::string& path, UInt64 offset, UInt64 size);
@@ -69,7 +67,6 @@ public:
     void SeekTo(double seconds, Callback completion, void* target);
     bool CanStep() const;
     void StepForwards();
-    void SetPlaybackRate(float rate);
     float GetPlaybackRate() const { return m_PlaybackRate; }
 
     double GetFrameRate() const { return m_AssetTracksReady ? m_FrameRate : 0.0; }

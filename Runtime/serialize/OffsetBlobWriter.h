@@ -35,10 +35,8 @@ public:
     void AlignCursor(UInt64 alignment);
     // Moves the innermost region's cursor to a position inside the region.
     void SeekCursor(UInt64 cursor) { m_Regions.back().cursor = cursor; }
-    UInt64 GetBlobSize() const { return m_Blob->size(); }
 
     bool IsNewRegionPending() const { return m_NewRegionPending; }
-    bool HasWideOffsets() const { return m_WideOffsets; }
     bool IsSwapped() const { return m_Swapped; }
     SInt32 GetTargetPlatform() const { return m_TargetPlatform; }
     bool SharesIdenticalData() const { return m_ShareIdenticalData; }

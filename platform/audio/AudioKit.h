@@ -531,7 +531,6 @@ public:
     FMOD_RESULT stop();
     // Stored for callers; the stand-in's voice virtualisation ignores it.
     FMOD_RESULT setAudibilityFactor(float factor);
-    FMOD_RESULT getAudibilityFactor(float* factor);
     FMOD_RESULT getAudibility(float* audibility);
     FMOD_RESULT getNumGroups(int* count);
     FMOD_RESULT getGroup(int index, ChannelGroup** group);
@@ -547,7 +546,6 @@ public:
     // Volume, pitch and mute of this group and every parent, multiplied.
     float ChainVolume() const;
     float ChainPitch() const;
-    bool ChainMuted() const;
     bool ChainPaused() const;
 
 private:

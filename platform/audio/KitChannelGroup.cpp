@@ -168,14 +168,6 @@ FMOD_RESULT ChannelGroup::setAudibilityFactor(float factor)
     return FMOD_OK;
 }
 
-FMOD_RESULT ChannelGroup::getAudibilityFactor(float* factor)
-{
-    if (factor == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *factor = m_AudibilityFactor.load(std::memory_order_relaxed);
-    return FMOD_OK;
-}
-
 FMOD_RESULT ChannelGroup::stop()
 {
     for (Channel* channel : std::vector<Channel*>(m_Channels))
@@ -199,14 +191,6 @@ float ChannelGroup::ChainPitch() const
     for (const ChannelGroup* g = this; g != nullptr; g = g->m_Parent)
         pitch *= g->m_Pitch.load(std::memory_order_relaxed);
     return pitch;
-}
-
-bool ChannelGroup::ChainMuted() const
-{
-    for (const ChannelGroup* g = this; g != nullptr; g = g->m_Parent)
-        if (g->m_Mute.load(std::memory_order_relaxed))
-            return true;
-    return false;
 }
 
 bool ChannelGroup::ChainPaused() const

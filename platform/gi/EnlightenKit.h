@@ -381,16 +381,13 @@ public:
     BaseSystem& operator=(const BaseSystem&) = delete;
 
     Geo::GeoGuid GetId() const { return m_Id; }
-    const InputWorkspace* GetInputWorkspace() const { return m_Workspace; }
 
     // The system keeps the array's solution spaces; the first is current.
     void SetSolutionSpaces(SolutionSpace* const* spaces, int32_t count);
     SolutionSpace* GetCurrentSolutionSpace() const { return m_Spaces.empty() ? nullptr : m_Spaces.front(); }
     void RequestFullUpdate() { m_FullUpdateRequested = true; }
-    bool IsFullUpdateRequested() const { return m_FullUpdateRequested; }
     int32_t GetPendingUpdateCounter() const { return m_PendingUpdates; }
     void SetPendingUpdateCounter(int32_t value) { m_PendingUpdates = value; }
-    Geo::GeoGuid GetEnvironmentId() const { return m_Environment; }
     void SetEnvironmentId(Geo::GeoGuid id) { m_Environment = id; }
     const SystemAlbedoData& GetAlbedoData() const { return m_Albedo; }
     void SetAlbedoData(const SystemAlbedoData& data) { m_Albedo = data; }
@@ -434,7 +431,6 @@ public:
                  size_t outputSize);
     Geo::GeoGuid GetId() const { return m_Id; }
     int32_t GetUpdateCounter() const { return m_UpdateCounter; }
-    Geo::GeoGuid GetEnvironmentId() const { return m_Environment; }
     void SetEnvironmentId(Geo::GeoGuid id) { m_Environment = id; }
     void Solve(const float colour[3]);
 

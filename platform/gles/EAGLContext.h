@@ -106,7 +106,6 @@ public:
 
     // Native handles, for diagnostics.
     void* NativeContext() const { return m_Native; }
-    void* NativeSurface() const { return m_Surface; }
 
 private:
     friend Context* CreateContext(RenderingAPI, ShareGroup*);

@@ -86,12 +86,6 @@ void AnswerAccessRequests(MediaType type, bool granted)
         handler(granted);
 }
 
-int GetWaitingRequestCount()
-{
-    return int(AVCaptureDeviceDetail::Device(kMediaTypeVideo).waiting.size() +
-               AVCaptureDeviceDetail::Device(kMediaTypeAudio).waiting.size());
-}
-
 void Reset()
 {
     for (MediaType type : {kMediaTypeVideo, kMediaTypeAudio})

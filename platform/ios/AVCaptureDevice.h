@@ -74,7 +74,6 @@ void SetDevice(MediaType type, bool present, AuthorizationStatus status);
 void SetVideoDevices(std::vector<VideoDevice> devices);
 // Answers every waiting request of the type, setting its status.
 void AnswerAccessRequests(MediaType type, bool granted);
-int GetWaitingRequestCount();
 void Reset();
 void ApplyCommandLine();
 } // namespace AVCaptureDevice

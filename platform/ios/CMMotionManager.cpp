@@ -68,12 +68,6 @@ void CMMotionManager::stopAccelerometerUpdates()
     m_Accelerometer->handler = nullptr;
 }
 
-bool CMMotionManager::isAccelerometerActive() const
-{
-    std::lock_guard<std::mutex> lock(m_Accelerometer->lock);
-    return m_Accelerometer->queue != nullptr;
-}
-
 const CMGyroData* CMMotionManager::gyroData() const
 {
     const MotionFeed& feed = Feed();

@@ -70,7 +70,6 @@ public:
 
     void startAccelerometerUpdatesToQueue(NSOperationQueue* queue, AccelerometerHandler handler);
     void stopAccelerometerUpdates();
-    bool isAccelerometerActive() const;
     void setAccelerometerUpdateInterval(double seconds) { m_AccelerometerInterval = seconds; }
     double accelerometerUpdateInterval() const { return m_AccelerometerInterval; }
 

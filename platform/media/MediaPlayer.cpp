@@ -161,12 +161,7 @@ void Asset::LoadValuesAsynchronously(const std::vector<std::string>& keys, std::
     m_Error.clear();
     m_Clip = ClipData();
     std::vector<uint8_t> bytes;
-    if (m_FailLoads > 0)
-    {
-        --m_FailLoads;
-        m_Error = "load failed";
-    }
-    else if (!LoadBytes(bytes))
+    if (!LoadBytes(bytes))
     {
         if (m_Error.empty())
             m_Error = "cannot read " + m_URL;
@@ -192,8 +187,6 @@ double Asset::GetDurationSeconds() const
 
 std::vector<FormatDescription> Asset::GetVideoFormatDescriptions() const
 {
-    if (m_FormatOverride)
-        return m_FormatDescriptions;
     if (!HasVideoTrack())
         return {};
     FormatDescription description;

@@ -121,10 +121,8 @@ public:
 
     const std::string& GetURL() const { return m_URL; }
     std::string GetScheme() const;
-    bool PrefersPreciseTiming() const { return m_PreciseTiming; }
 
     void SetResourceLoaderDelegate(ResourceLoaderDelegate* delegate);
-    ResourceLoaderDelegate* GetResourceLoaderDelegate() const { return m_Delegate; }
 
     // Loads "tracks", "playable" and "duration"; the completion is posted to
     // the main queue.
@@ -141,24 +139,15 @@ public:
     int32_t GetTimeScale() const { return int32_t(m_Clip.timeScale); }
     double GetDurationSeconds() const;
     float GetNominalFrameRate() const { return m_Clip.frameRate; }
-    bool HasAlphaCodec() const { return m_Clip.hasAlpha; }
     // The first video track's format descriptions (none without a video
     // track).
     std::vector<FormatDescription> GetVideoFormatDescriptions() const;
-    // Test control: the descriptions the video track reports from now on.
-    void SetVideoFormatDescriptions(std::vector<FormatDescription> descriptions)
-    {
-        m_FormatOverride = true;
-        m_FormatDescriptions = std::move(descriptions);
-    }
 
     size_t GetAudioTrackCount() const { return m_Clip.audioTracks.size(); }
     const AudioTrackData* GetAudioTrack(size_t index) const;
 
     const ClipData& GetClip() const { return m_Clip; }
 
-    // Test control: a count of key loads that fail before loads succeed.
-    void FailNextLoads(int count) { m_FailLoads = count; }
     // Test control: the bytes the network answers for a URL of another
     // scheme than "file" (empty bytes: no answer again).
     static void ServeNetworkURL(const std::string& url, std::vector<uint8_t> bytes);
@@ -172,11 +161,8 @@ private:
     std::vector<std::string> m_Keys;
     bool m_Loaded = false;
     bool m_Attempted = false;
-    int m_FailLoads = 0;
     std::string m_Error;
     ClipData m_Clip;
-    bool m_FormatOverride = false;
-    std::vector<FormatDescription> m_FormatDescriptions;
 };
 
 enum ItemStatus
@@ -281,7 +267,6 @@ public:
     float GetRate() const { return m_Rate; }
     void Pause() { m_Rate = 0; }
     void SetActionAtItemEnd(ActionAtItemEnd action) { m_ActionAtEnd = action; }
-    ActionAtItemEnd GetActionAtItemEnd() const { return m_ActionAtEnd; }
     // Seeks the current item.
     void SeekTo(MediaTime time, std::function<void(bool finished)> completion);
 

@@ -58,7 +58,6 @@ struct Int3
                 static_cast<float>(a.z) * kPrecisionFactor};
     }
     static Int3 Construct(int32_t x, int32_t y, int32_t z) { return Int3(x, y, z); }
-    static Int3 ConstructFromVector3(DazazEngine::Vector3 v) { return FromVector3(v); }
 
     static bool Equal(Int3 a, Int3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
     static bool NotEqual(Int3 a, Int3 b) { return !Equal(a, b); }

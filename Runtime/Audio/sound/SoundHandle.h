@@ -135,7 +135,6 @@ public:
     int GetSubSoundIndex() const { return m_SubSoundIndex; }
     int GetUpdateCount() const { return m_UpdateCount; }
     Instance* GetNextSibling() const { return m_SiblingNext; }
-    int CountChannels() const;
 
 private:
     friend class SoundManager;

@@ -511,14 +511,6 @@ void SoundHandle::Instance::StopChannels()
     }
 }
 
-int SoundHandle::Instance::CountChannels() const
-{
-    int count = 0;
-    for (const ListNode<SoundChannelInstance>* node = m_Channels.next; node != &m_Channels; node = node->next)
-        ++count;
-    return count;
-}
-
 void SoundHandle::Instance::JoinRing(Instance* other)
 {
     other->LeaveRing();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/CameraRenderObjects.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
 
@@ -80,6 +81,24 @@ TEST_F(CameraManagerTest, CamerasRenderInDepthOrderWithEqualDepthsInAddingOrder)
     EXPECT_EQ((std::vector<std::string>{"B", "C"}), Names(GetCameraManager()->GetOnscreenCameras()));
     a->SetEnabled(true);
     EXPECT_EQ((std::vector<std::string>{"B", "C", "A"}), Names(GetCameraManager()->GetOnscreenCameras()));
+}
+
+// Applying the scene's queued changes after a camera also rebuilds a static
+// section flagged for it, once.
+TEST_F(CameraManagerTest, AFlaggedStaticSectionIsRebuiltAfterACameraRenders)
+{
+    const bool ownScene = GetRendererScene() == nullptr;
+    if (ownScene)
+        InitializeRendererScene();
+    RendererScene& scene = *GetRendererScene();
+    MakeCamera("A", 0.0f);
+    scene.SetNeedsStaticRebuild(true);
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ(std::vector<std::string>{"A"}, log.rendered);
+    EXPECT_FALSE(scene.NeedsStaticRebuild());
+    EXPECT_EQ(0, scene.GetStaticCount());
+    if (ownScene)
+        CleanupRendererScene();
 }
 
 TEST_F(CameraManagerTest, ChangesDuringRenderingWaitForTheEndOfTheList)

@@ -87,8 +87,6 @@ public:
     const PerContextName& GetBoundFramebuffer() const { return m_BoundFramebuffer; }
     const GfxRenderTargetSetup& GetBoundSetup() const { return m_BoundSetup; }
     const GfxRenderTargetSetup& GetRequestedSetup() const { return m_RequestedSetup; }
-    const GfxRect& GetBoundViewport() const { return m_BoundViewport; }
-    const GfxRect& GetBoundScissor() const { return m_BoundScissor; }
     const GfxRect& GetRequestedViewport() const { return m_RequestedViewport; }
     const GfxRect& GetRequestedScissor() const { return m_RequestedScissor; }
     size_t GetCachedFramebufferCount() const { return m_FramebufferCache.size(); }

@@ -256,7 +256,6 @@ public:
     void CheckBarrierGLES(int kind, SInt64 stamp);
     void ImmediateBarrierGLES(int kind, SInt64 stamp);
     void IssuePendingBarriers();
-    ComputeStateGLES& GetComputeState() { return *m_Compute; }
 
     // The GLSL program bound by the last SetShadersThreadable, or null.
     GlslGpuProgramGLES* GetActiveProgram() const { return m_ActiveProgram; }

@@ -66,7 +66,6 @@ public:
     TextureParameters& GetBakedParameters() { return m_BakedParameters; }
     TextureParameters& GetTextureParameters() { return m_TextureParameters; }
     const TextureParameters& GetTextureParameters() const { return m_TextureParameters; }
-    InstanceID GetRelinkSource() const { return m_RelinkSource; }
 
     // Kit pixel format -> engine texture format; -1 for formats the kit is
     // not meant to produce.

@@ -161,21 +161,13 @@ public:
     static KitResources MakeResources(int usage, int processorCount, UInt64 budget);
     static UInt64 BudgetOfLevel(int level, bool active);
 
-    KitContext* GetKitContext() const { return m_KitContext; }
     int GetPendingUploads() const { return m_PendingUploads.load(); }
-    int GetQueuedCommands() const { return m_QueuedCommands.load(); }
-    int GetPendingFences() const { return m_PendingFences.load(); }
     size_t GetIncomingCount() const { return m_Incoming.Size(); }
     // The commands waiting for the main thread (takes the to-main lock).
     size_t GetToMainCount();
     const SubstanceCommandQueue& GetIncoming() const { return m_Incoming; }
     size_t GetResultCount() const { return m_Results.size(); }
     const SubstanceWorkerStatistics& GetStatistics() const { return m_Statistics; }
-    LinkedSubstance* GetActiveLinkedSubstance() const { return m_ActiveLinked.load(); }
-    ProceduralMaterialData* GetCurrentRecord() const { return m_Current; }
-    void SetCurrentRecord(ProceduralMaterialData* record) { m_Current = record; }
-    std::map<UInt32, ProceduralOutput>& GetPendingOutputs() { return m_PendingOutputs; }
-    std::map<InstanceID, KitTexture>& GetGeneratedOutputs() { return m_Generated; }
 
     // The kit's allocator (label Substance).
     static void* AllocatePixels(size_t size, size_t alignment);

@@ -22,6 +22,7 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "tests/support/MesaLitScene.h"
@@ -187,12 +188,43 @@ protected:
     }
 
     static const UInt8* Pixel(const std::vector<UInt8>& shot, int x, int y) { return &shot[size_t(y * kSize + x) * 4]; }
+    // One frame of a forward camera at the origin looking at a probe-lit
+    // sphere 10 units ahead, over the given background.
+    void RenderSphereFrame(const ColorRGBA& background)
+    {
+        MakeSphere(Vector3f(0, 0, 10), 2.0f);
+        Camera* camera = MakeCamera(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Camera::kRenderPathForward, background);
+        device->BeginFrame();
+        CullAndRender(*camera);
+        device->EndFrame();
+    }
 
     RenderSettings* render = nullptr;
     LightmapSettings* lightmaps = nullptr;
     std::vector<Shader*> shaders;
     TempFolder folder{"light-probes-on-mesa"};
 };
+
+// A camera's render loop publishes the scene's ambient colours as built-in
+// values before it draws.
+TEST_F(LightProbesOnMesa, TheRenderLoopPublishesTheAmbientColoursBeforeDrawing)
+{
+    render->SetAmbientSkyColor(ColorRGBA(0.6f, 0.4f, 0.2f, 1.0f));
+    render->SetAmbientEquatorColor(ColorRGBA(0.1f, 0.2f, 0.3f, 1.0f));
+    RenderSphereFrame(ColorRGBA(0, 0, 0, 1));
+    auto builtin = [&](const char* name)
+    {
+        int index = -1;
+        EXPECT_TRUE(FindBuiltinVector(name, index)) << name;
+        const float* v = device->GetBuiltinParamValues().vectors[index < 0 ? 0 : index];
+        return Vector4f(v[0], v[1], v[2], v[3]);
+    };
+    const Vector4f sky = builtin("dazaz_AmbientSky");
+    EXPECT_FLOAT_EQ(0.6f, sky.x);
+    EXPECT_FLOAT_EQ(0.2f, sky.z);
+    EXPECT_FLOAT_EQ(0.3f, builtin("dazaz_AmbientEquator").z);
+    EXPECT_FLOAT_EQ(0.3f, builtin("glstate_lightmodel_ambient").x); // half the sky colour
+}
 
 TEST_F(LightProbesOnMesa, ASphereLitOnlyByRedProbesIsRedOverAnUntouchedBackground)
 {
@@ -214,12 +246,7 @@ TEST_F(LightProbesOnMesa, ASphereLitOnlyByRedProbesIsRedOverAnUntouchedBackgroun
             return blue;
         }());
 
-    MakeSphere(Vector3f(0, 0, 10), 2.0f);
-    Camera* camera =
-        MakeCamera(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Camera::kRenderPathForward, ColorRGBA(0, 0.2f, 0, 1));
-    device->BeginFrame();
-    CullAndRender(*camera);
-    device->EndFrame();
+    RenderSphereFrame(ColorRGBA(0, 0.2f, 0, 1));
     const std::vector<UInt8> shot = ReadBackScreen();
 
     const UInt8* centre = Pixel(shot, kSize / 2, kSize / 2);

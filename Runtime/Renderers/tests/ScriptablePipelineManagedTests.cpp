@@ -5,6 +5,8 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -148,7 +150,11 @@ TEST_F(ScriptablePipelineManagedTest, AStoredPipelineAssetNotYetInMemoryIsLoaded
     PersistentManager* previous = GetPersistentManagerPtr();
     SetPersistentManager(&files);
     settings->m_CustomRenderPipeline.instanceID = files.storedID;
+    CameraHostServices& host = GetCameraHostServices();
+    bool (*savedScripting)() = host.isScriptingRunning;
+    host.isScriptingRunning = [] { return true; };
     EXPECT_TRUE(IsCustomRenderPipelineActive());
+    host.isScriptingRunning = savedScripting;
     EXPECT_NE(nullptr, files.loaded);
 
     Camera* camera = CreateObject<Camera>();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -147,7 +149,10 @@ TEST_F(ScriptablePipelineTest, ThePipelineIsActiveOnlyWithScriptingAndAnExisting
     settings->Reset();
     SetManagerPtrInContext(kGraphicsSettings, settings);
     GameObject* asset = scene_test::MakeGameObject("Pipeline");
-    ScriptingManager scripting;
+    static bool scriptingRuns = false;
+    CameraHostServices& host = GetCameraHostServices();
+    bool (*savedScripting)() = host.isScriptingRunning;
+    host.isScriptingRunning = [] { return scriptingRuns; };
 
     const struct
     {
@@ -162,11 +167,11 @@ TEST_F(ScriptablePipelineTest, ThePipelineIsActiveOnlyWithScriptingAndAnExisting
     };
     for (const auto& c : cases)
     {
-        SetScriptingManager(c.scriptingRuns ? &scripting : nullptr);
+        scriptingRuns = c.scriptingRuns;
         settings->m_CustomRenderPipeline.instanceID = c.asset;
         EXPECT_EQ(c.active, IsCustomRenderPipelineActive()) << c.scriptingRuns << " " << c.asset;
     }
-    SetScriptingManager(nullptr);
+    host.isScriptingRunning = savedScripting;
     dynamic_array<Camera*> none(kMemTempAlloc);
     RenderCamerasWithCustomPipeline(none);
     SetManagerPtrInContext(kGraphicsSettings, nullptr);

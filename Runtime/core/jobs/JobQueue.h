@@ -86,7 +86,6 @@ public:
     // Jobs scheduled and not yet started; workers awake; the quit mode (a
     // job may poll it to end early when its queue stops).
     int GetPendingJobCount() const;
-    int GetAwakeWorkerCount() const { return m_AwakeWorkers.load(std::memory_order_relaxed); }
     int GetQuitMode() const { return m_QuitMode.load(std::memory_order_acquire); }
 
 private:
