@@ -375,9 +375,18 @@ void Camera::RunCulling(CullResults& results)
         results.ScheduleLightCulling();
     }
     SyncJobFence(results.sceneCullingFence);
+    // The terrain manager's callback reads the culled tree nodes; the other
+    // callbacks see the scene's lists only.
+    ITerrainManager* terrains = GetTerrainManager();
+    if (terrains != nullptr)
+        terrains->SetCulledTreeNodes(results.visible.visible[kCullingListTerrain],
+                                     results.visible.visibleCount[kCullingListTerrain], results.terrainNodes.data(),
+                                     int(results.terrainNodes.size()));
     GetGlobalCallbacks().afterSceneCulling.Invoke(
         results.visible.visible[kCullingListStatic], results.visible.visibleCount[kCullingListStatic],
         results.visible.visible[kCullingListDynamic], results.visible.visibleCount[kCullingListDynamic]);
+    if (terrains != nullptr)
+        terrains->SetCulledTreeNodes(nullptr, 0, nullptr, 0);
     SyncJobFence(results.lightCullingFence);
     // The casters are found among the scene's arrays, which stay held until
     // the unlock below.

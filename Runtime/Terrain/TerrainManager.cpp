@@ -1,5 +1,6 @@
 #include "Runtime/Terrain/TerrainManager.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingParameters.h"
@@ -200,11 +202,46 @@ TerrainManager* GetInstalledTerrainManager()
     return TerrainManager_cpp::gManager;
 }
 
-TerrainManager::TerrainManager() = default;
+void TerrainManager::OnSceneCulledCallback(void* manager, const int*, int, const int*, int)
+{
+    TerrainManager& self = *static_cast<TerrainManager*>(manager);
+    self.OnSceneCulled(self.m_CulledVisible, self.m_CulledVisibleCount, self.m_CulledNodes, self.m_CulledNodeCount);
+}
+
+TerrainManager::TerrainManager() : m_NodeMarks(kMemTerrain)
+{
+    GetGlobalCallbacks().afterSceneCulling.Register(nullptr, &TerrainManager::OnSceneCulledCallback, this);
+}
 
 TerrainManager::~TerrainManager()
 {
+    GetGlobalCallbacks().afterSceneCulling.Unregister(&TerrainManager::OnSceneCulledCallback, this);
     FreeRetiredCameraRenderers(true);
+}
+
+void TerrainManager::SetCulledTreeNodes(const int* visible, int visibleCount, const SceneNode* nodes, int nodeCount)
+{
+    m_CulledVisible = visible;
+    m_CulledVisibleCount = visible != nullptr && nodes != nullptr ? std::max(visibleCount, 0) : 0;
+    m_CulledNodes = nodes;
+    m_CulledNodeCount = nodes != nullptr ? std::max(nodeCount, 0) : 0;
+}
+
+void TerrainManager::OnSceneCulled(const int* visible, int visibleCount, const SceneNode* nodes, int nodeCount)
+{
+    if (visible == nullptr || nodes == nullptr)
+        return;
+    // The marks were sized for the nodes collected for this cull.
+    const int count = std::min(nodeCount, int(m_NodeMarks.size()));
+    for (int i = 0; i < visibleCount; ++i)
+    {
+        const int index = visible[i];
+        if (index < 0 || index >= count || m_NodeMarks[size_t(index)] != 0)
+            continue;
+        m_NodeMarks[size_t(index)] = 1;
+        if (BaseRenderer* renderer = nodes[index].renderer)
+            renderer->RendererBecameVisible();
+    }
 }
 
 void TerrainManager::Delete(const Retired& renderers)
@@ -439,6 +476,8 @@ void TerrainManager::CollectTreeSceneNodes(Camera& camera, dynamic_array<SceneNo
                                                                                                    : 0xFFFF);
         trees->CollectSceneNodes(nodes, bounds);
     }
+    m_NodeMarks.clear();
+    m_NodeMarks.resize_initialized(nodes.size(), 0);
 }
 
 void TerrainManager::CollectTreeLodData(Camera& camera, std::vector<LODGroupManager*>& providers)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/math/Vector3f.h"
 
@@ -42,6 +43,7 @@ public:
                             const AABB& box) override;
     void RenderTerrainsForCamera(Camera& camera, const CullingParameters& parameters) override;
     void CollectTreeSceneNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) override;
+    void SetCulledTreeNodes(const int* visible, int visibleCount, const SceneNode* nodes, int nodeCount) override;
     void CollectTreeLodData(Camera& camera, std::vector<LODGroupManager*>& providers) override;
     void ResetAllLightmaps() override;
     void AddTerrain(Terrain* terrain) override;
@@ -85,6 +87,13 @@ public:
     void FreeRetiredCameraRenderers(bool all);
     size_t GetRetiredCameraRendererCount() const { return m_Retired.size(); }
 
+    // After a camera's culling: each visible tree node of the culled terrain
+    // list goes once to the renderer that owns it, which then counts as
+    // visible; the node marks skip nodes already handed on in this cull.
+    void OnSceneCulled(const int* visible, int visibleCount, const SceneNode* nodes, int nodeCount);
+    // One byte per tree node handed to the current camera's culling.
+    const dynamic_array<UInt8>& GetNodeMarks() const { return m_NodeMarks; }
+
 private:
     struct Retired
     {
@@ -94,9 +103,18 @@ private:
         SInt32 frame;
     };
     static void Delete(const Retired& renderers);
+    // Registered in the after-culling list: runs OnSceneCulled over the
+    // culled terrain list the camera set.
+    static void OnSceneCulledCallback(void* manager, const int*, int, const int*, int);
 
     std::list<Terrain*> m_Terrains;
     std::vector<Retired> m_Retired;
+    dynamic_array<UInt8> m_NodeMarks;
+    // The culled terrain list of the camera whose callbacks are running.
+    const int* m_CulledVisible = nullptr;
+    int m_CulledVisibleCount = 0;
+    const SceneNode* m_CulledNodes = nullptr;
+    int m_CulledNodeCount = 0;
 };
 
 // The installed manager, null before InitializeTerrainManager.

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Terrain/TerrainPatchTree.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Terrain/TreeInstanceRenderer.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/math/Quaternionf.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
@@ -470,5 +472,73 @@ TEST_F(TerrainCameraOnMesa, TreesTakeTheLightProbeRangeBakedForTheirTerrain)
     }
     GetManagerTable().managers[kLightmapSettings] = nullptr;
     settings->SetLightProbes(nullptr);
+}
+
+// The manager's after-culling callback, registered while the manager lives,
+// hands each tree node the camera's culling kept to its renderer once per
+// cull; a tree outside the view is not handed on.
+TEST_F(TerrainCameraOnMesa, TheCulledTreeNodesReachTheirRenderersOncePerCull)
+{
+    const UInt32 registered = GetGlobalCallbacks().afterSceneCulling.GetCount();
+    CleanupTerrainManager();
+    EXPECT_EQ(registered - 1, GetGlobalCallbacks().afterSceneCulling.GetCount());
+    InitializeTerrainManager();
+    EXPECT_EQ(registered, GetGlobalCallbacks().afterSceneCulling.GetCount());
+
+    TerrainData* data = MakeData();
+    AddTreePrototype(*data);
+    AddTree(*data, Vector3f(30, 0, 12));
+    AddTree(*data, Vector3f(32, 0, 0));
+    Terrain* terrain = MakeTerrain(data, Vector3f(0, 0, 0));
+    GameObject* eye = objects.Make("Camera");
+    eye->GetTransform()->SetPosition(Vector3f(32, 4, 4));
+    camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetFar(400);
+    RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    made.push_back(target);
+    camera->SetTargetTexture(target);
+
+    gles->BeginFrame();
+    {
+        // The first pass makes the camera's entry.
+        CullResults first;
+        camera->Cull(first, 0);
+        GetIntermediateRenderersFor(camera)->Clear(0);
+    }
+    TerrainTreeRenderer* trees = terrain->GetCameraRenderers(camera, false)->treeRenderer;
+    ASSERT_NE(nullptr, trees);
+    LegacyTreeInstanceRenderer* inView = trees->GetTreeRenderer(0);
+    LegacyTreeInstanceRenderer* behind = trees->GetTreeRenderer(1);
+    ASSERT_NE(nullptr, inView);
+    ASSERT_NE(nullptr, behind);
+    auto visible = [](const BaseRenderer* renderer)
+    { return (renderer->m_RendererFlags & RenderNode::kVisibleBit) != 0; };
+    inView->RendererBecameInvisible();
+    behind->RendererBecameInvisible();
+
+    CullResults results;
+    camera->Cull(results, 0);
+    GetIntermediateRenderersFor(camera)->Clear(0);
+    gles->EndFrame();
+    ASSERT_EQ(2, results.sceneInput.lists[kCullingListTerrain].count);
+    ASSERT_EQ(1, results.visible.visibleCount[kCullingListTerrain]);
+    EXPECT_TRUE(visible(inView));
+    EXPECT_FALSE(visible(behind));
+    TerrainManager& manager = *GetInstalledTerrainManager();
+    ASSERT_EQ(2u, manager.GetNodeMarks().size());
+    const int index = results.visible.visible[kCullingListTerrain][0];
+    EXPECT_EQ(inView, results.terrainNodes[size_t(index)].renderer);
+    EXPECT_EQ(1, manager.GetNodeMarks()[size_t(index)]);
+
+    // Within the same cull a node already handed on is skipped.
+    inView->RendererBecameInvisible();
+    const int twice[] = {index, index};
+    manager.OnSceneCulled(twice, 2, results.terrainNodes.data(), int(results.terrainNodes.size()));
+    EXPECT_FALSE(visible(inView));
+    // The other callbacks' lists never carry the terrain's nodes in.
+    GetGlobalCallbacks().afterSceneCulling.Invoke(nullptr, 0, twice, 2);
+    EXPECT_FALSE(visible(behind));
 }
 } // namespace terrain_camera_on_mesa_tests

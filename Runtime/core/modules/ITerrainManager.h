@@ -51,6 +51,10 @@ public:
     // Appends the scene nodes and world boxes of the trees the camera's
     // terrain pass chose to draw, for the camera's terrain culling list.
     virtual void CollectTreeSceneNodes(Camera& camera, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) {}
+    // The camera's culled terrain list (visible indices into its tree
+    // nodes), read by the manager's after-culling callback; the camera
+    // passes nulls once the callbacks have run.
+    virtual void SetCulledTreeNodes(const int* visible, int visibleCount, const SceneNode* nodes, int nodeCount) {}
     // The LOD group managers of the trees handed to the camera, each under
     // the provider number its nodes carry.
     virtual void CollectTreeLodData(Camera& camera, std::vector<LODGroupManager*>& providers) {}
