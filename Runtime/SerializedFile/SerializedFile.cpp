@@ -8,6 +8,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/Object.h"
+#include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/FileCacherRead.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -298,7 +299,32 @@ int SerializedFile::ReadHeader()
         return Fail(m_LackedMemory ? kLoadFailureOutOfMemory : kLoadFailureBadMetadata);
     if (!PatchRemappedClasses())
         return Fail(kLoadFailureOutOfMemory);
+    ReportUnknownClasses();
     return kReady;
+}
+
+void SerializedFile::ReportUnknownClasses() const
+{
+    // Objects of a class this build does not have are never produced: a
+    // damaged type table or a file from another build would otherwise lose
+    // them without a word. One line per file.
+    TypeRegistry* registry = GetTypeRegistry();
+    if (registry == nullptr)
+        return;
+    SInt32 firstUnknown = 0;
+    size_t unknownObjects = 0;
+    for (const SerializedObjectEntry& object : m_Objects)
+    {
+        const TypeRecord* type = m_Types[object.typeIndex].type;
+        if (type == nullptr || registry->FindTypeByPersistentID(type->persistentTypeID) != nullptr)
+            continue;
+        if (unknownObjects++ == 0)
+            firstUnknown = type->persistentTypeID;
+    }
+    if (unknownObjects != 0)
+        LogError(FormatString("The serialized file '%s' holds %zu object(s) of classes this build does not know "
+                              "(the first has class ID %d): they are not loaded.",
+                              GetPathName().c_str(), unknownObjects, static_cast<int>(firstUnknown)));
 }
 
 template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, const UInt8* end)

@@ -1037,3 +1037,48 @@ TEST_F(SerializedFileTest, ScriptBehaviourLayoutMessageNamesTheScriptWhenItIsAtH
     SetScriptObjectLookup(nullptr);
     SetScriptClassNameQuery(nullptr);
 }
+
+// Objects whose stored class this build does not have are never produced: the
+// file says so once, naming itself, whichever table holds the class id.
+TEST_F(SerializedFileTest, ObjectsOfAnUnknownClassAreNamedOnceWithTheirFile)
+{
+    for (UInt32 version : {9u, 15u, 17u})
+    {
+        SCOPED_TRACE(version);
+        SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
+        dynamic_array<UInt8> data(kMemTempAlloc);
+        {
+            MemoryCacheWriter cache(data);
+            BinaryWriteTransfer transfer(kSerializeForFile);
+            transfer.GetWriter().Init(cache);
+            static_cast<Object&>(other).TransferWrite(transfer);
+            transfer.GetWriter().CompleteWriting();
+        }
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(static_cast<Object&>(other), tree, 0);
+        const SInt32 kUnknownClassID = 9899;
+
+        SerializedFileWriter writer(Settings(version));
+        AddSampleObjects(writer);
+        for (SInt64 id : {20, 21})
+            writer.AddObjectData(id, kUnknownClassID, data.data(), data.size(), tree);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(bytes));
+
+        LogCapture log;
+        OpenedFile file;
+        ASSERT_EQ(SerializedFile::kReady, OpenBytes(file, ToVector(bytes)));
+        EXPECT_EQ(1u, CountText(log, "The serialized file '" + std::string(m_Scratch.path) +
+                                         "' holds 2 object(s) of classes this build does not know (the first has "
+                                         "class ID 9899): they are not loaded."));
+        EXPECT_EQ(1u, log.messages.size());
+        dynamic_array<SInt64> producible(kMemTempAlloc);
+        file->CollectProducibleObjects(producible);
+        EXPECT_EQ(4u, producible.size());
+    }
+    // A file of known classes says nothing.
+    LogCapture log;
+    OpenedFile file;
+    ASSERT_EQ(SerializedFile::kReady, OpenBytes(file, WriteSample(Settings(17))));
+    EXPECT_TRUE(log.messages.empty());
+}
