@@ -323,6 +323,7 @@ bool PathNamePersistentManager::OpenStream(int index)
         return false;
     }
     m_Slots[index].file = file;
+    m_Slots[index].missingObjectReported = false;
     RegisterExternals(index);
     return true;
 }
@@ -854,9 +855,25 @@ Object* PathNamePersistentManager::LoadObjectFromFile(InstanceID id, const Seria
         return nullptr;
     if (file == nullptr)
         file = GetStreamSlot(index).file;
-    if (file == nullptr || !file->HasObject(identifier.localIdentifierInFile) ||
-        IsDestroyed(m_Slots[index], identifier.localIdentifierInFile))
+    if (file == nullptr || IsDestroyed(m_Slots[index], identifier.localIdentifierInFile))
         return nullptr;
+    if (!file->HasObject(identifier.localIdentifierInFile))
+    {
+        // Another file refers into this one for an object it does not hold:
+        // the file was replaced by another or damaged. Once per open file.
+        StreamSlot& slot = m_Slots[index];
+        if (!slot.missingObjectReported)
+        {
+            slot.missingObjectReported = true;
+            ErrorString(FormatString("The serialized file '%s' holds no object %lld that another file refers to (it "
+                                     "may have been replaced by another file or be damaged): such references stay "
+                                     "empty.",
+                                     m_PathNames[index].c_str(),
+                                     static_cast<long long>(identifier.localIdentifierInFile))
+                            .c_str());
+        }
+        return nullptr;
+    }
 
     Object* object = nullptr;
     {

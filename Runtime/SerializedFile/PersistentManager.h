@@ -41,6 +41,8 @@ struct StreamSlot
     int loadResult = 0;
     // What was wrong with the file when the last open failed.
     SerializedFileLoadFailure loadFailure = kLoadFailureNone;
+    // A reference to an object the open file does not hold was reported.
+    bool missingObjectReported = false;
 };
 
 // An object of the activation queue: created and maybe read, not yet

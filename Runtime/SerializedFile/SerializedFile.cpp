@@ -8,6 +8,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/Object.h"
+#include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/FileCacherRead.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -298,7 +299,64 @@ int SerializedFile::ReadHeader()
         return Fail(m_LackedMemory ? kLoadFailureOutOfMemory : kLoadFailureBadMetadata);
     if (!PatchRemappedClasses())
         return Fail(kLoadFailureOutOfMemory);
+    ReportUnknownClasses();
     return kReady;
+}
+
+void SerializedFile::ReportForeignLayouts() const
+{
+    // A stored layout is rooted at its class's name: another name means the
+    // class id or the tree was damaged, and the objects are read into the
+    // wrong class by field name. One line per file; classes this build does
+    // not know are reported on their own.
+    TypeRegistry* registry = GetTypeRegistry();
+    if (registry == nullptr)
+        return;
+    const char* firstStored = nullptr;
+    const char* firstClass = nullptr;
+    size_t foreign = 0;
+    for (const SerializedTypeEntry& entry : m_Types)
+    {
+        if (entry.typeTree == nullptr || entry.type == nullptr || entry.type->className == nullptr ||
+            registry->FindTypeByPersistentID(entry.type->persistentTypeID) != entry.type)
+            continue;
+        const char* stored = entry.typeTree->Root().Type();
+        if (stored == nullptr || strcmp(stored, entry.type->className) == 0)
+            continue;
+        if (foreign++ == 0)
+        {
+            firstStored = stored;
+            firstClass = entry.type->className;
+        }
+    }
+    if (foreign != 0)
+        LogError(FormatString("The serialized file '%s' is damaged: %zu of its types are stored with the layout of "
+                              "another class (the first, class '%s', holds the layout of '%s').",
+                              GetPathName().c_str(), foreign, firstClass, firstStored));
+}
+
+void SerializedFile::ReportUnknownClasses() const
+{
+    // Objects of a class this build does not have are never produced: a
+    // damaged type table or a file from another build would otherwise lose
+    // them without a word. One line per file.
+    TypeRegistry* registry = GetTypeRegistry();
+    if (registry == nullptr)
+        return;
+    SInt32 firstUnknown = 0;
+    size_t unknownObjects = 0;
+    for (const SerializedObjectEntry& object : m_Objects)
+    {
+        const TypeRecord* type = m_Types[object.typeIndex].type;
+        if (type == nullptr || registry->FindTypeByPersistentID(type->persistentTypeID) != nullptr)
+            continue;
+        if (unknownObjects++ == 0)
+            firstUnknown = type->persistentTypeID;
+    }
+    if (unknownObjects != 0)
+        LogError(FormatString("The serialized file '%s' holds %zu object(s) of classes this build does not know "
+                              "(the first has class ID %d): they are not loaded.",
+                              GetPathName().c_str(), unknownObjects, static_cast<int>(firstUnknown)));
 }
 
 template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, const UInt8* end)
@@ -351,6 +409,7 @@ template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, con
         if (v < 16)
             entryOfClassID[rawClassID] = static_cast<UInt32>(i);
     }
+    ReportForeignLayouts();
     if (v >= 7 && v <= 13 && !in.Skip(4))
         return false;
 

@@ -144,6 +144,8 @@ private:
     }
     template <bool kSwap> bool ParseMetadata(const UInt8* begin, const UInt8* end);
     bool PatchRemappedClasses();
+    void ReportUnknownClasses() const;
+    void ReportForeignLayouts() const;
     void ReportMismatch(const SerializedObjectEntry& info, UInt64 read);
 
     SerializedTypeTable m_Types;

@@ -1030,3 +1030,28 @@ TEST_F(PersistentManagerTest, GlobalGameManagersLoadWhole)
     EXPECT_EQ(1, GetManagerFileLoader()->LoadFileCompletely((m_Dir + "/missing").c_str()));
 }
 } // namespace
+
+// A file swapped for another keeps its name but not the objects others refer
+// to: the references stay null and the file is named once, not per reference.
+TEST_F(PersistentManagerTest, ReferencesToObjectsAFileDoesNotHoldNameItOnce)
+{
+    const std::string target = WriteRefs("swapped", {{7, 70, 0, 0}});
+    const std::string path = WriteRefs("scene", {{1, 1, 1, 7}, {2, 2, 1, 8}, {3, 3, 1, 9}}, {target});
+
+    LogCapture log;
+    PMTestRef* present = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+    ASSERT_NE(nullptr, present);
+    ASSERT_NE(nullptr, present->m_Other.Get());
+    EXPECT_TRUE(log.messages.empty());
+    for (SInt64 id : {2, 3})
+    {
+        PMTestRef* missing = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), id));
+        ASSERT_NE(nullptr, missing);
+        EXPECT_EQ(nullptr, missing->m_Other.Get());
+        EXPECT_EQ(nullptr, missing->m_Other.Get());
+    }
+    ASSERT_EQ(1u, log.messages.size());
+    EXPECT_EQ(1u, CountText(log, "The serialized file '" + target +
+                                     "' holds no object 8 that another file refers to (it may have been replaced "
+                                     "by another file or be damaged): such references stay empty."));
+}

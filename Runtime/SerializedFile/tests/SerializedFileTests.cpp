@@ -1037,3 +1037,82 @@ TEST_F(SerializedFileTest, ScriptBehaviourLayoutMessageNamesTheScriptWhenItIsAtH
     SetScriptObjectLookup(nullptr);
     SetScriptClassNameQuery(nullptr);
 }
+
+// Objects whose stored class this build does not have are never produced: the
+// file says so once, naming itself, whichever table holds the class id.
+TEST_F(SerializedFileTest, ObjectsOfAnUnknownClassAreNamedOnceWithTheirFile)
+{
+    for (UInt32 version : {9u, 15u, 17u})
+    {
+        SCOPED_TRACE(version);
+        SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
+        dynamic_array<UInt8> data(kMemTempAlloc);
+        {
+            MemoryCacheWriter cache(data);
+            BinaryWriteTransfer transfer(kSerializeForFile);
+            transfer.GetWriter().Init(cache);
+            static_cast<Object&>(other).TransferWrite(transfer);
+            transfer.GetWriter().CompleteWriting();
+        }
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(static_cast<Object&>(other), tree, 0);
+        const SInt32 kUnknownClassID = 9899;
+
+        SerializedFileWriter writer(Settings(version));
+        AddSampleObjects(writer);
+        for (SInt64 id : {20, 21})
+            writer.AddObjectData(id, kUnknownClassID, data.data(), data.size(), tree);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(bytes));
+
+        LogCapture log;
+        OpenedFile file;
+        ASSERT_EQ(SerializedFile::kReady, OpenBytes(file, ToVector(bytes)));
+        EXPECT_EQ(1u, CountText(log, "The serialized file '" + std::string(m_Scratch.path) +
+                                         "' holds 2 object(s) of classes this build does not know (the first has "
+                                         "class ID 9899): they are not loaded."));
+        EXPECT_EQ(1u, log.messages.size()) << log.messages.back().text;
+        dynamic_array<SInt64> producible(kMemTempAlloc);
+        file->CollectProducibleObjects(producible);
+        EXPECT_EQ(4u, producible.size());
+    }
+    // A file of known classes says nothing.
+    LogCapture log;
+    OpenedFile file;
+    ASSERT_EQ(SerializedFile::kReady, OpenBytes(file, WriteSample(Settings(17))));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+// One flipped byte in a type entry's class id makes it name another class
+// while its stored layout is still the old class's: the file is named as
+// damaged once when it opens.
+TEST_F(SerializedFileTest, TypeEntryNamingAnotherClassThanItsLayoutIsReported)
+{
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian);
+        std::vector<UInt8> bytes = WriteSample(Settings(17, bigEndian));
+        const UInt8 other[4] = {UInt8(kOtherClassID >> 24), UInt8(kOtherClassID >> 16), UInt8(kOtherClassID >> 8),
+                                UInt8(kOtherClassID)};
+        size_t at = bytes.size();
+        for (size_t i = 20; i + 4 <= bytes.size() && at == bytes.size(); ++i)
+        {
+            bool match = true;
+            for (size_t k = 0; k < 4; ++k)
+                match = match && bytes[i + k] == other[bigEndian ? k : 3 - k];
+            if (match)
+                at = i;
+        }
+        ASSERT_LT(at, bytes.size());
+        // 9802 becomes 9801 by its lowest byte.
+        bytes[bigEndian ? at + 3 : at] ^= 0x03;
+
+        LogCapture log;
+        OpenedFile file;
+        ASSERT_EQ(SerializedFile::kReady, OpenBytes(file, bytes));
+        EXPECT_EQ(1u, log.messages.size());
+        EXPECT_EQ(1u, CountText(log, "The serialized file '" + std::string(m_Scratch.path) +
+                                         "' is damaged: 1 of its types are stored with the layout of another class "
+                                         "(the first, class 'SFTestAsset', holds the layout of 'SFTestOther')."));
+    }
+}
