@@ -1,8 +1,10 @@
 #include "game/Utilities/DownloadManager.h"
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "game/Core/EnumeratorClass.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/WWW.h"
@@ -133,6 +135,15 @@ bool DownloadManager::CheckStall(DownloadRequest* request, float progress)
     if (progressTimes == nullptr || request == nullptr || !progressTimes->TryGetValue(request, last))
         return false;
     const int64_t now = NowTicks();
+    // A NaN from the transfer differs from every value, so it would count as
+    // progress on every poll and hide a stall: it is no progress, said once.
+    if (std::isnan(progress))
+    {
+        static constexpr ValueContract kNotNaN{ValueContract::kNotNaN};
+        if (!nanProgressSaid)
+            nanProgressSaid = !KeepsContract("DownloadRequest.Progress", progress, kNotNaN);
+        progress = request->Progress;
+    }
     if (progress != request->Progress)
     {
         progressTimes->set_Item(request, NowTicks());
@@ -271,7 +282,7 @@ bool DownloadRoutine::Step()
                     continue;
                 }
                 if (onProgress != nullptr)
-                    onProgress->Invoke(progress);
+                    onProgress->Invoke(std::isnan(progress) ? request->Progress : progress);
                 current = ro2ded::New<DazazEngine::WaitForEndOfFrame>();
                 return true;
             }

@@ -64,6 +64,8 @@ struct DownloadManager : DazazEngine::MonoBehaviour
 
     int32_t maxAttempts = 3;
     ProgressTimes* progressTimes = nullptr;
+    // A NaN progress from a transfer has been reported (once per manager).
+    bool nanProgressSaid = false;
     Listeners* listeners = nullptr;
     System::ArrayOf<DownloadRequest*>* slots = nullptr;
 

@@ -48,26 +48,36 @@ Call<void(int32_t, int32_t, bool)>
 Call<bool(int32_t, int32_t)>
     getIgnoreLayerCollision(PHYSICS_CALL("GetIgnoreLayerCollision(System.Int32,System.Int32)"));
 
-Call<bool(Vector3*, Vector3*, float, int32_t, int32_t)>
-    raycastTest(PHYSICS_CALL("INTERNAL_CALL_Internal_RaycastTest(" V3 "," V3 "," TAIL));
-Call<bool(Vector3*, Vector3*, RaycastHit*, float, int32_t, int32_t)>
-    raycast(PHYSICS_CALL("INTERNAL_CALL_Internal_Raycast(" V3 "," V3 "," HIT "," TAIL));
-Call<RaycastHitArray*(Vector3*, Vector3*, float, int32_t, int32_t)>
-    raycastAll(PHYSICS_CALL("INTERNAL_CALL_RaycastAll(" V3 "," V3 "," TAIL));
-Call<int32_t(Vector3*, Vector3*, RaycastHitArray*, float, int32_t, int32_t)>
-    raycastNonAlloc(PHYSICS_CALL("INTERNAL_CALL_RaycastNonAlloc(" V3 "," V3 "," HITS "," TAIL));
-Call<bool(Vector3*, Vector3*, float, Vector3*, RaycastHit*, float, int32_t, int32_t)>
-    capsuleCast(PHYSICS_CALL("INTERNAL_CALL_Internal_CapsuleCast(" V3 "," V3 ",System.Single," V3 "," HIT "," TAIL));
-Call<RaycastHitArray*(Vector3*, Vector3*, float, Vector3*, float, int32_t, int32_t)>
-    capsuleCastAll(PHYSICS_CALL("INTERNAL_CALL_CapsuleCastAll(" V3 "," V3 ",System.Single," V3 "," TAIL));
-Call<int32_t(Vector3*, Vector3*, float, Vector3*, RaycastHitArray*, float, int32_t, int32_t)> capsuleCastNonAlloc(
-    PHYSICS_CALL("INTERNAL_CALL_CapsuleCastNonAlloc(" V3 "," V3 ",System.Single," V3 "," HITS "," TAIL));
-Call<bool(Vector3*, Vector3*, Quaternion*, Vector3*, RaycastHit*, float, int32_t, int32_t)>
-    boxCast(PHYSICS_CALL("INTERNAL_CALL_Internal_BoxCast(" V3 "," V3 "," QT "," V3 "," HIT "," TAIL));
-Call<RaycastHitArray*(Vector3*, Vector3*, Vector3*, Quaternion*, float, int32_t, int32_t)>
-    boxCastAll(PHYSICS_CALL("INTERNAL_CALL_BoxCastAll(" V3 "," V3 "," V3 "," QT "," TAIL));
-Call<int32_t(Vector3*, Vector3*, Vector3*, RaycastHitArray*, Quaternion*, float, int32_t, int32_t)>
-    boxCastNonAlloc(PHYSICS_CALL("INTERNAL_CALL_BoxCastNonAlloc(" V3 "," V3 "," V3 "," HITS "," QT "," TAIL));
+Checked<bool(Vector3*, Vector3*, float, int32_t, int32_t)>
+    raycastTest(PHYSICS_CALL("INTERNAL_CALL_Internal_RaycastTest(" V3 "," V3 "," TAIL),
+                "Raycast(maxDistance)[notnan] [any] [any]");
+Checked<bool(Vector3*, Vector3*, RaycastHit*, float, int32_t, int32_t)>
+    raycast(PHYSICS_CALL("INTERNAL_CALL_Internal_Raycast(" V3 "," V3 "," HIT "," TAIL),
+            "Raycast(maxDistance)[notnan] [any] [any]");
+Checked<RaycastHitArray*(Vector3*, Vector3*, float, int32_t, int32_t)>
+    raycastAll(PHYSICS_CALL("INTERNAL_CALL_RaycastAll(" V3 "," V3 "," TAIL),
+               "RaycastAll(maxDistance)[notnan] [any] [any]");
+Checked<int32_t(Vector3*, Vector3*, RaycastHitArray*, float, int32_t, int32_t)>
+    raycastNonAlloc(PHYSICS_CALL("INTERNAL_CALL_RaycastNonAlloc(" V3 "," V3 "," HITS "," TAIL),
+                    "RaycastNonAlloc(maxDistance)[notnan] [any] [any]");
+Checked<bool(Vector3*, Vector3*, float, Vector3*, RaycastHit*, float, int32_t, int32_t)>
+    capsuleCast(PHYSICS_CALL("INTERNAL_CALL_Internal_CapsuleCast(" V3 "," V3 ",System.Single," V3 "," HIT "," TAIL),
+                "CapsuleCast(maxDistance)[notnan] [any] [any]");
+Checked<RaycastHitArray*(Vector3*, Vector3*, float, Vector3*, float, int32_t, int32_t)>
+    capsuleCastAll(PHYSICS_CALL("INTERNAL_CALL_CapsuleCastAll(" V3 "," V3 ",System.Single," V3 "," TAIL),
+                   "CapsuleCastAll(maxDistance)[notnan] [any] [any]");
+Checked<int32_t(Vector3*, Vector3*, float, Vector3*, RaycastHitArray*, float, int32_t, int32_t)> capsuleCastNonAlloc(
+    PHYSICS_CALL("INTERNAL_CALL_CapsuleCastNonAlloc(" V3 "," V3 ",System.Single," V3 "," HITS "," TAIL),
+    "CapsuleCastNonAlloc(maxDistance)[notnan] [any] [any]");
+Checked<bool(Vector3*, Vector3*, Quaternion*, Vector3*, RaycastHit*, float, int32_t, int32_t)>
+    boxCast(PHYSICS_CALL("INTERNAL_CALL_Internal_BoxCast(" V3 "," V3 "," QT "," V3 "," HIT "," TAIL),
+            "BoxCast(maxDistance)[notnan] [any] [any]");
+Checked<RaycastHitArray*(Vector3*, Vector3*, Vector3*, Quaternion*, float, int32_t, int32_t)>
+    boxCastAll(PHYSICS_CALL("INTERNAL_CALL_BoxCastAll(" V3 "," V3 "," V3 "," QT "," TAIL),
+               "BoxCastAll(maxDistance)[notnan] [any] [any]");
+Checked<int32_t(Vector3*, Vector3*, Vector3*, RaycastHitArray*, Quaternion*, float, int32_t, int32_t)>
+    boxCastNonAlloc(PHYSICS_CALL("INTERNAL_CALL_BoxCastNonAlloc(" V3 "," V3 "," V3 "," HITS "," QT "," TAIL),
+                    "BoxCastNonAlloc(maxDistance)[notnan] [any] [any]");
 Call<bool(Vector3*, float, int32_t, int32_t)> checkSphere(PHYSICS_CALL("INTERNAL_CALL_CheckSphere(" V3
                                                                        ",System.Single," MASK_TAIL));
 Call<bool(Vector3*, Vector3*, float, int32_t, int32_t)> checkCapsule(PHYSICS_CALL("INTERNAL_CALL_CheckCapsule(" V3
@@ -242,12 +252,14 @@ Call<void(Rigidbody*, Quaternion*)>
     moveRotation(BODY("INTERNAL_CALL_MoveRotation(DazazEngine.Rigidbody,DazazEngine.Quaternion&)"));
 Call<void(Rigidbody*)> resetCenterOfMass(BODY("INTERNAL_CALL_ResetCenterOfMass(DazazEngine.Rigidbody)"));
 Call<void(Rigidbody*)> resetInertiaTensor(BODY("INTERNAL_CALL_ResetInertiaTensor(DazazEngine.Rigidbody)"));
-Call<bool(Rigidbody*, Vector3*, RaycastHit*, float, QueryTriggerInteraction)>
+Checked<bool(Rigidbody*, Vector3*, RaycastHit*, float, QueryTriggerInteraction)>
     sweepTest(BODY("INTERNAL_CALL_SweepTest(DazazEngine.Rigidbody,DazazEngine.Vector3&,DazazEngine.RaycastHit&,"
-                   "System.Single,DazazEngine.QueryTriggerInteraction)"));
-Call<RaycastHitArray*(Rigidbody*, Vector3*, float, QueryTriggerInteraction)>
+                   "System.Single,DazazEngine.QueryTriggerInteraction)"),
+              "SweepTest(maxDistance)[notnan] [any]");
+Checked<RaycastHitArray*(Rigidbody*, Vector3*, float, QueryTriggerInteraction)>
     sweepTestAll(BODY("INTERNAL_CALL_SweepTestAll(DazazEngine.Rigidbody,DazazEngine.Vector3&,System.Single,"
-                      "DazazEngine.QueryTriggerInteraction)"));
+                      "DazazEngine.QueryTriggerInteraction)"),
+                 "SweepTestAll(maxDistance)[notnan] [any]");
 #undef BODY
 #undef BODY_CALL
 Call<Rigidbody*(Collider*)> getAttachedRigidbody("DazazEngine.Collider::get_attachedRigidbody()");
@@ -275,8 +287,10 @@ Call<void(Collider*, Vector3*, Vector3*)> colliderClosestPointOnBounds(
     COLLIDER("INTERNAL_CALL_ClosestPointOnBounds(DazazEngine.Collider,DazazEngine.Vector3&,DazazEngine.Vector3&)"));
 Call<void(Collider*, Vector3*, Vector3*)> colliderClosestPoint(
     COLLIDER("INTERNAL_CALL_ClosestPoint(DazazEngine.Collider,DazazEngine.Vector3&,DazazEngine.Vector3&)"));
-Call<bool(Collider*, Ray*, RaycastHit*, float)> colliderRaycast(COLLIDER(
-    "INTERNAL_CALL_Internal_Raycast(DazazEngine.Collider,DazazEngine.Ray&,DazazEngine.RaycastHit&,System.Single)"));
+Checked<bool(Collider*, Ray*, RaycastHit*, float)> colliderRaycast(
+    COLLIDER(
+        "INTERNAL_CALL_Internal_Raycast(DazazEngine.Collider,DazazEngine.Ray&,DazazEngine.RaycastHit&,System.Single)"),
+    "Raycast(maxDistance)[notnan]");
 #undef COLLIDER
 #define SPHERE(name) "DazazEngine.SphereCollider::" name
 Call<void(SphereCollider*, Vector3*)> getSphereCenter(SPHERE("INTERNAL_get_center(DazazEngine.Vector3&)"));
@@ -286,6 +300,12 @@ Call<float(SphereCollider*)> getSphereRadius(SPHERE("get_radius()"));
 Checked<void(SphereCollider*, float)> setSphereRadius(SPHERE("set_radius(System.Single)"), "[range 0 world]");
 #undef SPHERE
 Call<Collider*(int32_t)> colliderFromInstanceId("DazazEngine.ContactPoint::ColliderFromInstanceId(System.Int32)");
+// A query whose distance was refused answers no hits, as one that finds
+// nothing does, not null.
+RaycastHitArray* NoHitsWhenRefused(RaycastHitArray* hits)
+{
+    return hits != nullptr ? hits : RaycastHitArray::New(0);
+}
 } // namespace PhysicsCalls
 
 void DefineClass(ro2ded::ClassBuilder<ForceMode>& c)
@@ -468,7 +488,7 @@ void Rigidbody::ResetInertiaTensor() { PhysicsCalls::resetInertiaTensor(this); }
 bool Rigidbody::SweepTest(Vector3 direction, RaycastHit& hitInfo, float maxDistance, QueryTriggerInteraction trigger) { return PhysicsCalls::sweepTest(this, &direction, &hitInfo, maxDistance, trigger); }
 bool Rigidbody::SweepTestDistance(Vector3 direction, RaycastHit& hitInfo, float maxDistance) { return SweepTest(direction, hitInfo, maxDistance, QueryTriggerInteraction::UseGlobal); }
 bool Rigidbody::SweepTestDefault(Vector3 direction, RaycastHit& hitInfo) { return SweepTest(direction, hitInfo, PhysicsCalls::kInfinity, QueryTriggerInteraction::UseGlobal); }
-RaycastHitArray* Rigidbody::SweepTestAll(Vector3 direction, float maxDistance, QueryTriggerInteraction trigger) { return PhysicsCalls::sweepTestAll(this, &direction, maxDistance, trigger); }
+RaycastHitArray* Rigidbody::SweepTestAll(Vector3 direction, float maxDistance, QueryTriggerInteraction trigger) { return PhysicsCalls::NoHitsWhenRefused(PhysicsCalls::sweepTestAll(this, &direction, maxDistance, trigger)); }
 RaycastHitArray* Rigidbody::SweepTestAllDistance(Vector3 direction, float maxDistance) { return SweepTestAll(direction, maxDistance, QueryTriggerInteraction::UseGlobal); }
 RaycastHitArray* Rigidbody::SweepTestAllDefault(Vector3 direction) { return SweepTestAll(direction, PhysicsCalls::kInfinity, QueryTriggerInteraction::UseGlobal); }
 Vector3 BoxCollider::BoxColliderGetCenter() { Vector3 value{}; PhysicsCalls::getBoxCenter(this, &value); return value; }
@@ -894,7 +914,7 @@ bool Physics::RaycastRayHitMask(Ray r, RaycastHit& hit, float dist, int32_t mask
 bool Physics::RaycastRayHitDistance(Ray r, RaycastHit& hit, float dist) { return RaycastRayHit(r, hit, dist, PhysicsCalls::kRays, 0); }
 bool Physics::RaycastRayHitDefault(Ray r, RaycastHit& hit) { return RaycastRayHit(r, hit, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
 
-RaycastHitArray* Physics::RaycastAll(Vector3 o, Vector3 d, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::raycastAll(&o, &d, dist, mask, trigger); }
+RaycastHitArray* Physics::RaycastAll(Vector3 o, Vector3 d, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::NoHitsWhenRefused(PhysicsCalls::raycastAll(&o, &d, dist, mask, trigger)); }
 RaycastHitArray* Physics::RaycastAllMask(Vector3 o, Vector3 d, float dist, int32_t mask) { return RaycastAll(o, d, dist, mask, 0); }
 RaycastHitArray* Physics::RaycastAllDistance(Vector3 o, Vector3 d, float dist) { return RaycastAll(o, d, dist, PhysicsCalls::kRays, 0); }
 RaycastHitArray* Physics::RaycastAllDefault(Vector3 o, Vector3 d) { return RaycastAll(o, d, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
@@ -930,7 +950,7 @@ bool Physics::PhysicsCapsuleCast(Vector3 p1, Vector3 p2, float radius, Vector3 d
 bool Physics::PhysicsCapsuleCastMask(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist, int32_t mask) { return PhysicsCapsuleCast(p1, p2, radius, d, dist, mask, 0); }
 bool Physics::PhysicsCapsuleCastDistance(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist) { return PhysicsCapsuleCast(p1, p2, radius, d, dist, PhysicsCalls::kRays, 0); }
 bool Physics::PhysicsCapsuleCastDefault(Vector3 p1, Vector3 p2, float radius, Vector3 d) { return PhysicsCapsuleCast(p1, p2, radius, d, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
-RaycastHitArray* Physics::CapsuleCastAll(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::capsuleCastAll(&p1, &p2, radius, &d, dist, mask, trigger); }
+RaycastHitArray* Physics::CapsuleCastAll(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::NoHitsWhenRefused(PhysicsCalls::capsuleCastAll(&p1, &p2, radius, &d, dist, mask, trigger)); }
 RaycastHitArray* Physics::CapsuleCastAllMask(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist, int32_t mask) { return CapsuleCastAll(p1, p2, radius, d, dist, mask, 0); }
 RaycastHitArray* Physics::CapsuleCastAllDistance(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist) { return CapsuleCastAll(p1, p2, radius, d, dist, PhysicsCalls::kRays, 0); }
 RaycastHitArray* Physics::CapsuleCastAllDefault(Vector3 p1, Vector3 p2, float radius, Vector3 d) { return CapsuleCastAll(p1, p2, radius, d, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
@@ -979,7 +999,7 @@ bool Physics::PhysicsBoxCastMask(Vector3 c, Vector3 h, Vector3 d, Quaternion q, 
 bool Physics::PhysicsBoxCastDistance(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist) { return PhysicsBoxCast(c, h, d, q, dist, PhysicsCalls::kRays, 0); }
 bool Physics::PhysicsBoxCastOrientation(Vector3 c, Vector3 h, Vector3 d, Quaternion q) { return PhysicsBoxCast(c, h, d, q, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
 bool Physics::PhysicsBoxCastDefault(Vector3 c, Vector3 h, Vector3 d) { return PhysicsBoxCastOrientation(c, h, d, Quaternion::QuaternionGetIdentity()); }
-RaycastHitArray* Physics::BoxCastAll(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::boxCastAll(&c, &h, &d, &q, dist, mask, trigger); }
+RaycastHitArray* Physics::BoxCastAll(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::NoHitsWhenRefused(PhysicsCalls::boxCastAll(&c, &h, &d, &q, dist, mask, trigger)); }
 RaycastHitArray* Physics::BoxCastAllMask(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist, int32_t mask) { return BoxCastAll(c, h, d, q, dist, mask, 0); }
 RaycastHitArray* Physics::BoxCastAllDistance(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist) { return BoxCastAll(c, h, d, q, dist, PhysicsCalls::kRays, 0); }
 RaycastHitArray* Physics::BoxCastAllOrientation(Vector3 c, Vector3 h, Vector3 d, Quaternion q) { return BoxCastAll(c, h, d, q, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }

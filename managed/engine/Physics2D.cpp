@@ -15,6 +15,8 @@ namespace DazazEngine
 namespace Physics2DCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+// A NaN distance is refused where it enters: the query finds nothing.
+template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 #define PHYSICS2D_CALL(name) "DazazEngine.Physics2D::" name
 #define V2 "DazazEngine.Vector2&"
@@ -71,14 +73,17 @@ Call<int32_t(Rigidbody2D*, ContactFilter2D*, Collider2DArray*)> getRigidbodyCont
 Call<Collider2D*(int32_t)> getColliderFromInstanceID(PHYSICS2D_CALL("GetColliderFromInstanceID(System.Int32)"));
 Call<Rigidbody2D*(int32_t)> getRigidbodyFromInstanceID(PHYSICS2D_CALL("GetRigidbodyFromInstanceID(System.Int32)"));
 
-Call<void(Ray*, float, int32_t, RaycastHit2D*)>
+Checked<void(Ray*, float, int32_t, RaycastHit2D*)>
     getRayIntersectionSlot(PHYSICS2D_CALL("INTERNAL_CALL_Internal_GetRayIntersection(DazazEngine.Ray&,System.Single,"
-                                          "System.Int32,DazazEngine.RaycastHit2D&)"));
-Call<RaycastHit2DArray*(Ray*, float, int32_t)> getRayIntersectionAllSlot(
-    PHYSICS2D_CALL("INTERNAL_CALL_GetRayIntersectionAll(DazazEngine.Ray&,System.Single,System.Int32)"));
-Call<int32_t(Ray*, RaycastHit2DArray*, float, int32_t)>
+                                          "System.Int32,DazazEngine.RaycastHit2D&)"),
+                           "GetRayIntersection(distance)[notnan] [any] [any]");
+Checked<RaycastHit2DArray*(Ray*, float, int32_t)> getRayIntersectionAllSlot(
+    PHYSICS2D_CALL("INTERNAL_CALL_GetRayIntersectionAll(DazazEngine.Ray&,System.Single,System.Int32)"),
+    "GetRayIntersectionAll(distance)[notnan] [any]");
+Checked<int32_t(Ray*, RaycastHit2DArray*, float, int32_t)>
     getRayIntersectionNonAllocSlot(PHYSICS2D_CALL("INTERNAL_CALL_GetRayIntersectionNonAlloc(DazazEngine.Ray&,"
-                                                  "DazazEngine.RaycastHit2D[],System.Single,System.Int32)"));
+                                                  "DazazEngine.RaycastHit2D[],System.Single,System.Int32)"),
+                                   "GetRayIntersectionNonAlloc(distance)[notnan] [any]");
 Call<int32_t(Collider2D*, ContactFilter2D*, Collider2DArray*)>
     overlapColliderSlot(PHYSICS2D_CALL("INTERNAL_CALL_OverlapCollider(" COL "," CF ",DazazEngine.Collider2D[])"));
 
@@ -90,46 +95,61 @@ Call<RaycastHit2DArray*(Vector2*, Vector2*, ContactFilter2D*)> linecastAllSlot(P
 Call<int32_t(Vector2*, Vector2*, ContactFilter2D*, RaycastHit2DArray*)>
     linecastNonAllocSlot(PHYSICS2D_CALL("INTERNAL_CALL_Internal_LinecastNonAlloc(DazazEngine.Vector2&,DazazEngine."
                                         "Vector2&,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D[])"));
-Call<void(Vector2*, Vector2*, float, ContactFilter2D*, RaycastHit2D*)>
+Checked<void(Vector2*, Vector2*, float, ContactFilter2D*, RaycastHit2D*)>
     raycastSlot(PHYSICS2D_CALL("INTERNAL_CALL_Internal_Raycast(DazazEngine.Vector2&,DazazEngine.Vector2&,System.Single,"
-                               "DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D&)"));
-Call<RaycastHit2DArray*(Vector2*, Vector2*, float, ContactFilter2D*)>
+                               "DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D&)"),
+                "Raycast(distance)[notnan] [any] [any]");
+Checked<RaycastHit2DArray*(Vector2*, Vector2*, float, ContactFilter2D*)>
     raycastAllSlot(PHYSICS2D_CALL("INTERNAL_CALL_Internal_RaycastAll(DazazEngine.Vector2&,DazazEngine.Vector2&,System."
-                                  "Single,DazazEngine.ContactFilter2D&)"));
-Call<int32_t(Vector2*, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> raycastNonAllocSlot(
+                                  "Single,DazazEngine.ContactFilter2D&)"),
+                   "RaycastAll(distance)[notnan] [any]");
+Checked<int32_t(Vector2*, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> raycastNonAllocSlot(
     PHYSICS2D_CALL("INTERNAL_CALL_Internal_RaycastNonAlloc(DazazEngine.Vector2&,DazazEngine.Vector2&,System.Single,"
-                   "DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D[])"));
-Call<void(Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2D*)>
+                   "DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D[])"),
+    "RaycastNonAlloc(distance)[notnan] [any] [any]");
+Checked<void(Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2D*)>
     circlecastSlot(PHYSICS2D_CALL("INTERNAL_CALL_Internal_CircleCast(DazazEngine.Vector2&,System.Single,DazazEngine."
-                                  "Vector2&,System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D&)"));
-Call<RaycastHit2DArray*(Vector2*, float, Vector2*, float, ContactFilter2D*)>
+                                  "Vector2&,System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D&)"),
+                   "CircleCast(distance)[notnan] [any] [any]");
+Checked<RaycastHit2DArray*(Vector2*, float, Vector2*, float, ContactFilter2D*)>
     circlecastAllSlot(PHYSICS2D_CALL("INTERNAL_CALL_Internal_CircleCastAll(DazazEngine.Vector2&,System.Single,"
-                                     "DazazEngine.Vector2&,System.Single,DazazEngine.ContactFilter2D&)"));
-Call<int32_t(Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> circlecastNonAllocSlot(
+                                     "DazazEngine.Vector2&,System.Single,DazazEngine.ContactFilter2D&)"),
+                      "CircleCastAll(distance)[notnan] [any]");
+Checked<int32_t(Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> circlecastNonAllocSlot(
     PHYSICS2D_CALL("INTERNAL_CALL_Internal_CircleCastNonAlloc(DazazEngine.Vector2&,System.Single,DazazEngine.Vector2&,"
-                   "System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D[])"));
-Call<void(Vector2*, Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2D*)> boxcastSlot(
+                   "System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D[])"),
+    "CircleCastNonAlloc(distance)[notnan] [any] [any]");
+Checked<void(Vector2*, Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2D*)> boxcastSlot(
     PHYSICS2D_CALL("INTERNAL_CALL_Internal_BoxCast(DazazEngine.Vector2&,DazazEngine.Vector2&,System.Single,DazazEngine."
-                   "Vector2&,System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D&)"));
-Call<RaycastHit2DArray*(Vector2*, Vector2*, float, Vector2*, float, ContactFilter2D*)>
+                   "Vector2&,System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D&)"),
+    "BoxCast(distance)[notnan] [any] [any]");
+Checked<RaycastHit2DArray*(Vector2*, Vector2*, float, Vector2*, float, ContactFilter2D*)>
     boxcastAllSlot(PHYSICS2D_CALL("INTERNAL_CALL_Internal_BoxCastAll(DazazEngine.Vector2&,DazazEngine.Vector2&,System."
-                                  "Single,DazazEngine.Vector2&,System.Single,DazazEngine.ContactFilter2D&)"));
-Call<int32_t(Vector2*, Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> boxcastNonAllocSlot(
+                                  "Single,DazazEngine.Vector2&,System.Single,DazazEngine.ContactFilter2D&)"),
+                   "BoxCastAll(distance)[notnan] [any]");
+Checked<int32_t(Vector2*, Vector2*, float, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)> boxcastNonAllocSlot(
     PHYSICS2D_CALL("INTERNAL_CALL_Internal_BoxCastNonAlloc(DazazEngine.Vector2&,DazazEngine.Vector2&,System.Single,"
-                   "DazazEngine.Vector2&,System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D[])"));
-Call<void(Vector2*, Vector2*, CapsuleDirection2D, float, Vector2*, float, ContactFilter2D*, RaycastHit2D*)>
-    capsulecastSlot(PHYSICS2D_CALL(
-        "INTERNAL_CALL_Internal_CapsuleCast(DazazEngine.Vector2&,DazazEngine.Vector2&,DazazEngine.CapsuleDirection2D,"
-        "System.Single,DazazEngine.Vector2&,System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D&)"));
-Call<RaycastHit2DArray*(Vector2*, Vector2*, CapsuleDirection2D, float, Vector2*, float, ContactFilter2D*)>
-    capsulecastAllSlot(PHYSICS2D_CALL(
-        "INTERNAL_CALL_Internal_CapsuleCastAll(DazazEngine.Vector2&,DazazEngine.Vector2&,DazazEngine."
-        "CapsuleDirection2D,System.Single,DazazEngine.Vector2&,System.Single,DazazEngine.ContactFilter2D&)"));
-Call<int32_t(Vector2*, Vector2*, CapsuleDirection2D, float, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)>
+                   "DazazEngine.Vector2&,System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D[])"),
+    "BoxCastNonAlloc(distance)[notnan] [any] [any]");
+Checked<void(Vector2*, Vector2*, CapsuleDirection2D, float, Vector2*, float, ContactFilter2D*, RaycastHit2D*)>
+    capsulecastSlot(
+        PHYSICS2D_CALL(
+            "INTERNAL_CALL_Internal_CapsuleCast(DazazEngine.Vector2&,DazazEngine.Vector2&,DazazEngine."
+            "CapsuleDirection2D,"
+            "System.Single,DazazEngine.Vector2&,System.Single,DazazEngine.ContactFilter2D&,DazazEngine.RaycastHit2D&)"),
+        "CapsuleCast(distance)[notnan] [any] [any]");
+Checked<RaycastHit2DArray*(Vector2*, Vector2*, CapsuleDirection2D, float, Vector2*, float, ContactFilter2D*)>
+    capsulecastAllSlot(
+        PHYSICS2D_CALL(
+            "INTERNAL_CALL_Internal_CapsuleCastAll(DazazEngine.Vector2&,DazazEngine.Vector2&,DazazEngine."
+            "CapsuleDirection2D,System.Single,DazazEngine.Vector2&,System.Single,DazazEngine.ContactFilter2D&)"),
+        "CapsuleCastAll(distance)[notnan] [any]");
+Checked<int32_t(Vector2*, Vector2*, CapsuleDirection2D, float, Vector2*, float, ContactFilter2D*, RaycastHit2DArray*)>
     capsulecastNonAllocSlot(
         PHYSICS2D_CALL("INTERNAL_CALL_Internal_CapsuleCastNonAlloc(DazazEngine.Vector2&,DazazEngine.Vector2&,"
                        "DazazEngine.CapsuleDirection2D,System.Single,DazazEngine.Vector2&,System.Single,DazazEngine."
-                       "ContactFilter2D&,DazazEngine.RaycastHit2D[])"));
+                       "ContactFilter2D&,DazazEngine.RaycastHit2D[])"),
+        "CapsuleCastNonAlloc(distance)[notnan] [any] [any]");
 Call<Collider2D*(Vector2*, ContactFilter2D*)> overlapPointSlot(
     PHYSICS2D_CALL("INTERNAL_CALL_Internal_OverlapPoint(DazazEngine.Vector2&,DazazEngine.ContactFilter2D&)"));
 Call<Collider2DArray*(Vector2*, ContactFilter2D*)> overlapPointAllSlot(
@@ -176,6 +196,12 @@ Call<int32_t(Vector2*, Vector2*, CapsuleDirection2D, float, ContactFilter2D*, Co
 #undef CF
 #undef V2
 #undef PHYSICS2D_CALL
+// A query whose distance was refused answers no hits, as one that finds
+// nothing does, not null.
+RaycastHit2DArray* NoHitsWhenRefused(RaycastHit2DArray* hits)
+{
+    return hits != nullptr ? hits : RaycastHit2DArray::New(0);
+}
 } // namespace Physics2DCalls
 
 using Physics2DCalls::kInfinity;
@@ -535,7 +561,7 @@ RaycastHit2D Physics2D::Physics2DGetRayIntersectionDefault(Ray ray)
 }
 RaycastHit2DArray* Physics2D::GetRayIntersectionAll(Ray ray, float distance, int32_t layerMask)
 {
-    return Physics2DCalls::getRayIntersectionAllSlot(&ray, distance, layerMask);
+    return Physics2DCalls::NoHitsWhenRefused(Physics2DCalls::getRayIntersectionAllSlot(&ray, distance, layerMask));
 }
 RaycastHit2DArray* Physics2D::GetRayIntersectionAllDistance(Ray ray, float distance)
 {
@@ -692,7 +718,8 @@ RaycastHit2DArray* Physics2D::Physics2DRaycastAll(Vector2 origin, Vector2 direct
     Vector2 originLocal = origin;
     Vector2 directionLocal = direction;
     ContactFilter2D filter = ContactFilter2D::ContactFilter2DFromLegacy(layerMask, minDepth, maxDepth);
-    return Physics2DCalls::raycastAllSlot(&originLocal, &directionLocal, distance, &filter);
+    return Physics2DCalls::NoHitsWhenRefused(
+        Physics2DCalls::raycastAllSlot(&originLocal, &directionLocal, distance, &filter));
 }
 
 RaycastHit2DArray* Physics2D::Physics2DRaycastAllMin(Vector2 origin, Vector2 direction, float distance,
@@ -809,7 +836,8 @@ RaycastHit2DArray* Physics2D::Physics2DCircleCastAll(Vector2 origin, float radiu
     Vector2 originLocal = origin;
     Vector2 directionLocal = direction;
     ContactFilter2D filter = ContactFilter2D::ContactFilter2DFromLegacy(layerMask, minDepth, maxDepth);
-    return Physics2DCalls::circlecastAllSlot(&originLocal, radius, &directionLocal, distance, &filter);
+    return Physics2DCalls::NoHitsWhenRefused(
+        Physics2DCalls::circlecastAllSlot(&originLocal, radius, &directionLocal, distance, &filter));
 }
 
 RaycastHit2DArray* Physics2D::Physics2DCircleCastAllMin(Vector2 origin, float radius, Vector2 direction, float distance,
@@ -934,7 +962,8 @@ RaycastHit2DArray* Physics2D::Physics2DBoxCastAll(Vector2 origin, Vector2 size, 
     Vector2 sizeLocal = size;
     Vector2 directionLocal = direction;
     ContactFilter2D filter = ContactFilter2D::ContactFilter2DFromLegacy(layerMask, minDepth, maxDepth);
-    return Physics2DCalls::boxcastAllSlot(&originLocal, &sizeLocal, angle, &directionLocal, distance, &filter);
+    return Physics2DCalls::NoHitsWhenRefused(
+        Physics2DCalls::boxcastAllSlot(&originLocal, &sizeLocal, angle, &directionLocal, distance, &filter));
 }
 
 RaycastHit2DArray* Physics2D::Physics2DBoxCastAllMin(Vector2 origin, Vector2 size, float angle, Vector2 direction,
@@ -1073,8 +1102,8 @@ RaycastHit2DArray* Physics2D::Physics2DCapsuleCastAll(Vector2 origin, Vector2 si
     Vector2 sizeLocal = size;
     Vector2 directionLocal = direction;
     ContactFilter2D filter = ContactFilter2D::ContactFilter2DFromLegacy(layerMask, minDepth, maxDepth);
-    return Physics2DCalls::capsulecastAllSlot(&originLocal, &sizeLocal, capsuleDirection, angle, &directionLocal,
-                                              distance, &filter);
+    return Physics2DCalls::NoHitsWhenRefused(Physics2DCalls::capsulecastAllSlot(
+        &originLocal, &sizeLocal, capsuleDirection, angle, &directionLocal, distance, &filter));
 }
 
 RaycastHit2DArray* Physics2D::Physics2DCapsuleCastAllMin(Vector2 origin, Vector2 size,

@@ -105,7 +105,8 @@ ParsedContract* Parse(const InternalCallDeclaration& declaration)
         const ValueContract::Kind kind = group.contract.kind;
         const bool number = code[0] == 'f' || code[0] == 'i';
         if ((kind == ValueContract::kNotNull && code != "p") || (kind == ValueContract::kEnum && code[0] != 'i') ||
-            ((kind == ValueContract::kFinite || kind == ValueContract::kRange) && !number && code != "p"))
+            ((kind == ValueContract::kFinite || kind == ValueContract::kRange || kind == ValueContract::kNotNaN) &&
+             !number && code != "p"))
         {
             parsed->reason = "its contract " + std::to_string(i + 1) + " does not fit an argument passed as " + code;
             return parsed;

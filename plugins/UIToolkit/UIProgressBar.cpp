@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Mathf.h"
@@ -98,8 +99,21 @@ float UIProgressBar::get_value()
     return std::nearbyint(rawValue * steps) / steps;
 }
 
+namespace
+{
+// The clamp lets a NaN through, and a NaN fraction never compares equal
+// again: refuse it and keep the value shown.
+bool IsAFraction(float v)
+{
+    static constexpr ValueContract kNotNaN{ValueContract::kNotNaN};
+    return KeepsContract("UIProgressBar.value", v, kNotNaN);
+}
+} // namespace
+
 void UIProgressBar::SetValue(float v, bool notify)
 {
+    if (!IsAFraction(v))
+        return;
     v = Mathf::MathfClampUnit(v);
     if (v == rawValue)
         return;
@@ -291,6 +305,8 @@ void UIProgressBar::BaseHandlePan(Vector2 delta)
         return;
     }
     v = Mathf::MathfClampUnit(v);
+    if (!IsAFraction(v))
+        return;
     SetValue(v, true);
     rawValue = v;
 }

@@ -824,7 +824,7 @@ void EmitContractCheck(std::ostream& o, const std::string& contract, const std::
     else
         Fail(line, contract + " is for numbers and vectors, not " + type);
     o << indent << "{\n";
-    static const char* const kKinds[] = {"kNone", "kFinite", "kRange", "kNotNull", "kEnum"};
+    static const char* const kKinds[] = {"kNone", "kFinite", "kRange", "kNotNull", "kEnum", "kNotNaN"};
     if (!values.empty())
         o << indent << "    static constexpr int64_t kValues[] = {" << values << "};\n";
     std::string enumName = words.enumName.substr(words.enumName.find_last_of("./") + 1);

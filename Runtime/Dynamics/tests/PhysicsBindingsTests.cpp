@@ -648,6 +648,70 @@ TEST_F(PhysicsBindingsTest, HitLightmapCoordFollowsTheCollidersRenderer)
         EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::NullReferenceException>())) << e.what();
     }
 }
+
+// A NaN distance would reach the query unchecked; it finds nothing and says
+// so once, naming the query, while an endless distance stays the default.
+TEST_F(PhysicsBindingsTest, QueriesRefuseANaNDistanceAndFindNothing)
+{
+    ManagedCollider* box = Wrap(AddBox("ahead", Vector3f(0, 0, 5)));
+    const Ray ray = Ray::RayConstruct(kOrigin, kForward);
+    const Vector3 half{0.25f, 0.25f, 0.25f};
+    const Quaternion none = Quaternion::QuaternionGetIdentity();
+    auto count = [](DazazEngine::RaycastHitArray* hits) { return hits != nullptr ? int(hits->get_Length()) : -1; };
+    const struct
+    {
+        const char* member;
+        std::function<int(float)> hits;
+    } queries[] = {
+        {"Physics.Raycast(maxDistance)", [&](float d) { return int(ManagedPhysics::RaycastRayDistance(ray, d)); }},
+        {"Physics.Raycast(maxDistance)",
+         [&](float d)
+         {
+             ManagedHit hit{};
+             return int(ManagedPhysics::RaycastHitDistance(kOrigin, kForward, hit, d));
+         }},
+        {"Physics.RaycastAll(maxDistance)",
+         [&](float d) { return count(ManagedPhysics::RaycastAllRayDistance(ray, d)); }},
+        {"Physics.RaycastNonAlloc(maxDistance)", [&](float d)
+         { return ManagedPhysics::RaycastNonAllocRayDistance(ray, DazazEngine::RaycastHitArray::New(2), d); }},
+        {"Physics.CapsuleCast(maxDistance)",
+         [&](float d) { return int(ManagedPhysics::PhysicsSphereCastRayDistance(ray, 0.25f, d)); }},
+        {"Physics.CapsuleCastAll(maxDistance)",
+         [&](float d) { return count(ManagedPhysics::PhysicsSphereCastAllDistance(kOrigin, 0.25f, kForward, d)); }},
+        {"Physics.CapsuleCastNonAlloc(maxDistance)",
+         [&](float d)
+         {
+             return ManagedPhysics::CapsuleCastNonAllocDistance(kOrigin, kOrigin, 0.25f, kForward,
+                                                                DazazEngine::RaycastHitArray::New(2), d);
+         }},
+        {"Physics.BoxCast(maxDistance)",
+         [&](float d) { return int(ManagedPhysics::PhysicsBoxCastDistance(kOrigin, half, kForward, none, d)); }},
+        {"Physics.BoxCastAll(maxDistance)",
+         [&](float d) { return count(ManagedPhysics::BoxCastAllDistance(kOrigin, half, kForward, none, d)); }},
+        {"Physics.BoxCastNonAlloc(maxDistance)",
+         [&](float d)
+         {
+             return ManagedPhysics::BoxCastNonAllocDistance(kOrigin, half, kForward,
+                                                            DazazEngine::RaycastHitArray::New(2), none, d);
+         }},
+        {"Collider.Raycast(maxDistance)",
+         [&](float d)
+         {
+             ManagedHit hit{};
+             return int(box->ColliderRaycast(ray, hit, d));
+         }},
+    };
+    for (const auto& q : queries)
+    {
+        SCOPED_TRACE(q.member);
+        EXPECT_EQ(1, q.hits(kInfinity));
+        EXPECT_EQ(1, q.hits(20));
+        LogCapture log;
+        EXPECT_EQ(0, q.hits(std::numeric_limits<float>::quiet_NaN()));
+        EXPECT_EQ(1, log.CountMessages(std::string(q.member) + ": nan is not a number", kLogTypeWarning));
+        EXPECT_EQ(1u, log.messages.size());
+    }
+}
 } // namespace physics_bindings_tests
 
 namespace physics_bindings_tests
@@ -1771,5 +1835,41 @@ TEST_F(ColliderCallsTest, AControllerHitReadsItsRecordAndItsCollider)
     EXPECT_EQ(nullptr, hit->ControllerColliderHitGetRigidbody());
     EXPECT_EQ(2.0f, hit->ControllerColliderHitGetPoint().y);
     EXPECT_EQ(0.5f, hit->ControllerColliderHitGetMoveLength());
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+TEST_F(ManagedRigidbodyTest, SweepsRefuseANaNDistanceAndFindNothing)
+{
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0));
+    AddBox("wall", Vector3f(0, 0, 10));
+    const struct
+    {
+        const char* member;
+        std::function<int(float)> hits;
+    } sweeps[] = {
+        {"Rigidbody.SweepTest(maxDistance)",
+         [&](float d)
+         {
+             ManagedHit hit{};
+             return int(body->SweepTestDistance(kForward, hit, d));
+         }},
+        {"Rigidbody.SweepTestAll(maxDistance)",
+         [&](float d)
+         {
+             DazazEngine::RaycastHitArray* hits = body->SweepTestAllDistance(kForward, d);
+             return hits != nullptr ? int(hits->get_Length()) : -1;
+         }},
+    };
+    for (const auto& s : sweeps)
+    {
+        SCOPED_TRACE(s.member);
+        EXPECT_EQ(1, s.hits(kInfinity));
+        LogCapture log;
+        EXPECT_EQ(0, s.hits(std::numeric_limits<float>::quiet_NaN()));
+        EXPECT_EQ(1, log.CountMessages(std::string(s.member) + ": nan is not a number", kLogTypeWarning));
+        EXPECT_EQ(1u, log.messages.size());
+    }
 }
 } // namespace physics_bindings_tests

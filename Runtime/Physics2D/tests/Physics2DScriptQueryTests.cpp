@@ -506,4 +506,62 @@ TEST_F(Physics2DScriptQueryTest, QueriesWithValuesThatAreNotFiniteFindNothing)
     for (const auto& c : cases)
         EXPECT_EQ(0, c.query()) << c.name;
 }
+
+// A NaN distance would reach the query unchecked; it finds nothing and says
+// so once, naming the query, while an endless distance stays the default.
+TEST_F(Physics2DScriptQueryTest, QueriesRefuseANaNDistanceAndFindNothing)
+{
+    AddBox("ahead", Vector3f(5, 0, 0), Vector2f(1, 1));
+    const Vector2 o{0, 0}, right{1, 0}, size{0.5f, 0.5f};
+    const DazazEngine::Ray ray{DazazEngine::Vector3{5, 0, -10}, DazazEngine::Vector3{0, 0, 1}};
+    const DazazEngine::CapsuleDirection2D upright = DazazEngine::CapsuleDirection2D::Vertical;
+    auto one = [](const RaycastHit2D& hit) { return int(RaycastHit2D::RaycastHit2DIsHit(hit)); };
+    auto count = [](DazazEngine::RaycastHit2DArray* hits) { return hits != nullptr ? int(hits->get_Length()) : -1; };
+    auto room = [] { return DazazEngine::RaycastHit2DArray::New(2); };
+    const struct
+    {
+        const char* member;
+        std::function<int(float)> hits;
+    } queries[] = {
+        {"Physics2D.Raycast(distance)", [&](float d) { return one(Physics2D::RaycastDistance(o, right, d)); }},
+        {"Physics2D.RaycastAll(distance)",
+         [&](float d) { return count(Physics2D::Physics2DRaycastAllDistance(o, right, d)); }},
+        {"Physics2D.RaycastNonAlloc(distance)",
+         [&](float d) { return Physics2D::Physics2DRaycastNonAllocDistance(o, right, room(), d); }},
+        {"Physics2D.GetRayIntersection(distance)",
+         [&](float d) { return one(Physics2D::Physics2DGetRayIntersectionDistance(ray, d)); }},
+        {"Physics2D.GetRayIntersectionAll(distance)",
+         [&](float d) { return count(Physics2D::GetRayIntersectionAllDistance(ray, d)); }},
+        {"Physics2D.GetRayIntersectionNonAlloc(distance)",
+         [&](float d) { return Physics2D::GetRayIntersectionNonAllocDistance(ray, room(), d); }},
+        {"Physics2D.CircleCast(distance)",
+         [&](float d) { return one(Physics2D::Physics2DCircleCastDistance(o, 0.25f, right, d)); }},
+        {"Physics2D.CircleCastAll(distance)",
+         [&](float d) { return count(Physics2D::Physics2DCircleCastAllDistance(o, 0.25f, right, d)); }},
+        {"Physics2D.CircleCastNonAlloc(distance)",
+         [&](float d) { return Physics2D::Physics2DCircleCastNonAllocDistance(o, 0.25f, right, room(), d); }},
+        {"Physics2D.BoxCast(distance)",
+         [&](float d) { return one(Physics2D::Physics2DBoxCastDistance(o, size, 0, right, d)); }},
+        {"Physics2D.BoxCastAll(distance)",
+         [&](float d) { return count(Physics2D::Physics2DBoxCastAllDistance(o, size, 0, right, d)); }},
+        {"Physics2D.BoxCastNonAlloc(distance)",
+         [&](float d) { return Physics2D::Physics2DBoxCastNonAllocDistance(o, size, 0, right, room(), d); }},
+        {"Physics2D.CapsuleCast(distance)",
+         [&](float d) { return one(Physics2D::Physics2DCapsuleCastDistance(o, size, upright, 0, right, d)); }},
+        {"Physics2D.CapsuleCastAll(distance)",
+         [&](float d) { return count(Physics2D::Physics2DCapsuleCastAllDistance(o, size, upright, 0, right, d)); }},
+        {"Physics2D.CapsuleCastNonAlloc(distance)", [&](float d)
+         { return Physics2D::Physics2DCapsuleCastNonAllocDistance(o, size, upright, 0, right, room(), d); }},
+    };
+    for (const auto& q : queries)
+    {
+        SCOPED_TRACE(q.member);
+        EXPECT_EQ(1, q.hits(kInfinity));
+        EXPECT_EQ(1, q.hits(20));
+        LogCapture log;
+        EXPECT_EQ(0, q.hits(std::numeric_limits<float>::quiet_NaN()));
+        EXPECT_EQ(1, log.CountMessages(std::string(q.member) + ": nan is not a number", kLogTypeWarning));
+        EXPECT_EQ(1u, log.messages.size());
+    }
+}
 } // namespace physics2d_script_query_tests

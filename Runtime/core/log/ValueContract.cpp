@@ -25,6 +25,8 @@ bool KeepsNumber(double value, const ValueContract& contract)
         return std::isfinite(value);
     case ValueContract::kRange:
         return InRange(value, contract);
+    case ValueContract::kNotNaN:
+        return !std::isnan(value);
     case ValueContract::kEnum:
         for (int i = 0; i < contract.enumCount; ++i)
             if (double(contract.enumValues[i]) == value)
@@ -93,6 +95,9 @@ const char* DescribeValueContract(const ValueContract& contract, char* buffer, i
             std::snprintf(buffer, size_t(size), "finite and at most %g", contract.high);
         else
             std::snprintf(buffer, size_t(size), "in [%g, %g]", contract.low, contract.high);
+        break;
+    case ValueContract::kNotNaN:
+        std::snprintf(buffer, size_t(size), "a number");
         break;
     case ValueContract::kNotNull:
         std::snprintf(buffer, size_t(size), "an object");
@@ -183,6 +188,8 @@ bool ParseValueContract(const std::string& group, ValueContractWords& out, std::
         out.contract.kind = ValueContract::kNone;
     else if (kind == "finite" && words.size() == 1)
         out.contract.kind = ValueContract::kFinite;
+    else if (kind == "notnan" && words.size() == 1)
+        out.contract.kind = ValueContract::kNotNaN;
     else if (kind == "notnull" && words.size() == 1)
         out.contract.kind = ValueContract::kNotNull;
     else if (kind == "enum" && words.size() == 2)
@@ -202,7 +209,7 @@ bool ParseValueContract(const std::string& group, ValueContractWords& out, std::
     }
     else
     {
-        error = "a contract is [finite], [range <lo> <hi>], [notnull], [enum <Name>] or [any]: " + group;
+        error = "a contract is [finite], [range <lo> <hi>], [notnan], [notnull], [enum <Name>] or [any]: " + group;
         return false;
     }
     return true;

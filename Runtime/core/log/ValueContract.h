@@ -7,6 +7,8 @@
 // internal call's declaration, as bracketed words (ValueContractText.h):
 //
 //   [finite]            a finite number (every component of a vector)
+//   [notnan]            any number but NaN: an infinite bound such as a
+//                       query's "no limit" distance passes
 //   [range <lo> <hi>]   a finite number from lo to hi; "inf" or "-inf" leaves
 //                       a side open; a bound may name a limit below
 //                       ("[range 0 world]", "[range -force force]")
@@ -47,6 +49,7 @@ struct ValueContract
         kRange,
         kNotNull,
         kEnum,
+        kNotNaN,
     };
     Kind kind = kNone;
     double low = 0.0;

@@ -54,6 +54,11 @@ TEST(ValueContract, HostileValuesPerKind)
         {Parsed("[range 0 inf]"), -3.0, "Light.range: -3 is not finite and at least 0"},
         {Parsed("[range -inf 10]"), -1e30, nullptr},
         {Parsed("[range -inf 10]"), 1e30, "Light.range: 1e+30 is not finite and at most 10"},
+        // [notnan] keeps an endless bound, as a query's distance has.
+        {Parsed("[notnan]"), kInf, nullptr},
+        {Parsed("[notnan]"), -kInf, nullptr},
+        {Parsed("[notnan]"), -2.0, nullptr},
+        {Parsed("[notnan]"), kNaN, "Light.range: nan is not a number"},
         {mode, 3.0, nullptr},
         {mode, 2.0, "Light.range: 2 is not a value of Mode"},
         {mode, -1.0, "Light.range: -1 is not a value of Mode"},
@@ -120,6 +125,7 @@ TEST(ValueContract, TextOfGroups)
     const Good kGood[] = {
         {"[finite]", ValueContract::kFinite, 0, 0, "", ""},
         {"[any]", ValueContract::kNone, 0, 0, "", ""},
+        {"maxDistance[notnan]", ValueContract::kNotNaN, 0, 0, "maxDistance", ""},
         {"[ range  -1.5 2 ]", ValueContract::kRange, -1.5, 2, "", ""},
         {"[range 0 inf]", ValueContract::kRange, 0, kInf, "", ""},
         {"[range -world world]", ValueContract::kRange, -ValueLimit::kWorld, ValueLimit::kWorld, "", ""},

@@ -25,6 +25,7 @@
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "managed/engine/Physics.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -96,6 +97,18 @@ TEST_F(JsPhysicsBindingTest, AScriptRaycastHitsWhatTheManagedRaycastHits)
     EXPECT_EQ("2", Text("all.length"));
     EXPECT_EQ("false", Text("DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 1e-6, y: 0, z: 0})"));
     EXPECT_EQ("0", Text("DazazEngine.Physics.RaycastAll({x: 0, y: 0, z: 0}, {x: 1e-6, y: 0, z: 0}).length"));
+}
+
+TEST_F(JsPhysicsBindingTest, AScriptRaycastWithANaNDistanceFindsNothingAndSaysSo)
+{
+    AddBox("Button", Vector3f(0, 0, 6), 0);
+    LogCapture log;
+    EXPECT_EQ("false,0", Text("[DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, NaN),"
+                              " DazazEngine.Physics.RaycastAll({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, NaN).length]"
+                              ".join(',')"));
+    EXPECT_EQ(1, log.CountMessages("Physics.Raycast(maxDistance): nan is not a number", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Physics.RaycastAll(maxDistance): nan is not a number", kLogTypeWarning));
+    EXPECT_EQ("true", Text("DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, Infinity)"));
 }
 TEST_F(JsPhysicsBindingTest, AScriptDrivesABodyFoundThroughItsCollider)
 {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -412,6 +413,25 @@ TEST_F(DownloadManagerTest, NoRequestEndsAtOnceAndStallChecksNeedAStart)
     m_Manager->Forget(request);
     gNow += 100;
     EXPECT_FALSE(m_Manager->CheckStall(request, 0.5f));
+}
+
+// A NaN progress from the transfer differs from every value: taken as it is,
+// it would count as progress on every poll and the stall would never be found.
+TEST_F(DownloadManagerTest, ANaNProgressIsNoProgressAndIsSaidOnce)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    DownloadRequest* request = Request("http://h/x");
+    m_Manager->MarkStart(request);
+    EXPECT_FALSE(m_Manager->CheckStall(request, 0.25f));
+    LogCapture log;
+    for (int i = 0; i < 4; ++i)
+    {
+        gNow += 5;
+        EXPECT_EQ(i == 3, m_Manager->CheckStall(request, nan)) << i;
+        EXPECT_FLOAT_EQ(0.25f, request->Progress);
+    }
+    EXPECT_EQ(1, log.CountMessages("DownloadRequest.Progress: nan is not a number", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("no progress for", kLogTypeLog));
 }
 
 // The real transport: the engine's WWW against a loopback server.

@@ -27,6 +27,7 @@
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
 
 namespace ui_progress_bar_tests
@@ -285,6 +286,38 @@ TEST_F(ProgressBarTest, PanMovesAlongTheBarsAxis)
     off->set_enabled(false);
     off->HandlePan({0.25f, 0.0f});
     EXPECT_FLOAT_EQ(0.5f, off->rawValue);
+}
+
+// The clamp lets a NaN through: set or panned, it is refused with one line
+// and the shown value stays, so no callback runs.
+TEST_F(ProgressBarTest, ANaNValueIsRefusedAndTheShownValueKept)
+{
+    UIProgressBar* bar = MakeBar();
+    using hostile_values::kNaN;
+    hostile_values::ExpectRefused({
+        {"UIProgressBar.value",
+         "a number",
+         0.25,
+         {kNaN},
+         [&](double v) { bar->set_value(float(v)); },
+         [&] { return double(bar->rawValue); }},
+        {"UIProgressBar.value",
+         "a number",
+         0.25,
+         {kNaN},
+         [&](double v)
+         {
+             if (std::isnan(v))
+                 bar->HandlePan({float(v), 0.0f});
+             else
+                 bar->set_value(float(v));
+         },
+         [&] { return double(bar->rawValue); }},
+    });
+    EXPECT_EQ(0.25f, bar->get_value());
+    m_Probe->calls = 0;
+    bar->set_value(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(0, m_Probe->calls);
 }
 
 TEST_F(ProgressBarTest, ValidationClampsStepsAndValue)
