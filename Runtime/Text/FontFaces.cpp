@@ -107,6 +107,18 @@ SystemFontLocation RegisterSystemFontAlias(const FaceKey& key, const SystemFontI
     return RegisterMissingSystemFont(key);
 }
 
+// The platform's fallback names stand for the system's own fallback faces,
+// which this host names otherwise: they resolve to its substitutes.
+bool IsPlatformFallbackName(const core::string& name)
+{
+    for (const char* const* platform = GetFallbackFontNames(); platform != nullptr && *platform != nullptr; ++platform)
+    {
+        if (name == core::string(*platform))
+            return true;
+    }
+    return false;
+}
+
 bool MapsCharacter(FT_Face face, unsigned code)
 {
     return face != nullptr && FT_Get_Char_Index(face, code) != 0;
@@ -356,8 +368,10 @@ FT_FaceRec_* FaceCache::LoadSystemFace(const FaceKey& key)
         location = it->second;
     else
     {
-        const SystemFontInfo info =
-            FindSystemFont(key.name.c_str(), (key.style & kStyleBold) != 0, (key.style & kStyleItalic) != 0);
+        const bool bold = (key.style & kStyleBold) != 0, italic = (key.style & kStyleItalic) != 0;
+        const SystemFontInfo info = font_faces::IsPlatformFallbackName(key.name)
+                                        ? FindSystemFallbackFont(key.name.c_str(), bold, italic)
+                                        : FindSystemFont(key.name.c_str(), bold, italic);
         const core::string path(info.path.c_str());
         const bool sameName = key.name == core::string(info.familyName.c_str());
         if (path.empty())

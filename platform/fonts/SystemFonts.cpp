@@ -105,6 +105,37 @@ SystemFontInfo FindSystemFont(const char* familyName, bool bold, bool italic)
     return info;
 }
 
+SystemFontInfo FindSystemFallbackFont(const char* familyName, bool bold, bool italic)
+{
+    SystemFontInfo info = FindSystemFont(familyName, bold, italic);
+    if (!info.path.empty() || familyName == nullptr || familyName[0] == '\0')
+        return info;
+    // The family is not installed: the font service's own substitute for
+    // that name (its configured default face), as the system's text
+    // fallback gives one.
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    for (int i = 0; sorted != nullptr && i < sorted->nfont; ++i)
+    {
+        SystemFontInfo candidate = system_fonts::InfoFromPattern(sorted->fonts[i]);
+        if (!candidate.path.empty() && !candidate.familyName.empty())
+        {
+            info = std::move(candidate);
+            break;
+        }
+    }
+    if (sorted != nullptr)
+        FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    return info;
+}
+
 std::vector<SystemFontInfo> ListSystemFonts()
 {
     system_fonts::EnsureInit();

@@ -27,6 +27,10 @@ void StartSystemFontsInBackground();
 // always offers a substitute). A style the family lacks gives its closest
 // face, whose bold and italic tell its own style.
 SystemFontInfo FindSystemFont(const char* familyName, bool bold, bool italic);
+// A fallback name's font: the family itself when installed, otherwise the
+// installed face the font service substitutes for that name (never empty
+// while any font with a file is installed); its family tells which.
+SystemFontInfo FindSystemFallbackFont(const char* familyName, bool bold, bool italic);
 // Every installed font with a family: the families in the order the font
 // service reports them, the fonts of each family in its order.
 std::vector<SystemFontInfo> ListSystemFonts();

@@ -297,4 +297,29 @@ TEST(SystemFontsTest, FallbackNamesAreTheShellsTableInItsOrder)
     }
     EXPECT_EQ(names[18], nullptr);
 }
+// The fallback names are another platform's faces: none is installed here,
+// yet each must reach an installed face, and an installed family stays
+// itself.
+TEST(SystemFontsTest, FallbackNamesResolveToInstalledFonts)
+{
+    if (!IsListed("DejaVu Sans"))
+        GTEST_SKIP() << "the DejaVu fonts are not installed here (fc-list shows what is)";
+    const char* const* names = GetFallbackFontNames();
+    ASSERT_NE(names, nullptr);
+    for (int i = 0; names[i] != nullptr; ++i)
+    {
+        for (bool bold : {false, true})
+        {
+            const SystemFontInfo info = FindSystemFallbackFont(names[i], bold, false);
+            EXPECT_FALSE(info.path.empty()) << names[i] << (bold ? " bold" : "");
+            EXPECT_FALSE(info.familyName.empty()) << names[i];
+            EXPECT_TRUE(IsListed(info.familyName.c_str())) << names[i] << " -> " << info.familyName;
+        }
+    }
+    const SystemFontInfo installed = FindSystemFallbackFont("DejaVu Serif", true, false);
+    EXPECT_EQ(installed.familyName, "DejaVu Serif");
+    EXPECT_TRUE(installed.bold);
+    EXPECT_TRUE(FindSystemFallbackFont("", false, false).path.empty());
+    EXPECT_TRUE(FindSystemFallbackFont(nullptr, false, false).path.empty());
+}
 } // namespace system_fonts_tests
