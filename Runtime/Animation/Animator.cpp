@@ -2016,8 +2016,8 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     out->secondHumanPose = massCentreFromAllLayers ? nullptr : m_Bindings->massCentrePose;
     const bool motion = (constant.rootMotion || constant.humanoid) && out->motion != nullptr;
     ossira::ValueArrayCopy(m_Bindings->defaults, out->values);
-    ossira::ValueMaskClear(out->mask);
     AnimationEvaluationInput input;
+    AnimationPlayable::ClearOutput(constant, input, *out);
     // The clips sample the body part SetTarget asks for at its time.
     input.state.matchTarget = m_TargetIndex;
     input.state.targetNormalizedTime = m_TargetNormalizedTime;
@@ -2078,6 +2078,9 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
         if (constant.humanoid && out->secondHumanPose != nullptr)
             ossira::human::HumanPoseFinishMix(*out->secondHumanPose, totalWeight);
     }
+    // The values no playable wrote take their defaults; the mask is left
+    // set for exactly those.
+    AnimationPlayable::CompleteOutput(constant, input.state, *out);
     if (motion)
     {
         if (constant.humanoid)
