@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleMeshBatches.h"
 #include "Runtime/core/Types.h"
@@ -70,6 +71,10 @@ struct ParticleRenderJob
     UInt16 uvStreamCount = 0;
     bool worldSpace = true;
     ParticleMeshBatches meshBatches;
+    // The drawing camera's world-space frustum: when set, quads wholly
+    // outside it are left out of the written vertices.
+    bool cullToView = false;
+    Plane viewPlanes[6];
     // The store (one reference held for the job; null for the index job) and
     // its module record.
     ParticleBuffer* particles = nullptr;

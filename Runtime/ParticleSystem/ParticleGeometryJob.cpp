@@ -215,6 +215,38 @@ void WriteParticleQuadIndices(UInt16* indices, int indexCount)
     }
 }
 
+size_t CullParticleQuadsToView(ParticleVertex* vertices, size_t quads, const Plane planes[6])
+{
+    size_t kept = 0;
+    for (size_t q = 0; q < quads; ++q)
+    {
+        const ParticleVertex* corners = vertices + 4 * q;
+        Vector3f centre(0, 0, 0);
+        for (int c = 0; c < 4; ++c)
+            centre += Vector3f(corners[c].position[0], corners[c].position[1], corners[c].position[2]);
+        centre *= 0.25f;
+        float radiusSq = 0.0f;
+        for (int c = 0; c < 4; ++c)
+        {
+            const Vector3f d =
+                Vector3f(corners[c].position[0], corners[c].position[1], corners[c].position[2]) - centre;
+            radiusSq = std::max(radiusSq, Dot(d, d));
+        }
+        const float radius = std::sqrt(radiusSq);
+        bool inside = true;
+        // A NaN distance fails no test: such a quad is kept as it was.
+        for (int p = 0; p < 6 && inside; ++p)
+            inside = !(planes[p].GetDistanceToPoint(centre) < -radius);
+        if (!inside)
+            continue;
+        if (kept != q)
+            std::memcpy(vertices + 4 * kept, corners, 4 * sizeof(ParticleVertex));
+        ++kept;
+    }
+    std::memset(vertices + 4 * kept, 0, 4 * (quads - kept) * sizeof(ParticleVertex));
+    return kept;
+}
+
 void ParticleGeometryJob(void* itemsPointer, unsigned index)
 {
     using namespace particle_geometry_job_detail;
@@ -244,6 +276,10 @@ void ParticleGeometryJob(void* itemsPointer, unsigned index)
             {
                 job.PrepareFrame(context);
                 written = WriteBillboardGeometry(item.vertexData, job, store, context);
+                // Quads off the view would only cost the rasterizer.
+                if (written && job.cullToView && !job.customStreams && job.renderMode != kParticleRenderStretch)
+                    CullParticleQuadsToView(static_cast<ParticleVertex*>(item.vertexData), Padded(count),
+                                            job.viewPlanes);
                 ReleaseKernelContext(context);
             }
         }

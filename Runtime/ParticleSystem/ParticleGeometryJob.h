@@ -25,6 +25,11 @@ void FreeParticleGeometryBatch(void* items);
 // 4k+2, 4k+3 (fewer than 6 write nothing).
 void WriteParticleQuadIndices(UInt16* indices, int indexCount);
 
+// Moves the quads (four default-layout vertices each) whose bounding sphere
+// meets all six planes to the front in their order and collapses the rest;
+// returns how many are kept.
+size_t CullParticleQuadsToView(ParticleVertex* vertices, size_t quads, const Plane planes[6]);
+
 // The body the device runs once per job index: the shared quad indices or
 // one renderer's vertices, then the job's reference to the store dropped.
 void ParticleGeometryJob(void* items, unsigned index);

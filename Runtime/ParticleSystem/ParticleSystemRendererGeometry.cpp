@@ -230,6 +230,16 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         job.vertexStride = renderer.m_VertexStride;
         std::memcpy(job.streams, renderer.m_ActiveVertexStreams, sizeof(job.streams));
 
+        // Off-view quads are left out only where nothing else draws them:
+        // a shadow caster's quads also serve the light.
+        job.cullToView = camera != nullptr && renderer.GetShadowCastingMode() == 0;
+        if (job.cullToView)
+        {
+            Matrix4x4f worldToClip;
+            MultiplyMatrices4x4(camera->GetProjectionMatrix(), view, worldToClip);
+            ExtractProjectionPlanes(worldToClip, job.viewPlanes);
+        }
+
         job.uvStreamCount = renderer.m_UVStreamCount;
         job.worldSpace = system->GetSettings().moveWithTransform == ParticleSystemSettings::kSimulationWorld;
         data.vertexByteOffset = AlignUp(vertexBytes, data.vertexStride);

@@ -644,3 +644,66 @@ TEST_F(ParticleGeometryWorld, SheetFramesGiveTheTileAndTheNextTileWrapsInsideThe
     EXPECT_FLOAT_EQ(1.0f, v[4].uv1[1]);
 }
 } // namespace particle_geometry_job_tests
+
+namespace particle_geometry_job_tests
+{
+// Quads wholly outside the drawing camera's view are left out of the
+// vertices: the ones in view move to the front in their order, the rest
+// collapse. A shadow caster keeps all, the light may see them.
+TEST_F(ParticleGeometryWorld, QuadsOutsideTheCameraViewAreNotWritten)
+{
+    struct Case
+    {
+        const char* name;
+        int inside;     // of 8 particles, the first this many are in view
+        int shadowMode; // the renderer's shadow casting
+        int kept;       // quads expected in front
+    };
+    const Case cases[] = {
+        {"all outside", 0, 0, 0},
+        {"half inside", 4, 0, 4},
+        {"all inside", 8, 0, 8},
+        {"half inside, casting shadows", 4, 1, 8},
+    };
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    objects.Make("eye")->AddComponentInternal(camera);
+    for (const Case& c : cases)
+    {
+        ParticleSystemRenderer* renderer = MakeDrawn(c.name, 8);
+        renderer->SetShadowCastingMode(c.shadowMode);
+        ParticleBuffer& p = SystemOf(renderer).GetParticles();
+        for (int i = 0; i < 8; ++i)
+        {
+            // In front of the camera, or behind it and far to the side.
+            p.position[0][i] = i < c.inside ? 0.5f * float(i) : 500.0f + float(i);
+            p.position[2][i] = i < c.inside ? 10.0f : -50.0f;
+        }
+        std::vector<BaseRenderer*> bases{renderer};
+        ParticleSystemRenderer::PrepareForCamera(bases.data(), 1, camera, nullptr);
+        device.FinishPendingDynamicGeometry();
+        const ParticleVertex* v = Vertices();
+        int kept = 0;
+        for (int q = 0; q < 8; ++q)
+        {
+            bool collapsed = true;
+            for (int k = 0; k < 4; ++k)
+                for (float f : v[4 * q + k].position)
+                    collapsed = collapsed && f == 0.0f;
+            if (!collapsed)
+                ++kept;
+            else
+                EXPECT_GE(q, c.kept) << c.name << ": quad " << q << " collapsed among the kept";
+        }
+        EXPECT_EQ(c.kept, kept) << c.name;
+        // The kept quads in view keep their order.
+        for (int q = 0; q < std::min(c.kept, c.inside); ++q)
+            EXPECT_NEAR(0.5f * float(q),
+                        0.25f * (v[4 * q].position[0] + v[4 * q + 1].position[0] + v[4 * q + 2].position[0] +
+                                 v[4 * q + 3].position[0]),
+                        1e-4f)
+                << c.name << ": quad " << q;
+        EXPECT_EQ(8, renderer->GetRenderData().particleCount) << c.name;
+    }
+}
+} // namespace particle_geometry_job_tests
