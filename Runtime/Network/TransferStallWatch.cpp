@@ -1,14 +1,20 @@
 #include "Runtime/Network/TransferStallWatch.h"
 
+#include <chrono>
 #include <cstdio>
 
-#include "Runtime/Input/StartupClock.h"
+double TransferStallWatch::Now()
+{
+    if (clockSeconds != nullptr)
+        return clockSeconds();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
-TransferStallWatch::TransferStallWatch() : m_StartedAt(GetTimeSinceStartup()), m_MovedAt(m_StartedAt) {}
+TransferStallWatch::TransferStallWatch() : m_StartedAt(Now()), m_MovedAt(m_StartedAt) {}
 
 std::string TransferStallWatch::CheckStall(bool moved)
 {
-    const double now = GetTimeSinceStartup();
+    const double now = Now();
     if (moved)
         m_MovedAt = now;
     if (now - m_MovedAt < kStallSeconds)
@@ -25,7 +31,7 @@ std::string TransferStallWatch::CheckBytes(uint64_t bytes)
     std::string late = CheckStall(moved);
     if (!late.empty())
         return late;
-    const double elapsed = GetTimeSinceStartup() - m_StartedAt;
+    const double elapsed = Now() - m_StartedAt;
     if (elapsed < kSlowAfterSeconds || static_cast<double>(bytes) >= kMinBytesPerSecond * elapsed)
         return std::string();
     char text[128];

@@ -6,10 +6,17 @@
 // The bound of every wait on outside work, the one the game loader's fetches
 // have: a wait is given up when nothing has moved for kStallSeconds, or when,
 // kSlowAfterSeconds or more into it, its bytes have averaged less than
-// kMinBytesPerSecond. It reads the startup clock, which tests script.
+// kMinBytesPerSecond. It keeps real time, as the loader's watch does, also
+// when the player runs on its virtual clock: that clock stands still while a
+// caller blocks inside a frame, so a bound read from it would never run out.
 class TransferStallWatch
 {
 public:
+    // The watch's clock in seconds: a monotonic one unless a test installs
+    // its own.
+    static inline double (*clockSeconds)() = nullptr;
+    static double Now();
+
     static constexpr double kStallSeconds = 15.0;
     static constexpr double kSlowAfterSeconds = 30.0;
     static constexpr double kMinBytesPerSecond = 512.0;

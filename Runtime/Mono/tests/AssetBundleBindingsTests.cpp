@@ -1,3 +1,4 @@
+#include "Runtime/Network/TransferStallWatch.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
 #include <functional>
@@ -255,8 +256,10 @@ TEST_F(AssetBundleEndToEndTest, AskingForTheBundleOfALoadThatNeverEndsGivesUpWit
     auto* create = reinterpret_cast<DazazEngine::AssetBundleCreateRequest*>(
         WrapAsyncOperation(new NeverEndingLoad(), GetCoreScriptingClasses().assetBundleCreateRequest));
     ASSERT_NE(nullptr, create);
+    TransferStallWatch::clockSeconds = &ScriptedClock::Read;
     LogCapture log;
     EXPECT_EQ(nullptr, create->get_assetBundle());
+    TransferStallWatch::clockSeconds = nullptr;
     EXPECT_EQ(1, log.CountMessages("the load is given up: nothing moved for 15 s", kLogTypeError));
     EXPECT_FALSE(create->get_isDone());
 }

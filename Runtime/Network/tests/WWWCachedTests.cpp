@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Network/TransferStallWatch.h"
 #include "Runtime/Network/WWWCached.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/Network/tests/WWWTestSupport.h"
@@ -450,6 +451,7 @@ TEST_F(WWWCachedTest, ALoadThatNeverEndsIsGivenUpWithALine)
         ASSERT_FALSE(request->IsDone());
         {
             ScriptedClock clock;
+            TransferStallWatch::clockSeconds = &ScriptedClock::Read;
             // Each preload update moves the clock, as the frames would.
             stepSeconds = 1.0;
             LogCapture log;
@@ -458,6 +460,7 @@ TEST_F(WWWCachedTest, ALoadThatNeverEndsIsGivenUpWithALine)
             else
                 EXPECT_EQ(nullptr, request->GetAssetBundle());
             stepSeconds = 0.0;
+            TransferStallWatch::clockSeconds = nullptr;
             EXPECT_EQ(1, log.CountMessages("is given up: nothing moved for 15 s", kLogTypeError));
         }
         EXPECT_TRUE(request->IsDone());

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/Network/TransferStallWatch.h"
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/Network/iPhoneWWW.h"
@@ -246,6 +247,25 @@ TEST_F(PlatformWWW, AnArchiveStreamPastTheLimitEndsItsStreamRecord)
     server.Stop();
 }
 
+// The wait bound keeps its own clock: a startup clock that stands still (the
+// player's virtual clock while a caller blocks inside a frame) does not hold
+// it off.
+TEST(TransferStallWatchClock, AStartupClockThatStandsStillDoesNotHoldTheBoundOff)
+{
+    SetStartupClock(&iPhoneWWWTests::ScriptedClock);
+    iPhoneWWWTests::gNow = 0.0;
+    static double watchNow = 0.0;
+    watchNow = 0.0;
+    TransferStallWatch::clockSeconds = [] { return watchNow += 1.0; };
+    TransferStallWatch watch;
+    std::string late;
+    for (int look = 0; look < 100 && late.empty(); ++look)
+        late = watch.CheckBytes(0);
+    TransferStallWatch::clockSeconds = nullptr;
+    SetStartupClock(nullptr);
+    EXPECT_EQ("nothing moved for 15 s", late);
+}
+
 TEST(PlatformWWWEstimate, ElapsedTimeIsAtLeastATenthOfASecond)
 {
     SetStartupClock(&iPhoneWWWTests::ScriptedClock);
@@ -403,7 +423,7 @@ TEST_F(PlatformWWW, BlockingOnAStalledServerGivesUpWithALine)
         iPhoneWWWTests::RecordingStream record;
         iPhoneWWWTests::gStream = &record;
         iPhoneWWWTests::gNow = 0.0;
-        SetStartupClock(&iPhoneWWWTests::SteppingClock);
+        TransferStallWatch::clockSeconds = &iPhoneWWWTests::SteppingClock;
         LogCapture log;
         WWW* request = Get(server.Url("/stalled"));
         if (c.bundle)
@@ -415,7 +435,7 @@ TEST_F(PlatformWWW, BlockingOnAStalledServerGivesUpWithALine)
             ASSERT_NE(nullptr, request->GetAssetBundleLoader());
         }
         request->BlockUntilDone();
-        SetStartupClock(nullptr);
+        TransferStallWatch::clockSeconds = nullptr;
         EXPECT_TRUE(request->IsDownloadDone());
         EXPECT_EQ(1, log.CountMessages("is given up: nothing moved for 15 s", kLogTypeError));
         EXPECT_NE(request->GetError().find("is given up"), core::string::npos) << request->GetError().c_str();
