@@ -381,11 +381,10 @@ void RunView(ShadowMapJobHeader& header, ShadowMapJobHeaderScratch* const* scrat
         ExecuteRenderJobs(count, &RenderShadowCastersJob,
                           reinterpret_cast<GfxDeviceAsyncCommand::ArgScratch* const*>(scratches), header);
 }
-} // namespace shadow_map_rendering
 
-RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& renderContext, UInt32 setActiveFlags)
+// A pooled target of the map's size and format, created, or null.
+RenderTexture* AcquireShadowMapTexture(const ShadowMapJobHeader& header)
 {
-    using namespace shadow_map_rendering;
     RenderBufferManager& pool = GetRenderBufferManager();
     RenderTexture* map =
         pool.GetTempBufferForSize(header.width, header.height, 1, header.format, header.isCube ? 0x1u : 0u, 1, 1, 0);
@@ -399,11 +398,14 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& re
         pool.ReleaseTempBuffer(map);
         return nullptr;
     }
-    SyncJobFence(header.jobFence);
+    return map;
+}
 
-    GfxDevice& device = GetGfxDevice();
+// The light's position (its direction for a directional light) and, for a
+// point light, its range and bias.
+void SetShadowLightValues(const ShadowMapJobHeader& header, float biasScale)
+{
     const LightParamIndices& ix = LightIndices();
-    const float biasScale = ClipDepthIsSymmetric() ? 2.0f : 1.0f;
     const Vector3f& p = header.lightPosition;
     if (header.lightType == kLightDirectional)
         SetVector(ix.lightPosition,
@@ -416,14 +418,17 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& re
                   Vector4f(p.x, p.y, p.z, header.lightRange != 0.0f ? 1.0f / header.lightRange : 0.0f));
         SetVector(ix.shadowBias, Vector4f(header.bias * biasScale, 0, 0, 0));
     }
+}
 
-    // Scratches: one run of casters per job, per view.
+// Scratches: one run of casters per job, per view, in view order.
+void MakeCasterScratches(const ShadowMapJobHeader& header, const ShaderPassContext& renderContext,
+                         dynamic_array<ShadowMapJobHeaderScratch*>& scratches)
+{
     const int casterCount = int(header.casters.size());
     const int views = header.lightType == kLightDirectional ? header.splitCount
                       : header.lightType == kLightPoint     ? 6
                                                             : 1;
-    const int jobsPerView = ShadowCasterJobsPerView(casterCount, device.GetAsyncCommandJobCount());
-    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
+    const int jobsPerView = ShadowCasterJobsPerView(casterCount, GetGfxDevice().GetAsyncCommandJobCount());
     dynamic_array<int> firsts(size_t(std::max(jobsPerView, 1)), kMemTempAlloc);
     dynamic_array<int> counts(size_t(std::max(jobsPerView, 1)), kMemTempAlloc);
     SplitShadowCasterRuns(casterCount, jobsPerView, firsts.data(), counts.data());
@@ -440,109 +445,155 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& re
             scratch->dynamicBatching = batching;
             scratches.push_back(scratch);
         }
-    auto viewScratches = [&](int view, int& count) -> ShadowMapJobHeaderScratch* const*
+}
+
+// Draws the map's views, each between the light's command buffers for it.
+struct ShadowViewRunner
+{
+    ShadowMapJobHeader& header;
+    ShaderPassContext& renderContext;
+    const dynamic_array<ShadowMapJobHeaderScratch*>& scratches;
+    RenderNodeQueue eventQueue;
+
+    ShadowViewRunner(ShadowMapJobHeader& h, ShaderPassContext& context,
+                     const dynamic_array<ShadowMapJobHeaderScratch*>& runs)
+        : header(h), renderContext(context), scratches(runs)
+    {
+    }
+
+    void RunLightEvent(int event, int mask)
+    {
+        if (header.light != nullptr)
+            header.light->ExecuteCommandBuffers(event, mask, renderContext, eventQueue);
+    }
+
+    void RunView(int view, int viewBit)
     {
         ShadowMapJobHeaderScratch* const* begin = scratches.data();
         ShadowMapJobHeaderScratch* const* end = scratches.data() + scratches.size();
-        ShadowMapJobHeaderScratch* const* firstOfView = begin;
-        while (firstOfView != end && (*firstOfView)->splitIndex != view)
-            ++firstOfView;
-        ShadowMapJobHeaderScratch* const* last = firstOfView;
+        ShadowMapJobHeaderScratch* const* first = begin;
+        while (first != end && (*first)->splitIndex != view)
+            ++first;
+        ShadowMapJobHeaderScratch* const* last = first;
         while (last != end && (*last)->splitIndex == view)
             ++last;
-        count = int(last - firstOfView);
-        return firstOfView;
-    };
+        RunLightEvent(SharedLightData::kLightEventBeforeShadowMapPass, viewBit);
+        shadow_map_rendering::RunView(header, first, int(last - first), renderContext);
+        RunLightEvent(SharedLightData::kLightEventAfterShadowMapPass, viewBit);
+    }
+};
+
+// A directional light's cascades, each in its tile of the one map.
+void RenderDirectionalSplits(ShadowViewRunner& runner, RenderTexture* map, UInt32 activeFlags,
+                             BillboardCameraParamsOverride& billboards, bool billboardsFacePosition)
+{
+    const ShadowMapJobHeader& header = runner.header;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(map, 0, -1, 0, activeFlags);
+    ClearShadowTarget();
+    for (int split = 0; split < header.splitCount; ++split)
+        if (header.splits[split].valid)
+        {
+            const Matrix4x4f& toWorld = header.splits[split].lightToWorld;
+            billboards.Set(billboardsFacePosition, header.splits[split].view,
+                           Vector3f(toWorld.Get(0, 3), toWorld.Get(1, 3), toWorld.Get(2, 3)));
+            break;
+        }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool es2 = IsGLLevelES(caps.glContextLevel) && !IsGLLevelES3x(caps.glContextLevel);
+    const bool boost = header.shadowType == 2 && caps.graphicsShaderLevel >= 30 && header.tierCascades && !es2 &&
+                       header.qualityShadows == 2 && header.qualityShadowDistance > 0.0f;
+    for (int row = 0; row < header.rows; ++row)
+        for (int column = 0; column < header.columns; ++column)
+        {
+            const int split = row * header.columns + column;
+            if (split >= header.splitCount || !header.splits[split].valid)
+                continue;
+            const ShadowSplit& s = header.splits[split];
+            device.SetProjectionMatrix(s.projection);
+            device.SetViewMatrix(s.view);
+            SetVector(LightIndices().shadowBias,
+                      DirectionalShadowBias(header, split, device.GetDeviceProjectionMatrix().Get(2, 2), boost));
+            ShadowTileRect viewport, scissor;
+            bool useScissor = false;
+            GetShadowCascadeTile(header, row, column, viewport, scissor, useScissor);
+            device.SetViewport(ToRect(viewport));
+            if (useScissor)
+                device.SetScissorRect(ToRect(scissor));
+            runner.RunView(split, 64 << split);
+            if (useScissor)
+                device.DisableScissor();
+        }
+}
+
+// A point light's six cube faces.
+void RenderPointFaces(ShadowViewRunner& runner, RenderTexture* map, UInt32 activeFlags,
+                      BillboardCameraParamsOverride& billboards, bool billboardsFacePosition)
+{
+    const ShadowMapJobHeader& header = runner.header;
+    GfxDevice& device = GetGfxDevice();
+    for (int face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(map, 0, face, 0, activeFlags);
+        ClearShadowTarget();
+        billboards.Set(billboardsFacePosition, header.cubeView[face], header.lightPosition);
+        device.SetProjectionMatrix(header.cubeProjection[face]);
+        device.SetViewMatrix(header.cubeView[face]);
+        runner.RunView(face, 1 << face);
+    }
+}
+
+// A spot light's one view.
+void RenderSpotView(ShadowViewRunner& runner, RenderTexture* map, UInt32 activeFlags, float biasScale)
+{
+    const ShadowMapJobHeader& header = runner.header;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(map, 0, -1, 0, activeFlags);
+    ClearShadowTarget();
+    device.SetViewMatrix(header.spotView);
+    device.SetProjectionMatrix(header.spotProjection);
+    const float bias = header.bias * biasScale;
+    SetVector(LightIndices().shadowBias, Vector4f(header.reversedDepth ? -bias : bias, 0, 0, 0));
+    runner.RunView(0, SharedLightData::kShadowPassMaskSpot);
+}
+} // namespace shadow_map_rendering
+
+RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& renderContext, UInt32 setActiveFlags)
+{
+    using namespace shadow_map_rendering;
+    RenderTexture* map = AcquireShadowMapTexture(header);
+    if (map == nullptr)
+        return nullptr;
+    SyncJobFence(header.jobFence);
+
+    GfxDevice& device = GetGfxDevice();
+    const float biasScale = ClipDepthIsSymmetric() ? 2.0f : 1.0f;
+    SetShadowLightValues(header, biasScale);
+    dynamic_array<ShadowMapJobHeaderScratch*> scratches(kMemTempAlloc);
+    MakeCasterScratches(header, renderContext, scratches);
 
     const bool savedBackface = device.GetUserBackfaceMode();
     device.SetUserBackfaceMode(header.lightType == kLightPoint);
     const UInt32 activeFlags = setActiveFlags | 4u | 8u;
 
     // The light's command buffers around the map and each of its passes.
-    RenderNodeQueue eventQueue;
-    auto runLightEvent = [&](int event, int mask)
-    {
-        if (header.light != nullptr)
-            header.light->ExecuteCommandBuffers(event, mask, renderContext, eventQueue);
-    };
+    ShadowViewRunner runner(header, renderContext, scratches);
     const int typeMask = header.lightType == kLightPoint         ? SharedLightData::kShadowPassMaskPoint
                          : header.lightType == kLightDirectional ? SharedLightData::kShadowPassMaskDirectional
                                                                  : SharedLightData::kShadowPassMaskSpot;
-    runLightEvent(SharedLightData::kLightEventBeforeShadowMap, typeMask);
-    auto runViewWithEvents = [&](int view, int viewBit)
-    {
-        int count = 0;
-        ShadowMapJobHeaderScratch* const* run = viewScratches(view, count);
-        runLightEvent(SharedLightData::kLightEventBeforeShadowMapPass, viewBit);
-        RunView(header, run, count, renderContext);
-        runLightEvent(SharedLightData::kLightEventAfterShadowMapPass, viewBit);
-    };
+    runner.RunLightEvent(SharedLightData::kLightEventBeforeShadowMap, typeMask);
     // Billboards face the shadow views while the map is drawn.
     bool (*faceCamera)() = GetCameraHostServices().billboardsFaceCameraPosition;
     const bool billboardsFacePosition = faceCamera != nullptr && faceCamera();
     BillboardCameraParamsOverride billboards(renderContext.keywords, device.GetBuiltinParamValues());
     if (header.lightType == kLightDirectional)
-    {
-        RenderTexture::SetActive(map, 0, -1, 0, activeFlags);
-        ClearShadowTarget();
-        for (int split = 0; split < header.splitCount; ++split)
-            if (header.splits[split].valid)
-            {
-                const Matrix4x4f& toWorld = header.splits[split].lightToWorld;
-                billboards.Set(billboardsFacePosition, header.splits[split].view,
-                               Vector3f(toWorld.Get(0, 3), toWorld.Get(1, 3), toWorld.Get(2, 3)));
-                break;
-            }
-        const GraphicsCaps& caps = GetGraphicsCaps();
-        const bool es2 = IsGLLevelES(caps.glContextLevel) && !IsGLLevelES3x(caps.glContextLevel);
-        const bool boost = header.shadowType == 2 && caps.graphicsShaderLevel >= 30 && header.tierCascades && !es2 &&
-                           header.qualityShadows == 2 && header.qualityShadowDistance > 0.0f;
-        for (int row = 0; row < header.rows; ++row)
-            for (int column = 0; column < header.columns; ++column)
-            {
-                const int split = row * header.columns + column;
-                if (split >= header.splitCount || !header.splits[split].valid)
-                    continue;
-                const ShadowSplit& s = header.splits[split];
-                device.SetProjectionMatrix(s.projection);
-                device.SetViewMatrix(s.view);
-                SetVector(ix.shadowBias,
-                          DirectionalShadowBias(header, split, device.GetDeviceProjectionMatrix().Get(2, 2), boost));
-                ShadowTileRect viewport, scissor;
-                bool useScissor = false;
-                GetShadowCascadeTile(header, row, column, viewport, scissor, useScissor);
-                device.SetViewport(ToRect(viewport));
-                if (useScissor)
-                    device.SetScissorRect(ToRect(scissor));
-                runViewWithEvents(split, 64 << split);
-                if (useScissor)
-                    device.DisableScissor();
-            }
-    }
+        RenderDirectionalSplits(runner, map, activeFlags, billboards, billboardsFacePosition);
     else if (header.lightType == kLightPoint)
-    {
-        for (int face = 0; face < 6; ++face)
-        {
-            RenderTexture::SetActive(map, 0, face, 0, activeFlags);
-            ClearShadowTarget();
-            billboards.Set(billboardsFacePosition, header.cubeView[face], header.lightPosition);
-            device.SetProjectionMatrix(header.cubeProjection[face]);
-            device.SetViewMatrix(header.cubeView[face]);
-            runViewWithEvents(face, 1 << face);
-        }
-    }
+        RenderPointFaces(runner, map, activeFlags, billboards, billboardsFacePosition);
     else
-    {
-        RenderTexture::SetActive(map, 0, -1, 0, activeFlags);
-        ClearShadowTarget();
-        device.SetViewMatrix(header.spotView);
-        device.SetProjectionMatrix(header.spotProjection);
-        const float bias = header.bias * biasScale;
-        SetVector(ix.shadowBias, Vector4f(header.reversedDepth ? -bias : bias, 0, 0, 0));
-        runViewWithEvents(0, SharedLightData::kShadowPassMaskSpot);
-    }
-    runLightEvent(SharedLightData::kLightEventAfterShadowMap, typeMask);
-    eventQueue.Cleanup();
+        RenderSpotView(runner, map, activeFlags, biasScale);
+    runner.RunLightEvent(SharedLightData::kLightEventAfterShadowMap, typeMask);
+    runner.eventQueue.Cleanup();
     device.SetUserBackfaceMode(savedBackface);
     for (ShadowMapJobHeaderScratch* scratch : scratches)
         ThreadSharedObject::Release(scratch, kMemTempJobAlloc);

@@ -633,17 +633,154 @@ void ReflectProgramGLES(GfxDeviceGLES& device, UInt32 program, GpuProgramParamet
     params.FinalizeParameters();
 }
 
+namespace glsl_gpu_program_gles
+{
+// Conversion space for the common sizes; larger arrays use the heap.
+struct ConversionSpace
+{
+    UInt32 stack[512];
+    std::vector<UInt32> heap;
+
+    UInt32* Get(size_t words)
+    {
+        if (words <= 512)
+            return stack;
+        heap.resize(words);
+        return heap.data();
+    }
+};
+
+// Compares the packed values with the program's cache of small uniforms and
+// keeps them there; true when the uniform already holds them.
+bool SameAsCached(const void* packed, float* cache, int components, bool useCache)
+{
+    if (!useCache)
+        return false;
+    if (std::memcmp(cache, packed, size_t(components) * 4) == 0)
+        return true;
+    std::memcpy(cache, packed, size_t(components) * 4);
+    return false;
+}
+
+// Matrices arrive as 4x4 floats per element; 3x3 ones are cut to their rows.
+void UploadMatrices(const GLFunctions& gl, const GpuProgramParameters::ValueParameter& p, const float* src, int count,
+                    ConversionSpace& space)
+{
+    const bool asVectors = (p.flags & 2) != 0;
+    if (p.rows == 4 && p.columns == 4)
+    {
+        if (asVectors)
+            gl.glUniform4fv(p.location, count * 4, src);
+        else
+            gl.glUniformMatrix4fv(p.location, count, GL_FALSE, src);
+    }
+    else if (p.rows == 3 && p.columns == 3)
+    {
+        float* cut = reinterpret_cast<float*>(space.Get(size_t(count) * 9));
+        for (int e = 0; e < count; ++e)
+            for (int c = 0; c < 3; ++c)
+                std::memcpy(cut + e * 9 + c * 3, src + e * 16 + c * 4, 12);
+        if (asVectors)
+            gl.glUniform3fv(p.location, count * 3, cut);
+        else
+            gl.glUniformMatrix3fv(p.location, count, GL_FALSE, cut);
+    }
+}
+
+void UploadFloats(const GLFunctions& gl, const GpuProgramParameters::ValueParameter& p, int count, const float* out)
+{
+    switch (p.columns)
+    {
+    case 1:
+        gl.glUniform1fv(p.location, count, out);
+        break;
+    case 2:
+        gl.glUniform2fv(p.location, count, out);
+        break;
+    case 3:
+        gl.glUniform3fv(p.location, count, out);
+        break;
+    default:
+        gl.glUniform4fv(p.location, count, out);
+        break;
+    }
+}
+
+void UploadIntegers(const GLFunctions& gl, const GpuProgramParameters::ValueParameter& p, int count, GLint* out)
+{
+    const bool isUInt = p.dataType == GpuProgramParameters::kDataUInt;
+    GLuint* uout = reinterpret_cast<GLuint*>(out);
+    switch (p.columns)
+    {
+    case 1:
+        isUInt ? gl.glUniform1uiv(p.location, count, uout) : gl.glUniform1iv(p.location, count, out);
+        break;
+    case 2:
+        isUInt ? gl.glUniform2uiv(p.location, count, uout) : gl.glUniform2iv(p.location, count, out);
+        break;
+    case 3:
+        isUInt ? gl.glUniform3uiv(p.location, count, uout) : gl.glUniform3iv(p.location, count, out);
+        break;
+    default:
+        isUInt ? gl.glUniform4uiv(p.location, count, uout) : gl.glUniform4iv(p.location, count, out);
+        break;
+    }
+}
+
+// Vectors and scalars: packed to the uniform's own width and type, uploaded
+// only when they differ from what the program last took.
+void UploadVectors(const GLFunctions& gl, const GpuProgramParameters::ValueParameter& p, const float* src, int count,
+                   float* cache, bool useCache, ConversionSpace& space)
+{
+    const bool scalar = p.columns == 1;
+    const int components = count * p.columns;
+    UInt32* packed = space.Get(size_t(std::max(components, 0)));
+    // Scalars arrive one float per element; treat them as one-column vectors of stride 1.
+    const int stride = scalar ? 1 : 4;
+    if (p.dataType == GpuProgramParameters::kDataFloat)
+    {
+        float* out = reinterpret_cast<float*>(packed);
+        for (int e = 0; e < count; ++e)
+            std::memcpy(out + e * p.columns, src + e * stride, size_t(p.columns) * 4);
+        if (!SameAsCached(out, cache, components, useCache))
+            UploadFloats(gl, p, count, out);
+        return;
+    }
+    GLint* out = reinterpret_cast<GLint*>(packed);
+    bool same = false;
+    if (scalar)
+    {
+        for (int e = 0; e < count; ++e)
+            out[e] = p.dataType == GpuProgramParameters::kDataUInt ? GLint(GLuint(src[e])) : GLint(src[e]);
+        same = SameAsCached(out, cache, components, useCache);
+    }
+    else if (p.dataType == GpuProgramParameters::kDataUInt)
+        same = PackAndCompare(src, count, p.columns, reinterpret_cast<GLuint*>(out), cache, useCache);
+    else
+        same = PackAndCompare(src, count, p.columns, out, cache, useCache);
+    if (!same)
+        UploadIntegers(gl, p, count, out);
+}
+} // namespace glsl_gpu_program_gles
+
 const UInt8* GlslGpuProgramGLES::ApplyValues(const UInt8* data)
 {
     using namespace glsl_gpu_program_gles;
     m_Device.SetProgramState(m_Program, HasTessellation(), m_PatchSize, m_ClipPlanes);
     m_Device.GetConstantBuffers().ResetBindSlots();
+    data = ApplyValueBlock(data);
+    for (const GpuProgramParameters::ConstantBuffer& cb : m_Params.GetConstantBuffers())
+        data = UploadConstantBuffer(cb, data);
+    data = ApplyTextureBlock(data, m_Device, kStageFragment);
+    return ApplyBufferBlock(data);
+}
+
+const UInt8* GlslGpuProgramGLES::ApplyValueBlock(const UInt8* data)
+{
+    using namespace glsl_gpu_program_gles;
     const GLFunctions& gl = m_Device.GetGL().gl;
     const GpuProgramParameters::ValueList& values = m_Params.GetValueParams();
-    // Conversion space for the common sizes; larger arrays use the heap.
-    UInt32 stackSpace[512];
-    std::vector<UInt32> heapSpace;
-
+    ConversionSpace space;
     for (;;)
     {
         UInt32 header = 0;
@@ -660,123 +797,19 @@ const UInt8* GlslGpuProgramGLES::ApplyValues(const UInt8* data)
         if (p.IsMatrix())
         {
             data += size_t(count) * 64;
-            const bool asVectors = (p.flags & 2) != 0;
-            if (p.rows == 4 && p.columns == 4)
-            {
-                if (asVectors)
-                    gl.glUniform4fv(p.location, count * 4, src);
-                else
-                    gl.glUniformMatrix4fv(p.location, count, GL_FALSE, src);
-            }
-            else if (p.rows == 3 && p.columns == 3)
-            {
-                float* cut = reinterpret_cast<float*>(stackSpace);
-                if (size_t(count) * 9 > 512)
-                {
-                    heapSpace.resize(size_t(count) * 9);
-                    cut = reinterpret_cast<float*>(heapSpace.data());
-                }
-                for (int e = 0; e < count; ++e)
-                    for (int c = 0; c < 3; ++c)
-                        std::memcpy(cut + e * 9 + c * 3, src + e * 16 + c * 4, 12);
-                if (asVectors)
-                    gl.glUniform3fv(p.location, count * 3, cut);
-                else
-                    gl.glUniformMatrix3fv(p.location, count, GL_FALSE, cut);
-            }
+            UploadMatrices(gl, p, src, count, space);
             continue;
         }
-        const bool scalar = p.columns == 1;
-        data += size_t(count) * (scalar ? 4 : 16);
-        const int components = count * p.columns;
-        const bool useCache = components <= 64 && index < m_ValueCache.offsets.size();
+        data += size_t(count) * (p.columns == 1 ? 4 : 16);
+        const bool useCache = count * p.columns <= 64 && index < m_ValueCache.offsets.size();
         float* cache = useCache ? m_ValueCache.values.data() + m_ValueCache.offsets[index] : nullptr;
-        UInt32* packed = stackSpace;
-        if (components > 512)
-        {
-            heapSpace.resize(size_t(components));
-            packed = heapSpace.data();
-        }
-        // Scalars arrive one float per element; treat them as one-column vectors of stride 1.
-        const int stride = scalar ? 1 : 4;
-        bool same = false;
-        if (p.dataType == GpuProgramParameters::kDataFloat)
-        {
-            float* out = reinterpret_cast<float*>(packed);
-            for (int e = 0; e < count; ++e)
-                std::memcpy(out + e * p.columns, src + e * stride, size_t(p.columns) * 4);
-            if (useCache)
-            {
-                same = std::memcmp(cache, out, size_t(components) * 4) == 0;
-                if (!same)
-                    std::memcpy(cache, out, size_t(components) * 4);
-            }
-            if (!same)
-            {
-                switch (p.columns)
-                {
-                case 1:
-                    gl.glUniform1fv(p.location, count, out);
-                    break;
-                case 2:
-                    gl.glUniform2fv(p.location, count, out);
-                    break;
-                case 3:
-                    gl.glUniform3fv(p.location, count, out);
-                    break;
-                default:
-                    gl.glUniform4fv(p.location, count, out);
-                    break;
-                }
-            }
-        }
-        else
-        {
-            GLint* out = reinterpret_cast<GLint*>(packed);
-            if (scalar)
-            {
-                for (int e = 0; e < count; ++e)
-                    out[e] = p.dataType == GpuProgramParameters::kDataUInt ? GLint(GLuint(src[e])) : GLint(src[e]);
-                if (useCache)
-                {
-                    same = std::memcmp(cache, out, size_t(components) * 4) == 0;
-                    if (!same)
-                        std::memcpy(cache, out, size_t(components) * 4);
-                }
-            }
-            else if (p.dataType == GpuProgramParameters::kDataUInt)
-                same = PackAndCompare(src, count, p.columns, reinterpret_cast<GLuint*>(out), cache, useCache);
-            else
-                same = PackAndCompare(src, count, p.columns, out, cache, useCache);
-            if (!same)
-            {
-                const bool isUInt = p.dataType == GpuProgramParameters::kDataUInt;
-                switch (p.columns)
-                {
-                case 1:
-                    isUInt ? gl.glUniform1uiv(p.location, count, reinterpret_cast<GLuint*>(out))
-                           : gl.glUniform1iv(p.location, count, out);
-                    break;
-                case 2:
-                    isUInt ? gl.glUniform2uiv(p.location, count, reinterpret_cast<GLuint*>(out))
-                           : gl.glUniform2iv(p.location, count, out);
-                    break;
-                case 3:
-                    isUInt ? gl.glUniform3uiv(p.location, count, reinterpret_cast<GLuint*>(out))
-                           : gl.glUniform3iv(p.location, count, out);
-                    break;
-                default:
-                    isUInt ? gl.glUniform4uiv(p.location, count, reinterpret_cast<GLuint*>(out))
-                           : gl.glUniform4iv(p.location, count, out);
-                    break;
-                }
-            }
-        }
+        UploadVectors(gl, p, src, count, cache, useCache, space);
     }
+    return data;
+}
 
-    for (const GpuProgramParameters::ConstantBuffer& cb : m_Params.GetConstantBuffers())
-        data = UploadConstantBuffer(cb, data);
-    data = ApplyTextureBlock(data, m_Device, kStageFragment);
+const UInt8* GlslGpuProgramGLES::ApplyBufferBlock(const UInt8* data)
+{
     const dynamic_array<GpuProgramParameters::BufferParameter>& buffers = m_Params.GetBufferParams();
     for (;;)
     {

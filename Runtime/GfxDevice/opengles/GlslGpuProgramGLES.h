@@ -52,7 +52,11 @@ private:
     bool Create(const core::string& source);
     bool CompileAndLink(const core::string texts[kStageSlots]);
     void BindAttributes(const core::string& vertexText);
+    // The steps of ApplyValues, each reading its block of the stream and
+    // returning where the next one starts.
+    const UInt8* ApplyValueBlock(const UInt8* data);
     const UInt8* UploadConstantBuffer(const GpuProgramParameters::ConstantBuffer& cb, const UInt8* data);
+    const UInt8* ApplyBufferBlock(const UInt8* data);
 
     GfxDeviceGLES& m_Device;
     GpuProgramParameters m_Params;
