@@ -287,6 +287,160 @@ float ShadowNearPlane(const ShadowMapJobHeader& h, float lightNearPlane)
     return std::max(lightNearPlane, std::min(h.lightRange * 0.01f, 0.1f));
 }
 
+// The light's axes, as the splits' boxes are measured along them.
+struct LightAxes
+{
+    Vector3f right, up, direction;
+
+    Vector3f Local(const Vector3f& offset) const
+    {
+        return Vector3f(Dot(offset, right), Dot(offset, up), Dot(offset, direction));
+    }
+};
+
+// Stable fit scales the shadow distance by how far the view's corner ray
+// reaches past it, measured in camera space; false keeps the factor 1 and the
+// world-space corners.
+bool StableFitFactor(const ShadowMapJobHeader& h, Matrix4x4f& inverseProjection, float& factor)
+{
+    const ShadowCullData& cull = h.cull;
+    if (!Matrix4x4f::Invert(h.cameraProjection, inverseProjection))
+        return false;
+    const float* m = inverseProjection.GetPtr();
+    const float x = m[0] + m[4] + m[8] + m[12], y = m[1] + m[5] + m[9] + m[13], z = m[2] + m[6] + m[10] + m[14],
+                w = m[3] + m[7] + m[11] + m[15];
+    const float projectionFar = cull.farPlaneDistance;
+    if (!(std::fabs(w) > 1e-7f && projectionFar > 0.0f))
+        return false;
+    const float cr = Magnitude(Vector3f(x / w, y / w, z / w)) / projectionFar;
+    const float hh = cull.isOrthographic ? 0.4f : std::clamp(1.0f - cull.fieldOfView / 180.0f, 0.0f, 1.0f) * 0.4f;
+    factor = (hh + std::sqrt(hh * hh + cr * cr * (1.0f - 2.0f * hh))) / (cr * cr);
+    return true;
+}
+
+// Close fit: the box of the receivers' part of the slice swept along the light.
+void CloseFitBox(const dynamic_array<Vector3f>& points, const Vector3f& origin, const LightAxes& axes, Vector3f& boxMin,
+                 Vector3f& boxMax)
+{
+    boxMin = Vector3f(1e30f, 1e30f, 1e30f);
+    boxMax = -boxMin;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const Vector3f local = axes.Local(points[i] - origin);
+        boxMin = Vector3f(std::min(boxMin.x, local.x), std::min(boxMin.y, local.y), std::min(boxMin.z, local.z));
+        boxMax = Vector3f(std::max(boxMax.x, local.x), std::max(boxMax.y, local.y), std::max(boxMax.z, local.z));
+    }
+}
+
+// Stable fit: the cube around the slice's bounding sphere, which does not
+// change size as the camera turns.
+void StableFitBox(ShadowMapJobHeader& h, int s, const Vector3f slice[8], const Vector3f& origin, const LightAxes& axes,
+                  Vector3f& boxMin, Vector3f& boxMax)
+{
+    ShadowSplit& split = h.splits[s];
+    Vector3f centre;
+    float radius = 0.0f;
+    FrustumSliceBoundingSphere(slice, centre, radius);
+    split.splitFar = std::min(std::fabs(centre.z) + radius, h.cull.shadowDistance);
+    const Vector3f world = h.cameraToWorld.MultiplyPoint3(centre);
+    split.sphereCenter = world;
+    split.sphereRadius = radius;
+    const Vector3f local = axes.Local(world - origin);
+    boxMin = local - Vector3f(radius, radius, radius);
+    boxMax = local + Vector3f(radius, radius, radius);
+    h.splitSpheres[s] = Vector4f(world, radius * radius);
+}
+
+// The split's texel size, its light frame snapped to whole texels, its
+// orthographic projection and the matrices made from them.
+void PlaceSplit(ShadowMapJobHeader& h, ShadowSplit& split, const Vector3f& origin, const LightAxes& axes,
+                const Vector3f& boxMin, const Vector3f& boxMax)
+{
+    float ex = boxMax.x - boxMin.x, ey = boxMax.y - boxMin.y;
+    const float ez = boxMax.z - boxMin.z;
+    if (h.cascadeCount > 1)
+    {
+        ex += ex / float(h.tileWidth) * 10.0f;
+        ey += ey / float(h.tileHeight) * 10.0f;
+    }
+    split.texelSizeX = ex / float(h.tileWidth);
+    split.texelSizeY = ey / float(h.tileHeight);
+    const Vector3f boxCentre = (boxMin + boxMax) * 0.5f;
+    const Vector3f worldCentre =
+        origin + axes.right * boxCentre.x + axes.up * boxCentre.y + axes.direction * boxCentre.z;
+    // Snapped to whole texels so that the map does not shimmer as the
+    // camera moves.
+    const double dx = std::fmod(double(Dot(worldCentre, axes.right)), double(split.texelSizeX));
+    const double dy = std::fmod(double(Dot(worldCentre, axes.up)), double(split.texelSizeY));
+    const float halfDepth = ez * 0.5f;
+    split.orthoNear = 0.1f * halfDepth - 10.0f * std::max(h.nearPlaneOffset, 0.0f);
+    split.orthoFar = 2.3f * halfDepth;
+    const Vector3f snapped =
+        worldCentre - axes.right * float(dx) - axes.up * float(dy) - axes.direction * halfDepth * 1.2f;
+    SetColumns(split.lightToWorld, axes.right, axes.up, axes.direction, snapped);
+    split.projection.SetOrtho(-ex * 0.5f, ex * 0.5f, -ey * 0.5f, ey * 0.5f, split.orthoNear, split.orthoFar);
+    Matrix4x4f flipped = split.lightToWorld;
+    flipped.Get(0, 2) = -flipped.Get(0, 2);
+    flipped.Get(1, 2) = -flipped.Get(1, 2);
+    flipped.Get(2, 2) = -flipped.Get(2, 2);
+    Matrix4x4f::Invert(flipped, split.view);
+    split.viewProjection = AdjustShadowProjection(h.reversedDepth, split.projection) * split.view;
+    split.worldToShadow = TextureBias() * split.viewProjection;
+    split.valid = true;
+}
+
+// One cascade: its slice of the view, its box in the light's frame and its
+// placement; a split that covers nothing stays invalid.
+void ComputeDirectionalSplit(ShadowMapJobHeader& h, int s, const LightAxes& axes)
+{
+    ShadowSplit& split = h.splits[s];
+    split = ShadowSplit();
+    split.worldToShadow = Matrix4x4f::identity;
+    if (IsEmptyBox(h.casterBounds))
+    {
+        split.projection.SetOrtho(-1, 1, -1, 1, 0.1f, 10.0f);
+        return;
+    }
+    const ShadowCullData& cull = h.cull;
+    const bool stable = h.projectionMode == 1;
+    const float projectionNear = cull.nearPlaneDistance;
+    const float projectionFar = cull.farPlaneDistance;
+    float f = 1.0f;
+    Matrix4x4f inverseProjection;
+    const bool cameraSpace = stable && StableFitFactor(h, inverseProjection, f);
+    const float fraction = (cull.shadowDistance * f - projectionNear) / (projectionFar - projectionNear);
+    if (!(fraction > 1e-5f))
+        return;
+    Vector3f corners[8];
+    FrustumCornersFromInverseMatrix(cameraSpace ? inverseProjection : cull.clipToWorld, corners);
+    split.splitNear = projectionNear + (projectionFar - projectionNear) * fraction * h.splitFractions[s];
+    split.splitFar = projectionNear + (projectionFar - projectionNear) * fraction * h.splitFractions[s + 1];
+    Vector3f slice[8];
+    FrustumSliceCorners(corners, fraction * h.splitFractions[s], fraction * h.splitFractions[s + 1], slice);
+    dynamic_array<Vector3f> points(kMemTempJobAlloc);
+    if (!stable)
+    {
+        if (h.receiverBounds == nullptr)
+            return;
+        ClipFrustumToBoxAndSweep(slice, axes.direction, *h.receiverBounds, points);
+        if (points.size() == 0)
+            return;
+    }
+    const Vector3f casterCentre = (h.casterBounds.min + h.casterBounds.max) * 0.5f;
+    const float casterRadius = Magnitude(h.casterBounds.max - h.casterBounds.min) * 0.5f;
+    const Vector3f origin = casterCentre - axes.direction * casterRadius * 1.2f;
+    SetColumns(split.lightToWorld, axes.right, axes.up, axes.direction, origin);
+    Vector3f boxMin, boxMax;
+    if (stable)
+        StableFitBox(h, s, slice, origin, axes, boxMin, boxMax);
+    else
+        CloseFitBox(points, origin, axes, boxMin, boxMax);
+    PlaceSplit(h, split, origin, axes, boxMin, boxMax);
+    // Close fit culls nothing by sphere.
+    if (!stable)
+        h.splitSpheres[s] = Vector4f(0, 0, 0, 1e18f);
+}
+
 void ComputeDirectionalSplits(ShadowMapJobHeader& h, const Vector3f& right, const Vector3f& up)
 {
     const int count = h.cascadeCount;
@@ -294,129 +448,13 @@ void ComputeDirectionalSplits(ShadowMapJobHeader& h, const Vector3f& right, cons
     h.rows = count == 4 ? 2 : 1;
     h.tileWidth = h.width / h.columns;
     h.tileHeight = h.height / h.rows;
-    h.splitCount = 0;
-    const Vector3f direction = h.lightDirection;
-    const ShadowCullData& cull = h.cull;
-    const bool stable = h.projectionMode == 1;
-    const float projectionNear = cull.nearPlaneDistance;
-    const float projectionFar = cull.farPlaneDistance;
-    for (int r = 0; r < h.rows; ++r)
-        for (int c = 0; c < h.columns; ++c)
-        {
-            const int s = h.splitCount;
-            ShadowSplit& split = h.splits[s];
-            split = ShadowSplit();
-            split.worldToShadow = Matrix4x4f::identity;
-            h.splitCount += 1;
-            if (IsEmptyBox(h.casterBounds))
-            {
-                split.projection.SetOrtho(-1, 1, -1, 1, 0.1f, 10.0f);
-                continue;
-            }
-            float f = 1.0f;
-            Matrix4x4f inverseProjection;
-            bool cameraSpace = false;
-            if (stable && Matrix4x4f::Invert(h.cameraProjection, inverseProjection))
-            {
-                const float* m = inverseProjection.GetPtr();
-                const float x = m[0] + m[4] + m[8] + m[12], y = m[1] + m[5] + m[9] + m[13],
-                            z = m[2] + m[6] + m[10] + m[14], w = m[3] + m[7] + m[11] + m[15];
-                if (std::fabs(w) > 1e-7f && projectionFar > 0.0f)
-                {
-                    const float cr = Magnitude(Vector3f(x / w, y / w, z / w)) / projectionFar;
-                    const float hh =
-                        cull.isOrthographic ? 0.4f : std::clamp(1.0f - cull.fieldOfView / 180.0f, 0.0f, 1.0f) * 0.4f;
-                    f = (hh + std::sqrt(hh * hh + cr * cr * (1.0f - 2.0f * hh))) / (cr * cr);
-                    cameraSpace = true;
-                }
-            }
-            const float fraction = (cull.shadowDistance * f - projectionNear) / (projectionFar - projectionNear);
-            if (!(fraction > 1e-5f))
-                continue;
-            Vector3f corners[8];
-            FrustumCornersFromInverseMatrix(cameraSpace ? inverseProjection : cull.clipToWorld, corners);
-            split.splitNear = projectionNear + (projectionFar - projectionNear) * fraction * h.splitFractions[s];
-            split.splitFar = projectionNear + (projectionFar - projectionNear) * fraction * h.splitFractions[s + 1];
-            Vector3f slice[8];
-            FrustumSliceCorners(corners, fraction * h.splitFractions[s], fraction * h.splitFractions[s + 1], slice);
-            dynamic_array<Vector3f> points(kMemTempJobAlloc);
-            if (!stable)
-            {
-                if (h.receiverBounds == nullptr)
-                    continue;
-                ClipFrustumToBoxAndSweep(slice, direction, *h.receiverBounds, points);
-                if (points.size() == 0)
-                    continue;
-            }
-            const Vector3f casterCentre = (h.casterBounds.min + h.casterBounds.max) * 0.5f;
-            const float casterRadius = Magnitude(h.casterBounds.max - h.casterBounds.min) * 0.5f;
-            const Vector3f origin = casterCentre - direction * casterRadius * 1.2f;
-            SetColumns(split.lightToWorld, right, up, direction, origin);
-            Vector3f boxMin, boxMax;
-            if (!stable)
-            {
-                boxMin = Vector3f(1e30f, 1e30f, 1e30f);
-                boxMax = -boxMin;
-                for (size_t i = 0; i < points.size(); ++i)
-                {
-                    const Vector3f offset = points[i] - origin;
-                    const Vector3f local(Dot(offset, right), Dot(offset, up), Dot(offset, direction));
-                    boxMin =
-                        Vector3f(std::min(boxMin.x, local.x), std::min(boxMin.y, local.y), std::min(boxMin.z, local.z));
-                    boxMax =
-                        Vector3f(std::max(boxMax.x, local.x), std::max(boxMax.y, local.y), std::max(boxMax.z, local.z));
-                }
-            }
-            else
-            {
-                Vector3f centre;
-                float radius = 0.0f;
-                FrustumSliceBoundingSphere(slice, centre, radius);
-                split.splitFar = std::min(std::fabs(centre.z) + radius, cull.shadowDistance);
-                const Vector3f world = h.cameraToWorld.MultiplyPoint3(centre);
-                split.sphereCenter = world;
-                split.sphereRadius = radius;
-                const Vector3f offset = world - origin;
-                const Vector3f local(Dot(offset, right), Dot(offset, up), Dot(offset, direction));
-                boxMin = local - Vector3f(radius, radius, radius);
-                boxMax = local + Vector3f(radius, radius, radius);
-                h.splitSpheres[s] = Vector4f(world, radius * radius);
-            }
-            float ex = boxMax.x - boxMin.x, ey = boxMax.y - boxMin.y;
-            const float ez = boxMax.z - boxMin.z;
-            if (count > 1)
-            {
-                ex += ex / float(h.tileWidth) * 10.0f;
-                ey += ey / float(h.tileHeight) * 10.0f;
-            }
-            split.texelSizeX = ex / float(h.tileWidth);
-            split.texelSizeY = ey / float(h.tileHeight);
-            const Vector3f boxCentre = (boxMin + boxMax) * 0.5f;
-            const Vector3f worldCentre = origin + right * boxCentre.x + up * boxCentre.y + direction * boxCentre.z;
-            // Snapped to whole texels so that the map does not shimmer as the
-            // camera moves.
-            const double dx = std::fmod(double(Dot(worldCentre, right)), double(split.texelSizeX));
-            const double dy = std::fmod(double(Dot(worldCentre, up)), double(split.texelSizeY));
-            const float halfDepth = ez * 0.5f;
-            split.orthoNear = 0.1f * halfDepth - 10.0f * std::max(h.nearPlaneOffset, 0.0f);
-            split.orthoFar = 2.3f * halfDepth;
-            const Vector3f snapped = worldCentre - right * float(dx) - up * float(dy) - direction * halfDepth * 1.2f;
-            SetColumns(split.lightToWorld, right, up, direction, snapped);
-            split.projection.SetOrtho(-ex * 0.5f, ex * 0.5f, -ey * 0.5f, ey * 0.5f, split.orthoNear, split.orthoFar);
-            Matrix4x4f flipped = split.lightToWorld;
-            flipped.Get(0, 2) = -flipped.Get(0, 2);
-            flipped.Get(1, 2) = -flipped.Get(1, 2);
-            flipped.Get(2, 2) = -flipped.Get(2, 2);
-            Matrix4x4f::Invert(flipped, split.view);
-            split.viewProjection = AdjustShadowProjection(h.reversedDepth, split.projection) * split.view;
-            split.worldToShadow = TextureBias() * split.viewProjection;
-            split.valid = true;
-            // Close fit culls nothing by sphere.
-            if (!stable)
-                h.splitSpheres[s] = Vector4f(0, 0, 0, 1e18f);
-        }
-    CullShadowCastersForCascades(h.casters.data(), int(h.casters.size()), h.splits, h.splitCount, right, up, direction,
-                                 cull);
+    const LightAxes axes{right, up, h.lightDirection};
+    h.splitCount = h.rows * h.columns;
+    for (int s = 0; s < h.splitCount; ++s)
+        ComputeDirectionalSplit(h, s, axes);
+    CullShadowCastersForCascades(h.casters.data(), int(h.casters.size()), h.splits, h.splitCount, right, up,
+                                 axes.direction, h.cull);
+    // Each split's matrix also places it in its tile of the map.
     for (int s = 0; s < h.splitCount; ++s)
     {
         if (!h.splits[s].valid)
