@@ -480,6 +480,11 @@ public:
     size_t WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t count);
 
 private:
+    // The steps of CustomCull: the pre-cull callbacks (false: the camera is
+    // not culled), the results' parameters, the replacement shader, the cull.
+    bool RunPreCull(const CameraCullingRequest& request);
+    void StartCullResults(const CameraCullingRequest& request, CullResults& results, float& baseDistance);
+    void ChooseReplacementShader(const CameraCullingRequest& request, CullResults& results);
     void RunCulling(CullResults& results);
     // Also gives the far-plane offset the planar layer distances add to.
     void CalculateCullingParametersAndBase(CullingParameters& parameters, float& baseDistance);

@@ -233,71 +233,21 @@ void Camera::CullWithReplacement(Shader* shader, const char* tag, CullResults& r
     CustomCull(request, results);
 }
 
-void Camera::CustomCull(const CameraCullingRequest& request, CullResults& results)
+namespace CameraCulling_cpp
 {
-    using namespace CameraCulling_cpp;
-    if (m_IsCulling)
-    {
-        ErrorString("Recursive culling with the same camera is not possible.", GetInstanceID());
-        return;
-    }
-    if (!IsValidToRender())
-        return;
-
-    CameraManager* manager = GetCameraManager();
-    Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    CameraStackState* previousState = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
-
-    if (gPreCullDepth >= kMaxPreCullDepth)
-    {
-        ErrorString(FormatString("Culling is nested too deep: a camera was culled from inside the pre-cull callbacks "
-                                 "of %d cameras.",
-                                 kMaxPreCullDepth)
-                        .c_str(),
-                    GetInstanceID());
-        return;
-    }
-    {
-        PreCullDepthScope depth;
-        if (GameObject* go = GetGameObjectPtr())
-        {
-            MessageData data;
-            go->SendMessageAny(kOnPreCull, data);
-        }
-        const CameraHostServices& host = GetCameraHostServices();
-        if (host.raisePreCull != nullptr && host.isScriptingRunning != nullptr && host.isScriptingRunning())
-            host.raisePreCull(*this);
-    }
-
-    // The callbacks may have disabled the camera or deactivated its object.
-    if ((GetGameObjectPtr() == nullptr || !IsActive() || !GetEnabled()) &&
-        (request.cullFlags & CameraCullingRequest::kCullDisabled) == 0)
-        return;
-    if (manager != nullptr && manager->GetCurrentCamera() != previousCamera)
-        manager->SetCurrentCamera(previousCamera, previousState);
-
-    m_IsCulling = true;
+// The renderer lists the camera culls: terrains and culling groups first hand
+// it their renderers, then the scene's lists, the camera's own and the
+// terrain's trees; each list gets its visibility array.
+void GatherCullingLists(Camera& camera, CullResults& results)
+{
     const CameraCullingServices& services = GetCameraCullingServices();
     RendererScene* scene = GetRendererScene();
-
-    // No occlusion data exists without the occlusion module.
-    results.useOcclusion =
-        (request.cullFlags & CameraCullingRequest::kUseOcclusion) != 0 && GetOcclusionModule() != nullptr;
-    float baseDistance = 0.0f;
-    CalculateCullingParametersAndBase(results.parameters, baseDistance);
-    results.occlusionOverride = request.occlusionOverride;
-    results.occlusionOverrideData = request.occlusionOverrideData;
-    results.cullShadowCasters = (request.cullFlags & CameraCullingRequest::kCullShadowCasters) != 0;
-    results.stereo = (request.cullFlags & CameraCullingRequest::kStereoBothEyes) != 0;
-    results.lightmapModeOne = services.lightmapMode != nullptr && services.lightmapMode() == 1;
-    results.renderingPath = GetRenderingPath();
-
     // Terrains hand their patch renderers to this camera before its lists
     // are gathered.
     if (ITerrainManager* terrains = GetTerrainManager(); terrains != nullptr && results.parameters.cullingMask != 0)
-        terrains->RenderTerrainsForCamera(*this, results.parameters);
+        terrains->RenderTerrainsForCamera(camera, results.parameters);
     if (services.cullCullingGroups != nullptr)
-        services.cullCullingGroups(*this, results.parameters);
+        services.cullCullingGroups(camera, results.parameters);
     if (services.updateAllRenderers != nullptr)
         services.updateAllRenderers();
 
@@ -305,12 +255,12 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     if (scene != nullptr)
         scene->FillCullingLists(input);
     if (services.fillCameraRendererList != nullptr)
-        services.fillCameraRendererList(*this, input.lists[kCullingListCamera]);
+        services.fillCameraRendererList(camera, input.lists[kCullingListCamera]);
     if (ITerrainManager* terrains = GetTerrainManager(); terrains != nullptr && results.parameters.cullingMask != 0)
     {
         results.terrainNodes.clear();
         results.terrainBounds.clear();
-        terrains->CollectTreeSceneNodes(*this, results.terrainNodes, results.terrainBounds);
+        terrains->CollectTreeSceneNodes(camera, results.terrainNodes, results.terrainBounds);
         input.lists[kCullingListTerrain] = CullingNodeList{results.terrainBounds.data(), results.terrainNodes.data(),
                                                            int(results.terrainNodes.size())};
     }
@@ -329,8 +279,76 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     input.userCulling = &CullRangeByCamera;
     input.userCullingData = &results;
     input.useOcclusion = results.useOcclusion;
-    PrepareLODSelection(*this, results);
+}
 
+void PrepareShadowCasterCulling(Camera& camera, CullResults& results, float baseDistance)
+{
+    results.shadowCullData = NewWithLabel<ShadowCullData>(kMemTempJobAlloc);
+    // Out of memory (reported by the allocator): no shadow casters are
+    // culled this time.
+    if (results.shadowCullData == nullptr)
+        results.cullShadowCasters = false;
+    else
+        FillShadowCullData(camera, results, baseDistance, *results.shadowCullData);
+}
+} // namespace CameraCulling_cpp
+
+bool Camera::RunPreCull(const CameraCullingRequest& request)
+{
+    using namespace CameraCulling_cpp;
+    CameraManager* manager = GetCameraManager();
+    Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    CameraStackState* previousState = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
+
+    if (gPreCullDepth >= kMaxPreCullDepth)
+    {
+        ErrorString(FormatString("Culling is nested too deep: a camera was culled from inside the pre-cull callbacks "
+                                 "of %d cameras.",
+                                 kMaxPreCullDepth)
+                        .c_str(),
+                    GetInstanceID());
+        return false;
+    }
+    {
+        PreCullDepthScope depth;
+        if (GameObject* go = GetGameObjectPtr())
+        {
+            MessageData data;
+            go->SendMessageAny(kOnPreCull, data);
+        }
+        const CameraHostServices& host = GetCameraHostServices();
+        if (host.raisePreCull != nullptr && host.isScriptingRunning != nullptr && host.isScriptingRunning())
+            host.raisePreCull(*this);
+    }
+
+    // The callbacks may have disabled the camera or deactivated its object.
+    if ((GetGameObjectPtr() == nullptr || !IsActive() || !GetEnabled()) &&
+        (request.cullFlags & CameraCullingRequest::kCullDisabled) == 0)
+        return false;
+    if (manager != nullptr && manager->GetCurrentCamera() != previousCamera)
+        manager->SetCurrentCamera(previousCamera, previousState);
+    return true;
+}
+
+void Camera::StartCullResults(const CameraCullingRequest& request, CullResults& results, float& baseDistance)
+{
+    const CameraCullingServices& services = GetCameraCullingServices();
+    // No occlusion data exists without the occlusion module.
+    results.useOcclusion =
+        (request.cullFlags & CameraCullingRequest::kUseOcclusion) != 0 && GetOcclusionModule() != nullptr;
+    baseDistance = 0.0f;
+    CalculateCullingParametersAndBase(results.parameters, baseDistance);
+    results.occlusionOverride = request.occlusionOverride;
+    results.occlusionOverrideData = request.occlusionOverrideData;
+    results.cullShadowCasters = (request.cullFlags & CameraCullingRequest::kCullShadowCasters) != 0;
+    results.stereo = (request.cullFlags & CameraCullingRequest::kStereoBothEyes) != 0;
+    results.lightmapModeOne = services.lightmapMode != nullptr && services.lightmapMode() == 1;
+    results.renderingPath = GetRenderingPath();
+}
+
+// The request's replacement shader, else the camera's own.
+void Camera::ChooseReplacementShader(const CameraCullingRequest& request, CullResults& results)
+{
     if (request.replacementShader != nullptr)
     {
         results.replacementShader = request.replacementShader;
@@ -341,18 +359,27 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
         results.replacementShader = own;
         results.replacementTag = GetShaderTagID(m_ReplacementTag.c_str());
     }
+}
 
-    if (results.cullShadowCasters)
+void Camera::CustomCull(const CameraCullingRequest& request, CullResults& results)
+{
+    using namespace CameraCulling_cpp;
+    if (m_IsCulling)
     {
-        results.shadowCullData = NewWithLabel<ShadowCullData>(kMemTempJobAlloc);
-        // Out of memory (reported by the allocator): no shadow casters are
-        // culled this time.
-        if (results.shadowCullData == nullptr)
-            results.cullShadowCasters = false;
-        else
-            FillShadowCullData(*this, results, baseDistance, *results.shadowCullData);
+        ErrorString("Recursive culling with the same camera is not possible.", GetInstanceID());
+        return;
     }
+    if (!IsValidToRender() || !RunPreCull(request))
+        return;
 
+    m_IsCulling = true;
+    float baseDistance = 0.0f;
+    StartCullResults(request, results, baseDistance);
+    GatherCullingLists(*this, results);
+    PrepareLODSelection(*this, results);
+    ChooseReplacementShader(request, results);
+    if (results.cullShadowCasters)
+        PrepareShadowCasterCulling(*this, results, baseDistance);
     RunCulling(results);
     results.isValid = true;
     m_IsCulling = false;
