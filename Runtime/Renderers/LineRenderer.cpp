@@ -17,6 +17,7 @@
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/LineGeometry.h"
 #include "Runtime/Renderers/LineParametersAnimationBinding.h"
+#include "Runtime/Renderers/StripGeometryWrite.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IAnimation.h"
@@ -275,68 +276,29 @@ void LineRenderer::FlattenVisibleNodesJob(PrepareRenderNodesContext& context)
     FlattenRun<true>(context);
 }
 
-void LineRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int count, Camera* camera,
-                                       const Matrix4x4f* worldToCamera)
+// Lines for the frame's strip write.
+struct LineRenderer::GeometryOps
 {
-    using namespace LineRenderer_cpp;
-    (void)camera;
-    if (count <= 0)
-        return;
-    // Descriptors first (the device reads them as an array), then the
-    // entries the jobs find through each descriptor's last word.
-    const size_t itemsBytes = (sizeof(GfxDynamicGeometryItem) * size_t(count) + 15) & ~size_t(15);
-    UInt8* block =
-        static_cast<UInt8*>(AllocateWithLabel(itemsBytes + sizeof(LineJobEntry) * size_t(count), 16, kMemTempJobAlloc));
-    Matrix4x4f view = Matrix4x4f::identity;
-    if (worldToCamera != nullptr)
-        view = *worldToCamera;
-    Matrix4x4f viewToWorld = Matrix4x4f::identity;
-    view.InvertAffine(viewToWorld);
+    using Strip = LineRenderer;
+    using Entry = LineRenderer_cpp::LineJobEntry;
+    static constexpr int kRendererType = kRendererTypeLine;
 
-    LineRenderer* stackPrepared[256];
-    LineRenderer** prepared = stackPrepared;
-    if (count > 256)
-        prepared =
-            static_cast<LineRenderer**>(AllocateWithLabel(sizeof(LineRenderer*) * size_t(count), 16, kMemTempAlloc));
-    // Out of memory (reported by the allocator): no line draws this frame,
-    // rather than a chunk written for an earlier one.
-    if (block == nullptr || prepared == nullptr)
+    static LineRenderer& As(BaseRenderer& base) { return LineRenderer_cpp::AsLine(base); }
+    static bool Prepare(const LineRenderer& line) { return line.GetPositionCount() >= 2; }
+    static int VertexCount(const LineRenderer& line) { return line.GetVertexCount(); }
+    static void SetChunk(LineRenderer& line, const DynamicVBOHandle& chunk) { line.m_GeometryChunk = chunk; }
+    static void SetVertexByteOffset(LineRenderer& line, SInt32 offset) { line.m_VertexByteOffset = offset; }
+    static void Job(void* items, unsigned index) { LineRenderer_cpp::GeometryJob(items, index); }
+    static void Release(void* block) { LineRenderer_cpp::ReleaseGeometryJobData(block); }
+
+    static void Fill(LineRenderer& line, Entry& entry, const Matrix4x4f& view, const Matrix4x4f& viewToWorld)
     {
-        for (int i = 0; i < count; ++i)
-            if (renderers[i] != nullptr && renderers[i]->GetRendererType() == kRendererTypeLine)
-                AsLine(*renderers[i]).m_GeometryChunk = DynamicVBOHandle();
-        if (block != nullptr)
-            ReleaseGeometryJobData(block);
-        if (prepared != nullptr && prepared != stackPrepared)
-            FreeWithLabel(prepared, kMemTempAlloc);
-        return;
-    }
-    GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
-    LineJobEntry* entries = reinterpret_cast<LineJobEntry*>(block + itemsBytes);
-    int lines = 0;
-    SInt32 offset = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        if (renderers[i] == nullptr || renderers[i]->GetRendererType() != kRendererTypeLine)
-            continue;
-        LineRenderer& line = AsLine(*renderers[i]);
-        const int n = line.GetPositionCount();
-        if (n < 2)
-            continue;
-        const int vertices = line.GetVertexCount();
-        // The frame's strips share one buffer addressed by 32-bit offsets.
-        if (SInt64(offset) + SInt64(vertices) * SInt64(sizeof(LineVertex)) > 0x7FFFFFFF)
-        {
-            line.m_GeometryChunk = DynamicVBOHandle();
-            continue;
-        }
-        LineJobEntry& entry = entries[lines];
         line.m_Parameters->Retain();
         line.m_Positions->Retain();
         entry.parameters = line.m_Parameters;
         entry.points = line.m_Positions;
         entry.loop = line.m_Loop;
-        entry.count = n + (line.m_Loop ? 1 : 0);
+        entry.count = line.GetPositionCount() + (line.m_Loop ? 1 : 0);
         const Matrix4x4f localToWorld = line.GetLocalToWorldMatrix();
         if (line.m_Parameters->alignment == kLineAlignmentLocal)
         {
@@ -352,36 +314,14 @@ void LineRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int count
         // Local positions are taken to world space first.
         if (!line.m_UseWorldSpace)
             entry.toWorking = entry.toWorking * localToWorld;
-        GfxDynamicGeometryItem& item = items[lines];
-        item.vertexData = item.indexData = nullptr;
-        item.vertexCount = vertices;
-        item.indexCount = 0;
-        item.vertexStride = SInt32(sizeof(LineVertex));
-        item.reserved = SInt32(reinterpret_cast<UInt8*>(&entry) - reinterpret_cast<UInt8*>(&item));
-        line.m_VertexByteOffset = offset;
-        offset += vertices * SInt32(sizeof(LineVertex));
-        prepared[lines++] = &line;
     }
-    if (lines == 0 || !IsGfxDeviceActive())
-    {
-        for (int i = 0; i < lines; ++i)
-        {
-            items[i].vertexData = nullptr;
-            GeometryJob(items, unsigned(i));
-        }
-        ReleaseGeometryJobData(block);
-    }
-    else
-    {
-        DynamicVBOHandle chunk;
-        GetGfxDevice().WriteDynamicGeometryAsync(reinterpret_cast<void*>(&GeometryJob),
-                                                 reinterpret_cast<void*>(&ReleaseGeometryJobData), nullptr, items,
-                                                 lines, kPrimitiveTriangleStrip, &chunk);
-        for (int i = 0; i < lines; ++i)
-            prepared[i]->m_GeometryChunk = chunk;
-    }
-    if (prepared != stackPrepared)
-        FreeWithLabel(prepared, kMemTempAlloc);
+};
+
+void LineRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int count, Camera* camera,
+                                       const Matrix4x4f* worldToCamera)
+{
+    (void)camera;
+    WriteStripGeometry<GeometryOps>(renderers, count, worldToCamera);
 }
 
 void LineRenderer::ComputeBounds(const Matrix4x4f& localToWorld, AABB& local, AABB& world) const
@@ -466,8 +406,8 @@ template <class TransferFunction> void LineRenderer::Transfer(TransferFunction& 
             const Vector3f& p = points[i];
             // The field is named only for a point that needs the line.
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-                StoredValueCheck::CheckComponents(site, FormatString("m_Positions[%d]", int(i)).c_str(),
-                                                  &points[i].x, 3, StoredValueContract::Finite(), origin);
+                StoredValueCheck::CheckComponents(site, FormatString("m_Positions[%d]", int(i)).c_str(), &points[i].x,
+                                                  3, StoredValueContract::Finite(), origin);
         }
         LineParameters& parameters = *m_Parameters;
         if (parameters.widthMultiplier > 0.0f)

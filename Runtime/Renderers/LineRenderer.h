@@ -78,6 +78,9 @@ public:
     void ComputeBounds(const Matrix4x4f& localToWorld, AABB& local, AABB& world) const;
 
 private:
+    // What the frame's strip write needs to know of this kind of renderer.
+    struct GeometryOps;
+
     template <bool kJob> static void FlattenRun(PrepareRenderNodesContext& context);
 
     bool m_UseWorldSpace = true;

@@ -19,6 +19,7 @@
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/LineGeometry.h"
 #include "Runtime/Renderers/LineParametersAnimationBinding.h"
+#include "Runtime/Renderers/StripGeometryWrite.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IAnimation.h"
@@ -411,58 +412,27 @@ void TrailRenderer::UpdateTrails(RendererUpdateJobData* data, unsigned first, co
     }
 }
 
-void TrailRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int count, Camera* camera,
-                                        const Matrix4x4f* worldToCamera)
+// Trails for the frame's strip write; expired points are dropped first.
+struct TrailRenderer::GeometryOps
 {
-    using namespace TrailRenderer_cpp;
-    (void)camera;
-    if (count <= 0)
-        return;
-    const size_t itemsBytes = (sizeof(GfxDynamicGeometryItem) * size_t(count) + 15) & ~size_t(15);
-    UInt8* block = static_cast<UInt8*>(
-        AllocateWithLabel(itemsBytes + sizeof(TrailJobEntry) * size_t(count), 16, kMemTempJobAlloc));
-    const Matrix4x4f view = worldToCamera != nullptr ? *worldToCamera : Matrix4x4f::identity;
-    Matrix4x4f viewToWorld = Matrix4x4f::identity;
-    view.InvertAffine(viewToWorld);
+    using Strip = TrailRenderer;
+    using Entry = TrailRenderer_cpp::TrailJobEntry;
+    static constexpr int kRendererType = kRendererTypeTrail;
 
-    TrailRenderer* stackPrepared[256];
-    TrailRenderer** prepared = stackPrepared;
-    if (count > 256)
-        prepared =
-            static_cast<TrailRenderer**>(AllocateWithLabel(sizeof(TrailRenderer*) * size_t(count), 16, kMemTempAlloc));
-    // Out of memory (reported by the allocator): no trail draws this frame,
-    // rather than a chunk written for an earlier one.
-    if (block == nullptr || prepared == nullptr)
+    static TrailRenderer& As(BaseRenderer& base) { return TrailRenderer_cpp::AsTrail(base); }
+    static bool Prepare(TrailRenderer& trail)
     {
-        for (int i = 0; i < count; ++i)
-            if (renderers[i] != nullptr && renderers[i]->GetRendererType() == kRendererTypeTrail)
-                AsTrail(*renderers[i]).m_GeometryChunk = DynamicVBOHandle();
-        if (block != nullptr)
-            ReleaseTrailJobData(block);
-        if (prepared != nullptr && prepared != stackPrepared)
-            FreeWithLabel(prepared, kMemTempAlloc);
-        return;
-    }
-    GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
-    TrailJobEntry* entries = reinterpret_cast<TrailJobEntry*>(block + itemsBytes);
-    int trails = 0;
-    SInt32 offset = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        if (renderers[i] == nullptr || renderers[i]->GetRendererType() != kRendererTypeTrail)
-            continue;
-        TrailRenderer& trail = AsTrail(*renderers[i]);
         trail.ExpirePoints(false);
-        if (trail.m_Count == 0)
-            continue;
-        const int vertices = trail.GetVertexCount();
-        // The frame's strips share one buffer addressed by 32-bit offsets.
-        if (SInt64(offset) + SInt64(vertices) * SInt64(sizeof(LineVertex)) > 0x7FFFFFFF)
-        {
-            trail.m_GeometryChunk = DynamicVBOHandle();
-            continue;
-        }
-        TrailJobEntry& entry = entries[trails];
+        return trail.m_Count != 0;
+    }
+    static int VertexCount(const TrailRenderer& trail) { return trail.GetVertexCount(); }
+    static void SetChunk(TrailRenderer& trail, const DynamicVBOHandle& chunk) { trail.m_GeometryChunk = chunk; }
+    static void SetVertexByteOffset(TrailRenderer& trail, SInt32 offset) { trail.m_VertexByteOffset = offset; }
+    static void Job(void* items, unsigned index) { TrailRenderer_cpp::TrailGeometryJob(items, index); }
+    static void Release(void* block) { TrailRenderer_cpp::ReleaseTrailJobData(block); }
+
+    static void Fill(TrailRenderer& trail, Entry& entry, const Matrix4x4f& view, const Matrix4x4f& viewToWorld)
+    {
         trail.m_Parameters->Retain();
         trail.m_Points->Retain();
         entry.parameters = trail.m_Parameters;
@@ -481,33 +451,14 @@ void TrailRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int coun
             entry.toWorking = Matrix4x4f::identity;
             trail.m_WorldMatrix.InvertAffine(entry.toWorking);
         }
-        GfxDynamicGeometryItem& item = items[trails];
-        item.vertexData = item.indexData = nullptr;
-        item.vertexCount = vertices;
-        item.indexCount = 0;
-        item.vertexStride = SInt32(sizeof(LineVertex));
-        item.reserved = SInt32(reinterpret_cast<UInt8*>(&entry) - reinterpret_cast<UInt8*>(&item));
-        trail.m_VertexByteOffset = offset;
-        offset += vertices * SInt32(sizeof(LineVertex));
-        prepared[trails++] = &trail;
     }
-    if (trails == 0 || !IsGfxDeviceActive())
-    {
-        for (int i = 0; i < trails; ++i)
-            TrailGeometryJob(items, unsigned(i));
-        ReleaseTrailJobData(block);
-    }
-    else
-    {
-        DynamicVBOHandle chunk;
-        GetGfxDevice().WriteDynamicGeometryAsync(reinterpret_cast<void*>(&TrailGeometryJob),
-                                                 reinterpret_cast<void*>(&ReleaseTrailJobData), nullptr, items, trails,
-                                                 kPrimitiveTriangleStrip, &chunk);
-        for (int i = 0; i < trails; ++i)
-            prepared[i]->m_GeometryChunk = chunk;
-    }
-    if (prepared != stackPrepared)
-        FreeWithLabel(prepared, kMemTempAlloc);
+};
+
+void TrailRenderer::PrepareGeometryJobs(BaseRenderer* const* renderers, int count, Camera* camera,
+                                        const Matrix4x4f* worldToCamera)
+{
+    (void)camera;
+    WriteStripGeometry<GeometryOps>(renderers, count, worldToCamera);
 }
 
 namespace TrailRenderer_cpp

@@ -91,6 +91,9 @@ public:
     static void UpdateTrails(RendererUpdateJobData* data, unsigned first, const TransformAccess* items, unsigned count);
 
 private:
+    // What the frame's strip write needs to know of this kind of renderer.
+    struct GeometryOps;
+
     template <bool kJob> static void FlattenRun(PrepareRenderNodesContext& context);
     void EmptyPointBox();
 
