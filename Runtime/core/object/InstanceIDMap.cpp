@@ -108,7 +108,9 @@ bool InstanceIDMap::Erase(InstanceID id)
     *it.m_Bucket = m_DeletedValue;
     ++m_DeletedCount;
     m_ShrinkPending = true;
-    m_EraseCount.fetch_add(1, std::memory_order_relaxed);
+    // Writers hold the object lock, so the count has one writer at a time: a
+    // plain store publishes it without a locked read-modify-write.
+    m_EraseCount.store(m_EraseCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     return true;
 }
 
