@@ -156,6 +156,21 @@ public:
     bool elbowSet = false;
 };
 
+// Writes a position into the output's first slot without marking it as
+// written, as a playable may leave scratch behind in slots it does not own.
+class UnmarkedPositionWriter : public AnimationPlayable
+{
+public:
+    void Evaluate(const AnimationEvaluationConstant&, const AnimationEvaluationInput&,
+                  AnimationNodeOutputWrapper& output) override
+    {
+        ossira::ValueArray& values = *output.output->values;
+        if (values.m_PositionCount > 0)
+            values.m_PositionValues[0] = ossira::math::float3(9.0f, 9.0f, 9.0f);
+    }
+    AnimationClip* GetClip() const override { return nullptr; }
+};
+
 class AnimatorGraphTest : public ::testing::Test
 {
 protected:
@@ -874,6 +889,32 @@ TEST_F(AnimatorGraphTest, RootMotionGoesToTheScriptThenToABodyAndOnlyAMovingRoot
     animator->SetRootPosition(target);
     animator->ApplyBuiltinRootMotion();
     EXPECT_NE(target, animator->GetGameObject().GetTransform()->GetPosition());
+}
+
+// What a playable left in a slot it did not mark never reaches the bound
+// property: the slot takes its default.
+TEST_F(AnimatorGraphTest, AValueNoPlayableMarkedKeepsItsDefault)
+{
+    Animator* animator = MakeRig();
+    boneTransform->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    // The one source: a writer over a clip that binds the bone but is never
+    // evaluated.
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimationClipPlayable* clip = other->CreatePlayable<AnimationClipPlayable>();
+    clip->SetClip(&blend->Clip(1));
+    UnmarkedPositionWriter* writer = other->CreatePlayable<UnmarkedPositionWriter>();
+    ASSERT_TRUE(Playable::Connect(clip, reinterpret_cast<PlayableDestination>(writer), 0, -1));
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(writer);
+    extra->SetTarget(animator);
+    other->SetTimeMode(kGraphTimeGame);
+    other->Play();
+    Frames(2);
+    ASSERT_NE(nullptr, animator->GetMotionSet());
+    EXPECT_EQ(1u, animator->GetMotionSet()->transformBindingCount);
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), boneTransform->GetLocalPosition());
+    extra->SetTarget(nullptr);
+    GetDirectorManager().DestroyGraph(other->GetHandle());
 }
 
 TEST_F(AnimatorGraphTest, TwoOutputsFeedingOneAnimatorAreMixedByTheirWeights)
