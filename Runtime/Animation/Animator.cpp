@@ -24,6 +24,7 @@
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/SamplingControllerConstant.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
 #include "Runtime/Animation/ossira/BlobTransfer.h"
 #include "Runtime/Animation/ossira/ValueArray.h"
@@ -42,6 +43,7 @@
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Director/PlayableHandleRecords.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -1446,6 +1448,71 @@ namespace animator_pass_detail
 ossira::math::xform RootX(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
 } // namespace animator_pass_detail
 
+namespace animator_graph_detail
+{
+// Every animation playable of the tree below source, bound to constant.
+void AllocateTree(Playable* source, const AnimationEvaluationConstant& constant)
+{
+    dynamic_array<Playable*> pending(kMemTempAlloc);
+    if (source != nullptr)
+        pending.push_back(source);
+    while (!pending.empty())
+    {
+        Playable* node = pending.back();
+        pending.pop_back();
+        if (AnimationPlayable* playable = dynamic_cast<AnimationPlayable*>(node))
+        {
+            playable->Deallocate();
+            playable->Allocate(constant);
+        }
+        for (int i = node->GetInputCount() - 1; i >= 0; --i)
+            if (Playable* input = node->GetInputSource(i))
+                pending.push_back(input);
+    }
+}
+
+// Evaluates clip at time into output through a controller playable over a
+// temporary controller that plays only the clip under the parameters of own
+// (the animator's controller). The constant and the playable's memory for it
+// live only for this call. False when they could not be made.
+bool EvaluateThroughSamplingController(AnimationClip& clip, float time, const ossira::ControllerConstant* own,
+                                       const AnimationEvaluationConstant& constant, ossira::PlayableNodeOutput& output,
+                                       const ossira::ValueArray& defaults, ossira::memory::Allocator& allocator)
+{
+    ossira::ControllerConstant* sampling = CreateSamplingControllerConstant(clip, own, allocator);
+    if (sampling == nullptr)
+        return false;
+    bool evaluated = false;
+    {
+        // A graph of this call alone: the director neither updates nor
+        // evaluates it.
+        PlayableGraph graph;
+        AnimatorControllerPlayable* playable = graph.CreatePlayable<AnimatorControllerPlayable>();
+        playable->SetSamplingController(sampling, &clip);
+        if (playable->IsValid())
+        {
+            // The one state runs from its start for the time: the clip
+            // plays at time over its length.
+            playable->UpdateStateMachines(time);
+            AllocateTree(playable, constant);
+            ossira::ValueArrayCopy(&defaults, output.values);
+            AnimationEvaluationInput input;
+            AnimationPlayable::ClearOutput(constant, input, output);
+            AnimationNodeOutputWrapper wrapper{&output, false};
+            playable->Evaluate(constant, input, wrapper);
+            AnimationPlayable::CompleteOutput(constant, input.state, output);
+            evaluated = true;
+        }
+        graph.DestroyContents();
+        if (PlayableHandleRecord* record = graph.GetHandleRecord())
+            ReleasePlayableHandleRecord(kGraphHandlePool, record);
+        graph.ClearHandleRecord();
+    }
+    DestroySamplingControllerConstant(sampling, allocator);
+    return evaluated;
+}
+} // namespace animator_graph_detail
+
 bool Animator::SampleClip(AnimationClip& clip, float time)
 {
     if (clip.IsLegacy() || m_Controller.Get() == nullptr)
@@ -1485,41 +1552,23 @@ bool Animator::SampleClip(AnimationClip& clip, float time)
         writeHumanSkeleton();
     }
     bool sampled = false;
-    if (data != nullptr && built != nullptr && data->output != nullptr && data->defaults != nullptr)
+    if (data != nullptr && built != nullptr && data->output != nullptr && data->defaults != nullptr &&
+        animator_graph_detail::EvaluateThroughSamplingController(clip, time, m_Controller->GetControllerConstant(),
+                                                                 data->constant, *data->output, *data->defaults,
+                                                                 m_Allocator))
     {
-        ossira::ClipMemory* memory = ossira::CreateClipMemory(built, m_Allocator);
-        ossira::ClipOutput* sample = ossira::CreateClipOutput(built, m_Allocator);
-        if (memory != nullptr && sample != nullptr)
+        const ossira::ValueArray& values = *data->output->values;
+        if (values.m_IntCount >= data->objects.size())
+            AnimatorBindings::WriteObjectProperties(data->objects.data(), data->objects.size(),
+                                                    values.m_IntValues.Get());
+        AnimatorBindings::WriteFloatProperties(data->floats.data(), data->floats.size(), values.m_FloatValues.Get());
+        if (human != nullptr && data->output->humanPose != nullptr)
         {
-            ossira::EvaluateClip(built, time, memory, sample);
-            const UInt32 kObjectStride = 4;
-            ossira::ValueArrayFromClipSample(data->defaults, sample->m_Values, data->clipValues[0], kObjectStride,
-                                             data->output->values, data->output->mask, 0);
-            const ossira::ValueArray& values = *data->output->values;
-            if (values.m_IntCount >= data->objects.size())
-                AnimatorBindings::WriteObjectProperties(data->objects.data(), data->objects.size(),
-                                                        values.m_IntValues.Get());
-            AnimatorBindings::WriteFloatProperties(data->floats.data(), data->floats.size(),
-                                                   values.m_FloatValues.Get());
-            if (human != nullptr)
-            {
-                // The muscles take the time as a share of the clip's length,
-                // as a clip playable hands it over.
-                const float length = muscle->m_StopTime - muscle->m_StartTime;
-                ossira::ClipMuscleInput input;
-                input.m_Time = length != 0.0f ? time / length : 0.0f;
-                input.m_PreviousTime = input.m_Time;
-                ossira::MotionBlendRecord motion{};
-                ossira::MotionRecordReset(motion);
-                ossira::EvaluateClipRootMotion(muscle, &input, sample->m_Values, sample->m_Values, motion, true);
-                ossira::EvaluateClipHumanPose(muscle, &input, sample->m_Values, &motion, *human->m_HumanPose);
-                writeHumanSkeleton();
-            }
-            AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(), values, nullptr);
-            sampled = true;
+            *human->m_HumanPose = *data->output->humanPose;
+            writeHumanSkeleton();
         }
-        ossira::DestroyClipOutput(sample, m_Allocator);
-        ossira::DestroyClipMemory(memory, m_Allocator);
+        AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(), values, nullptr);
+        sampled = true;
     }
     DestroyBindingData(data);
     m_StateFlags &= ~UInt32(kStateSampling);
@@ -1532,24 +1581,7 @@ void Animator::BindGraphPlayables()
         return;
     // Every playable of the bound outputs' trees binds to the new context.
     for (AnimationPlayableOutput* output : m_BoundOutputs)
-    {
-        dynamic_array<Playable*> pending(kMemTempAlloc);
-        if (Playable* source = output->GetSourcePlayable())
-            pending.push_back(source);
-        while (!pending.empty())
-        {
-            Playable* node = pending.back();
-            pending.pop_back();
-            if (AnimationPlayable* playable = dynamic_cast<AnimationPlayable*>(node))
-            {
-                playable->Deallocate();
-                playable->Allocate(m_Bindings->constant);
-            }
-            for (int i = node->GetInputCount() - 1; i >= 0; --i)
-                if (Playable* input = node->GetInputSource(i))
-                    pending.push_back(input);
-        }
-    }
+        animator_graph_detail::AllocateTree(output->GetSourcePlayable(), m_Bindings->constant);
 }
 
 void Animator::FreeBindings()

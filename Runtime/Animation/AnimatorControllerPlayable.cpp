@@ -359,6 +359,18 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
         graph->UpdateWorkerFlag();
 }
 
+void AnimatorControllerPlayable::SetSamplingController(ossira::ControllerConstant* constant, AnimationClip* clip)
+{
+    m_Controller = nullptr;
+    m_SamplingConstant = constant;
+    m_Clips.clear();
+    m_Clips.push_back(clip);
+    CreateControllerData();
+    GenerateGraph();
+    SetNeedsRebindFlag(true);
+    m_MultiThreaded = false;
+}
+
 void AnimatorControllerPlayable::ChangeControllerKeepGraph(RuntimeAnimatorController* controller)
 {
     m_Controller = controller;
@@ -379,7 +391,9 @@ void AnimatorControllerPlayable::ResolveClips()
 void AnimatorControllerPlayable::CreateControllerData()
 {
     ReleaseControllerData();
-    ossira::ControllerConstant* constant = m_Controller != nullptr ? m_Controller->GetControllerConstant() : nullptr;
+    ossira::ControllerConstant* constant = m_SamplingConstant != nullptr ? m_SamplingConstant
+                                           : m_Controller != nullptr     ? m_Controller->GetControllerConstant()
+                                                                         : nullptr;
     if (constant == nullptr)
     {
         if (m_Controller != nullptr)
@@ -476,7 +490,7 @@ void AnimatorControllerPlayable::GenerateGraph()
     ClearGraph();
     const ossira::ControllerConstant* constant = m_Memory.m_ControllerConstant;
     PlayableGraph* graph = GetGraph();
-    if (m_Controller == nullptr || constant == nullptr || graph == nullptr || !IsValid())
+    if (!HasControllerSource() || constant == nullptr || graph == nullptr || !IsValid())
         return;
     ossira::ControllerMemory& memory = *m_Memory.m_ControllerMemory;
     ossira::ControllerWorkspace& workspace = *m_Memory.m_ControllerWorkspace;
@@ -801,7 +815,7 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableFrameInfo& info)
 
 void AnimatorControllerPlayable::AllocateImpl(const AnimationEvaluationConstant& constant)
 {
-    if (IsAllocated() || m_Controller == nullptr)
+    if (IsAllocated() || !HasControllerSource())
         return;
     if (IsValid())
     {
@@ -947,6 +961,13 @@ void AnimatorControllerPlayable::CollectClips(dynamic_array<AnimationClip*>& cli
 {
     if (!IsValid())
         return;
+    if (m_SamplingConstant != nullptr)
+    {
+        for (AnimationClip* clip : m_Clips)
+            if (clip != nullptr)
+                clips.push_back(clip);
+        return;
+    }
     for (InstanceID id : m_Controller->GetAnimationClipList())
         if (AnimationClip* clip = PPtr<AnimationClip>::FromInstanceID(id).Get())
             clips.push_back(clip);

@@ -184,6 +184,10 @@ public:
     void ChangeControllerKeepGraph(RuntimeAnimatorController* controller);
     void UpdateOverrideClips();
     RuntimeAnimatorController* GetAnimatorController() const { return m_Controller; }
+    // Plays constant in place of a controller asset, with clip as its only
+    // clip: one clip sampled through an animator. The constant stays the
+    // caller's and must outlive the playable's data (released with it).
+    void SetSamplingController(ossira::ControllerConstant* constant, AnimationClip* clip);
 
     // Behaviours.
     virtual bool CreateStateMachineBehaviours();
@@ -296,7 +300,11 @@ private:
     Playable* SubMixerForClipInfo(int layer, bool current, float& factor) const;
     bool RequestsPostEvaluate() const;
 
+    // A controller asset or a sampling constant gives the data played.
+    bool HasControllerSource() const { return m_Controller != nullptr || m_SamplingConstant != nullptr; }
+
     RuntimeAnimatorController* m_Controller = nullptr;
+    ossira::ControllerConstant* m_SamplingConstant = nullptr;
     Memory m_Memory;
     dynamic_array<InstanceID> m_StateMachineBehaviours = dynamic_array<InstanceID>(kMemDynamicArray);
     StateMachineBehaviourContext m_BehaviourContext;

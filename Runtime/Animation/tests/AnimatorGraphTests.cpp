@@ -156,6 +156,21 @@ public:
     bool elbowSet = false;
 };
 
+// Writes a position into the output's first slot without marking it as
+// written, as a playable may leave scratch behind in slots it does not own.
+class UnmarkedPositionWriter : public AnimationPlayable
+{
+public:
+    void Evaluate(const AnimationEvaluationConstant&, const AnimationEvaluationInput&,
+                  AnimationNodeOutputWrapper& output) override
+    {
+        ossira::ValueArray& values = *output.output->values;
+        if (values.m_PositionCount > 0)
+            values.m_PositionValues[0] = ossira::math::float3(9.0f, 9.0f, 9.0f);
+    }
+    AnimationClip* GetClip() const override { return nullptr; }
+};
+
 class AnimatorGraphTest : public ::testing::Test
 {
 protected:
@@ -497,6 +512,29 @@ TEST_F(AnimatorGraphTest, SamplingOneClipWritesItsValuesAtTheTime)
     EXPECT_EQ(p, boneTransform->GetLocalPosition()) << "nothing written by the refused samples";
 }
 
+// A sampled clip plays as the one state of a temporary controller: a looping
+// clip sampled past its end poses the bone as at the looped time, and the
+// animator's own controller goes on as before.
+TEST_F(AnimatorGraphTest, SamplingALoopingClipPastItsEndPosesItAtTheLoopedTime)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(2);
+    const float kTimes[] = {0.25f, 1.25f, 2.75f, 0.0f};
+    for (float t : kTimes)
+    {
+        ASSERT_TRUE(animator->SampleClip(blend->Clip(1), t)) << t;
+        const Vector3f p = boneTransform->GetLocalPosition();
+        const float got[3] = {p.x, p.y, p.z};
+        for (UInt32 c = 0; c < kCurves; ++c)
+            EXPECT_NEAR(blend->ClipValue(1, c, t), got[c], 1e-4f) << "time " << t << ", curve " << c;
+    }
+    ASSERT_NE(nullptr, animator->GetControllerPlayable());
+    EXPECT_EQ(&blend->Controller(), animator->GetControllerPlayable()->GetAnimatorController());
+    Frames(1);
+    ExpectBoneAt(0, 0.3f, 0.3f, "the controller's own frame after the samples");
+}
+
 // A humanoid's sampled clip poses the bones through its muscles; an unbuilt
 // clip puts them back in the default pose.
 TEST_F(AnimatorGraphTest, SamplingOneClipPosesAHumanoidsBonesFromItsMuscles)
@@ -541,9 +579,9 @@ TEST_F(AnimatorGraphTest, SamplingOneClipPosesAHumanoidsBonesFromItsMuscles)
 }
 
 // The sample time reaches the clip's muscles as a share of the clip's length:
-// a looping, loop-blended clip of 2 s sampled at 1.5 s adds three quarters of
-// its loop correction, as one of 1 s with 1.5 times the correction sampled
-// at the same time (half of it) does.
+// a looping, loop-blended clip of 2 s sampled at 0.5 s adds a quarter of its
+// loop correction, as one of 1 s with half the correction sampled at 1.5 s
+// does (it loops back to 0.5 s, half of its length).
 TEST_F(AnimatorGraphTest, SamplingALoopBlendedClipWeighsItsCorrectionByTheNormalizedTime)
 {
     MakeClipsHumanMotion();
@@ -558,16 +596,16 @@ TEST_F(AnimatorGraphTest, SamplingALoopBlendedClipWeighsItsCorrectionByTheNormal
     const UInt32 kForearmStretch = 42;
     muscle->m_LoopTime = true;
     muscle->m_LoopBlend = true;
-    auto sampleWith = [&](float stopTime, float correction)
+    auto sampleWith = [&](float stopTime, float correction, float time)
     {
         muscle->m_StopTime = stopTime;
         muscle->m_DeltaPose.m_DoFArray[kForearmStretch] = correction;
-        EXPECT_TRUE(animator->SampleClip(clip, 1.5f));
+        EXPECT_TRUE(animator->SampleClip(clip, time));
         return lowerArm->GetLocalRotation();
     };
-    const Quaternionf none = sampleWith(2.0f, 0.0f);
-    const Quaternionf twoSeconds = sampleWith(2.0f, 0.4f);
-    const Quaternionf oneSecond = sampleWith(1.0f, 0.6f);
+    const Quaternionf none = sampleWith(2.0f, 0.0f, 0.5f);
+    const Quaternionf twoSeconds = sampleWith(2.0f, 0.4f, 0.5f);
+    const Quaternionf oneSecond = sampleWith(1.0f, 0.2f, 1.5f);
     EXPECT_LT(std::fabs(Dot(none, twoSeconds)), 0.99999f) << "the correction moves the elbow";
     EXPECT_TRUE(CompareApproximately(oneSecond, twoSeconds));
     objects.DeleteAll();
@@ -874,6 +912,32 @@ TEST_F(AnimatorGraphTest, RootMotionGoesToTheScriptThenToABodyAndOnlyAMovingRoot
     animator->SetRootPosition(target);
     animator->ApplyBuiltinRootMotion();
     EXPECT_NE(target, animator->GetGameObject().GetTransform()->GetPosition());
+}
+
+// What a playable left in a slot it did not mark never reaches the bound
+// property: the slot takes its default.
+TEST_F(AnimatorGraphTest, AValueNoPlayableMarkedKeepsItsDefault)
+{
+    Animator* animator = MakeRig();
+    boneTransform->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    // The one source: a writer over a clip that binds the bone but is never
+    // evaluated.
+    PlayableGraph* other = GetDirectorManager().CreateGraph();
+    AnimationClipPlayable* clip = other->CreatePlayable<AnimationClipPlayable>();
+    clip->SetClip(&blend->Clip(1));
+    UnmarkedPositionWriter* writer = other->CreatePlayable<UnmarkedPositionWriter>();
+    ASSERT_TRUE(Playable::Connect(clip, reinterpret_cast<PlayableDestination>(writer), 0, -1));
+    AnimationPlayableOutput* extra = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    extra->SetSourcePlayable(writer);
+    extra->SetTarget(animator);
+    other->SetTimeMode(kGraphTimeGame);
+    other->Play();
+    Frames(2);
+    ASSERT_NE(nullptr, animator->GetMotionSet());
+    EXPECT_EQ(1u, animator->GetMotionSet()->transformBindingCount);
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), boneTransform->GetLocalPosition());
+    extra->SetTarget(nullptr);
+    GetDirectorManager().DestroyGraph(other->GetHandle());
 }
 
 TEST_F(AnimatorGraphTest, TwoOutputsFeedingOneAnimatorAreMixedByTheirWeights)

@@ -221,6 +221,75 @@ void MarkAnonymous(ClassBuilderBase& builder)
     builder.AddFlags(kClassAnonymous);
 }
 
+namespace DelegateCreateDetail
+{
+RuntimeClass* ParameterClass(const ParameterInfo& parameter)
+{
+    return parameter.type != nullptr ? parameter.type() : nullptr;
+}
+
+bool HasByRefParameter(const MethodInfo* method)
+{
+    for (uint8_t i = 0; i < method->parameterCount; ++i)
+        if (method->parameters[i].byRef)
+            return true;
+    return false;
+}
+
+// Invoke and the method agree on the result and on the parameters after
+// the one the form shifts: Invoke's from invokeFirst, the method's from
+// methodFirst.
+bool SameShiftedSignature(const MethodInfo* invoke, uint8_t invokeFirst, const MethodInfo* method, uint8_t methodFirst)
+{
+    if (HasByRefParameter(invoke) || HasByRefParameter(method))
+        return false;
+    RuntimeClass* invokeResult = invoke->returnType != nullptr ? invoke->returnType() : nullptr;
+    RuntimeClass* methodResult = method->returnType != nullptr ? method->returnType() : nullptr;
+    if (invokeResult != methodResult || invoke->parameterCount - invokeFirst != method->parameterCount - methodFirst)
+        return false;
+    for (uint8_t i = 0; invokeFirst + i < invoke->parameterCount; ++i)
+        if (ParameterClass(invoke->parameters[invokeFirst + i]) != ParameterClass(method->parameters[methodFirst + i]))
+            return false;
+    return true;
+}
+
+bool IsReferenceClass(const RuntimeClass* klass)
+{
+    return klass != nullptr && !klass->IsValueType();
+}
+
+// The form a method takes with this target under the delegate's Invoke, or
+// -1 when none fits.
+int ChooseCallForm(const MethodInfo* invoke, Ro2DedObject* target, const MethodInfo* method)
+{
+    if (method->signature == invoke->signature)
+    {
+        // An instance method without a target is open: its receiver would
+        // have to be Invoke's first argument.
+        if (method->IsStatic() || target != nullptr)
+            return kDelegateCallDirect;
+        return -1;
+    }
+    if (method->IsStatic())
+    {
+        if (method->parameterCount != invoke->parameterCount + 1 || !SameShiftedSignature(invoke, 0, method, 1))
+            return -1;
+        RuntimeClass* first = ParameterClass(method->parameters[0]);
+        // Unbound, only a function of no arguments closes over null.
+        if (!IsReferenceClass(first) || (target == nullptr && invoke->parameterCount != 0))
+            return -1;
+        return kDelegateCallClosedStatic;
+    }
+    if (target != nullptr || invoke->parameterCount != method->parameterCount + 1 ||
+        !SameShiftedSignature(invoke, 1, method, 0) || !IsReferenceClass(method->klass))
+        return -1;
+    RuntimeClass* receiver = ParameterClass(invoke->parameters[0]);
+    if (receiver != method->klass && (receiver == nullptr || !IsSubclassOf(receiver, method->klass)))
+        return -1;
+    return kDelegateCallOpenInstance;
+}
+} // namespace DelegateCreateDetail
+
 System::Delegate* CreateDelegate(RuntimeClass* delegateClass, Ro2DedObject* target, const MethodInfo* method)
 {
     if (delegateClass == nullptr || (delegateClass->flags & kClassDelegate) == 0)
@@ -228,21 +297,42 @@ System::Delegate* CreateDelegate(RuntimeClass* delegateClass, Ro2DedObject* targ
     if (method == nullptr)
         RaiseArgumentNullException("method");
     const MethodInfo* invoke = GetClassMethod(delegateClass, "Invoke");
-    if (invoke == nullptr || invoke->signature != method->signature || method->objectThunk == nullptr)
+    const int form = invoke != nullptr && method->objectThunk != nullptr
+                         ? DelegateCreateDetail::ChooseCallForm(invoke, target, method)
+                         : -1;
+    if (form < 0)
         RaiseDelegateSignatureMismatch(delegateClass, method);
-    if (!method->IsStatic())
-    {
-        if (target == nullptr)
-            RaiseArgumentNullException("target");
-        if (!IsInstance(target, method->klass))
-            RaiseArgumentException("The target is not an instance of the method's class.", "target");
-    }
+    if (form == kDelegateCallClosedStatic && target != nullptr &&
+        !IsInstance(target, DelegateCreateDetail::ParameterClass(method->parameters[0])))
+        RaiseArgumentException("The target is not an instance of the method's first parameter type.", "target");
+    if (form == kDelegateCallDirect && !method->IsStatic() && !IsInstance(target, method->klass))
+        RaiseArgumentException("The target is not an instance of the method's class.", "target");
     System::Delegate* delegate = static_cast<System::Delegate*>(AllocObject(delegateClass));
-    delegate->m_target = method->IsStatic() ? nullptr : static_cast<System::Object*>(target);
+    delegate->m_target =
+        form == kDelegateCallDirect && method->IsStatic() ? nullptr : static_cast<System::Object*>(target);
     delegate->m_thunk = method->objectThunk;
     delegate->m_pointer = method->pointer;
     delegate->m_method = method;
+    delegate->m_callForm = uint8_t(form);
     return delegate;
+}
+
+Ro2DedObject* InvokeDelegateCallForm(System::Delegate* delegate, Ro2DedObject** args, int32_t count)
+{
+    const MethodInfo* method = delegate->m_method;
+    if (delegate->m_callForm == kDelegateCallClosedStatic)
+    {
+        // The target ahead of Invoke's arguments, on the stack where the
+        // collector sees them (a method takes at most 255 parameters).
+        Ro2DedObject* all[256];
+        all[0] = delegate->m_target;
+        for (int32_t i = 0; i < count && i < 255; ++i)
+            all[i + 1] = args[i];
+        return method->invoker(method, nullptr, all);
+    }
+    // The receiver is the first argument; the invoker raises the null
+    // reference for a null one.
+    return method->invoker(method, args[0], args + 1);
 }
 
 Ro2DedObject* InvokeDelegate(System::Delegate* delegate, Ro2DedObject** args)
@@ -358,7 +448,8 @@ System::Object* EndInvokeDelegate(System::AsyncResult* result)
     {
         Lock lock(result);
         if (result->m_endInvokeCalled)
-            RaiseInvalidOperationException("Cannot call EndInvoke() repeatedly or concurrently on the same AsyncResult!");
+            RaiseInvalidOperationException(
+                "Cannot call EndInvoke() repeatedly or concurrently on the same AsyncResult!");
         result->m_endInvokeCalled = true;
         while (!result->m_completed)
             System::Threading::Monitor::Wait(result);

@@ -25,6 +25,8 @@ struct Delegate : Object
     // The method record, found on first request when the delegate was made
     // from a C++ pointer.
     const ro2ded::MethodInfo* m_method = nullptr;
+    // How Invoke hands its arguments to the method (DelegateCallForm).
+    uint8_t m_callForm = 0;
 
     Object* get_Target() { return m_target; }
     const ro2ded::MethodInfo* GetMethodInfo();
@@ -42,7 +44,8 @@ struct Delegate : Object
     // The same target and method code (single delegates).
     bool SameCall(const Delegate* other) const
     {
-        return m_target == other->m_target && m_thunk == other->m_thunk && m_pointer == other->m_pointer;
+        return m_target == other->m_target && m_thunk == other->m_thunk && m_pointer == other->m_pointer &&
+               m_callForm == other->m_callForm;
     }
     // Calls through the delegate type's Invoke with boxed arguments.
     Object* DynamicInvoke(ArrayOf<Object*>* args);
@@ -101,10 +104,29 @@ System::Object* EndInvokeDelegate(System::AsyncResult* result);
 // Makes the anonymous class that holds a lambda (see Closure).
 void MarkAnonymous(ClassBuilderBase& builder);
 
-// A delegate of a delegate class for (method, target): the method's
-// signature must be the class's Invoke signature (ArgumentException
-// otherwise); instance methods need a target of their class.
+// How a delegate's Invoke reaches its method.
+enum DelegateCallForm : uint8_t
+{
+    // On the target (none for a static method) with Invoke's arguments.
+    kDelegateCallDirect = 0,
+    // A static method closed over the target: the target goes first, then
+    // Invoke's arguments.
+    kDelegateCallClosedStatic = 1,
+    // An instance method without a target: Invoke's first argument is the
+    // receiver, the rest are the method's arguments.
+    kDelegateCallOpenInstance = 2
+};
+
+// A delegate of a delegate class for (method, target), ArgumentException
+// when they do not fit: a static method takes Invoke's arguments, or the
+// target's first and then Invoke's (with no target only when Invoke takes
+// none: the first argument is then null); an instance method with a target
+// of its class takes Invoke's arguments; one without a target takes the
+// receiver from Invoke's first argument and the rest as its own.
 System::Delegate* CreateDelegate(RuntimeClass* delegateClass, Ro2DedObject* target, const MethodInfo* method);
+// Runs a closed static or open instance delegate with Invoke's boxed
+// arguments (count of them); gives the boxed result.
+Ro2DedObject* InvokeDelegateCallForm(System::Delegate* delegate, Ro2DedObject** args, int32_t count);
 // Calls a delegate with boxed arguments (the Invoke method's invoker).
 Ro2DedObject* InvokeDelegate(System::Delegate* delegate, Ro2DedObject** args);
 
@@ -262,7 +284,23 @@ private:
     }
     static R InvokeSingle(System::Delegate* delegate, A&... args)
     {
+        // The shifted forms go through the method's boxed invoker; they are
+        // never made for by-reference parameters.
+        if constexpr (!(std::is_reference_v<A> || ...))
+            if (delegate->m_callForm != kDelegateCallDirect) [[unlikely]]
+                return InvokeCallForm(delegate, args...);
         return reinterpret_cast<Thunk>(delegate->m_thunk)(delegate->m_pointer, delegate->m_target, args...);
+    }
+    static R InvokeCallForm(System::Delegate* delegate, A... args)
+    {
+        Ro2DedObject* boxed[sizeof...(A) + 1] = {static_cast<Ro2DedObject*>(BoxArgument(args))..., nullptr};
+        Ro2DedObject* result = InvokeDelegateCallForm(delegate, boxed, int32_t(sizeof...(A)));
+        if constexpr (std::is_void_v<R>)
+            return;
+        else if constexpr (IsManagedReference<R>)
+            return static_cast<R>(result);
+        else
+            return Unbox<R>(result);
     }
     static R NativeThunk(const MethodPointer& pointer, void*, A... args)
     {

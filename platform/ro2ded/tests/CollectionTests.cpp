@@ -21,19 +21,6 @@ using namespace System::Collections::Generic;
 using ro2ded::ClassOf;
 using System::String;
 
-template <typename F> RuntimeClass* RaisedClass(F&& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        return e.GetException()->klass;
-    }
-    return nullptr;
-}
-
 TEST(Lists, NativeCodeFindsItemsSecondAndTheCountAfterThem)
 {
     RuntimeClass* klass = ClassOf<List<float>>();

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <string>
+#include <vector>
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -21,11 +22,16 @@ struct Recorder : System::Object
     int32_t m_Id = 0;
     void Note(int32_t value) { *m_Log += "r" + std::to_string(m_Id) + ":" + std::to_string(value) + ";"; }
     int32_t Twice(int32_t value) { return value * 2; }
+    // Static methods that take a recorder ahead of the call's arguments.
+    static int32_t Scaled(Recorder* recorder, int32_t value) { return recorder->m_Id * value; }
+    static Recorder* Same(Recorder* recorder) { return recorder; }
     static void DefineClass(ro2ded::ClassBuilder<Recorder>& c)
     {
         c.Name("RuntimeTests.dll", "RuntimeTests", "Recorder")
             .Method("Note", &Recorder::Note)
-            .Method("Twice", &Recorder::Twice);
+            .Method("Twice", &Recorder::Twice)
+            .Method("Scaled", &Recorder::Scaled)
+            .Method("Same", &Recorder::Same);
     }
 };
 
@@ -128,15 +134,120 @@ TEST_F(Delegates, CreatedForMethodAndTargetByReflection)
     EXPECT_EQ(10, ro2ded::Unbox<int32_t>(ro2ded::InvokeDelegate(func, args)));
     EXPECT_STREQ("System.Func`2[System.Int32,System.Int32]", ro2ded::GetClassFullName(func->klass));
 
-    // A signature that does not match, or a missing target, is refused.
+    // A signature that does not match is refused. An instance method without
+    // a target is open, taking its receiver from Invoke's first argument: an
+    // int cannot be one, so this too is a signature mismatch (not a missing
+    // target).
     const ro2ded::MethodInfo* note = ro2ded::GetClassMethod(ClassOf<Recorder>(), "Note");
     EXPECT_THROW(ro2ded::CreateDelegate(ClassOf<System::Func<int32_t, int32_t>>(), a, note), ro2ded::ManagedException);
-    EXPECT_THROW(ro2ded::CreateDelegate(ClassOf<System::Func<int32_t, int32_t>>(), nullptr, twice),
-                 ro2ded::ManagedException);
+    EXPECT_EQ(ClassOf<System::ArgumentException>(),
+              RaisedClass([&] { ro2ded::CreateDelegate(ClassOf<System::Func<int32_t, int32_t>>(), nullptr, twice); }));
     EXPECT_THROW(ro2ded::CreateDelegate(ClassOf<System::Func<int32_t, int32_t>>(), ro2ded::New<Square>(), twice),
                  ro2ded::ManagedException);
     // Combining different delegate types is an argument error.
     EXPECT_THROW(System::Delegate::Combine(func, IntHandler::Create(&StaticNote)), ro2ded::ManagedException);
+}
+
+TEST_F(Delegates, StaticMethodsCloseOverTheTargetAndInstanceMethodsOpenWithout)
+{
+    Recorder* three = MakeRecorder(3);
+    Recorder* five = MakeRecorder(5);
+    RuntimeClass* unary = ClassOf<System::Func<int32_t, int32_t>>();
+    RuntimeClass* openTwice = ClassOf<System::Func<int32_t, Recorder*, int32_t>>();
+    RuntimeClass* openNote = ClassOf<System::Action<Recorder*, int32_t>>();
+    RuntimeClass* nullary = ClassOf<System::Func<Recorder*>>();
+    auto method = [](const char* name) { return ro2ded::GetClassMethod(ClassOf<Recorder>(), name); };
+
+    // Each delegate, invoked through its type's Invoke with these boxed
+    // arguments, gives this result (an int, or the recorder returned).
+    struct Case
+    {
+        const char* what;
+        RuntimeClass* type;
+        Ro2DedObject* target;
+        const char* method;
+        std::vector<Ro2DedObject*> args;
+        int32_t result;
+        Recorder* returned;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"static closed over its first argument", unary, three, "Scaled", {ro2ded::Box<int32_t>(7)}, 21, nullptr, ""},
+        {"open instance: the first argument is the receiver",
+         openTwice,
+         nullptr,
+         "Twice",
+         {five, ro2ded::Box<int32_t>(21)},
+         42,
+         nullptr,
+         ""},
+        {"open instance without a result",
+         openNote,
+         nullptr,
+         "Note",
+         {five, ro2ded::Box<int32_t>(9)},
+         0,
+         nullptr,
+         "r5:9;"},
+        {"static closed over a bound recorder, no arguments", nullary, three, "Same", {}, 0, three, ""},
+        {"static of one parameter, unbound, no arguments: null for it", nullary, nullptr, "Same", {}, 0, nullptr, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        System::Delegate* delegate = ro2ded::CreateDelegate(c.type, c.target, method(c.method));
+        EXPECT_EQ(c.target, delegate->get_Target());
+        EXPECT_EQ(method(c.method), delegate->GetMethodInfo());
+        std::vector<Ro2DedObject*> args = c.args;
+        Ro2DedObject* result = ro2ded::InvokeDelegate(delegate, args.data());
+        if (c.type == nullary)
+            EXPECT_EQ(static_cast<Ro2DedObject*>(c.returned), result);
+        else if (c.type != openNote)
+            EXPECT_EQ(c.result, ro2ded::Unbox<int32_t>(result));
+        EXPECT_EQ(c.log, log);
+    }
+
+    // The typed Invoke takes the same forms, and a chain runs them in order.
+    auto* closed = static_cast<System::Func<int32_t, int32_t>*>(ro2ded::CreateDelegate(unary, five, method("Scaled")));
+    EXPECT_EQ(10, closed->Invoke(2));
+    auto* open = static_cast<System::Func<int32_t, Recorder*, int32_t>*>(
+        ro2ded::CreateDelegate(openTwice, nullptr, method("Twice")));
+    EXPECT_EQ(8, open->Invoke(three, 4));
+    auto* notes =
+        static_cast<System::Action<Recorder*, int32_t>*>(ro2ded::CreateDelegate(openNote, nullptr, method("Note")));
+    log.clear();
+    ro2ded::Combine(notes, notes)->Invoke(three, 1);
+    EXPECT_EQ("r3:1;r3:1;", log);
+    // Equal forms compare equal; a closed static differs by its target.
+    EXPECT_TRUE(System::Delegate::op_Equality(closed, ro2ded::CreateDelegate(unary, five, method("Scaled"))));
+    EXPECT_FALSE(System::Delegate::op_Equality(closed, ro2ded::CreateDelegate(unary, three, method("Scaled"))));
+    // An open receiver that is null is the call's null reference.
+    EXPECT_EQ(ClassOf<System::NullReferenceException>(), RaisedClass([&] { open->Invoke(nullptr, 1); }));
+
+    // What no form fits is refused.
+    struct Refusal
+    {
+        const char* what;
+        RuntimeClass* type;
+        Ro2DedObject* target;
+        const char* method;
+    };
+    const Refusal refusals[] = {
+        {"unbound static with a parameter more than Invoke's", unary, nullptr, "Scaled"},
+        {"closed static whose target is not its first parameter's class", unary, ro2ded::New<Square>(), "Scaled"},
+        {"open instance whose first argument is not its class", ClassOf<System::Func<int32_t, Square*, int32_t>>(),
+         nullptr, "Twice"},
+        {"open instance with a target", openTwice, three, "Twice"},
+        {"closed static whose other parameters are not Invoke's", ClassOf<System::Func<int32_t, float>>(), three,
+         "Scaled"},
+    };
+    for (const Refusal& r : refusals)
+    {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(ClassOf<System::ArgumentException>(),
+                  RaisedClass([&] { ro2ded::CreateDelegate(r.type, r.target, method(r.method)); }));
+    }
 }
 
 TEST_F(Delegates, LambdasAndValueResults)

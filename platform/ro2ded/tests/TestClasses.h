@@ -161,4 +161,17 @@ struct Finalizable : System::Object
 
 // Defines every class above (the assembly's define function).
 void DefineTestAssembly();
+// The class of the managed exception body raises; null when it raises none.
+template <typename F> RuntimeClass* RaisedClass(F&& body)
+{
+    try
+    {
+        body();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        return e.GetException()->klass;
+    }
+    return nullptr;
+}
 } // namespace RuntimeTests
