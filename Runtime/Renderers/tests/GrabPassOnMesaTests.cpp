@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraGrabPass.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -92,6 +94,11 @@ struct GrabCase
     const char* sampledName;
 };
 
+void PrintTo(const GrabCase& c, std::ostream* os)
+{
+    *os << c.sampledName;
+}
+
 class GrabPassOnMesaCases : public GrabPassOnMesa, public ::testing::WithParamInterface<GrabCase>
 {
 };
@@ -154,6 +161,57 @@ TEST_P(GrabPassOnMesaCases, PassAfterTheGrabSamplesWhatWasDrawnBehindIt)
     Object::Delete(grabShader);
     Object::Delete(orange);
     Object::Delete(flat);
+}
+
+// Outside a render loop (a script drawing with the material) the grab takes
+// the camera manager's current camera and binds the texture it grabbed.
+TEST_F(GrabPassOnMesa, SetPassOnAGrabPassGrabsForTheCurrentCamera)
+{
+    const std::string program = InvertGrabProgram("_GrabTexture");
+    stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("Test/Grab", program.c_str(), {});
+    ShaderForm::SerializedPass grab;
+    grab.m_Type = ShaderForm::kSerializedPassGrab;
+    auto& passes = stored.parsedForm.m_SubShaders[0].m_Passes;
+    passes.insert(passes.begin(), grab);
+    Shader* grabShader = mesa_rendering::LoadStoredShader(stored, grabFile.path());
+    ASSERT_NE(nullptr, grabShader->GetRuntimeShader());
+    Material* invert = Material::CreateMaterial(grabShader, 0);
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    ASSERT_NE(nullptr, GetCameraManager());
+    GetCameraManager()->SetCurrentCameraOnly(camera);
+
+    LogCapture log;
+    gles->BeginFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    gles->Clear(1, green, 1.0f, 0);
+    ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    EXPECT_EQ(-1, invert->SetPass(0, context));
+    const int offset = context.properties->FindTextureOffset(FastPropertyName("_GrabTexture"));
+    ASSERT_GE(offset, 0);
+    const SInt32 id = context.properties->GetTextureRecordAt(offset)->textureID;
+    RenderTexture* grabbed = nullptr;
+    for (RenderTexture* texture : RenderTexture::GetRenderTextureList())
+        if (SInt32(texture->GetTextureID().m_ID) == id)
+            grabbed = texture;
+    ASSERT_NE(nullptr, grabbed);
+    EXPECT_STREQ("GrabPass Temp", grabbed->GetName());
+    EXPECT_EQ(kSize, grabbed->GetWidth());
+    RenderTexture::SetActive(grabbed, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    gles->EndFrame();
+    mesa_rendering::ExpectPixelNear(read, kSize, kSize / 2, kSize / 2, 0, 255, 0, 2);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    GetCameraManager()->SetCurrentCameraOnly(nullptr);
+    ReleaseGrabPassTextures();
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    Object::Delete(invert);
+    Object::Delete(grabShader);
 }
 
 // The pool's clean-up destroys every texture, the grab textures still listed
