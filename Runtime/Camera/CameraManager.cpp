@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/CameraRenderObjects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraGrabPass.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CullResults.h"
@@ -539,10 +540,12 @@ void InstallCameraModule()
     CameraRenderObjectHooks& renderObjects = GetCameraRenderObjectHooks();
     renderObjects.add = &camera_manager::AddRenderObject;
     renderObjects.remove = &camera_manager::RemoveRenderObject;
+    InstallGrabPassEnvironment();
 }
 
 void UninstallCameraModule()
 {
+    UninstallGrabPassEnvironment();
     GetCameraRenderSteps() = CameraRenderSteps();
     SetCameraPreFrameStep(nullptr, nullptr);
     SetPlayerLoopHook(kRendererSceneFrameEndSlot, nullptr, "camera manager");

@@ -7,6 +7,7 @@
 #include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/Batching/RenderNodeBatcher.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraGrabPass.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -142,6 +143,8 @@ public:
     dynamic_array<UInt8> lightBlocks;
     dynamic_array<ForwardPassKey> passes;
     UInt8 flags = 0;
+    // The grab textures this run's grab passes prepared, one per name.
+    GrabPassCache grabState{kMemTempJobAlloc};
     LightingContext lighting;
     // The cells of the scene's light probes the snapshot samples.
     dynamic_array<LightProbeTetrahedron> probeCells{kMemTempJobAlloc};
@@ -771,7 +774,8 @@ private:
             if (local)
                 SetLightScissorRect(light.screenRects, light.stereo, m_Loop.cameraRect, true, m_Device);
             m_Batcher.RenderSingle(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass,
-                                   key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false);
+                                   key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false,
+                                   &m_Loop.grabState);
             if (local)
                 m_Device.DisableScissor();
             if (shadow != nullptr)
@@ -827,7 +831,7 @@ private:
             (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
         const int handle =
             m_Batcher.ApplyPass(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass, key.PassIndex(),
-                                instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0);
+                                instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0, &m_Loop.grabState);
         m_PassApplied = handle >= 0;
         m_Previous = state;
         m_PreviousLights = lights;
@@ -1221,6 +1225,7 @@ bool BuildPassKeys(ForwardShaderRenderLoop& loop, const CapturedLighting& lighti
         SyncJobFence(listFence);
     }
     const CameraLightList noLights;
+    const CameraGrabPassView grabCamera(*loop.context->camera);
     ObjectLightingInputs lightingInputs;
     std::memcpy(lightingInputs.probes.ambientSH.sh, lighting.ambient, sizeof(lighting.ambient));
     lightingInputs.pixelLightLimit = vertexLitPath ? 0 : quality.pixelLightCount;
@@ -1286,6 +1291,8 @@ bool BuildPassKeys(ForwardShaderRenderLoop& loop, const CapturedLighting& lighti
                 keyFlags |= ForwardPassKey::kLightmappedOrProbes;
             if (pass->m_Type == ShaderForm::Pass::kTypeGrab)
             {
+                // Without a texture the pass draws without a grab.
+                loop.grabState.Prepare(pass->m_GrabTextureName, grabCamera, *ShaderPassContext::GetGlobal().properties);
                 keyFlags |= ForwardPassKey::kGrabPass;
                 loop.flags |= kLoopGrabPass;
             }

@@ -578,6 +578,8 @@ void Mesh::NotifyBoundsChanged()
 
 void Mesh::RecalculateBounds()
 {
+    // The sub-mesh records are rewritten below: a held snapshot keeps its own.
+    MakeSharedDataUnique();
     const VertexData& vertexData = m_SharedData->m_VertexData;
     const UInt32 count = vertexData.GetVertexCount();
     StrideIterator positions = vertexData.GetChannelPointer(kShaderChannelVertex);

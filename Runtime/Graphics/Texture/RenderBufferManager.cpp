@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Shaders/GrabPassTextures.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -30,6 +31,8 @@ void CleanupRenderBufferManager()
     if (render_buffer_manager::gManager == nullptr)
         return;
     render_buffer_manager::gManager->Cleanup();
+    // The grab passes' textures went with the pool's.
+    ResetGrabPassTextures();
     DeleteWithLabel(render_buffer_manager::gManager, kMemRenderer);
     render_buffer_manager::gManager = nullptr;
 }

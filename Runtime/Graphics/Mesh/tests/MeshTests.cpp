@@ -134,6 +134,25 @@ TEST_F(MeshTest, WritersCopySharedDataAnotherHolderKeeps)
     ThreadSharedObject::Release(snapshot, snapshot->m_Label);
 }
 
+// Recalculated bounds rewrite the sub-mesh records: a held snapshot keeps the
+// ones it was taken with.
+TEST_F(MeshTest, RecalculatedBoundsLeaveAHeldSnapshotsSubMeshesAlone)
+{
+    Mesh* mesh = NewTriangleMesh(3);
+    const Vector3f corners[3] = {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(0, 2, 0)};
+    mesh->SetVertices(corners, 3);
+    const UInt32 indices[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles, false));
+    const AABB stale = mesh->GetSubMesh(0).localAABB;
+
+    SharedMeshData* snapshot = mesh->AcquireSharedMeshData();
+    mesh->RecalculateBounds();
+    EXPECT_NEAR(2.0f, mesh->GetSubMesh(0).localAABB.m_Extent.x, 1e-6f);
+    EXPECT_EQ(stale.m_Center, snapshot->m_SubMeshes[0].localAABB.m_Center);
+    EXPECT_EQ(stale.m_Extent, snapshot->m_SubMeshes[0].localAABB.m_Extent);
+    ThreadSharedObject::Release(snapshot, snapshot->m_Label);
+}
+
 TEST_F(MeshTest, MessagesReachUsersAndDeleteLetsThemUnlink)
 {
     Mesh* mesh = NewMesh();
