@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/ro2ded/ClassBuilder.h"
+#include "plugins/Tweening/StartupPreparations.h"
 
 namespace Tweening
 {
@@ -460,6 +461,7 @@ void TweenScheduler::Purge()
         releaseAllInTick = true;
     EmptyPools();
     RestoreDefaultCapacity();
+    OffsetTweenRests::Clear();
     valueTweenCount = sequenceCount = 0;
 }
 
