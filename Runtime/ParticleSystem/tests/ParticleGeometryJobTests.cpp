@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/ParticleSystem/ParticleGeometryJob.h"
 #include "Runtime/ParticleSystem/ParticleSorting.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -774,5 +775,43 @@ TEST_F(ParticleGeometryWorld, TheDrawCountIsTheQuadsKeptInView)
         queue.Cleanup();
         EXPECT_EQ(1, SystemOf(renderer).GetParticles().refCount.load()) << c.name;
     }
+}
+} // namespace particle_geometry_job_tests
+
+namespace particle_geometry_job_tests
+{
+// Through the threaded client the draw is recorded into the command stream
+// after the job's fence: the worker draws the kept quads alone.
+TEST_F(ParticleGeometryWorld, TheThreadedClientRecordsTheDrawOfTheKeptQuads)
+{
+    GfxDeviceClient* client = CreateGfxDeviceClient(&device, true);
+    ASSERT_NE(nullptr, client);
+    SetGfxDevice(client);
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    objects.Make("eye")->AddComponentInternal(camera);
+    ParticleSystemRenderer* renderer = MakeDrawn("threaded", 100);
+    ParticleBuffer& p = SystemOf(renderer).GetParticles();
+    for (int i = 0; i < 100; ++i)
+    {
+        p.position[0][size_t(i)] = i < 9 ? 0.1f * float(i) : 500.0f;
+        p.position[2][size_t(i)] = i < 9 ? 10.0f : -50.0f;
+    }
+    std::vector<BaseRenderer*> bases{renderer};
+    ParticleSystemRenderer::PrepareForCamera(bases.data(), 1, camera, nullptr);
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_TRUE(renderer->FillRenderNode(queue.nodes[0], scratch));
+    const size_t callsBefore = device.VBO().drawCalls.size();
+    ParticleSystemRenderer::DrawBillboardsSingle(queue, 0, 0, nullptr);
+    client->FinishRendering();
+    ASSERT_EQ(callsBefore + 1, device.VBO().drawCalls.size());
+    ASSERT_EQ(1u, device.VBO().drawCalls.back().size());
+    EXPECT_EQ(36u, device.VBO().drawCalls.back()[0].vertexCount);
+    EXPECT_EQ(54u, device.VBO().drawCalls.back()[0].indexCount);
+    queue.Cleanup();
+    SetGfxDevice(&device);
+    DeleteWithLabel(client, kMemGfxDevice);
 }
 } // namespace particle_geometry_job_tests
