@@ -30,6 +30,7 @@ void TweenScheduler::ForgetAll()
     pooledValueTweenCount = pooledSequenceCount = 0;
     valueTweenCount = sequenceCount = 0;
     inTick = false;
+    OffsetTweenRests::Clear();
     activeSlots = valueTweenPool = nullptr;
     sequencePool = killList = nullptr;
     highestActiveSlot = compactFrom = poolLow = poolHigh = -1;
