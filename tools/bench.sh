@@ -155,6 +155,7 @@ RATIOS=(
     "scroll view of 200 children, 600 frames dragged and gliding / the same moves, bounds and bar written directly|bench_uitoolkit|ScrollViewDragAndGlide600Frames|ContentBoundsAndBarMovedByTheSameDeltas600Frames"
     "particle billboards, 100k view-aligned / plain loop writing the same vertices|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardVertices100k"
     "particle billboards, 100k view-aligned / plain loop of corners and colours only|bench_particles|BM_BillboardKernel100k|BM_PlainBillboardLoop100k"
+    "particle frame, 1,048,576 billboards with 10k in view and the rest behind the camera / the 10k alone|bench_renderloops|BM_OffscreenParticlesFrame|BM_InViewParticlesFrame"
     "texture 2048x2048 RGBA32 SetPixels32+GetPixels32 / memcpy in and out|bench_corebindings|ManagedSetAndGetPixels32|MemcpyPixelBytes"
     "display present through the player's surface / the same present in plain GL|bench_appshell|BM_DisplayPresentThroughSurface|BM_DisplayPresentDirectGL"
     "player frame, sample game with its press / the scene without it|bench_appshell|BM_SampleGameFrames/iterations:3/manual_time|BM_SampleSceneFrames/iterations:3/manual_time"

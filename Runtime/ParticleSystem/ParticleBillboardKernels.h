@@ -11,6 +11,7 @@
 
 struct ParticleSystemModules;
 struct ParticleKernelContext;
+struct ParticleDrawnQuads;
 
 // Bits of ParticleRenderJob::renderFlags.
 enum
@@ -72,9 +73,11 @@ struct ParticleRenderJob
     bool worldSpace = true;
     ParticleMeshBatches meshBatches;
     // The drawing camera's world-space frustum: when set, quads wholly
-    // outside it are left out of the written vertices.
+    // outside it are left out of the written vertices, and how many are kept
+    // goes to drawnQuads (one reference held for the job).
     bool cullToView = false;
     Plane viewPlanes[6];
+    ParticleDrawnQuads* drawnQuads = nullptr;
     // The store (one reference held for the job; null for the index job) and
     // its module record.
     ParticleBuffer* particles = nullptr;

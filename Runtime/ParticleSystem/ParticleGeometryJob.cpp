@@ -276,16 +276,27 @@ void ParticleGeometryJob(void* itemsPointer, unsigned index)
             {
                 job.PrepareFrame(context);
                 written = WriteBillboardGeometry(item.vertexData, job, store, context);
-                // Quads off the view would only cost the rasterizer.
+                // Quads off the view would only cost the rasterizer. The
+                // padding lanes repeat the last particle: kept among the
+                // drawn quads they would draw it again.
                 if (written && job.cullToView && !job.customStreams && job.renderMode != kParticleRenderStretch)
-                    CullParticleQuadsToView(static_cast<ParticleVertex*>(item.vertexData), Padded(count),
-                                            job.viewPlanes);
+                {
+                    ParticleVertex* quads = static_cast<ParticleVertex*>(item.vertexData);
+                    const size_t kept = CullParticleQuadsToView(quads, count, job.viewPlanes);
+                    std::memset(quads + 4 * count, 0, 4 * (Padded(count) - count) * sizeof(ParticleVertex));
+                    if (job.drawnQuads != nullptr)
+                        job.drawnQuads->quads = SInt32(kept);
+                }
                 ReleaseKernelContext(context);
             }
         }
         // A layout the job does not know: collapsed quads draw nothing.
         if (!written)
+        {
             std::memset(item.vertexData, 0, vertexBytes);
+            if (job.drawnQuads != nullptr)
+                job.drawnQuads->quads = 0;
+        }
     }
     else if (item.vertexData != nullptr && count != 0 && job.renderMode == kParticleRenderMesh)
     {
@@ -314,6 +325,8 @@ void ParticleGeometryJob(void* itemsPointer, unsigned index)
         }
     }
     job.meshBatches.ReleaseMeshes();
+    ThreadSharedObject::Release(job.drawnQuads);
+    job.drawnQuads = nullptr;
     job.particles = nullptr;
     job.modules = nullptr;
     ReleaseParticleBuffer(&store);

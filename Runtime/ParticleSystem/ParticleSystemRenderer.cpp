@@ -84,7 +84,10 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label, ObjectCreation
     m_ActiveVertexStreams[0] = kParticleVertexStreamEnd;
 }
 
-ParticleSystemRenderer::~ParticleSystemRenderer() = default;
+ParticleSystemRenderer::~ParticleSystemRenderer()
+{
+    ThreadSharedObject::Release(m_RenderData.drawnQuads);
+}
 
 void ParticleSystemRenderer::InitializeClass()
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Renderers/RendererTransformUpdater.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/threads/ThreadSharedObject.h"
 #include "Runtime/math/Vector3f.h"
 
 class Mesh;
@@ -39,6 +40,15 @@ enum
     kParticleMeshSlots = 4
 };
 
+// The quads a billboard job left in front of its vertices, for the draw to
+// take once the job's fence is passed. Held by the job, the renderer's last
+// preparation and every render node made from it.
+struct ParticleDrawnQuads : public ThreadSharedObject
+{
+    explicit ParticleDrawnQuads(SInt32 count) : quads(count) {}
+    SInt32 quads;
+};
+
 // What one camera's preparation wrote for a renderer; the render node
 // carries a copy, with the render mode after it.
 struct ParticleRenderData
@@ -48,6 +58,9 @@ struct ParticleRenderData
     // Billboard modes: the shared quad index range.
     SInt32 indexByteOffset = 0;
     SInt32 particleCount = 0;
+    // Billboard modes culled to the view: how many of the particleCount
+    // quads are drawn (null: all).
+    ParticleDrawnQuads* drawnQuads = nullptr;
     Matrix4x4f meshWorldMatrix = Matrix4x4f::identity;
     SInt32 meshCount = 0;
     MeshVertexFormat* vertexFormat = nullptr;

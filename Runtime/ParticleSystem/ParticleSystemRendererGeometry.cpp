@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -82,6 +83,25 @@ ParticleSystem* SystemOf(const ParticleSystemRenderer& renderer)
 ParticleSystemRenderer* DrawableOf(BaseRenderer& base)
 {
     return static_cast<ParticleSystemRenderer*>(&base);
+}
+
+// What the last preparation left for the renderer's draws, given back.
+void ForgetLastGeometry(ParticleRenderData& data)
+{
+    ThreadSharedObject::Release(data.drawnQuads);
+    data.drawnQuads = nullptr;
+    data.particleCount = 0;
+    data.geometryChunk = DynamicVBOHandle();
+    data.trailChunk = DynamicVBOHandle();
+    data.trailVertexCount = 0;
+}
+
+// The quads of a billboard node to draw: those its job kept in view.
+SInt32 DrawnQuads(const ParticleRenderData& data)
+{
+    if (data.drawnQuads == nullptr)
+        return data.particleCount;
+    return std::clamp(data.drawnQuads->quads, SInt32(0), data.particleCount);
 }
 } // namespace particle_renderer_geometry_detail
 
@@ -164,11 +184,7 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         {
             if (renderers[i] == nullptr || renderers[i]->GetRendererType() != kRendererTypeParticleSystem)
                 continue;
-            ParticleRenderData& data = static_cast<ParticleSystemRenderer&>(*renderers[i]).m_RenderData;
-            data.particleCount = 0;
-            data.geometryChunk = DynamicVBOHandle();
-            data.trailChunk = DynamicVBOHandle();
-            data.trailVertexCount = 0;
+            ForgetLastGeometry(static_cast<ParticleSystemRenderer&>(*renderers[i]).m_RenderData);
         }
         return;
     }
@@ -189,10 +205,8 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
             system->SyncJobs(false);
             particles = system->GetParticleCount();
         }
+        ForgetLastGeometry(data);
         data.particleCount = SInt32(particles);
-        data.geometryChunk = DynamicVBOHandle();
-        data.trailChunk = DynamicVBOHandle();
-        data.trailVertexCount = 0;
         if (particles == 0)
             continue;
         renderer.UpdateVertexLayout();
@@ -238,6 +252,17 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
             Matrix4x4f worldToClip;
             MultiplyMatrices4x4(camera->GetProjectionMatrix(), view, worldToClip);
             ExtractProjectionPlanes(worldToClip, job.viewPlanes);
+            // The job counts the quads it keeps; the record starts at all,
+            // and without it (out of memory) all are drawn.
+            if (!job.customStreams && renderer.m_RenderMode != kParticleRenderStretch && !meshMode)
+            {
+                data.drawnQuads = new (std::nothrow) ParticleDrawnQuads(data.particleCount);
+                if (data.drawnQuads != nullptr)
+                {
+                    data.drawnQuads->Retain();
+                    job.drawnQuads = data.drawnQuads;
+                }
+            }
         }
 
         job.uvStreamCount = renderer.m_UVStreamCount;
@@ -407,6 +432,13 @@ bool ParticleSystemRenderer::FillRenderNode(RenderNode& node, RenderNodeScratch&
     new (copy) ParticleRenderNodeData{m_RenderData, SInt32(m_RenderMode)};
     node.customData = copy;
     node.sortDistanceBias = GetSortingFudge();
+    // The node draws as many quads as the job kept, also after the
+    // renderer's next preparation.
+    if (m_RenderData.drawnQuads != nullptr)
+    {
+        m_RenderData.drawnQuads->Retain();
+        node.sharedGeometry = m_RenderData.drawnQuads;
+    }
     const bool meshMode = m_RenderMode == kParticleRenderMesh;
     node.drawCallback =
         meshMode ? &ParticleSystemRenderer::DrawMeshesSingle : &ParticleSystemRenderer::DrawBillboardsSingle;
@@ -472,6 +504,10 @@ void ParticleSystemRenderer::DrawBillboards(const RenderNodeQueue& queue, const 
             copy->data.particleCount == 0 || !copy->data.geometryChunk.HasChunk())
             continue;
         const ParticleRenderData& data = copy->data;
+        // The job has run: only the quads it kept in view are drawn.
+        const SInt32 drawn = DrawnQuads(data);
+        if (drawn == 0)
+            continue;
         // Nodes batched together share the layout, hence the chunk and the
         // declaration of the first.
         if (first == nullptr)
@@ -479,9 +515,9 @@ void ParticleSystemRenderer::DrawBillboards(const RenderNodeQueue& queue, const 
         if (node.customProperties != nullptr)
             device.SetShaderPropertiesCopied(node.customProperties);
         UInt32 vertexOffset = UInt32(data.vertexByteOffset);
-        for (int done = 0; done < data.particleCount;)
+        for (int done = 0; done < drawn;)
         {
-            const int quads = std::min(data.particleCount - done, kParticleMaxSharedQuads);
+            const int quads = std::min(drawn - done, kParticleMaxSharedQuads);
             ranges.push_back(DynamicDrawRange{UInt32(data.vertexStride), vertexOffset, UInt32(4 * quads),
                                               UInt32(data.indexByteOffset), UInt32(6 * quads)});
             vertexOffset += UInt32(4 * quads * data.vertexStride);

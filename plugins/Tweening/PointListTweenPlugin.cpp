@@ -1,6 +1,9 @@
 #include "plugins/Tweening/PointListTweenPlugin.h"
 
+#include <cmath>
+
 #include "plugins/Tweening/PluginSupport.h"
+#include "plugins/Tweening/StartupPreparations.h"
 #include "plugins/Tweening/VectorPlugins.h"
 
 namespace Tweening
@@ -93,6 +96,7 @@ void PointListTweenPlugin::ApplyImpl(PointListOptions options, Tween* t, bool, V
     // the end stays on the last segment's end.
     int32_t segment = count - 1;
     float segmentStart = 0.0f;
+    float segmentEnd = 0.0f;
     float sum = 0.0f;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -101,6 +105,7 @@ void PointListTweenPlugin::ApplyImpl(PointListOptions options, Tween* t, bool, V
         {
             segment = i;
             segmentStart = sum;
+            segmentEnd = next;
             break;
         }
         sum = next;
@@ -108,13 +113,19 @@ void PointListTweenPlugin::ApplyImpl(PointListOptions options, Tween* t, bool, V
         {
             segment = i;
             segmentStart = sum - durations->Data()[i];
-            elapsed = sum;
+            segmentEnd = elapsed = sum;
         }
     }
     const float segmentDuration = durations->Data()[segment];
     const float e = EasedFraction(t, elapsed - segmentStart, segmentDuration);
     const Vector3 start = starts->Data()[segment];
     const Vector3 change = changes->Data()[segment];
+    // A segment's end is its point itself: start + (point - start) can miss
+    // it by a rounding, and a shake ending there would not be back at rest.
+    PointArray* points = t->finalValue;
+    const bool atEnd = e == 1.0f || (elapsed >= segmentEnd && std::fabs(e - 1.0f) < 1e-5f);
+    const bool atPoint = atEnd && points != nullptr && segment < points->get_Length();
+    const Vector3 point = atPoint ? points->Data()[segment] : Vector3{0.0f, 0.0f, 0.0f};
     const int32_t axis = SingleAxisIndex(options.axes, 3);
     Vector3 value;
     if (axis >= 0)
@@ -122,18 +133,20 @@ void PointListTweenPlugin::ApplyImpl(PointListOptions options, Tween* t, bool, V
         value = ro2ded::NullCheck(reader)->Invoke();
         const float parts[3][3] = {
             {increment.x, start.x, change.x}, {increment.y, start.y, change.y}, {increment.z, start.z, change.z}};
-        float component = parts[axis][0] + parts[axis][1] + e * parts[axis][2];
+        const float reached = axis == 0 ? point.x : (axis == 1 ? point.y : point.z);
+        float component = parts[axis][0] + (atPoint ? reached : parts[axis][1] + e * parts[axis][2]);
         if (options.snapping)
             component = SnapFloat(component);
         (axis == 0 ? value.x : (axis == 1 ? value.y : value.z)) = component;
     }
     else
     {
-        value = increment + start + change * e;
+        value = atPoint ? increment + point : increment + start + change * e;
         if (options.snapping)
             value = {SnapFloat(value.x), SnapFloat(value.y), SnapFloat(value.z)};
     }
     ro2ded::NullCheck(writer)->Invoke(value);
+    OffsetTweenRests::NoteWrite(t);
 }
 
 void PointListTweenPlugin::DefineClass(ro2ded::ClassBuilder<PointListTweenPlugin>& c)

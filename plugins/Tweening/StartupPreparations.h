@@ -26,4 +26,21 @@ struct StartupSpecials : System::Object
 
     static void DefineClass(ro2ded::ClassBuilder<StartupSpecials>& c);
 };
+
+// Punches and shakes are offsets from the value at their start-up. Several
+// on one value at once share that rest value: one starting while another has
+// the target displaced would otherwise take the displaced value as its rest
+// and bring the target back there when it ends. Kept per target and read
+// method: the rest and what the last of them left (read back). Not exposed
+// to scripts.
+struct OffsetTweenRests
+{
+    // The rest a new offset tween takes: the rest of the offset tweens that
+    // last moved the same value while the target still shows what they left
+    // there, else the current value.
+    static DazazEngine::Vector3 RestFor(PointListTween* tween, DazazEngine::Vector3 current);
+    // After an offset tween wrote its target: what it left there.
+    static void NoteWrite(PointListTween* tween);
+    static void Clear();
+};
 } // namespace Tweening

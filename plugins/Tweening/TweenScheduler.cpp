@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/ro2ded/ClassBuilder.h"
+#include "plugins/Tweening/StartupPreparations.h"
 
 namespace Tweening
 {
@@ -29,6 +30,7 @@ void TweenScheduler::ForgetAll()
     pooledValueTweenCount = pooledSequenceCount = 0;
     valueTweenCount = sequenceCount = 0;
     inTick = false;
+    OffsetTweenRests::Clear();
     activeSlots = valueTweenPool = nullptr;
     sequencePool = killList = nullptr;
     highestActiveSlot = compactFrom = poolLow = poolHigh = -1;
@@ -460,6 +462,7 @@ void TweenScheduler::Purge()
         releaseAllInTick = true;
     EmptyPools();
     RestoreDefaultCapacity();
+    OffsetTweenRests::Clear();
     valueTweenCount = sequenceCount = 0;
 }
 

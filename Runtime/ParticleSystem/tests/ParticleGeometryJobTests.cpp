@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/ParticleSystem/ParticleGeometryJob.h"
 #include "Runtime/ParticleSystem/ParticleSorting.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
@@ -705,5 +706,112 @@ TEST_F(ParticleGeometryWorld, QuadsOutsideTheCameraViewAreNotWritten)
                 << c.name << ": quad " << q;
         EXPECT_EQ(8, renderer->GetRenderData().particleCount) << c.name;
     }
+}
+} // namespace particle_geometry_job_tests
+
+namespace particle_geometry_job_tests
+{
+// The draw takes only the quads the job kept in view: its vertex and index
+// counts are the kept count, nothing is drawn when none is in view, and a
+// node keeps its count when the renderer is prepared again for another view.
+TEST_F(ParticleGeometryWorld, TheDrawCountIsTheQuadsKeptInView)
+{
+    struct Case
+    {
+        const char* name;
+        int particles;
+        int firstInside; // particles [firstInside, firstInside + inside) are in view
+        int inside;
+        int shadowMode;
+        int drawn; // quads in the draw
+    };
+    const Case cases[] = {
+        {"most outside", 1000, 100, 37, 0, 37},
+        {"none inside", 1000, 0, 0, 0, 0},
+        {"only the last, padded", 5, 4, 1, 0, 1},
+        {"all inside", 6, 0, 6, 0, 6},
+        {"most outside, casting shadows", 1000, 100, 37, 1, 1000},
+    };
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    objects.Make("eye")->AddComponentInternal(camera);
+    for (const Case& c : cases)
+    {
+        ParticleSystemRenderer* renderer = MakeDrawn(c.name, size_t(c.particles));
+        renderer->SetShadowCastingMode(c.shadowMode);
+        ParticleBuffer& p = SystemOf(renderer).GetParticles();
+        for (int i = 0; i < c.particles; ++i)
+        {
+            const bool inside = i >= c.firstInside && i < c.firstInside + c.inside;
+            p.position[0][size_t(i)] = inside ? 0.01f * float(i % 100) : 500.0f + float(i);
+            p.position[2][size_t(i)] = inside ? 10.0f : -50.0f;
+        }
+        std::vector<BaseRenderer*> bases{renderer};
+        ParticleSystemRenderer::PrepareForCamera(bases.data(), 1, camera, nullptr);
+        RenderNodeQueue queue;
+        queue.Reset(1);
+        RenderNodeScratch scratch(queue);
+        ASSERT_TRUE(renderer->FillRenderNode(queue.nodes[0], scratch)) << c.name;
+        // Another view (none) writes the renderer again before the node draws.
+        const Matrix4x4f view = Matrix4x4f::identity;
+        ParticleSystemRenderer::PrepareForCamera(bases.data(), 1, nullptr, &view);
+
+        const size_t callsBefore = device.VBO().drawCalls.size();
+        ParticleSystemRenderer::DrawBillboardsSingle(queue, 0, 0, nullptr);
+        if (c.drawn == 0)
+            EXPECT_EQ(callsBefore, device.VBO().drawCalls.size()) << c.name << ": nothing in view, no draw";
+        else
+        {
+            ASSERT_EQ(callsBefore + 1, device.VBO().drawCalls.size()) << c.name;
+            UInt32 vertices = 0, indices = 0;
+            for (const DynamicDrawRange& range : device.VBO().drawCalls.back())
+            {
+                vertices += range.vertexCount;
+                indices += range.indexCount;
+            }
+            EXPECT_EQ(UInt32(4 * c.drawn), vertices) << c.name;
+            EXPECT_EQ(UInt32(6 * c.drawn), indices) << c.name;
+        }
+        queue.Cleanup();
+        EXPECT_EQ(1, SystemOf(renderer).GetParticles().refCount.load()) << c.name;
+    }
+}
+} // namespace particle_geometry_job_tests
+
+namespace particle_geometry_job_tests
+{
+// Through the threaded client the draw is recorded into the command stream
+// after the job's fence: the worker draws the kept quads alone.
+TEST_F(ParticleGeometryWorld, TheThreadedClientRecordsTheDrawOfTheKeptQuads)
+{
+    GfxDeviceClient* client = CreateGfxDeviceClient(&device, true);
+    ASSERT_NE(nullptr, client);
+    SetGfxDevice(client);
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    objects.Make("eye")->AddComponentInternal(camera);
+    ParticleSystemRenderer* renderer = MakeDrawn("threaded", 100);
+    ParticleBuffer& p = SystemOf(renderer).GetParticles();
+    for (int i = 0; i < 100; ++i)
+    {
+        p.position[0][size_t(i)] = i < 9 ? 0.1f * float(i) : 500.0f;
+        p.position[2][size_t(i)] = i < 9 ? 10.0f : -50.0f;
+    }
+    std::vector<BaseRenderer*> bases{renderer};
+    ParticleSystemRenderer::PrepareForCamera(bases.data(), 1, camera, nullptr);
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_TRUE(renderer->FillRenderNode(queue.nodes[0], scratch));
+    const size_t callsBefore = device.VBO().drawCalls.size();
+    ParticleSystemRenderer::DrawBillboardsSingle(queue, 0, 0, nullptr);
+    client->FinishRendering();
+    ASSERT_EQ(callsBefore + 1, device.VBO().drawCalls.size());
+    ASSERT_EQ(1u, device.VBO().drawCalls.back().size());
+    EXPECT_EQ(36u, device.VBO().drawCalls.back()[0].vertexCount);
+    EXPECT_EQ(54u, device.VBO().drawCalls.back()[0].indexCount);
+    queue.Cleanup();
+    SetGfxDevice(&device);
+    DeleteWithLabel(client, kMemGfxDevice);
 }
 } // namespace particle_geometry_job_tests

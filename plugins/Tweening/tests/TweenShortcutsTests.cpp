@@ -525,3 +525,52 @@ TEST_F(MaterialShortcutsTest, AlphaAndBlendedColoursOfAMaterial)
     EXPECT_EQ(TweenShortcuts::KillTweens(material), 0) << "both done and released";
 }
 } // namespace tween_shortcuts_tests
+
+namespace tween_shortcuts_tests
+{
+// Ten thousand shakes started on one camera, in one frame or a few each
+// frame while the others run: once all have run out the camera stands where
+// it rested, exactly in position; its rotation goes through Euler angles and
+// comes back within their rounding.
+TEST_F(TweenShortcutsTest, TenThousandCameraShakesLeaveTheCameraAtRest)
+{
+    struct Case
+    {
+        const char* name;
+        int perFrame; // shakes started each frame until all are
+    };
+    const Case cases[] = {{"all in one frame", 10000}, {"100 a frame", 100}};
+    for (const Case& c : cases)
+    {
+        Transform* t = MakeTransform("Camera", {1.5f, -2.25f, 10.0f});
+        t->TransformSetLocalRotation(Quaternion::QuaternionEulerFromVector(Vector3{10.0f, 20.0f, 0.0f}));
+        auto* camera = Add<DazazEngine::Camera>(t);
+        ASSERT_NE(camera, nullptr);
+        const Vector3 restPosition = t->TransformGetLocalPosition();
+        const Quaternion restRotation = t->TransformGetLocalRotation();
+        for (int started = 0; started < 10000;)
+        {
+            for (int k = 0; k < c.perFrame && started < 10000; ++k, ++started)
+            {
+                const float duration = 0.5f + 0.0001f * float(started % 1000);
+                ASSERT_NE((started % 2 == 0 ? TweenShortcuts::CameraPositionShake(camera, duration)
+                                            : TweenShortcuts::CameraRotationShake(camera, duration)),
+                          nullptr);
+            }
+            Frames(1, 1.0f / 60.0f);
+        }
+        Frames(120, 1.0f / 60.0f);
+        EXPECT_EQ(0, TweenScheduler::activeCount) << c.name;
+        const Vector3 position = t->TransformGetLocalPosition();
+        EXPECT_EQ(restPosition.x, position.x) << c.name;
+        EXPECT_EQ(restPosition.y, position.y) << c.name;
+        EXPECT_EQ(restPosition.z, position.z) << c.name;
+        const Quaternion rotation = t->TransformGetLocalRotation();
+        EXPECT_NEAR(restRotation.x, rotation.x, 1e-6f) << c.name;
+        EXPECT_NEAR(restRotation.y, rotation.y, 1e-6f) << c.name;
+        EXPECT_NEAR(restRotation.z, rotation.z, 1e-6f) << c.name;
+        EXPECT_NEAR(restRotation.w, rotation.w, 1e-6f) << c.name;
+        TweenScheduler::Purge();
+    }
+}
+} // namespace tween_shortcuts_tests
