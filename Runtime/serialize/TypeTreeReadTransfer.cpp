@@ -1,9 +1,6 @@
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 
 #include <cstring>
-#if __has_include(<link.h>)
-#include <link.h>
-#endif
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/serialize/CommonStrings.h"
@@ -13,59 +10,6 @@ namespace
 bool IsFixedBlock(const TypeTreeEntry& node)
 {
     return node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0;
-}
-
-// The address ranges of the program's read-only segments (its code and
-// constants, string literals among them). Only the program itself is looked
-// at: it is never unloaded, so bytes there keep their value while it runs.
-struct ReadOnlyImage
-{
-    static const int kMaxRanges = 8;
-    uintptr_t begin[kMaxRanges];
-    uintptr_t end[kMaxRanges];
-    int count = 0;
-};
-
-const ReadOnlyImage& GetReadOnlyImage()
-{
-    static const ReadOnlyImage image = []
-    {
-        ReadOnlyImage found;
-#if __has_include(<link.h>)
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, size_t, void* data) -> int
-            {
-                ReadOnlyImage& ranges = *static_cast<ReadOnlyImage*>(data);
-                for (int i = 0; i < info->dlpi_phnum && ranges.count < ReadOnlyImage::kMaxRanges; ++i)
-                {
-                    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-                    if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0)
-                        continue;
-                    ranges.begin[ranges.count] = info->dlpi_addr + segment.p_vaddr;
-                    ranges.end[ranges.count] = ranges.begin[ranges.count] + segment.p_memsz;
-                    ++ranges.count;
-                }
-                // The first object visited is the program.
-                return 1;
-            },
-            &found);
-#endif
-        return found;
-    }();
-    return image;
-}
-
-// Whether the text and its terminator lie in the program's read-only image.
-bool IsReadOnlyText(const char* text)
-{
-    const ReadOnlyImage& image = GetReadOnlyImage();
-    const uintptr_t first = reinterpret_cast<uintptr_t>(text);
-    for (int i = 0; i < image.count; ++i)
-    {
-        if (first >= image.begin[i] && first < image.end[i])
-            return strlen(text) < image.end[i] - first;
-    }
-    return false;
 }
 } // namespace
 
@@ -232,7 +176,7 @@ void TypeTreeReadTransfer::RecordElementStep(const char* name, const char* typeN
     step.typeName = typeName;
     step.found = m_CurrentEntry->storedNode;
     step.storedName = step.found.Name();
-    step.fixedName = IsReadOnlyText(name);
+    step.commonName = IsCommonString(name);
     step.offset = m_CurrentEntry->dataPosition - plan.base;
 }
 

@@ -133,9 +133,9 @@ private:
         const char* typeName;
         // The stored field's name text (equal to name when recorded).
         const char* storedName;
-        // Whether name lies in the program's read-only image (a string
-        // literal): its text cannot have changed since it was recorded.
-        bool fixedName;
+        // Whether name is a text of the built-in common block, whose texts
+        // never change: the pointer alone then identifies the name.
+        bool commonName;
         TypeTreeIterator found;
         UInt64 offset;
     };
@@ -154,15 +154,19 @@ private:
         bool replaying = false;
         bool usable = true;
     };
-    // Field names are short: an inline loop beats a library call here.
-    static bool SameText(const char* a, const char* b)
+    // Field names are short: an inline loop beats a library call here. The
+    // loop runs over the asked name, which is mostly a literal at the call:
+    // the compiler then unrolls it into one comparison per character.
+    static bool SameText(const char* asked, const char* recorded)
     {
-        while (*a != 0 && *a == *b)
+        size_t i = 0;
+#pragma GCC unroll 16
+        for (; asked[i] != 0; ++i)
         {
-            ++a;
-            ++b;
+            if (asked[i] != recorded[i])
+                return false;
         }
-        return *a == *b;
+        return recorded[i] == 0;
     }
     void RecordElementStep(const char* name, const char* typeName, int result);
     void LeaveReplay();
@@ -212,7 +216,7 @@ private:
             const ElementStep& step = m_ReplaySteps[next];
             // The name is compared by text too, as a name buffer may be
             // reused; a name that cannot change needs no second look.
-            if (step.name == name && step.typeName == typeName && (step.fixedName || SameText(step.storedName, name)))
+            if (step.name == name && step.typeName == typeName && (step.commonName || SameText(name, step.storedName)))
             {
                 m_ReplayNext = next + 1;
                 ReadBasicAt(data, m_ReplayBase + step.offset);

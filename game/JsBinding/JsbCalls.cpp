@@ -1334,7 +1334,7 @@ extern "C"
         JS::RootedValue rval(cx);
         if (!CallPushed(thisId, functionId, argc, &rval))
             return 0;
-        t.lastResultId = jsb::AddResultValue(rval);
+        t.lastResultId = jsb::AddValue(rval);
         return t.lastResultId;
     }
 

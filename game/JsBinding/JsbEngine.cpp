@@ -116,13 +116,6 @@ struct EngineState
     // their cell was in the nursery.
     std::vector<std::pair<int32_t, uint64_t>> nurseryEntries;
     uint64_t reverseEntriesVisited = 0;
-    // The entry of the last call result while only the call layer has used
-    // its id: kept beside the maps, so that a call into a script, whose
-    // result the next call releases, inserts and erases nothing in either.
-    // It is plain (count 0, no flag), its bits are in neither map, and
-    // whatever else is done with its id first moves it into them (Settle).
-    int32_t resultId = 0;
-    JS::Heap<JS::Value> resultValue;
 };
 
 // Plain globals rather than function statics: these are read on every
@@ -180,38 +173,6 @@ bool InNursery(const JS::Value& value)
     return value.isGCThing() && js::gc::IsInsideNursery(value.toGCThing());
 }
 
-void AssociateRecords(EngineState& s);
-
-void DropResultEntry(EngineState& s)
-{
-    s.resultId = 0;
-    jsb::WriteHeld(s.resultValue, JS::UndefinedValue());
-}
-
-// Moves the result entry into the maps as the entry AddValue would have made;
-// its bits are the current ones (a collection since has updated them), and
-// a nursery cell is noted for re-keying from here on.
-void Settle(EngineState& s)
-{
-    if (s.resultId == 0)
-        return;
-    const int32_t id = s.resultId;
-    const JS::Value value = s.resultValue.unbarrieredGet();
-    s.reverse[Bits(value)] = id;
-    jsb::WriteHeld(s.ids.try_emplace(id).first->second.value, value);
-    if (InNursery(value))
-        s.nurseryEntries.emplace_back(id, Bits(value));
-    DropResultEntry(s);
-    AssociateRecords(s);
-}
-
-// Settles the result entry when the id is its id.
-void SettleIfResult(EngineState& s, int32_t id)
-{
-    if (id != 0 && id == s.resultId)
-        Settle(s);
-}
-
 // Roots the entries that something holds and the call layer's buffers.
 void TraceValues(JSTracer* trc, void*)
 {
@@ -239,10 +200,6 @@ void SweepWeakValues(JSTracer* trc, void*)
     }
     for (int32_t id : dead)
         s.ids.erase(id);
-    // The result entry is held by nothing, like the weak entries above.
-    if (s.resultId != 0 && (!s.resultValue.unbarrieredGet().isGCThing() ||
-                            !JS::GCPolicy<JS::Heap<JS::Value>>::traceWeak(trc, &s.resultValue)))
-        DropResultEntry(s);
 }
 
 // Past this share of the heap bound after a full collection, the running
@@ -633,8 +590,6 @@ JSObject* NewPlainObject(JSContext* cx, JS::HandleObject proto)
 int32_t AddValue(const JS::Value& value)
 {
     jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
-    if (s.resultId != 0 && jsb_engine_detail::Bits(s.resultValue.unbarrieredGet()) == jsb_engine_detail::Bits(value))
-        return s.resultId;
     // One lookup of the reverse map both finds a known value and places a
     // new one.
     auto [back, added] = s.reverse.try_emplace(jsb_engine_detail::Bits(value), s.nextId);
@@ -648,37 +603,15 @@ int32_t AddValue(const JS::Value& value)
     return id;
 }
 
-int32_t AddResultValue(const JS::Value& value)
-{
-    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
-    const uint64_t bits = jsb_engine_detail::Bits(value);
-    if (s.resultId != 0 && jsb_engine_detail::Bits(s.resultValue.unbarrieredGet()) == bits)
-        return s.resultId;
-    auto back = s.reverse.find(bits);
-    if (back != s.reverse.end())
-        return back->second;
-    // (The next call releases the result before it enters its own.)
-    if (s.resultId != 0)
-        jsb_engine_detail::Settle(s);
-    s.resultId = s.nextId++;
-    jsb::WriteHeld(s.resultValue, value);
-    return s.resultId;
-}
-
 bool GetValue(int32_t id, JS::MutableHandleValue out)
 {
     if (id == 0)
         return false;
     jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
     auto found = s.ids.find(id);
-    if (found != s.ids.end())
-    {
-        out.set(jsb::ReadHeld(found->second.value));
-        return true;
-    }
-    if (id != s.resultId)
+    if (found == s.ids.end())
         return false;
-    out.set(jsb::ReadHeld(s.resultValue));
+    out.set(jsb::ReadHeld(found->second.value));
     return true;
 }
 
@@ -686,11 +619,7 @@ int32_t FindValueId(const JS::Value& value)
 {
     jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
     auto found = s.reverse.find(jsb_engine_detail::Bits(value));
-    if (found != s.reverse.end())
-        return found->second;
-    if (s.resultId != 0 && jsb_engine_detail::Bits(s.resultValue.unbarrieredGet()) == jsb_engine_detail::Bits(value))
-        return s.resultId;
-    return 0;
+    return found != s.reverse.end() ? found->second : 0;
 }
 
 int32_t GetOrAddValueId(const JS::Value& value, bool add)
@@ -701,12 +630,6 @@ int32_t GetOrAddValueId(const JS::Value& value, bool add)
 int32_t RemoveValue(int32_t id, bool force)
 {
     jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
-    // Plain: it goes, forced or not.
-    if (id != 0 && id == s.resultId)
-    {
-        jsb_engine_detail::DropResultEntry(s);
-        return 1;
-    }
     auto found = s.ids.find(id);
     if (found == s.ids.end())
         return 0;
@@ -726,7 +649,6 @@ int32_t RemoveValue(int32_t id, bool force)
 
 int32_t ValueSetPending(int32_t id)
 {
-    jsb_engine_detail::SettleIfResult(jsb_engine_detail::State(), id);
     auto& ids = jsb_engine_detail::State().ids;
     auto found = ids.find(id);
     if (found == ids.end())
@@ -737,7 +659,6 @@ int32_t ValueSetPending(int32_t id)
 
 void ClearValueTables()
 {
-    jsb_engine_detail::DropResultEntry(jsb_engine_detail::State());
     jsb_engine_detail::State().ids.clear();
     jsb_engine_detail::State().reverse.clear();
     jsb_engine_detail::State().nurseryEntries.clear();
@@ -1020,7 +941,7 @@ extern "C"
     int32_t jsb_GetValueCount()
     {
         const jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
-        return static_cast<int32_t>(s.ids.size()) + (s.resultId != 0 ? 1 : 0);
+        return static_cast<int32_t>(s.ids.size());
     }
 
     void jsb_CollectGarbage()
@@ -1031,7 +952,6 @@ extern "C"
 
     int32_t jsb_AddRef(int32_t id)
     {
-        jsb_engine_detail::SettleIfResult(jsb_engine_detail::State(), id);
         auto& ids = jsb_engine_detail::State().ids;
         auto found = ids.find(id);
         if (found == ids.end())
@@ -1041,13 +961,6 @@ extern "C"
 
     int32_t jsb_RemoveRef(int32_t id)
     {
-        // The result entry's count is 0: it goes. Settling is an insertion,
-        // and this may run inside a collection (the finalizer notification).
-        if (id != 0 && id == jsb_engine_detail::State().resultId)
-        {
-            jsb::RemoveValue(id, false);
-            return -1;
-        }
         auto& ids = jsb_engine_detail::State().ids;
         auto found = ids.find(id);
         if (found == ids.end())
@@ -1060,7 +973,6 @@ extern "C"
 
     int32_t jsb_SetKeepAlive(int32_t id, int32_t keep)
     {
-        jsb_engine_detail::SettleIfResult(jsb_engine_detail::State(), id);
         auto& ids = jsb_engine_detail::State().ids;
         auto found = ids.find(id);
         if (found == ids.end())
@@ -1100,7 +1012,6 @@ extern "C"
             return 0;
         }
         // The allocations above may have collected; look the entry up again.
-        SettleIfResult(s, id);
         auto found = s.ids.find(id);
         if (found == s.ids.end())
             return 0;

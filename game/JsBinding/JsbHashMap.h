@@ -6,9 +6,9 @@
 // values and slot states are three arrays, so that no slot pays padding: the
 // records' bytes count against the script heap's bound.
 //
-// Erasing leaves a tombstone and never moves another entry, so that entries,
-// and the traced values in them, stay where they are while the collector
-// sweeps the table; only an insertion that grows or cleans the arrays moves
+// Erasing leaves a tombstone (or an empty slot where no probe passes) and
+// never moves another entry, so that entries, and the traced values in them,
+// stay where they are while the collector sweeps the table; only an insertion that grows or cleans the arrays moves
 // them (and never while collecting: nothing inserts then into a map whose
 // values the collector traces).
 #include <cstddef>
@@ -120,9 +120,23 @@ public:
         // The value goes now, as a node map's would: a traced value is
         // unlinked from the collector's records here.
         m_Values[at] = V();
-        m_States[at] = kTombstone;
         --m_Size;
-        ++m_Tombstones;
+        // No probe path passes a slot followed by an empty one: it becomes
+        // empty, and so do the tombstones just before it. An entry put in and
+        // taken out again (a call's result) then leaves the slots as they
+        // were, and the clean-up that tombstones call for never comes.
+        if (m_States[Next(at)] != kEmpty)
+        {
+            m_States[at] = kTombstone;
+            ++m_Tombstones;
+            return;
+        }
+        m_States[at] = kEmpty;
+        for (size_t back = Previous(at); m_States[back] == kTombstone; back = Previous(back))
+        {
+            m_States[back] = kEmpty;
+            --m_Tombstones;
+        }
     }
 
     size_t erase(const K& key)
@@ -168,6 +182,7 @@ private:
     }
 
     size_t Next(size_t at) const { return at + 1 == m_States.size() ? 0 : at + 1; }
+    size_t Previous(size_t at) const { return at == 0 ? m_States.size() - 1 : at - 1; }
 
     // The slot holding the key, or the arrays' size when it is absent.
     size_t Locate(const K& key) const

@@ -33,10 +33,6 @@ inline void WriteHeld(JS::Heap<JS::Value>& held, const JS::Value& value)
 
 // Value-table operations.
 int32_t AddValue(const JS::Value& value);
-// AddValue for the result of a call into a script, which the next call
-// releases: a new entry is kept beside the maps until its id is used for
-// more than reading and releasing it.
-int32_t AddResultValue(const JS::Value& value);
 // False for id 0 and unknown ids (out unchanged).
 bool GetValue(int32_t id, JS::MutableHandleValue out);
 int32_t FindValueId(const JS::Value& value);

@@ -45,8 +45,6 @@ ro2ded::InternalCall<void(MonoBehaviour*, bool)> setUseGUILayout(BEHAVIOUR_CALL(
 ro2ded::InternalCall<bool(Behaviour*)> isActiveAndEnabled("DazazEngine.Behaviour::get_isActiveAndEnabled()");
 ro2ded::InternalCall<bool(Behaviour*)> getEnabled("DazazEngine.Behaviour::get_enabled()");
 ro2ded::InternalCall<void(Behaviour*, bool)> setEnabled("DazazEngine.Behaviour::set_enabled(System.Boolean)");
-ro2ded::InternalCall<bool(Behaviour*)>
-    getEnabledAndActiveInHierarchy("DazazEngine.Behaviour::GetEnabledAndActiveInHierarchy()");
 
 ro2ded::InternalCall<void(ScriptableObject*)> createScriptableObject(
     "DazazEngine.ScriptableObject::Internal_CreateScriptableObject(DazazEngine.ScriptableObject)");
@@ -64,11 +62,6 @@ bool Behaviour::get_isActiveAndEnabled()
 bool Behaviour::get_enabled()
 {
     return ComponentDetail::getEnabled(this);
-}
-
-bool Behaviour::BehaviourGetEnabledAndActiveInHierarchy()
-{
-    return ComponentDetail::getEnabledAndActiveInHierarchy(this);
 }
 
 void Behaviour::set_enabled(bool value)

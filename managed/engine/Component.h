@@ -99,10 +99,6 @@ struct Behaviour : Component
     bool get_enabled();
     void set_enabled(bool value);
     bool get_isActiveAndEnabled();
-    // Engine-internal, no managed member: get_enabled() &&
-    // get_gameObject()->get_activeInHierarchy() in one call, without the game
-    // object's wrapper.
-    bool BehaviourGetEnabledAndActiveInHierarchy();
     static void DefineClass(ro2ded::ClassBuilder<Behaviour>& c);
 };
 

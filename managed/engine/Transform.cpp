@@ -62,9 +62,6 @@ TRANSFORM_CONVERSION(inverseTransformVector, "InverseTransformVector")
 TRANSFORM_CONVERSION(transformPoint, "TransformPoint")
 TRANSFORM_CONVERSION(inverseTransformPoint, "InverseTransformPoint")
 #undef TRANSFORM_CONVERSION
-Call<void(Transform*, Vector3*, Vector3*, Vector3*, Vector3*)> transformTwoPoints(TRANSFORM_CALL(
-    "INTERNAL_CALL_TransformTwoPoints(DazazEngine.Transform,DazazEngine.Vector3&,DazazEngine.Vector3&,DazazEngine."
-    "Vector3&,DazazEngine.Vector3&)"));
 Call<Transform*(Transform*)> getParentInternal(TRANSFORM_CALL("get_parentInternal()"));
 Call<void(Transform*, Transform*)> setParentInternal(TRANSFORM_CALL("set_parentInternal(DazazEngine.Transform)"));
 Call<void(Transform*, Transform*, bool)> setParent(TRANSFORM_CALL("SetParent(DazazEngine.Transform,System.Boolean)"));
@@ -80,7 +77,6 @@ Call<Transform*(Transform*, System::String*)> find(TRANSFORM_CALL("Find(System.S
 Call<bool(Transform*, Transform*)> isChildOf(TRANSFORM_CALL("IsChildOf(DazazEngine.Transform)"));
 Call<bool(Transform*)> getHasChanged(TRANSFORM_CALL("get_hasChanged()"));
 Call<void(Transform*, bool)> setHasChanged(TRANSFORM_CALL("set_hasChanged(System.Boolean)"));
-Call<bool(Transform*)> takeHasChanged(TRANSFORM_CALL("TakeHasChanged()"));
 Call<int32_t(Transform*)> getHierarchyCapacity(TRANSFORM_CALL("get_hierarchyCapacity()"));
 // A capacity is allocated at once: int-max would ask for a couple of hundred
 // gigabytes.
@@ -283,14 +279,6 @@ Vector3 Transform::TransformTransformPoint(Vector3 position)
 {
     return TransformCalls::Convert(TransformCalls::transformPoint, this, position);
 }
-void Transform::TransformTransformTwoPoints(Vector3 a, Vector3 b, Vector3& outA, Vector3& outB)
-{
-    Vector3 resultA{};
-    Vector3 resultB{};
-    TransformCalls::transformTwoPoints(this, &a, &b, &resultA, &resultB);
-    outA = resultA;
-    outB = resultB;
-}
 Vector3 Transform::TransformInverseTransformPoint(Vector3 position)
 {
     return TransformCalls::Convert(TransformCalls::inverseTransformPoint, this, position);
@@ -370,10 +358,6 @@ bool Transform::get_hasChanged()
 void Transform::set_hasChanged(bool value)
 {
     TransformCalls::setHasChanged(this, value);
-}
-bool Transform::TransformTakeHasChanged()
-{
-    return TransformCalls::takeHasChanged(this);
 }
 int32_t Transform::get_hierarchyCapacity()
 {

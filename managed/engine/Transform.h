@@ -99,9 +99,6 @@ struct Transform : Component
     Vector3 TransformTransformVector(Vector3 vector);
     Vector3 TransformInverseTransformVector(Vector3 vector);
     Vector3 TransformTransformPoint(Vector3 position);
-    // Engine-internal, no managed member: TransformTransformPoint of a and of
-    // b, bit for bit, for one walk of the hierarchy and one call.
-    void TransformTransformTwoPoints(Vector3 a, Vector3 b, Vector3& outA, Vector3& outB);
     Vector3 TransformInverseTransformPoint(Vector3 position);
     Vector3 TransformTransformDirectionXYZ(float x, float y, float z)
     {
@@ -143,9 +140,6 @@ struct Transform : Component
     bool IsChildOf(Transform* parent);
     bool get_hasChanged();
     void set_hasChanged(bool value);
-    // Engine-internal, no managed member: get_hasChanged, then
-    // set_hasChanged(false), in one call.
-    bool TransformTakeHasChanged();
     int32_t get_hierarchyCapacity();
     void set_hierarchyCapacity(int32_t value);
     int32_t get_hierarchyCount();

@@ -86,7 +86,8 @@ bool UITools::GetActive(GameObject* go)
 
 bool UITools::GetActiveBehaviour(DazazEngine::Behaviour* behaviour)
 {
-    return DazazEngine::Object::ObjectToBool(behaviour) && behaviour->BehaviourGetEnabledAndActiveInHierarchy();
+    return DazazEngine::Object::ObjectToBool(behaviour) && behaviour->get_enabled() &&
+           behaviour->get_gameObject()->get_activeInHierarchy();
 }
 
 void UITools::SetActiveCompatible(GameObject* go, bool state, bool compatibility)

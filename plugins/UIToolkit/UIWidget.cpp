@@ -704,20 +704,17 @@ bool UIWidget::UpdateTransform(int32_t)
         const float x1 = x0 + static_cast<float>(width);
         const float y1 = y0 + static_cast<float>(height);
         matrixFrame = -1;
-        // Both corners in one call and one walk up the tree, each point as a
-        // TransformPoint of its own would give it.
-        Vector3 w0, w1;
-        trans->TransformTransformTwoPoints(Vector3{x0, y0, 0.0f}, Vector3{x1, y1, 0.0f}, w0, w1);
-        v0 = panel->worldToLocal.Matrix4x4MultiplyPoint3x4(w0);
-        v1 = panel->worldToLocal.Matrix4x4MultiplyPoint3x4(w1);
+        v0 = panel->worldToLocal.Matrix4x4MultiplyPoint3x4(trans->TransformTransformPoint(Vector3{x0, y0, 0.0f}));
+        v1 = panel->worldToLocal.Matrix4x4MultiplyPoint3x4(trans->TransformTransformPoint(Vector3{x1, y1, 0.0f}));
     };
     if (moved)
     {
         trans->set_hasChanged(false);
         corners2(lastLowerLeft, lastUpperRight);
     }
-    else if (!panel->fixedWidgets && trans->TransformTakeHasChanged())
+    else if (!panel->fixedWidgets && trans->get_hasChanged())
     {
+        trans->set_hasChanged(false);
         Vector3 v0, v1;
         corners2(v0, v1);
         if (ui_widget::SqrDistance(lastLowerLeft, v0) > 0.000001f ||

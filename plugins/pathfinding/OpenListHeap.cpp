@@ -85,7 +85,6 @@ bool OpenListHeap::Push(PathNode* record)
             break;
     }
     e[i].score = score;
-    e[i].g = g;
     e[i].node = record;
     ++count;
     return true;
@@ -96,22 +95,13 @@ PathNode* OpenListHeap::PopMin()
     Tuple* e = Entries();
     --count;
     PathNode* result = e[0].node;
-    // The caller expands the node next: its load overlaps the sift below.
-    __builtin_prefetch(result->node);
     const Tuple mover = e[count];
     // Entries order by score, then by their record's G, then by place (the
     // mover before its children, children left to right), compared as one
     // 64-bit key without branches: ties are common on grids, and branching
-    // on them mispredicts. The way down is found on the G cached in the
-    // entries, so that a level waits only for the heap's own lines; the
-    // records' G are read alongside, all at once, and compared at the end.
-    // If each matches its entry, the way found is the one the records give;
-    // else the sift is done again on the records (nothing has moved yet).
-    // A heap of kMaxLength entries is at most nine levels below its root.
-    int32_t trail[10];
-    int32_t depth = 0;
-    uint32_t stale = mover.node->G ^ mover.g;
-    const uint64_t moverKey = SiftKey(mover.score, mover.g);
+    // on them mispredicts. A level's four children share one cache line,
+    // and their records' G are read together.
+    const uint64_t moverKey = SiftKey(mover.score, mover.node->G);
     int32_t i = 0;
     for (;;)
     {
@@ -119,68 +109,14 @@ PathNode* OpenListHeap::PopMin()
         if (first >= count)
             break;
         const int32_t last = std::min(4 * i + 4, count - 1);
-        // The next level is one of these children's groups, a line each:
-        // asking for all of them now overlaps their loads with this level.
-        for (int32_t c = first; c <= last && 4 * c + 1 < count; ++c)
-            __builtin_prefetch(&e[4 * c + 1]);
         int32_t best = first;
-        uint64_t bestKey = SiftKey(e[first].score, e[first].g);
-        stale |= e[first].node->G ^ e[first].g;
+        uint64_t bestKey = SiftKey(e[first].score, e[first].node->G);
         for (int32_t c = first + 1; c <= last; ++c)
         {
-            const uint64_t key = SiftKey(e[c].score, e[c].g);
-            stale |= e[c].node->G ^ e[c].g;
+            const uint64_t key = SiftKey(e[c].score, e[c].node->G);
             const bool smaller = key < bestKey;
             best = smaller ? c : best;
             bestKey = smaller ? key : bestKey;
-        }
-        if (bestKey >= moverKey)
-            break;
-        trail[depth++] = best;
-        i = best;
-    }
-    if (__builtin_expect(stale != 0, 0))
-        SiftDownLive(mover);
-    else
-    {
-        i = 0;
-        for (int32_t k = 0; k < depth; ++k)
-        {
-            e[i] = e[trail[k]];
-            i = trail[k];
-        }
-        e[i] = mover;
-    }
-    // The new first entry is often the next one taken: its record was read
-    // above, and its node starts loading now.
-    if (count > 0)
-        __builtin_prefetch(e[0].node->node);
-    return result;
-}
-
-void OpenListHeap::SiftDownLive(Tuple mover)
-{
-    Tuple* e = Entries();
-    mover.g = mover.node->G;
-    const uint64_t moverKey = SiftKey(mover.score, mover.g);
-    int32_t i = 0;
-    for (;;)
-    {
-        const int32_t first = 4 * i + 1;
-        if (first >= count)
-            break;
-        const int32_t last = std::min(4 * i + 4, count - 1);
-        int32_t best = first;
-        uint64_t bestKey = UINT64_MAX;
-        for (int32_t c = first; c <= last; ++c)
-        {
-            e[c].g = e[c].node->G;
-            const uint64_t key = SiftKey(e[c].score, e[c].g);
-            if (c == first || key < bestKey)
-            {
-                best = c;
-                bestKey = key;
-            }
         }
         if (bestKey >= moverKey)
             break;
@@ -188,6 +124,7 @@ void OpenListHeap::SiftDownLive(Tuple mover)
         i = best;
     }
     e[i] = mover;
+    return result;
 }
 
 PathNode* OpenListHeap::NodeAt(int32_t i)

@@ -9,9 +9,8 @@
 namespace Pathfinding
 {
 // The open list of a search: a 4-ary min-heap of records by F, ties decided
-// by the record's G. Entries cache the score and the G; the record's own G
-// is what decides (a record improved in place keeps its older entries), the
-// cached one only lets a pop find its way before the records have loaded.
+// by the record's G (read from the record: a record improved in place keeps
+// its older entries, whose score stays the one they were pushed with).
 struct OpenListHeap : System::Object
 {
     // Beyond this many entries the heap refuses to grow: the search that
@@ -21,8 +20,6 @@ struct OpenListHeap : System::Object
     struct Tuple
     {
         uint32_t score = 0;
-        // The record's G when the entry was written or last compared live.
-        uint32_t g = 0;
         PathNode* node = nullptr;
 
         static void DefineClass(ro2ded::ClassBuilder<Tuple>& c);
@@ -63,10 +60,5 @@ struct OpenListHeap : System::Object
     Tuple* Entries() const { return entries->Data() + root; }
 
     static void DefineClass(ro2ded::ClassBuilder<OpenListHeap>& c);
-
-private:
-    // The sift of PopMin on every record's live G, refreshing the cached G
-    // of each entry it compares.
-    void SiftDownLive(Tuple mover);
 };
 } // namespace Pathfinding

@@ -771,11 +771,6 @@ Vector3f Transform::TransformPoint(const Vector3f& point) const
     return ::TransformPoint(EnsuredAccess(*this), point);
 }
 
-void Transform::TransformTwoPoints(const Vector3f& a, const Vector3f& b, Vector3f& outA, Vector3f& outB) const
-{
-    ::TransformTwoPoints(EnsuredAccess(*this), a, b, outA, outB);
-}
-
 Vector3f Transform::TransformVector(const Vector3f& vector) const
 {
     return ::TransformVector(EnsuredAccess(*this), vector);
@@ -870,17 +865,6 @@ void Transform::SetHasChanged(bool changed)
     }
     else
         m_Hierarchy->systemChanged[m_NodeIndex] &= ~mask;
-}
-
-bool Transform::TakeHasChanged()
-{
-    const TransformAccess a = EnsuredAccess(*this);
-    UInt32& changed = a.hierarchy->systemChanged[a.index];
-    const UInt32 mask = GetHasChangedMask();
-    if ((changed & mask) == 0)
-        return false;
-    changed &= ~mask;
-    return true;
 }
 
 void Transform::SendTransformChanged(int flags)

@@ -127,8 +127,6 @@ public:
     Matrix4x4f GetLocalToWorldMatrixNoScale() const;
     Matrix4x4f GetWorldToLocalMatrixNoScale() const;
     Vector3f TransformPoint(const Vector3f& point) const;
-    // Two points, each as TransformPoint gives it, for one walk of the tree.
-    void TransformTwoPoints(const Vector3f& a, const Vector3f& b, Vector3f& outA, Vector3f& outB) const;
     Vector3f TransformVector(const Vector3f& vector) const;
     Vector3f TransformDirection(const Vector3f& direction) const;
     Vector3f InverseTransformPoint(const Vector3f& point) const;
@@ -147,8 +145,6 @@ public:
     // ---- Change dispatch ----
     bool GetHasChanged() const;
     void SetHasChanged(bool changed);
-    // GetHasChanged, then SetHasChanged(false): the flag as it was.
-    bool TakeHasChanged();
     // Sends "OnTransformChanged" with flags to the listeners of this subtree
     // at once, then queues the hierarchy.
     void SendTransformChanged(int flags);

@@ -142,21 +142,6 @@ Vector3f TransformPoint(TransformAccess access, const Vector3f& point)
     return v;
 }
 
-void TransformTwoPoints(TransformAccess access, const Vector3f& a, const Vector3f& b, Vector3f& outA, Vector3f& outB)
-{
-    const TransformHierarchy& h = *access.hierarchy;
-    Vector3f va = a;
-    Vector3f vb = b;
-    for (SInt32 p = access.index; p >= 0; p = h.parentIndices[p])
-    {
-        const NodeTRS& node = h.localTransforms[p];
-        va = node.t + RotateVectorByQuat(node.q, Scale(node.s, va));
-        vb = node.t + RotateVectorByQuat(node.q, Scale(node.s, vb));
-    }
-    outA = va;
-    outB = vb;
-}
-
 Vector3f TransformVector(TransformAccess access, const Vector3f& vector)
 {
     const TransformHierarchy& h = *access.hierarchy;

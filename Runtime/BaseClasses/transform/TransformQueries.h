@@ -44,9 +44,6 @@ Matrix4x4f& GetLocalToWorldMatrixNoScale(TransformAccess access, Matrix4x4f& out
 Matrix4x4f& GetWorldToLocalMatrixNoScale(TransformAccess access, Matrix4x4f& out);
 
 Vector3f TransformPoint(TransformAccess access, const Vector3f& point);
-// Two points through one walk of the ancestors, each by TransformPoint's
-// arithmetic (so each result has its bits).
-void TransformTwoPoints(TransformAccess access, const Vector3f& a, const Vector3f& b, Vector3f& outA, Vector3f& outB);
 Vector3f TransformVector(TransformAccess access, const Vector3f& vector);
 // Rotation only; the scale signs of the ancestors are applied, magnitudes not.
 Vector3f TransformDirection(TransformAccess access, const Vector3f& direction);

@@ -126,21 +126,6 @@ void SetEnabled(ScriptingObjectPtr self, bool enabled)
     Self(self).SetEnabled(normalised);
 }
 
-// For the engine's own callers (no managed member): get_enabled, then
-// gameObject.activeInHierarchy, in one call and without the game object's
-// wrapper; a component without its game object raises as the second step
-// would on the null wrapper.
-bool GetEnabledAndActiveInHierarchy(ScriptingObjectPtr self)
-{
-    Dazaz::Component& component = Self(self);
-    if (!component.GetEnabled())
-        return false;
-    GameObject* owner = component.GetGameObjectPtr();
-    if (owner == nullptr)
-        RaiseNullReferenceExceptionForWrapper(nullptr);
-    return owner->IsActive();
-}
-
 bool GetIsActiveAndEnabled(ScriptingObjectPtr self)
 {
     return GetNativeOrRaise<Behaviour>(self).IsAddedToManager();
@@ -191,7 +176,6 @@ const ScriptingInternalCall kBehaviourCalls[] = {
     CALL_ENTRY("Behaviour", "get_enabled", GetEnabled),
     CALL_ENTRY("Behaviour", "set_enabled", SetEnabled),
     CALL_ENTRY("Behaviour", "get_isActiveAndEnabled", GetIsActiveAndEnabled),
-    CALL_ENTRY("Behaviour", "GetEnabledAndActiveInHierarchy", GetEnabledAndActiveInHierarchy),
 };
 const InternalCallGroup kBehaviourGroup("DazazEngine.Behaviour", kBehaviourCalls);
 

@@ -70,10 +70,9 @@ TEST_F(ManagedBehaviourTest, EnabledFollowsTheRegistrationAtOnceAndTheSameValueL
     EXPECT_FALSE(Native(waiting).IsAddedToManager());
 }
 
-// The one-call question the toolkit asks of every widget each frame answers
-// what get_enabled and then gameObject.activeInHierarchy answer, inactive
-// parents included.
-TEST_F(ManagedBehaviourTest, EnabledAndActiveInHierarchyAnswersAsTheTwoPropertiesDo)
+// The question the toolkit asks of every widget each frame, get_enabled and
+// then gameObject.activeInHierarchy, with inactive parents.
+TEST_F(ManagedBehaviourTest, EnabledAndActiveInHierarchyAnswerForInactiveParentsToo)
 {
     struct Case
     {
@@ -102,7 +101,6 @@ TEST_F(ManagedBehaviourTest, EnabledAndActiveInHierarchyAnswersAsTheTwoPropertie
         go->SetActive(c.selfActive);
         parent->SetActive(c.parentActive);
         EXPECT_EQ(c.expected, behaviour->get_enabled() && behaviour->get_gameObject()->get_activeInHierarchy());
-        EXPECT_EQ(c.expected, behaviour->BehaviourGetEnabledAndActiveInHierarchy());
     }
 }
 

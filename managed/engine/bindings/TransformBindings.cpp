@@ -152,13 +152,6 @@ void Conversion(ScriptingObjectPtr self, Vector3f* in, Vector3f* out)
     *out = (Self(self).*Convert)(*in);
 }
 
-// For the engine's own callers (no managed member): two points through one
-// walk, each with its TransformPoint bits.
-void TransformTwoPoints(ScriptingObjectPtr self, Vector3f* a, Vector3f* b, Vector3f* outA, Vector3f* outB)
-{
-    Self(self).TransformTwoPoints(*a, *b, *outA, *outB);
-}
-
 ScriptingObjectPtr GetParentInternal(ScriptingObjectPtr self)
 {
     return Wrap(Self(self).GetParent());
@@ -233,11 +226,6 @@ void SetHasChanged(ScriptingObjectPtr self, bool value)
 {
     Self(self).SetHasChanged(value);
 }
-// For the engine's own callers: get_hasChanged, then set_hasChanged(false).
-bool TakeHasChanged(ScriptingObjectPtr self)
-{
-    return Self(self).TakeHasChanged();
-}
 int GetHierarchyCapacity(ScriptingObjectPtr self)
 {
     return int(Self(self).GetHierarchyCapacity());
@@ -287,7 +275,6 @@ const ScriptingInternalCall kTransformCalls[] = {
     TRANSFORM_ENTRY("INTERNAL_CALL_InverseTransformVector", Conversion<&Transform::InverseTransformVector>),
     TRANSFORM_ENTRY("INTERNAL_CALL_TransformPoint", Conversion<&Transform::TransformPoint>),
     TRANSFORM_ENTRY("INTERNAL_CALL_InverseTransformPoint", Conversion<&Transform::InverseTransformPoint>),
-    TRANSFORM_ENTRY("INTERNAL_CALL_TransformTwoPoints", TransformTwoPoints),
     TRANSFORM_ENTRY("get_parentInternal", GetParentInternal),
     TRANSFORM_ENTRY("set_parentInternal", SetParentInternal),
     TRANSFORM_ENTRY("SetParent", SetParent),
@@ -303,7 +290,6 @@ const ScriptingInternalCall kTransformCalls[] = {
     TRANSFORM_ENTRY("IsChildOf", IsChildOf),
     TRANSFORM_ENTRY("get_hasChanged", GetHasChanged),
     TRANSFORM_ENTRY("set_hasChanged", SetHasChanged),
-    TRANSFORM_ENTRY("TakeHasChanged", TakeHasChanged),
     TRANSFORM_ENTRY("get_hierarchyCapacity", GetHierarchyCapacity),
     TRANSFORM_ENTRY("set_hierarchyCapacity", SetHierarchyCapacity),
     TRANSFORM_ENTRY("get_hierarchyCount", GetHierarchyCount),

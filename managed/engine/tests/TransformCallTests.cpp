@@ -342,70 +342,10 @@ TEST_F(TransformCallTest, HasChangedFlagAndDestroyedReceiver)
     ExpectNullReference([&] { managed->TransformGetPosition(); });
 }
 
-bool SameBits(const Vector3& a, const Vector3& b)
-{
-    return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
-}
-
-// The engine's two-point walk (one call for a widget's two corners) gives
-// each point the bits TransformPoint gives it: through turned, unevenly and
-// negatively scaled ancestors, and for a root without any.
-TEST_F(TransformCallTest, TwoPointsInOneCallHaveTheBitsOfOnePointEach)
-{
-    struct Level
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        Vector3f scale;
-    };
-    struct Case
-    {
-        const char* name;
-        std::vector<Level> chain; // root first; the points go through the last
-    };
-    const Quaternionf turned = EulerToQuaternion(Vector3f(0.3f, 1.1f, -0.7f));
-    const Quaternionf flat = EulerToQuaternion(Vector3f(0.0f, 0.0f, 2.3f));
-    const Quaternionf none(0.0f, 0.0f, 0.0f, 1.0f);
-    const Case cases[] = {
-        {"root alone", {{Vector3f(0.1f, 0.2f, 0.3f), turned, Vector3f(1.7f, 0.9f, 1.1f)}}},
-        {"child of a turned, unevenly scaled parent",
-         {{Vector3f(3.3f, -1.7f, 0.25f), turned, Vector3f(1.3f, 0.7f, 2.1f)},
-          {Vector3f(20.0f, 40.0f, 0.0f), none, Vector3f(1.0f, 1.0f, 1.0f)}}},
-        {"mirrored middle level, three deep",
-         {{Vector3f(-5.0f, 2.0f, 1.0f), flat, Vector3f(0.37f, 0.37f, 1.0f)},
-          {Vector3f(1.25f, 0.5f, -3.0f), turned, Vector3f(-1.0f, 2.0f, 0.5f)},
-          {Vector3f(0.7f, 0.3f, 0.1f), flat, Vector3f(3.0f, 3.0f, 3.0f)}}},
-    };
-    const Vector3 points[][2] = {
-        {Vector3{-8.0f, -8.0f, 0.0f}, Vector3{8.0f, 8.0f, 0.0f}},
-        {Vector3{0.1f, -3.7f, 2.9f}, Vector3{1e6f, -1e-6f, 0.333f}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        Transform* node = nullptr;
-        for (const Level& level : c.chain)
-        {
-            node = Make("level", node);
-            node->SetLocalPosition(level.position);
-            node->SetLocalRotation(level.rotation);
-            node->SetLocalScale(level.scale);
-        }
-        DazazEngine::Transform* managed = Managed(node);
-        for (const auto& pair : points)
-        {
-            Vector3 a{}, b{};
-            managed->TransformTransformTwoPoints(pair[0], pair[1], a, b);
-            EXPECT_TRUE(SameBits(managed->TransformTransformPoint(pair[0]), a));
-            EXPECT_TRUE(SameBits(managed->TransformTransformPoint(pair[1]), b));
-        }
-    }
-}
-
-// Taking the changed flag answers what get_hasChanged answers and leaves it
-// clear, as set_hasChanged(false) after it would; a destroyed transform
-// raises as both do.
-TEST_F(TransformCallTest, TakingTheChangedFlagAnswersItAndClearsIt)
+// The changed flag as a widget takes it each frame: get_hasChanged answers
+// what the script and the moves of the transform or its parent set, and
+// set_hasChanged(false) leaves it clear; a destroyed transform raises.
+TEST_F(TransformCallTest, TheChangedFlagAnswersMovesAndIsClearedBySettingIt)
 {
     MakeFamily();
     DazazEngine::Transform* managed = Managed(a);
@@ -417,7 +357,7 @@ TEST_F(TransformCallTest, TakingTheChangedFlagAnswersItAndClearsIt)
     };
     const Step steps[] = {
         {"set by the script", [&] { managed->set_hasChanged(true); }, true},
-        {"already taken", [] {}, false},
+        {"already cleared", [] {}, false},
         {"cleared by the script", [&] { managed->set_hasChanged(false); }, false},
         {"moved",
          [&] {
@@ -434,11 +374,12 @@ TEST_F(TransformCallTest, TakingTheChangedFlagAnswersItAndClearsIt)
     {
         SCOPED_TRACE(step.name);
         step.before();
-        EXPECT_EQ(step.expected, managed->TransformTakeHasChanged());
+        EXPECT_EQ(step.expected, managed->get_hasChanged());
+        managed->set_hasChanged(false);
         EXPECT_FALSE(managed->get_hasChanged());
     }
     Destroy(a);
-    ExpectNullReference([&] { managed->TransformTakeHasChanged(); });
+    ExpectNullReference([&] { managed->get_hasChanged(); });
 }
 
 void ExpectSameRotation(DazazEngine::Quaternion expected, DazazEngine::Quaternion actual)
