@@ -224,6 +224,17 @@ public:
     void SetParticleBounds(const AABB& bounds) { m_ParticleBounds = bounds; }
 
 private:
+    // The steps of PrepareForCamera: each renderer's job record and its
+    // place in the chunk (mesh or billboard), then the chunk's write.
+    struct CameraPreparation;
+    static void PrepareRenderer(ParticleSystemRenderer& renderer, Camera* camera, const Matrix4x4f& view,
+                                float viewportWidth, CameraPreparation& prep);
+    static void FillJobRecord(ParticleSystemRenderer& renderer, ParticleSystem& system, Camera* camera,
+                              const Matrix4x4f& view, float viewportWidth, ParticleRenderJob& job);
+    static bool PlaceMeshJob(ParticleSystemRenderer& renderer, ParticleSystem& system, CameraPreparation& prep);
+    static void PlaceBillboardJob(ParticleSystemRenderer& renderer, size_t particles, CameraPreparation& prep);
+    static void SubmitGeometryJobs(CameraPreparation& prep);
+
     void ResetOwnFields();
 
     UInt16 m_RenderMode = kParticleRenderBillboard;

@@ -148,6 +148,214 @@ void ParticleSystemRenderer::SetupRenderJob(ParticleSystemRenderer& renderer, Pa
     job.renderFlags = (job.renderFlags & 0xFF000000u) | tiles;
 }
 
+namespace particle_renderer_geometry_detail
+{
+// The world width of the camera's viewport at its near plane (0 without a
+// camera): the scale of the renderer's on-screen size limits.
+float ViewportWidthAtNear(Camera* camera)
+{
+    if (camera == nullptr)
+        return 0.0f;
+    const Rectf rect = camera->GetPixelRect();
+    const float d = camera->GetNear();
+    const Vector3f a = camera->ScreenToWorldPoint(Vector3f(rect.x, rect.y, d));
+    const Vector3f b = camera->ScreenToWorldPoint(Vector3f(rect.x + rect.width, rect.y, d));
+    return Magnitude(b - a);
+}
+
+bool IsParticleRenderer(const BaseRenderer* renderer)
+{
+    return renderer != nullptr && renderer->GetRendererType() == kRendererTypeParticleSystem;
+}
+} // namespace particle_renderer_geometry_detail
+
+// What one camera's preparation collects: the batch of job records and
+// descriptors, the renderers that got a job and those with trails, and the
+// chunk's running sizes.
+struct ParticleSystemRenderer::CameraPreparation
+{
+    ParticleGeometryBatch batch;
+    ParticleSystemRenderer** listed = nullptr;
+    ParticleSystemRenderer** trailed = nullptr;
+    int jobs = 0, listedCount = 0, maxQuads = 0, trailedCount = 0;
+    SInt32 vertexBytes = 0, meshIndices = 0;
+};
+
+void ParticleSystemRenderer::FillJobRecord(ParticleSystemRenderer& renderer, ParticleSystem& system, Camera* camera,
+                                           const Matrix4x4f& view, float viewportWidth, ParticleRenderJob& job)
+{
+    ParticleRenderData& data = renderer.m_RenderData;
+    const bool meshMode = renderer.m_RenderMode == kParticleRenderMesh;
+    job.particles = &system.GetParticles();
+    job.particles->AddReference();
+    job.modules = &system.GetModules();
+    SetupRenderJob(renderer, system, camera, view, job, viewportWidth);
+    job.renderMode = renderer.m_RenderMode;
+    job.sortMode = renderer.m_SortMode;
+    job.renderAlignment = renderer.m_RenderAlignment;
+    const ShapeModule& shape = system.GetModules().shape;
+    if (shape.GetEnabled() && shape.alignToDirection)
+        job.renderAlignment = kParticleAlignLocal;
+    job.pivot = renderer.m_Pivot;
+    job.normalDirection = renderer.m_NormalDirection;
+    job.cameraVelocityScale = renderer.m_CameraVelocityScale;
+    job.velocityScale = renderer.m_VelocityScale;
+    job.lengthScale = renderer.m_LengthScale;
+    job.customStreams = renderer.m_UseCustomVertexStreams;
+    job.packedStreamBytes = renderer.m_PackedStreamBytes;
+    job.vertexStride = renderer.m_VertexStride;
+    std::memcpy(job.streams, renderer.m_ActiveVertexStreams, sizeof(job.streams));
+
+    // Off-view quads are left out only where nothing else draws them:
+    // a shadow caster's quads also serve the light.
+    job.cullToView = camera != nullptr && renderer.GetShadowCastingMode() == 0;
+    if (job.cullToView)
+    {
+        Matrix4x4f worldToClip;
+        MultiplyMatrices4x4(camera->GetProjectionMatrix(), view, worldToClip);
+        ExtractProjectionPlanes(worldToClip, job.viewPlanes);
+        // The job counts the quads it keeps; the record starts at all,
+        // and without it (out of memory) all are drawn.
+        if (!job.customStreams && renderer.m_RenderMode != kParticleRenderStretch && !meshMode)
+        {
+            data.drawnQuads = new (std::nothrow) ParticleDrawnQuads(data.particleCount);
+            if (data.drawnQuads != nullptr)
+            {
+                data.drawnQuads->Retain();
+                job.drawnQuads = data.drawnQuads;
+            }
+        }
+    }
+    job.uvStreamCount = renderer.m_UVStreamCount;
+    job.worldSpace = system.GetSettings().moveWithTransform == ParticleSystemSettings::kSimulationWorld;
+}
+
+bool ParticleSystemRenderer::PlaceMeshJob(ParticleSystemRenderer& renderer, ParticleSystem& system,
+                                          CameraPreparation& prep)
+{
+    ParticleRenderData& data = renderer.m_RenderData;
+    ParticleRenderJob& job = prep.batch.jobs[prep.jobs];
+    SetupMeshBatches(renderer, job.meshBatches, system, &job);
+    const SInt32 meshVertices = job.meshBatches.GetTotalVertices();
+    if (job.meshBatches.meshCount == 0 || meshVertices == 0)
+    {
+        // No usable mesh: no job, and the store reference goes back.
+        job.meshBatches.ReleaseMeshes();
+        ReleaseParticleBuffer(job.particles);
+        job = ParticleRenderJob();
+        data.particleCount = 0;
+        return false;
+    }
+    data.meshBatches = job.meshBatches;
+    for (ParticleMeshBatches::MeshEntry& mesh : data.meshBatches.meshes)
+        mesh = ParticleMeshBatches::MeshEntry();
+    data.meshCount = job.meshBatches.meshCount;
+    data.meshWorldMatrix = job.worldSpace ? Matrix4x4f::identity : system.GetState().simulationToWorld;
+    data.indexByteOffset = prep.meshIndices * SInt32(sizeof(UInt16));
+    GfxDynamicGeometryItem& item = prep.batch.items[prep.jobs];
+    item.vertexCount = meshVertices;
+    item.indexCount = job.meshBatches.GetTotalIndices();
+    item.vertexStride = data.vertexStride;
+    prep.vertexBytes = data.vertexByteOffset + meshVertices * data.vertexStride;
+    prep.meshIndices += item.indexCount;
+    return true;
+}
+
+void ParticleSystemRenderer::PlaceBillboardJob(ParticleSystemRenderer& renderer, size_t particles,
+                                               CameraPreparation& prep)
+{
+    ParticleRenderData& data = renderer.m_RenderData;
+    const int quads = int((particles + 3) & ~size_t(3));
+    prep.maxQuads = std::max(prep.maxQuads, quads);
+    GfxDynamicGeometryItem& item = prep.batch.items[prep.jobs];
+    item.vertexCount = 4 * quads;
+    item.indexCount = 0;
+    item.vertexStride = data.vertexStride;
+    prep.vertexBytes = data.vertexByteOffset + 4 * quads * data.vertexStride;
+}
+
+void ParticleSystemRenderer::PrepareRenderer(ParticleSystemRenderer& renderer, Camera* camera, const Matrix4x4f& view,
+                                             float viewportWidth, CameraPreparation& prep)
+{
+    using namespace particle_renderer_geometry_detail;
+    ParticleRenderData& data = renderer.m_RenderData;
+    ParticleSystem* system = SystemOf(renderer);
+    size_t particles = 0;
+    if (system != nullptr)
+    {
+        system->SyncJobs(false);
+        particles = system->GetParticleCount();
+    }
+    ForgetLastGeometry(data);
+    data.particleCount = SInt32(particles);
+    if (particles == 0)
+        return;
+    renderer.UpdateVertexLayout();
+    data.vertexStride = renderer.m_VertexStride;
+    data.vertexFormat = renderer.m_VertexFormat;
+    data.meshCount = 0;
+    const Vector3f& scale = system->GetState().emitterScale;
+    data.oddNegativeScale = ((scale.x < 0.0f) + (scale.y < 0.0f) + (scale.z < 0.0f)) % 2 == 1;
+    data.meshBatches = ParticleMeshBatches();
+    const TrailModule& trail = system->GetModules().trail;
+    if (trail.GetEnabled() && trail.estimatedVertexCount != 0 && system->GetParticles().hasTrails)
+        prep.trailed[prep.trailedCount++] = &renderer;
+    const bool meshMode = renderer.m_RenderMode == kParticleRenderMesh;
+    if (!IsBillboardMode(renderer.m_RenderMode) && !meshMode)
+        return;
+
+    FillJobRecord(renderer, *system, camera, view, viewportWidth, prep.batch.jobs[prep.jobs]);
+    data.vertexByteOffset = AlignUp(prep.vertexBytes, data.vertexStride);
+    if (meshMode)
+    {
+        if (!PlaceMeshJob(renderer, *system, prep))
+            return;
+    }
+    else
+        PlaceBillboardJob(renderer, particles, prep);
+    prep.listed[prep.listedCount++] = &renderer;
+    ++prep.jobs;
+}
+
+void ParticleSystemRenderer::SubmitGeometryJobs(CameraPreparation& prep)
+{
+    using namespace particle_renderer_geometry_detail;
+    // Billboards draw from the shared quad indices, which follow the mesh
+    // indices in the chunk.
+    for (int i = 0; i < prep.listedCount; ++i)
+        if (prep.listed[i]->m_RenderMode != kParticleRenderMesh)
+            prep.listed[i]->m_RenderData.indexByteOffset = prep.meshIndices * SInt32(sizeof(UInt16));
+    if (prep.maxQuads != 0)
+    {
+        GfxDynamicGeometryItem& item = prep.batch.items[prep.jobs];
+        item.vertexCount = 0;
+        item.indexCount = std::min(prep.maxQuads, kParticleMaxSharedQuads) * 6;
+        item.vertexStride = 1;
+        ++prep.jobs;
+    }
+    if (prep.jobs == 0)
+        FreeParticleGeometryBatch(prep.batch.items);
+    else if (!IsGfxDeviceActive())
+    {
+        // Nowhere to write: the jobs only let go of their stores.
+        for (int j = 0; j < prep.jobs; ++j)
+            ParticleGeometryJob(prep.batch.items, unsigned(j));
+        FreeParticleGeometryBatch(prep.batch.items);
+    }
+    else
+    {
+        GfxDevice& device = GetGfxDevice();
+        DynamicVBOHandle chunk;
+        device.WriteDynamicGeometryAsync(
+            reinterpret_cast<void*>(&ParticleGeometryJob), reinterpret_cast<void*>(&FreeParticleGeometryBatch),
+            reinterpret_cast<void*>(&KeepGeometryJobFence), prep.batch.items, prep.jobs, kPrimitiveTriangles, &chunk);
+        for (int i = 0; i < prep.listedCount; ++i)
+            prep.listed[i]->m_RenderData.geometryChunk = chunk;
+        if (ParticleSystemManager* manager = GetParticleSystemManager())
+            manager->geometryFence[0] = device.InsertCPUFence();
+    }
+}
+
 void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, int count, Camera* camera,
                                               const Matrix4x4f* worldToCamera)
 {
@@ -159,191 +367,33 @@ void ParticleSystemRenderer::PrepareForCamera(BaseRenderer* const* renderers, in
         view = *worldToCamera;
     else if (camera != nullptr)
         view = camera->GetWorldToCameraMatrix();
-    // The world width of the viewport at the near plane.
-    float viewportWidth = 0.0f;
-    if (camera != nullptr)
-    {
-        const Rectf rect = camera->GetPixelRect();
-        const float d = camera->GetNear();
-        const Vector3f a = camera->ScreenToWorldPoint(Vector3f(rect.x, rect.y, d));
-        const Vector3f b = camera->ScreenToWorldPoint(Vector3f(rect.x + rect.width, rect.y, d));
-        viewportWidth = Magnitude(b - a);
-    }
+    const float viewportWidth = ViewportWidthAtNear(camera);
 
-    ParticleGeometryBatch batch = AllocateParticleGeometryBatch(count + 1);
-    ParticleSystemRenderer** listed = static_cast<ParticleSystemRenderer**>(
+    CameraPreparation prep;
+    prep.batch = AllocateParticleGeometryBatch(count + 1);
+    prep.listed = static_cast<ParticleSystemRenderer**>(
         AllocateWithLabel(sizeof(ParticleSystemRenderer*) * size_t(count) * 2, 16, kMemTempAlloc));
-    if (batch.items == nullptr || listed == nullptr)
+    if (prep.batch.items == nullptr || prep.listed == nullptr)
     {
         // Out of memory (reported by the allocator): no particle geometry
         // this time, and none of the last one is drawn again.
-        if (batch.items != nullptr)
-            FreeParticleGeometryBatch(batch.items);
-        FreeWithLabel(listed, kMemTempAlloc);
+        if (prep.batch.items != nullptr)
+            FreeParticleGeometryBatch(prep.batch.items);
+        FreeWithLabel(prep.listed, kMemTempAlloc);
         for (int i = 0; i < count; ++i)
-        {
-            if (renderers[i] == nullptr || renderers[i]->GetRendererType() != kRendererTypeParticleSystem)
-                continue;
-            ForgetLastGeometry(static_cast<ParticleSystemRenderer&>(*renderers[i]).m_RenderData);
-        }
+            if (IsParticleRenderer(renderers[i]))
+                ForgetLastGeometry(static_cast<ParticleSystemRenderer&>(*renderers[i]).m_RenderData);
         return;
     }
     // Renderers with trails, in the second half of listed.
-    ParticleSystemRenderer** trailed = listed + count;
-    int jobs = 0, listedCount = 0, maxQuads = 0, trailedCount = 0;
-    SInt32 vertexBytes = 0, meshIndices = 0;
+    prep.trailed = prep.listed + count;
     for (int i = 0; i < count; ++i)
-    {
-        if (renderers[i] == nullptr || renderers[i]->GetRendererType() != kRendererTypeParticleSystem)
-            continue;
-        ParticleSystemRenderer& renderer = static_cast<ParticleSystemRenderer&>(*renderers[i]);
-        ParticleRenderData& data = renderer.m_RenderData;
-        ParticleSystem* system = SystemOf(renderer);
-        size_t particles = 0;
-        if (system != nullptr)
-        {
-            system->SyncJobs(false);
-            particles = system->GetParticleCount();
-        }
-        ForgetLastGeometry(data);
-        data.particleCount = SInt32(particles);
-        if (particles == 0)
-            continue;
-        renderer.UpdateVertexLayout();
-        data.vertexStride = renderer.m_VertexStride;
-        data.vertexFormat = renderer.m_VertexFormat;
-        data.meshCount = 0;
-        const Vector3f& scale = system->GetState().emitterScale;
-        data.oddNegativeScale = ((scale.x < 0.0f) + (scale.y < 0.0f) + (scale.z < 0.0f)) % 2 == 1;
-        data.meshBatches = ParticleMeshBatches();
-        const TrailModule& trail = system->GetModules().trail;
-        if (trail.GetEnabled() && trail.estimatedVertexCount != 0 && system->GetParticles().hasTrails)
-            trailed[trailedCount++] = &renderer;
-        const bool meshMode = renderer.m_RenderMode == kParticleRenderMesh;
-        if (!IsBillboardMode(renderer.m_RenderMode) && !meshMode)
-            continue;
-
-        ParticleRenderJob& job = batch.jobs[jobs];
-        job.particles = &system->GetParticles();
-        job.particles->AddReference();
-        job.modules = &system->GetModules();
-        SetupRenderJob(renderer, *system, camera, view, job, viewportWidth);
-        job.renderMode = renderer.m_RenderMode;
-        job.sortMode = renderer.m_SortMode;
-        job.renderAlignment = renderer.m_RenderAlignment;
-        const ShapeModule& shape = system->GetModules().shape;
-        if (shape.GetEnabled() && shape.alignToDirection)
-            job.renderAlignment = kParticleAlignLocal;
-        job.pivot = renderer.m_Pivot;
-        job.normalDirection = renderer.m_NormalDirection;
-        job.cameraVelocityScale = renderer.m_CameraVelocityScale;
-        job.velocityScale = renderer.m_VelocityScale;
-        job.lengthScale = renderer.m_LengthScale;
-        job.customStreams = renderer.m_UseCustomVertexStreams;
-        job.packedStreamBytes = renderer.m_PackedStreamBytes;
-        job.vertexStride = renderer.m_VertexStride;
-        std::memcpy(job.streams, renderer.m_ActiveVertexStreams, sizeof(job.streams));
-
-        // Off-view quads are left out only where nothing else draws them:
-        // a shadow caster's quads also serve the light.
-        job.cullToView = camera != nullptr && renderer.GetShadowCastingMode() == 0;
-        if (job.cullToView)
-        {
-            Matrix4x4f worldToClip;
-            MultiplyMatrices4x4(camera->GetProjectionMatrix(), view, worldToClip);
-            ExtractProjectionPlanes(worldToClip, job.viewPlanes);
-            // The job counts the quads it keeps; the record starts at all,
-            // and without it (out of memory) all are drawn.
-            if (!job.customStreams && renderer.m_RenderMode != kParticleRenderStretch && !meshMode)
-            {
-                data.drawnQuads = new (std::nothrow) ParticleDrawnQuads(data.particleCount);
-                if (data.drawnQuads != nullptr)
-                {
-                    data.drawnQuads->Retain();
-                    job.drawnQuads = data.drawnQuads;
-                }
-            }
-        }
-
-        job.uvStreamCount = renderer.m_UVStreamCount;
-        job.worldSpace = system->GetSettings().moveWithTransform == ParticleSystemSettings::kSimulationWorld;
-        data.vertexByteOffset = AlignUp(vertexBytes, data.vertexStride);
-        if (meshMode)
-        {
-            SetupMeshBatches(renderer, job.meshBatches, *system, &job);
-            const SInt32 meshVertices = job.meshBatches.GetTotalVertices();
-            if (job.meshBatches.meshCount == 0 || meshVertices == 0)
-            {
-                // No usable mesh: no job, and the store reference goes back.
-                job.meshBatches.ReleaseMeshes();
-                ReleaseParticleBuffer(job.particles);
-                batch.jobs[jobs] = ParticleRenderJob();
-                data.particleCount = 0;
-                continue;
-            }
-            data.meshBatches = job.meshBatches;
-            for (ParticleMeshBatches::MeshEntry& mesh : data.meshBatches.meshes)
-                mesh = ParticleMeshBatches::MeshEntry();
-            data.meshCount = job.meshBatches.meshCount;
-            data.meshWorldMatrix = job.worldSpace ? Matrix4x4f::identity : system->GetState().simulationToWorld;
-            data.indexByteOffset = meshIndices * SInt32(sizeof(UInt16));
-            GfxDynamicGeometryItem& item = batch.items[jobs];
-            item.vertexCount = meshVertices;
-            item.indexCount = job.meshBatches.GetTotalIndices();
-            item.vertexStride = data.vertexStride;
-            vertexBytes = data.vertexByteOffset + meshVertices * data.vertexStride;
-            meshIndices += item.indexCount;
-            listed[listedCount++] = &renderer;
-            ++jobs;
-            continue;
-        }
-        const int quads = int((particles + 3) & ~size_t(3));
-        maxQuads = std::max(maxQuads, quads);
-        GfxDynamicGeometryItem& item = batch.items[jobs];
-        item.vertexCount = 4 * quads;
-        item.indexCount = 0;
-        item.vertexStride = data.vertexStride;
-        vertexBytes = data.vertexByteOffset + 4 * quads * data.vertexStride;
-        listed[listedCount++] = &renderer;
-        ++jobs;
-    }
-    // Billboards draw from the shared quad indices, which follow the mesh
-    // indices in the chunk.
-    for (int i = 0; i < listedCount; ++i)
-        if (listed[i]->m_RenderMode != kParticleRenderMesh)
-            listed[i]->m_RenderData.indexByteOffset = meshIndices * SInt32(sizeof(UInt16));
-    if (maxQuads != 0)
-    {
-        GfxDynamicGeometryItem& item = batch.items[jobs];
-        item.vertexCount = 0;
-        item.indexCount = std::min(maxQuads, kParticleMaxSharedQuads) * 6;
-        item.vertexStride = 1;
-        ++jobs;
-    }
-    if (jobs == 0)
-        FreeParticleGeometryBatch(batch.items);
-    else if (!IsGfxDeviceActive())
-    {
-        // Nowhere to write: the jobs only let go of their stores.
-        for (int j = 0; j < jobs; ++j)
-            ParticleGeometryJob(batch.items, unsigned(j));
-        FreeParticleGeometryBatch(batch.items);
-    }
-    else
-    {
-        GfxDevice& device = GetGfxDevice();
-        DynamicVBOHandle chunk;
-        device.WriteDynamicGeometryAsync(
-            reinterpret_cast<void*>(&ParticleGeometryJob), reinterpret_cast<void*>(&FreeParticleGeometryBatch),
-            reinterpret_cast<void*>(&KeepGeometryJobFence), batch.items, jobs, kPrimitiveTriangles, &chunk);
-        for (int i = 0; i < listedCount; ++i)
-            listed[i]->m_RenderData.geometryChunk = chunk;
-        if (ParticleSystemManager* manager = GetParticleSystemManager())
-            manager->geometryFence[0] = device.InsertCPUFence();
-    }
-    if (trailedCount > 0)
-        PrepareTrails(trailed, trailedCount, view);
-    FreeWithLabel(listed, kMemTempAlloc);
+        if (IsParticleRenderer(renderers[i]))
+            PrepareRenderer(static_cast<ParticleSystemRenderer&>(*renderers[i]), camera, view, viewportWidth, prep);
+    SubmitGeometryJobs(prep);
+    if (prep.trailedCount > 0)
+        PrepareTrails(prep.trailed, prep.trailedCount, view);
+    FreeWithLabel(prep.listed, kMemTempAlloc);
 }
 
 void ParticleSystemRenderer::PrepareTrails(ParticleSystemRenderer* const* renderers, int count, const Matrix4x4f& view)
