@@ -1131,3 +1131,32 @@ TEST_F(PersistentManagerTest, ReferencesFindingAnotherClassAtTheirIdentifierName
     EXPECT_EQ(nullptr, PPtr<SFTestOther>::FromInstanceID(made->GetInstanceID()).Get());
     EXPECT_TRUE(quiet.messages.empty());
 }
+
+// A managers file holds the managers of its build, not one per slot: the
+// slots it leaves out stay empty without a line, since no reference into the
+// file failed (the line for one would say the file was replaced).
+TEST_F(PersistentManagerTest, ManagerSlotsTheFileLeavesOutStayEmptyWithoutALine)
+{
+    SerializedFileWriter writer;
+    TagManager* tags = static_cast<TagManager*>(
+        Object::CreateByType(TagManager::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    ASSERT_NE(nullptr, tags);
+    writer.AddObject(kTagManager + 1, *tags);
+    Object::Delete(tags);
+    ASSERT_TRUE(writer.WriteToFile(PathOf("globalgamemanagers").c_str()));
+
+    const core::string previous = GetFileSystem().SetCurrentDirectory(m_Dir.c_str());
+    LogCapture log;
+    LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", (1u << kGlobalManagerCount) - 1);
+    const core::string early = LoadGlobalManagersEarly("globalgamemanagers");
+    GetFileSystem().SetCurrentDirectory(previous.c_str());
+
+    EXPECT_TRUE(IsManagerLoaded(kTagManager));
+    EXPECT_FALSE(IsManagerLoaded(kNetworkManager));
+    // The early managers are required: their absence is the caller's error.
+    EXPECT_NE(std::string::npos, std::string(early.c_str()).find("Failed to load PlayerSettings"));
+    EXPECT_EQ(0u, CountText(log, "that another file refers to"));
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        SetManagerPtrInContext(slot, nullptr);
+}
