@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/ScriptClassName.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -168,25 +169,22 @@ bool HasChildNamed(const TypeTreeIterator& parent, const char* name)
 // class's layout of the same type that the stored layout lacks: a damaged
 // name, not a field the class has dropped or gained, which both read by
 // name as they should. Fields of the same name are compared inside. Each
-// stored node is visited once, against the class's own children.
+// stored node is compared with the class's own fields only (a class has a
+// few), so the walk grows with the stored layout.
 bool FindDamagedFieldName(const TypeTreeIterator& stored, const TypeTreeIterator& running, std::string& path,
                           std::string& storedName, std::string& runningName)
 {
+    std::vector<TypeTreeIterator> lacking;
+    for (TypeTreeIterator field = running.FirstChild(); !field.IsNull(); field = field.NextSibling())
+        if (!HasChildNamed(stored, field.Name()))
+            lacking.push_back(field);
     for (TypeTreeIterator child = stored.FirstChild(); !child.IsNull(); child = child.NextSibling())
     {
         TypeTreeIterator same;
-        TypeTreeIterator near;
-        for (TypeTreeIterator field = running.FirstChild(); !field.IsNull(); field = field.NextSibling())
-        {
+        for (TypeTreeIterator field = running.FirstChild(); !field.IsNull() && same.IsNull();
+             field = field.NextSibling())
             if (SameName(field.Name(), child.Name()))
-            {
                 same = field;
-                break;
-            }
-            if (near.IsNull() && SameName(field.Type(), child.Type()) && OneByteApart(field.Name(), child.Name()) &&
-                !HasChildNamed(stored, field.Name()))
-                near = field;
-        }
         if (!same.IsNull())
         {
             const size_t length = path.size();
@@ -195,15 +193,17 @@ bool FindDamagedFieldName(const TypeTreeIterator& stored, const TypeTreeIterator
             if (FindDamagedFieldName(child, same, path, storedName, runningName))
                 return true;
             path.resize(length);
+            continue;
         }
-        else if (!near.IsNull())
-        {
-            if (!path.empty())
-                path += ".";
-            storedName = path + child.Name();
-            runningName = path + near.Name();
-            return true;
-        }
+        for (const TypeTreeIterator& field : lacking)
+            if (SameName(field.Type(), child.Type()) && OneByteApart(field.Name(), child.Name()))
+            {
+                if (!path.empty())
+                    path += ".";
+                storedName = path + child.Name();
+                runningName = path + field.Name();
+                return true;
+            }
     }
     return false;
 }
