@@ -606,7 +606,16 @@ ScriptingObjectPtr ResolveReference(InstanceID id, SInt32 flags, ScriptingClassP
     }
     if (object != nullptr && fieldClass != nullptr &&
         !ro2ded::IsSubclassOf(GetScriptingObjectClass(object), fieldClass))
+    {
+        // A field of an engine class that finds an object of another engine
+        // class names its file, as native references do; a script class is
+        // not judged (its object may not be read yet).
+        const TypeRecord* expected = GetNativeTypeForScriptingClass(fieldClass);
+        const ::Object* native = GetCachedNativePtr(object);
+        if (expected != nullptr && native != nullptr && !native->IsDerivedFrom(expected))
+            ReportReferenceOfAnotherClass(native, expected);
         return nullptr;
+    }
     return object;
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/StoredFieldRules.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
@@ -1221,4 +1222,56 @@ TEST_F(ManagedFieldTest, StoredValuesOutsideTheirFieldsRulesTakeTheRulesValueWit
             for (const std::string& line : c.lines)
                 EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
         }
+}
+
+namespace ManagedFieldTests
+{
+// Takes the reports of references that found another class.
+struct ReportRecordingManager : PersistentManager
+{
+    bool InstanceIDToSerializedObjectIdentifier(InstanceID, SerializedObjectIdentifier&) override { return false; }
+    InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
+    void MakeObjectUnpersistent(InstanceID, UnpersistMode) override {}
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* ReadObjectThreaded(InstanceID) override { return nullptr; }
+    Object* GetPreparingObject(InstanceID) override { return nullptr; }
+    bool IsObjectAvailable(InstanceID) override { return false; }
+    void ReportReferenceOfAnotherClass(InstanceID id, const TypeRecord* found, const TypeRecord* expected) override
+    {
+        reports.push_back(std::to_string(id) + " " + found->className + " " + expected->className);
+    }
+    std::vector<std::string> reports;
+};
+} // namespace ManagedFieldTests
+
+// A stored reference of a field of an engine class that finds an object of
+// another engine class (a file swapped for another) stays null and is handed
+// to the persistent manager, which names the file; a field of a script class
+// stays null without a report, since its object may not be read yet.
+TEST_F(ManagedFieldTest, AnEngineClassFieldFindingAnotherEngineClassIsReported)
+{
+    LogCapture quiet;
+    GameObject* holder = CreateGameObjectWithTransform("swapped");
+    FieldScript* source = NewScript();
+    // Where a Transform is expected the stored id names a game object.
+    source->target = reinterpret_cast<DazazEngine::Transform*>(GetScriptingWrapper(holder));
+    source->self = reinterpret_cast<FieldScript*>(GetScriptingWrapper(holder->GetTransform()));
+    const dynamic_array<UInt8> bytes = Write(ScriptRoot{source, ScriptClass()});
+
+    ReportRecordingManager recording;
+    PersistentManager* saved = GetPersistentManagerPtr();
+    SetPersistentManager(&recording);
+    holder->SetIsPersistent(true);
+    holder->GetTransform()->SetIsPersistent(true);
+    FieldScript* copy = NewScript();
+    Read<BinaryReadTransfer>(ScriptRoot{copy, ScriptClass()}, bytes);
+    holder->SetIsPersistent(false);
+    holder->GetTransform()->SetIsPersistent(false);
+    SetPersistentManager(saved);
+
+    EXPECT_EQ(nullptr, copy->target);
+    EXPECT_EQ(nullptr, copy->self);
+    EXPECT_EQ(std::vector<std::string>{std::to_string(holder->GetInstanceID()) + " GameObject Transform"},
+              recording.reports);
+    DestroyGameObjectHierarchy(*holder);
 }
