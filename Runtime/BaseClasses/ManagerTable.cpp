@@ -55,8 +55,11 @@ bool IsValidSlot(int slot)
 Object* LoadManagerIntoSlot(ManagerFileLoader* loader, const char* path, int slot, bool requireClass)
 {
     Object* object = nullptr;
-    if (loader != nullptr)
-        object = PPtr<Object>::Dereference(loader->GetInstanceIDFromPathAndLocalID(path, slot + 1));
+    // A slot the file does not fill stays empty: no reference into the file
+    // failed, so the persistent manager's line for one is not said.
+    const InstanceID id = loader != nullptr ? loader->GetInstanceIDFromPathAndLocalID(path, slot + 1) : kInstanceIDNone;
+    if (id != kInstanceIDNone && IsObjectAvailable(id))
+        object = PPtr<Object>::Dereference(id);
     // Only managers may sit in the table; any other object leaves the slot
     // empty instead of being used through the wrong type.
     GameManager* manager = nullptr;

@@ -13,6 +13,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/Object.h"
+#include "Runtime/core/object/TypeRecord.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -239,6 +240,39 @@ core::string PathNamePersistentManager::GetStoredPath(InstanceID id)
     return found != m_LastSceneObjectFiles.end() ? GetStreamPath(found->second) : core::string(kMemString);
 }
 
+void PathNamePersistentManager::ReportReferenceOfAnotherClass(InstanceID id, const TypeRecord* found,
+                                                              const TypeRecord* expected)
+{
+    // A file swapped for another can hold objects at the same identifiers
+    // with other classes: the references stay empty, and each file says so
+    // once per pair of classes.
+    SerializedObjectIdentifier identifier;
+    if (found == nullptr || expected == nullptr || !InstanceIDToSerializedObjectIdentifier(id, identifier))
+        return;
+    core::string path;
+    {
+        ScopedMutexLock lock(m_MainLock);
+        if (!IsValidSlot(identifier.serializedFileIndex))
+            return;
+        path = m_PathNames[identifier.serializedFileIndex];
+        StreamSlot& slot = m_Slots[identifier.serializedFileIndex];
+        for (int i = 0; i < slot.reportedClassPairCount; ++i)
+            if (slot.reportedClassPairs[i][0] == found && slot.reportedClassPairs[i][1] == expected)
+                return;
+        if (slot.reportedClassPairCount >= StreamSlot::kReportedClassPairBound)
+            return;
+        slot.reportedClassPairs[slot.reportedClassPairCount][0] = found;
+        slot.reportedClassPairs[slot.reportedClassPairCount][1] = expected;
+        ++slot.reportedClassPairCount;
+    }
+    ErrorString(FormatString("The serialized file '%s' holds object %lld of class '%s' where a reference expects a "
+                             "'%s' (it may have been replaced by another file or be damaged): such references stay "
+                             "empty.",
+                             path.c_str(), static_cast<long long>(identifier.localIdentifierInFile), found->className,
+                             expected->className)
+                    .c_str());
+}
+
 core::string PathNamePersistentManager::GetReadingPath()
 {
     return m_ActiveReadingFileIndex >= 0 ? GetStreamPath(m_ActiveReadingFileIndex) : core::string(kMemString);
@@ -324,6 +358,7 @@ bool PathNamePersistentManager::OpenStream(int index)
     }
     m_Slots[index].file = file;
     m_Slots[index].missingObjectReported = false;
+    m_Slots[index].reportedClassPairCount = 0;
     RegisterExternals(index);
     return true;
 }

@@ -43,6 +43,12 @@ struct StreamSlot
     SerializedFileLoadFailure loadFailure = kLoadFailureNone;
     // A reference to an object the open file does not hold was reported.
     bool missingObjectReported = false;
+    // The (found, expected) class pairs of references that found an object
+    // of the open file to be of another class than they expect, each
+    // reported once; past the bound, no more are reported.
+    static constexpr int kReportedClassPairBound = 8;
+    const TypeRecord* reportedClassPairs[kReportedClassPairBound][2] = {};
+    UInt8 reportedClassPairCount = 0;
 };
 
 // An object of the activation queue: created and maybe read, not yet
@@ -228,6 +234,7 @@ public:
     bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override;
     core::string GetStoredPath(InstanceID id) override;
     core::string GetReadingPath() override;
+    void ReportReferenceOfAnotherClass(InstanceID id, const TypeRecord* found, const TypeRecord* expected) override;
     InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier) override;
     Object* ReadObjectThreaded(InstanceID id) override;
     Object* GetPreparingObject(InstanceID id) override;

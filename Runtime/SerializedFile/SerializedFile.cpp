@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/ScriptClassName.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -137,6 +139,73 @@ bool IsDefaultResources(const FileIdentifier& file)
 {
     return strcmp(file.pathName.c_str(), "library/dazaz default resources") == 0 ||
            (file.guid.words[0] == 0 && file.guid.words[1] == 0 && file.guid.words[2] == 14 && file.guid.words[3] == 0);
+}
+
+bool SameName(const char* a, const char* b)
+{
+    return a != nullptr && b != nullptr && strcmp(a, b) == 0;
+}
+
+// Names of the same length that differ in exactly one byte.
+bool OneByteApart(const char* a, const char* b)
+{
+    if (a == nullptr || b == nullptr)
+        return false;
+    int differences = 0;
+    for (; *a != 0 && *b != 0; ++a, ++b)
+        differences += *a != *b ? 1 : 0;
+    return *a == 0 && *b == 0 && differences == 1;
+}
+
+bool HasChildNamed(const TypeTreeIterator& parent, const char* name)
+{
+    for (TypeTreeIterator child = parent.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        if (SameName(child.Name(), name))
+            return true;
+    return false;
+}
+
+// The first stored field whose name is one byte away from a field of the
+// class's layout of the same type that the stored layout lacks: a damaged
+// name, not a field the class has dropped or gained, which both read by
+// name as they should. Fields of the same name are compared inside. Each
+// stored node is compared with the class's own fields only (a class has a
+// few), so the walk grows with the stored layout.
+bool FindDamagedFieldName(const TypeTreeIterator& stored, const TypeTreeIterator& running, std::string& path,
+                          std::string& storedName, std::string& runningName)
+{
+    std::vector<TypeTreeIterator> lacking;
+    for (TypeTreeIterator field = running.FirstChild(); !field.IsNull(); field = field.NextSibling())
+        if (!HasChildNamed(stored, field.Name()))
+            lacking.push_back(field);
+    for (TypeTreeIterator child = stored.FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        TypeTreeIterator same;
+        for (TypeTreeIterator field = running.FirstChild(); !field.IsNull() && same.IsNull();
+             field = field.NextSibling())
+            if (SameName(field.Name(), child.Name()))
+                same = field;
+        if (!same.IsNull())
+        {
+            const size_t length = path.size();
+            path += path.empty() ? "" : ".";
+            path += child.Name();
+            if (FindDamagedFieldName(child, same, path, storedName, runningName))
+                return true;
+            path.resize(length);
+            continue;
+        }
+        for (const TypeTreeIterator& field : lacking)
+            if (SameName(field.Type(), child.Type()) && OneByteApart(field.Name(), child.Name()))
+            {
+                if (!path.empty())
+                    path += ".";
+                storedName = path + child.Name();
+                runningName = path + field.Name();
+                return true;
+            }
+    }
+    return false;
 }
 } // namespace
 
@@ -333,6 +402,19 @@ void SerializedFile::ReportForeignLayouts() const
         LogError(FormatString("The serialized file '%s' is damaged: %zu of its types are stored with the layout of "
                               "another class (the first, class '%s', holds the layout of '%s').",
                               GetPathName().c_str(), foreign, firstClass, firstStored));
+}
+
+void SerializedFile::ReportDamagedFieldName(const SerializedTypeEntry& entry, const TypeTree& running) const
+{
+    // Read by name, the damaged field keeps its default and the others are
+    // read; one line per type of the file (this runs once per type).
+    std::string path, storedName, runningName;
+    if (!FindDamagedFieldName(entry.typeTree->Root(), running.Root(), path, storedName, runningName))
+        return;
+    const char* className = entry.type != nullptr && entry.type->className != nullptr ? entry.type->className : "";
+    LogError(FormatString("The serialized file '%s' is damaged: its type '%s' stores a field '%s' where the class has "
+                          "'%s' (one byte differs): that field keeps its default, the others are read.",
+                          GetPathName().c_str(), className, storedName.c_str(), runningName.c_str()));
 }
 
 void SerializedFile::ReportUnknownClasses() const
@@ -789,6 +871,8 @@ void SerializedFile::ReadObject(SInt64 localIdentifier, int mode, bool persisten
         GenerateTypeTree(object, running, m_OpenFlags | kTransferBuildForComparison);
         entry.layoutMismatch =
             entry.typeTree != nullptr && TypeTreeLayoutEquals(entry.typeTree->Root(), running.Root()) ? 0 : 1;
+        if (entry.layoutMismatch == 1 && entry.typeTree != nullptr)
+            ReportDamagedFieldName(entry, running);
     }
 
     SInt32 flags = m_OpenFlags | kSerializeForFile | kThreadedSerialization;

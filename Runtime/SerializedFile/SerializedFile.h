@@ -146,6 +146,7 @@ private:
     bool PatchRemappedClasses();
     void ReportUnknownClasses() const;
     void ReportForeignLayouts() const;
+    void ReportDamagedFieldName(const SerializedTypeEntry& entry, const TypeTree& running) const;
     void ReportMismatch(const SerializedObjectEntry& info, UInt64 read);
 
     SerializedTypeTable m_Types;

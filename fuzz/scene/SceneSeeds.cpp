@@ -13,7 +13,12 @@
 // components; and a third of the kinds no other holds (audio reverb filter
 // and listener, character controller, constant force, sphere, capsule and
 // wheel colliders, 2D edge and circle colliders, cloth, and the 3D and 2D
-// physics materials).
+// physics materials). One more input holds a managers file of every global
+// manager this build has, each in its default stored form, beside the last
+// data folder's scene: the build settings alone carry this engine's version
+// and the scene list (a default build settings names a version older than
+// what the loader takes, "Incompatible build settings."), so the settings
+// managers the builder never writes are loaded too.
 //   fuzz_scene_seeds <root>  ->  <root>/scene_load/*
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +38,7 @@
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/MeshCollider.h"
@@ -42,6 +48,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Physics2D/CompositeCollider2D.h"
@@ -57,6 +64,7 @@
 #include "Runtime/Text/GUILayer.h"
 #include "Runtime/Text/GUITexture.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/core/utilities/EngineVersion.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "fuzz/scene/FuzzSceneInput.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -457,6 +465,39 @@ bool WriteClassGalleryScene(const std::string& path)
     return written;
 }
 
+// Every global manager of the build, by its slot's class, in its default
+// stored form under the slot's identifier; the build settings take this
+// engine's version and name the seeds' scene.
+bool WriteEveryManagerFile(const std::string& path)
+{
+    sample_data_builder::SetUpWriterWorld();
+    std::vector<std::pair<SInt64, Object*>> entries;
+    int made = 0;
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        const TypeRecord* type = GetTypeRegistry()->FindTypeByName(GetManagerClassName(slot));
+        if (type == nullptr || type->factory == nullptr)
+            continue;
+        Object* manager = Object::CreateByType(type, kInstanceIDNone, kMemBaseObject);
+        if (manager == nullptr)
+            continue;
+        manager->Reset();
+        if (slot == kBuildSettings)
+        {
+            BuildSettings* build = static_cast<BuildSettings*>(manager);
+            build->m_Version = kEngineVersionText;
+            build->scenes.push_back(core::string("Assets/Scenes/Seed.dazaz"));
+        }
+        entries.push_back({SInt64(slot + 1), manager});
+        ++made;
+    }
+    const bool written = made != 0 && WriteSampleObjectsFile(path, entries);
+    sample_data_builder::TearDownWriterWorld();
+    if (!written)
+        fprintf(stderr, "fuzz_scene_seeds: the managers file of %d managers was not written\n", made);
+    return written;
+}
+
 bool ReadWhole(const std::string& path, std::string& out)
 {
     std::ifstream in(path, std::ios::binary);
@@ -533,9 +574,22 @@ int main(int argc, char** argv)
                 if (!again)
                     return 1;
             }
+        // The last data folder's scene beside every manager.
+        if (index == int(std::size(fuzz_scene_seeds::kScenes)))
+        {
+            fuzz_scene_input::Parts managers = parts;
+            if (!fuzz_scene_seeds::WriteEveryManagerFile(data + "/every-manager") ||
+                !fuzz_scene_seeds::ReadWhole(data + "/every-manager", managers.files[0]))
+                return 1;
+            const std::string mixed = fuzz_scene_input::Pack(managers);
+            std::ofstream again(folder + "/every-manager", std::ios::binary);
+            again.write(mixed.data(), std::streamsize(mixed.size()));
+            if (!again)
+                return 1;
+        }
     }
     for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets",
-                             "components", "more-components", "class-gallery"})
+                             "components", "more-components", "class-gallery", "every-manager"})
         unlink((data + "/" + name).c_str());
     // What the builder wrote beside the data files (sounds, built-in
     // resources).

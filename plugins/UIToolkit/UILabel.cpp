@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/core/log/ValueContract.h"
+#include "Runtime/scripting/StoredFieldRules.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
@@ -820,6 +822,16 @@ void UILabel::ShowProgressPercent()
 
 void UILabel::DefineClass(ro2ded::ClassBuilder<UILabel>& c)
 {
+    // Stored sizes and spacings keep the ranges scripts are held to (out of
+    // them, the defaults); the font size is clamped as its setter clamps it.
+    const double pixels = ValueLimit::kPixels;
+    DeclareStoredFieldRule("UILabel", "mFontSize", {0, 256, 16, true});
+    DeclareStoredFieldRule("UILabel", "mSpacingX", {-pixels, pixels, 0});
+    DeclareStoredFieldRule("UILabel", "mSpacingY", {-pixels, pixels, 0});
+    DeclareStoredFieldRule("UILabel", "mFloatSpacingX", {-pixels, pixels, 0});
+    DeclareStoredFieldRule("UILabel", "mFloatSpacingY", {-pixels, pixels, 0});
+    DeclareStoredFieldRule("UILabel", "mOverflowWidth", {0, ValueLimit::kWorld, 0});
+    DeclareStoredFieldRule("UILabel", "mEffectOffset", {-pixels, pixels, 1});
     // The label's stored state is private and kept through SerializeField;
     // what it works out from that state is not stored.
     const uint16_t kHidden = ro2ded::kFieldPrivate;

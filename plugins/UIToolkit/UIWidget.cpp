@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/core/log/ValueContract.h"
+#include "Runtime/scripting/StoredFieldRules.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
@@ -929,6 +931,11 @@ void UIWidgetContainer::DefineClass(ro2ded::ClassBuilder<UIWidgetContainer>& c)
 
 void UIWidget::DefineClass(ro2ded::ClassBuilder<UIWidget>& c)
 {
+    // Stored sizes keep the ranges scripts are held to; out of them, the
+    // defaults.
+    DeclareStoredFieldRule("UIWidget", "width", {0, ValueLimit::kWorld, 100});
+    DeclareStoredFieldRule("UIWidget", "height", {0, ValueLimit::kWorld, 100});
+    DeclareStoredFieldRule("UIWidget", "aspectRatio", {0, ValueLimit::kWorld, 1});
     c.Name(uitoolkit::kAssembly, "", "UIWidget")
         .Parent<UIAnchoredRect>()
         .Field("useKeyColor", &UIWidget::useKeyColor, ro2ded::kFieldFamily)

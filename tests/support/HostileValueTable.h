@@ -15,7 +15,7 @@
 // answer with exactly one warning naming the member, the value and its range
 // ("Camera.fieldOfView: 1e+30 is not in [0.01, 179.99]") while keeping the
 // good value. Whole numbers are handed over as doubles and converted by the
-// row's setter.
+// row's setter. Stored members have rows of their own (StoredMember).
 namespace hostile_values
 {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -64,5 +64,39 @@ inline void ExpectRefused(const std::vector<Member>& members)
                     ADD_FAILURE() << "also said: " << said.text;
             EXPECT_EQ(before, m.get());
         }
+}
+
+// Hostile values stored in a member and read back (a damaged or hand-made
+// scene): one error line naming the member, the value and its range with
+// what is used instead ("mSpacingX 1e+09 is not in [-16384, 16384]; 0 is
+// used"), and the member reads that.
+struct StoredMember
+{
+    // The stored field as the line names it.
+    const char* field;
+    double stored;
+    // What the line says after the field.
+    const char* said;
+    double kept;
+    // Stores the value in an object, reads the object back and answers the
+    // member as read.
+    std::function<double(double)> roundTrip;
+};
+
+inline void ExpectStoredRepaired(const std::vector<StoredMember>& members)
+{
+    for (const StoredMember& m : members)
+    {
+        const std::string line = std::string(m.field) + " " + m.said;
+        SCOPED_TRACE(line);
+        LogCapture log;
+        const double read = m.roundTrip(m.stored);
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError));
+        EXPECT_EQ(1u, log.messages.size());
+        for (const LogCapture::Message& said : log.messages)
+            if (said.text.find(line) == std::string::npos)
+                ADD_FAILURE() << "also said: " << said.text;
+        EXPECT_EQ(m.kept, read);
+    }
 }
 } // namespace hostile_values

@@ -13,8 +13,10 @@
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/modules/IIMGUI.h"
 #include "Runtime/core/object/Object.h"
+#include "Runtime/core/object/StoredValueReport.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -23,6 +25,7 @@
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "Runtime/scripting/StoredFieldRules.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
@@ -383,6 +386,49 @@ void NormaliseStoredBooleans(UInt8* values, size_t count, const char* name)
                           .c_str());
 }
 
+// Where a stored value's line points: the engine object whose managed
+// fields are read, else the file and the managed class.
+StoredValueSite StoredFieldSite(const CommandExecutionContext& context)
+{
+    const core::string file = StoredFileBeingRead();
+    const ManagedDataTarget& target = context.target;
+    const ScriptingClassPtr engineObject = GetCoreScriptingClasses().object;
+    if (target.isObject && target.dataClass != nullptr && engineObject != nullptr &&
+        ro2ded::IsSubclassOf(target.dataClass, engineObject))
+    {
+        if (const ::Object* native = GetCachedNativePtr(static_cast<ScriptingObjectPtr>(target.data)))
+            return StoredValueSite(*native, file);
+    }
+    return StoredValueSite(file, target.dataClass != nullptr ? target.dataClass->name : "");
+}
+
+// A stored number of a field with a rule: kept when it holds, else the
+// rule's value after one line.
+template <class View>
+void CheckStoredField(const SerializationCommandData& data, const CommandExecutionContext& context, View& value)
+{
+    const StoredFieldRule& rule = *data.storedRule;
+    const StoredValueContract contract = StoredValueContract::Between(rule.min, rule.max);
+    if constexpr (std::is_same_v<View, float>)
+    {
+        if (!rule.Holds(value))
+            value =
+                StoredValueCheck::Check(StoredFieldSite(context), data.name, value, contract, float(rule.Apply(value)));
+    }
+    else if constexpr (std::is_same_v<View, SInt32>)
+    {
+        if (!rule.Holds(value))
+            value = StoredValueCheck::Check(StoredFieldSite(context), data.name, int(value), contract,
+                                            int(rule.Apply(value)));
+    }
+    else if constexpr (std::is_same_v<View, Vector2View>)
+    {
+        const float fallback[2] = {float(rule.fallback), float(rule.fallback)};
+        if (!rule.Holds(value.x) || !rule.Holds(value.y))
+            StoredValueCheck::CheckComponents(StoredFieldSite(context), data.name, &value.x, 2, contract, fallback);
+    }
+}
+
 template <class Transfer, class Row>
 void ValueSingle(const SerializationCommandData& data, CommandExecutionContext& context)
 {
@@ -399,6 +445,11 @@ void ValueSingle(const SerializationCommandData& data, CommandExecutionContext& 
             transfer.Align();
         if constexpr (Row::kBoolean && kIsReading<Transfer>)
             NormaliseStoredBooleans(&value, 1, data.name);
+        if constexpr (kIsReading<Transfer>)
+        {
+            if (data.storedRule != nullptr && context.target.data != nullptr)
+                CheckStoredField(data, context, value);
+        }
     }
 }
 
@@ -555,7 +606,16 @@ ScriptingObjectPtr ResolveReference(InstanceID id, SInt32 flags, ScriptingClassP
     }
     if (object != nullptr && fieldClass != nullptr &&
         !ro2ded::IsSubclassOf(GetScriptingObjectClass(object), fieldClass))
+    {
+        // A field of an engine class that finds an object of another engine
+        // class names its file, as native references do; a script class is
+        // not judged (its object may not be read yet).
+        const TypeRecord* expected = GetNativeTypeForScriptingClass(fieldClass);
+        const ::Object* native = GetCachedNativePtr(object);
+        if (expected != nullptr && native != nullptr && !native->IsDerivedFrom(expected))
+            ReportReferenceOfAnotherClass(native, expected);
         return nullptr;
+    }
     return object;
 }
 

@@ -16,6 +16,7 @@
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "Runtime/scripting/StoredFieldRules.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/RuntimeClass.h"
@@ -74,6 +75,9 @@ void FillCommandFromField(SerializationCommandData& data, const ManagedFieldDesc
     data.offset = descriptor.field->offset;
     data.isValueType = descriptor.fieldClass != nullptr && descriptor.fieldClass->IsValueType();
     data.metaFlags = static_cast<UInt32>(descriptor.metaFlags);
+    data.storedRule = descriptor.field != nullptr && descriptor.field->parent != nullptr
+                          ? FindStoredFieldRule(descriptor.field->parent->name, descriptor.field->name)
+                          : nullptr;
 }
 
 void LogDepthWarning(const ManagedFieldDescriptor& descriptor)

@@ -9,6 +9,7 @@
 
 struct MonoScriptCache;
 struct CoreScriptingClasses;
+struct StoredFieldRule;
 
 // Script objects keep their serialized state in the fields of a managed
 // object. Per class and backend a flat list of commands is built once by
@@ -85,6 +86,9 @@ struct SerializationCommandData
     ScriptingMethodPtr method;
     UInt8 isBefore;
     UInt8 isAfter;
+    // What a stored value of the field must hold (StoredFieldRules.h); null
+    // for none.
+    const StoredFieldRule* storedRule;
 };
 
 struct SerializationCommand

@@ -1,12 +1,15 @@
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/StoredFieldRules.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/GenerateIDFunctor.h"
@@ -1082,4 +1085,193 @@ TEST_F(ManagedFieldTest, StoredArrayWithoutAnElementNodeStillCreatesItsElements)
     for (int i = 0; i < 2; ++i)
         EXPECT_NE(nullptr, *static_cast<Marker**>(read->markers->GetElementAddress(i))) << i;
     EXPECT_EQ("", log.ConsoleText());
+}
+
+namespace ManagedFieldTests
+{
+// Stored fields with declared rules: a count held to its range, a scale
+// clamped as its class clamps it, an offset whose components are held, and a
+// record inside with its own rule.
+struct Measure : System::Object
+{
+    int32_t length = 0;
+    static void DefineClass(ro2ded::ClassBuilder<Measure>& c)
+    {
+        c.Name(kGame, "", "Measure").Serializable().Field("length", &Measure::length).Constructor<>();
+    }
+};
+struct RuledScript : DazazEngine::MonoBehaviour
+{
+    int32_t count = 3;
+    float scale = 1.0f;
+    DazazEngine::Vector2 offset{1.0f, 1.0f};
+    Measure* measure = nullptr;
+    int32_t free = 0;
+    static void DefineClass(ro2ded::ClassBuilder<RuledScript>& c)
+    {
+        c.Name(kGame, "", "RuledScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("count", &RuledScript::count)
+            .Field("scale", &RuledScript::scale)
+            .Field("offset", &RuledScript::offset)
+            .Field("measure", &RuledScript::measure)
+            .Field("free", &RuledScript::free);
+    }
+};
+} // namespace ManagedFieldTests
+
+// A stored value outside its field's rule is named in one line with the
+// value and the range and replaced by the rule's default (or clamped where
+// the rule clamps), through the plain and the type-tree reader alike; values
+// inside the rules and fields without one are read as stored.
+TEST_F(ManagedFieldTest, StoredValuesOutsideTheirFieldsRulesTakeTheRulesValueWithALine)
+{
+    ro2ded::DefineClasses<Measure, RuledScript>();
+    DeclareStoredFieldRule("RuledScript", "count", {0, 100, 3});
+    DeclareStoredFieldRule("RuledScript", "scale", {0, 10, 1, true});
+    DeclareStoredFieldRule("RuledScript", "offset", {-16384, 16384, 1});
+    DeclareStoredFieldRule("Measure", "length", {0, 1e6, 0});
+    const ScriptingClassPtr klass = ro2ded::ClassOf<RuledScript>();
+
+    struct Case
+    {
+        int32_t count;
+        float scale;
+        float offsetX;
+        int32_t length;
+        // What is read, and the lines (none: the values hold).
+        int32_t readCount;
+        float readScale;
+        float readOffsetX;
+        int32_t readLength;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {50, 2.5f, -3, 7, 50, 2.5f, -3, 7, {}},
+        {2147483647,
+         1,
+         1,
+         0,
+         3,
+         1,
+         1,
+         0,
+         {"(not from a file): RuledScript: count 2147483647 is not in [0, 100]; 3 is used"}},
+        {-1,
+         1e30f,
+         1,
+         0,
+         3,
+         10,
+         1,
+         0,
+         {"(not from a file): RuledScript: count -1 is not in [0, 100]; 3 is used",
+          "(not from a file): RuledScript: scale 1e+30 is not in [0, 10]; 10 is used"}},
+        {0, -5, 1, 0, 0, 0, 1, 0, {"(not from a file): RuledScript: scale -5 is not in [0, 10]; 0 is used"}},
+        {0,
+         std::numeric_limits<float>::quiet_NaN(),
+         1,
+         0,
+         0,
+         1,
+         1,
+         0,
+         {"(not from a file): RuledScript: scale nan is not in [0, 10]; 1 is used"}},
+        {0,
+         1,
+         1e9f,
+         -4,
+         0,
+         1,
+         1,
+         0,
+         {"(not from a file): RuledScript: offset (1e+09, 2) is not in [-16384, 16384] in every component; (1, 1) "
+          "is used",
+          "(not from a file): Measure: length -4 is not in [0, 1e+06]; 0 is used"}},
+    };
+    for (const Case& c : cases)
+        for (bool withTree : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.count << " " << c.scale << " " << c.offsetX << " " << c.length
+                                            << (withTree ? " type tree" : " binary"));
+            RuledScript* source = ro2ded::New<RuledScript>();
+            source->count = c.count;
+            source->scale = c.scale;
+            source->offset = DazazEngine::Vector2{c.offsetX, 2};
+            source->measure = ro2ded::New<Measure>();
+            source->measure->length = c.length;
+            source->free = -99;
+            ScriptRoot root{source, klass};
+            TypeTree tree;
+            GenerateTypeTree(root, tree, 0);
+            const dynamic_array<UInt8> bytes = Write(root);
+
+            RuledScript* copy = ro2ded::New<RuledScript>();
+            LogCapture log;
+            if (withTree)
+                ReadWithTree(ScriptRoot{copy, klass}, tree, bytes);
+            else
+                EXPECT_TRUE(Read<BinaryReadTransfer>(ScriptRoot{copy, klass}, bytes));
+            EXPECT_EQ(c.readCount, copy->count);
+            EXPECT_EQ(c.readScale, copy->scale);
+            EXPECT_EQ(c.readOffsetX, copy->offset.x);
+            EXPECT_EQ(c.offsetX == c.readOffsetX ? 2.0f : 1.0f, copy->offset.y);
+            ASSERT_NE(nullptr, copy->measure);
+            EXPECT_EQ(c.readLength, copy->measure->length);
+            EXPECT_EQ(-99, copy->free);
+            EXPECT_EQ(c.lines.size(), log.messages.size());
+            for (const std::string& line : c.lines)
+                EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+        }
+}
+
+namespace ManagedFieldTests
+{
+// Takes the reports of references that found another class.
+struct ReportRecordingManager : PersistentManager
+{
+    bool InstanceIDToSerializedObjectIdentifier(InstanceID, SerializedObjectIdentifier&) override { return false; }
+    InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
+    void MakeObjectUnpersistent(InstanceID, UnpersistMode) override {}
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* ReadObjectThreaded(InstanceID) override { return nullptr; }
+    Object* GetPreparingObject(InstanceID) override { return nullptr; }
+    bool IsObjectAvailable(InstanceID) override { return false; }
+    void ReportReferenceOfAnotherClass(InstanceID id, const TypeRecord* found, const TypeRecord* expected) override
+    {
+        reports.push_back(std::to_string(id) + " " + found->className + " " + expected->className);
+    }
+    std::vector<std::string> reports;
+};
+} // namespace ManagedFieldTests
+
+// A stored reference of a field of an engine class that finds an object of
+// another engine class (a file swapped for another) stays null and is handed
+// to the persistent manager, which names the file; a field of a script class
+// stays null without a report, since its object may not be read yet.
+TEST_F(ManagedFieldTest, AnEngineClassFieldFindingAnotherEngineClassIsReported)
+{
+    LogCapture quiet;
+    GameObject* holder = CreateGameObjectWithTransform("swapped");
+    FieldScript* source = NewScript();
+    // Where a Transform is expected the stored id names a game object.
+    source->target = reinterpret_cast<DazazEngine::Transform*>(GetScriptingWrapper(holder));
+    source->self = reinterpret_cast<FieldScript*>(GetScriptingWrapper(holder->GetTransform()));
+    const dynamic_array<UInt8> bytes = Write(ScriptRoot{source, ScriptClass()});
+
+    ReportRecordingManager recording;
+    PersistentManager* saved = GetPersistentManagerPtr();
+    SetPersistentManager(&recording);
+    holder->SetIsPersistent(true);
+    holder->GetTransform()->SetIsPersistent(true);
+    FieldScript* copy = NewScript();
+    Read<BinaryReadTransfer>(ScriptRoot{copy, ScriptClass()}, bytes);
+    holder->SetIsPersistent(false);
+    holder->GetTransform()->SetIsPersistent(false);
+    SetPersistentManager(saved);
+
+    EXPECT_EQ(nullptr, copy->target);
+    EXPECT_EQ(nullptr, copy->self);
+    EXPECT_EQ(std::vector<std::string>{std::to_string(holder->GetInstanceID()) + " GameObject Transform"},
+              recording.reports);
+    DestroyGameObjectHierarchy(*holder);
 }

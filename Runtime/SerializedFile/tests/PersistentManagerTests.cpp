@@ -1055,3 +1055,108 @@ TEST_F(PersistentManagerTest, ReferencesToObjectsAFileDoesNotHoldNameItOnce)
                                      "' holds no object 8 that another file refers to (it may have been replaced "
                                      "by another file or be damaged): such references stay empty."));
 }
+
+// A file swapped for another that holds objects at the same identifiers but
+// of other classes: each reference that expects its own class stays null,
+// and the file says so once for each pair of found and expected class, up
+// to a bound; objects made at run time are in no file and say nothing.
+TEST_F(PersistentManagerTest, ReferencesFindingAnotherClassAtTheirIdentifierNameTheFileOncePerPair)
+{
+    // Where the scene expects reference objects, the swapped file holds
+    // assets of another class.
+    std::string swapped = PathOf("swapped");
+    {
+        SerializedFileWriterSettings settings;
+        settings.formatVersion = 17;
+        SerializedFileWriter writer(settings);
+        for (SInt64 id : {7, 8})
+        {
+            SFTestAsset asset(kMemTempAlloc, kCreateObjectDefault);
+            asset.Fill(int(id));
+            writer.AddObject(id, asset);
+        }
+        ASSERT_TRUE(writer.WriteToFile(swapped.c_str()));
+    }
+    const std::string path = WriteRefs("scene", {{1, 1, 1, 7}, {2, 2, 1, 8}, {3, 3, 1, 7}}, {swapped});
+
+    const std::string asReference = "The serialized file '" + swapped +
+                                    "' holds object 7 of class 'SFTestAsset' where a reference expects a "
+                                    "'PMTestRef' (it may have been replaced by another file or be damaged): such "
+                                    "references stay empty.";
+    LogCapture log;
+    for (SInt64 id : {1, 2, 3})
+    {
+        PMTestRef* scene = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), id));
+        ASSERT_NE(nullptr, scene);
+        // The field as a field that expects its own class reads it.
+        const PPtr<PMTestRef> typed = PPtr<PMTestRef>::FromInstanceID(scene->m_Other.GetInstanceID());
+        EXPECT_EQ(nullptr, typed.Get());
+        EXPECT_EQ(nullptr, typed.Get());
+        // The object itself was loaded, as what it is.
+        ASSERT_NE(nullptr, scene->m_Other.Get());
+        EXPECT_TRUE(scene->m_Other.Get()->Is<SFTestAsset>());
+    }
+    EXPECT_EQ(1u, CountText(log, asReference));
+    EXPECT_EQ(1u, log.messages.size());
+
+    // Another expected class is another pair.
+    const InstanceID seven = Manager().GetInstanceIDFromPathAndLocalIdentifier(swapped.c_str(), 7);
+    EXPECT_EQ(nullptr, PPtr<SFTestOther>::FromInstanceID(seven).Get());
+    EXPECT_EQ(nullptr, PPtr<SFTestOther>::FromInstanceID(seven).Get());
+    EXPECT_EQ(1u, CountText(log, "The serialized file '" + swapped +
+                                     "' holds object 7 of class 'SFTestAsset' where a reference expects a "
+                                     "'SFTestOther' (it may have been replaced by another file or be damaged): "
+                                     "such references stay empty."));
+    EXPECT_EQ(2u, log.messages.size());
+
+    // A file names at most a bound of pairs, however many classes its
+    // references expect.
+    const TypeRecord* asset = SFTestAsset::GetClassTypeRecord();
+    size_t expectedClasses = 0;
+    for (const char* name : {"GameObject", "Transform", "Camera", "Light", "Mesh", "Material", "Texture2D", "Shader",
+                             "AudioClip", "Font", "TagManager", "BuildSettings"})
+        if (const TypeRecord* expected = GetTypeRegistry()->FindTypeByName(name))
+        {
+            ++expectedClasses;
+            for (int again = 0; again < 3; ++again)
+                Manager().ReportReferenceOfAnotherClass(seven, asset, expected);
+        }
+    ASSERT_GT(expectedClasses, size_t(StreamSlot::kReportedClassPairBound));
+    EXPECT_EQ(size_t(StreamSlot::kReportedClassPairBound), log.messages.size());
+
+    // An object that is in no file has no file to name.
+    LogCapture quiet;
+    PMTestRef* made = CreateObject<PMTestRef>();
+    EXPECT_EQ(nullptr, PPtr<SFTestOther>(nullptr).Get());
+    EXPECT_EQ(nullptr, PPtr<SFTestOther>::FromInstanceID(made->GetInstanceID()).Get());
+    EXPECT_TRUE(quiet.messages.empty());
+}
+
+// A managers file holds the managers of its build, not one per slot: the
+// slots it leaves out stay empty without a line, since no reference into the
+// file failed (the line for one would say the file was replaced).
+TEST_F(PersistentManagerTest, ManagerSlotsTheFileLeavesOutStayEmptyWithoutALine)
+{
+    SerializedFileWriter writer;
+    TagManager* tags = static_cast<TagManager*>(
+        Object::CreateByType(TagManager::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    ASSERT_NE(nullptr, tags);
+    writer.AddObject(kTagManager + 1, *tags);
+    Object::Delete(tags);
+    ASSERT_TRUE(writer.WriteToFile(PathOf("globalgamemanagers").c_str()));
+
+    const core::string previous = GetFileSystem().SetCurrentDirectory(m_Dir.c_str());
+    LogCapture log;
+    LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", (1u << kGlobalManagerCount) - 1);
+    const core::string early = LoadGlobalManagersEarly("globalgamemanagers");
+    GetFileSystem().SetCurrentDirectory(previous.c_str());
+
+    EXPECT_TRUE(IsManagerLoaded(kTagManager));
+    EXPECT_FALSE(IsManagerLoaded(kNetworkManager));
+    // The early managers are required: their absence is the caller's error.
+    EXPECT_NE(std::string::npos, std::string(early.c_str()).find("Failed to load PlayerSettings"));
+    EXPECT_EQ(0u, CountText(log, "that another file refers to"));
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        SetManagerPtrInContext(slot, nullptr);
+}

@@ -1116,3 +1116,45 @@ TEST_F(SerializedFileTest, TypeEntryNamingAnotherClassThanItsLayoutIsReported)
                                          "(the first, class 'SFTestAsset', holds the layout of 'SFTestOther')."));
     }
 }
+
+// One flipped byte inside a stored field name ("m_Scale" read as "m_Scalf")
+// leaves the stored layout unlike the class's: the type is named once with
+// the field that no longer matches, that field keeps its default and every
+// other field is read by name, in every layout the stored names take.
+TEST_F(SerializedFileTest, AFlippedByteInAStoredFieldNameIsNamedAndTheOtherFieldsRead)
+{
+    const RoundTripCase cases[] = {{9, false, true}, {17, false, true}, {17, true, true}};
+    for (const RoundTripCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.version << (c.bigEndian ? " big-endian" : ""));
+        std::vector<UInt8> bytes = WriteSample(Settings(c.version, c.bigEndian, c.typeTrees));
+        const char name[] = "m_Scale";
+        const auto at = std::search(bytes.begin(), bytes.end(), name, name + sizeof(name));
+        ASSERT_NE(bytes.end(), at);
+        at[6] ^= 0x03;
+
+        LogCapture log;
+        OpenedFile file;
+        ASSERT_EQ(SerializedFile::kReady, OpenBytes(file, bytes));
+        for (int id : {1, 5, 9})
+        {
+            SFTestAsset expected(kMemTempAlloc, kCreateObjectDefault);
+            expected.Fill(id);
+            expected.m_Scale = 0.0f;
+            SFTestAsset read(kMemTempAlloc, kCreateObjectDefault);
+            read.m_Scale = 0.0f;
+            bool withTree = false;
+            file->ReadObject(id, 1, true, nullptr, &withTree, read);
+            EXPECT_TRUE(withTree);
+            EXPECT_TRUE(read.SameFields(expected)) << "object " << id;
+        }
+        SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
+        file->ReadObject(12, 1, false, nullptr, nullptr, other);
+        EXPECT_EQ(-300, other.m_Small);
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_EQ(1u, CountText(log, "The serialized file '" + m_Scratch.path +
+                                         "' is damaged: its type 'SFTestAsset' stores a field 'm_Scalf' where the "
+                                         "class has 'm_Scale' (one byte differs): that field keeps its default, the "
+                                         "others are read."));
+    }
+}

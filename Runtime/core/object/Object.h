@@ -173,6 +173,9 @@ bool IsObjectAvailable(InstanceID id);
 // Sets to 0 every id that is loaded already.
 void ClearLoadedInstanceIDs(InstanceID* ids, size_t count);
 Object* LoadObjectByInstanceID(InstanceID id);
+// A reference that expects the class `expected` resolved to the object,
+// which is of another class: the persistent manager names its file.
+void ReportReferenceOfAnotherClass(const Object* object, const TypeRecord* expected);
 Object* ResolveLoadedInstanceID(InstanceID id, bool threaded);
 
 struct SerializedObjectIdentifier;

@@ -12,6 +12,14 @@ Object* LoadObjectByInstanceID(InstanceID id)
     return manager != nullptr ? manager->LoadObject(id) : nullptr;
 }
 
+void ReportReferenceOfAnotherClass(const Object* object, const TypeRecord* expected)
+{
+    // Objects made at run time are in no file; nothing to name.
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager != nullptr && object->IsPersistent())
+        manager->ReportReferenceOfAnotherClass(object->GetInstanceID(), object->GetTypeRecord(), expected);
+}
+
 Object* FindObjectFromInstanceID(InstanceID id, int flags)
 {
     if ((flags & kFindObjectDontLoad) == 0)

@@ -41,14 +41,19 @@ public:
         return LoadObjectByInstanceID(id);
     }
 
-    // The object as a T; null when it is missing or of another class.
+    // The object as a T; null when it is missing or of another class (an
+    // object from a file whose class is not T is named with its file, as a
+    // file swapped for another holds other classes at the same identifiers).
     T* Get() const
     {
         Object* object = Dereference(m_InstanceID);
         if constexpr (!std::is_same_v<T, Object>)
         {
             if (object != nullptr && !object->IsDerivedFrom(T::GetClassTypeRecord()))
+            {
+                ReportReferenceOfAnotherClass(object, T::GetClassTypeRecord());
                 return nullptr;
+            }
         }
         return static_cast<T*>(object);
     }

@@ -26,3 +26,5 @@ core::string PersistentManager::GetReadingPath()
 {
     return core::string();
 }
+
+void PersistentManager::ReportReferenceOfAnotherClass(InstanceID, const TypeRecord*, const TypeRecord*) {}

@@ -5,6 +5,7 @@
 #include "Runtime/core/strings/CoreString.h"
 
 class Object;
+struct TypeRecord;
 
 // The place of a persistent object: its file and its identifier in it.
 struct SerializedObjectIdentifier
@@ -55,6 +56,10 @@ public:
     // The path of the file whose objects the calling thread is reading now;
     // empty outside a read.
     virtual core::string GetReadingPath();
+    // A reference expecting the class `expected` found the object with that
+    // id to be of the class `found`: the manager names the object's file
+    // (nothing for objects that are in no file).
+    virtual void ReportReferenceOfAnotherClass(InstanceID id, const TypeRecord* found, const TypeRecord* expected);
 };
 
 // Null while no manager is installed.

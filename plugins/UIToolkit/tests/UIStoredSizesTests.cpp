@@ -1,0 +1,165 @@
+// Widget and label sizes, spacings and overflow widths read from a stored
+// scene keep the ranges scripts are held to: a value outside is named in
+// one line with its range and replaced by the member's default, or clamped
+// where the label clamps it (the font size).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "Runtime/Mono/Serialization/SerializationCommands.h"
+#include "Runtime/serialize/BinaryReadTransfer.h"
+#include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/MemoryCacheReader.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/HostileValueTable.h"
+
+namespace ui_stored_sizes_tests
+{
+// The managed fields of a label as a scene stores them.
+struct LabelFields
+{
+    UILabel* label;
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        TransferScriptingObject(transfer, label, ro2ded::ClassOf<UILabel>(), nullptr);
+    }
+};
+
+class StoredSizesTest : public uitoolkit_test_support::ToolkitWorldTest
+{
+protected:
+    // A label stored with one member set by `store`, read into a fresh label
+    // by the plain reader or by its stored layout; the fresh label.
+    UILabel* RoundTrip(const std::function<void(UILabel*)>& store, bool withTree)
+    {
+        UILabel* source = Add<UILabel>(MakeObject("stored"));
+        store(source);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        {
+            MemoryCacheWriter cache(bytes);
+            BinaryWriteTransfer transfer(kDontInvokeScriptCallbacks);
+            transfer.GetWriter().Init(cache);
+            LabelFields root{source};
+            transfer.TransferRoot(root);
+            transfer.GetWriter().CompleteWriting();
+        }
+        UILabel* copy = Add<UILabel>(MakeObject("read"));
+        LabelFields root{copy};
+        MemoryCacheReader cache(bytes);
+        if (withTree)
+        {
+            TypeTree tree;
+            LabelFields layout{source};
+            GenerateTypeTree(layout, tree, 0);
+            TypeTreeReadTransfer transfer;
+            transfer.SetupReadTransfer(tree.Root(), 0, kDontInvokeScriptCallbacks, kMemTempAlloc);
+            transfer.GetReader().Init(cache, 0, bytes.size());
+            transfer.TransferRoot(root);
+            transfer.GetReader().End();
+        }
+        else
+        {
+            BinaryReadTransfer transfer(kDontInvokeScriptCallbacks);
+            transfer.GetReader().Init(cache, 0, bytes.size());
+            transfer.TransferRoot(root);
+            transfer.GetReader().End();
+        }
+        return copy;
+    }
+
+    // A row's round trip over one member.
+    template <typename T> std::function<double(double)> Member(T UILabel::*member, bool withTree)
+    {
+        return [this, member, withTree](double value)
+        {
+            UILabel* read = RoundTrip([&](UILabel* label) { label->*member = static_cast<T>(value); }, withTree);
+            return static_cast<double>(read->*member);
+        };
+    }
+    template <typename T> std::function<double(double)> WidgetMember(T UIWidget::*member, bool withTree)
+    {
+        return [this, member, withTree](double value)
+        {
+            UILabel* read = RoundTrip([&](UILabel* label) { label->*member = static_cast<T>(value); }, withTree);
+            return static_cast<double>(read->*member);
+        };
+    }
+    // The effect offset's first component, stored as (value, 1).
+    std::function<double(double)> EffectOffsetX(bool withTree)
+    {
+        return [this, withTree](double value)
+        {
+            UILabel* read = RoundTrip(
+                [&](UILabel* label) {
+                    label->mEffectOffset = DazazEngine::Vector2{float(value), 1.0f};
+                },
+                withTree);
+            EXPECT_EQ(1.0f, read->mEffectOffset.y);
+            return double(read->mEffectOffset.x);
+        };
+    }
+};
+
+TEST_F(StoredSizesTest, StoredSizesOutsideTheirRangesTakeTheDefaultOrTheClampWithALine)
+{
+    using namespace hostile_values;
+    for (bool withTree : {false, true})
+    {
+        SCOPED_TRACE(withTree ? "type tree" : "binary");
+        ExpectStoredRepaired({
+            {"width", kIntMax, "2147483647 is not in [0, 1e+06]; 100 is used", 100,
+             WidgetMember(&UIWidget::width, withTree)},
+            {"width", -1, "-1 is not in [0, 1e+06]; 100 is used", 100, WidgetMember(&UIWidget::width, withTree)},
+            {"height", 1e9, "1000000000 is not in [0, 1e+06]; 100 is used", 100,
+             WidgetMember(&UIWidget::height, withTree)},
+            {"aspectRatio", 1e30, "1e+30 is not in [0, 1e+06]; 1 is used", 1,
+             WidgetMember(&UIWidget::aspectRatio, withTree)},
+            {"aspectRatio", kNaN, "nan is not in [0, 1e+06]; 1 is used", 1,
+             WidgetMember(&UIWidget::aspectRatio, withTree)},
+            {"mFontSize", 100000, "100000 is not in [0, 256]; 256 is used", 256, Member(&UILabel::mFontSize, withTree)},
+            {"mFontSize", -4, "-4 is not in [0, 256]; 0 is used", 0, Member(&UILabel::mFontSize, withTree)},
+            {"mSpacingX", kIntMin, "-2147483648 is not in [-16384, 16384]; 0 is used", 0,
+             Member(&UILabel::mSpacingX, withTree)},
+            {"mSpacingY", 20000, "20000 is not in [-16384, 16384]; 0 is used", 0,
+             Member(&UILabel::mSpacingY, withTree)},
+            {"mFloatSpacingX", 1e30, "1e+30 is not in [-16384, 16384]; 0 is used", 0,
+             Member(&UILabel::mFloatSpacingX, withTree)},
+            {"mFloatSpacingY", -kInf, "-inf is not in [-16384, 16384]; 0 is used", 0,
+             Member(&UILabel::mFloatSpacingY, withTree)},
+            {"mOverflowWidth", -1, "-1 is not in [0, 1e+06]; 0 is used", 0, Member(&UILabel::mOverflowWidth, withTree)},
+            {"mEffectOffset", 1e9, "(1e+09, 1) is not in [-16384, 16384] in every component; (1, 1) is used", 1,
+             EffectOffsetX(withTree)},
+        });
+    }
+
+    // Values inside the ranges are read as stored, without a word.
+    LogCapture log;
+    UILabel* read = RoundTrip(
+        [](UILabel* label)
+        {
+            label->width = 320;
+            label->height = 48;
+            label->mFontSize = 256;
+            label->mSpacingX = -16384;
+            label->mFloatSpacingY = 2.5f;
+            label->mOverflowWidth = 1000000;
+            label->mEffectOffset = DazazEngine::Vector2{-2.0f, 3.0f};
+        },
+        false);
+    EXPECT_EQ(320, read->width);
+    EXPECT_EQ(48, read->height);
+    EXPECT_EQ(256, read->mFontSize);
+    EXPECT_EQ(-16384, read->mSpacingX);
+    EXPECT_EQ(2.5f, read->mFloatSpacingY);
+    EXPECT_EQ(1000000, read->mOverflowWidth);
+    EXPECT_EQ(-2.0f, read->mEffectOffset.x);
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
+}
+} // namespace ui_stored_sizes_tests
