@@ -198,6 +198,9 @@ void CleanupRuntime()
     // Also destroys the file-system root, and with it the current directory.
     GetInitCleanupRegistry().RunCleanups();
     GetMemorySystem().FrameMaintenance(true);
+    // The main thread's allocators go last. What static tables still hold is
+    // freed at exit, through the retired allocators that made it.
+    MemoryThreadCleanup();
 }
 
 bool IsRuntimeInitialized()

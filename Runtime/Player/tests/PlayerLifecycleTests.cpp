@@ -29,6 +29,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IAudio.h"
 #include "Runtime/core/object/InstanceIDMap.h"
@@ -357,8 +358,19 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(!IsEngineGraphicsInitialized());
     CHILD_EXPECT(GetBuiltinResourceManager().GetEntries().empty());
     SetGfxDevice(nullptr);
+    // A block a static table still holds when the runtime goes.
+    void* held = AllocateWithLabel(64, 16, kMemDefault);
+    BaseAllocator* heldBy = GetMemorySystem().FindOwningAllocator(held);
+    CHILD_EXPECT(GetMemorySystem().IsActive() && heldBy != nullptr);
     CleanupRuntime();
     CHILD_EXPECT(!IsRuntimeInitialized());
+    // The main thread's allocators are down; the block still goes back to
+    // the allocator that made it when the table lets it go at exit.
+    CHILD_EXPECT(!GetMemorySystem().IsActive() && !GetMemorySystem().IsInitialized());
+    CHILD_EXPECT(GetMemorySystem().GetAllocatorCount() == 0);
+    CHILD_EXPECT(GetMemorySystem().FindOwningAllocator(held) == heldBy);
+    FreeWithLabel(held, kMemDefault);
+    CHILD_EXPECT(!heldBy->Contains(held));
     CleanupRuntime();
     FinishChild(folder);
 }
