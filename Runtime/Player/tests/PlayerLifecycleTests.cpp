@@ -300,6 +300,11 @@ void StartLoadRunFramesAndShutDown()
     {
         static int sweeps = 0;
         GetGlobalCallbacks().previousSceneObjectsDestroyed.Register([]() { ++sweeps; });
+        // The post-load update follows the new scene's awakening, before the
+        // loaded-scenes listeners run.
+        static int updatesSeenByListeners = -1;
+        const int updatesBefore = gSceneLoadCompleted;
+        GetGlobalCallbacks().scenesUnloaded.Register([]() { updatesSeenByListeners = gSceneLoadCompleted; });
         dynamic_array<Transform*> roots(kMemTempAlloc);
         scene->GetRoots(roots);
         const InstanceID kept = roots[0]->GetGameObjectPtr()->GetInstanceID();
@@ -316,6 +321,8 @@ void StartLoadRunFramesAndShutDown()
         if (again != nullptr)
             again->Release();
         CHILD_EXPECT(sweeps == 1);
+        CHILD_EXPECT(gSceneLoadCompleted == updatesBefore + 1);
+        CHILD_EXPECT(updatesSeenByListeners == updatesBefore + 1);
         CHILD_EXPECT(CountOccurrences(log.ConsoleText(), "UnloadTime: ") == 2);
         CHILD_EXPECT(FindObjectFromInstanceID(kept, kFindObjectDontLoad) != nullptr);
         CHILD_EXPECT(FindObjectFromInstanceID(swept, kFindObjectDontLoad) == nullptr);
