@@ -70,11 +70,10 @@ void ResetTimeForFirstScene()
         time->ResetTime(true);
 }
 
-// A finished single-scene load: the post-load update, then scene time
-// restarts from the loaded scene.
+// A finished single-scene load: scene time restarts from the loaded scene.
+// (The post-load update ran right after the scene awoke.)
 void FinishSceneLoad()
 {
-    PostSceneLoadUpdate();
     if (TimeManager* time = GetTimeManager())
         time->OnSceneLoaded();
 }
@@ -154,6 +153,7 @@ void InstallSceneLoadingHooks()
     SetBuildSceneList(&GetBuildSettingsSceneList());
     SceneManagerServices services = GetSceneManagerServices();
     services.resetLevelTiming = &ResetTimeForFirstScene;
+    services.playerPostLevelLoad = &PostSceneLoadUpdate;
     services.didFinishLoadingLevel = &FinishSceneLoad;
     services.audioLevelChanged = &PauseVideoTexturesBeforeSceneChange;
     services.executeInitializeOnLoad = &RunAfterSceneLoadMethods;
@@ -198,6 +198,9 @@ void CleanupRuntime()
     // Also destroys the file-system root, and with it the current directory.
     GetInitCleanupRegistry().RunCleanups();
     GetMemorySystem().FrameMaintenance(true);
+    // The main thread's allocators go last. What static tables still hold is
+    // freed at exit, through the retired allocators that made it.
+    MemoryThreadCleanup();
 }
 
 bool IsRuntimeInitialized()

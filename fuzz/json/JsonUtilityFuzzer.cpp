@@ -134,13 +134,15 @@ struct World
 };
 } // namespace json_utility_fuzzer
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace json_utility_fuzzer
 {
-    static json_utility_fuzzer::World world;
+// Out of line, so that no word of its frame is left where the collection
+// that follows scans for roots.
+__attribute__((noinline)) void ReadAndWriteBack(const uint8_t* data, size_t size)
+{
     std::string text(reinterpret_cast<const char*>(data), size);
     core::string error;
-    ScriptingObjectPtr object =
-        JsonUtility::FromJsonNew(text.data(), ro2ded::ClassOf<json_utility_fuzzer::Target>(), error, 0);
+    ScriptingObjectPtr object = JsonUtility::FromJsonNew(text.data(), ro2ded::ClassOf<Target>(), error, 0);
     if (object != nullptr)
     {
         core::string out;
@@ -151,5 +153,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (JsonUtility::FromJsonOverwrite(again.data(), object, secondError, 0) != 1)
             __builtin_trap();
     }
+}
+} // namespace json_utility_fuzzer
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static json_utility_fuzzer::World world;
+    json_utility_fuzzer::ReadAndWriteBack(data, size);
+    // The input's objects are garbage now. Their native records (styles,
+    // states, offsets) go back only through finalizers, which the player
+    // runs after a collection: do the same here, so that every input gives
+    // back what it took and the per-input leak check stays meaningful.
+    FinalizeScriptingGarbage();
     return 0;
 }

@@ -100,6 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         answer.length = uint32_t(size - 1);
         answer.bitSize = answer.length * 8;
         world.master->ProcessPacket(answer);
+        // As in a frame: the managers' updates take what the answer caused
+        // (a connection attempt to the named master server answers at once).
+        world.server->NetworkUpdate();
+        world.master->NetworkUpdate();
+        world.Drain();
         return 0;
     }
     }

@@ -29,6 +29,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IAudio.h"
 #include "Runtime/core/object/InstanceIDMap.h"
@@ -299,6 +300,11 @@ void StartLoadRunFramesAndShutDown()
     {
         static int sweeps = 0;
         GetGlobalCallbacks().previousSceneObjectsDestroyed.Register([]() { ++sweeps; });
+        // The post-load update follows the new scene's awakening, before the
+        // loaded-scenes listeners run.
+        static int updatesSeenByListeners = -1;
+        const int updatesBefore = gSceneLoadCompleted;
+        GetGlobalCallbacks().scenesUnloaded.Register([]() { updatesSeenByListeners = gSceneLoadCompleted; });
         dynamic_array<Transform*> roots(kMemTempAlloc);
         scene->GetRoots(roots);
         const InstanceID kept = roots[0]->GetGameObjectPtr()->GetInstanceID();
@@ -315,6 +321,8 @@ void StartLoadRunFramesAndShutDown()
         if (again != nullptr)
             again->Release();
         CHILD_EXPECT(sweeps == 1);
+        CHILD_EXPECT(gSceneLoadCompleted == updatesBefore + 1);
+        CHILD_EXPECT(updatesSeenByListeners == updatesBefore + 1);
         CHILD_EXPECT(CountOccurrences(log.ConsoleText(), "UnloadTime: ") == 2);
         CHILD_EXPECT(FindObjectFromInstanceID(kept, kFindObjectDontLoad) != nullptr);
         CHILD_EXPECT(FindObjectFromInstanceID(swept, kFindObjectDontLoad) == nullptr);
@@ -357,8 +365,19 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(!IsEngineGraphicsInitialized());
     CHILD_EXPECT(GetBuiltinResourceManager().GetEntries().empty());
     SetGfxDevice(nullptr);
+    // A block a static table still holds when the runtime goes.
+    void* held = AllocateWithLabel(64, 16, kMemDefault);
+    BaseAllocator* heldBy = GetMemorySystem().FindOwningAllocator(held);
+    CHILD_EXPECT(GetMemorySystem().IsActive() && heldBy != nullptr);
     CleanupRuntime();
     CHILD_EXPECT(!IsRuntimeInitialized());
+    // The main thread's allocators are down; the block still goes back to
+    // the allocator that made it when the table lets it go at exit.
+    CHILD_EXPECT(!GetMemorySystem().IsActive() && !GetMemorySystem().IsInitialized());
+    CHILD_EXPECT(GetMemorySystem().GetAllocatorCount() == 0);
+    CHILD_EXPECT(GetMemorySystem().FindOwningAllocator(held) == heldBy);
+    FreeWithLabel(held, kMemDefault);
+    CHILD_EXPECT(!heldBy->Contains(held));
     CleanupRuntime();
     FinishChild(folder);
 }

@@ -109,9 +109,10 @@ MemorySystem& GetMemorySystem()
 }
 
 MemorySystem::MemorySystem()
-    : m_Allocators{}, m_AllocatorCount(0), m_Initialized(false), m_Active(false), m_UseDebugAllocator(false),
-      m_ThreadAllocator(nullptr), m_FallbackAllocator(nullptr), m_Labels{}, m_DefaultAllocators{},
-      m_DefaultAllocatorCount(0), m_MainThread(), m_HasMainThread(false)
+    : m_Allocators{}, m_AllocatorCount(0), m_RetiredAllocators{}, m_RetiredAllocatorCount(0), m_Initialized(false),
+      m_Active(false), m_UseDebugAllocator(false), m_ThreadAllocator(nullptr),
+      m_FallbackAllocator(nullptr), m_Labels{}, m_DefaultAllocators{}, m_DefaultAllocatorCount(0), m_MainThread(),
+      m_HasMainThread(false)
 {
     m_FallbackAllocator = PlaceInArena<DynamicHeapAllocator<LowLevelAllocator>>(1048576, 0, true, "ALLOC_FALLBACK");
     s_ArenaResetMark = s_ArenaUsed;
@@ -216,8 +217,20 @@ void MemorySystem::CreateStandardAllocators()
         RouteLabel(label, profiler);
 }
 
+void MemorySystem::DestroyRetiredAllocators()
+{
+    for (int i = m_RetiredAllocatorCount - 1; i >= 0; --i)
+    {
+        m_RetiredAllocators[i]->~BaseAllocator();
+        m_RetiredAllocators[i] = nullptr;
+    }
+    m_RetiredAllocatorCount = 0;
+}
+
 void MemorySystem::InitializeDefaultAllocators()
 {
+    // The new allocators take the arena room of the retired ones.
+    DestroyRetiredAllocators();
     if (HasCommandLineOption("debugallocator"))
         InitializeDebugAllocator();
     if (!m_UseDebugAllocator)
@@ -262,11 +275,15 @@ void MemorySystem::ThreadCleanup()
     WithdrawDirectRoutes();
     m_DefaultAllocatorCount = 0;
     m_Active.store(false, std::memory_order_release);
-    for (int i = m_AllocatorCount - 1; i >= 0; --i)
+    // Blocks held by static tables are freed after this, at exit: their
+    // allocators stay where the ownership search finds them.
+    DestroyRetiredAllocators();
+    for (int i = 0; i < m_AllocatorCount; ++i)
     {
-        m_Allocators[i]->~BaseAllocator();
+        m_RetiredAllocators[i] = m_Allocators[i];
         m_Allocators[i] = nullptr;
     }
+    m_RetiredAllocatorCount = m_AllocatorCount;
     m_AllocatorCount = 0;
     for (int label = 0; label < kMemLabelCount; ++label)
         m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels};
@@ -457,7 +474,19 @@ void* MemorySystem::Reallocate(void* pointer, size_t size, size_t alignment, Mem
         return nullptr;
     size_t effective = EffectiveAlignment(alignment);
     if (!IsActive())
-        return m_FallbackAllocator->Reallocate(pointer, size, static_cast<int>(effective));
+    {
+        BaseAllocator* owner = m_RetiredAllocatorCount > 0 ? FindOwningAllocator(pointer) : nullptr;
+        if (owner == nullptr || owner == m_FallbackAllocator)
+            return m_FallbackAllocator->Reallocate(pointer, size, static_cast<int>(effective));
+        // A retired allocator's block moves to the fallback allocator.
+        void* block = m_FallbackAllocator->Allocate(size, static_cast<int>(effective));
+        if (block == nullptr)
+            return nullptr;
+        const size_t oldSize = owner->GetPtrSize(pointer);
+        memcpy(block, pointer, oldSize < size ? oldSize : size);
+        owner->Deallocate(pointer);
+        return block;
+    }
 
     label = CheckedLabel(label);
     if (label < kMemRegularLabels)
@@ -558,6 +587,12 @@ BaseAllocator* MemorySystem::FindOwningAllocator(const void* pointer)
     }
     if (m_FallbackAllocator->Contains(pointer))
         return m_FallbackAllocator;
+    for (int i = 0; i < m_RetiredAllocatorCount; ++i)
+    {
+        BaseAllocator* allocator = m_RetiredAllocators[i];
+        if (allocator->IsAvailable() && allocator->Contains(pointer))
+            return allocator;
+    }
     return nullptr;
 }
 

@@ -65,7 +65,9 @@ public:
     // bytes. Before the main thread initialised the system it does nothing.
     void ThreadInitialize(size_t stackSize);
     // Every engine thread at its end. On the main thread it also takes the
-    // allocators down; later requests go to the fallback allocator again.
+    // allocators down; later requests go to the fallback allocator again,
+    // while blocks the old allocators handed out (static tables freed at
+    // exit) still go back to them.
     void ThreadCleanup();
     // Once per frame (cleanup false) and at runtime clean-up (true).
     void FrameMaintenance(bool cleanup);
@@ -154,8 +156,15 @@ private:
     void* ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
                               AllocationOptions options, const char* file, int line);
 
+    void DestroyRetiredAllocators();
+
     BaseAllocator* m_Allocators[kMaxAllocators];
     int m_AllocatorCount;
+    // The allocators of the last shut-down: they serve no request, but the
+    // ownership search still finds the blocks they made, so those are freed
+    // where they came from. Destroyed when a new start-up reuses their room.
+    BaseAllocator* m_RetiredAllocators[kMaxAllocators];
+    int m_RetiredAllocatorCount;
     std::atomic<bool> m_Initialized;
     std::atomic<bool> m_Active;
     bool m_UseDebugAllocator;

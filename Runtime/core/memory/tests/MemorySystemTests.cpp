@@ -463,10 +463,16 @@ TEST(MemorySystemStartUp, ShutDownReturnsToTheFallbackAndStartsAgain)
             Thread::SetCurrentThreadAsMain();
             system.InitializeMainThreadAllocators();
             void* survivor = AllocateWithLabel(64, 16, kMemDefault);
+            void* grown = AllocateWithLabel(64, 16, kMemBaseObject);
+            memset(grown, 0x5A, 64);
+            BaseAllocator* oldDefault = system.GetAllocator(kMemDefault);
+            BaseAllocator* oldObjects = system.GetAllocator(kMemBaseObject);
             void* temp = AllocateWithLabel(64, 16, kMemTempAlloc);
             FreeWithLabel(temp, kMemTempAlloc);
             system.FrameMaintenance(true);
             MemoryThreadCleanup();
+            const int defaultBlocks = oldDefault->GetNumberOfAllocations();
+            const int objectBlocks = oldObjects->GetNumberOfAllocations();
             if (system.IsActive() || system.IsInitialized() || system.GetAllocatorCount() != 0 ||
                 TLSAllocator<StackAllocator>::GetCurrentAllocator() != nullptr)
             {
@@ -480,8 +486,25 @@ TEST(MemorySystemStartUp, ShutDownReturnsToTheFallbackAndStartsAgain)
                 return false;
             }
             FreeWithLabel(late, kMemDefault);
-            // A late free of a block of the old allocators is ignored.
+            // Blocks of the old allocators (a static table freed at exit)
+            // still go back to the allocator that made them, and one resized
+            // late moves to the fallback allocator with its bytes.
             FreeWithLabel(survivor, kMemDefault);
+            if (oldDefault->Contains(survivor) || oldDefault->GetNumberOfAllocations() != defaultBlocks - 1)
+            {
+                fprintf(stderr, "a late free did not reach the allocator of its block\n");
+                return false;
+            }
+            grown = ReallocateWithLabel(grown, 256, 16, kMemBaseObject);
+            const bool moved = grown != nullptr && system.GetFallbackAllocator()->Contains(grown) &&
+                               oldObjects->GetNumberOfAllocations() == objectBlocks - 1 &&
+                               static_cast<unsigned char*>(grown)[63] == 0x5A;
+            FreeWithLabel(grown, kMemBaseObject);
+            if (!moved)
+            {
+                fprintf(stderr, "a late resize did not move the block to the fallback allocator\n");
+                return false;
+            }
 
             system.InitializeMainThreadAllocators();
             void* again = AllocateWithLabel(64, 16, kMemTempAlloc);
