@@ -198,6 +198,8 @@ void CleanupRuntime()
     // Also destroys the file-system root, and with it the current directory.
     GetInitCleanupRegistry().RunCleanups();
     GetMemorySystem().FrameMaintenance(true);
+    // Frees the main thread's stack allocator; later frees go to the fallback.
+    MemoryThreadCleanup();
 }
 
 bool IsRuntimeInitialized()

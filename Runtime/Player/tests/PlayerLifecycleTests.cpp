@@ -30,6 +30,8 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/memory/StackAllocator.h"
+#include "Runtime/core/memory/TLSAllocator.h"
 #include "Runtime/core/modules/IAudio.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/threads/Thread.h"
@@ -359,6 +361,9 @@ void StartLoadRunFramesAndShutDown()
     SetGfxDevice(nullptr);
     CleanupRuntime();
     CHILD_EXPECT(!IsRuntimeInitialized());
+    // The main thread's allocators are gone too; late frees take the fallback.
+    CHILD_EXPECT(!GetMemorySystem().IsActive());
+    CHILD_EXPECT((TLSAllocator<StackAllocator>::GetCurrentAllocator() == nullptr));
     CleanupRuntime();
     FinishChild(folder);
 }
