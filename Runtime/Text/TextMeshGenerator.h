@@ -64,7 +64,6 @@ public:
     int GetFontStyle() const { return m_FontStyle; }
     int GetAnchor() const { return m_Anchor; }
     int GetAlignment() const { return m_Alignment; }
-    int GetLastUsedFrame() const { return m_LastUsedFrame; }
     const dynamic_array<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
 
     ~TextMeshGenerator();
