@@ -111,7 +111,6 @@ public:
     UInt64 GetOverrunEnd() const { return m_OverrunEnd; }
     UInt64 GetRangeBegin() const { return m_RangeBegin; }
     UInt64 GetRangeEnd() const { return m_RangeEnd; }
-    CacheReaderBase* GetCacher() const { return m_Cacher; }
 
     // Reports the corrupted file (once per stream) when [position, position +
     // size) leaves the file or the range; sets the error flag.

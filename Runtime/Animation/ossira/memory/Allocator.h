@@ -45,7 +45,6 @@ public:
     void Deallocate(void*) override {}
 
     UInt8* GetCursor() const { return m_Cursor; }
-    UInt8* GetBufferStart() const { return m_BufferStart; }
     UInt64 GetBufferSize() const { return m_BufferSize; }
 
 private:
@@ -82,7 +81,6 @@ public:
     Block* GetFirstBlock() const { return m_FirstBlock; }
     Block* GetCurrentBlock() const { return m_CurrentBlock; }
     UInt8* GetCursor() const { return m_Cursor; }
-    UInt64 GetDefaultBlockSize() const { return m_DefaultBlockSize; }
     MemoryLabel GetLabel() const { return m_Label; }
 
 private:
