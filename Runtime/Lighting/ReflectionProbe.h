@@ -118,7 +118,6 @@ public:
 
     // Run-time state kept by the manager's update steps.
     void SetPending(bool value) { m_Pending = value; }
-    bool IsDirty() const { return m_Dirty; }
     void ClearDirty() { m_Dirty = false; }
     int GetLastFinishedFrame() const { return m_LastFinishedFrame; }
     int GetDataIndex() const { return m_DataIndex; }

@@ -117,7 +117,6 @@ public:
     UInt32 GetFormatVersion() const { return m_Version; }
     // Why the last InitializeRead failed; kLoadFailureNone after success.
     SerializedFileLoadFailure GetLoadFailure() const { return m_LoadFailure; }
-    const core::string& GetDazazVersion() const { return m_DazazVersion; }
     void SetObjectMemoryLabel(MemoryLabel label) { m_ObjectLabel = label; }
     void SetKeepLoaded() { m_KeepLoaded = true; }
     bool IsKeepLoaded() const { return m_KeepLoaded; }

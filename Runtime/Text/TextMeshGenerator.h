@@ -61,8 +61,6 @@ public:
     InstanceID GetFont() const { return m_Font; }
     const Rectf& GetBounds() const { return m_Bounds; }
     int GetFontSize() const { return m_FontSize; }
-    int GetFontStyle() const { return m_FontStyle; }
-    int GetAnchor() const { return m_Anchor; }
     int GetAlignment() const { return m_Alignment; }
     const dynamic_array<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
 

@@ -45,7 +45,6 @@ public:
     void Deallocate(void*) override {}
 
     UInt8* GetCursor() const { return m_Cursor; }
-    UInt64 GetBufferSize() const { return m_BufferSize; }
 
 private:
     UInt8* m_Cursor;
