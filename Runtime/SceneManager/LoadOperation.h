@@ -38,7 +38,6 @@ public:
     bool IsEmpty();
     void FreeAllBlocks();
 
-
 private:
     ChunkedRingQueue m_Integration;
     ChunkedRingQueue m_Upload;

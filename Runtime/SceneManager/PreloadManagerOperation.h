@@ -71,7 +71,6 @@ public:
     // The progress field, for load-progress records that write it directly.
     std::atomic<float>* GetProgressField() { return &m_Progress; }
 
-
 private:
     friend class PreloadManager;
 

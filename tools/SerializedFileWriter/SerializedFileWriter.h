@@ -59,7 +59,6 @@ public:
     bool Write(dynamic_array<UInt8>& out) const;
     bool WriteToFile(const core::string& path) const;
 
-
 private:
     struct TypeEntry
     {
