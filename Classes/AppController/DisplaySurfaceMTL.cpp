@@ -281,11 +281,6 @@ void StartMetalRendering()
         mtl::ClassNamed("MTLTextureDescriptor")->instancesRespondToProperty("usage");
 }
 
-bool IsMetalTextureUsageSupported()
-{
-    return display_surface_mtl::gTextureUsageSupported;
-}
-
 namespace display_surface_mtl
 {
 DazazDisplaySurfaceMTL* MainSurface()

@@ -60,7 +60,6 @@ void PresentScreenMTL(DazazDisplaySurfaceMTL* s);
 
 // The graphics device is up on Metal (instead of InitRenderingGLES).
 void StartMetalRendering();
-bool IsMetalTextureUsageSupported();
 
 // The shell's Metal device and framework bundle, chosen with the API.
 mtl::Device* GetShellMetalDevice();

@@ -526,6 +526,8 @@ void InitTrampoline()
     gSystemVersionAtLeast8_0 = SystemVersionAtLeast("8.0");
     gSystemVersionAtLeast9_0 = SystemVersionAtLeast("9.0");
     gSystemVersionAtLeast9_1 = SystemVersionAtLeast("9.1");
+    // Touch processing reads touch types and radii only where the system has them.
+    iPhoneInput::SetSystemVersionFlags(gSystemVersionAtLeast8_0, gSystemVersionAtLeast9_0, gSystemVersionAtLeast9_1);
     // The graphics back ends compare against the same system version.
     GetGfxShellServices().isSystemVersionAtLeast = &SystemVersionAtLeast;
     // Console lines always reach standard output here: there is no system

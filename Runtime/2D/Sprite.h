@@ -52,7 +52,6 @@ public:
     const Vector2f& GetPivot() const { return m_Pivot; }
     float GetPixelsToUnits() const { return m_PixelsToUnits; }
     UInt32 GetExtrude() const { return m_Extrude; }
-    bool IsPolygon() const { return m_IsPolygon; }
     SpriteRenderData& GetRenderData() { return m_RD; }
     const SpriteRenderData& GetRenderData() const { return m_RD; }
 

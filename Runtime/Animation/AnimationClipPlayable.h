@@ -51,7 +51,6 @@ public:
 
     const ossira::ClipMuscleConstant* GetClipConstant() const { return m_ClipConstant; }
     bool HasRootMotion() const { return m_HasRootMotion != 0; }
-    bool IsHumanMotionClip() const { return m_IsHumanMotion != 0; }
 
     float m_PreviousTimeF = 0.0f;
     float m_TimeScale = 1.0f;

@@ -34,7 +34,6 @@ public:
     void Init();
     FMOD::DSP* GetOrCreateDSP();
     FMOD::DSP* GetDSP() const { return m_DSP; }
-    int GetKitType() const { return m_Type; }
     // Releases the unit (kit shut-down); the next demand makes a new one.
     void Cleanup();
 

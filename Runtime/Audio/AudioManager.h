@@ -152,9 +152,6 @@ public:
     AudioScriptBuffers* GetScriptBuffers();
     AudioScriptBuffers* GetScriptBuffersIfExists() const { return m_ScriptBuffers; }
 
-    const core::string& GetLastErrorString() const { return m_LastErrorString; }
-    FMOD_RESULT GetLastKitResult() const { return m_LastFMODErrorResult; }
-    int GetDriverCaps() const { return m_DriverCaps; }
     int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
     // Paused ticks on the current kit clock; a restart rebases it so that the
     // DSP time carries on (it may then exceed the clock, modulo 2^64).

@@ -83,15 +83,9 @@ public:
 
     DynamicPropertySheet& GetDrawProperties() { return m_DrawProperties; }
     BuiltinShaderParamValues& GetBuiltins() { return *m_Builtins; }
-    GfxDevice& GetDevice() { return m_Device; }
-    ShaderPropertySheet* GetPerObjectSheet() const { return m_PerObjectSheet; }
-    const RenderNodeQueue& GetQueue() const { return m_Queue; }
-    int GetPass() const { return m_Pass; }
-    UInt8 GetPassFlags() const { return m_PassFlags; }
     UInt8 GetInstanceFlags() const { return m_InstanceFlags; }
     bool IsInstancing() const { return m_InstancingLayout.maxInstances > 0; }
     const InstancingLayout& GetInstancingLayout() const { return m_InstancingLayout; }
-    size_t GetPendingCount() const { return m_Pending.size(); }
 
 private:
     bool SameBatchKey(const RenderNode& node) const;

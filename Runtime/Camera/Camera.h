@@ -272,7 +272,6 @@ public:
     void ResetTransparencySortSettings() { m_UseGraphicsSettingsTransparencySort = true; }
     void GetLayerCullDistances(float out[kLayerCount]) const;
     void SetLayerCullDistances(const float distances[kLayerCount]);
-    const float* GetLayerCullDistancesPtr() const { return m_LayerCullDistances; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(int mode);
     const Vector3f& GetVelocity() const { return m_Velocity; }
@@ -300,7 +299,6 @@ public:
     void RenderDepthTexture(CullResults& results, ShaderPassContext& context);
     void RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
-    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     // A built-in render texture of the current render (command buffers).
     RenderTexture* GetBuiltinTexture(int type);
     // Renders the faces of faceMask into a cubemap (Cubemap or cube render
@@ -310,7 +308,6 @@ public:
     void SetReplacementShader(Shader* shader, const char* tag);
     void ResetReplacementShader();
     InstanceID GetReplacementShaderID() const { return m_ReplacementShader.GetInstanceID(); }
-    const core::string& GetReplacementTag() const { return m_ReplacementTag; }
     void CopyFrom(const Camera* other);
 
     // Rendering state other code reads.
@@ -319,8 +316,6 @@ public:
     bool GetImplicitAspect() const { return m_ImplicitAspect; }
     bool GetStereoEnabled() const;
     bool IsFieldOfViewFromVR() const;
-    bool GetUsingHDR() const { return m_UsingHDR; }
-    void SetUsingHDR(bool value) { m_UsingHDR = value; }
     // Some image filter (opaque or final) is registered.
     bool HasImageEffects() const;
     int GetCommandBufferCount() const { return m_RenderEvents.GetTotalCount(); }
@@ -415,7 +410,6 @@ public:
     // component order. Nothing while no render-loop module is installed.
     void AddImageFilter(const ImageFilter& filter);
     void RemoveImageFilter(const ImageFilter& filter);
-    SharedRendererScene* GetSharedRendererScene() const { return m_SharedScene; }
 
     // Matrices (all cached, see the dirty and implicit flags).
     const Matrix4x4f& GetWorldToCameraMatrix();
@@ -435,7 +429,6 @@ public:
     Matrix4x4f GetProjectionMatrixForRange(float nearPlane, float farPlane, float fov, float aspect) const;
     Matrix4x4f GetNonJitteredProjectionMatrix();
     void SetNonJitteredProjectionMatrix(const Matrix4x4f& matrix);
-    bool HasExplicitNonJitteredProjection() const { return m_HasExplicitNonJitteredProjection; }
     const Matrix4x4f& GetPreviousViewProjectionMatrix() const { return m_PreviousViewProjectionMatrix; }
     void UpdatePreviousViewProjectionMatrix();
     float GetProjectionNear();

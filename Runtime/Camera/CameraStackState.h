@@ -112,11 +112,7 @@ public:
     const CameraStackKey& GetKey() const { return m_Key; }
     RenderTexture* GetBuiltinSlot(int type) const { return m_BuiltinTextures[type]; }
     const StereoRenderTexture& GetIntermediate() const { return m_Intermediate; }
-    int GetEyeIndex() const { return m_EyeIndex; }
-    bool GetNeedsIntermediate() const { return m_NeedsIntermediate; }
     bool GetHDR() const { return m_HDR; }
-    bool GetDeferred() const { return m_Deferred; }
-    bool GetMSAA() const { return m_MSAA; }
 
     // The target kind of the flags, key and first-stack flag held now.
     int ComputeTargetKind() const;

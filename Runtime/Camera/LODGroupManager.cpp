@@ -476,16 +476,6 @@ void CollectLODDataProviders(const Camera* camera, std::vector<LODGroupManager*>
         terrains->CollectTreeLodData(const_cast<Camera&>(*camera), providers);
 }
 
-CameraLODParameters GetCameraLODParameters(Camera& camera)
-{
-    CameraLODParameters parameters;
-    parameters.orthographic = camera.GetOrthographic();
-    parameters.position = camera.GetPosition();
-    parameters.fieldOfView = camera.GetFieldOfView();
-    parameters.orthographicSize = camera.GetOrthographicSize();
-    return parameters;
-}
-
 int PrepareCameraLODData(const CameraLODParameters& parameters, const Camera* camera, float deltaTime,
                          LODDataArrays* arrays, int maxProviders)
 {
@@ -504,15 +494,6 @@ int PrepareCameraLODData(const CameraLODParameters& parameters, const Camera* ca
     return written;
 }
 
-bool IsSceneNodeLODVisible(const SceneNode& node, const LODDataArrays* arrays, int providerCount)
-{
-    UInt32 group;
-    const LODDataArrays* provider = LODGroupManager_cpp::NodeArrays(node, arrays, providerCount, group);
-    if (provider == nullptr)
-        return true;
-    return (node.lodMask & provider->masks[group]) != 0;
-}
-
 float GetSceneNodeLODFade(const SceneNode& node, const LODDataArrays* arrays, int providerCount)
 {
     UInt32 group;
@@ -520,9 +501,4 @@ float GetSceneNodeLODFade(const SceneNode& node, const LODDataArrays* arrays, in
     if (provider == nullptr || node.lodMask == 0)
         return 0.0f;
     return ComputeLODFade(node.lodMask, provider->masks[group], provider->fades[group]);
-}
-
-bool SceneNodeLODTest(const SceneCullingInput& input, const SceneNode& node)
-{
-    return IsSceneNodeLODVisible(node, input.lodData, input.lodDataCount);
 }

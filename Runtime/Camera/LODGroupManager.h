@@ -9,7 +9,6 @@
 
 class Camera;
 class LODGroup;
-struct SceneCullingInput;
 struct SceneNode;
 
 const int kMaximumLODLevels = 8;
@@ -158,18 +157,10 @@ void CleanupLODGroupManager();
 // The managers a camera's culling queries, the process's manager first.
 void CollectLODDataProviders(const Camera* camera, std::vector<LODGroupManager*>& providers, bool skipTerrain);
 
-CameraLODParameters GetCameraLODParameters(Camera& camera);
-
 // Culling's LOD step for one camera: computes every provider's arrays
 // (indexed by provider number) and expires idle cameras. Returns the number
 // of providers written, at most maxProviders.
 int PrepareCameraLODData(const CameraLODParameters& parameters, const Camera* camera, float deltaTime,
                          LODDataArrays* arrays, int maxProviders);
-// Whether a scene entry survives LOD: an entry outside any group always
-// does; otherwise its level mask must share a bit with its group's active
-// mask.
-bool IsSceneNodeLODVisible(const SceneNode& node, const LODDataArrays* arrays, int providerCount);
 // The LOD fade of a visible entry's render node (0 outside any group).
 float GetSceneNodeLODFade(const SceneNode& node, const LODDataArrays* arrays, int providerCount);
-// The LOD node test of a cull, over the input's LOD results.
-bool SceneNodeLODTest(const SceneCullingInput& input, const SceneNode& node);

@@ -100,7 +100,7 @@ struct SceneCullingInput
     void* userCullingData = nullptr;
     // Cleared when the occlusion module cannot serve this cull.
     bool useOcclusion = false;
-    // The camera's LOD results per provider number, read by SceneNodeLODTest.
+    // The camera's LOD results per provider number, read for the LOD fades.
     const LODDataArrays* lodData = nullptr;
     int lodDataCount = 0;
 };

@@ -62,7 +62,6 @@ public:
     int GetState() const { return m_State.load(); }
     bool IsIdle() const { return m_Idle.load(); }
     UInt32 GetRetryDelay() const { return m_RetryDelaySeconds.load(); }
-    const core::string& GetBody() const { return m_Body; }
 
     // Plain-http endpoints would send the events readable on the way; only
     // https, or a loopback address (tests), is accepted.

@@ -159,7 +159,6 @@ public:
     int GetPendingCount() const { return m_Pending.load(); }
     bool IsDispatchRequested() const { return m_TimerActive.load() != 0; }
     EventSession& GetSlot(int index) { return m_Sessions[index]; }
-    SInt32 GetFlushInterval() const { return m_FlushIntervalSeconds; }
 
 private:
     static void AddEventJob(void* event);

@@ -42,11 +42,6 @@ DazazConnectClient* GetDazazConnectClient()
     return gClient;
 }
 
-DazazConnectClient* GetDazazConnectClientIfExists()
-{
-    return gClient;
-}
-
 void DestroyDazazConnectClient()
 {
     DazazConnectClient* client = gClient;

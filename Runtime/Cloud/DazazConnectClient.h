@@ -48,7 +48,5 @@ private:
 
 // The one client, made on first use; never null.
 DazazConnectClient* GetDazazConnectClient();
-// Null while none exists.
-DazazConnectClient* GetDazazConnectClientIfExists();
 // The runtime's clean-up (also used by tests to start afresh).
 void DestroyDazazConnectClient();

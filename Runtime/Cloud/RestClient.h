@@ -151,7 +151,6 @@ public:
     UInt32 GetStatusCode() override;
     const core::string* GetResponseHeader(const core::string& name) override;
     const WWWRestHeaderMap& ResponseHeaders() override;
-    int GetResponseState() const { return m_ResponseState; }
     bool HasRequest() const { return m_Request.load() != nullptr; }
 
     // The status and headers of a response: header lines replace earlier

@@ -33,8 +33,6 @@ public:
     bool RequestNative(Listener* listener);
 
     const core::string& GetAdvertisingId() const { return m_AdvertisingId; }
-    bool IsTrackingEnabled() const { return m_TrackingEnabled != 0; }
-    const core::string& GetErrorMessage() const { return m_ErrorMessage; }
 
     // The platform's answer comes from here (tests put their own).
     static void SetPlatformQuery(PlatformQuery query);

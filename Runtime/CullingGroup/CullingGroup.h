@@ -67,7 +67,6 @@ public:
     void SetDistanceReferenceTransform(InstanceID transform);
 
     int GetSphereCount() const { return m_SphereCount; }
-    int GetSphereCapacity() const { return m_SphereCapacity; }
     const Sphere* GetSpheres() const { return m_Spheres; }
     int GetListIndex() const { return m_ListIndex; }
     ScriptingObjectPtr GetManagedSelf() const;
@@ -77,7 +76,6 @@ public:
     const Vector4f* GetBoundingDistances() const { return m_Distances.data(); }
     bool IsLastDistanceInfinite() const { return m_LastDistanceInfinite; }
     UInt8* GetStates() { return m_State.data(); }
-    const UInt8* GetPreviousStates() const { return m_PreviousState.data(); }
 
     // Reports the changes since the last report to the script side in two
     // calls: the spheres that became visible, then every other change.

@@ -106,7 +106,6 @@ public:
     const dynamic_array<DirectorStageEntry>& GetMainThreadGraphs(int stage) const { return m_MainThreadGraphs[stage]; }
     const dynamic_array<DirectorStageCallback>& GetStageCallbacks(int stage) const { return m_StageCallbacks[stage]; }
     DirectorFrameTime& GetGameTime() { return m_GameTime; }
-    DirectorFrameTime& GetFixedTime() { return m_FixedTime; }
 
 private:
     void DestroyGraphNow(PlayableGraph* graph);

@@ -85,7 +85,6 @@ public:
     double GetPreviousTime() const { return m_PreviousTime; }
     double GetSpeed() const { return m_Speed; }
     void SetSpeed(double speed);
-    int GetWrapMode() const { return m_WrapMode; }
     void SetWrapMode(int mode) { m_WrapMode = mode; }
     int GetPlayableType() const { return m_PlayableType; }
     UInt16 GetFlags() const { return m_Flags; }

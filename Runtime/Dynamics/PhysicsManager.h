@@ -114,7 +114,6 @@ public:
     void SetEnablePCM(bool value) { m_EnablePCM = value; }
     PPtr<PhysicMaterial> GetDefaultMaterial() const { return m_DefaultMaterial; }
     void SetDefaultMaterial(PPtr<PhysicMaterial> material) { m_DefaultMaterial = material; }
-    bool GetInterpolationAvailable() const { return m_InterpolationAvailable; }
 
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore);

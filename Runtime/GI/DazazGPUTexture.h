@@ -25,8 +25,6 @@ public:
 
     SInt32 GetWidth() const { return m_Width; }
     SInt32 GetHeight() const { return m_Height; }
-    SInt32 GetColorSpace() const { return m_ColorSpace; }
-    SInt32 GetOutputIndex() const { return m_OutputIndex; }
 
     static DazazGPUTextureUpdater* Create(SInt32 formatCode, SInt32 rowPitch, SInt32 width, SInt32 height, void* pixels,
                                           SInt32 colorSpace, SInt32 outputIndex);

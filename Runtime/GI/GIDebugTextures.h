@@ -66,8 +66,6 @@ public:
     Texture2D* GetTexture() const { return m_Texture; }
     void SetType(int type) { m_Type = type; }
     int GetType() const { return m_Type; }
-    // The filter mode the panel shows the texture with.
-    void SetDisplayFilterMode(UInt32 mode) { m_FilterMode = mode; }
     // Cycling runs while on and not paused, one step per interval.
     void SetAutoCycle(bool on, bool paused)
     {

@@ -41,7 +41,6 @@ public:
     // Returns the permutation that orders the keys (ranks[i] = index of the
     // i-th smallest).
     const UInt32* Sort(const UInt32* keys, UInt32 count, bool signedKeys = false);
-    const UInt32* GetRanks() const { return m_Ranks.data(); }
     void Reset() { m_Ranks.clear(); }
 
 private:

@@ -60,11 +60,6 @@ UInt32 DynamicVBO::GetMainFrame()
     return dynamic_vbo::gMainCounters.frame.load();
 }
 
-UInt32 DynamicVBO::GetRenderThreadFrame()
-{
-    return dynamic_vbo::gRenderCounters.frame.load();
-}
-
 DynamicVBOHandle DynamicVBO::NewHandle()
 {
     dynamic_vbo::CounterSet& set = dynamic_vbo::Counters(m_RenderThreadCounters);

@@ -92,7 +92,6 @@ public:
 
     // The current frame number of each counter set (tests and diagnostics).
     static UInt32 GetMainFrame();
-    static UInt32 GetRenderThreadFrame();
 
 protected:
     // The device cannot draw quads: they become indexed triangles at finish.

@@ -48,7 +48,6 @@ public:
 
     int GetUsageMode() const { return m_UsageMode; }
     const dynamic_array<GfxBuffer*>& GetVertexBuffers() const { return m_Vertex.buffers; }
-    const dynamic_array<GfxBuffer*>& GetIndexBuffers() const { return m_Index.buffers; }
 
 protected:
     void CompletePendingDynamicWrite() override;

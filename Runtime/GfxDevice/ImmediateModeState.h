@@ -36,9 +36,7 @@ public:
 
     bool IsOpen() const { return m_Write != nullptr; }
     int GetVertexCount() const { return m_VertexCount; }
-    UInt32 GetChannelMask() const { return m_ChannelMask; }
     GfxPrimitiveType GetPrimitiveType() const { return m_Type; }
-    const Vertex& GetCurrentVertex() const { return m_Current; }
     // The fixed layout, restricted to the channels of 'channelMask'.
     static VertexChannelsLayout GetLayout(UInt32 channelMask);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Lighting/LightingStartupValues.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -189,7 +190,8 @@ void SetLightColorAndTexture(const SharedLightData& light, LightPassState& state
     SetVector(state, GetIndices().lightColor0, c.r * factor, c.g * factor, c.b * factor, c.a * factor);
     if (state.properties == nullptr)
         return;
-    static const FastPropertyName kLightTexture("_LightTexture0");
+    FastPropertyName lightTexture;
+    lightTexture.index = GetLightTexturePropertyID();
     const ShaderTextureInfo cookieInfo = CookieInfo(cookie);
     const ShaderTextureInfo* texture = nullptr;
     if (light.m_Type == kLightSpot)
@@ -199,7 +201,7 @@ void SetLightColorAndTexture(const SharedLightData& light, LightPassState& state
     else if (light.m_Type == kLightPoint)
         texture = light.m_HasCookie ? &cookieInfo : fallbacks.point;
     if (texture != nullptr)
-        state.properties->SetTextureBinding(kLightTexture, texture);
+        state.properties->SetTextureBinding(lightTexture, texture);
 }
 
 namespace ForwardLightShaderValuesDetail

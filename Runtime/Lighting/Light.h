@@ -247,7 +247,6 @@ public:
 
     int GetHaloHandle() const { return m_HaloHandle; }
     int GetFlareHandle() const { return m_FlareHandle; }
-    bool IsInLightList() const { return m_ListNode.prev != nullptr; }
 
     // Animation curves drive the light's colour, sizes, intensity, range,
     // shadow settings, spot angle and colour temperature through one binding

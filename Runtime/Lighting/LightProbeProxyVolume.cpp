@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
+#include "Runtime/Lighting/LightingStartupValues.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/ClassRegistration.h"
@@ -237,7 +238,7 @@ AABB LightProbeProxyVolume::ComputeRendererBounds(bool local) const
 {
     const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform() : nullptr;
     if (transform == nullptr)
-        return AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+        return GetUnitLightBounds();
     const Matrix4x4f worldToLocal = transform->GetWorldToLocalMatrix();
     MinMaxBounds bounds;
     bool found = false;

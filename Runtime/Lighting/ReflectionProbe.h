@@ -66,7 +66,6 @@ public:
     void SetTimeSlicingMode(int value) { m_TimeSlicingMode = value; }
     int GetResolution() const { return m_Resolution; }
     void SetResolution(int value) { m_Resolution = value; }
-    int GetUpdateFrequency() const { return m_UpdateFrequency; }
     const Vector3f& GetBoxSize() const { return m_BoxSize; }
     void SetBoxSize(const Vector3f& value) { m_BoxSize = value; }
     const Vector3f& GetBoxOffset() const { return m_BoxOffset; }
@@ -118,11 +117,8 @@ public:
     void ReleaseRealtimeTexture();
 
     // Run-time state kept by the manager's update steps.
-    bool IsPending() const { return m_Pending; }
     void SetPending(bool value) { m_Pending = value; }
-    bool IsDirty() const { return m_Dirty; }
     void ClearDirty() { m_Dirty = false; }
-    int GetRenderID() const { return m_RenderID; }
     int GetLastFinishedFrame() const { return m_LastFinishedFrame; }
     int GetDataIndex() const { return m_DataIndex; }
     void SetDataIndex(int index) { m_DataIndex = index; }

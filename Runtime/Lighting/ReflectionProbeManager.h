@@ -104,8 +104,6 @@ public:
 
     // Published data.
     void SetDefaultReflection(InstanceID texture, float intensity);
-    InstanceID GetDefaultReflectionID() const { return m_DefaultReflection; }
-    float GetDefaultIntensity() const { return m_DefaultIntensity; }
     void UpdateSampleData();
     void UpdateProbeEntry(ReflectionProbe& probe, int row);
     void UpdateSampleTexture(ReflectionProbe& probe, Texture* texture);

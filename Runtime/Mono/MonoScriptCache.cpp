@@ -238,11 +238,6 @@ void SetRemoteCallRegistrationHook(RemoteCallRegistrationHook hook)
     MonoScriptCacheDetail::gRemoteCallHook = hook;
 }
 
-RemoteCallRegistrationHook GetRemoteCallRegistrationHook()
-{
-    return MonoScriptCacheDetail::gRemoteCallHook;
-}
-
 bool RegisterScriptMethod(int slot, const char* name, ScriptMethodCheck check)
 {
     if (slot < kFirstStateMachineSlot || slot >= kScriptMethodSlotCount)

@@ -75,7 +75,6 @@ bool RegisterScriptMethod(int slot, const char* name, ScriptMethodCheck check);
 // them). Null: none installed.
 typedef void (*RemoteCallRegistrationHook)(const char* name, UInt8 extra);
 void SetRemoteCallRegistrationHook(RemoteCallRegistrationHook hook);
-RemoteCallRegistrationHook GetRemoteCallRegistrationHook();
 
 // The shared record of one script class: its script type and the methods
 // the engine calls, each looked up once and checked. Counted: scripts,

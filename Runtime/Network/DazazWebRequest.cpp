@@ -110,26 +110,11 @@ int DazazWebRequestProto::SetMethod(int method, const std::string& customMethod)
     return kWebErrorOK;
 }
 
-int DazazWebRequestProto::SetTimeoutMs(SInt64 timeoutMs)
-{
-    if (GetState() != kWebRequestCreated)
-        return dazaz_web_request::kCannotModifyRequest;
-    m_Timeout = timeoutMs;
-    return kWebErrorOK;
-}
-
 int DazazWebRequestProto::SetRequestHeader(const std::string& name, const std::string& value)
 {
     if (GetState() != kWebRequestCreated)
         return dazaz_web_request::kCannotModifyRequest;
     return m_Headers.SetHeader(name, value, true);
-}
-
-int DazazWebRequestProto::SetRedirectLimit(int limit)
-{
-    if (GetState() != kWebRequestCreated)
-        return dazaz_web_request::kCannotModifyRequest;
-    return m_Redirects.SetLimit(limit);
 }
 
 int DazazWebRequestProto::SetDownloadHandler(DownloadHandler* handler)

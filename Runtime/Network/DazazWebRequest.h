@@ -54,9 +54,7 @@ public:
     // Configuration: refused (31) once the request has begun.
     int SetUrl(const std::string& url);
     int SetMethod(int method, const std::string& customMethod = std::string());
-    int SetTimeoutMs(SInt64 timeoutMs);
     int SetRequestHeader(const std::string& name, const std::string& value);
-    int SetRedirectLimit(int limit);
     // Refused (kCannotModifyRequest) once the request has begun.
     int SetDownloadHandler(DownloadHandler* handler);
     int SetUploadHandler(UploadHandler* handler);
@@ -152,7 +150,6 @@ public:
     bool IsDone() override;
     // 1 when done; else the mean progress of the handlers present.
     float GetProgress() override;
-    DazazWebRequest* GetRequest() const { return m_Request; }
 
 private:
     DazazWebRequest* m_Request;

@@ -82,8 +82,7 @@ public:
     // the previous feed go to the record.
     void FeedStream(bool final);
     UInt64 GetExpectedSize() const { return m_Download->GetExpectedLength(); }
-    // The method and headers the request went out with.
-    int GetMethod() const { return m_Method; }
+    // The headers the request went out with.
     const HeaderHelper& GetRequestHeaders() const { return m_Headers; }
     // The final response's HTTP status, 0 before there is one.
     int64_t GetResponseStatus() const { return m_Status.GetStatus(); }

@@ -74,8 +74,6 @@ public:
     const std::vector<HostRecord>& GetHostList() const { return m_HostList; }
     const net::SystemAddress& GetMasterServerAddress() const { return m_MasterServerAddress; }
     void SetMasterServerAddress(const net::SystemAddress& address) { m_MasterServerAddress = address; }
-    void SetUpdateRate(int seconds) { m_UpdateRate = seconds; }
-    void SetDedicatedServer(bool dedicated) { m_DedicatedServer = dedicated; }
     int GetRowIdentifier() const { return m_RowID; }
     bool IsRegistered() const { return m_Registered; }
 

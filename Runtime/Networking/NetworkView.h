@@ -46,9 +46,7 @@ public:
     int GetStateSynchronization() const { return m_StateSynchronization; }
     void SetStateSynchronization(int mode);
     int GetGroup() const { return m_Group; }
-    void SetGroup(int group) { m_Group = group; }
     const net::SystemAddress& GetOwnerAddress() const { return m_OwnerAddress; }
-    void SetOwnerAddress(const net::SystemAddress& address) { m_OwnerAddress = address; }
     bool GetInitialStateReceived() const { return m_InitialStateReceived; }
     // The base of what this peer sends, and of what it receives: a server
     // relays a client's view, so the two differ there.

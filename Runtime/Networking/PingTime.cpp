@@ -35,11 +35,6 @@ constexpr UInt8 kEchoReplyV4 = 0;
 constexpr UInt8 kEchoReplyV6 = 129;
 } // namespace
 
-const PingSystemCalls& GetPosixPingSystemCalls()
-{
-    return kPosixCalls;
-}
-
 void SetPingSystemCalls(const PingSystemCalls* calls)
 {
     gCalls.store(calls != nullptr ? calls : &kPosixCalls);

@@ -23,7 +23,6 @@ struct PingSystemCalls
     ssize_t (*receive)(int fd, void* data, size_t length, int flags);
     int (*closeSocket)(int fd);
 };
-const PingSystemCalls& GetPosixPingSystemCalls();
 // Null puts the POSIX calls back.
 void SetPingSystemCalls(const PingSystemCalls* calls);
 

@@ -41,7 +41,6 @@ public:
     void SetMaxSize(float size) { m_MaxSize = size < 0.0f ? 0.0f : size; }
     int GetParticleCount() const { return int(m_Particles.size()); }
     dynamic_array<LegacyParticle>& GetParticles() { return m_Particles; }
-    const LegacyParticleUpdateData& GetUpdateData() const { return m_UpdateData; }
 
     Vector3f worldVelocity = Vector3f(0, 0, 0);
     Vector3f localVelocity = Vector3f(0, 0, 0);

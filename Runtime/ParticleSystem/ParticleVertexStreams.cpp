@@ -38,11 +38,6 @@ void LogUnexpectedParticleStream(int id, int instanceID)
     LogMessage(text, 0, "", 0, kLogModeError, instanceID);
 }
 
-int GetParticleStreamComponentCount(int stream)
-{
-    return stream >= 0 && stream < kParticleVertexStreamListEnd ? kComponentCounts[stream] : 0;
-}
-
 ShaderChannelMask ParticleVertexLayout::GetChannelMask() const
 {
     ShaderChannelMask mask = 0;

@@ -42,8 +42,6 @@ enum ParticleSystemVertexStream
     kParticleVertexStreamListEnd = 39
 };
 
-// Floats (bytes for Color) a stream carries.
-int GetParticleStreamComponentCount(int stream);
 inline bool IsFixedParticleStream(int stream)
 {
     return stream <= kParticleVertexStreamColor;

@@ -612,11 +612,6 @@ bool Physics2DManager::IsRigidbodyKinematic(const Rigidbody2D& body)
     return body.GetBodyType() == kRigidbodyType2DKinematic;
 }
 
-float Physics2DManager::GetRigidbodyAngularVelocity(const Rigidbody2D& body) const
-{
-    return 57.29578f * body.GetReportedAngularVelocity();
-}
-
 // ---- the listener's operations
 
 void Physics2DManager::ReportColliderContacts(Collider2D* collider, bool send)

@@ -78,8 +78,6 @@ public:
     void SetTransformMessagesEnabled(bool enabled);
     bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
     const ListNode<Rigidbody2D>& GetDepthList(int depth) const { return m_DepthLists[depth]; }
-    // Angular velocity in degrees per second as the internal calls report it.
-    float GetRigidbodyAngularVelocity(const Rigidbody2D& body) const;
 
     // Joints with a finite break force or torque; the latest registered comes
     // first and is checked first.

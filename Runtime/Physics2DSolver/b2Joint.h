@@ -67,7 +67,6 @@ public:
     b2Body* GetBodyB() const { return m_bodyB; }
     b2Joint* GetNext() const { return m_next; }
     void* GetUserData() const { return m_userData; }
-    bool GetCollideConnected() const { return m_collideConnected; }
 
     virtual b2Vec2 GetAnchorA() const = 0;
     virtual b2Vec2 GetAnchorB() const = 0;

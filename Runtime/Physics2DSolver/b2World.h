@@ -59,7 +59,6 @@ public:
     int32 GetContactCount() const { return m_contactManager.m_contactCount; }
     const b2Vec2& GetGravity() const { return m_gravity; }
     void SetGravity(const b2Vec2& gravity) { m_gravity = gravity; }
-    const b2Profile& GetProfile() const { return m_profile; }
     b2ContactManager& GetContactManager() { return m_contactManager; }
 
     void Solve(const b2TimeStep& step);

@@ -78,15 +78,6 @@ void SetBuiltinVector(const char* name, const Vector4f& value)
     v[0] = value.x, v[1] = value.y, v[2] = value.z, v[3] = value.w;
 }
 
-Vector4f GetBuiltinVector(const char* name)
-{
-    int index = -1;
-    if (!FindBuiltinVector(name, index))
-        return Vector4f(0, 0, 0, 0);
-    const float* v = GetGfxDevice().GetBuiltinParamValues().vectors[index];
-    return Vector4f(v[0], v[1], v[2], v[3]);
-}
-
 void SetBuiltinMatrix(const char* name, const Matrix4x4f& value)
 {
     int index = -1;

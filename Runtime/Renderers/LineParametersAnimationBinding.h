@@ -47,5 +47,4 @@ void UnregisterLineParametersAnimationBinding(GenericPropertyBinding*& binding, 
     binding = nullptr;
 }
 
-const GenericPropertyBinding* GetLineRendererAnimationBinding();
 const GenericPropertyBinding* GetTrailRendererAnimationBinding();

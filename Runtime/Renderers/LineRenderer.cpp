@@ -120,11 +120,6 @@ void LineRenderer::CleanupClass()
                                                            kLineRendererWidthBinding);
 }
 
-const GenericPropertyBinding* GetLineRendererAnimationBinding()
-{
-    return LineRenderer_cpp::gAnimationBinding;
-}
-
 void LineRenderer::Reset()
 {
     Super::Reset();

@@ -296,16 +296,6 @@ void DestroyRendererAnimationBindings()
     gReceiveShadows = nullptr;
 }
 
-const RendererAnimationBinding* GetRendererAnimationBinding()
-{
-    return RendererAnimationBinding_cpp::gMaterialReferences;
-}
-
-const RendererMaterialAnimationBinding* GetRendererMaterialAnimationBinding()
-{
-    return RendererAnimationBinding_cpp::gMaterialProperties;
-}
-
 const GenericPropertyBinding* GetRendererReceiveShadowsBinding()
 {
     return RendererAnimationBinding_cpp::gReceiveShadows;

@@ -86,6 +86,4 @@ public:
 // removes them from the module and frees them.
 void RegisterRendererAnimationBindings();
 void DestroyRendererAnimationBindings();
-const RendererAnimationBinding* GetRendererAnimationBinding();
-const RendererMaterialAnimationBinding* GetRendererMaterialAnimationBinding();
 const GenericPropertyBinding* GetRendererReceiveShadowsBinding();

@@ -56,7 +56,6 @@ public:
 
     SInt32 GetSystem(int type) const { return IsValidType(type) ? m_Entries[type].system : -1; }
     UInt32 GetCombinedSystemMask() const { return m_CombinedSystemMask; }
-    SInt32 GetUpdateIndex() const { return m_UpdateIndex; }
     // Once per frame while a camera asks for motion vectors.
     void AdvanceUpdateIndex() { ++m_UpdateIndex; }
 

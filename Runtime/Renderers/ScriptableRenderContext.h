@@ -73,8 +73,6 @@ public:
     ScriptableRenderPageAllocator& GetPageAllocator() { return m_Pages; }
     const WriteCursor& GetWriteCursor() const { return m_Cursor; }
     dynamic_array<Command>& GetCommands() { return m_Commands; }
-    int GetTemporaryTextureCount() const { return int(m_TemporaryTextures.size()); }
-    int GetCullResultsCount() const { return int(m_CullResults.size()); }
 
 private:
     ScriptableRenderPageAllocator m_Pages;

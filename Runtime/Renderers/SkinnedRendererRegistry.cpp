@@ -275,18 +275,6 @@ bool SkinnedRendererRegistry::IsVisible(const SkinnedMeshRenderer& renderer) con
     return slot >= 0 && slot < GetSlotCount() && m_Visible[size_t(slot)] != 0;
 }
 
-bool SkinnedRendererRegistry::IsOffscreen(const SkinnedMeshRenderer& renderer) const
-{
-    const int slot = renderer.GetRegistryIndex();
-    return slot >= 0 && slot < GetSlotCount() && m_Offscreen[size_t(slot)] != 0;
-}
-
-bool SkinnedRendererRegistry::NeedsTransform(const SkinnedMeshRenderer& renderer) const
-{
-    const int slot = renderer.GetRegistryIndex();
-    return slot >= 0 && slot < GetSlotCount() && m_NeedsTransform[size_t(slot)] != 0;
-}
-
 const BoneHierarchyCache* SkinnedRendererRegistry::GetRecord(const SkinnedMeshRenderer& renderer) const
 {
     const int slot = renderer.GetRegistryIndex();

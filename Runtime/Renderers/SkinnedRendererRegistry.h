@@ -84,8 +84,6 @@ public:
 
     bool IsDirty(const SkinnedMeshRenderer& renderer) const;
     bool IsVisible(const SkinnedMeshRenderer& renderer) const;
-    bool IsOffscreen(const SkinnedMeshRenderer& renderer) const;
-    bool NeedsTransform(const SkinnedMeshRenderer& renderer) const;
     // The renderer's record when it is registered, clean and has one.
     const BoneHierarchyCache* GetRecord(const SkinnedMeshRenderer& renderer) const;
     int GetSlotCount() const { return int(m_Renderers.size()); }

@@ -35,7 +35,6 @@ public:
     // Frees every block; only once the producer is done. Later pushes fail.
     void FreeAllBlocks();
 
-    UInt32 GetRecordSize() const { return m_RecordSize; }
     UInt32 GetCapacity() const { return m_Capacity.load(); }
     UInt32 GetBytesInUse() const { return m_BytesInUse.load(); }
     int GetBlockCount() const;

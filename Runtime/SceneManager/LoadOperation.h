@@ -38,9 +38,6 @@ public:
     bool IsEmpty();
     void FreeAllBlocks();
 
-    ChunkedRingQueue& GetIntegrationQueue() { return m_Integration; }
-    ChunkedRingQueue& GetUploadQueue() { return m_Upload; }
-
 private:
     ChunkedRingQueue m_Integration;
     ChunkedRingQueue m_Upload;
@@ -60,7 +57,6 @@ public:
 
     dynamic_array<InstanceID>& GetInstanceIDs() { return m_InstanceIDs; }
     const core::string& GetName() const { return m_Name; }
-    LoadedObjectQueues& GetQueues() { return m_Queues; }
 
     // Loading thread, once per loaded object (user data: the queues).
     static void RecordLoadedObject(Object* object, void* queues);

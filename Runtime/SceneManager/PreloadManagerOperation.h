@@ -71,10 +71,6 @@ public:
     // The progress field, for load-progress records that write it directly.
     std::atomic<float>* GetProgressField() { return &m_Progress; }
 
-    UInt64 GetStartTime() const { return m_StartTime; }
-    UInt64 GetPerformTime() const { return m_PerformTime; }
-    UInt64 GetIntegrationTime() const { return m_IntegrationTime; }
-
 private:
     friend class PreloadManager;
 

@@ -98,7 +98,6 @@ public:
     Object* GetLevelManager(DazazScene* scene, int index);
     int GetSceneCount() const { return static_cast<int>(m_Scenes.size()); }
     DazazScene* GetSceneAt(int index) const { return m_Scenes[index]; }
-    int GetLoadingSceneCount() const { return static_cast<int>(m_LoadingScenes.size()); }
 
     bool DontDestroyOnLoad(Object& object);
     DazazScene& GetDontDestroyOnLoadScene() { return *m_DontDestroyOnLoadScene; }

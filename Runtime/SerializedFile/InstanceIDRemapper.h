@@ -52,8 +52,6 @@ public:
     InstanceID PreallocateIDs(SInt64 maxLocalIdentifier, int serializedFileIndex);
     void ClearPreallocatedIDs();
     bool IsPreallocationActive() const { return m_PreallocatedFileIndex != -1; }
-    InstanceID GetPreallocatedBase() const { return m_PreallocatedBase; }
-    InstanceID GetPreallocatedEnd() const { return m_PreallocatedEnd; }
 
     InstanceID GetHighestInstanceID() const { return m_HighestInstanceID; }
     void SetHighestInstanceID(InstanceID id) { m_HighestInstanceID = id; }

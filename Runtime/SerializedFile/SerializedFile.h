@@ -117,10 +117,7 @@ public:
     UInt32 GetFormatVersion() const { return m_Version; }
     // Why the last InitializeRead failed; kLoadFailureNone after success.
     SerializedFileLoadFailure GetLoadFailure() const { return m_LoadFailure; }
-    SInt32 GetTargetPlatform() const { return m_TargetPlatform; }
-    const core::string& GetDazazVersion() const { return m_DazazVersion; }
     void SetObjectMemoryLabel(MemoryLabel label) { m_ObjectLabel = label; }
-    MemoryLabel GetObjectMemoryLabel() const { return m_ObjectLabel; }
     void SetKeepLoaded() { m_KeepLoaded = true; }
     bool IsKeepLoaded() const { return m_KeepLoaded; }
 

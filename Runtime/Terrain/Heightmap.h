@@ -49,7 +49,6 @@ public:
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
     int GetLevels() const { return m_Levels; }
-    float GetThickness() const { return m_Thickness; }
     void SetThickness(float thickness) { m_Thickness = thickness; }
     const Vector3f& GetScale() const { return m_Scale; }
     void SetScale(const Vector3f& scale) { m_Scale = scale; }

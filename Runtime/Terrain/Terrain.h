@@ -62,7 +62,6 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
-    PPtr<TerrainData> GetTerrainDataReference() const { return m_TerrainData; }
     TerrainData* GetTerrainData() const;
     void SetTerrainData(PPtr<TerrainData> data);
     PPtr<Material> GetMaterialTemplate() const { return m_MaterialTemplate; }
@@ -108,11 +107,7 @@ public:
     float GetTreeDistance() const { return m_TreeDistance; }
     void SetTreeDistance(float value) { m_TreeDistance = value; }
     float GetTreeBillboardDistance() const { return m_TreeBillboardDistance; }
-    void SetTreeBillboardDistance(float value) { m_TreeBillboardDistance = value; }
     float GetTreeCrossFadeLength() const { return m_TreeCrossFadeLength; }
-    void SetTreeCrossFadeLength(float value) { m_TreeCrossFadeLength = value; }
-    int GetTreeMaximumFullLODCount() const { return m_TreeMaximumFullLODCount; }
-    void SetTreeMaximumFullLODCount(int value) { m_TreeMaximumFullLODCount = value; }
     float GetDetailObjectDistance() const { return m_DetailObjectDistance; }
     void SetDetailObjectDistance(float value) { m_DetailObjectDistance = value; }
     float GetDetailObjectDensity() const { return m_DetailObjectDensity; }
@@ -124,27 +119,18 @@ public:
     int GetHeightmapMaximumLOD() const { return m_HeightmapMaximumLOD; }
     void SetHeightmapMaximumLOD(int value) { m_HeightmapMaximumLOD = value; }
     bool GetCastShadows() const { return m_CastShadows; }
-    void SetCastShadows(bool value) { m_CastShadows = value; }
     bool GetDrawHeightmap() const { return m_DrawHeightmap; }
-    void SetDrawHeightmap(bool value) { m_DrawHeightmap = value; }
     bool GetDrawTreesAndFoliage() const { return m_DrawTreesAndFoliage; }
-    void SetDrawTreesAndFoliage(bool value) { m_DrawTreesAndFoliage = value; }
     int GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
     void SetReflectionProbeUsage(int value) { m_ReflectionProbeUsage = value; }
     int GetMaterialType() const { return m_MaterialType; }
     void SetMaterialType(int value);
-    ColorRGBA32 GetLegacySpecular() const { return m_LegacySpecular; }
     void SetLegacySpecular(const ColorRGBA32& value);
-    float GetLegacyShininess() const { return m_LegacyShininess; }
     void SetLegacyShininess(float value);
     bool GetBakeLightProbesForTrees() const { return m_BakeLightProbesForTrees; }
     void SetBakeLightProbesForTrees(bool value) { m_BakeLightProbesForTrees = value; }
-    const Vector4f& GetDynamicUVST() const { return m_DynamicUVST; }
     void SetDynamicUVST(const Vector4f& value) { m_DynamicUVST = value; }
-    float GetTreeLodBiasScale() const { return m_TreeLodBiasScale; }
-    void SetTreeLodBiasScale(float value) { m_TreeLodBiasScale = value; }
     bool GetFreeUnusedDetailPatches() const { return m_FreeUnusedDetailPatches; }
-    void SetFreeUnusedDetailPatches(bool value) { m_FreeUnusedDetailPatches = value; }
 
 private:
     void ResetFields();

@@ -85,7 +85,6 @@ public:
     // The kept renderers of earlier frames, or all of them (nothing renders
     // any more: shut-down).
     void FreeRetiredCameraRenderers(bool all);
-    size_t GetRetiredCameraRendererCount() const { return m_Retired.size(); }
 
     // After a camera's culling: each visible tree node of the culled terrain
     // list goes once to the renderer that owns it, which then counts as

@@ -756,20 +756,6 @@ void TerrainTreeRenderer::DrawBillboardMesh(Mesh& mesh, Camera& camera, int laye
         renderer->SetCustomProperties(m_CameraProperties);
 }
 
-void TerrainTreeRenderer::DeleteBinMeshes(TreeBin& bin)
-{
-    if (bin.billboardMesh != nullptr)
-    {
-        Object::Delete(bin.billboardMesh);
-        bin.billboardMesh = nullptr;
-    }
-    bin.visibleMark = 0;
-    if (bin.positiveChild != nullptr)
-        DeleteBinMeshes(*bin.positiveChild);
-    if (bin.otherChild != nullptr)
-        DeleteBinMeshes(*bin.otherChild);
-}
-
 void TerrainTreeRenderer::SetLightmapIndices(int base, int count)
 {
     if (base == m_LightmapBase && count == m_LightmapCount)

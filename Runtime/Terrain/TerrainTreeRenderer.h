@@ -148,7 +148,6 @@ public:
     void SplitBin(TreeBin& bin, size_t limit) const;
 
 private:
-    void DeleteBinMeshes(TreeBin& bin);
     void CullBin(TreeBin& bin, const Vector3f& camera, const struct TreeFrustum& frustum, float treeDistanceSqr,
                  float meshEndSqr);
     void DrawMeshTree(const MeshTree& tree, LegacyTreeInstanceRenderer& renderer, const Vector3f& cameraForward);

@@ -167,11 +167,6 @@ void ReleaseFreeType(FT_LibraryRec_* library)
     font_faces::gLibraryMemory = nullptr;
 }
 
-FT_LibraryRec_* GetFreeTypeLibrary()
-{
-    return font_faces::gLibrary;
-}
-
 void InitializeFontFaces()
 {
     if (font_faces::gFallbackNames == nullptr)

@@ -66,8 +66,6 @@ struct SystemFontLocation
 // FreeType on the engine allocator ("Font" label); 0 or FreeType's error.
 int InitFreeTypeLibrary(FT_LibraryRec_** library);
 void ReleaseFreeType(FT_LibraryRec_* library);
-// The engine's library (null when it could not start).
-FT_LibraryRec_* GetFreeTypeLibrary();
 // Class start-up and clean-up of the font code's globals.
 void InitializeFontFaces();
 void CleanupFontFaces();

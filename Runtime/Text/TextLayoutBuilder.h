@@ -73,7 +73,6 @@ public:
     int GetVertexCount() const { return m_WriteCursor; }
     int GetCharacterCount() const { return m_CharacterCount; }
     int GetMaterialCount() const { return m_MaterialCount; }
-    bool GetFits() const { return m_Fits; }
     dynamic_array<UInt16>& GetIndices(int material) { return m_Indices[material]; }
     const dynamic_array<UInt16>& GetIndices(int material) const { return m_Indices[material]; }
     const dynamic_array<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }

@@ -61,10 +61,7 @@ public:
     InstanceID GetFont() const { return m_Font; }
     const Rectf& GetBounds() const { return m_Bounds; }
     int GetFontSize() const { return m_FontSize; }
-    int GetFontStyle() const { return m_FontStyle; }
-    int GetAnchor() const { return m_Anchor; }
     int GetAlignment() const { return m_Alignment; }
-    int GetLastUsedFrame() const { return m_LastUsedFrame; }
     const dynamic_array<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
 
     ~TextMeshGenerator();

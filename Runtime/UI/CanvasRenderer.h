@@ -95,7 +95,6 @@ public:
     // of this renderer needs no geometry rebuild unless pixels are snapped.
     void MarkMoved() { m_Moved = true; }
     UInt16 GetDirtyBits() const { return m_DirtyBits; }
-    Canvas* GetCanvas() const { return m_Canvas; }
 
     // Called by the collecting canvas: links the main or the pop link there.
     void LinkTo(Canvas* canvas, bool pop);

@@ -25,7 +25,6 @@ public:
 
     UInt64 GetFileLength() const { return m_Size; }
     UInt8** GetBlocks() { return m_Blocks.data(); }
-    int GetLockCount() const { return m_LockCount; }
 
 private:
     UInt64 m_Size;

@@ -532,11 +532,6 @@ uint32_t HeapLimitBytes()
     return jsb_engine_detail::State().heapLimitBytes;
 }
 
-ScriptHeapUse LastHeapUse()
-{
-    return jsb_engine_detail::State().lastHeapUse;
-}
-
 ScriptHeapUse PeakHeapUse()
 {
     return jsb_engine_detail::State().peakHeapUse;

@@ -73,8 +73,7 @@ struct ScriptHeapUse
     uint64_t recordBytes = 0;
     uint64_t Total() const { return gcHeapBytes + externalBytes + recordBytes; }
 };
-// The last count, the largest of the session, and a count made now.
-ScriptHeapUse LastHeapUse();
+// The largest count of the session, and a count made now.
 ScriptHeapUse PeakHeapUse();
 ScriptHeapUse CountHeapUse();
 

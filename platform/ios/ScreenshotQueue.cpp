@@ -30,16 +30,6 @@ bool HasPending()
     return ScreenshotQueueDetail::Pending().pending;
 }
 
-const std::string& GetPendingPath()
-{
-    return ScreenshotQueueDetail::Pending().path;
-}
-
-int GetPendingSuperSize()
-{
-    return ScreenshotQueueDetail::Pending().superSize;
-}
-
 bool Take(std::string& path, int& superSize)
 {
     ScreenshotQueueDetail::PendingScreenshot& pending = ScreenshotQueueDetail::Pending();

@@ -10,8 +10,6 @@ namespace ScreenshotQueue
 {
 void Request(const std::string& path, int superSize);
 bool HasPending();
-const std::string& GetPendingPath();
-int GetPendingSuperSize();
 // Takes the request; false when none is pending.
 bool Take(std::string& path, int& superSize);
 } // namespace ScreenshotQueue

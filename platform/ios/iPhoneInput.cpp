@@ -412,11 +412,6 @@ bool AddTouch(const iPhoneTouchValue& touch)
     return true;
 }
 
-void PublishTouches()
-{
-    UpdateTouches();
-}
-
 int GetTouchCount()
 {
     return int(State().publishedCount);

@@ -92,11 +92,9 @@ void SetForceTouchAvailable(bool available);
 
 // A ready touch record for this frame only (tests): it takes the first free
 // slot, which becomes its finger id, is published by the next
-// PublishTouches as it stands and frees its slot there. False, with the
+// UpdateTouches as it stands and frees its slot there. False, with the
 // error "Out of free touches!", when all slots are taken.
 bool AddTouch(const iPhoneTouchValue& touch);
-// The same step as UpdateTouches.
-void PublishTouches();
 int GetTouchCount();
 // Copies the published record; false when the index has none.
 bool GetTouch(int index, iPhoneTouchValue& out);

@@ -147,7 +147,6 @@ public:
     }
 
     const char* GetFullName() const { return m_Declaration.fullName; }
-    const char* GetSignature() const { return m_Declaration.signature; }
     bool IsResolved() const { return m_Declaration.body.load(std::memory_order_acquire) != nullptr; }
 
 protected:

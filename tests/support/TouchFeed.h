@@ -26,7 +26,7 @@ inline bool PublishFrameTouches(bool touching, float x = 0.0f, float y = 0.0f, i
         touch.phase = phase;
         added = iPhoneInput::AddTouch(touch);
     }
-    iPhoneInput::PublishTouches();
+    iPhoneInput::UpdateTouches();
     return added;
 }
 

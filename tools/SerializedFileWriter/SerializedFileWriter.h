@@ -59,8 +59,6 @@ public:
     bool Write(dynamic_array<UInt8>& out) const;
     bool WriteToFile(const core::string& path) const;
 
-    size_t GetObjectCount() const { return m_Objects.size(); }
-
 private:
     struct TypeEntry
     {

@@ -6,6 +6,9 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Runtime/Shell/DeviceSettings.h"
 #include "platform/ios/UIDevice.h"
+#include "platform/ios/UIView.h"
+#include "platform/ios/iPhoneInput.h"
+#include "tests/support/TouchFeed.h"
 
 namespace
 {
@@ -18,7 +21,11 @@ struct VersionCase
 class SystemVersionFlagsTest : public ::testing::TestWithParam<VersionCase>
 {
 protected:
-    void TearDown() override { UIDevice::currentDevice().ResetOverrides(); }
+    void TearDown() override
+    {
+        UIDevice::currentDevice().ResetOverrides();
+        iPhoneInput::Reset();
+    }
 };
 } // namespace
 
@@ -33,6 +40,20 @@ TEST_P(SystemVersionFlagsTest, FlagsFollowTheNumericComparison)
     EXPECT_EQ(c.atLeast8_0, gSystemVersionAtLeast8_0);
     EXPECT_EQ(c.atLeast9_0, gSystemVersionAtLeast9_0);
     EXPECT_EQ(c.atLeast9_1, gSystemVersionAtLeast9_1);
+
+    // Touch processing takes the same flags: the touch type from 9.0, the
+    // radius from 8.0.
+    iPhoneInput::ResetInputState();
+    UIView view(CGRectMake(0, 0, 375, 667));
+    touch_feed::Finger finger(&view);
+    finger.touch()->type = UITouch::kIndirect;
+    finger.touch()->majorRadius = 12.0;
+    iPhoneInput::ProcessTouchEvent({finger.At(0, 100, 600)}, {finger.touch()});
+    iPhoneInput::UpdateTouches();
+    iPhoneTouchValue t;
+    ASSERT_TRUE(iPhoneInput::GetTouch(0, t));
+    EXPECT_EQ(c.atLeast9_0 ? int(UITouch::kIndirect) : int(UITouch::kDirect), t.type);
+    EXPECT_FLOAT_EQ(c.atLeast8_0 ? 12.0f : 0.0f, t.radius);
 }
 
 INSTANTIATE_TEST_SUITE_P(

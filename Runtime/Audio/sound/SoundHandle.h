@@ -132,8 +132,6 @@ public:
     bool IsDisposed() const { return m_Disposed; }
     SoundOwnerClip* GetOwnerClip() const { return m_OwnerClip != nullptr ? m_OwnerClip->m_Clip : nullptr; }
     const StreamedResource& GetResource() const { return m_Resource; }
-    int GetSubSoundIndex() const { return m_SubSoundIndex; }
-    int GetUpdateCount() const { return m_UpdateCount; }
     Instance* GetNextSibling() const { return m_SiblingNext; }
 
 private:

@@ -41,7 +41,6 @@ public:
     int GetLoadingCount() const { return m_Stats[0]; }
     int GetLiveCount() const { return m_Stats[1]; }
     int GetDisposedWalked() const { return m_Stats[2]; }
-    int GetDisposedLoading() const { return m_Stats[3]; }
     // The longest FlushDisposedSounds and destruction wait for sounds the kit
     // is still opening before releasing them anyway.
     void SetDisposeWaitLimit(double seconds) { m_DisposeWaitLimit = seconds; }

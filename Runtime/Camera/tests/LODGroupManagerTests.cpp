@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/Input/StartupClock.h"
+#include "tests/support/CullingLODSelection.h"
 #include "tests/support/LogCapture.h"
 
 namespace lod_group_manager_tests
@@ -276,7 +279,7 @@ TEST_F(LODGroupManagerTest, CameraDataIsReusedWithinAMillisecondAndExpiresWhenId
     EXPECT_EQ(manager.GetCameraCount(), 0);
 }
 
-TEST(SceneNodeLODTest, EntriesOutsideGroupsAlwaysShowOthersNeedAnActiveLevel)
+TEST(SceneNodeLOD, CullingShowsEntriesOutsideGroupsOthersNeedAnActiveLevel)
 {
     UInt8 masks[3] = {0, 2, 3};
     float fades[3] = {0.0f, 0.0f, 0.5f};
@@ -284,38 +287,40 @@ TEST(SceneNodeLODTest, EntriesOutsideGroupsAlwaysShowOthersNeedAnActiveLevel)
     arrays.masks = masks;
     arrays.fades = fades;
     arrays.count = 3;
-    SceneCullingInput input;
-    input.lodData = &arrays;
-    input.lodDataCount = 1;
+    scene_test::SceneTestRenderer renderer;
 
+    // What the camera culling's node test keeps, and the fade a kept entry's
+    // render node gets.
     struct Case
     {
         UInt32 group;
         UInt8 mask;
-        UInt16 provider;
         bool visible;
         float fade;
     } cases[] = {
-        {0, 0, 0, true, 0.0f},
-        {1, 2, 0, true, -0.0f},
-        {1, 1, 0, false, 0.0f},
-        {1, 0, 0, false, 0.0f},
-        {2, 1, 0, true, 0.499f},
-        {2, 2, 0, true, 0.501f},
-        {2, 3, 0, true, 0.0f},
-        // Groups or providers the arrays do not cover are not subject to LOD.
-        {5, 1, 0, true, 0.0f},
-        {1, 1, 3, true, 0.0f},
+        {0, 0, true, 0.0f},   {1, 2, true, -0.0f},  {1, 1, false, 0.0f}, {1, 0, false, 0.0f},
+        {2, 1, true, 0.499f}, {2, 2, true, 0.501f}, {2, 3, true, 0.0f},
     };
     for (const Case& c : cases)
     {
-        SceneNode node{nullptr, 0, -1, 0, c.group | SceneNode::kPendingRemoval};
+        SceneNode node{&renderer, 0, -1, 0, c.group};
         node.lodMask = c.mask;
-        node.lodProvider = c.provider;
-        EXPECT_EQ(IsSceneNodeLODVisible(node, &arrays, 1), c.visible) << c.group << " " << int(c.mask);
-        EXPECT_EQ(SceneNodeLODTest(input, node), c.visible);
+        node.lodProvider = 0;
+        EXPECT_EQ(culling_lod::CullingKeeps(node, &arrays, 1), c.visible) << c.group << " " << int(c.mask);
         if (c.visible)
             EXPECT_NEAR(GetSceneNodeLODFade(node, &arrays, 1), c.fade, 1e-6f) << c.group << " " << int(c.mask);
+    }
+
+    // A group or provider the arrays do not cover gives no fade; culling does
+    // not draw an entry of a provider it has no results from.
+    for (const auto& [group, provider] : {std::pair<UInt32, UInt16>{5, 0}, std::pair<UInt32, UInt16>{1, 3}})
+    {
+        SceneNode node{&renderer, 0, -1, 0, group};
+        node.lodMask = 1;
+        node.lodProvider = provider;
+        EXPECT_EQ(GetSceneNodeLODFade(node, &arrays, 1), 0.0f) << group << " " << provider;
+        if (provider != 0)
+            EXPECT_FALSE(culling_lod::CullingKeeps(node, &arrays, 1));
     }
 }
 } // namespace lod_group_manager_tests

@@ -1329,7 +1329,7 @@ TEST_F(CoreBindingsTest, TouchesArriveFromTheFeedAsTheirValue)
     touch.phase = 1;
     touch.azimuthAngle = 0.25f;
     ASSERT_TRUE(iPhoneInput::AddTouch(touch));
-    iPhoneInput::PublishTouches();
+    iPhoneInput::UpdateTouches();
     ASSERT_EQ(1, s_TouchCount());
     s_GetTouch(0, &out);
     EXPECT_EQ(0, std::memcmp(&touch, &out, sizeof(out)));
@@ -1344,7 +1344,7 @@ TEST_F(CoreBindingsTest, TheTouchFeedHoldsAtMostItsRecords)
         ASSERT_TRUE(iPhoneInput::AddTouch(iPhoneTouchValue()));
     EXPECT_FALSE(iPhoneInput::AddTouch(iPhoneTouchValue()));
     EXPECT_EQ(1, log.CountMessages("Out of free touches!", kLogTypeError));
-    iPhoneInput::PublishTouches();
+    iPhoneInput::UpdateTouches();
     EXPECT_EQ(iPhoneInput::kMaxTouches, iPhoneInput::GetTouchCount());
     iPhoneTouchValue last;
     ASSERT_TRUE(iPhoneInput::GetTouch(iPhoneInput::kMaxTouches - 1, last));
@@ -1420,7 +1420,7 @@ TEST_F(CoreBindingsTest, ACommandLineTouchWithAFrameNumberWaitsForThatFrame)
     for (const Step& step : {Step{2, 0, 0.0f, 0}, Step{3, 1, 5.0f, 0}, Step{4, 1, 7.0f, 3}, Step{5, 0, 0.0f, 0}})
     {
         iPhoneInput::FeedScheduledTouches(step.frame);
-        iPhoneInput::PublishTouches();
+        iPhoneInput::UpdateTouches();
         ASSERT_EQ(step.touches, iPhoneInput::GetTouchCount()) << "frame " << step.frame;
         iPhoneTouchValue touch;
         if (step.touches == 0)
@@ -1432,7 +1432,7 @@ TEST_F(CoreBindingsTest, ACommandLineTouchWithAFrameNumberWaitsForThatFrame)
     }
     iPhoneInput::Reset();
     iPhoneInput::FeedScheduledTouches(3);
-    iPhoneInput::PublishTouches();
+    iPhoneInput::UpdateTouches();
     EXPECT_EQ(0, iPhoneInput::GetTouchCount()) << "a reset forgets the scheduled touches";
 }
 
@@ -1625,7 +1625,7 @@ TEST_F(CoreBindingsTest, ManagedInputReadsTheEnginesRecords)
     touch.azimuthAngle = 0.25f;
     ASSERT_TRUE(iPhoneInput::AddTouch(touch));
     ASSERT_TRUE(iPhoneInput::AddTouch(iPhoneTouchValue()));
-    iPhoneInput::PublishTouches();
+    iPhoneInput::UpdateTouches();
     System::ArrayOf<DazazEngine::Touch>* touches = Input::InputGetTouches();
     ASSERT_EQ(2, touches->get_Length());
     EXPECT_EQ(0, std::memcmp(&touch, &touches->At(0), sizeof(touch)));

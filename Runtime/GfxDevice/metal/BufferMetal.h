@@ -41,8 +41,6 @@ public:
     const core::string& GetName() const { return m_Name; }
     bool IsDynamic() const { return m_Dynamic; }
     bool WasStorageReplaced() const { return m_StorageReplaced; }
-    MetalScratchBuffer* GetOwnScratch() const { return m_Scratch; }
-    UInt32 GetStorageSize() const { return m_StorageSize; }
 
 private:
     void LabelStorage();

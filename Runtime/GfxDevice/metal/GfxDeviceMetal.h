@@ -290,12 +290,9 @@ public:
     void BeginRenderPass(int clearFlags, const float color[4], int stencil, float depth);
     void EnsureRenderPass();
     void EndRenderPass();
-    bool IsRenderPassOpen() const { return m_RenderPassOpen; }
     // Sizes the device's own display surfaces (used while the shell supplies
     // none): BGRA8 colour with Depth32Float and Stencil8.
     void SetDefaultDisplaySize(int width, int height);
-    // Statistics of the draws recorded so far in this frame.
-    GfxDeviceStats& GetStats() { return m_Stats; }
     size_t GetRenderPipelineCount() const { return m_Pipelines.size(); }
     size_t GetDepthStencilStateCount() const { return m_DepthStencilStates.size(); }
     // The pipeline the last successful draw preparation set (tests).

@@ -56,7 +56,6 @@ public:
     void SetLabel(const char* name);
     mtl::String* GetLabel() const { return m_Label; }
     mtl::Function* GetFunction() const { return m_Function; }
-    int GetMetalStage() const { return m_MetalStage; }
     // The vertex attribute index that reads a vertex channel, -1 for none:
     // the metadata words, which the shader runtime fills from the
     // sub-program's channel bindings.

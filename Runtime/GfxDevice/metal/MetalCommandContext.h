@@ -63,7 +63,6 @@ public:
     // Opens the compute encoder when none is open (the device's compute
     // binding).
     mtl::ComputeCommandEncoder* EnsureComputeEncoder();
-    mtl::RenderPassDescriptor* GetPassDescriptor() const { return m_PassDescriptor; }
 
     // The device's end-of-buffer bookkeeping, run by Commit.
     void SetEndCommandBufferHook(void (*hook)(void*), void* user)

@@ -31,11 +31,8 @@ public:
     ~MetalDeviceCore();
 
     void SetCommandQueue(mtl::CommandQueue* queue);
-    mtl::CommandQueue* GetCommandQueue() const { return m_Queue; }
     MetalCommandContext& GetContext() { return m_Context; }
     MetalScratchBuffer& GetScratchBuffer() { return m_Scratch; }
-    MetalRetiredChunks& GetRetiredChunks() { return m_Retired; }
-    GfxDeviceStats& GetStats() { return m_Stats; }
     VertexDeclarationCacheMetal& GetVertexDeclarations() { return m_Declarations; }
     // Begins a command buffer on the queue unless one is open.
     void EnsureCommandBuffer();

@@ -36,8 +36,6 @@ public:
 
     int GetKind() const { return m_Desc.target; }
     int GetMode() const { return m_Desc.usage; }
-    int GetUsageClass() const { return m_UsageClass; }
-    DataBufferGLES* GetDataBuffer() const { return m_Data; }
     // The GL name of the current storage, 0 when it has none.
     UInt32 GetGLName() const;
 

@@ -44,7 +44,6 @@ public:
     // Hands the device's context to a new render thread. False when the
     // thread could not be started: the context stays with the caller.
     bool StartThread();
-    bool HasThread() const { return m_Thread != nullptr; }
 
     // Reads and performs exactly one command of the current stream.
     void ExecuteCommand(ThreadedStreamBuffer& stream);
@@ -61,8 +60,6 @@ public:
     UInt32 GetCompletedFence() const { return m_CompletedFence.load(); }
     void CopyStatsTo(GfxDeviceStats& target);
     int GetReplayDepth() const { return m_ReplayDepth; }
-    int GetLastCommand() const { return m_LastCommand; }
-    bool IsQuitting() const { return m_Quit; }
     const dynamic_array<UInt8>& GetScratch() const { return m_Scratch; }
 
 private:

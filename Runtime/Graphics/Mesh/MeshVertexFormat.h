@@ -38,8 +38,6 @@ public:
     int GetId() const { return m_Id; }
     ShaderChannelMask GetChannelMask() const { return m_ChannelMask; }
     const ChannelInfo* GetChannels() const { return m_Channels; }
-    // 0 builds declarations on the current device, 1 on the real one.
-    void SetDeviceChoice(UInt8 choice) { m_DeviceChoice = choice; }
 
 private:
     int m_Id;
@@ -60,7 +58,6 @@ public:
     MeshVertexFormatManager& operator=(const MeshVertexFormatManager&) = delete;
 
     MeshVertexFormat* GetMeshVertexFormat(const ChannelInfo channels[kShaderChannelCount]);
-    size_t GetFormatCount() const { return m_Formats.size(); }
 
 private:
     struct Key

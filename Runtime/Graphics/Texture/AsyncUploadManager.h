@@ -138,7 +138,6 @@ public:
 
     UInt32 GetRingCapacity() const { return m_Ring != nullptr ? m_Ring->GetCapacity() : 0; }
     int GetIssuedCount() const { return m_Issued; }
-    int GetCompletedCount() const { return m_Completed; }
 
 private:
     void ProcessCompletedReads();

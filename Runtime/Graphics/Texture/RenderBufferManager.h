@@ -29,7 +29,6 @@ public:
 
     size_t GetFreeCount() const { return m_Free.size(); }
     size_t GetTakenCount() const { return m_Taken.size(); }
-    int GetFrameCounter() const { return m_FrameCounter; }
 
     // The description GetTempBufferForSize asks for.
     static RenderTextureDesc BuildDesc(int width, int height, int depthFormat, int colorFormat, UInt32 requestFlags,

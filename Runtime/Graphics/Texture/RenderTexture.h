@@ -101,7 +101,6 @@ public:
     TextureID GetSecondaryTextureID() const { return m_SecondaryTexID; }
     // Whether the depth surface is bound to the secondary texture id.
     bool IsSecondaryTextureIDUsed() const { return m_SecondaryTexIDUsed; }
-    SInt64 GetRegisteredMemorySize() const { return m_RegisteredMemorySize; }
     // Samples the surfaces were created with (1 until created).
     int GetCreatedSamples() const { return m_CreatedSamples; }
 

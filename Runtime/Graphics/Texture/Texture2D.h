@@ -115,7 +115,6 @@ public:
     bool IsUploaded() const { return m_TextureUploaded; }
     bool IsUnscaledInUse() const { return m_UnscaledTextureUploaded; }
     int GetImageCount() const { return m_ImageCount; }
-    int GetInitFlags() const { return m_InitFlags; }
 
 protected:
     bool NeedsNoResize() const;

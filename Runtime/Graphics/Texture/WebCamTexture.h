@@ -74,7 +74,6 @@ public:
     void SetRequestedWidth(int width) { m_RequestedWidth = width; }
     void SetRequestedHeight(int height) { m_RequestedHeight = height; }
     void SetRequestedFPS(float fps) { m_RequestedFps = fps; }
-    const WebCamCaptureRecord* GetCaptureRecord() const { return m_Capture; }
 
 private:
     bool CaptureSize(int& width, int& height) const;

@@ -406,8 +406,3 @@ GUIContent GUIContentFromManaged(ScriptingObjectPtr managed)
         content.image = image->GetInstanceID();
     return content;
 }
-
-InstanceID GetGUIDefaultFont()
-{
-    return GetGUIDefaultFontID();
-}

@@ -4,10 +4,6 @@
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 
-// The font GUI styles without a font of their own use (set by the current
-// skin); none until a skin made one current.
-InstanceID GetGUIDefaultFont();
-
 // A script's GUIContent as the engine's content: text and tooltip copied,
 // the image as its instance id (0 when gone). Null logs "GUIContent is null.
 // Use GUIContent.none." and gives empty content.

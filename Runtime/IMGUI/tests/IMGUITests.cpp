@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/IMGUI/FillGeneratedTexture.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/InvokeScriptGUIMethod.h"
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
@@ -424,7 +425,7 @@ TEST_F(ScriptGUICallTest, MakingASkinCurrentMakesItsFontTheGUIDefault)
     skin->m_Font = nullptr;
     skin->GUISkinActivate();
     EXPECT_EQ(skin, GUISkin::current);
-    EXPECT_EQ(kInstanceIDNone, GetGUIDefaultFont());
+    EXPECT_EQ(kInstanceIDNone, GetGUIDefaultFontID());
 }
 
 // ---------------------------------------------------------------- generated textures

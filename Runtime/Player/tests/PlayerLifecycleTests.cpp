@@ -31,6 +31,8 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/memory/StackAllocator.h"
+#include "Runtime/core/memory/TLSAllocator.h"
 #include "Runtime/core/modules/IAudio.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/threads/Thread.h"
@@ -378,6 +380,7 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(GetMemorySystem().FindOwningAllocator(held) == heldBy);
     FreeWithLabel(held, kMemDefault);
     CHILD_EXPECT(!heldBy->Contains(held));
+    CHILD_EXPECT((TLSAllocator<StackAllocator>::GetCurrentAllocator() == nullptr));
     CleanupRuntime();
     FinishChild(folder);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/CullingLODSelection.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedInternalCalls.h"
 
@@ -69,9 +70,9 @@ TEST_F(LODGroupTest, RegistrationWritesGroupIndexAndLevelMasksIntoSceneEntries)
     CameraLODParameters camera;
     camera.position = Vector3f(0.0f, 0.0f, 2.0f);
     LODDataArrays arrays = GetLODGroupManager().UpdateCamera(camera, nullptr, 0.0f);
-    EXPECT_FALSE(IsSceneNodeLODVisible(*a->GetSceneNode(), &arrays, 1));
-    EXPECT_TRUE(IsSceneNodeLODVisible(*b->GetSceneNode(), &arrays, 1));
-    EXPECT_FALSE(IsSceneNodeLODVisible(*c->GetSceneNode(), &arrays, 1));
+    EXPECT_FALSE(culling_lod::CullingKeeps(*a->GetSceneNode(), &arrays, 1));
+    EXPECT_TRUE(culling_lod::CullingKeeps(*b->GetSceneNode(), &arrays, 1));
+    EXPECT_FALSE(culling_lod::CullingKeeps(*c->GetSceneNode(), &arrays, 1));
     GetLODGroupManager().RemoveCamera(nullptr);
 
     // Leaving and re-entering the scene asks the group again.

@@ -20,6 +20,7 @@
 #include "Runtime/Terrain/TreeInstanceRenderer.h"
 #include "Runtime/Terrain/tests/TerrainSceneSupport.h"
 #include "Runtime/math/Quaternionf.h"
+#include "tests/support/CullingLODSelection.h"
 #include "tests/support/LogCapture.h"
 
 namespace terrain_tree_renderer_tests
@@ -617,12 +618,14 @@ TEST_F(TreeFrameTest, TheTerrainManagerHandsLODTreesToTheCameraUnderTheirOwnLODP
         // Results younger than a millisecond would be reused.
         terrain->GetCameraRenderers(camera, false)->treeRenderer->GetLODGroupManager().RemoveCamera(camera);
         LODDataArrays arrays[CullResults::kMaxLODProviders];
-        const int providers =
-            PrepareCameraLODData(GetCameraLODParameters(*camera), camera, 0.0f, arrays, CullResults::kMaxLODProviders);
+        CameraLODParameters lod;
+        lod.position = camera->GetPosition();
+        lod.fieldOfView = camera->GetFieldOfView();
+        const int providers = PrepareCameraLODData(lod, camera, 0.0f, arrays, CullResults::kMaxLODProviders);
         ASSERT_EQ(2, providers);
-        EXPECT_EQ(c.a, IsSceneNodeLODVisible(nodes[0], arrays, providers));
-        EXPECT_EQ(c.b, IsSceneNodeLODVisible(nodes[1], arrays, providers));
-        EXPECT_EQ(c.billboard, IsSceneNodeLODVisible(nodes[2], arrays, providers));
+        EXPECT_EQ(c.a, culling_lod::CullingKeeps(nodes[0], arrays, providers));
+        EXPECT_EQ(c.b, culling_lod::CullingKeeps(nodes[1], arrays, providers));
+        EXPECT_EQ(c.billboard, culling_lod::CullingKeeps(nodes[2], arrays, providers));
     }
 }
 

@@ -118,7 +118,6 @@ public:
     }
 
     UInt32 GetCount() const { return m_Count; }
-    UInt32 GetBucketCount() const { return m_BucketCount; }
 
 private:
     // The bucket holding the key, else the free bucket that ends its probe.

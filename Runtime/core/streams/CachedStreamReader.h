@@ -109,9 +109,7 @@ public:
     // One past the last byte of the first access refused for running past
     // the file or the range end (0 when none): how far a reader tried to go.
     UInt64 GetOverrunEnd() const { return m_OverrunEnd; }
-    UInt64 GetRangeBegin() const { return m_RangeBegin; }
     UInt64 GetRangeEnd() const { return m_RangeEnd; }
-    CacheReaderBase* GetCacher() const { return m_Cacher; }
 
     // Reports the corrupted file (once per stream) when [position, position +
     // size) leaves the file or the range; sets the error flag.

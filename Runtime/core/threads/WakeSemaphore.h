@@ -27,7 +27,6 @@ public:
     void Wait();
 
     SInt32 GetCount() const { return m_Count.load(std::memory_order_relaxed); }
-    SInt32 GetMaximum() const { return m_Maximum; }
 
 private:
     std::atomic<SInt32> m_Count;

@@ -206,7 +206,6 @@ template <typename... T> struct DazazEventOf : DazazEventBase
     {
         return ro2ded::New<Call>(target, method);
     }
-    static EventCallBase* GetDelegateForAction(Action* action) { return ro2ded::New<Call>(action); }
 
     static void DefineClass(ro2ded::ClassBuilder<DazazEventOf>& c)
     {

@@ -795,10 +795,10 @@ TEST_F(EventCameraTest, ATapFromThePlatformFeedIsDeliveredInThePlayersFrameLoop)
         touch.tapCount = 1;
         touch.phase = phase;
         ASSERT_TRUE(iPhoneInput::AddTouch(touch));
-        iPhoneInput::PublishTouches();
+        iPhoneInput::UpdateTouches();
         m_World.Frame();
     }
-    iPhoneInput::PublishTouches();
+    iPhoneInput::UpdateTouches();
     m_World.Frame();
     iPhoneInput::ClearTouches();
     EXPECT_EQ(JoinedLog(), "onPress(true):upper,OnPress(true):upper,onSelect(true):upper,OnSelect(true):upper,"

@@ -45,8 +45,6 @@ public:
     void Deallocate(void*) override {}
 
     UInt8* GetCursor() const { return m_Cursor; }
-    UInt8* GetBufferStart() const { return m_BufferStart; }
-    UInt64 GetBufferSize() const { return m_BufferSize; }
 
 private:
     UInt8* m_Cursor;
@@ -82,7 +80,6 @@ public:
     Block* GetFirstBlock() const { return m_FirstBlock; }
     Block* GetCurrentBlock() const { return m_CurrentBlock; }
     UInt8* GetCursor() const { return m_Cursor; }
-    UInt64 GetDefaultBlockSize() const { return m_DefaultBlockSize; }
     MemoryLabel GetLabel() const { return m_Label; }
 
 private:

@@ -275,14 +275,6 @@ void File::Delete(String* path)
         file_detail::RaiseForErrno(errno, native);
 }
 
-int64_t File::GetLastWriteTimeSeconds(String* path)
-{
-    struct stat st;
-    if (String::IsNullOrEmpty(path) || stat(path->ToUtf8().c_str(), &st) != 0)
-        return 0;
-    return st.st_mtim.tv_sec;
-}
-
 void File::DefineClass(ro2ded::ClassBuilder<File>& c)
 {
     c.Name("mscorlib.dll", "System.IO", "File")

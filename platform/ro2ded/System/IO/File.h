@@ -70,8 +70,6 @@ struct File
     static String* ReadAllText(String* path);
     static void WriteAllText(String* path, String* text);
     static void Delete(String* path);
-    // Seconds since the epoch of the last write; 0 for a missing file.
-    static int64_t GetLastWriteTimeSeconds(String* path);
     static void DefineClass(ro2ded::ClassBuilder<File>& c);
 };
 
