@@ -126,8 +126,10 @@ void Joint2D::DestroyJoint(bool)
     if (world != nullptr)
     {
         world->DestroyJoint(m_Joint);
+        // As after a body's or a collider's destruction: the moved proxies
+        // are consumed without making contacts.
         if (!IsWorldPlaying())
-            world->GetContactManager().FindNewContacts();
+            world->GetContactManager().FlushProxyMoves();
     }
     m_Joint = nullptr;
 }

@@ -327,15 +327,28 @@ void Rigidbody2D::RefreshColliderFiltering()
         return;
     dynamic_array<Collider2D*> colliders(kMemTempAlloc);
     GetAttachedColliders(colliders);
-    const bool isStatic = m_Pose.body->GetType() == b2_staticBody;
+    dynamic_array<const Collider2D*> refiltered(kMemTempAlloc);
     for (Collider2D* collider : colliders)
     {
         if (!collider->GetEnabled() || collider->GetUsedByEffector() || collider->GetShapeCount() == 0)
             continue;
         collider->Refilter();
-        if (isStatic)
-            for (b2ContactEdge* edge = m_Pose.body->GetContactList(); edge != nullptr; edge = edge->next)
+        refiltered.push_back(collider);
+    }
+    // A static body wakes what touches the colliders it re-filtered, and only
+    // those: one walk over its contacts, whatever the number of colliders.
+    if (m_Pose.body->GetType() == b2_staticBody && !refiltered.empty())
+    {
+        std::sort(refiltered.begin(), refiltered.end());
+        for (b2ContactEdge* edge = m_Pose.body->GetContactList(); edge != nullptr; edge = edge->next)
+        {
+            const b2Contact* contact = edge->contact;
+            const b2Fixture* own =
+                contact->GetFixtureA()->GetBody() == m_Pose.body ? contact->GetFixtureA() : contact->GetFixtureB();
+            const Collider2D* collider = static_cast<const Collider2D*>(own->GetUserData());
+            if (std::binary_search(refiltered.begin(), refiltered.end(), collider))
                 WakeBody2D(*edge->other);
+        }
     }
     WakeUp();
 }

@@ -373,6 +373,35 @@ TEST_F(Rigidbody2DTest, TouchQueriesGoOverTheAttachedColliders)
     EXPECT_FALSE(body->OverlapPoint(Vector2f(4, 4)));
 }
 
+// Moving a static body re-filters its colliders; what rests on a collider an
+// effector uses is not re-filtered and sleeps on.
+TEST_F(Rigidbody2DTest, AMovedStaticBodyWakesOnlyWhatTouchesItsRefilteredColliders)
+{
+    Rigidbody2D* platform = AddBody("platform", Vector3f(0, 0, 0));
+    platform->SetBodyType(kRigidbodyType2DStatic);
+    BoxCollider2D* left = Add<BoxCollider2D>(platform->GetGameObject());
+    left->SetSize(Vector2f(4, 1));
+    left->SetOffset(Vector2f(-4, 0));
+    BoxCollider2D* right = Add<BoxCollider2D>(platform->GetGameObject());
+    right->SetUsedByEffector(true);
+    right->SetSize(Vector2f(4, 1));
+    right->SetOffset(Vector2f(4, 0));
+    Rigidbody2D* onLeft = AddBody("on left", Vector3f(-4, 1.0f, 0));
+    Add<BoxCollider2D>(onLeft->GetGameObject());
+    Rigidbody2D* onRight = AddBody("on right", Vector3f(4, 1.0f, 0));
+    Add<BoxCollider2D>(onRight->GetGameObject());
+    for (int i = 0; i < 200 && !(onLeft->IsSleeping() && onRight->IsSleeping()); ++i)
+        Manager().Simulate();
+    ASSERT_TRUE(onLeft->IsSleeping());
+    ASSERT_TRUE(onRight->IsSleeping());
+    ASSERT_TRUE(onRight->IsTouching(*right));
+
+    platform->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0.001f, 0));
+    Manager().Simulate();
+    EXPECT_TRUE(onLeft->IsAwake());
+    EXPECT_TRUE(onRight->IsSleeping());
+}
+
 TEST_F(Rigidbody2DTest, AColliderOfSeveralPiecesIsListedOnce)
 {
     Rigidbody2D* body = AddBody("crate", Vector3f(0, 0, 0));
