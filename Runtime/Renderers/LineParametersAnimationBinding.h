@@ -48,4 +48,3 @@ void UnregisterLineParametersAnimationBinding(GenericPropertyBinding*& binding, 
 }
 
 const GenericPropertyBinding* GetLineRendererAnimationBinding();
-const GenericPropertyBinding* GetTrailRendererAnimationBinding();
