@@ -98,8 +98,7 @@ public:
     Terrain* GetRightNeighbor() const { return m_RightNeighbor; }
     Terrain* GetTopNeighbor() const { return m_TopNeighbor; }
     Terrain* GetBottomNeighbor() const { return m_BottomNeighbor; }
-    // Handed to every patch tree made afterwards.
-    void SetSharedPropertyBlock(ShaderPropertySheet* block);
+    // Handed to every patch tree; nothing sets it, so it stays null.
     const ShaderPropertySheet* GetSharedPropertyBlock() const { return m_SharedPropertyBlock; }
 
     int GetRenderFlags() const { return m_RenderFlags; }
@@ -134,9 +133,7 @@ public:
     int GetMaterialType() const { return m_MaterialType; }
     void SetMaterialType(int value);
     ColorRGBA32 GetLegacySpecular() const { return m_LegacySpecular; }
-    void SetLegacySpecular(const ColorRGBA32& value);
     float GetLegacyShininess() const { return m_LegacyShininess; }
-    void SetLegacyShininess(float value);
     bool GetBakeLightProbesForTrees() const { return m_BakeLightProbesForTrees; }
     void SetBakeLightProbesForTrees(bool value) { m_BakeLightProbesForTrees = value; }
     const Vector4f& GetDynamicUVST() const { return m_DynamicUVST; }
