@@ -38,7 +38,6 @@ public:
     void* GetUserData(int32 proxyId) const { return m_tree.GetUserData(proxyId); }
     int32 GetProxyCount() const { return m_proxyCount; }
     int32 GetMoveCount() const { return m_moveCount; }
-    const b2DynamicTree& GetTree() const { return m_tree; }
 
     template <typename T> void UpdatePairs(T* callback);
     template <typename T> void Query(T* callback, const b2AABB& aabb) const { m_tree.Query(callback, aabb); }
