@@ -19,7 +19,6 @@ struct TypeTreeEntry
     UInt32 m_MetaFlag;
 
     static constexpr UInt32 kCommonStringBit = 0x80000000u;
-
 };
 static_assert(sizeof(TypeTreeEntry) == 24, "stored node layout");
 
