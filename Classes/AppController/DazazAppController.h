@@ -155,7 +155,6 @@ public:
     mtl::Device* shellMetalDevice() const { return m_MetalDevice; }
     void* metalBundle() const { return m_MetalBundle; }
     bool isGfxInited() const { return m_GfxInited; }
-    bool processesInputEachFrame() const { return m_ProcessInputEachFrame; }
     // A pending screenshot is taken from the main display before present.
     bool capturesScreenshots() const { return m_CaptureScreenshots; }
 

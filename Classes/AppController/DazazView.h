@@ -81,7 +81,6 @@ public:
     void touchesCancelled(const UITouchSet& touches, const UITouchSet& allTouches) override;
 
     int contentOrientation() const { return m_CurOrientation; }
-    CGSize surfaceSize() const { return m_SurfaceSize; }
     bool needsSurfaceRebuild() const { return m_RecreateView; }
 
 private:

@@ -59,7 +59,6 @@ public:
     explicit DazazPinnedViewController(UIInterfaceOrientation orientation);
     unsigned supportedInterfaceOrientations() const override { return 1u << m_Pinned; }
     bool shouldAutorotate() const override { return false; }
-    UIInterfaceOrientation pinnedOrientation() const { return m_Pinned; }
 
 private:
     UIInterfaceOrientation m_Pinned;

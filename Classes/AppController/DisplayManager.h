@@ -32,7 +32,6 @@ public:
     // The Metal surface when the selected API is Metal, else null.
     DazazDisplaySurfaceMTL* surfaceMTL() const { return m_SurfaceMTL.get(); }
     CGSize requestedRenderingSize() const { return m_RequestedRenderingSize; }
-    bool needRecreateSurface() const { return m_NeedRecreateSurface; }
 
     // The drawable's size in pixels (the main screen's view is the engine view).
     void createWithLayerSize(double widthPixels, double heightPixels);

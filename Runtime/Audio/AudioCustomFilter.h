@@ -33,7 +33,6 @@ public:
     void Cleanup();
 
     Behaviour& GetOwner() const { return m_Owner; }
-    bool IsInCallback() const { return m_InCallback.load(std::memory_order_relaxed); }
 
     // The listener that took the unit, by id: a listener that is gone no
     // longer holds it.

@@ -202,24 +202,6 @@ void DrawSphere(GfxDevice& device, Material& material, ShaderPassContext& contex
 }
 } // namespace Skybox_cpp
 
-const Vector3f* GetSkyboxCubePositions()
-{
-    using namespace Skybox_cpp;
-    static Vector3f positions[36];
-    static bool built = false;
-    if (!built)
-    {
-        for (int face = 0; face < 6; ++face)
-            for (int k = 0; k < 6; ++k)
-            {
-                const float* p = kFaceCorners[face][kFaceTriangles[k]];
-                positions[face * 6 + k] = Vector3f(p[0], p[1], p[2]);
-            }
-        built = true;
-    }
-    return positions;
-}
-
 const dynamic_array<Vector3f>& GetSkyboxSphereVertices()
 {
     using namespace Skybox_cpp;

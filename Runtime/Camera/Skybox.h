@@ -42,7 +42,5 @@ void RenderSkybox(Material* material, Camera& camera, ShaderPassContext& context
 void RenderSkyboxForProbe(Material* material, Camera& camera, ShaderPassContext& context,
                           const Vector3f& lightDirection, int cubeFace);
 
-// The skybox geometry (built once): 36 cube vertices, six per face, and the
-// sphere's triangle-list vertices on the unit sphere.
-const Vector3f* GetSkyboxCubePositions();
+// The skybox sphere's triangle-list vertices on the unit sphere (built once).
 const dynamic_array<Vector3f>& GetSkyboxSphereVertices();

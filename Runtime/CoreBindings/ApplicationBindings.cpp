@@ -217,11 +217,6 @@ AsyncOperation* RequestUserAuthorizationOperation(int mode)
     return operation;
 }
 
-int SystemLanguageFromTag(const char* tag)
-{
-    return SystemLanguageFromCode(tag);
-}
-
 namespace ApplicationBindingsDetail
 {
 ScriptingStringPtr String(const core::string& text)

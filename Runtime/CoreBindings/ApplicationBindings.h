@@ -30,9 +30,6 @@ AsyncOperation* RequestUserAuthorizationOperation(int mode);
 // the request is done, its waiting coroutine resumes and it stops pending.
 void CompleteUserAuthorization();
 
-// The system-language number of a language tag ("en-GB"); 42 when unknown.
-int SystemLanguageFromTag(const char* tag);
-
 // Facts about the installed application. The texts are cached once read
 // (main thread); the install mode is detected once per process, from any
 // thread.

@@ -43,14 +43,12 @@ public:
     void SetWeight(float weight) { m_Weight = weight; }
     UInt32 GetNameHash() const { return m_NameHash; }
     int GetSourcePort() const { return m_SourcePort; }
-    void SetSourcePort(int port) { m_SourcePort = port; }
     // Whether the consumer does not show what this output produces (an
     // animator culled while none of its renderers is visible); its consumer
     // keeps it up to date.
     bool IsCulled() const { return m_Culled; }
     void SetCulled(bool culled) { m_Culled = culled; }
     PlayableGraph* GetGraph() const { return m_Graph; }
-    ScriptingGCHandle& GetUserObject() { return m_UserObject; }
 
     ListNode<PlayableOutput> m_GraphLink{this};
     UInt8 m_TopologyChanged;

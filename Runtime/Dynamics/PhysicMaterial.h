@@ -55,7 +55,6 @@ public:
 
     // The stored combine values in the kit's numbering.
     int GetStoredFrictionCombine() const { return m_FrictionCombine; }
-    int GetStoredBounceCombine() const { return m_BounceCombine; }
 
 private:
     SInt32 m_FrictionCombine;

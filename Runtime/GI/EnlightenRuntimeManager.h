@@ -191,10 +191,6 @@ private:
     SInt32 m_LightmapsModeInUse = 0;
 };
 
-// Told when realtime GI output changed (atlases uploaded or probes
-// rewritten); null while no module listens.
-void SetRealtimeGIChangedListener(void (*listener)());
-
 // The one instance, null before the module starts and after it stops.
 EnlightenRuntimeManager* GetEnlightenRuntimeManager();
 bool IsEnlightenAvailable();

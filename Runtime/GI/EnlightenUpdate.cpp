@@ -16,8 +16,6 @@
 
 namespace
 {
-void (*gGIChangedListener)() = nullptr;
-
 Geo::GeoGuid KitGuidOfUpdate(const Hash128& hash)
 {
     Geo::GeoGuid guid;
@@ -57,11 +55,6 @@ UInt8* ZeroedTexels(int width, int height)
     return texels;
 }
 } // namespace
-
-void SetRealtimeGIChangedListener(void (*listener)())
-{
-    gGIChangedListener = listener;
-}
 
 RadiosityData* EnlightenRuntimeManager::FindRadiosityDataOfSystem(const Hash128& systemGuid)
 {
@@ -193,8 +186,6 @@ void EnlightenRuntimeManager::Update()
 
     ReleaseUnusedAtlases();
 
-    if ((uploaded || probesChanged) && gGIChangedListener != nullptr)
-        gGIChangedListener();
     if (probesChanged)
         GetGlobalCallbacks().lightProbesChanged.Invoke();
 }

@@ -108,7 +108,6 @@ public:
     Element& operator[](size_t index) { return m_Elements[index]; }
     // The stored order, as changes left it.
     const dynamic_array<Element>& GetElements() const { return m_Elements; }
-    bool NeedsSort() const { return m_NeedsSort; }
 
 private:
     void MarkChanged()

@@ -88,7 +88,6 @@ public:
     static UInt32 AdvanceMainFrame();
     DynamicVBOHandle NewHandle();
     bool IsHandleValid(const DynamicVBOHandle& handle) const;
-    bool UsesRenderThreadCounters() const { return m_RenderThreadCounters; }
 
     // The current frame number of each counter set (tests and diagnostics).
     static UInt32 GetMainFrame();

@@ -170,13 +170,3 @@ ShaderPropertySheet* InstancingLayout::CreateInstanceSheet(int n) const
         sheet->AddArray(names.spriteColor, kShaderPropVector, n);
     return sheet;
 }
-
-std::vector<int> SplitInstanceGroups(int instances, int maxPerDraw)
-{
-    std::vector<int> groups;
-    if (maxPerDraw <= 0)
-        return groups;
-    for (int g = 0; g < instances; g += maxPerDraw)
-        groups.push_back(std::min(maxPerDraw, instances - g));
-    return groups;
-}

@@ -58,6 +58,3 @@ struct InstancingLayout
 // LOD fade as the shader reads it: -f for f <= 0, else f in sixteen steps
 // (0.9375 at most).
 float QuantizeLODFade(float fade);
-
-// Instance counts of the draws of m instances with k per draw (k >= 1).
-std::vector<int> SplitInstanceGroups(int instances, int maxPerDraw);

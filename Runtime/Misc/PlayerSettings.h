@@ -68,18 +68,6 @@ public:
     const PlayerSettingsSplashScreen& GetSplashScreen() const { return m_SplashScreen; }
     PlayerSettingsSplashScreen& GetSplashScreen() { return m_SplashScreen; }
     bool IsSplashScreenShown() const { return m_SplashScreen.IsShown(); }
-    float GetSplashScreenBackgroundLandscapeAspect() const { return m_SplashScreen.GetBackgroundLandscapeAspect(); }
-    float GetSplashScreenBackgroundPortraitAspect() const { return m_SplashScreen.GetBackgroundPortraitAspect(); }
-    const SplashScreenRect& GetSplashScreenBackgroundLandscapeUvs() const
-    {
-        return m_SplashScreen.GetBackgroundLandscapeUvs();
-    }
-    const SplashScreenRect& GetSplashScreenBackgroundPortraitUvs() const
-    {
-        return m_SplashScreen.GetBackgroundPortraitUvs();
-    }
-    InstanceID GetSplashScreenBackgroundLandscape() const { return m_SplashScreen.GetBackgroundLandscape(); }
-    InstanceID GetSplashScreenBackgroundPortrait() const { return m_SplashScreen.GetBackgroundPortrait(); }
     float GetSplashOverlayOpacity() const { return m_SplashScreen.GetOverlayOpacity(); }
 
     // Run-time texts behind the managed URL properties; nothing sets them.

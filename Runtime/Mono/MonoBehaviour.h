@@ -93,7 +93,6 @@ public:
     bool HandlesMessage(int messageIndex) const;
     core::string GetScriptClassName() const;
     core::string GetScriptFullClassName() const;
-    bool IsAwakeCalled() const { return m_AwakeCalled; }
     // Set once destruction has begun (OnDisable/OnDestroy are running or ran).
     bool IsDestroying() const { return m_Destroying; }
 

@@ -55,7 +55,6 @@ public:
     // The last release destroys the handler and frees it under the web-request label.
     void Release();
 
-    bool HeadersReceived() const { return m_HeadersReceived; }
     void SetHeadersReceived() { m_HeadersReceived = true; }
     UInt64 GetBytesReceived() const { return m_BytesReceived; }
 
@@ -138,7 +137,6 @@ public:
     void Release();
 
     const core::string& GetContentType() const { return m_ContentType; }
-    void SetContentType(const core::string& type) { m_ContentType = type; }
 
     static void* operator new(size_t size);
     static void operator delete(void* pointer);

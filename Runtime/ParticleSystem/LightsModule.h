@@ -110,7 +110,6 @@ public:
         for (const ListNode<ParticleLightNode>* n = activeNodes.next; n != &activeNodes; n = n->next)
             f(*n->owner);
     }
-    const SharedLightData* GetTemplateData() const { return templateData; }
 
     float ratio = 0.0f;
     PPtr<Light> light;

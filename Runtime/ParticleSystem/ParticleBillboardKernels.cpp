@@ -755,29 +755,6 @@ bool QuadKernel(void* destinationPointer, const ParticleRenderJob& job, const Pa
 }
 } // namespace particle_billboard_detail
 
-const char* ParticleBillboardKernelName(const ParticleRenderJob& job, const ParticleBuffer& particles)
-{
-    const bool pivot = Dot(job.pivot, job.pivot) > 0.00001f || particles.uses3DSize;
-    const bool rotation3D = particles.uses3DRotation != 0;
-    switch (job.renderMode)
-    {
-    case kParticleRenderBillboard:
-        if (job.renderAlignment == kParticleAlignFacing)
-            return rotation3D ? "FacingBillboardKernel3D" : "FacingBillboardKernel";
-        if (rotation3D)
-            return pivot ? "BillboardKernel3D" : "BillboardKernel3D without pivot";
-        return pivot ? "BillboardKernel" : "BillboardKernel without pivot";
-    case kParticleRenderStretch:
-        return pivot ? "StretchedBillboardKernel" : "StretchedBillboardKernel without pivot";
-    case kParticleRenderHorizontalBillboard:
-        return pivot ? "HorizontalBillboardKernel" : "PlaneBillboardKernel";
-    case kParticleRenderVerticalBillboard:
-        return pivot ? "VerticalBillboardKernel" : "PlaneBillboardKernel";
-    default:
-        return nullptr;
-    }
-}
-
 bool WriteBillboardGeometry(void* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
                             const ParticleKernelContext& context)
 {

@@ -139,5 +139,3 @@ void BillboardKernel(ParticleVertex* destination, const ParticleRenderJob& job, 
 // With custom streams the vertices follow the job's stream list and stride.
 bool WriteBillboardGeometry(void* destination, const ParticleRenderJob& job, const ParticleBuffer& particles,
                             const ParticleKernelContext& context);
-// The name of the kernel WriteBillboardGeometry runs for the job (null: none).
-const char* ParticleBillboardKernelName(const ParticleRenderJob& job, const ParticleBuffer& particles);

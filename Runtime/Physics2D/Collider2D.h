@@ -82,7 +82,6 @@ public:
 
     const dynamic_array<b2Fixture*>& GetFixtures() const { return m_Fixtures; }
     int GetShapeCount() const { return static_cast<int>(m_Fixtures.size()); }
-    const Matrix4x4f& GetShapeMatrix() const { return m_ShapeMatrix; }
 
     // The owner of the fixtures' body; with search also the Rigidbody2D of the
     // game object or its ancestors.

@@ -67,7 +67,6 @@ struct b2Vec2
         y *= inv;
         return length;
     }
-    b2Vec2 Skew() const { return b2Vec2(-y, x); }
 
     float32 x = 0.0f, y = 0.0f;
 };

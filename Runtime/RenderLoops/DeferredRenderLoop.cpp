@@ -28,6 +28,7 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -933,6 +934,8 @@ public:
     // The cells of the scene's light probes the snapshot samples.
     dynamic_array<LightProbeTetrahedron> probeCells{kMemTempJobAlloc};
     ReflectionProbeSnapshot probes;
+    bool proxyVolumes = false;
+    dynamic_array<ProbeVolumeData> proxyVolumeRecords{kMemTempJobAlloc};
     // Bit 0 deferred reflections, bit 1 batching allowed.
     UInt8 flags = 2;
     int shadowMaskMode = 0;
@@ -987,6 +990,10 @@ void DrawDeferredObjects(const DeferredObjectDraw& draw, UInt32 begin, UInt32 en
     InitSHTracker(shTracker, batcher);
     LODFadeTracker lodTracker;
     InitLODFadeTracker(lodTracker);
+    ProbeOcclusionTracker occlusionTracker;
+    InitProbeOcclusionTracker(occlusionTracker, batcher);
+    ProbeVolumeTracker volumeTracker;
+    InitProbeVolumeTracker(volumeTracker);
     LightmapTracker lightmapTracker;
     ReflectionProbeBlend sentBlend;
     const ReflectionProbeArrays probeArrays =
@@ -1024,6 +1031,9 @@ void DrawDeferredObjects(const DeferredObjectDraw& draw, UInt32 begin, UInt32 en
         UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
         UpdateLODFade(lodTracker, node.lodFade, batcher);
         UpdateObjectSH(shTracker, *draw.lighting, node, -1, usesProbes, batcher);
+        // Shadow-mask shading takes a probe-lit object's occlusion from its probes.
+        if (usesProbes && draw.shadowMaskMode == 1)
+            UpdateProbeOcclusion(occlusionTracker, *draw.lighting, node, -1, true, batcher);
         if (draw.probes != nullptr)
         {
             ReflectionProbeBlend blend;
@@ -1035,6 +1045,16 @@ void DrawDeferredObjects(const DeferredObjectDraw& draw, UInt32 begin, UInt32 en
                 sentBlend = blend;
                 havePrevious = false;
             }
+        }
+        if (draw.proxyVolumes)
+        {
+            // A batch draws with one proxy volume.
+            if (int(node.probeProxyVolumeIndex) != volumeTracker.index)
+            {
+                batcher.Flush();
+                havePrevious = false;
+            }
+            UpdateProbeVolume(volumeTracker, draw.proxyVolumeRecords, draw.proxyVolumeCount, node, batcher);
         }
         const bool within = draw.forwardFlags == nullptr || (draw.forwardFlags[i] & kDeferredWithinShadowDistance);
         const bool lightmapped = node.lightmapIndex[0] < RenderNode::kNoLightmap - 1;
@@ -1118,6 +1138,9 @@ void RenderGBufferJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceA
     draw.lightMode = kLightModeDeferred;
     draw.setShadowMask = true;
     draw.shadowMaskMode = scratch.shadowMaskMode;
+    draw.proxyVolumes = loop.proxyVolumes;
+    draw.proxyVolumeRecords = loop.proxyVolumeRecords.data();
+    draw.proxyVolumeCount = int(loop.proxyVolumeRecords.size());
     DrawDeferredObjects(draw, scratch.begin, scratch.end);
 }
 
@@ -1198,6 +1221,12 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
     loop->nodes.assign(opaqueObjects.begin(), opaqueObjects.end());
     SortDeferredOrder(context, loop->nodes, loop->order, false);
     CaptureDeferredLighting(context, loop->lighting, loop->probeCells);
+    // The scene's light probes decide, whether or not the snapshot holds them.
+    const SceneLighting* sceneLighting = GetSceneLighting(context);
+    loop->proxyVolumes =
+        ProxyVolumesEnabled(sceneLighting != nullptr ? sceneLighting->hasLightProbes : GetLightProbes() != nullptr);
+    if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop->proxyVolumes)
+        loop->proxyVolumeRecords = volumes->GetRenderRecords();
     if (const SceneLighting* scene = GetSceneLighting(context))
     {
         if (scene->hasProbeManager)

@@ -40,6 +40,11 @@ struct DeferredObjectDraw
     int lightMode = 10;
     bool setShadowMask = false;
     int shadowMaskMode = 0;
+    // Whether objects sample light-probe proxy volumes, and the volumes'
+    // records by index.
+    bool proxyVolumes = false;
+    const ProbeVolumeData* proxyVolumeRecords = nullptr;
+    int proxyVolumeCount = 0;
 };
 void DrawDeferredObjects(const DeferredObjectDraw& draw, UInt32 begin, UInt32 end);
 

@@ -47,4 +47,3 @@ void UnregisterLineParametersAnimationBinding(GenericPropertyBinding*& binding, 
     binding = nullptr;
 }
 
-const GenericPropertyBinding* GetTrailRendererAnimationBinding();

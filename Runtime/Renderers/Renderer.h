@@ -151,9 +151,6 @@ public:
     AABB GetWorldAABB();
     AABB GetLocalAABB();
     const Matrix4x4f& GetWorldMatrix();
-    // The update index at which the world matrix was last written (-1:
-    // never).
-    SInt32 GetTransformUpdateIndex() const { return m_TransformUpdateIndex; }
 
     PPtr<Transform> m_StaticBatchRoot;
     bool m_Enabled = true;

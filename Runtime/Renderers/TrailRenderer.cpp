@@ -134,11 +134,6 @@ void TrailRenderer::CleanupClass()
                                                             kTrailRendererWidthBinding);
 }
 
-const GenericPropertyBinding* GetTrailRendererAnimationBinding()
-{
-    return TrailRenderer_cpp::gAnimationBinding;
-}
-
 void TrailRenderer::EmptyPointBox()
 {
     using namespace TrailRenderer_cpp;

@@ -126,7 +126,6 @@ public:
 
     Program* GetProgram(int kind) const { return m_Programs[kind]; }
     const DeviceStateSet& GetStateObjectsAt(int index) const { return m_StateObjects[index]; }
-    int GetStateObjectCount() const { return int(m_StateObjects.size()); }
 
     dynamic_array<DeviceStateSet> m_StateObjects;
     FloatValue stencilRef;

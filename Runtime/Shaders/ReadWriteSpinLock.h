@@ -39,8 +39,6 @@ public:
     }
     void WriteUnlock() { m_Word.store(0, std::memory_order_release); }
 
-    UInt64 GetWord() const { return m_Word.load(std::memory_order_relaxed); }
-
 private:
     SpinLockWord m_Word;
 };

@@ -98,7 +98,6 @@ public:
     void setManuallyHandleRedirect(bool manual) { m_ManuallyHandleRedirect = manual; }
     const std::vector<uint8_t>& data() const { return m_Data; }
     bool shouldAbort() const { return m_ShouldAbort; }
-    void setShouldAbort(bool abort) { m_ShouldAbort = abort; }
     int32_t retryCount() const { return m_RetryCount; }
 
 private:

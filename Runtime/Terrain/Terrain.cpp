@@ -311,36 +311,12 @@ void Terrain::SetMaterialType(int value)
     UpdateSplatTemplate();
 }
 
-void Terrain::SetLegacySpecular(const ColorRGBA32& value)
-{
-    m_LegacySpecular = value;
-    if (m_SplatMaterials != nullptr)
-        m_SplatMaterials->SetLegacyProperties(m_LegacySpecular, m_LegacyShininess);
-}
-
-void Terrain::SetLegacyShininess(float value)
-{
-    m_LegacyShininess = value;
-    if (m_SplatMaterials != nullptr)
-        m_SplatMaterials->SetLegacyProperties(m_LegacySpecular, m_LegacyShininess);
-}
-
 void Terrain::SetNeighbors(PPtr<Terrain> left, PPtr<Terrain> top, PPtr<Terrain> right, PPtr<Terrain> bottom)
 {
     m_LeftNeighbor = left;
     m_TopNeighbor = top;
     m_RightNeighbor = right;
     m_BottomNeighbor = bottom;
-}
-
-void Terrain::SetSharedPropertyBlock(ShaderPropertySheet* block)
-{
-    if (block == m_SharedPropertyBlock)
-        return;
-    if (block != nullptr)
-        block->Retain();
-    ThreadSharedObject::Release(m_SharedPropertyBlock);
-    m_SharedPropertyBlock = block;
 }
 
 void Terrain::CopyLightmapsInto(TerrainPatchTree& tree) const

@@ -97,8 +97,7 @@ public:
     Terrain* GetRightNeighbor() const { return m_RightNeighbor; }
     Terrain* GetTopNeighbor() const { return m_TopNeighbor; }
     Terrain* GetBottomNeighbor() const { return m_BottomNeighbor; }
-    // Handed to every patch tree made afterwards.
-    void SetSharedPropertyBlock(ShaderPropertySheet* block);
+    // Handed to every patch tree; nothing sets it, so it stays null.
     const ShaderPropertySheet* GetSharedPropertyBlock() const { return m_SharedPropertyBlock; }
 
     int GetRenderFlags() const { return m_RenderFlags; }
@@ -125,8 +124,6 @@ public:
     void SetReflectionProbeUsage(int value) { m_ReflectionProbeUsage = value; }
     int GetMaterialType() const { return m_MaterialType; }
     void SetMaterialType(int value);
-    void SetLegacySpecular(const ColorRGBA32& value);
-    void SetLegacyShininess(float value);
     bool GetBakeLightProbesForTrees() const { return m_BakeLightProbesForTrees; }
     void SetBakeLightProbesForTrees(bool value) { m_BakeLightProbesForTrees = value; }
     void SetDynamicUVST(const Vector4f& value) { m_DynamicUVST = value; }

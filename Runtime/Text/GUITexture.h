@@ -34,9 +34,8 @@ public:
     void SetColor(const ColorRGBA& color);
     const ColorRGBA& GetColor() const { return m_Color; }
 
-    // What this element samples "_MainTex" with: the texture and the scale
-    // that keeps a power-of-two padded texture to its data.
-    InstanceID GetSheetTexture() const { return m_SheetTexture; }
+    // The scale this element samples "_MainTex" with, which keeps a
+    // power-of-two padded texture to its data.
     const float* GetSheetScale() const { return m_SheetScale; }
 
     Rectf m_PixelInset{0.0f, 0.0f, 0.0f, 0.0f};

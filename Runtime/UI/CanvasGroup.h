@@ -36,7 +36,6 @@ public:
     bool GetInteractable() const { return m_Interactable; }
     bool GetBlocksRaycasts() const { return m_BlocksRaycasts; }
     bool GetIgnoreParentGroups() const { return m_IgnoreParentGroups; }
-    void SetInteractable(bool value) { m_Interactable = value; }
     void SetBlocksRaycasts(bool value) { m_BlocksRaycasts = value; }
     void SetIgnoreParentGroups(bool value) { m_IgnoreParentGroups = value; }
 

@@ -54,12 +54,6 @@ public:
                         m_Data[1] * v.x + m_Data[4] * v.y + m_Data[7] * v.z,
                         m_Data[2] * v.x + m_Data[5] * v.y + m_Data[8] * v.z);
     }
-    Vector3f MultiplyVector3Transpose(const Vector3f& v) const
-    {
-        return Vector3f(m_Data[0] * v.x + m_Data[1] * v.y + m_Data[2] * v.z,
-                        m_Data[3] * v.x + m_Data[4] * v.y + m_Data[5] * v.z,
-                        m_Data[6] * v.x + m_Data[7] * v.y + m_Data[8] * v.z);
-    }
 
     static const Matrix3x3f identity;
     static const Matrix3x3f zero;

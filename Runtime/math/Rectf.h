@@ -15,9 +15,6 @@ struct Rectf
     {
     }
 
-    float GetXMax() const { return x + width; }
-    float GetYMax() const { return y + height; }
-
     bool operator==(const Rectf& r) const { return x == r.x && y == r.y && width == r.width && height == r.height; }
     bool operator!=(const Rectf& r) const { return !(*this == r); }
 };

@@ -69,13 +69,6 @@ void ScriptingManager::AddScript(InstanceID id)
         m_Scripts.insert(at, id);
 }
 
-void ScriptingManager::RemoveScript(InstanceID id)
-{
-    InstanceID* at = std::lower_bound(m_Scripts.begin(), m_Scripts.end(), id);
-    if (at != m_Scripts.end() && *at == id)
-        m_Scripts.erase(at);
-}
-
 namespace
 {
 void (*gReleaseScriptCache)(MonoScriptCache* cache) = nullptr;

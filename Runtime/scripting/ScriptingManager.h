@@ -43,7 +43,6 @@ public:
     // The script assets ("m_Scripts"): instance ids, ascending, no duplicates.
     const dynamic_array<InstanceID>& GetScripts() const { return m_Scripts; }
     void AddScript(InstanceID id);
-    void RemoveScript(InstanceID id);
 
     // The shared method caches of script classes, one per class. The map
     // holds one counted reference of each; the script-behaviour module

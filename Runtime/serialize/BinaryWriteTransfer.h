@@ -17,7 +17,6 @@ public:
     }
 
     CachedStreamWriter& GetWriter() { return m_Writer; }
-    SInt32 GetTargetPlatform() const { return m_TargetPlatform; }
 
     template <class T> void Transfer(T& data, const char*, UInt32 = 0) { SerializeTraits<T>::Transfer(data, *this); }
     // Runs an object's or structure's own Transfer as the root.

@@ -19,8 +19,6 @@ struct TypeTreeEntry
     UInt32 m_MetaFlag;
 
     static constexpr UInt32 kCommonStringBit = 0x80000000u;
-
-    bool IsBasicDataType() const { return m_ByteSize != -1 && (m_MetaFlag & 0x8000) == 0; }
 };
 static_assert(sizeof(TypeTreeEntry) == 24, "stored node layout");
 
@@ -44,7 +42,6 @@ public:
     TypeTreeIterator Parent() const;
     TypeTreeIterator LastChild() const;
 
-    const TypeTree* GetTree() const { return m_Tree; }
     size_t GetPosition() const { return m_Position; }
     bool operator==(const TypeTreeIterator& other) const
     {

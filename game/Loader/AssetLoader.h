@@ -308,7 +308,6 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     BackgroundDownloadList* get_backgroundList() { return backgroundList; }
     HolderTracker* get_instanceTracker() { return instanceTracker; }
     void set_instanceTracker(HolderTracker* tracker) { instanceTracker = tracker; }
-    HolderTracker* get_atlasTracker() { return atlasTracker; }
     void set_atlasTracker(HolderTracker* tracker) { atlasTracker = tracker; }
     // Counts owner as a user of a tracked atlas (and the reverse); without a
     // loader, a tracker, an atlas or its record nothing happens.

@@ -71,21 +71,6 @@ Color Color::LerpUnclamped(Color a, Color b, float t)
     return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Color Color::get_linear() const
-{
-    return Color{ColorCalls::gammaToLinear(r), ColorCalls::gammaToLinear(g), ColorCalls::gammaToLinear(b), a};
-}
-
-Color Color::get_gamma() const
-{
-    return Color{ColorCalls::linearToGamma(r), ColorCalls::linearToGamma(g), ColorCalls::linearToGamma(b), a};
-}
-
-float Color::get_maxColorComponent() const
-{
-    return std::max(std::max(r, g), b);
-}
-
 float Color::GetComponent(int32_t index) const
 {
     switch (index)

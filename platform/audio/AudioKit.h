@@ -425,7 +425,6 @@ public:
     FMOD_RESULT disconnectAll(bool inputs, bool outputs);
     FMOD_RESULT remove();
     FMOD_RESULT getNumInputs(int* count);
-    FMOD_RESULT getNumOutputs(int* count);
     FMOD_RESULT getInput(int index, DSP** input, DSPConnection** connection);
     FMOD_RESULT getOutput(int index, DSP** output, DSPConnection** connection);
     FMOD_RESULT setActive(bool active);
@@ -435,7 +434,6 @@ public:
     FMOD_RESULT reset();
     FMOD_RESULT setParameter(int index, float value);
     FMOD_RESULT getParameter(int index, float* value, char* valueText, int valueTextLength);
-    FMOD_RESULT getNumParameters(int* count);
     FMOD_RESULT getInfo(char* name, unsigned int* version, int* channels, int* configWidth, int* configHeight);
     FMOD_RESULT getType(int* type);
     FMOD_RESULT setUserData(void* userData);
@@ -496,7 +494,6 @@ public:
     FMOD_RESULT getInput(DSP** input);
     FMOD_RESULT getOutput(DSP** output);
     FMOD_RESULT setMix(float volume);
-    FMOD_RESULT getMix(float* volume);
     FMOD_RESULT setUserData(void* userData);
     FMOD_RESULT getUserData(void** userData);
 
@@ -582,7 +579,6 @@ public:
     FMOD_RESULT getLength(unsigned int* length, int timeUnit);
     FMOD_RESULT getFormat(int* type, int* format, int* channels, int* bits);
     FMOD_RESULT getDefaults(float* frequency, float* volume, float* pan, int* priority);
-    FMOD_RESULT setDefaults(float frequency, float volume, float pan, int priority);
     FMOD_RESULT getMode(unsigned int* mode);
     FMOD_RESULT setMode(unsigned int mode);
     FMOD_RESULT setLoopPoints(unsigned int start, int startUnit, unsigned int end, int endUnit);
@@ -682,8 +678,6 @@ public:
     FMOD_RESULT getPosition(unsigned int* position, int timeUnit);
     FMOD_RESULT setMode(unsigned int mode);
     FMOD_RESULT getMode(unsigned int* mode);
-    FMOD_RESULT setLoopCount(int count);
-    FMOD_RESULT getLoopCount(int* count);
     FMOD_RESULT setLoopPoints(unsigned int start, int startUnit, unsigned int end, int endUnit);
     FMOD_RESULT setChannelGroup(ChannelGroup* group);
     FMOD_RESULT getChannelGroup(ChannelGroup** group);
@@ -700,16 +694,13 @@ public:
     FMOD_RESULT set3DConeOrientation(const FMOD_VECTOR* orientation);
     FMOD_RESULT get3DConeOrientation(FMOD_VECTOR* orientation);
     FMOD_RESULT set3DDopplerLevel(float level);
-    FMOD_RESULT get3DDopplerLevel(float* level);
     FMOD_RESULT setDelay(int delayType, unsigned int hi, unsigned int lo);
     FMOD_RESULT getDelay(int delayType, unsigned int* hi, unsigned int* lo);
     FMOD_RESULT isPlaying(bool* playing);
     FMOD_RESULT isVirtual(bool* isVirtual);
     FMOD_RESULT getAudibility(float* audibility);
-    FMOD_RESULT getCurrentSound(Sound** sound);
     FMOD_RESULT getDSPHead(DSP** dsp);
     FMOD_RESULT addDSP(DSP* dsp, DSPConnection** connection);
-    FMOD_RESULT getIndex(int* index);
     FMOD_RESULT setUserData(void* userData);
     FMOD_RESULT getUserData(void** userData);
 
@@ -838,14 +829,12 @@ public:
     FMOD_RESULT createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** dsp);
     FMOD_RESULT createDSPByType(int type, DSP** dsp);
     FMOD_RESULT createSound(const char* nameOrData, unsigned int mode, FMOD_CREATESOUNDEXINFO* info, Sound** sound);
-    FMOD_RESULT createStream(const char* nameOrData, unsigned int mode, FMOD_CREATESOUNDEXINFO* info, Sound** sound);
     FMOD_RESULT createReverb(Reverb** reverb);
     FMOD_RESULT playSound(int channelIndex, Sound* sound, bool paused, Channel** channel);
     FMOD_RESULT playDSP(int channelIndex, DSP* dsp, bool paused, Channel** channel);
     FMOD_RESULT getChannelsPlaying(int* count);
     FMOD_RESULT getDSPClock(unsigned int* hi, unsigned int* lo);
     FMOD_RESULT set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
-    FMOD_RESULT get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale);
     FMOD_RESULT set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
                                         const FMOD_VECTOR* forward, const FMOD_VECTOR* up);
     FMOD_RESULT getRecordNumDrivers(int* count);

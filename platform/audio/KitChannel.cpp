@@ -273,21 +273,6 @@ FMOD_RESULT Channel::getMode(unsigned int* mode)
     return KitChannelFields::Report(mode, m_Mode);
 }
 
-FMOD_RESULT Channel::setLoopCount(int count)
-{
-    KIT_CHANNEL_LIVE();
-    if (count < -1)
-        return FMOD_ERR_INVALID_PARAM;
-    m_LoopCount = count;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::getLoopCount(int* count)
-{
-    KIT_CHANNEL_LIVE();
-    return KitChannelFields::Report(count, m_LoopCount);
-}
-
 FMOD_RESULT Channel::setLoopPoints(unsigned int start, int startUnit, unsigned int end, int endUnit)
 {
     KIT_CHANNEL_LIVE();
@@ -429,15 +414,6 @@ FMOD_RESULT Channel::set3DDopplerLevel(float level)
     return FMOD_OK;
 }
 
-FMOD_RESULT Channel::get3DDopplerLevel(float* level)
-{
-    KIT_CHANNEL_LIVE();
-    if (level == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *level = m_DopplerLevel;
-    return FMOD_OK;
-}
-
 FMOD_RESULT Channel::setDelay(int delayType, unsigned int hi, unsigned int lo)
 {
     KIT_CHANNEL_LIVE();
@@ -500,12 +476,6 @@ FMOD_RESULT Channel::getAudibility(float* audibility)
     return KitChannelFields::Report(audibility, Audibility());
 }
 
-FMOD_RESULT Channel::getCurrentSound(Sound** sound)
-{
-    KIT_CHANNEL_LIVE();
-    return KitChannelFields::Report(sound, m_Sound);
-}
-
 FMOD_RESULT Channel::getDSPHead(DSP** dsp)
 {
     KIT_CHANNEL_LIVE();
@@ -533,12 +503,6 @@ FMOD_RESULT Channel::addDSP(DSP* dsp, DSPConnection** connection)
     if (result == FMOD_OK && connection != nullptr)
         *connection = dsp->m_Inputs.empty() ? nullptr : dsp->m_Inputs.back();
     return result;
-}
-
-FMOD_RESULT Channel::getIndex(int* index)
-{
-    KIT_CHANNEL_LIVE();
-    return KitChannelFields::Report(index, m_Index);
 }
 
 // The end callback still reaches the voice's user data (its owner finds

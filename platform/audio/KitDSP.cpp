@@ -179,14 +179,6 @@ FMOD_RESULT DSP::getNumInputs(int* count)
     return FMOD_OK;
 }
 
-FMOD_RESULT DSP::getNumOutputs(int* count)
-{
-    if (count == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *count = static_cast<int>(m_Outputs.size());
-    return FMOD_OK;
-}
-
 FMOD_RESULT DSP::getInput(int index, DSP** input, DSPConnection** connection)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_Inputs.size())
@@ -286,14 +278,6 @@ FMOD_RESULT DSP::getParameter(int index, float* value, char* valueText, int valu
         *value = m_Params[index];
     if (valueText != nullptr && valueTextLength > 0)
         valueText[0] = 0;
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSP::getNumParameters(int* count)
-{
-    if (count == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *count = static_cast<int>(m_Params.size());
     return FMOD_OK;
 }
 
@@ -555,14 +539,6 @@ FMOD_RESULT DSPConnection::setMix(float volume)
     if (!std::isfinite(volume))
         return FMOD_ERR_INVALID_FLOAT;
     m_Mix.store(volume, std::memory_order_relaxed);
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSPConnection::getMix(float* volume)
-{
-    if (volume == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *volume = m_Mix.load(std::memory_order_relaxed);
     return FMOD_OK;
 }
 

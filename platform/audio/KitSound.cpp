@@ -128,17 +128,6 @@ FMOD_RESULT Sound::getDefaults(float* frequency, float* volume, float* pan, int*
     return FMOD_OK;
 }
 
-FMOD_RESULT Sound::setDefaults(float frequency, float volume, float pan, int priority)
-{
-    if (frequency <= 0.0f || frequency > kKitMaxRate)
-        return FMOD_ERR_INVALID_PARAM;
-    m_Rate = frequency;
-    m_DefaultVolume = std::clamp(volume, 0.0f, 1.0f);
-    m_DefaultPan = std::clamp(pan, -1.0f, 1.0f);
-    m_DefaultPriority = std::clamp(priority, 0, 256);
-    return FMOD_OK;
-}
-
 FMOD_RESULT Sound::getMode(unsigned int* mode)
 {
     if (mode == nullptr)

@@ -801,11 +801,6 @@ FMOD_RESULT System::createSound(const char* nameOrData, unsigned int mode, FMOD_
     return FMOD_OK;
 }
 
-FMOD_RESULT System::createStream(const char* nameOrData, unsigned int mode, FMOD_CREATESOUNDEXINFO* info, Sound** sound)
-{
-    return createSound(nameOrData, mode | FMOD_CREATESTREAM, info, sound);
-}
-
 FMOD_RESULT System::createReverb(Reverb** reverb)
 {
     if (reverb == nullptr)
@@ -906,17 +901,6 @@ FMOD_RESULT System::set3DSettings(float dopplerScale, float distanceFactor, floa
     m_DopplerScale = dopplerScale;
     m_DistanceFactor = distanceFactor;
     m_RolloffScale = rolloffScale;
-    return FMOD_OK;
-}
-
-FMOD_RESULT System::get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale)
-{
-    if (dopplerScale != nullptr)
-        *dopplerScale = m_DopplerScale;
-    if (distanceFactor != nullptr)
-        *distanceFactor = m_DistanceFactor;
-    if (rolloffScale != nullptr)
-        *rolloffScale = m_RolloffScale;
     return FMOD_OK;
 }
 

@@ -107,7 +107,6 @@ public:
     // Waits until the thread has run everything queued, also what the
     // handlers queue in turn (resumes a paused thread first).
     void drain();
-    std::thread::id threadId() const { return m_Thread.get_id(); }
 
     // What was reported, in order.
     std::vector<GKAchievementRef> reportedAchievements();

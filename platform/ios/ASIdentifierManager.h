@@ -12,7 +12,6 @@ public:
 
     std::string advertisingIdentifier();
     bool isAdvertisingTrackingEnabled() const { return m_Tracking; }
-    void setAdvertisingTrackingEnabled(bool enabled) { m_Tracking = enabled; }
 
     // A random version-4 UUID text in upper case.
     static std::string NewUuid();

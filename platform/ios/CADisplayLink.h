@@ -35,7 +35,6 @@ public:
     // The clock reading of the last firing, and the period between firings.
     double timestamp() const { return m_Timestamp; }
     double duration() const { return kRefreshPeriod * m_FrameInterval; }
-    UInt64 fireCount() const { return m_FireCount; }
 
 private:
     friend class NSRunLoop;

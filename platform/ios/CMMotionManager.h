@@ -64,14 +64,11 @@ public:
 
     void startDeviceMotionUpdates() { m_DeviceMotionActive = isDeviceMotionAvailable(); }
     void stopDeviceMotionUpdates() { m_DeviceMotionActive = false; }
-    bool isDeviceMotionActive() const { return m_DeviceMotionActive; }
     void setDeviceMotionUpdateInterval(double seconds) { m_DeviceMotionInterval = seconds; }
-    double deviceMotionUpdateInterval() const { return m_DeviceMotionInterval; }
 
     void startAccelerometerUpdatesToQueue(NSOperationQueue* queue, AccelerometerHandler handler);
     void stopAccelerometerUpdates();
     void setAccelerometerUpdateInterval(double seconds) { m_AccelerometerInterval = seconds; }
-    double accelerometerUpdateInterval() const { return m_AccelerometerInterval; }
 
     // The latest samples while updates run; null before the first.
     const CMGyroData* gyroData() const;

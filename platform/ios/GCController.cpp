@@ -22,11 +22,6 @@ bool GCController::IsFrameworkAvailable()
     return List().available;
 }
 
-void GCController::SetFrameworkAvailable(bool available)
-{
-    List().available = available;
-}
-
 const std::vector<std::shared_ptr<GCController>>& GCController::controllers()
 {
     return List().controllers;

@@ -64,7 +64,6 @@ public:
 
     // Whether the framework and its controller class are there.
     static bool IsFrameworkAvailable();
-    static void SetFrameworkAvailable(bool available);
     // The connected controllers in the framework's order.
     static const std::vector<std::shared_ptr<GCController>>& controllers();
     // Attaching makes the framework available.

@@ -121,7 +121,6 @@ public:
     void setDelegate(UIApplicationDelegate* delegate);
 
     UIApplicationState applicationState() const { return m_State; }
-    bool isLaunched() const { return m_Launched; }
     bool isTerminated() const { return m_Terminated; }
 
     UIWindow* keyWindow() const { return m_KeyWindow; }

@@ -29,11 +29,6 @@ public:
         m_Name = std::move(value);
         m_NameSet = true;
     }
-    void SetSystemName(std::optional<std::string> value)
-    {
-        m_SystemName = std::move(value);
-        m_SystemNameSet = true;
-    }
     void SetSystemVersion(std::optional<std::string> value)
     {
         m_SystemVersion = std::move(value);

@@ -23,7 +23,6 @@ public:
     void setText(const std::string& text) { m_Text = text; }
     const std::string& placeholder() const { return m_Placeholder; }
     void setPlaceholder(const std::string& text) { m_Placeholder = text; }
-    UITextBorderStyle borderStyle() const { return m_Border; }
     void setBorderStyle(UITextBorderStyle style) { m_Border = style; }
     NSTextAlignment textAlignment() const { return m_Alignment; }
     void setTextAlignment(NSTextAlignment alignment) { m_Alignment = alignment; }

@@ -33,7 +33,6 @@ public:
     void setHidden(bool hidden) { m_Hidden = hidden; }
     bool isMultipleTouchEnabled() const { return m_MultipleTouch; }
     void setMultipleTouchEnabled(bool enabled) { m_MultipleTouch = enabled; }
-    bool isExclusiveTouch() const { return m_ExclusiveTouch; }
     void setExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
 
     UIView* superview() const { return m_Superview; }

@@ -308,12 +308,6 @@ const VideoFrameData* PlayerItem::CopyFrameForCurrentTime(bool& newFrame)
     return shown;
 }
 
-void PlayerItem::InjectFailure(const std::string& error)
-{
-    m_Error = error;
-    SetStatus(kItemStatusFailed);
-}
-
 void PlayerItem::InjectStall()
 {
     if (m_OnStall)

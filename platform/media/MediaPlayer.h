@@ -217,8 +217,7 @@ public:
     // handed out.
     const VideoFrameData* CopyFrameForCurrentTime(bool& newFrame);
 
-    // Test control: fail the item with an error, raise a stall.
-    void InjectFailure(const std::string& error);
+    // Test control: raise a stall.
     void InjectStall();
 
     // The player's side.

@@ -51,7 +51,6 @@ public:
     void setScalingMode(int mode) { m_ScalingMode = mode; }
 
     void prepareToPlay() { m_Prepared = true; }
-    bool isPreparedToPlay() const { return m_Prepared; }
     void play() { m_Playing = true; }
     void pause() { m_Playing = false; }
     void stop()
@@ -70,11 +69,8 @@ public:
 
     void addObserver(Observer observer) { m_Observers.push_back(std::move(observer)); }
     void removeAllObservers() { m_Observers.clear(); }
-    size_t observerCount() const { return m_Observers.size(); }
 
     // Test controls: what the movie reports, then the notification.
-    void SetSourceType(int type) { m_SourceType = type; }
-    void SetMediaTypes(int types) { m_MediaTypes = types; }
     void SetNaturalSize(double width, double height)
     {
         m_NaturalWidth = width;

@@ -51,8 +51,6 @@ public:
     ~DepthStencilDescriptor() override;
     std::uint32_t depthCompareFunction = 7; // always
     bool depthWriteEnabled = false;
-    StencilDescriptor* frontFaceStencil() const { return m_Front; }
-    StencilDescriptor* backFaceStencil() const { return m_Back; }
     void setFrontFaceStencil(StencilDescriptor* s) { Assign(m_Front, s); }
     void setBackFaceStencil(StencilDescriptor* s) { Assign(m_Back, s); }
 
@@ -131,7 +129,6 @@ class ComputePipelineDescriptor : public Object
 {
 public:
     ~ComputePipelineDescriptor() override;
-    Function* computeFunction() const { return m_Function; }
     void setComputeFunction(Function* f);
 
 private:

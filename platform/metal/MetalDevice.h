@@ -128,12 +128,9 @@ public:
     void SetPipelineError(std::string description, std::string reason);
     // Buffers (0 = none) and textures fail from now on.
     void SetBufferCreationFails(bool fails) { m_BufferFails = fails; }
-    void SetTextureCreationFails(bool fails) { m_TextureFails = fails; }
 
     // Counters for tests.
     int buffersCreated() const { return m_BuffersCreated; }
-    int samplerStatesCreated() const { return m_SamplersCreated; }
-    int librariesCompiled() const { return m_LibrariesCompiled; }
 
 private:
     std::string m_Name = "Stand-in GPU";

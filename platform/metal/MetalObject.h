@@ -24,7 +24,6 @@ public:
         if (m_References.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
     }
-    int retainCount() const { return m_References.load(std::memory_order_relaxed); }
 
     const std::string& label() const { return m_Label; }
     void setLabel(const std::string& label) { m_Label = label; }

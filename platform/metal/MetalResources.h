@@ -19,7 +19,6 @@ public:
     std::size_t length() const { return m_Bytes.size(); }
     void* contents() { return m_Bytes.data(); }
     const void* contents() const { return m_Bytes.data(); }
-    void didModifyRange(std::size_t, std::size_t) {}
 
 private:
     std::vector<std::uint8_t> m_Bytes;
@@ -45,7 +44,6 @@ public:
     std::uint32_t arrayLength() const { return m_ArrayLength; }
     std::uint32_t sampleCount() const { return m_Samples; }
     std::uint32_t usage() const { return m_Usage; }
-    Texture* parentTexture() const { return m_Parent; }
     // Slices of one level: array length, times 6 for cubes.
     std::uint32_t sliceCount() const;
 

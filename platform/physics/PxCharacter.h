@@ -149,11 +149,8 @@ public:
     bool setPosition(const PxExtendedVec3& position);
     PxRigidDynamic* getActor() const { return m_Actor; }
     void setStepOffset(PxReal offset) { m_StepOffset = offset; }
-    PxReal getStepOffset() const { return m_StepOffset; }
     void setContactOffset(PxReal offset) { m_ContactOffset = offset; }
     PxReal getContactOffset() const { return m_ContactOffset; }
-    void setSlopeLimit(PxReal slopeLimit) { m_SlopeLimit = slopeLimit; }
-    PxReal getSlopeLimit() const { return m_SlopeLimit; }
     // Drops what the controller remembered of its surroundings.
     void invalidateCache() { m_TouchedShape = nullptr; }
     void* getUserData() const { return m_UserData; }
@@ -201,7 +198,6 @@ class PxControllerManager
 public:
     // Null (with an error report) for an invalid description.
     PxController* createController(const PxCapsuleControllerDesc& desc);
-    PxU32 getNbControllers() const { return static_cast<PxU32>(m_Controllers.size()); }
     PxController* getController(PxU32 index) const { return m_Controllers[index]; }
     // Pushes controllers that start a move inside a shape out of it first.
     void setOverlapRecoveryModule(bool enabled) { m_OverlapRecovery = enabled; }

@@ -147,7 +147,6 @@ public:
     void clearInterpolation() {}
 
     void setCollisionSpheres(const PxClothCollisionSphere* spheres, PxU32 count);
-    PxU32 getNbCollisionSpheres() const { return static_cast<PxU32>(m_Spheres.size()); }
     // A capsule between two collision spheres; false for an index out of range.
     bool addCollisionCapsule(PxU32 first, PxU32 second);
     PxU32 getNbCollisionCapsules() const { return static_cast<PxU32>(m_Capsules.size()); }
@@ -156,30 +155,21 @@ public:
     void setStretchConfig(PxClothFabricPhaseType::Enum type, const PxClothStretchConfig& config);
     PxClothStretchConfig getStretchConfig(PxClothFabricPhaseType::Enum type) const;
     void setTetherConfig(const PxClothTetherConfig& config) { m_Tether = config; }
-    PxClothTetherConfig getTetherConfig() const { return m_Tether; }
     void setDampingCoefficient(const PxVec3& damping) { m_Damping = damping; }
-    PxVec3 getDampingCoefficient() const { return m_Damping; }
     void setFrictionCoefficient(PxReal friction) { m_Friction = friction; }
-    PxReal getFrictionCoefficient() const { return m_Friction; }
     void setCollisionMassScale(PxReal scale) { m_CollisionMassScale = scale; }
-    PxReal getCollisionMassScale() const { return m_CollisionMassScale; }
     void setLinearInertiaScale(const PxVec3& scale) { m_LinearInertia = scale; }
     void setAngularInertiaScale(const PxVec3& scale) { m_AngularInertia = scale; }
     void setClothFlag(PxClothFlag::Enum flag, bool value) { m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag); }
     PxU8 getClothFlags() const { return m_Flags; }
     // Stored only: virtual particles add no collision points here.
     void setVirtualParticles(PxU32 count, const PxU32* indices, PxU32 weightCount, const PxVec3* weights);
-    PxU32 getNbVirtualParticles() const { return m_VirtualParticleCount; }
     // Solver iterations per second.
     void setSolverFrequency(PxReal frequency) { m_SolverFrequency = frequency < 1 ? 1.0f : frequency; }
-    PxReal getSolverFrequency() const { return m_SolverFrequency; }
     void setSleepLinearVelocity(PxReal threshold) { m_SleepVelocity = threshold; }
-    PxReal getSleepLinearVelocity() const { return m_SleepVelocity; }
     // In the cloth's frame, added to gravity every iteration.
     void setExternalAcceleration(const PxVec3& acceleration) { m_ExternalAcceleration = acceleration; }
-    PxVec3 getExternalAcceleration() const { return m_ExternalAcceleration; }
     void setGravityEnabled(bool enabled) { m_Gravity = enabled; }
-    bool isGravityEnabled() const { return m_Gravity; }
 
     void wakeUp() { m_Sleeping = false; }
     void putToSleep() { m_Sleeping = true; }

@@ -34,7 +34,6 @@ public:
         if (--m_RefCount == 0)
             delete this;
     }
-    PxU32 getReferenceCount() const { return m_RefCount; }
 
 private:
     PxU32 m_RefCount = 1;
@@ -50,7 +49,6 @@ public:
     const PxVec3* getVertices() const;
     // Planes of the hull's faces: outward normal and offset (n.p == d on the
     // plane).
-    PxU32 getNbPolygons() const;
     void getPlane(PxU32 index, PxVec3& normal, PxReal& d) const;
     // The inflation the hull was cooked with (0 without).
     PxReal getInflation() const;

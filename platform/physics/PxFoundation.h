@@ -53,8 +53,6 @@ class PxFoundation
 public:
     // Codes outside the mask are not passed to the error callback.
     void setErrorLevel(PxU32 mask) { m_ErrorMask = mask; }
-    PxU32 getErrorLevel() const { return m_ErrorMask; }
-    PxErrorCallback& getErrorCallback() { return *m_ErrorCallback; }
     PxAllocatorCallback& getAllocatorCallback() { return *m_Allocator; }
     void release();
 

@@ -53,7 +53,6 @@ public:
     // The force and torque the joint applied to actor 0 in the last step.
     void getForce(PxVec3& linear, PxVec3& angular) const;
     void setMinResponseThreshold(PxReal threshold) { m_MinResponseThreshold = threshold; }
-    PxReal getMinResponseThreshold() const { return m_MinResponseThreshold; }
     PxU16 getFlags() const;
 
 private:
@@ -126,7 +125,6 @@ public:
     PxConstraint* getConstraint() { return &m_Constraint; }
     // Stored; the solver corrects drift itself.
     void setProjectionLinearTolerance(PxReal tolerance) { m_ProjectionLinear = tolerance; }
-    PxReal getProjectionLinearTolerance() const { return m_ProjectionLinear; }
     void setProjectionAngularTolerance(PxReal tolerance) { m_ProjectionAngular = tolerance; }
     PxReal getProjectionAngularTolerance() const { return m_ProjectionAngular; }
     void release();
@@ -182,19 +180,16 @@ class PxRevoluteJoint : public PxJoint
 {
 public:
     void setLimit(const PxJointAngularLimitPair& limit);
-    PxJointAngularLimitPair getLimit() const { return m_Limit; }
     // Radians per second of actor 1 relative to actor 0 about the axis.
     void setDriveVelocity(PxReal velocity);
     PxReal getDriveVelocity() const { return m_DriveVelocity; }
     void setDriveForceLimit(PxReal limit);
-    PxReal getDriveForceLimit() const { return m_DriveForceLimit; }
     void setRevoluteJointFlags(PxU16 flags);
     void setRevoluteJointFlag(PxU16 flag, bool value)
     {
         setRevoluteJointFlags(value ? static_cast<PxU16>(m_RevoluteFlags | flag)
                                     : static_cast<PxU16>(m_RevoluteFlags & ~flag));
     }
-    PxU16 getRevoluteJointFlags() const { return m_RevoluteFlags; }
 
 private:
     friend PxRevoluteJoint* PxRevoluteJointCreate(PxPhysics&, PxRigidActor*, const PxTransform&, PxRigidActor*,
@@ -320,17 +315,10 @@ public:
     void setMaxDistance(PxReal distance) { m_MaxDistance = distance; }
     PxReal getMaxDistance() const { return m_MaxDistance; }
     void setTolerance(PxReal tolerance) { m_Tolerance = tolerance; }
-    PxReal getTolerance() const { return m_Tolerance; }
     void setStiffness(PxReal stiffness) { m_Stiffness = stiffness; }
-    PxReal getStiffness() const { return m_Stiffness; }
     void setDamping(PxReal damping) { m_Damping = damping; }
     PxReal getDamping() const { return m_Damping; }
     void setDistanceJointFlags(PxU16 flags) { m_DistanceFlags = flags; }
-    void setDistanceJointFlag(PxU16 flag, bool value)
-    {
-        m_DistanceFlags =
-            value ? static_cast<PxU16>(m_DistanceFlags | flag) : static_cast<PxU16>(m_DistanceFlags & ~flag);
-    }
     PxU16 getDistanceJointFlags() const { return m_DistanceFlags; }
     // The current distance between the two frames' origins.
     PxReal getDistance() const;

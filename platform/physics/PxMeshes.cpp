@@ -283,10 +283,6 @@ const PxVec3* PxConvexMesh::getVertices() const
 {
     return m_Impl->vertices.data();
 }
-PxU32 PxConvexMesh::getNbPolygons() const
-{
-    return static_cast<PxU32>(m_Impl->planes.size());
-}
 void PxConvexMesh::getPlane(PxU32 index, PxVec3& normal, PxReal& d) const
 {
     const btVector4& p = m_Impl->planes.at(index);

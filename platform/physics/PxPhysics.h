@@ -117,7 +117,6 @@ public:
     void setQueryFilterData(const PxFilterData& data) { m_QueryFilter = data; }
     PxFilterData getQueryFilterData() const { return m_QueryFilter; }
     void setMaterials(PxMaterial* const* materials, PxU16 count);
-    PxU16 getNbMaterials() const { return m_Material != nullptr ? 1 : 0; }
     PxU32 getMaterials(PxMaterial** buffer, PxU32 size) const;
     void setContactOffset(PxReal offset);
     PxReal getContactOffset() const { return m_ContactOffset; }
@@ -653,14 +652,12 @@ class PxPhysics
 {
 public:
     const PxTolerancesScale& getTolerancesScale() const { return m_Scale; }
-    PxFoundation& getFoundation() { return *m_Foundation; }
     // Null for a descriptor without filter shader or dispatcher.
     PxScene* createScene(const PxSceneDesc& desc);
     PxRigidStatic* createRigidStatic(const PxTransform& pose);
     PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
     // Null once 65535 materials are alive.
     PxMaterial* createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution);
-    PxU32 getNbMaterials() const { return static_cast<PxU32>(m_Materials.size()); }
     // Materials in creation order.
     PxU32 getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start = 0) const;
     // Kit meshes from what the cooking wrote; null (with an error report)

@@ -41,7 +41,6 @@ class PxTaskManager
 {
 public:
     explicit PxTaskManager(PxCpuDispatcher* dispatcher) : m_Dispatcher(dispatcher) {}
-    PxCpuDispatcher* getCpuDispatcher() const { return m_Dispatcher; }
     void submit(PxBaseTask& task);
 
 private:
@@ -58,7 +57,6 @@ public:
     void addReference() { mRefCount.fetch_add(1, std::memory_order_relaxed); }
     // The last reference submits the task.
     void removeReference();
-    PxI32 getReference() const { return mRefCount.load(std::memory_order_relaxed); }
     void release() override;
 
 protected:

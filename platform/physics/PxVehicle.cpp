@@ -95,12 +95,6 @@ void PxVehicleDrivableSurfaceToTireFrictionPairs::release()
     delete this;
 }
 
-void PxVehicleDrivableSurfaceToTireFrictionPairs::setTypePairFriction(PxU32 surfaceType, PxU32 tireType, PxReal value)
-{
-    if (surfaceType < m_SurfaceTypes && tireType < m_TireTypes)
-        m_Friction[static_cast<size_t>(surfaceType) * m_TireTypes + tireType] = value;
-}
-
 PxReal PxVehicleDrivableSurfaceToTireFrictionPairs::getTypePairFriction(PxU32 surfaceType, PxU32 tireType) const
 {
     if (surfaceType < m_SurfaceTypes && tireType < m_TireTypes)

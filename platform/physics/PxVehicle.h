@@ -77,7 +77,6 @@ public:
     void setWheelData(PxU32 id, const PxVehicleWheelData& data) { m_Wheels[id].wheel = data; }
     const PxVehicleWheelData& getWheelData(PxU32 id) const { return m_Wheels[id].wheel; }
     void setTireData(PxU32 id, const PxVehicleTireData& data);
-    const PxVehicleTireData& getTireData(PxU32 id) const { return m_Wheels[id].tire; }
     void setSuspTravelDirection(PxU32 id, const PxVec3& dir) { m_Wheels[id].travelDirection = dir; }
     const PxVec3& getSuspTravelDirection(PxU32 id) const { return m_Wheels[id].travelDirection; }
     // Offsets from the rigid body's centre of mass, in the body's frame.
@@ -91,7 +90,6 @@ public:
     void setSceneQueryFilterData(PxU32 id, const PxFilterData& data) { m_Wheels[id].queryFilter = data; }
     const PxFilterData& getSceneQueryFilterData(PxU32 id) const { return m_Wheels[id].queryFilter; }
     void setWheelShapeMapping(PxU32 id, PxI32 shape) { m_Wheels[id].shapeMapping = shape; }
-    PxI32 getWheelShapeMapping(PxU32 id) const { return m_Wheels[id].shapeMapping; }
 
     void enableWheel(PxU32 id) { m_Wheels[id].disabled = false; }
     void disableWheel(PxU32 id) { m_Wheels[id].disabled = true; }
@@ -156,7 +154,6 @@ public:
     void setUserData(PxU32 id, void* data) { m_Wheels[id].userData = data; }
     void* getUserData(PxU32 id) const { return m_Wheels[id].userData; }
     void setTireForceShaderFunction(PxVehicleComputeTireForce function) { m_TireForce = function; }
-    PxVehicleComputeTireForce getTireForceShaderFunction() const { return m_TireForce; }
 
 private:
     friend class PxVehicleNoDrive;
@@ -219,9 +216,6 @@ class PxVehicleDrivableSurfaceToTireFrictionPairs
 public:
     static PxVehicleDrivableSurfaceToTireFrictionPairs* allocate(PxU32 maxNbTireTypes, PxU32 maxNbSurfaceTypes);
     void release();
-    PxU32 getNbTireTypes() const { return m_TireTypes; }
-    PxU32 getNbSurfaceTypes() const { return m_SurfaceTypes; }
-    void setTypePairFriction(PxU32 surfaceType, PxU32 tireType, PxReal value);
     PxReal getTypePairFriction(PxU32 surfaceType, PxU32 tireType) const;
 
 private:

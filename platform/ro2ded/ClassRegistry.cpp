@@ -347,12 +347,6 @@ Image* OpenAssembly(const char* name)
     return image;
 }
 
-bool IsImageOpen(const Image* image)
-{
-    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    return image != nullptr && image->opened;
-}
-
 std::vector<Image*> GetOpenedImages()
 {
     std::lock_guard<std::recursive_mutex> lock(DefinitionLock());

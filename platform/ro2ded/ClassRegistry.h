@@ -34,7 +34,6 @@ void RegisterAssembly(const char* imageName, void (*defineClasses)());
 // extension may be left out) and returns its image; null when no such
 // assembly is registered.
 Image* OpenAssembly(const char* name);
-bool IsImageOpen(const Image* image);
 // The opened images in opening order.
 std::vector<Image*> GetOpenedImages();
 

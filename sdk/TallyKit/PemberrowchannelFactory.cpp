@@ -26,12 +26,6 @@ void PemberrowSDKFactory::registerClass(const std::string& name, Maker maker)
     pemberrow_factory::Classes()[name] = std::move(maker);
 }
 
-void PemberrowSDKFactory::unregisterClass(const std::string& name)
-{
-    std::lock_guard<std::mutex> hold(pemberrow_factory::Lock());
-    pemberrow_factory::Classes().erase(name);
-}
-
 std::unique_ptr<PemberrowChannelSDK> PemberrowSDKFactory::createSdkWithName(const std::string& name)
 {
     Maker maker;

@@ -14,7 +14,6 @@ public:
     typedef std::function<std::unique_ptr<PemberrowChannelSDK>()> Maker;
 
     static void registerClass(const std::string& name, Maker maker);
-    static void unregisterClass(const std::string& name);
     // A new object on every call; null, logged, when no class has the name.
     static std::unique_ptr<PemberrowChannelSDK> createSdkWithName(const std::string& name);
 };

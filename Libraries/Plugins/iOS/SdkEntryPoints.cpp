@@ -13,11 +13,6 @@ namespace sdk_entry_points
 // Scripts call on the main thread only: the slot has no lock.
 SdkBridgeController* gController = nullptr;
 
-SdkBridgeController* StoredController()
-{
-    return gController;
-}
-
 void ResetStoredController()
 {
     gController = nullptr;

@@ -39,6 +39,5 @@ constexpr const char* kDefaultChannelName = "appstore";
 constexpr const char* kDefaultPlatformChannelName = "ios";
 
 // The stored bridge controller, null until __spsdk_init (tests reset it).
-SdkBridgeController* StoredController();
 void ResetStoredController();
 } // namespace sdk_entry_points

@@ -155,11 +155,6 @@ TransformHierarchy* DetachSubtreeToNewHierarchy(TransformHierarchy& source, SInt
     return h;
 }
 
-Vector3f WorldToLocalPosition(TransformAccess parent, const Vector3f& worldPosition)
-{
-    return InverseTransformPoint(parent, worldPosition);
-}
-
 namespace
 {
 // Mirroring commutes with the quaternion product (it is a conjugation by a

@@ -84,7 +84,6 @@ inline Quaternionf NormalizeRotationForStorage(const Quaternionf& q)
 // World to local conversions through the parent node: the position as the
 // parent's InverseTransformPoint, the rotation level by level from the root
 // down, q = mirror(R_j^-1 * q, S_j).
-Vector3f WorldToLocalPosition(TransformAccess parent, const Vector3f& worldPosition);
 Quaternionf WorldToLocalRotation(TransformAccess parent, const Quaternionf& worldRotation);
 void WorldToLocalPositionAndRotation(TransformAccess parent, const Vector3f& worldPosition,
                                      const Quaternionf& worldRotation, Vector3f& localPosition,

@@ -39,9 +39,6 @@ TEST_F(InstancedNodesTest, RunsSplitAtFullBlocksAndSubMeshChanges)
         EXPECT_EQ(i, draws[size_t(i)].firstInstance);
         EXPECT_EQ(i == 0, draws[size_t(i)].startsBlock);
     }
-
-    EXPECT_EQ((std::vector<int>{256, 256, 88}), SplitInstanceGroups(600, 256));
-    EXPECT_TRUE(SplitInstanceGroups(0, 256).empty());
 }
 
 // Probe-lit nodes also split at a change of lightmap index or of lightmap

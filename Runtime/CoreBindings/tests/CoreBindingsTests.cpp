@@ -21,6 +21,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Shell/DeviceState.h"
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -896,11 +897,11 @@ TEST(CoreBindingsPureTest, ReachabilityAndLanguageTables)
     EXPECT_EQ(0, InternetReachabilityFromFlags(true, 0x2 | 0x4));
     EXPECT_EQ(1, InternetReachabilityFromFlags(true, 0x2 | 0x4 | 0x40000));
     EXPECT_EQ(2, InternetReachabilityFromFlags(true, 0x2));
-    EXPECT_EQ(10, SystemLanguageFromTag("en-GB"));
-    EXPECT_EQ(40, SystemLanguageFromTag("zh-Hans"));
-    EXPECT_EQ(41, SystemLanguageFromTag("zh-Hant-TW"));
-    EXPECT_EQ(42, SystemLanguageFromTag("xx"));
-    EXPECT_EQ(42, SystemLanguageFromTag(nullptr));
+    EXPECT_EQ(10, SystemLanguageFromCode("en-GB"));
+    EXPECT_EQ(40, SystemLanguageFromCode("zh-Hans"));
+    EXPECT_EQ(41, SystemLanguageFromCode("zh-Hant-TW"));
+    EXPECT_EQ(42, SystemLanguageFromCode("xx"));
+    EXPECT_EQ(42, SystemLanguageFromCode(nullptr));
 }
 
 // --- Time ------------------------------------------------------------------

@@ -43,7 +43,6 @@ public:
     // Binds the program and uploads a prepared-values block; returns the
     // position after it.
     const UInt8* ApplyValues(const UInt8* data);
-    GpuProgramValueCache& GetValueCache() { return m_ValueCache; }
     // Gives a sub-program record what a made program tells its user: the
     // channels read, the reflected parameters and the properties used.
     void DescribeTo(SubProgram* record) const;

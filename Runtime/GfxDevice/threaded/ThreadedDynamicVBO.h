@@ -20,8 +20,6 @@ public:
                    VertexDeclaration* declaration, const DynamicDrawRange* ranges, int rangeCount) override;
     void ResetFrameCounters(UInt32 frame) override;
 
-    UInt32 GetVerticesWritten() const { return m_VerticesWritten; }
-
 protected:
     void* AllocateVertexMemory(UInt32 bytes, DynamicVBOHandle& handle) override;
     UInt16* AllocateIndexMemory(UInt32 bytes, DynamicVBOHandle& handle) override;

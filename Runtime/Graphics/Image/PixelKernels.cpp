@@ -440,24 +440,6 @@ bool IsIntegerKernelFormat(int format)
     }
 }
 
-bool IsFloatKernelFormat(int format)
-{
-    switch (format)
-    {
-    case 18:
-    case 19:
-    case 23:
-    case 20:
-    case 6:
-    case 15:
-    case 16:
-    case 17:
-        return true;
-    default:
-        return false;
-    }
-}
-
 float HalfToFloat(UInt16 half)
 {
     if (!gHalfTablesInitialized)

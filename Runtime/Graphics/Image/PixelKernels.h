@@ -33,7 +33,6 @@ void InitTables();
 // A converter between two integer formats exists for every pair of
 // 1001, 1, 7, 3, 1002, 2, 5, 8, 1000, 13, 14, 4.
 bool IsIntegerKernelFormat(int format);
-bool IsFloatKernelFormat(int format);
 
 // Half-float conversions through the engine's two half tables. HalfToFloat
 // is exact; FloatToHalfRounded is the converters' rounding one (half up,

@@ -155,7 +155,6 @@ public:
     }
     ShaderChannelMask GetChannelMask() const { return m_CurrentChannels; }
     UInt32 GetVertexCount() const { return m_VertexCount; }
-    UInt64 GetVertexSize() const { return m_VertexSize; }
     UInt64 GetDataSize() const { return m_DataSize; }
     UInt8* GetDataPtr() const { return m_Data; }
     bool IsSimpleLayout() const { return m_SimpleLayout != 0; }

@@ -30,8 +30,6 @@ public:
     // wide, on every mip level of the readable data.
     void FixupEdges(int smoothRegionWidth);
 
-    const dynamic_array<PPtr<Texture2D>>& GetSourceTextures() const { return m_SourceTextures; }
-
 private:
     dynamic_array<PPtr<Texture2D>> m_SourceTextures;
 };

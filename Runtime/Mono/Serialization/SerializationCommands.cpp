@@ -38,12 +38,6 @@ std::vector<SerializationCommandBuilder>& BuilderRegistry()
     return builders;
 }
 
-bool IsNamed(ScriptingClassPtr klass, const char* namespaze, const char* name)
-{
-    return klass != nullptr && klass->namespaze != nullptr && std::strcmp(klass->namespaze, namespaze) == 0 &&
-           std::strcmp(klass->name, name) == 0;
-}
-
 bool DerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr parent)
 {
     return klass != nullptr && parent != nullptr && ro2ded::IsSubclassOf(klass, parent);
@@ -580,13 +574,6 @@ void ExecuteSerializationCommands(const SerializationCommand* first, size_t coun
         cursor.remaining = static_cast<SInt32>(cursor.end - cursor.next);
         command->execute(command->data, context);
     }
-}
-
-void RunChildCommands(const SerializationCommandData& data, CommandExecutionContext& context,
-                      const ManagedDataTarget& target)
-{
-    const SerializationCommand* children = context.cursor->next;
-    ExecuteSerializationCommands(children, static_cast<size_t>(data.childCount), context.transfer, target);
 }
 
 ManagedDataTarget GetOrCreateManagedFieldObject(ScriptingFieldPtr field, const ManagedDataTarget& target, bool store)

@@ -242,10 +242,6 @@ bool UnregisterSerializationCommandBuilder(SerializationCommandBuilder builder);
 void AppendSerializationCommand(SerializationCommandList& list, const SerializationCommand& command);
 void ExecuteSerializationCommands(const SerializationCommand* first, size_t count, void* transfer,
                                   const ManagedDataTarget& target);
-// The children of the running command: a cursor over them, and the running
-// cursor moved past them.
-void RunChildCommands(const SerializationCommandData& data, CommandExecutionContext& context,
-                      const ManagedDataTarget& target);
 ManagedDataTarget GetOrCreateManagedFieldObject(ScriptingFieldPtr field, const ManagedDataTarget& target, bool store);
 
 // The array behind an array field or a generic-list field.

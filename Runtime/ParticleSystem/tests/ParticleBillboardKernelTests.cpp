@@ -361,7 +361,6 @@ TEST(BillboardKernels, EachModeAlignmentAndPivotPicksItsKernelAndCorners)
         job.pivot = c.pivot;
         job.rightAxis = c.right;
         job.upAxis = c.up;
-        ASSERT_STREQ(c.kernel, ParticleBillboardKernelName(job, one.particles));
         const std::vector<ParticleVertex> out = one.Run(job);
         for (int k = 0; k < 4; ++k)
         {
@@ -415,7 +414,6 @@ TEST(BillboardKernels, ModesWithoutBillboardsWriteNothing)
         job.renderMode = mode;
         std::vector<ParticleVertex> out(16);
         EXPECT_FALSE(WriteBillboardGeometry(out.data(), job, one.particles, one.context));
-        EXPECT_EQ(nullptr, ParticleBillboardKernelName(job, one.particles));
     }
 }
 } // namespace particle_billboard_kernel_tests

@@ -13,6 +13,7 @@
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/RenderLoops/DeferredRenderLoopShared.h"
+#include "Runtime/RenderLoops/DeferredShading.h"
 #include "Runtime/RenderLoops/tests/RenderLoopTestSupport.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
@@ -139,6 +140,53 @@ TEST_F(ProxyVolumeLoopTest, ForwardDrawsSendTheRecordOfEachNodesVolume)
     Render();
     EXPECT_EQ((std::vector<std::string>{"0:0.5,0.25,0.125", "1:1,1,1", "2:0.5,0.25,0.125"}), VolumeDraws());
 }
+
+// The G-buffer pass sends the same records as the forward one.
+TEST_F(ProxyVolumeLoopTest, GBufferDrawsSendTheRecordOfEachNodesVolume)
+{
+    MakeVolume("near", Vector3f(0, 0, 0), Vector3f(2, 4, 8));
+    Manager().Update();
+    ASSERT_TRUE(Manager().IsActive());
+    // A device without the deferred loop drops the pass.
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    Shader* shader = MakeShaderOf("gbuffer", {SubShader({Pass("gbuffer", "Deferred")})});
+    Material* material = MakeMaterial(shader);
+    std::vector<RenderObjectData> objects;
+    for (float z : {5.0f, 6.0f, 7.0f})
+    {
+        const int node = AddNode(Vector3f(0, 0, z), {material});
+        scene->renderNodes.nodes[node].drawCallback = &LogVolumeDraw;
+        RenderObjectData object{};
+        object.shader = shader;
+        object.nodeIndex = UInt32(node);
+        object.subShaderIndex = -1;
+        objects.push_back(object);
+    }
+    scene->renderNodes.nodes[0].probeProxyVolumeIndex = 0;
+    scene->renderNodes.nodes[2].probeProxyVolumeIndex = 0;
+
+    LightingContext lighting;
+    dynamic_array<LightProbeTetrahedron> cells(kMemTempAlloc);
+    RenderLoopContext noScene;
+    deferred_render_loop::CaptureDeferredLighting(noScene, lighting, cells);
+    const SInt32 order[3] = {0, 1, 2};
+    const SInt32 subShaders[3] = {0, 0, 0};
+    LightLayerStencilBits layerBits;
+    std::fill(layerBits.bits, layerBits.bits + 32, -1);
+    DeferredObjectDraw draw;
+    draw.queue = &scene->renderNodes;
+    draw.passContext = &ShaderPassContext::GetGlobal();
+    draw.objects = objects.data();
+    draw.order = order;
+    draw.subShaders = subShaders;
+    draw.layerBits = &layerBits;
+    draw.lighting = &lighting;
+    draw.proxyVolumes = true;
+    draw.proxyVolumeRecords = Manager().GetRenderRecords().data();
+    draw.proxyVolumeCount = int(Manager().GetRenderRecords().size());
+    DrawDeferredObjects(draw, 0, 3);
+    EXPECT_EQ((std::vector<std::string>{"0:0.5,0.25,0.125", "1:1,1,1", "2:0.5,0.25,0.125"}), VolumeDraws());
+}
 // "dazaz_SHAr" at each draw: the red channel's linear and constant terms.
 std::vector<std::string>& SHDraws()
 {
@@ -206,6 +254,107 @@ TEST_F(ProxyVolumeLoopTest, ProbeLitNodesDrawWithTheirCellsSH)
     float blended[kSHFloatCount];
     InterpolateProbeSH(deferred, lit.lightProbeData, blended);
     EXPECT_FLOAT_EQ(2.4f, blended[0]);
+}
+
+// "dazaz_ProbesOcclusion" at each draw.
+std::vector<std::string>& OcclusionDraws()
+{
+    static std::vector<std::string> draws;
+    return draws;
+}
+
+void LogOcclusionDraw(const RenderNodeQueue&, int nodeIndex, int, const void*)
+{
+    int index = -1;
+    FindBuiltinVector("dazaz_ProbesOcclusion", index);
+    const float* v = GetGfxDevice().GetBuiltinParamValues().vectors[index < 0 ? 0 : index];
+    char text[96];
+    std::snprintf(text, sizeof(text), "%d:%g,%g,%g,%g", nodeIndex, v[0], v[1], v[2], v[3]);
+    OcclusionDraws().push_back(text);
+}
+
+// The G-buffer pass gives a probe-lit object its probes' baked occlusion when
+// the shadow mask is in the G-buffer (mode 1); otherwise it stays unoccluded.
+TEST_F(ProxyVolumeLoopTest, GBufferDrawsOfProbeLitNodesTakeTheProbeOcclusionUnderTheShadowMask)
+{
+    // One cell over the origin probe and the three unit axes; probe p
+    // occludes shadow-mask channel 0 by (p + 1) / 10.
+    for (const Vector3f& v : {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)})
+    {
+        SerializedVector3f s;
+        s.Set(v.x, v.y, v.z);
+        probes->GetData().m_Positions.push_back(s);
+    }
+    Tetrahedron cell{};
+    const SInt32 corners[4] = {1, 2, 3, 0};
+    for (int k = 0; k < 4; ++k)
+        cell.indices[k] = corners[k];
+    for (int r = 0; r < 3; ++r)
+        cell.Element(r, r) = 1.0f;
+    probes->GetData().m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+    SphericalHarmonicsL2 sh[4];
+    for (SphericalHarmonicsL2& each : sh)
+        each.SetZero();
+    probes->SetBakedCoefficients(sh, 4);
+    for (int p = 0; p < 4; ++p)
+    {
+        LightProbeOcclusion occlusion{{-1, -1, -1, -1}, {1, 1, 1, 1}, {-1, -1, -1, -1}};
+        occlusion.lightIds[0] = 0;
+        occlusion.occlusion[0] = float(p + 1) / 10.0f;
+        occlusion.channels[0] = 0;
+        probes->GetBakedLightOcclusion().push_back(occlusion);
+    }
+
+    // A device without the deferred loop drops the pass.
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    Shader* shader = MakeShaderOf("gbuffer", {SubShader({Pass("gbuffer", "Deferred")})});
+    const int node = AddNode(Vector3f(0, 0, 5), {MakeMaterial(shader)});
+    RenderNode& lit = scene->renderNodes.nodes[node];
+    lit.drawCallback = &LogOcclusionDraw;
+    lit.rendererFlags =
+        (lit.rendererFlags & ~(3u << RenderNode::kLightProbeUsageShift)) | (1u << RenderNode::kLightProbeUsageShift);
+    lit.lightProbeData.tetrahedronIndex = 0;
+    const float weights[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    std::copy(weights, weights + 4, lit.lightProbeData.weights);
+
+    LightingContext lighting;
+    dynamic_array<LightProbeTetrahedron> cells(kMemTempAlloc);
+    RenderLoopContext noScene;
+    deferred_render_loop::CaptureDeferredLighting(noScene, lighting, cells);
+    RenderObjectData object{};
+    object.shader = shader;
+    object.nodeIndex = UInt32(node);
+    object.subShaderIndex = -1;
+    const SInt32 order[1] = {0};
+    const SInt32 subShaders[1] = {0};
+    LightLayerStencilBits layerBits;
+    std::fill(layerBits.bits, layerBits.bits + 32, -1);
+
+    const struct
+    {
+        int shadowMaskMode;
+        const char* expected;
+    } cases[] = {
+        // 0.1 x 0.2 + 0.2 x 0.3 + 0.3 x 0.4 + 0.4 x 0.1; no probe touches 1-3.
+        {1, "0:0.24,1,1,1"},
+        {0, "0:1,1,1,1"},
+    };
+    for (const auto& c : cases)
+    {
+        OcclusionDraws().clear();
+        DeferredObjectDraw draw;
+        draw.queue = &scene->renderNodes;
+        draw.passContext = &ShaderPassContext::GetGlobal();
+        draw.objects = &object;
+        draw.order = order;
+        draw.subShaders = subShaders;
+        draw.layerBits = &layerBits;
+        draw.lighting = &lighting;
+        draw.setShadowMask = true;
+        draw.shadowMaskMode = c.shadowMaskMode;
+        DrawDeferredObjects(draw, 0, 1);
+        EXPECT_EQ((std::vector<std::string>{c.expected}), OcclusionDraws()) << "mode " << c.shadowMaskMode;
+    }
 }
 
 TEST_F(ProxyVolumeLoopTest, RenderersSampleTheVolumeOfTheirObjectOrTheirOverride)

@@ -178,14 +178,6 @@ public:
             new (m_data + m_size) T(std::forward<Args>(args)...);
         return m_data[m_size++];
     }
-    // Appends one unconstructed element and returns it.
-    T& push_back_uninitialized()
-    {
-        static_assert(std::is_trivially_destructible_v<T>, "push_back_uninitialized needs a trivial element type");
-        if (m_size == capacity() && !grow())
-            DynamicArrayGrowthFailed(capacity() + 1, sizeof(T));
-        return m_data[m_size++];
-    }
     void pop_back()
     {
         --m_size;

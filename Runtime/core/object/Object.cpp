@@ -220,12 +220,6 @@ void Object::RegisterInstanceIDLocked(Object* object)
     RegisterInstanceID(object);
 }
 
-void Object::RegisterInstanceIDWithTypeIndexNoLock(Object* object)
-{
-    object->SetRuntimeTypeIndexFromClass();
-    RegisterInstanceID(object);
-}
-
 void Object::PrepareForDelete(Object* object)
 {
     if (object->m_EventList != nullptr)

@@ -119,7 +119,6 @@ public:
     // Inserts {id, object}; an id already present keeps its object.
     static void RegisterInstanceID(Object* object);
     static void RegisterInstanceIDLocked(Object* object);
-    static void RegisterInstanceIDWithTypeIndexNoLock(Object* object);
 
     // Copies the serialized state of source onto destination, an object of
     // the same class and layout. Defined by the serialization module, which

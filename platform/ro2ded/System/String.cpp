@@ -554,22 +554,6 @@ String* String::Trim()
     return Substring(start, end - start);
 }
 
-String* String::TrimStart()
-{
-    int32_t start = 0;
-    while (start < m_length && IsWhiteSpace(GetChars()[start]))
-        ++start;
-    return Substring(start);
-}
-
-String* String::TrimEnd()
-{
-    int32_t end = m_length;
-    while (end > 0 && IsWhiteSpace(GetChars()[end - 1]))
-        --end;
-    return Substring(0, end);
-}
-
 String* String::Insert(int32_t startIndex, String* value)
 {
     if (value == nullptr)

@@ -89,8 +89,6 @@ struct String : Object
     String* ToUpper() { return ToUpperInvariant(); }
     String* ToLower() { return ToLowerInvariant(); }
     String* Trim();
-    String* TrimStart();
-    String* TrimEnd();
     String* Insert(int32_t startIndex, String* value);
     String* Remove(int32_t startIndex, int32_t count);
     ArrayOf<char16_t>* ToCharArray();

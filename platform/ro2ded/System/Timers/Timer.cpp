@@ -124,14 +124,6 @@ void Timer::DetachElapsed()
     s.handlerState = 0;
 }
 
-bool Timer::HasElapsedHandler()
-{
-    if (state == nullptr)
-        return false;
-    std::lock_guard<std::mutex> hold((*state)->lock);
-    return (*state)->handler != nullptr;
-}
-
 bool Timer::get_Enabled()
 {
     if (state == nullptr)

@@ -30,7 +30,6 @@ struct Timer : Object
     // collector while attached.
     void AttachElapsed(ElapsedHandler handler, Object* handlerState);
     void DetachElapsed();
-    bool HasElapsedHandler();
     void set_AutoReset(bool value) { autoReset = value; }
     bool get_Enabled();
     void Start();
