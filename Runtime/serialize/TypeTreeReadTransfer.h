@@ -93,7 +93,9 @@ public:
     const char* GetCurrentTypeName() const { return m_CurrentEntry->expectedType; }
     bool DidReadLastProperty() const { return m_DidReadLastProperty; }
 
-    // For converters: the data position of the current entry.
+    // For converters: the stored node and data position of the current entry
+    // (asked through a requires-expression, so a name search does not see it).
+    const TypeTreeIterator& GetCurrentStoredNode() const { return m_CurrentEntry->storedNode; }
     UInt64 GetCurrentPosition() const { return m_CurrentEntry->dataPosition; }
     void ReadAt(void* destination, size_t width, UInt64 position);
     bool ShouldSwap() const { return (m_Flags & kSwapEndianess) != 0; }
