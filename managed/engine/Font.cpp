@@ -40,6 +40,10 @@ Call<int32_t(Font*)> getFontSize(FONT_CALL("get_fontSize()"));
 #undef FONT_CALL
 } // namespace FontCalls
 
+Font::Font()
+{
+    FontCalls::createFont(this, nullptr);
+}
 Font::Font(System::String* name)
 {
     FontCalls::createFont(this, name);
@@ -240,6 +244,7 @@ void Font::DefineClass(ro2ded::ClassBuilder<Font>& c)
         .Sealed()
         .Field("m_RebuildCallback", &Font::m_RebuildCallback, ro2ded::kFieldPrivate)
         .StaticField("textureRebuilt", &Font::textureRebuilt, ro2ded::kFieldPrivate)
+        .Constructor<>()
         .Constructor<System::String*>()
         .Method("GetOSInstalledFontNames", &Font::GetOSInstalledFontNames)
         .Method("CreateDynamicFontFromOSFont",

@@ -133,6 +133,8 @@ struct Font : Object
 
     static inline TextureRebuiltHandler* textureRebuilt = nullptr;
 
+    // A font without a name.
+    Font();
     explicit Font(System::String* name);
     // Dynamic, over the named typefaces.
     Font(System::ArrayOf<System::String*>* names, int32_t size);

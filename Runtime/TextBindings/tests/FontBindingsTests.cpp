@@ -12,7 +12,9 @@
 #include "Runtime/TextBindings/FontScriptingClasses.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -170,6 +172,19 @@ TEST_F(FontBindingsTest, StaticFontThroughItsInternalCalls)
 
 // Ascent and line height come from stored floats: values no int holds
 // saturate (NaN gives 0) and in-range values still cut toward zero.
+// Script code's `new Font()` runs the parameterless constructor: a bound
+// native font without a name.
+TEST_F(FontBindingsTest, ParameterlessConstructorMakesAFontWithoutAName)
+{
+    auto* font = reinterpret_cast<ManagedFont*>(ro2ded::NewObject(ro2ded::ClassOf<ManagedFont>()));
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(GetCachedNativePtr(font), nullptr);
+    TextRendering::Font& native = Native(font);
+    created.push_back(&native);
+    EXPECT_STREQ(native.GetName(), "");
+    EXPECT_FALSE(font->get_dynamic());
+}
+
 TEST_F(FontBindingsTest, AscentAndLineHeightSaturateValuesNoIntHolds)
 {
     ManagedFont* font = ro2ded::New<ManagedFont>("stored"_s);
