@@ -3,6 +3,7 @@
 // behaviour.
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -249,15 +250,13 @@ void AudioSource::Stop(bool stopOneShots)
     {
         // Stopping a one-shot may free its record through ForgetChannel:
         // walk a copy of the handles.
+        // Each channel once, in list order; the set keeps that linear in the
+        // number of one-shots.
         dynamic_array<SoundChannel> stopList(kMemTempAlloc);
+        std::unordered_set<const void*> seen;
         for (ListNode<OneShot>* node = m_OneShots.next; node != &m_OneShots; node = node->next)
-        {
-            bool seen = false;
-            for (const SoundChannel& existing : stopList)
-                seen = seen || existing == node->owner->m_Channel;
-            if (!seen)
+            if (seen.insert(node->owner->m_Channel.GetSharedData()).second)
                 stopList.push_back(node->owner->m_Channel);
-        }
         for (SoundChannel& channel : stopList)
         {
             if (SoundChannelInstance* instance = channel.GetInstance())
