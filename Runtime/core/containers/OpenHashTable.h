@@ -25,6 +25,8 @@
 //   static void MoveSlot(Storage& from, size_t index, Storage& to, size_t at);
 //   static size_t Home(UInt64 hash, size_t capacity);
 //   static size_t Next(size_t index, size_t step, size_t capacity);
+//   static constexpr bool kFreeNeverMatches;  optional: Matches is false on
+//                                          a free slot (sentinel keys)
 //   static bool NeedsRoom(size_t live, size_t deleted, size_t capacity);
 //                                          whether that many live and dead
 //                                          slots are too many
@@ -34,6 +36,9 @@
 //   static size_t Previous(size_t index, size_t capacity);
 //   static void MarkEmpty(Storage&, size_t index);
 //   static void MarkDeleted(Storage&, size_t index);
+// A member is needed only where it is used: the walks of OpenHashProbe need
+// IsEmpty, IsDeleted, Matches, Home and Next; Rebuild adds Make, StoredHash
+// and MoveSlot; MakeRoomForOne adds NeedsRoom and CapacityFor.
 #include <cstddef>
 #include <utility>
 
@@ -54,6 +59,99 @@ struct TriangularProbing
     static size_t Next(size_t index, size_t step, size_t capacity) { return (index + step) & (capacity - 1); }
 };
 
+// The walks along probe paths over slots a caller keeps (a table whose
+// header layout is fixed holds its own counts and calls these directly).
+template <typename Traits> struct OpenHashProbe
+{
+    using Key = typename Traits::Key;
+    using Storage = typename Traits::Storage;
+
+    static bool IsLive(const Storage& slots, size_t index)
+    {
+        return !Traits::IsEmpty(slots, index) && !Traits::IsDeleted(slots, index);
+    }
+
+    // The slot holding the key, or capacity when it is absent. Sentinel keys
+    // (Traits::kFreeNeverMatches) are tested for the key first: a free slot
+    // never holds it.
+    static size_t Find(const Storage& slots, size_t capacity, const Key& key, UInt64 hash)
+    {
+        size_t index = Traits::Home(hash, capacity);
+        for (size_t step = 1;; ++step)
+        {
+            if constexpr (FreeNeverMatches())
+            {
+                if (Traits::Matches(slots, index, key, hash))
+                    return index;
+                if (Traits::IsEmpty(slots, index))
+                    return capacity;
+            }
+            else
+            {
+                if (Traits::IsEmpty(slots, index))
+                    return capacity;
+                if (!Traits::IsDeleted(slots, index) && Traits::Matches(slots, index, key, hash))
+                    return index;
+            }
+            index = Traits::Next(index, step, capacity);
+        }
+    }
+
+    struct Place
+    {
+        size_t index;
+        bool found; // the key is in the slot; else the slot is free for it
+    };
+    // One walk of the probe path: the key's slot, or the first free slot of
+    // its path (a tombstone before the empty slot that ends it). There must
+    // be an empty slot.
+    static Place FindForInsert(const Storage& slots, size_t capacity, const Key& key, UInt64 hash)
+    {
+        size_t index = Traits::Home(hash, capacity);
+        size_t freeSlot = capacity;
+        for (size_t step = 1;; ++step)
+        {
+            if (Traits::IsEmpty(slots, index))
+                return {freeSlot != capacity ? freeSlot : index, false};
+            if (Traits::IsDeleted(slots, index))
+            {
+                if (freeSlot == capacity)
+                    freeSlot = index;
+            }
+            else if (Traits::Matches(slots, index, key, hash))
+                return {index, true};
+            index = Traits::Next(index, step, capacity);
+        }
+    }
+
+    // The first empty or dead slot of the path; the key is known absent.
+    static size_t FreeSlotFor(const Storage& slots, size_t capacity, UInt64 hash)
+    {
+        size_t index = Traits::Home(hash, capacity);
+        for (size_t step = 1; IsLive(slots, index); ++step)
+            index = Traits::Next(index, step, capacity);
+        return index;
+    }
+
+    // The first empty slot of the path, in slots without tombstones (being
+    // filled by a rebuild).
+    static size_t EmptySlotFor(const Storage& slots, size_t capacity, UInt64 hash)
+    {
+        size_t index = Traits::Home(hash, capacity);
+        for (size_t step = 1; !Traits::IsEmpty(slots, index); ++step)
+            index = Traits::Next(index, step, capacity);
+        return index;
+    }
+
+private:
+    template <typename T> static constexpr bool FreeNeverMatchesOf(decltype(T::kFreeNeverMatches)*)
+    {
+        return T::kFreeNeverMatches;
+    }
+    template <typename T> static constexpr bool FreeNeverMatchesOf(...) { return false; }
+    static constexpr bool FreeNeverMatches() { return FreeNeverMatchesOf<Traits>(nullptr); }
+};
+
 template <typename Traits> class OpenHashTable
 {
 public:
@@ -70,60 +168,24 @@ public:
     Storage& Slots() { return m_Slots; }
     const Storage& Slots() const { return m_Slots; }
 
-    bool IsLive(size_t index) const { return !Traits::IsEmpty(m_Slots, index) && !Traits::IsDeleted(m_Slots, index); }
+    bool IsLive(size_t index) const { return Probe::IsLive(m_Slots, index); }
 
     // The slot holding the key, or Capacity() when it is absent.
     size_t Find(const Key& key) const { return Find(key, Traits::Hash(key)); }
     size_t Find(const Key& key, UInt64 hash) const
     {
-        if (m_Size == 0)
-            return m_Capacity;
-        size_t index = Traits::Home(hash, m_Capacity);
-        for (size_t step = 1;; ++step)
-        {
-            if (Traits::IsEmpty(m_Slots, index))
-                return m_Capacity;
-            if (!Traits::IsDeleted(m_Slots, index) && Traits::Matches(m_Slots, index, key, hash))
-                return index;
-            index = Traits::Next(index, step, m_Capacity);
-        }
+        return m_Size == 0 ? m_Capacity : Probe::Find(m_Slots, m_Capacity, key, hash);
     }
 
-    struct Place
-    {
-        size_t index;
-        bool found; // the key is in the slot; else the slot is free for it
-    };
-    // One walk of the probe path: the key's slot, or the first free slot of
-    // its path (a tombstone before the empty slot that ends it). The table
-    // must have a slot.
+    using Place = typename OpenHashProbe<Traits>::Place;
+    // The key's slot, or the first free slot of its path. The table must
+    // have a slot.
     Place FindForInsert(const Key& key, UInt64 hash) const
     {
-        size_t index = Traits::Home(hash, m_Capacity);
-        size_t freeSlot = m_Capacity;
-        for (size_t step = 1;; ++step)
-        {
-            if (Traits::IsEmpty(m_Slots, index))
-                return {freeSlot != m_Capacity ? freeSlot : index, false};
-            if (Traits::IsDeleted(m_Slots, index))
-            {
-                if (freeSlot == m_Capacity)
-                    freeSlot = index;
-            }
-            else if (Traits::Matches(m_Slots, index, key, hash))
-                return {index, true};
-            index = Traits::Next(index, step, m_Capacity);
-        }
+        return Probe::FindForInsert(m_Slots, m_Capacity, key, hash);
     }
-
     // The first empty or dead slot of the path; the key is known absent.
-    size_t FreeSlotFor(UInt64 hash) const
-    {
-        size_t index = Traits::Home(hash, m_Capacity);
-        for (size_t step = 1; IsLive(index); ++step)
-            index = Traits::Next(index, step, m_Capacity);
-        return index;
-    }
+    size_t FreeSlotFor(UInt64 hash) const { return Probe::FreeSlotFor(m_Slots, m_Capacity, hash); }
 
     // Applies the growth policy for one more entry: rebuilds when the live
     // entries plus one, with the tombstones, are more than the slots take.
@@ -181,9 +243,7 @@ public:
         {
             if (!IsLive(i))
                 continue;
-            size_t index = Traits::Home(Traits::StoredHash(m_Slots, i), capacity);
-            for (size_t step = 1; !Traits::IsEmpty(slots, index); ++step)
-                index = Traits::Next(index, step, capacity);
+            const size_t index = Probe::EmptySlotFor(slots, capacity, Traits::StoredHash(m_Slots, i));
             Traits::MoveSlot(m_Slots, i, slots, index);
         }
         m_Slots = std::move(slots);
@@ -209,6 +269,8 @@ public:
     }
 
 private:
+    using Probe = OpenHashProbe<Traits>;
+
     Storage m_Slots{};
     size_t m_Capacity = 0;
     size_t m_Size = 0;
