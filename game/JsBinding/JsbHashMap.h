@@ -16,65 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/core/containers/OpenHashTable.h"
-
 namespace jsb_engine_detail
 {
-enum : uint8_t
-{
-    kJsbSlotEmpty,
-    kJsbSlotFull,
-    kJsbSlotTombstone,
-    kJsbSlotToPlace,
-};
-
-template <typename K, typename V> struct JsbHashSlots
-{
-    std::vector<K> keys;
-    std::vector<V> values;
-    std::vector<uint8_t> states;
-};
-
-template <typename KeyType, typename V> struct JsbHashTraits
-{
-    using Key = KeyType;
-    using Storage = JsbHashSlots<Key, V>;
-    static Storage Make(size_t capacity, const Storage&)
-    {
-        return {std::vector<Key>(capacity), std::vector<V>(capacity), std::vector<uint8_t>(capacity, kJsbSlotEmpty)};
-    }
-    static uint64_t Hash(const Key& key) { return uint64_t(key); }
-    static uint64_t StoredHash(const Storage& slots, size_t at) { return uint64_t(slots.keys[at]); }
-    static bool IsEmpty(const Storage& slots, size_t at) { return slots.states[at] == kJsbSlotEmpty; }
-    static bool IsDeleted(const Storage& slots, size_t at) { return slots.states[at] == kJsbSlotTombstone; }
-    static bool Matches(const Storage& slots, size_t at, const Key& key, uint64_t) { return slots.keys[at] == key; }
-    static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into)
-    {
-        to.states[into] = kJsbSlotFull;
-        to.keys[into] = from.keys[at];
-        to.values[into] = std::move(from.values[at]);
-    }
-    static void MarkEmpty(Storage& slots, size_t at) { slots.states[at] = kJsbSlotEmpty; }
-    static void MarkDeleted(Storage& slots, size_t at) { slots.states[at] = kJsbSlotTombstone; }
-
-    static size_t Home(uint64_t key, size_t capacity)
-    {
-        // Value bits keep their low bits zero (alignment) and ids run in
-        // sequence: a multiply mixes both, and the product's high word scaled
-        // to the array's size picks the slot without a division (so the size
-        // need not be a power of two, and the arrays grow in smaller steps).
-        const uint64_t mixed = key * 0x9E3779B97F4A7C15ull;
-        return size_t((unsigned __int128)mixed * capacity >> 64);
-    }
-    // Linear probing.
-    static size_t Next(size_t at, size_t, size_t capacity) { return at + 1 == capacity ? 0 : at + 1; }
-    static size_t Previous(size_t at, size_t capacity) { return at == 0 ? capacity - 1 : at - 1; }
-};
-
 template <typename K, typename V> class JsbHashMap
 {
-    using Traits = JsbHashTraits<K, V>;
-
 public:
     // What an iterator reads: the key and the value in place.
     template <bool Const> struct Ref
@@ -93,7 +38,7 @@ public:
             Ref<Const>* operator->() { return &ref; }
         };
         Iterator(Map* map, size_t index) : m_Map(map), m_Index(index) { Skip(); }
-        Ref<Const> operator*() const { return {m_Map->Slots().keys[m_Index], m_Map->Slots().values[m_Index]}; }
+        Ref<Const> operator*() const { return {m_Map->m_Keys[m_Index], m_Map->m_Values[m_Index]}; }
         Arrow operator->() const { return {**this}; }
         Iterator& operator++()
         {
@@ -108,8 +53,7 @@ public:
         friend class JsbHashMap;
         void Skip()
         {
-            const auto& states = m_Map->Slots().states;
-            while (m_Index < states.size() && states[m_Index] != kJsbSlotFull)
+            while (m_Index < m_Map->m_States.size() && m_Map->m_States[m_Index] != kFull)
                 ++m_Index;
         }
         Map* m_Map;
@@ -119,45 +63,50 @@ public:
     using const_iterator = Iterator<true>;
 
     iterator begin() { return iterator(this, 0); }
-    iterator end() { return iterator(this, m_Table.Capacity()); }
+    iterator end() { return iterator(this, m_States.size()); }
     const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, m_Table.Capacity()); }
+    const_iterator end() const { return const_iterator(this, m_States.size()); }
 
-    size_t size() const { return m_Table.Size(); }
-    bool empty() const { return m_Table.Size() == 0; }
-    size_t bucket_count() const { return m_Table.Capacity(); }
+    size_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    size_t bucket_count() const { return m_States.size(); }
     // The arrays' bytes: a key, a value and a state byte per slot.
-    uint64_t Bytes() const { return uint64_t(m_Table.Capacity()) * (sizeof(K) + sizeof(V) + 1); }
+    uint64_t Bytes() const { return uint64_t(m_States.size()) * (sizeof(K) + sizeof(V) + 1); }
 
-    iterator find(const K& key) { return iterator(this, m_Table.Find(key)); }
+    iterator find(const K& key) { return iterator(this, Locate(key)); }
 
     // The entry of the key, made with V(args...) when there is none.
     template <typename... A> std::pair<iterator, bool> try_emplace(const K& key, A&&... args)
     {
         // One walk of the probe path finds the key or the first free slot.
-        const uint64_t hash = Traits::Hash(key);
-        size_t at = 0;
-        if (m_Table.Capacity() != 0)
+        size_t at = m_States.size();
+        for (size_t probe = m_States.empty() ? 0 : Home(key); probe < m_States.size(); probe = Next(probe))
         {
-            const auto place = m_Table.FindForInsert(key, hash);
-            if (place.found)
-                return {iterator(this, place.index), false};
-            at = place.index;
+            if (m_States[probe] == kFull)
+            {
+                if (m_Keys[probe] == key)
+                    return {iterator(this, probe), false};
+                continue;
+            }
+            if (at == m_States.size())
+                at = probe;
+            if (m_States[probe] == kEmpty)
+                break;
         }
-        if ((m_Table.Size() + m_Table.DeletedCount() + 1) * 4 > m_Table.Capacity() * 3)
+        if ((m_Size + m_Tombstones + 1) * 4 > m_States.size() * 3)
         {
             Rehash();
-            at = m_Table.FreeSlotFor(hash);
+            at = FreeSlotFor(key);
         }
-        auto& slots = Slots();
-        const bool wasTombstone = slots.states[at] == kJsbSlotTombstone;
-        slots.states[at] = kJsbSlotFull;
-        slots.keys[at] = key;
+        if (m_States[at] == kTombstone)
+            --m_Tombstones;
+        m_States[at] = kFull;
+        m_Keys[at] = key;
         // A slot not in use holds V() already: a traced value is written
         // (and its barrier run) once, by the caller.
         if constexpr (sizeof...(A) > 0)
-            slots.values[at] = V(std::forward<A>(args)...);
-        m_Table.Occupied(wasTombstone);
+            m_Values[at] = V(std::forward<A>(args)...);
+        ++m_Size;
         return {iterator(this, at), true};
     }
 
@@ -166,16 +115,28 @@ public:
     void erase(iterator it)
     {
         const size_t at = it.m_Index;
-        if (at >= m_Table.Capacity() || Slots().states[at] != kJsbSlotFull)
+        if (at >= m_States.size() || m_States[at] != kFull)
             return;
         // The value goes now, as a node map's would: a traced value is
         // unlinked from the collector's records here.
-        Slots().values[at] = V();
+        m_Values[at] = V();
+        --m_Size;
         // No probe path passes a slot followed by an empty one: it becomes
         // empty, and so do the tombstones just before it. An entry put in and
         // taken out again (a call's result) then leaves the slots as they
         // were, and the clean-up that tombstones call for never comes.
-        m_Table.EraseLinear(at);
+        if (m_States[Next(at)] != kEmpty)
+        {
+            m_States[at] = kTombstone;
+            ++m_Tombstones;
+            return;
+        }
+        m_States[at] = kEmpty;
+        for (size_t back = Previous(at); m_States[back] == kTombstone; back = Previous(back))
+        {
+            m_States[back] = kEmpty;
+            --m_Tombstones;
+        }
     }
 
     size_t erase(const K& key)
@@ -190,40 +151,97 @@ public:
     // Keeps the arrays, as a node map keeps its buckets.
     void clear()
     {
-        auto& slots = Slots();
-        for (size_t i = 0; i < slots.states.size(); ++i)
+        for (size_t i = 0; i < m_States.size(); ++i)
         {
-            if (slots.states[i] == kJsbSlotFull)
-                slots.values[i] = V();
-            slots.states[i] = kJsbSlotEmpty;
+            if (m_States[i] == kFull)
+                m_Values[i] = V();
+            m_States[i] = kEmpty;
         }
-        m_Table.Emptied();
+        m_Size = 0;
+        m_Tombstones = 0;
     }
 
 private:
+    enum : uint8_t
+    {
+        kEmpty,
+        kFull,
+        kTombstone,
+        kToPlace,
+    };
     static constexpr size_t kMinCapacity = 64;
 
-    typename Traits::Storage& Slots() { return m_Table.Slots(); }
-    const typename Traits::Storage& Slots() const { return m_Table.Slots(); }
+    size_t Home(const K& key) const
+    {
+        // Value bits keep their low bits zero (alignment) and ids run in
+        // sequence: a multiply mixes both, and the product's high word scaled
+        // to the array's size picks the slot without a division (so the size
+        // need not be a power of two, and the arrays grow in smaller steps).
+        const uint64_t mixed = uint64_t(key) * 0x9E3779B97F4A7C15ull;
+        return size_t((unsigned __int128)mixed * m_States.size() >> 64);
+    }
+
+    size_t Next(size_t at) const { return at + 1 == m_States.size() ? 0 : at + 1; }
+    size_t Previous(size_t at) const { return at == 0 ? m_States.size() - 1 : at - 1; }
+
+    // The slot holding the key, or the arrays' size when it is absent.
+    size_t Locate(const K& key) const
+    {
+        if (m_Size == 0)
+            return m_States.size();
+        for (size_t at = Home(key);; at = Next(at))
+        {
+            if (m_States[at] == kEmpty)
+                return m_States.size();
+            if (m_States[at] == kFull && m_Keys[at] == key)
+                return at;
+        }
+    }
+
+    // The first empty or dead slot on the key's probe path; the key is not in
+    // the map and the arrays have room.
+    size_t FreeSlotFor(const K& key) const
+    {
+        size_t at = Home(key);
+        while (m_States[at] == kFull)
+            at = Next(at);
+        return at;
+    }
 
     // Grows when live entries would pass half the slots; otherwise drops the
     // tombstones in place (the common case: one result in and one out per
     // call), without allocating.
     void Rehash()
     {
-        const size_t capacity = m_Table.Capacity();
-        if (capacity == 0 || (m_Table.Size() + 1) * 2 > capacity)
-        {
-            // Half as large again, so that the records' memory rises in steps
-            // of half of it rather than doubling; afterwards live entries fill
-            // at most half the slots.
-            size_t grown = capacity == 0 ? kMinCapacity : capacity + capacity / 2;
-            while (m_Table.Size() * 2 > grown)
-                grown += grown / 2;
-            m_Table.Rebuild(grown);
-        }
+        if (m_States.empty() || (m_Size + 1) * 2 > m_States.size())
+            Grow();
         else
             DropTombstones();
+    }
+
+    void Grow()
+    {
+        // Half as large again, so that the records' memory rises in steps of
+        // half of it rather than doubling; afterwards live entries fill at
+        // most half the slots.
+        size_t capacity = m_States.empty() ? kMinCapacity : m_States.size() + m_States.size() / 2;
+        while (m_Size * 2 > capacity)
+            capacity += capacity / 2;
+        std::vector<K> keys(capacity);
+        std::vector<V> values(capacity);
+        std::vector<uint8_t> states(capacity, kEmpty);
+        std::swap(keys, m_Keys);
+        std::swap(values, m_Values);
+        std::swap(states, m_States);
+        m_Tombstones = 0;
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i] == kFull)
+            {
+                const size_t at = FreeSlotFor(keys[i]);
+                m_States[at] = kFull;
+                m_Keys[at] = keys[i];
+                m_Values[at] = std::move(values[i]);
+            }
     }
 
     // Every live entry is marked to be placed again and the tombstones become
@@ -233,38 +251,40 @@ private:
     // entry's path is emptied later, so every entry stays reachable.
     void DropTombstones()
     {
-        auto& slots = Slots();
-        const size_t capacity = m_Table.Capacity();
-        for (uint8_t& state : slots.states)
-            state = state == kJsbSlotFull ? kJsbSlotToPlace : kJsbSlotEmpty;
-        m_Table.TombstonesCleared();
-        for (size_t i = 0; i < capacity; ++i)
+        for (uint8_t& state : m_States)
+            state = state == kFull ? kToPlace : kEmpty;
+        m_Tombstones = 0;
+        for (size_t i = 0; i < m_States.size(); ++i)
         {
-            while (slots.states[i] == kJsbSlotToPlace)
+            while (m_States[i] == kToPlace)
             {
-                size_t at = Traits::Home(Traits::StoredHash(slots, i), capacity);
-                while (slots.states[at] == kJsbSlotFull)
-                    at = Traits::Next(at, 0, capacity);
+                size_t at = Home(m_Keys[i]);
+                while (m_States[at] == kFull)
+                    at = Next(at);
                 if (at == i)
-                    slots.states[i] = kJsbSlotFull;
-                else if (slots.states[at] == kJsbSlotEmpty)
+                    m_States[i] = kFull;
+                else if (m_States[at] == kEmpty)
                 {
-                    slots.keys[at] = slots.keys[i];
-                    slots.values[at] = std::move(slots.values[i]);
-                    slots.values[i] = V();
-                    slots.states[at] = kJsbSlotFull;
-                    slots.states[i] = kJsbSlotEmpty;
+                    m_Keys[at] = m_Keys[i];
+                    m_Values[at] = std::move(m_Values[i]);
+                    m_Values[i] = V();
+                    m_States[at] = kFull;
+                    m_States[i] = kEmpty;
                 }
                 else
                 {
-                    std::swap(slots.keys[at], slots.keys[i]);
-                    std::swap(slots.values[at], slots.values[i]);
-                    slots.states[at] = kJsbSlotFull;
+                    std::swap(m_Keys[at], m_Keys[i]);
+                    std::swap(m_Values[at], m_Values[i]);
+                    m_States[at] = kFull;
                 }
             }
         }
     }
 
-    OpenHashTable<Traits> m_Table;
+    std::vector<K> m_Keys;
+    std::vector<V> m_Values;
+    std::vector<uint8_t> m_States;
+    size_t m_Size = 0;
+    size_t m_Tombstones = 0;
 };
 } // namespace jsb_engine_detail

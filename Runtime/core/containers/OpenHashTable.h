@@ -259,8 +259,6 @@ public:
         m_Size = 0;
         m_Deleted = 0;
     }
-    // The caller has turned every tombstone into an empty slot in place.
-    void TombstonesCleared() { m_Deleted = 0; }
     // Every slot emptied by the caller; the counts follow.
     void Emptied()
     {
