@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Runtime/core/containers/OpenHashTable.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/RuntimeInternal.h"
 #include "platform/ro2ded/System/Array.h"
@@ -43,26 +44,19 @@ namespace
 class NamePool
 {
 public:
+    NamePool() : m_Table(Traits::Make(kFirstSlots, {}), kFirstSlots) {}
+
     const char* Intern(std::string_view name)
     {
-        const uint64_t hash = std::hash<std::string_view>()(name);
-        size_t at = size_t(hash) & m_Mask;
-        for (;; at = (at + 1) & m_Mask)
-        {
-            const Slot& slot = m_Slots[at];
-            if (slot.text == nullptr)
-                break;
-            // The stored text ends at its terminator and the name has no
-            // terminator inside it, so a bounded compare plus the terminator
-            // test is an exact match.
-            if (slot.hash == hash && strncmp(slot.text, name.data(), name.size()) == 0 &&
-                slot.text[name.size()] == '\0')
-                return slot.text;
-        }
+        const uint64_t hash = Traits::Hash(name);
+        const auto place = m_Table.FindForInsert(name, hash);
+        if (place.found)
+            return m_Table.Slots()[place.index].text;
         const char* copy = Store(name);
-        m_Slots[at] = Slot{copy, hash};
-        if (++m_Count * 10 > (m_Mask + 1) * 7)
-            Grow();
+        m_Table.Slots()[place.index] = Slot{copy, hash};
+        m_Table.Occupied(false);
+        if (m_Table.Size() * 10 > m_Table.Capacity() * 7)
+            m_Table.Rebuild(m_Table.Capacity() * 2);
         return copy;
     }
 
@@ -76,24 +70,28 @@ private:
         uint64_t hash;
     };
 
-    void Grow()
+    // Insert-only: a slot is empty while its text is null, and the full hash
+    // is kept so that growing never hashes a text again.
+    struct Traits : LinearProbing
     {
-        const size_t capacity = (m_Mask + 1) * 2;
-        std::unique_ptr<Slot[]> slots(new Slot[capacity]());
-        const size_t mask = capacity - 1;
-        for (size_t i = 0; i <= m_Mask; ++i)
+        using Key = std::string_view;
+        using Storage = std::unique_ptr<Slot[]>;
+        static uint64_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+        static Storage Make(size_t capacity, const Storage&) { return Storage(new Slot[capacity]()); }
+        static uint64_t StoredHash(const Storage& slots, size_t at) { return slots[at].hash; }
+        static bool IsEmpty(const Storage& slots, size_t at) { return slots[at].text == nullptr; }
+        static bool IsDeleted(const Storage&, size_t) { return false; }
+        // The stored text ends at its terminator and the name has no
+        // terminator inside it, so a bounded compare plus the terminator test
+        // is an exact match.
+        static bool Matches(const Storage& slots, size_t at, std::string_view name, uint64_t hash)
         {
-            const Slot& slot = m_Slots[i];
-            if (slot.text == nullptr)
-                continue;
-            size_t at = size_t(slot.hash) & mask;
-            while (slots[at].text != nullptr)
-                at = (at + 1) & mask;
-            slots[at] = slot;
+            const Slot& slot = slots[at];
+            return slot.hash == hash && strncmp(slot.text, name.data(), name.size()) == 0 &&
+                   slot.text[name.size()] == '\0';
         }
-        m_Slots = std::move(slots);
-        m_Mask = mask;
-    }
+        static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into) { to[into] = from[at]; }
+    };
 
     const char* Store(std::string_view name)
     {
@@ -117,9 +115,7 @@ private:
         return at;
     }
 
-    std::unique_ptr<Slot[]> m_Slots{new Slot[kFirstSlots]()};
-    size_t m_Mask = kFirstSlots - 1;
-    size_t m_Count = 0;
+    OpenHashTable<Traits> m_Table;
     char* m_Next = nullptr;
     size_t m_Left = 0;
 };

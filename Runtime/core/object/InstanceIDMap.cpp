@@ -63,41 +63,27 @@ std::pair<InstanceIDMap::iterator, bool> InstanceIDMap::Insert(InstanceID id, Ob
     const bool absent = id < m_LowestKey;
     if (absent)
         m_LowestKey = id;
-    UInt64 mask = m_BucketCount - 1;
-    UInt64 index = JenkinsIntegerHash(static_cast<UInt32>(id)) & mask;
-    for (UInt64 step = 1;; ++step)
+    // The id goes to the first deleted bucket of its path, else to the empty
+    // one that ends it; whether it is further on is only in question when it
+    // may be present.
+    const UInt64 hash = SlotTraits::Hash(id);
+    size_t at;
+    if (absent)
+        at = Probe::FreeSlotFor(m_Buckets, m_BucketCount, hash);
+    else
     {
-        Bucket* bucket = &m_Buckets[index];
-        if (bucket->key == id)
-            return {iterator(bucket, this), false};
-        if (bucket->key == kEmptyKey)
-        {
-            *bucket = Bucket{id, object};
-            ++m_ElementCount;
-            return {iterator(bucket, this), true};
-        }
-        if (bucket->key == kDeletedKey)
-        {
-            // The id goes to the first deleted bucket of its path; whether it
-            // is further on is only in question when it may be present.
-            Bucket* firstDeleted = bucket;
-            if (!absent)
-            {
-                for (index = (index + step) & mask, ++step;; index = (index + step) & mask, ++step)
-                {
-                    Bucket* later = &m_Buckets[index];
-                    if (later->key == id)
-                        return {iterator(later, this), false};
-                    if (later->key == kEmptyKey)
-                        break;
-                }
-            }
-            *firstDeleted = Bucket{id, object};
-            --m_DeletedCount;
-            return {iterator(firstDeleted, this), true};
-        }
-        index = (index + step) & mask;
+        const Probe::Place place = Probe::FindForInsert(m_Buckets, m_BucketCount, id, hash);
+        if (place.found)
+            return {iterator(m_Buckets + place.index, this), false};
+        at = place.index;
     }
+    Bucket* bucket = m_Buckets + at;
+    if (bucket->key == kDeletedKey)
+        --m_DeletedCount;
+    else
+        ++m_ElementCount;
+    *bucket = Bucket{id, object};
+    return {iterator(bucket, this), true};
 }
 
 bool InstanceIDMap::Erase(InstanceID id)
@@ -178,16 +164,12 @@ void InstanceIDMap::Rebuild(UInt64 requestedSize)
     }
     const Bucket* source = inPlace ? aside : m_Buckets;
     const UInt64 sourceCount = inPlace ? live : m_BucketCount;
-    UInt64 mask = newCount - 1;
     for (UInt64 i = 0; i < sourceCount; ++i)
     {
         const Bucket& old = source[i];
         if (old.key == kEmptyKey || old.key == kDeletedKey)
             continue;
-        UInt64 index = JenkinsIntegerHash(static_cast<UInt32>(old.key)) & mask;
-        for (UInt64 step = 1; buckets[index].key != kEmptyKey; ++step)
-            index = (index + step) & mask;
-        buckets[index] = old;
+        buckets[Probe::EmptySlotFor(buckets, newCount, SlotTraits::Hash(old.key))] = old;
     }
 
     Bucket* oldBuckets = m_Buckets;

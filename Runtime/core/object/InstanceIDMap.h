@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/containers/OpenHashTable.h"
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/core/object/IntegerHash.h"
 
@@ -26,6 +27,21 @@ public:
         InstanceID key;
         Object* value;
     };
+
+    // The buckets for the shared probing walks: sentinel keys mark the free
+    // ones, so a key compare alone tells a match.
+    struct SlotTraits : TriangularProbing
+    {
+        using Key = InstanceID;
+        using Storage = Bucket*;
+        static constexpr bool kFreeNeverMatches = true;
+        static UInt64 Hash(InstanceID id) { return JenkinsIntegerHash(static_cast<UInt32>(id)); }
+        static UInt64 StoredHash(Bucket* const& buckets, size_t at) { return Hash(buckets[at].key); }
+        static bool IsEmpty(Bucket* const& buckets, size_t at) { return buckets[at].key == kEmptyKey; }
+        static bool IsDeleted(Bucket* const& buckets, size_t at) { return buckets[at].key == kDeletedKey; }
+        static bool Matches(Bucket* const& buckets, size_t at, InstanceID id, UInt64) { return buckets[at].key == id; }
+    };
+    using Probe = OpenHashProbe<SlotTraits>;
 
     class iterator
     {
@@ -59,17 +75,7 @@ public:
     {
         if (m_ElementCount == m_DeletedCount || IsReservedKey(id))
             return end();
-        UInt64 mask = m_BucketCount - 1;
-        UInt64 index = JenkinsIntegerHash(static_cast<UInt32>(id)) & mask;
-        for (UInt64 step = 1;; ++step)
-        {
-            Bucket* bucket = &m_Buckets[index];
-            if (bucket->key == id)
-                return iterator(bucket, this);
-            if (bucket->key == kEmptyKey)
-                return end();
-            index = (index + step) & mask;
-        }
+        return iterator(m_Buckets + Probe::Find(m_Buckets, m_BucketCount, id, SlotTraits::Hash(id)), this);
     }
     // The object of the id, or null.
     Object* FindObject(InstanceID id) const

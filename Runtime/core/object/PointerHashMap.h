@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/containers/OpenHashTable.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/IntegerHash.h"
 
@@ -26,6 +28,71 @@ struct TextKeyTraits
     }
 };
 
+template <typename Key, typename Value> struct PointerHashMapBucket
+{
+    Key key;
+    Value* value;
+};
+
+// The bucket array with the label it is allocated under.
+template <typename Bucket> struct PointerHashMapBuckets
+{
+    Bucket* at = nullptr;
+    MemoryLabel label{};
+
+    PointerHashMapBuckets() = default;
+    explicit PointerHashMapBuckets(MemoryLabel memoryLabel) : label(memoryLabel) {}
+    PointerHashMapBuckets(PointerHashMapBuckets&& other) noexcept : at(other.at), label(other.label)
+    {
+        other.at = nullptr;
+    }
+    PointerHashMapBuckets& operator=(PointerHashMapBuckets&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Free();
+            at = other.at;
+            label = other.label;
+            other.at = nullptr;
+        }
+        return *this;
+    }
+    ~PointerHashMapBuckets() { Free(); }
+    void Free()
+    {
+        if (at != nullptr)
+            FreeWithLabel(at, label);
+        at = nullptr;
+    }
+};
+
+template <typename KeyType, typename Bucket, typename Traits> struct PointerHashMapSlots : TriangularProbing
+{
+    using Key = KeyType;
+    using Storage = PointerHashMapBuckets<Bucket>;
+    static Storage Make(size_t capacity, const Storage& like)
+    {
+        Storage buckets(like.label);
+        // The registries kept in these maps cannot go on without their room.
+        buckets.at = static_cast<Bucket*>(
+            RequireAllocation(AllocateWithLabel(sizeof(Bucket) * capacity, 16, like.label), "a registry's table"));
+        for (size_t i = 0; i < capacity; ++i)
+            new (&buckets.at[i]) Bucket{Key(), nullptr};
+        return buckets;
+    }
+    static UInt64 Hash(Key key) { return Traits::Hash(key); }
+    static UInt64 StoredHash(const Storage& buckets, size_t at) { return Traits::Hash(buckets.at[at].key); }
+    static bool IsEmpty(const Storage& buckets, size_t at) { return buckets.at[at].value == nullptr; }
+    static bool IsDeleted(const Storage&, size_t) { return false; }
+    static bool Matches(const Storage& buckets, size_t at, Key key, UInt64)
+    {
+        return Traits::Equal(buckets.at[at].key, key);
+    }
+    static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into) { to.at[into] = from.at[at]; }
+    static bool NeedsRoom(size_t live, size_t, size_t capacity) { return live * 2 > capacity; }
+    static size_t CapacityFor(size_t, size_t capacity) { return capacity == 0 ? 32 : capacity * 2; }
+};
+
 // A small hash map from keys to non-null pointers, for tables that are
 // filled at start-up and then mostly read: open addressing with
 // triangular probing, power-of-two bucket counts starting at 32, growth when
@@ -33,24 +100,18 @@ struct TextKeyTraits
 template <typename Key, typename Value, typename Traits> class PointerHashMap
 {
 public:
-    struct Bucket
-    {
-        Key key;
-        Value* value;
-    };
+    using Bucket = PointerHashMapBucket<Key, Value>;
 
-    explicit PointerHashMap(MemoryLabel label) : m_Buckets(nullptr), m_BucketCount(0), m_Count(0), m_Label(label) {}
-    ~PointerHashMap() { Clear(); }
+    explicit PointerHashMap(MemoryLabel label) : m_Table(Buckets(label), 0) {}
+    ~PointerHashMap() = default;
     PointerHashMap(const PointerHashMap&) = delete;
     PointerHashMap& operator=(const PointerHashMap&) = delete;
 
     // Null when the key is absent.
     Value* Find(Key key) const
     {
-        if (m_Count == 0)
-            return nullptr;
-        const Bucket* bucket = Probe(m_Buckets, m_BucketCount, key);
-        return bucket->value;
+        const size_t at = m_Table.Find(key);
+        return at != m_Table.Capacity() ? m_Table.Slots().at[at].value : nullptr;
     }
 
     // Inserts or replaces. A null value is ignored (it would mark the bucket free).
@@ -58,15 +119,15 @@ public:
     {
         if (value == nullptr)
             return;
-        if (m_BucketCount == 0 || (m_Count + 1) * 2 > m_BucketCount)
-            Grow();
-        Bucket* bucket = Probe(m_Buckets, m_BucketCount, key);
-        if (bucket->value == nullptr)
+        m_Table.MakeRoomForOne();
+        const auto place = m_Table.FindForInsert(key, SlotTraits::Hash(key));
+        Bucket& bucket = m_Table.Slots().at[place.index];
+        if (!place.found)
         {
-            bucket->key = key;
-            ++m_Count;
+            bucket.key = key;
+            m_Table.Occupied(false);
         }
-        bucket->value = value;
+        bucket.value = value;
     }
 
     // Inserts unless the key is present; returns the value in the map.
@@ -82,79 +143,38 @@ public:
     // Calls function(key, value) for every entry, in bucket order.
     template <typename Function> void ForEach(Function function) const
     {
-        for (UInt32 i = 0; i < m_BucketCount; ++i)
+        const Bucket* buckets = m_Table.Slots().at;
+        for (size_t i = 0; i < m_Table.Capacity(); ++i)
         {
-            if (m_Buckets[i].value != nullptr)
-                function(m_Buckets[i].key, m_Buckets[i].value);
+            if (buckets[i].value != nullptr)
+                function(buckets[i].key, buckets[i].value);
         }
     }
 
-    // Takes the key out (the table is rebuilt: removal is rare in these
-    // maps). Returns the value it held, or null.
+    // Takes the key out (the table is filled again from nothing: removal is
+    // rare in these maps). Returns the value it held, or null.
     Value* Remove(Key key)
     {
         Value* value = Find(key);
         if (value == nullptr)
             return nullptr;
-        Bucket* old = m_Buckets;
-        const UInt32 oldCount = m_BucketCount;
-        m_Buckets = nullptr;
-        m_BucketCount = 0;
-        m_Count = 0;
-        for (UInt32 i = 0; i < oldCount; ++i)
-            if (old[i].value != nullptr && !Traits::Equal(old[i].key, key))
-                Set(old[i].key, old[i].value);
-        FreeWithLabel(old, m_Label);
+        Buckets old = std::move(m_Table.Slots());
+        const size_t oldCount = m_Table.Capacity();
+        m_Table.Reset(Buckets(old.label));
+        for (size_t i = 0; i < oldCount; ++i)
+            if (old.at[i].value != nullptr && !Traits::Equal(old.at[i].key, key))
+                Set(old.at[i].key, old.at[i].value);
         return value;
     }
 
-    void Clear()
-    {
-        if (m_Buckets != nullptr)
-            FreeWithLabel(m_Buckets, m_Label);
-        m_Buckets = nullptr;
-        m_BucketCount = 0;
-        m_Count = 0;
-    }
+    void Clear() { m_Table.Reset(Buckets(m_Table.Slots().label)); }
 
-    UInt32 GetCount() const { return m_Count; }
+    UInt32 GetCount() const { return static_cast<UInt32>(m_Table.Size()); }
+    UInt32 GetBucketCount() const { return static_cast<UInt32>(m_Table.Capacity()); }
 
 private:
-    // The bucket holding the key, else the free bucket that ends its probe.
-    static Bucket* Probe(Bucket* buckets, UInt32 bucketCount, Key key)
-    {
-        UInt32 mask = bucketCount - 1;
-        UInt32 index = Traits::Hash(key) & mask;
-        for (UInt32 step = 1;; ++step)
-        {
-            Bucket* bucket = &buckets[index];
-            if (bucket->value == nullptr || Traits::Equal(bucket->key, key))
-                return bucket;
-            index = (index + step) & mask;
-        }
-    }
+    using Buckets = PointerHashMapBuckets<Bucket>;
+    using SlotTraits = PointerHashMapSlots<Key, Bucket, Traits>;
 
-    void Grow()
-    {
-        UInt32 newCount = m_BucketCount == 0 ? 32 : m_BucketCount * 2;
-        // The registries kept in these maps cannot go on without their room.
-        Bucket* buckets = static_cast<Bucket*>(
-            RequireAllocation(AllocateWithLabel(sizeof(Bucket) * newCount, 16, m_Label), "a registry's table"));
-        for (UInt32 i = 0; i < newCount; ++i)
-            new (&buckets[i]) Bucket{Key(), nullptr};
-        for (UInt32 i = 0; i < m_BucketCount; ++i)
-        {
-            if (m_Buckets[i].value != nullptr)
-                *Probe(buckets, newCount, m_Buckets[i].key) = m_Buckets[i];
-        }
-        if (m_Buckets != nullptr)
-            FreeWithLabel(m_Buckets, m_Label);
-        m_Buckets = buckets;
-        m_BucketCount = newCount;
-    }
-
-    Bucket* m_Buckets;
-    UInt32 m_BucketCount;
-    UInt32 m_Count;
-    MemoryLabel m_Label;
+    OpenHashTable<SlotTraits> m_Table;
 };
