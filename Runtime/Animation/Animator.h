@@ -118,9 +118,6 @@ public:
     // Moves a playing graph between the frame and the fixed-step stages.
     void SetUpdateMode(SInt32 mode);
     void SetHasTransformHierarchy(bool hasHierarchy);
-    // Renderers whose material properties the bindings animate; their
-    // property blocks are cleared when the animator deactivates.
-    const dynamic_array<InstanceID>& GetMaterialBoundRenderers() const { return m_MaterialBoundRenderers; }
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     PlayableGraph* GetGraph() const;
     AnimationPlayableOutput* GetOwnOutput() const;
@@ -491,6 +488,8 @@ private:
     Quaternionf m_RootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     Vector3f m_RootScale = Vector3f(1.0f, 1.0f, 1.0f);
     AnimatorBindingData* m_Bindings = nullptr;
+    // Renderers whose material properties the bindings animate; their
+    // property blocks are cleared when the animator deactivates.
     dynamic_array<InstanceID> m_MaterialBoundRenderers = dynamic_array<InstanceID>(kMemDynamicArray);
     // Links to the users of the controller (two-way) and the avatar.
     UserList m_ControllerUser;

@@ -158,9 +158,6 @@ public:
     // check that lists a claiming transform must not delete it mid-check).
     void MergeClaimedTransforms();
 
-    // The node in the active lists (for iteration by the game-object utilities).
-    const GameObjectListNode& GetActiveListNode() const { return m_ActiveListNode; }
-
 private:
     void UpdateActiveGOState();
     void RemoveAndDeleteComponentAt(int index);

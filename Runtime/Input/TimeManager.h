@@ -92,7 +92,6 @@ public:
     bool IsInFixedTimeStep() const { return m_InFixedTimeStep; }
     double GetLevelLoadOffset() const { return m_LevelLoadOffset; }
 
-    const ClockValues& GetActiveClock() const { return m_ActiveClock; }
     const ClockValues& GetFrameClock() const { return m_FrameClock; }
     const ClockValues& GetFixedClock() const { return m_FixedClock; }
 

@@ -1,11 +1,7 @@
 #include "Runtime/Lighting/LightingQuality.h"
 
-#include <algorithm>
-
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Lighting/ForwardLightAssignment.h"
-#include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
@@ -32,35 +28,6 @@ LightingQualityValues GetCurrentLightingQualityValues()
     if (settings == nullptr || settings->GetLevelCount() == 0)
         return LightingQualityValues();
     return GetLightingQualityValues(settings->GetCurrent());
-}
-
-void ApplyLightingQuality(const LightingQualityValues& quality, ObjectLightingInputs& inputs)
-{
-    inputs.pixelLightLimit = quality.pixelLightCount;
-}
-
-float GetCameraShadowDistance(const LightingQualityValues& quality, float farDistance)
-{
-    if (!AreShadowsEnabled(quality, true))
-        return 0.0f;
-    return std::min(farDistance, quality.shadowDistance);
-}
-
-void ApplyLightingQuality(const LightingQualityValues& quality, LightCullCameraInputs& camera)
-{
-    camera.shadowDistance = GetCameraShadowDistance(quality, camera.farDistance);
-}
-
-void SetShadowKeywordsForQuality(ShaderKeywordSet& keywords, const LightingQualityValues& quality, int lightType,
-                                 int shadowType, bool screenSpace)
-{
-    if (shadowType == 0 || !AreShadowsEnabled(quality, true))
-    {
-        ClearShadowKeywords(keywords);
-        return;
-    }
-    SetShadowKeywords(keywords, lightType, shadowType, quality.shadowProjection, screenSpace,
-                      AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance));
 }
 
 namespace LightingQuality_cpp

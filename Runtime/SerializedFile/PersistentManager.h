@@ -245,7 +245,6 @@ public:
 
     // Internals exposed for tests and the loading code.
     InstanceIDRemapper& GetRemapper() { return *m_Remapper; }
-    int GetActiveReadingFileIndex() const { return m_ActiveReadingFileIndex; }
     void SetActiveWritingFileIndex(int index) { m_ActiveWritingFileIndex = index; }
 
 private:

@@ -561,11 +561,6 @@ Shader* Material::GetShader() const
     return shader != nullptr ? shader : Shader::GetErrorShader();
 }
 
-Shader* Material::ResolveShaderOrError() const
-{
-    return GetShader();
-}
-
 void Material::SetShader(Shader* shader)
 {
     m_Shader = PPtr<Shader>(shader);

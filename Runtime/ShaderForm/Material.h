@@ -209,7 +209,6 @@ private:
     void ParseKeywordsInto(const core::string& text, ShaderKeywordSet& keywords) const;
     void UpdateKeywordString();
     void CopySettingsFromOther(Material& source);
-    Shader* ResolveShaderOrError() const;
     template <class TransferFunction> void TransferSavedProperties(TransferFunction& transfer);
 
     PPtr<Shader> m_Shader;

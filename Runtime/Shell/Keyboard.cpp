@@ -1,6 +1,7 @@
 #include "Runtime/Shell/Keyboard.h"
 
 #include <algorithm>
+#include <any>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "platform/ios/NSNotificationCenter.h"
+#include "platform/ios/UIKeyboard.h"
 #include "platform/ios/UITextField.h"
 #include "platform/ios/UIView.h"
 
@@ -108,11 +111,47 @@ bool KeyboardDelegate::ContainsEmoji(const std::string& utf8)
     return false;
 }
 
+namespace KeyboardDetail
+{
+// The system keyboard's end frame moved from screen points into the game
+// view's; false for a notification without one.
+bool EndFrameInGameView(const NSNotification& notification, CGRect& frame)
+{
+    const CGRect* end = std::any_cast<CGRect>(&notification.userInfoObject);
+    if (end == nullptr)
+        return false;
+    frame = *end;
+    if (const UIView* view = Process().gameView)
+    {
+        frame.origin.x -= view->frame().origin.x;
+        frame.origin.y -= view->frame().origin.y;
+    }
+    return true;
+}
+} // namespace KeyboardDetail
+
 KeyboardDelegate::KeyboardDelegate()
     : m_TextView(new UITextField(CGRectMake(0, 480, 480, 30))), m_TextField(new UITextField(CGRectMake(0, 0, 120, 30)))
 {
     m_TextView->setHidden(true);
     m_TextField->setBorderStyle(UITextBorderStyleRoundedRect);
+    NSNotificationCenter& center = NSNotificationCenter::defaultCenter();
+    m_Observers[0] = center.addObserver(UIKeyboardDidShowNotification, nullptr,
+                                        [this](const NSNotification& note)
+                                        {
+                                            CGRect frame;
+                                            if (KeyboardDetail::EndFrameInGameView(note, frame))
+                                                keyboardDidShow(frame);
+                                        });
+    m_Observers[1] = center.addObserver(UIKeyboardWillHideNotification, nullptr,
+                                        [this](const NSNotification&) { keyboardWillHide(); });
+    m_Observers[2] = center.addObserver(UIKeyboardDidChangeFrameNotification, nullptr,
+                                        [this](const NSNotification& note)
+                                        {
+                                            CGRect frame;
+                                            if (KeyboardDetail::EndFrameInGameView(note, frame))
+                                                keyboardDidChangeFrame(frame);
+                                        });
 }
 
 void KeyboardDelegate::Initialize()
@@ -160,6 +199,8 @@ void KeyboardDelegate::Destroy()
     if (KeyboardDelegate* keyboard = Existing())
     {
         keyboard->hide();
+        for (uint64_t token : keyboard->m_Observers)
+            NSNotificationCenter::defaultCenter().removeObserver(token);
         delete keyboard->m_TextView;
         delete keyboard->m_TextField;
     }

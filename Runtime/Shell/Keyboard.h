@@ -11,7 +11,8 @@ class UITextField;
 // The on-screen keyboard: one process-wide delegate that owns an off-screen
 // single-line field and a multi-line view, takes the keyboard's text,
 // selection, area and status, and answers the engine's keyboard calls.
-// Headless: the system keyboard's notifications and the user's typing come
+// Headless: the system keyboard's notifications come from the stand-in's
+// keyboard (it rises and goes with the first responder), the user's typing
 // from the feed operations at the end. Main thread.
 struct KeyboardParams
 {
@@ -95,6 +96,8 @@ private:
     bool m_Multiline = false, m_Secure = false, m_InputHidden = false, m_Active = false, m_Done = false,
          m_Canceled = false;
     bool m_Rotating = false, m_EditHidden = true, m_Shown = false;
+    // The system keyboard's did show, will hide and did change frame.
+    uint64_t m_Observers[3] = {};
 };
 
 // The engine's side (indexes as scripts give them).

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ios/UIKeyboard.h"
 #include "platform/ios/UILabel.h"
 
 enum UITextBorderStyle
@@ -13,7 +14,7 @@ enum UITextBorderStyle
 };
 
 // An editable line of text. Headless, a test types into it: typeText makes
-// it the first responder (the keyboard shows) and appends the text.
+// it the first responder (the keyboard rises) and appends the text.
 class UITextField : public UIView
 {
 public:
@@ -27,13 +28,27 @@ public:
     NSTextAlignment textAlignment() const { return m_Alignment; }
     void setTextAlignment(NSTextAlignment alignment) { m_Alignment = alignment; }
 
+    ~UITextField() override { resignFirstResponder(); }
+
     bool isFirstResponder() const { return m_Editing; }
-    void becomeFirstResponder() { m_Editing = true; }
-    void resignFirstResponder() { m_Editing = false; }
-    void endEditing() override { m_Editing = false; }
-    void typeText(const std::string& text)
+    // The system keyboard rises with the first responder and goes with it.
+    void becomeFirstResponder()
     {
         m_Editing = true;
+        UIKeyboardFocusTaken(this);
+    }
+    void resignFirstResponder()
+    {
+        if (!m_Editing)
+            return;
+        m_Editing = false;
+        UIKeyboardFocusGivenUp(this);
+    }
+    void endEditing() override { resignFirstResponder(); }
+    void typeText(const std::string& text)
+    {
+        if (!m_Editing)
+            becomeFirstResponder();
         m_Text += text;
     }
 

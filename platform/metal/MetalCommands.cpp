@@ -127,14 +127,6 @@ void RenderCommandEncoder::setStencilReferenceValue(std::uint32_t value)
 {
     Record("setStencilReferenceValue:", {value});
 }
-void RenderCommandEncoder::setStencilFrontReferenceValue(std::uint32_t front, std::uint32_t back)
-{
-    Record("setStencilFrontReferenceValue:backReferenceValue:", {front, back});
-}
-void RenderCommandEncoder::setBlendColor(float r, float g, float b, float a)
-{
-    Record("setBlendColorRed:green:blue:alpha:", {}, {}, {r, g, b, a});
-}
 void RenderCommandEncoder::drawPrimitives(std::uint32_t type, std::uint32_t start, std::uint32_t count,
                                           std::uint32_t instances, std::uint32_t baseInstance)
 {
@@ -202,26 +194,6 @@ void BlitCommandEncoder::copyFromTexture(Texture* s, std::uint32_t ss, std::uint
     Record("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:"
            "destinationLevel:destinationOrigin:",
            {ss, sl, so.x, so.y, so.z, size.width, size.height, size.depth, ds, dl, dorg.x, dorg.y, dorg.z}, {s, d});
-}
-void BlitCommandEncoder::copyFromBufferToTexture(Buffer* s, std::size_t so, std::size_t row, std::size_t image,
-                                                 Size size, Texture* d, std::uint32_t slice, std::uint32_t level,
-                                                 Origin o)
-{
-    Record("copyFromBuffer:sourceOffset:sourceBytesPerRow:sourceBytesPerImage:sourceSize:toTexture:"
-           "destinationSlice:destinationLevel:destinationOrigin:",
-           {std::int64_t(so), std::int64_t(row), std::int64_t(image), size.width, size.height, size.depth, slice, level,
-            o.x, o.y, o.z},
-           {s, d});
-}
-void BlitCommandEncoder::copyFromTextureToBuffer(Texture* s, std::uint32_t slice, std::uint32_t level, Origin o,
-                                                 Size size, Buffer* d, std::size_t dof, std::size_t row,
-                                                 std::size_t image)
-{
-    Record("copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toBuffer:destinationOffset:"
-           "destinationBytesPerRow:destinationBytesPerImage:",
-           {slice, level, o.x, o.y, o.z, size.width, size.height, size.depth, std::int64_t(dof), std::int64_t(row),
-            std::int64_t(image)},
-           {s, d});
 }
 void BlitCommandEncoder::generateMipmapsForTexture(Texture* t)
 {

@@ -72,8 +72,6 @@ public:
     void setTriangleFillMode(std::uint32_t mode);
     void setDepthBias(float bias, float slopeScale, float clamp);
     void setStencilReferenceValue(std::uint32_t value);
-    void setStencilFrontReferenceValue(std::uint32_t front, std::uint32_t back);
-    void setBlendColor(float r, float g, float b, float a);
     void drawPrimitives(std::uint32_t type, std::uint32_t vertexStart, std::uint32_t vertexCount,
                         std::uint32_t instanceCount = 1, std::uint32_t baseInstance = 0);
     void drawIndexedPrimitives(std::uint32_t type, std::uint32_t indexCount, std::uint32_t indexType,
@@ -112,12 +110,6 @@ public:
     void copyFromTexture(Texture* source, std::uint32_t sourceSlice, std::uint32_t sourceLevel, Origin sourceOrigin,
                          Size sourceSize, Texture* destination, std::uint32_t destinationSlice,
                          std::uint32_t destinationLevel, Origin destinationOrigin);
-    void copyFromBufferToTexture(Buffer* source, std::size_t sourceOffset, std::size_t bytesPerRow,
-                                 std::size_t bytesPerImage, Size size, Texture* destination, std::uint32_t slice,
-                                 std::uint32_t level, Origin origin);
-    void copyFromTextureToBuffer(Texture* source, std::uint32_t slice, std::uint32_t level, Origin origin, Size size,
-                                 Buffer* destination, std::size_t destinationOffset, std::size_t bytesPerRow,
-                                 std::size_t bytesPerImage);
     void generateMipmapsForTexture(Texture* texture);
     void fillBuffer(Buffer* buffer, std::size_t offset, std::size_t length, std::uint8_t value);
 };

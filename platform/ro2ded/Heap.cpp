@@ -259,11 +259,6 @@ void SetCollectionBudget(size_t bytes)
     gAllocatedSinceCheck.store(0, std::memory_order_relaxed);
 }
 
-size_t GetCollectionBudget()
-{
-    return gCollectionBudget.load(std::memory_order_relaxed);
-}
-
 size_t GetCollectionDue()
 {
     return AllocationDue();

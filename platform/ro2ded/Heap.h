@@ -42,7 +42,6 @@ int GetMarkerThreadCount();
 // to the collector, which then fills the whole initial heap first.
 constexpr size_t kDefaultCollectionBudget = 512u << 10;
 void SetCollectionBudget(size_t bytes);
-size_t GetCollectionBudget();
 // The bytes of allocation after which a collection is now due (0 with a
 // budget of 0).
 size_t GetCollectionDue();

@@ -285,10 +285,6 @@ public:
     const BlendStateGLES* GetCurrentBlendState() const { return m_CurrentBlend; }
     const DepthStateGLES* GetCurrentDepthState() const { return m_CurrentDepth; }
     const RasterStateGLES* GetCurrentRasterState() const { return m_CurrentRaster; }
-    size_t GetStateObjectCount() const
-    {
-        return m_BlendStates.size() + m_DepthStates.size() + m_StencilStates.size() + m_RasterStates.size();
-    }
 
 private:
     // State sets ordered by the bytes of the translated records.

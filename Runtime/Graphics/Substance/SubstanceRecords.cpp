@@ -258,17 +258,6 @@ void RegisterSubstancePackage(InstanceID package, const void* bytes, size_t size
     slot = record;
 }
 
-void UnregisterSubstancePackage(InstanceID package)
-{
-    using namespace substance_packages;
-    ScopedMutexLock lock(gLock);
-    auto it = Packages().find(package);
-    if (it == Packages().end())
-        return;
-    ThreadSharedObject::Release(it->second, kMemSubstance);
-    Packages().erase(it);
-}
-
 void ClearSubstancePackages()
 {
     using namespace substance_packages;

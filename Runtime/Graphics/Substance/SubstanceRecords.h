@@ -259,7 +259,6 @@ struct ProceduralMaterialData
 // Package records of package assets by instance id: the package class has
 // no reader in this program, so whoever holds the bytes registers them.
 void RegisterSubstancePackage(InstanceID package, const void* bytes, size_t size);
-void UnregisterSubstancePackage(InstanceID package);
 void ClearSubstancePackages();
 // A new reference, or null.
 SubstancePackageData* AcquireSubstancePackage(InstanceID package);

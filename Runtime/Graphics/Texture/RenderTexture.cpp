@@ -22,7 +22,10 @@ namespace render_texture
 {
 dynamic_array<RenderTexture*>* gList = nullptr;
 std::unordered_map<RenderSurfaceBase*, RenderTexture*>* gSurfaceMap = nullptr;
-int gScreenTargetMode = 0;
+// How SetActive chooses its viewport while a camera renders (0: the target's
+// size). Only a stereo camera of an active VR device would make it 1 or 2,
+// and no VR device is registered in this program.
+constexpr int kScreenTargetMode = 0;
 RenderTextureCameraQuery gCameraQuery;
 
 dynamic_array<RenderTexture*>& List()
@@ -120,16 +123,6 @@ void DestroyRenderSurfaceMap()
     if (render_texture::gSurfaceMap != nullptr)
         DeleteWithLabel(render_texture::gSurfaceMap, kMemRenderer);
     render_texture::gSurfaceMap = nullptr;
-}
-
-void SetRenderTextureScreenTargetMode(int mode)
-{
-    render_texture::gScreenTargetMode = mode;
-}
-
-int GetRenderTextureScreenTargetMode()
-{
-    return render_texture::gScreenTargetMode;
 }
 
 void SetRenderTextureCameraQuery(const RenderTextureCameraQuery& query)
@@ -842,7 +835,7 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
     {
         const int w = std::max(1, color.object->width >> setup.mipLevel);
         const int h = std::max(1, color.object->height >> setup.mipLevel);
-        const int mode = render_texture::gScreenTargetMode;
+        const int mode = render_texture::kScreenTargetMode;
         const RenderTextureCameraQuery& camera = render_texture::gCameraQuery;
         const bool cameraRendering = camera.isRendering != nullptr && camera.isRendering();
         GfxRect rect;

@@ -178,11 +178,6 @@ SInt64 GetRenderTextureMemorySize(int width, int height, int volumeDepth, int co
 void CreateRenderSurfaceMap();
 void DestroyRenderSurfaceMap();
 
-// How SetActive chooses its viewport when a camera renders (0 target size,
-// else the camera's rectangle); written by the camera set-up.
-void SetRenderTextureScreenTargetMode(int mode);
-int GetRenderTextureScreenTargetMode();
-
 // What the render-target code asks of the camera currently rendering; none
 // set means no camera renders. Pixel rectangles are whole pixels.
 struct RenderTextureCameraQuery

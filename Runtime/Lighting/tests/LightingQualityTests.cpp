@@ -41,7 +41,9 @@ protected:
 };
 
 // Each default level drives the forward assignment and the shadow keywords
-// through its own values.
+// through its own values, taken as the render loops take them: the pixel
+// light limit from the level, and the shadow keywords cleared, then set for
+// the main light only when the level draws shadows.
 TEST_F(LightingQualityLevelTest, EachLevelDecidesPixelLightsAndShadowKeywords)
 {
     for (int i = 0; i < 3; ++i)
@@ -69,7 +71,7 @@ TEST_F(LightingQualityLevelTest, EachLevelDecidesPixelLightsAndShadowKeywords)
         const LightingQualityValues quality = GetLightingQualityValues(levels[i]);
         ObjectLightingInputs inputs;
         inputs.probes.ambientSH.SetZero();
-        ApplyLightingQuality(quality, inputs);
+        inputs.pixelLightLimit = quality.pixelLightCount;
         dynamic_array<UInt8> buffer;
         const size_t offset =
             AssignObjectLights(buffer, entries.data(), 3, list, ObjectLightingNode(), false, inputs, 0.0f);
@@ -80,18 +82,15 @@ TEST_F(LightingQualityLevelTest, EachLevelDecidesPixelLightsAndShadowKeywords)
 
         ShaderKeywordSet keywords;
         keywords.Enable(kQualityShadowsScreen);
-        SetShadowKeywordsForQuality(keywords, quality, kLightDirectional, 2, false);
+        ClearShadowKeywords(keywords);
+        if (AreShadowsEnabled(quality, true))
+            SetShadowKeywords(keywords, kLightDirectional, 2, quality.shadowProjection, false,
+                              AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance));
         EXPECT_EQ(cases[i].shadowKeywords, keywords.IsEnabled(kQualityShadowsDepth));
         EXPECT_EQ(cases[i].shadowKeywords, !keywords.IsEmpty());
         EXPECT_EQ(cases[i].soft, keywords.IsEnabled(kQualityShadowsSoft));
         EXPECT_EQ(cases[i].split, keywords.IsEnabled(kQualitySplitSpheres));
     }
-
-    // A light without shadows clears them under any level.
-    ShaderKeywordSet keywords;
-    keywords.Enable(kQualityShadowsDepth);
-    SetShadowKeywordsForQuality(keywords, GetLightingQualityValues(levels[5]), kLightSpot, 0, false);
-    EXPECT_TRUE(keywords.IsEmpty());
 }
 
 class LightingQualityManagerTest : public LightingTest
@@ -116,45 +115,34 @@ protected:
     QualitySettings* quality = nullptr;
 };
 
-// The values follow the level in use and its setters; the camera's shadow
-// reach follows them into light culling.
-TEST_F(LightingQualityManagerTest, CurrentLevelReachesLightCulling)
+// The values follow the level in use and its setters; camera culling reads
+// the same level through its services.
+TEST_F(LightingQualityManagerTest, CurrentLevelReachesCameraCulling)
 {
-    LightCullCameraInputs camera;
-    camera.farDistance = 100.0f;
+    RegisterLightingQualityServices();
+    const CameraCullingServices& services = GetCameraCullingServices();
 
     quality->SetCurrentIndex(0, false);
     LightingQualityValues values = GetCurrentLightingQualityValues();
     EXPECT_EQ(0, values.pixelLightCount);
     EXPECT_EQ(0, values.shadows);
-    camera.shadowDistance = 50.0f;
-    ApplyLightingQuality(values, camera);
-    EXPECT_EQ(0.0f, camera.shadowDistance);
-    LightCullParameters params;
-    FillLightCullParameters(camera, params);
-    EXPECT_FALSE(params.shadowsPossible);
+    // No shadow casters are culled under a level without shadows.
+    EXPECT_EQ(0, services.qualityShadows());
 
     quality->SetCurrentIndex(5, false);
     values = GetCurrentLightingQualityValues();
     EXPECT_EQ(4, values.pixelLightCount);
     EXPECT_EQ(4, values.shadowCascades);
     EXPECT_TRUE(values.softParticles);
-    ApplyLightingQuality(values, camera);
-    EXPECT_EQ(100.0f, camera.shadowDistance); // the far plane is nearer than the level's 150
-    FillLightCullParameters(camera, params);
-    EXPECT_TRUE(params.shadowsPossible);
+    EXPECT_EQ(2, services.qualityShadows());
+    EXPECT_EQ(150.0f, services.qualityShadowDistance());
 
     quality->SetShadowDistance(30.0f);
     quality->SetPixelLightCount(1);
     values = GetCurrentLightingQualityValues();
     EXPECT_EQ(1, values.pixelLightCount);
-    EXPECT_EQ(30.0f, GetCameraShadowDistance(values, camera.farDistance));
-    quality->SetShadowDistance(0.0f);
-    EXPECT_EQ(0.0f, GetCameraShadowDistance(GetCurrentLightingQualityValues(), camera.farDistance));
+    EXPECT_EQ(30.0f, services.qualityShadowDistance());
 
-    // Camera culling asks the same level.
-    RegisterLightingQualityServices();
-    const CameraCullingServices& services = GetCameraCullingServices();
     quality->SetCurrentIndex(2, false);
     EXPECT_EQ(1, services.qualityShadows());
     EXPECT_EQ(20.0f, services.qualityShadowDistance());

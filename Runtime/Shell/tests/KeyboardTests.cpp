@@ -2,6 +2,7 @@
 
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "platform/ios/UIKeyboard.h"
 #include "platform/ios/UIView.h"
 #include "tests/support/LogCapture.h"
 
@@ -134,6 +135,25 @@ TEST_F(KeyboardTest, AFrameAtTheBottomCountsAsHiddenUnlessRotating)
     keyboard.keyboardDidChangeFrame(CGRectMake(0, 667, 375, 216));
     EXPECT_EQ(keyboard.queryArea().size.height, 0.0);
     EXPECT_TRUE(keyboard.active()); // the field still has the focus
+}
+
+// The system keyboard rising and going with the field's focus tells the
+// delegate where it is: the input bar sits on it while shown, and once it
+// has gone the keyboard is no longer active and covers nothing.
+TEST_F(KeyboardTest, TheSystemKeyboardsNotificationsPlaceAndHideTheInput)
+{
+    KeyboardShow(0, 1, false, false, 0, "", "");
+    KeyboardShowUI();
+    const CGRect shown = KeyboardDelegate::Instance()->queryArea();
+    EXPECT_EQ(shown.origin.y, 667.0 - kUIKeyboardHeight - 40);
+    EXPECT_EQ(shown.size.height, kUIKeyboardHeight + 40); // keyboard and its bar
+    EXPECT_EQ(shown.size.width, 375.0);
+    EXPECT_TRUE(KeyboardIsActive());
+
+    KeyboardHideUI();
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_FALSE(KeyboardIsActive());
+    EXPECT_EQ(KeyboardDelegate::Instance()->queryArea().size.height, 0.0);
 }
 
 TEST_F(KeyboardTest, TheDeferredShowRunsOnce)
