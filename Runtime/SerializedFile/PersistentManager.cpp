@@ -1161,21 +1161,36 @@ int PathNamePersistentManager::LoadFileCompletely(const core::string& path, cons
         }
     }
 
-    for (int i = 0; i < count; ++i)
-    {
-        if (progress != nullptr)
-            progress->Step();
-        if (ids[i] == kInstanceIDNone)
-            continue;
-        SerializedObjectIdentifier identifier;
-        identifier.serializedFileIndex = index;
-        identifier.localIdentifierInFile = localIdentifiers[i];
-        Object* object = LoadObjectFromFile(ids[i], identifier, file, !sceneLoad);
-        if (object != nullptr && sceneLoad)
-            m_LastSceneObjectFiles[ids[i]] = index;
-        if (object != nullptr && progress != nullptr)
-            progress->Notify(object);
-    }
+    // Scripts first: a script component's stored fields are read into an
+    // instance of its script's class, which the script names once it has been
+    // read, so a script the file stores after its component would come too
+    // late and the component's fields would be lost. Scripts hold no
+    // references, so reading them ahead wakes nothing. Then the rest in the
+    // file's order.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < count; ++i)
+        {
+            if (ids[i] == kInstanceIDNone)
+                continue;
+            const TypeRecord* type = file->GetTypeIfExists(localIdentifiers[i]);
+            const bool isScript = type != nullptr && type->persistentTypeID == kMonoScriptClassID;
+            if (isScript != (pass == 0))
+                continue;
+            if (progress != nullptr)
+                progress->Step();
+            SerializedObjectIdentifier identifier;
+            identifier.serializedFileIndex = index;
+            identifier.localIdentifierInFile = localIdentifiers[i];
+            Object* object = LoadObjectFromFile(ids[i], identifier, file, !sceneLoad);
+            if (object != nullptr && sceneLoad)
+                m_LastSceneObjectFiles[ids[i]] = index;
+            if (object != nullptr && progress != nullptr)
+                progress->Notify(object);
+        }
+    if (progress != nullptr)
+        for (int i = 0; i < count; ++i)
+            if (ids[i] == kInstanceIDNone)
+                progress->Step();
 
     LoadRemainingQueuedObjects();
     if (sceneLoad)

@@ -27,8 +27,9 @@ struct SerializedHash128
 };
 typedef SerializedHash128 SerializedGUID;
 
-// The persistent type id of script components.
+// The persistent type ids of script components and of the scripts they name.
 const SInt32 kMonoBehaviourClassID = 114;
+const SInt32 kMonoScriptClassID = 115;
 
 // One stored class layout of a serialized file's type table. The entry owns
 // its type tree.

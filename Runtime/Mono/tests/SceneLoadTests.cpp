@@ -406,6 +406,49 @@ TEST_F(ScriptFieldSceneTest, WriterMadeSceneLoadsScriptFieldsAndAFormerLayoutRea
     ExpectFields(*reread, transform);
 }
 
+// The script asset stored after its behaviour in the same file: it is read
+// later in the batch, yet the behaviour's stored fields still reach its
+// managed instance.
+TEST_F(ScriptFieldSceneTest, ScriptReadAfterItsBehaviourInOneBatchKeepsTheStoredFields)
+{
+    {
+        const Holder holder = MakeHolder("SceneFieldScript", "");
+        auto* instance = static_cast<SceneFieldScript*>(holder.behaviour->GetInstance());
+        ASSERT_NE(nullptr, instance);
+        instance->number = 17;
+        FillFields(*instance, *holder.transform);
+        ASSERT_TRUE(
+            WriteObjectsToFile(core::string(m_Path.c_str()),
+                               {{10, holder.go}, {11, holder.transform}, {12, holder.behaviour}, {30, holder.script}}));
+        for (Object* object : std::vector<Object*>{holder.behaviour, holder.transform, holder.go, holder.script})
+            Object::Delete(object);
+    }
+
+    const SInt64 locals[] = {10, 11, 12, 30};
+    InstanceID ids[4] = {};
+    ASSERT_EQ(0, GetPersistentManager().LoadFileCompletely(m_Path.c_str(), locals, ids, 4, true, nullptr));
+    dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
+    GetPersistentManager().ExtractQueuedObjects(ids, 4, groups);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (dynamic_array<ExtractedQueuedObject>& group : groups)
+        for (ExtractedQueuedObject& entry : group)
+            queue.Add(*entry.object, entry.type);
+    queue.RegisterObjects();
+    queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
+    for (InstanceID id : ids)
+        if (Object* object = GetInstanceIDMap()->FindObject(id))
+            KeepLoaded(object);
+    ASSERT_EQ(4u, m_Loaded.size());
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(GetInstanceIDMap()->FindObject(ids[2]));
+    auto* transform = dynamic_cast<::Transform*>(GetInstanceIDMap()->FindObject(ids[1]));
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ(ids[3], behaviour->GetScript().GetInstanceID());
+    ASSERT_EQ(ro2ded::ClassOf<SceneFieldScript>(), behaviour->GetScriptClass());
+    auto* loaded = static_cast<SceneFieldScript*>(behaviour->GetInstance());
+    ASSERT_NE(nullptr, loaded);
+    ExpectFields(*loaded, transform);
+}
+
 TEST_F(ScriptFieldSceneTest, ThreadedReadPreallocatesAReferencedObjectInsteadOfLoadingIt)
 {
     {
