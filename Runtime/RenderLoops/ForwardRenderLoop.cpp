@@ -580,19 +580,36 @@ int CallbackQueue(const RenderNodeQueue& queue, int index)
 void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardShaderRenderLoop::LightShadowMap& map,
                              ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins);
 
-// One job's share of the sorted pass keys, drawn in order: callback nodes
-// between queues, consecutive keys that share their state joined into one
-// batch, each new state set up per object (LOD fade, probes, SH, lights,
-// shadows, lightmaps) before its pass is applied.
-class ForwardDrawJobRun
+// What one object's draw needs of lighting for one pass: its lights, whether
+// it receives shadows and samples probes, its LOD fade and transform sign,
+// its reflection probe blend and whether that or its proxy volume differs
+// from what was last sent (then it never shares the open batch).
+struct ForwardObjectLighting
+{
+    const RenderNode* node = nullptr;
+    const ObjectLightAssignment* lights = nullptr;
+    int lightMode = kAlways;
+    bool receives = false;
+    bool usesProbes = false;
+    // -1, 0 or 1, as the LOD fade keyword takes it.
+    int lodFade = 0;
+    bool negativeScale = false;
+    ReflectionProbeBlend blend;
+    bool blendChanged = false;
+    bool volumeChanged = false;
+};
+
+// The lighting side of a draw job: prepares each object's record in one call
+// and sends it, keeping what it last sent (SH, proxy volume, LOD fade,
+// lightmap scale-offset, probe blend) so that unchanged values are not sent
+// again.
+class ForwardJobLighting
 {
 public:
-    ForwardDrawJobRun(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRenderLoop& loop)
-        : m_Scratch(scratch), m_Loop(loop), m_Queue(*loop.context->renderNodes), m_PassContext(scratch.passContext),
-          m_Device(GetGfxDevice()),
-          m_Batcher(m_Device, m_PassContext.properties, m_Queue, (loop.flags & kLoopBatching) != 0,
-                    (loop.flags & kLoopInstancing) != 0, m_PassContext.jobifiedRendering),
-          m_Fallbacks(loop.GetLightTextureFallbacks()), m_MaskTarget{&m_PassContext, &m_Batcher.GetBuiltins()},
+    ForwardJobLighting(const ForwardShaderRenderLoop& loop, RenderNodeBatcher& batcher, ShaderPassContext& passContext,
+                       GfxDevice& device)
+        : m_Loop(loop), m_Batcher(batcher), m_PassContext(passContext), m_Device(device),
+          m_Fallbacks(loop.GetLightTextureFallbacks()), m_MaskTarget{&passContext, &batcher.GetBuiltins()},
           m_SavedLightTexture(kMemTempJobAlloc)
     {
         InitSHTracker(m_SHTracker, m_Batcher);
@@ -601,15 +618,222 @@ public:
         InitReflectionProbeBlend(loop.defaultReflection, m_Batcher.GetBuiltins());
         m_SentBlend = loop.defaultReflection;
         m_ProbeArrays = loop.probes.GetArrays();
+        m_LightState.builtins = &m_Batcher.GetBuiltins();
+        m_LightState.keywords = &m_PassContext.keywords;
+        m_LightState.properties = m_PassContext.properties;
+    }
+
+    // stateFlags: the node's draw state flags (LOD fade, odd negative scale).
+    void Prepare(const ForwardPassKey& key, const RenderNode& node, UInt32 stateFlags, ForwardObjectLighting& out) const
+    {
+        out.node = &node;
+        out.lightMode = key.LightMode();
+        // Receivers and non-receivers differ in their shadow keywords and
+        // values, so they never share a batch.
+        out.receives = m_Loop.ObjectReceivesShadows(node);
+        out.usesProbes = (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
+        out.lights = m_Loop.LightsOf(key.objectIndex);
+        const bool fadeActive = (stateFlags & RenderLoopDrawState::kLODFadeActive) != 0;
+        const bool fadeNegative = (stateFlags & RenderLoopDrawState::kLODFadeNegative) != 0;
+        out.lodFade = fadeActive ? (fadeNegative ? -1 : 1) : 0;
+        out.negativeScale = (stateFlags & RenderLoopDrawState::kOddNegativeScale) != 0;
+        GetNodeReflectionProbeBlend(m_ProbeArrays, node, m_Loop.defaultReflection, out.blend);
+        out.blendChanged = std::memcmp(&out.blend, &m_SentBlend, sizeof(out.blend)) != 0;
+        // A batch draws with one proxy volume.
+        out.volumeChanged = m_Loop.proxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
+    }
+
+    // Everything a new batch starts from: LOD fade, transform sign, lightmap
+    // scale-offset, reflection probes (a changed blend only), the proxy
+    // volume and the SH; then the pass's lights (base: with the main light's
+    // shadow keywords for a receiver and its shadow mask; vertex lit: with
+    // the lightmap and world matrices) and, but for additive passes, which
+    // set their lights one by one, the lightmaps.
+    void Apply(const ForwardObjectLighting& object)
+    {
+        const RenderNode& node = *object.node;
+        SetLODFadeKeyword(m_PassContext, object.lodFade);
+        SetWorldTransformSign(m_Batcher.GetBuiltins(), object.negativeScale);
+        UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
+        UpdateLODFade(m_LODTracker, node.lodFade, m_Batcher);
+        if (object.blendChanged)
+        {
+            SetReflectionProbeBlend(m_Batcher, object.blend);
+            m_SentBlend = object.blend;
+        }
+        if (m_Loop.proxyVolumes)
+            UpdateProbeVolume(m_VolumeTracker, m_Loop.proxyVolumeRecords.data(), int(m_Loop.proxyVolumeRecords.size()),
+                              node, m_Batcher);
+        ApplySH(object);
+        const int mode = object.lightMode;
+        if (mode == kForwardAdd)
+        {
+            ClearShadowKeywords(m_PassContext.keywords);
+            return;
+        }
+        if (mode == kForwardBase)
+            ApplyBaseLights(object);
+        else if (mode == kVertex || mode == kVertexLM || mode == kVertexLMRGBM)
+            ApplyVertexLights(object);
+        LightingStateTarget lightmapTarget{&m_PassContext, &m_Batcher.GetBuiltins()};
+        SetupLightmaps(m_Loop.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], lightmapTarget);
+    }
+
+    // Additive passes draw once per pixel light beyond the main one.
+    int AdditiveLightCount(const ForwardObjectLighting& object) const
+    {
+        return object.lights != nullptr ? object.lights->pixelLightCount : 0;
+    }
+
+    // One additive light's values, its shadow mask and (for a shadowed spot
+    // or point light of a receiver) its map; local lights scissor to their
+    // part of the camera.
+    void ApplyAdditiveLight(const ForwardObjectLighting& object, int l)
+    {
+        // What an additive pass of a local light changes on the sheet, put
+        // back after its draw.
+        static const FastPropertyName kLightTexture("_LightTexture0");
+        const ObjectLightAssignment& lights = *object.lights;
+        const int count = lights.pixelLightCount;
+        const CameraLightRecord& light = *lights.GetLights()[l];
+        const float factor = lights.GetLightOcclusion()[l] * (l == count - 1 ? lights.pixelFade : 1.0f);
+        m_AddLocal = light.lightType != kLightDirectional;
+        m_AddRestoreTexture = m_AddLocal && m_LightState.properties != nullptr &&
+                              m_LightState.properties->FindTextureOffset(kLightTexture) >= 0;
+        if (m_AddRestoreTexture)
+        {
+            m_SavedLightTexture.Clear(true);
+            m_SavedLightTexture.CopyTextureProperty(kLightTexture, *m_LightState.properties);
+        }
+        SetupForwardAddLight(*light.lightData, m_LightState, light.cookieBinding, m_Fallbacks, factor);
+        SetupLightShadowMask(m_Loop.shadowMaskMixing, *light.lightData, m_Loop.lightmaps, object.node->lightmapIndex[0],
+                             object.node->lightmapIndex[1], m_MaskTarget);
+        m_AddShadow = (light.lightType == kLightSpot || light.lightType == kLightPoint) && object.receives
+                          ? m_Loop.FindShadowMap(light.lightData)
+                          : nullptr;
+        if (m_AddShadow != nullptr)
+        {
+            SetShadowReceiverValues(m_Loop, *m_AddShadow, m_LightState.properties, m_Batcher.GetBuiltins());
+            SetShadowKeywords(m_PassContext.keywords, light.lightType, m_AddShadow->light->m_Shadows.m_Type,
+                              m_Loop.shadowProjection, false, m_Loop.softShadows);
+        }
+        if (m_AddLocal)
+            SetLightScissorRect(light.screenRects, light.stereo, m_Loop.cameraRect, true, m_Device);
+    }
+
+    // Puts back what the last additive light changed: the scissor, the main
+    // light's shadow values and the sheet's light texture.
+    void RestoreAdditiveLight()
+    {
+        static const FastPropertyName kLightTexture("_LightTexture0");
+        if (m_AddLocal)
+            m_Device.DisableScissor();
+        if (m_AddShadow != nullptr)
+        {
+            ClearShadowKeywords(m_PassContext.keywords);
+            if (m_Loop.mainLightShadows)
+                SetShadowReceiverValues(m_Loop, m_Loop.shadowMaps[0], m_LightState.properties, m_Batcher.GetBuiltins());
+        }
+        if (m_AddRestoreTexture)
+            m_LightState.properties->CopyTextureProperty(kLightTexture, m_SavedLightTexture);
+    }
+
+private:
+    void ApplySH(const ForwardObjectLighting& object)
+    {
+        if (object.lightMode == kForwardBase && object.lights != nullptr)
+        {
+            // The block's SH holds the ambient lighting (none for probe-lit
+            // objects, whose probes come from the snapshot) with the lights
+            // folded into it.
+            float sh[kSHFloatCount];
+            std::memcpy(sh, object.lights->sh.sh, sizeof(sh));
+            if (object.usesProbes)
+            {
+                float probeSH[kSHFloatCount];
+                InterpolateProbeSH(m_Loop.lighting, object.node->lightProbeData, probeSH);
+                for (int c = 0; c < kSHFloatCount; ++c)
+                    sh[c] += probeSH[c];
+            }
+            if (std::memcmp(m_SHTracker.sh, sh, sizeof(sh)) != 0)
+            {
+                std::memcpy(m_SHTracker.sh, sh, sizeof(sh));
+                SetSHCoefficients(m_Batcher, sh);
+            }
+        }
+        else
+            UpdateObjectSH(m_SHTracker, m_Loop.lighting, *object.node, -1, false, m_Batcher);
+    }
+
+    void ApplyBaseLights(const ForwardObjectLighting& object)
+    {
+        const ObjectLightAssignment* lights = object.lights;
+        if (lights != nullptr)
+            SetupForwardBaseLights(*lights, m_LightState, m_Fallbacks);
+        ClearShadowKeywords(m_PassContext.keywords);
+        if (m_Loop.mainLightShadows && object.receives)
+        {
+            SetShadowKeywords(m_PassContext.keywords, m_Loop.shadowLightType, m_Loop.shadowType,
+                              m_Loop.shadowProjection, m_Loop.screenSpaceShadows, m_Loop.softShadows);
+            if (m_Loop.singleCascade)
+                m_PassContext.keywords.Enable(SingleCascadeKeyword());
+        }
+        if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
+            SetupLightShadowMask(m_Loop.shadowMaskMixing, *lights->mainLight->lightData, m_Loop.lightmaps,
+                                 object.node->lightmapIndex[0], object.node->lightmapIndex[1], m_MaskTarget);
+        else
+            m_PassContext.keywords.Disable(kShadowMaskKeyword);
+    }
+
+    void ApplyVertexLights(const ForwardObjectLighting& object)
+    {
+        if (object.lightMode != kVertex)
+            SetLightmapMatrix(*object.node, m_Device);
+        m_Device.SetWorldMatrix(Matrix4x4f::identity);
+        if (object.lights != nullptr)
+            SetupVertexLitLights(*object.lights, m_LightState);
+    }
+
+    const ForwardShaderRenderLoop& m_Loop;
+    RenderNodeBatcher& m_Batcher;
+    ShaderPassContext& m_PassContext;
+    GfxDevice& m_Device;
+    LightProbeTracker m_SHTracker;
+    ProbeVolumeTracker m_VolumeTracker;
+    LODFadeTracker m_LODTracker;
+    LightmapTracker m_LightmapTracker;
+    ReflectionProbeBlend m_SentBlend;
+    ReflectionProbeArrays m_ProbeArrays;
+    LightPassState m_LightState;
+    const LightTextureFallbacks m_Fallbacks;
+    LightingStateTarget m_MaskTarget;
+    ShaderPropertySheet m_SavedLightTexture;
+    // The additive light being drawn.
+    const ForwardShaderRenderLoop::LightShadowMap* m_AddShadow = nullptr;
+    bool m_AddLocal = false;
+    bool m_AddRestoreTexture = false;
+};
+
+// One job's share of the sorted pass keys, drawn in order: callback nodes
+// between queues, consecutive keys that share their state joined into one
+// batch; a key that starts a batch takes its object's lighting record, sends
+// it and applies its pass.
+class ForwardDrawJobRun
+{
+public:
+    ForwardDrawJobRun(ForwardShaderRenderLoopScratch& scratch, ForwardShaderRenderLoop& loop)
+        : m_Scratch(scratch), m_Loop(loop), m_Queue(*loop.context->renderNodes), m_PassContext(scratch.passContext),
+          m_Device(GetGfxDevice()),
+          m_Batcher(m_Device, m_PassContext.properties, m_Queue, (loop.flags & kLoopBatching) != 0,
+                    (loop.flags & kLoopInstancing) != 0, m_PassContext.jobifiedRendering),
+          m_Lighting(loop, m_Batcher, m_PassContext, m_Device)
+    {
         int callbackFirst;
         CallbackNodeRange(m_Queue, callbackFirst, m_CallbackEnd);
         m_Callback = std::max(scratch.firstCallbackNode, callbackFirst);
         while (m_Callback < m_CallbackEnd && CallbackQueue(m_Queue, m_Callback) < scratch.currentQueue)
             ++m_Callback;
         m_CurrentQueue = scratch.currentQueue;
-        m_LightState.builtins = &m_Batcher.GetBuiltins();
-        m_LightState.keywords = &m_PassContext.keywords;
-        m_LightState.properties = m_PassContext.properties;
     }
 
     void Run()
@@ -632,47 +856,51 @@ private:
         if (object.queue > m_CurrentQueue)
             RunCallbacksUpTo(object.queue);
         SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
+        const UInt32 stateFlags = NodeDrawStateFlags(node, object.subShaderIndex);
+        ForwardObjectLighting lighting;
+        m_Lighting.Prepare(key, node, stateFlags, lighting);
+
         RenderLoopDrawState state;
         state.material = &material;
         state.shader = object.shader;
         state.pass = key.pass;
-        state.flags = NodeDrawStateFlags(node, object.subShaderIndex);
-        // Receivers and non-receivers differ in their shadow keywords and
-        // values, so they never share a batch.
-        const bool receives = m_Loop.ObjectReceivesShadows(node);
-        if (receives)
-            state.flags |= RenderLoopDrawState::kReceivesShadows;
+        state.flags = stateFlags | (lighting.receives ? UInt32(RenderLoopDrawState::kReceivesShadows) : 0u);
         state.lightmapIndices = LightmapWord(node);
-        const ObjectLightAssignment* lights = m_Loop.LightsOf(key.objectIndex);
-        const int mode = key.LightMode();
-        ReflectionProbeBlend blend;
-        GetNodeReflectionProbeBlend(m_ProbeArrays, node, m_Loop.defaultReflection, blend);
-        // Objects shaded with other probes never share a batch.
-        const bool blendChanged = std::memcmp(&blend, &m_SentBlend, sizeof(blend)) != 0;
-        // A batch draws with one proxy volume.
-        const bool volumeChanged = m_Loop.proxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
-        const bool forceNew = mode == kForwardAdd || m_PreviousWasAdd || blendChanged || volumeChanged;
-        m_PreviousWasAdd = mode == kForwardAdd;
+        const bool additive = lighting.lightMode == kForwardAdd;
+        const bool forceNew = additive || m_PreviousWasAdd || lighting.blendChanged || lighting.volumeChanged;
+        m_PreviousWasAdd = additive;
         if (!forceNew && m_HavePrevious && m_PassApplied &&
-            ForwardStateChanged(m_Previous, m_PreviousLights, state, lights) == 0)
+            ForwardStateChanged(m_Previous, m_PreviousLights, state, lighting.lights) == 0)
         {
             m_Batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
             return;
         }
+
         m_Batcher.Flush();
-        SetObjectState(key, node, state, blendChanged ? &blend : nullptr, lights);
-        if (mode == kForwardAdd)
+        m_Lighting.Apply(lighting);
+        if (additive)
         {
-            DrawAdditiveLights(key, object, node, material, lights, receives);
+            for (int l = 0; l < m_Lighting.AdditiveLightCount(lighting); ++l)
+            {
+                m_Lighting.ApplyAdditiveLight(lighting, l);
+                m_Batcher.RenderSingle(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass,
+                                       key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false,
+                                       &m_Loop.grabState);
+                m_Lighting.RestoreAdditiveLight();
+            }
             m_PassApplied = false;
             m_HavePrevious = false;
             return;
         }
-        if (mode == kForwardBase)
-            SetBaseLighting(node, lights, receives);
-        else if (mode == kVertex || mode == kVertexLM || mode == kVertexLMRGBM)
-            SetVertexLighting(node, mode, lights);
-        StartBatch(key, object, node, material, state, lights);
+        const int instancing =
+            (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
+        m_PassApplied =
+            m_Batcher.ApplyPass(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass, key.PassIndex(),
+                                instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0, &m_Loop.grabState) >= 0;
+        m_Previous = state;
+        m_PreviousLights = lighting.lights;
+        m_HavePrevious = true;
+        m_Batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
     }
 
     // The callback nodes of the queues up to the object's, each drawing with
@@ -688,176 +916,16 @@ private:
         m_CurrentQueue = queue;
     }
 
-    // The per-object values a new batch starts from: LOD fade, transform
-    // sign, lightmap scale-offset, reflection probes (a changed blend only),
-    // the proxy volume and the SH.
-    void SetObjectState(const ForwardPassKey& key, const RenderNode& node, const RenderLoopDrawState& state,
-                        const ReflectionProbeBlend* changedBlend, const ObjectLightAssignment* lights)
-    {
-        const bool fadeActive = (state.flags & RenderLoopDrawState::kLODFadeActive) != 0;
-        const bool fadeNegative = (state.flags & RenderLoopDrawState::kLODFadeNegative) != 0;
-        SetLODFadeKeyword(m_PassContext, fadeActive ? (fadeNegative ? -1 : 1) : 0);
-        SetWorldTransformSign(m_Batcher.GetBuiltins(), (state.flags & RenderLoopDrawState::kOddNegativeScale) != 0);
-
-        UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
-        UpdateLODFade(m_LODTracker, node.lodFade, m_Batcher);
-        if (changedBlend != nullptr)
-        {
-            SetReflectionProbeBlend(m_Batcher, *changedBlend);
-            m_SentBlend = *changedBlend;
-        }
-        if (m_Loop.proxyVolumes)
-            UpdateProbeVolume(m_VolumeTracker, m_Loop.proxyVolumeRecords.data(), int(m_Loop.proxyVolumeRecords.size()),
-                              node, m_Batcher);
-        const bool usesProbes = (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
-        if (key.LightMode() == kForwardBase && lights != nullptr)
-        {
-            // The block's SH holds the ambient lighting (none for probe-lit
-            // objects, whose probes come from the snapshot) with the lights
-            // folded into it.
-            float sh[kSHFloatCount];
-            std::memcpy(sh, lights->sh.sh, sizeof(sh));
-            if (usesProbes)
-            {
-                float probeSH[kSHFloatCount];
-                InterpolateProbeSH(m_Loop.lighting, node.lightProbeData, probeSH);
-                for (int c = 0; c < kSHFloatCount; ++c)
-                    sh[c] += probeSH[c];
-            }
-            if (std::memcmp(m_SHTracker.sh, sh, sizeof(sh)) != 0)
-            {
-                std::memcpy(m_SHTracker.sh, sh, sizeof(sh));
-                SetSHCoefficients(m_Batcher, sh);
-            }
-        }
-        else
-            UpdateObjectSH(m_SHTracker, m_Loop.lighting, node, -1, false, m_Batcher);
-    }
-
-    // One additive draw per pixel light beyond the main one; only shadowed
-    // spot and point lights' draws sample a map.
-    void DrawAdditiveLights(const ForwardPassKey& key, const RenderObjectData& object, const RenderNode& node,
-                            SharedMaterialData& material, const ObjectLightAssignment* lights, bool receives)
-    {
-        // What an additive pass of a local light changes on the sheet, put
-        // back after its draw.
-        static const FastPropertyName kLightTexture("_LightTexture0");
-        ClearShadowKeywords(m_PassContext.keywords);
-        const int count = lights != nullptr ? lights->pixelLightCount : 0;
-        for (int l = 0; l < count; ++l)
-        {
-            const CameraLightRecord& light = *lights->GetLights()[l];
-            const float factor = lights->GetLightOcclusion()[l] * (l == count - 1 ? lights->pixelFade : 1.0f);
-            const bool local = light.lightType != kLightDirectional;
-            const bool restoreTexture = local && m_LightState.properties != nullptr &&
-                                        m_LightState.properties->FindTextureOffset(kLightTexture) >= 0;
-            if (restoreTexture)
-            {
-                m_SavedLightTexture.Clear(true);
-                m_SavedLightTexture.CopyTextureProperty(kLightTexture, *m_LightState.properties);
-            }
-            SetupForwardAddLight(*light.lightData, m_LightState, light.cookieBinding, m_Fallbacks, factor);
-            SetupLightShadowMask(m_Loop.shadowMaskMixing, *light.lightData, m_Loop.lightmaps, node.lightmapIndex[0],
-                                 node.lightmapIndex[1], m_MaskTarget);
-            // A shadowed spot or point light's map for this draw; the main
-            // light's values come back after it.
-            const ForwardShaderRenderLoop::LightShadowMap* shadow =
-                (light.lightType == kLightSpot || light.lightType == kLightPoint) && receives
-                    ? m_Loop.FindShadowMap(light.lightData)
-                    : nullptr;
-            if (shadow != nullptr)
-            {
-                SetShadowReceiverValues(m_Loop, *shadow, m_LightState.properties, m_Batcher.GetBuiltins());
-                SetShadowKeywords(m_PassContext.keywords, light.lightType, shadow->light->m_Shadows.m_Type,
-                                  m_Loop.shadowProjection, false, m_Loop.softShadows);
-            }
-            if (local)
-                SetLightScissorRect(light.screenRects, light.stereo, m_Loop.cameraRect, true, m_Device);
-            m_Batcher.RenderSingle(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass,
-                                   key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false,
-                                   &m_Loop.grabState);
-            if (local)
-                m_Device.DisableScissor();
-            if (shadow != nullptr)
-            {
-                ClearShadowKeywords(m_PassContext.keywords);
-                if (m_Loop.mainLightShadows)
-                    SetShadowReceiverValues(m_Loop, m_Loop.shadowMaps[0], m_LightState.properties,
-                                            m_Batcher.GetBuiltins());
-            }
-            if (restoreTexture)
-                m_LightState.properties->CopyTextureProperty(kLightTexture, m_SavedLightTexture);
-        }
-    }
-
-    // The base pass's lights, the main light's shadow keywords for a
-    // receiver and its shadow mask.
-    void SetBaseLighting(const RenderNode& node, const ObjectLightAssignment* lights, bool receives)
-    {
-        if (lights != nullptr)
-            SetupForwardBaseLights(*lights, m_LightState, m_Fallbacks);
-        ClearShadowKeywords(m_PassContext.keywords);
-        if (m_Loop.mainLightShadows && receives)
-        {
-            SetShadowKeywords(m_PassContext.keywords, m_Loop.shadowLightType, m_Loop.shadowType,
-                              m_Loop.shadowProjection, m_Loop.screenSpaceShadows, m_Loop.softShadows);
-            if (m_Loop.singleCascade)
-                m_PassContext.keywords.Enable(SingleCascadeKeyword());
-        }
-        if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
-            SetupLightShadowMask(m_Loop.shadowMaskMixing, *lights->mainLight->lightData, m_Loop.lightmaps,
-                                 node.lightmapIndex[0], node.lightmapIndex[1], m_MaskTarget);
-        else
-            m_PassContext.keywords.Disable(kShadowMaskKeyword);
-    }
-
-    // The vertex-lit passes' lightmap matrix, world matrix and lights.
-    void SetVertexLighting(const RenderNode& node, int mode, const ObjectLightAssignment* lights)
-    {
-        if (mode != kVertex)
-            SetLightmapMatrix(node, m_Device);
-        m_Device.SetWorldMatrix(Matrix4x4f::identity);
-        if (lights != nullptr)
-            SetupVertexLitLights(*lights, m_LightState);
-    }
-
-    // The object's lightmaps and pass; the batch the next keys may join.
-    void StartBatch(const ForwardPassKey& key, const RenderObjectData& object, const RenderNode& node,
-                    SharedMaterialData& material, const RenderLoopDrawState& state, const ObjectLightAssignment* lights)
-    {
-        LightingStateTarget lightmapTarget{&m_PassContext, &m_Batcher.GetBuiltins()};
-        SetupLightmaps(m_Loop.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], lightmapTarget);
-        const int instancing =
-            (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
-        const int handle =
-            m_Batcher.ApplyPass(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass, key.PassIndex(),
-                                instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0, &m_Loop.grabState);
-        m_PassApplied = handle >= 0;
-        m_Previous = state;
-        m_PreviousLights = lights;
-        m_HavePrevious = true;
-        m_Batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
-    }
-
     ForwardShaderRenderLoopScratch& m_Scratch;
     ForwardShaderRenderLoop& m_Loop;
     const RenderNodeQueue& m_Queue;
     ShaderPassContext& m_PassContext;
     GfxDevice& m_Device;
     RenderNodeBatcher m_Batcher;
-    LightProbeTracker m_SHTracker;
-    ProbeVolumeTracker m_VolumeTracker;
-    LODFadeTracker m_LODTracker;
-    LightmapTracker m_LightmapTracker;
-    ReflectionProbeBlend m_SentBlend;
-    ReflectionProbeArrays m_ProbeArrays;
+    ForwardJobLighting m_Lighting;
     int m_Callback = 0;
     int m_CallbackEnd = 0;
     int m_CurrentQueue = 0;
-    LightPassState m_LightState;
-    const LightTextureFallbacks m_Fallbacks;
-    LightingStateTarget m_MaskTarget;
-    ShaderPropertySheet m_SavedLightTexture;
     RenderLoopDrawState m_Previous;
     const ObjectLightAssignment* m_PreviousLights = nullptr;
     bool m_HavePrevious = false;
