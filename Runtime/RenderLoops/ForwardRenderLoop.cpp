@@ -22,6 +22,7 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/ForwardLightShaderValues.h"
+#include "Runtime/Lighting/ForwardObjectLighting.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
@@ -51,12 +52,12 @@ namespace forward_render_loop
 {
 enum LightMode
 {
-    kAlways = 0,
-    kVertex = 1,
-    kVertexLM = 2,
-    kVertexLMRGBM = 3,
-    kForwardBase = 4,
-    kForwardAdd = 5
+    kAlways = kPassLightAlways,
+    kVertex = kPassLightVertex,
+    kVertexLM = kPassLightVertexLM,
+    kVertexLMRGBM = kPassLightVertexLMRGBM,
+    kForwardBase = kPassLightForwardBase,
+    kForwardAdd = kPassLightForwardAdd
 };
 
 // Per-object flags of the set-up.
@@ -78,14 +79,6 @@ enum LoopFlags : UInt8
     kLoopSoftShadows = 8,
     kLoopGrabPass = 16
 };
-
-// The built-in keyword "SHADOWS_SHADOWMASK".
-const int kShadowMaskKeyword = 15;
-ShaderKeyword SingleCascadeKeyword()
-{
-    static const ShaderKeyword keyword = GetShaderKeywordIndex("SHADOWS_SINGLE_CASCADE");
-    return keyword;
-}
 
 const int kForwardPath = 2;
 const int kVertexPath = 0;
@@ -580,239 +573,53 @@ int CallbackQueue(const RenderNodeQueue& queue, int index)
 void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardShaderRenderLoop::LightShadowMap& map,
                              ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins);
 
-// What one object's draw needs of lighting for one pass: its lights, whether
-// it receives shadows and samples probes, its LOD fade and transform sign,
-// its reflection probe blend and whether that or its proxy volume differs
-// from what was last sent (then it never shares the open batch).
-struct ForwardObjectLighting
-{
-    const RenderNode* node = nullptr;
-    const ObjectLightAssignment* lights = nullptr;
-    int lightMode = kAlways;
-    bool receives = false;
-    bool usesProbes = false;
-    // -1, 0 or 1, as the LOD fade keyword takes it.
-    int lodFade = 0;
-    bool negativeScale = false;
-    ReflectionProbeBlend blend;
-    bool blendChanged = false;
-    bool volumeChanged = false;
-};
-
-// The lighting side of a draw job: prepares each object's record in one call
-// and sends it, keeping what it last sent (SH, proxy volume, LOD fade,
-// lightmap scale-offset, probe blend) so that unchanged values are not sent
-// again.
-class ForwardJobLighting
+// The loop's shadow maps as its receivers' lighting sends them.
+class LoopShadowReceivers final : public ForwardShadowReceivers
 {
 public:
-    ForwardJobLighting(const ForwardShaderRenderLoop& loop, RenderNodeBatcher& batcher, ShaderPassContext& passContext,
-                       GfxDevice& device)
-        : m_Loop(loop), m_Batcher(batcher), m_PassContext(passContext), m_Device(device),
-          m_Fallbacks(loop.GetLightTextureFallbacks()), m_MaskTarget{&passContext, &batcher.GetBuiltins()},
-          m_SavedLightTexture(kMemTempJobAlloc)
+    explicit LoopShadowReceivers(const ForwardShaderRenderLoop& loop) : m_Loop(loop) {}
+    bool SendLightShadowMap(const SharedLightData& light, ShaderPropertySheet* properties,
+                            BuiltinShaderParamValues& builtins) const override
     {
-        InitSHTracker(m_SHTracker, m_Batcher);
-        InitProbeVolumeTracker(m_VolumeTracker);
-        InitLODFadeTracker(m_LODTracker);
-        InitReflectionProbeBlend(loop.defaultReflection, m_Batcher.GetBuiltins());
-        m_SentBlend = loop.defaultReflection;
-        m_ProbeArrays = loop.probes.GetArrays();
-        m_LightState.builtins = &m_Batcher.GetBuiltins();
-        m_LightState.keywords = &m_PassContext.keywords;
-        m_LightState.properties = m_PassContext.properties;
+        const ForwardShaderRenderLoop::LightShadowMap* map = m_Loop.FindShadowMap(&light);
+        if (map == nullptr)
+            return false;
+        SetShadowReceiverValues(m_Loop, *map, properties, builtins);
+        return true;
     }
-
-    // stateFlags: the node's draw state flags (LOD fade, odd negative scale).
-    void Prepare(const ForwardPassKey& key, const RenderNode& node, UInt32 stateFlags, ForwardObjectLighting& out) const
+    void SendMainShadowMap(ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins) const override
     {
-        out.node = &node;
-        out.lightMode = key.LightMode();
-        // Receivers and non-receivers differ in their shadow keywords and
-        // values, so they never share a batch.
-        out.receives = m_Loop.ObjectReceivesShadows(node);
-        out.usesProbes = (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
-        out.lights = m_Loop.LightsOf(key.objectIndex);
-        const bool fadeActive = (stateFlags & RenderLoopDrawState::kLODFadeActive) != 0;
-        const bool fadeNegative = (stateFlags & RenderLoopDrawState::kLODFadeNegative) != 0;
-        out.lodFade = fadeActive ? (fadeNegative ? -1 : 1) : 0;
-        out.negativeScale = (stateFlags & RenderLoopDrawState::kOddNegativeScale) != 0;
-        GetNodeReflectionProbeBlend(m_ProbeArrays, node, m_Loop.defaultReflection, out.blend);
-        out.blendChanged = std::memcmp(&out.blend, &m_SentBlend, sizeof(out.blend)) != 0;
-        // A batch draws with one proxy volume.
-        out.volumeChanged = m_Loop.proxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
-    }
-
-    // Everything a new batch starts from: LOD fade, transform sign, lightmap
-    // scale-offset, reflection probes (a changed blend only), the proxy
-    // volume and the SH; then the pass's lights (base: with the main light's
-    // shadow keywords for a receiver and its shadow mask; vertex lit: with
-    // the lightmap and world matrices) and, but for additive passes, which
-    // set their lights one by one, the lightmaps.
-    void Apply(const ForwardObjectLighting& object)
-    {
-        const RenderNode& node = *object.node;
-        SetLODFadeKeyword(m_PassContext, object.lodFade);
-        SetWorldTransformSign(m_Batcher.GetBuiltins(), object.negativeScale);
-        UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
-        UpdateLODFade(m_LODTracker, node.lodFade, m_Batcher);
-        if (object.blendChanged)
-        {
-            SetReflectionProbeBlend(m_Batcher, object.blend);
-            m_SentBlend = object.blend;
-        }
-        if (m_Loop.proxyVolumes)
-            UpdateProbeVolume(m_VolumeTracker, m_Loop.proxyVolumeRecords.data(), int(m_Loop.proxyVolumeRecords.size()),
-                              node, m_Batcher);
-        ApplySH(object);
-        const int mode = object.lightMode;
-        if (mode == kForwardAdd)
-        {
-            ClearShadowKeywords(m_PassContext.keywords);
-            return;
-        }
-        if (mode == kForwardBase)
-            ApplyBaseLights(object);
-        else if (mode == kVertex || mode == kVertexLM || mode == kVertexLMRGBM)
-            ApplyVertexLights(object);
-        LightingStateTarget lightmapTarget{&m_PassContext, &m_Batcher.GetBuiltins()};
-        SetupLightmaps(m_Loop.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], lightmapTarget);
-    }
-
-    // Additive passes draw once per pixel light beyond the main one.
-    int AdditiveLightCount(const ForwardObjectLighting& object) const
-    {
-        return object.lights != nullptr ? object.lights->pixelLightCount : 0;
-    }
-
-    // One additive light's values, its shadow mask and (for a shadowed spot
-    // or point light of a receiver) its map; local lights scissor to their
-    // part of the camera.
-    void ApplyAdditiveLight(const ForwardObjectLighting& object, int l)
-    {
-        // What an additive pass of a local light changes on the sheet, put
-        // back after its draw.
-        static const FastPropertyName kLightTexture("_LightTexture0");
-        const ObjectLightAssignment& lights = *object.lights;
-        const int count = lights.pixelLightCount;
-        const CameraLightRecord& light = *lights.GetLights()[l];
-        const float factor = lights.GetLightOcclusion()[l] * (l == count - 1 ? lights.pixelFade : 1.0f);
-        m_AddLocal = light.lightType != kLightDirectional;
-        m_AddRestoreTexture = m_AddLocal && m_LightState.properties != nullptr &&
-                              m_LightState.properties->FindTextureOffset(kLightTexture) >= 0;
-        if (m_AddRestoreTexture)
-        {
-            m_SavedLightTexture.Clear(true);
-            m_SavedLightTexture.CopyTextureProperty(kLightTexture, *m_LightState.properties);
-        }
-        SetupForwardAddLight(*light.lightData, m_LightState, light.cookieBinding, m_Fallbacks, factor);
-        SetupLightShadowMask(m_Loop.shadowMaskMixing, *light.lightData, m_Loop.lightmaps, object.node->lightmapIndex[0],
-                             object.node->lightmapIndex[1], m_MaskTarget);
-        m_AddShadow = (light.lightType == kLightSpot || light.lightType == kLightPoint) && object.receives
-                          ? m_Loop.FindShadowMap(light.lightData)
-                          : nullptr;
-        if (m_AddShadow != nullptr)
-        {
-            SetShadowReceiverValues(m_Loop, *m_AddShadow, m_LightState.properties, m_Batcher.GetBuiltins());
-            SetShadowKeywords(m_PassContext.keywords, light.lightType, m_AddShadow->light->m_Shadows.m_Type,
-                              m_Loop.shadowProjection, false, m_Loop.softShadows);
-        }
-        if (m_AddLocal)
-            SetLightScissorRect(light.screenRects, light.stereo, m_Loop.cameraRect, true, m_Device);
-    }
-
-    // Puts back what the last additive light changed: the scissor, the main
-    // light's shadow values and the sheet's light texture.
-    void RestoreAdditiveLight()
-    {
-        static const FastPropertyName kLightTexture("_LightTexture0");
-        if (m_AddLocal)
-            m_Device.DisableScissor();
-        if (m_AddShadow != nullptr)
-        {
-            ClearShadowKeywords(m_PassContext.keywords);
-            if (m_Loop.mainLightShadows)
-                SetShadowReceiverValues(m_Loop, m_Loop.shadowMaps[0], m_LightState.properties, m_Batcher.GetBuiltins());
-        }
-        if (m_AddRestoreTexture)
-            m_LightState.properties->CopyTextureProperty(kLightTexture, m_SavedLightTexture);
+        SetShadowReceiverValues(m_Loop, m_Loop.shadowMaps[0], properties, builtins);
     }
 
 private:
-    void ApplySH(const ForwardObjectLighting& object)
-    {
-        if (object.lightMode == kForwardBase && object.lights != nullptr)
-        {
-            // The block's SH holds the ambient lighting (none for probe-lit
-            // objects, whose probes come from the snapshot) with the lights
-            // folded into it.
-            float sh[kSHFloatCount];
-            std::memcpy(sh, object.lights->sh.sh, sizeof(sh));
-            if (object.usesProbes)
-            {
-                float probeSH[kSHFloatCount];
-                InterpolateProbeSH(m_Loop.lighting, object.node->lightProbeData, probeSH);
-                for (int c = 0; c < kSHFloatCount; ++c)
-                    sh[c] += probeSH[c];
-            }
-            if (std::memcmp(m_SHTracker.sh, sh, sizeof(sh)) != 0)
-            {
-                std::memcpy(m_SHTracker.sh, sh, sizeof(sh));
-                SetSHCoefficients(m_Batcher, sh);
-            }
-        }
-        else
-            UpdateObjectSH(m_SHTracker, m_Loop.lighting, *object.node, -1, false, m_Batcher);
-    }
-
-    void ApplyBaseLights(const ForwardObjectLighting& object)
-    {
-        const ObjectLightAssignment* lights = object.lights;
-        if (lights != nullptr)
-            SetupForwardBaseLights(*lights, m_LightState, m_Fallbacks);
-        ClearShadowKeywords(m_PassContext.keywords);
-        if (m_Loop.mainLightShadows && object.receives)
-        {
-            SetShadowKeywords(m_PassContext.keywords, m_Loop.shadowLightType, m_Loop.shadowType,
-                              m_Loop.shadowProjection, m_Loop.screenSpaceShadows, m_Loop.softShadows);
-            if (m_Loop.singleCascade)
-                m_PassContext.keywords.Enable(SingleCascadeKeyword());
-        }
-        if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
-            SetupLightShadowMask(m_Loop.shadowMaskMixing, *lights->mainLight->lightData, m_Loop.lightmaps,
-                                 object.node->lightmapIndex[0], object.node->lightmapIndex[1], m_MaskTarget);
-        else
-            m_PassContext.keywords.Disable(kShadowMaskKeyword);
-    }
-
-    void ApplyVertexLights(const ForwardObjectLighting& object)
-    {
-        if (object.lightMode != kVertex)
-            SetLightmapMatrix(*object.node, m_Device);
-        m_Device.SetWorldMatrix(Matrix4x4f::identity);
-        if (object.lights != nullptr)
-            SetupVertexLitLights(*object.lights, m_LightState);
-    }
-
     const ForwardShaderRenderLoop& m_Loop;
-    RenderNodeBatcher& m_Batcher;
-    ShaderPassContext& m_PassContext;
-    GfxDevice& m_Device;
-    LightProbeTracker m_SHTracker;
-    ProbeVolumeTracker m_VolumeTracker;
-    LODFadeTracker m_LODTracker;
-    LightmapTracker m_LightmapTracker;
-    ReflectionProbeBlend m_SentBlend;
-    ReflectionProbeArrays m_ProbeArrays;
-    LightPassState m_LightState;
-    const LightTextureFallbacks m_Fallbacks;
-    LightingStateTarget m_MaskTarget;
-    ShaderPropertySheet m_SavedLightTexture;
-    // The additive light being drawn.
-    const ForwardShaderRenderLoop::LightShadowMap* m_AddShadow = nullptr;
-    bool m_AddLocal = false;
-    bool m_AddRestoreTexture = false;
 };
+
+// What every object's lighting in the loop's draw jobs reads.
+ForwardLightingInputs LightingInputsOf(const ForwardShaderRenderLoop& loop, const ForwardShadowReceivers& shadows)
+{
+    ForwardLightingInputs in;
+    in.lighting = &loop.lighting;
+    in.probeArrays = loop.probes.GetArrays();
+    in.defaultReflection = loop.defaultReflection;
+    in.proxyVolumes = loop.proxyVolumes;
+    in.proxyVolumeRecords = loop.proxyVolumeRecords.data();
+    in.proxyVolumeCount = int(loop.proxyVolumeRecords.size());
+    in.lightmaps = &loop.lightmaps;
+    in.shadowMaskMixing = loop.shadowMaskMixing;
+    in.fallbacks = loop.GetLightTextureFallbacks();
+    in.cameraRect = loop.cameraRect;
+    in.mainLightShadows = loop.mainLightShadows;
+    in.screenSpaceShadows = loop.screenSpaceShadows;
+    in.shadowLightType = loop.shadowLightType;
+    in.shadowType = loop.shadowType;
+    in.shadowProjection = loop.shadowProjection;
+    in.softShadows = loop.softShadows;
+    in.singleCascade = loop.singleCascade;
+    in.shadowMaps = &shadows;
+    return in;
+}
 
 // One job's share of the sorted pass keys, drawn in order: callback nodes
 // between queues, consecutive keys that share their state joined into one
@@ -826,7 +633,8 @@ public:
           m_Device(GetGfxDevice()),
           m_Batcher(m_Device, m_PassContext.properties, m_Queue, (loop.flags & kLoopBatching) != 0,
                     (loop.flags & kLoopInstancing) != 0, m_PassContext.jobifiedRendering),
-          m_Lighting(loop, m_Batcher, m_PassContext, m_Device)
+          m_Shadows(loop), m_LightingInputs(LightingInputsOf(loop, m_Shadows)),
+          m_Lighting(m_LightingInputs, m_Batcher, m_PassContext, m_Device)
     {
         int callbackFirst;
         CallbackNodeRange(m_Queue, callbackFirst, m_CallbackEnd);
@@ -856,15 +664,19 @@ private:
         if (object.queue > m_CurrentQueue)
             RunCallbacksUpTo(object.queue);
         SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
-        const UInt32 stateFlags = NodeDrawStateFlags(node, object.subShaderIndex);
         ForwardObjectLighting lighting;
-        m_Lighting.Prepare(key, node, stateFlags, lighting);
+        m_Lighting.Prepare(key.LightMode(), node, m_Loop.LightsOf(key.objectIndex), m_Loop.ObjectReceivesShadows(node),
+                           (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0, lighting);
 
         RenderLoopDrawState state;
         state.material = &material;
         state.shader = object.shader;
         state.pass = key.pass;
-        state.flags = stateFlags | (lighting.receives ? UInt32(RenderLoopDrawState::kReceivesShadows) : 0u);
+        state.flags = NodeDrawStateFlags(node, object.subShaderIndex);
+        // Receivers and non-receivers differ in their shadow keywords and
+        // values, so they never share a batch.
+        if (lighting.receives)
+            state.flags |= RenderLoopDrawState::kReceivesShadows;
         state.lightmapIndices = LightmapWord(node);
         const bool additive = lighting.lightMode == kForwardAdd;
         const bool forceNew = additive || m_PreviousWasAdd || lighting.blendChanged || lighting.volumeChanged;
@@ -922,6 +734,8 @@ private:
     ShaderPassContext& m_PassContext;
     GfxDevice& m_Device;
     RenderNodeBatcher m_Batcher;
+    LoopShadowReceivers m_Shadows;
+    const ForwardLightingInputs m_LightingInputs;
     ForwardJobLighting m_Lighting;
     int m_Callback = 0;
     int m_CallbackEnd = 0;
