@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Batching/RenderNodeBatcher.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -42,11 +43,12 @@ ForwardJobLighting::ForwardJobLighting(const ForwardLightingInputs& inputs, Rend
 }
 
 void ForwardJobLighting::Prepare(int lightMode, const RenderNode& node, const ObjectLightAssignment* lights,
-                                 bool receives, bool usesProbes, ForwardObjectLighting& out) const
+                                 bool usesProbes, ForwardObjectLighting& out) const
 {
     out.node = &node;
     out.lightMode = lightMode;
-    out.receives = receives;
+    out.receives = m_In.haveShadowMaps && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0 &&
+                   (m_In.shadowCullData == nullptr || IsWithinShadowDistance(*m_In.shadowCullData, node.worldAABB));
     out.usesProbes = usesProbes;
     out.lights = lights;
     out.lodFade = node.lodFade != 0.0f ? (node.lodFade < 0.0f ? -1 : 1) : 0;

@@ -8,6 +8,7 @@
 
 class RenderNodeBatcher;
 struct RenderNode;
+struct ShadowCullData;
 struct ShaderPassContext;
 
 // A pass's light mode, as its shader state stores it.
@@ -61,6 +62,10 @@ struct ForwardLightingInputs
     bool softShadows = false;
     bool singleCascade = true;
     const ForwardShadowReceivers* shadowMaps = nullptr;
+    // Receivers sample the maps only within the shadow distance of the
+    // cull's shadow data (everywhere without it).
+    bool haveShadowMaps = false;
+    const ShadowCullData* shadowCullData = nullptr;
 };
 
 // What one object's draw needs of lighting for one pass: its lights, whether
@@ -93,9 +98,10 @@ public:
     ForwardJobLighting(const ForwardLightingInputs& inputs, RenderNodeBatcher& batcher, ShaderPassContext& passContext,
                        GfxDevice& device);
 
-    // lights, receives and usesProbes: the loop's answers for the object.
-    void Prepare(int lightMode, const RenderNode& node, const ObjectLightAssignment* lights, bool receives,
-                 bool usesProbes, ForwardObjectLighting& out) const;
+    // lights and usesProbes: the loop's light block and probe use of the
+    // object.
+    void Prepare(int lightMode, const RenderNode& node, const ObjectLightAssignment* lights, bool usesProbes,
+                 ForwardObjectLighting& out) const;
 
     // Everything a new batch starts from: LOD fade, transform sign, lightmap
     // scale-offset, reflection probes (a changed blend only), the proxy

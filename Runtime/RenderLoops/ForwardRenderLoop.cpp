@@ -189,11 +189,6 @@ public:
     std::vector<LightShadowMap> shadowMaps;
     // The cull's shadow data, for the receivers' shadow-distance test.
     const ShadowCullData* shadowCullData = nullptr;
-    bool ObjectReceivesShadows(const RenderNode& node) const
-    {
-        return !shadowMaps.empty() && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0 &&
-               (shadowCullData == nullptr || IsWithinShadowDistance(*shadowCullData, node.worldAABB));
-    }
     const LightShadowMap* FindShadowMap(const SharedLightData* light) const
     {
         for (const LightShadowMap& entry : shadowMaps)
@@ -618,6 +613,8 @@ ForwardLightingInputs LightingInputsOf(const ForwardShaderRenderLoop& loop, cons
     in.softShadows = loop.softShadows;
     in.singleCascade = loop.singleCascade;
     in.shadowMaps = &shadows;
+    in.haveShadowMaps = !loop.shadowMaps.empty();
+    in.shadowCullData = loop.shadowCullData;
     return in;
 }
 
@@ -665,7 +662,7 @@ private:
             RunCallbacksUpTo(object.queue);
         SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
         ForwardObjectLighting lighting;
-        m_Lighting.Prepare(key.LightMode(), node, m_Loop.LightsOf(key.objectIndex), m_Loop.ObjectReceivesShadows(node),
+        m_Lighting.Prepare(key.LightMode(), node, m_Loop.LightsOf(key.objectIndex),
                            (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0, lighting);
 
         RenderLoopDrawState state;
