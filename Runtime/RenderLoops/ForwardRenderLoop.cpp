@@ -22,6 +22,7 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/ForwardLightShaderValues.h"
+#include "Runtime/Lighting/ForwardObjectLighting.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
@@ -51,12 +52,12 @@ namespace forward_render_loop
 {
 enum LightMode
 {
-    kAlways = 0,
-    kVertex = 1,
-    kVertexLM = 2,
-    kVertexLMRGBM = 3,
-    kForwardBase = 4,
-    kForwardAdd = 5
+    kAlways = kPassLightAlways,
+    kVertex = kPassLightVertex,
+    kVertexLM = kPassLightVertexLM,
+    kVertexLMRGBM = kPassLightVertexLMRGBM,
+    kForwardBase = kPassLightForwardBase,
+    kForwardAdd = kPassLightForwardAdd
 };
 
 // Per-object flags of the set-up.
@@ -78,14 +79,6 @@ enum LoopFlags : UInt8
     kLoopSoftShadows = 8,
     kLoopGrabPass = 16
 };
-
-// The built-in keyword "SHADOWS_SHADOWMASK".
-const int kShadowMaskKeyword = 15;
-ShaderKeyword SingleCascadeKeyword()
-{
-    static const ShaderKeyword keyword = GetShaderKeywordIndex("SHADOWS_SINGLE_CASCADE");
-    return keyword;
-}
 
 const int kForwardPath = 2;
 const int kVertexPath = 0;
@@ -196,11 +189,6 @@ public:
     std::vector<LightShadowMap> shadowMaps;
     // The cull's shadow data, for the receivers' shadow-distance test.
     const ShadowCullData* shadowCullData = nullptr;
-    bool ObjectReceivesShadows(const RenderNode& node) const
-    {
-        return !shadowMaps.empty() && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0 &&
-               (shadowCullData == nullptr || IsWithinShadowDistance(*shadowCullData, node.worldAABB));
-    }
     const LightShadowMap* FindShadowMap(const SharedLightData* light) const
     {
         for (const LightShadowMap& entry : shadowMaps)
@@ -580,10 +568,60 @@ int CallbackQueue(const RenderNodeQueue& queue, int index)
 void SetShadowReceiverValues(const ForwardShaderRenderLoop& loop, const ForwardShaderRenderLoop::LightShadowMap& map,
                              ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins);
 
+// The loop's shadow maps as its receivers' lighting sends them.
+class LoopShadowReceivers final : public ForwardShadowReceivers
+{
+public:
+    explicit LoopShadowReceivers(const ForwardShaderRenderLoop& loop) : m_Loop(loop) {}
+    bool SendLightShadowMap(const SharedLightData& light, ShaderPropertySheet* properties,
+                            BuiltinShaderParamValues& builtins) const override
+    {
+        const ForwardShaderRenderLoop::LightShadowMap* map = m_Loop.FindShadowMap(&light);
+        if (map == nullptr)
+            return false;
+        SetShadowReceiverValues(m_Loop, *map, properties, builtins);
+        return true;
+    }
+    void SendMainShadowMap(ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins) const override
+    {
+        SetShadowReceiverValues(m_Loop, m_Loop.shadowMaps[0], properties, builtins);
+    }
+
+private:
+    const ForwardShaderRenderLoop& m_Loop;
+};
+
+// What every object's lighting in the loop's draw jobs reads.
+ForwardLightingInputs LightingInputsOf(const ForwardShaderRenderLoop& loop, const ForwardShadowReceivers& shadows)
+{
+    ForwardLightingInputs in;
+    in.lighting = &loop.lighting;
+    in.probeArrays = loop.probes.GetArrays();
+    in.defaultReflection = loop.defaultReflection;
+    in.proxyVolumes = loop.proxyVolumes;
+    in.proxyVolumeRecords = loop.proxyVolumeRecords.data();
+    in.proxyVolumeCount = int(loop.proxyVolumeRecords.size());
+    in.lightmaps = &loop.lightmaps;
+    in.shadowMaskMixing = loop.shadowMaskMixing;
+    in.fallbacks = loop.GetLightTextureFallbacks();
+    in.cameraRect = loop.cameraRect;
+    in.mainLightShadows = loop.mainLightShadows;
+    in.screenSpaceShadows = loop.screenSpaceShadows;
+    in.shadowLightType = loop.shadowLightType;
+    in.shadowType = loop.shadowType;
+    in.shadowProjection = loop.shadowProjection;
+    in.softShadows = loop.softShadows;
+    in.singleCascade = loop.singleCascade;
+    in.shadowMaps = &shadows;
+    in.haveShadowMaps = !loop.shadowMaps.empty();
+    in.shadowCullData = loop.shadowCullData;
+    return in;
+}
+
 // One job's share of the sorted pass keys, drawn in order: callback nodes
 // between queues, consecutive keys that share their state joined into one
-// batch, each new state set up per object (LOD fade, probes, SH, lights,
-// shadows, lightmaps) before its pass is applied.
+// batch; a key that starts a batch takes its object's lighting record, sends
+// it and applies its pass.
 class ForwardDrawJobRun
 {
 public:
@@ -592,24 +630,15 @@ public:
           m_Device(GetGfxDevice()),
           m_Batcher(m_Device, m_PassContext.properties, m_Queue, (loop.flags & kLoopBatching) != 0,
                     (loop.flags & kLoopInstancing) != 0, m_PassContext.jobifiedRendering),
-          m_Fallbacks(loop.GetLightTextureFallbacks()), m_MaskTarget{&m_PassContext, &m_Batcher.GetBuiltins()},
-          m_SavedLightTexture(kMemTempJobAlloc)
+          m_Shadows(loop), m_LightingInputs(LightingInputsOf(loop, m_Shadows)),
+          m_Lighting(m_LightingInputs, m_Batcher, m_PassContext, m_Device)
     {
-        InitSHTracker(m_SHTracker, m_Batcher);
-        InitProbeVolumeTracker(m_VolumeTracker);
-        InitLODFadeTracker(m_LODTracker);
-        InitReflectionProbeBlend(loop.defaultReflection, m_Batcher.GetBuiltins());
-        m_SentBlend = loop.defaultReflection;
-        m_ProbeArrays = loop.probes.GetArrays();
         int callbackFirst;
         CallbackNodeRange(m_Queue, callbackFirst, m_CallbackEnd);
         m_Callback = std::max(scratch.firstCallbackNode, callbackFirst);
         while (m_Callback < m_CallbackEnd && CallbackQueue(m_Queue, m_Callback) < scratch.currentQueue)
             ++m_Callback;
         m_CurrentQueue = scratch.currentQueue;
-        m_LightState.builtins = &m_Batcher.GetBuiltins();
-        m_LightState.keywords = &m_PassContext.keywords;
-        m_LightState.properties = m_PassContext.properties;
     }
 
     void Run()
@@ -632,6 +661,10 @@ private:
         if (object.queue > m_CurrentQueue)
             RunCallbacksUpTo(object.queue);
         SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
+        ForwardObjectLighting lighting;
+        m_Lighting.Prepare(key.LightMode(), node, m_Loop.LightsOf(key.objectIndex),
+                           (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0, lighting);
+
         RenderLoopDrawState state;
         state.material = &material;
         state.shader = object.shader;
@@ -639,40 +672,44 @@ private:
         state.flags = NodeDrawStateFlags(node, object.subShaderIndex);
         // Receivers and non-receivers differ in their shadow keywords and
         // values, so they never share a batch.
-        const bool receives = m_Loop.ObjectReceivesShadows(node);
-        if (receives)
+        if (lighting.receives)
             state.flags |= RenderLoopDrawState::kReceivesShadows;
         state.lightmapIndices = LightmapWord(node);
-        const ObjectLightAssignment* lights = m_Loop.LightsOf(key.objectIndex);
-        const int mode = key.LightMode();
-        ReflectionProbeBlend blend;
-        GetNodeReflectionProbeBlend(m_ProbeArrays, node, m_Loop.defaultReflection, blend);
-        // Objects shaded with other probes never share a batch.
-        const bool blendChanged = std::memcmp(&blend, &m_SentBlend, sizeof(blend)) != 0;
-        // A batch draws with one proxy volume.
-        const bool volumeChanged = m_Loop.proxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
-        const bool forceNew = mode == kForwardAdd || m_PreviousWasAdd || blendChanged || volumeChanged;
-        m_PreviousWasAdd = mode == kForwardAdd;
+        const bool additive = lighting.lightMode == kForwardAdd;
+        const bool forceNew = additive || m_PreviousWasAdd || lighting.blendChanged || lighting.volumeChanged;
+        m_PreviousWasAdd = additive;
         if (!forceNew && m_HavePrevious && m_PassApplied &&
-            ForwardStateChanged(m_Previous, m_PreviousLights, state, lights) == 0)
+            ForwardStateChanged(m_Previous, m_PreviousLights, state, lighting.lights) == 0)
         {
             m_Batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
             return;
         }
+
         m_Batcher.Flush();
-        SetObjectState(key, node, state, blendChanged ? &blend : nullptr, lights);
-        if (mode == kForwardAdd)
+        m_Lighting.Apply(lighting);
+        if (additive)
         {
-            DrawAdditiveLights(key, object, node, material, lights, receives);
+            for (int l = 0; l < m_Lighting.AdditiveLightCount(lighting); ++l)
+            {
+                m_Lighting.ApplyAdditiveLight(lighting, l);
+                m_Batcher.RenderSingle(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass,
+                                       key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false,
+                                       &m_Loop.grabState);
+                m_Lighting.RestoreAdditiveLight();
+            }
             m_PassApplied = false;
             m_HavePrevious = false;
             return;
         }
-        if (mode == kForwardBase)
-            SetBaseLighting(node, lights, receives);
-        else if (mode == kVertex || mode == kVertexLM || mode == kVertexLMRGBM)
-            SetVertexLighting(node, mode, lights);
-        StartBatch(key, object, node, material, state, lights);
+        const int instancing =
+            (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
+        m_PassApplied =
+            m_Batcher.ApplyPass(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass, key.PassIndex(),
+                                instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0, &m_Loop.grabState) >= 0;
+        m_Previous = state;
+        m_PreviousLights = lighting.lights;
+        m_HavePrevious = true;
+        m_Batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
     }
 
     // The callback nodes of the queues up to the object's, each drawing with
@@ -688,176 +725,18 @@ private:
         m_CurrentQueue = queue;
     }
 
-    // The per-object values a new batch starts from: LOD fade, transform
-    // sign, lightmap scale-offset, reflection probes (a changed blend only),
-    // the proxy volume and the SH.
-    void SetObjectState(const ForwardPassKey& key, const RenderNode& node, const RenderLoopDrawState& state,
-                        const ReflectionProbeBlend* changedBlend, const ObjectLightAssignment* lights)
-    {
-        const bool fadeActive = (state.flags & RenderLoopDrawState::kLODFadeActive) != 0;
-        const bool fadeNegative = (state.flags & RenderLoopDrawState::kLODFadeNegative) != 0;
-        SetLODFadeKeyword(m_PassContext, fadeActive ? (fadeNegative ? -1 : 1) : 0);
-        SetWorldTransformSign(m_Batcher.GetBuiltins(), (state.flags & RenderLoopDrawState::kOddNegativeScale) != 0);
-
-        UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
-        UpdateLODFade(m_LODTracker, node.lodFade, m_Batcher);
-        if (changedBlend != nullptr)
-        {
-            SetReflectionProbeBlend(m_Batcher, *changedBlend);
-            m_SentBlend = *changedBlend;
-        }
-        if (m_Loop.proxyVolumes)
-            UpdateProbeVolume(m_VolumeTracker, m_Loop.proxyVolumeRecords.data(), int(m_Loop.proxyVolumeRecords.size()),
-                              node, m_Batcher);
-        const bool usesProbes = (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
-        if (key.LightMode() == kForwardBase && lights != nullptr)
-        {
-            // The block's SH holds the ambient lighting (none for probe-lit
-            // objects, whose probes come from the snapshot) with the lights
-            // folded into it.
-            float sh[kSHFloatCount];
-            std::memcpy(sh, lights->sh.sh, sizeof(sh));
-            if (usesProbes)
-            {
-                float probeSH[kSHFloatCount];
-                InterpolateProbeSH(m_Loop.lighting, node.lightProbeData, probeSH);
-                for (int c = 0; c < kSHFloatCount; ++c)
-                    sh[c] += probeSH[c];
-            }
-            if (std::memcmp(m_SHTracker.sh, sh, sizeof(sh)) != 0)
-            {
-                std::memcpy(m_SHTracker.sh, sh, sizeof(sh));
-                SetSHCoefficients(m_Batcher, sh);
-            }
-        }
-        else
-            UpdateObjectSH(m_SHTracker, m_Loop.lighting, node, -1, false, m_Batcher);
-    }
-
-    // One additive draw per pixel light beyond the main one; only shadowed
-    // spot and point lights' draws sample a map.
-    void DrawAdditiveLights(const ForwardPassKey& key, const RenderObjectData& object, const RenderNode& node,
-                            SharedMaterialData& material, const ObjectLightAssignment* lights, bool receives)
-    {
-        // What an additive pass of a local light changes on the sheet, put
-        // back after its draw.
-        static const FastPropertyName kLightTexture("_LightTexture0");
-        ClearShadowKeywords(m_PassContext.keywords);
-        const int count = lights != nullptr ? lights->pixelLightCount : 0;
-        for (int l = 0; l < count; ++l)
-        {
-            const CameraLightRecord& light = *lights->GetLights()[l];
-            const float factor = lights->GetLightOcclusion()[l] * (l == count - 1 ? lights->pixelFade : 1.0f);
-            const bool local = light.lightType != kLightDirectional;
-            const bool restoreTexture = local && m_LightState.properties != nullptr &&
-                                        m_LightState.properties->FindTextureOffset(kLightTexture) >= 0;
-            if (restoreTexture)
-            {
-                m_SavedLightTexture.Clear(true);
-                m_SavedLightTexture.CopyTextureProperty(kLightTexture, *m_LightState.properties);
-            }
-            SetupForwardAddLight(*light.lightData, m_LightState, light.cookieBinding, m_Fallbacks, factor);
-            SetupLightShadowMask(m_Loop.shadowMaskMixing, *light.lightData, m_Loop.lightmaps, node.lightmapIndex[0],
-                                 node.lightmapIndex[1], m_MaskTarget);
-            // A shadowed spot or point light's map for this draw; the main
-            // light's values come back after it.
-            const ForwardShaderRenderLoop::LightShadowMap* shadow =
-                (light.lightType == kLightSpot || light.lightType == kLightPoint) && receives
-                    ? m_Loop.FindShadowMap(light.lightData)
-                    : nullptr;
-            if (shadow != nullptr)
-            {
-                SetShadowReceiverValues(m_Loop, *shadow, m_LightState.properties, m_Batcher.GetBuiltins());
-                SetShadowKeywords(m_PassContext.keywords, light.lightType, shadow->light->m_Shadows.m_Type,
-                                  m_Loop.shadowProjection, false, m_Loop.softShadows);
-            }
-            if (local)
-                SetLightScissorRect(light.screenRects, light.stereo, m_Loop.cameraRect, true, m_Device);
-            m_Batcher.RenderSingle(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass,
-                                   key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false,
-                                   &m_Loop.grabState);
-            if (local)
-                m_Device.DisableScissor();
-            if (shadow != nullptr)
-            {
-                ClearShadowKeywords(m_PassContext.keywords);
-                if (m_Loop.mainLightShadows)
-                    SetShadowReceiverValues(m_Loop, m_Loop.shadowMaps[0], m_LightState.properties,
-                                            m_Batcher.GetBuiltins());
-            }
-            if (restoreTexture)
-                m_LightState.properties->CopyTextureProperty(kLightTexture, m_SavedLightTexture);
-        }
-    }
-
-    // The base pass's lights, the main light's shadow keywords for a
-    // receiver and its shadow mask.
-    void SetBaseLighting(const RenderNode& node, const ObjectLightAssignment* lights, bool receives)
-    {
-        if (lights != nullptr)
-            SetupForwardBaseLights(*lights, m_LightState, m_Fallbacks);
-        ClearShadowKeywords(m_PassContext.keywords);
-        if (m_Loop.mainLightShadows && receives)
-        {
-            SetShadowKeywords(m_PassContext.keywords, m_Loop.shadowLightType, m_Loop.shadowType,
-                              m_Loop.shadowProjection, m_Loop.screenSpaceShadows, m_Loop.softShadows);
-            if (m_Loop.singleCascade)
-                m_PassContext.keywords.Enable(SingleCascadeKeyword());
-        }
-        if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
-            SetupLightShadowMask(m_Loop.shadowMaskMixing, *lights->mainLight->lightData, m_Loop.lightmaps,
-                                 node.lightmapIndex[0], node.lightmapIndex[1], m_MaskTarget);
-        else
-            m_PassContext.keywords.Disable(kShadowMaskKeyword);
-    }
-
-    // The vertex-lit passes' lightmap matrix, world matrix and lights.
-    void SetVertexLighting(const RenderNode& node, int mode, const ObjectLightAssignment* lights)
-    {
-        if (mode != kVertex)
-            SetLightmapMatrix(node, m_Device);
-        m_Device.SetWorldMatrix(Matrix4x4f::identity);
-        if (lights != nullptr)
-            SetupVertexLitLights(*lights, m_LightState);
-    }
-
-    // The object's lightmaps and pass; the batch the next keys may join.
-    void StartBatch(const ForwardPassKey& key, const RenderObjectData& object, const RenderNode& node,
-                    SharedMaterialData& material, const RenderLoopDrawState& state, const ObjectLightAssignment* lights)
-    {
-        LightingStateTarget lightmapTarget{&m_PassContext, &m_Batcher.GetBuiltins()};
-        SetupLightmaps(m_Loop.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], lightmapTarget);
-        const int instancing =
-            (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
-        const int handle =
-            m_Batcher.ApplyPass(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass, key.PassIndex(),
-                                instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0, &m_Loop.grabState);
-        m_PassApplied = handle >= 0;
-        m_Previous = state;
-        m_PreviousLights = lights;
-        m_HavePrevious = true;
-        m_Batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
-    }
-
     ForwardShaderRenderLoopScratch& m_Scratch;
     ForwardShaderRenderLoop& m_Loop;
     const RenderNodeQueue& m_Queue;
     ShaderPassContext& m_PassContext;
     GfxDevice& m_Device;
     RenderNodeBatcher m_Batcher;
-    LightProbeTracker m_SHTracker;
-    ProbeVolumeTracker m_VolumeTracker;
-    LODFadeTracker m_LODTracker;
-    LightmapTracker m_LightmapTracker;
-    ReflectionProbeBlend m_SentBlend;
-    ReflectionProbeArrays m_ProbeArrays;
+    LoopShadowReceivers m_Shadows;
+    const ForwardLightingInputs m_LightingInputs;
+    ForwardJobLighting m_Lighting;
     int m_Callback = 0;
     int m_CallbackEnd = 0;
     int m_CurrentQueue = 0;
-    LightPassState m_LightState;
-    const LightTextureFallbacks m_Fallbacks;
-    LightingStateTarget m_MaskTarget;
-    ShaderPropertySheet m_SavedLightTexture;
     RenderLoopDrawState m_Previous;
     const ObjectLightAssignment* m_PreviousLights = nullptr;
     bool m_HavePrevious = false;

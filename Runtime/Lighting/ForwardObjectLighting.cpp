@@ -1,0 +1,193 @@
+#include "Runtime/Lighting/ForwardObjectLighting.h"
+
+#include <cstring>
+
+#include "Runtime/Batching/RenderNodeBatcher.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/core/memory/MemoryLabel.h"
+
+namespace
+{
+// The built-in keyword "SHADOWS_SHADOWMASK".
+const int kShadowMaskKeyword = 15;
+ShaderKeyword SingleCascadeKeyword()
+{
+    static const ShaderKeyword keyword = GetShaderKeywordIndex("SHADOWS_SINGLE_CASCADE");
+    return keyword;
+}
+// What an additive pass of a local light changes on the sheet, put back
+// after its draw.
+const FastPropertyName& LightTextureName()
+{
+    static const FastPropertyName name("_LightTexture0");
+    return name;
+}
+} // namespace
+
+ForwardJobLighting::ForwardJobLighting(const ForwardLightingInputs& inputs, RenderNodeBatcher& batcher,
+                                       ShaderPassContext& passContext, GfxDevice& device)
+    : m_In(inputs), m_Batcher(batcher), m_PassContext(passContext),
+      m_Device(device), m_MaskTarget{&passContext, &batcher.GetBuiltins()}, m_SavedLightTexture(kMemTempJobAlloc)
+{
+    InitSHTracker(m_SHTracker, m_Batcher);
+    InitProbeVolumeTracker(m_VolumeTracker);
+    InitLODFadeTracker(m_LODTracker);
+    InitReflectionProbeBlend(inputs.defaultReflection, m_Batcher.GetBuiltins());
+    m_SentBlend = inputs.defaultReflection;
+    m_LightState.builtins = &m_Batcher.GetBuiltins();
+    m_LightState.keywords = &m_PassContext.keywords;
+    m_LightState.properties = m_PassContext.properties;
+}
+
+void ForwardJobLighting::Prepare(int lightMode, const RenderNode& node, const ObjectLightAssignment* lights,
+                                 bool usesProbes, ForwardObjectLighting& out) const
+{
+    out.node = &node;
+    out.lightMode = lightMode;
+    out.receives = m_In.haveShadowMaps && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0 &&
+                   (m_In.shadowCullData == nullptr || IsWithinShadowDistance(*m_In.shadowCullData, node.worldAABB));
+    out.usesProbes = usesProbes;
+    out.lights = lights;
+    out.lodFade = node.lodFade != 0.0f ? (node.lodFade < 0.0f ? -1 : 1) : 0;
+    out.negativeScale = (node.transformType & RenderNode::kOddNegativeScale) != 0;
+    GetNodeReflectionProbeBlend(m_In.probeArrays, node, m_In.defaultReflection, out.blend);
+    out.blendChanged = std::memcmp(&out.blend, &m_SentBlend, sizeof(out.blend)) != 0;
+    // A batch draws with one proxy volume.
+    out.volumeChanged = m_In.proxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
+}
+
+void ForwardJobLighting::Apply(const ForwardObjectLighting& object)
+{
+    const RenderNode& node = *object.node;
+    SetLODFadeKeyword(m_PassContext, object.lodFade);
+    SetWorldTransformSign(m_Batcher.GetBuiltins(), object.negativeScale);
+    UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
+    UpdateLODFade(m_LODTracker, node.lodFade, m_Batcher);
+    if (object.blendChanged)
+    {
+        SetReflectionProbeBlend(m_Batcher, object.blend);
+        m_SentBlend = object.blend;
+    }
+    if (m_In.proxyVolumes)
+        UpdateProbeVolume(m_VolumeTracker, m_In.proxyVolumeRecords, m_In.proxyVolumeCount, node, m_Batcher);
+    ApplySH(object);
+    const int mode = object.lightMode;
+    if (mode == kPassLightForwardAdd)
+    {
+        ClearShadowKeywords(m_PassContext.keywords);
+        return;
+    }
+    if (mode == kPassLightForwardBase)
+        ApplyBaseLights(object);
+    else if (mode == kPassLightVertex || mode == kPassLightVertexLM || mode == kPassLightVertexLMRGBM)
+        ApplyVertexLights(object);
+    LightingStateTarget lightmapTarget{&m_PassContext, &m_Batcher.GetBuiltins()};
+    SetupLightmaps(*m_In.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], lightmapTarget);
+}
+
+int ForwardJobLighting::AdditiveLightCount(const ForwardObjectLighting& object) const
+{
+    return object.lights != nullptr ? object.lights->pixelLightCount : 0;
+}
+
+void ForwardJobLighting::ApplyAdditiveLight(const ForwardObjectLighting& object, int index)
+{
+    const ObjectLightAssignment& lights = *object.lights;
+    const int count = lights.pixelLightCount;
+    const CameraLightRecord& light = *lights.GetLights()[index];
+    const float factor = lights.GetLightOcclusion()[index] * (index == count - 1 ? lights.pixelFade : 1.0f);
+    m_AddLocal = light.lightType != kLightDirectional;
+    m_AddRestoreTexture = m_AddLocal && m_LightState.properties != nullptr &&
+                          m_LightState.properties->FindTextureOffset(LightTextureName()) >= 0;
+    if (m_AddRestoreTexture)
+    {
+        m_SavedLightTexture.Clear(true);
+        m_SavedLightTexture.CopyTextureProperty(LightTextureName(), *m_LightState.properties);
+    }
+    SetupForwardAddLight(*light.lightData, m_LightState, light.cookieBinding, m_In.fallbacks, factor);
+    SetupLightShadowMask(m_In.shadowMaskMixing, *light.lightData, *m_In.lightmaps, object.node->lightmapIndex[0],
+                         object.node->lightmapIndex[1], m_MaskTarget);
+    // Only shadowed spot and point lights' draws sample a map; the main
+    // light's values come back after it.
+    m_AddShadow =
+        (light.lightType == kLightSpot || light.lightType == kLightPoint) && object.receives &&
+        m_In.shadowMaps != nullptr &&
+        m_In.shadowMaps->SendLightShadowMap(*light.lightData, m_LightState.properties, m_Batcher.GetBuiltins());
+    if (m_AddShadow)
+        SetShadowKeywords(m_PassContext.keywords, light.lightType, light.lightData->m_Shadows.m_Type,
+                          m_In.shadowProjection, false, m_In.softShadows);
+    if (m_AddLocal)
+        SetLightScissorRect(light.screenRects, light.stereo, m_In.cameraRect, true, m_Device);
+}
+
+void ForwardJobLighting::RestoreAdditiveLight()
+{
+    if (m_AddLocal)
+        m_Device.DisableScissor();
+    if (m_AddShadow)
+    {
+        ClearShadowKeywords(m_PassContext.keywords);
+        if (m_In.mainLightShadows)
+            m_In.shadowMaps->SendMainShadowMap(m_LightState.properties, m_Batcher.GetBuiltins());
+    }
+    if (m_AddRestoreTexture)
+        m_LightState.properties->CopyTextureProperty(LightTextureName(), m_SavedLightTexture);
+}
+
+void ForwardJobLighting::ApplySH(const ForwardObjectLighting& object)
+{
+    if (object.lightMode == kPassLightForwardBase && object.lights != nullptr)
+    {
+        // The block's SH holds the ambient lighting (none for probe-lit
+        // objects, whose probes come from the snapshot) with the lights
+        // folded into it.
+        float sh[kSHFloatCount];
+        std::memcpy(sh, object.lights->sh.sh, sizeof(sh));
+        if (object.usesProbes)
+        {
+            float probeSH[kSHFloatCount];
+            InterpolateProbeSH(*m_In.lighting, object.node->lightProbeData, probeSH);
+            for (int c = 0; c < kSHFloatCount; ++c)
+                sh[c] += probeSH[c];
+        }
+        if (std::memcmp(m_SHTracker.sh, sh, sizeof(sh)) != 0)
+        {
+            std::memcpy(m_SHTracker.sh, sh, sizeof(sh));
+            SetSHCoefficients(m_Batcher, sh);
+        }
+    }
+    else
+        UpdateObjectSH(m_SHTracker, *m_In.lighting, *object.node, -1, false, m_Batcher);
+}
+
+void ForwardJobLighting::ApplyBaseLights(const ForwardObjectLighting& object)
+{
+    const ObjectLightAssignment* lights = object.lights;
+    if (lights != nullptr)
+        SetupForwardBaseLights(*lights, m_LightState, m_In.fallbacks);
+    ClearShadowKeywords(m_PassContext.keywords);
+    if (m_In.mainLightShadows && object.receives)
+    {
+        SetShadowKeywords(m_PassContext.keywords, m_In.shadowLightType, m_In.shadowType, m_In.shadowProjection,
+                          m_In.screenSpaceShadows, m_In.softShadows);
+        if (m_In.singleCascade)
+            m_PassContext.keywords.Enable(SingleCascadeKeyword());
+    }
+    if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
+        SetupLightShadowMask(m_In.shadowMaskMixing, *lights->mainLight->lightData, *m_In.lightmaps,
+                             object.node->lightmapIndex[0], object.node->lightmapIndex[1], m_MaskTarget);
+    else
+        m_PassContext.keywords.Disable(kShadowMaskKeyword);
+}
+
+void ForwardJobLighting::ApplyVertexLights(const ForwardObjectLighting& object)
+{
+    if (object.lightMode != kPassLightVertex)
+        SetLightmapMatrix(*object.node, m_Device);
+    m_Device.SetWorldMatrix(Matrix4x4f::identity);
+    if (object.lights != nullptr)
+        SetupVertexLitLights(*object.lights, m_LightState);
+}
