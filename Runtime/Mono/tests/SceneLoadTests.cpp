@@ -337,6 +337,19 @@ protected:
         SceneLoadTest::SetUp();
         ro2ded::DefineClasses<Weather, Settings, SceneFieldScript, FormerSceneFieldScript>();
     }
+
+    // Loads and wakes the file's objects as a scene load does; their ids in
+    // the order of locals, each kept for the fixture to delete.
+    void LoadAndWake(const SInt64* locals, InstanceID* ids, int count)
+    {
+        const std::vector<Object*> loaded = LoadAndWakeSceneObjects(m_Path.c_str(), locals, count);
+        for (size_t i = 0; i < loaded.size(); ++i)
+        {
+            ids[i] = loaded[i] != nullptr ? loaded[i]->GetInstanceID() : kInstanceIDNone;
+            if (loaded[i] != nullptr)
+                KeepLoaded(loaded[i]);
+        }
+    }
 };
 
 TEST_F(ScriptFieldSceneTest, WriterMadeSceneLoadsScriptFieldsAndAFormerLayoutReadsTheSame)
@@ -354,19 +367,7 @@ TEST_F(ScriptFieldSceneTest, WriterMadeSceneLoadsScriptFieldsAndAFormerLayoutRea
 
     const SInt64 locals[] = {1, 10, 11, 12};
     InstanceID ids[4] = {};
-    ASSERT_EQ(0, GetPersistentManager().LoadFileCompletely(m_Path.c_str(), locals, ids, 4, true, nullptr));
-    // What the scene loader does with the objects it takes from the queue.
-    dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
-    GetPersistentManager().ExtractQueuedObjects(ids, 4, groups);
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    for (dynamic_array<ExtractedQueuedObject>& group : groups)
-        for (ExtractedQueuedObject& entry : group)
-            queue.Add(*entry.object, entry.type);
-    queue.RegisterObjects();
-    queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
-    for (InstanceID id : ids)
-        if (Object* object = GetInstanceIDMap()->FindObject(id))
-            KeepLoaded(object);
+    LoadAndWake(locals, ids, 4);
     ASSERT_EQ(4u, m_Loaded.size());
     auto* behaviour = dynamic_cast<MonoBehaviour*>(GetInstanceIDMap()->FindObject(ids[3]));
     auto* transform = dynamic_cast<::Transform*>(GetInstanceIDMap()->FindObject(ids[2]));
@@ -426,18 +427,7 @@ TEST_F(ScriptFieldSceneTest, ScriptReadAfterItsBehaviourInOneBatchKeepsTheStored
 
     const SInt64 locals[] = {10, 11, 12, 30};
     InstanceID ids[4] = {};
-    ASSERT_EQ(0, GetPersistentManager().LoadFileCompletely(m_Path.c_str(), locals, ids, 4, true, nullptr));
-    dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
-    GetPersistentManager().ExtractQueuedObjects(ids, 4, groups);
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    for (dynamic_array<ExtractedQueuedObject>& group : groups)
-        for (ExtractedQueuedObject& entry : group)
-            queue.Add(*entry.object, entry.type);
-    queue.RegisterObjects();
-    queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
-    for (InstanceID id : ids)
-        if (Object* object = GetInstanceIDMap()->FindObject(id))
-            KeepLoaded(object);
+    LoadAndWake(locals, ids, 4);
     ASSERT_EQ(4u, m_Loaded.size());
     auto* behaviour = dynamic_cast<MonoBehaviour*>(GetInstanceIDMap()->FindObject(ids[2]));
     auto* transform = dynamic_cast<::Transform*>(GetInstanceIDMap()->FindObject(ids[1]));

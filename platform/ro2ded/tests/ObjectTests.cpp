@@ -21,19 +21,6 @@ using ro2ded::ClassOf;
 using System::ArrayOf;
 using System::String;
 
-template <typename F> RuntimeClass* RaisedClass(F&& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        return e.GetException()->klass;
-    }
-    return nullptr;
-}
-
 TEST(ManagedObjects, HeaderAndLayoutsAreWhereTheEngineReadsThem)
 {
     String* text = String::New("abc");
