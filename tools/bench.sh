@@ -355,7 +355,11 @@ print("%.2f" % b.get("load", 0))
 # frames less that of a replay of the same run's GL calls (recorded once with
 # apitrace, replayed with eglretrace), which is the driver's share of the same
 # work (bench_appshell's BM_EngineOwnMemory, medians of three runs each); the
-# same runs' CPU seconds give the game's cost against the replay's.
+# same runs' CPU seconds give the game's cost against the replay's. The
+# player's figure has two modes a few MB apart: a malloc arena more or less,
+# as its threads happen to overlap. So each run is shown with the arenas the
+# player and the replay had at their peaks, and the median of each mode (the
+# player's arena count) beside the median of all.
 MEMORY_FORMAT='
 import json, sys
 runs = [b for b in json.load(sys.stdin).get("benchmarks", []) if b["name"].startswith("BM_EngineOwnMemory")]
@@ -367,6 +371,21 @@ b = runs[0]
 label = "engine own memory: player - replay of its GL calls"
 print("%-52s %6.1f MB  (player %.1f MB, replay %.1f MB, peak dirty)  load %.2f" % (
     label, b["engine_own_MB"], b["player_dirty_MB"], b["replay_dirty_MB"], b.get("load", 0)))
+runs, i = [], 1
+while "run%d_own_MB" % i in b:
+    runs.append((b["run%d_own_MB" % i], int(b["run%d_player_arenas" % i]), int(b["run%d_replay_arenas" % i])))
+    i += 1
+if runs:
+    print("  runs: " + ", ".join("%.1f MB (thread arenas: player %d, replay %d)" % run for run in runs))
+    modes = {}
+    for figure, arenas, _ in runs:
+        modes.setdefault(arenas, []).append(figure)
+    def median(values):
+        values = sorted(values)
+        n = len(values)
+        return values[n // 2] if n % 2 else 0.5 * (values[n // 2 - 1] + values[n // 2])
+    print("  median by the player thread arenas: " + ", ".join(
+        "%d: %.1f MB (%d run%s)" % (a, median(f), len(f), "" if len(f) == 1 else "s") for a, f in sorted(modes.items())))
 if b.get("replay_cpu_s", 0) > 0:
     print("%-52s %6.2fx  (CPU %.2f / %.2f s, wall %.2f / %.2f s)  load %.2f" % (
         "game run: player / replay of its GL calls", b["player_cpu_s"] / b["replay_cpu_s"],

@@ -178,9 +178,56 @@ struct RunCost
     double wallSeconds = 0.0;
 };
 
+// The malloc arenas of a running process besides the main one, from its
+// mappings; -1 when they cannot be read. glibc reserves each thread arena's
+// heap as 64 MiB aligned to 64 MiB: the part in use readable and writable,
+// the rest inaccessible up to the boundary. A thread whose start overlaps
+// another's takes an arena of its own instead of reusing the one an ended
+// thread left, so how many a run makes depends on thread timing, and each
+// keeps its freed memory dirty: a peak means little without this count.
+int MallocArenaCount(const std::string& maps)
+{
+    constexpr unsigned long long kHeapSpan = 64ull << 20;
+    FILE* file = std::fopen(maps.c_str(), "r");
+    if (file == nullptr)
+        return -1;
+    int count = 0;
+    unsigned long long writableStart = 0, writableEnd = 0;
+    char line[512];
+    while (std::fgets(line, sizeof(line), file) != nullptr)
+    {
+        unsigned long long start = 0, end = 0, inode = 0;
+        char permissions[8] = {};
+        int pathAt = 0;
+        if (std::sscanf(line, "%llx-%llx %7s %*s %*s %llu %n", &start, &end, permissions, &inode, &pathAt) < 4)
+            continue;
+        // A line too long for the buffer goes on in the next read.
+        if (std::strchr(line, '\n') == nullptr)
+        {
+            int c = 0;
+            while ((c = std::fgetc(file)) != EOF && c != '\n')
+            {
+            }
+        }
+        const bool anonymous = inode == 0 && (line[pathAt] == '\0' || line[pathAt] == '\n');
+        if (anonymous && std::strncmp(permissions, "---p", 4) == 0 && start == writableEnd && end % kHeapSpan == 0 &&
+            writableStart <= end - kHeapSpan)
+            ++count;
+        else if (anonymous && std::strncmp(permissions, "rw-p", 4) == 0 && start % kHeapSpan == 0 &&
+                 end - start == kHeapSpan)
+            ++count; // a heap grown to its whole span
+        const bool writable = anonymous && std::strncmp(permissions, "rw-p", 4) == 0;
+        writableStart = writable ? start : 0;
+        writableEnd = writable ? end : 0;
+    }
+    std::fclose(file);
+    return count;
+}
+
 // Runs a program to its end, sampling its dirty memory every millisecond:
-// the peak in kilobytes, or a negative value when the program failed.
-double PeakDirtyKilobytes(std::vector<std::string> arguments, RunCost* cost = nullptr)
+// the peak in kilobytes, or a negative value when the program failed; with
+// arenasAtPeak, the malloc arenas it had at that peak.
+double PeakDirtyKilobytes(std::vector<std::string> arguments, RunCost* cost = nullptr, int* arenasAtPeak = nullptr)
 {
     WriteBackProgramFile(arguments[0]);
     const auto start = std::chrono::steady_clock::now();
@@ -188,13 +235,23 @@ double PeakDirtyKilobytes(std::vector<std::string> arguments, RunCost* cost = nu
     if (pid < 0)
         return -1.0;
     const std::string rollup = "/proc/" + std::to_string(pid) + "/smaps_rollup";
+    const std::string maps = "/proc/" + std::to_string(pid) + "/maps";
     double peak = 0.0;
+    int arenas = -1;
     int status = 0;
     pid_t ended = 0;
     rusage usage = {};
     while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0)
     {
-        peak = std::max(peak, DirtyKilobytes(rollup));
+        const double dirty = DirtyKilobytes(rollup);
+        if (dirty > peak)
+        {
+            peak = dirty;
+            // Only at a new peak: the mappings are cheap to read, but not
+            // every millisecond.
+            if (arenasAtPeak != nullptr)
+                arenas = MallocArenaCount(maps);
+        }
         const timespec period = {0, 1000000};
         nanosleep(&period, nullptr);
     }
@@ -206,6 +263,8 @@ double PeakDirtyKilobytes(std::vector<std::string> arguments, RunCost* cost = nu
         cost->cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                            1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     }
+    if (arenasAtPeak != nullptr)
+        *arenasAtPeak = arenas;
     return peak;
 }
 
@@ -300,8 +359,9 @@ void BM_EngineOwnMemory(benchmark::State& state)
     for (auto _ : state)
     {
         RunCost driverCost, wholeCost;
-        const double driver = PeakDirtyKilobytes(replay, &driverCost);
-        const double whole = PeakDirtyKilobytes(game, &wholeCost);
+        int driverArenas = -1, wholeArenas = -1;
+        const double driver = PeakDirtyKilobytes(replay, &driverCost, &driverArenas);
+        const double whole = PeakDirtyKilobytes(game, &wholeCost, &wholeArenas);
         if (driver < 0.0 || whole < 0.0)
         {
             fs::remove_all(folder, ec);
@@ -315,6 +375,13 @@ void BM_EngineOwnMemory(benchmark::State& state)
         replayCpu.push_back(driverCost.cpuSeconds);
         playerWall.push_back(wholeCost.wallSeconds);
         replayWall.push_back(driverCost.wallSeconds);
+        // Each run's figure beside its arena counts: the player's figure
+        // has two modes a few MB apart (one arena more or less, by thread
+        // timing), which a median of three alone would hide.
+        const std::string run = std::to_string(own.size());
+        state.counters["run" + run + "_own_MB"] = own.back();
+        state.counters["run" + run + "_player_arenas"] = wholeArenas;
+        state.counters["run" + run + "_replay_arenas"] = driverArenas;
         state.SetIterationTime(1.0);
     }
     fs::remove_all(folder, ec);
