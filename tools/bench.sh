@@ -356,10 +356,12 @@ print("%.2f" % b.get("load", 0))
 # apitrace, replayed with eglretrace), which is the driver's share of the same
 # work (bench_appshell's BM_EngineOwnMemory, medians of three runs each); the
 # same runs' CPU seconds give the game's cost against the replay's. The
-# player's figure has two modes a few MB apart: a malloc arena more or less,
-# as its threads happen to overlap. So each run is shown with the arenas the
-# player and the replay had at their peaks, and the median of each mode (the
-# player's arena count) beside the median of all.
+# player's figure has modes a few MB apart, by how its threads happen to
+# share malloc arenas (a thread that starts while another runs takes an arena
+# of its own; one that starts after takes over the ended one's, freed memory
+# and all). So each run is shown with the thread arenas the player and the
+# replay had at their peaks, and the median per player arena count beside
+# the median of all.
 MEMORY_FORMAT='
 import json, sys
 runs = [b for b in json.load(sys.stdin).get("benchmarks", []) if b["name"].startswith("BM_EngineOwnMemory")]

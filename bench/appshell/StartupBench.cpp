@@ -376,8 +376,8 @@ void BM_EngineOwnMemory(benchmark::State& state)
         playerWall.push_back(wholeCost.wallSeconds);
         replayWall.push_back(driverCost.wallSeconds);
         // Each run's figure beside its arena counts: the player's figure
-        // has two modes a few MB apart (one arena more or less, by thread
-        // timing), which a median of three alone would hide.
+        // has modes a few MB apart (by how its threads happen to share
+        // arenas), which a median of three alone would hide.
         const std::string run = std::to_string(own.size());
         state.counters["run" + run + "_own_MB"] = own.back();
         state.counters["run" + run + "_player_arenas"] = wholeArenas;
