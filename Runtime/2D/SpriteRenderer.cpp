@@ -137,8 +137,11 @@ StaticVertexFormat gSpriteFormats[4] = {StaticVertexFormat(kSpriteVertexChannels
 
 UInt8 ColorByte(float c)
 {
-    c = c < 0.0f ? 0.0f : c > 1.0f ? 1.0f : c;
-    return UInt8(std::lround(c * 255.0f));
+    // Not a number becomes 0, the byte the library rounding's out-of-range
+    // result gave.
+    c = !(c > 0.0f) ? 0.0f : c > 1.0f ? 1.0f : c;
+    // Half away from zero in line: exact in double for a value in [0, 255].
+    return UInt8(int(double(c * 255.0f) + 0.5));
 }
 
 // The tint as the vertices carry it: in linear space when the project

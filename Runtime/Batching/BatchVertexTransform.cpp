@@ -117,6 +117,20 @@ inline int ExtraWords(UInt64 extraInfo)
 {
     return int(SInt32(UInt32(extraInfo >> 32))) / 4;
 }
+// The position matrix with its x and y columns times -1 where mirrored,
+// written element by element: a whole-matrix copy first compiled to a string
+// move whose start-up cost outweighed a sprite's four vertices.
+inline void MirroredMatrix(const float* m, UInt32 low, float out[16])
+{
+    const bool mirrorX = (low & kBatchVertexMirrorX) != 0, mirrorY = (low & kBatchVertexMirrorY) != 0;
+    for (int r = 0; r < 4; ++r)
+    {
+        out[r] = mirrorX ? m[r] * -1.0f : m[r];
+        out[4 + r] = mirrorY ? m[4 + r] * -1.0f : m[4 + r];
+        out[8 + r] = m[8 + r];
+        out[12 + r] = m[12 + r];
+    }
+}
 } // namespace batch_vertex_transform
 
 void TransformBatchVerticesGeneric(void* destination, const Matrix4x4f& matrix, int count, const void* source,
@@ -127,19 +141,10 @@ void TransformBatchVerticesGeneric(void* destination, const Matrix4x4f& matrix, 
     if (count <= 0)
         return;
     const UInt32 low = UInt32(flags);
-    Matrix4x4f mirrored = matrix;
-    if (low & (kBatchVertexMirrorX | kBatchVertexMirrorY))
-    {
-        const float sx = (low & kBatchVertexMirrorX) ? -1.0f : 1.0f;
-        const float sy = (low & kBatchVertexMirrorY) ? -1.0f : 1.0f;
-        for (int r = 0; r < 4; ++r)
-        {
-            mirrored.m_Data[r] *= sx;
-            mirrored.m_Data[4 + r] *= sy;
-        }
-    }
+    alignas(16) float mirrored[16];
+    MirroredMatrix(matrix.m_Data, low, mirrored);
     Matrices m;
-    m.p = mirrored.m_Data;
+    m.p = mirrored;
     m.r = matrix.m_Data;
     m.n = normalMatrix.m_Data;
     m.sign = (low & kBatchVertexNegativeGenerated) ? -1.0f : 1.0f;
@@ -178,21 +183,15 @@ void TransformBatchVertices(void* destination, const Matrix4x4f& matrix, int cou
         extraSource == src + 12 && (low & (kBatchVertexZeroPad | kBatchVertexInverseTransposeNormals)) == 0 &&
         !((low & kBatchVertexGenerateTangent) && (low & (kBatchVertexMirrorX | kBatchVertexMirrorY))))
     {
-        Matrix4x4f mirrored = matrix;
-        const float sx = (low & kBatchVertexMirrorX) ? -1.0f : 1.0f;
-        const float sy = (low & kBatchVertexMirrorY) ? -1.0f : 1.0f;
-        for (int r = 0; r < 4; ++r)
-        {
-            mirrored.m_Data[r] *= sx;
-            mirrored.m_Data[4 + r] *= sy;
-        }
+        alignas(16) float mirrored[16];
+        MirroredMatrix(matrix.m_Data, low, mirrored);
         const UInt32 color = UInt32(flags >> 32);
         if (low & kBatchVertexGenerateTangent)
-            TransformSpriteVerticesNormalTangent(src, end, mirrored.m_Data, destination, color);
+            TransformSpriteVerticesNormalTangent(src, end, mirrored, destination, color);
         else if (low & kBatchVertexGenerateNormal)
-            TransformSpriteVerticesNormal(src, end, mirrored.m_Data, destination, color);
+            TransformSpriteVerticesNormal(src, end, mirrored, destination, color);
         else
-            TransformSpriteVertices(src, end, mirrored.m_Data, destination, color);
+            TransformSpriteVertices(src, end, mirrored, destination, color);
         return;
     }
 
