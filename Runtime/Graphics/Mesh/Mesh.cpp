@@ -68,14 +68,18 @@ AABB SubMeshBounds(const UInt16* indices, UInt32 indexCount, const StrideIterato
         // same comparisons as Min and Max (a not-a-number position is taken).
         typedef float Lanes __attribute__((vector_size(16)));
         const Lanes none = {INFINITY, INFINITY, INFINITY, 0.0f};
+        // x and y in one eight-byte read, z in a second: two reads and one
+        // merge per point instead of three and two, never past the position.
+        typedef float Pair __attribute__((vector_size(8)));
         const auto load = [&](UInt32 k)
         {
             const UInt8* at = positions.pointer + UInt64(indices[k]) * positions.stride;
-            float x, y, z;
-            std::memcpy(&x, at, sizeof(float));
-            std::memcpy(&y, at + 4, sizeof(float));
+            Pair xy;
+            float z;
+            std::memcpy(&xy, at, sizeof(xy));
             std::memcpy(&z, at + 8, sizeof(float));
-            return Lanes{x, y, z, 0.0f};
+            const Pair zw = {z, 0.0f};
+            return Lanes(__builtin_shufflevector(xy, zw, 0, 1, 2, 3));
         };
         // Two running pairs halve the chain of dependent minimum and maximum
         // steps (for finite positions the result is that of one chain).
