@@ -148,9 +148,13 @@ UInt8 ColorByte(float c)
 // renders in linear colour, since vertex colours are not converted later.
 UInt32 PackedTint(const float color[4], bool linear)
 {
+    float channels[4] = {color[0], color[1], color[2], color[3]};
+    if (linear)
+        for (int c = 0; c < 3; ++c)
+            channels[c] = GammaToLinearSpace(channels[c]);
     UInt8 rgba[4];
     for (int c = 0; c < 4; ++c)
-        rgba[c] = ColorByte(linear && c < 3 ? GammaToLinearSpace(color[c]) : color[c]);
+        rgba[c] = ColorByte(channels[c]);
     UInt32 packed;
     std::memcpy(&packed, rgba, 4);
     return packed;

@@ -118,18 +118,23 @@ inline int ExtraWords(UInt64 extraInfo)
     return int(SInt32(UInt32(extraInfo >> 32))) / 4;
 }
 // The position matrix with its x and y columns times -1 where mirrored,
-// written element by element: a whole-matrix copy first compiled to a string
+// written column by column: a whole-matrix copy first compiled to a string
 // move whose start-up cost outweighed a sprite's four vertices.
-inline void MirroredMatrix(const float* m, UInt32 low, float out[16])
+inline void MirroredMatrix(const float* __restrict m, UInt32 low, float* __restrict out)
 {
-    const bool mirrorX = (low & kBatchVertexMirrorX) != 0, mirrorY = (low & kBatchVertexMirrorY) != 0;
-    for (int r = 0; r < 4; ++r)
+    for (int column = 0; column < 2; ++column)
     {
-        out[r] = mirrorX ? m[r] * -1.0f : m[r];
-        out[4 + r] = mirrorY ? m[4 + r] * -1.0f : m[4 + r];
-        out[8 + r] = m[8 + r];
-        out[12 + r] = m[12 + r];
+        const float* from = m + 4 * column;
+        float* to = out + 4 * column;
+        if (low & (column == 0 ? kBatchVertexMirrorX : kBatchVertexMirrorY))
+            for (int r = 0; r < 4; ++r)
+                to[r] = from[r] * -1.0f;
+        else
+            for (int r = 0; r < 4; ++r)
+                to[r] = from[r];
     }
+    for (int k = 8; k < 16; ++k)
+        out[k] = m[k];
 }
 } // namespace batch_vertex_transform
 
