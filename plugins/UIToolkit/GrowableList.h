@@ -152,11 +152,11 @@ template <typename T> struct GrowableList : System::Object
     T Get(int32_t index) { return ro2ded::NullCheck(buffer)->At(index); }
     void Set(int32_t index, T value) { ro2ded::NullCheck(buffer)->At(index) = value; }
 
-    void Add(T item)
+    __attribute__((always_inline)) void Add(T item)
     {
         // One unsigned comparison rules out a negative size, a size past the
         // buffer and a full buffer together; those take the growing, checked
-        // path, kept out of line so that callers inline this one.
+        // path, kept out of line so that this one is inlined into callers.
         System::ArrayOf<T>* storage = buffer;
         const int32_t count = size;
         if (storage != nullptr && static_cast<uint32_t>(count) < static_cast<uint32_t>(storage->get_Length()))
