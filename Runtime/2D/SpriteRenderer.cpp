@@ -137,17 +137,24 @@ StaticVertexFormat gSpriteFormats[4] = {StaticVertexFormat(kSpriteVertexChannels
 
 UInt8 ColorByte(float c)
 {
-    c = c < 0.0f ? 0.0f : c > 1.0f ? 1.0f : c;
-    return UInt8(std::lround(c * 255.0f));
+    // Not a number becomes 0, the byte the library rounding's out-of-range
+    // result gave.
+    c = !(c > 0.0f) ? 0.0f : c > 1.0f ? 1.0f : c;
+    // Half away from zero in line: exact in double for a value in [0, 255].
+    return UInt8(int(double(c * 255.0f) + 0.5));
 }
 
 // The tint as the vertices carry it: in linear space when the project
 // renders in linear colour, since vertex colours are not converted later.
 UInt32 PackedTint(const float color[4], bool linear)
 {
+    float channels[4] = {color[0], color[1], color[2], color[3]};
+    if (linear)
+        for (int c = 0; c < 3; ++c)
+            channels[c] = GammaToLinearSpace(channels[c]);
     UInt8 rgba[4];
     for (int c = 0; c < 4; ++c)
-        rgba[c] = ColorByte(linear && c < 3 ? GammaToLinearSpace(color[c]) : color[c]);
+        rgba[c] = ColorByte(channels[c]);
     UInt32 packed;
     std::memcpy(&packed, rgba, 4);
     return packed;

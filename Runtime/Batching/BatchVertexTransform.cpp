@@ -117,6 +117,25 @@ inline int ExtraWords(UInt64 extraInfo)
 {
     return int(SInt32(UInt32(extraInfo >> 32))) / 4;
 }
+// The position matrix with its x and y columns times -1 where mirrored,
+// written column by column: a whole-matrix copy first compiled to a string
+// move whose start-up cost outweighed a sprite's four vertices.
+inline void MirroredMatrix(const float* __restrict m, UInt32 low, float* __restrict out)
+{
+    for (int column = 0; column < 2; ++column)
+    {
+        const float* from = m + 4 * column;
+        float* to = out + 4 * column;
+        if (low & (column == 0 ? kBatchVertexMirrorX : kBatchVertexMirrorY))
+            for (int r = 0; r < 4; ++r)
+                to[r] = from[r] * -1.0f;
+        else
+            for (int r = 0; r < 4; ++r)
+                to[r] = from[r];
+    }
+    for (int k = 8; k < 16; ++k)
+        out[k] = m[k];
+}
 } // namespace batch_vertex_transform
 
 void TransformBatchVerticesGeneric(void* destination, const Matrix4x4f& matrix, int count, const void* source,
@@ -127,19 +146,10 @@ void TransformBatchVerticesGeneric(void* destination, const Matrix4x4f& matrix, 
     if (count <= 0)
         return;
     const UInt32 low = UInt32(flags);
-    Matrix4x4f mirrored = matrix;
-    if (low & (kBatchVertexMirrorX | kBatchVertexMirrorY))
-    {
-        const float sx = (low & kBatchVertexMirrorX) ? -1.0f : 1.0f;
-        const float sy = (low & kBatchVertexMirrorY) ? -1.0f : 1.0f;
-        for (int r = 0; r < 4; ++r)
-        {
-            mirrored.m_Data[r] *= sx;
-            mirrored.m_Data[4 + r] *= sy;
-        }
-    }
+    alignas(16) float mirrored[16];
+    MirroredMatrix(matrix.m_Data, low, mirrored);
     Matrices m;
-    m.p = mirrored.m_Data;
+    m.p = mirrored;
     m.r = matrix.m_Data;
     m.n = normalMatrix.m_Data;
     m.sign = (low & kBatchVertexNegativeGenerated) ? -1.0f : 1.0f;
@@ -178,21 +188,15 @@ void TransformBatchVertices(void* destination, const Matrix4x4f& matrix, int cou
         extraSource == src + 12 && (low & (kBatchVertexZeroPad | kBatchVertexInverseTransposeNormals)) == 0 &&
         !((low & kBatchVertexGenerateTangent) && (low & (kBatchVertexMirrorX | kBatchVertexMirrorY))))
     {
-        Matrix4x4f mirrored = matrix;
-        const float sx = (low & kBatchVertexMirrorX) ? -1.0f : 1.0f;
-        const float sy = (low & kBatchVertexMirrorY) ? -1.0f : 1.0f;
-        for (int r = 0; r < 4; ++r)
-        {
-            mirrored.m_Data[r] *= sx;
-            mirrored.m_Data[4 + r] *= sy;
-        }
+        alignas(16) float mirrored[16];
+        MirroredMatrix(matrix.m_Data, low, mirrored);
         const UInt32 color = UInt32(flags >> 32);
         if (low & kBatchVertexGenerateTangent)
-            TransformSpriteVerticesNormalTangent(src, end, mirrored.m_Data, destination, color);
+            TransformSpriteVerticesNormalTangent(src, end, mirrored, destination, color);
         else if (low & kBatchVertexGenerateNormal)
-            TransformSpriteVerticesNormal(src, end, mirrored.m_Data, destination, color);
+            TransformSpriteVerticesNormal(src, end, mirrored, destination, color);
         else
-            TransformSpriteVertices(src, end, mirrored.m_Data, destination, color);
+            TransformSpriteVertices(src, end, mirrored, destination, color);
         return;
     }
 

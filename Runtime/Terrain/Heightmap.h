@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/Vector3f.h"
@@ -85,18 +87,24 @@ public:
         const float tx = fx - ix;
         const float tz = fz - iz;
         const int last = m_Width - 1, lastZ = m_Height - 1;
+        // Clamped into the grid; the second sample is one further only when
+        // the first lies inside [0, last), else it is the same clamped one.
         const int x0 = ix < 0 ? 0 : (ix > last ? last : ix);
-        const int x1 = ix + 1 < 0 ? 0 : (ix + 1 > last ? last : ix + 1);
+        const int x1 = x0 + (static_cast<unsigned>(ix) < static_cast<unsigned>(last) ? 1 : 0);
         const int z0 = iz < 0 ? 0 : (iz > lastZ ? lastZ : iz);
-        const int z1 = iz + 1 < 0 ? 0 : (iz + 1 > lastZ ? lastZ : iz + 1);
+        const int z1 = z0 + (static_cast<unsigned>(iz) < static_cast<unsigned>(lastZ) ? 1 : 0);
         const SInt16* h = m_Heights.data();
         const float scale = m_Scale.y / kMaxHeightValue;
         const size_t row0 = size_t(x0) * size_t(m_Height), row1 = size_t(x1) * size_t(m_Height);
         const float h00 = h[row0 + z0] * scale, h10 = h[row1 + z0] * scale;
         const float h01 = h[row0 + z1] * scale, h11 = h[row1 + z1] * scale;
-        if (tx > tz)
-            return h00 + tx * (h10 - h00) + tz * (h11 - h10);
-        return h00 + tx * (h11 - h01) + tz * (h01 - h00);
+        // The triangle's two edge slopes, picked by a bit mask rather than a
+        // branch: which side of the diagonal a point falls on does not
+        // predict, and a missed guess also stalls the next samples' reads.
+        const UInt32 lower = 0u - UInt32(tx > tz);
+        const float alongX = PickBits(lower, h10 - h00, h11 - h01);
+        const float alongZ = PickBits(lower, h11 - h10, h01 - h00);
+        return h00 + tx * alongX + tz * alongZ;
     }
     Vector3f GetInterpolatedNormal(float u, float v) const;
     float GetHeightRespectingNeighbors(int x, int z, const TerrainPatchTree* tree) const;
@@ -115,6 +123,17 @@ public:
     void RemoveCollider(HeightmapCollider* collider);
 
 private:
+    // a where the mask's bits are set, b where they are clear.
+    static float PickBits(UInt32 mask, float a, float b)
+    {
+        UInt32 bitsA, bitsB;
+        std::memcpy(&bitsA, &a, sizeof(a));
+        std::memcpy(&bitsB, &b, sizeof(b));
+        const UInt32 bits = (bitsA & mask) | (bitsB & ~mask);
+        float picked;
+        std::memcpy(&picked, &bits, sizeof(picked));
+        return picked;
+    }
     float WorldHeight(int x, int z) const { return GetRawHeight(x, z) * m_Scale.y / kMaxHeightValue; }
     Vector3f SobelNormal(int x, int z) const;
     float GetInterpolatedHeightSlow(float u, float v) const;

@@ -1,6 +1,7 @@
 #include "Runtime/scripting/ScriptingManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -219,16 +220,35 @@ void RunScriptingCacheBuilders()
     gScriptingCacheBuilders.Invoke();
 }
 
+namespace
+{
+// Whether a generic definition is the corlib class of that name. Class
+// records live as long as the process, so one found to be it stays it: the
+// look-up by name (an image walk and a hash under the definition lock) runs
+// only until the first match, not once per list a binding is handed.
+bool IsCorlibGenericDefinition(ScriptingClassPtr definition, std::atomic<ScriptingClassPtr>& known, const char* name)
+{
+    if (definition == known.load(std::memory_order_relaxed))
+        return true;
+    if (definition != ro2ded::ClassFromName(Corlib(), "System.Collections.Generic", name))
+        return false;
+    known.store(definition, std::memory_order_relaxed);
+    return true;
+}
+std::atomic<ScriptingClassPtr> gListDefinition{nullptr};
+std::atomic<ScriptingClassPtr> gDictionaryDefinition{nullptr};
+} // namespace
+
 bool IsGenericListClass(ScriptingClassPtr klass)
 {
     return klass != nullptr && klass->genericDefinition != nullptr &&
-           klass->genericDefinition == ro2ded::ClassFromName(Corlib(), "System.Collections.Generic", "List`1");
+           IsCorlibGenericDefinition(klass->genericDefinition, gListDefinition, "List`1");
 }
 
 bool IsGenericDictionaryClass(ScriptingClassPtr klass)
 {
     return klass != nullptr && klass->genericDefinition != nullptr &&
-           klass->genericDefinition == ro2ded::ClassFromName(Corlib(), "System.Collections.Generic", "Dictionary`2");
+           IsCorlibGenericDefinition(klass->genericDefinition, gDictionaryDefinition, "Dictionary`2");
 }
 
 ScriptingFieldPtr GetGenericListItemsField(ScriptingClassPtr klass)

@@ -28,22 +28,21 @@ int32_t SaturateToInt(double value)
     return SaturateToInt32(value);
 }
 
-// Round half to even, worked in double on the widened argument.
+// Round half to even, worked in double on the widened argument. Adding and
+// taking away 2^52 leaves the nearest whole number with ties to even (the
+// default rounding mode), in line instead of a modf, fmod and floor per call.
+// A zero result is negative for a negative argument only (-0 gives +0);
+// larger magnitudes, infinities and NaN are whole already.
 double RoundHalfEven(float f)
 {
     const double x = f;
-    double i;
-    const double fraction = std::modf(x, &i);
-    const bool even = std::fmod(i, 2.0) == 0.0;
-    if (x >= 0.0)
-    {
-        if (fraction == 0.5)
-            return even ? i : i + 1.0;
-        return std::floor(x + 0.5);
-    }
-    if (fraction == -0.5)
-        return even ? i : i - 1.0;
-    return std::ceil(x - 0.5);
+    constexpr double kWhole = 4503599627370496.0; // 2^52: every double this large is whole
+    if (!(std::fabs(x) < kWhole))
+        return x;
+    const bool negative = x < 0.0;
+    const double shift = negative ? -kWhole : kWhole;
+    const double rounded = (x + shift) - shift;
+    return negative ? -std::fabs(rounded) : rounded;
 }
 
 template <typename T> T ScanArray(System::ArrayOf<T>* values, bool wantSmaller)

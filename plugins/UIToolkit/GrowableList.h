@@ -152,19 +152,21 @@ template <typename T> struct GrowableList : System::Object
     T Get(int32_t index) { return ro2ded::NullCheck(buffer)->At(index); }
     void Set(int32_t index, T value) { ro2ded::NullCheck(buffer)->At(index) = value; }
 
-    void Add(T item)
+    __attribute__((always_inline)) void Add(T item)
     {
+        // One unsigned comparison rules out a negative size, a size past the
+        // buffer and a full buffer together; those take the growing, checked
+        // path, kept out of line so that this one is inlined into callers.
         System::ArrayOf<T>* storage = buffer;
         const int32_t count = size;
-        if (storage == nullptr || count == storage->get_Length()) [[unlikely]]
+        if (storage != nullptr && static_cast<uint32_t>(count) < static_cast<uint32_t>(storage->get_Length()))
+            [[likely]]
         {
-            Grow();
-            storage = buffer;
+            storage->Data()[count] = item;
+            size = count + 1;
+            return;
         }
-        if (count < 0 || count >= storage->get_Length()) [[unlikely]]
-            ro2ded::RaiseIndexOutOfRangeException();
-        storage->Data()[count] = item;
-        size = count + 1;
+        AddAfterGrowth(item);
     }
 
     // An index outside [0, size) appends.
@@ -308,6 +310,21 @@ template <typename T> struct GrowableList : System::Object
         if (size < 0 || size > ro2ded::NullCheck(buffer)->get_Length() - spare) [[unlikely]]
             ro2ded::RaiseIndexOutOfRangeException();
         return buffer->Data();
+    }
+
+    __attribute__((noinline)) void AddAfterGrowth(T item)
+    {
+        System::ArrayOf<T>* storage = buffer;
+        const int32_t count = size;
+        if (storage == nullptr || count == storage->get_Length())
+        {
+            Grow();
+            storage = buffer;
+        }
+        if (count < 0 || count >= storage->get_Length())
+            ro2ded::RaiseIndexOutOfRangeException();
+        storage->Data()[count] = item;
+        size = count + 1;
     }
 
     void Grow()

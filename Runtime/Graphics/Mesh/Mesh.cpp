@@ -55,27 +55,33 @@ UInt32 BufferFlags(UInt8 flags)
     return (flags & Mesh::kSecondUsage) != 0 ? Mesh::kSecondUsage : 0;
 }
 // Bounds of the positions a sub-mesh's indices reach; indices past the vertex
-// count are skipped, and nothing reached leaves the bounds empty.
-AABB SubMeshBounds(const UInt16* indices, UInt32 indexCount, const StrideIterator& positions, UInt32 vertexCount)
+// count are skipped, and nothing reached leaves the bounds empty. highest is
+// the highest of the indices, known to the caller that has just scanned them.
+AABB SubMeshBoundsBelow(const UInt16* indices, UInt32 indexCount, const StrideIterator& positions, UInt32 vertexCount,
+                        UInt32 highest)
 {
     AABB bounds;
     if (indices == nullptr || indexCount == 0 || positions.pointer == nullptr)
         return bounds;
     Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
-    if (mesh_index_scan::ScanIndexRange(indices, indexCount).highest < vertexCount)
+    if (highest < vertexCount)
     {
         // Every index reaches a vertex: four-lane minimum and maximum, with the
         // same comparisons as Min and Max (a not-a-number position is taken).
         typedef float Lanes __attribute__((vector_size(16)));
         const Lanes none = {INFINITY, INFINITY, INFINITY, 0.0f};
+        // x and y in one eight-byte read, z in a second: two reads and one
+        // merge per point instead of three and two, never past the position.
+        typedef float Pair __attribute__((vector_size(8)));
         const auto load = [&](UInt32 k)
         {
             const UInt8* at = positions.pointer + UInt64(indices[k]) * positions.stride;
-            float x, y, z;
-            std::memcpy(&x, at, sizeof(float));
-            std::memcpy(&y, at + 4, sizeof(float));
+            Pair xy;
+            float z;
+            std::memcpy(&xy, at, sizeof(xy));
             std::memcpy(&z, at + 8, sizeof(float));
-            return Lanes{x, y, z, 0.0f};
+            const Pair zw = {z, 0.0f};
+            return Lanes(__builtin_shufflevector(xy, zw, 0, 1, 2, 3));
         };
         // Two running pairs halve the chain of dependent minimum and maximum
         // steps (for finite positions the result is that of one chain).
@@ -114,6 +120,14 @@ AABB SubMeshBounds(const UInt16* indices, UInt32 indexCount, const StrideIterato
     if (min.x <= max.x)
         bounds.FromMinMax(min, max);
     return bounds;
+}
+
+AABB SubMeshBounds(const UInt16* indices, UInt32 indexCount, const StrideIterator& positions, UInt32 vertexCount)
+{
+    if (indices == nullptr || indexCount == 0 || positions.pointer == nullptr)
+        return AABB();
+    return SubMeshBoundsBelow(indices, indexCount, positions, vertexCount,
+                              mesh_index_scan::ScanIndexRange(indices, indexCount).highest);
 }
 } // namespace mesh_object
 
@@ -632,6 +646,21 @@ void Mesh::RecalculateSubMeshBounds(UInt32 index)
     subMesh.localAABB =
         mesh_object::SubMeshBounds(GetSubMeshIndices(index), subMesh.indexCount,
                                    vertexData.GetChannelPointer(kShaderChannelVertex), vertexData.GetVertexCount());
+    NotifyBoundsChanged();
+}
+
+void Mesh::RecalculateSubMeshBoundsFromRange(UInt32 index)
+{
+    if (index >= GetSubMeshCount())
+        return;
+    MakeSharedDataUnique();
+    SubMesh& subMesh = m_SharedData->m_SubMeshes[index];
+    const VertexData& vertexData = m_SharedData->m_VertexData;
+    // The vertex range was just scanned from these indices: its last vertex
+    // is their highest, so they are not scanned again.
+    subMesh.localAABB = mesh_object::SubMeshBoundsBelow(
+        GetSubMeshIndices(index), subMesh.indexCount, vertexData.GetChannelPointer(kShaderChannelVertex),
+        vertexData.GetVertexCount(), subMesh.firstVertex + subMesh.vertexCount - 1);
     NotifyBoundsChanged();
 }
 

@@ -285,6 +285,9 @@ private:
     bool SetIndicesAt(const void* indices, UInt32 count, UInt32 subMeshIndex, int topology, UInt32 options,
                       bool chainLater);
     bool HasUsers() const;
+    // RecalculateSubMeshBounds right after UpdateSubMeshVertexRange, taking
+    // the highest index from the range it set.
+    void RecalculateSubMeshBoundsFromRange(UInt32 index);
     void MarkCollisionStale();
     void NotifyBoundsChanged();
     bool CheckMeshDataIntegrity();

@@ -450,7 +450,7 @@ bool Mesh::SetIndicesAt(const void* indices, UInt32 count, UInt32 subMeshIndex, 
     {
         UpdateSubMeshVertexRange(subMeshIndex);
         if ((options & kIndicesDontCalculateBounds) == 0)
-            RecalculateSubMeshBounds(subMeshIndex);
+            RecalculateSubMeshBoundsFromRange(subMeshIndex);
     }
     m_Flags |= kIndexDataDirty;
     MarkCollisionStale();

@@ -160,6 +160,14 @@ TEST_F(HeightmapTest, InterpolatedHeightSplitsTheCellAlongItsDiagonalAndClampsTh
     // u = 1 reads column 16 with x1 clamped.
     Map().SetRawHeight(16, 0, 500);
     EXPECT_FLOAT_EQ(500.0f, Map().GetInterpolatedHeight(1.0f, 0.0f));
+    // Points past the grid on either side read the clamped edge samples
+    // for both corners there, whatever their fraction beyond the edge.
+    const struct
+    {
+        float u, v, height;
+    } outside[] = {{-0.3f, 0.5f * cell, 0.5f * 200}, {1.3f, 0.0f, 500.0f}, {0.5f * cell, -0.3f, 0.5f * 100}};
+    for (const auto& c : outside)
+        EXPECT_FLOAT_EQ(c.height, Map().GetInterpolatedHeight(c.u, c.v)) << c.u << " " << c.v;
 }
 
 TEST_F(HeightmapTest, NormalsFollowTheSlope)

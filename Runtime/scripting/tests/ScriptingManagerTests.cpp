@@ -11,6 +11,8 @@
 #include "Runtime/scripting/ScriptingStatics.h"
 #include "Runtime/scripting/tests/FakeEngineAssembly.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
@@ -263,6 +265,19 @@ TEST(ScriptFieldQueries, GenericListAndDictionaryClasses)
 {
     EXPECT_FALSE(IsGenericListClass(ClassOf<System::String>()));
     EXPECT_FALSE(IsGenericDictionaryClass(nullptr));
+    // Asked again once each definition is known: a known list definition
+    // never answers for a dictionary, nor the other way round.
+    RuntimeClass* list = ClassOf<System::Collections::Generic::List<int32_t>>();
+    RuntimeClass* dictionary = ClassOf<System::Collections::Generic::Dictionary<int32_t, int32_t>>();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        EXPECT_TRUE(IsGenericListClass(list)) << pass;
+        EXPECT_FALSE(IsGenericDictionaryClass(list)) << pass;
+        EXPECT_TRUE(IsGenericDictionaryClass(dictionary)) << pass;
+        EXPECT_FALSE(IsGenericListClass(dictionary)) << pass;
+        EXPECT_FALSE(IsGenericListClass(ClassOf<System::String>())) << pass;
+    }
+    EXPECT_NE(nullptr, GetGenericListItemsField(list));
     EXPECT_EQ(nullptr, GetGenericListItemsField(ClassOf<System::String>()));
     ro2ded::FieldInfo field{};
     field.name = "m_Layer";

@@ -70,6 +70,29 @@ TEST(Mathf, RoundingHalfToEvenAndSaturation)
         EXPECT_EQ(c.toInt, Mathf::MathfRoundToInt(c.value)) << c.value;
         EXPECT_EQ(c.rounded, Mathf::MathfRound(c.value)) << c.value;
     }
+    // The sign of a zero result, ties just below the float's last fraction
+    // bit, and values that are whole already.
+    const struct
+    {
+        float value;
+        float rounded;
+        bool negative;
+    } exact[] = {{-0.0f, 0.0f, false},
+                 {0.3f, 0.0f, false},
+                 {-0.3f, 0.0f, true},
+                 {-0.5f, 0.0f, true},
+                 {8388607.5f, 8388608.0f, false},
+                 {-8388606.5f, -8388606.0f, true},
+                 {16777215.0f, 16777215.0f, false},
+                 {-1e30f, -1e30f, true},
+                 {kInf, kInf, false}};
+    for (const auto& c : exact)
+    {
+        const float rounded = Mathf::MathfRound(c.value);
+        EXPECT_EQ(c.rounded, rounded) << c.value;
+        EXPECT_EQ(c.negative, std::signbit(rounded)) << c.value;
+    }
+    EXPECT_TRUE(std::isnan(Mathf::MathfRound(kNaN)));
     EXPECT_EQ(0, Mathf::MathfRoundToInt(kNaN));
     EXPECT_EQ(0, Mathf::MathfCeilToInt(kNaN));
     EXPECT_EQ(0, Mathf::MathfFloorToInt(kNaN));
