@@ -28,6 +28,7 @@ std::string RegisteredNameOf(const char* fullName)
 }
 
 std::atomic<const InternalCallDeclaration*> gFirstDeclaration{nullptr};
+std::atomic<bool> gDeclarationsClosed{false};
 } // namespace internal_call_detail
 
 const void* ResolveInternalCall(const char* fullName)
@@ -58,8 +59,27 @@ const void* ResolveCheckedInternalCall(const char* fullName, const char* signatu
     return FindScriptingInternalCall(name.c_str());
 }
 
+bool CloseInternalCallDeclarations(bool closed)
+{
+    return internal_call_detail::gDeclarationsClosed.exchange(closed, std::memory_order_acq_rel);
+}
+
+bool AreInternalCallDeclarationsClosed()
+{
+    return internal_call_detail::gDeclarationsClosed.load(std::memory_order_acquire);
+}
+
 void LinkInternalCallDeclaration(InternalCallDeclaration* declaration)
 {
+    if (AreInternalCallDeclarationsClosed())
+    {
+        declaration->late = true;
+        ErrorString(FormatString("The internal-call slot of %s was made after the managed runtime started (declare "
+                                 "slots at namespace scope): its calls raise MissingMethodException.",
+                                 declaration->fullName != nullptr ? declaration->fullName : "?")
+                        .c_str());
+        return;
+    }
     const InternalCallDeclaration* head = internal_call_detail::gFirstDeclaration.load(std::memory_order_relaxed);
     do
         declaration->next = head;

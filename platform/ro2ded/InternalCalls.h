@@ -46,8 +46,19 @@ struct InternalCallDeclaration
     // declaration states nothing; read once into the parsed form below.
     const char* contract = nullptr;
     mutable std::atomic<const void*> parsedContract{nullptr};
+    // Made after the declarations were closed (a static local, a slot made at
+    // run time): never resolved, so every call raises.
+    bool late = false;
 };
 void LinkInternalCallDeclaration(InternalCallDeclaration* declaration);
+// From the runtime's start on, a declaration that links itself is refused
+// with an error line: the declaration list is complete before the runtime
+// starts, so that whatever walks it (the boundary checks, the contracts) sees
+// every slot, however it is spelt.
+// closed false opens them again (tests that make slots on purpose); returns
+// whether they were closed.
+bool CloseInternalCallDeclarations(bool closed = true);
+bool AreInternalCallDeclarationsClosed();
 const InternalCallDeclaration* FirstInternalCallDeclaration();
 // For tests only, while no managed call runs: every declaration forgets the
 // body it resolved, so that a body registered since (a test's stand-in under
@@ -160,7 +171,8 @@ protected:
 private:
     Function Resolve()
     {
-        const void* body = ResolveCheckedInternalCall(m_Declaration.fullName, m_Declaration.signature);
+        const void* body =
+            m_Declaration.late ? nullptr : ResolveCheckedInternalCall(m_Declaration.fullName, m_Declaration.signature);
         if (body == nullptr)
             raise_managed_exception(new_missing_method_exception(m_Declaration.fullName));
         m_Declaration.body.store(body, std::memory_order_release);

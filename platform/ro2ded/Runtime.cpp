@@ -6,6 +6,7 @@
 #include "Runtime/core/threads/Thread.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/RuntimeInternal.h"
 #include "platform/ro2ded/Threads.h"
@@ -94,6 +95,8 @@ Domain* InitializeRuntime(const char* rootDomainName, const char* runtimeVersion
         return &state.rootDomain;
     if (!InitializeHeap(kInitialHeapBytes))
         return nullptr;
+    // Every slot of the program linked itself while it loaded.
+    CloseInternalCallDeclarations();
     if (!IsCurrentThreadAttached() && !AttachCurrentThread())
         return nullptr;
     RegisterAssembly("mscorlib.dll", &DefineCorlibClasses);

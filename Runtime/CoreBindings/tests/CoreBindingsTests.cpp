@@ -65,6 +65,7 @@
 #include "tests/support/PreferenceHome.h"
 #include "tests/support/SwappedInternalCalls.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/LateInternalCallSlots.h"
 
 namespace core_bindings_tests
 {
@@ -456,6 +457,8 @@ TEST_F(CoreBindingsTest, LogCallbackIsRegisteredOnce)
 
 TEST_F(CoreBindingsTest, UnhandledExceptionOnAWorkerThreadReturns)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<void(System::String*, System::String*, System::String*)> s_Handler(
         "DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,"
         "System.String)");
@@ -471,6 +474,8 @@ TEST_F(CoreBindingsTest, UnhandledExceptionOnAWorkerThreadReturns)
 
 TEST_F(CoreBindingsTest, UnhandledExceptionOnTheMainThreadEndsTheProcess)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     static ro2ded::InternalCall<void(System::String*, System::String*, System::String*)> s_Handler(
         "DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,"
@@ -480,6 +485,8 @@ TEST_F(CoreBindingsTest, UnhandledExceptionOnTheMainThreadEndsTheProcess)
 
 TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<System::ArrayOf<System::String*>*()> s_GetReports(
         "DazazEngine.CrashReport::GetReports()");
     static ro2ded::InternalCall<System::String*(System::String*, double*)> s_GetReportData(
@@ -908,6 +915,8 @@ TEST(CoreBindingsPureTest, ReachabilityAndLanguageTables)
 
 TEST_F(CoreBindingsTest, SystemInfoFormatQueriesRefuseValuesOutsideTheirEnums)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<bool(int32_t)> s_Texture(
         "DazazEngine.SystemInfo::SupportsTextureFormat(DazazEngine.TextureFormat)");
     static ro2ded::InternalCall<bool(int32_t)> s_RenderTexture(
@@ -940,6 +949,8 @@ TEST_F(CoreBindingsTest, SystemInfoFormatQueriesRefuseValuesOutsideTheirEnums)
 
 TEST_F(CoreBindingsTest, GyroscopeCallsReadTheMotionFeedAndStoreIntervalsOnlyOnceEnabled)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<void(int32_t, float)> s_SetInterval(
         "DazazEngine.Gyroscope::setUpdateInterval_Internal(System.Int32,System.Single)");
     static ro2ded::InternalCall<float(int32_t)> s_GetInterval(
@@ -1096,6 +1107,8 @@ TEST_F(CoreBindingsTest, TheLocationServiceRefusesDistancesThatAreNotFinite)
 
 TEST_F(CoreBindingsTest, KeyboardCallsWithoutANativeRecordAreHarmless)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     struct ManagedKeyboard
     {
         void* header[2];
@@ -1128,6 +1141,8 @@ TEST_F(CoreBindingsTest, KeyboardCallsWithoutANativeRecordAreHarmless)
 
 TEST_F(CoreBindingsTest, SystemInfoReadsTheDeviceBattery)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<int32_t()> s_Status("DazazEngine.SystemInfo::get_batteryStatus()");
     static ro2ded::InternalCall<float()> s_Level("DazazEngine.SystemInfo::get_batteryLevel()");
     UIDevice::currentDevice().SetBattery(0.25f, UIDevice::UIDeviceBatteryStateCharging);
@@ -1140,6 +1155,8 @@ TEST_F(CoreBindingsTest, SystemInfoReadsTheDeviceBattery)
 
 TEST_F(CoreBindingsTest, TimeSettersClampAndRefuse)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<void(float)> s_SetFixed("DazazEngine.Time::set_fixedDeltaTime(System.Single)");
     static ro2ded::InternalCall<float()> s_GetFixed("DazazEngine.Time::get_fixedDeltaTime()");
     static ro2ded::InternalCall<void(float)> s_SetMax("DazazEngine.Time::set_maximumDeltaTime(System.Single)");
@@ -1225,6 +1242,8 @@ TEST_F(CoreBindingsTest, TimeMaximaFromScriptsMustBeFinite)
 
 TEST_F(CoreBindingsTest, TimeCallsWithoutATimeManagerReadZero)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<float()> s_GetDelta("DazazEngine.Time::get_deltaTime()");
     static ro2ded::InternalCall<void(float)> s_SetScale("DazazEngine.Time::set_timeScale(System.Single)");
     SetManagerPtrInContext(kTimeManager, nullptr);
@@ -1237,6 +1256,8 @@ TEST_F(CoreBindingsTest, TimeCallsWithoutATimeManagerReadZero)
 
 TEST_F(CoreBindingsTest, KeyAndMouseQueriesCheckTheirArguments)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<bool(int32_t)> s_GetKeyInt("DazazEngine.Input::GetKeyInt(System.Int32)");
     static ro2ded::InternalCall<bool(int32_t)> s_GetKeyUpInt("DazazEngine.Input::GetKeyUpInt(System.Int32)");
     static ro2ded::InternalCall<bool(int32_t)> s_GetKeyDownInt("DazazEngine.Input::GetKeyDownInt(System.Int32)");
@@ -1271,6 +1292,8 @@ TEST_F(CoreBindingsTest, KeyAndMouseQueriesCheckTheirArguments)
 
 TEST_F(CoreBindingsTest, AKeyPressedAndReleasedInOneFrameIsDownUpAndHeld)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<bool(int32_t)> s_GetKeyInt("DazazEngine.Input::GetKeyInt(System.Int32)");
     static ro2ded::InternalCall<bool(int32_t)> s_GetKeyUpInt("DazazEngine.Input::GetKeyUpInt(System.Int32)");
     static ro2ded::InternalCall<bool(int32_t)> s_GetKeyDownInt("DazazEngine.Input::GetKeyDownInt(System.Int32)");
@@ -1290,6 +1313,8 @@ TEST_F(CoreBindingsTest, AKeyPressedAndReleasedInOneFrameIsDownUpAndHeld)
 
 TEST_F(CoreBindingsTest, AxisOfSeveralSameNamedAxesIsTheLargestMagnitude)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<float(System::String*)> s_GetAxis("DazazEngine.Input::GetAxis(System.String)");
     static ro2ded::InternalCall<void()> s_Reset("DazazEngine.Input::ResetInputAxes()");
     const struct
@@ -1312,6 +1337,8 @@ TEST_F(CoreBindingsTest, AxisOfSeveralSameNamedAxesIsTheLargestMagnitude)
 
 TEST_F(CoreBindingsTest, TouchesArriveFromTheFeedAsTheirValue)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<int32_t()> s_TouchCount("DazazEngine.Input::get_touchCount()");
     static ro2ded::InternalCall<void(int32_t, iPhoneTouchValue*)> s_GetTouch(
         "DazazEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,DazazEngine.Touch&)");
@@ -1439,6 +1466,8 @@ TEST_F(CoreBindingsTest, ACommandLineTouchWithAFrameNumberWaitsForThatFrame)
 
 TEST_F(CoreBindingsTest, AccelerationEventsAndOrientationComeFromTheShell)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<int32_t()> s_EventCount("DazazEngine.Input::get_accelerationEventCount()");
     static ro2ded::InternalCall<void(int32_t, iPhoneAccelerationEvent*)> s_GetEvent(
         "DazazEngine.Input::INTERNAL_CALL_GetAccelerationEvent(System.Int32,DazazEngine.AccelerationEvent&)");
@@ -1474,6 +1503,8 @@ void RecordDeleteAllPhase(int phase)
 
 TEST_F(CoreBindingsTest, PreferencesKeepTheirKindsThroughTheCalls)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<bool(System::String*, float)> s_TrySetFloat(
         "DazazEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)");
     static ro2ded::InternalCall<bool(System::String*, System::String*)> s_TrySetString(
@@ -1532,6 +1563,8 @@ struct ManagedCommandBuffer : System::Object
 
 TEST_F(CoreBindingsTest, ReleaseBufferDropsTheWrappersReferenceOnce)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<void(ManagedCommandBuffer*)> s_ReleaseBuffer(
         "DazazEngine.Rendering.CommandBuffer::ReleaseBuffer()");
     RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
@@ -1559,6 +1592,8 @@ struct ManagedEngineObjectStub : System::Object
 
 TEST_F(CoreBindingsTest, CameraEventListsTakeBuffersFromScripts)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     typedef ManagedEngineObjectStub Stub;
     static ro2ded::InternalCall<void(Stub*, int32_t, ManagedCommandBuffer*)> s_Add(
         "DazazEngine.Camera::AddCommandBuffer(DazazEngine.Rendering.CameraEvent,DazazEngine.Rendering.CommandBuffer)");

@@ -21,6 +21,10 @@
 namespace render_texture_bindings_tests
 {
 using DazazEngine::Color;
+
+// Scripts clear the active target through the immediate-mode call.
+ro2ded::InternalCall<void(bool, bool, Color*, float)> s_Clear(
+    "DazazEngine.GL::INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,DazazEngine.Color&,System.Single)");
 using ManagedRenderTexture = DazazEngine::RenderTexture;
 
 // The managed world over the real device on the Mesa context.
@@ -47,14 +51,7 @@ protected:
     }
     GfxDevice& Device() { return *m_Device.Get(); }
 
-    // Scripts clear the active target through the immediate-mode call.
-    static void ClearActive(Color color)
-    {
-        static ro2ded::InternalCall<void(bool, bool, Color*, float)> clear(
-            "DazazEngine.GL::INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,DazazEngine.Color&,System."
-            "Single)");
-        clear(true, true, &color, 1.0f);
-    }
+    static void ClearActive(Color color) { s_Clear(true, true, &color, 1.0f); }
 
 private:
     struct DeviceFixture : GLESDeviceTest

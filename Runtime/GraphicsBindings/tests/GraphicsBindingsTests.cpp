@@ -45,6 +45,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/LateInternalCallSlots.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace graphics_bindings_tests
@@ -711,6 +712,8 @@ TEST_F(GraphicsBindingsTest, LoadedMaterialTakesAColourFromScripts)
 }
 TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     typedef System::ArrayOf<DazazEngine::Matrix4x4> Matrices;
     static ro2ded::InternalCall<void(DazazEngine::Object*, int32_t, DazazEngine::Material*, Matrices*, int32_t,
                                      DazazEngine::MaterialPropertyBlock*, int32_t, bool, int32_t, DazazEngine::Object*)>
@@ -831,6 +834,8 @@ struct DrawMeshArguments
 
 TEST_F(GraphicsBindingsTest, QueuedMeshDrawsAndIndirectProceduralDrawsTakeTheirRecords)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<void(DrawMeshArguments*, DazazEngine::MaterialPropertyBlock*, DazazEngine::Material*,
                                      DazazEngine::Object*, DazazEngine::Object*)>
         s_DrawMesh("DazazEngine.Graphics::Internal_DrawMeshMatrix(DazazEngine.Internal_DrawMeshMatrixArguments&,"
@@ -889,6 +894,8 @@ TEST_F(GraphicsBindingsTest, QueuedMeshDrawsAndIndirectProceduralDrawsTakeTheirR
 // pass check or draw.
 TEST_F(GraphicsBindingsTest, MeshesDrawnNowAreRequired)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<void(DazazEngine::Object*, int32_t, DazazEngine::Vector3*, DazazEngine::Quaternion*)>
         s_Now1("DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1(DazazEngine.Mesh,System.Int32,DazazEngine."
                "Vector3&,DazazEngine.Quaternion&)");
@@ -911,6 +918,8 @@ TEST_F(GraphicsBindingsTest, MeshesDrawnNowAreRequired)
 
 TEST_F(GraphicsBindingsTest, CameraTargetBufferAndCubemapCallsCheckTheirArguments)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     using DazazEngine::RenderBuffer;
     static ro2ded::InternalCall<void(DazazEngine::Camera*, RenderBuffer*, RenderBuffer*)> s_Single(
         "DazazEngine.Camera::SetTargetBuffersImpl(DazazEngine.RenderBuffer&,DazazEngine.RenderBuffer&)");

@@ -972,6 +972,15 @@ TEST_F(ScriptObjectQueryTest, ManagedMessageFormsTagsAndDetachedComponents)
 
 // A script that builds, queries, clones and destroys objects in its Start,
 // through the managed API alone.
+// The script's internal calls, declared as a script's are: at namespace
+// scope, before the runtime starts.
+ro2ded::InternalCall<System::Object*(DazazEngine::Object*)>
+    clone("DazazEngine.Object::Internal_CloneSingle(DazazEngine.Object)");
+ro2ded::InternalCall<System::Object*(System::Type*)>
+    findObjectsOfType("DazazEngine.Object::FindObjectsOfType(System.Type)");
+ro2ded::InternalCall<void(DazazEngine::Object*, float)>
+    destroy("DazazEngine.Object::Destroy(DazazEngine.Object,System.Single)");
+
 struct SceneBuilderScript : DazazEngine::MonoBehaviour
 {
     static inline DazazEngine::GameObject* s_Built = nullptr;
@@ -981,12 +990,6 @@ struct SceneBuilderScript : DazazEngine::MonoBehaviour
 
     void Start()
     {
-        static ro2ded::InternalCall<System::Object*(DazazEngine::Object*)> clone(
-            "DazazEngine.Object::Internal_CloneSingle(DazazEngine.Object)");
-        static ro2ded::InternalCall<System::Object*(System::Type*)> findObjectsOfType(
-            "DazazEngine.Object::FindObjectsOfType(System.Type)");
-        static ro2ded::InternalCall<void(DazazEngine::Object*, float)> destroy(
-            "DazazEngine.Object::Destroy(DazazEngine.Object,System.Single)");
         DazazEngine::GameObject* built = ro2ded::New<DazazEngine::GameObject>(System::String::New("Built"));
         DazazEngine::GameObject* child = ro2ded::New<DazazEngine::GameObject>(System::String::New("Part"));
         child->get_transform()->SetParent(built->get_transform(), false);

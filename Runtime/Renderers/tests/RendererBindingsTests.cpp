@@ -31,6 +31,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LateInternalCallSlots.h"
 
 namespace renderer_bindings_tests
 {
@@ -445,6 +446,8 @@ TEST_F(RendererBindingsTest, EnabledVisibilityMatricesAndBounds)
 
 TEST_F(RendererBindingsTest, MeshFilterSkyboxProbesAndGI)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     Mesh* mesh = MakeMesh();
     MeshRenderer* native = MakeRenderer("r", mesh);
     MeshFilter* filterNative = native->GetGameObject().QueryComponent<MeshFilter>();

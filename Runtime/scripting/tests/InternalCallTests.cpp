@@ -18,6 +18,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LateInternalCallSlots.h"
 
 namespace
 {
@@ -137,6 +138,8 @@ TEST(InternalCalls, FullNamesResolveExactlyThenCutAtTheParenthesis)
 
 TEST(InternalCalls, TheLaterRegistrationWins)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     RegisterScriptingInternalCall("Tests.Twice::Call", &ChildCountA);
     RegisterScriptingInternalCall("Tests.Twice::Call", &ChildCountB);
     static ro2ded::InternalCall<int32_t(Ro2DedObject*)> call("Tests.Twice::Call(DazazEngine.Object)");
@@ -146,6 +149,8 @@ TEST(InternalCalls, TheLaterRegistrationWins)
 // A resolved slot keeps its body until a test makes every slot forget.
 TEST(InternalCalls, ForgottenSlotsReachTheBodyRegisteredSince)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     RegisterScriptingInternalCall("Tests.Replaced::Call", &ChildCountA);
     static ro2ded::InternalCall<int32_t(Ro2DedObject*)> call("Tests.Replaced::Call(DazazEngine.Object)");
     EXPECT_EQ(1, call(nullptr));
@@ -159,6 +164,8 @@ TEST(InternalCalls, ForgottenSlotsReachTheBodyRegisteredSince)
 
 TEST(InternalCalls, AnUnregisteredNameRaisesMissingMethodOnEveryCall)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<int32_t(int32_t)> missing("Tests.Missing::Call(System.Int32)");
     for (int attempt = 0; attempt < 2; ++attempt)
     {
@@ -180,6 +187,8 @@ TEST(InternalCalls, AnUnregisteredNameRaisesMissingMethodOnEveryCall)
 
 TEST(InternalCalls, ExceptionsRaisedNativelyReachTheManagedHandler)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     RegisterScriptingInternalCall("Tests.Raising::Call", &RaisingCall);
     static ro2ded::InternalCall<void(int32_t)> call("Tests.Raising::Call(System.Int32)");
     std::string caught;
@@ -217,6 +226,8 @@ bool TakesBool(Ro2DedObject*, bool value)
 
 TEST(InternalCalls, ADeclarationOfAnotherShapeDoesNotBindAndSaysWhy)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     RegisterScriptingInternalCall("Tests.Shape::SetEnabled", &TakesBool);
     const struct
     {
@@ -290,6 +301,8 @@ void ContractSetColor(Ro2DedObject*, ContractColor*)
 // is not reached, and the call answers its result's default.
 TEST(InternalCalls, CheckedDeclarationsRefuseArgumentsOutsideTheirContract)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     RegisterScriptingInternalCall("Tests.Lamp::set_range", &ContractSetRange);
     RegisterScriptingInternalCall("Tests.Lamp::set_mode", &ContractSetMode);
     RegisterScriptingInternalCall("Tests.Lamp::INTERNAL_set_color", &ContractSetColor);
@@ -347,6 +360,8 @@ TEST(InternalCalls, CheckedDeclarationsRefuseArgumentsOutsideTheirContract)
 // declaration of the engine to readable contracts.
 TEST(InternalCalls, AContractThatDoesNotFitItsDeclarationIsReported)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     RegisterScriptingInternalCall("Tests.Lamp::set_range", &ContractSetRange);
     static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> broken("Tests.Lamp::set_range(Broken)", "[range 1]");
     static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> misplaced("Tests.Lamp::set_range(Misplaced)",
@@ -377,10 +392,44 @@ TEST(InternalCalls, AContractThatDoesNotFitItsDeclarationIsReported)
 
 TEST(InternalCalls, EveryStaticDeclarationIsListed)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<void(int32_t)> listed("Tests.Listed::Call(System.Int32)");
     bool found = false;
     for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr; d = d->next)
         found |= d->fullName == listed.GetFullName() && std::string(d->signature) == "v(i4)";
     EXPECT_TRUE(found);
 }
+// A slot made once the runtime has started (a static local, however it is
+// spelt) is missing from the declaration list the start-up checks walk: it is
+// refused with a line, and its calls raise although the name is registered.
+TEST(InternalCalls, ASlotMadeAfterTheRuntimeStartedIsRefused)
+{
+    ASSERT_TRUE(ro2ded::AreInternalCallDeclarationsClosed());
+    RegisterScriptingInternalCall("Tests.Late::Call", &ExactForm);
+    LogCapture log;
+    using Slot = ro2ded::InternalCall<int32_t(int32_t)>;
+    static Slot late("Tests.Late::Call(System.Int32)");
+    EXPECT_EQ(1, log.CountMessages("The internal-call slot of Tests.Late::Call(System.Int32) was made after the "
+                                   "managed runtime started (declare slots at namespace scope): its calls raise "
+                                   "MissingMethodException.",
+                                   kLogTypeError));
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        try
+        {
+            late(1);
+            FAIL() << "no exception";
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            EXPECT_NE(nullptr, e.As<System::MissingMethodException>());
+        }
+    }
+    bool listed = false;
+    for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr; d = d->next)
+        listed |= d->fullName == late.GetFullName();
+    EXPECT_FALSE(listed);
+}
+
 } // namespace

@@ -25,6 +25,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/InternalCallStandIn.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LateInternalCallSlots.h"
 
 namespace ManagedApiTestsDetail
 {
@@ -225,6 +226,8 @@ TEST_F(ManagedApiTest, InstantiationChecks)
 
 TEST_F(ManagedApiTest, MissingInternalCallRaisesEveryTimeThenResolves)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     // No engine module registers this name.
     static ro2ded::InternalCall<void(Object*, float)> missing("DazazEngine.Object::NotRegistered(System.Single)");
     ASSERT_EQ(nullptr, FindScriptingInternalCall("DazazEngine.Object::NotRegistered"));

@@ -9,6 +9,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/InternalCallStandIn.h"
+#include "tests/support/LateInternalCallSlots.h"
 
 namespace ObjectWrapperTestsDetail
 {
@@ -135,6 +136,8 @@ std::string MessageOf(const ro2ded::ManagedException& e)
 
 TEST_F(ObjectWrapperTest, CallRegisteredWithoutParametersResolves)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     RegisterScriptingInternalCall("Tests.Scheme::Doubled", &CutNameCall);
     static ro2ded::InternalCall<int32_t(int32_t)> call("Tests.Scheme::Doubled(System.Int32)");
     EXPECT_EQ(14, call(7));
@@ -143,6 +146,8 @@ TEST_F(ObjectWrapperTest, CallRegisteredWithoutParametersResolves)
 
 TEST_F(ObjectWrapperTest, UnregisteredCallRaisesEveryTimeAndCachesNoFailure)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<int32_t(int32_t)> call("Tests.Scheme::Later(System.Int32)");
     for (int attempt = 0; attempt < 2; ++attempt)
     {
@@ -164,6 +169,8 @@ TEST_F(ObjectWrapperTest, UnregisteredCallRaisesEveryTimeAndCachesNoFailure)
 
 TEST_F(ObjectWrapperTest, ValueSetterWritesOnlyItsCopy)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     RegisterScriptingInternalCall("Tests.Scheme::INTERNAL_set_center", &WritingSetter);
     static ro2ded::InternalCall<void(ScriptingObjectPtr, Box*)> call(
         "Tests.Scheme::INTERNAL_set_center(DazazEngine.Vector3&)");
@@ -176,6 +183,8 @@ TEST_F(ObjectWrapperTest, ValueSetterWritesOnlyItsCopy)
 
 TEST_F(ObjectWrapperTest, NullReceiverRaisesNullReferenceWithoutMessage)
 {
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
     static ro2ded::InternalCall<int32_t(ScriptingObjectPtr)> childCount("DazazEngine.Transform::get_childCount()");
     ScriptingObjectPtr unbound = NewScriptingObject(ro2ded::ClassOf<DazazEngine::Transform>());
     for (ScriptingObjectPtr receiver : {ScriptingObjectPtr(nullptr), unbound})
