@@ -49,10 +49,17 @@ void TweensAtTheHeapLimit(benchmark::State& state)
         for (int frame = 0; frame < 64 && Tweening::TweenScheduler::activeCount > 0; ++frame, ++frames)
             Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
         state.PauseTiming();
+        // A skipped run stops here: the timer may not be resumed after it.
         if (Tweening::TweenScheduler::activeCount > 0)
+        {
             state.SkipWithError("the tweens did not run out");
+            break;
+        }
         if (frames == 0)
+        {
             state.SkipWithError("the tweens were not started");
+            break;
+        }
         Run("held = null;");
         JsNativeApi::CollectGarbage();
         state.ResumeTiming();
