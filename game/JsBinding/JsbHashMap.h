@@ -11,6 +11,10 @@
 // stay where they are while the collector sweeps the table; only an insertion that grows or cleans the arrays moves
 // them (and never while collecting: nothing inserts then into a map whose
 // values the collector traces).
+//
+// It stays apart from the core's OpenHashTable: moved onto it, every script
+// call (which adds and removes an entry) ran about 2% slower, from the
+// generated code rather than the layout.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
