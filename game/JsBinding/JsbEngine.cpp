@@ -654,9 +654,13 @@ int32_t ValueSetPending(int32_t id)
 
 void ClearValueTables()
 {
-    jsb_engine_detail::State().ids.clear();
-    jsb_engine_detail::State().reverse.clear();
-    jsb_engine_detail::State().nurseryEntries.clear();
+    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
+    // The tables give their room back as the session ends: the records count
+    // against the heap bound, and the next session's bound is its own.
+    s.ids.clear();
+    s.ids = {};
+    s.reverse = {};
+    std::vector<std::pair<int32_t, uint64_t>>().swap(s.nurseryEntries);
     ResetTransferState();
 }
 

@@ -529,3 +529,23 @@ TEST_F(JsbSession, TheNurseryEntriesGiveBackTheRoomOfABurst)
         jsb_RemoveRef(id);
 }
 } // namespace JsbTests
+
+namespace JsbTests
+{
+// The value tables give their room back as a session ends: a new session's
+// records, which count against its heap bound, are its own.
+TEST_F(JsbSession, ANewSessionIsNotChargedWithTheLastSessionsValueTables)
+{
+    Calls().csCall = [](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        jsb_AddRef(jsb_GetObjectId(0));
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("for (var i = 0; i < 200000; ++i) CS.Call(1, 0, 0, false, {n: i});"));
+    const uint64_t grown = jsb::CountHeapUse().recordBytes;
+    EXPECT_GT(grown, 200000u * 16);
+    jsb_ShutdownEngine(0);
+    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+    EXPECT_LT(jsb::CountHeapUse().recordBytes * 100, grown);
+}
+} // namespace JsbTests
