@@ -83,6 +83,11 @@ struct EngineState
     bool heapAtBound = false;
     // Calls into scripts refused since the heap reached its bound.
     uint64_t refusedCalls = 0;
+    // The game's frames, and the frame of the last full collection that
+    // found the heap at its bound: refused calls look again whether the
+    // scripts let go at most once a frame.
+    uint64_t frame = 0;
+    uint64_t atBoundFrame = 0;
     // Set by every collection: what the scripts hold is counted before they
     // run on.
     bool heapCountPending = false;
@@ -208,11 +213,6 @@ void SweepWeakValues(JSTracer* trc, void*)
 // which takes minutes on a large heap.
 constexpr uint64_t kHeapNearlyFullNumerator = 7;
 constexpr uint64_t kHeapNearlyFullDenominator = 8;
-
-// Calls refused between the collections that look whether the heap was let
-// go of (at least this many, and a quarter of the value entries, so that the
-// collections cost a constant share of the calls).
-constexpr uint64_t kRefusedCallsPerCollection = 1024;
 
 bool HeapNearlyFull(JSContext* cx)
 {
@@ -343,7 +343,9 @@ void OnGc(JSContext* cx, JSGCStatus status, JS::GCReason, void*)
     // collect (the engine collects at every new arena so close to its bound)
     // and be ended.
     State().heapAtBound = nearlyFull;
-    if (!State().heapAtBound)
+    if (nearlyFull)
+        State().atBoundFrame = State().frame;
+    else
         State().refusedCalls = 0;
     JS_RequestInterruptCallback(cx);
 }
@@ -702,18 +704,25 @@ bool ScriptCallsAllowed(JSContext* cx)
     if (!s.heapAtBound)
         return true;
     // A call would meet the bound at its first allocation, after a full
-    // collection that frees nothing: it is refused instead, and now and
-    // then a collection looks whether what the scripts held was let go.
+    // collection that frees nothing: it is refused instead. The first call
+    // of a later frame collects to look whether what the scripts held was
+    // let go (a whole heap's work, so not per call: the calls of one frame
+    // may be many thousands).
     if (s.refusedCalls++ == 0 && s.saidAtTotal == 0)
     {
         s.saidAtTotal = std::max<uint64_t>(jsb_engine_detail::CountHeapUse(cx).Total(), 1);
         SayCallEndedOutOfMemory(cx);
     }
-    if (s.refusedCalls < std::max<uint64_t>(jsb_engine_detail::kRefusedCallsPerCollection, s.ids.size() / 4))
+    if (s.atBoundFrame == s.frame)
         return false;
-    s.refusedCalls = 0;
+    s.atBoundFrame = s.frame;
     JS_GC(cx);
     return !s.heapAtBound;
+}
+
+void BeginFrame()
+{
+    ++jsb_engine_detail::State().frame;
 }
 
 void ReportPendingException(JSContext* cx)

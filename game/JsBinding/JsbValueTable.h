@@ -85,8 +85,11 @@ void ReportPendingException(JSContext* cx);
 // False while the last full collection left the heap nearly full (a call
 // would collect again in vain and be ended): the caller then refuses the
 // call, with a neutral result; the first refusal is said unless an ended
-// call was. A collection now and then looks whether the heap was let go of.
+// call was. The first call of each later frame collects to look whether the
+// heap was let go of.
 bool ScriptCallsAllowed(JSContext* cx);
+// A frame of the game begins (the script host says so).
+void BeginFrame();
 
 // Objects of the layer's own classes.
 JSObject* NewPlainObject(JSContext* cx, JS::HandleObject proto);

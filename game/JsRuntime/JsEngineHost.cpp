@@ -7,6 +7,7 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/JsBinding/JsbAheadCompile.h"
+#include "game/JsBinding/JsbValueTable.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBehaviourGroups.h"
 #include "game/JsRuntime/JsExportAttributes.h"
@@ -183,6 +184,9 @@ void JsEngineHost::OnFrame()
 {
     if (!IsInstance())
         return;
+    // Calls refused while the scripts hold what their heap takes look again
+    // once a frame whether it was let go of.
+    jsb::BeginFrame();
     JsCallContext& context = JsRuntime::callContext();
     callsLastFrame = context.callCount;
     context.callCount = 0;

@@ -548,4 +548,73 @@ TEST_F(JsbSession, ANewSessionIsNotChargedWithTheLastSessionsValueTables)
     ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
     EXPECT_LT(jsb::CountHeapUse().recordBytes * 100, grown);
 }
+
+// While the scripts hold what their heap takes, calls into them are refused:
+// a frame's refused calls, however many, collect at most once between them,
+// the ended call's line is the only one, and once the managed side lets go of what it held
+// a call in the next frame runs again.
+TEST_F(JsbSession, RefusedCallsAtTheHeapBoundCollectAtMostOnceAFrame)
+{
+    struct RestoreLimit
+    {
+        ~RestoreLimit() { jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes); }
+    } restore;
+    jsb_ShutdownEngine(0);
+    jsb::SetHeapLimitBytes(jsb::kMinimumHeapLimitBytes);
+    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+    std::vector<int32_t> held;
+    Calls().csCall = [&](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        const int32_t id = jsb_GetObjectId(0);
+        jsb_AddRef(id);
+        held.push_back(id);
+        return 1;
+    };
+    // Each handed value is a chain of cells: the collected heap fills first.
+    ASSERT_EQ(1, Eval("var calls = 0; function count() { ++calls; }"
+                      "function fill() { for (;;) CS.Call(1, 0, 0, false, {a: {b: {c: {d: {e: {}}}}}}); }"));
+    const int32_t count = IdOfGlobal("count"), fill = IdOfGlobal("fill");
+    ASSERT_GT(count, 0);
+    ASSERT_GT(fill, 0);
+    jsb_CallFunction(0, fill, 0);
+    ASSERT_EQ(1u, Calls().errors.size());
+    ASSERT_EQ(0u, Calls().errors[0].message.find("out of memory"));
+    JSContext* cx = jsb::Context();
+    const auto collections = [cx] { return JS_GetGCParameter(cx, JSGC_MAJOR_GC_NUMBER); };
+    // Read without allocating, so that the read itself does not collect.
+    const auto callsMade = []
+    {
+        jsb_GetProperty(0, "calls");
+        return jsb_GetDouble(3);
+    };
+    // More calls a frame than the value entries: a cadence by the count of
+    // calls would collect several times a frame.
+    const int callsPerFrame = 4 * jsb_GetValueCount() + 4096;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        jsb::BeginFrame();
+        const uint32_t before = collections();
+        for (int i = 0; i < callsPerFrame; ++i)
+            jsb_CallFunction(0, count, 0);
+        EXPECT_LE(collections() - before, 1u) << "frame " << frame;
+        EXPECT_EQ(0, callsMade()) << "frame " << frame;
+    }
+    // The ended call's line stands for the refusals after it.
+    EXPECT_EQ(1u, Calls().errors.size());
+
+    // Let go: within the frame the calls are still refused without a
+    // collection; the next frame's first call looks, and runs.
+    for (int32_t id : held)
+        jsb_RemoveRef(id);
+    held.clear();
+    const uint32_t before = collections();
+    jsb_CallFunction(0, count, 0);
+    EXPECT_EQ(0, callsMade());
+    EXPECT_EQ(before, collections());
+    jsb::BeginFrame();
+    for (int i = 0; i < 3; ++i)
+        jsb_CallFunction(0, count, 0);
+    EXPECT_EQ(3, callsMade());
+    EXPECT_EQ(1u, Calls().errors.size());
+}
 } // namespace JsbTests

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -222,6 +223,49 @@ TEST_F(JsEngineHostTest, AFrameFunctionPastTheHeapBoundIsEndedAndTheFramesGoOn)
     }
     EXPECT_LT(jsb::PeakHeapUse().Total(), 2ull * jsb::HeapLimitBytes());
     EXPECT_LT(Number("held.length") * 0.5, 2.0 * (jsb::HeapLimitBytes() >> 20));
+}
+
+// A frame function that keeps ever more objects meets the bound with the
+// collected heap full: from then on its calls are refused, with a collection
+// once a host frame to look whether the heap was let go of and no further
+// line, and the frame after the script lets go it runs again.
+TEST_F(JsEngineHostTest, AFrameFunctionHoldingWhatTheHeapTakesRunsAgainTheFrameAfterItLetsGo)
+{
+    struct RestoreLimit
+    {
+        ~RestoreLimit() { jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes); }
+    } restore;
+    jsb::SetHeapLimitBytes(jsb::kMinimumHeapLimitBytes);
+    std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js")
+        << "var held = [], frames = 0;"
+           "function jsOnFrame() { ++frames; if (held) for (;;) held.push({a: {b: {c: {}}}}); }"
+           "function jsOnLateFrame() {} function jsOnFixedStep() {}";
+    WriteHostScene(JsEngineHost::kHostObjectName, {"boot"});
+    LoadScene();
+    ASSERT_TRUE(JsEngineHost::IsReady());
+    LogCapture log;
+    m_World.Frame();
+    ASSERT_EQ(1, log.CountMessages("out of memory: the script heap reached its limit", kLogTypeError));
+    ASSERT_EQ(1, Number("frames"));
+    const auto collections = [] { return JS_GetGCParameter(jsb::Context(), JSGC_MAJOR_GC_NUMBER); };
+    for (int frame = 2; frame <= 4; ++frame)
+    {
+        const uint32_t before = collections();
+        m_World.Frame();
+        // The first refused call of the frame looks; the others do not.
+        EXPECT_EQ(1u, collections() - before) << frame;
+        EXPECT_EQ(1, Number("frames")) << frame;
+    }
+    EXPECT_EQ(1, log.CountMessages("out of memory: the script heap reached its limit", kLogTypeError));
+    const std::string letGo = "held = null;";
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(letGo.size()));
+    std::memcpy(bytes->Data(), letGo.data(), letGo.size());
+    JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New("letgo.js"));
+    m_World.Frame();
+    EXPECT_EQ(2, Number("frames"));
+    m_World.Frame();
+    EXPECT_EQ(3, Number("frames"));
+    EXPECT_EQ(1, log.CountMessages("out of memory: the script heap reached its limit", kLogTypeError));
 }
 
 TEST_F(JsEngineHostTest, StartUpWithoutAHostObjectFailsOnceAndForAll)
