@@ -10,6 +10,8 @@
 
 #include "game/JsBinding/JsbValueTable.h"
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "platform/ro2ded/Heap.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 
@@ -60,7 +62,14 @@ void TweensAtTheHeapLimit(benchmark::State& state)
             state.SkipWithError("the tweens were not started");
             break;
         }
+        // What the run held goes as it would between the game's frames: the
+        // managed collector finalizes the handles of the run's functions, and
+        // their releases run on the main thread; otherwise every run would
+        // leave its tweens' functions in the script heap for the next.
         Run("held = null;");
+        ro2ded::CollectGarbage();
+        ro2ded::RunPendingFinalizers();
+        JsMainThreadQueue::RunQueuedActions();
         JsNativeApi::CollectGarbage();
         state.ResumeTiming();
     }
