@@ -48,8 +48,13 @@ void TweensAtTheHeapLimit(benchmark::State& state)
             // What the heap can take: the filling call is ended there.
             "(function () { for (;;) held.push({a: held.length, b: [1, 2, 3]}); })();");
         state.ResumeTiming();
+        // Each tick is a frame of the game, begun as the script host begins
+        // one: refused calls look once a frame whether the heap was let go.
         for (int frame = 0; frame < 64 && Tweening::TweenScheduler::activeCount > 0; ++frame, ++frames)
+        {
+            jsb::BeginFrame();
             Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+        }
         state.PauseTiming();
         // A skipped run stops here: the timer may not be resumed after it.
         if (Tweening::TweenScheduler::activeCount > 0)
