@@ -49,7 +49,10 @@ public:
     // TryDeallocate's first step, for callers that inline it: frees a block
     // that the shard's cached leaf records; false, with nothing changed,
     // for any other pointer.
-    bool TryDeallocateInCachedLeaf(void* pointer);
+    inline __attribute__((always_inline)) bool TryDeallocateInCachedLeaf(void* pointer);
+    // TryDeallocate's second step: the table walk for an address outside the
+    // shard's cached leaf (or not recorded).
+    __attribute__((noinline)) bool TryDeallocateByWalk(void* user);
     bool Contains(const void* pointer) override;
     size_t GetPtrSize(const void* pointer) override;
 
@@ -189,9 +192,6 @@ private:
     // RegisterAllocation when the calling thread does not own the shard's
     // lock: takes it the general way.
     __attribute__((noinline)) void RegisterShared(Shard& shard, uintptr_t address, size_t size);
-    // TryDeallocate's walk for an address outside the shard's cached leaf (or
-    // not recorded).
-    __attribute__((noinline)) bool TryDeallocateByWalk(void* user);
     // Under the shard's lock: the second-level node of a span that has none
     // yet, made under the span lock with its region and root as needed. Null
     // when it could not be made; tableFull then says whether the region
@@ -241,7 +241,13 @@ private:
     {
         word &= ~bit;
         // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked).
-        if (__builtin_expect(word == 0, 0) && IsEmpty(leaf))
+        if (__builtin_expect(word == 0, 0))
+            NoteWordEmptied(shard, leaf);
+    }
+    // Out of line: the inline free path keeps few registers.
+    __attribute__((noinline)) static void NoteWordEmptied(Shard& shard, const LeafNode* leaf)
+    {
+        if (IsEmpty(leaf))
             shard.emptied = true;
     }
     // Under the shard's lock. False when the pointer was not recorded; the
