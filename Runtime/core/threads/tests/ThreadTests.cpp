@@ -513,7 +513,9 @@ TEST(Mutex, BiasOwnerAndOtherThreadsExcludeEachOther)
     EXPECT_EQ(0, overlaps.load());
     EXPECT_EQ(ownerRounds.load() + othersTaken.load(), counter);
     if (BiasedSpinMutex::BiasingAvailable())
+    {
         EXPECT_GT(ownerBiased.load(), 0) << "the owner never ran on its bias";
+    }
     EXPECT_TRUE(mutex.TryLock());
     mutex.Unlock();
 }
