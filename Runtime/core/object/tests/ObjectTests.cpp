@@ -109,6 +109,8 @@ TEST_F(ObjectTest, ThreadsMakingAndDeletingObjectsWhileTheTableGrowsKeepEveryEnt
     // buckets) of the table's start size.
     const int kPerThread = static_cast<int>(bucketsBefore * 3 / 20) + 2000;
     std::vector<std::vector<Object*>> created(kThreads + 1);
+    // Scene handles take ids from the same counter without the lock.
+    std::vector<std::vector<SInt64>> handles(kThreads + 1);
     std::atomic<int> started{0};
     auto work = [&](int t)
     {
@@ -119,6 +121,8 @@ TEST_F(ObjectTest, ThreadsMakingAndDeletingObjectsWhileTheTableGrowsKeepEveryEnt
         for (int i = 0; i < kPerThread; ++i)
         {
             mine.push_back(CreateTestObject<TestBaseObject>());
+            if (i % 5 == 0)
+                handles[t].push_back(AllocateNextLowestInstanceID());
             // Every third one goes again at once: erasures between growths.
             if (i % 3 == 2)
             {
@@ -146,6 +150,12 @@ TEST_F(ObjectTest, ThreadsMakingAndDeletingObjectsWhileTheTableGrowsKeepEveryEnt
             ++live;
         }
     EXPECT_EQ(liveBefore + live, map->size());
+    for (const std::vector<SInt64>& list : handles)
+        for (SInt64 handle : list)
+        {
+            EXPECT_EQ(0, handle % 2);
+            EXPECT_TRUE(ids.insert(static_cast<InstanceID>(handle)).second) << handle;
+        }
 
     // Deleted from every thread again, the main thread among them.
     threads.clear();
