@@ -47,9 +47,13 @@ public:
     // Contains and Deallocate under one lock.
     bool TryDeallocate(void* pointer) override;
     // TryDeallocate's first step, for callers that inline it: frees a block
-    // that the shard's cached leaf records; false, with nothing changed,
-    // for any other pointer.
-    bool TryDeallocateInCachedLeaf(void* pointer);
+    // that the shard's cached leaf records, or that the table records when
+    // the calling thread owns the shard's lock (walking under the same hold);
+    // false, with nothing changed, for any other pointer.
+    inline __attribute__((always_inline)) bool TryDeallocateInCachedLeaf(void* pointer);
+    // TryDeallocate's second step: the table walk for an address outside the
+    // shard's cached leaf (or not recorded).
+    __attribute__((noinline)) bool TryDeallocateByWalk(void* user);
     bool Contains(const void* pointer) override;
     size_t GetPtrSize(const void* pointer) override;
 
@@ -186,12 +190,13 @@ private:
     // leaf: entered with the shard's lock held and the block counted; lets
     // the lock go.
     __attribute__((noinline)) void RegisterOutsideCachedLeaf(Shard& shard, uintptr_t address, bool asOwner);
+    // TryDeallocateInCachedLeaf's path for an address outside the shard's
+    // cached leaf: entered with the shard's lock held as its owner; lets it
+    // go.
+    __attribute__((noinline)) bool DeallocateByWalkAsOwner(Shard& shard, void* user);
     // RegisterAllocation when the calling thread does not own the shard's
     // lock: takes it the general way.
     __attribute__((noinline)) void RegisterShared(Shard& shard, uintptr_t address, size_t size);
-    // TryDeallocate's walk for an address outside the shard's cached leaf (or
-    // not recorded).
-    __attribute__((noinline)) bool TryDeallocateByWalk(void* user);
     // Under the shard's lock: the second-level node of a span that has none
     // yet, made under the span lock with its region and root as needed. Null
     // when it could not be made; tableFull then says whether the region
@@ -240,8 +245,15 @@ private:
     static void ClearInLeaf(Shard& shard, LeafNode* leaf, UInt64& word, UInt64 bit)
     {
         word &= ~bit;
-        // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked).
-        if (__builtin_expect(word == 0, 0) && IsEmpty(leaf))
+        // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked);
+        // once a shard has one, the sweep looks at all of them anyway.
+        if (__builtin_expect(word == 0, 0) && !shard.emptied)
+            NoteWordEmptied(shard, leaf);
+    }
+    // Out of line: the inline free path keeps few registers.
+    __attribute__((noinline)) static void NoteWordEmptied(Shard& shard, const LeafNode* leaf)
+    {
+        if (IsEmpty(leaf))
             shard.emptied = true;
     }
     // Under the shard's lock. False when the pointer was not recorded; the
@@ -373,9 +385,19 @@ template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocateInCached
             LL::Free(PaddedBlockHeader::Raw(user, header));
             return true;
         }
+        shard.lock.UnlockAsOwner();
+        return false;
     }
+    return DeallocateByWalkAsOwner(shard, user);
+}
+
+template <class LL> bool DazazDefaultAllocator<LL>::DeallocateByWalkAsOwner(Shard& shard, void* user)
+{
+    const bool recorded = UnregisterLocked(shard, user, 0, true);
     shard.lock.UnlockAsOwner();
-    return false;
+    if (recorded)
+        LL::Free(PaddedBlockHeader::Raw(user));
+    return recorded;
 }
 
 template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocate(void* user)

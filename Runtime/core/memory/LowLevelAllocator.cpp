@@ -6,6 +6,13 @@
 #include <sys/mman.h>
 #endif
 
+void* LowLevelAllocator::MallocLarge(size_t size)
+{
+    void* pointer = malloc(size);
+    AdviseLargePages(pointer, size);
+    return pointer;
+}
+
 void LowLevelAllocator::AdviseLargePages(void* pointer, size_t size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

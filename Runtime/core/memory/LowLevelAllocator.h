@@ -15,10 +15,10 @@ struct LowLevelAllocator
 
     static void* Malloc(size_t size)
     {
-        void* pointer = malloc(size);
+        // Decided before the call, so that callers keep nothing across it.
         if (size >= kLargePageAdviceSize) [[unlikely]]
-            AdviseLargePages(pointer, size);
-        return pointer;
+            return MallocLarge(size);
+        return malloc(size);
     }
     static void* Realloc(void* pointer, size_t size)
     {
@@ -32,6 +32,8 @@ struct LowLevelAllocator
     // Advises the whole large pages inside [pointer, pointer + size); does
     // nothing for a null pointer or where the system has no such advice.
     static void AdviseLargePages(void* pointer, size_t size);
+    // Malloc of a block of at least kLargePageAdviceSize bytes.
+    __attribute__((noinline)) static void* MallocLarge(size_t size);
 };
 
 // The header of a block carved out of a larger C-library block at any

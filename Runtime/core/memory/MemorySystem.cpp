@@ -373,6 +373,12 @@ __attribute__((noinline)) void DeallocateTheGeneralWay(void* pointer, MemoryLabe
 {
     TheMemorySystem().Deallocate(pointer, label);
 }
+
+// MemorySystem::FreeByOwner for DeallocateInline, out of line likewise.
+__attribute__((noinline)) void FreeByOwnerTheGeneralWay(void* pointer)
+{
+    TheMemorySystem().FreeByOwner(pointer);
+}
 } // namespace
 
 inline __attribute__((always_inline)) void* MemorySystem::AllocateDirect(DefaultAllocator* allocator, size_t size,
@@ -525,6 +531,14 @@ inline __attribute__((always_inline)) void MemorySystem::DeallocateInline(void* 
     {
         if (__builtin_expect(direct->TryDeallocateInCachedLeaf(pointer), 1))
             return;
+        // Outside the cached leaf: the table walk, without the general path's
+        // second look at the cached leaf.
+        if (direct->TryDeallocateByWalk(pointer))
+            return;
+        // Not this allocator's block (made before start-up, or by another
+        // allocator): its owner frees it.
+        FreeByOwnerTheGeneralWay(pointer);
+        return;
     }
     else if (static_cast<UInt32>(label) < static_cast<UInt32>(kMemRegularLabels))
     {

@@ -65,7 +65,9 @@ TypeRecord* Object::GetClassTypeRecordMutable()
 
 Mutex& GetObjectLock()
 {
-    static Mutex lock;
+    // The main thread makes and deletes nearly all objects: it takes the lock
+    // by its bias, without a locked instruction.
+    static Mutex lock(Mutex::kMayBeBiased);
     return lock;
 }
 

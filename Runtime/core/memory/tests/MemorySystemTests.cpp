@@ -308,6 +308,56 @@ TEST_F(MemorySystemTest, LabelsOfDefaultAllocatorsCountAndFreeExactly)
     }
 }
 
+// A block outside the 8 KiB span its allocator used last is freed by the
+// table walk: it leaves its allocator's counts and table exactly; a block of
+// another allocator freed under the label then (its owner's span is not the
+// label's allocator's at all) still reaches its owner.
+TEST_F(MemorySystemTest, BlocksOutsideTheLastUsedSpanAreFreedByTheirOwner)
+{
+    for (MemoryLabel label : {kMemDefault, kMemBaseObject, kMemTexture})
+    {
+        BaseAllocator* allocator = GetMemorySystem().GetAllocator(label);
+        const int blocksBefore = allocator->GetNumberOfAllocations();
+        const size_t bytesBefore = allocator->GetAllocatedMemorySize();
+        void* first = AllocateWithLabel(40, 16, label);
+        ASSERT_NE(nullptr, first);
+        // Blocks until one lies in another 8 KiB span: that span is the one
+        // used last when the first block is freed.
+        std::vector<void*> more;
+        while (more.empty() ||
+               (reinterpret_cast<uintptr_t>(more.back()) >> 13) == (reinterpret_cast<uintptr_t>(first) >> 13))
+        {
+            more.push_back(AllocateWithLabel(200, 16, label));
+            ASSERT_NE(nullptr, more.back());
+            ASSERT_LT(more.size(), 1000u);
+        }
+        FreeWithLabel(first, label);
+        EXPECT_FALSE(allocator->Contains(first)) << label;
+        for (void* block : more)
+            EXPECT_TRUE(allocator->Contains(block)) << label;
+        EXPECT_EQ(blocksBefore + static_cast<int>(more.size()), allocator->GetNumberOfAllocations()) << label;
+        EXPECT_EQ(bytesBefore + 200 * more.size(), allocator->GetAllocatedMemorySize()) << label;
+
+        const MemoryLabel foreignLabel = label == kMemTexture ? kMemDefault : kMemTexture;
+        BaseAllocator* foreign = GetMemorySystem().GetAllocator(foreignLabel);
+        const int foreignBefore = foreign->GetNumberOfAllocations();
+        void* foreignBlock = AllocateWithLabel(40, 16, foreignLabel);
+        void* last = AllocateWithLabel(40, 16, label);
+        FreeWithLabel(foreignBlock, label);
+        EXPECT_FALSE(foreign->Contains(foreignBlock)) << label;
+        EXPECT_EQ(foreignBefore, foreign->GetNumberOfAllocations()) << label;
+        EXPECT_TRUE(allocator->Contains(last)) << label;
+
+        FreeWithLabel(last, label);
+        // Freed in allocation order: each one outside the span used last
+        // whenever the blocks cross a span.
+        for (void* block : more)
+            FreeWithLabel(block, label);
+        EXPECT_EQ(blocksBefore, allocator->GetNumberOfAllocations()) << label;
+        EXPECT_EQ(bytesBefore, allocator->GetAllocatedMemorySize()) << label;
+    }
+}
+
 TEST_F(MemorySystemTest, ASecondThreadAllocatorIsReportedButWorks)
 {
     LogCapture log;

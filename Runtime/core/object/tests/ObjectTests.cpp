@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/core/object/PPtr.h"
@@ -86,6 +88,91 @@ TEST_F(ObjectTest, ConcurrentCreationGivesUniqueRegisteredIds)
         for (Object* object : list)
             Object::Delete(object);
     EXPECT_EQ(kThreads * kPerThread, TestBaseObject::destroyed.load());
+}
+
+// The main thread makes and deletes objects in a long run (which may bias
+// the object lock to it) while loading threads make and delete theirs: the
+// table grows past its start size with every thread at work, ids stay
+// unique, every live object is found under its id and every deleted one is
+// gone.
+TEST_F(ObjectTest, ThreadsMakingAndDeletingObjectsWhileTheTableGrowsKeepEveryEntry)
+{
+    InstanceIDMap* map = GetInstanceIDMap();
+    const UInt64 liveBefore = map->size();
+    for (int i = 0; i < 2 * Mutex::kTakesBeforeBias; ++i)
+        Object::Delete(CreateTestObject<TestBaseObject>());
+    // Read after the run, whose insertions applied any pending shrink.
+    const UInt64 bucketsBefore = map->GetBucketCount();
+
+    const int kThreads = 4;
+    // Two thirds of them stay: together past the enlarge threshold (half the
+    // buckets) of the table's start size.
+    const int kPerThread = static_cast<int>(bucketsBefore * 3 / 20) + 2000;
+    std::vector<std::vector<Object*>> created(kThreads + 1);
+    // Scene handles take ids from the same counter without the lock.
+    std::vector<std::vector<SInt64>> handles(kThreads + 1);
+    std::atomic<int> started{0};
+    auto work = [&](int t)
+    {
+        started++;
+        while (started.load() <= kThreads)
+            std::this_thread::yield();
+        std::vector<Object*>& mine = created[t];
+        for (int i = 0; i < kPerThread; ++i)
+        {
+            mine.push_back(CreateTestObject<TestBaseObject>());
+            if (i % 5 == 0)
+                handles[t].push_back(AllocateNextLowestInstanceID());
+            // Every third one goes again at once: erasures between growths.
+            if (i % 3 == 2)
+            {
+                Object::Delete(mine.back());
+                mine.pop_back();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(work, t);
+    work(kThreads);
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_GT(map->GetBucketCount(), bucketsBefore);
+    std::set<InstanceID> ids;
+    size_t live = 0;
+    for (const std::vector<Object*>& list : created)
+        for (Object* object : list)
+        {
+            ASSERT_NE(nullptr, object);
+            EXPECT_TRUE(ids.insert(object->GetInstanceID()).second);
+            ASSERT_EQ(object, map->FindObject(object->GetInstanceID()));
+            ++live;
+        }
+    EXPECT_EQ(liveBefore + live, map->size());
+    for (const std::vector<SInt64>& list : handles)
+        for (SInt64 handle : list)
+        {
+            EXPECT_EQ(0, handle % 2);
+            EXPECT_TRUE(ids.insert(static_cast<InstanceID>(handle)).second) << handle;
+        }
+
+    // Deleted from every thread again, the main thread among them.
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (Object* object : created[t])
+                    Object::Delete(object);
+            });
+    for (Object* object : created[kThreads])
+        Object::Delete(object);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (InstanceID id : ids)
+        EXPECT_EQ(nullptr, map->FindObject(id));
+    EXPECT_EQ(liveBefore, map->size());
 }
 
 TEST_F(ObjectTest, PackedWordHoldsLabelTypeHideFlagsAndPersistence)

@@ -379,6 +379,147 @@ TEST(Mutex, UnlockByAnotherThreadIsIgnored)
     EXPECT_TRUE(AnotherThreadCanTake(mutex));
 }
 
+namespace
+{
+void TakeInTurn(Mutex& mutex, int times)
+{
+    for (int i = 0; i < times; ++i)
+    {
+        mutex.Lock();
+        mutex.Unlock();
+    }
+}
+} // namespace
+
+// A run of takes by one thread biases a mutex made for it; a take by another
+// thread (Lock, or TryLock while the owner is out) ends the bias, a TryLock
+// while the owner is inside leaves it; only the first owner earns it again.
+// A plain mutex is never biased.
+TEST(Mutex, ARunOfTakesBiasesAMutexMadeForItAndAnotherThreadEndsIt)
+{
+    const bool biasing = BiasedSpinMutex::BiasingAvailable();
+    Mutex plain;
+    TakeInTurn(plain, 2 * Mutex::kTakesBeforeBias);
+    EXPECT_FALSE(plain.IsBiasedToCallingThread());
+
+    Mutex mutex(Mutex::kMayBeBiased);
+    TakeInTurn(mutex, Mutex::kTakesBeforeBias - 1);
+    EXPECT_FALSE(mutex.IsBiasedToCallingThread());
+    TakeInTurn(mutex, 1);
+    EXPECT_EQ(biasing, mutex.IsBiasedToCallingThread());
+
+    // Held by its bias: recursive, and another thread's TryLock fails
+    // without ending the bias.
+    mutex.Lock();
+    EXPECT_TRUE(mutex.TryLock());
+    EXPECT_FALSE(AnotherThreadCanTake(mutex));
+    EXPECT_EQ(biasing, mutex.IsBiasedToCallingThread());
+    mutex.Unlock();
+    EXPECT_FALSE(AnotherThreadCanTake(mutex));
+    mutex.Unlock();
+    EXPECT_TRUE(AnotherThreadCanTake(mutex));
+    EXPECT_FALSE(mutex.IsBiasedToCallingThread());
+
+    // Another thread's run never earns the bias; the first owner's does.
+    bool otherBiased = true;
+    std::thread(
+        [&]
+        {
+            TakeInTurn(mutex, 2 * Mutex::kTakesBeforeBias);
+            otherBiased = mutex.IsBiasedToCallingThread();
+        })
+        .join();
+    EXPECT_FALSE(otherBiased);
+    TakeInTurn(mutex, Mutex::kTakesBeforeBias);
+    EXPECT_EQ(biasing, mutex.IsBiasedToCallingThread());
+    // Lock from another thread ends it as well.
+    std::thread([&] { TakeInTurn(mutex, 1); }).join();
+    EXPECT_FALSE(mutex.IsBiasedToCallingThread());
+}
+
+// The owner runs on its bias, nesting it, between bursts of other threads
+// that take the mutex from it by Lock, TryLock and BlockUntilUnlocked, some
+// while the owner holds it long enough for them to sleep: no two threads are
+// ever inside at once and no update is lost.
+TEST(Mutex, BiasOwnerAndOtherThreadsExcludeEachOther)
+{
+    Mutex mutex(Mutex::kMayBeBiased);
+    long counter = 0;
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<bool> othersDone{false};
+    std::atomic<long> ownerRounds{0};
+    std::atomic<long> ownerBiased{0};
+    auto section = [&]
+    {
+        if (inside.fetch_add(1) != 0)
+            overlaps++;
+        ++counter;
+        inside.fetch_sub(1);
+    };
+
+    std::thread owner(
+        [&]
+        {
+            long round = 0;
+            for (; round < 100000 || !othersDone.load(); ++round)
+            {
+                mutex.Lock();
+                if (mutex.IsBiasedToCallingThread())
+                    ownerBiased++;
+                {
+                    ScopedMutexLock nested(mutex);
+                    section();
+                }
+                if (round % 20000 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                mutex.Unlock();
+            }
+            ownerRounds = round;
+        });
+    const int kThreads = 3, kBursts = 15, kBurst = 40;
+    std::atomic<long> othersTaken{0};
+    std::vector<std::thread> others;
+    for (int t = 0; t < kThreads; ++t)
+        others.emplace_back(
+            [&, t]
+            {
+                for (int burst = 0; burst < kBursts; ++burst)
+                {
+                    for (int i = 0; i < kBurst; ++i)
+                    {
+                        if ((i + t) % 3 == 0)
+                        {
+                            if (!mutex.TryLock())
+                            {
+                                mutex.BlockUntilUnlocked();
+                                continue;
+                            }
+                        }
+                        else
+                            mutex.Lock();
+                        section();
+                        othersTaken++;
+                        mutex.Unlock();
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+    for (std::thread& thread : others)
+        thread.join();
+    othersDone = true;
+    owner.join();
+
+    EXPECT_EQ(0, overlaps.load());
+    EXPECT_EQ(ownerRounds.load() + othersTaken.load(), counter);
+    if (BiasedSpinMutex::BiasingAvailable())
+    {
+        EXPECT_GT(ownerBiased.load(), 0) << "the owner never ran on its bias";
+    }
+    EXPECT_TRUE(mutex.TryLock());
+    mutex.Unlock();
+}
+
 TEST(DispatchSemaphore, SignalsAreCountedAndNotLostBeforeAWait)
 {
     DispatchSemaphore semaphore;
