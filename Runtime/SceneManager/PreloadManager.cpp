@@ -160,7 +160,21 @@ namespace preload_manager_hooks
 {
 void (*gUpdateStepHook)() = nullptr;
 void (*gProceduralStepHook)(bool) = nullptr;
+void (*gSleep)(double) = nullptr;
+
+void Sleep(double seconds)
+{
+    if (gSleep != nullptr)
+        gSleep(seconds);
+    else
+        Thread::Sleep(seconds);
+}
 } // namespace preload_manager_hooks
+
+void PreloadManager::SetSleepForTests(void (*sleep)(double seconds))
+{
+    preload_manager_hooks::gSleep = sleep;
+}
 
 void PreloadManager::SetUpdateStepHook(void (*hook)())
 {
@@ -262,8 +276,13 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     while (IsLoadingOrQueued())
     {
         UpdatePreloadingSingleStep(kStepWaitingForAll, 0x7FFFFFFF);
-        Thread::Sleep(0.01);
-        Thread::Sleep(0.001);
+        // The sleeps give the thread time between steps; after the step
+        // that completed the last operation there is nothing to wait for
+        // (a blocking scene load would otherwise hold its caller 11 ms more).
+        if (!IsLoadingOrQueued())
+            break;
+        preload_manager_hooks::Sleep(0.01);
+        preload_manager_hooks::Sleep(0.001);
     }
     SetThreadPriority(priority);
 }
@@ -282,7 +301,7 @@ void PreloadManager::Stop()
         if (!m_Thread.IsRunning() && !integrating)
             break;
         UpdatePreloadingSingleStep(kStepSynchronous, 0x7FFFFFFF);
-        Thread::Sleep(0.01);
+        preload_manager_hooks::Sleep(0.01);
     }
     m_Thread.WaitForExit(false);
     m_WorkSemaphore.Create();

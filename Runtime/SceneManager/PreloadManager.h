@@ -44,7 +44,12 @@ public:
     static void SetProceduralStepHook(void (*hook)(bool synchronous));
     // True when an operation completed in this step.
     bool UpdatePreloadingSingleStep(int flags, int budgetMs);
+    // Steps until nothing is queued or integrating, sleeping between the
+    // steps (10 ms, then 1 ms) while the thread works; the step that leaves
+    // nothing returns at once.
     void WaitForAllAsyncOperationsToComplete();
+    // The sleep of the waits (Thread::Sleep when null); tests record it.
+    static void SetSleepForTests(void (*sleep)(double seconds));
     bool IsLoadingOrQueued();
 
     // The background-loading priority (0-4), which is also the thread's.

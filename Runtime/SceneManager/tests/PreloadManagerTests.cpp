@@ -50,6 +50,11 @@ public:
     bool IntegrateTimeSliced(int budgetMs) override
     {
         lastBudget = budgetMs;
+        if (unfinishedSteps > 0)
+        {
+            --unfinishedSteps;
+            return false;
+        }
         return true;
     }
     void IntegrateMainThread() override { m_Journal.Add(m_Name + ":integrate"); }
@@ -63,6 +68,8 @@ public:
     bool mustComplete = false;
     bool parallel = true;
     int lastBudget = -1;
+    // Steps whose integration does not finish yet (as a scene's extra step).
+    int unfinishedSteps = 0;
 
 private:
     Journal& m_Journal;
@@ -283,6 +290,46 @@ TEST_F(PreloadManagerTest, StopIntegratesANonParallelOperationAndCancelsTheRest)
     EXPECT_FALSE(manager.IsLoadingOrQueued());
     exclusive->Release();
     waiting->Release();
+}
+
+namespace
+{
+Journal* gSleepJournal = nullptr;
+
+void RecordSleep(double seconds)
+{
+    gSleepJournal->Add("sleep " + std::to_string(static_cast<int>(seconds * 1000.0 + 0.5)) + " ms");
+    Thread::Sleep(seconds);
+}
+} // namespace
+
+TEST_F(PreloadManagerTest, WaitingForAllSleepsBetweenStepsAndNotAfterTheLast)
+{
+    gSleepJournal = &journal;
+    PreloadManager::SetSleepForTests(&RecordSleep);
+    PreloadManager& manager = GetPreloadManager();
+    FakeOperation* op = new FakeOperation(journal, "held");
+    op->unfinishedSteps = 2;
+    manager.AddToQueue(op);
+    manager.WaitForAllAsyncOperationsToComplete();
+    PreloadManager::SetSleepForTests(nullptr);
+
+    std::vector<std::string> mainThread;
+    for (const std::string& e : journal.Get())
+        if (e != "held:perform")
+            mainThread.push_back(e);
+    // At least the two unfinished steps each wait 10 ms and 1 ms for the
+    // next; the step that completed it returns without a sleep.
+    ASSERT_GE(mainThread.size(), 5u);
+    EXPECT_EQ("held:integrate", mainThread.back());
+    for (size_t i = 0; i + 1 < mainThread.size(); i += 2)
+    {
+        EXPECT_EQ("sleep 10 ms", mainThread[i]) << "event " << i;
+        EXPECT_EQ("sleep 1 ms", mainThread[i + 1]) << "event " << i + 1;
+    }
+    EXPECT_EQ(1u, mainThread.size() % 2);
+    EXPECT_TRUE(op->IsDone());
+    op->Release();
 }
 
 TEST_F(PreloadManagerTest, EmptyLoadOperationFinishesAtFullProgress)
