@@ -98,6 +98,17 @@ inline bool AnyLane(LaneMask m)
 #endif
 }
 
+// a[from, stride) = value, for a stride of whole groups (from < stride):
+// the group holding from keeps its entries before it, then whole groups.
+inline void FillTail(float* a, int from, int stride, float value)
+{
+    int i = from & ~3;
+    Store4(a + i,
+           Select(LaneMask{i, i + 1, i + 2, i + 3} < LaneMask{from, from, from, from}, Load4(a + i), Splat(value)));
+    for (i += 4; i < stride; i += 4)
+        Store4(a + i, Splat(value));
+}
+
 inline LaneMask LaneIndices(int first)
 {
     return LaneMask{first, first + 1, first + 2, first + 3};
@@ -157,6 +168,8 @@ struct Workspace
     // The direction each normal is taken from: the segment, or a
     // neighbouring one where the segment has no length.
     float *dx, *dy, *dz;
+    // The distance walked to each point.
+    float* walked;
     int count;
     int stride;
     int corners;
@@ -335,6 +348,17 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     lengths[0] = 0.0f;
     if (w.loop)
         lengths[1] = lengths[n - 1] = 0.0f;
+    // The distance walked to each point, summed in point order, for whole
+    // groups; the last point's is the line's length (the segments that do
+    // not count are 0). One chain of additions, which the joints' work
+    // below overlaps.
+    float running = 0.0f;
+    for (i = 0; i < groups; i += 4)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            running += lengths[i + lane];
+            w.walked[i + lane] = running;
+        }
     // Segments without a length take their direction from a neighbour.
     if (AnyLane(zeroLength))
     {
@@ -382,8 +406,8 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
         Store4(mxs + i, mx);
         Store4(mys + i, my);
     }
-    for (; i < stride; ++i)
-        mxs[i] = mys[i] = 0.0f;
+    FillTail(mxs, i, stride, 0.0f);
+    FillTail(mys, i, stride, 0.0f);
 }
 
 struct Writer
@@ -570,28 +594,48 @@ LineVertex* EmitLinePairs(LineVertex* out, const Workspace& w, const Matrix4x4f&
     return out;
 }
 
-// Colours of the points in [begin, end] where the gradient is two keys of
-// each kind blending: the blend between them in the gradient's own steps
-// (times as 16-bit fractions, the same clamps), four points at a time.
-void BlendTwoKeyColors(const Gradient& gradient, const float* clamped, GradientColor32* colors, int begin, int end)
+// Colours where the gradient is two keys of each kind blending: the blend
+// between them in the gradient's own steps (times as 16-bit fractions, the
+// same clamps), four points at a time.
+struct TwoKeyBlend
 {
-    const Lanes c0 = Splat(gradient.colorTimes[0]), c1 = Splat(gradient.colorTimes[1]);
-    const Lanes a0 = Splat(gradient.alphaTimes[0]), a1 = Splat(gradient.alphaTimes[1]);
-    const Lanes colorSpan = Max4(c1 - c0, Splat(0.00001f)), alphaSpan = Max4(a1 - a0, Splat(0.00001f));
-    const ColorRGBA k0 = gradient.keys[0], k1 = gradient.keys[1];
-    const Lanes r0 = Splat(k0.r), g0 = Splat(k0.g), b0 = Splat(k0.b), a0Value = Splat(k0.a);
-    const Lanes dr = Splat(k1.r - k0.r), dg = Splat(k1.g - k0.g), db = Splat(k1.b - k0.b), da = Splat(k1.a - k0.a);
-    for (int i = begin; i <= end; i += 4)
+    Lanes c0, c1, a0, a1, colorSpan, alphaSpan;
+    Lanes r0, g0, b0, a0Value, dr, dg, db, da;
+    // Alpha keys at the colour keys' times blend by the colour's factor.
+    bool sameTimes;
+
+    explicit TwoKeyBlend(const Gradient& gradient)
     {
-        const Lanes stored = Load4(clamped + i) * Splat(65535.0f);
+        c0 = Splat(gradient.colorTimes[0]);
+        c1 = Splat(gradient.colorTimes[1]);
+        a0 = Splat(gradient.alphaTimes[0]);
+        a1 = Splat(gradient.alphaTimes[1]);
+        colorSpan = Max4(c1 - c0, Splat(0.00001f));
+        alphaSpan = Max4(a1 - a0, Splat(0.00001f));
+        const ColorRGBA k0 = gradient.keys[0], k1 = gradient.keys[1];
+        r0 = Splat(k0.r);
+        g0 = Splat(k0.g);
+        b0 = Splat(k0.b);
+        a0Value = Splat(k0.a);
+        dr = Splat(k1.r - k0.r);
+        dg = Splat(k1.g - k0.g);
+        db = Splat(k1.b - k0.b);
+        da = Splat(k1.a - k0.a);
+        sameTimes =
+            gradient.colorTimes[0] == gradient.alphaTimes[0] && gradient.colorTimes[1] == gradient.alphaTimes[1];
+    }
+
+    // The colours at four clamped places.
+    void Write(Lanes clamped, GradientColor32* colors) const
+    {
+        const Lanes stored = clamped * Splat(65535.0f);
         const Lanes fc = Min4((Min4(Max4(stored, c0), c1) - c0) / colorSpan, Splat(1.0f));
-        const Lanes fa = Min4((Min4(Max4(stored, a0), a1) - a0) / alphaSpan, Splat(1.0f));
+        const Lanes fa = sameTimes ? fc : Min4((Min4(Max4(stored, a0), a1) - a0) / alphaSpan, Splat(1.0f));
         const LaneMask r = ToColorBytes4(r0 + dr * fc);
         const LaneMask g = ToColorBytes4(g0 + dg * fc);
         const LaneMask b = ToColorBytes4(b0 + db * fc);
         const LaneMask a = ToColorBytes4(a0Value + da * fa);
-        // Bytes r, g, b, a in memory order; the colours array has room for
-        // whole groups.
+        // Bytes r, g, b, a in memory order.
         const LaneMask byte = SplatIndex(0xff);
         const LaneMask packed = (r & byte) | ((g & byte) << 8) | ((b & byte) << 16) | ((a & byte) << 24);
         static_assert(sizeof(GradientColor32) == 4, "one colour per lane");
@@ -603,29 +647,14 @@ void BlendTwoKeyColors(const Gradient& gradient, const float* clamped, GradientC
                 std::swap(bytes[k], bytes[k + 3]);
                 std::swap(bytes[k + 1], bytes[k + 2]);
             }
-        std::memcpy(colors + i, bytes, sizeof(bytes));
+        std::memcpy(colors, bytes, sizeof(bytes));
     }
-}
-} // namespace LineGeometry_cpp
+};
 
-int CalculateLineVertexCount(int pointCount, bool loop, int cornerVertices, int capVertices)
-{
-    if (pointCount < 2)
-        return 0;
-    // Scripts store corner and cap counts unclamped: counted in 64 bits, a
-    // strip whose bytes would not fit a 32-bit offset gets no geometry
-    // rather than a wrapped count the builder then writes past.
-    const SInt64 joints = loop ? pointCount : pointCount - 2;
-    const SInt64 caps = (!loop && capVertices >= 1) ? 4 * SInt64(capVertices) + 8 : 0;
-    const SInt64 vertices =
-        2 * (SInt64(pointCount) + (loop ? 1 : 0)) + 2 * SInt64(std::max(cornerVertices, 0)) * joints + caps;
-    return vertices <= kMaxLineVertices ? int(vertices) : 0;
-}
-
-void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
+// The whole strip, inlined into each processor's form of the builder.
+inline void BuildStrip(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
                        const Matrix4x4f& toWorld, const Vector3f* points, int count, bool loop)
 {
-    using namespace LineGeometry_cpp;
     const int pointCount = loop ? count - 1 : count;
     if (CalculateLineVertexCount(pointCount, loop, parameters.numCornerVertices, parameters.numCapVertices) == 0)
         return;
@@ -670,7 +699,7 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     w.dx = take();
     w.dy = take();
     w.dz = take();
-    float* walked = take();
+    w.walked = take();
     float* clamped = take();
     float* u = take();
     float* halfWidths = take();
@@ -687,39 +716,35 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     PrepareLineStrip(w, toWorking, points, pointCount);
     const int begin = loop ? 1 : 0;
     const int end = loop ? n - 2 : n - 1;
-    // The distance walked to each point, summed in point order; the last is
-    // the line's length (the segments that do not count are 0). Past the end
-    // of the last group the sums are not used.
-    float running = 0.0f;
-    for (int i = 0; i <= end; i += 4)
-    {
-        const Lanes length = Load4(w.lengths + i);
-        Lanes sums;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            running += length[lane];
-            sums[lane] = running;
-        }
-        Store4(walked + i, sums);
-    }
+    const float* walked = w.walked;
     const float total = std::max(walked[end], 1e-6f);
     const int mode = parameters.textureMode;
     const float scale = mode == kLineTextureTile ? total : mode == kLineTextureRepeatPerSegment ? float(n - 1) : 1.0f;
     const bool byDistance = mode == kLineTextureStretch || mode == kLineTextureTile;
+    const Gradient& gradient = parameters.colorGradient;
+    const bool twoKeyBlend =
+        gradient.mode == Gradient::kModeBlend && gradient.numColorKeys == 2 && gradient.numAlphaKeys == 2;
+    const TwoKeyBlend blend(gradient);
+    // Places along the line, and with two blending keys their colours, for
+    // whole groups from the first point (the colours array has room for
+    // them; a loop's working point 0 is not drawn).
     Lanes index = {0.0f, 1.0f, 2.0f, 3.0f};
     for (int i = 0; i <= end; i += 4, index += 4.0f)
     {
-        const Lanes along = byDistance ? Load4(walked + i) / Splat(total) : index / Splat(float(n - 1));
-        Store4(clamped + i, Clamp4(along, 0.0f, 1.0f));
+        Lanes along;
+        if (byDistance)
+            along = Load4(walked + i) / Splat(total);
+        else
+            along = index / Splat(float(n - 1));
+        const Lanes t = Clamp4(along, 0.0f, 1.0f);
+        Store4(clamped + i, t);
         Store4(u + i, Splat(scale) * along);
+        if (twoKeyBlend)
+            blend.Write(t, colors + i);
     }
-    for (int i = end + 1; i < stride; ++i)
-        clamped[i] = 1.0f;
+    FillTail(clamped, end + 1, stride, 1.0f);
 
-    const Gradient& gradient = parameters.colorGradient;
-    if (gradient.mode == Gradient::kModeBlend && gradient.numColorKeys == 2 && gradient.numAlphaKeys == 2)
-        BlendTwoKeyColors(gradient, clamped, colors, begin, end);
-    else
+    if (!twoKeyBlend)
         // Four points at a time: the gradient evaluates four times at once.
         for (int i = begin; i <= end; i += 4)
         {
@@ -741,8 +766,7 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
         for (int i = begin; i <= end; ++i)
             halfWidths[i] = curve.Evaluate(clamped[i], &cache) * parameters.widthMultiplier * 0.5f;
     }
-    for (int i = end + 1; i < stride; ++i)
-        halfWidths[i] = 0.0f;
+    FillTail(halfWidths, end + 1, stride, 0.0f);
 
     Writer writer{out, toWorld, {}};
     const bool caps = w.caps > 0 && !loop;
@@ -772,4 +796,65 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     }
     if (block != onStack)
         FreeWithLabel(block, kMemTempAlloc);
+}
+
+// Every helper inlined into one body per processor kind.
+__attribute__((flatten)) void BuildStripPortable(LineVertex* out, const LineParameters& parameters,
+                                                 const Matrix4x4f& toWorking, const Matrix4x4f& toWorld,
+                                                 const Vector3f* points, int count, bool loop)
+{
+    BuildStrip(out, parameters, toWorking, toWorld, points, count, loop);
+}
+
+#if defined(__x86_64__)
+// The same steps in AVX encodings (three operands, one-instruction blends),
+// about a tenth fewer instructions per strip. No fused multiply-adds: every
+// value rounds as in the portable form, so the bytes are the same.
+__attribute__((target("avx2"), flatten)) void BuildStripAvx2(LineVertex* out, const LineParameters& parameters,
+                                                             const Matrix4x4f& toWorking, const Matrix4x4f& toWorld,
+                                                             const Vector3f* points, int count, bool loop)
+{
+    BuildStrip(out, parameters, toWorking, toWorld, points, count, loop);
+}
+#endif
+
+using StripBuilder = void (*)(LineVertex*, const LineParameters&, const Matrix4x4f&, const Matrix4x4f&, const Vector3f*,
+                              int, bool);
+
+StripBuilder ChooseStripBuilder()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return &BuildStripAvx2;
+#endif
+    return &BuildStripPortable;
+}
+} // namespace LineGeometry_cpp
+
+int CalculateLineVertexCount(int pointCount, bool loop, int cornerVertices, int capVertices)
+{
+    if (pointCount < 2)
+        return 0;
+    // Scripts store corner and cap counts unclamped: counted in 64 bits, a
+    // strip whose bytes would not fit a 32-bit offset gets no geometry
+    // rather than a wrapped count the builder then writes past.
+    const SInt64 joints = loop ? pointCount : pointCount - 2;
+    const SInt64 caps = (!loop && capVertices >= 1) ? 4 * SInt64(capVertices) + 8 : 0;
+    const SInt64 vertices =
+        2 * (SInt64(pointCount) + (loop ? 1 : 0)) + 2 * SInt64(std::max(cornerVertices, 0)) * joints + caps;
+    return vertices <= kMaxLineVertices ? int(vertices) : 0;
+}
+
+void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
+                       const Matrix4x4f& toWorld, const Vector3f* points, int count, bool loop)
+{
+    static const LineGeometry_cpp::StripBuilder builder = LineGeometry_cpp::ChooseStripBuilder();
+    builder(out, parameters, toWorking, toWorld, points, count, loop);
+}
+
+void BuildLineGeometryPortable(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
+                               const Matrix4x4f& toWorld, const Vector3f* points, int count, bool loop)
+{
+    LineGeometry_cpp::BuildStripPortable(out, parameters, toWorking, toWorld, points, count, loop);
 }

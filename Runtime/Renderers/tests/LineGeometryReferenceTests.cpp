@@ -375,6 +375,16 @@ Matrix4x4f RandomMatrix(std::mt19937& random)
     return m;
 }
 
+// The builder the processor chose (its AVX form where it has AVX2) and the
+// portable one: both must write the reference's bytes.
+using Builder = void (*)(LineVertex*, const LineParameters&, const Matrix4x4f&, const Matrix4x4f&, const Vector3f*, int,
+                         bool);
+const struct
+{
+    const char* name;
+    Builder build;
+} kBuilders[] = {{"chosen", &BuildLineGeometry}, {"portable", &BuildLineGeometryPortable}};
+
 TEST(LineGeometryReference, RandomLinesMatchTheStraightforwardBuilderByteForByte)
 {
     std::mt19937 random(20261218u);
@@ -428,23 +438,28 @@ TEST(LineGeometryReference, RandomLinesMatchTheStraightforwardBuilderByteForByte
         const int vertices =
             CalculateLineVertexCount(pointCount, loop, parameters.numCornerVertices, parameters.numCapVertices);
         // A guard vertex past the end catches an overrun.
-        std::vector<LineVertex> built(size_t(vertices) + 1), expected(size_t(vertices) + 1);
-        std::memset(built.data(), 0x5a, built.size() * sizeof(LineVertex));
+        std::vector<LineVertex> expected(size_t(vertices) + 1);
         std::memset(expected.data(), 0x5a, expected.size() * sizeof(LineVertex));
-        BuildLineGeometry(built.data(), parameters, toWorking, toWorld, points.data(), count, loop);
         ReferenceBuildLineGeometry(expected.data(), parameters, toWorking, toWorld, points.data(), count, loop);
-        for (size_t v = 0; v < built.size(); ++v)
-            if (std::memcmp(&built[v], &expected[v], sizeof(LineVertex)) != 0)
-            {
-                ADD_FAILURE() << "round " << round << ", " << pointCount << " points, loop " << loop << ", corners "
-                              << parameters.numCornerVertices << ", caps " << parameters.numCapVertices
-                              << ", alignment " << parameters.alignment << ", texture mode " << parameters.textureMode
-                              << ", gradient " << gradientKind << ": vertex " << v << " of " << vertices << " is ("
-                              << built[v].x << ", " << built[v].y << ", " << built[v].z << ", uv " << built[v].u << ", "
-                              << built[v].v << "), expected (" << expected[v].x << ", " << expected[v].y << ", "
-                              << expected[v].z << ", uv " << expected[v].u << ", " << expected[v].v << ")";
-                return;
-            }
+        for (const auto& builder : kBuilders)
+        {
+            std::vector<LineVertex> built(size_t(vertices) + 1);
+            std::memset(built.data(), 0x5a, built.size() * sizeof(LineVertex));
+            builder.build(built.data(), parameters, toWorking, toWorld, points.data(), count, loop);
+            for (size_t v = 0; v < built.size(); ++v)
+                if (std::memcmp(&built[v], &expected[v], sizeof(LineVertex)) != 0)
+                {
+                    ADD_FAILURE() << builder.name << " builder, round " << round << ", " << pointCount
+                                  << " points, loop " << loop << ", corners " << parameters.numCornerVertices
+                                  << ", caps " << parameters.numCapVertices << ", alignment " << parameters.alignment
+                                  << ", texture mode " << parameters.textureMode << ", gradient " << gradientKind
+                                  << ": vertex " << v << " of " << vertices << " is (" << built[v].x << ", "
+                                  << built[v].y << ", " << built[v].z << ", uv " << built[v].u << ", " << built[v].v
+                                  << "), expected (" << expected[v].x << ", " << expected[v].y << ", " << expected[v].z
+                                  << ", uv " << expected[v].u << ", " << expected[v].v << ")";
+                    return;
+                }
+        }
     }
 }
 } // namespace line_geometry_reference_tests
