@@ -8,6 +8,7 @@
 
 #include "Runtime/Renderers/LineParameters.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/math/MathUtility.h"
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -378,12 +379,18 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     // ends have none: 0 there, for the groups that read them.
     float *mxs = w.mx, *mys = w.my;
     mxs[0] = mys[0] = 0.0f;
+    // Each joint's first slope is the one before it's second, one lane up:
+    // (-x) / y and x / (-y) are the same number, and where either is not a
+    // number the joint counts as straight and its slopes are not used. The
+    // first joint's in the last lane, for the first group.
+    Lanes previous = Clamp4(Splat(-nxs[1]) / Splat(nys[1]), -100000.0f, 100000.0f);
     for (i = 1; i < n - 1; i += 4)
     {
         const Lanes ax = -Load4(nxs + i), ay = -Load4(nys + i);
         const Lanes bx = -Load4(nxs + i + 1), by = -Load4(nys + i + 1);
-        const Lanes s1 = Clamp4(ax / -ay, -100000.0f, 100000.0f);
         const Lanes s2 = Clamp4(-bx / by, -100000.0f, 100000.0f);
+        const Lanes s1 = __builtin_shufflevector(previous, s2, 3, 4, 5, 6);
+        previous = s2;
         const LaneMask bent = Abs4(s1 - s2) >= Splat(1e-5f);
         const Lanes c1 = ay - s1 * ax, c2 = by - s2 * bx;
         const Lanes x = (c2 - c1) / (s1 - s2);
@@ -603,8 +610,14 @@ struct TwoKeyBlend
     Lanes r0, g0, b0, a0Value, dr, dg, db, da;
     // Alpha keys at the colour keys' times blend by the colour's factor.
     bool sameTimes;
+    // Where every place is a number, a channel whose two keys are equal
+    // adds 0 to its first key everywhere: its byte, computed once, is in
+    // fixedBytes and the channel does not vary.
+    bool varies[4];
+    bool needsColorFactor;
+    LaneMask fixedBytes;
 
-    explicit TwoKeyBlend(const Gradient& gradient)
+    TwoKeyBlend(const Gradient& gradient, bool placesAreNumbers)
     {
         c0 = Splat(gradient.colorTimes[0]);
         c1 = Splat(gradient.colorTimes[1]);
@@ -623,21 +636,38 @@ struct TwoKeyBlend
         da = Splat(k1.a - k0.a);
         sameTimes =
             gradient.colorTimes[0] == gradient.alphaTimes[0] && gradient.colorTimes[1] == gradient.alphaTimes[1];
+        const Lanes first[4] = {r0, g0, b0, a0Value}, change[4] = {dr, dg, db, da};
+        fixedBytes = LaneMask{};
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            varies[channel] = !(placesAreNumbers && change[channel][0] == 0.0f);
+            if (!varies[channel])
+                fixedBytes |= (ToColorBytes4(first[channel]) & SplatIndex(0xff)) << (8 * channel);
+        }
+        needsColorFactor = varies[0] || varies[1] || varies[2] || (varies[3] && sameTimes);
     }
 
     // The colours at four clamped places.
     void Write(Lanes clamped, GradientColor32* colors) const
     {
         const Lanes stored = clamped * Splat(65535.0f);
-        const Lanes fc = Min4((Min4(Max4(stored, c0), c1) - c0) / colorSpan, Splat(1.0f));
-        const Lanes fa = sameTimes ? fc : Min4((Min4(Max4(stored, a0), a1) - a0) / alphaSpan, Splat(1.0f));
-        const LaneMask r = ToColorBytes4(r0 + dr * fc);
-        const LaneMask g = ToColorBytes4(g0 + dg * fc);
-        const LaneMask b = ToColorBytes4(b0 + db * fc);
-        const LaneMask a = ToColorBytes4(a0Value + da * fa);
         // Bytes r, g, b, a in memory order.
         const LaneMask byte = SplatIndex(0xff);
-        const LaneMask packed = (r & byte) | ((g & byte) << 8) | ((b & byte) << 16) | ((a & byte) << 24);
+        LaneMask packed = fixedBytes;
+        Lanes fc = {};
+        if (needsColorFactor)
+            fc = Min4((Min4(Max4(stored, c0), c1) - c0) / colorSpan, Splat(1.0f));
+        if (varies[0])
+            packed |= ToColorBytes4(r0 + dr * fc) & byte;
+        if (varies[1])
+            packed |= (ToColorBytes4(g0 + dg * fc) & byte) << 8;
+        if (varies[2])
+            packed |= (ToColorBytes4(b0 + db * fc) & byte) << 16;
+        if (varies[3])
+        {
+            const Lanes fa = sameTimes ? fc : Min4((Min4(Max4(stored, a0), a1) - a0) / alphaSpan, Splat(1.0f));
+            packed |= (ToColorBytes4(a0Value + da * fa) & byte) << 24;
+        }
         static_assert(sizeof(GradientColor32) == 4, "one colour per lane");
         uint8_t bytes[16];
         std::memcpy(bytes, &packed, sizeof(bytes));
@@ -724,7 +754,8 @@ inline void BuildStrip(LineVertex* out, const LineParameters& parameters, const 
     const Gradient& gradient = parameters.colorGradient;
     const bool twoKeyBlend =
         gradient.mode == Gradient::kModeBlend && gradient.numColorKeys == 2 && gradient.numAlphaKeys == 2;
-    const TwoKeyBlend blend(gradient);
+    // Walked distances that are all numbers give places that are.
+    const TwoKeyBlend blend(gradient, !byDistance || IsFinite(total));
     // Places along the line, and with two blending keys their colours, for
     // whole groups from the first point (the colours array has room for
     // them; a loop's working point 0 is not drawn).
