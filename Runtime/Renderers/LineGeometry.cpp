@@ -133,12 +133,8 @@ inline void Transpose4(Lanes v[4])
     v[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
-// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion.
-inline uint8_t ToColorByte(float c)
-{
-    return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
+// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion, per
+// lane (a lane that is not a number has 0 in its low byte).
 inline LaneMask ToColorBytes4(Lanes c)
 {
     return __builtin_convertvector(Clamp4(c, 0.0f, 1.0f) * Splat(255.0f) + Splat(0.5f), LaneMask);
@@ -776,16 +772,9 @@ inline void BuildStrip(LineVertex* out, const LineParameters& parameters, const 
     FillTail(clamped, end + 1, stride, 1.0f);
 
     if (!twoKeyBlend)
-        // Four points at a time: the gradient evaluates four times at once.
-        for (int i = begin; i <= end; i += 4)
-        {
-            const Gradient::Colors4 c = gradient.mode != Gradient::kModeBlend
-                                            ? Gradient::EvaluateFixed4(gradient, clamped + i)
-                                            : Gradient::EvaluateBlend4(gradient, clamped + i);
-            for (int lane = 0; lane < 4 && i + lane <= end; ++lane)
-                colors[i + lane] = {ToColorByte(c.r[lane]), ToColorByte(c.g[lane]), ToColorByte(c.b[lane]),
-                                    ToColorByte(c.a[lane])};
-        }
+        // One place on the keys per kind, carried from point to point (places
+        // along a line do not go back), instead of a search per point.
+        Gradient::EvaluateColor32Run(gradient, clamped + begin, end - begin + 1, colors + begin);
 
     const AnimationCurve& curve = parameters.widthCurve;
     if (curve.GetKeys().size() == 1)

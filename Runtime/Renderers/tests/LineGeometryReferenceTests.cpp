@@ -33,10 +33,11 @@ inline Float2 Rotate(Float2 n, float angle)
     return {n.x * c - n.y * s, n.x * s + n.y * c};
 }
 
-// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion.
+// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion (0
+// for a channel that is not a number).
 inline uint8_t ToColorByte(float c)
 {
-    return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return std::isnan(c) ? 0 : uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 inline float SignNonNegative(float v)
