@@ -375,10 +375,10 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     // ends have none: 0 there, for the groups that read them.
     float *mxs = w.mx, *mys = w.my;
     mxs[0] = mys[0] = 0.0f;
-    // Each joint's first slope is the one before it's second, one lane up:
-    // (-x) / y and x / (-y) are the same number, and where either is not a
-    // number the joint counts as straight and its slopes are not used. The
-    // first joint's in the last lane, for the first group.
+    // A joint's first slope is the previous joint's second one, a lane
+    // over: (-x) / y and x / (-y) are the same number, and where either is
+    // not a number the joint counts as straight and its slopes are not used.
+    // The first joint's first slope starts in the last lane.
     Lanes previous = Clamp4(Splat(-nxs[1]) / Splat(nys[1]), -100000.0f, 100000.0f);
     for (i = 1; i < n - 1; i += 4)
     {
@@ -828,8 +828,8 @@ __attribute__((flatten)) void BuildStripPortable(LineVertex* out, const LinePara
 
 #if defined(__x86_64__)
 // The same steps in AVX encodings (three operands, one-instruction blends),
-// about a tenth fewer instructions per strip. No fused multiply-adds: every
-// value rounds as in the portable form, so the bytes are the same.
+// fewer instructions per strip. No fused multiply-adds: every value rounds
+// as in the portable form, so the bytes are the same.
 __attribute__((target("avx2"), flatten)) void BuildStripAvx2(LineVertex* out, const LineParameters& parameters,
                                                              const Matrix4x4f& toWorking, const Matrix4x4f& toWorld,
                                                              const Vector3f* points, int count, bool loop)
