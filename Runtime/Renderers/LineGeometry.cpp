@@ -8,6 +8,7 @@
 
 #include "Runtime/Renderers/LineParameters.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/math/MathUtility.h"
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -98,6 +99,17 @@ inline bool AnyLane(LaneMask m)
 #endif
 }
 
+// a[from, stride) = value, for a stride of whole groups (from < stride):
+// the group holding from keeps its entries before it, then whole groups.
+inline void FillTail(float* a, int from, int stride, float value)
+{
+    int i = from & ~3;
+    Store4(a + i,
+           Select(LaneMask{i, i + 1, i + 2, i + 3} < LaneMask{from, from, from, from}, Load4(a + i), Splat(value)));
+    for (i += 4; i < stride; i += 4)
+        Store4(a + i, Splat(value));
+}
+
 inline LaneMask LaneIndices(int first)
 {
     return LaneMask{first, first + 1, first + 2, first + 3};
@@ -121,12 +133,8 @@ inline void Transpose4(Lanes v[4])
     v[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
-// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion.
-inline uint8_t ToColorByte(float c)
-{
-    return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
+// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion, per
+// lane (a lane that is not a number has 0 in its low byte).
 inline LaneMask ToColorBytes4(Lanes c)
 {
     return __builtin_convertvector(Clamp4(c, 0.0f, 1.0f) * Splat(255.0f) + Splat(0.5f), LaneMask);
@@ -157,6 +165,8 @@ struct Workspace
     // The direction each normal is taken from: the segment, or a
     // neighbouring one where the segment has no length.
     float *dx, *dy, *dz;
+    // The distance walked to each point.
+    float* walked;
     int count;
     int stride;
     int corners;
@@ -335,6 +345,17 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     lengths[0] = 0.0f;
     if (w.loop)
         lengths[1] = lengths[n - 1] = 0.0f;
+    // The distance walked to each point, summed in point order, for whole
+    // groups; the last point's is the line's length (the segments that do
+    // not count are 0). One chain of additions, which the joints' work
+    // below overlaps.
+    float running = 0.0f;
+    for (i = 0; i < groups; i += 4)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            running += lengths[i + lane];
+            w.walked[i + lane] = running;
+        }
     // Segments without a length take their direction from a neighbour.
     if (AnyLane(zeroLength))
     {
@@ -354,12 +375,18 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     // ends have none: 0 there, for the groups that read them.
     float *mxs = w.mx, *mys = w.my;
     mxs[0] = mys[0] = 0.0f;
+    // A joint's first slope is the previous joint's second one, a lane
+    // over: (-x) / y and x / (-y) are the same number, and where either is
+    // not a number the joint counts as straight and its slopes are not used.
+    // The first joint's first slope starts in the last lane.
+    Lanes previous = Clamp4(Splat(-nxs[1]) / Splat(nys[1]), -100000.0f, 100000.0f);
     for (i = 1; i < n - 1; i += 4)
     {
         const Lanes ax = -Load4(nxs + i), ay = -Load4(nys + i);
         const Lanes bx = -Load4(nxs + i + 1), by = -Load4(nys + i + 1);
-        const Lanes s1 = Clamp4(ax / -ay, -100000.0f, 100000.0f);
         const Lanes s2 = Clamp4(-bx / by, -100000.0f, 100000.0f);
+        const Lanes s1 = __builtin_shufflevector(previous, s2, 3, 4, 5, 6);
+        previous = s2;
         const LaneMask bent = Abs4(s1 - s2) >= Splat(1e-5f);
         const Lanes c1 = ay - s1 * ax, c2 = by - s2 * bx;
         const Lanes x = (c2 - c1) / (s1 - s2);
@@ -382,8 +409,8 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
         Store4(mxs + i, mx);
         Store4(mys + i, my);
     }
-    for (; i < stride; ++i)
-        mxs[i] = mys[i] = 0.0f;
+    FillTail(mxs, i, stride, 0.0f);
+    FillTail(mys, i, stride, 0.0f);
 }
 
 struct Writer
@@ -570,30 +597,73 @@ LineVertex* EmitLinePairs(LineVertex* out, const Workspace& w, const Matrix4x4f&
     return out;
 }
 
-// Colours of the points in [begin, end] where the gradient is two keys of
-// each kind blending: the blend between them in the gradient's own steps
-// (times as 16-bit fractions, the same clamps), four points at a time.
-void BlendTwoKeyColors(const Gradient& gradient, const float* clamped, GradientColor32* colors, int begin, int end)
+// Colours where the gradient is two keys of each kind blending: the blend
+// between them in the gradient's own steps (times as 16-bit fractions, the
+// same clamps), four points at a time.
+struct TwoKeyBlend
 {
-    const Lanes c0 = Splat(gradient.colorTimes[0]), c1 = Splat(gradient.colorTimes[1]);
-    const Lanes a0 = Splat(gradient.alphaTimes[0]), a1 = Splat(gradient.alphaTimes[1]);
-    const Lanes colorSpan = Max4(c1 - c0, Splat(0.00001f)), alphaSpan = Max4(a1 - a0, Splat(0.00001f));
-    const ColorRGBA k0 = gradient.keys[0], k1 = gradient.keys[1];
-    const Lanes r0 = Splat(k0.r), g0 = Splat(k0.g), b0 = Splat(k0.b), a0Value = Splat(k0.a);
-    const Lanes dr = Splat(k1.r - k0.r), dg = Splat(k1.g - k0.g), db = Splat(k1.b - k0.b), da = Splat(k1.a - k0.a);
-    for (int i = begin; i <= end; i += 4)
+    Lanes c0, c1, a0, a1, colorSpan, alphaSpan;
+    Lanes r0, g0, b0, a0Value, dr, dg, db, da;
+    // Alpha keys at the colour keys' times blend by the colour's factor.
+    bool sameTimes;
+    // Where every place is a number, a channel whose two keys are equal
+    // adds 0 to its first key everywhere: its byte, computed once, is in
+    // fixedBytes and the channel does not vary.
+    bool varies[4];
+    bool needsColorFactor;
+    LaneMask fixedBytes;
+
+    TwoKeyBlend(const Gradient& gradient, bool placesAreNumbers)
     {
-        const Lanes stored = Load4(clamped + i) * Splat(65535.0f);
-        const Lanes fc = Min4((Min4(Max4(stored, c0), c1) - c0) / colorSpan, Splat(1.0f));
-        const Lanes fa = Min4((Min4(Max4(stored, a0), a1) - a0) / alphaSpan, Splat(1.0f));
-        const LaneMask r = ToColorBytes4(r0 + dr * fc);
-        const LaneMask g = ToColorBytes4(g0 + dg * fc);
-        const LaneMask b = ToColorBytes4(b0 + db * fc);
-        const LaneMask a = ToColorBytes4(a0Value + da * fa);
-        // Bytes r, g, b, a in memory order; the colours array has room for
-        // whole groups.
+        c0 = Splat(gradient.colorTimes[0]);
+        c1 = Splat(gradient.colorTimes[1]);
+        a0 = Splat(gradient.alphaTimes[0]);
+        a1 = Splat(gradient.alphaTimes[1]);
+        colorSpan = Max4(c1 - c0, Splat(0.00001f));
+        alphaSpan = Max4(a1 - a0, Splat(0.00001f));
+        const ColorRGBA k0 = gradient.keys[0], k1 = gradient.keys[1];
+        r0 = Splat(k0.r);
+        g0 = Splat(k0.g);
+        b0 = Splat(k0.b);
+        a0Value = Splat(k0.a);
+        dr = Splat(k1.r - k0.r);
+        dg = Splat(k1.g - k0.g);
+        db = Splat(k1.b - k0.b);
+        da = Splat(k1.a - k0.a);
+        sameTimes =
+            gradient.colorTimes[0] == gradient.alphaTimes[0] && gradient.colorTimes[1] == gradient.alphaTimes[1];
+        const Lanes first[4] = {r0, g0, b0, a0Value}, change[4] = {dr, dg, db, da};
+        fixedBytes = LaneMask{};
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            varies[channel] = !(placesAreNumbers && change[channel][0] == 0.0f);
+            if (!varies[channel])
+                fixedBytes |= (ToColorBytes4(first[channel]) & SplatIndex(0xff)) << (8 * channel);
+        }
+        needsColorFactor = varies[0] || varies[1] || varies[2] || (varies[3] && sameTimes);
+    }
+
+    // The colours at four clamped places.
+    void Write(Lanes clamped, GradientColor32* colors) const
+    {
+        const Lanes stored = clamped * Splat(65535.0f);
+        // Bytes r, g, b, a in memory order.
         const LaneMask byte = SplatIndex(0xff);
-        const LaneMask packed = (r & byte) | ((g & byte) << 8) | ((b & byte) << 16) | ((a & byte) << 24);
+        LaneMask packed = fixedBytes;
+        Lanes fc = {};
+        if (needsColorFactor)
+            fc = Min4((Min4(Max4(stored, c0), c1) - c0) / colorSpan, Splat(1.0f));
+        if (varies[0])
+            packed |= ToColorBytes4(r0 + dr * fc) & byte;
+        if (varies[1])
+            packed |= (ToColorBytes4(g0 + dg * fc) & byte) << 8;
+        if (varies[2])
+            packed |= (ToColorBytes4(b0 + db * fc) & byte) << 16;
+        if (varies[3])
+        {
+            const Lanes fa = sameTimes ? fc : Min4((Min4(Max4(stored, a0), a1) - a0) / alphaSpan, Splat(1.0f));
+            packed |= (ToColorBytes4(a0Value + da * fa) & byte) << 24;
+        }
         static_assert(sizeof(GradientColor32) == 4, "one colour per lane");
         uint8_t bytes[16];
         std::memcpy(bytes, &packed, sizeof(bytes));
@@ -603,29 +673,14 @@ void BlendTwoKeyColors(const Gradient& gradient, const float* clamped, GradientC
                 std::swap(bytes[k], bytes[k + 3]);
                 std::swap(bytes[k + 1], bytes[k + 2]);
             }
-        std::memcpy(colors + i, bytes, sizeof(bytes));
+        std::memcpy(colors, bytes, sizeof(bytes));
     }
-}
-} // namespace LineGeometry_cpp
+};
 
-int CalculateLineVertexCount(int pointCount, bool loop, int cornerVertices, int capVertices)
-{
-    if (pointCount < 2)
-        return 0;
-    // Scripts store corner and cap counts unclamped: counted in 64 bits, a
-    // strip whose bytes would not fit a 32-bit offset gets no geometry
-    // rather than a wrapped count the builder then writes past.
-    const SInt64 joints = loop ? pointCount : pointCount - 2;
-    const SInt64 caps = (!loop && capVertices >= 1) ? 4 * SInt64(capVertices) + 8 : 0;
-    const SInt64 vertices =
-        2 * (SInt64(pointCount) + (loop ? 1 : 0)) + 2 * SInt64(std::max(cornerVertices, 0)) * joints + caps;
-    return vertices <= kMaxLineVertices ? int(vertices) : 0;
-}
-
-void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
+// The whole strip, inlined into each processor's form of the builder.
+inline void BuildStrip(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
                        const Matrix4x4f& toWorld, const Vector3f* points, int count, bool loop)
 {
-    using namespace LineGeometry_cpp;
     const int pointCount = loop ? count - 1 : count;
     if (CalculateLineVertexCount(pointCount, loop, parameters.numCornerVertices, parameters.numCapVertices) == 0)
         return;
@@ -670,7 +725,7 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     w.dx = take();
     w.dy = take();
     w.dz = take();
-    float* walked = take();
+    w.walked = take();
     float* clamped = take();
     float* u = take();
     float* halfWidths = take();
@@ -687,49 +742,39 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     PrepareLineStrip(w, toWorking, points, pointCount);
     const int begin = loop ? 1 : 0;
     const int end = loop ? n - 2 : n - 1;
-    // The distance walked to each point, summed in point order; the last is
-    // the line's length (the segments that do not count are 0). Past the end
-    // of the last group the sums are not used.
-    float running = 0.0f;
-    for (int i = 0; i <= end; i += 4)
-    {
-        const Lanes length = Load4(w.lengths + i);
-        Lanes sums;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            running += length[lane];
-            sums[lane] = running;
-        }
-        Store4(walked + i, sums);
-    }
+    const float* walked = w.walked;
     const float total = std::max(walked[end], 1e-6f);
     const int mode = parameters.textureMode;
     const float scale = mode == kLineTextureTile ? total : mode == kLineTextureRepeatPerSegment ? float(n - 1) : 1.0f;
     const bool byDistance = mode == kLineTextureStretch || mode == kLineTextureTile;
+    const Gradient& gradient = parameters.colorGradient;
+    const bool twoKeyBlend =
+        gradient.mode == Gradient::kModeBlend && gradient.numColorKeys == 2 && gradient.numAlphaKeys == 2;
+    // Walked distances that are all numbers give places that are.
+    const TwoKeyBlend blend(gradient, !byDistance || IsFinite(total));
+    // Places along the line, and with two blending keys their colours, for
+    // whole groups from the first point (the colours array has room for
+    // them; a loop's working point 0 is not drawn).
     Lanes index = {0.0f, 1.0f, 2.0f, 3.0f};
     for (int i = 0; i <= end; i += 4, index += 4.0f)
     {
-        const Lanes along = byDistance ? Load4(walked + i) / Splat(total) : index / Splat(float(n - 1));
-        Store4(clamped + i, Clamp4(along, 0.0f, 1.0f));
+        Lanes along;
+        if (byDistance)
+            along = Load4(walked + i) / Splat(total);
+        else
+            along = index / Splat(float(n - 1));
+        const Lanes t = Clamp4(along, 0.0f, 1.0f);
+        Store4(clamped + i, t);
         Store4(u + i, Splat(scale) * along);
+        if (twoKeyBlend)
+            blend.Write(t, colors + i);
     }
-    for (int i = end + 1; i < stride; ++i)
-        clamped[i] = 1.0f;
+    FillTail(clamped, end + 1, stride, 1.0f);
 
-    const Gradient& gradient = parameters.colorGradient;
-    if (gradient.mode == Gradient::kModeBlend && gradient.numColorKeys == 2 && gradient.numAlphaKeys == 2)
-        BlendTwoKeyColors(gradient, clamped, colors, begin, end);
-    else
-        // Four points at a time: the gradient evaluates four times at once.
-        for (int i = begin; i <= end; i += 4)
-        {
-            const Gradient::Colors4 c = gradient.mode != Gradient::kModeBlend
-                                            ? Gradient::EvaluateFixed4(gradient, clamped + i)
-                                            : Gradient::EvaluateBlend4(gradient, clamped + i);
-            for (int lane = 0; lane < 4 && i + lane <= end; ++lane)
-                colors[i + lane] = {ToColorByte(c.r[lane]), ToColorByte(c.g[lane]), ToColorByte(c.b[lane]),
-                                    ToColorByte(c.a[lane])};
-        }
+    if (!twoKeyBlend)
+        // One place on the keys per kind, carried from point to point (places
+        // along a line do not go back), instead of a search per point.
+        Gradient::EvaluateColor32Run(gradient, clamped + begin, end - begin + 1, colors + begin);
 
     const AnimationCurve& curve = parameters.widthCurve;
     if (curve.GetKeys().size() == 1)
@@ -741,8 +786,7 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
         for (int i = begin; i <= end; ++i)
             halfWidths[i] = curve.Evaluate(clamped[i], &cache) * parameters.widthMultiplier * 0.5f;
     }
-    for (int i = end + 1; i < stride; ++i)
-        halfWidths[i] = 0.0f;
+    FillTail(halfWidths, end + 1, stride, 0.0f);
 
     Writer writer{out, toWorld, {}};
     const bool caps = w.caps > 0 && !loop;
@@ -772,4 +816,65 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     }
     if (block != onStack)
         FreeWithLabel(block, kMemTempAlloc);
+}
+
+// Every helper inlined into one body per processor kind.
+__attribute__((flatten)) void BuildStripPortable(LineVertex* out, const LineParameters& parameters,
+                                                 const Matrix4x4f& toWorking, const Matrix4x4f& toWorld,
+                                                 const Vector3f* points, int count, bool loop)
+{
+    BuildStrip(out, parameters, toWorking, toWorld, points, count, loop);
+}
+
+#if defined(__x86_64__)
+// The same steps in AVX encodings (three operands, one-instruction blends),
+// fewer instructions per strip. No fused multiply-adds: every value rounds
+// as in the portable form, so the bytes are the same.
+__attribute__((target("avx2"), flatten)) void BuildStripAvx2(LineVertex* out, const LineParameters& parameters,
+                                                             const Matrix4x4f& toWorking, const Matrix4x4f& toWorld,
+                                                             const Vector3f* points, int count, bool loop)
+{
+    BuildStrip(out, parameters, toWorking, toWorld, points, count, loop);
+}
+#endif
+
+using StripBuilder = void (*)(LineVertex*, const LineParameters&, const Matrix4x4f&, const Matrix4x4f&, const Vector3f*,
+                              int, bool);
+
+StripBuilder ChooseStripBuilder()
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return &BuildStripAvx2;
+#endif
+    return &BuildStripPortable;
+}
+} // namespace LineGeometry_cpp
+
+int CalculateLineVertexCount(int pointCount, bool loop, int cornerVertices, int capVertices)
+{
+    if (pointCount < 2)
+        return 0;
+    // Scripts store corner and cap counts unclamped: counted in 64 bits, a
+    // strip whose bytes would not fit a 32-bit offset gets no geometry
+    // rather than a wrapped count the builder then writes past.
+    const SInt64 joints = loop ? pointCount : pointCount - 2;
+    const SInt64 caps = (!loop && capVertices >= 1) ? 4 * SInt64(capVertices) + 8 : 0;
+    const SInt64 vertices =
+        2 * (SInt64(pointCount) + (loop ? 1 : 0)) + 2 * SInt64(std::max(cornerVertices, 0)) * joints + caps;
+    return vertices <= kMaxLineVertices ? int(vertices) : 0;
+}
+
+void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
+                       const Matrix4x4f& toWorld, const Vector3f* points, int count, bool loop)
+{
+    static const LineGeometry_cpp::StripBuilder builder = LineGeometry_cpp::ChooseStripBuilder();
+    builder(out, parameters, toWorking, toWorld, points, count, loop);
+}
+
+void BuildLineGeometryPortable(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
+                               const Matrix4x4f& toWorld, const Vector3f* points, int count, bool loop)
+{
+    LineGeometry_cpp::BuildStripPortable(out, parameters, toWorking, toWorld, points, count, loop);
 }

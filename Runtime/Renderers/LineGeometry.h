@@ -33,3 +33,9 @@ int CalculateLineVertexCount(int pointCount, bool loop, int cornerVertices, int 
 // Reads the parameters only, so jobs of several cameras may share them.
 void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
                        const Matrix4x4f& toWorld, const Vector3f* points, int count, bool loop);
+
+// BuildLineGeometry in the instructions every x86-64 processor has. Where the
+// processor has AVX2, BuildLineGeometry takes its AVX form, which writes the
+// same bytes.
+void BuildLineGeometryPortable(LineVertex* out, const LineParameters& parameters, const Matrix4x4f& toWorking,
+                               const Matrix4x4f& toWorld, const Vector3f* points, int count, bool loop);

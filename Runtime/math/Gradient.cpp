@@ -31,7 +31,9 @@ template <class Swap> void SortTimes(uint16_t* times, int count, Swap swapEntrie
 
 uint8_t ToByte(float channel)
 {
-    const float limited = channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel);
+    // A channel that is not a number (from a time that is not) gives 0
+    // rather than an undefined conversion.
+    const float limited = !(channel > 0.0f) ? 0.0f : (channel > 1.0f ? 1.0f : channel);
     return static_cast<uint8_t>(limited * 255.0f + 0.5f);
 }
 } // namespace GradientDetail
@@ -165,6 +167,63 @@ GradientColor32 Lane0ToColor32(const Gradient::Colors4& c)
 {
     return GradientColor32{ToByte(c.r[0]), ToByte(c.g[0]), ToByte(c.b[0]), ToByte(c.a[0])};
 }
+
+// The key EvaluatePlane4 takes for a clamped stored time t: the smallest j
+// from the first index (1 blending, 0 stepped) with times[j] >= t, at most the
+// last key. Over sorted times it goes on from the key before while that one
+// lies below t, since no earlier key can then be at or after t.
+struct KeyCursor
+{
+    const uint16_t* times;
+    int n;
+    int first;
+    bool sorted;
+    int j;
+
+    KeyCursor(const uint16_t* keyTimes, int storedCount, bool blend)
+        : times(keyTimes), n(std::min<int>(storedCount, Gradient::kMaxKeys)), first(blend ? 1 : 0), sorted(true),
+          j(first)
+    {
+        for (int k = 1; k < n; ++k)
+            sorted = sorted && keyTimes[k - 1] <= keyTimes[k];
+    }
+
+    int Find(float t)
+    {
+        if (!sorted || (j > first && float(times[j - 1]) >= t))
+            j = first;
+        while (j < n - 1 && !(float(times[j]) >= t))
+            ++j;
+        return j;
+    }
+};
+
+// Components [begin, end) of the colour at stored time `stored`, as
+// EvaluatePlane4 gives them.
+void EvaluateKeys(const ColorRGBA* keys, KeyCursor& cursor, bool blend, float stored, int begin, int end, float* out)
+{
+    if (cursor.n < 2)
+    {
+        for (int component = begin; component < end; ++component)
+            out[component] = 1.0f;
+        return;
+    }
+    const float t = std::min(std::max(stored, float(cursor.times[0])), float(cursor.times[cursor.n - 1]));
+    const int j = cursor.Find(t);
+    if (!blend)
+    {
+        for (int component = begin; component < end; ++component)
+            out[component] = keys[j].GetPtr()[component];
+        return;
+    }
+    const float span = std::max(float(cursor.times[j]) - float(cursor.times[j - 1]), 0.00001f);
+    const float f = std::min((t - float(cursor.times[j - 1])) / span, 1.0f);
+    for (int component = begin; component < end; ++component)
+    {
+        const float from = keys[j - 1].GetPtr()[component], to = keys[j].GetPtr()[component];
+        out[component] = from + (to - from) * f;
+    }
+}
 } // namespace GradientDetail
 
 Gradient::Colors4 Gradient::EvaluateBlend4(const Gradient& gradient, const float times[4])
@@ -192,6 +251,22 @@ GradientColor32 Gradient::EvaluateColor32Fixed(const Gradient& gradient, float t
 GradientColor32 Gradient::EvaluateColor32(const Gradient& gradient, float time)
 {
     return gradient.mode != kModeBlend ? EvaluateColor32Fixed(gradient, time) : EvaluateColor32Blend(gradient, time);
+}
+
+void Gradient::EvaluateColor32Run(const Gradient& gradient, const float* times, int count, GradientColor32* out)
+{
+    const bool blend = gradient.mode == kModeBlend;
+    GradientDetail::KeyCursor colorCursor(gradient.colorTimes, gradient.numColorKeys, blend);
+    GradientDetail::KeyCursor alphaCursor(gradient.alphaTimes, gradient.numAlphaKeys, blend);
+    for (int i = 0; i < count; ++i)
+    {
+        const float stored = times[i] * 65535.0f;
+        float c[4];
+        GradientDetail::EvaluateKeys(gradient.keys, colorCursor, blend, stored, 0, 3, c);
+        GradientDetail::EvaluateKeys(gradient.keys, alphaCursor, blend, stored, 3, 4, c);
+        out[i] = GradientColor32{GradientDetail::ToByte(c[0]), GradientDetail::ToByte(c[1]),
+                                 GradientDetail::ToByte(c[2]), GradientDetail::ToByte(c[3])};
+    }
 }
 
 ColorRGBA Gradient::Evaluate(float t) const

@@ -68,6 +68,11 @@ public:
     static GradientColor32 EvaluateColor32(const Gradient& gradient, float time);
     static GradientColor32 EvaluateColor32Blend(const Gradient& gradient, float time);
     static GradientColor32 EvaluateColor32Fixed(const Gradient& gradient, float time);
+    // out[i] = EvaluateColor32(gradient, times[i]) for count times, one after
+    // another: each kind of key keeps its place from the time before while
+    // the times do not go back, instead of a search per time and channel
+    // (keys stored out of time order are searched from the first each time).
+    static void EvaluateColor32Run(const Gradient& gradient, const float* times, int count, GradientColor32* out);
 
     ColorRGBA Evaluate(float t) const;
     ColorRGBA EvaluateBlend(float t) const;

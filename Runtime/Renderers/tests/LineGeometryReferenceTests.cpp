@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,10 +33,11 @@ inline Float2 Rotate(Float2 n, float angle)
     return {n.x * c - n.y * s, n.x * s + n.y * c};
 }
 
-// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion.
+// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion (0
+// for a channel that is not a number).
 inline uint8_t ToColorByte(float c)
 {
-    return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return std::isnan(c) ? 0 : uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 inline float SignNonNegative(float v)
@@ -375,6 +379,69 @@ Matrix4x4f RandomMatrix(std::mt19937& random)
     return m;
 }
 
+// The builder the processor chose (its AVX form where it has AVX2) and the
+// portable one: both must write the reference's bytes.
+using Builder = void (*)(LineVertex*, const LineParameters&, const Matrix4x4f&, const Matrix4x4f&, const Vector3f*, int,
+                         bool);
+const struct
+{
+    const char* name;
+    Builder build;
+} kBuilders[] = {{"chosen", &BuildLineGeometry}, {"portable", &BuildLineGeometryPortable}};
+
+// Byte for byte, or with anyNaN every not-a-number taken as the same one
+// (the two builders may carry another sign or payload through).
+bool SameVertex(const LineVertex& a, const LineVertex& b, bool anyNaN)
+{
+    if (std::memcmp(&a, &b, sizeof(LineVertex)) == 0)
+        return true;
+    if (!anyNaN || std::memcmp(&a.color, &b.color, sizeof(a.color)) != 0)
+        return false;
+    const float as[5] = {a.x, a.y, a.z, a.u, a.v}, bs[5] = {b.x, b.y, b.z, b.u, b.v};
+    for (int k = 0; k < 5; ++k)
+        if (std::memcmp(&as[k], &bs[k], sizeof(float)) != 0 && !(std::isnan(as[k]) && std::isnan(bs[k])))
+            return false;
+    return true;
+}
+
+// The first vertex where a builder's strip differs from the reference's, as
+// text; empty when every builder writes the reference's strip.
+std::string FirstDifference(const LineParameters& parameters, const Matrix4x4f& toWorking, const Matrix4x4f& toWorld,
+                            const std::vector<Vector3f>& points, bool loop, bool anyNaN = false)
+{
+    const int pointCount = int(points.size());
+    const int count = pointCount + (loop ? 1 : 0);
+    const int vertices =
+        CalculateLineVertexCount(pointCount, loop, parameters.numCornerVertices, parameters.numCapVertices);
+    // A guard vertex past the end catches an overrun.
+    std::vector<LineVertex> expected(size_t(vertices) + 1);
+    std::memset(expected.data(), 0x5a, expected.size() * sizeof(LineVertex));
+    ReferenceBuildLineGeometry(expected.data(), parameters, toWorking, toWorld, points.data(), count, loop);
+    for (const auto& builder : kBuilders)
+    {
+        std::vector<LineVertex> built(size_t(vertices) + 1);
+        std::memset(built.data(), 0x5a, built.size() * sizeof(LineVertex));
+        builder.build(built.data(), parameters, toWorking, toWorld, points.data(), count, loop);
+        for (size_t v = 0; v < built.size(); ++v)
+            if (!SameVertex(built[v], expected[v], anyNaN))
+            {
+                std::ostringstream text;
+                text << builder.name << " builder, " << pointCount << " points, loop " << loop << ", corners "
+                     << parameters.numCornerVertices << ", caps " << parameters.numCapVertices << ", alignment "
+                     << parameters.alignment << ", texture mode " << parameters.textureMode << ": vertex " << v
+                     << " of " << vertices << " is (" << built[v].x << ", " << built[v].y << ", " << built[v].z
+                     << ", uv " << built[v].u << ", " << built[v].v << ", colour " << int(built[v].color.r) << " "
+                     << int(built[v].color.g) << " " << int(built[v].color.b) << " " << int(built[v].color.a)
+                     << "), expected (" << expected[v].x << ", " << expected[v].y << ", " << expected[v].z << ", uv "
+                     << expected[v].u << ", " << expected[v].v << ", colour " << int(expected[v].color.r) << " "
+                     << int(expected[v].color.g) << " " << int(expected[v].color.b) << " " << int(expected[v].color.a)
+                     << ")";
+                return text.str();
+            }
+    }
+    return std::string();
+}
+
 TEST(LineGeometryReference, RandomLinesMatchTheStraightforwardBuilderByteForByte)
 {
     std::mt19937 random(20261218u);
@@ -424,27 +491,52 @@ TEST(LineGeometryReference, RandomLinesMatchTheStraightforwardBuilderByteForByte
         const Matrix4x4f toWorking = identity ? Matrix4x4f::identity : RandomMatrix(random);
         const Matrix4x4f toWorld = identity ? Matrix4x4f::identity : RandomMatrix(random);
 
-        const int count = pointCount + (loop ? 1 : 0);
-        const int vertices =
-            CalculateLineVertexCount(pointCount, loop, parameters.numCornerVertices, parameters.numCapVertices);
-        // A guard vertex past the end catches an overrun.
-        std::vector<LineVertex> built(size_t(vertices) + 1), expected(size_t(vertices) + 1);
-        std::memset(built.data(), 0x5a, built.size() * sizeof(LineVertex));
-        std::memset(expected.data(), 0x5a, expected.size() * sizeof(LineVertex));
-        BuildLineGeometry(built.data(), parameters, toWorking, toWorld, points.data(), count, loop);
-        ReferenceBuildLineGeometry(expected.data(), parameters, toWorking, toWorld, points.data(), count, loop);
-        for (size_t v = 0; v < built.size(); ++v)
-            if (std::memcmp(&built[v], &expected[v], sizeof(LineVertex)) != 0)
-            {
-                ADD_FAILURE() << "round " << round << ", " << pointCount << " points, loop " << loop << ", corners "
-                              << parameters.numCornerVertices << ", caps " << parameters.numCapVertices
-                              << ", alignment " << parameters.alignment << ", texture mode " << parameters.textureMode
-                              << ", gradient " << gradientKind << ": vertex " << v << " of " << vertices << " is ("
-                              << built[v].x << ", " << built[v].y << ", " << built[v].z << ", uv " << built[v].u << ", "
-                              << built[v].v << "), expected (" << expected[v].x << ", " << expected[v].y << ", "
-                              << expected[v].z << ", uv " << expected[v].u << ", " << expected[v].v << ")";
-                return;
-            }
+        const std::string difference = FirstDifference(parameters, toWorking, toWorld, points, loop);
+        if (!difference.empty())
+        {
+            ADD_FAILURE() << "round " << round << ", gradient " << gradientKind << ", " << difference;
+            return;
+        }
     }
+}
+
+// Points that are not numbers, or so far apart that the line's length is
+// not: the strip is the reference's (not-a-number where it has one), with
+// every kind of place along the line and of two-key gradient (channels
+// equal or not at both keys, alpha keys at the colour keys' times or not).
+TEST(LineGeometryReference, LinesThroughPointsThatAreNotNumbersMatchTheStraightforwardBuilder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::vector<Vector3f> lines[] = {
+        {Vector3f(0, 0, -5), Vector3f(1, nan, -5), Vector3f(2, 0, -5), Vector3f(3, 1, -5), Vector3f(4, 0, -5)},
+        {Vector3f(0, 0, -5), Vector3f(1, 0, -5), Vector3f(infinity, 0, -5), Vector3f(3, 1, -5), Vector3f(4, 0, -5)},
+        {Vector3f(-3e38f, 0, -5), Vector3f(3e38f, 0, -5), Vector3f(3e38f, 1, -5), Vector3f(-3e38f, 1, -5),
+         Vector3f(0, 2, -5), Vector3f(1, 2, -5)},
+        {Vector3f(nan, nan, nan), Vector3f(nan, nan, nan), Vector3f(0, 0, -5)},
+    };
+    const Gradient::ColorKey whiteToRed[2] = {{ColorRGBA(1, 1, 1, 1), 0.0f}, {ColorRGBA(1, 0, 0, 1), 1.0f}};
+    const Gradient::ColorKey coloured[2] = {{ColorRGBA(1, 0.2f, 0, 1), 0.1f}, {ColorRGBA(0, 0.9f, 1, 0.5f), 0.7f}};
+    const Gradient::AlphaKey alphasAtTheEnds[2] = {{1, 0.0f}, {0.25f, 1.0f}};
+    const Gradient::AlphaKey alphasInside[2] = {{1, 0.2f}, {0.25f, 0.8f}};
+    const struct
+    {
+        const Gradient::ColorKey* colors;
+        const Gradient::AlphaKey* alphas;
+    } gradients[] = {
+        {nullptr, nullptr}, {whiteToRed, alphasAtTheEnds}, {coloured, alphasAtTheEnds}, {coloured, alphasInside}};
+    for (const auto& points : lines)
+        for (const auto& gradient : gradients)
+            for (int mode = 0; mode < 4; ++mode)
+                for (const bool loop : {false, true})
+                {
+                    LineParameters parameters(kMemRenderer);
+                    parameters.textureMode = mode;
+                    if (gradient.colors != nullptr)
+                        parameters.colorGradient.SetKeys(gradient.colors, 2, gradient.alphas, 2);
+                    EXPECT_EQ(
+                        FirstDifference(parameters, Matrix4x4f::identity, Matrix4x4f::identity, points, loop, true),
+                        "");
+                }
 }
 } // namespace line_geometry_reference_tests

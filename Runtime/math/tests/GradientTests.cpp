@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "Runtime/math/Gradient.h"
 
@@ -221,3 +224,60 @@ TEST(GradientEvaluate, EqualKeyTimesAndTooFewKeys)
     EXPECT_TRUE(std::isfinite(g.EvaluateFixed(0.5f).r));
 }
 } // namespace gradient_tests
+
+// A run of times gives, time by time, what EvaluateColor32 gives: over keys
+// in order and out of order (as stored data may hold them), with keys at one
+// time, stored counts outside 2..8, both modes, and times that rise, fall,
+// jump back, leave [0, 1] or are not numbers.
+TEST(GradientEvaluate, RunsOfTimesGiveWhatEachTimeGivesAlone)
+{
+    const auto make =
+        [](std::vector<uint16_t> colorTimes, std::vector<uint16_t> alphaTimes, int colorCount, int alphaCount)
+    {
+        Gradient g;
+        for (int k = 0; k < Gradient::kMaxKeys; ++k)
+        {
+            g.keys[k] = ColorRGBA(0.13f * float(k), 1.0f - 0.11f * float(k), 0.5f + 0.07f * float(k % 3),
+                                  1.0f - 0.09f * float(k));
+            g.colorTimes[k] = k < int(colorTimes.size()) ? colorTimes[k] : 65535;
+            g.alphaTimes[k] = k < int(alphaTimes.size()) ? alphaTimes[k] : 65535;
+        }
+        g.numColorKeys = uint8_t(colorCount);
+        g.numAlphaKeys = uint8_t(alphaCount);
+        return g;
+    };
+    const Gradient gradients[] = {
+        make({0, 20000, 20000, 40000, 65535}, {0, 30000, 65535}, 5, 3),
+        make({0, 9000, 18000, 27000, 36000, 45000, 54000, 65535}, {0, 65535}, 8, 2),
+        make({0, 50000, 20000, 65535}, {0, 40000, 10000, 65535}, 4, 4), // out of order
+        make({40000, 10000, 60000, 5000}, {50000, 20000}, 4, 2),
+        make({0, 30000, 65535}, {0, 65535}, 1, 9), // counts outside 2..8
+        make({10000, 10000, 50000}, {10000, 10000, 50000}, 3, 3),
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> runs[] = {
+        {0.0f, 0.1f, 0.2f, 0.3f, 0.3f, 0.5f, 0.61f, 0.62f, 0.9f, 1.0f},
+        {1.0f, 0.8f, 0.5f, 0.31f, 0.3f, 0.1f, 0.0f},
+        {0.2f, 0.9f, 0.5f, 0.1f, 0.7f, 0.15f, 0.15f, 1.0f, 0.0f},
+        {-1.0f, 0.4f, 2.0f, nan, 0.5f, nan, 0.05f, std::numeric_limits<float>::infinity()},
+    };
+    for (const Gradient& base : gradients)
+        for (const int mode : {int(Gradient::kModeBlend), int(Gradient::kModeFixed)})
+        {
+            Gradient g = base;
+            g.mode = mode;
+            for (const std::vector<float>& times : runs)
+            {
+                std::vector<GradientColor32> run(times.size());
+                Gradient::EvaluateColor32Run(g, times.data(), int(times.size()), run.data());
+                for (size_t i = 0; i < times.size(); ++i)
+                {
+                    const GradientColor32 alone = Gradient::EvaluateColor32(g, times[i]);
+                    EXPECT_EQ(0, std::memcmp(&alone, &run[i], sizeof(alone)))
+                        << "mode " << mode << ", time " << i << " (" << times[i] << "): " << int(run[i].r) << " "
+                        << int(run[i].g) << " " << int(run[i].b) << " " << int(run[i].a) << ", alone " << int(alone.r)
+                        << " " << int(alone.g) << " " << int(alone.b) << " " << int(alone.a);
+                }
+            }
+        }
+}
