@@ -11,9 +11,10 @@
 // An image is the set of classes of one managed assembly ("mscorlib.dll",
 // "DazazEngine.dll"). Its classes register themselves into it when they are
 // defined. An assembly is made openable with RegisterAssembly, whose
-// function defines all its classes; opening it (as the scripting manager
-// does with its assembly list) runs that function once and makes the image
-// searchable by the loaded-assembly lookups.
+// function lists all its classes; opening it (as the scripting manager does
+// with its assembly list) runs that function once and makes the image
+// searchable by the loaded-assembly lookups. A listed class is only named
+// until its first use builds its record.
 
 namespace ro2ded
 {
