@@ -150,22 +150,18 @@ void ScriptingLivenessFromStatics(ScriptingLivenessState* state)
     using namespace ScriptingLivenessDetail;
     if (state == nullptr)
         return;
-    for (ro2ded::Image* image : ro2ded::GetOpenedImages())
+    // Classes not used yet are not built for it: all-zero bytes hold no
+    // reference, so only a set static's type is asked for.
+    const ro2ded::StaticFieldVisitor visit = [](void* context, ro2ded::ClassGetter type, void* address, uint32_t size)
     {
-        for (RuntimeClass* klass : ro2ded::GetImageClasses(image))
-        {
-            if (klass->IsGenericDefinition())
-                continue;
-            for (const ro2ded::FieldInfo* field : klass->fields)
-            {
-                if ((field->attributes & ro2ded::kFieldStatic) == 0 ||
-                    (field->attributes & ro2ded::kFieldLiteral) != 0 || field->staticAddress == nullptr)
-                    continue;
-                // A static value is the bare value, as a value-type field is.
-                ReachFieldValue(*state, FieldType(*field), static_cast<char*>(field->staticAddress));
-            }
-        }
-    }
+        const char* bytes = static_cast<const char*>(address);
+        if (type == nullptr || (size != 0 && std::all_of(bytes, bytes + size, [](char b) { return b == 0; })))
+            return;
+        // A static value is the bare value, as a value-type field is.
+        ReachFieldValue(*static_cast<ScriptingLivenessState*>(context), type(), static_cast<char*>(address));
+    };
+    for (ro2ded::Image* image : ro2ded::GetOpenedImages())
+        ro2ded::ForEachStaticField(image, visit, state);
     Drain(*state);
 }
 

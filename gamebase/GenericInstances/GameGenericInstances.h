@@ -87,7 +87,7 @@ typedef ScriptObjectStub<Ref, Ref> ObjectPairScriptObjectStub;
 
 namespace GameGenericInstances
 {
-// Builds the class record of every listed instance (and of the node base);
-// the game's assembly calls it when it is opened.
+// Lists every instance (and the node base) with the game's assembly, which
+// calls it when it is opened; a record is built on first use.
 void DefineClasses();
 } // namespace GameGenericInstances

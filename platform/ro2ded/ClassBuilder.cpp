@@ -58,6 +58,18 @@ std::recursive_mutex& DefinitionLock()
     return *mutex;
 }
 
+namespace
+{
+// The slot of the class whose DefineClass runs (innermost), for its
+// registration by name.
+const std::atomic<RuntimeClass*>* gDefiningSlot = nullptr;
+} // namespace
+
+const std::atomic<RuntimeClass*>* DefiningClassSlot()
+{
+    return gDefiningSlot;
+}
+
 namespace detail
 {
 RuntimeClass* DefineClassOnce(std::atomic<RuntimeClass*>& slot, DefineFunction define)
@@ -70,7 +82,12 @@ RuntimeClass* DefineClassOnce(std::atomic<RuntimeClass*>& slot, DefineFunction d
         return found->second;
     RuntimeClass* klass = NewClassRecord();
     InProgress()[&slot] = klass;
+    const std::atomic<RuntimeClass*>* enclosing = gDefiningSlot;
+    gDefiningSlot = &slot;
     define(klass);
+    gDefiningSlot = enclosing;
+    // Its nested classes are found through it: they exist once it is seen.
+    BuildDeclaredNestedClasses(&slot);
     InProgress().erase(&slot);
     slot.store(klass, std::memory_order_release);
     return klass;
@@ -96,9 +113,24 @@ Ro2DedObject* BoxDefault(RuntimeClass* klass)
 
 void ClassBuilderBase::SetName(const char* imageName, const char* namespaze, const char* name)
 {
+    if (m_Probe != nullptr)
+    {
+        m_Probe->imageName = imageName;
+        m_Probe->namespaze = namespaze;
+        m_Probe->name = name;
+        return;
+    }
     m_Class->image = GetOrCreateImage(imageName);
     m_Class->namespaze = InternName(namespaze);
     m_Class->name = InternName(name);
+}
+
+void ClassBuilderBase::NoteOuter(const std::atomic<RuntimeClass*>* outerSlot, detail::ProbeFunction outerProbe,
+                                 const char* name)
+{
+    m_Probe->outerSlot = outerSlot;
+    m_Probe->outerProbe = outerProbe;
+    m_Probe->name = name;
 }
 
 void ClassBuilderBase::SetNestedIn(RuntimeClass* outer, const char* name)
@@ -111,12 +143,16 @@ void ClassBuilderBase::SetNestedIn(RuntimeClass* outer, const char* name)
 
 void ClassBuilderBase::SetParent(RuntimeClass* parent)
 {
+    if (m_Probe != nullptr)
+        return;
     m_Class->parent = parent;
     m_ParentSet = true;
 }
 
 void ClassBuilderBase::AddInterface(RuntimeClass* itf)
 {
+    if (m_Probe != nullptr)
+        return;
     if (!itf->IsInterface())
     {
         LogDefinitionError(m_Class, "implements a class that is not an interface: ", itf->name);
@@ -127,12 +163,19 @@ void ClassBuilderBase::AddInterface(RuntimeClass* itf)
 
 void ClassBuilderBase::SetSizes(uint32_t instanceSize, uint32_t valueSize)
 {
+    if (m_Probe != nullptr)
+        return;
     m_Class->instanceSize = instanceSize;
     m_Class->valueSize = valueSize;
 }
 
 void ClassBuilderBase::SetGenericArguments(const ClassGetter* arguments, int count)
 {
+    if (m_Probe != nullptr)
+    {
+        m_Probe->genericCount = count;
+        return;
+    }
     m_Class->flags |= kClassGenericInstance;
     m_Class->genericArguments.clear();
     for (int i = 0; i < count; ++i)
@@ -143,6 +186,12 @@ void ClassBuilderBase::SetGenericArguments(const ClassGetter* arguments, int cou
 FieldInfo* ClassBuilderBase::AddField(const char* name, ClassGetter type, int32_t offset, uint16_t attributes,
                                       void* staticAddress, uint32_t size, bool isReference)
 {
+    if (m_Probe != nullptr)
+    {
+        if ((attributes & kFieldStatic) != 0 && staticAddress != nullptr && m_Probe->staticField != nullptr)
+            m_Probe->staticField(m_Probe->context, type, staticAddress, size);
+        return nullptr;
+    }
     FieldInfo* field = NewFieldRecord();
     field->name = InternName(name);
     field->parent = m_Class;
@@ -162,6 +211,8 @@ FieldInfo* ClassBuilderBase::AddField(const char* name, ClassGetter type, int32_
 
 FieldInfo* ClassBuilderBase::AddLiteral(const char* name, int64_t value, ClassGetter type)
 {
+    if (m_Probe != nullptr)
+        return nullptr;
     FieldInfo* field = NewFieldRecord();
     field->name = InternName(name);
     field->parent = m_Class;
@@ -176,6 +227,8 @@ FieldInfo* ClassBuilderBase::AddLiteral(const char* name, int64_t value, ClassGe
 
 MethodInfo* ClassBuilderBase::AddMethod(const MethodInfo& prototype)
 {
+    if (m_Probe != nullptr)
+        return nullptr;
     MethodInfo* method = NewMethodRecord();
     *method = prototype;
     method->name = InternName(prototype.name);
@@ -213,12 +266,16 @@ MethodInfo* ClassBuilderBase::AddMethodRecord(const char* name, uint64_t pointer
                                               const ParameterInfo* parameters, uint8_t parameterCount, uint16_t flags,
                                               const void* signature)
 {
+    if (m_Probe != nullptr)
+        return nullptr;
     return AddMethod(MethodRecord(name, pointerLow, pointerHigh, invoker, thunk, objectThunk, returnType, parameters,
                                   parameterCount, flags, signature));
 }
 
 void ClassBuilderBase::MarkLastMethodNonPublic()
 {
+    if (m_Probe != nullptr)
+        return;
     if (m_LastMethod != nullptr)
         m_LastMethod->flags |= kMethodPrivate;
 }
@@ -226,6 +283,8 @@ void ClassBuilderBase::MarkLastMethodNonPublic()
 MethodInfo* ClassBuilderBase::AddGenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments,
                                                        int count)
 {
+    if (m_Probe != nullptr)
+        return nullptr;
     const char* name = InternName(prototype.name);
     MethodInfo* definition = nullptr;
     for (MethodInfo* method : m_Class->methods)
@@ -266,6 +325,8 @@ MethodInfo* ClassBuilderBase::AddGenericMethodInstance(const MethodInfo& prototy
 
 void ClassBuilderBase::BindVirtual(VirtualSlotBase& slot, const char* name, const void* signature, MethodInfo* method)
 {
+    if (m_Probe != nullptr)
+        return;
     slot.owner = m_Class;
     slot.name = InternName(name);
     slot.signature = signature;
@@ -285,16 +346,22 @@ void ClassBuilderBase::BindVirtual(VirtualSlotBase& slot, const char* name, cons
 
 void ClassBuilderBase::BindOverride(const VirtualSlotBase& slot, MethodInfo* method)
 {
+    if (m_Probe != nullptr)
+        return;
     m_Overrides.push_back(PendingOverride{&slot, method});
 }
 
 void ClassBuilderBase::BindInterfaceToSlot(const VirtualSlotBase& itfSlot, const VirtualSlotBase& classSlot)
 {
+    if (m_Probe != nullptr)
+        return;
     m_Aliases.push_back(PendingAlias{&itfSlot, &classSlot});
 }
 
 void ClassBuilderBase::AddAttribute(ClassGetter klass, Ro2DedObject* (*create)(), bool onLastMember)
 {
+    if (m_Probe != nullptr)
+        return;
     CustomAttributeList& list =
         onLastMember && m_LastMemberAttributes != nullptr ? *m_LastMemberAttributes : m_Class->customAttributes;
     list.push_back(CustomAttribute{klass, create, nullptr});
@@ -302,6 +369,8 @@ void ClassBuilderBase::AddAttribute(ClassGetter klass, Ro2DedObject* (*create)()
 
 bool ClassBuilderBase::HasMethod(const char* name, int parameterCount) const
 {
+    if (m_Probe != nullptr)
+        return false;
     for (const MethodInfo* method : m_Class->methods)
     {
         if (strcmp(method->name, name) == 0 && method->parameterCount == parameterCount)
@@ -312,6 +381,8 @@ bool ClassBuilderBase::HasMethod(const char* name, int parameterCount) const
 
 void ClassBuilderBase::AddDefaultConstructor(Invoker invoker)
 {
+    if (m_Probe != nullptr)
+        return;
     MethodInfo method{};
     method.name = ".ctor";
     method.flags = kMethodConstructor;
@@ -377,6 +448,8 @@ ClassGetter UnderlyingTypeGetter(RuntimeClass* underlying)
 
 void ClassBuilderBase::Finish()
 {
+    if (m_Probe != nullptr)
+        return;
     RuntimeClass* klass = m_Class;
     EnsureParent();
     RuntimeClass* parent = klass->parent;

@@ -58,9 +58,35 @@ template <typename T> struct ClassSlot
 typedef void (*DefineFunction)(RuntimeClass* klass);
 // Builds the record under the definition lock: a class asked for again while
 // it is being defined (by its own members) gets the record in the making.
+// Classes declared nested in it are built with it, before it is published.
 RuntimeClass* DefineClassOnce(std::atomic<RuntimeClass*>& slot, DefineFunction define);
 
+// What a class's registration says about where it is found, read by running
+// its DefineClass against a builder that keeps only that (nothing is
+// allocated and no other class is touched).
+struct ClassProbe;
+typedef void (*ProbeFunction)(ClassProbe& probe);
+struct ClassProbe
+{
+    const char* imageName = nullptr;
+    const char* namespaze = nullptr;
+    const char* name = nullptr;
+    // NestedIn: the outer class's slot and probe.
+    const std::atomic<RuntimeClass*>* outerSlot = nullptr;
+    ProbeFunction outerProbe = nullptr;
+    int genericCount = -1;
+    uint32_t flags = 0;
+    // When set, told of each static field with storage (size in bytes).
+    void (*staticField)(void* context, ClassGetter type, void* address, uint32_t size) = nullptr;
+    void* context = nullptr;
+};
+// Enters a class into the image its registration names without building its
+// record: a lookup by name, the first ClassOf or a walk over the image's
+// classes builds it (see ClassRegistry.h).
+void DeclareClass(std::atomic<RuntimeClass*>& slot, ClassGetter build, ProbeFunction probe);
+
 template <typename T> void DefineTrampoline(RuntimeClass* klass);
+template <typename T> void ProbeTrampoline(ClassProbe& probe);
 } // namespace detail
 
 namespace detail
@@ -129,15 +155,22 @@ class ClassBuilderBase
 {
 public:
     explicit ClassBuilderBase(RuntimeClass* klass) : m_Class(klass) {}
+    // A builder that only notes the name, nesting and generic arity.
+    explicit ClassBuilderBase(detail::ClassProbe& probe) : m_Class(nullptr), m_Probe(&probe) {}
     RuntimeClass* GetClass() const { return m_Class; }
+    bool IsProbe() const { return m_Probe != nullptr; }
 
     void SetName(const char* imageName, const char* namespaze, const char* name);
     void SetNestedIn(RuntimeClass* outer, const char* name);
     void SetParent(RuntimeClass* parent);
     void AddInterface(RuntimeClass* itf);
-    void AddFlags(uint32_t flags) { m_Class->flags |= flags; }
+    void AddFlags(uint32_t flags) { (m_Probe != nullptr ? m_Probe->flags : m_Class->flags) |= flags; }
     void SetSizes(uint32_t instanceSize, uint32_t valueSize);
-    void SetElementClass(RuntimeClass* elementClass) { m_Class->elementClass = elementClass; }
+    void SetElementClass(RuntimeClass* elementClass)
+    {
+        if (m_Probe == nullptr)
+            m_Class->elementClass = elementClass;
+    }
     void SetGenericArguments(const ClassGetter* arguments, int count);
 
     FieldInfo* AddField(const char* name, ClassGetter type, int32_t offset, uint16_t attributes, void* staticAddress,
@@ -195,7 +228,12 @@ private:
     void EnsureParent();
     void AddInterfaceBlock(RuntimeClass* itf);
 
+protected:
+    void NoteOuter(const std::atomic<RuntimeClass*>* outerSlot, detail::ProbeFunction outerProbe, const char* name);
+
+private:
     RuntimeClass* m_Class;
+    detail::ClassProbe* m_Probe = nullptr;
     gc_vector<PendingVirtual> m_Virtuals;
     gc_vector<PendingOverride> m_Overrides;
     gc_vector<PendingAlias> m_Aliases;
@@ -233,18 +271,23 @@ public:
     // A class nested in Outer (found as "Outer/Name").
     template <typename Outer> ClassBuilder& NestedIn(const char* name)
     {
-        SetNestedIn(ClassOf<Outer>(), name);
+        if (IsProbe())
+            NoteOuter(&detail::ClassSlot<Outer>::klass, &detail::ProbeTrampoline<Outer>, name);
+        else
+            SetNestedIn(ClassOf<Outer>(), name);
         return *this;
     }
     template <typename P> ClassBuilder& Parent()
     {
         static_assert(std::is_base_of_v<P, T> || !IsManagedClassType<T>, "the C++ class must derive from its parent");
-        SetParent(ClassOf<P>());
+        if (!IsProbe())
+            SetParent(ClassOf<P>());
         return *this;
     }
     template <typename I> ClassBuilder& Implements()
     {
-        AddInterface(ClassOf<I>());
+        if (!IsProbe())
+            AddInterface(ClassOf<I>());
         return *this;
     }
     ClassBuilder& Interface()
@@ -365,6 +408,15 @@ template <typename T> void DefineTrampoline(RuntimeClass* klass)
         DefineClass(c);
     c.Complete();
     c.Finish();
+}
+
+template <typename T> void ProbeTrampoline(ClassProbe& probe)
+{
+    ClassBuilder<T> c(probe);
+    if constexpr (requires { T::DefineClass(c); })
+        T::DefineClass(c);
+    else
+        DefineClass(c);
 }
 } // namespace detail
 

@@ -2,25 +2,89 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "Runtime/core/containers/OpenHashTable.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/RuntimeInternal.h"
 
 namespace ro2ded
 {
+// Named (not anonymous) because the image holds them.
+namespace image_detail
+{
+typedef const std::atomic<RuntimeClass*>* ClassSlotRef;
+
+// A top-level class of an image: its name, and its record once built. A
+// class listed by its assembly but not used yet has only the slot and the
+// getter of its C++ type (which builds it); records the registry makes
+// itself (generic definitions) have no slot.
+struct NamedClass
+{
+    uint64_t hash;
+    const char* namespaze; // interned
+    const char* name;      // interned; null marks a free table slot
+    RuntimeClass* klass;
+    ClassSlotRef slot;
+    ClassGetter build;
+};
+
+struct ClassKey
+{
+    std::string_view namespaze;
+    std::string_view name;
+};
+
+struct NamedClassTraits : LinearProbing
+{
+    using Key = ClassKey;
+    using Storage = std::unique_ptr<NamedClass[]>;
+    static uint64_t Hash(const ClassKey& key)
+    {
+        const std::hash<std::string_view> hash;
+        return hash(key.namespaze) * 0x9E3779B97F4A7C15ull ^ hash(key.name);
+    }
+    static Storage Make(size_t capacity, const Storage&) { return Storage(new NamedClass[capacity]()); }
+    static uint64_t StoredHash(const Storage& slots, size_t at) { return slots[at].hash; }
+    static bool IsEmpty(const Storage& slots, size_t at) { return slots[at].name == nullptr; }
+    static bool IsDeleted(const Storage&, size_t) { return false; }
+    static bool Matches(const Storage& slots, size_t at, const ClassKey& key, uint64_t hash)
+    {
+        const NamedClass& entry = slots[at];
+        return entry.hash == hash && key.name == entry.name && key.namespaze == entry.namespaze;
+    }
+    static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into) { to[into] = from[at]; }
+};
+typedef OpenHashTable<NamedClassTraits> NamedClassTable;
+constexpr size_t kFirstNamedClassSlots = 64;
+} // namespace image_detail
+using namespace image_detail;
+using detail::ClassProbe;
+using detail::ProbeFunction;
+
 struct Image
 {
     const char* name;         // file name, "DazazEngine.dll"
     const char* assemblyName; // "DazazEngine"
     std::vector<void (*)()> defineFunctions;
     bool opened = false;
-    // Top-level classes by namespace and name.
-    std::unordered_map<std::string, RuntimeClass*> classes;
+    // Top-level classes by namespace and name, built or only listed.
+    NamedClassTable classes;
+    // The records built, in building order.
     std::vector<RuntimeClass*> all;
+    // The classes listed for the image whose records were not built when
+    // they were listed, in listing order (some may be built since).
+    struct Declared
+    {
+        ClassSlotRef slot;
+        ClassGetter build;
+        ProbeFunction probe;
+    };
+    std::vector<Declared> declared;
 };
 
 namespace
@@ -37,14 +101,50 @@ std::vector<Image*>& OpenedImages()
     return *images;
 }
 
-std::string ClassKey(std::string_view namespaze, std::string_view name)
+// Classes listed as nested in one not built yet, by the outer's slot.
+std::unordered_map<ClassSlotRef, std::vector<ClassGetter>>& DeclaredNested()
 {
-    std::string key;
-    key.reserve(namespaze.size() + name.size() + 1);
-    key.append(namespaze);
-    key.push_back('\x1f');
-    key.append(name);
-    return key;
+    static auto* map = new std::unordered_map<ClassSlotRef, std::vector<ClassGetter>>();
+    return *map;
+}
+
+// Listed generic instances not built yet, by their definition.
+std::unordered_map<const RuntimeClass*, std::vector<ClassGetter>>& DeclaredInstances()
+{
+    static auto* map = new std::unordered_map<const RuntimeClass*, std::vector<ClassGetter>>();
+    return *map;
+}
+
+// The entry of that name, or null.
+NamedClass* FindNamed(const Image* image, std::string_view namespaze, std::string_view name)
+{
+    const NamedClassTable& table = image->classes;
+    const size_t at = table.Find(ClassKey{namespaze, name});
+    return at == table.Capacity() ? nullptr : const_cast<NamedClass*>(&table.Slots()[at]);
+}
+
+// Enters a new name (known to be absent).
+void AddNamed(Image* image, const char* namespaze, const char* name, RuntimeClass* klass, ClassSlotRef slot,
+              ClassGetter build)
+{
+    NamedClassTable& table = image->classes;
+    if (table.Capacity() == 0)
+        table = NamedClassTable(NamedClassTraits::Make(kFirstNamedClassSlots, {}), kFirstNamedClassSlots);
+    const ClassKey key{namespaze, name};
+    const uint64_t hash = NamedClassTraits::Hash(key);
+    table.Slots()[table.FreeSlotFor(hash)] = NamedClass{hash, namespaze, name, klass, slot, build};
+    table.Occupied(false);
+    if (table.Size() * 10 > table.Capacity() * 7)
+        table.Rebuild(table.Capacity() * 2);
+}
+
+// The record of a named entry, built now when it was only listed (the entry
+// itself may move meanwhile: the build enters other names).
+RuntimeClass* RecordOf(const NamedClass& entry)
+{
+    if (entry.klass != nullptr)
+        return entry.klass;
+    return entry.build != nullptr ? entry.build() : nullptr;
 }
 
 std::string_view FileName(std::string_view path)
@@ -78,10 +178,10 @@ RuntimeClass* ClassFromNameLocked(const Image* image, std::string_view namespaze
     if (image == nullptr)
         return nullptr;
     size_t slash = name.find('/');
-    auto found = image->classes.find(ClassKey(namespaze, name.substr(0, slash)));
-    if (found == image->classes.end())
+    const NamedClass* found = FindNamed(image, namespaze, name.substr(0, slash));
+    if (found == nullptr)
         return nullptr;
-    RuntimeClass* klass = found->second;
+    RuntimeClass* klass = RecordOf(*found);
     while (slash != std::string_view::npos && klass != nullptr)
     {
         name = name.substr(slash + 1);
@@ -308,8 +408,150 @@ const char* GetImageAssemblyName(const Image* image)
 
 std::vector<RuntimeClass*> GetImageClasses(const Image* image)
 {
+    if (image == nullptr)
+        return std::vector<RuntimeClass*>();
     std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    return image != nullptr ? image->all : std::vector<RuntimeClass*>();
+    Image* listing = const_cast<Image*>(image);
+    while (!listing->declared.empty())
+    {
+        std::vector<Image::Declared> declared;
+        declared.swap(listing->declared);
+        for (const Image::Declared& entry : declared)
+            entry.build();
+    }
+    return image->all;
+}
+
+void ForEachStaticField(const Image* image, StaticFieldVisitor visit, void* context)
+{
+    if (image == nullptr || visit == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
+    // Visiting may build classes (a static's type) and so add to both lists.
+    for (size_t i = 0; i < image->declared.size(); ++i)
+    {
+        const Image::Declared entry = image->declared[i];
+        if (entry.slot->load(std::memory_order_acquire) != nullptr)
+            continue;
+        ClassProbe probe;
+        probe.staticField = visit;
+        probe.context = context;
+        entry.probe(probe);
+    }
+    for (size_t i = 0; i < image->all.size(); ++i)
+    {
+        const RuntimeClass* klass = image->all[i];
+        if (klass->IsGenericDefinition())
+            continue;
+        for (size_t f = 0; f < klass->fields.size(); ++f)
+        {
+            const FieldInfo* field = klass->fields[f];
+            if ((field->attributes & kFieldStatic) == 0 || (field->attributes & kFieldLiteral) != 0 ||
+                field->staticAddress == nullptr)
+                continue;
+            visit(context, field->type, field->staticAddress, 0);
+        }
+    }
+}
+
+size_t GetDefinedClassCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
+    size_t count = 0;
+    for (const Image* image : Images())
+        count += image->all.size();
+    return count;
+}
+
+namespace detail
+{
+void DeclareClass(std::atomic<RuntimeClass*>& slot, ClassGetter build, ProbeFunction probeClass)
+{
+    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
+    if (slot.load(std::memory_order_acquire) != nullptr)
+        return;
+    ClassProbe probe;
+    probeClass(probe);
+    // A nested class is listed in its outermost class's image.
+    ClassProbe outermost = probe;
+    while (outermost.outerProbe != nullptr)
+    {
+        ProbeFunction outer = outermost.outerProbe;
+        outermost = ClassProbe();
+        outer(outermost);
+    }
+    if (probe.name == nullptr || outermost.imageName == nullptr)
+    {
+        // Unnamed: its building reports it.
+        build();
+        return;
+    }
+    Image* image = GetOrCreateImage(outermost.imageName);
+    if (probe.outerSlot != nullptr)
+    {
+        // The outer class's nested list is complete once it is seen.
+        if (probe.outerSlot->load(std::memory_order_acquire) != nullptr)
+        {
+            build();
+            return;
+        }
+        std::vector<ClassGetter>& nested = DeclaredNested()[probe.outerSlot];
+        if (std::find(nested.begin(), nested.end(), build) != nested.end())
+            return;
+        nested.push_back(build);
+        image->declared.push_back(Image::Declared{&slot, build, probeClass});
+        return;
+    }
+    const char* namespaze = probe.namespaze != nullptr ? probe.namespaze : "";
+    if (probe.genericCount >= 0)
+    {
+        RuntimeClass* definition = GetOrCreateGenericDefinition(image, namespaze, probe.name, probe.genericCount);
+        if (definition == nullptr)
+        {
+            build();
+            return;
+        }
+        std::vector<ClassGetter>& instances = DeclaredInstances()[definition];
+        if (std::find(instances.begin(), instances.end(), build) != instances.end())
+            return;
+        instances.push_back(build);
+        image->declared.push_back(Image::Declared{&slot, build, probeClass});
+        return;
+    }
+    if ((probe.flags & kClassAnonymous) != 0)
+    {
+        for (const Image::Declared& entry : image->declared)
+        {
+            if (entry.slot == &slot)
+                return;
+        }
+        image->declared.push_back(Image::Declared{&slot, build, probeClass});
+        return;
+    }
+    if (const NamedClass* named = FindNamed(image, namespaze, probe.name))
+    {
+        // Listed twice, or a second class of that name, which building reports.
+        if (named->slot != &slot)
+            build();
+        return;
+    }
+    AddNamed(image, InternName(namespaze), InternName(probe.name), nullptr, &slot, build);
+    image->declared.push_back(Image::Declared{&slot, build, probeClass});
+}
+} // namespace detail
+
+void BuildDeclaredNestedClasses(ClassSlotRef outerSlot)
+{
+    std::unordered_map<ClassSlotRef, std::vector<ClassGetter>>& declared = DeclaredNested();
+    if (declared.empty())
+        return;
+    auto found = declared.find(outerSlot);
+    if (found == declared.end())
+        return;
+    std::vector<ClassGetter> nested = std::move(found->second);
+    declared.erase(found);
+    for (ClassGetter build : nested)
+        build();
 }
 
 void RegisterAssembly(const char* imageName, void (*defineClasses)())
@@ -382,11 +624,22 @@ RuntimeClass* MakeGenericClass(RuntimeClass* definition, RuntimeClass* const* ar
     if (definition == nullptr || !definition->IsGenericDefinition() || definition->genericArity != count)
         return nullptr;
     std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    for (RuntimeClass* instance : definition->genericInstances)
+    for (int pass = 0; pass < 2; ++pass)
     {
-        if (std::equal(instance->genericArguments.begin(), instance->genericArguments.end(), arguments,
-                       arguments + count))
-            return instance;
+        for (RuntimeClass* instance : definition->genericInstances)
+        {
+            if (std::equal(instance->genericArguments.begin(), instance->genericArguments.end(), arguments,
+                           arguments + count))
+                return instance;
+        }
+        // The listed instances not built yet are built on the first miss.
+        auto declared = DeclaredInstances().find(definition);
+        if (declared == DeclaredInstances().end())
+            break;
+        std::vector<ClassGetter> instances = std::move(declared->second);
+        DeclaredInstances().erase(declared);
+        for (ClassGetter build : instances)
+            build();
     }
     return nullptr;
 }
@@ -410,10 +663,8 @@ const MethodInfo* MakeGenericMethod(const MethodInfo* definition, RuntimeClass* 
 RuntimeClass* GetOrCreateGenericDefinition(Image* image, const char* namespaze, const char* name, int arity)
 {
     std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    std::string key = ClassKey(namespaze, name);
-    auto found = image->classes.find(key);
-    if (found != image->classes.end())
-        return found->second->IsGenericDefinition() ? found->second : nullptr;
+    if (const NamedClass* found = FindNamed(image, namespaze, name))
+        return found->klass != nullptr && found->klass->IsGenericDefinition() ? found->klass : nullptr;
     RuntimeClass* definition = NewClassRecord();
     definition->name = InternName(name);
     definition->namespaze = InternName(namespaze);
@@ -423,7 +674,7 @@ RuntimeClass* GetOrCreateGenericDefinition(Image* image, const char* namespaze, 
     definition->hierarchy.push_back(definition);
     std::string fullName = namespaze[0] != '\0' ? std::string(namespaze) + "." + name : std::string(name);
     definition->fullName = InternName(fullName.c_str());
-    image->classes.emplace(key, definition);
+    AddNamed(image, definition->namespaze, definition->name, definition, nullptr, nullptr);
     image->all.push_back(definition);
     return definition;
 }
@@ -453,12 +704,20 @@ void RegisterDefinedClass(RuntimeClass* klass)
     }
     if ((klass->flags & kClassAnonymous) != 0)
         return;
-    auto inserted = image->classes.emplace(ClassKey(klass->namespaze, klass->name), klass);
-    if (!inserted.second)
+    ClassSlotRef slot = DefiningClassSlot();
+    if (NamedClass* named = FindNamed(image, klass->namespaze, klass->name))
     {
+        // The listed class of that name, now built.
+        if (named->klass == nullptr && named->slot == slot && slot != nullptr)
+        {
+            named->klass = klass;
+            return;
+        }
         std::string text = std::string("RO2DED: two classes are named ") + klass->fullName + " in " + image->name;
         ErrorString(text.c_str());
+        return;
     }
+    AddNamed(image, klass->namespaze, klass->name, klass, slot, nullptr);
 }
 
 const char* GetClassFullName(const RuntimeClass* klass)

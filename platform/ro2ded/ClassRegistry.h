@@ -11,9 +11,10 @@
 // An image is the set of classes of one managed assembly ("mscorlib.dll",
 // "DazazEngine.dll"). Its classes register themselves into it when they are
 // defined. An assembly is made openable with RegisterAssembly, whose
-// function defines all its classes; opening it (as the scripting manager
-// does with its assembly list) runs that function once and makes the image
-// searchable by the loaded-assembly lookups.
+// function lists all its classes; opening it (as the scripting manager does
+// with its assembly list) runs that function once and makes the image
+// searchable by the loaded-assembly lookups. A listed class is only named
+// until its first use builds its record.
 
 namespace ro2ded
 {
@@ -26,8 +27,17 @@ Image* FindImage(const char* name);
 Image* GetCorlib();
 const char* GetImageName(const Image* image);
 const char* GetImageAssemblyName(const Image* image);
-// The classes of an image in definition order (nested ones included).
+// The classes of an image in definition order (nested ones included); builds
+// the records of those listed for it and not used yet, in listing order.
 std::vector<RuntimeClass*> GetImageClasses(const Image* image);
+// A static field with storage: its type (resolved when called), its address
+// and its size in bytes (0 when not known).
+typedef void (*StaticFieldVisitor)(void* context, ClassGetter type, void* address, uint32_t size);
+// Visits the static fields of an image's classes, those listed and not built
+// yet included, without building them (their registration is read again).
+void ForEachStaticField(const Image* image, StaticFieldVisitor visit, void* context);
+// How many class records exist (tests: what start-up and a run built).
+size_t GetDefinedClassCount();
 
 void RegisterAssembly(const char* imageName, void (*defineClasses)());
 // Opens a registered assembly (a path is reduced to its file name; the
@@ -57,10 +67,26 @@ const MethodInfo* MakeGenericMethod(const MethodInfo* definition, RuntimeClass* 
 // first request by the builder of its first instance.
 RuntimeClass* GetOrCreateGenericDefinition(Image* image, const char* namespaze, const char* name, int arity);
 
-// Defines each listed class (the body of an assembly's define function).
+namespace detail
+{
+template <typename T> void DeclareClassOf()
+{
+    // Array classes are made by the runtime, not registered by name.
+    if constexpr (requires { T::ResolveClass(); })
+        ClassOf<T>();
+    else if (ClassSlot<T>::klass.load(std::memory_order_acquire) == nullptr)
+        DeclareClass(ClassSlot<T>::klass, &ClassOf<T>, &ProbeTrampoline<T>);
+}
+} // namespace detail
+
+// Lists each class in the image its registration names (the body of an
+// assembly's define function). A record is built on first use, as a managed
+// runtime loads a type: the first ClassOf, a lookup by name (a generic
+// instance: closing its definition with its arguments), or GetImageClasses.
+// A class nested in another is built with its outer class.
 template <typename... T> void DefineClasses()
 {
-    (ClassOf<T>(), ...);
+    (detail::DeclareClassOf<T>(), ...);
 }
 
 // Names for messages: "Namespace.Name" with nesting and generic arguments.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -47,4 +48,9 @@ RuntimeClass* GetEnumClass();
 // Enters a finished class into its image, its outer class or its generic
 // definition (under the definition lock).
 void RegisterDefinedClass(RuntimeClass* klass);
+// The slot of the class being defined, null outside a DefineClass.
+const std::atomic<RuntimeClass*>* DefiningClassSlot();
+// Builds the classes declared nested in the class of that slot, in order
+// (under the definition lock, before that class is published).
+void BuildDeclaredNestedClasses(const std::atomic<RuntimeClass*>* outerSlot);
 } // namespace ro2ded

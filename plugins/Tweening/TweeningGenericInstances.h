@@ -108,6 +108,6 @@ template <typename B> void AddValueTweenSteps(B& c)
 #undef DAZAZ_TWEENING_STEPS
 }
 
-// The class record of every listed tween; the assembly calls it when opened.
+// Lists every tween class with the assembly, which calls it when opened.
 void DefineTypedTweens();
 } // namespace Tweening::Instances

@@ -5,6 +5,7 @@
 
 #include "Runtime/scripting/ScriptingLiveness.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Delegate.h"
@@ -116,6 +117,64 @@ TEST(ScriptingLiveness, ReportsWhatTheRootsReachOnceInBatches)
     EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), reports.ids);
     for (int size : reports.batchSizes)
         EXPECT_LE(size, 2);
+}
+
+// Statics of an opened assembly's classes, one built and one only listed.
+struct Keeper : System::Object
+{
+    static inline Marked* s_Held = nullptr;
+    static inline Slot s_Slot;
+    static inline Marked* s_Empty = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<Keeper>& c)
+    {
+        c.Name("LivenessStatics.dll", "LivenessTests", "Keeper")
+            .StaticField("s_Held", &Keeper::s_Held)
+            .StaticField("s_Slot", &Keeper::s_Slot)
+            .StaticField("s_Empty", &Keeper::s_Empty);
+    }
+};
+
+struct BuiltKeeper : System::Object
+{
+    static inline Marked* s_Held = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<BuiltKeeper>& c)
+    {
+        c.Name("LivenessStatics.dll", "LivenessTests", "BuiltKeeper").StaticField("s_Held", &BuiltKeeper::s_Held);
+    }
+};
+
+// The walk over statics reaches what the statics of every class of the
+// opened assemblies hold, also of classes whose records were never built,
+// and builds none for it.
+TEST(ScriptingLiveness, StaticsOfClassesNotBuiltYetAreRoots)
+{
+    ro2ded::RegisterAssembly("LivenessStatics.dll", [] { ro2ded::DefineClasses<Keeper, BuiltKeeper>(); });
+    ASSERT_NE(nullptr, ro2ded::OpenAssembly("LivenessStatics.dll"));
+    ASSERT_NE(nullptr, ro2ded::ClassOf<BuiltKeeper>());
+    Keeper::s_Held = MakeMarked(11);
+    Keeper::s_Slot.item = MakeMarked(12);
+    BuiltKeeper::s_Held = MakeMarked(13);
+    ASSERT_EQ(nullptr, ro2ded::detail::ClassSlot<Keeper>::klass.load());
+
+    Reports reports;
+    ScriptingLivenessState* state =
+        ScriptingLivenessBegin(ro2ded::ClassOf<Marked>(), 8, &Record, &reports, nullptr, nullptr);
+    ASSERT_NE(nullptr, state);
+    ScriptingLivenessFromStatics(state);
+    ScriptingLivenessEnd(state);
+
+    std::vector<int32_t> ours;
+    for (int32_t id : reports.ids)
+    {
+        if (id >= 11 && id <= 13)
+            ours.push_back(id);
+    }
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ((std::vector<int32_t>{11, 12, 13}), ours);
+    EXPECT_EQ(nullptr, ro2ded::detail::ClassSlot<Keeper>::klass.load()) << "the walk builds no record";
+    Keeper::s_Held = nullptr;
+    Keeper::s_Slot.item = nullptr;
+    BuiltKeeper::s_Held = nullptr;
 }
 
 TEST(ScriptingLiveness, NullStateCallsDoNothing)
