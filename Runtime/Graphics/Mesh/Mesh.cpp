@@ -670,30 +670,65 @@ void Mesh::SetBounds(const AABB& aabb)
     NotifyBoundsChanged();
 }
 
+// Clearing while another holder keeps the shared data: a new record takes
+// only what a clear keeps (bind poses, the labels, the channel layout when
+// asked for), instead of a copy of every vertex and index that the clear
+// would drop at once.
+void Mesh::StartClearedSharedData(bool keepVertexLayout)
+{
+    const SharedMeshData& old = *m_SharedData;
+    SharedMeshData* fresh =
+        RequireAllocation(NewWithLabel<SharedMeshData>(old.m_Label, old.m_Label), "shared mesh data");
+    fresh->m_IndexBuffer.set_memory_label(old.m_IndexBuffer.get_memory_label());
+    fresh->m_SubMeshes.set_memory_label(old.m_SubMeshes.get_memory_label());
+    fresh->m_Skin.set_memory_label(old.m_Skin.get_memory_label());
+    fresh->m_BindPoses.set_memory_label(old.m_BindPoses.get_memory_label());
+    fresh->m_BindPoses = old.m_BindPoses;
+    const VertexData& vertices = old.m_VertexData;
+    if (vertices.GetVertexCount() == 0)
+        fresh->m_VertexData.CopyWithChannels(vertices, vertices.GetChannelMask());
+    else if (keepVertexLayout)
+    {
+        UInt32 masks[kMaxVertexStreams];
+        VertexChannelFormat formats[kShaderChannelCount];
+        vertices.GetStreamMasks(masks);
+        vertices.GetChannelFormats(formats);
+        fresh->m_VertexData.Resize(0, vertices.GetChannelMask(), 0, masks, formats);
+    }
+    ThreadSharedObject::Release(m_SharedData, m_SharedData->m_Label);
+    m_SharedData = fresh;
+}
+
 void Mesh::Clear(bool keepVertexLayout)
 {
-    MakeSharedDataUnique();
     const ShaderChannelMask oldChannels = GetAvailableChannels();
-    m_SharedData->m_SubMeshes.clear();
+    const bool hadVertices = m_SharedData->m_VertexData.GetVertexCount() != 0;
+    if (m_SharedData->GetRefCount() != 1)
+        StartClearedSharedData(keepVertexLayout);
+    else
+    {
+        m_SharedData->m_SubMeshes.clear();
+        m_SharedData->m_IndexBuffer.clear();
+        VertexData& vertexData = m_SharedData->m_VertexData;
+        if (hadVertices)
+        {
+            if (keepVertexLayout)
+            {
+                UInt32 masks[kMaxVertexStreams];
+                VertexChannelFormat formats[kShaderChannelCount];
+                vertexData.GetStreamMasks(masks);
+                vertexData.GetChannelFormats(formats);
+                vertexData.Resize(0, 0, 0, masks, formats);
+            }
+            else
+                vertexData.Clear();
+        }
+        m_SharedData->m_Skin.clear();
+    }
     m_SharedData->m_SubMeshes.push_back(SubMesh());
     m_Shapes.Clear();
-    m_SharedData->m_IndexBuffer.clear();
-    VertexData& vertexData = m_SharedData->m_VertexData;
-    if (vertexData.GetVertexCount() != 0)
-    {
-        if (keepVertexLayout)
-        {
-            UInt32 masks[kMaxVertexStreams];
-            VertexChannelFormat formats[kShaderChannelCount];
-            vertexData.GetStreamMasks(masks);
-            vertexData.GetChannelFormats(formats);
-            vertexData.Resize(0, 0, 0, masks, formats);
-        }
-        else
-            vertexData.Clear();
+    if (hadVertices)
         m_Flags |= kVertexDataDirty;
-    }
-    m_SharedData->m_Skin.clear();
     m_Flags &= ~kColorsInDeviceOrder;
     ClearSkinCaches();
     MarkModified(oldChannels, true);

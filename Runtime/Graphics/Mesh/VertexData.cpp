@@ -345,6 +345,19 @@ void VertexData::Resize(UInt32 vertexCount, ShaderChannelMask formatChannels, Sh
                         const UInt32 streamMasks[kMaxVertexStreams],
                         const VertexChannelFormat formats[kShaderChannelCount])
 {
+    // The layout is worked out before anything moves: when it is the one in
+    // place, for as many vertices, an owned block already holds every vertex
+    // where it would go, so it stays (a mesh's channel setters ask for their
+    // channel's format on every call).
+    VertexData planned(m_Label);
+    std::memcpy(planned.m_Channels, m_Channels, sizeof(m_Channels));
+    planned.m_CurrentChannels = m_CurrentChannels;
+    planned.BuildLayout(vertexCount, formatChannels, removeChannels, streamMasks, formats);
+    if (vertexCount == m_VertexCount && m_OwnsData && (m_Data != nullptr) == (vertexCount != 0) &&
+        planned.m_CurrentChannels == m_CurrentChannels && planned.m_DataSize == m_DataSize &&
+        vertex_data::SameLayout(m_Channels, m_Streams, planned.m_Channels, planned.m_Streams))
+        return;
+
     VertexData old(m_Label);
     std::memcpy(old.m_Channels, m_Channels, sizeof(m_Channels));
     std::memcpy(old.m_Streams, m_Streams, sizeof(m_Streams));
@@ -357,7 +370,13 @@ void VertexData::Resize(UInt32 vertexCount, ShaderChannelMask formatChannels, Sh
     m_Data = nullptr;
     m_OwnsData = true;
 
-    BuildLayout(vertexCount, formatChannels, removeChannels, streamMasks, formats);
+    std::memcpy(m_Channels, planned.m_Channels, sizeof(m_Channels));
+    std::memcpy(m_Streams, planned.m_Streams, sizeof(m_Streams));
+    m_CurrentChannels = planned.m_CurrentChannels;
+    m_VertexSize = planned.m_VertexSize;
+    m_VertexCount = planned.m_VertexCount;
+    m_DataSize = planned.m_DataSize;
+    m_SimpleLayout = planned.m_SimpleLayout;
 
     if (vertexCount == 0)
         return; // old frees its block
