@@ -261,6 +261,13 @@ VertexData::~VertexData()
     FreeBlock();
 }
 
+UInt64 VertexData::GetReadableSize() const
+{
+    if (m_Data == nullptr)
+        return 0;
+    return m_OwnsData ? m_DataSize + vertex_data::kBlockSlack : m_DataSize;
+}
+
 bool VertexData::AllocateBlock(UInt64 size)
 {
     m_Data = static_cast<UInt8*>(

@@ -157,6 +157,10 @@ public:
     UInt32 GetVertexCount() const { return m_VertexCount; }
     UInt64 GetDataSize() const { return m_DataSize; }
     UInt8* GetDataPtr() const { return m_Data; }
+    // Bytes that may be read from the block's start: an owned block keeps
+    // slack past its vertices, so a 16-byte read at any channel value of
+    // four bytes or more stays inside it.
+    UInt64 GetReadableSize() const;
     bool IsSimpleLayout() const { return m_SimpleLayout != 0; }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
     int GetStreamCount() const;

@@ -353,16 +353,29 @@ TEST_F(MeshTest, SubMeshRangeAndBoundsCoverOnlyTheVerticesReached)
         {{40001, 100, 35000}, 100, 39902, Vector3f(100, -40001, 200), Vector3f(40001, 7, 80002)},
         {{5, 32767, 32768, 6, 7, 5}, 5, 32764, Vector3f(5, -32768, 10), Vector3f(32768, -5, 65536)},
         {{0, 0, 0}, 0, 1, Vector3f(0, 0, 0), Vector3f(0, 0, 0)},
+        {{3, 9, 4, 2, 40001, 8, 6, 5, 7}, 2, 40000, Vector3f(2, -40001, 4), Vector3f(40001, -2, 80002)},
     };
-    for (const auto& c : cases)
-    {
-        ASSERT_TRUE(mesh->SetIndices16(c.indices.data(), UInt32(c.indices.size()), 0, kPrimitiveTriangles));
-        const SubMesh& subMesh = mesh->GetSubMesh(0);
-        EXPECT_EQ(c.firstVertex, subMesh.firstVertex) << c.indices[0];
-        EXPECT_EQ(c.vertexCount, subMesh.vertexCount) << c.indices[0];
-        EXPECT_EQ(c.min, subMesh.localAABB.GetMin()) << c.indices[0];
-        EXPECT_EQ(c.max, subMesh.localAABB.GetMax()) << c.indices[0];
-    }
+    // The same through 16- and 32-bit indices, with the positions beside
+    // normals and alone (the last position then ends the vertex block).
+    Mesh* alone = NewMesh();
+    alone->SetVertices(positions.data(), count);
+    for (Mesh* target : {mesh, alone})
+        for (const bool wide : {false, true})
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(testing::Message() << (target == mesh ? "with normals" : "alone") << ", "
+                                                << (wide ? "32" : "16") << "-bit, first index " << c.indices[0]);
+                const std::vector<UInt32> indices32(c.indices.begin(), c.indices.end());
+                ASSERT_TRUE(wide ? target->SetIndices(indices32.data(), UInt32(c.indices.size()), 0,
+                                                      kPrimitiveTriangles)
+                                 : target->SetIndices16(c.indices.data(), UInt32(c.indices.size()), 0,
+                                                        kPrimitiveTriangles));
+                const SubMesh& subMesh = target->GetSubMesh(0);
+                EXPECT_EQ(c.firstVertex, subMesh.firstVertex);
+                EXPECT_EQ(c.vertexCount, subMesh.vertexCount);
+                EXPECT_EQ(c.min, subMesh.localAABB.GetMin());
+                EXPECT_EQ(c.max, subMesh.localAABB.GetMax());
+            }
 
     LogCapture log;
     for (const UInt32 bad : {count, 0x80000000u, 0xFFFFFFFFu})
@@ -371,7 +384,7 @@ TEST_F(MeshTest, SubMeshRangeAndBoundsCoverOnlyTheVerticesReached)
         EXPECT_FALSE(mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles)) << bad;
     }
     EXPECT_EQ(3, log.CountMessages("IndexCount: 6, VertexCount: 40002", kLogTypeError));
-    EXPECT_EQ(3u, mesh->GetSubMesh(0).indexCount);
+    EXPECT_EQ(9u, mesh->GetSubMesh(0).indexCount); // the last case's indices stay
 }
 
 TEST_F(MeshTest, GrowingSubMeshZeroMovesTheNextOne)
