@@ -416,6 +416,43 @@ TEST_F(TextEngineTest, GeometryHasFourEntriesPerGlyphSixteenWhenBoldAndMapsIntoT
     EXPECT_FLOAT_EQ(u->Get(0).y, 1.0f - (64.0f + 12.0f) / 96.0f);
 }
 
+// A build looks each glyph up once: within it a repeated character keeps
+// its kerning per neighbour, and the next build sees the font as edited.
+TEST_F(TextEngineTest, GeometryBuildsSeeTheGlyphTableAsItIsAtEachBuild)
+{
+    BitmapFontData* data = m_Font->get_fontData();
+    data->GetGlyph('b')->SetKerning('a', -2);
+    auto* v = ro2ded::New<GrowableList<Vector3>>();
+    const auto build = [&](const char* text)
+    {
+        v->Clear();
+        UIText::BuildGeometry(Text(text), v, nullptr, nullptr, nullptr);
+    };
+    // "abab": the second 'b' follows an 'a' too, the second 'a' a 'b'.
+    build("abab");
+    ASSERT_EQ(v->size, 16);
+    EXPECT_FLOAT_EQ(v->Get(4).x, 10 + 1 - 2);
+    EXPECT_FLOAT_EQ(v->Get(8).x, 10 + 8 + 1);
+    EXPECT_FLOAT_EQ(v->Get(12).x, 10 + 8 + 10 + 1 - 2);
+
+    data->GetGlyph('b')->width = 3;
+    data->GetGlyph('b')->SetKerning('a', 0);
+    build("ab");
+    ASSERT_EQ(v->size, 8);
+    EXPECT_FLOAT_EQ(v->Get(4).x, 10 + 1);
+    EXPECT_FLOAT_EQ(v->Get(6).x, 10 + 1 + 3);
+
+    // A character with no glyph draws nothing, then draws once it has one.
+    build("a\177a");
+    EXPECT_EQ(v->size, 8);
+    BitmapGlyph* added = data->GetGlyph(0x7f, true);
+    added->width = 4;
+    added->height = 4;
+    added->advance = 6;
+    build("a\177a");
+    EXPECT_EQ(v->size, 12);
+}
+
 TEST_F(TextEngineTest, ColoursFollowTheMarkupTintAndPackedChannels)
 {
     UIText::parseMarkup = true;
