@@ -673,9 +673,9 @@ void Mesh::RecalculateSubMeshBounds(UInt32 index)
     SubMesh& subMesh = m_SharedData->m_SubMeshes[index];
     const VertexData& vertexData = m_SharedData->m_VertexData;
     const StrideIterator positions = vertexData.GetChannelPointer(kShaderChannelVertex);
-    subMesh.localAABB = mesh_object::SubMeshBounds(GetSubMeshIndices(index), subMesh.indexCount, positions,
-                                                   vertexData.GetVertexCount(),
-                                                   mesh_object::ReadableFrom(vertexData, positions));
+    subMesh.localAABB =
+        mesh_object::SubMeshBounds(GetSubMeshIndices(index), subMesh.indexCount, positions, vertexData.GetVertexCount(),
+                                   mesh_object::ReadableFrom(vertexData, positions));
     NotifyBoundsChanged();
 }
 
@@ -689,10 +689,9 @@ void Mesh::RecalculateSubMeshBoundsFromRange(UInt32 index)
     // The vertex range was just scanned from these indices: its last vertex
     // is their highest, so they are not scanned again.
     const StrideIterator positions = vertexData.GetChannelPointer(kShaderChannelVertex);
-    subMesh.localAABB = mesh_object::SubMeshBoundsBelow(GetSubMeshIndices(index), subMesh.indexCount, positions,
-                                                        vertexData.GetVertexCount(),
-                                                        subMesh.firstVertex + subMesh.vertexCount - 1,
-                                                        mesh_object::ReadableFrom(vertexData, positions));
+    subMesh.localAABB = mesh_object::SubMeshBoundsBelow(
+        GetSubMeshIndices(index), subMesh.indexCount, positions, vertexData.GetVertexCount(),
+        subMesh.firstVertex + subMesh.vertexCount - 1, mesh_object::ReadableFrom(vertexData, positions));
     NotifyBoundsChanged();
 }
 

@@ -405,8 +405,8 @@ bool Mesh::SetIndicesAt(const void* indices, UInt32 count, UInt32 subMeshIndex, 
     mesh_index_scan::IndexRange range{0, 0};
     if (written && is16)
         range = mesh_index_scan::ScanIndexRange(static_cast<const UInt16*>(indices), count);
-    if (written && (is16 ? range.highest >= vertexCount
-                         : mesh_index_scan::AnyIndexAtOrAbove(indices, count, false, vertexCount)))
+    if (written &&
+        (is16 ? range.highest >= vertexCount : mesh_index_scan::AnyIndexAtOrAbove(indices, count, false, vertexCount)))
     {
         ErrorString(FormatString("Failed setting triangles. Some indices are referencing out of bounds "
                                  "vertices. IndexCount: %d, VertexCount: %d",

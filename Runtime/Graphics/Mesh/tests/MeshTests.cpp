@@ -366,10 +366,9 @@ TEST_F(MeshTest, SubMeshRangeAndBoundsCoverOnlyTheVerticesReached)
                 SCOPED_TRACE(testing::Message() << (target == mesh ? "with normals" : "alone") << ", "
                                                 << (wide ? "32" : "16") << "-bit, first index " << c.indices[0]);
                 const std::vector<UInt32> indices32(c.indices.begin(), c.indices.end());
-                ASSERT_TRUE(wide ? target->SetIndices(indices32.data(), UInt32(c.indices.size()), 0,
-                                                      kPrimitiveTriangles)
-                                 : target->SetIndices16(c.indices.data(), UInt32(c.indices.size()), 0,
-                                                        kPrimitiveTriangles));
+                ASSERT_TRUE(
+                    wide ? target->SetIndices(indices32.data(), UInt32(c.indices.size()), 0, kPrimitiveTriangles)
+                         : target->SetIndices16(c.indices.data(), UInt32(c.indices.size()), 0, kPrimitiveTriangles));
                 const SubMesh& subMesh = target->GetSubMesh(0);
                 EXPECT_EQ(c.firstVertex, subMesh.firstVertex);
                 EXPECT_EQ(c.vertexCount, subMesh.vertexCount);
