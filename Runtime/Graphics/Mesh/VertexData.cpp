@@ -346,23 +346,37 @@ void VertexData::BuildLayout(UInt32 vertexCount, ShaderChannelMask formatChannel
             m_Channels[c] = ChannelInfo();
     m_DataSize = offset;
     m_SimpleLayout = IsSimpleVertexLayout(m_Channels) ? 1 : 0;
+    m_LayoutBuilt = true;
+}
+
+// Whether BuildLayout with these arguments and the present vertex count
+// would give the layout it built last: each stream keeps its channel set,
+// in which every reformatted channel already has its format.
+bool VertexData::LayoutStays(ShaderChannelMask formatChannels, ShaderChannelMask removeChannels,
+                             const UInt32 streamMasks[kMaxVertexStreams],
+                             const VertexChannelFormat formats[kShaderChannelCount]) const
+{
+    const ShaderChannelMask newChannels = (m_CurrentChannels & ~removeChannels) | formatChannels;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        if ((streamMasks[s] & newChannels) != m_Streams[s].channelMask)
+            return false;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if ((formatChannels & m_CurrentChannels & (1u << c)) != 0 &&
+            (formats[c].format != m_Channels[c].format || formats[c].dimension != m_Channels[c].dimension))
+            return false;
+    return true;
 }
 
 void VertexData::Resize(UInt32 vertexCount, ShaderChannelMask formatChannels, ShaderChannelMask removeChannels,
                         const UInt32 streamMasks[kMaxVertexStreams],
                         const VertexChannelFormat formats[kShaderChannelCount])
 {
-    // The layout is worked out before anything moves: when it is the one in
-    // place, for as many vertices, an owned block already holds every vertex
-    // where it would go, so it stays (a mesh's channel setters ask for their
-    // channel's format on every call).
-    VertexData planned(m_Label);
-    std::memcpy(planned.m_Channels, m_Channels, sizeof(m_Channels));
-    planned.m_CurrentChannels = m_CurrentChannels;
-    planned.BuildLayout(vertexCount, formatChannels, removeChannels, streamMasks, formats);
-    if (vertexCount == m_VertexCount && m_OwnsData && (m_Data != nullptr) == (vertexCount != 0) &&
-        planned.m_CurrentChannels == m_CurrentChannels && planned.m_DataSize == m_DataSize &&
-        vertex_data::SameLayout(m_Channels, m_Streams, planned.m_Channels, planned.m_Streams))
+    // A resize that would build the layout in place, for as many vertices,
+    // leaves an owned block as it is: it holds every vertex where it would
+    // go (a mesh's channel setters ask for their channel's format on every
+    // call). The test is good for a layout this record built itself.
+    if (m_LayoutBuilt && vertexCount == m_VertexCount && m_OwnsData && (m_Data != nullptr) == (vertexCount != 0) &&
+        LayoutStays(formatChannels, removeChannels, streamMasks, formats))
         return;
 
     VertexData old(m_Label);
@@ -377,13 +391,7 @@ void VertexData::Resize(UInt32 vertexCount, ShaderChannelMask formatChannels, Sh
     m_Data = nullptr;
     m_OwnsData = true;
 
-    std::memcpy(m_Channels, planned.m_Channels, sizeof(m_Channels));
-    std::memcpy(m_Streams, planned.m_Streams, sizeof(m_Streams));
-    m_CurrentChannels = planned.m_CurrentChannels;
-    m_VertexSize = planned.m_VertexSize;
-    m_VertexCount = planned.m_VertexCount;
-    m_DataSize = planned.m_DataSize;
-    m_SimpleLayout = planned.m_SimpleLayout;
+    BuildLayout(vertexCount, formatChannels, removeChannels, streamMasks, formats);
 
     if (vertexCount == 0)
         return; // old frees its block
@@ -590,6 +598,7 @@ void VertexData::InitSingleChannel(void* data, UInt32 vertexCount, int channel, 
     m_DataSize = UInt64(vertexCount) * stride;
     m_Data = static_cast<UInt8*>(data);
     m_OwnsData = false;
+    m_LayoutBuilt = false;
 }
 
 void VertexData::Swap(VertexData& other)
@@ -603,6 +612,7 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_DataSize, other.m_DataSize);
     std::swap(m_SimpleLayout, other.m_SimpleLayout);
     std::swap(m_OwnsData, other.m_OwnsData);
+    std::swap(m_LayoutBuilt, other.m_LayoutBuilt);
     std::swap(m_Label, other.m_Label);
 }
 
@@ -718,6 +728,8 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
                                                 static_cast<UInt32>(currentChannels), channels.data());
             if (usable)
             {
+                // A stored size other than the built one is the file's own.
+                m_LayoutBuilt = m_DataSize == static_cast<UInt64>(size);
                 m_DataSize = static_cast<UInt64>(size);
                 if (!IsDataSizeConsistent())
                 {

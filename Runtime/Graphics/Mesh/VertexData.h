@@ -175,6 +175,9 @@ private:
     // Turns a stored channel table into the current layout; false when the
     // stored data cannot be used.
     bool NormalizeStoredLayout(SInt32 storedChannelCount, UInt32 storedMask, const ChannelInfo* stored);
+    bool LayoutStays(ShaderChannelMask formatChannels, ShaderChannelMask removeChannels,
+                     const UInt32 streamMasks[kMaxVertexStreams],
+                     const VertexChannelFormat formats[kShaderChannelCount]) const;
 
     ChannelInfo m_Channels[kShaderChannelCount];
     StreamInfo m_Streams[kMaxVertexStreams];
@@ -185,6 +188,9 @@ private:
     UInt64 m_DataSize = 0;
     UInt8 m_SimpleLayout = 1;
     bool m_OwnsData = true;
+    // Set while the layout is the one BuildLayout made for the channels,
+    // streams and vertex count in place.
+    bool m_LayoutBuilt = true;
     MemoryLabel m_Label;
 };
 
