@@ -89,14 +89,13 @@ struct AtlasMap
         g->uv3 = Vector2{g->uv2.x, g->uv0.y};
     }
 };
-} // namespace ui_text_geometry
 
-// Here rather than beside LoadGlyph, so that the text build has it in line.
-TextGlyph* UIText::LoadBitmapGlyph(BitmapGlyph* b, int32_t ch, int32_t prev)
+// LoadBitmapGlyph's body, in line in the text build.
+__attribute__((always_inline)) inline TextGlyph* FillBitmapGlyph(BitmapGlyph* b, int32_t ch, int32_t prev)
 {
     if (b == nullptr)
         return nullptr;
-    TextGlyph* g = scratchGlyph;
+    TextGlyph* g = UIText::scratchGlyph;
     const int32_t kerning = prev != 0 ? b->GetKerning(prev) : 0;
     g->posMin.x = static_cast<float>(b->offsetX + kerning);
     g->posMax.y = static_cast<float>(-b->offsetY);
@@ -106,16 +105,22 @@ TextGlyph* UIText::LoadBitmapGlyph(BitmapGlyph* b, int32_t ch, int32_t prev)
     g->uv2 = Vector2{static_cast<float>(b->x + b->width), static_cast<float>(b->y)};
     g->uv1 = Vector2{g->uv0.x, g->uv2.y};
     g->uv3 = Vector2{g->uv2.x, g->uv0.y};
-    const int32_t advance = ch == thinSpace ? b->advance >> 1 : b->advance;
+    const int32_t advance = ch == UIText::thinSpace ? b->advance >> 1 : b->advance;
     g->advance = static_cast<float>(kerning + advance);
     g->channelMask = b->channel;
-    if (sizeScale != 1.0f)
+    if (UIText::sizeScale != 1.0f)
     {
-        g->posMin = g->posMin * sizeScale;
-        g->posMax = g->posMax * sizeScale;
-        g->advance *= sizeScale;
+        g->posMin = g->posMin * UIText::sizeScale;
+        g->posMax = g->posMax * UIText::sizeScale;
+        g->advance *= UIText::sizeScale;
     }
     return g;
+}
+} // namespace ui_text_geometry
+
+TextGlyph* UIText::LoadBitmapGlyph(BitmapGlyph* b, int32_t ch, int32_t prev)
+{
+    return ui_text_geometry::FillBitmapGlyph(b, ch, prev);
 }
 
 void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, GrowableList<Vector2>* uvs,
@@ -151,7 +156,7 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
     }
     BitmapGlyphCache glyphCache;
     const auto loadGlyph = [&](int32_t ch, int32_t before)
-    { return bitmap ? LoadBitmapGlyph(glyphCache.Get(ch), ch, before) : LoadGlyph(ch, before); };
+    { return bitmap ? FillBitmapGlyph(glyphCache.Get(ch), ch, before) : LoadGlyph(ch, before); };
     const float sizePD = static_cast<float>(pixelSize) * densityScale;
     const bool aligned = textAlignment != UITextAlignment::Left;
     float x = 0.0f, y = 0.0f;
