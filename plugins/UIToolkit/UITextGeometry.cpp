@@ -96,7 +96,8 @@ __attribute__((always_inline)) inline TextGlyph* FillBitmapGlyph(BitmapGlyph* b,
     if (b == nullptr)
         return nullptr;
     TextGlyph* g = UIText::scratchGlyph;
-    const int32_t kerning = prev != 0 ? b->GetKerning(prev) : 0;
+    // Most glyphs have no kerning list: no call for them.
+    const int32_t kerning = prev != 0 && b->kerning != nullptr ? b->GetKerning(prev) : 0;
     g->posMin.x = static_cast<float>(b->offsetX + kerning);
     g->posMax.y = static_cast<float>(-b->offsetY);
     g->posMax.x = g->posMin.x + static_cast<float>(b->width);
@@ -220,7 +221,8 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
             prev = raw;
             continue;
         }
-        if (parseMarkup)
+        // Every code starts with '[': other characters are not handed over.
+        if (parseMarkup && raw == u'[')
         {
             int32_t end = i;
             if (ParseMarkup(text, end, colorStack, premultiplyAlpha, script, bold, italic, underline, strike,
