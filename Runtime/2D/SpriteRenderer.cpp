@@ -907,9 +907,12 @@ void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBat
                         break;
                     const SharedMeshData& other = *next->mesh;
                     const UInt32 v = other.m_VertexData.GetVertexCount(), i = other.GetIndexCount();
-                    if (totalVertices + v > 65535 || totalIndices + i > 32000 ||
-                        (other.m_VertexData.GetChannelMask() & filled) != channels ||
-                        !ChannelFormatsMatch(other, channels, formats))
+                    if (totalVertices + v > 65535 || totalIndices + i > 32000)
+                        break;
+                    // The first node's own mesh (sprites of one asset share it)
+                    // has its channels and formats.
+                    if (&other != &mesh && ((other.m_VertexData.GetChannelMask() & filled) != channels ||
+                                            !ChannelFormatsMatch(other, channels, formats)))
                         break;
                     totalVertices += v;
                     totalIndices += i;
