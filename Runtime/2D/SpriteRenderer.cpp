@@ -809,6 +809,10 @@ void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries
         chunk.vertexData == nullptr || chunk.indexData == nullptr)
         return;
     const bool linear = IsLinearColorSpaceProject();
+    // The vertex kernel depends on the flags alone: chosen once per mirror
+    // state for the whole group rather than per sprite.
+    const SpriteVertexKernel plainKernel = ChooseSpriteVertexKernel(layout.flags);
+    const SpriteVertexKernel mirroredKernel = ChooseSpriteVertexKernel(layout.flags | kBatchVertexMirrorX);
     UInt32 base = 0, written = 0;
     for (int k = 0; k < count; ++k)
     {
@@ -825,8 +829,17 @@ void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries
         const UInt8* source = vertices.GetDataPtr() + stream.offset;
         const UInt64 flags = layout.flags | (data->flipX ? kBatchVertexMirrorX : 0) |
                              (data->flipY ? kBatchVertexMirrorY : 0) | (UInt64(color) << 32);
-        TransformBatchVertices(static_cast<UInt8*>(chunk.vertexData) + size_t(base) * layout.stride, node.worldMatrix,
-                               int(vertexCount), source, -1, -1, 20, source + 12, (UInt64(8) << 32) | 20, flags);
+        UInt8* out = static_cast<UInt8*>(chunk.vertexData) + size_t(base) * layout.stride;
+        const SpriteVertexKernel kernel = (data->flipX || data->flipY) ? mirroredKernel : plainKernel;
+        if (kernel != nullptr && int(vertexCount) > 0)
+        {
+            alignas(16) float mirrored[16];
+            MirrorBatchMatrix(node.worldMatrix, flags, mirrored);
+            kernel(source, source + size_t(vertexCount) * 20, mirrored, out, color);
+        }
+        else
+            TransformBatchVertices(out, node.worldMatrix, int(vertexCount), source, -1, -1, 20, source + 12,
+                                   (UInt64(8) << 32) | 20, flags);
         // Indices past the vertices would read outside the chunk.
         const UInt16* indices = data->mesh->GetIndices();
         for (UInt32 i = 0; i < indexCount; ++i)
