@@ -775,6 +775,28 @@ void ReadChannelInto(const VertexData& vertexData, int channel, VertexChannelFor
 
 void WriteChannelFrom(VertexData& vertexData, int channel, VertexChannelFormat format, const void* values)
 {
+    // Values in the channel's own format (what the setters write) copy
+    // straight in: the one-channel view and the walk over every channel
+    // would end in the same copy.
+    if (channel >= 0 && channel < kShaderChannelCount && values != nullptr && vertexData.GetDataPtr() != nullptr &&
+        vertexData.HasChannel(channel))
+    {
+        const ChannelInfo& to = vertexData.GetChannel(channel);
+        if (to.format == format.format && to.dimension == format.dimension)
+        {
+            const UInt32 bytes = UInt32(GetVertexFormatSize(format.format)) * format.dimension;
+            const StreamInfo& stream = vertexData.GetStream(to.stream);
+            const UInt32 count = vertexData.GetVertexCount();
+            const UInt8* src = static_cast<const UInt8*>(values);
+            UInt8* dst = vertexData.GetDataPtr() + stream.offset + to.offset;
+            if (bytes == stream.stride)
+                std::memcpy(dst, src, size_t(bytes) * count);
+            else if (!vertex_data::CopyStridedFixed(bytes, count, src, bytes, dst, stream.stride))
+                for (UInt32 v = 0; v < count; ++v, src += bytes, dst += stream.stride)
+                    std::memcpy(dst, src, bytes);
+            return;
+        }
+    }
     VertexData view;
     view.InitSingleChannel(const_cast<void*>(values), vertexData.GetVertexCount(), channel, format);
     VertexData::CopyChannels(vertexData.GetVertexCount(), 1u << channel, view, vertexData);
