@@ -135,29 +135,27 @@ StaticVertexFormat gSpriteFormats[4] = {StaticVertexFormat(kSpriteVertexChannels
                                         StaticVertexFormat(kSpriteVertexChannels | kTangentBit),
                                         StaticVertexFormat(kSpriteVertexChannels | kNormalBit | kTangentBit)};
 
-UInt8 ColorByte(float c)
-{
-    // Not a number becomes 0, the byte the library rounding's out-of-range
-    // result gave.
-    c = !(c > 0.0f) ? 0.0f : c > 1.0f ? 1.0f : c;
-    // Half away from zero in line: exact in double for a value in [0, 255].
-    return UInt8(int(double(c * 255.0f) + 0.5));
-}
-
 // The tint as the vertices carry it: in linear space when the project
 // renders in linear colour, since vertex colours are not converted later.
+// The four channels go as one: not a number becomes 0 (the byte the library
+// rounding's out-of-range result gave), the rest is clamped to [0, 1] and
+// rounded half away from zero, exact in double for a value in [0, 255].
 UInt32 PackedTint(const float color[4], bool linear)
 {
-    float channels[4] = {color[0], color[1], color[2], color[3]};
+    typedef float Floats __attribute__((vector_size(16)));
+    typedef double Doubles __attribute__((vector_size(32)));
+    typedef int Ints __attribute__((vector_size(16)));
+    Floats c;
+    std::memcpy(&c, color, sizeof(c));
     if (linear)
-        for (int c = 0; c < 3; ++c)
-            channels[c] = GammaToLinearSpace(channels[c]);
-    UInt8 rgba[4];
-    for (int c = 0; c < 4; ++c)
-        rgba[c] = ColorByte(channels[c]);
-    UInt32 packed;
-    std::memcpy(&packed, rgba, 4);
-    return packed;
+        for (int k = 0; k < 3; ++k)
+            c[k] = GammaToLinearSpace(c[k]);
+    const Floats zero = {0.0f, 0.0f, 0.0f, 0.0f}, one = {1.0f, 1.0f, 1.0f, 1.0f};
+    c = c > zero ? c : zero;
+    c = c > one ? one : c;
+    const Doubles half = {0.5, 0.5, 0.5, 0.5};
+    const Ints bytes = __builtin_convertvector(__builtin_convertvector(c * 255.0f, Doubles) + half, Ints);
+    return UInt32(bytes[0]) | UInt32(bytes[1]) << 8 | UInt32(bytes[2]) << 16 | UInt32(bytes[3]) << 24;
 }
 
 // What one draw writes per vertex for the pass's channels.
@@ -767,21 +765,36 @@ const SpriteNodeData* DrawableData(const RenderNode& node)
     return data;
 }
 
+// The vertex and index counts of a group whose nodes are all drawable, as
+// the batching pass added them up while it checked each node.
+struct GroupTotals
+{
+    UInt32 vertices;
+    UInt32 indices;
+};
+
 // Writes the nodes' meshes into one chunk of the dynamic buffer, each moved
-// by its world matrix, tinted and mirrored, and draws it in one call.
+// by its world matrix, tinted and mirrored, and draws it in one call. With
+// known totals every node has been found drawable and is not checked again.
 void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries, const int* nodeIndices, int count,
-                     const void* passData)
+                     const void* passData, const GroupTotals* known = nullptr)
 {
     UInt32 totalVertices = 0, totalIndices = 0;
-    for (int k = 0; k < count; ++k)
+    if (known != nullptr)
     {
-        const int nodeIndex = entries != nullptr ? entries[k].nodeIndex : nodeIndices[k];
-        if (const SpriteNodeData* data = DrawableData(queue.nodes[nodeIndex]))
-        {
-            totalVertices += data->mesh->m_VertexData.GetVertexCount();
-            totalIndices += data->mesh->GetIndexCount();
-        }
+        totalVertices = known->vertices;
+        totalIndices = known->indices;
     }
+    else
+        for (int k = 0; k < count; ++k)
+        {
+            const int nodeIndex = entries != nullptr ? entries[k].nodeIndex : nodeIndices[k];
+            if (const SpriteNodeData* data = DrawableData(queue.nodes[nodeIndex]))
+            {
+                totalVertices += data->mesh->m_VertexData.GetVertexCount();
+                totalIndices += data->mesh->GetIndexCount();
+            }
+        }
     if (totalVertices == 0 || totalIndices == 0)
         return;
     GfxDevice& device = GetGfxDevice();
@@ -796,11 +809,16 @@ void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries
         chunk.vertexData == nullptr || chunk.indexData == nullptr)
         return;
     const bool linear = IsLinearColorSpaceProject();
+    // The vertex kernel depends on the flags alone: chosen once per mirror
+    // state for the whole group rather than per sprite.
+    const SpriteVertexKernel plainKernel = ChooseSpriteVertexKernel(layout.flags);
+    const SpriteVertexKernel mirroredKernel = ChooseSpriteVertexKernel(layout.flags | kBatchVertexMirrorX);
     UInt32 base = 0, written = 0;
     for (int k = 0; k < count; ++k)
     {
         const RenderNode& node = queue.nodes[entries != nullptr ? entries[k].nodeIndex : nodeIndices[k]];
-        const SpriteNodeData* data = DrawableData(node);
+        const SpriteNodeData* data =
+            known != nullptr ? static_cast<const SpriteNodeData*>(node.customData) : DrawableData(node);
         if (data == nullptr)
             continue;
         const VertexData& vertices = data->mesh->m_VertexData;
@@ -811,8 +829,17 @@ void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries
         const UInt8* source = vertices.GetDataPtr() + stream.offset;
         const UInt64 flags = layout.flags | (data->flipX ? kBatchVertexMirrorX : 0) |
                              (data->flipY ? kBatchVertexMirrorY : 0) | (UInt64(color) << 32);
-        TransformBatchVertices(static_cast<UInt8*>(chunk.vertexData) + size_t(base) * layout.stride, node.worldMatrix,
-                               int(vertexCount), source, -1, -1, 20, source + 12, (UInt64(8) << 32) | 20, flags);
+        UInt8* out = static_cast<UInt8*>(chunk.vertexData) + size_t(base) * layout.stride;
+        const SpriteVertexKernel kernel = (data->flipX || data->flipY) ? mirroredKernel : plainKernel;
+        if (kernel != nullptr && int(vertexCount) > 0)
+        {
+            alignas(16) float mirrored[16];
+            MirrorBatchMatrix(node.worldMatrix, flags, mirrored);
+            kernel(source, source + size_t(vertexCount) * 20, mirrored, out, color);
+        }
+        else
+            TransformBatchVertices(out, node.worldMatrix, int(vertexCount), source, -1, -1, 20, source + 12,
+                                   (UInt64(8) << 32) | 20, flags);
         // Indices past the vertices would read outside the chunk.
         const UInt16* indices = data->mesh->GetIndices();
         for (UInt32 i = 0; i < indexCount; ++i)
@@ -893,19 +920,28 @@ void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBat
                         break;
                     const SharedMeshData& other = *next->mesh;
                     const UInt32 v = other.m_VertexData.GetVertexCount(), i = other.GetIndexCount();
-                    if (totalVertices + v > 65535 || totalIndices + i > 32000 ||
-                        (other.m_VertexData.GetChannelMask() & filled) != channels ||
-                        !ChannelFormatsMatch(other, channels, formats))
+                    if (totalVertices + v > 65535 || totalIndices + i > 32000)
+                        break;
+                    // The first node's own mesh (sprites of one asset share it)
+                    // has its channels and formats.
+                    if (&other != &mesh && ((other.m_VertexData.GetChannelMask() & filled) != channels ||
+                                            !ChannelFormatsMatch(other, channels, formats)))
                         break;
                     totalVertices += v;
                     totalIndices += i;
                 }
-                DrawSpriteGroup(queue, batch.entries + p, nullptr, end - p, passData);
+                const GroupTotals totals = {totalVertices, totalIndices};
+                DrawSpriteGroup(queue, batch.entries + p, nullptr, end - p, passData, &totals);
                 p = end;
                 continue;
             }
         }
-        DrawSpriteGroup(queue, batch.entries + p, nullptr, 1, passData);
+        // A node that cannot be drawn adds nothing: its group would be empty.
+        if (data != nullptr)
+        {
+            const GroupTotals totals = {data->mesh->m_VertexData.GetVertexCount(), data->mesh->GetIndexCount()};
+            DrawSpriteGroup(queue, batch.entries + p, nullptr, 1, passData, &totals);
+        }
         p = end;
     }
 }

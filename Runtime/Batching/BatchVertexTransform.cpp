@@ -138,6 +138,29 @@ inline void MirroredMatrix(const float* __restrict m, UInt32 low, float* __restr
 }
 } // namespace batch_vertex_transform
 
+// The kernels take one matrix, so mirrored tangents and inverse-transposed
+// normals stay on the general path.
+SpriteVertexKernel ChooseSpriteVertexKernel(UInt64 flags)
+{
+    const UInt32 low = UInt32(flags);
+    const bool generatedTangentWithoutNormal =
+        (low & kBatchVertexGenerateTangent) != 0 && (low & kBatchVertexGenerateNormal) == 0;
+    if (!(low & kBatchVertexNegativeGenerated) || !(low & kBatchVertexColor) || generatedTangentWithoutNormal ||
+        (low & (kBatchVertexZeroPad | kBatchVertexInverseTransposeNormals)) != 0 ||
+        ((low & kBatchVertexGenerateTangent) && (low & (kBatchVertexMirrorX | kBatchVertexMirrorY))))
+        return nullptr;
+    if (low & kBatchVertexGenerateTangent)
+        return &TransformSpriteVerticesNormalTangent;
+    if (low & kBatchVertexGenerateNormal)
+        return &TransformSpriteVerticesNormal;
+    return &TransformSpriteVertices;
+}
+
+void MirrorBatchMatrix(const Matrix4x4f& matrix, UInt64 flags, float out[16])
+{
+    batch_vertex_transform::MirroredMatrix(matrix.m_Data, UInt32(flags), out);
+}
+
 void TransformBatchVerticesGeneric(void* destination, const Matrix4x4f& matrix, int count, const void* source,
                                    int normalOffset, int tangentOffset, int sourceStride, const void* extraSource,
                                    UInt64 extraInfo, UInt64 flags, const Matrix3x3f& normalMatrix)
@@ -178,27 +201,16 @@ void TransformBatchVertices(void* destination, const Matrix4x4f& matrix, int cou
     const UInt8* src = static_cast<const UInt8*>(source);
     const UInt8* end = src + size_t(count) * size_t(sourceStride);
 
-    // Sprites: position and uv, generated normal and tangent, colour. The
-    // kernels take one matrix, so mirrored tangents and inverse-transposed
-    // normals stay on the general path.
-    const bool generatedTangentWithoutNormal =
-        (low & kBatchVertexGenerateTangent) != 0 && (low & kBatchVertexGenerateNormal) == 0;
-    if ((low & kBatchVertexNegativeGenerated) && !hasNormal && !hasTangent && sourceStride == 20 &&
-        (blockSize & ~3) == 8 && sameStream && (low & kBatchVertexColor) && !generatedTangentWithoutNormal &&
-        extraSource == src + 12 && (low & (kBatchVertexZeroPad | kBatchVertexInverseTransposeNormals)) == 0 &&
-        !((low & kBatchVertexGenerateTangent) && (low & (kBatchVertexMirrorX | kBatchVertexMirrorY))))
-    {
-        alignas(16) float mirrored[16];
-        MirroredMatrix(matrix.m_Data, low, mirrored);
-        const UInt32 color = UInt32(flags >> 32);
-        if (low & kBatchVertexGenerateTangent)
-            TransformSpriteVerticesNormalTangent(src, end, mirrored, destination, color);
-        else if (low & kBatchVertexGenerateNormal)
-            TransformSpriteVerticesNormal(src, end, mirrored, destination, color);
-        else
-            TransformSpriteVertices(src, end, mirrored, destination, color);
-        return;
-    }
+    // Sprites: position and uv, generated normal and tangent, colour.
+    if (!hasNormal && !hasTangent && sourceStride == 20 && (blockSize & ~3) == 8 && sameStream &&
+        extraSource == src + 12)
+        if (const SpriteVertexKernel kernel = ChooseSpriteVertexKernel(flags))
+        {
+            alignas(16) float mirrored[16];
+            MirroredMatrix(matrix.m_Data, low, mirrored);
+            kernel(src, end, mirrored, destination, UInt32(flags >> 32));
+            return;
+        }
 
     // Plain copies of layouts whose normal follows the position.
     if (sameStream && blockSize >= 0 && blockSize <= 23 && low == 0 && !(hasTangent && !hasNormal) &&

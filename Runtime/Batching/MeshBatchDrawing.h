@@ -115,6 +115,16 @@ enum BatchVertexFlags : UInt32
 void TransformBatchVertices(void* destination, const Matrix4x4f& matrix, int count, const void* source,
                             int normalOffset, int tangentOffset, int sourceStride, const void* extraSource,
                             UInt64 extraInfo, UInt64 flags);
+// For sprite vertices (position then uv, 20 bytes, the uv block right after
+// the position, no source normal or tangent): the vertex kernel the above
+// takes for these flags, or null when it takes another path. It depends on
+// the low word only, so a run of sprites asks once per mirror state.
+typedef void (*SpriteVertexKernel)(const void* source, const void* sourceEnd, const float* matrix, void* destination,
+                                   UInt32 color);
+SpriteVertexKernel ChooseSpriteVertexKernel(UInt64 flags);
+// The position matrix such a kernel takes: x and y columns times -1 under
+// 0x40 and 0x80.
+void MirrorBatchMatrix(const Matrix4x4f& matrix, UInt64 flags, float out[16]);
 // The general path of the above: every flag and layout, with the normal
 // matrix already derived (the upper 3x3, or its inverse transpose).
 void TransformBatchVerticesGeneric(void* destination, const Matrix4x4f& matrix, int count, const void* source,

@@ -28,23 +28,6 @@ int32_t SaturateToInt(double value)
     return SaturateToInt32(value);
 }
 
-// Round half to even, worked in double on the widened argument. Adding and
-// taking away 2^52 leaves the nearest whole number with ties to even (the
-// default rounding mode), in line instead of a modf, fmod and floor per call.
-// A zero result is negative for a negative argument only (-0 gives +0);
-// larger magnitudes, infinities and NaN are whole already.
-double RoundHalfEven(float f)
-{
-    const double x = f;
-    constexpr double kWhole = 4503599627370496.0; // 2^52: every double this large is whole
-    if (!(std::fabs(x) < kWhole))
-        return x;
-    const bool negative = x < 0.0;
-    const double shift = negative ? -kWhole : kWhole;
-    const double rounded = (x + shift) - shift;
-    return negative ? -std::fabs(rounded) : rounded;
-}
-
 template <typename T> T ScanArray(System::ArrayOf<T>* values, bool wantSmaller)
 {
     ro2ded::NullCheck(values);
@@ -206,10 +189,6 @@ int32_t Mathf::MathfCeilToInt(float f)
 int32_t Mathf::MathfFloorToInt(float f)
 {
     return MathfDetail::SaturateToInt(std::floor(double(f)));
-}
-float Mathf::MathfRound(float f)
-{
-    return float(MathfDetail::RoundHalfEven(f));
 }
 int32_t Mathf::MathfRoundToInt(float f)
 {

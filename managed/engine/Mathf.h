@@ -12,6 +12,27 @@
 // for bit), nothing allocated.
 namespace DazazEngine
 {
+namespace MathfDetail
+{
+// Round half to even, worked in double on the widened argument. Adding and
+// taking away 2^52 leaves the nearest whole number with ties to even (the
+// default rounding mode), in line instead of a modf, fmod and floor per call.
+// A zero result is negative for a negative argument only (-0 gives +0);
+// larger magnitudes, infinities and NaN are whole already. In the header, so
+// that per-character and per-vertex rounding is not a call.
+inline double RoundHalfEven(float f)
+{
+    const double x = f;
+    constexpr double kWhole = 4503599627370496.0; // 2^52: every double this large is whole
+    if (!(std::fabs(x) < kWhole))
+        return x;
+    const bool negative = x < 0.0;
+    const double shift = negative ? -kWhole : kWhole;
+    const double rounded = (x + shift) - shift;
+    return negative ? -std::fabs(rounded) : rounded;
+}
+} // namespace MathfDetail
+
 // The limits behind the engine's float epsilon.
 struct MathfFloatLimits : System::Object
 {
@@ -78,7 +99,7 @@ struct Mathf : System::Object
     static float MathfFloor(float f) { return std::floor(f); }
     static int32_t MathfCeilToInt(float f);
     static int32_t MathfFloorToInt(float f);
-    static float MathfRound(float f);
+    static float MathfRound(float f) { return float(MathfDetail::RoundHalfEven(f)); }
     static int32_t MathfRoundToInt(float f);
     static float MathfSign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
     static float MathfClamp(float value, float min, float max)

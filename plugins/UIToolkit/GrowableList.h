@@ -169,6 +169,43 @@ template <typename T> struct GrowableList : System::Object
         AddAfterGrowth(item);
     }
 
+    // Several elements under one capacity check when they all fit; otherwise
+    // one Add each, growing exactly as those would.
+    __attribute__((always_inline)) void Add4(T a, T b, T c, T d)
+    {
+        System::ArrayOf<T>* storage = buffer;
+        const int32_t count = size;
+        if (storage != nullptr && count >= 0 && count <= storage->get_Length() - 4) [[likely]]
+        {
+            T* out = storage->Data() + count;
+            out[0] = a;
+            out[1] = b;
+            out[2] = c;
+            out[3] = d;
+            size = count + 4;
+            return;
+        }
+        Add(a);
+        Add(b);
+        Add(c);
+        Add(d);
+    }
+    __attribute__((always_inline)) void AddRepeated(T item, int32_t copies)
+    {
+        System::ArrayOf<T>* storage = buffer;
+        const int32_t count = size;
+        if (storage != nullptr && copies >= 0 && count >= 0 && count <= storage->get_Length() - copies) [[likely]]
+        {
+            T* out = storage->Data() + count;
+            for (int32_t k = 0; k < copies; ++k)
+                out[k] = item;
+            size = count + copies;
+            return;
+        }
+        for (int32_t k = 0; k < copies; ++k)
+            Add(item);
+    }
+
     // An index outside [0, size) appends.
     void Insert(int32_t index, T item)
     {

@@ -15,7 +15,7 @@ using DazazEngine::Vector2;
 
 namespace ui_text_glyphs
 {
-constexpr char16_t kThinSpace = 0x2009;
+constexpr char16_t kThinSpace = UIText::thinSpace;
 
 // The whole-number edges of an engine character record, y up from the
 // baseline: a font rendered at a pixel scale reports fractional ones, which
@@ -151,35 +151,24 @@ float UIText::GlyphAdvance(int32_t ch, int32_t prev)
     return 0.0f;
 }
 
+BitmapGlyph* UIText::BitmapGlyphCache::Get(int32_t ch)
+{
+    if (ch < 0 || ch >= 128)
+        return ui_text_glyphs::BitmapGlyphOf(ch);
+    if (!known[ch])
+    {
+        glyphs[ch] = ui_text_glyphs::BitmapGlyphOf(ch);
+        known[ch] = true;
+    }
+    return glyphs[ch];
+}
+
 TextGlyph* UIText::LoadGlyph(int32_t ch, int32_t prev)
 {
     EnsureStatics();
     TextGlyph* g = scratchGlyph;
     if (DazazEngine::Object::ObjectToBool(bitmapFont))
-    {
-        BitmapGlyph* b = ui_text_glyphs::BitmapGlyphOf(ch);
-        if (b == nullptr)
-            return nullptr;
-        const int32_t kerning = prev != 0 ? b->GetKerning(prev) : 0;
-        g->posMin.x = static_cast<float>(b->offsetX + kerning);
-        g->posMax.y = static_cast<float>(-b->offsetY);
-        g->posMax.x = g->posMin.x + static_cast<float>(b->width);
-        g->posMin.y = g->posMax.y - static_cast<float>(b->height);
-        g->uv0 = Vector2{static_cast<float>(b->x), static_cast<float>(b->y + b->height)};
-        g->uv2 = Vector2{static_cast<float>(b->x + b->width), static_cast<float>(b->y)};
-        g->uv1 = Vector2{g->uv0.x, g->uv2.y};
-        g->uv3 = Vector2{g->uv2.x, g->uv0.y};
-        const int32_t advance = ch == ui_text_glyphs::kThinSpace ? b->advance >> 1 : b->advance;
-        g->advance = static_cast<float>(kerning + advance);
-        g->channelMask = b->channel;
-        if (sizeScale != 1.0f)
-        {
-            g->posMin = g->posMin * sizeScale;
-            g->posMax = g->posMax * sizeScale;
-            g->advance *= sizeScale;
-        }
-        return g;
-    }
+        return LoadBitmapGlyph(ui_text_glyphs::BitmapGlyphOf(ch), ch, prev);
     if (DazazEngine::Object::ObjectToBool(engineFont))
     {
         if (!ui_text_glyphs::QueryEngine(ch))

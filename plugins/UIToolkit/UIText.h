@@ -13,6 +13,7 @@
 struct UIFont;
 struct FontSymbol;
 struct UIGeometry;
+struct BitmapGlyph;
 
 namespace ui_text_colors
 {
@@ -116,6 +117,8 @@ struct UIText : System::Object
     static inline GrowableList<float>* lineWidths = nullptr;
     static inline DazazEngine::Color gradientColor0{};
     static inline DazazEngine::Color gradientColor1{};
+    // Drawn with a space's glyph at half its advance.
+    static constexpr char16_t thinSpace = 0x2009;
     // Four (x, y) pen offsets at which a bold glyph is drawn.
     static constexpr float boldOffsets[8] = {-0.25f, 0.0f, 0.25f, 0.0f, 0.0f, -0.25f, 0.0f, 0.25f};
 
@@ -138,6 +141,18 @@ struct UIText : System::Object
     static FontSymbol* FindSymbol(System::String* text, int32_t index, int32_t textLength);
     static float GlyphAdvance(int32_t ch, int32_t prev);
     static TextGlyph* LoadGlyph(int32_t ch, int32_t prev);
+    // The bitmap font's glyph records for one text build: a character code
+    // below 128 is looked up in the font's table once per build, since the
+    // table does not change while a text is built.
+    struct BitmapGlyphCache
+    {
+        BitmapGlyph* glyphs[128];
+        bool known[128] = {};
+        BitmapGlyph* Get(int32_t ch);
+    };
+    // LoadGlyph's bitmap-font half for a record already looked up (null
+    // when the font has no such glyph).
+    static TextGlyph* LoadBitmapGlyph(BitmapGlyph* glyph, int32_t ch, int32_t prev);
 
     // Markup.
     static bool ParseMarkup(System::String* text, int32_t& index, GrowableList<DazazEngine::Color>* colors,

@@ -5,6 +5,7 @@
 
 #include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIGeometry.h"
@@ -52,20 +53,18 @@ Color CurrentColour(bool ignoreColor)
     return c;
 }
 
-void AddRepeated(GrowableList<Color>* cols, Color c, int32_t count)
+// In line: out of line, the colour passed in two halves and read back whole
+// stalled every call.
+__attribute__((always_inline)) inline void AddRepeated(GrowableList<Color>* cols, Color c, int32_t count)
 {
-    for (int32_t k = 0; k < count; ++k)
-        cols->Add(c);
+    cols->AddRepeated(c, count);
 }
 
 void AddGradient(GrowableList<Color>* cols, int32_t copies)
 {
     for (int32_t k = 0; k < copies; ++k)
     {
-        cols->Add(UIText::gradientColor0);
-        cols->Add(UIText::gradientColor1);
-        cols->Add(UIText::gradientColor1);
-        cols->Add(UIText::gradientColor0);
+        cols->Add4(UIText::gradientColor0, UIText::gradientColor1, UIText::gradientColor1, UIText::gradientColor0);
     }
 }
 
@@ -90,7 +89,40 @@ struct AtlasMap
         g->uv3 = Vector2{g->uv2.x, g->uv0.y};
     }
 };
+
+// LoadBitmapGlyph's body, in line in the text build.
+__attribute__((always_inline)) inline TextGlyph* FillBitmapGlyph(BitmapGlyph* b, int32_t ch, int32_t prev)
+{
+    if (b == nullptr)
+        return nullptr;
+    TextGlyph* g = UIText::scratchGlyph;
+    // Most glyphs have no kerning list: no call for them.
+    const int32_t kerning = prev != 0 && b->kerning != nullptr ? b->GetKerning(prev) : 0;
+    g->posMin.x = static_cast<float>(b->offsetX + kerning);
+    g->posMax.y = static_cast<float>(-b->offsetY);
+    g->posMax.x = g->posMin.x + static_cast<float>(b->width);
+    g->posMin.y = g->posMax.y - static_cast<float>(b->height);
+    g->uv0 = Vector2{static_cast<float>(b->x), static_cast<float>(b->y + b->height)};
+    g->uv2 = Vector2{static_cast<float>(b->x + b->width), static_cast<float>(b->y)};
+    g->uv1 = Vector2{g->uv0.x, g->uv2.y};
+    g->uv3 = Vector2{g->uv2.x, g->uv0.y};
+    const int32_t advance = ch == UIText::thinSpace ? b->advance >> 1 : b->advance;
+    g->advance = static_cast<float>(kerning + advance);
+    g->channelMask = b->channel;
+    if (UIText::sizeScale != 1.0f)
+    {
+        g->posMin = g->posMin * UIText::sizeScale;
+        g->posMax = g->posMax * UIText::sizeScale;
+        g->advance *= UIText::sizeScale;
+    }
+    return g;
+}
 } // namespace ui_text_geometry
+
+TextGlyph* UIText::LoadBitmapGlyph(BitmapGlyph* b, int32_t ch, int32_t prev)
+{
+    return ui_text_geometry::FillBitmapGlyph(b, ch, prev);
+}
 
 void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, GrowableList<Vector2>* uvs,
                            GrowableList<Color>* cols, UIGeometry* symbolGeometry)
@@ -123,6 +155,9 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
         map.invX = r.m_Width / static_cast<float>(std::max(bitmapFont->get_textureWidth(), 1));
         map.invY = r.m_Height / static_cast<float>(std::max(bitmapFont->get_textureHeight(), 1));
     }
+    BitmapGlyphCache glyphCache;
+    const auto loadGlyph = [&](int32_t ch, int32_t before)
+    { return bitmap ? FillBitmapGlyph(glyphCache.Get(ch), ch, before) : LoadGlyph(ch, before); };
     const float sizePD = static_cast<float>(pixelSize) * densityScale;
     const bool aligned = textAlignment != UITextAlignment::Left;
     float x = 0.0f, y = 0.0f;
@@ -186,7 +221,8 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
             prev = raw;
             continue;
         }
-        if (parseMarkup)
+        // Every code starts with '[': other characters are not handed over.
+        if (parseMarkup && raw == u'[')
         {
             int32_t end = i;
             if (ParseMarkup(text, end, colorStack, premultiplyAlpha, script, bold, italic, underline, strike,
@@ -215,10 +251,8 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
                 break;
             if (symVerts != nullptr)
             {
-                symVerts->Add(Vector3{left, lower, 0.0f});
-                symVerts->Add(Vector3{left, upper, 0.0f});
-                symVerts->Add(Vector3{right, upper, 0.0f});
-                symVerts->Add(Vector3{right, lower, 0.0f});
+                symVerts->Add4(Vector3{left, lower, 0.0f}, Vector3{left, upper, 0.0f}, Vector3{right, upper, 0.0f},
+                               Vector3{right, lower, 0.0f});
             }
             x += scaledSpacingX + advance;
             i += symbol->Length() - 1;
@@ -228,10 +262,9 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
                 if (symUvs != nullptr)
                 {
                     const DazazEngine::Rect r = symbol->UvRect();
-                    symUvs->Add(Vector2{r.m_XMin, r.m_YMin});
-                    symUvs->Add(Vector2{r.m_XMin, r.m_YMin + r.m_Height});
-                    symUvs->Add(Vector2{r.m_XMin + r.m_Width, r.m_YMin + r.m_Height});
-                    symUvs->Add(Vector2{r.m_XMin + r.m_Width, r.m_YMin});
+                    symUvs->Add4(Vector2{r.m_XMin, r.m_YMin}, Vector2{r.m_XMin, r.m_YMin + r.m_Height},
+                                 Vector2{r.m_XMin + r.m_Width, r.m_YMin + r.m_Height},
+                                 Vector2{r.m_XMin + r.m_Width, r.m_YMin});
                 }
                 if (symCols != nullptr)
                 {
@@ -242,7 +275,7 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
             }
             continue;
         }
-        TextGlyph* g = LoadGlyph(raw, prev);
+        TextGlyph* g = loadGlyph(raw, prev);
         if (g == nullptr)
             continue;
         prev = raw;
@@ -286,10 +319,7 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
                 map.Apply(g);
             for (int32_t k = 0; k < copies; ++k)
             {
-                uvs->Add(g->uv0);
-                uvs->Add(g->uv1);
-                uvs->Add(g->uv2);
-                uvs->Add(g->uv3);
+                uvs->Add4(g->uv0, g->uv1, g->uv2, g->uv3);
             }
         }
         if (cols != nullptr)
@@ -322,25 +352,21 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
         const float slant = italic ? 0.1f * requestedSize * ((y1 - y0) / requestedSize) : 0.0f;
         if (!bold)
         {
-            verts->Add(Vector3{left - slant, y0, 0.0f});
-            verts->Add(Vector3{left + slant, y1, 0.0f});
-            verts->Add(Vector3{right + slant, y1, 0.0f});
-            verts->Add(Vector3{right - slant, y0, 0.0f});
+            verts->Add4(Vector3{left - slant, y0, 0.0f}, Vector3{left + slant, y1, 0.0f},
+                        Vector3{right + slant, y1, 0.0f}, Vector3{right - slant, y0, 0.0f});
         }
         else
         {
             for (int32_t k = 0; k < 4; ++k)
             {
                 const float a = boldOffsets[2 * k], b = boldOffsets[2 * k + 1];
-                verts->Add(Vector3{left + a - slant, y0 + b, 0.0f});
-                verts->Add(Vector3{left + a + slant, y1 + b, 0.0f});
-                verts->Add(Vector3{right + a + slant, y1 + b, 0.0f});
-                verts->Add(Vector3{right + a - slant, y0 + b, 0.0f});
+                verts->Add4(Vector3{left + a - slant, y0 + b, 0.0f}, Vector3{left + a + slant, y1 + b, 0.0f},
+                            Vector3{right + a + slant, y1 + b, 0.0f}, Vector3{right + a - slant, y0 + b, 0.0f});
             }
         }
         if (underline || strike)
         {
-            TextGlyph* d = LoadGlyph(strike ? u'-' : u'_', ch);
+            TextGlyph* d = loadGlyph(strike ? u'-' : u'_', ch);
             if (d == nullptr)
                 continue;
             if (uvs != nullptr)
@@ -350,20 +376,16 @@ void UIText::BuildGeometry(System::String* text, GrowableList<Vector3>* verts, G
                 const float cx = (d->uv0.x + d->uv2.x) * 0.5f;
                 for (int32_t k = 0; k < copies; ++k)
                 {
-                    uvs->Add(Vector2{cx, d->uv0.y});
-                    uvs->Add(Vector2{cx, d->uv2.y});
-                    uvs->Add(Vector2{cx, d->uv2.y});
-                    uvs->Add(Vector2{cx, d->uv0.y});
+                    uvs->Add4(Vector2{cx, d->uv0.y}, Vector2{cx, d->uv2.y}, Vector2{cx, d->uv2.y},
+                              Vector2{cx, d->uv0.y});
                 }
             }
             const float ly0 = d->posMin.y - y, ly1 = d->posMax.y - y;
             for (int32_t k = 0; k < copies; ++k)
             {
                 const float a = bold ? boldOffsets[2 * k] : 0.0f, b = bold ? boldOffsets[2 * k + 1] : 0.0f;
-                verts->Add(Vector3{prevX + a, ly0 + b, 0.0f});
-                verts->Add(Vector3{prevX + a, ly1 + b, 0.0f});
-                verts->Add(Vector3{x + a, ly1 + b, 0.0f});
-                verts->Add(Vector3{x + a, ly0 + b, 0.0f});
+                verts->Add4(Vector3{prevX + a, ly0 + b, 0.0f}, Vector3{prevX + a, ly1 + b, 0.0f},
+                            Vector3{x + a, ly1 + b, 0.0f}, Vector3{x + a, ly0 + b, 0.0f});
             }
             if (cols != nullptr)
             {

@@ -31,17 +31,20 @@ bool At(System::String* text, int32_t i, const char16_t* code, int32_t length)
 
 using ui_text_colors::Blend;
 
-// The hex digits as written, upper-cased (the encoders' form).
-bool SameHex(System::String* encoded, System::String* text, int32_t from, int32_t count)
+// The hex digits as written, upper-cased, against the count digits the
+// colour encoders write for value (upper-case, zero-padded), without making
+// the encoded string.
+bool SameHex(uint32_t value, System::String* text, int32_t from, int32_t count)
 {
-    const char16_t* e = encoded->GetChars();
     const char16_t* t = text->GetChars() + from;
     for (int32_t k = 0; k < count; ++k)
     {
+        const uint32_t digit = (value >> (4 * (count - 1 - k))) & 0xFu;
+        const char16_t expected = static_cast<char16_t>(digit < 10 ? u'0' + digit : u'A' + (digit - 10));
         char16_t c = t[k];
         if (c >= u'a' && c <= u'z')
             c = static_cast<char16_t>(c - u'a' + u'A');
-        if (c != e[k])
+        if (c != expected)
             return false;
     }
     return true;
@@ -161,7 +164,7 @@ bool UIText::ParseMarkup(System::String* text, int32_t& index, GrowableList<Colo
     if (s[i + 7] == u']')
     {
         Color c = ParseColorRgb(text, i + 1);
-        if (!SameHex(EncodeColor(c), text, i + 1, 6))
+        if (!SameHex((static_cast<uint32_t>(UIMath::ColorToInt(c)) >> 8) & 0xFFFFFFu, text, i + 1, 6))
             return false;
         if (colors != nullptr)
         {
@@ -179,7 +182,7 @@ bool UIText::ParseMarkup(System::String* text, int32_t& index, GrowableList<Colo
     if (n < i + 10 || s[i + 9] != u']')
         return false;
     Color c = ParseColorRgba(text, i + 1);
-    if (!SameHex(EncodeColorRgba(c), text, i + 1, 8))
+    if (!SameHex(static_cast<uint32_t>(UIMath::ColorToInt(c)), text, i + 1, 8))
         return false;
     if (colors != nullptr)
     {

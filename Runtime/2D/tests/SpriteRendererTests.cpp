@@ -502,6 +502,21 @@ TEST_F(SpriteDrawingTest, SmallCompatibleSpritesShareOneDrawAndLargeOnesGoAlone)
     device.VBO().committed.clear();
     DrawBatch(queue, {{0, 0}, {1, 0}}, false);
     EXPECT_EQ(2u, device.VBO().committed.size());
+
+    // A node that cannot be drawn ends a shared draw and draws nothing
+    // itself, with batching on or off.
+    auto* middle = static_cast<SpriteNodeData*>(queue.nodes[1].customData);
+    SharedMeshData* kept = middle->mesh;
+    middle->mesh = nullptr;
+    for (const bool batching : {true, false})
+    {
+        device.VBO().committed.clear();
+        DrawBatch(queue, {{0, 0}, {1, 0}, {0, 0}, {0, 0}}, batching);
+        ASSERT_EQ(batching ? 2u : 3u, drawn.size()) << batching;
+        EXPECT_EQ(4u, drawn[0].vertexCount) << batching;
+        EXPECT_EQ(batching ? 8u : 4u, drawn[1].vertexCount) << batching;
+    }
+    middle->mesh = kept;
     queue.Reset(1);
 }
 
@@ -630,6 +645,44 @@ TEST_F(SpriteDrawingTest, TintGoesIntoTheVerticesInTheProjectsColourSpace)
         EXPECT_EQ(128, color[3]) << "alpha is never converted";
     }
     EXPECT_LT(half, 128);
+    queue.Reset(1);
+}
+
+// A tint outside [0, 1] is clamped, not a number is 0, and each channel
+// rounds half away from zero from its product with 255.
+TEST_F(SpriteDrawingTest, TintBytesAreClampedAndRoundedPerChannel)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f));
+    SpriteRenderer* renderer = RendererOf(sprite);
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, Add(queue, scratch, renderer, 0));
+    PlayerSettings* settings = nullptr;
+    shader_sheet_test::LoadColorSpaceSettings(settings, 0);
+    auto* data = static_cast<SpriteNodeData*>(queue.nodes[0].customData);
+    ASSERT_NE(nullptr, data);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float tint[4];
+        UInt8 bytes[4];
+    } cases[] = {
+        {{-1.0f, 2.0f, nan, -0.0f}, {0, 255, 0, 0}},
+        {{0.5f / 255.0f, 1.5f / 255.0f, 254.5f / 255.0f, 0.5f}, {1, 2, 255, 128}},
+        {{0.49f / 255.0f, 1.0f, 0.0f, std::numeric_limits<float>::infinity()}, {0, 255, 0, 255}},
+    };
+    for (const auto& c : cases)
+    {
+        std::memcpy(data->color, c.tint, sizeof(c.tint));
+        device.VBO().committed.clear();
+        DrawSpriteRenderNode(queue, 0, 0, nullptr);
+        ASSERT_EQ(1u, device.VBO().committed.size());
+        const UInt8* color = device.VBO().committed[0].bytes.data() + 12;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(c.bytes[k], color[k]) << c.tint[0] << " channel " << k;
+    }
     queue.Reset(1);
 }
 

@@ -170,6 +170,37 @@ TEST(BatchVertexTransform, FastPathsMatchTheGeneralPath)
     }
 }
 
+// A sprite run's kernel, chosen once from the flags, with the mirrored
+// matrix, writes what the per-call transform writes for every flag word it
+// takes.
+TEST(BatchVertexTransform, ChosenSpriteKernelWritesWhatTheTransformWrites)
+{
+    std::vector<float> source(4 * 5);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = float(int(i % 7) - 3) * 0.5f + float(i) * 0.01f;
+    const UInt8* src = reinterpret_cast<const UInt8*>(source.data());
+    const Matrix4x4f m = TestMatrix();
+    int kernels = 0;
+    for (UInt32 low = 0; low < 0x100; ++low)
+    {
+        const UInt64 flags = low | (UInt64(0xFF8040C0u) << 32);
+        std::vector<UInt8> direct(1024, 0), chosen(1024, 0);
+        TransformBatchVertices(direct.data(), m, 4, src, -1, -1, 20, src + 12, Extra(8, 20), flags);
+        const SpriteVertexKernel kernel = ChooseSpriteVertexKernel(flags);
+        if (kernel == nullptr)
+            continue;
+        ++kernels;
+        alignas(16) float mirrored[16];
+        MirrorBatchMatrix(m, flags, mirrored);
+        kernel(src, src + 4 * 20, mirrored, chosen.data(), UInt32(flags >> 32));
+        EXPECT_EQ(direct, chosen) << "flags " << low;
+    }
+    // Colour and negated generated parts, no zero pad or inverse transpose:
+    // no generated part or a normal, either mirrored or not (8), and a normal
+    // with a tangent unmirrored (1).
+    EXPECT_EQ(9, kernels);
+}
+
 // A mesh item is written in the packed order (position, normal, the other
 // channels by channel number, tangent with its w kept) whichever way its
 // layout goes: the kernels when the other channels are one block of whole

@@ -56,9 +56,10 @@ UInt32 BufferFlags(UInt8 flags)
 }
 // Bounds of the positions a sub-mesh's indices reach; indices past the vertex
 // count are skipped, and nothing reached leaves the bounds empty. highest is
-// the highest of the indices, known to the caller that has just scanned them.
+// the highest of the indices, known to the caller that has just scanned them;
+// readable is how many bytes may be read from the positions' start.
 AABB SubMeshBoundsBelow(const UInt16* indices, UInt32 indexCount, const StrideIterator& positions, UInt32 vertexCount,
-                        UInt32 highest)
+                        UInt32 highest, UInt64 readable)
 {
     AABB bounds;
     if (indices == nullptr || indexCount == 0 || positions.pointer == nullptr)
@@ -70,40 +71,58 @@ AABB SubMeshBoundsBelow(const UInt16* indices, UInt32 indexCount, const StrideIt
         // same comparisons as Min and Max (a not-a-number position is taken).
         typedef float Lanes __attribute__((vector_size(16)));
         const Lanes none = {INFINITY, INFINITY, INFINITY, 0.0f};
-        // x and y in one eight-byte read, z in a second: two reads and one
-        // merge per point instead of three and two, never past the position.
-        typedef float Pair __attribute__((vector_size(8)));
-        const auto load = [&](UInt32 k)
+        // Four running pairs cut the chain of dependent minimum and maximum
+        // steps to a quarter (for finite positions the result is that of one
+        // chain).
+        Lanes lo[4] = {none, none, none, none}, hi[4] = {-none, -none, -none, -none};
+        const auto reduce = [&](const auto& load)
         {
-            const UInt8* at = positions.pointer + UInt64(indices[k]) * positions.stride;
-            Pair xy;
-            float z;
-            std::memcpy(&xy, at, sizeof(xy));
-            std::memcpy(&z, at + 8, sizeof(float));
-            const Pair zw = {z, 0.0f};
-            return Lanes(__builtin_shufflevector(xy, zw, 0, 1, 2, 3));
+            const UInt16* at = indices;
+            const UInt16* const quadsEnd = indices + (indexCount & ~3u);
+            for (; at != quadsEnd; at += 4)
+                for (int j = 0; j < 4; ++j)
+                {
+                    const Lanes p = load(at[j]);
+                    lo[j] = lo[j] < p ? lo[j] : p;
+                    hi[j] = hi[j] > p ? hi[j] : p;
+                }
+            for (int j = 0; j < int(indexCount & 3u); ++j)
+            {
+                const Lanes p = load(at[j]);
+                lo[j] = lo[j] < p ? lo[j] : p;
+                hi[j] = hi[j] > p ? hi[j] : p;
+            }
         };
-        // Two running pairs halve the chain of dependent minimum and maximum
-        // steps (for finite positions the result is that of one chain).
-        Lanes lo0 = none, hi0 = -none, lo1 = none, hi1 = -none;
-        UInt32 k = 0;
-        for (; k + 2 <= indexCount; k += 2)
-        {
-            const Lanes p0 = load(k), p1 = load(k + 1);
-            lo0 = lo0 < p0 ? lo0 : p0;
-            hi0 = hi0 > p0 ? hi0 : p0;
-            lo1 = lo1 < p1 ? lo1 : p1;
-            hi1 = hi1 > p1 ? hi1 : p1;
-        }
-        if (k < indexCount)
-        {
-            const Lanes p = load(k);
-            lo0 = lo0 < p ? lo0 : p;
-            hi0 = hi0 > p ? hi0 : p;
-        }
-        const Lanes lo = lo0 < lo1 ? lo0 : lo1, hi = hi0 > hi1 ? hi0 : hi1;
-        min = Vector3f(lo[0], lo[1], lo[2]);
-        max = Vector3f(hi[0], hi[1], hi[2]);
+        if (UInt64(highest) * positions.stride + sizeof(Lanes) <= readable)
+            // The highest vertex has 16 readable bytes: one read per point,
+            // its fourth lane never used.
+            reduce(
+                [&](UInt16 index)
+                {
+                    Lanes p;
+                    std::memcpy(&p, positions.pointer + UInt64(index) * positions.stride, sizeof(p));
+                    return p;
+                });
+        else
+            // x and y in one eight-byte read, z in a second, never past the
+            // position.
+            reduce(
+                [&](UInt16 index)
+                {
+                    typedef float Pair __attribute__((vector_size(8)));
+                    const UInt8* at = positions.pointer + UInt64(index) * positions.stride;
+                    Pair xy;
+                    float z;
+                    std::memcpy(&xy, at, sizeof(xy));
+                    std::memcpy(&z, at + 8, sizeof(float));
+                    const Pair zw = {z, 0.0f};
+                    return Lanes(__builtin_shufflevector(xy, zw, 0, 1, 2, 3));
+                });
+        const Lanes lo01 = lo[0] < lo[1] ? lo[0] : lo[1], lo23 = lo[2] < lo[3] ? lo[2] : lo[3];
+        const Lanes hi01 = hi[0] > hi[1] ? hi[0] : hi[1], hi23 = hi[2] > hi[3] ? hi[2] : hi[3];
+        const Lanes low = lo01 < lo23 ? lo01 : lo23, high = hi01 > hi23 ? hi01 : hi23;
+        min = Vector3f(low[0], low[1], low[2]);
+        max = Vector3f(high[0], high[1], high[2]);
     }
     else
     {
@@ -122,12 +141,21 @@ AABB SubMeshBoundsBelow(const UInt16* indices, UInt32 indexCount, const StrideIt
     return bounds;
 }
 
-AABB SubMeshBounds(const UInt16* indices, UInt32 indexCount, const StrideIterator& positions, UInt32 vertexCount)
+AABB SubMeshBounds(const UInt16* indices, UInt32 indexCount, const StrideIterator& positions, UInt32 vertexCount,
+                   UInt64 readable)
 {
     if (indices == nullptr || indexCount == 0 || positions.pointer == nullptr)
         return AABB();
     return SubMeshBoundsBelow(indices, indexCount, positions, vertexCount,
-                              mesh_index_scan::ScanIndexRange(indices, indexCount).highest);
+                              mesh_index_scan::ScanIndexRange(indices, indexCount).highest, readable);
+}
+
+// Bytes readable from a channel's first value on.
+UInt64 ReadableFrom(const VertexData& vertexData, const StrideIterator& channel)
+{
+    const UInt64 offset = UInt64(channel.pointer - vertexData.GetDataPtr());
+    const UInt64 readable = vertexData.GetReadableSize();
+    return channel.pointer != nullptr && offset < readable ? readable - offset : 0;
 }
 } // namespace mesh_object
 
@@ -631,7 +659,8 @@ void Mesh::RecalculateBounds()
     {
         SubMesh& subMesh = m_SharedData->m_SubMeshes[i];
         // Sub-mesh bounds without their own notification: one follows.
-        subMesh.localAABB = mesh_object::SubMeshBounds(GetSubMeshIndices(i), subMesh.indexCount, positions, count);
+        subMesh.localAABB = mesh_object::SubMeshBounds(GetSubMeshIndices(i), subMesh.indexCount, positions, count,
+                                                       mesh_object::ReadableFrom(vertexData, positions));
     }
     NotifyBoundsChanged();
 }
@@ -643,9 +672,10 @@ void Mesh::RecalculateSubMeshBounds(UInt32 index)
     MakeSharedDataUnique();
     SubMesh& subMesh = m_SharedData->m_SubMeshes[index];
     const VertexData& vertexData = m_SharedData->m_VertexData;
+    const StrideIterator positions = vertexData.GetChannelPointer(kShaderChannelVertex);
     subMesh.localAABB =
-        mesh_object::SubMeshBounds(GetSubMeshIndices(index), subMesh.indexCount,
-                                   vertexData.GetChannelPointer(kShaderChannelVertex), vertexData.GetVertexCount());
+        mesh_object::SubMeshBounds(GetSubMeshIndices(index), subMesh.indexCount, positions, vertexData.GetVertexCount(),
+                                   mesh_object::ReadableFrom(vertexData, positions));
     NotifyBoundsChanged();
 }
 
@@ -658,9 +688,10 @@ void Mesh::RecalculateSubMeshBoundsFromRange(UInt32 index)
     const VertexData& vertexData = m_SharedData->m_VertexData;
     // The vertex range was just scanned from these indices: its last vertex
     // is their highest, so they are not scanned again.
+    const StrideIterator positions = vertexData.GetChannelPointer(kShaderChannelVertex);
     subMesh.localAABB = mesh_object::SubMeshBoundsBelow(
-        GetSubMeshIndices(index), subMesh.indexCount, vertexData.GetChannelPointer(kShaderChannelVertex),
-        vertexData.GetVertexCount(), subMesh.firstVertex + subMesh.vertexCount - 1);
+        GetSubMeshIndices(index), subMesh.indexCount, positions, vertexData.GetVertexCount(),
+        subMesh.firstVertex + subMesh.vertexCount - 1, mesh_object::ReadableFrom(vertexData, positions));
     NotifyBoundsChanged();
 }
 
@@ -670,30 +701,65 @@ void Mesh::SetBounds(const AABB& aabb)
     NotifyBoundsChanged();
 }
 
+// Clearing while another holder keeps the shared data: a new record takes
+// only what a clear keeps (bind poses, the labels, the channel layout when
+// asked for), instead of a copy of every vertex and index that the clear
+// would drop at once.
+void Mesh::StartClearedSharedData(bool keepVertexLayout)
+{
+    const SharedMeshData& old = *m_SharedData;
+    SharedMeshData* fresh =
+        RequireAllocation(NewWithLabel<SharedMeshData>(old.m_Label, old.m_Label), "shared mesh data");
+    fresh->m_IndexBuffer.set_memory_label(old.m_IndexBuffer.get_memory_label());
+    fresh->m_SubMeshes.set_memory_label(old.m_SubMeshes.get_memory_label());
+    fresh->m_Skin.set_memory_label(old.m_Skin.get_memory_label());
+    fresh->m_BindPoses.set_memory_label(old.m_BindPoses.get_memory_label());
+    fresh->m_BindPoses = old.m_BindPoses;
+    const VertexData& vertices = old.m_VertexData;
+    if (vertices.GetVertexCount() == 0)
+        fresh->m_VertexData.CopyWithChannels(vertices, vertices.GetChannelMask());
+    else if (keepVertexLayout)
+    {
+        UInt32 masks[kMaxVertexStreams];
+        VertexChannelFormat formats[kShaderChannelCount];
+        vertices.GetStreamMasks(masks);
+        vertices.GetChannelFormats(formats);
+        fresh->m_VertexData.Resize(0, vertices.GetChannelMask(), 0, masks, formats);
+    }
+    ThreadSharedObject::Release(m_SharedData, m_SharedData->m_Label);
+    m_SharedData = fresh;
+}
+
 void Mesh::Clear(bool keepVertexLayout)
 {
-    MakeSharedDataUnique();
     const ShaderChannelMask oldChannels = GetAvailableChannels();
-    m_SharedData->m_SubMeshes.clear();
+    const bool hadVertices = m_SharedData->m_VertexData.GetVertexCount() != 0;
+    if (m_SharedData->GetRefCount() != 1)
+        StartClearedSharedData(keepVertexLayout);
+    else
+    {
+        m_SharedData->m_SubMeshes.clear();
+        m_SharedData->m_IndexBuffer.clear();
+        VertexData& vertexData = m_SharedData->m_VertexData;
+        if (hadVertices)
+        {
+            if (keepVertexLayout)
+            {
+                UInt32 masks[kMaxVertexStreams];
+                VertexChannelFormat formats[kShaderChannelCount];
+                vertexData.GetStreamMasks(masks);
+                vertexData.GetChannelFormats(formats);
+                vertexData.Resize(0, 0, 0, masks, formats);
+            }
+            else
+                vertexData.Clear();
+        }
+        m_SharedData->m_Skin.clear();
+    }
     m_SharedData->m_SubMeshes.push_back(SubMesh());
     m_Shapes.Clear();
-    m_SharedData->m_IndexBuffer.clear();
-    VertexData& vertexData = m_SharedData->m_VertexData;
-    if (vertexData.GetVertexCount() != 0)
-    {
-        if (keepVertexLayout)
-        {
-            UInt32 masks[kMaxVertexStreams];
-            VertexChannelFormat formats[kShaderChannelCount];
-            vertexData.GetStreamMasks(masks);
-            vertexData.GetChannelFormats(formats);
-            vertexData.Resize(0, 0, 0, masks, formats);
-        }
-        else
-            vertexData.Clear();
+    if (hadVertices)
         m_Flags |= kVertexDataDirty;
-    }
-    m_SharedData->m_Skin.clear();
     m_Flags &= ~kColorsInDeviceOrder;
     ClearSkinCaches();
     MarkModified(oldChannels, true);

@@ -288,6 +288,8 @@ private:
     // RecalculateSubMeshBounds right after UpdateSubMeshVertexRange, taking
     // the highest index from the range it set.
     void RecalculateSubMeshBoundsFromRange(UInt32 index);
+    // Clear's own record when another holder keeps the current one.
+    void StartClearedSharedData(bool keepVertexLayout);
     void MarkCollisionStale();
     void NotifyBoundsChanged();
     bool CheckMeshDataIntegrity();

@@ -28,6 +28,22 @@ inline IndexRange ScanIndexRange(const std::uint16_t* indices, std::uint32_t cou
     return {std::uint32_t(std::uint16_t(lowest) ^ 0x8000u), std::uint32_t(std::uint16_t(highest) ^ 0x8000u)};
 }
 
+// Writes count 32-bit indices as 16-bit ones and returns the range of what
+// was written (count above 0), in one pass.
+inline IndexRange NarrowIndices(const std::uint32_t* in, std::uint32_t count, std::uint16_t* out)
+{
+    std::int16_t lowest = 0x7FFF, highest = -0x8000;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const std::uint16_t index = std::uint16_t(in[i]);
+        out[i] = index;
+        const std::int16_t biased = std::int16_t(index ^ 0x8000u);
+        lowest = std::min(lowest, biased);
+        highest = std::max(highest, biased);
+    }
+    return {std::uint32_t(std::uint16_t(lowest) ^ 0x8000u), std::uint32_t(std::uint16_t(highest) ^ 0x8000u)};
+}
+
 // Whether any of count indices of 16 or 32 bits is limit or more.
 inline bool AnyIndexAtOrAbove(const void* indices, std::uint32_t count, bool sixteenBit, std::uint32_t limit)
 {

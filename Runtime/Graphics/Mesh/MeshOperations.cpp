@@ -399,7 +399,14 @@ bool Mesh::SetIndicesAt(const void* indices, UInt32 count, UInt32 subMeshIndex, 
         return false;
     }
     const UInt32 vertexCount = GetVertexCount();
-    if (!noData && count != 0 && mesh_index_scan::AnyIndexAtOrAbove(indices, count, is16, vertexCount))
+    const bool written = !noData && count != 0;
+    // 16-bit indices are scanned once, for the check and for the vertex
+    // range; 32-bit ones give their range as they are narrowed below.
+    mesh_index_scan::IndexRange range{0, 0};
+    if (written && is16)
+        range = mesh_index_scan::ScanIndexRange(static_cast<const UInt16*>(indices), count);
+    if (written &&
+        (is16 ? range.highest >= vertexCount : mesh_index_scan::AnyIndexAtOrAbove(indices, count, false, vertexCount)))
     {
         ErrorString(FormatString("Failed setting triangles. Some indices are referencing out of bounds "
                                  "vertices. IndexCount: %d, VertexCount: %d",
@@ -431,14 +438,15 @@ bool Mesh::SetIndicesAt(const void* indices, UInt32 count, UInt32 subMeshIndex, 
     if (chainLater)
         for (size_t i = subMeshIndex + 1; i < subMeshes.size(); ++i)
             subMeshes[i].firstByte = subMeshes[i - 1].firstByte + subMeshes[i - 1].indexCount * 2;
-    if (!noData && count != 0)
+    if (written)
     {
         UInt16* out = reinterpret_cast<UInt16*>(buffer.data() + start);
         if (is16)
             std::memcpy(out, indices, newBytes);
         else
-            for (UInt32 i = 0; i < count; ++i)
-                out[i] = static_cast<UInt16>(static_cast<const UInt32*>(indices)[i]);
+            // The vertex range comes from the indices as they are written,
+            // not from a second pass over them.
+            range = mesh_index_scan::NarrowIndices(static_cast<const UInt32*>(indices), count, out);
     }
     if ((options & kIndicesDontScan) != 0)
     {
@@ -448,7 +456,13 @@ bool Mesh::SetIndicesAt(const void* indices, UInt32 count, UInt32 subMeshIndex, 
     }
     else
     {
-        UpdateSubMeshVertexRange(subMeshIndex);
+        if (written)
+        {
+            subMesh.firstVertex = range.lowest;
+            subMesh.vertexCount = range.highest - range.lowest + 1;
+        }
+        else
+            UpdateSubMeshVertexRange(subMeshIndex);
         if ((options & kIndicesDontCalculateBounds) == 0)
             RecalculateSubMeshBoundsFromRange(subMeshIndex);
     }

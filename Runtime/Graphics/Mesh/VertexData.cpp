@@ -261,6 +261,13 @@ VertexData::~VertexData()
     FreeBlock();
 }
 
+UInt64 VertexData::GetReadableSize() const
+{
+    if (m_Data == nullptr)
+        return 0;
+    return m_OwnsData ? m_DataSize + vertex_data::kBlockSlack : m_DataSize;
+}
+
 bool VertexData::AllocateBlock(UInt64 size)
 {
     m_Data = static_cast<UInt8*>(
@@ -339,12 +346,39 @@ void VertexData::BuildLayout(UInt32 vertexCount, ShaderChannelMask formatChannel
             m_Channels[c] = ChannelInfo();
     m_DataSize = offset;
     m_SimpleLayout = IsSimpleVertexLayout(m_Channels) ? 1 : 0;
+    m_LayoutBuilt = true;
+}
+
+// Whether BuildLayout with these arguments and the present vertex count
+// would give the layout it built last: each stream keeps its channel set,
+// in which every reformatted channel already has its format.
+bool VertexData::LayoutStays(ShaderChannelMask formatChannels, ShaderChannelMask removeChannels,
+                             const UInt32 streamMasks[kMaxVertexStreams],
+                             const VertexChannelFormat formats[kShaderChannelCount]) const
+{
+    const ShaderChannelMask newChannels = (m_CurrentChannels & ~removeChannels) | formatChannels;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        if ((streamMasks[s] & newChannels) != m_Streams[s].channelMask)
+            return false;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if ((formatChannels & m_CurrentChannels & (1u << c)) != 0 &&
+            (formats[c].format != m_Channels[c].format || formats[c].dimension != m_Channels[c].dimension))
+            return false;
+    return true;
 }
 
 void VertexData::Resize(UInt32 vertexCount, ShaderChannelMask formatChannels, ShaderChannelMask removeChannels,
                         const UInt32 streamMasks[kMaxVertexStreams],
                         const VertexChannelFormat formats[kShaderChannelCount])
 {
+    // A resize that would build the layout in place, for as many vertices,
+    // leaves an owned block as it is: it holds every vertex where it would
+    // go (a mesh's channel setters ask for their channel's format on every
+    // call). The test is good for a layout this record built itself.
+    if (m_LayoutBuilt && vertexCount == m_VertexCount && m_OwnsData && (m_Data != nullptr) == (vertexCount != 0) &&
+        LayoutStays(formatChannels, removeChannels, streamMasks, formats))
+        return;
+
     VertexData old(m_Label);
     std::memcpy(old.m_Channels, m_Channels, sizeof(m_Channels));
     std::memcpy(old.m_Streams, m_Streams, sizeof(m_Streams));
@@ -564,6 +598,7 @@ void VertexData::InitSingleChannel(void* data, UInt32 vertexCount, int channel, 
     m_DataSize = UInt64(vertexCount) * stride;
     m_Data = static_cast<UInt8*>(data);
     m_OwnsData = false;
+    m_LayoutBuilt = false;
 }
 
 void VertexData::Swap(VertexData& other)
@@ -577,6 +612,7 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_DataSize, other.m_DataSize);
     std::swap(m_SimpleLayout, other.m_SimpleLayout);
     std::swap(m_OwnsData, other.m_OwnsData);
+    std::swap(m_LayoutBuilt, other.m_LayoutBuilt);
     std::swap(m_Label, other.m_Label);
 }
 
@@ -692,6 +728,8 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
                                                 static_cast<UInt32>(currentChannels), channels.data());
             if (usable)
             {
+                // A stored size other than the built one is the file's own.
+                m_LayoutBuilt = m_DataSize == static_cast<UInt64>(size);
                 m_DataSize = static_cast<UInt64>(size);
                 if (!IsDataSizeConsistent())
                 {
@@ -737,6 +775,28 @@ void ReadChannelInto(const VertexData& vertexData, int channel, VertexChannelFor
 
 void WriteChannelFrom(VertexData& vertexData, int channel, VertexChannelFormat format, const void* values)
 {
+    // Values in the channel's own format (what the setters write) copy
+    // straight in: the one-channel view and the walk over every channel
+    // would end in the same copy.
+    if (channel >= 0 && channel < kShaderChannelCount && values != nullptr && vertexData.GetDataPtr() != nullptr &&
+        vertexData.HasChannel(channel))
+    {
+        const ChannelInfo& to = vertexData.GetChannel(channel);
+        if (to.format == format.format && to.dimension == format.dimension)
+        {
+            const UInt32 bytes = UInt32(GetVertexFormatSize(format.format)) * format.dimension;
+            const StreamInfo& stream = vertexData.GetStream(to.stream);
+            const UInt32 count = vertexData.GetVertexCount();
+            const UInt8* src = static_cast<const UInt8*>(values);
+            UInt8* dst = vertexData.GetDataPtr() + stream.offset + to.offset;
+            if (bytes == stream.stride)
+                std::memcpy(dst, src, size_t(bytes) * count);
+            else if (!vertex_data::CopyStridedFixed(bytes, count, src, bytes, dst, stream.stride))
+                for (UInt32 v = 0; v < count; ++v, src += bytes, dst += stream.stride)
+                    std::memcpy(dst, src, bytes);
+            return;
+        }
+    }
     VertexData view;
     view.InitSingleChannel(const_cast<void*>(values), vertexData.GetVertexCount(), channel, format);
     VertexData::CopyChannels(vertexData.GetVertexCount(), 1u << channel, view, vertexData);

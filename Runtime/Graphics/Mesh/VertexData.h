@@ -157,6 +157,10 @@ public:
     UInt32 GetVertexCount() const { return m_VertexCount; }
     UInt64 GetDataSize() const { return m_DataSize; }
     UInt8* GetDataPtr() const { return m_Data; }
+    // Bytes that may be read from the block's start: an owned block keeps
+    // slack past its vertices, so a 16-byte read at any channel value of
+    // four bytes or more stays inside it.
+    UInt64 GetReadableSize() const;
     bool IsSimpleLayout() const { return m_SimpleLayout != 0; }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
     int GetStreamCount() const;
@@ -171,6 +175,9 @@ private:
     // Turns a stored channel table into the current layout; false when the
     // stored data cannot be used.
     bool NormalizeStoredLayout(SInt32 storedChannelCount, UInt32 storedMask, const ChannelInfo* stored);
+    bool LayoutStays(ShaderChannelMask formatChannels, ShaderChannelMask removeChannels,
+                     const UInt32 streamMasks[kMaxVertexStreams],
+                     const VertexChannelFormat formats[kShaderChannelCount]) const;
 
     ChannelInfo m_Channels[kShaderChannelCount];
     StreamInfo m_Streams[kMaxVertexStreams];
@@ -181,6 +188,9 @@ private:
     UInt64 m_DataSize = 0;
     UInt8 m_SimpleLayout = 1;
     bool m_OwnsData = true;
+    // Set while the layout is the one BuildLayout made for the channels,
+    // streams and vertex count in place.
+    bool m_LayoutBuilt = true;
     MemoryLabel m_Label;
 };
 

@@ -69,6 +69,31 @@ TEST_F(GrowableListTest, CapacityRuns32Then64Then128)
         EXPECT_EQ(list->Get(i), i);
 }
 
+// Appending four, or copies of one, grows the storage as that many single
+// appends would, also across a full buffer.
+TEST_F(GrowableListTest, BulkAppendsGrowAsSingleAppendsWould)
+{
+    for (const int32_t start : {0, 27, 28, 29, 31, 32, 60})
+    {
+        GrowableList<int32_t>* bulk = Make<int32_t>();
+        GrowableList<int32_t>* single = Make<int32_t>();
+        for (int32_t v = 0; v < start; ++v)
+        {
+            bulk->Add(v);
+            single->Add(v);
+        }
+        bulk->Add4(100, 101, 102, 103);
+        bulk->AddRepeated(7, 5);
+        bulk->AddRepeated(8, 0);
+        for (const int32_t v : {100, 101, 102, 103, 7, 7, 7, 7, 7})
+            single->Add(v);
+        ASSERT_EQ(bulk->size, single->size) << start;
+        EXPECT_EQ(Capacity(bulk), Capacity(single)) << start;
+        for (int32_t i = 0; i < single->size; ++i)
+            EXPECT_EQ(bulk->Get(i), single->Get(i)) << start << " at " << i;
+    }
+}
+
 TEST_F(GrowableListTest, OutOfRangeInsertsAppendAndAFullListGrowsBeforeShifting)
 {
     GrowableList<int32_t>* list = Make<int32_t>();
@@ -147,10 +172,13 @@ TEST_F(GrowableListTest, ACountWrittenPastTheStorageIsTheIndexErrorNeverAWriteBe
             {
             }
         },
+        [](GrowableList<int32_t>* l) { l->Add4(1, 2, 3, 4); },
+        [](GrowableList<int32_t>* l) { l->AddRepeated(1, 3); },
     };
     // Past the storage every operation that walks the elements refuses; below
     // 0 only those that write at the count do, the rest see no elements.
-    const std::pair<int32_t, std::vector<size_t>> cases[] = {{40, {0, 1, 2, 3, 4, 5, 6, 7, 8}}, {-3, {0, 1, 6}}};
+    const std::pair<int32_t, std::vector<size_t>> cases[] = {{40, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                                                             {-3, {0, 1, 6, 9, 10}}};
     for (const auto& [count, refusing] : cases)
     {
         for (size_t k : refusing)

@@ -50,6 +50,9 @@ TEST_F(TextMarkup, CodesConsumeTheirLengthAndChangeTheStackAsTheTableSays)
         {"[FF000080]", true, half, true, 10, 1, {k, 0, 0, k * k}},
         {"[ff0000]", false, white, true, 8, 1, {1, 0, 0, 1}},
         {"[FG0000]", false, white, false, 0, 0, {}},
+        {"[0a1B2c]", false, white, true, 8, 1, {10 / 255.0f, 27 / 255.0f, 44 / 255.0f, 1}},
+        {"[FF00008G]", false, white, false, 0, 0, {}},
+        {"[ff0000a0]", false, white, true, 10, 1, {1, 0, 0, 160 / 255.0f}},
         {"[-]", false, white, true, 3, 0, {}},
         {"[url=http://a.b]link", false, white, true, 16, 0, {}},
         {"[url=http://a.b", false, white, true, 15, 0, {}},
@@ -414,6 +417,43 @@ TEST_F(TextEngineTest, GeometryHasFourEntriesPerGlyphSixteenWhenBoldAndMapsIntoT
     // Texels into the font's own texture (uv rect 0..1, y flipped).
     EXPECT_FLOAT_EQ(u->Get(0).x, 10.0f / 160.0f);
     EXPECT_FLOAT_EQ(u->Get(0).y, 1.0f - (64.0f + 12.0f) / 96.0f);
+}
+
+// A build looks each glyph up once: within it a repeated character keeps
+// its kerning per neighbour, and the next build sees the font as edited.
+TEST_F(TextEngineTest, GeometryBuildsSeeTheGlyphTableAsItIsAtEachBuild)
+{
+    BitmapFontData* data = m_Font->get_fontData();
+    data->GetGlyph('b')->SetKerning('a', -2);
+    auto* v = ro2ded::New<GrowableList<Vector3>>();
+    const auto build = [&](const char* text)
+    {
+        v->Clear();
+        UIText::BuildGeometry(Text(text), v, nullptr, nullptr, nullptr);
+    };
+    // "abab": the second 'b' follows an 'a' too, the second 'a' a 'b'.
+    build("abab");
+    ASSERT_EQ(v->size, 16);
+    EXPECT_FLOAT_EQ(v->Get(4).x, 10 + 1 - 2);
+    EXPECT_FLOAT_EQ(v->Get(8).x, 10 + 8 + 1);
+    EXPECT_FLOAT_EQ(v->Get(12).x, 10 + 8 + 10 + 1 - 2);
+
+    data->GetGlyph('b')->width = 3;
+    data->GetGlyph('b')->SetKerning('a', 0);
+    build("ab");
+    ASSERT_EQ(v->size, 8);
+    EXPECT_FLOAT_EQ(v->Get(4).x, 10 + 1);
+    EXPECT_FLOAT_EQ(v->Get(6).x, 10 + 1 + 3);
+
+    // A character with no glyph draws nothing, then draws once it has one.
+    build("a\177a");
+    EXPECT_EQ(v->size, 8);
+    BitmapGlyph* added = data->GetGlyph(0x7f, true);
+    added->width = 4;
+    added->height = 4;
+    added->advance = 6;
+    build("a\177a");
+    EXPECT_EQ(v->size, 12);
 }
 
 TEST_F(TextEngineTest, ColoursFollowTheMarkupTintAndPackedChannels)

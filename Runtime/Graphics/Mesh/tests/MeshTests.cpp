@@ -153,6 +153,91 @@ TEST_F(MeshTest, RecalculatedBoundsLeaveAHeldSnapshotsSubMeshesAlone)
     ThreadSharedObject::Release(snapshot, snapshot->m_Label);
 }
 
+// A clear while a snapshot is held starts the mesh on new data instead of
+// copying the old: the mesh ends as a clear without a holder leaves it, and
+// the snapshot keeps every vertex and index.
+TEST_F(MeshTest, ClearingWithAHeldSnapshotLeavesTheMeshAsAClearWithout)
+{
+    struct Case
+    {
+        bool keepVertexLayout;
+        UInt32 vertices;
+    };
+    const Case cases[] = {{true, 3}, {false, 3}, {true, 0}, {false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "keep " << c.keepVertexLayout << ", vertices " << c.vertices);
+        const auto make = [&]
+        {
+            Mesh* mesh = c.vertices != 0 ? NewTriangleMesh(c.vertices) : NewMesh();
+            if (c.vertices != 0)
+            {
+                const float uvs[6] = {0, 0, 1, 0, 1, 1};
+                mesh->SetUv(0, uvs, 2, 3);
+                const MeshColor32 colors[3] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+                mesh->SetColors32(colors, 3);
+            }
+            const Matrix4x4f pose = Matrix4x4f::identity;
+            mesh->SetBindposes(&pose, 1);
+            mesh->m_Flags &= ~UInt8(Mesh::kVertexDataDirty | Mesh::kIndexDataDirty);
+            return mesh;
+        };
+        Mesh* alone = make();
+        alone->Clear(c.keepVertexLayout);
+        Mesh* held = make();
+        SharedMeshData* snapshot = held->AcquireSharedMeshData();
+        held->Clear(c.keepVertexLayout);
+
+        ASSERT_NE(snapshot, &held->GetSharedData());
+        const VertexData& a = alone->GetVertexData();
+        const VertexData& b = held->GetVertexData();
+        EXPECT_EQ(a.GetChannelMask(), b.GetChannelMask());
+        EXPECT_EQ(0, std::memcmp(a.GetChannels(), b.GetChannels(), sizeof(ChannelInfo) * kShaderChannelCount));
+        EXPECT_EQ(0u, b.GetVertexCount());
+        EXPECT_EQ(nullptr, b.GetDataPtr());
+        EXPECT_EQ(a.GetMemoryLabel(), b.GetMemoryLabel());
+        EXPECT_EQ(alone->m_Flags, held->m_Flags);
+        ASSERT_EQ(1u, held->GetSubMeshCount());
+        EXPECT_EQ(0u, held->GetSubMesh(0).indexCount);
+        EXPECT_EQ(0u, held->GetSharedData().GetIndexCount());
+        EXPECT_EQ(1u, held->GetSharedData().m_BindPoses.size());
+        EXPECT_EQ(alone->GetSharedData().m_IndexBuffer.get_memory_label(),
+                  held->GetSharedData().m_IndexBuffer.get_memory_label());
+
+        EXPECT_EQ(c.vertices, snapshot->m_VertexData.GetVertexCount());
+        EXPECT_EQ(c.vertices, snapshot->GetIndexCount());
+        EXPECT_EQ(1u, snapshot->m_BindPoses.size());
+        ThreadSharedObject::Release(snapshot, snapshot->m_Label);
+    }
+}
+
+// A setter asking for the format its channel already has leaves the block
+// and every other channel where they are.
+TEST_F(MeshTest, RewritingAChannelInItsFormatKeepsTheVertexBlock)
+{
+    Mesh* mesh = NewTriangleMesh(3);
+    const float uvs[6] = {0, 0, 1, 0, 1, 1};
+    mesh->SetUv(0, uvs, 2, 3);
+    const MeshColor32 colors[3] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    mesh->SetColors32(colors, 3);
+    const UInt8* block = mesh->GetVertexData().GetDataPtr();
+    const std::vector<UInt8> before(block, block + mesh->GetVertexData().GetDataSize());
+
+    const float sameUvs[6] = {0, 0, 1, 0, 1, 1};
+    mesh->SetUv(0, sameUvs, 2, 3);
+    mesh->SetColors32(colors, 3);
+    EXPECT_EQ(block, mesh->GetVertexData().GetDataPtr());
+    EXPECT_EQ(before, std::vector<UInt8>(block, block + mesh->GetVertexData().GetDataSize()));
+
+    // Another dimension is another layout: the uvs move, the positions stay.
+    const float wide[9] = {0, 0, 7, 1, 0, 7, 1, 1, 7};
+    mesh->SetUv(0, wide, 3, 3);
+    EXPECT_EQ(3, mesh->GetVertexData().GetChannel(kShaderChannelTexCoord0).dimension);
+    Vector3f positions[3];
+    mesh->GetVertices(positions);
+    EXPECT_EQ(Vector3f(2, 2, 1), positions[2]);
+}
+
 TEST_F(MeshTest, MessagesReachUsersAndDeleteLetsThemUnlink)
 {
     Mesh* mesh = NewMesh();
@@ -268,16 +353,28 @@ TEST_F(MeshTest, SubMeshRangeAndBoundsCoverOnlyTheVerticesReached)
         {{40001, 100, 35000}, 100, 39902, Vector3f(100, -40001, 200), Vector3f(40001, 7, 80002)},
         {{5, 32767, 32768, 6, 7, 5}, 5, 32764, Vector3f(5, -32768, 10), Vector3f(32768, -5, 65536)},
         {{0, 0, 0}, 0, 1, Vector3f(0, 0, 0), Vector3f(0, 0, 0)},
+        {{3, 9, 4, 2, 40001, 8, 6, 5, 7}, 2, 40000, Vector3f(2, -40001, 4), Vector3f(40001, -2, 80002)},
     };
-    for (const auto& c : cases)
-    {
-        ASSERT_TRUE(mesh->SetIndices16(c.indices.data(), UInt32(c.indices.size()), 0, kPrimitiveTriangles));
-        const SubMesh& subMesh = mesh->GetSubMesh(0);
-        EXPECT_EQ(c.firstVertex, subMesh.firstVertex) << c.indices[0];
-        EXPECT_EQ(c.vertexCount, subMesh.vertexCount) << c.indices[0];
-        EXPECT_EQ(c.min, subMesh.localAABB.GetMin()) << c.indices[0];
-        EXPECT_EQ(c.max, subMesh.localAABB.GetMax()) << c.indices[0];
-    }
+    // The same through 16- and 32-bit indices, with the positions beside
+    // normals and alone (the last position then ends the vertex block).
+    Mesh* alone = NewMesh();
+    alone->SetVertices(positions.data(), count);
+    for (Mesh* target : {mesh, alone})
+        for (const bool wide : {false, true})
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(testing::Message() << (target == mesh ? "with normals" : "alone") << ", "
+                                                << (wide ? "32" : "16") << "-bit, first index " << c.indices[0]);
+                const std::vector<UInt32> indices32(c.indices.begin(), c.indices.end());
+                ASSERT_TRUE(
+                    wide ? target->SetIndices(indices32.data(), UInt32(c.indices.size()), 0, kPrimitiveTriangles)
+                         : target->SetIndices16(c.indices.data(), UInt32(c.indices.size()), 0, kPrimitiveTriangles));
+                const SubMesh& subMesh = target->GetSubMesh(0);
+                EXPECT_EQ(c.firstVertex, subMesh.firstVertex);
+                EXPECT_EQ(c.vertexCount, subMesh.vertexCount);
+                EXPECT_EQ(c.min, subMesh.localAABB.GetMin());
+                EXPECT_EQ(c.max, subMesh.localAABB.GetMax());
+            }
 
     LogCapture log;
     for (const UInt32 bad : {count, 0x80000000u, 0xFFFFFFFFu})
@@ -286,7 +383,7 @@ TEST_F(MeshTest, SubMeshRangeAndBoundsCoverOnlyTheVerticesReached)
         EXPECT_FALSE(mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles)) << bad;
     }
     EXPECT_EQ(3, log.CountMessages("IndexCount: 6, VertexCount: 40002", kLogTypeError));
-    EXPECT_EQ(3u, mesh->GetSubMesh(0).indexCount);
+    EXPECT_EQ(9u, mesh->GetSubMesh(0).indexCount); // the last case's indices stay
 }
 
 TEST_F(MeshTest, GrowingSubMeshZeroMovesTheNextOne)

@@ -287,6 +287,41 @@ TEST_F(VertexDataTest, StoredLayoutsThatCannotBeUsedGiveEmptyVertexData)
     }
 }
 
+// A resize to the layout in place leaves the block alone; a stored block
+// larger than its layout is still laid out anew by the next resize.
+TEST_F(VertexDataTest, ResizeToTheLayoutInPlaceKeepsTheBlockUnlessItCameFromAFile)
+{
+    VertexChannelFormat formats[kShaderChannelCount];
+    GetDefaultChannelFormats(formats);
+    VertexData data;
+    data.Resize(4, 0x9, 0, kVertexStreamsPlain.channelMasks, formats);
+    ASSERT_EQ(80u, data.GetDataSize());
+    for (UInt32 i = 0; i < 20; ++i)
+        reinterpret_cast<float*>(data.GetDataPtr())[i] = float(i + 1);
+    const UInt8* block = data.GetDataPtr();
+    data.Resize(4, 0x8, 0, kVertexStreamsPlain.channelMasks, formats);
+    data.Resize(4, 0, 0, kVertexStreamsPlain.channelMasks, formats);
+    EXPECT_EQ(block, data.GetDataPtr());
+    EXPECT_EQ(80u, data.GetDataSize());
+    for (UInt32 i = 0; i < 20; ++i)
+        EXPECT_EQ(float(i + 1), reinterpret_cast<const float*>(data.GetDataPtr())[i]);
+    // Another format for the uv is another layout: stride 24, values kept.
+    formats[kShaderChannelTexCoord0].dimension = 3;
+    data.Resize(4, 0x8, 0, kVertexStreamsPlain.channelMasks, formats);
+    EXPECT_EQ(24, data.GetStream(0).stride);
+    EXPECT_EQ(10.0f, reinterpret_cast<const float*>(data.GetDataPtr())[6 + 4]); // vertex 1, uv y
+
+    GetDefaultChannelFormats(formats);
+    VertexData stored;
+    serialize_test::ReadBinary<BinaryReadTransfer>(
+        serialize_test::Bytes(
+            StoredVertexData(1, 2, {ChannelInfo{0, 0, 0, 3}, {}, {}, {}, {}, {}, {}, {}}, std::vector<UInt8>(40, 1))),
+        stored);
+    ASSERT_EQ(40u, stored.GetDataSize());
+    stored.Resize(2, 0x1, 0, kVertexStreamsPlain.channelMasks, formats);
+    EXPECT_EQ(24u, stored.GetDataSize());
+}
+
 TEST_F(VertexDataTest, OldestFilesTakeTheMaskWithBitFiveAsTangent)
 {
     VertexData data;
