@@ -8,6 +8,16 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+// The thread sanitizer cannot see the order the barrier gives (GCC and clang
+// announce it differently).
+#if defined(__SANITIZE_THREAD__)
+#define BIASED_LOCKS_UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define BIASED_LOCKS_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace
 {
 // 0 not asked yet, 1 available, -1 not available.
@@ -20,8 +30,7 @@ long Membarrier(int command)
 
 int RegisterForBarrier()
 {
-#if defined(__SANITIZE_THREAD__)
-    // The sanitizer cannot see the order the barrier gives.
+#if defined(BIASED_LOCKS_UNDER_THREAD_SANITIZER)
     return -1;
 #else
     long commands = Membarrier(MEMBARRIER_CMD_QUERY);

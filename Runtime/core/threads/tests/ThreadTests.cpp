@@ -520,6 +520,25 @@ TEST(Mutex, BiasOwnerAndOtherThreadsExcludeEachOther)
     mutex.Unlock();
 }
 
+#if defined(__SANITIZE_THREAD__)
+#define THREAD_TESTS_UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define THREAD_TESTS_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(THREAD_TESTS_UNDER_THREAD_SANITIZER)
+// The sanitizer cannot see the order the process-wide barrier gives, so under
+// it (with either compiler) no lock is ever biased.
+TEST(Mutex, NoMutexIsBiasedUnderTheThreadSanitizer)
+{
+    EXPECT_FALSE(BiasedSpinMutex::BiasingAvailable());
+    Mutex mutex(Mutex::kMayBeBiased);
+    TakeInTurn(mutex, 2 * Mutex::kTakesBeforeBias);
+    EXPECT_FALSE(mutex.IsBiasedToCallingThread());
+}
+#endif
+
 TEST(DispatchSemaphore, SignalsAreCountedAndNotLostBeforeAWait)
 {
     DispatchSemaphore semaphore;
