@@ -339,13 +339,8 @@ TEST_F(JsbSession, SessionsContinueTheIdCounter)
 TEST_F(JsbSession, AllocationPastTheHeapLimitEndsTheCallWithAnOutOfMemoryError)
 {
     EXPECT_EQ(jsb::kDefaultHeapLimitBytes, jsb::HeapLimitBytes());
-    struct RestoreLimit
-    {
-        ~RestoreLimit() { jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes); }
-    } restore;
-    jsb_ShutdownEngine(0);
-    jsb::SetHeapLimitBytes(jsb::kMinimumHeapLimitBytes);
-    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+    RestartAtTheMinimumHeapLimit();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(1, Eval("var calls = 0; function hog() { ++calls; var keep = [];"
                       " for (var i = 0; i < 4e6; ++i) keep.push({a: calls, b: [1, 2, 3]}); }"));
     const int32_t hog = IdOfGlobal("hog");
@@ -458,13 +453,8 @@ namespace JsbTests
 // one line.
 TEST_F(JsbSession, AScriptAtItsHeapLimitInsideASetterEndsWithOneLine)
 {
-    struct RestoreLimit
-    {
-        ~RestoreLimit() { jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes); }
-    } restore;
-    jsb_ShutdownEngine(0);
-    jsb::SetHeapLimitBytes(jsb::kMinimumHeapLimitBytes);
-    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+    RestartAtTheMinimumHeapLimit();
+    ASSERT_FALSE(HasFatalFailure());
     static const std::u16string shortText(8, u'x');
     int failedSetters = 0, collections = 0;
     // One call keeps making small arrays it holds, as a managed method
@@ -555,13 +545,8 @@ TEST_F(JsbSession, ANewSessionIsNotChargedWithTheLastSessionsValueTables)
 // a call in the next frame runs again.
 TEST_F(JsbSession, RefusedCallsAtTheHeapBoundCollectAtMostOnceAFrame)
 {
-    struct RestoreLimit
-    {
-        ~RestoreLimit() { jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes); }
-    } restore;
-    jsb_ShutdownEngine(0);
-    jsb::SetHeapLimitBytes(jsb::kMinimumHeapLimitBytes);
-    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+    RestartAtTheMinimumHeapLimit();
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<int32_t> held;
     Calls().csCall = [&](int32_t, int32_t, int32_t, bool, int32_t)
     {

@@ -90,6 +90,18 @@ protected:
     {
         jsb_ShutdownEngine(0);
         Calls().csCall = nullptr;
+        if (m_RestoreHeapLimit)
+            jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes);
+    }
+
+    // Starts the session again under the smallest heap bound; the default
+    // bound comes back as the test ends.
+    void RestartAtTheMinimumHeapLimit()
+    {
+        jsb_ShutdownEngine(0);
+        m_RestoreHeapLimit = true;
+        jsb::SetHeapLimitBytes(jsb::kMinimumHeapLimitBytes);
+        ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
     }
 
     static int32_t Eval(const char* source, const char* file = "test.js")
@@ -115,5 +127,8 @@ protected:
         jsb_GetProperty(0, "__n");
         return jsb_GetDouble(3);
     }
+
+private:
+    bool m_RestoreHeapLimit = false;
 };
 } // namespace JsbTests
