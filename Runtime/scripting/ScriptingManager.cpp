@@ -59,7 +59,7 @@ const ro2ded::Image* Corlib()
 
 ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_ScriptingClassesByTypeIndex(kMemScriptManager),
-      m_ClassToNativeType(kMemScriptManager), m_Scripts(kMemScriptManager)
+      m_NativeTypesByName(kMemScriptManager), m_PseudoNativeTypes(kMemScriptManager), m_Scripts(kMemScriptManager)
 {
 }
 
@@ -93,77 +93,155 @@ ScriptingManager::~ScriptingManager()
             gReleaseScriptCache(entry.second);
 }
 
+namespace
+{
+// An answer of the type tables: the value, once its state says resolved.
+// Concurrent first asks compute the same value; either store stands.
+template <typename T> bool LoadResolved(T& value, uint8_t& state, T& out)
+{
+    if (std::atomic_ref<uint8_t>(state).load(std::memory_order_acquire) != 2)
+        return false;
+    out = std::atomic_ref<T>(value).load(std::memory_order_relaxed);
+    return true;
+}
+
+template <typename T> void StoreResolved(T& value, uint8_t& state, T answer)
+{
+    std::atomic_ref<T>(value).store(answer, std::memory_order_relaxed);
+    std::atomic_ref<uint8_t>(state).store(2, std::memory_order_release);
+}
+
+bool NameLess(const char* a, const char* b)
+{
+    return std::strcmp(a, b) < 0;
+}
+} // namespace
+
+ScriptingClassPtr ScriptingManager::OwnClassOf(const TypeRecord* type) const
+{
+    const bool cached = type->runtimeTypeIndex < m_ScriptingClassesByTypeIndex.size() &&
+                        m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex].ownState != kNotEngineType;
+    ScriptingClassPtr klass = nullptr;
+    if (cached)
+    {
+        NativeTypeClass& entry = m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex];
+        if (LoadResolved(entry.own, entry.ownState, klass))
+            return klass;
+    }
+    klass = ClassForNativeTypeName(type->className);
+    if (klass != nullptr)
+    {
+        ScriptingClassPtr engineObject = FindScriptingClass("DazazEngine.dll", "DazazEngine", "Object");
+        if (engineObject == nullptr || !ro2ded::IsSubclassOf(klass, engineObject))
+            klass = nullptr;
+    }
+    if (cached)
+    {
+        NativeTypeClass& entry = m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex];
+        StoreResolved(entry.own, entry.ownState, klass);
+    }
+    return klass;
+}
+
 ScriptingClassPtr ScriptingManager::GetScriptingClassForNativeType(const TypeRecord* type) const
 {
     if (type == nullptr || type->runtimeTypeIndex >= m_ScriptingClassesByTypeIndex.size())
         return nullptr;
-    return m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex];
+    NativeTypeClass& entry = m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex];
+    if (entry.classState == kNotEngineType)
+        return nullptr;
+    ScriptingClassPtr klass = nullptr;
+    if (LoadResolved(entry.klass, entry.classState, klass))
+        return klass;
+    // The type's own class, else the nearest base type's below the root.
+    const TypeRecord* root = Object::GetClassTypeRecord();
+    klass = OwnClassOf(type);
+    for (const TypeRecord* base = type->base; klass == nullptr && base != nullptr && base != root; base = base->base)
+        klass = OwnClassOf(base);
+    StoreResolved(entry.klass, entry.classState, klass);
+    return klass;
+}
+
+const TypeRecord* ScriptingManager::OwnNativeTypeOf(ScriptingClassPtr klass) const
+{
+    // A class is a type's own when the type's name finds it.
+    auto found =
+        std::lower_bound(m_NativeTypesByName.begin(), m_NativeTypesByName.end(), klass->name,
+                         [](const NativeTypeName& entry, const char* name) { return NameLess(entry.name, name); });
+    if (found == m_NativeTypesByName.end() || std::strcmp(found->name, klass->name) != 0)
+        return nullptr;
+    return OwnClassOf(found->type) == klass ? found->type : nullptr;
 }
 
 const TypeRecord* ScriptingManager::GetNativeTypeForScriptingClass(ScriptingClassPtr klass) const
 {
-    auto found =
-        std::lower_bound(m_ClassToNativeType.begin(), m_ClassToNativeType.end(), klass,
-                         [](const ClassToNativeType& pair, ScriptingClassPtr key) { return pair.klass < key; });
-    return found != m_ClassToNativeType.end() && found->klass == klass ? found->type : nullptr;
+    if (klass == nullptr || klass->name == nullptr)
+        return nullptr;
+    if (const TypeRecord* type = OwnNativeTypeOf(klass))
+        return type;
+    for (const PseudoNativeType& pseudo : m_PseudoNativeTypes)
+    {
+        // Compared by name first: only a class of that name is looked up.
+        if (std::strcmp(pseudo.name, klass->name) != 0 || klass->namespaze == nullptr ||
+            std::strcmp(pseudo.namespaze, klass->namespaze) != 0)
+            continue;
+        ScriptingClassPtr named = pseudo.corlib ? ro2ded::ClassFromName(Corlib(), pseudo.namespaze, pseudo.name)
+                                                : FindScriptingClass("DazazEngine.dll", pseudo.namespaze, pseudo.name);
+        if (named == klass)
+            return pseudo.type;
+    }
+    return nullptr;
 }
 
 void ScriptingManager::RebuildNativeTypeTables()
 {
     m_ScriptingClassesByTypeIndex.clear();
-    m_ClassToNativeType.clear();
+    m_NativeTypesByName.clear();
+    m_PseudoNativeTypes.clear();
     TypeRegistry* registry = GetTypeRegistry();
     if (registry == nullptr)
         return;
     const TypeRecord* root = Object::GetClassTypeRecord();
-    ScriptingClassPtr engineObject = FindScriptingClass("DazazEngine.dll", "DazazEngine", "Object");
-    auto ownClass = [&](const TypeRecord* type) -> ScriptingClassPtr
-    {
-        ScriptingClassPtr klass = ClassForNativeTypeName(type->className);
-        return klass != nullptr && engineObject != nullptr && ro2ded::IsSubclassOf(klass, engineObject) ? klass
-                                                                                                        : nullptr;
-    };
-
-    m_ScriptingClassesByTypeIndex.resize_initialized(static_cast<size_t>(GetRuntimeTypeTable().count), nullptr);
+    // The engine types derived from the root get an entry to be asked; the
+    // rest stay without class.
+    NativeTypeClass none;
+    none.ownState = kNotEngineType;
+    none.classState = kNotEngineType;
+    m_ScriptingClassesByTypeIndex.resize_initialized(static_cast<size_t>(GetRuntimeTypeTable().count), none);
     dynamic_array<const TypeRecord*> types(kMemTempAlloc);
     registry->FindAllDerivedClasses(root, types, false);
     for (const TypeRecord* type : types)
     {
         if (type == root)
             continue;
-        ScriptingClassPtr klass = ownClass(type);
-        bool own = klass != nullptr;
-        for (const TypeRecord* base = type->base; klass == nullptr && base != nullptr && base != root;
-             base = base->base)
-            klass = ownClass(base);
         if (type->runtimeTypeIndex < m_ScriptingClassesByTypeIndex.size())
-            m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex] = klass;
-        if (own)
-            m_ClassToNativeType.push_back(ClassToNativeType{klass, type});
+            m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex] = NativeTypeClass{};
+        if (type->className != nullptr)
+            m_NativeTypesByName.push_back(NativeTypeName{type->className, type});
     }
+    // Of types sharing a name, the first in registry order is the one paired.
+    std::stable_sort(m_NativeTypesByName.begin(), m_NativeTypesByName.end(),
+                     [](const NativeTypeName& a, const NativeTypeName& b) { return NameLess(a.name, b.name); });
 
     const struct
     {
-        ScriptingClassPtr klass;
+        PseudoNativeType pair;
         const char* nativeName;
     } pseudo[] = {
-        {FindScriptingClass("DazazEngine.dll", "DazazEngine", "Collision"), "Collision"},
-        {FindScriptingClass("DazazEngine.dll", "DazazEngine", "Collision2D"), "Collision2D"},
-        {ro2ded::ClassFromName(Corlib(), "System", "Boolean"), "bool"},
-        {ro2ded::ClassFromName(Corlib(), "System", "Int32"), "int"},
-        {ro2ded::ClassFromName(Corlib(), "System", "Single"), "float"},
+        {{"DazazEngine", "Collision", false, nullptr}, "Collision"},
+        {{"DazazEngine", "Collision2D", false, nullptr}, "Collision2D"},
+        {{"System", "Boolean", true, nullptr}, "bool"},
+        {{"System", "Int32", true, nullptr}, "int"},
+        {{"System", "Single", true, nullptr}, "float"},
     };
     for (const auto& entry : pseudo)
     {
-        const TypeRecord* type = registry->FindTypeByName(entry.nativeName);
-        if (entry.klass != nullptr && type != nullptr)
-            m_ClassToNativeType.push_back(ClassToNativeType{entry.klass, type});
+        if (const TypeRecord* type = registry->FindTypeByName(entry.nativeName))
+        {
+            m_PseudoNativeTypes.push_back(entry.pair);
+            m_PseudoNativeTypes.back().type = type;
+        }
     }
-    std::stable_sort(m_ClassToNativeType.begin(), m_ClassToNativeType.end(),
-                     [](const ClassToNativeType& a, const ClassToNativeType& b) { return a.klass < b.klass; });
-    auto last = std::unique(m_ClassToNativeType.begin(), m_ClassToNativeType.end(),
-                            [](const ClassToNativeType& a, const ClassToNativeType& b) { return a.klass == b.klass; });
-    m_ClassToNativeType.resize_uninitialized(static_cast<size_t>(last - m_ClassToNativeType.begin()));
 }
 
 ScriptingManager* GetScriptingManager()

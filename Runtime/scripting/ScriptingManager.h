@@ -37,7 +37,9 @@ public:
     virtual ScriptingImagePtr GetAssemblyImage(int index) const { return nullptr; }
 
     // Rebuilds the per-engine-type class table and the class-to-type pairs
-    // from the engine's type registry.
+    // from the engine's type registry. Only the types and names are taken
+    // here: the managed class of a type is looked up (and its record built)
+    // when first asked for, then kept.
     void RebuildNativeTypeTables();
 
     // The script assets ("m_Scripts"): instance ids, ascending, no duplicates.
@@ -56,16 +58,44 @@ public:
     static void SetScriptCacheRelease(void (*release)(MonoScriptCache* cache));
 
 protected:
-    struct ClassToNativeType
+    // One per runtime type index. The answers are filled in on first ask, by
+    // any thread (the same answer each time), and read through atomic_ref.
+    struct NativeTypeClass
     {
-        ScriptingClassPtr klass;
+        ScriptingClassPtr own = nullptr;   // the class of the type's own name
+        ScriptingClassPtr klass = nullptr; // own, else the nearest base's
+        uint8_t ownState = kUnasked;
+        uint8_t classState = kUnasked;
+    };
+    enum : uint8_t
+    {
+        kNotEngineType = 0, // not derived from Object (or the root): no class
+        kUnasked = 1,
+        kResolved = 2,
+    };
+    struct NativeTypeName
+    {
+        const char* name;
+        const TypeRecord* type;
+    };
+    struct PseudoNativeType
+    {
+        const char* namespaze;
+        const char* name;
+        bool corlib;
         const TypeRecord* type;
     };
 
+    ScriptingClassPtr OwnClassOf(const TypeRecord* type) const;
+    const TypeRecord* OwnNativeTypeOf(ScriptingClassPtr klass) const;
+
     CommonScriptingClasses m_CommonScriptingClasses;
-    dynamic_array<ScriptingClassPtr> m_ScriptingClassesByTypeIndex;
-    // Sorted by class address, unique classes.
-    dynamic_array<ClassToNativeType> m_ClassToNativeType;
+    mutable dynamic_array<NativeTypeClass> m_ScriptingClassesByTypeIndex;
+    // The engine types by name (strcmp order), the first type of a name in
+    // registry order: the reverse map looks a class up by its name.
+    dynamic_array<NativeTypeName> m_NativeTypesByName;
+    // Classes paired with native pseudo types, after the types' own classes.
+    dynamic_array<PseudoNativeType> m_PseudoNativeTypes;
     dynamic_array<InstanceID> m_Scripts;
     ScriptCacheMap m_ScriptCaches;
 };

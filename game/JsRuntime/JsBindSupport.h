@@ -46,11 +46,12 @@ void RegisterAllBindings();
 
 namespace js_bind_support
 {
-// The class record of a bound C++ type; null for one without a record yet.
-template <typename T> RuntimeClass* TypeOf()
+// The getter of a bound C++ type's class record, which builds the record on
+// its first call; null for a type without a record yet.
+template <typename T> ro2ded::ClassGetter TypeOf()
 {
     if constexpr (requires { &T::DefineClass; })
-        return ro2ded::ClassOf<T>();
+        return &ro2ded::ClassOf<T>;
     else
         return nullptr;
 }

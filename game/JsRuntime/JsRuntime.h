@@ -56,7 +56,11 @@ struct JsMethodCallbackInfo
 
 struct JsClassCallbacks
 {
-    RuntimeClass* type = nullptr;
+    // The bound class's record through its getter: registration only names
+    // the class, its record is built when first asked for (a script's first
+    // use of the class). Null for a slot without a C++ class.
+    ro2ded::ClassGetter typeOf = nullptr;
+    RuntimeClass* Type() const { return typeOf != nullptr ? typeOf() : nullptr; }
     // The managed name, also for a slot whose C++ class does not exist yet.
     const char* typeName = nullptr;
     std::vector<JsFieldCallback> fields;

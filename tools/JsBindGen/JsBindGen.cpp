@@ -997,7 +997,7 @@ void EmitRegistration(std::ostream& o, const ClassDesc& c)
     const std::string id = Ident(c);
     o << "void " << id << "_Register()\n{\n    JsClassCallbacks record;\n";
     if (!c.cppType.empty())
-        o << "    record.type = js_bind_support::TypeOf<" << c.cppType << ">();\n";
+        o << "    record.typeOf = js_bind_support::TypeOf<" << c.cppType << ">();\n";
     o << "    record.typeName = \"" << c.fullName << "\";\n";
     for (size_t i = 0; i < c.fields.size(); ++i)
         o << "    record.fields.push_back(&" << id << "::Field" << i << ");\n";

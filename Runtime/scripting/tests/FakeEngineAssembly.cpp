@@ -27,6 +27,10 @@ void MonoBehaviour::DefineClass(ro2ded::ClassBuilder<MonoBehaviour>& c)
 {
     c.Name(kImage, kNamespace, "MonoBehaviour").Parent<Behaviour>();
 }
+void GameObject::DefineClass(ro2ded::ClassBuilder<GameObject>& c)
+{
+    c.Name(kImage, kNamespace, "GameObject").Parent<Object>();
+}
 void Collision::DefineClass(ro2ded::ClassBuilder<Collision>& c)
 {
     c.Name(kImage, kNamespace, "Collision");
@@ -101,7 +105,7 @@ void Script::DefineClass(ro2ded::ClassBuilder<Script>& c)
 
 void DefineFakeEngineAssembly()
 {
-    ro2ded::DefineClasses<Object, Component, Behaviour, MonoBehaviour, Collision, WaitForSeconds,
+    ro2ded::DefineClasses<Object, Component, Behaviour, MonoBehaviour, GameObject, Collision, WaitForSeconds,
                           UnhandledExceptionHandler, AttributeHelperEngine, Outer, Outer::Inner, Lookups,
                           DerivedLookups, Script>();
 }

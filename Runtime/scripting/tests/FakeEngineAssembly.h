@@ -31,6 +31,11 @@ struct MonoBehaviour : Behaviour
     static void DefineClass(ro2ded::ClassBuilder<MonoBehaviour>& c);
 };
 // Not derived from the engine's Object: a plain managed class.
+// A class of an engine type's name that nothing but a type-table ask uses.
+struct GameObject : Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<GameObject>& c);
+};
 struct Collision : System::Object
 {
     static void DefineClass(ro2ded::ClassBuilder<Collision>& c);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/object/tests/ObjectTestSupport.h"
@@ -15,6 +17,7 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/Threads.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -151,6 +154,66 @@ TEST_F(ScriptingManagerAwake, EngineTypesMapToTheirOwnOrNearestBaseClass)
     SetScriptingManager(nullptr);
     EXPECT_EQ(nullptr, GetScriptingClassForNativeType(transform));
     EXPECT_EQ(nullptr, GetNativeTypeForScriptingClass(ClassOf<FakeEngine::MonoBehaviour>()));
+}
+
+// The awake takes the engine types by name only: a type's class is looked up,
+// and its record built, when the tables are first asked about it.
+TEST_F(ScriptingManagerAwake, AnEngineTypesClassIsBuiltWhenFirstAskedFor)
+{
+    RebuildGlobalTypeRegistry(true);
+    {
+        LogCapture log;
+        manager.AwakeAfterLoad();
+    }
+    const TypeRecord* gameObject = GetTypeRegistry()->FindTypeByName("GameObject");
+    ASSERT_NE(nullptr, gameObject);
+    const auto& slot = ro2ded::detail::ClassSlot<FakeEngine::GameObject>::klass;
+    EXPECT_EQ(nullptr, slot.load()) << "the awake built the class";
+    EXPECT_EQ(ClassOf<FakeEngine::GameObject>(), manager.GetScriptingClassForNativeType(gameObject));
+    EXPECT_NE(nullptr, slot.load());
+    const size_t built = ro2ded::GetDefinedClassCount();
+    EXPECT_EQ(ClassOf<FakeEngine::GameObject>(), manager.GetScriptingClassForNativeType(gameObject));
+    EXPECT_EQ(gameObject, manager.GetNativeTypeForScriptingClass(ClassOf<FakeEngine::GameObject>()));
+    EXPECT_EQ(built, ro2ded::GetDefinedClassCount());
+    // A second awake forgets the answers and finds the same ones.
+    {
+        LogCapture log;
+        manager.AwakeAfterLoad();
+    }
+    EXPECT_EQ(gameObject, manager.GetNativeTypeForScriptingClass(ClassOf<FakeEngine::GameObject>()));
+    EXPECT_EQ(ClassOf<FakeEngine::GameObject>(), manager.GetScriptingClassForNativeType(gameObject));
+}
+
+// First asks may come from several threads at once: each gets the one answer.
+TEST_F(ScriptingManagerAwake, TypeTablesAnswerTheSameOnEveryThread)
+{
+    RebuildGlobalTypeRegistry(true);
+    {
+        LogCapture log;
+        manager.AwakeAfterLoad();
+    }
+    TypeRegistry& registry = *GetTypeRegistry();
+    const TypeRecord* const types[] = {registry.FindTypeByName("MonoBehaviour"), registry.FindTypeByName("Transform"),
+                                       registry.FindTypeByName("RectTransform"), registry.FindTypeByName("Texture")};
+    ScriptingClassPtr answers[4][std::size(types)] = {};
+    std::vector<std::thread> threads;
+    for (auto& row : answers)
+        threads.emplace_back(
+            [&row, &types, this]
+            {
+                ro2ded::ThreadAttachScope attached;
+                for (size_t i = 0; i < std::size(types); ++i)
+                    row[i] = manager.GetScriptingClassForNativeType(types[i]);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& row : answers)
+    {
+        EXPECT_EQ(ClassOf<FakeEngine::MonoBehaviour>(), row[0]);
+        EXPECT_EQ(ClassOf<FakeEngine::Component>(), row[1]);
+        EXPECT_EQ(ClassOf<FakeEngine::Component>(), row[2]);
+        EXPECT_EQ(nullptr, row[3]);
+    }
 }
 
 TEST_F(ScriptingManagerAwake, AttributeQueriesCallTheEngineHelper)

@@ -26,6 +26,7 @@
 #include "game/JsRuntime/WebLookup.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "game/Net/HandshakeMessages.h"
 #include "game/Net/NetMessage51.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/GUI.h"
@@ -119,7 +120,7 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     auto& classes = JsRuntime::registeredClasses();
     ASSERT_EQ(811u, classes.size());
     EXPECT_STREQ("DazazEngine.GUISkin", classes[287].typeName);
-    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::GUIStyle>(), classes[289].type);
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::GUIStyle>(), classes[289].Type());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
@@ -131,12 +132,47 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_STREQ("Pathfinding.RVOController", classes[709].typeName);
     EXPECT_TRUE(classes[13].fields.empty() && classes[13].properties.empty() && classes[13].constructors.empty() &&
                 classes[13].methods.empty());
-    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].type);
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].Type());
     LogCapture log;
     RegisterAllBindings();
     EXPECT_EQ(1622u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
     EXPECT_STREQ(classes[81].typeName, classes[811 + 81].typeName);
+}
+
+// Registration only names a slot's class: its record is built when a script
+// first uses the class, and the slot then gives that record.
+TEST_F(JsBindingsTest, ABoundClassIsBuiltOnItsFirstUseByAScript)
+{
+    const auto& slot = ro2ded::detail::ClassSlot<HandshakeRequestMessage>::klass;
+    const JsClassCallbacks& entry = JsRuntime::registeredClasses()[683];
+    ASSERT_STREQ("HandshakeRequestMessage", entry.typeName);
+    EXPECT_EQ(nullptr, slot.load()) << "registration built the record";
+    const size_t before = ro2ded::GetDefinedClassCount();
+    EXPECT_EQ("ByteBuffer,true",
+              Text("(function(){ var m = new HandshakeRequestMessage(); m.WriteNumber(7); var b = m.Pack();"
+                   " return [b._fullname, b.Length > 0]; })()"));
+    ASSERT_NE(nullptr, slot.load());
+    EXPECT_LT(before, ro2ded::GetDefinedClassCount());
+    EXPECT_EQ(ro2ded::ClassOf<HandshakeRequestMessage>(), entry.Type());
+    EXPECT_STREQ("HandshakeRequestMessage", entry.Type()->name);
+}
+
+// Asking the slots for their classes after start-up builds the records
+// registration left unbuilt, each once.
+TEST_F(JsBindingsTest, EachSlotBuildsItsClassWhenFirstAsked)
+{
+    const auto& classes = JsRuntime::registeredClasses();
+    const size_t before = ro2ded::GetDefinedClassCount();
+    for (const JsClassCallbacks& entry : classes)
+        if (RuntimeClass* klass = entry.Type())
+            EXPECT_EQ(klass, entry.Type()) << entry.typeName;
+    const size_t built = ro2ded::GetDefinedClassCount();
+    EXPECT_LT(before, built);
+    for (const JsClassCallbacks& entry : classes)
+        entry.Type();
+    EXPECT_EQ(built, ro2ded::GetDefinedClassCount());
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].Type());
 }
 
 // Scripts take an entry list apart themselves: a buffer they filled decodes
@@ -268,7 +304,7 @@ TEST_F(JsBindingsTest, ScriptsReachTheGUIStylesAndTheirParts)
     // The skin's members are described in its slot (a skin needs an engine
     // world to be made, which this binding fixture has not).
     const JsClassCallbacks& skin = JsRuntime::registeredClasses()[287];
-    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::GUISkin>(), skin.type);
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::GUISkin>(), skin.Type());
     EXPECT_EQ(23u, skin.properties.size());
     EXPECT_EQ(2u, skin.methods.size());
 }

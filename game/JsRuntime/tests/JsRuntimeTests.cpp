@@ -274,7 +274,7 @@ protected:
         js_test_data::WriteLists("[\"Hidden.Type\"]", "{\"Hud\": \"HudBehaviour\"}");
         JsRuntime::Init(&Done);
         JsClassCallbacks counter;
-        counter.type = ro2ded::ClassOf<Counter>();
+        counter.typeOf = &ro2ded::ClassOf<Counter>;
         counter.properties = {&CounterValue};
         counter.constructors = {{&NewCounter, ".ctor"}};
         counter.methods = {{&Twice, "Twice"},
