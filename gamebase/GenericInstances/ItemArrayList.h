@@ -82,11 +82,15 @@ template <typename T> struct ItemArrayList : System::Object
         // the array and a full array together; those take the checked path.
         Array* items = Items;
         const int32_t n = Count;
+        // The version read with the count and written from a register: a
+        // read-modify-write of the field would chain every append through
+        // memory.
+        const int32_t v = version;
         if (items != nullptr && static_cast<uint32_t>(n) < static_cast<uint32_t>(items->get_Length())) [[likely]]
         {
             items->Data()[n] = item;
             Count = n + 1;
-            ++version;
+            version = v + 1;
             return;
         }
         AddAfterGrowth(item);
