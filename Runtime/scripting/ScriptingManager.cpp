@@ -111,6 +111,13 @@ template <typename T> void StoreResolved(T& value, uint8_t& state, T answer)
     std::atomic_ref<uint8_t>(state).store(2, std::memory_order_release);
 }
 
+// Whether the entry's type has a class to ask for: the state is written by
+// other threads' first asks, so it is read atomically too.
+bool IsEngineType(uint8_t& state, uint8_t notEngineType)
+{
+    return std::atomic_ref<uint8_t>(state).load(std::memory_order_relaxed) != notEngineType;
+}
+
 bool NameLess(const char* a, const char* b)
 {
     return std::strcmp(a, b) < 0;
@@ -120,7 +127,7 @@ bool NameLess(const char* a, const char* b)
 ScriptingClassPtr ScriptingManager::OwnClassOf(const TypeRecord* type) const
 {
     const bool cached = type->runtimeTypeIndex < m_ScriptingClassesByTypeIndex.size() &&
-                        m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex].ownState != kNotEngineType;
+                        IsEngineType(m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex].ownState, kNotEngineType);
     ScriptingClassPtr klass = nullptr;
     if (cached)
     {
@@ -148,7 +155,7 @@ ScriptingClassPtr ScriptingManager::GetScriptingClassForNativeType(const TypeRec
     if (type == nullptr || type->runtimeTypeIndex >= m_ScriptingClassesByTypeIndex.size())
         return nullptr;
     NativeTypeClass& entry = m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex];
-    if (entry.classState == kNotEngineType)
+    if (!IsEngineType(entry.classState, kNotEngineType))
         return nullptr;
     ScriptingClassPtr klass = nullptr;
     if (LoadResolved(entry.klass, entry.classState, klass))
