@@ -62,7 +62,7 @@ void BitmapGlyph::Trim(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
 
 BitmapGlyph* BitmapFontData::GetGlyph(int32_t id, bool createIfMissing)
 {
-    if (glyphIndex->get_Count() == 0)
+    if (glyphIndex->get_Count() == 0 && glyphs->get_Count() != emptyIndexGlyphCount)
     {
         // A damaged font's missing or repeated glyphs are skipped (the first
         // of an id is kept), so that the rest of the index is still built.
@@ -79,6 +79,7 @@ BitmapGlyph* BitmapFontData::GetGlyph(int32_t id, bool createIfMissing)
             }
             glyphIndex->Add(g->index, g);
         }
+        emptyIndexGlyphCount = glyphIndex->get_Count() == 0 ? glyphs->get_Count() : -1;
     }
     BitmapGlyph* found = nullptr;
     if (glyphIndex->TryGetValue(id, found))
@@ -94,6 +95,7 @@ BitmapGlyph* BitmapFontData::GetGlyph(int32_t id, bool createIfMissing)
 
 void BitmapFontData::Clear()
 {
+    emptyIndexGlyphCount = -1;
     glyphIndex->Clear();
     glyphs->Clear();
 }

@@ -45,6 +45,10 @@ struct BitmapFontData : System::Object
     // Rebuilt from glyphs on the first lookup after loading or Clear.
     System::Collections::Generic::Dictionary<int32_t, BitmapGlyph*>* glyphIndex =
         ro2ded::New<System::Collections::Generic::Dictionary<int32_t, BitmapGlyph*>>();
+    // The glyph count an index build left empty found (no usable glyph), so
+    // that the same list is not walked and reported again at every lookup;
+    // -1 when no build came out empty.
+    int32_t emptyIndexGlyphCount = -1;
 
     int32_t get_charSize() { return charSize; }
     void set_charSize(int32_t value) { charSize = value; }

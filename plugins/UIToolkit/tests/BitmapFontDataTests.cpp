@@ -73,4 +73,23 @@ TEST_F(BitmapFontDataTest, DamagedGlyphListsKeepTheirOtherGlyphs)
     EXPECT_EQ(made, font->GetGlyph(200, true));
     EXPECT_EQ(5, font->GlyphCount());
 }
+
+// A font with no usable glyph reports its damage once, not at every lookup of
+// every build; a glyph added to its list later is still found.
+TEST_F(BitmapFontDataTest, AFontWithNoUsableGlyphReportsItOnce)
+{
+    auto* font = ro2ded::New<BitmapFontData>();
+    font->glyphs->Add(nullptr);
+    font->glyphs->Add(nullptr);
+    LogCapture log;
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(nullptr, font->GetGlyph('a' + i % 26));
+    EXPECT_EQ(1, log.CountMessages("glyph 0 is missing", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("glyph 1 is missing", kLogTypeWarning));
+
+    BitmapGlyph* added = Glyph('q');
+    font->glyphs->Add(added);
+    EXPECT_EQ(added, font->GetGlyph('q'));
+    EXPECT_EQ(2, log.CountMessages("glyph 0 is missing", kLogTypeWarning));
+}
 } // namespace bitmap_font_data_tests
