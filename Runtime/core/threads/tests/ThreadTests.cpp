@@ -947,7 +947,9 @@ TEST(BiasedSpinMutex, OwnerAndOtherThreadsExcludeEachOther)
     EXPECT_EQ(0, overlaps.load());
     EXPECT_EQ(ownerRoundsRun.load() + kThreads * kBursts * kBurst + 2 * kBursts, counters[0] + counters[1]);
     if (BiasedSpinMutex::BiasingAvailable())
+    {
         EXPECT_GT(ownerTakes.load(), 0) << "the owner never ran on its bias";
+    }
 }
 
 namespace
