@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <numeric>
@@ -666,6 +667,97 @@ TEST(DazazDefaultAllocator, BlocksOfAThreadsOwnShardFreedByOtherThreadsStayExact
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
     EXPECT_EQ(0u, allocator.GetReservedMemorySize());
     EXPECT_EQ(0u, allocator.GetOverheadSize());
+}
+
+// The owner thread frees its blocks hopping from leaf to leaf (each free
+// outside the leaf it used last walks the table under its own hold) while a
+// thread sweeps the table and reads the counters (keeping the bias), then,
+// halfway, while another thread frees a share of the same blocks in bursts
+// (ending the bias, which the owner earns again with the next round's
+// blocks): every free finds its block, no freed block is found again, and
+// the counters come back to zero.
+TEST(DazazDefaultAllocator, OwnerFreesAcrossLeavesWhileOthersFreeAndSweepStayExact)
+{
+    DefaultAllocator allocator("walks");
+    const int kRounds = 4;
+    const size_t kBlocks = 3 * BiasedSpinMutex::kTakesBeforeBias;
+    std::atomic<bool> done{false};
+    std::atomic<int> failures{0};
+    std::atomic<int> readFailures{0};
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+            {
+                if (allocator.GetNumberOfAllocations() < 0)
+                    readFailures++;
+                allocator.FrameMaintenance(false);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    // The other thread's share of each round, handed over when the owner has
+    // freed half of its own.
+    std::vector<UInt8*> shared[kRounds];
+    std::atomic<int> roundsHanded{0};
+    std::atomic<int> roundsFreed{0};
+    std::thread freer(
+        [&]
+        {
+            for (int round = 0; round < kRounds; ++round)
+            {
+                while (roundsHanded.load() <= round)
+                    std::this_thread::yield();
+                size_t i = 0;
+                for (UInt8* block : shared[round])
+                {
+                    if (!allocator.Contains(block) || block[0] != 0xC3 || !allocator.TryDeallocate(block))
+                        failures++;
+                    if (++i % 64 == 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(500));
+                }
+                roundsFreed++;
+            }
+        });
+    size_t stride = 97;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        // The round's blocks, made in a run of this thread's own, earn the
+        // bias again.
+        while (roundsFreed.load() < round)
+            std::this_thread::yield();
+        std::vector<UInt8*> own;
+        for (size_t i = 0; i < kBlocks; ++i)
+        {
+            UInt8* block = static_cast<UInt8*>(allocator.Allocate(200 + i % 50, 16));
+            ASSERT_NE(nullptr, block);
+            block[0] = 0xC3;
+            (i % 4 == 3 ? shared[round] : own).push_back(block);
+        }
+        while (std::gcd(stride, own.size()) != 1)
+            stride += 2;
+        for (size_t step = 0; step < own.size(); ++step)
+        {
+            if (step == own.size() / 2)
+                roundsHanded++;
+            UInt8* block = own[(step * stride) % own.size()];
+            if (!allocator.TryDeallocate(block))
+                failures++;
+            // Freed once: a second free finds nothing and changes nothing.
+            if (step % 512 == 0 && allocator.TryDeallocate(block))
+                failures++;
+        }
+    }
+    while (roundsFreed.load() < kRounds)
+        std::this_thread::yield();
+    freer.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(0, readFailures.load());
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, allocator.GetOverheadSize());
+    EXPECT_EQ(0, allocator.GetTableNodeCount());
 }
 
 TEST(DazazDefaultAllocator, CountersSumEveryThreadsBlocksExactly)

@@ -4,10 +4,14 @@
 #include <chrono>
 #include <cstring>
 #include <sched.h>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
+#include "Runtime/core/memory/DazazDefaultAllocator.h"
 #include "Runtime/core/memory/StackAllocator.h"
 #include "Runtime/core/memory/TLSAllocator.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
@@ -520,6 +524,220 @@ TEST(Mutex, BiasOwnerAndOtherThreadsExcludeEachOther)
     mutex.Unlock();
 }
 
+namespace
+{
+// The two biased lock kinds behind one face. A take of the Mutex nests a
+// second one, as the object lock's callers do.
+struct BiasedMutexFace
+{
+    static const char* Name() { return "Mutex"; }
+    static constexpr int kTakesBeforeBias = Mutex::kTakesBeforeBias;
+    Mutex lock{Mutex::kMayBeBiased};
+    bool Take()
+    {
+        lock.Lock();
+        lock.Lock();
+        return false;
+    }
+    void Give(bool)
+    {
+        lock.Unlock();
+        lock.Unlock();
+    }
+    bool TryTake() { return lock.TryLock(); }
+    void GiveTried() { lock.Unlock(); }
+    bool Biased() const { return lock.IsBiasedToCallingThread(); }
+};
+
+struct BiasedSpinMutexFace
+{
+    static const char* Name() { return "BiasedSpinMutex"; }
+    static constexpr int kTakesBeforeBias = BiasedSpinMutex::kTakesBeforeBias;
+    BiasedSpinMutex lock;
+    bool Take() { return lock.Lock(); }
+    void Give(bool asOwner) { lock.Unlock(asOwner); }
+    // No try form: a take that always gets the lock.
+    bool TryTake()
+    {
+        m_Tried = lock.Lock();
+        return true;
+    }
+    void GiveTried() { lock.Unlock(m_Tried); }
+    bool Biased() const { return lock.IsBiasedToCallingThread(); }
+    bool m_Tried = false;
+};
+
+// The thread that earned a lock's bias ends without anyone having ended the
+// bias. Threads made after it (which often get its stack, and with it its
+// token) run long stretches on the lock, each new one after the last has
+// ended, while another thread keeps coming in: no two are ever inside at
+// once and no update is lost.
+template <class Face> void RunSuccessorsOfAnEndedBiasOwner()
+{
+    SCOPED_TRACE(Face::Name());
+    Face face;
+    long counter = 0;
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    auto section = [&]
+    {
+        if (inside.fetch_add(1) != 0)
+            overlaps++;
+        ++counter;
+        inside.fetch_sub(1);
+    };
+    auto run = [&](int takes)
+    {
+        for (int i = 0; i < takes; ++i)
+        {
+            if (i % 7 == 3 && face.TryTake())
+            {
+                section();
+                face.GiveTried();
+                continue;
+            }
+            bool asOwner = face.Take();
+            section();
+            face.Give(asOwner);
+        }
+    };
+    bool firstBiased = false;
+    std::thread(
+        [&]
+        {
+            run(2 * Face::kTakesBeforeBias);
+            firstBiased = face.Biased();
+        })
+        .join();
+    EXPECT_EQ(BiasedSpinMutex::BiasingAvailable(), firstBiased);
+
+    std::atomic<bool> done{false};
+    std::atomic<long> contenderTakes{0};
+    const int kRounds = 12, kSuccessorTakes = 2 * Face::kTakesBeforeBias + 100;
+    std::thread contender;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        std::thread([&] { run(kSuccessorTakes); }).join();
+        // The first successor runs alone: one with the ended owner's token
+        // holds the bias from its first take.
+        if (round == 0)
+            contender = std::thread(
+                [&]
+                {
+                    for (long i = 0; !done.load(); ++i)
+                    {
+                        bool asOwner = face.Take();
+                        section();
+                        face.Give(asOwner);
+                        contenderTakes++;
+                        if (i % 32 == 0)
+                            std::this_thread::sleep_for(std::chrono::microseconds(300));
+                    }
+                });
+    }
+    EXPECT_TRUE(WaitFor([&] { return contenderTakes.load() > 0; }));
+    done = true;
+    contender.join();
+    EXPECT_EQ(0, overlaps.load());
+    EXPECT_EQ(2L * Face::kTakesBeforeBias + static_cast<long>(kRounds) * kSuccessorTakes + contenderTakes.load(),
+              counter);
+    // The lock still works for a thread that never took it.
+    bool asOwner = face.Take();
+    face.Give(asOwner);
+}
+
+// Runs the function in a forked child; its exit code, or -1 when it did not
+// end within about twenty seconds (it is killed then).
+template <class Function> int ExitCodeInForkedChild(Function function)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -2;
+    if (child == 0)
+        _exit(function());
+    for (int waited = 0; waited < 2000; ++waited)
+    {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+} // namespace
+
+TEST(BiasedLocks, ThreadsAfterAnEndedBiasOwnerExcludeEachOther)
+{
+    RunSuccessorsOfAnEndedBiasOwner<BiasedMutexFace>();
+    RunSuccessorsOfAnEndedBiasOwner<BiasedSpinMutexFace>();
+}
+
+// A thread of the parent holds the biases (and is out of its sections) when
+// another thread forks: in the child, where that thread does not exist, the
+// forking thread takes every lock from it (over the process-wide barrier),
+// and an allocator whose shards the parent's thread owned frees its blocks
+// and makes new ones.
+TEST(BiasedLocks, AForkedChildTakesLocksBiasedToAnotherThreadOfItsParent)
+{
+    Mutex mutex(Mutex::kMayBeBiased);
+    BiasedSpinMutex spin;
+    DazazDefaultAllocator<LowLevelAllocator> allocator("forked");
+    std::vector<void*> blocks;
+    std::atomic<bool> ready{false};
+    std::atomic<bool> release{false};
+    bool biased[3] = {false, false, false};
+    std::thread owner(
+        [&]
+        {
+            TakeInTurn(mutex, 2 * Mutex::kTakesBeforeBias);
+            for (int i = 0; i < 2 * BiasedSpinMutex::kTakesBeforeBias; ++i)
+                spin.Unlock(spin.Lock());
+            for (int i = 0; i < 2 * BiasedSpinMutex::kTakesBeforeBias; ++i)
+                blocks.push_back(allocator.Allocate(40, 16));
+            biased[0] = mutex.IsBiasedToCallingThread();
+            biased[1] = spin.IsBiasedToCallingThread();
+            ready = true;
+            while (!release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    ASSERT_TRUE(WaitFor([&] { return ready.load(); }));
+    const bool biasing = BiasedSpinMutex::BiasingAvailable();
+    EXPECT_EQ(biasing, biased[0]);
+    EXPECT_EQ(biasing, biased[1]);
+
+    const int code = ExitCodeInForkedChild(
+        [&]
+        {
+            mutex.Lock();
+            mutex.Unlock();
+            if (mutex.IsBiasedToCallingThread() || !mutex.TryLock())
+                return 1;
+            mutex.Unlock();
+            spin.Unlock(spin.Lock());
+            for (void* block : blocks)
+                if (!allocator.TryDeallocate(block))
+                    return 2;
+            void* fresh = allocator.Allocate(64, 16);
+            if (fresh == nullptr || !allocator.Contains(fresh) || allocator.GetNumberOfAllocations() != 1)
+                return 3;
+            allocator.Deallocate(fresh);
+            return allocator.GetNumberOfAllocations() == 0 ? 0 : 4;
+        });
+    EXPECT_EQ(0, code);
+
+    release = true;
+    owner.join();
+    // The parent's locks and blocks are its own still.
+    EXPECT_EQ(static_cast<int>(blocks.size()), allocator.GetNumberOfAllocations());
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_TRUE(mutex.TryLock());
+    mutex.Unlock();
+}
+
 #if defined(__SANITIZE_THREAD__)
 #define THREAD_TESTS_UNDER_THREAD_SANITIZER 1
 #elif defined(__has_feature)
@@ -729,7 +947,9 @@ TEST(BiasedSpinMutex, OwnerAndOtherThreadsExcludeEachOther)
     EXPECT_EQ(0, overlaps.load());
     EXPECT_EQ(ownerRoundsRun.load() + kThreads * kBursts * kBurst + 2 * kBursts, counters[0] + counters[1]);
     if (BiasedSpinMutex::BiasingAvailable())
+    {
         EXPECT_GT(ownerTakes.load(), 0) << "the owner never ran on its bias";
+    }
 }
 
 namespace
