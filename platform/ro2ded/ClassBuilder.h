@@ -58,6 +58,8 @@ Ro2DedObject* ConstructorInvoker(const MethodInfo*, void* self, Ro2DedObject** a
 template <typename T> template <typename... Args> ClassBuilder<T>& ClassBuilder<T>::GenericArguments()
 {
     static const ClassGetter kArguments[] = {TypeOf<Args>::Getter()...};
+    if (ListsUsedClasses())
+        (detail::ListUsedClass<typename TypeOf<Args>::Class>(), ...);
     SetGenericArguments(kArguments, static_cast<int>(sizeof...(Args)));
     return *this;
 }

@@ -122,6 +122,67 @@ template <typename T> struct Bin : System::Object
     }
 };
 
+// Classes that listed ones use (parent, interface, outer class, generic
+// argument) but that their assemblies do not list: found by name once the
+// user is listed, as when listing built the user and so them.
+struct Fixture : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Fixture>& c) { c.Name("ClassLoadingUsedBase.dll", "Used", "Fixture"); }
+};
+struct IShining : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<IShining>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "IShining").Interface();
+    }
+};
+struct Lamp : Fixture
+{
+    static void DefineClass(ro2ded::ClassBuilder<Lamp>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Lamp").Parent<Fixture>().Implements<IShining>();
+    }
+};
+struct Candle : System::Object
+{
+    struct Wick : System::Object
+    {
+        static void DefineClass(ro2ded::ClassBuilder<Wick>& c) { c.NestedIn<Candle>("Wick"); }
+    };
+    static void DefineClass(ro2ded::ClassBuilder<Candle>& c) { c.Name("ClassLoadingUsed.dll", "Used", "Candle"); }
+};
+struct Oil : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Oil>& c) { c.Name("ClassLoadingUsed.dll", "Used", "Oil"); }
+};
+template <typename T> struct Jar : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Jar>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Jar`1").template GenericArguments<T>();
+    }
+};
+// Its parent's generic argument is itself.
+template <typename T> struct Chain : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Chain>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Chain`1").template GenericArguments<T>();
+    }
+};
+struct Link : Chain<Link>
+{
+    static void DefineClass(ro2ded::ClassBuilder<Link>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Link").Parent<Chain<Link>>();
+    }
+};
+
+void DefineUsedAssembly()
+{
+    ro2ded::DefineClasses<Lamp, Candle::Wick, Jar<Oil*>, Link>();
+}
+
 void DefineLoadingAssembly()
 {
     ro2ded::DefineClasses<Barrel::Hoop, Barrel, Crate, IMeasured, Sack, Pallet, Tray<int32_t>, Tray<Sack*>>();
@@ -208,6 +269,37 @@ TEST(ClassLoading, AClassIsBuiltOnFirstUseAndFoundAlikeByNameAndByType)
     EXPECT_EQ(built, ro2ded::GetDefinedClassCount());
     EXPECT_EQ(barrel, ro2ded::ClassFromName(image, "Loading", "Barrel"));
     EXPECT_EQ(1u, ro2ded::ClassOf<Crate>()->fields.size());
+}
+
+TEST(ClassLoading, ClassesThatListedClassesUseAreFoundByNameWithoutBeingListed)
+{
+    ro2ded::RegisterAssembly("ClassLoadingUsed.dll", &DefineUsedAssembly);
+    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingUsed");
+    ASSERT_NE(nullptr, image);
+    EXPECT_FALSE(IsBuilt<Lamp>());
+    EXPECT_FALSE(IsBuilt<Fixture>());
+    EXPECT_FALSE(IsBuilt<IShining>());
+    EXPECT_FALSE(IsBuilt<Candle>());
+    EXPECT_FALSE(IsBuilt<Oil>());
+    EXPECT_FALSE(IsBuilt<Link>());
+    EXPECT_FALSE(IsBuilt<Chain<Link>>());
+
+    // Each is asked for before any class that uses it is built.
+    EXPECT_EQ(ro2ded::ClassOf<IShining>(), ro2ded::ClassFromName(image, "Used", "IShining"));
+    EXPECT_FALSE(IsBuilt<Lamp>());
+    // The parent lives in an assembly nobody opened.
+    EXPECT_EQ(ro2ded::ClassOf<Fixture>(),
+              ro2ded::ClassFromName(ro2ded::FindImage("ClassLoadingUsedBase.dll"), "Used", "Fixture"));
+    EXPECT_EQ(ro2ded::ClassOf<Candle>(), ro2ded::GetClassByTypeName("Used.Candle, ClassLoadingUsed"));
+    EXPECT_EQ(ro2ded::ClassOf<Candle::Wick>(), ro2ded::ClassFromName(image, "Used", "Candle/Wick"));
+    EXPECT_EQ(ro2ded::ClassOf<Oil>(), ro2ded::FindClassInOpenedImages("Used", "Oil"));
+    EXPECT_FALSE(IsBuilt<Jar<Oil*>>());
+    EXPECT_EQ(ro2ded::ClassOf<Jar<Oil*>>(), ro2ded::GetClassByTypeName("Used.Jar`1[[Used.Oil, ClassLoadingUsed]]"));
+    RuntimeClass* chain = ro2ded::GetClassByTypeName("Used.Chain`1[[Used.Link, ClassLoadingUsed]]");
+    ASSERT_NE(nullptr, chain);
+    EXPECT_EQ(ro2ded::ClassOf<Chain<Link>>(), chain);
+    EXPECT_EQ(chain, ro2ded::ClassFromName(image, "Used", "Link")->parent);
+    EXPECT_EQ(ro2ded::ClassOf<Fixture>(), ro2ded::ClassOf<Lamp>()->parent);
 }
 
 // Threads that first use a class at the same moment, some by type and some
