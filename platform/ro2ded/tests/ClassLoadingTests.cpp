@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,6 +182,29 @@ struct Link : Chain<Link>
     }
 };
 
+// Built before its outer class, which its building builds and publishes.
+struct Pier : System::Object
+{
+    struct Bollard : System::Object
+    {
+        // Run by the building of its record (not the listing's probe), its
+        // outer class built by then.
+        static inline std::function<void()> s_WhileBuilt;
+        static void DefineClass(ro2ded::ClassBuilder<Bollard>& c)
+        {
+            c.NestedIn<Pier>("Bollard");
+            if (!c.IsProbe() && s_WhileBuilt)
+                s_WhileBuilt();
+        }
+    };
+    static void DefineClass(ro2ded::ClassBuilder<Pier>& c) { c.Name("ClassLoadingNested.dll", "Loading", "Pier"); }
+};
+
+void DefineNestedAssembly()
+{
+    ro2ded::DefineClasses<Pier::Bollard>();
+}
+
 void DefineUsedAssembly()
 {
     ro2ded::DefineClasses<Lamp, Candle::Wick, Jar<Oil*>, Link>();
@@ -336,6 +363,57 @@ TEST(ClassLoading, ConcurrentFirstUseBuildsOneRecord)
     EXPECT_EQ(1, Contended::s_Builds.load());
     EXPECT_EQ(before + 1, ro2ded::GetDefinedClassCount());
     EXPECT_STREQ("Loading.Contended", seen[0]->fullName);
+}
+
+// A nested class used before its outer class: another thread that meanwhile
+// asks the outer class for it waits for it instead of missing it (or reading
+// the nested list while it grows).
+TEST(ClassLoading, AnotherThreadAskingTheOuterClassWaitsForANestedClassInTheMaking)
+{
+    ro2ded::RegisterAssembly("ClassLoadingNested.dll", &DefineNestedAssembly);
+    ASSERT_NE(nullptr, ro2ded::OpenAssembly("ClassLoadingNested"));
+    ASSERT_FALSE(IsBuilt<Pier>());
+    ASSERT_FALSE(IsBuilt<Pier::Bollard>());
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asking = false;
+    bool answered = false;
+    RuntimeClass* seen = nullptr;
+    std::thread asker;
+    Pier::Bollard::s_WhileBuilt = [&]
+    {
+        asker = std::thread(
+            [&]
+            {
+                ro2ded::AttachCurrentThread();
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    asking = true;
+                }
+                changed.notify_all();
+                RuntimeClass* found = ro2ded::GetNestedClass(ro2ded::ClassOf<Pier>(), "Bollard");
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    seen = found;
+                    answered = true;
+                }
+                changed.notify_all();
+                ro2ded::DetachCurrentThread();
+            });
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return asking; });
+        // An answer given while the nested class is still being built would
+        // come now; the sound asker waits for the build, which goes on after
+        // this bound.
+        changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return answered; });
+    };
+    RuntimeClass* bollard = ro2ded::ClassOf<Pier::Bollard>();
+    Pier::Bollard::s_WhileBuilt = nullptr;
+    asker.join();
+    ASSERT_NE(nullptr, bollard);
+    EXPECT_EQ(bollard, seen);
+    EXPECT_EQ(std::vector<RuntimeClass*>{bollard}, ro2ded::GetNestedClasses(ro2ded::ClassOf<Pier>()));
 }
 
 // Walking an assembly's classes builds those not used yet, nested classes and
