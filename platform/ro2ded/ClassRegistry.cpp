@@ -241,7 +241,25 @@ private:
     }
     bool Peek(char c) const { return m_Pos < m_Text.size() && m_Text[m_Pos] == c; }
 
+    // Generic arguments nest no deeper than this: a name from a file or a
+    // script that nests further is refused rather than parsed recursively
+    // to the end of the stack.
+    static constexpr int kMaxNesting = 64;
+
     RuntimeClass* ParseType(bool allowAssembly)
+    {
+        if (m_Depth >= kMaxNesting)
+        {
+            m_Failed = true;
+            return nullptr;
+        }
+        ++m_Depth;
+        RuntimeClass* klass = ParseNestedType(allowAssembly);
+        --m_Depth;
+        return klass;
+    }
+
+    RuntimeClass* ParseNestedType(bool allowAssembly)
     {
         SkipSpaces();
         size_t start = m_Pos;
@@ -375,6 +393,7 @@ private:
 
     std::string_view m_Text;
     size_t m_Pos = 0;
+    int m_Depth = 0;
     bool m_Failed = false;
 };
 } // namespace

@@ -200,6 +200,14 @@ struct Pier : System::Object
     static void DefineClass(ro2ded::ClassBuilder<Pier>& c) { c.Name("ClassLoadingNested.dll", "Loading", "Pier"); }
 };
 
+template <typename T> struct Coil : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Coil>& c)
+    {
+        c.Name("ClassLoadingNames.dll", "Loading", "Coil`1").template GenericArguments<T>();
+    }
+};
+
 void DefineNestedAssembly()
 {
     ro2ded::DefineClasses<Pier::Bollard>();
@@ -443,5 +451,33 @@ TEST(ClassLoading, WalkingAnAssemblysClassesBuildsThemAll)
     for (const RuntimeClass* klass : classes)
         EXPECT_EQ(image, klass->image) << klass->fullName;
     EXPECT_EQ(classes.size(), ro2ded::GetImageClasses(image).size());
+}
+// A type name from a file or a script whose generic arguments nest without
+// end (damaged, or made to) is refused, not parsed to the end of the stack;
+// names that nest as types do still resolve.
+TEST(ClassLoading, ATypeNameNestedWithoutEndIsRefused)
+{
+    const struct
+    {
+        const char* open;
+        const char* close;
+    } kForms[] = {
+        {"System.Collections.Generic.List`1[", "]"},
+        {"System.Collections.Generic.List`1[[", ", mscorlib]]"},
+    };
+    for (const auto& form : kForms)
+    {
+        std::string name;
+        for (int i = 0; i < 200000; ++i)
+            name += form.open;
+        name += "System.Int32";
+        for (int i = 0; i < 200000; ++i)
+            name += form.close;
+        EXPECT_EQ(nullptr, ro2ded::GetClassByTypeName(name.c_str())) << form.open;
+    }
+    RuntimeClass* coil = ro2ded::ClassOf<Coil<Coil<int32_t>*>>();
+    EXPECT_EQ(coil,
+              ro2ded::GetClassByTypeName(
+                  "Loading.Coil`1[[Loading.Coil`1[[System.Int32, mscorlib]], ClassLoadingNames]], ClassLoadingNames"));
 }
 } // namespace ClassLoading
