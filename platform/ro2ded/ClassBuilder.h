@@ -77,6 +77,13 @@ ClassBuilder<T>& ClassBuilder<T>::Field(const char* name, M C::*member, uint16_t
         offset += kObjectHeaderSize;
     typedef std::remove_cv_t<M> FieldType;
     constexpr bool isReference = IsManagedReference<FieldType>;
+    // A value type's building resolves its fields' types (whether it holds
+    // references).
+    if constexpr (!IsManagedClassType<T> && !std::is_enum_v<T>)
+    {
+        if (ListsUsedClasses())
+            detail::ListUsedClass<typename TypeOf<FieldType>::Class>();
+    }
     AddField(name, TypeOf<FieldType>::Getter(), static_cast<int32_t>(offset), attributes & ~kFieldStatic, nullptr,
              sizeof(FieldType), isReference);
     return *this;

@@ -80,8 +80,9 @@ struct ClassProbe
     void (*staticField)(void* context, ClassGetter type, void* address, uint32_t size) = nullptr;
     void* context = nullptr;
     // Set when the class is listed: the classes its building builds first
-    // (parent, interfaces, outer class, generic arguments) are listed too,
-    // so that their names are found as soon as it is listed.
+    // (parent, interfaces, outer class, generic arguments, a value type's
+    // field types) are listed too, so that their names are found as soon
+    // as it is listed.
     bool listUsed = false;
 };
 // Enters a class into the image its registration names without building its

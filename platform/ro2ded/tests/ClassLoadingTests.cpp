@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -213,9 +214,34 @@ void DefineNestedAssembly()
     ro2ded::DefineClasses<Pier::Bollard>();
 }
 
+// A value type's field types.
+struct Rope : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Rope>& c) { c.Name("ClassLoadingUsed.dll", "Used", "Rope"); }
+};
+struct Knot
+{
+    int32_t m_Turns;
+    static void DefineClass(ro2ded::ClassBuilder<Knot>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Knot").Field("m_Turns", &Knot::m_Turns);
+    }
+};
+struct Mooring
+{
+    Rope* m_Rope;
+    Knot m_Knot;
+    static void DefineClass(ro2ded::ClassBuilder<Mooring>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Mooring")
+            .Field("m_Rope", &Mooring::m_Rope)
+            .Field("m_Knot", &Mooring::m_Knot);
+    }
+};
+
 void DefineUsedAssembly()
 {
-    ro2ded::DefineClasses<Lamp, Candle::Wick, Jar<Oil*>, Link>();
+    ro2ded::DefineClasses<Lamp, Candle::Wick, Jar<Oil*>, Link, Mooring>();
 }
 
 void DefineLoadingAssembly()
@@ -318,22 +344,37 @@ TEST(ClassLoading, ClassesThatListedClassesUseAreFoundByNameWithoutBeingListed)
     EXPECT_FALSE(IsBuilt<Oil>());
     EXPECT_FALSE(IsBuilt<Link>());
     EXPECT_FALSE(IsBuilt<Chain<Link>>());
+    EXPECT_FALSE(IsBuilt<Mooring>());
+    EXPECT_FALSE(IsBuilt<Rope>());
+    EXPECT_FALSE(IsBuilt<Knot>());
 
-    // Each is asked for before any class that uses it is built.
-    EXPECT_EQ(ro2ded::ClassOf<IShining>(), ro2ded::ClassFromName(image, "Used", "IShining"));
+    // Each is asked for by name before any class that uses it is built (and
+    // before its own record is, which would enter its name).
+    ro2ded::Image* base = ro2ded::FindImage("ClassLoadingUsedBase.dll");
+    const struct
+    {
+        RuntimeClass* found;
+        RuntimeClass* (*type)();
+    } kCases[] = {
+        {ro2ded::ClassFromName(image, "Used", "IShining"), &ro2ded::ClassOf<IShining>},
+        // The parent lives in an assembly nobody opened.
+        {ro2ded::ClassFromName(base, "Used", "Fixture"), &ro2ded::ClassOf<Fixture>},
+        {ro2ded::GetClassByTypeName("Used.Candle, ClassLoadingUsed"), &ro2ded::ClassOf<Candle>},
+        {ro2ded::ClassFromName(image, "Used", "Candle/Wick"), &ro2ded::ClassOf<Candle::Wick>},
+        {ro2ded::FindClassInOpenedImages("Used", "Oil"), &ro2ded::ClassOf<Oil>},
+        {ro2ded::ClassFromName(image, "Used", "Rope"), &ro2ded::ClassOf<Rope>},
+        {ro2ded::ClassFromName(image, "Used", "Knot"), &ro2ded::ClassOf<Knot>},
+        {ro2ded::GetClassByTypeName("Used.Jar`1[[Used.Oil, ClassLoadingUsed]]"), &ro2ded::ClassOf<Jar<Oil*>>},
+        {ro2ded::GetClassByTypeName("Used.Chain`1[[Used.Link, ClassLoadingUsed]]"), &ro2ded::ClassOf<Chain<Link>>},
+    };
     EXPECT_FALSE(IsBuilt<Lamp>());
-    // The parent lives in an assembly nobody opened.
-    EXPECT_EQ(ro2ded::ClassOf<Fixture>(),
-              ro2ded::ClassFromName(ro2ded::FindImage("ClassLoadingUsedBase.dll"), "Used", "Fixture"));
-    EXPECT_EQ(ro2ded::ClassOf<Candle>(), ro2ded::GetClassByTypeName("Used.Candle, ClassLoadingUsed"));
-    EXPECT_EQ(ro2ded::ClassOf<Candle::Wick>(), ro2ded::ClassFromName(image, "Used", "Candle/Wick"));
-    EXPECT_EQ(ro2ded::ClassOf<Oil>(), ro2ded::FindClassInOpenedImages("Used", "Oil"));
-    EXPECT_FALSE(IsBuilt<Jar<Oil*>>());
-    EXPECT_EQ(ro2ded::ClassOf<Jar<Oil*>>(), ro2ded::GetClassByTypeName("Used.Jar`1[[Used.Oil, ClassLoadingUsed]]"));
-    RuntimeClass* chain = ro2ded::GetClassByTypeName("Used.Chain`1[[Used.Link, ClassLoadingUsed]]");
-    ASSERT_NE(nullptr, chain);
-    EXPECT_EQ(ro2ded::ClassOf<Chain<Link>>(), chain);
-    EXPECT_EQ(chain, ro2ded::ClassFromName(image, "Used", "Link")->parent);
+    EXPECT_FALSE(IsBuilt<Mooring>());
+    for (size_t i = 0; i < std::size(kCases); ++i)
+    {
+        EXPECT_NE(nullptr, kCases[i].found) << i;
+        EXPECT_EQ(kCases[i].type(), kCases[i].found) << i;
+    }
+    EXPECT_EQ(ro2ded::ClassOf<Chain<Link>>(), ro2ded::ClassFromName(image, "Used", "Link")->parent);
     EXPECT_EQ(ro2ded::ClassOf<Fixture>(), ro2ded::ClassOf<Lamp>()->parent);
 }
 
