@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,6 +209,28 @@ template <typename T> struct Coil : System::Object
         c.Name("ClassLoadingNames.dll", "Loading", "Coil`1").template GenericArguments<T>();
     }
 };
+
+// Its first building fails part way (as when memory runs out).
+struct Brittle : System::Object
+{
+    int32_t m_Cracks = 0;
+    static inline bool s_FailNextBuild = true;
+    static void DefineClass(ro2ded::ClassBuilder<Brittle>& c)
+    {
+        c.Name("ClassLoadingBrittle.dll", "Loading", "Brittle");
+        if (!c.IsProbe() && s_FailNextBuild)
+        {
+            s_FailNextBuild = false;
+            throw std::bad_alloc();
+        }
+        c.Field("m_Cracks", &Brittle::m_Cracks);
+    }
+};
+
+void DefineBrittleAssembly()
+{
+    ro2ded::DefineClasses<Brittle>();
+}
 
 void DefineNestedAssembly()
 {
@@ -463,6 +486,33 @@ TEST(ClassLoading, AnotherThreadAskingTheOuterClassWaitsForANestedClassInTheMaki
     ASSERT_NE(nullptr, bollard);
     EXPECT_EQ(bollard, seen);
     EXPECT_EQ(std::vector<RuntimeClass*>{bollard}, ro2ded::GetNestedClasses(ro2ded::ClassOf<Pier>()));
+}
+
+// A building that fails leaves nothing half made to be found: the next use,
+// from any thread, builds the class again.
+TEST(ClassLoading, AFailedBuildIsTriedAgainOnTheNextUse)
+{
+    ro2ded::RegisterAssembly("ClassLoadingBrittle.dll", &DefineBrittleAssembly);
+    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingBrittle");
+    ASSERT_NE(nullptr, image);
+    EXPECT_THROW(ro2ded::ClassOf<Brittle>(), std::bad_alloc);
+    EXPECT_FALSE(IsBuilt<Brittle>());
+
+    RuntimeClass* other = nullptr;
+    std::thread(
+        [&]
+        {
+            ro2ded::ThreadAttachScope attached;
+            other = ro2ded::ClassFromName(image, "Loading", "Brittle");
+        })
+        .join();
+    ASSERT_NE(nullptr, other);
+    EXPECT_TRUE(IsBuilt<Brittle>());
+    EXPECT_EQ(ro2ded::ClassOf<Brittle>(), other);
+    ASSERT_EQ(1u, other->fields.size());
+    EXPECT_STREQ("m_Cracks", other->fields[0]->name);
+    EXPECT_EQ(ro2ded::ClassOf<System::Object>(), other->parent);
+    EXPECT_EQ(ro2ded::ClassOf<System::Object>()->vtable.size(), other->vtable.size());
 }
 
 // Walking an assembly's classes builds those not used yet, nested classes and
