@@ -82,7 +82,7 @@ void GetScriptingClassFields(ScriptingClassPtr klass, dynamic_array<ScriptingFie
 
 void GetScriptingNestedClasses(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& result)
 {
-    for (RuntimeClass* nested : klass->nestedClasses)
+    for (RuntimeClass* nested : ro2ded::GetNestedClasses(klass))
         result.push_back(nested);
 }
 

@@ -82,10 +82,25 @@ RuntimeClass* DefineClassOnce(std::atomic<RuntimeClass*>& slot, DefineFunction d
         return found->second;
     RuntimeClass* klass = NewClassRecord();
     InProgress()[&slot] = klass;
-    const std::atomic<RuntimeClass*>* enclosing = gDefiningSlot;
+    // A definition that fails (runs out of memory) leaves no record in the
+    // making behind: the next use builds the class again instead of getting
+    // the half record.
+    struct Defining
+    {
+        const std::atomic<RuntimeClass*>* slot;
+        const std::atomic<RuntimeClass*>* enclosing;
+        bool done = false;
+        ~Defining()
+        {
+            gDefiningSlot = enclosing;
+            if (!done)
+                InProgress().erase(slot);
+        }
+    } defining{&slot, gDefiningSlot};
     gDefiningSlot = &slot;
     define(klass);
-    gDefiningSlot = enclosing;
+    defining.done = true;
+    gDefiningSlot = defining.enclosing;
     // Its nested classes are found through it: they exist once it is seen.
     BuildDeclaredNestedClasses(&slot);
     InProgress().erase(&slot);

@@ -58,6 +58,8 @@ Ro2DedObject* ConstructorInvoker(const MethodInfo*, void* self, Ro2DedObject** a
 template <typename T> template <typename... Args> ClassBuilder<T>& ClassBuilder<T>::GenericArguments()
 {
     static const ClassGetter kArguments[] = {TypeOf<Args>::Getter()...};
+    if (ListsUsedClasses())
+        (detail::ListUsedClass<typename TypeOf<Args>::Class>(), ...);
     SetGenericArguments(kArguments, static_cast<int>(sizeof...(Args)));
     return *this;
 }
@@ -75,6 +77,13 @@ ClassBuilder<T>& ClassBuilder<T>::Field(const char* name, M C::*member, uint16_t
         offset += kObjectHeaderSize;
     typedef std::remove_cv_t<M> FieldType;
     constexpr bool isReference = IsManagedReference<FieldType>;
+    // A value type's building resolves its fields' types (whether it holds
+    // references).
+    if constexpr (!IsManagedClassType<T> && !std::is_enum_v<T>)
+    {
+        if (ListsUsedClasses())
+            detail::ListUsedClass<typename TypeOf<FieldType>::Class>();
+    }
     AddField(name, TypeOf<FieldType>::Getter(), static_cast<int32_t>(offset), attributes & ~kFieldStatic, nullptr,
              sizeof(FieldType), isReference);
     return *this;

@@ -79,6 +79,11 @@ struct ClassProbe
     // When set, told of each static field with storage (size in bytes).
     void (*staticField)(void* context, ClassGetter type, void* address, uint32_t size) = nullptr;
     void* context = nullptr;
+    // Set when the class is listed: the classes its building builds first
+    // (parent, interfaces, outer class, generic arguments, a value type's
+    // field types) are listed too, so that their names are found as soon
+    // as it is listed.
+    bool listUsed = false;
 };
 // Enters a class into the image its registration names without building its
 // record: a lookup by name, the first ClassOf or a walk over the image's
@@ -113,6 +118,20 @@ template <typename T> inline RuntimeClass* ClassOf()
         return klass;
     return detail::ClassOfSlow<T>();
 }
+
+namespace detail
+{
+// Lists a class that a listed class's building uses (see ClassProbe).
+template <typename T> void ListUsedClass()
+{
+    // Array classes are made by the runtime, not registered by name.
+    if constexpr (!requires { T::ResolveClass(); })
+    {
+        if (ClassSlot<T>::klass.load(std::memory_order_acquire) == nullptr)
+            DeclareClass(ClassSlot<T>::klass, &ClassOf<T>, &ProbeTrampoline<T>);
+    }
+}
+} // namespace detail
 
 // The type of a C++ parameter, field or result as a lazily resolved class:
 // Foo* and Foo& and Foo name Foo's class; void names none.
@@ -159,6 +178,8 @@ public:
     explicit ClassBuilderBase(detail::ClassProbe& probe) : m_Class(nullptr), m_Probe(&probe) {}
     RuntimeClass* GetClass() const { return m_Class; }
     bool IsProbe() const { return m_Probe != nullptr; }
+    // A probe that lists the classes the registration uses.
+    bool ListsUsedClasses() const { return m_Probe != nullptr && m_Probe->listUsed; }
 
     void SetName(const char* imageName, const char* namespaze, const char* name);
     void SetNestedIn(RuntimeClass* outer, const char* name);
@@ -272,7 +293,11 @@ public:
     template <typename Outer> ClassBuilder& NestedIn(const char* name)
     {
         if (IsProbe())
+        {
+            if (ListsUsedClasses())
+                detail::ListUsedClass<Outer>();
             NoteOuter(&detail::ClassSlot<Outer>::klass, &detail::ProbeTrampoline<Outer>, name);
+        }
         else
             SetNestedIn(ClassOf<Outer>(), name);
         return *this;
@@ -282,12 +307,16 @@ public:
         static_assert(std::is_base_of_v<P, T> || !IsManagedClassType<T>, "the C++ class must derive from its parent");
         if (!IsProbe())
             SetParent(ClassOf<P>());
+        else if (ListsUsedClasses())
+            detail::ListUsedClass<P>();
         return *this;
     }
     template <typename I> ClassBuilder& Implements()
     {
         if (!IsProbe())
             AddInterface(ClassOf<I>());
+        else if (ListsUsedClasses())
+            detail::ListUsedClass<I>();
         return *this;
     }
     ClassBuilder& Interface()

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Runtime/core/containers/OpenHashTable.h"
@@ -113,6 +114,20 @@ std::unordered_map<const RuntimeClass*, std::vector<ClassGetter>>& DeclaredInsta
 {
     static auto* map = new std::unordered_map<const RuntimeClass*, std::vector<ClassGetter>>();
     return *map;
+}
+
+// The classes listed (or built when listed), and those whose listing runs
+// (innermost last).
+std::unordered_set<ClassSlotRef>& ListedClasses()
+{
+    static auto* slots = new std::unordered_set<ClassSlotRef>();
+    return *slots;
+}
+
+std::vector<ClassSlotRef>& ClassesBeingListed()
+{
+    static auto* slots = new std::vector<ClassSlotRef>();
+    return *slots;
 }
 
 // The entry of that name, or null.
@@ -226,7 +241,25 @@ private:
     }
     bool Peek(char c) const { return m_Pos < m_Text.size() && m_Text[m_Pos] == c; }
 
+    // Generic arguments nest no deeper than this: a name from a file or a
+    // script that nests further is refused rather than parsed recursively
+    // to the end of the stack.
+    static constexpr int kMaxNesting = 64;
+
     RuntimeClass* ParseType(bool allowAssembly)
+    {
+        if (m_Depth >= kMaxNesting)
+        {
+            m_Failed = true;
+            return nullptr;
+        }
+        ++m_Depth;
+        RuntimeClass* klass = ParseNestedType(allowAssembly);
+        --m_Depth;
+        return klass;
+    }
+
+    RuntimeClass* ParseNestedType(bool allowAssembly)
     {
         SkipSpaces();
         size_t start = m_Pos;
@@ -360,6 +393,7 @@ private:
 
     std::string_view m_Text;
     size_t m_Pos = 0;
+    int m_Depth = 0;
     bool m_Failed = false;
 };
 } // namespace
@@ -470,8 +504,18 @@ void DeclareClass(std::atomic<RuntimeClass*>& slot, ClassGetter build, ProbeFunc
     std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
     if (slot.load(std::memory_order_acquire) != nullptr)
         return;
+    // Listed once: the classes that each listed class uses are listed with
+    // it, so most are asked for again. A class that the classes it uses use
+    // in turn (Node : Base<Node>) is listed by its outermost listing.
+    std::vector<ClassSlotRef>& listing = ClassesBeingListed();
+    if (ListedClasses().count(&slot) != 0 || std::find(listing.begin(), listing.end(), &slot) != listing.end())
+        return;
     ClassProbe probe;
+    probe.listUsed = true;
+    listing.push_back(&slot);
     probeClass(probe);
+    listing.pop_back();
+    ListedClasses().insert(&slot);
     // A nested class is listed in its outermost class's image.
     ClassProbe outermost = probe;
     while (outermost.outerProbe != nullptr)

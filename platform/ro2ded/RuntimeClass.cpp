@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Runtime/core/containers/OpenHashTable.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -242,12 +243,21 @@ RuntimeClass* GetNestedClass(const RuntimeClass* klass, const char* name)
 {
     if (klass == nullptr)
         return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
     for (RuntimeClass* nested : klass->nestedClasses)
     {
         if (strcmp(nested->name, name) == 0)
             return nested;
     }
     return nullptr;
+}
+
+std::vector<RuntimeClass*> GetNestedClasses(const RuntimeClass* klass)
+{
+    if (klass == nullptr)
+        return std::vector<RuntimeClass*>();
+    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
+    return std::vector<RuntimeClass*>(klass->nestedClasses.begin(), klass->nestedClasses.end());
 }
 
 uint32_t GetElementSize(const RuntimeClass* klass)

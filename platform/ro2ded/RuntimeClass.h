@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/GcCompactList.h"
@@ -265,7 +266,11 @@ const MethodInfo* GetClassMethod(const RuntimeClass* klass, const char* name, in
 const MethodInfo* FindMethod(const RuntimeClass* klass, const char* name, int parameterCount = -1);
 // A field of klass or a parent.
 FieldInfo* FindField(const RuntimeClass* klass, const char* name);
+// A class's nested classes are entered as they are built, also after it is
+// published (a nested class built first has its outer class built and
+// published before it is entered): both read them under the definition lock.
 RuntimeClass* GetNestedClass(const RuntimeClass* klass, const char* name);
+std::vector<RuntimeClass*> GetNestedClasses(const RuntimeClass* klass);
 
 // Bytes of one element of an array of this class.
 uint32_t GetElementSize(const RuntimeClass* klass);

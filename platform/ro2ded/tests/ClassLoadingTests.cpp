@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +128,145 @@ template <typename T> struct Bin : System::Object
     }
 };
 
+// Classes that listed ones use (parent, interface, outer class, generic
+// argument) but that their assemblies do not list: found by name once the
+// user is listed, as when listing built the user and so them.
+struct Fixture : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Fixture>& c) { c.Name("ClassLoadingUsedBase.dll", "Used", "Fixture"); }
+};
+struct IShining : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<IShining>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "IShining").Interface();
+    }
+};
+struct Lamp : Fixture
+{
+    static void DefineClass(ro2ded::ClassBuilder<Lamp>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Lamp").Parent<Fixture>().Implements<IShining>();
+    }
+};
+struct Candle : System::Object
+{
+    struct Wick : System::Object
+    {
+        static void DefineClass(ro2ded::ClassBuilder<Wick>& c) { c.NestedIn<Candle>("Wick"); }
+    };
+    static void DefineClass(ro2ded::ClassBuilder<Candle>& c) { c.Name("ClassLoadingUsed.dll", "Used", "Candle"); }
+};
+struct Oil : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Oil>& c) { c.Name("ClassLoadingUsed.dll", "Used", "Oil"); }
+};
+template <typename T> struct Jar : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Jar>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Jar`1").template GenericArguments<T>();
+    }
+};
+// Its parent's generic argument is itself.
+template <typename T> struct Chain : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Chain>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Chain`1").template GenericArguments<T>();
+    }
+};
+struct Link : Chain<Link>
+{
+    static void DefineClass(ro2ded::ClassBuilder<Link>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Link").Parent<Chain<Link>>();
+    }
+};
+
+// Built before its outer class, which its building builds and publishes.
+struct Pier : System::Object
+{
+    struct Bollard : System::Object
+    {
+        // Run by the building of its record (not the listing's probe), its
+        // outer class built by then.
+        static inline std::function<void()> s_WhileBuilt;
+        static void DefineClass(ro2ded::ClassBuilder<Bollard>& c)
+        {
+            c.NestedIn<Pier>("Bollard");
+            if (!c.IsProbe() && s_WhileBuilt)
+                s_WhileBuilt();
+        }
+    };
+    static void DefineClass(ro2ded::ClassBuilder<Pier>& c) { c.Name("ClassLoadingNested.dll", "Loading", "Pier"); }
+};
+
+template <typename T> struct Coil : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Coil>& c)
+    {
+        c.Name("ClassLoadingNames.dll", "Loading", "Coil`1").template GenericArguments<T>();
+    }
+};
+
+// Its first building fails part way (as when memory runs out).
+struct Brittle : System::Object
+{
+    int32_t m_Cracks = 0;
+    static inline bool s_FailNextBuild = true;
+    static void DefineClass(ro2ded::ClassBuilder<Brittle>& c)
+    {
+        c.Name("ClassLoadingBrittle.dll", "Loading", "Brittle");
+        if (!c.IsProbe() && s_FailNextBuild)
+        {
+            s_FailNextBuild = false;
+            throw std::bad_alloc();
+        }
+        c.Field("m_Cracks", &Brittle::m_Cracks);
+    }
+};
+
+void DefineBrittleAssembly()
+{
+    ro2ded::DefineClasses<Brittle>();
+}
+
+void DefineNestedAssembly()
+{
+    ro2ded::DefineClasses<Pier::Bollard>();
+}
+
+// A value type's field types.
+struct Rope : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Rope>& c) { c.Name("ClassLoadingUsed.dll", "Used", "Rope"); }
+};
+struct Knot
+{
+    int32_t m_Turns;
+    static void DefineClass(ro2ded::ClassBuilder<Knot>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Knot").Field("m_Turns", &Knot::m_Turns);
+    }
+};
+struct Mooring
+{
+    Rope* m_Rope;
+    Knot m_Knot;
+    static void DefineClass(ro2ded::ClassBuilder<Mooring>& c)
+    {
+        c.Name("ClassLoadingUsed.dll", "Used", "Mooring")
+            .Field("m_Rope", &Mooring::m_Rope)
+            .Field("m_Knot", &Mooring::m_Knot);
+    }
+};
+
+void DefineUsedAssembly()
+{
+    ro2ded::DefineClasses<Lamp, Candle::Wick, Jar<Oil*>, Link, Mooring>();
+}
+
 void DefineLoadingAssembly()
 {
     ro2ded::DefineClasses<Barrel::Hoop, Barrel, Crate, IMeasured, Sack, Pallet, Tray<int32_t>, Tray<Sack*>>();
@@ -210,6 +355,52 @@ TEST(ClassLoading, AClassIsBuiltOnFirstUseAndFoundAlikeByNameAndByType)
     EXPECT_EQ(1u, ro2ded::ClassOf<Crate>()->fields.size());
 }
 
+TEST(ClassLoading, ClassesThatListedClassesUseAreFoundByNameWithoutBeingListed)
+{
+    ro2ded::RegisterAssembly("ClassLoadingUsed.dll", &DefineUsedAssembly);
+    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingUsed");
+    ASSERT_NE(nullptr, image);
+    EXPECT_FALSE(IsBuilt<Lamp>());
+    EXPECT_FALSE(IsBuilt<Fixture>());
+    EXPECT_FALSE(IsBuilt<IShining>());
+    EXPECT_FALSE(IsBuilt<Candle>());
+    EXPECT_FALSE(IsBuilt<Oil>());
+    EXPECT_FALSE(IsBuilt<Link>());
+    EXPECT_FALSE(IsBuilt<Chain<Link>>());
+    EXPECT_FALSE(IsBuilt<Mooring>());
+    EXPECT_FALSE(IsBuilt<Rope>());
+    EXPECT_FALSE(IsBuilt<Knot>());
+
+    // Each is asked for by name before any class that uses it is built (and
+    // before its own record is, which would enter its name).
+    ro2ded::Image* base = ro2ded::FindImage("ClassLoadingUsedBase.dll");
+    const struct
+    {
+        RuntimeClass* found;
+        RuntimeClass* (*type)();
+    } kCases[] = {
+        {ro2ded::ClassFromName(image, "Used", "IShining"), &ro2ded::ClassOf<IShining>},
+        // The parent lives in an assembly nobody opened.
+        {ro2ded::ClassFromName(base, "Used", "Fixture"), &ro2ded::ClassOf<Fixture>},
+        {ro2ded::GetClassByTypeName("Used.Candle, ClassLoadingUsed"), &ro2ded::ClassOf<Candle>},
+        {ro2ded::ClassFromName(image, "Used", "Candle/Wick"), &ro2ded::ClassOf<Candle::Wick>},
+        {ro2ded::FindClassInOpenedImages("Used", "Oil"), &ro2ded::ClassOf<Oil>},
+        {ro2ded::ClassFromName(image, "Used", "Rope"), &ro2ded::ClassOf<Rope>},
+        {ro2ded::ClassFromName(image, "Used", "Knot"), &ro2ded::ClassOf<Knot>},
+        {ro2ded::GetClassByTypeName("Used.Jar`1[[Used.Oil, ClassLoadingUsed]]"), &ro2ded::ClassOf<Jar<Oil*>>},
+        {ro2ded::GetClassByTypeName("Used.Chain`1[[Used.Link, ClassLoadingUsed]]"), &ro2ded::ClassOf<Chain<Link>>},
+    };
+    EXPECT_FALSE(IsBuilt<Lamp>());
+    EXPECT_FALSE(IsBuilt<Mooring>());
+    for (size_t i = 0; i < std::size(kCases); ++i)
+    {
+        EXPECT_NE(nullptr, kCases[i].found) << i;
+        EXPECT_EQ(kCases[i].type(), kCases[i].found) << i;
+    }
+    EXPECT_EQ(ro2ded::ClassOf<Chain<Link>>(), ro2ded::ClassFromName(image, "Used", "Link")->parent);
+    EXPECT_EQ(ro2ded::ClassOf<Fixture>(), ro2ded::ClassOf<Lamp>()->parent);
+}
+
 // Threads that first use a class at the same moment, some by type and some
 // by name, wait for one builder and all get its record.
 TEST(ClassLoading, ConcurrentFirstUseBuildsOneRecord)
@@ -246,6 +437,84 @@ TEST(ClassLoading, ConcurrentFirstUseBuildsOneRecord)
     EXPECT_STREQ("Loading.Contended", seen[0]->fullName);
 }
 
+// A nested class used before its outer class: another thread that meanwhile
+// asks the outer class for it waits for it instead of missing it (or reading
+// the nested list while it grows).
+TEST(ClassLoading, AnotherThreadAskingTheOuterClassWaitsForANestedClassInTheMaking)
+{
+    ro2ded::RegisterAssembly("ClassLoadingNested.dll", &DefineNestedAssembly);
+    ASSERT_NE(nullptr, ro2ded::OpenAssembly("ClassLoadingNested"));
+    ASSERT_FALSE(IsBuilt<Pier>());
+    ASSERT_FALSE(IsBuilt<Pier::Bollard>());
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asking = false;
+    bool answered = false;
+    RuntimeClass* seen = nullptr;
+    std::thread asker;
+    Pier::Bollard::s_WhileBuilt = [&]
+    {
+        asker = std::thread(
+            [&]
+            {
+                ro2ded::AttachCurrentThread();
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    asking = true;
+                }
+                changed.notify_all();
+                RuntimeClass* found = ro2ded::GetNestedClass(ro2ded::ClassOf<Pier>(), "Bollard");
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    seen = found;
+                    answered = true;
+                }
+                changed.notify_all();
+                ro2ded::DetachCurrentThread();
+            });
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return asking; });
+        // An answer given while the nested class is still being built would
+        // come now; the sound asker waits for the build, which goes on after
+        // this bound.
+        changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return answered; });
+    };
+    RuntimeClass* bollard = ro2ded::ClassOf<Pier::Bollard>();
+    Pier::Bollard::s_WhileBuilt = nullptr;
+    asker.join();
+    ASSERT_NE(nullptr, bollard);
+    EXPECT_EQ(bollard, seen);
+    EXPECT_EQ(std::vector<RuntimeClass*>{bollard}, ro2ded::GetNestedClasses(ro2ded::ClassOf<Pier>()));
+}
+
+// A building that fails leaves nothing half made to be found: the next use,
+// from any thread, builds the class again.
+TEST(ClassLoading, AFailedBuildIsTriedAgainOnTheNextUse)
+{
+    ro2ded::RegisterAssembly("ClassLoadingBrittle.dll", &DefineBrittleAssembly);
+    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingBrittle");
+    ASSERT_NE(nullptr, image);
+    EXPECT_THROW(ro2ded::ClassOf<Brittle>(), std::bad_alloc);
+    EXPECT_FALSE(IsBuilt<Brittle>());
+
+    RuntimeClass* other = nullptr;
+    std::thread(
+        [&]
+        {
+            ro2ded::ThreadAttachScope attached;
+            other = ro2ded::ClassFromName(image, "Loading", "Brittle");
+        })
+        .join();
+    ASSERT_NE(nullptr, other);
+    EXPECT_TRUE(IsBuilt<Brittle>());
+    EXPECT_EQ(ro2ded::ClassOf<Brittle>(), other);
+    ASSERT_EQ(1u, other->fields.size());
+    EXPECT_STREQ("m_Cracks", other->fields[0]->name);
+    EXPECT_EQ(ro2ded::ClassOf<System::Object>(), other->parent);
+    EXPECT_EQ(ro2ded::ClassOf<System::Object>()->vtable.size(), other->vtable.size());
+}
+
 // Walking an assembly's classes builds those not used yet, nested classes and
 // listed generic instances included.
 TEST(ClassLoading, WalkingAnAssemblysClassesBuildsThemAll)
@@ -273,5 +542,33 @@ TEST(ClassLoading, WalkingAnAssemblysClassesBuildsThemAll)
     for (const RuntimeClass* klass : classes)
         EXPECT_EQ(image, klass->image) << klass->fullName;
     EXPECT_EQ(classes.size(), ro2ded::GetImageClasses(image).size());
+}
+// A type name from a file or a script whose generic arguments nest without
+// end (damaged, or made to) is refused, not parsed to the end of the stack;
+// names that nest as types do still resolve.
+TEST(ClassLoading, ATypeNameNestedWithoutEndIsRefused)
+{
+    const struct
+    {
+        const char* open;
+        const char* close;
+    } kForms[] = {
+        {"System.Collections.Generic.List`1[", "]"},
+        {"System.Collections.Generic.List`1[[", ", mscorlib]]"},
+    };
+    for (const auto& form : kForms)
+    {
+        std::string name;
+        for (int i = 0; i < 200000; ++i)
+            name += form.open;
+        name += "System.Int32";
+        for (int i = 0; i < 200000; ++i)
+            name += form.close;
+        EXPECT_EQ(nullptr, ro2ded::GetClassByTypeName(name.c_str())) << form.open;
+    }
+    RuntimeClass* coil = ro2ded::ClassOf<Coil<Coil<int32_t>*>>();
+    EXPECT_EQ(coil,
+              ro2ded::GetClassByTypeName(
+                  "Loading.Coil`1[[Loading.Coil`1[[System.Int32, mscorlib]], ClassLoadingNames]], ClassLoadingNames"));
 }
 } // namespace ClassLoading
