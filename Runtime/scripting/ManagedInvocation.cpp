@@ -39,22 +39,48 @@ RuntimeClass* ParameterClass(const ro2ded::MethodInfo* method, int index)
     return getter != nullptr ? getter() : nullptr;
 }
 
+// A value handed to a parameter of its own value type is only read by the
+// method's invoker, which copies it into the typed call; such a box lives in
+// the call's own storage instead of the collected heap (the engine's calls
+// each frame, the GUI passes with their ints among them, made garbage of
+// every argument). Up to this many value bytes; larger values are boxed on
+// the heap.
+constexpr size_t kCallBoxValueBytes = 64;
+struct alignas(16) CallBox
+{
+    unsigned char bytes[ro2ded::kObjectHeaderSize + kCallBoxValueBytes];
+};
+
+Ro2DedObject* BoxForParameter(RuntimeClass* parameterClass, const void* value, bool byRef, CallBox* storage)
+{
+    // A by-reference parameter is written through its box.
+    if (byRef || parameterClass->valueSize > kCallBoxValueBytes)
+        return ro2ded::Box(parameterClass, value);
+    auto* box = reinterpret_cast<Ro2DedObject*>(storage->bytes);
+    box->klass = parameterClass;
+    box->monitor = nullptr;
+    memcpy(ro2ded::ValueData(box), value, parameterClass->valueSize);
+    return box;
+}
+
 // The runtime takes one boxed value or reference per parameter; the record
-// keeps raw values and caller addresses.
-Ro2DedObject* ToRuntimeArgument(SInt32 kind, void* argument, RuntimeClass* parameterClass)
+// keeps raw values and caller addresses. A value for an object parameter
+// gets a box of its own on the heap: the method may keep it.
+Ro2DedObject* ToRuntimeArgument(SInt32 kind, void* argument, RuntimeClass* parameterClass, bool byRef, CallBox* storage)
 {
     bool valueParameter = parameterClass != nullptr && parameterClass->IsValueType();
     if (IsScriptingValueArgumentKind(kind))
     {
         // Slots are 8 bytes: larger value types cannot come from one.
         if (valueParameter && parameterClass->valueSize <= sizeof(UInt64))
-            return ro2ded::Box(parameterClass, argument);
+            return BoxForParameter(parameterClass, argument, byRef, storage);
         return ro2ded::Box(NaturalClassOfKind(kind), argument);
     }
     switch (kind)
     {
     case kScriptingArgumentStruct:
-        return argument != nullptr && valueParameter ? ro2ded::Box(parameterClass, argument) : nullptr;
+        return argument != nullptr && valueParameter ? BoxForParameter(parameterClass, argument, byRef, storage)
+                                                     : nullptr;
     case kScriptingArgumentOutPointer:
         if (argument == nullptr)
             return nullptr;
@@ -253,8 +279,10 @@ ScriptingObjectPtr ManagedInvocation::Invoke(ScriptingObjectPtr* exceptionOut)
     // without an argument get null, which the runtime reads as the default.
     // Only the used prefix is written.
     Ro2DedObject* runtimeArguments[256];
+    CallBox callBoxes[kMaxArguments];
     for (int i = 0; i < passed; ++i)
-        runtimeArguments[i] = ToRuntimeArgument(kinds[i], arguments[i], ParameterClass(m, i));
+        runtimeArguments[i] =
+            ToRuntimeArgument(kinds[i], arguments[i], ParameterClass(m, i), m->parameters[i].byRef, &callBoxes[i]);
     for (int i = passed; i < parameterCount; ++i)
         runtimeArguments[i] = nullptr;
 

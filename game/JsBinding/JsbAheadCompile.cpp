@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,9 @@
 
 namespace jsb_ahead_detail
 {
-// Sources are held twice (bytes and compiled form) until taken: larger ones,
-// and those past the total, compile on the main path.
+// A source's compiled form is held until taken (with the source's bytes
+// beside it when the form does not carry them): larger ones, and those past
+// the total, compile on the main path.
 constexpr off_t kMaxSourceBytes = 16 << 20;
 constexpr off_t kMaxQueuedBytes = 32 << 20;
 
@@ -44,8 +46,15 @@ struct Source
     std::string fileName;
     off_t size = 0;
     Stage stage = Stage::kQueued;
+    // The bytes compiled, kept only when the encoded form does not carry
+    // them as they are (it carries the source text): a take compares the
+    // bytes it is given with those at sourceAt.
     std::vector<char> bytes;
-    std::vector<uint8_t> encoded;
+    // The engine's own buffer, handed on as it is: a copy of a large
+    // script's form would be held beside it.
+    JS::TranscodeBuffer encoded;
+    size_t sourceAt = kNoOffset;
+    static constexpr size_t kNoOffset = SIZE_MAX;
 };
 
 struct AheadState
@@ -92,8 +101,7 @@ bool ReadSource(const Source& source, std::vector<char>& bytes)
     return ok;
 }
 
-bool CompileAndEncode(JSContext* cx, const Source& source, const std::vector<char>& bytes,
-                      std::vector<uint8_t>& encoded)
+bool CompileAndEncode(JSContext* cx, const Source& source, const std::vector<char>& bytes, JS::TranscodeBuffer& encoded)
 {
     // The same options as the main path's compile (JsbCalls.cpp).
     JS::CompileOptions options(cx);
@@ -104,14 +112,10 @@ bool CompileAndEncode(JSContext* cx, const Source& source, const std::vector<cha
     RefPtr<JS::Stencil> stencil = JS::CompileGlobalScriptToStencil(cx, options, text);
     if (!stencil)
         return false;
-    JS::TranscodeBuffer buffer;
-    if (JS::EncodeStencil(cx, stencil, buffer) != JS::TranscodeResult::Ok)
-        return false;
-    encoded.assign(buffer.begin(), buffer.end());
-    return true;
+    return JS::EncodeStencil(cx, stencil, encoded) == JS::TranscodeResult::Ok;
 }
 
-void Finish(size_t index, Stage stage, std::vector<char>&& bytes, std::vector<uint8_t>&& encoded)
+void Finish(size_t index, Stage stage, std::vector<char>&& bytes, JS::TranscodeBuffer&& encoded)
 {
     AheadState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -119,7 +123,13 @@ void Finish(size_t index, Stage stage, std::vector<char>&& bytes, std::vector<ui
     source.stage = s.stopped ? Stage::kFailed : stage;
     if (source.stage == Stage::kCompiled)
     {
-        source.bytes = std::move(bytes);
+        // Where the encoded form holds exactly the bytes compiled, those are
+        // what a take compares against, and no second copy is kept.
+        const void* found = memmem(encoded.begin(), encoded.length(), bytes.data(), bytes.size());
+        source.sourceAt = found != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(found) - encoded.begin())
+                                           : Source::kNoOffset;
+        if (found == nullptr)
+            source.bytes = std::move(bytes);
         source.encoded = std::move(encoded);
     }
     s.changed.notify_all();
@@ -157,7 +167,7 @@ void RunHelper()
                         break;
                 }
                 std::vector<char> bytes;
-                std::vector<uint8_t> encoded;
+                JS::TranscodeBuffer encoded;
                 // The entry's path and size do not change once queued.
                 const bool ok = ReadSource(s.sources[i], bytes) && CompileAndEncode(cx, s.sources[i], bytes, encoded);
                 // The main path reports whatever went wrong here itself.
@@ -244,7 +254,7 @@ void CompileSourcesAhead(std::vector<std::string> paths)
     std::atexit(&EndAtExit);
 }
 
-bool TakeCompiledAhead(const char* fileName, const char* bytes, size_t length, std::vector<uint8_t>& encoded)
+bool TakeCompiledAhead(const char* fileName, const char* bytes, size_t length, JS::TranscodeBuffer& encoded)
 {
     using namespace jsb_ahead_detail;
     AheadState& s = State();
@@ -259,12 +269,17 @@ bool TakeCompiledAhead(const char* fileName, const char* bytes, size_t length, s
             static_cast<size_t>(source.size) != length)
             continue;
         s.changed.wait(guard, [&source] { return source.stage != Stage::kQueued; });
-        if (source.stage != Stage::kCompiled || std::memcmp(source.bytes.data(), bytes, length) != 0)
+        if (source.stage != Stage::kCompiled)
+            continue;
+        const void* compiled = source.sourceAt != Source::kNoOffset
+                                   ? static_cast<const void*>(source.encoded.begin() + source.sourceAt)
+                                   : static_cast<const void*>(source.bytes.data());
+        if (std::memcmp(compiled, bytes, length) != 0)
             continue;
         encoded = std::move(source.encoded);
         source.stage = Stage::kTaken;
         std::vector<char>().swap(source.bytes);
-        std::vector<uint8_t>().swap(source.encoded);
+        source.encoded.clearAndFree();
         return true;
     }
     return false;
@@ -290,7 +305,7 @@ void StopCompileAhead()
         {
             source.stage = Stage::kFailed;
             std::vector<char>().swap(source.bytes);
-            std::vector<uint8_t>().swap(source.encoded);
+            source.encoded.clearAndFree();
         }
     s.changed.notify_all();
 }

@@ -9,6 +9,8 @@
 // taken, and everything the helper could not do is left to the ordinary path,
 // so what a script does and every error it reports stay the same.
 
+#include <js/Transcoding.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,7 +27,7 @@ void CompileSourcesAhead(std::vector<std::string> paths);
 // (the file's name without its folder) from exactly these bytes, waiting for
 // it while the helper works on it. False when there is none: the caller
 // compiles. Each compiled form is handed out once.
-bool TakeCompiledAhead(const char* fileName, const char* bytes, size_t length, std::vector<uint8_t>& encoded);
+bool TakeCompiledAhead(const char* fileName, const char* bytes, size_t length, JS::TranscodeBuffer& encoded);
 
 // The encoded self-hosted code, waiting for the helper's first step when it
 // runs; empty when there is none. The bytes stay valid (a runtime started

@@ -1492,13 +1492,13 @@ extern "C"
         options.setFileAndLine(fileName ? fileName : "", 1);
         // The same bytes compiled ahead under the same name make the same
         // script; whatever fails in decoding it is left to the compile below.
-        std::vector<uint8_t> ahead;
+        JS::TranscodeBuffer ahead;
         if (jsb::TakeCompiledAhead(fileName ? fileName : "", bytes, static_cast<size_t>(length), ahead))
         {
             JS::DecodeOptions decodeOptions(options);
             JS::Stencil* raw = nullptr;
             JS::TranscodeResult decoded =
-                JS::DecodeStencil(cx, decodeOptions, JS::TranscodeRange(ahead.data(), ahead.size()), &raw);
+                JS::DecodeStencil(cx, decodeOptions, JS::TranscodeRange(ahead.begin(), ahead.length()), &raw);
             RefPtr<JS::Stencil> stencil = already_AddRefed<JS::Stencil>(raw);
             if (decoded == JS::TranscodeResult::Ok && stencil)
             {

@@ -325,15 +325,18 @@ MethodInfo* ClassBuilderBase::AddGenericMethodInstance(const MethodInfo& prototy
         open.objectThunk = nullptr;
         definition = AddMethod(open);
     }
+    if (definition->generic == nullptr)
+        definition->generic = GcNewUncollectable<MethodGenericRecord>();
     MethodInfo* instance = NewMethodRecord();
     *instance = prototype;
     instance->name = name;
     instance->klass = m_Class;
     instance->flags |= kMethodGenericInstance;
     instance->genericArity = static_cast<uint8_t>(count);
-    instance->genericDefinition = definition;
-    instance->genericArguments = arguments;
-    definition->genericInstances.push_back(instance);
+    instance->generic = GcNewUncollectable<MethodGenericRecord>();
+    instance->generic->definition = definition;
+    instance->generic->arguments = arguments;
+    definition->generic->instances.push_back(instance);
     m_LastMemberAttributes = &instance->customAttributes;
     return instance;
 }

@@ -693,11 +693,13 @@ const MethodInfo* MakeGenericMethod(const MethodInfo* definition, RuntimeClass* 
     if (definition == nullptr || !definition->IsGenericDefinition() || definition->genericArity != count)
         return nullptr;
     std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    for (const MethodInfo* instance : definition->genericInstances)
+    if (definition->generic == nullptr)
+        return nullptr;
+    for (const MethodInfo* instance : definition->generic->instances)
     {
         bool same = true;
         for (int i = 0; i < count && same; ++i)
-            same = instance->genericArguments[i]() == arguments[i];
+            same = instance->generic->arguments[i]() == arguments[i];
         if (same)
             return instance;
     }

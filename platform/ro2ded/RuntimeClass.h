@@ -134,6 +134,15 @@ struct ParameterInfo
     bool byRef;
 };
 
+// What a generic method adds to its record: an instance's definition and
+// type arguments, a definition's instances.
+struct MethodGenericRecord
+{
+    const MethodInfo* definition = nullptr;
+    const ClassGetter* arguments = nullptr;
+    gc_compact_list<MethodInfo*> instances;
+};
+
 struct MethodInfo
 {
     const char* name;
@@ -155,15 +164,20 @@ struct MethodInfo
     MethodPointer pointer;
     // Identity of the C++ signature R(Args...), for typed delegate checks.
     const void* signature;
-    const MethodInfo* genericDefinition;
-    const ClassGetter* genericArguments;
-    gc_compact_list<MethodInfo*> genericInstances;
+    // Generic definitions and their instances only; null for every other
+    // method (nearly all of them), which so keep a smaller record.
+    MethodGenericRecord* generic;
     CustomAttributeList customAttributes;
 
     bool IsStatic() const { return (flags & kMethodStatic) != 0; }
     bool IsVirtual() const { return (flags & kMethodVirtual) != 0; }
     bool IsGenericDefinition() const { return (flags & kMethodGenericDefinition) != 0; }
 };
+
+// A class's every method gets a record in uncollectable memory (a byte more
+// than asked, see GcAllocUncollectable): thousands of them live as long as
+// the process, so a record stays inside the collector's 112-byte size class.
+static_assert(sizeof(MethodInfo) + 1 <= 112, "method records fit the collector's 112-byte size class");
 
 struct VTableEntry
 {

@@ -54,6 +54,7 @@ void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
         .Method("Raise", &Receiver::Raise)
         .Method("Tick", &Receiver::Tick)
         .Method("One", &Receiver::One)
+        .Method("Take", &Receiver::Take)
         .Method("Callback", &Receiver::Callback)
         .Method("GetValue", &Receiver::GetValue)
         .Method("Add", &Receiver::Add);

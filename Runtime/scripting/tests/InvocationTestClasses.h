@@ -68,6 +68,12 @@ struct Receiver : System::Object
     static bool Raise(System::String* message);
     static void Tick() { ++s_Calls; }
     static void One(int32_t) { ++s_Calls; }
+    static void Take(Point p, float f)
+    {
+        ++s_Calls;
+        s_Received.p = p;
+        s_Received.f = f;
+    }
     // Result code first, then an optional text, as the platform callbacks take them.
     static void Callback(int32_t code, System::String* text)
     {

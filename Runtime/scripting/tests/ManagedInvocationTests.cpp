@@ -1,7 +1,11 @@
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#define GC_THREADS
+#include <gc.h>
 
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingLookup.h"
@@ -299,5 +303,60 @@ TEST_F(ManagedInvocationTest, ATwelfthArgumentIsTheLast)
     EXPECT_EQ(ScriptingArguments::kMaxArguments, arguments.GetArgumentCount());
     EXPECT_EQ(2, log.CountMessages("Too many arguments", kLogTypeError));
     EXPECT_EQ(11, *static_cast<SInt32*>(arguments.arguments[11]));
+}
+// The engine calls managed methods every frame (the GUI passes with their
+// ints): a value for a parameter of its own value type is read by the call
+// and leaves nothing on the collected heap, while a value for an object
+// parameter gets a box of its own that the method may keep.
+TEST_F(ManagedInvocationTest, ValuesForValueParametersLeaveNoGarbage)
+{
+    Receiver* receiver = ro2ded::New<Receiver>();
+    Point point{7, -3};
+    struct Case
+    {
+        const char* name;
+        std::function<void(ManagedInvocation&)> fill;
+        ScriptingObjectPtr target;
+    };
+    const Case cases[] = {
+        {"One", [](ManagedInvocation& call) { call.AddInt(41); }, nullptr},
+        {"Add", [](ManagedInvocation& call) { call.AddInt(2); }, receiver},
+        {"Take",
+         [&point](ManagedInvocation& call)
+         {
+             call.AddStruct(&point);
+             call.AddFloat(0.25f);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ManagedInvocation call(c.target, ReceiverMethod(c.name));
+        c.fill(call);
+        call.Invoke(nullptr);
+        const size_t before = GC_get_total_bytes();
+        for (int i = 0; i < 100; ++i)
+            call.Invoke(nullptr);
+        EXPECT_EQ(0u, GC_get_total_bytes() - before) << c.name;
+    }
+    EXPECT_EQ(202, Receiver::s_Calls);
+    EXPECT_EQ(202, receiver->m_Value);
+    EXPECT_EQ(7, Receiver::s_Received.p.x);
+    EXPECT_EQ(-3, Receiver::s_Received.p.y);
+    EXPECT_EQ(0.25f, Receiver::s_Received.f);
+
+    // An int for the object parameter: the method keeps a heap box.
+    ManagedInvocation all(ReceiverMethod("All"));
+    all.AddBool(false);
+    all.AddInt(0);
+    all.AddFloat(0.0f);
+    all.AddString("");
+    all.AddInt(42);
+    all.Invoke(nullptr);
+    Ro2DedObject* kept = static_cast<Ro2DedObject*>(Receiver::s_Received.o);
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(kept, GC_base(kept));
+    EXPECT_EQ(ClassOf<int32_t>(), kept->klass);
+    EXPECT_EQ(42, *static_cast<int32_t*>(ro2ded::ValueData(kept)));
 }
 } // namespace

@@ -80,7 +80,7 @@ TEST_F(JsbSession, SourcesCompiledAheadRunAsTheyWouldCompiled)
 
     // Each compiled form is handed out once; the changed file's is still
     // there for its old bytes, and nothing is there for a broken source.
-    std::vector<uint8_t> encoded;
+    JS::TranscodeBuffer encoded;
     EXPECT_FALSE(jsb::TakeCompiledAhead("glue.js", kAheadCases[0].onDisk, std::strlen(kAheadCases[0].onDisk), encoded));
     EXPECT_TRUE(
         jsb::TakeCompiledAhead("changed.js", kAheadCases[1].onDisk, std::strlen(kAheadCases[1].onDisk), encoded));

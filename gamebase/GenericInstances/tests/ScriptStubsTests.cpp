@@ -115,10 +115,11 @@ TEST(ScriptStubs, ClosedByTypeNamesAndTheGenericTestIsFalse)
             test = m;
     ASSERT_NE(nullptr, test);
     EXPECT_TRUE(test->IsStatic());
-    ASSERT_FALSE(test->genericInstances.empty());
+    ASSERT_NE(nullptr, test->generic);
+    ASSERT_FALSE(test->generic->instances.empty());
     Ro2DedObject* args[] = {reinterpret_cast<Ro2DedObject*>(System::String::New("x"))};
     Ro2DedObject* exception = nullptr;
-    Ro2DedObject* result = ro2ded::RuntimeInvoke(test->genericInstances.front(), nullptr, args, &exception);
+    Ro2DedObject* result = ro2ded::RuntimeInvoke(test->generic->instances.front(), nullptr, args, &exception);
     ASSERT_EQ(nullptr, exception);
     ASSERT_NE(nullptr, result);
     EXPECT_FALSE(*static_cast<bool*>(ro2ded::UnboxExact(result, ro2ded::ClassOf<bool>())));
