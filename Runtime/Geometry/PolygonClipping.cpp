@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -109,8 +110,10 @@ void ClipFrustumToBoxAndSweep(const Vector3f corners[8], const Vector3f& lightDi
     static const int kFaces[6][4] = {{0, 1, 2, 3}, {7, 6, 5, 4}, {0, 3, 7, 4},
                                      {1, 5, 6, 2}, {4, 5, 1, 0}, {6, 7, 3, 2}};
 
-    // Two passes alternate; kept off the stack since they are large.
-    static thread_local PolygonSet passes[2];
+    // Two passes alternate; kept off the stack since they are large, and
+    // held for the call only (not per thread, where every thread would carry
+    // them).
+    const std::unique_ptr<PolygonSet[]> passes = std::make_unique<PolygonSet[]>(2);
     PolygonSet* current = &passes[0];
     PolygonSet* next = &passes[1];
     current->polygonCount = current->vertexCount = 0;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -130,8 +131,10 @@ std::atomic<UInt64> gNextStateSerial{1};
 // for a keyword set (valid while no program dropped variants) and the state
 // objects for a state key. Applying the same pass again, the common case for
 // draws of one material, then skips the variant look-ups and their locks.
-// Per thread, as passes are applied on job threads too; fixed slots, so
-// nothing is allocated.
+// Per thread, as passes are applied on job threads too; fixed slots, made on
+// a thread's first pass: as a thread_local array they would sit in the
+// static TLS block that every thread of the process (the driver's too) gets
+// cleared at its start.
 struct ResolvedPass
 {
     UInt64 serial;
@@ -143,7 +146,14 @@ struct ResolvedPass
     ShaderForm::DeviceStateSet states;
 };
 constexpr UInt64 kResolvedPassSlots = 64;
-thread_local ResolvedPass tResolvedPasses[kResolvedPassSlots];
+thread_local std::unique_ptr<ResolvedPass[]> tResolvedPasses;
+
+ResolvedPass& ResolvedPassSlot(UInt64 serial)
+{
+    if (tResolvedPasses == nullptr)
+        tResolvedPasses = std::make_unique<ResolvedPass[]>(kResolvedPassSlots);
+    return tResolvedPasses[serial % kResolvedPassSlots];
+}
 
 bool SameKeywords(const UInt64 (&a)[4], const ShaderKeywordSet& b)
 {
@@ -560,7 +570,7 @@ int ShaderState::ApplyShaderState(SInt32 stateKey, const ShaderPropertySheet* ma
                                   SubProgram* result[kProgramKindCount])
 {
     using shader_form_pass::ResolvedPass;
-    ResolvedPass& remembered = shader_form_pass::tResolvedPasses[m_Serial % shader_form_pass::kResolvedPassSlots];
+    ResolvedPass& remembered = shader_form_pass::ResolvedPassSlot(m_Serial);
     // Read before resolving: variants dropped meanwhile leave the entry stale.
     const UInt32 generation = GetVariantGeneration();
     SubProgram* chosen[kProgramKindCount] = {};

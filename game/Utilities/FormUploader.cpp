@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,11 +141,14 @@ System::String* ResponseText(const std::vector<uint8_t>& data)
 
 System::String* NewGuidText()
 {
-    thread_local std::mt19937_64 random{std::random_device{}()};
+    // Made on a thread's first use, not in every thread's static TLS block.
+    thread_local std::unique_ptr<std::mt19937_64> random;
+    if (random == nullptr)
+        random = std::make_unique<std::mt19937_64>(std::random_device{}());
     uint8_t bytes[16];
     for (int i = 0; i < 16; i += 8)
     {
-        uint64_t word = random();
+        uint64_t word = (*random)();
         std::memcpy(bytes + i, &word, 8);
     }
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);

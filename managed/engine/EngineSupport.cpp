@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
@@ -49,10 +50,14 @@ const ro2ded::MethodInfo* FindInstanceMethod(const RuntimeClass* klass, const ch
 
 void NewGuidBytes(uint8_t (&bytes)[16])
 {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    // Made on a thread's first use: the thread's own generator, not one in
+    // every thread's static TLS block.
+    static thread_local std::unique_ptr<std::mt19937_64> generator;
+    if (generator == nullptr)
+        generator = std::make_unique<std::mt19937_64>(std::random_device{}());
     for (int i = 0; i < 16; i += 8)
     {
-        const uint64_t r = generator();
+        const uint64_t r = (*generator)();
         std::memcpy(bytes + i, &r, 8);
     }
     bytes[7] = static_cast<uint8_t>((bytes[7] & 0x0F) | 0x40); // version 4

@@ -621,6 +621,9 @@ private:
     Sound(System* system);
     ~Sound();
     void SetData(std::vector<float>&& frames, int channels, unsigned int frameCount, float rate);
+    // Takes data (KitAlloc'd sample memory with room for frameCount + 1
+    // frames) as the sound's own.
+    void AdoptData(float* data, int channels, unsigned int frameCount, float rate);
 
     System* m_System;
     Sound* m_Parent = nullptr;

@@ -83,6 +83,27 @@ static sf_count_t KitSfTell(void* user)
     return sf_count_t(static_cast<KitMemoryReader*>(user)->pos);
 }
 
+KitSampleData::KitSampleData(size_t samples)
+{
+    if (samples <= std::numeric_limits<size_t>::max() / sizeof(float))
+        m_Data = static_cast<float*>(KitAlloc(samples * sizeof(float), FMOD_MEMORY_SAMPLEDATA));
+}
+
+KitSampleData& KitSampleData::operator=(KitSampleData&& other) noexcept
+{
+    if (this != &other)
+    {
+        KitFree(m_Data, FMOD_MEMORY_SAMPLEDATA);
+        m_Data = std::exchange(other.m_Data, nullptr);
+    }
+    return *this;
+}
+
+KitSampleData::~KitSampleData()
+{
+    KitFree(m_Data, FMOD_MEMORY_SAMPLEDATA);
+}
+
 static FMOD_RESULT KitDecodeSndfile(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
 {
     const auto* sf = KitSndfile();
@@ -103,10 +124,16 @@ static FMOD_RESULT KitDecodeSndfile(const uint8_t* bytes, size_t size, KitDecode
     }
     out.channels = info.channels;
     out.sampleRate = info.samplerate;
-    out.frames.resize(static_cast<size_t>(info.frames) * info.channels);
-    const sf_count_t got = sf->readfFloat(file, out.frames.data(), info.frames);
+    // The length is known: the frames go straight into the sound's sample
+    // memory, with its spare frame.
+    out.sampleData = KitSampleData((static_cast<size_t>(info.frames) + 1) * info.channels);
+    if (out.sampleData.Get() == nullptr)
+    {
+        sf->close(file);
+        return FMOD_ERR_MEMORY;
+    }
+    const sf_count_t got = sf->readfFloat(file, out.sampleData.Get(), info.frames);
     out.frameCount = static_cast<unsigned int>(std::max<sf_count_t>(0, got));
-    out.frames.resize(static_cast<size_t>(out.frameCount) * info.channels);
     switch (info.format & SF_FORMAT_SUBMASK)
     {
     case SF_FORMAT_PCM_U8:

@@ -6,11 +6,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+// Interleaved frames in the kit's sample memory (KitAlloc under
+// FMOD_MEMORY_SAMPLEDATA), freed with the holder unless released.
+class KitSampleData
+{
+public:
+    KitSampleData() = default;
+    // Room for the samples; empty when the memory cannot be had.
+    explicit KitSampleData(size_t samples);
+    KitSampleData(KitSampleData&& other) noexcept : m_Data(std::exchange(other.m_Data, nullptr)) {}
+    KitSampleData& operator=(KitSampleData&& other) noexcept;
+    KitSampleData(const KitSampleData&) = delete;
+    KitSampleData& operator=(const KitSampleData&) = delete;
+    ~KitSampleData();
+
+    float* Get() const { return m_Data; }
+    float* Release() { return std::exchange(m_Data, nullptr); }
+
+private:
+    float* m_Data = nullptr;
+};
 
 struct KitDecodedAudio
 {
     std::vector<float> frames; // interleaved
+    // Instead of frames, from a decoder that knows the length before it
+    // decodes: the frames already in the sample memory a sound keeps, with
+    // room for one frame more (the sound's spare one), so that the sound
+    // takes them as they are instead of holding a second copy.
+    KitSampleData sampleData;
     int channels = 0;
     int sampleRate = 0;
     unsigned int frameCount = 0;

@@ -38,6 +38,20 @@ void Sound::SetData(std::vector<float>&& frames, int channels, unsigned int fram
     m_LoopEnd = frameCount > 0 ? frameCount - 1 : 0;
 }
 
+void Sound::AdoptData(float* data, int channels, unsigned int frameCount, float rate)
+{
+    KitFree(m_Data, FMOD_MEMORY_SAMPLEDATA);
+    m_Data = data;
+    m_Channels = std::max(1, channels);
+    m_Frames = data != nullptr ? frameCount : 0;
+    m_Rate = rate > 0.0f ? rate : 44100.0f;
+    const size_t count = static_cast<size_t>(m_Frames) * m_Channels;
+    if (m_Data != nullptr)
+        std::fill(m_Data + count, m_Data + count + m_Channels, 0.0f);
+    m_LoopStart = 0;
+    m_LoopEnd = m_Frames > 0 ? m_Frames - 1 : 0;
+}
+
 FMOD_RESULT Sound::release()
 {
     if (m_Parent != nullptr)

@@ -708,8 +708,11 @@ FMOD_RESULT System::DecodeInto(Sound* sound, const uint8_t* bytes, size_t size, 
             sub->m_Type = entry.codec <= kKitBankCodecFloat ? FMOD_SOUND_TYPE_RAW : static_cast<int>(entry.codec);
             sub->m_Format = decoded.format;
             sub->m_Bits = decoded.bits;
-            sub->SetData(std::move(decoded.frames), decoded.channels, decoded.frameCount,
-                         static_cast<float>(decoded.sampleRate));
+            if (float* data = decoded.sampleData.Release())
+                sub->AdoptData(data, decoded.channels, decoded.frameCount, static_cast<float>(decoded.sampleRate));
+            else
+                sub->SetData(std::move(decoded.frames), decoded.channels, decoded.frameCount,
+                             static_cast<float>(decoded.sampleRate));
             sound->m_SubSounds.push_back(sub);
         }
         return FMOD_OK;
@@ -722,8 +725,11 @@ FMOD_RESULT System::DecodeInto(Sound* sound, const uint8_t* bytes, size_t size, 
     sound->m_Type = type;
     sound->m_Format = decoded.format;
     sound->m_Bits = decoded.bits;
-    sound->SetData(std::move(decoded.frames), decoded.channels, decoded.frameCount,
-                   static_cast<float>(decoded.sampleRate));
+    if (float* data = decoded.sampleData.Release())
+        sound->AdoptData(data, decoded.channels, decoded.frameCount, static_cast<float>(decoded.sampleRate));
+    else
+        sound->SetData(std::move(decoded.frames), decoded.channels, decoded.frameCount,
+                       static_cast<float>(decoded.sampleRate));
     return FMOD_OK;
 }
 

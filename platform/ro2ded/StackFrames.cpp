@@ -125,12 +125,14 @@ namespace StackFramesDetail
 // full walk per frame.
 struct ObjectSymbols
 {
-    // Eight bytes, as the program alone has tens of thousands: values are
-    // offsets in the object, which spans less than 4 GiB (an object that
-    // does not is left to dladdr).
-    using Entry = SymbolEntry;
+    // Four bytes, as the program alone has tens of thousands: the symbol's
+    // place in the object's symbol table, which holds its value (an offset
+    // in the object, which spans less than 4 GiB: an object that does not is
+    // left to dladdr) in the object's own read-only pages.
+    using Entry = std::uint32_t;
 
-    ElfW(Xword) SizeOf(const Entry& entry) const { return symbols[entry.index].st_size; }
+    ElfW(Addr) ValueOf(Entry entry) const { return symbols[entry].st_value; }
+    ElfW(Xword) SizeOf(Entry entry) const { return symbols[entry].st_size; }
 
     ElfW(Addr) base = 0;
     // The object's loaded segments, absolute [first, second).
@@ -156,46 +158,6 @@ struct ObjectSymbols
 template <typename T> const T* DynamicPointer(ElfW(Addr) value, ElfW(Addr) base)
 {
     return reinterpret_cast<const T*>(value < base ? value + base : value);
-}
-
-// A stable sort of each run by the low 16 bits of the value: two radix
-// passes a byte at a time through a scratch as large as the largest run
-// (a few thousand entries in the program's index), or an insertion sort
-// for a short run.
-void SortRunsByLowHalf(std::vector<SymbolEntry>& entries, const std::vector<std::uint32_t>& runs)
-{
-    constexpr size_t kInsertionRun = 24;
-    std::vector<SymbolEntry> scratch;
-    for (size_t run = 0; run + 1 < runs.size(); ++run)
-    {
-        SymbolEntry* first = entries.data() + runs[run];
-        const size_t count = runs[run + 1] - runs[run];
-        if (count <= kInsertionRun)
-        {
-            for (size_t i = 1; i < count; ++i)
-            {
-                const SymbolEntry entry = first[i];
-                size_t j = i;
-                for (; j > 0 && first[j - 1].value > entry.value; --j)
-                    first[j] = first[j - 1];
-                first[j] = entry;
-            }
-            continue;
-        }
-        if (scratch.size() < count)
-            scratch.resize(count);
-        for (unsigned shift = 0; shift < 16; shift += 8)
-        {
-            size_t starts[257] = {};
-            for (size_t i = 0; i < count; ++i)
-                ++starts[((first[i].value >> shift) & 0xFF) + 1];
-            for (int digit = 0; digit < 256; ++digit)
-                starts[digit + 1] += starts[digit];
-            for (size_t i = 0; i < count; ++i)
-                scratch[starts[(first[i].value >> shift) & 0xFF]++] = first[i];
-            std::copy(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(count), first);
-        }
-    }
 }
 
 void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
@@ -250,7 +212,8 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
         return true;
     };
     bool fits = true;
-    object.entries = SortedByValue([&](auto&& visit) { fits = fits && forEachConsidered(visit); });
+    object.entries = SortedByValue([&](auto&& visit) { fits = fits && forEachConsidered(visit); },
+                                   [&object](std::uint32_t entry) { return object.ValueOf(entry); });
     if (!fits)
     {
         std::vector<ObjectSymbols::Entry>().swap(object.entries);
@@ -261,7 +224,7 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
     for (size_t i = 0; i < object.entries.size(); ++i)
     {
         const ElfW(Xword) size = object.SizeOf(object.entries[i]);
-        const ElfW(Addr) end = object.entries[i].value + (size > 0 ? size : 1);
+        const ElfW(Addr) end = object.ValueOf(object.entries[i]) + (size > 0 ? size : 1);
         reach = end > reach ? end : reach;
         object.reach[i / ObjectSymbols::kReachRun] = reach;
     }
@@ -273,9 +236,9 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
 // with the highest address, the first visited on a tie.
 const ElfW(Sym) * FindSymbol(const ObjectSymbols& object, ElfW(Addr) relative)
 {
-    auto above =
-        std::upper_bound(object.entries.begin(), object.entries.end(), relative,
-                         [](ElfW(Addr) value, const ObjectSymbols::Entry& entry) { return value < entry.value; });
+    auto above = std::upper_bound(object.entries.begin(), object.entries.end(), relative,
+                                  [&object](ElfW(Addr) value, ObjectSymbols::Entry entry)
+                                  { return value < object.ValueOf(entry); });
     for (size_t i = static_cast<size_t>(above - object.entries.begin()); i-- > 0;)
     {
         // Nothing up to the end of this entry's run reaches the address, so
@@ -285,16 +248,17 @@ const ElfW(Sym) * FindSymbol(const ObjectSymbols& object, ElfW(Addr) relative)
         // The first entry of this address: later ones at the same address
         // were visited after it.
         size_t first = i;
-        while (first > 0 && object.entries[first - 1].value == object.entries[i].value)
+        while (first > 0 && object.ValueOf(object.entries[first - 1]) == object.ValueOf(object.entries[i]))
             --first;
         for (size_t j = first; j <= i; ++j)
         {
             // An undefined symbol with a size holds its own address through
             // its extent too, as the address is not below it.
-            const ObjectSymbols::Entry& entry = object.entries[j];
+            const ObjectSymbols::Entry entry = object.entries[j];
             const ElfW(Xword) size = object.SizeOf(entry);
-            if (size == 0 ? relative == entry.value : relative < entry.value + size)
-                return &object.symbols[entry.index];
+            const ElfW(Addr) value = object.ValueOf(entry);
+            if (size == 0 ? relative == value : relative < value + size)
+                return &object.symbols[entry];
         }
         i = first;
     }

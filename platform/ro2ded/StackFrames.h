@@ -42,25 +42,71 @@ namespace StackFramesDetail
 // there is none. The caller serialises calls (the frame name cache's lock).
 bool NameAddress(const void* address, const char** name, const void** start, size_t* size);
 
-// A symbol in an object's index: its value (an offset in the object) and its
-// place in the object's symbol table.
-struct SymbolEntry
+// Sorts each run of entries (symbol indices) that share the high 16 bits of
+// their value (runs[i] to runs[i + 1]) by the low 16 bits of valueOf(entry),
+// entries of one value keeping their order.
+template <typename ValueOf>
+void SortRunsByLowHalf(std::vector<std::uint32_t>& entries, const std::vector<std::uint32_t>& runs, ValueOf&& valueOf)
 {
-    std::uint32_t value;
-    std::uint32_t index;
-};
+    constexpr size_t kInsertionRun = 24;
+    // A run's low halves beside its entries, so that each value is read once.
+    struct Keyed
+    {
+        std::uint32_t low;
+        std::uint32_t entry;
+    };
+    std::vector<Keyed> keyed, scratch;
+    for (size_t run = 0; run + 1 < runs.size(); ++run)
+    {
+        std::uint32_t* first = entries.data() + runs[run];
+        const size_t count = runs[run + 1] - runs[run];
+        if (count < 2)
+            continue;
+        keyed.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            keyed[i] = Keyed{static_cast<std::uint32_t>(valueOf(first[i]) & 0xFFFFu), first[i]};
+        if (count <= kInsertionRun)
+        {
+            for (size_t i = 1; i < count; ++i)
+            {
+                const Keyed entry = keyed[i];
+                size_t j = i;
+                for (; j > 0 && keyed[j - 1].low > entry.low; --j)
+                    keyed[j] = keyed[j - 1];
+                keyed[j] = entry;
+            }
+        }
+        else
+        {
+            // Two radix passes a byte at a time through a scratch as large as
+            // the run (a few thousand entries at most in the program's index).
+            scratch.resize(count);
+            for (unsigned shift = 0; shift < 16; shift += 8)
+            {
+                size_t starts[257] = {};
+                for (size_t i = 0; i < count; ++i)
+                    ++starts[((keyed[i].low >> shift) & 0xFF) + 1];
+                for (int digit = 0; digit < 256; ++digit)
+                    starts[digit + 1] += starts[digit];
+                for (size_t i = 0; i < count; ++i)
+                    scratch[starts[(keyed[i].low >> shift) & 0xFF]++] = keyed[i];
+                keyed.swap(scratch);
+            }
+        }
+        for (size_t i = 0; i < count; ++i)
+            first[i] = keyed[i].entry;
+    }
+}
 
-// Sorts each run of entries that share the high 16 bits of their value
-// (runs[i] to runs[i + 1]) by the low 16 bits, entries of one value keeping
-// their order.
-void SortRunsByLowHalf(std::vector<SymbolEntry>& entries, const std::vector<std::uint32_t>& runs);
-
-// The entries forEach yields, sorted by value, entries of one value in the
-// order yielded. forEach(visit) calls visit(value, index) for each entry and
-// is called twice, to count and then to place them: each entry is placed
-// once by the high half of its value, so that sorting needs no second copy
-// of the index, only room for the largest run.
-template <typename ForEach> std::vector<SymbolEntry> SortedByValue(ForEach&& forEach)
+// The entries (symbol indices) forEach yields, sorted by value, entries of one
+// value in the order yielded. forEach(visit) calls visit(value, index) for
+// each entry and is called twice, to count and then to place them; valueOf
+// gives an entry's value again. Each entry is placed once by the high half of
+// its value and holds its index only (four bytes: the program alone has tens
+// of thousands of symbols, whose values its symbol table holds), so sorting
+// needs no second copy of the index, only room for the largest run.
+template <typename ForEach, typename ValueOf>
+std::vector<std::uint32_t> SortedByValue(ForEach&& forEach, ValueOf&& valueOf)
 {
     std::vector<std::uint32_t> runs(1, 0);
     forEach(
@@ -73,13 +119,10 @@ template <typename ForEach> std::vector<SymbolEntry> SortedByValue(ForEach&& for
         });
     for (size_t i = 1; i < runs.size(); ++i)
         runs[i] += runs[i - 1];
-    std::vector<SymbolEntry> entries(runs.back());
+    std::vector<std::uint32_t> entries(runs.back());
     std::vector<std::uint32_t> next(runs.begin(), runs.end() - 1);
-    forEach(
-        [&entries, &next](std::uint32_t value, std::uint32_t index) {
-            entries[next[value >> 16]++] = SymbolEntry{value, index};
-        });
-    SortRunsByLowHalf(entries, runs);
+    forEach([&entries, &next](std::uint32_t value, std::uint32_t index) { entries[next[value >> 16]++] = index; });
+    SortRunsByLowHalf(entries, runs, valueOf);
     return entries;
 }
 } // namespace StackFramesDetail

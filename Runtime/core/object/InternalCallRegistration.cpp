@@ -16,9 +16,36 @@ struct RegisteredCall
 {
     const void* function;
     const char* signature;
+    // A block of its own, with a copy of the name behind the record; false
+    // for a slot of a group block, keyed by the group's own name.
+    bool ownBlock;
 };
 typedef PointerHashMap<const char*, RegisteredCall, TextKeyTraits> InternalCallMap;
 InternalCallMap* gInternalCalls = nullptr;
+
+// The records of the groups' calls, one block for all the names a
+// registration of the groups found new: thousands of calls, whose names
+// (static, as their groups are) need no copy and no block each.
+struct GroupRecords
+{
+    GroupRecords* next;
+    RegisteredCall records[1];
+};
+GroupRecords* gGroupRecords = nullptr;
+
+InternalCallMap& CallMap()
+{
+    if (gInternalCalls == nullptr)
+        gInternalCalls =
+            RequireAllocation(NewWithLabel<InternalCallMap>(kMemScriptingNativeRuntime, kMemScriptingNativeRuntime),
+                              "the InternalCallMap");
+    return *gInternalCalls;
+}
+
+bool IsRegistrable(const char* name, const void* function, const char* signature)
+{
+    return name != nullptr && function != nullptr && signature != nullptr;
+}
 } // namespace
 
 InternalCallGroup::InternalCallGroup(const char* managedClassName, const ScriptingInternalCall* calls, size_t count)
@@ -34,12 +61,9 @@ const InternalCallGroup* InternalCallGroup::GetFirst()
 
 void RegisterScriptingInternalCallWithSignature(const char* name, const void* function, const char* signature)
 {
-    if (name == nullptr || function == nullptr || signature == nullptr)
+    if (!IsRegistrable(name, function, signature))
         return;
-    if (gInternalCalls == nullptr)
-        gInternalCalls =
-            RequireAllocation(NewWithLabel<InternalCallMap>(kMemScriptingNativeRuntime, kMemScriptingNativeRuntime),
-                              "the InternalCallMap");
+    CallMap();
     if (RegisteredCall* present = gInternalCalls->Find(name))
     {
         present->function = function;
@@ -53,7 +77,7 @@ void RegisterScriptingInternalCallWithSignature(const char* name, const void* fu
     void* block = RequireAllocation(
         AllocateWithLabel(sizeof(RegisteredCall) + length + 1, alignof(RegisteredCall), kMemScriptingNativeRuntime),
         "the internal call table");
-    RegisteredCall* call = new (block) RegisteredCall{function, signature};
+    RegisteredCall* call = new (block) RegisteredCall{function, signature, true};
     char* key = reinterpret_cast<char*>(call + 1);
     memcpy(key, name, length + 1);
     gInternalCalls->Set(key, call);
@@ -66,7 +90,8 @@ void UnregisterScriptingInternalCall(const char* name)
     // The key lives in the record's block: the record goes after the table
     // no longer holds it.
     if (RegisteredCall* call = gInternalCalls->Remove(name))
-        FreeWithLabel(call, kMemScriptingNativeRuntime);
+        if (call->ownBlock)
+            FreeWithLabel(call, kMemScriptingNativeRuntime);
 }
 
 const void* FindScriptingInternalCall(const char* name)
@@ -89,10 +114,20 @@ size_t GetScriptingInternalCallCount()
 void ClearScriptingInternalCalls()
 {
     if (gInternalCalls != nullptr)
-        gInternalCalls->ForEach([](const char*, RegisteredCall* call)
-                                { FreeWithLabel(call, kMemScriptingNativeRuntime); });
+        gInternalCalls->ForEach(
+            [](const char*, RegisteredCall* call)
+            {
+                if (call->ownBlock)
+                    FreeWithLabel(call, kMemScriptingNativeRuntime);
+            });
     DeleteWithLabel(gInternalCalls, kMemScriptingNativeRuntime);
     gInternalCalls = nullptr;
+    while (gGroupRecords != nullptr)
+    {
+        GroupRecords* next = gGroupRecords->next;
+        FreeWithLabel(gGroupRecords, kMemScriptingNativeRuntime);
+        gGroupRecords = next;
+    }
 }
 
 void RegisterAllInternalCalls()
@@ -103,10 +138,45 @@ void RegisterAllInternalCalls()
     std::stable_sort(groups.begin(), groups.end(),
                      [](const InternalCallGroup* a, const InternalCallGroup* b)
                      { return strcasecmp(a->GetManagedClassName(), b->GetManagedClassName()) < 0; });
+    InternalCallMap& map = CallMap();
+    // Room for the names not registered yet (a name two groups share counts
+    // twice: one slot stays unused).
+    size_t fresh = 0;
     for (size_t i = 0; i < groups.size(); ++i)
     {
         const ScriptingInternalCall* calls = groups[i]->GetCalls();
         for (size_t j = 0; j < groups[i]->GetCount(); ++j)
-            RegisterScriptingInternalCallWithSignature(calls[j].name, calls[j].function, calls[j].signature);
+            if (IsRegistrable(calls[j].name, calls[j].function, calls[j].signature) &&
+                map.Find(calls[j].name) == nullptr)
+                ++fresh;
+    }
+    GroupRecords* block = nullptr;
+    if (fresh > 0)
+    {
+        block = static_cast<GroupRecords*>(
+            RequireAllocation(AllocateWithLabel(sizeof(GroupRecords) + (fresh - 1) * sizeof(RegisteredCall),
+                                                alignof(GroupRecords), kMemScriptingNativeRuntime),
+                              "the internal call table"));
+        block->next = gGroupRecords;
+        gGroupRecords = block;
+    }
+    size_t used = 0;
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        const ScriptingInternalCall* calls = groups[i]->GetCalls();
+        for (size_t j = 0; j < groups[i]->GetCount(); ++j)
+        {
+            const ScriptingInternalCall& call = calls[j];
+            if (!IsRegistrable(call.name, call.function, call.signature))
+                continue;
+            if (RegisteredCall* present = map.Find(call.name))
+            {
+                present->function = call.function;
+                present->signature = call.signature;
+                continue;
+            }
+            RegisteredCall* record = new (&block->records[used++]) RegisteredCall{call.function, call.signature, false};
+            map.Set(call.name, record);
+        }
     }
 }

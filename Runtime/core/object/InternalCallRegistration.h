@@ -75,5 +75,7 @@ void ClearScriptingInternalCalls();
 // Registers every group's calls: groups in case-insensitive alphabetical
 // order of their class names, each group's calls in its own order. Called
 // once by the scripting runtime's initialisation, before the managed root
-// domain exists.
+// domain exists. The groups' names are kept as they are (groups live as long
+// as the process) and the records of the names new to the table share one
+// block.
 void RegisterAllInternalCalls();

@@ -1,9 +1,14 @@
+#include "Runtime/core/memory/BaseAllocator.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "platform/audio/KitDecoders.h"
 #include "platform/audio/tests/KitTestAudio.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -306,6 +311,54 @@ TEST(AudioKitDecoding, AWavFileCutInItsDataPlaysWhatIsThereAndSaysItIsShort)
             << c.cut << ": " << said;
         sound->release();
     }
+}
+
+// What the process holds through operator new (the engine's label of it).
+size_t BytesHeldThroughNew()
+{
+    return GetMemorySystem().GetAllocator(kMemNewDelete)->GetAllocatedMemorySize();
+}
+
+size_t gHeldAtSampleMemory = 0;
+
+void* NoteHeldAtSampleMemory(unsigned int size, unsigned int type, const char*)
+{
+    if (type & FMOD_MEMORY_SAMPLEDATA)
+        gHeldAtSampleMemory = std::max(gHeldAtSampleMemory, BytesHeldThroughNew());
+    return std::malloc(size);
+}
+
+void FreeNoted(void* block, unsigned int, const char*)
+{
+    std::free(block);
+}
+
+// A WAV file's frames are decoded straight into the sample memory the sound
+// keeps: when that memory is taken, no other copy of the frames is held
+// (the file's bytes are the caller's), and the sound plays the file's frames
+// with its silent spare frame after them.
+TEST(AudioKitDecoding, AWavFileDecodesIntoTheSoundsOwnSampleMemory)
+{
+    const std::vector<float> frames = Sine(440.0, 44100, 2.0, 0.5f);
+    const std::vector<uint8_t> wav = Encode(frames, 1, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    ASSERT_EQ(FMOD_OK,
+              FMOD_Memory_Initialize(nullptr, 0, &NoteHeldAtSampleMemory, nullptr, &FreeNoted, FMOD_MEMORY_ALL));
+    {
+        KitFixture kit;
+        gHeldAtSampleMemory = 0;
+        const size_t before = BytesHeldThroughNew();
+        FMOD::Sound* sound = kit.SoundOf(wav, FMOD_SOUND_TYPE_WAV);
+        ASSERT_NE(nullptr, sound);
+        const size_t frameBytes = frames.size() * sizeof(float);
+        ASSERT_GT(gHeldAtSampleMemory, 0u);
+        EXPECT_LT(gHeldAtSampleMemory - std::min(before, gHeldAtSampleMemory), frameBytes / 4);
+        ASSERT_EQ(frames.size(), sound->Frames());
+        const float* data = sound->Data();
+        EXPECT_EQ(0, std::memcmp(frames.data(), data, frameBytes));
+        EXPECT_EQ(0.0f, data[frames.size()]);
+        sound->release();
+    }
+    FMOD_Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, FMOD_MEMORY_ALL);
 }
 
 TEST(AudioKitDecoding, SuggestedTypeMustMatchTheData)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -211,15 +212,20 @@ TEST(StackFrames, AddressesAreNamedExactlyAsTheLoaderNamesThem)
 // short, long or spread over several runs.
 TEST(StackFrames, SymbolEntriesSortByValueKeepingTheOrderOfTies)
 {
-    using ro2ded::StackFramesDetail::SymbolEntry;
-    std::vector<SymbolEntry> longRun;
+    // A symbol's value and its index, as the walk yields them.
+    struct Yielded
+    {
+        std::uint32_t value;
+        std::uint32_t index;
+    };
+    std::vector<Yielded> longRun;
     // Longer than a short run: both low bytes vary, and ties come in a
     // descending index order that an unstable sort would not keep.
     for (std::uint32_t i = 0; i < 300; ++i)
-        longRun.push_back(SymbolEntry{0x30000u + (i * 0x9E37u) % 0x2000u, 1000u - i});
+        longRun.push_back(Yielded{0x30000u + (i * 0x9E37u) % 0x2000u, 1000u - i});
     for (std::uint32_t i = 0; i < 40; ++i)
-        longRun.push_back(SymbolEntry{0x30000u + (i * 0x9E37u) % 0x2000u, 2000u - i});
-    const std::vector<std::vector<SymbolEntry>> cases = {
+        longRun.push_back(Yielded{0x30000u + (i * 0x9E37u) % 0x2000u, 2000u - i});
+    const std::vector<std::vector<Yielded>> cases = {
         {},
         {{7, 1}},
         {{5, 3}, {5, 1}, {5, 2}},
@@ -229,25 +235,27 @@ TEST(StackFrames, SymbolEntriesSortByValueKeepingTheOrderOfTies)
     };
     for (size_t c = 0; c < cases.size(); ++c)
     {
-        const std::vector<SymbolEntry>& yielded = cases[c];
+        const std::vector<Yielded>& yielded = cases[c];
+        // The values the entries index, as a symbol table holds them.
+        std::map<std::uint32_t, std::uint32_t> table;
+        for (const Yielded& entry : yielded)
+            table[entry.index] = entry.value;
         int walks = 0;
-        const std::vector<SymbolEntry> sorted = ro2ded::StackFramesDetail::SortedByValue(
+        const std::vector<std::uint32_t> sorted = ro2ded::StackFramesDetail::SortedByValue(
             [&](auto&& visit)
             {
                 ++walks;
-                for (const SymbolEntry& entry : yielded)
+                for (const Yielded& entry : yielded)
                     visit(entry.value, entry.index);
-            });
-        std::vector<SymbolEntry> expected = yielded;
+            },
+            [&table](std::uint32_t index) { return table.at(index); });
+        std::vector<Yielded> expected = yielded;
         std::stable_sort(expected.begin(), expected.end(),
-                         [](const SymbolEntry& a, const SymbolEntry& b) { return a.value < b.value; });
+                         [](const Yielded& a, const Yielded& b) { return a.value < b.value; });
         EXPECT_EQ(2, walks) << c;
         ASSERT_EQ(expected.size(), sorted.size()) << c;
         for (size_t i = 0; i < expected.size(); ++i)
-        {
-            EXPECT_EQ(expected[i].value, sorted[i].value) << c << " at " << i;
-            EXPECT_EQ(expected[i].index, sorted[i].index) << c << " at " << i;
-        }
+            EXPECT_EQ(expected[i].index, sorted[i]) << c << " at " << i;
     }
 }
 } // namespace stack_frames_tests

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 
 namespace
@@ -51,6 +52,52 @@ TEST(InternalCalls, GroupsRegisterInCaseInsensitiveClassOrder)
     EXPECT_EQ(nullptr, FindScriptingInternalCall("DazazEngine.Banana::peel"));
     ClearScriptingInternalCalls();
     EXPECT_EQ(0u, GetScriptingInternalCallCount());
+}
+
+// Thousands of calls are registered at start-up and kept for the whole run:
+// the groups' calls take one block for all their records and none for their
+// names, which live as long as the groups; a name registered again or alone
+// takes a block of its own, and unregistering either kind leaves the rest.
+TEST(InternalCalls, TheGroupsCallsShareOneBlock)
+{
+    BaseAllocator* allocator = GetMemorySystem().GetAllocator(kMemScriptingNativeRuntime);
+    ASSERT_NE(nullptr, allocator);
+    size_t listed = 0;
+    for (const InternalCallGroup* group = InternalCallGroup::GetFirst(); group != nullptr; group = group->GetNext())
+        listed += group->GetCount();
+    ASSERT_GE(listed, 5u);
+    ClearScriptingInternalCalls();
+    const int before = allocator->GetNumberOfAllocations();
+    RegisterAllInternalCalls();
+    // The table, its buckets and the records.
+    EXPECT_LE(allocator->GetNumberOfAllocations() - before, 3);
+    EXPECT_EQ(listed - 1, GetScriptingInternalCallCount());
+
+    // Registering the groups again changes nothing and allocates nothing.
+    const int registered = allocator->GetNumberOfAllocations();
+    RegisterAllInternalCalls();
+    EXPECT_EQ(registered, allocator->GetNumberOfAllocations());
+    EXPECT_EQ(listed - 1, GetScriptingInternalCallCount());
+
+    // A group's call replaced, removed and entered again by name.
+    RegisterScriptingInternalCall("DazazEngine.Banana::Peel", &FirstBinding);
+    EXPECT_EQ(reinterpret_cast<const void*>(&FirstBinding), FindScriptingInternalCall("DazazEngine.Banana::Peel"));
+    UnregisterScriptingInternalCall("DazazEngine.Banana::Peel");
+    EXPECT_EQ(nullptr, FindScriptingInternalCall("DazazEngine.Banana::Peel"));
+    EXPECT_EQ(reinterpret_cast<const void*>(&OtherBinding),
+              FindScriptingInternalCall("DazazEngine.apple/Core::get_seeds"));
+    RegisterScriptingInternalCall("DazazEngine.Banana::Peel", &SecondBinding);
+    EXPECT_EQ(reinterpret_cast<const void*>(&SecondBinding), FindScriptingInternalCall("DazazEngine.Banana::Peel"));
+    EXPECT_EQ(registered + 1, allocator->GetNumberOfAllocations());
+    UnregisterScriptingInternalCall("DazazEngine.Banana::Peel");
+    EXPECT_EQ(registered, allocator->GetNumberOfAllocations());
+
+    // Registering the groups once more enters the missing name alone.
+    RegisterAllInternalCalls();
+    EXPECT_EQ(reinterpret_cast<const void*>(&OtherBinding), FindScriptingInternalCall("DazazEngine.Banana::Peel"));
+    EXPECT_EQ(listed - 1, GetScriptingInternalCallCount());
+    ClearScriptingInternalCalls();
+    EXPECT_EQ(before, allocator->GetNumberOfAllocations());
 }
 
 TEST(InternalCalls, TheObjectCoreBindsTheInstanceIdOffset)
