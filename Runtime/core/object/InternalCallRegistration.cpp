@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
+#include <utility>
 
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PointerHashMap.h"
@@ -32,31 +33,45 @@ const InternalCallGroup* InternalCallGroup::GetFirst()
     return gFirstGroup;
 }
 
-void RegisterScriptingInternalCallWithSignature(const char* name, const void* function, const char* signature)
+namespace
 {
-    if (name == nullptr || function == nullptr || signature == nullptr)
-        return;
+InternalCallMap& GetOrMakeInternalCallMap()
+{
     if (gInternalCalls == nullptr)
         gInternalCalls =
             RequireAllocation(NewWithLabel<InternalCallMap>(kMemScriptingNativeRuntime, kMemScriptingNativeRuntime),
                               "the InternalCallMap");
-    if (RegisteredCall* present = gInternalCalls->Find(name))
-    {
-        present->function = function;
-        present->signature = signature;
+    return *gInternalCalls;
+}
+} // namespace
+
+void RegisterScriptingInternalCallWithSignature(const char* name, const void* function, const char* signature)
+{
+    if (name == nullptr || function == nullptr || signature == nullptr)
         return;
-    }
     // The table keeps its own copy of the name (callers may pass a name built
     // on the fly), right behind the call's record: one block per call, as
     // thousands are registered at start-up and kept for the whole run.
-    size_t length = strlen(name);
-    void* block = RequireAllocation(
-        AllocateWithLabel(sizeof(RegisteredCall) + length + 1, alignof(RegisteredCall), kMemScriptingNativeRuntime),
-        "the internal call table");
-    RegisteredCall* call = new (block) RegisteredCall{function, signature};
-    char* key = reinterpret_cast<char*>(call + 1);
-    memcpy(key, name, length + 1);
-    gInternalCalls->Set(key, call);
+    bool added = false;
+    RegisteredCall* call = GetOrMakeInternalCallMap().FindOrInsert(
+        name,
+        [&]
+        {
+            const size_t length = strlen(name);
+            void* block = RequireAllocation(AllocateWithLabel(sizeof(RegisteredCall) + length + 1,
+                                                              alignof(RegisteredCall), kMemScriptingNativeRuntime),
+                                            "the internal call table");
+            RegisteredCall* made = new (block) RegisteredCall{function, signature};
+            char* key = reinterpret_cast<char*>(made + 1);
+            memcpy(key, name, length + 1);
+            added = true;
+            return std::pair<const char*, RegisteredCall*>(key, made);
+        });
+    if (!added)
+    {
+        call->function = function;
+        call->signature = signature;
+    }
 }
 
 void UnregisterScriptingInternalCall(const char* name)
@@ -100,6 +115,12 @@ void RegisterAllInternalCalls()
     dynamic_array<const InternalCallGroup*> groups(kMemTempAlloc);
     for (const InternalCallGroup* group = gFirstGroup; group != nullptr; group = group->GetNext())
         groups.push_back(group);
+    size_t total = GetScriptingInternalCallCount();
+    for (const InternalCallGroup* group : groups)
+        total += group->GetCount();
+    // Room for them all at once: the table grows once, not a dozen times
+    // with every name hashed again at each.
+    GetOrMakeInternalCallMap().Reserve(total);
     std::stable_sort(groups.begin(), groups.end(),
                      [](const InternalCallGroup* a, const InternalCallGroup* b)
                      { return strcasecmp(a->GetManagedClassName(), b->GetManagedClassName()) < 0; });
