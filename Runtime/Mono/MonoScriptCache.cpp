@@ -1,8 +1,8 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 
+#include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Misc/MonoScript.h"
@@ -110,11 +110,47 @@ SlotEntry gSlots[kScriptMethodSlotCount + 1] = {
 
 RemoteCallRegistrationHook gRemoteCallHook = nullptr;
 
-struct NameLess
+struct NamedMethod
 {
-    bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
+    const char* name;
+    ScriptingMethodPtr method;
 };
-typedef std::map<const char*, ScriptingMethodPtr, NameLess> MethodsByName;
+
+// Methods by name in one sorted array, made once per script class: entries
+// are added in order, and of equal names the one added last stays (a later
+// add replaces an earlier one, as in a map), without a node per method.
+class MethodsByName
+{
+public:
+    MethodsByName() : m_Entries(kMemTempAlloc) {}
+    void Add(const char* name, ScriptingMethodPtr method) { m_Entries.push_back(NamedMethod{name, method}); }
+    void Finish()
+    {
+        const auto less = [](const NamedMethod& a, const NamedMethod& b) { return strcmp(a.name, b.name) < 0; };
+        std::stable_sort(m_Entries.begin(), m_Entries.end(), less);
+        size_t kept = 0;
+        for (size_t i = 0; i < m_Entries.size(); ++i)
+        {
+            if (i + 1 < m_Entries.size() && strcmp(m_Entries[i].name, m_Entries[i + 1].name) == 0)
+                continue;
+            m_Entries[kept++] = m_Entries[i];
+        }
+        m_Entries.resize_uninitialized(kept);
+    }
+    // Null when no method has the name.
+    const ScriptingMethodPtr* Find(const char* name) const
+    {
+        const NamedMethod* found =
+            std::lower_bound(m_Entries.begin(), m_Entries.end(), name,
+                             [](const NamedMethod& entry, const char* key) { return strcmp(entry.name, key) < 0; });
+        return found != m_Entries.end() && strcmp(found->name, name) == 0 ? &found->method : nullptr;
+    }
+    const NamedMethod* begin() const { return m_Entries.begin(); }
+    const NamedMethod* end() const { return m_Entries.end(); }
+
+private:
+    dynamic_array<NamedMethod> m_Entries;
+};
 
 // The instance methods of the class and its bases up to DazazEngine.Object:
 // a derived class's method hides a base's of the same name; within one
@@ -138,9 +174,10 @@ void CollectMethods(ScriptingClassPtr klass, MethodsByName& byName)
         {
             if (methods[m].method->IsStatic())
                 continue;
-            byName[methods[m].method->name] = methods[m];
+            byName.Add(methods[m].method->name, methods[m]);
         }
     }
+    byName.Finish();
 }
 
 const TypeRecord* PlainTypeOfClass(ScriptingClassPtr klass)
@@ -399,10 +436,10 @@ MonoScriptCache* MonoScriptCache::Build(ScriptingClassPtr klass, bool isEditorSc
         const SlotEntry& entry = gSlots[slot];
         if (entry.name == nullptr)
             continue;
-        MethodsByName::iterator found = byName.find(entry.name);
-        if (found == byName.end())
+        const ScriptingMethodPtr* found = byName.Find(entry.name);
+        if (found == nullptr)
             continue;
-        ScriptingMethodPtr method = found->second;
+        ScriptingMethodPtr method = *found;
         if (entry.check != nullptr)
         {
             cache->methods[slot].method = entry.check(method, klass, context);
@@ -441,17 +478,16 @@ MonoScriptCache* MonoScriptCache::Build(ScriptingClassPtr klass, bool isEditorSc
         const MessageIdentifier* message = GetMessageByIndex(i);
         if (message == nullptr || (message->options & MessageIdentifier::kSendToScripts) == 0)
             continue;
-        MethodsByName::iterator found = byName.find(message->messageName);
-        if (found != byName.end())
-            CheckMessageMethod(*cache, *message, found->second, kScriptMethodSlotCount + i, context);
+        if (const ScriptingMethodPtr* found = byName.Find(message->messageName))
+            CheckMessageMethod(*cache, *message, *found, kScriptMethodSlotCount + i, context);
     }
 
     if (gRemoteCallHook != nullptr && core.rpc != nullptr)
     {
-        for (const MethodsByName::value_type& entry : byName)
+        for (const NamedMethod& entry : byName)
         {
-            if (ScriptingMethodHasAttribute(entry.second, core.rpc))
-                gRemoteCallHook(entry.first, 0);
+            if (ScriptingMethodHasAttribute(entry.method, core.rpc))
+                gRemoteCallHook(entry.name, 0);
         }
     }
 

@@ -121,13 +121,15 @@ TypeTreeIterator TypeTreeIterator::LastChild() const
     return child;
 }
 
-TypeTree::TypeTree(MemoryLabel label) : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label)
+TypeTree::TypeTree(MemoryLabel label)
+    : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label), m_StringIndex(label)
 {
     Reset();
 }
 
 TypeTree::TypeTree(const TypeTree& other)
-    : m_Nodes(other.m_Nodes), m_StringBuffer(other.m_StringBuffer), m_ByteOffsets(other.m_ByteOffsets)
+    : m_Nodes(other.m_Nodes), m_StringBuffer(other.m_StringBuffer), m_ByteOffsets(other.m_ByteOffsets),
+      m_StringIndex(other.m_StringIndex.get_memory_label())
 {
 }
 
@@ -136,6 +138,9 @@ TypeTree& TypeTree::operator=(const TypeTree& other)
     m_Nodes = other.m_Nodes;
     m_StringBuffer = other.m_StringBuffer;
     m_ByteOffsets = other.m_ByteOffsets;
+    m_StringIndex.clear_dealloc();
+    m_IndexedSize = 0;
+    m_IndexedCount = 0;
     return *this;
 }
 
@@ -144,6 +149,9 @@ void TypeTree::Reset()
     m_Nodes.clear();
     m_StringBuffer.clear();
     m_ByteOffsets.clear();
+    m_StringIndex.clear_dealloc();
+    m_IndexedSize = 0;
+    m_IndexedCount = 0;
     m_Nodes.reserve(1);
     m_Nodes.push_back(MakeNode(0));
 }
@@ -164,24 +172,112 @@ const char* TypeTree::GetString(UInt32 offset) const
     return offset < m_StringBuffer.size() ? m_StringBuffer.data() + offset : GetCommonEmptyString();
 }
 
+namespace
+{
+// FNV-1a over a name's bytes; its length comes with it.
+UInt32 NameHash(const char* text, size_t& length)
+{
+    UInt32 hash = 2166136261u;
+    const char* p = text;
+    for (; *p != 0; ++p)
+    {
+        hash ^= static_cast<unsigned char>(*p);
+        hash *= 16777619u;
+    }
+    length = static_cast<size_t>(p - text);
+    return hash;
+}
+} // namespace
+
+void TypeTree::IndexString(UInt32 offset, const char* text, size_t length, UInt32 hash)
+{
+    if (size_t(m_IndexedCount + 1) * 2 > m_StringIndex.size())
+    {
+        // Twice the room, every name entered again in its old slot order.
+        dynamic_array<UInt32> old(m_StringIndex.get_memory_label());
+        old.swap(m_StringIndex);
+        m_StringIndex.resize_initialized(std::max<size_t>(32, old.size() * 2), 0);
+        m_IndexedCount = 0;
+        for (UInt32 entry : old)
+        {
+            if (entry == 0)
+                continue;
+            size_t oldLength = 0;
+            const char* name = m_StringBuffer.data() + (entry - 1);
+            IndexString(entry - 1, name, oldLength, NameHash(name, oldLength));
+        }
+    }
+    const size_t mask = m_StringIndex.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask)
+    {
+        const UInt32 entry = m_StringIndex[at];
+        if (entry == 0)
+        {
+            m_StringIndex[at] = offset + 1;
+            ++m_IndexedCount;
+            return;
+        }
+        // The first of equal names keeps the place, as a walk from the
+        // buffer's start would find it.
+        const char* present = m_StringBuffer.data() + (entry - 1);
+        if (strncmp(present, text, length) == 0 && present[length] == 0)
+            return;
+    }
+}
+
+void TypeTree::IndexStoredStrings()
+{
+    const size_t size = m_StringBuffer.size();
+    if (m_IndexedSize > size)
+    {
+        m_StringIndex.clear();
+        m_IndexedSize = 0;
+        m_IndexedCount = 0;
+    }
+    // Names the buffer holds without this index (a tree read from a file):
+    // walked once, in order, as a store used to walk them every time. An
+    // unterminated tail is no name.
+    for (size_t offset = m_IndexedSize; offset < size;)
+    {
+        const char* existing = m_StringBuffer.data() + offset;
+        const size_t length = strnlen(existing, size - offset);
+        if (length < size - offset)
+        {
+            size_t hashedLength = 0;
+            IndexString(static_cast<UInt32>(offset), existing, length, NameHash(existing, hashedLength));
+        }
+        offset += length + 1;
+    }
+    m_IndexedSize = size;
+}
+
 UInt32 TypeTree::StoreString(const char* text)
 {
     if (const char* common = FindCommonString(text))
         return static_cast<UInt32>(common - kCommonStringBlock) | TypeTreeEntry::kCommonStringBit;
-    const size_t size = m_StringBuffer.size();
-    for (size_t offset = 0; offset < size;)
+    IndexStoredStrings();
+    size_t textLength = 0;
+    const UInt32 hash = NameHash(text, textLength);
+    if (!m_StringIndex.empty())
     {
-        const char* existing = m_StringBuffer.data() + offset;
-        const size_t length = strnlen(existing, size - offset);
-        if (strcmp(existing, text) == 0)
-            return static_cast<UInt32>(offset);
-        offset += length + 1;
+        const size_t mask = m_StringIndex.size() - 1;
+        for (size_t at = hash & mask; m_StringIndex[at] != 0; at = (at + 1) & mask)
+        {
+            const UInt32 offset = m_StringIndex[at] - 1;
+            const char* present = m_StringBuffer.data() + offset;
+            if (offset + textLength < m_StringBuffer.size() && memcmp(present, text, textLength) == 0 &&
+                present[textLength] == 0)
+                return offset;
+        }
     }
-    const size_t length = strlen(text) + 1;
+    const size_t size = m_StringBuffer.size();
+    const size_t length = textLength + 1;
     if (m_StringBuffer.capacity() < size + length)
         m_StringBuffer.reserve(std::max(size + length, m_StringBuffer.capacity() * 2));
     m_StringBuffer.resize_uninitialized(size + length);
     memcpy(m_StringBuffer.data() + size, text, length);
+    IndexString(static_cast<UInt32>(size), m_StringBuffer.data() + size, textLength, hash);
+    m_IndexedSize = m_StringBuffer.size();
     return static_cast<UInt32>(size);
 }
 

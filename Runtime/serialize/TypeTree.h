@@ -89,6 +89,10 @@ public:
 
 private:
     UInt32 StoreString(const char* text);
+    // Brings m_StringIndex up to the whole string buffer.
+    void IndexStoredStrings();
+    // Enters a name's offset unless an equal name is there already.
+    void IndexString(UInt32 offset, const char* text, size_t length, UInt32 hash);
     bool ReadBlob(const UInt8*& cursor, const UInt8* end, bool swap);
     bool ReadLegacyNode(const UInt8*& cursor, const UInt8* end, int formatVersion, bool swap, size_t position,
                         int depth);
@@ -97,6 +101,14 @@ private:
     dynamic_array<TypeTreeEntry> m_Nodes;
     dynamic_array<char> m_StringBuffer;
     dynamic_array<SInt32> m_ByteOffsets;
+    // The names of the buffer by hash (offset + 1 per slot, 0: free; linear
+    // probing), so that storing a name finds an equal one in one probe path
+    // rather than by a walk over every name before it. It covers the
+    // buffer's first m_IndexedSize bytes and is made on the first store;
+    // copies and resets start without it.
+    dynamic_array<UInt32> m_StringIndex;
+    size_t m_IndexedSize = 0;
+    UInt32 m_IndexedCount = 0;
 };
 
 // Same byte sizes, versions, names, 0x4000 bits and child lists.

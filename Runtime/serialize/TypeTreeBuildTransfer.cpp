@@ -15,8 +15,8 @@ void SetScriptInstanceQuery(ScriptInstanceQuery query)
 }
 
 TypeTreeBuildTransfer::TypeTreeBuildTransfer(TypeTree& tree, SInt32 flags)
-    : TransferBase(flags), m_Tree(&tree), m_ObjectBase(nullptr), m_ObjectSize(0), m_ScriptBase(nullptr),
-      m_ScriptSize(0), m_NodeCounter(0)
+    : TransferBase(flags), m_Tree(&tree), m_Open(kMemTypeTree), m_ObjectBase(nullptr), m_ObjectSize(0),
+      m_ScriptBase(nullptr), m_ScriptSize(0), m_NodeCounter(0)
 {
 }
 
@@ -26,12 +26,18 @@ void TypeTreeBuildTransfer::BeginTransfer(const char* name, const char* typeName
     {
         m_Current = m_Tree->Root();
         m_Tree->NodeAt(m_Current).m_MetaFlag = metaFlags;
+        // A root opened again keeps the children it has.
+        const TypeTreeIterator last = m_Current.LastChild();
+        m_Open.clear();
+        m_Open.push_back(OpenNode{m_Current.GetPosition(), last.IsNull() ? kNoChild : last.GetPosition()});
     }
     else
     {
         const UInt32 inherited = m_Tree->NodeAt(m_Current).m_MetaFlag;
         m_Current = m_Tree->AddChild(m_Current);
         m_Tree->NodeAt(m_Current).m_MetaFlag = (metaFlags | inherited) & ~UInt32(kAnyChildUsesAlignBytesFlag);
+        m_Open.back().lastChild = m_Current.GetPosition();
+        m_Open.push_back(OpenNode{m_Current.GetPosition(), kNoChild});
     }
     m_Tree->SetTypeName(m_Current, typeName);
     m_Tree->SetFieldName(m_Current, name);
@@ -60,7 +66,9 @@ void TypeTreeBuildTransfer::BeginTransfer(const char* name, const char* typeName
 void TypeTreeBuildTransfer::EndTransfer()
 {
     const TypeTreeIterator closed = m_Current;
-    m_Current = closed.Parent();
+    if (!m_Open.empty())
+        m_Open.pop_back();
+    m_Current = m_Open.empty() ? TypeTreeIterator() : TypeTreeIterator(m_Tree, m_Open.back().position);
     if (m_Current.IsNull())
         return;
     TypeTreeEntry& child = m_Tree->NodeAt(closed);
@@ -87,10 +95,10 @@ void TypeTreeBuildTransfer::EndArrayTransfer()
 
 void TypeTreeBuildTransfer::Align()
 {
-    TypeTreeIterator last = m_Current.LastChild();
-    if (last.IsNull())
+    const size_t last = m_Open.empty() ? kNoChild : m_Open.back().lastChild;
+    if (last == kNoChild)
         return;
-    m_Tree->NodeAt(last).m_MetaFlag |= kAlignBytesFlag;
+    m_Tree->NodeAt(TypeTreeIterator(m_Tree, last)).m_MetaFlag |= kAlignBytesFlag;
     m_Tree->NodeAt(m_Current).m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
 }
 

@@ -75,8 +75,20 @@ public:
     void TransferTypelessData(UInt32, const void*) {}
 
 private:
+    // An open node and its last child so far (kNoChild: none yet).
+    struct OpenNode
+    {
+        size_t position;
+        size_t lastChild;
+    };
+    static constexpr size_t kNoChild = ~size_t(0);
+
     TypeTree* m_Tree;
     TypeTreeIterator m_Current;
+    // The open nodes, root first, m_Current last: closing one goes back to
+    // its parent, and an alignment marks the last child, without walking
+    // the nodes (a walk back over every earlier sibling's fields each time).
+    dynamic_array<OpenNode> m_Open;
     const char* m_ObjectBase;
     SInt32 m_ObjectSize;
     const char* m_ScriptBase;

@@ -1,5 +1,7 @@
 #include "managed/engine/StackTraceUtility.h"
 
+#include <string_view>
+
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -59,27 +61,28 @@ constexpr const char* kOffsetOpen = "[0x";
 // What is left between a frame and its file once the offset is gone.
 constexpr const char* kFileMarker = "  in ";
 
-bool StartsWith(const std::string& text, const std::string& prefix)
+// Views, and replacement in place: a logged message's trace runs through
+// these for each of its lines, and every temporary text was an allocation.
+bool StartsWith(std::string_view text, std::string_view prefix)
 {
-    return text.compare(0, prefix.size(), prefix) == 0;
+    return text.substr(0, prefix.size()) == prefix;
 }
-bool EndsWith(const std::string& text, const std::string& suffix)
+bool EndsWith(std::string_view text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
     if (from.empty())
-        return text;
+        return;
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-    return text;
 }
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
-std::string Trim(const std::string& text)
+std::string_view Trim(std::string_view text)
 {
     size_t first = 0, last = text.size();
     while (first < last && IsSpace(text[first]))
@@ -98,7 +101,7 @@ bool IsHiddenLocation(const ro2ded::StackFrameInfo& frame)
     }
     return false;
 }
-bool HasFramePrefix(const std::string& line)
+bool HasFramePrefix(std::string_view line)
 {
     for (const char* prefix : kFramePrefixes)
         if (StartsWith(line, prefix))
@@ -124,7 +127,9 @@ std::string StackTraceUtility::ProjectFolder()
 void StackTraceUtility::SetProjectFolder(System::String* folder)
 {
     using namespace StackTraceUtilityDetail;
-    projectFolder = System::String::New(ReplaceAll(Text(ro2ded::NullCheck(folder)), kPathFrom, kPathTo));
+    std::string text = Text(ro2ded::NullCheck(folder));
+    ReplaceAll(text, kPathFrom, kPathTo);
+    projectFolder = System::String::New(text);
 }
 
 std::string StackTraceUtility::StackTraceUtilityFormatStackTrace(const std::vector<ro2ded::StackFrameInfo>& frames)
@@ -138,17 +143,20 @@ std::string StackTraceUtility::StackTraceUtilityFormatStackTrace(const std::vect
         if (frame.method.empty() || frame.className.empty())
             continue;
         if (!frame.namespaze.empty())
-            text += frame.namespaze + kNamespaceSeparator;
-        text += frame.className + kMemberSeparator + frame.method + kListOpen;
+            text.append(frame.namespaze).append(kNamespaceSeparator);
+        text.append(frame.className).append(kMemberSeparator).append(frame.method).append(kListOpen);
         for (size_t i = 0; i < frame.parameterTypes.size(); ++i)
-            text += (i == 0 ? "" : kParameterSeparator) + frame.parameterTypes[i];
+            text.append(i == 0 ? "" : kParameterSeparator).append(frame.parameterTypes[i]);
         text += kListClose;
         if (!frame.fileName.empty() && !IsHiddenLocation(frame))
         {
-            std::string file = ReplaceAll(frame.fileName, kPathFrom, kPathTo);
-            if (!folder.empty() && StartsWith(file, folder))
-                file.erase(0, folder.size());
-            text += kLocationOpen + file + kMemberSeparator + std::to_string(frame.line) + kListClose;
+            std::string file = frame.fileName;
+            ReplaceAll(file, kPathFrom, kPathTo);
+            std::string_view shown = file;
+            if (!folder.empty() && StartsWith(shown, folder))
+                shown.remove_prefix(folder.size());
+            text.append(kLocationOpen).append(shown).append(kMemberSeparator).append(std::to_string(frame.line));
+            text += kListClose;
         }
         text += '\n';
     }
@@ -216,11 +224,13 @@ System::String* StackTraceUtility::PostprocessStacktrace(System::String* oldStri
     if (oldString == nullptr)
         return System::String::New("");
     const std::string raw = oldString->ToUtf8();
-    std::vector<std::string> lines;
+    // Views into raw, which outlives them.
+    std::vector<std::string_view> lines;
+    const std::string_view rawView = raw;
     for (size_t start = 0;;)
     {
-        const size_t end = raw.find('\n', start);
-        lines.push_back(Trim(raw.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        const size_t end = rawView.find('\n', start);
+        lines.push_back(Trim(rawView.substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -230,9 +240,10 @@ System::String* StackTraceUtility::PostprocessStacktrace(System::String* oldStri
     builder.reserve(raw.size());
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        std::string line = lines[i];
-        if (line.empty() || line[0] == '\n' || StartsWith(line, kFirstSkipMarker))
+        const std::string_view view = lines[i];
+        if (view.empty() || view[0] == '\n' || StartsWith(view, kFirstSkipMarker))
             continue;
+        std::string line(view);
         if (stripEngineInternalInformation)
         {
             if (StartsWith(line, kStopMarker))
@@ -260,17 +271,18 @@ System::String* StackTraceUtility::PostprocessStacktrace(System::String* oldStri
             const size_t close = line.find(kBracketClose, offset);
             line.erase(offset, close == std::string::npos ? std::string::npos : close - offset + 1);
         }
-        line = ReplaceAll(line, kFirstSkipMarker, "");
-        line = ReplaceAll(line, kPathFrom, kPathTo);
-        line = ReplaceAll(line, folder, "");
-        line = ReplaceAll(line, "\\", "/");
+        ReplaceAll(line, kFirstSkipMarker, "");
+        ReplaceAll(line, kPathFrom, kPathTo);
+        ReplaceAll(line, folder, "");
+        ReplaceAll(line, "\\", "/");
         const size_t file = line.rfind(kFileMarker);
         if (file != std::string::npos)
         {
             line.replace(file, 5, kLocationOpen);
             line += kListClose;
         }
-        builder += line + "\n";
+        builder += line;
+        builder += '\n';
     }
     return System::String::New(builder);
 }

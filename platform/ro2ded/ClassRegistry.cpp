@@ -162,10 +162,16 @@ RuntimeClass* RecordOf(const NamedClass& entry)
     return entry.build != nullptr ? entry.build() : nullptr;
 }
 
+// A plain walk back: the set search looks the set through for every
+// character, and each class declaration names its image file.
 std::string_view FileName(std::string_view path)
 {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    for (size_t at = path.size(); at > 0; --at)
+    {
+        if (path[at - 1] == '/' || path[at - 1] == '\\')
+            return path.substr(at);
+    }
+    return path;
 }
 
 std::string_view WithoutExtension(std::string_view name)

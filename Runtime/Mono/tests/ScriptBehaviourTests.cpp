@@ -444,6 +444,15 @@ TEST_F(ScriptBehaviourTest, AwakeEnableStartThenFrameCalls)
               Journal());
 }
 
+// The frame calls go to the nearest class's method of each name, the first
+// declared of equal names; the base's others stay reachable.
+TEST_F(ScriptBehaviourTest, ADerivedScriptsMethodHidesItsBasesOfTheSameName)
+{
+    AddScript(MakeObject("a"), ClassOfScript<HidingScript>());
+    Frame();
+    EXPECT_EQ((Lines{"derived Update", "base LateUpdate"}), Journal());
+}
+
 TEST_F(ScriptBehaviourTest, AwakeOutcomes)
 {
     struct Case

@@ -120,6 +120,22 @@ void LifeCycleScript::DefineClass(ro2ded::ClassBuilder<LifeCycleScript>& c)
         .Method("OnDestroy", &LifeCycleScript::OnDestroy);
 }
 
+void HiddenBaseScript::DefineClass(ro2ded::ClassBuilder<HiddenBaseScript>& c)
+{
+    c.Name(script_test_classes::kGame, "", "HiddenBaseScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("Update", &HiddenBaseScript::Update)
+        .Method("LateUpdate", &HiddenBaseScript::LateUpdate);
+}
+
+void HidingScript::DefineClass(ro2ded::ClassBuilder<HidingScript>& c)
+{
+    c.Name(script_test_classes::kGame, "", "HidingScript")
+        .Parent<HiddenBaseScript>()
+        .Method("Update", &HidingScript::Update)
+        .Method("Update", &HidingScript::UpdateWith);
+}
+
 void StartOnlyScript::DefineClass(ro2ded::ClassBuilder<StartOnlyScript>& c)
 {
     c.Name(script_test_classes::kGame, "", "StartOnlyScript")
@@ -354,7 +370,7 @@ void DefineGameAssembly()
                           CoroutineStartScript, RenderImageOne, RenderImageTextures, Receiver, MessageScript,
                           WaitingScript, AbstractScript, Deep::Receiver, HolderScript, MouseReceiver, ImageEffectScript,
                           OpaqueImageEffect, LDRImageEffect, RemoteBase, RemoteScript, OpaqueLDRImageEffect,
-                          RenderObjectGUIScript, AudioFilterScript>();
+                          RenderObjectGUIScript, AudioFilterScript, HiddenBaseScript, HidingScript>();
 }
 struct GameAssemblyRegistration
 {

@@ -88,6 +88,20 @@ struct LifeCycleScript : DazazEngine::MonoBehaviour
     void OnDestroy() { Note("OnDestroy"); }
     static void DefineClass(ro2ded::ClassBuilder<LifeCycleScript>& c);
 };
+// A derived script's Update hides its base's; of its own two Updates the
+// first declared is the one called.
+struct HiddenBaseScript : DazazEngine::MonoBehaviour
+{
+    void Update() { Note("base Update"); }
+    void LateUpdate() { Note("base LateUpdate"); }
+    static void DefineClass(ro2ded::ClassBuilder<HiddenBaseScript>& c);
+};
+struct HidingScript : HiddenBaseScript
+{
+    void Update() { Note("derived Update"); }
+    void UpdateWith(int32_t) { Note("derived Update(int)"); }
+    static void DefineClass(ro2ded::ClassBuilder<HidingScript>& c);
+};
 struct StartOnlyScript : DazazEngine::MonoBehaviour
 {
     void Start() { Note("StartOnly.Start"); }

@@ -1,5 +1,6 @@
 #include "Runtime/core/object/InstanceIDMap.h"
 
+#include <cstring>
 #include <limits>
 
 #include "Runtime/core/memory/MemorySystem.h"
@@ -17,14 +18,36 @@ UInt64 SmallestPowerOfTwoAtLeast(UInt64 value)
     return size;
 }
 
+UInt64 LiveWords(UInt64 bucketCount)
+{
+    return (bucketCount + 63) / 64;
+}
+
+// The buckets, all empty, with the live bits (all clear) behind them.
 InstanceIDMap::Bucket* AllocateBuckets(UInt64 count)
 {
     // Every object is found through the table: it must be had.
+    const size_t bytes = sizeof(InstanceIDMap::Bucket) * count + sizeof(UInt64) * LiveWords(count);
     InstanceIDMap::Bucket* buckets = static_cast<InstanceIDMap::Bucket*>(
-        RequireAllocation(AllocateWithLabel(sizeof(InstanceIDMap::Bucket) * count, 16, kMemSTL), "the object table"));
+        RequireAllocation(AllocateWithLabel(bytes, 16, kMemSTL), "the object table"));
     for (UInt64 i = 0; i < count; ++i)
         buckets[i] = InstanceIDMap::Bucket{InstanceIDMap::kEmptyKey, nullptr};
+    std::memset(buckets + count, 0, sizeof(UInt64) * LiveWords(count));
     return buckets;
+}
+
+UInt64* LiveBitsOf(InstanceIDMap::Bucket* buckets, UInt64 count)
+{
+    return reinterpret_cast<UInt64*>(buckets + count);
+}
+
+// Puts a live entry into a fresh array at the empty bucket its probe path
+// reaches first, and marks that bucket live.
+void Place(InstanceIDMap::Bucket* buckets, UInt64 count, const InstanceIDMap::Bucket& entry)
+{
+    const size_t at = InstanceIDMap::Probe::EmptySlotFor(buckets, count, InstanceIDMap::SlotTraits::Hash(entry.key));
+    buckets[at] = entry;
+    LiveBitsOf(buckets, count)[at >> 6] |= UInt64(1) << (at & 63);
 }
 } // namespace
 
@@ -35,6 +58,7 @@ InstanceIDMap::InstanceIDMap(UInt64 expectedCount)
       m_EnlargeThreshold(0), m_ShrinkPending(false), m_LowestKey(std::numeric_limits<InstanceID>::max())
 {
     m_Buckets = AllocateBuckets(m_BucketCount);
+    m_LiveBits = LiveBitsOf(m_Buckets, m_BucketCount);
     ResetThresholds();
     m_UseDeletedKey = true;
 }
@@ -83,6 +107,7 @@ std::pair<InstanceIDMap::iterator, bool> InstanceIDMap::Insert(InstanceID id, Ob
     else
         ++m_ElementCount;
     *bucket = Bucket{id, object};
+    MarkLive(at);
     return {iterator(bucket, this), true};
 }
 
@@ -92,6 +117,7 @@ bool InstanceIDMap::Erase(InstanceID id)
     if (it == end())
         return false;
     *it.m_Bucket = m_DeletedValue;
+    MarkFree(static_cast<UInt64>(it.m_Bucket - m_Buckets));
     ++m_DeletedCount;
     m_ShrinkPending = true;
     // Writers hold the object lock, so the count has one writer at a time: a
@@ -151,29 +177,27 @@ void InstanceIDMap::Rebuild(UInt64 requestedSize)
     if (inPlace)
     {
         UInt64 kept = 0;
-        for (UInt64 i = 0; i < m_BucketCount && kept < live; ++i)
-            if (!IsReservedKey(m_Buckets[i].key))
-                aside[kept++] = m_Buckets[i];
+        for (UInt64 i = NextLiveBucket(0); i < m_BucketCount && kept < live; i = NextLiveBucket(i + 1))
+            aside[kept++] = m_Buckets[i];
         buckets = m_Buckets;
         for (UInt64 i = 0; i < newCount; ++i)
             buckets[i] = Bucket{kEmptyKey, nullptr};
+        std::memset(m_LiveBits, 0, sizeof(UInt64) * LiveWords(newCount));
+        for (UInt64 i = 0; i < kept; ++i)
+            Place(buckets, newCount, aside[i]);
     }
     else
     {
+        // The old entries are found through their live bits: shrinking the
+        // start-up table reads its few entries, not its every bucket.
         buckets = AllocateBuckets(newCount);
-    }
-    const Bucket* source = inPlace ? aside : m_Buckets;
-    const UInt64 sourceCount = inPlace ? live : m_BucketCount;
-    for (UInt64 i = 0; i < sourceCount; ++i)
-    {
-        const Bucket& old = source[i];
-        if (old.key == kEmptyKey || old.key == kDeletedKey)
-            continue;
-        buckets[Probe::EmptySlotFor(buckets, newCount, SlotTraits::Hash(old.key))] = old;
+        for (UInt64 i = NextLiveBucket(0); i < m_BucketCount; i = NextLiveBucket(i + 1))
+            Place(buckets, newCount, m_Buckets[i]);
     }
 
     Bucket* oldBuckets = m_Buckets;
     m_Buckets = buckets;
+    m_LiveBits = LiveBitsOf(buckets, newCount);
     m_BucketCount = newCount;
     m_ElementCount = live;
     m_DeletedCount = 0;

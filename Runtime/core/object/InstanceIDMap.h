@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <utility>
 
 #include "Runtime/core/Types.h"
@@ -103,10 +104,7 @@ public:
     iterator end() const { return iterator(m_Buckets + m_BucketCount, this); }
     void SkipFreeBuckets(iterator& it) const
     {
-        Bucket* last = m_Buckets + m_BucketCount;
-        while (it.m_Bucket != last &&
-               (it.m_Bucket->key == kEmptyKey || (m_DeletedCount != 0 && it.m_Bucket->key == kDeletedKey)))
-            ++it.m_Bucket;
+        it.m_Bucket = m_Buckets + NextLiveBucket(static_cast<UInt64>(it.m_Bucket - m_Buckets));
     }
 
     UInt64 size() const { return m_ElementCount - m_DeletedCount; }
@@ -125,6 +123,29 @@ public:
     static bool IsReservedKey(InstanceID id) { return static_cast<UInt32>(id - kDeletedKey) < 2; }
 
 private:
+    // The first bucket at or after index that holds a live entry, else the
+    // bucket count: a walk reads one bit per bucket, 64 at a time, so that
+    // the whole-map walks (every object of a class) cost what the live
+    // entries do rather than the start-up table's 131072 buckets.
+    UInt64 NextLiveBucket(UInt64 index) const
+    {
+        if (index >= m_BucketCount)
+            return m_BucketCount;
+        UInt64 word = index >> 6;
+        UInt64 bits = m_LiveBits[word] & (~UInt64(0) << (index & 63));
+        const UInt64 words = LiveWordCount(m_BucketCount);
+        while (bits == 0)
+        {
+            if (++word == words)
+                return m_BucketCount;
+            bits = m_LiveBits[word];
+        }
+        return (word << 6) + static_cast<UInt64>(std::countr_zero(bits));
+    }
+    static UInt64 LiveWordCount(UInt64 bucketCount) { return (bucketCount + 63) / 64; }
+    void MarkLive(UInt64 index) { m_LiveBits[index >> 6] |= UInt64(1) << (index & 63); }
+    void MarkFree(UInt64 index) { m_LiveBits[index >> 6] &= ~(UInt64(1) << (index & 63)); }
+
     void Rebuild(UInt64 requestedSize);
     void ResetThresholds();
 
@@ -145,4 +166,6 @@ private:
     // deleted bucket instead of walking on to an empty one.
     InstanceID m_LowestKey;
     std::atomic<UInt64> m_EraseCount{0};
+    // Bit i: bucket i holds a live entry. Kept behind the buckets, in their block.
+    UInt64* m_LiveBits = nullptr;
 };

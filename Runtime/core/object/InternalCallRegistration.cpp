@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
+#include <utility>
 
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PointerHashMap.h"
@@ -63,24 +64,28 @@ void RegisterScriptingInternalCallWithSignature(const char* name, const void* fu
 {
     if (!IsRegistrable(name, function, signature))
         return;
-    CallMap();
-    if (RegisteredCall* present = gInternalCalls->Find(name))
-    {
-        present->function = function;
-        present->signature = signature;
-        return;
-    }
     // The table keeps its own copy of the name (callers may pass a name built
-    // on the fly), right behind the call's record: one block per call, as
-    // thousands are registered at start-up and kept for the whole run.
-    size_t length = strlen(name);
-    void* block = RequireAllocation(
-        AllocateWithLabel(sizeof(RegisteredCall) + length + 1, alignof(RegisteredCall), kMemScriptingNativeRuntime),
-        "the internal call table");
-    RegisteredCall* call = new (block) RegisteredCall{function, signature, true};
-    char* key = reinterpret_cast<char*>(call + 1);
-    memcpy(key, name, length + 1);
-    gInternalCalls->Set(key, call);
+    // on the fly), right behind the call's record: one block per call.
+    bool added = false;
+    RegisteredCall* call = CallMap().FindOrInsert(
+        name,
+        [&]
+        {
+            const size_t length = strlen(name);
+            void* block = RequireAllocation(AllocateWithLabel(sizeof(RegisteredCall) + length + 1,
+                                                              alignof(RegisteredCall), kMemScriptingNativeRuntime),
+                                            "the internal call table");
+            RegisteredCall* made = new (block) RegisteredCall{function, signature, true};
+            char* key = reinterpret_cast<char*>(made + 1);
+            memcpy(key, name, length + 1);
+            added = true;
+            return std::pair<const char*, RegisteredCall*>(key, made);
+        });
+    if (!added)
+    {
+        call->function = function;
+        call->signature = signature;
+    }
 }
 
 void UnregisterScriptingInternalCall(const char* name)
@@ -139,6 +144,12 @@ void RegisterAllInternalCalls()
                      [](const InternalCallGroup* a, const InternalCallGroup* b)
                      { return strcasecmp(a->GetManagedClassName(), b->GetManagedClassName()) < 0; });
     InternalCallMap& map = CallMap();
+    // Room for them all at once: the table grows once, not a dozen times
+    // with every name hashed again at each.
+    size_t total = map.GetCount();
+    for (const InternalCallGroup* group : groups)
+        total += group->GetCount();
+    map.Reserve(total);
     // Room for the names not registered yet (a name two groups share counts
     // twice: one slot stays unused).
     size_t fresh = 0;
@@ -169,14 +180,20 @@ void RegisterAllInternalCalls()
             const ScriptingInternalCall& call = calls[j];
             if (!IsRegistrable(call.name, call.function, call.signature))
                 continue;
-            if (RegisteredCall* present = map.Find(call.name))
+            bool added = false;
+            RegisteredCall* record = map.FindOrInsert(
+                call.name,
+                [&]
+                {
+                    added = true;
+                    return std::pair<const char*, RegisteredCall*>(
+                        call.name, new (&block->records[used++]) RegisteredCall{call.function, call.signature, false});
+                });
+            if (!added)
             {
-                present->function = call.function;
-                present->signature = call.signature;
-                continue;
+                record->function = call.function;
+                record->signature = call.signature;
             }
-            RegisteredCall* record = new (&block->records[used++]) RegisteredCall{call.function, call.signature, false};
-            map.Set(call.name, record);
         }
     }
 }

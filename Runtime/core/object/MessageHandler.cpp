@@ -97,7 +97,10 @@ void MessageHandler::ResolveCallbacks()
         m_Classes[t].parameterTypes.resize(messageCount, nullptr);
     }
 
-    // Inherit what a class lacks from its bases, nearest first.
+    // Inherit what a class lacks from its bases, nearest first. A base with a
+    // lower index has been resolved already and holds what its own bases
+    // give: the walk up stops there (classes are numbered bases first, so it
+    // is mostly the direct base) instead of going through every ancestor.
     for (size_t t = 0; t < classCount; ++t)
     {
         ClassEntry& entry = m_Classes[t];
@@ -107,6 +110,7 @@ void MessageHandler::ResolveCallbacks()
         {
             if (base->runtimeTypeIndex >= classCount)
                 continue;
+            const bool resolved = base->runtimeTypeIndex < t;
             const ClassEntry& baseEntry = m_Classes[base->runtimeTypeIndex];
             for (size_t m = 0; m < messageCount; ++m)
             {
@@ -118,6 +122,8 @@ void MessageHandler::ResolveCallbacks()
             }
             if (entry.scriptFallback == nullptr)
                 entry.scriptFallback = baseEntry.scriptFallback;
+            if (resolved)
+                break;
         }
     }
 

@@ -130,6 +130,36 @@ public:
         bucket.value = value;
     }
 
+    // The value under the key; when the key is absent, make() gives the pair
+    // to store (the key to keep, which equals key, and a non-null value).
+    // One hash and one probe path either way.
+    template <typename Make> Value* FindOrInsert(Key key, Make&& make)
+    {
+        m_Table.MakeRoomForOne();
+        const auto place = m_Table.FindForInsert(key, SlotTraits::Hash(key));
+        Bucket& bucket = m_Table.Slots().at[place.index];
+        if (place.found)
+            return bucket.value;
+        const std::pair<Key, Value*> made = make();
+        if (made.second == nullptr)
+            return nullptr;
+        bucket.key = made.first;
+        bucket.value = made.second;
+        m_Table.Occupied(false);
+        return made.second;
+    }
+
+    // Makes room for count entries in all, so that filling the map up to
+    // that grows it at most once.
+    void Reserve(size_t count)
+    {
+        size_t capacity = m_Table.Capacity();
+        while (SlotTraits::NeedsRoom(count, 0, capacity))
+            capacity = SlotTraits::CapacityFor(count, capacity);
+        if (capacity != m_Table.Capacity())
+            m_Table.Rebuild(capacity);
+    }
+
     // Inserts unless the key is present; returns the value in the map.
     Value* Insert(Key key, Value* value)
     {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -65,5 +67,49 @@ TEST(PointerHashMapTest, TextKeysCompareByContent)
     EXPECT_EQ(&a, map.Remove(name));
     EXPECT_EQ(nullptr, map.Find("Camera"));
     EXPECT_EQ(&b, map.Find("Light"));
+}
+
+// A reserved map takes that many entries without growing again, and
+// FindOrInsert makes a value only for an absent key, storing the key it is
+// handed back (a copy the map's owner keeps).
+TEST(PointerHashMapTest, ReserveAndFindOrInsert)
+{
+    PointerHashMap<const char*, int, TextKeyTraits> map(kMemDefault);
+    map.Reserve(100);
+    EXPECT_EQ(256u, map.GetBucketCount());
+    std::vector<std::string> keys;
+    for (int i = 0; i < 100; ++i)
+        keys.push_back("Name" + std::to_string(i));
+    std::vector<int> values(100);
+    int made = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        std::string asked = keys[i];
+        int* value = map.FindOrInsert(asked.c_str(),
+                                      [&]
+                                      {
+                                          ++made;
+                                          return std::pair<const char*, int*>(keys[i].c_str(), &values[i]);
+                                      });
+        EXPECT_EQ(&values[i], value);
+    }
+    EXPECT_EQ(100, made);
+    EXPECT_EQ(256u, map.GetBucketCount());
+    int other = 0;
+    EXPECT_EQ(&values[7], map.FindOrInsert("Name7",
+                                           [&]
+                                           {
+                                               ++made;
+                                               return std::pair<const char*, int*>("Name7", &other);
+                                           }));
+    EXPECT_EQ(100, made);
+    EXPECT_EQ(nullptr, map.FindOrInsert("Absent", [] { return std::pair<const char*, int*>("Absent", nullptr); }));
+    EXPECT_EQ(nullptr, map.Find("Absent"));
+    EXPECT_EQ(100u, map.GetCount());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(&values[i], map.Find(keys[i].c_str()));
+    // Reserving less than is there changes nothing.
+    map.Reserve(10);
+    EXPECT_EQ(256u, map.GetBucketCount());
 }
 } // namespace

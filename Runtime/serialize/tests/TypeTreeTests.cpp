@@ -145,6 +145,74 @@ TEST(TypeTree, NamesAreStoredOnce)
     EXPECT_EQ(2u, tree.Root().LastChild().GetPosition());
 }
 
+// The offset of the first name in the buffer equal to text, walking the
+// buffer name by name; -1 when there is none.
+long FirstOffsetOf(const dynamic_array<char>& buffer, const std::string& text)
+{
+    for (size_t offset = 0; offset < buffer.size();)
+    {
+        const char* name = buffer.data() + offset;
+        const size_t length = strnlen(name, buffer.size() - offset);
+        if (length < buffer.size() - offset && text == name)
+            return static_cast<long>(offset);
+        offset += length + 1;
+    }
+    return -1;
+}
+
+// However many names a tree holds, and whether it was built, copied,
+// assigned or decoded, a name is stored once and found where it was first
+// stored; new names go at the buffer's end.
+TEST(TypeTree, NamesAreFoundWhereTheyWereFirstStored)
+{
+    TypeTree tree;
+    std::vector<TypeTreeIterator> nodes;
+    for (int i = 0; i < 300; ++i)
+        nodes.push_back(tree.AddChild(tree.Root()));
+    size_t expectedSize = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        const std::string name = "m_Field" + std::to_string(i % 150);
+        if (i < 150)
+            expectedSize += name.size() + 1;
+        tree.SetFieldName(nodes[i], name.c_str());
+    }
+    ASSERT_EQ(expectedSize, tree.GetStringBuffer().size());
+    for (int i = 0; i < 300; ++i)
+    {
+        const std::string name = "m_Field" + std::to_string(i % 150);
+        EXPECT_EQ(FirstOffsetOf(tree.GetStringBuffer(), name), long(tree.GetNodes()[i + 1].m_NameStrOffset)) << i;
+        EXPECT_EQ(name, nodes[i].Name());
+    }
+
+    TypeTree copy(tree);
+    TypeTreeIterator extra = copy.AddChild(copy.Root());
+    copy.SetFieldName(extra, "m_Field7");
+    EXPECT_EQ(FirstOffsetOf(tree.GetStringBuffer(), "m_Field7"), long(copy.NodeAt(extra).m_NameStrOffset));
+    copy.SetTypeName(extra, "MyOwnType");
+    EXPECT_EQ(expectedSize, copy.NodeAt(extra).m_TypeStrOffset);
+
+    TypeTree assigned;
+    assigned.SetFieldName(assigned.Root(), "Zzz");
+    assigned = tree;
+    assigned.SetTypeName(assigned.Root(), "Zzz");
+    EXPECT_EQ(expectedSize, assigned.NodeAt(assigned.Root()).m_TypeStrOffset);
+    EXPECT_STREQ("Zzz", assigned.Root().Type());
+
+    TypeTree custom;
+    custom.SetTypeName(custom.Root(), "MyOwnType");
+    custom.SetFieldName(custom.Root(), "MyOwnField");
+    const std::vector<UInt8> bytes = BlobBytes(custom, false);
+    const UInt8* cursor = bytes.data();
+    TypeTree decoded;
+    ASSERT_TRUE(decoded.ReadTypeTree(cursor, bytes.data() + bytes.size(), 17, false));
+    TypeTreeIterator child = decoded.AddChild(decoded.Root());
+    decoded.SetFieldName(child, "MyOwnField");
+    decoded.SetTypeName(child, "Other");
+    EXPECT_EQ(FirstOffsetOf(decoded.GetStringBuffer(), "MyOwnField"), long(decoded.NodeAt(child).m_NameStrOffset));
+    EXPECT_EQ(custom.GetStringBuffer().size(), decoded.NodeAt(child).m_TypeStrOffset);
+}
+
 TEST(TypeTree, BlobFormDecodesInBothByteOrders)
 {
     Named value;

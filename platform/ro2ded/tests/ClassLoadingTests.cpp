@@ -571,4 +571,16 @@ TEST(ClassLoading, ATypeNameNestedWithoutEndIsRefused)
               ro2ded::GetClassByTypeName(
                   "Loading.Coil`1[[Loading.Coil`1[[System.Int32, mscorlib]], ClassLoadingNames]], ClassLoadingNames"));
 }
+
+// An image is named by its file: folders before it, with either slash, and
+// a missing ".dll" do not make another one.
+TEST(ClassLoading, ImagesAreFoundByTheirFileName)
+{
+    ro2ded::Image* corlib = ro2ded::GetCorlib();
+    for (const char* name :
+         {"mscorlib.dll", "Managed/mscorlib.dll", "C:\\Data\\Managed\\mscorlib.dll", "mscorlib", "a/b\\mscorlib"})
+        EXPECT_EQ(corlib, ro2ded::FindImage(name)) << name;
+    EXPECT_EQ(corlib, ro2ded::GetOrCreateImage("Data/Managed/mscorlib.dll"));
+    EXPECT_EQ(nullptr, ro2ded::FindImage("mscorlib.dll/"));
+}
 } // namespace ClassLoading

@@ -87,7 +87,10 @@ TEST(Base64, RoundTripsAndRefusesMalformedText)
     }
     EXPECT_EQ("Zm9vYg==",
               System::Convert::ToBase64String(System::Text::Utf8::GetBytes(System::String::New("foob")))->ToUtf8());
-    for (const char* bad : {"A", "AB=C", "ABC", "AB===", "A*CD"})
+    // Blanks anywhere are skipped.
+    auto* spaced = System::Convert::FromBase64String(System::String::New(" Zm9v\r\nYg =\t=\n"));
+    EXPECT_EQ("foob", std::string(reinterpret_cast<const char*>(spaced->Data()), size_t(spaced->get_Length())));
+    for (const char* bad : {"A", "AB=C", "ABC", "AB===", "A*CD", "Zm9v\xc3\xa9Yg=="})
     {
         static const char* text;
         text = bad;

@@ -153,6 +153,19 @@ TEST(InstanceIDMap, ShrinksByHalvingWhileUnderOneFifth)
         EXPECT_EQ(FakeObject(i + 1), map.FindObject(2 * i + 2));
 }
 
+// The walk visits exactly the buckets that hold live entries, in bucket order.
+void ExpectWalkMatchesBuckets(const InstanceIDMap& map)
+{
+    const InstanceIDMap::Bucket* first = map.end().operator->() - map.GetBucketCount();
+    std::vector<const InstanceIDMap::Bucket*> expected, walked;
+    for (UInt64 b = 0; b < map.GetBucketCount(); ++b)
+        if (!InstanceIDMap::IsReservedKey(first[b].key))
+            expected.push_back(first + b);
+    for (InstanceIDMap::iterator it = map.begin(); it != map.end(); ++it)
+        walked.push_back(it.operator->());
+    ASSERT_EQ(expected, walked);
+}
+
 TEST(InstanceIDMap, IterationVisitsLiveEntriesOnly)
 {
     InstanceIDMap map(32);
@@ -170,6 +183,17 @@ TEST(InstanceIDMap, IterationVisitsLiveEntriesOnly)
         EXPECT_NE(-20, id);
         EXPECT_NE(InstanceIDMap::kDeletedKey, id);
     }
+    ExpectWalkMatchesBuckets(map);
+
+    // The start-up table's size, sparsely filled: the walk finds entries
+    // however far apart they sit, the last bucket's included.
+    InstanceIDMap large(131072);
+    for (int i = 0; i < 300; ++i)
+        large.Insert(-12 - 2 * i, FakeObject(i + 1));
+    for (int i = 0; i < 300; i += 3)
+        large.Erase(-12 - 2 * i);
+    EXPECT_EQ(200u, large.size());
+    ExpectWalkMatchesBuckets(large);
 }
 
 TEST(InstanceIDMap, AgreesWithAReferenceMapUnderRandomOperations)
@@ -198,7 +222,10 @@ TEST(InstanceIDMap, AgreesWithAReferenceMapUnderRandomOperations)
             ASSERT_EQ(it != reference.end() ? it->second : nullptr, map.FindObject(id));
         }
         ASSERT_EQ(reference.size(), map.size());
+        if (step % 997 == 0)
+            ASSERT_NO_FATAL_FAILURE(ExpectWalkMatchesBuckets(map)) << "step " << step;
     }
+    ASSERT_NO_FATAL_FAILURE(ExpectWalkMatchesBuckets(map));
     size_t visited = 0;
     for (InstanceIDMap::iterator it = map.begin(); it != map.end(); ++it, ++visited)
         ASSERT_EQ(reference.at(it->key), it->value);
@@ -369,6 +396,7 @@ TEST(InstanceIDMap, BucketLayoutFollowsTheProbeAndRebuildRules)
                 ASSERT_EQ(plain.buckets[b].key, first[b].key) << "step " << step << " bucket " << b;
                 ASSERT_EQ(plain.buckets[b].value, first[b].value) << "step " << step << " bucket " << b;
             }
+            ASSERT_NO_FATAL_FAILURE(ExpectWalkMatchesBuckets(map)) << "step " << step;
         }
     }
 }

@@ -166,19 +166,29 @@ namespace base64_detail
 {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int ValueOf(char16_t c)
+// What a character of a Base-64 text is: a digit's value, or one of these.
+constexpr int8_t kInvalid = -1;
+constexpr int8_t kBlank = -2;
+constexpr int8_t kPadding = -3;
+
+struct CharacterTable
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
+    int8_t kind[128];
+    constexpr CharacterTable() : kind()
+    {
+        for (int8_t& k : kind)
+            k = kInvalid;
+        for (int i = 0; i < 64; ++i)
+            kind[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+        kind[' '] = kind['\t'] = kind['\r'] = kind['\n'] = kBlank;
+        kind['='] = kPadding;
+    }
+};
+constexpr CharacterTable kCharacters;
+
+int KindOf(char16_t c)
+{
+    return c < 128 ? kCharacters.kind[c] : kInvalid;
 }
 } // namespace base64_detail
 
@@ -209,35 +219,42 @@ ArrayOf<uint8_t>* Convert::FromBase64String(String* text)
 {
     if (text == nullptr)
         ro2ded::RaiseArgumentNullException("s");
-    std::vector<int> values;
+    using namespace base64_detail;
+    // One pass checks the text and counts its digits, a second decodes them
+    // straight into the array: no list of digits in between.
+    const std::u16string_view view = text->View();
+    size_t digits = 0;
     int padding = 0;
-    for (char16_t c : text->View())
+    for (char16_t c : view)
     {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+        const int kind = KindOf(c);
+        if (kind == kBlank)
             continue;
-        if (c == '=')
+        if (kind == kPadding)
         {
             ++padding;
             continue;
         }
-        int v = base64_detail::ValueOf(c);
-        if (v < 0 || padding > 0)
+        if (kind == kInvalid || padding > 0)
             ro2ded::RaiseFormatException("The input is not a valid Base-64 string as it contains a non-base 64 "
                                          "character, more than two padding characters, or an illegal character "
                                          "among the padding characters.");
-        values.push_back(v);
+        ++digits;
     }
-    if (padding > 2 || (values.size() + padding) % 4 != 0 || values.size() % 4 == 1)
+    if (padding > 2 || (digits + padding) % 4 != 0 || digits % 4 == 1)
         ro2ded::RaiseFormatException("Invalid length for a Base-64 char array or string.");
-    size_t bytes = values.size() * 3 / 4;
+    size_t bytes = digits * 3 / 4;
     auto* out = ArrayOf<uint8_t>::New(static_cast<int32_t>(bytes));
     uint8_t* p = out->Data();
     uint32_t acc = 0;
     int bits = 0;
     size_t k = 0;
-    for (int v : values)
+    for (char16_t c : view)
     {
-        acc = (acc << 6) | static_cast<uint32_t>(v);
+        const int kind = KindOf(c);
+        if (kind < 0)
+            continue;
+        acc = (acc << 6) | static_cast<uint32_t>(kind);
         bits += 6;
         if (bits >= 8)
         {
