@@ -618,12 +618,14 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     // fetch both its lines (the second holds its own record) while this one
     // is scheduled. Its holder's line was asked for one scheduling ago; the
     // holder after it is asked for now, so that reading the group of the next
-    // top does not wait for a line either. A holder's group never changes and
-    // holders are never freed while a queue lives, so a stale top or link is
-    // still safe to read.
+    // top does not wait for a line either. Holders and groups are never freed
+    // while a queue lives, so a stale top or link is still safe to read; the
+    // group a holder carries changes as it passes the pending queue (which
+    // moves payloads between nodes), so it is read atomically, and any group
+    // is as good a guess.
     if (AtomicNode* nextHolder = s_FreeHolders->PeekTop())
     {
-        JobGroup* next = HolderGroup(nextHolder);
+        JobGroup* next = static_cast<JobGroup*>(__atomic_load_n(&nextHolder->data[0], __ATOMIC_RELAXED));
         PrefetchForWrite(next);
         PrefetchForWrite(&next->ownRecord);
         if (AtomicNode* afterNext = nextHolder->next.load(std::memory_order_relaxed))
@@ -997,7 +999,8 @@ bool JobQueue::TakeReadyJobs(const JobGroup* watched, bool* finished)
     // scheduling thread and every worker for each job; taken whole, the
     // stack is left to the schedulers while the worker runs what it took.
     AtomicNode* chain = m_ReadyStack->PopAllIf(
-        [](AtomicNode* top) { return (static_cast<const JobRecord*>(top)->word & JobRecord::kPassIndexBit) == 0; });
+        [](AtomicNode* top)
+        { return (static_cast<const JobRecord*>(top)->PeekWord() & JobRecord::kPassIndexBit) == 0; });
     if (chain == nullptr)
         return false;
     JobRecord* first = static_cast<JobRecord*>(chain);
@@ -1062,9 +1065,14 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
         [shares](AtomicNode* top)
         {
             const JobRecord* first = static_cast<const JobRecord*>(top);
-            if ((first->word & JobRecord::kPassIndexBit) == 0)
+            if ((first->PeekWord() & JobRecord::kPassIndexBit) == 0)
                 return 1;
-            UInt32 left = first->Group()->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask;
+            // A record taken and filled again meanwhile may pair an old word
+            // with a new group, which a wake-up record leaves null.
+            const JobGroup* group = first->PeekGroup();
+            if (group == nullptr)
+                return 1;
+            UInt32 left = group->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask;
             UInt32 run = left / shares;
             int limit = run < 1 ? 1 : (run > kMaxJobRun ? static_cast<int>(kMaxJobRun) : static_cast<int>(run));
             if (limit > 1 && first->InBlock())
@@ -1072,7 +1080,7 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
             return limit;
         },
         [](AtomicNode* top, AtomicNode* node)
-        { return static_cast<const JobRecord*>(node)->Group() == static_cast<const JobRecord*>(top)->Group(); },
+        { return static_cast<const JobRecord*>(node)->PeekGroup() == static_cast<const JobRecord*>(top)->PeekGroup(); },
         &lastNode, &count);
     if (firstNode == nullptr)
         return StealJob(watched, finished);

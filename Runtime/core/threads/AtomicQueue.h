@@ -23,6 +23,10 @@ public:
     void EnqueueWithLink(void* element, AtomicNode** link);
     // The previous dummy node, now carrying the payload of the oldest element,
     // or null when the queue is empty. The returned node belongs to the caller.
+    // A consumer that lost the race for a node may still be reading its
+    // payload (atomically, and it then throws the copy away): with several
+    // consumers, write the payload of a node that came out of the queue with
+    // relaxed atomic stores.
     AtomicNode* Dequeue();
     bool IsEmpty() const;
 
