@@ -53,16 +53,17 @@ struct JobRecord : AtomicNode
     // The word and the group of a record on a ready stack that another thread
     // may take and fill again meanwhile: a pop looks at them before its
     // compare-and-swap, which then fails for a record taken meanwhile. Set
-    // writes both atomically (a plain store on the processors used), so that
-    // such a read is no data race.
+    // writes both atomically (plain stores on x86), so that such a read is no
+    // data race. The group is published with release: one read this way may
+    // be new (its first scheduling), and the pop reads its job count.
     UInt32 PeekWord() const { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
-    JobGroup* PeekGroup() const { return static_cast<JobGroup*>(__atomic_load_n(&data[2], __ATOMIC_RELAXED)); }
+    JobGroup* PeekGroup() const { return static_cast<JobGroup*>(__atomic_load_n(&data[2], __ATOMIC_ACQUIRE)); }
 
     void Set(void* function, void* userData, JobGroup* group, UInt32 recordWord)
     {
         data[0] = function;
         data[1] = userData;
-        __atomic_store_n(&data[2], static_cast<void*>(group), __ATOMIC_RELAXED);
+        __atomic_store_n(&data[2], static_cast<void*>(group), __ATOMIC_RELEASE);
         __atomic_store_n(&word, recordWord, __ATOMIC_RELAXED);
     }
     void SetNextRecord(JobRecord* record) { next.store(record, std::memory_order_relaxed); }
