@@ -1061,8 +1061,11 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     const UInt32 shares = 4u * static_cast<UInt32>(m_WorkerCount + 1);
     AtomicNode* lastNode;
     int count;
+    // The group of the top as the limit read it, which a run's other records
+    // must match (read once per attempt: the read is atomic).
+    const JobGroup* runGroup = nullptr;
     AtomicNode* firstNode = m_ReadyStack->PopRun(
-        [shares](AtomicNode* top)
+        [shares, &runGroup](AtomicNode* top)
         {
             const JobRecord* first = static_cast<const JobRecord*>(top);
             if ((first->PeekWord() & JobRecord::kPassIndexBit) == 0)
@@ -1072,6 +1075,7 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
             const JobGroup* group = first->PeekGroup();
             if (group == nullptr)
                 return 1;
+            runGroup = group;
             UInt32 left = group->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask;
             UInt32 run = left / shares;
             int limit = run < 1 ? 1 : (run > kMaxJobRun ? static_cast<int>(kMaxJobRun) : static_cast<int>(run));
@@ -1079,8 +1083,8 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
                 PrefetchBlockRun(first, limit);
             return limit;
         },
-        [](AtomicNode* top, AtomicNode* node)
-        { return static_cast<const JobRecord*>(node)->PeekGroup() == static_cast<const JobRecord*>(top)->PeekGroup(); },
+        [&runGroup](AtomicNode*, AtomicNode* node)
+        { return static_cast<const JobRecord*>(node)->PeekGroup() == runGroup; },
         &lastNode, &count);
     if (firstNode == nullptr)
         return StealJob(watched, finished);
