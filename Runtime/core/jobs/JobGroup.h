@@ -66,7 +66,9 @@ struct JobRecord : AtomicNode
         __atomic_store_n(&data[2], static_cast<void*>(group), __ATOMIC_RELEASE);
         __atomic_store_n(&word, recordWord, __ATOMIC_RELAXED);
     }
-    void SetNextRecord(JobRecord* record) { next.store(record, std::memory_order_relaxed); }
+    // Release: a run walk that loses its race may follow the link (see
+    // AtomicStack::PushRange).
+    void SetNextRecord(JobRecord* record) { next.store(record, std::memory_order_release); }
 };
 
 // A set of jobs that finishes together. The head {first record, tag} is only

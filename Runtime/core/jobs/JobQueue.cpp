@@ -144,7 +144,8 @@ void GiveBack(LocalFreeList& list, AtomicStack* shared, AtomicNode* first, Atomi
         shared->PushRange(first, last);
         return;
     }
-    last->next.store(list.first, std::memory_order_relaxed);
+    // Release, as the shared stacks' links (AtomicStack::PushRange).
+    last->next.store(list.first, std::memory_order_release);
     if (list.first == nullptr)
         list.last = last;
     list.first = first;
@@ -544,12 +545,16 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
         // Scheduling has no way to fail: a group that cannot be had ends the
         // process, as a job record does.
         holder =
-            new (RequireAllocation(AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread), "a job group")) AtomicNode();
+            new (RequireAllocation(AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread), "a job group")) AtomicNode;
         group =
             new (RequireAllocation(AllocateWithLabel(sizeof(JobGroup), alignof(JobGroup), kMemThread), "a job group"))
                 JobGroup();
         group->ownRecord.blockSlot = JobRecord::kGroupRecord;
-        holder->data[0] = group;
+        // A pending-queue consumer that lost a race may reach any holder
+        // through a stale link and read its payload (see AtomicQueue).
+        __atomic_store_n(&holder->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
+        __atomic_store_n(&holder->data[1], static_cast<void*>(nullptr), __ATOMIC_RELAXED);
+        __atomic_store_n(&holder->data[2], static_cast<void*>(nullptr), __ATOMIC_RELAXED);
     }
     group->holder = holder;
 
