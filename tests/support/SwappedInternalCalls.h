@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -33,7 +34,7 @@ public:
         for (auto saved = m_Saved.rbegin(); saved != m_Saved.rend(); ++saved)
         {
             if (saved->function != nullptr)
-                RegisterScriptingInternalCallWithSignature(saved->name, saved->function, saved->signature);
+                RegisterScriptingInternalCallWithSignature(saved->name.c_str(), saved->function, saved->signature);
         }
         ro2ded::ForgetResolvedInternalCalls();
     }
@@ -41,7 +42,8 @@ public:
 private:
     struct Saved
     {
-        const char* name;
+        // A copy: callers may pass a name built on the fly.
+        std::string name;
         const void* function;
         const char* signature;
     };

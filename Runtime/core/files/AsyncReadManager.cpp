@@ -101,8 +101,12 @@ void AsyncReadManager::SyncRead(AsyncReadCommand& command)
 void AsyncReadManager::Complete(AsyncReadCommand& command, bool succeeded)
 {
     ScopedMutexLock lock(m_QueueMutex);
+    // Read before the status changes: a requester that polls the status and
+    // sees it end may let the command go at once. One that waits cannot
+    // leave before the signal.
+    const bool waiting = command.waiting;
     command.status.store(succeeded ? kAsyncReadDone : kAsyncReadFailed);
-    if (command.waiting)
+    if (waiting)
         command.semaphore.Signal();
 }
 

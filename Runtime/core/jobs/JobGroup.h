@@ -50,14 +50,25 @@ struct JobRecord : AtomicNode
     JobGroup* Group() const { return static_cast<JobGroup*>(data[2]); }
     JobRecord* NextRecord() const { return static_cast<JobRecord*>(next.load(std::memory_order_relaxed)); }
 
+    // The word and the group of a record on a ready stack that another thread
+    // may take and fill again meanwhile: a pop looks at them before its
+    // compare-and-swap, which then fails for a record taken meanwhile. Set
+    // writes both atomically (plain stores on x86), so that such a read is no
+    // data race. The group is published with release: one read this way may
+    // be new (its first scheduling), and the pop reads its job count.
+    UInt32 PeekWord() const { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+    JobGroup* PeekGroup() const { return static_cast<JobGroup*>(__atomic_load_n(&data[2], __ATOMIC_ACQUIRE)); }
+
     void Set(void* function, void* userData, JobGroup* group, UInt32 recordWord)
     {
         data[0] = function;
         data[1] = userData;
-        data[2] = group;
-        word = recordWord;
+        __atomic_store_n(&data[2], static_cast<void*>(group), __ATOMIC_RELEASE);
+        __atomic_store_n(&word, recordWord, __ATOMIC_RELAXED);
     }
-    void SetNextRecord(JobRecord* record) { next.store(record, std::memory_order_relaxed); }
+    // Release: a run walk that loses its race may follow the link (see
+    // AtomicStack::PushRange).
+    void SetNextRecord(JobRecord* record) { next.store(record, std::memory_order_release); }
 };
 
 // A set of jobs that finishes together. The head {first record, tag} is only

@@ -144,7 +144,8 @@ void GiveBack(LocalFreeList& list, AtomicStack* shared, AtomicNode* first, Atomi
         shared->PushRange(first, last);
         return;
     }
-    last->next.store(list.first, std::memory_order_relaxed);
+    // Release, as the shared stacks' links (AtomicStack::PushRange).
+    last->next.store(list.first, std::memory_order_release);
     if (list.first == nullptr)
         list.last = last;
     list.first = first;
@@ -544,12 +545,16 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
         // Scheduling has no way to fail: a group that cannot be had ends the
         // process, as a job record does.
         holder =
-            new (RequireAllocation(AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread), "a job group")) AtomicNode();
+            new (RequireAllocation(AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread), "a job group")) AtomicNode;
         group =
             new (RequireAllocation(AllocateWithLabel(sizeof(JobGroup), alignof(JobGroup), kMemThread), "a job group"))
                 JobGroup();
         group->ownRecord.blockSlot = JobRecord::kGroupRecord;
-        holder->data[0] = group;
+        // A pending-queue consumer that lost a race may reach any holder
+        // through a stale link and read its payload (see AtomicQueue).
+        __atomic_store_n(&holder->data[0], static_cast<void*>(group), __ATOMIC_RELAXED);
+        __atomic_store_n(&holder->data[1], static_cast<void*>(nullptr), __ATOMIC_RELAXED);
+        __atomic_store_n(&holder->data[2], static_cast<void*>(nullptr), __ATOMIC_RELAXED);
     }
     group->holder = holder;
 
@@ -618,12 +623,14 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     // fetch both its lines (the second holds its own record) while this one
     // is scheduled. Its holder's line was asked for one scheduling ago; the
     // holder after it is asked for now, so that reading the group of the next
-    // top does not wait for a line either. A holder's group never changes and
-    // holders are never freed while a queue lives, so a stale top or link is
-    // still safe to read.
+    // top does not wait for a line either. Holders and groups are never freed
+    // while a queue lives, so a stale top or link is still safe to read; the
+    // group a holder carries changes as it passes the pending queue (which
+    // moves payloads between nodes), so it is read atomically, and any group
+    // is as good a guess.
     if (AtomicNode* nextHolder = s_FreeHolders->PeekTop())
     {
-        JobGroup* next = HolderGroup(nextHolder);
+        JobGroup* next = static_cast<JobGroup*>(__atomic_load_n(&nextHolder->data[0], __ATOMIC_RELAXED));
         PrefetchForWrite(next);
         PrefetchForWrite(&next->ownRecord);
         if (AtomicNode* afterNext = nextHolder->next.load(std::memory_order_relaxed))
@@ -997,7 +1004,8 @@ bool JobQueue::TakeReadyJobs(const JobGroup* watched, bool* finished)
     // scheduling thread and every worker for each job; taken whole, the
     // stack is left to the schedulers while the worker runs what it took.
     AtomicNode* chain = m_ReadyStack->PopAllIf(
-        [](AtomicNode* top) { return (static_cast<const JobRecord*>(top)->word & JobRecord::kPassIndexBit) == 0; });
+        [](AtomicNode* top)
+        { return (static_cast<const JobRecord*>(top)->PeekWord() & JobRecord::kPassIndexBit) == 0; });
     if (chain == nullptr)
         return false;
     JobRecord* first = static_cast<JobRecord*>(chain);
@@ -1058,21 +1066,30 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     const UInt32 shares = 4u * static_cast<UInt32>(m_WorkerCount + 1);
     AtomicNode* lastNode;
     int count;
+    // The group of the top as the limit read it, which a run's other records
+    // must match (read once per attempt: the read is atomic).
+    const JobGroup* runGroup = nullptr;
     AtomicNode* firstNode = m_ReadyStack->PopRun(
-        [shares](AtomicNode* top)
+        [shares, &runGroup](AtomicNode* top)
         {
             const JobRecord* first = static_cast<const JobRecord*>(top);
-            if ((first->word & JobRecord::kPassIndexBit) == 0)
+            if ((first->PeekWord() & JobRecord::kPassIndexBit) == 0)
                 return 1;
-            UInt32 left = first->Group()->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask;
+            // A record taken and filled again meanwhile may pair an old word
+            // with a new group, which a wake-up record leaves null.
+            const JobGroup* group = first->PeekGroup();
+            if (group == nullptr)
+                return 1;
+            runGroup = group;
+            UInt32 left = group->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask;
             UInt32 run = left / shares;
             int limit = run < 1 ? 1 : (run > kMaxJobRun ? static_cast<int>(kMaxJobRun) : static_cast<int>(run));
             if (limit > 1 && first->InBlock())
                 PrefetchBlockRun(first, limit);
             return limit;
         },
-        [](AtomicNode* top, AtomicNode* node)
-        { return static_cast<const JobRecord*>(node)->Group() == static_cast<const JobRecord*>(top)->Group(); },
+        [&runGroup](AtomicNode*, AtomicNode* node)
+        { return static_cast<const JobRecord*>(node)->PeekGroup() == runGroup; },
         &lastNode, &count);
     if (firstNode == nullptr)
         return StealJob(watched, finished);

@@ -91,8 +91,12 @@ void IphoneNewLabelAllocator::Deallocate(void* pointer)
 }
 
 // Reads the word before a pointer that may belong to any allocator; under the
-// address sanitizer that word of a foreign C-library block is a red zone.
-__attribute__((no_sanitize_address)) bool IphoneNewLabelAllocator::Contains(const void* pointer)
+// address sanitizer that word of a foreign C-library block is a red zone, and
+// under the thread sanitizer it may be another thread's memory (the C
+// library's own bookkeeping, or a freed block's). Only the tag, which is
+// bound to the block's address and cleared when the block is freed, is
+// trusted, so whatever else stands there only makes the answer false.
+__attribute__((no_sanitize("address", "thread"))) bool IphoneNewLabelAllocator::Contains(const void* pointer)
 {
     if (pointer == nullptr || !IsAlignedTo(pointer, 16))
         return false;

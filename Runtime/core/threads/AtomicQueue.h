@@ -23,6 +23,11 @@ public:
     void EnqueueWithLink(void* element, AtomicNode** link);
     // The previous dummy node, now carrying the payload of the oldest element,
     // or null when the queue is empty. The returned node belongs to the caller.
+    // A consumer that lost the race for a node may still be reading its
+    // payload (atomically, and it then throws the copy away), and through the
+    // node's link, which its new owner may have reused, the payload of any
+    // node reachable from there: with several consumers, write the payload of
+    // every node the queue's nodes may link to with relaxed atomic stores.
     AtomicNode* Dequeue();
     bool IsEmpty() const;
 

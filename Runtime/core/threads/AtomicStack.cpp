@@ -25,7 +25,10 @@ void AtomicStack::PushRange(AtomicNode* first, AtomicNode* last)
     unsigned __int128 seen = TaggedWord::LoadForCompare(m_Top);
     for (;;)
     {
-        last->next.store(static_cast<AtomicNode*>(TaggedWord::PointerOf(seen)), std::memory_order_relaxed);
+        // Release: a thread that lost a race for a node may still follow
+        // its link and read the node it leads to (a run walk, a queue's
+        // payload copy), and must then see that node whole.
+        last->next.store(static_cast<AtomicNode*>(TaggedWord::PointerOf(seen)), std::memory_order_release);
         unsigned __int128 found =
             __sync_val_compare_and_swap(&m_Top.bits, seen, TaggedWord::Pack(first, TaggedWord::TagOf(seen) + 1));
         if (found == seen)

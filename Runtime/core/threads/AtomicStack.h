@@ -68,12 +68,13 @@ AtomicNode* AtomicStack::PopRun(Limit limitFor, Belongs belongs, AtomicNode** la
         AtomicNode* end = top;
         int taken = 1;
         int maxCount = limitFor(top);
-        AtomicNode* next = top->next.load(std::memory_order_relaxed);
+        // Acquire: belongs reads the nodes the links lead to (see PushRange).
+        AtomicNode* next = top->next.load(std::memory_order_acquire);
         while (taken < maxCount && next != nullptr && belongs(top, next))
         {
             end = next;
             ++taken;
-            next = next->next.load(std::memory_order_relaxed);
+            next = next->next.load(std::memory_order_acquire);
         }
         unsigned __int128 found =
             __sync_val_compare_and_swap(&m_Top.bits, seen, TaggedWord::Pack(next, TaggedWord::TagOf(seen) + 1));

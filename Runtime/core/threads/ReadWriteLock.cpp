@@ -22,7 +22,10 @@ void ReadWriteLock::ReadLock()
 
 void ReadWriteLock::ReadUnlock()
 {
-    UInt64 oldStatus = m_Status.fetch_sub(kOneReader, std::memory_order_release);
+    // Acquire too: the last reader wakes a waiting writer, which must see
+    // what the readers that left before it read (their releases reach the
+    // writer only through this step).
+    UInt64 oldStatus = m_Status.fetch_sub(kOneReader, std::memory_order_acq_rel);
     if (ActiveReaders(oldStatus) == 1 && Writers(oldStatus) != 0)
         m_WriterSemaphore.Signal();
 }

@@ -17,9 +17,11 @@ uintptr_t PayloadOf(const AtomicNode* node)
 
 void SetPayload(AtomicNode* node, uintptr_t value)
 {
-    node->data[0] = reinterpret_cast<void*>(value);
-    node->data[1] = reinterpret_cast<void*>(~value);
-    node->data[2] = reinterpret_cast<void*>(value * 3);
+    // Atomic: a queue consumer that lost a race may still read a node that
+    // is filled again.
+    __atomic_store_n(&node->data[0], reinterpret_cast<void*>(value), __ATOMIC_RELAXED);
+    __atomic_store_n(&node->data[1], reinterpret_cast<void*>(~value), __ATOMIC_RELAXED);
+    __atomic_store_n(&node->data[2], reinterpret_cast<void*>(value * 3), __ATOMIC_RELAXED);
 }
 
 bool PayloadIsWhole(const AtomicNode* node)

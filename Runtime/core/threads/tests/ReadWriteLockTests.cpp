@@ -92,4 +92,50 @@ TEST(ReadWriteLock, WritersAreExclusiveAndReadersShare)
     EXPECT_EQ(6 * 3000 / 4, value);
     EXPECT_EQ(0u, lock.GetStatus());
 }
+
+// Readers overlap while a writer waits, so the last reader to leave is the
+// one that wakes it: the writer's stores must still come after every
+// reader's loads, not only the last one's (the thread sanitizer checks the
+// plain words; the readers also check that they never see a torn update).
+TEST(ReadWriteLock, AWriterWokenByTheLastReaderComesAfterEveryReader)
+{
+    ReadWriteLock lock;
+    const int kWords = 16;
+    long long words[kWords] = {}; // plain: only the lock orders them
+    std::atomic<bool> writerDone(false);
+    std::atomic<int> torn(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&]()
+            {
+                while (!writerDone.load(std::memory_order_relaxed))
+                {
+                    ReadLockScope scope(lock);
+                    for (int i = 1; i < kWords; ++i)
+                    {
+                        if (words[i] != words[0])
+                            torn.fetch_add(1, std::memory_order_relaxed);
+                    }
+                }
+            });
+    }
+    threads.emplace_back(
+        [&]()
+        {
+            for (int n = 0; n < 2000; ++n)
+            {
+                WriteLockScope scope(lock);
+                for (int i = 0; i < kWords; ++i)
+                    ++words[i];
+            }
+            writerDone.store(true, std::memory_order_relaxed);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, torn.load());
+    EXPECT_EQ(2000, words[kWords - 1]);
+    EXPECT_EQ(0u, lock.GetStatus());
+}
 } // namespace

@@ -25,6 +25,14 @@
 #include "Runtime/core/threads/tests/WaitFor.h"
 #include "tests/support/LogCapture.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define THREAD_TESTS_UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define THREAD_TESTS_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace
 {
 bool HasMessage(const LogCapture& log, const std::string& text)
@@ -118,6 +126,11 @@ void* JoinSelfEntry(void*)
 
 TEST(Thread, JoiningItselfLogsBothErrorsAndDoesNotHang)
 {
+#if defined(THREAD_TESTS_UNDER_THREAD_SANITIZER)
+    // The sanitizer's own record of threads fails a check and ends the
+    // process when a thread joins itself, before the call can refuse.
+    GTEST_SKIP() << "a thread joining itself stops the thread sanitizer";
+#endif
     LogCapture log;
     s_SelfJoinReturned = false;
     s_SelfJoiner.SetName("SelfJoiner");
@@ -738,13 +751,6 @@ TEST(BiasedLocks, AForkedChildTakesLocksBiasedToAnotherThreadOfItsParent)
     mutex.Unlock();
 }
 
-#if defined(__SANITIZE_THREAD__)
-#define THREAD_TESTS_UNDER_THREAD_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define THREAD_TESTS_UNDER_THREAD_SANITIZER 1
-#endif
-#endif
 #if defined(THREAD_TESTS_UNDER_THREAD_SANITIZER)
 // The sanitizer cannot see the order the process-wide barrier gives, so under
 // it (with either compiler) no lock is ever biased.
