@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -164,7 +165,7 @@ namespace System
 {
 namespace base64_detail
 {
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // What a character of a Base-64 text is: a digit's value, or one of these.
 constexpr int8_t kInvalid = -1;
@@ -180,8 +181,9 @@ struct CharacterTable
             k = kInvalid;
         for (int i = 0; i < 64; ++i)
             kind[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
-        kind[' '] = kind['\t'] = kind['\r'] = kind['\n'] = kBlank;
-        kind['='] = kPadding;
+        for (unsigned char blank : {' ', '\t', '\r', '\n'})
+            kind[blank] = kBlank;
+        kind[static_cast<unsigned char>('=')] = kPadding;
     }
 };
 constexpr CharacterTable kCharacters;
