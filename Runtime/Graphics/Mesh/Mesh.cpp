@@ -65,85 +65,67 @@ AABB SubMeshBoundsBelow(const UInt16* indices, UInt32 indexCount, const StrideIt
     if (indices == nullptr || indexCount == 0 || positions.pointer == nullptr)
         return bounds;
     Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
-    // Positions that are not numbers: the running pairs would keep or drop
-    // one by where it falls among them, so such bounds come from the plain
-    // walk in index order, as every point's bounds did.
-    bool walk = highest >= vertexCount;
-    if (!walk)
+    if (highest < vertexCount)
     {
         // Every index reaches a vertex: four-lane minimum and maximum, with the
-        // same comparisons as Min and Max.
+        // same comparisons as Min and Max (a not-a-number position is taken).
         typedef float Lanes __attribute__((vector_size(16)));
         const Lanes none = {INFINITY, INFINITY, INFINITY, 0.0f};
         // Four running pairs cut the chain of dependent minimum and maximum
-        // steps to a quarter (for positions that are numbers the result is
-        // that of one chain).
+        // steps to a quarter (for finite positions the result is that of one
+        // chain).
         Lanes lo[4] = {none, none, none, none}, hi[4] = {-none, -none, -none, -none};
-        // A position that is not a number makes its pair's sum one for good
-        // (so can infinities, or sums overflowing, of both signs: the walk
-        // gives the same bounds for those).
-        Lanes sums[4] = {};
-        const auto reduce = [&](const auto& load) __attribute__((always_inline))
+        const auto reduce = [&](const auto& load)
         {
-            // Pair j by a constant index only, so that the pairs stay in
-            // registers.
-            const auto take = [&](int j, UInt16 index) __attribute__((always_inline))
-            {
-                const Lanes p = load(index);
-                lo[j] = lo[j] < p ? lo[j] : p;
-                hi[j] = hi[j] > p ? hi[j] : p;
-                sums[j] += p;
-            };
             const UInt16* at = indices;
             const UInt16* const quadsEnd = indices + (indexCount & ~3u);
             for (; at != quadsEnd; at += 4)
+                for (int j = 0; j < 4; ++j)
+                {
+                    const Lanes p = load(at[j]);
+                    lo[j] = lo[j] < p ? lo[j] : p;
+                    hi[j] = hi[j] > p ? hi[j] : p;
+                }
+            for (int j = 0; j < int(indexCount & 3u); ++j)
             {
-                take(0, at[0]);
-                take(1, at[1]);
-                take(2, at[2]);
-                take(3, at[3]);
+                const Lanes p = load(at[j]);
+                lo[j] = lo[j] < p ? lo[j] : p;
+                hi[j] = hi[j] > p ? hi[j] : p;
             }
-            const UInt32 rest = indexCount & 3u;
-            if (rest > 0)
-                take(0, at[0]);
-            if (rest > 1)
-                take(1, at[1]);
-            if (rest > 2)
-                take(2, at[2]);
         };
         if (UInt64(highest) * positions.stride + sizeof(Lanes) <= readable)
             // The highest vertex has 16 readable bytes: one read per point,
             // its fourth lane never used.
-            reduce([&](UInt16 index) __attribute__((always_inline)) {
-                Lanes p;
-                std::memcpy(&p, positions.pointer + UInt64(index) * positions.stride, sizeof(p));
-                return p;
-            });
+            reduce(
+                [&](UInt16 index)
+                {
+                    Lanes p;
+                    std::memcpy(&p, positions.pointer + UInt64(index) * positions.stride, sizeof(p));
+                    return p;
+                });
         else
             // x and y in one eight-byte read, z in a second, never past the
             // position.
-            reduce([&](UInt16 index) __attribute__((always_inline)) {
-                typedef float Pair __attribute__((vector_size(8)));
-                const UInt8* at = positions.pointer + UInt64(index) * positions.stride;
-                Pair xy;
-                float z;
-                std::memcpy(&xy, at, sizeof(xy));
-                std::memcpy(&z, at + 8, sizeof(float));
-                const Pair zw = {z, 0.0f};
-                return Lanes(__builtin_shufflevector(xy, zw, 0, 1, 2, 3));
-            });
-        const Lanes sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-        walk = std::isnan(sum[0]) || std::isnan(sum[1]) || std::isnan(sum[2]);
+            reduce(
+                [&](UInt16 index)
+                {
+                    typedef float Pair __attribute__((vector_size(8)));
+                    const UInt8* at = positions.pointer + UInt64(index) * positions.stride;
+                    Pair xy;
+                    float z;
+                    std::memcpy(&xy, at, sizeof(xy));
+                    std::memcpy(&z, at + 8, sizeof(float));
+                    const Pair zw = {z, 0.0f};
+                    return Lanes(__builtin_shufflevector(xy, zw, 0, 1, 2, 3));
+                });
         const Lanes lo01 = lo[0] < lo[1] ? lo[0] : lo[1], lo23 = lo[2] < lo[3] ? lo[2] : lo[3];
         const Lanes hi01 = hi[0] > hi[1] ? hi[0] : hi[1], hi23 = hi[2] > hi[3] ? hi[2] : hi[3];
         const Lanes low = lo01 < lo23 ? lo01 : lo23, high = hi01 > hi23 ? hi01 : hi23;
         min = Vector3f(low[0], low[1], low[2]);
         max = Vector3f(high[0], high[1], high[2]);
     }
-    if (walk)
+    else
     {
-        min = Vector3f(INFINITY, INFINITY, INFINITY);
-        max = Vector3f(-INFINITY, -INFINITY, -INFINITY);
         for (UInt32 k = 0; k < indexCount; ++k)
         {
             if (indices[k] >= vertexCount)

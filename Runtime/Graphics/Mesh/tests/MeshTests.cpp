@@ -386,59 +386,6 @@ TEST_F(MeshTest, SubMeshRangeAndBoundsCoverOnlyTheVerticesReached)
     EXPECT_EQ(9u, mesh->GetSubMesh(0).indexCount); // the last case's indices stay
 }
 
-// A position that is not a number gives the bounds of the plain walk over
-// the indices in order (each minimum and maximum taking it, the next point
-// replacing it), wherever it falls among the running pairs and however many
-// indices there are; the mesh's own bounds are not a number then.
-TEST_F(MeshTest, SubMeshBoundsThroughAPositionThatIsNotANumberAreThoseOfThePlainWalk)
-{
-    const UInt32 count = 12;
-    std::vector<Vector3f> clean;
-    for (UInt32 i = 0; i < count; ++i)
-        clean.push_back(Vector3f(float(i % 5) - 2.0f, 3.0f - float(i % 7), float(i) * 0.5f));
-    Mesh* mesh = NewMesh();
-    for (UInt32 indexCount = 1; indexCount <= count; ++indexCount)
-        for (UInt32 bad = 0; bad < indexCount; ++bad)
-            for (const bool wholePoint : {false, true})
-            {
-                SCOPED_TRACE(testing::Message() << indexCount << " indices, not a number at " << bad
-                                                << (wholePoint ? " in every coordinate" : " in y"));
-                std::vector<Vector3f> positions = clean;
-                positions[bad].y = NAN;
-                if (wholePoint)
-                    positions[bad] = Vector3f(NAN, NAN, NAN);
-                mesh->SetVertices(positions.data(), count);
-                std::vector<UInt16> indices;
-                for (UInt32 k = 0; k < indexCount; ++k)
-                    indices.push_back(UInt16(k));
-                Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
-                for (const UInt16 index : indices)
-                {
-                    min = Min(min, positions[index]);
-                    max = Max(max, positions[index]);
-                }
-                AABB expected;
-                if (min.x <= max.x)
-                    expected.FromMinMax(min, max);
-                const auto same = [](const Vector3f& a, const Vector3f& b)
-                { return std::memcmp(&a, &b, sizeof(Vector3f)) == 0; };
-                // Set (bounds from the range just scanned), then recalculated.
-                ASSERT_TRUE(mesh->SetIndices16(indices.data(), indexCount, 0, kPrimitivePoints));
-                for (int pass = 0; pass < 2; ++pass)
-                {
-                    const AABB& bounds = mesh->GetSubMesh(0).localAABB;
-                    EXPECT_TRUE(same(expected.m_Center, bounds.m_Center) && same(expected.m_Extent, bounds.m_Extent))
-                        << "pass " << pass << ": centre " << bounds.m_Center.x << " " << bounds.m_Center.y << " "
-                        << bounds.m_Center.z << ", extent " << bounds.m_Extent.x << " " << bounds.m_Extent.y << " "
-                        << bounds.m_Extent.z << "; expected centre " << expected.m_Center.x << " "
-                        << expected.m_Center.y << " " << expected.m_Center.z << ", extent " << expected.m_Extent.x
-                        << " " << expected.m_Extent.y << " " << expected.m_Extent.z;
-                    mesh->RecalculateBounds();
-                }
-                EXPECT_TRUE(std::isnan(mesh->GetBounds().m_Center.x));
-            }
-}
-
 TEST_F(MeshTest, GrowingSubMeshZeroMovesTheNextOne)
 {
     Mesh* mesh = NewTriangleMesh(6);
