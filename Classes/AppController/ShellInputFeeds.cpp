@@ -56,13 +56,21 @@ public:
 
 ShellInputSource gShellInputSource;
 
+// The scene that woke in place of the playing one in the frame playing, or 0.
+int gSceneWokeInPlace = 0;
+
 // A scene loaded in place of the playing one wakes in the middle of the old
 // one's frame count: the touches fed for that count (a press the road's
-// frames happened to reach) must not press the new scene's first frame.
-void DropTouchesOnSceneChange(int /*handle*/, AwakeFromLoadQueue& /*queue*/, int mode)
+// frames happened to reach), and the mouse buttons they hold, must not
+// press the new scene's first frame.
+void DropTouchesOnSceneChange(int handle, AwakeFromLoadQueue& /*queue*/, int mode)
 {
-    if (mode == kLoadSceneSingle)
-        iPhoneInput::DropFedTouches();
+    if (mode != kLoadSceneSingle)
+        return;
+    iPhoneInput::DropFedTouches();
+    if (InputManager* input = GetInputManager())
+        input->ForgetSimulatedMouseButtons();
+    gSceneWokeInPlace = handle;
 }
 } // namespace ShellInputFeedsDetail
 
@@ -86,15 +94,27 @@ void EndShellInputFrame()
     static int ended = 0;
     static int activeScene = 0;
     static int sceneOrigin = 0;
+    static int wokenScene = 0;
     ++ended;
+    if (ShellInputFeedsDetail::gSceneWokeInPlace != 0)
+    {
+        // The old scene's count, and the touches scheduled in it, end with
+        // the frame its successor woke in, however late that one becomes
+        // the active scene.
+        wokenScene = ShellInputFeedsDetail::gSceneWokeInPlace;
+        ShellInputFeedsDetail::gSceneWokeInPlace = 0;
+        sceneOrigin = ended - 2;
+    }
     DazazScene* active = GetRuntimeSceneManager().GetActiveScene();
     const int handle = active != nullptr ? active->GetHandle() : 0;
     if (handle != activeScene)
     {
-        // The first scene is active from the run's first frame; a later one
-        // becomes active as its loading ends, a frame after its objects woke
-        // and played their first frame.
-        sceneOrigin = activeScene == 0 ? ended - 1 : ended - 2;
+        // The first scene is active from the run's first frame. One that
+        // woke in place of the playing one counts from its wake (above),
+        // whenever it becomes active; any other as if it woke in this frame.
+        if (handle != wokenScene)
+            sceneOrigin = activeScene == 0 ? ended - 1 : ended - 2;
+        wokenScene = 0;
         activeScene = handle;
     }
     iPhoneInput::ClearAccelerationEvents();

@@ -485,6 +485,18 @@ void InputManager::SimulateMouseWithTouches(int displayIndex, const PlatformInpu
     }
 }
 
+void InputManager::ForgetSimulatedMouseButtons()
+{
+    for (int b = 0; m_SimulateMouseWithTouches && b < 3 && b < m_LastSimulatedTouchCount; ++b)
+    {
+        const UInt32 key = static_cast<UInt32>(kMouseButtonKey0 + b);
+        ClearBit(m_KeyHeld, key);
+        ClearBit(m_KeyDown, key);
+        ClearBit(m_KeyUp, key);
+    }
+    m_LastSimulatedTouchCount = 0;
+}
+
 template <class TransferFunction> void InputManager::Transfer(TransferFunction& transfer)
 {
     // The manager bases store nothing of their own.

@@ -56,6 +56,10 @@ public:
     // Touches drive mouse buttons 0-2, the mouse position and the GUI mouse
     // events (see the implementation for the rules).
     void SimulateMouseWithTouches(int displayIndex, const PlatformInputSource* source);
+    // Lets go of the mouse buttons the touches hold, with no went-down or
+    // went-up for the frame playing: the touches are gone, not lifted. The
+    // GUI's queued events are left to pair up.
+    void ForgetSimulatedMouseButtons();
 
     // Key queries; false for codes outside 0-569.
     bool GetKey(int code) const;

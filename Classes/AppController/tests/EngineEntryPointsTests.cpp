@@ -1277,6 +1277,45 @@ void SceneLoadedInPlaceDropsTheFedTouches()
     FinishChild();
 }
 
+// A scene that wakes in place of the playing one while a scripted finger is
+// down (the began published for the old scene's frame 4, held in its 5 and
+// 6): the frame it wakes in sees neither the touch nor the mouse button the
+// touch held, no held touch of the old count comes back after it, nothing
+// lets go, and the schedule starts again on the new scene's count, which
+// runs from the wake however late the scene becomes the active one (here it
+// never does): the began comes again as one fresh press.
+void SceneWakingDuringAScriptedPressStartsUnpressed()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    static char name[] = "appshell_tests";
+    static char option[] = "-touch";
+    static char gesture[] = "40,20,0,4;40,20,2,5;40,20,2,6;40,20,3,7";
+    static char* argv[] = {name, option, gesture, nullptr};
+    InitEngineRuntime(3, argv);
+    NSRunLoop::mainRunLoop().bindToCurrentThread();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    StartEngineGraphics(false);
+    LoadFirstSceneFromShell();
+    InputManager& input = *GetInputManager();
+    for (int frame = 1; frame <= 3; ++frame)
+        RunFrameFromShell(false);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 1);
+    CHILD_EXPECT(input.GetKeyDown(kMouseButtonKey0));
+    alignas(16) unsigned char queueStorage[64] = {};
+    AwakeFromLoadQueue& queue = *reinterpret_cast<AwakeFromLoadQueue*>(queueStorage);
+    GetGlobalCallbacks().afterSceneAwake.Invoke(2, queue, kLoadSceneSingle);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 0);
+    CHILD_EXPECT(!input.GetKey(kMouseButtonKey0) && !input.GetKeyDown(kMouseButtonKey0));
+    RunFrameFromShell(false);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 0);
+    CHILD_EXPECT(!input.GetKey(kMouseButtonKey0) && !input.GetKeyUp(kMouseButtonKey0));
+    RunFrameFromShell(false);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 1);
+    CHILD_EXPECT(input.GetKeyDown(kMouseButtonKey0));
+    FinishChild();
+}
+
 // A super size of 2 on a 100 x 50 screen writes a 200 x 100 file; of two
 // requests before a frame only the second is written.
 void SupersizedScreenshotIsTwiceTheScreensSize()
@@ -1602,6 +1641,11 @@ TEST_F(EngineEntryPointsTest, PublishedTouchDrivesTheMouseButtonAndPosition)
 TEST_F(EngineEntryPointsTest, SceneLoadedInPlaceWakesWithoutTheOldScenesFedTouches)
 {
     EXPECT_EXIT(SceneLoadedInPlaceDropsTheFedTouches(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, SceneWakingDuringAScriptedPressStartsUnpressed)
+{
+    EXPECT_EXIT(SceneWakingDuringAScriptedPressStartsUnpressed(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, SupersizedScreenshotIsTwiceTheScreensSize)
