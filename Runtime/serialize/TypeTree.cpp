@@ -204,7 +204,9 @@ void TypeTree::IndexString(UInt32 offset, const char* text, size_t length, UInt3
                 continue;
             size_t oldLength = 0;
             const char* name = m_StringBuffer.data() + (entry - 1);
-            IndexString(entry - 1, name, oldLength, NameHash(name, oldLength));
+            // The length comes from the hash: worked out before the call.
+            const UInt32 oldHash = NameHash(name, oldLength);
+            IndexString(entry - 1, name, oldLength, oldHash);
         }
     }
     const size_t mask = m_StringIndex.size() - 1;
