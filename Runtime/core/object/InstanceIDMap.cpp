@@ -18,21 +18,16 @@ UInt64 SmallestPowerOfTwoAtLeast(UInt64 value)
     return size;
 }
 
-UInt64 LiveWords(UInt64 bucketCount)
-{
-    return (bucketCount + 63) / 64;
-}
-
 // The buckets, all empty, with the live bits (all clear) behind them.
 InstanceIDMap::Bucket* AllocateBuckets(UInt64 count)
 {
     // Every object is found through the table: it must be had.
-    const size_t bytes = sizeof(InstanceIDMap::Bucket) * count + sizeof(UInt64) * LiveWords(count);
+    const size_t bytes = sizeof(InstanceIDMap::Bucket) * count + sizeof(UInt64) * InstanceIDMap::LiveWordCount(count);
     InstanceIDMap::Bucket* buckets = static_cast<InstanceIDMap::Bucket*>(
         RequireAllocation(AllocateWithLabel(bytes, 16, kMemSTL), "the object table"));
     for (UInt64 i = 0; i < count; ++i)
         buckets[i] = InstanceIDMap::Bucket{InstanceIDMap::kEmptyKey, nullptr};
-    std::memset(buckets + count, 0, sizeof(UInt64) * LiveWords(count));
+    std::memset(buckets + count, 0, sizeof(UInt64) * InstanceIDMap::LiveWordCount(count));
     return buckets;
 }
 
@@ -182,7 +177,7 @@ void InstanceIDMap::Rebuild(UInt64 requestedSize)
         buckets = m_Buckets;
         for (UInt64 i = 0; i < newCount; ++i)
             buckets[i] = Bucket{kEmptyKey, nullptr};
-        std::memset(m_LiveBits, 0, sizeof(UInt64) * LiveWords(newCount));
+        std::memset(m_LiveBits, 0, sizeof(UInt64) * InstanceIDMap::LiveWordCount(newCount));
         for (UInt64 i = 0; i < kept; ++i)
             Place(buckets, newCount, aside[i]);
     }

@@ -121,6 +121,8 @@ public:
 
     // -1 and -2 mark free buckets; they are never ids of objects.
     static bool IsReservedKey(InstanceID id) { return static_cast<UInt32>(id - kDeletedKey) < 2; }
+    // The words of live bits kept behind bucketCount buckets.
+    static UInt64 LiveWordCount(UInt64 bucketCount) { return (bucketCount + 63) / 64; }
 
 private:
     // The first bucket at or after index that holds a live entry, else the
@@ -142,7 +144,6 @@ private:
         }
         return (word << 6) + static_cast<UInt64>(std::countr_zero(bits));
     }
-    static UInt64 LiveWordCount(UInt64 bucketCount) { return (bucketCount + 63) / 64; }
     void MarkLive(UInt64 index) { m_LiveBits[index >> 6] |= UInt64(1) << (index & 63); }
     void MarkFree(UInt64 index) { m_LiveBits[index >> 6] &= ~(UInt64(1) << (index & 63)); }
 
