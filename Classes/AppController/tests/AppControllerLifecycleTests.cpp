@@ -11,10 +11,17 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/gles/EAGLContext.h"
@@ -25,9 +32,13 @@
 #include "platform/ios/UILocalNotification.h"
 #include "platform/ios/UIScreen.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
 
 namespace
 {
+int gCameraScreenWidth = 0;
+int gCameraScreenHeight = 0;
+
 // The engine calls the controller makes, recorded in order.
 struct EngineRecord
 {
@@ -463,4 +474,38 @@ TEST_F(AppControllerLifecycleTest, TheMainDisplaySurfaceFollowsTheWantedRenderin
     controller->repaint();
     EXPECT_EQ(1, record.Count("RunFrame(0)"));
     screen = saved;
+}
+
+TEST_F(AppControllerLifecycleTest, TheGraphicsDevicesStartRefreshesTheCamerasAspect)
+{
+    LaunchAndStart();
+    StartObjectWorld([](TypeRegistry&) {});
+    InstallCameraModule();
+    CameraHostServices& host = GetCameraHostServices();
+    host.screenWidth = [] { return gCameraScreenWidth; };
+    host.screenHeight = [] { return gCameraScreenHeight; };
+    gCameraScreenWidth = 200;
+    gCameraScreenHeight = 100;
+    GameObject* eye = scene_test::MakeGameObject("Main Camera");
+    Camera* camera =
+        static_cast<Camera*>(Object::CreateByType(Camera::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    ASSERT_EQ(1u, GetCameraManager()->GetOnscreenCameras().size());
+    camera->ResetAspect();
+    ASSERT_FLOAT_EQ(2.0f, camera->GetAspect());
+
+    // The device comes up on a screen of another shape: its master-context
+    // hook gives the camera the new aspect before anything renders.
+    gCameraScreenWidth = 90;
+    gCameraScreenHeight = 120;
+    ASSERT_NE(nullptr, InitializeGfxDevice(0));
+    EXPECT_FLOAT_EQ(0.75f, camera->GetAspect());
+    EXPECT_TRUE(camera->GetImplicitAspect());
+
+    DestroyGfxDevice();
+    scene_test::DeleteAllObjects();
+    UninstallCameraModule();
+    GetCameraHostServices() = CameraHostServices();
+    StopObjectWorld();
 }
