@@ -66,10 +66,6 @@ void ReleaseMaster()
     SetEngineRenderingContext(nullptr);
     eagl::SetCurrentContext(nullptr);
 }
-int SelectedApi()
-{
-    return DazazSelectedRenderingAPI();
-}
 } // namespace
 
 int DazazSelectedRenderingAPI()
@@ -148,7 +144,7 @@ void InstallGfxShellServicesForShell()
     services.currentGLContext = &CurrentGLContext;
     services.releaseMasterContext = &ReleaseMaster;
     services.presentFrame = &NotifyPresent;
-    services.getSelectedGraphicsApi = &SelectedApi;
+    services.getSelectedGraphicsApi = &GetShellRenderingApi;
     services.notifyGraphicsReady = &NotifyGfxInited;
     GetPlayerShellServices().framerateChanged = &NotifyFramerateChange;
     // The Metal device renders into the main display's buffers on its queue.

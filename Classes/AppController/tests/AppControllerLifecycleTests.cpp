@@ -499,6 +499,8 @@ TEST_F(AppControllerLifecycleTest, TheGraphicsDevicesStartRefreshesTheCamerasAsp
     // hook gives the camera the new aspect before anything renders.
     gCameraScreenWidth = 90;
     gCameraScreenHeight = 120;
+    // Device creation asks the shell's one rendering-API entry point.
+    EXPECT_EQ(&GetShellRenderingApi, GetGfxShellServices().getSelectedGraphicsApi);
     ASSERT_NE(nullptr, InitializeGfxDevice(0));
     EXPECT_FLOAT_EQ(0.75f, camera->GetAspect());
     EXPECT_TRUE(camera->GetImplicitAspect());
