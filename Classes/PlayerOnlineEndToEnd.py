@@ -69,7 +69,7 @@ NOTICE_FRAMES = 90
 # so it differs in every frame between roads of different lengths.
 CRATES_FALL = ["340", "200", "730", "720", "0", "590", "290", "700", "0", "770", "260", "990", "290", "590", "640",
                "700"]
-DEBUG_WINDOW = ["544", "122", "740", "218"]
+DEBUG_WINDOW = ["544", "4", "740", "100"]
 CRATES_AT_REST = 60
 # How many frames the camera shakes for when the first crate lands.
 CAMERA_SHAKE_FRAMES = 6
@@ -84,13 +84,13 @@ CAMERA_SHAKE_FRAMES = 6
 # window's lines below its title (the frame counter, the keeper's state).
 # The server's notice is left out while it shows; the tide moves nothing.
 OFFLINE_FRAMES = 300
-CLOCK_MOVED = ["40", "0", "300", "275", "90", "280", "360", "670", "340", "530", "750", "990", "544", "140", "740",
-               "218"]
+CLOCK_MOVED = ["40", "0", "300", "275", "90", "280", "360", "670", "340", "530", "750", "990", "544", "22", "740",
+               "100"]
 NOTICE_BAND = ["0", "120", "750", "260"]
 # The interface that stands still but while a finger works it (a press's
 # colour fades on the game clock): identical in every other frame.
 STILL_INTERFACE = {"settings panel": "12 962 212 1108", "lamp counter": "240 20 520 95",
-                   "lamp button": "180 1200 570 1310", "debug window's title": "544 122 740 140"}
+                   "lamp button": "180 1200 570 1310", "debug window's title": "544 4 740 22"}
 PRESS_FRAMES_BEFORE, PRESS_FRAMES_AFTER = 3, 12
 # Elsewhere the frames may differ by a few pixels of what moves on the game
 # clock beyond its rectangles (an ember bouncing wide).

@@ -808,3 +808,11 @@ UIApplicationDelegate* MakeDazazAppController()
 }
 UIApplicationDelegateRegistration gRegistration("DazazAppController", &MakeDazazAppController);
 } // namespace
+
+UIViewController* DazazAppController::topMostController() const
+{
+    UIViewController* top = m_Window != nullptr ? m_Window->rootViewController() : nullptr;
+    while (top != nullptr && top->presentedViewController() != nullptr)
+        top = top->presentedViewController();
+    return top;
+}

@@ -146,6 +146,9 @@ public:
     UIView* dazazView() const { return m_DazazView; }
     UIViewController* rootViewController() const { return m_RootController; }
     UIView* rootView() const { return m_RootView; }
+    // From the window's root controller along the presented controllers to
+    // the last; null without a window or root.
+    UIViewController* topMostController() const;
     // The context the main screen is drawn with: its display's once that
     // has its surface, else the master context chosen at launch.
     eagl::Context* mainDisplayContext() const;

@@ -7,6 +7,7 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplayRenderSurfaces.h"
 #include "Classes/AppController/DisplaySurfaceMTL.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -32,10 +33,15 @@ bool CreateMasterContext(int)
     eagl::Context* master = MainContext();
     if (master == nullptr || !InitMainDisplayRendering())
         return false;
-    ResetFinalBlit();
     eagl::Context* display = MainDisplayGLESContext();
     SetEngineRenderingContext(display);
-    return eagl::SetCurrentContext(display != nullptr ? display : master);
+    const bool current = eagl::SetCurrentContext(display != nullptr ? display : master);
+    // The display's surface may have another size than the screen the
+    // cameras last took their aspect from.
+    if (CameraManager* cameras = GetCameraManager())
+        cameras->ResetCameraAspects();
+    ResetFinalBlit();
+    return current;
 }
 bool MakeMasterCurrent()
 {
@@ -59,10 +65,6 @@ void ReleaseMaster()
 {
     SetEngineRenderingContext(nullptr);
     eagl::SetCurrentContext(nullptr);
-}
-int SelectedApi()
-{
-    return DazazSelectedRenderingAPI();
 }
 } // namespace
 
@@ -142,7 +144,7 @@ void InstallGfxShellServicesForShell()
     services.currentGLContext = &CurrentGLContext;
     services.releaseMasterContext = &ReleaseMaster;
     services.presentFrame = &NotifyPresent;
-    services.getSelectedGraphicsApi = &SelectedApi;
+    services.getSelectedGraphicsApi = &GetShellRenderingApi;
     services.notifyGraphicsReady = &NotifyGfxInited;
     GetPlayerShellServices().framerateChanged = &NotifyFramerateChange;
     // The Metal device renders into the main display's buffers on its queue.

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
-#include "Runtime/Shell/DeviceSettings.h"
-#include "Runtime/Shell/FullScreenMovie.h"
+#include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DazazView.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/Shell/FullScreenMovie.h"
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/ObjCRuntime.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIColor.h"
 #include "platform/ios/UIWindow.h"
 #include "platform/media/AssetReader.h"
 
@@ -16,6 +20,7 @@ namespace
 // The current playback; a finished one is deleted from the main run loop,
 // as finish may run inside its own notification or touch handlers.
 MPVideoPlayback* gCurrentPlayback = nullptr;
+AVKitVideoPlayback* gCurrentAVKitPlayback = nullptr;
 
 UIView* RootView()
 {
@@ -194,9 +199,219 @@ void MPVideoPlayback::finish()
         ChangePlayerPause(kPlayerRunning, true);
 }
 
+// ---- The player-view-controller playback ----
+
+namespace
+{
+// The controller class found in the framework, once looked for.
+ObjCClass* gPlayerViewControllerClass = nullptr;
+
+unsigned PlayerControllerSupportedOrientations(const AVPlayerViewController*)
+{
+    DazazAppController* app = GetAppController();
+    UIViewController* root = app != nullptr ? app->rootViewController() : nullptr;
+    return root != nullptr ? root->supportedInterfaceOrientations() : UIInterfaceOrientationMaskAll;
+}
+
+bool PlayerControllerPrefersStatusBarHidden(const AVPlayerViewController*)
+{
+    if (gCurrentAVKitPlayback != nullptr && gCurrentAVKitPlayback->videoViewController() != nullptr)
+        return !gCurrentAVKitPlayback->videoViewController()->showsPlaybackControls();
+    return DazazViewControllerBase::prefersStatusBarHidden();
+}
+
+UIViewController* TopMostController()
+{
+    DazazAppController* app = GetAppController();
+    return app != nullptr ? app->topMostController() : nullptr;
+}
+} // namespace
+
+// The controller's view: the colour behind the movie, and with
+// cancel-on-touch the first touch-down ends the movie, as the cancel
+// recogniser on it would.
+class AVKitVideoPlayback::PlayerView : public UIView
+{
+public:
+    PlayerView(AVKitVideoPlayback& owner, const CGRect& frame, const UIColor& background)
+        : UIView(frame), m_Owner(owner), m_Background(background)
+    {
+    }
+    void touchesBegan(const UITouchSet&, const UITouchSet&) override { m_Owner.handleTap(); }
+    const UIColor& backgroundColor() const { return m_Background; }
+
+private:
+    AVKitVideoPlayback& m_Owner;
+    UIColor m_Background;
+};
+
+UIColor AVKitVideoPlayback::backgroundColor() const
+{
+    return m_Controller != nullptr ? static_cast<PlayerView*>(m_Controller->view())->backgroundColor() : UIColor();
+}
+
+bool AVKitVideoPlayback::IsSupported()
+{
+    static const bool initialized = []
+    {
+        gPlayerViewControllerClass =
+            ObjCBundleClassNamed(AVPlayerViewController::kFrameworkPath, AVPlayerViewController::kClassName);
+        if (gPlayerViewControllerClass != nullptr)
+        {
+            ObjCSetKnownInstanceMethod(gPlayerViewControllerClass,
+                                       AVPlayerViewController::kSupportedOrientationsSelector,
+                                       ObjCImp(&PlayerControllerSupportedOrientations));
+            ObjCSetKnownInstanceMethod(gPlayerViewControllerClass,
+                                       AVPlayerViewController::kPrefersStatusBarHiddenSelector,
+                                       ObjCImp(&PlayerControllerPrefersStatusBarHidden));
+        }
+        return true;
+    }();
+    (void)initialized;
+    return gPlayerViewControllerClass != nullptr;
+}
+
+const char* AVKitVideoPlayback::VideoGravityForMode(int scalingMode)
+{
+    switch (scalingMode)
+    {
+    case 1:
+        return AVLayerVideoGravityResizeAspect;
+    case 3:
+        return AVLayerVideoGravityResize;
+    default:
+        return AVLayerVideoGravityResizeAspectFill;
+    }
+}
+
+AVKitVideoPlayback::AVKitVideoPlayback(const std::string& url, const float bgColor[4], bool showControls,
+                                       const char* videoGravity, bool cancelOnTouch)
+    : m_VideoGravity(videoGravity), m_ShowControls(showControls), m_CancelOnTouch(cancelOnTouch),
+      m_Alive(std::make_shared<bool>(true))
+{
+    ChangePlayerPause(kPlayerPaused, true);
+    for (int i = 0; i < 4; ++i)
+        m_BgColor[i] = bgColor[i];
+    std::weak_ptr<bool> alive = m_Alive;
+    NSRunLoop::mainRunLoop().post(
+        [this, alive, url]
+        {
+            if (!alive.expired())
+                actuallyStartTheMovie(url);
+        });
+}
+
+AVKitVideoPlayback::~AVKitVideoPlayback()
+{
+    m_Alive.reset();
+    finish();
+}
+
+void AVKitVideoPlayback::actuallyStartTheMovie(const std::string& url)
+{
+    if (m_Finished)
+        return;
+    m_Controller = std::make_unique<AVPlayerViewController>();
+    m_Controller->setShowsPlaybackControls(m_ShowControls);
+    m_Controller->setView(new PlayerView(*this, m_Controller->view()->frame(),
+                                         UIColor{m_BgColor[0], m_BgColor[1], m_BgColor[2], m_BgColor[3]}));
+    m_Controller->setVideoGravity(m_VideoGravity);
+    m_Controller->setTransitioningDelegate(this);
+    m_Controller->setAllowsPictureInPicturePlayback(false);
+    m_Player = std::make_unique<VideoPlayer>(this);
+    m_Player->loadVideo(url);
+}
+
+void AVKitVideoPlayback::onPlayerReady()
+{
+    if (m_Finished || m_Controller == nullptr || m_Player == nullptr)
+        return;
+    m_Controller->setPlayer(m_Player->playerShared());
+    const CGRect bounds = RootBounds();
+    if (CheckScalingModeAspectFill(m_Player->videoWidth(), m_Player->videoHeight(), bounds.size.width,
+                                   bounds.size.height) &&
+        m_VideoGravity == AVLayerVideoGravityResizeAspect)
+    {
+        m_VideoGravity = AVLayerVideoGravityResizeAspectFill;
+        m_Controller->setVideoGravity(m_VideoGravity);
+    }
+    m_Player->playVideoPlayer();
+    UIViewController* top = TopMostController();
+    if (top != nullptr && top != m_Controller.get() && !m_Controller->isBeingPresented())
+        top->presentViewController(m_Controller.get());
+}
+
+void AVKitVideoPlayback::onPlayerTryResume()
+{
+    if (m_Player != nullptr && !m_Player->isPlaying())
+        m_Player->resume();
+}
+
+void AVKitVideoPlayback::handleTap()
+{
+    if (m_CancelOnTouch)
+        finish();
+}
+
+void* AVKitVideoPlayback::animationControllerForDismissedController(UIViewController* dismissed)
+{
+    if (dismissed == m_Controller.get())
+        finish();
+    return nullptr;
+}
+
+void AVKitVideoPlayback::finish()
+{
+    // Once, as for the movie player: a later call must not resume an engine
+    // that a newer movie paused.
+    if (m_Finished)
+        return;
+    m_Finished = true;
+    if (m_Controller != nullptr && TopMostController() == m_Controller.get() && !m_Controller->isBeingDismissed())
+    {
+        // Told to us again as a dismissal, which finds us finished.
+        m_Controller->dismissViewController();
+    }
+    if (m_Player != nullptr)
+        m_Player->unloadPlayer();
+    if (m_Controller != nullptr)
+        m_Controller->setTransitioningDelegate(nullptr);
+    // Dropped from the main run loop: finish may run inside the player's
+    // error report or a touch of the controller's view.
+    if (m_Player != nullptr || m_Controller != nullptr)
+    {
+        VideoPlayer* player = m_Player.release();
+        AVPlayerViewController* controller = m_Controller.release();
+        NSRunLoop::mainRunLoop().post(
+            [player, controller]
+            {
+                delete player;
+                delete controller;
+            });
+    }
+    if (gCurrentAVKitPlayback == this)
+    {
+        gCurrentAVKitPlayback = nullptr;
+        NSRunLoop::mainRunLoop().post([this] { delete this; });
+    }
+    if (GetPlayerState() != kPlayerRunning)
+        ChangePlayerPause(kPlayerRunning, true);
+}
+
+// ---- The shell's entry points ----
+
 void FullScreenMoviePlay(const std::string& pathOrURL, const float bgColor[4], int controlMode, int scalingMode)
 {
     const std::string url = ResolveMovieURL(pathOrURL);
+    if (AVKitVideoPlayback::IsSupported())
+    {
+        if (gCurrentAVKitPlayback != nullptr)
+            gCurrentAVKitPlayback->finish();
+        gCurrentAVKitPlayback = new AVKitVideoPlayback(
+            url, bgColor, AVKitVideoPlayback::ShowsControlsForMode(controlMode),
+            AVKitVideoPlayback::VideoGravityForMode(scalingMode), MPVideoPlayback::CancelsOnTouch(controlMode));
+        return;
+    }
     if (gCurrentPlayback != nullptr)
         gCurrentPlayback->finish();
     gCurrentPlayback = new MPVideoPlayback(url, bgColor, MPVideoPlayback::ControlStyleForMode(controlMode), scalingMode,
@@ -205,13 +420,15 @@ void FullScreenMoviePlay(const std::string& pathOrURL, const float bgColor[4], i
 
 bool FullScreenMovieIsPlaying()
 {
-    return gCurrentPlayback != nullptr;
+    return gCurrentPlayback != nullptr || gCurrentAVKitPlayback != nullptr;
 }
 
 void FullScreenMovieTryResume()
 {
-    // The movie player is this host's only playback: a movie the system
-    // paused while the application was away plays on from where it stopped.
+    if (gCurrentAVKitPlayback != nullptr)
+        gCurrentAVKitPlayback->onPlayerTryResume();
+    // Without the framework the movie player is the playback shown: a movie
+    // the system paused while the application was away plays on too.
     if (gCurrentPlayback == nullptr)
         return;
     media::MoviePlayerController* player = gCurrentPlayback->moviePlayer();
@@ -222,6 +439,11 @@ void FullScreenMovieTryResume()
 MPVideoPlayback* GetCurrentMoviePlayback()
 {
     return gCurrentPlayback;
+}
+
+AVKitVideoPlayback* GetCurrentAVKitPlayback()
+{
+    return gCurrentAVKitPlayback;
 }
 
 namespace

@@ -4,6 +4,9 @@
 #include <string>
 
 #include "Classes/AppController/DazazViewControllers.h"
+#include "Classes/AppController/VideoPlayer.h"
+#include "platform/ios/AVPlayerViewController.h"
+#include "platform/ios/UIColor.h"
 #include "platform/ios/UIView.h"
 #include "platform/media/MoviePlayerController.h"
 
@@ -66,12 +69,67 @@ private:
     std::shared_ptr<bool> m_Alive;
 };
 
+// The player-view-controller playback: the platform's movie controller fed
+// by a video player, presented over the top-most controller once the movie
+// can play. Used whenever the AVKit framework has its controller class.
+class AVKitVideoPlayback : public VideoPlayerDelegate, public UIViewControllerTransitioningDelegate
+{
+public:
+    // Loads the framework once and looks its controller class up; with it,
+    // installs the controller's orientation and status-bar answers.
+    static bool IsSupported();
+    // Engine control mode 0 and 1 show the controls; scaling mode to the
+    // controller's video gravity.
+    static bool ShowsControlsForMode(int controlMode) { return controlMode == 0 || controlMode == 1; }
+    static const char* VideoGravityForMode(int scalingMode);
+
+    // Pauses the engine and schedules the start on the main run loop.
+    AVKitVideoPlayback(const std::string& url, const float bgColor[4], bool showControls, const char* videoGravity,
+                       bool cancelOnTouch);
+    ~AVKitVideoPlayback();
+    AVKitVideoPlayback(const AVKitVideoPlayback&) = delete;
+    AVKitVideoPlayback& operator=(const AVKitVideoPlayback&) = delete;
+
+    // Dismisses the controller, unloads the player and resumes the engine
+    // when it is paused; safe to call more than once.
+    void finish();
+
+    AVPlayerViewController* videoViewController() { return m_Controller.get(); }
+    // The colour behind the movie, once the controller exists.
+    UIColor backgroundColor() const;
+    VideoPlayer* videoPlayer() { return m_Player.get(); }
+    bool showControls() const { return m_ShowControls; }
+    const std::string& videoGravity() const { return m_VideoGravity; }
+
+    void onPlayerReady() override;
+    void onPlayerDidFinishPlayingVideo() override { finish(); }
+    void onPlayerError(const std::string&) override { finish(); }
+    void onPlayerTryResume();
+    // The cancel recogniser's action: the first touch-down ends the movie.
+    void handleTap();
+    void* animationControllerForDismissedController(UIViewController* dismissed) override;
+
+private:
+    class PlayerView;
+    void actuallyStartTheMovie(const std::string& url);
+
+    std::unique_ptr<AVPlayerViewController> m_Controller;
+    std::unique_ptr<VideoPlayer> m_Player;
+    float m_BgColor[4];
+    std::string m_VideoGravity;
+    bool m_ShowControls;
+    bool m_CancelOnTouch;
+    bool m_Finished = false;
+    std::shared_ptr<bool> m_Alive;
+};
+
 // The shell's entry points for the engine's full-screen movie call.
 void FullScreenMoviePlay(const std::string& pathOrURL, const float bgColor[4], int controlMode, int scalingMode);
 bool FullScreenMovieIsPlaying();
 // Plays on the shown movie when it stopped playing.
 void FullScreenMovieTryResume();
-// The current playback, or null.
+// The current playbacks, or null.
 MPVideoPlayback* GetCurrentMoviePlayback();
+AVKitVideoPlayback* GetCurrentAVKitPlayback();
 // Makes these entry points the engine's full-screen movie player.
 void InstallFullScreenMoviePlayback();

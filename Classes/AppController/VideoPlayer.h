@@ -90,6 +90,8 @@ public:
     void unloadPlayer();
 
     media::Player* player() { return m_Player.get(); }
+    // Shared with a view or controller that shows the player.
+    const std::shared_ptr<media::Player>& playerShared() const { return m_Player; }
     // Frames read from the reader since loading (a test's view of the work).
     int samplesRead() const { return m_SamplesRead; }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/PlayerLoop/PluginCallbacks.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 static char* CopyEffectText(const char* text)
@@ -178,15 +179,18 @@ void NativePluginRegistry::SetProvider(GetCountFunction count, GetDefinitionsFun
     gNativePluginDefinitions = definitions;
 }
 
+// Without a test's provider the player's plug-in answers serve: the count,
+// and each plug-in's callback filling its definitions.
 int NativePluginRegistry::GetCount()
 {
-    return gNativePluginCount != nullptr ? gNativePluginCount() : 0;
+    return gNativePluginCount != nullptr ? gNativePluginCount() : GetPluginCount();
 }
 
 int NativePluginRegistry::GetAudioEffectDefinitions(int plugin, EffectPluginDefinition*** definitions)
 {
     *definitions = nullptr;
-    return gNativePluginDefinitions != nullptr ? gNativePluginDefinitions(plugin, definitions) : 0;
+    return gNativePluginDefinitions != nullptr ? gNativePluginDefinitions(plugin, definitions)
+                                               : InvokePluginCallback(plugin, definitions);
 }
 
 EffectPluginHandle** GetEffectPluginDefinitions(int& count)

@@ -55,8 +55,9 @@ public:
     int m_BuiltInType = 0;
 };
 
-// What native plug-ins export: their count and each one's effect definitions.
-// No plug-ins are linked into the player; tests install a provider.
+// What native plug-ins export: their count and each one's effect definitions,
+// asked of the player's plug-in callbacks (which link none); tests install a
+// provider in their place.
 struct NativePluginRegistry
 {
     typedef int (*GetCountFunction)();

@@ -300,19 +300,3 @@ void ClearReceivedRemoteNotifications()
 {
     s_ReceivedRemoteNotifications.clear();
 }
-
-core::string NSStringToEngineString(const NSPlistRef& string)
-{
-    return string && string->isString() ? core::string(string->stringValue().c_str()) : core::string();
-}
-
-NSPlistRef NewMutableDictionaryWithCapacity(size_t)
-{
-    return NSPlistObject::Dictionary();
-}
-
-void SetDictionaryStringEntry(const NSPlistRef& dictionary, const core::string& key, const core::string& value)
-{
-    if (dictionary && dictionary->isDictionary())
-        dictionary->setObjectForKey(NSPlistObject::String(value.c_str()), key.c_str());
-}

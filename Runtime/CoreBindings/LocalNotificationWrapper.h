@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "Runtime/Shell/PlatformStringConversion.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 #include "platform/ios/NSPropertyList.h"
@@ -70,8 +71,3 @@ ScriptingObjectPtr PlatformValueToScripting(const NSPlistRef& value);
 // String, DateTime, Int32, Int64, Single, Double, Boolean; null gives null.
 // Anything else raises DazazException "Invalid key/value type.".
 NSPlistRef ScriptingValueToPlatform(ScriptingObjectPtr value);
-
-// Bridges the web transport uses.
-core::string NSStringToEngineString(const NSPlistRef& string);
-NSPlistRef NewMutableDictionaryWithCapacity(size_t capacity);
-void SetDictionaryStringEntry(const NSPlistRef& dictionary, const core::string& key, const core::string& value);

@@ -7,6 +7,7 @@
 #include "Runtime/Network/WebRequestHandlers.h"
 #include "Runtime/Network/WebRequestHeaders.h"
 #include "Runtime/Network/WebRequestRedirects.h"
+#include "Runtime/Shell/PlatformStringConversion.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 
@@ -129,7 +130,7 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
     // What goes out as the request line and the header lines must not carry
     // line breaks of its own: it would split the request.
     int refused = transport_checks::IsToken(methodText) ? kWebErrorOK : kWebErrorInvalidMethod;
-    NSURLHeaderFields fields;
+    NSPlistRef fields = NewMutableDictionaryWithCapacity(headers != nullptr ? headers->Headers().size() : 0);
     if (headers != nullptr)
     {
         for (const auto& header : headers->Headers())
@@ -139,7 +140,8 @@ int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int met
                 refused = kWebErrorHeaderNameContainsInvalidCharacters;
             else if (refused == kWebErrorOK && !transport_checks::ToHeaderLineValue(header.second, line))
                 refused = kWebErrorHeaderValueContainsInvalidCharacters;
-            fields.emplace_back(header.first, line);
+            SetDictionaryStringEntry(fields, core::string(header.first.data(), header.first.size()),
+                                     core::string(line.data(), line.size()));
         }
     }
     if (refused != kWebErrorOK)

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Network/DazazWebRequest.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -172,6 +173,7 @@ bool CleanupPlayer(bool forced)
     ShutdownJobSystem();
     CallService(GetPlayerShellServices().cleanupPlatform);
     // Also takes the asynchronous read manager down, after the files.
+    SetUnloadedObjectClassQuery(nullptr);
     CleanupPersistentManager();
     return true;
 }

@@ -171,6 +171,14 @@ void InstallSceneLoadingHooks()
 // cursor record once a graphics device exists.
 const PlayerSettingsCursorHooks kCursorHooks = {&IsGfxDeviceActive, &SetDefaultCursor};
 
+// The resource preload's script pass asks the class of a dependency that is
+// not loaded yet; the file's type table answers without loading it.
+const TypeRecord* ClassOfUnloadedObject(InstanceID id)
+{
+    PathNamePersistentManager* persistent = GetPersistentManagerIfExists();
+    return persistent != nullptr ? persistent->GetTypeOfInstanceID(id) : nullptr;
+}
+
 bool IsExistingFile(const core::string& path)
 {
     FileEntry entry(path.c_str());
@@ -217,6 +225,7 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
 {
     GetFileSystem().SetCurrentDirectory(dataFolder.c_str());
     CreatePathNamePersistentManager();
+    SetUnloadedObjectClassQuery(&ClassOfUnloadedObject);
     PathNamePersistentManager& persistent = GetPersistentManager();
     persistent.SetPathRemap(core::string("library/dazaz default resources"),
                             AppendPathName(bundleFolder, core::string("Data/dazaz default resources")));

@@ -60,3 +60,23 @@ PlatformString ToPlatformString(const core::string& text)
         return PlatformString();
     return PlatformString(text.data(), text.size());
 }
+
+core::string NSStringToEngineString(const NSPlistRef& string)
+{
+    if (!string || !string->isString())
+        return core::string();
+    const std::string& text = string->stringValue();
+    return core::string(text.data(), text.size());
+}
+
+NSPlistRef NewMutableDictionaryWithCapacity(size_t)
+{
+    return NSPlistObject::Dictionary();
+}
+
+void SetDictionaryStringEntry(const NSPlistRef& dictionary, const core::string& key, const core::string& value)
+{
+    if (dictionary && dictionary->isDictionary())
+        dictionary->setObjectForKey(NSPlistObject::String(std::string(value.c_str(), value.size())),
+                                    std::string(key.c_str(), key.size()));
+}

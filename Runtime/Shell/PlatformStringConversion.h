@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Runtime/core/strings/CoreString.h"
+#include "platform/ios/NSPropertyList.h"
 
 // Platform strings are UTF-8 texts on this host.
 typedef std::string PlatformString;
@@ -17,3 +18,9 @@ PlatformString ToPlatformString(const core::string& text);
 // True when the bytes form valid UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
 bool IsValidUTF8(const char* text, size_t length);
+
+// The bridges of the web transport: its request headers cross to the shell's
+// connection as a dictionary of platform strings.
+core::string NSStringToEngineString(const NSPlistRef& string);
+NSPlistRef NewMutableDictionaryWithCapacity(size_t capacity);
+void SetDictionaryStringEntry(const NSPlistRef& dictionary, const core::string& key, const core::string& value);

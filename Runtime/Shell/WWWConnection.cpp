@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "Runtime/Shell/PlatformStringConversion.h"
 #include "Runtime/core/log/LogMessage.h"
 
 namespace www_connection
@@ -144,7 +145,7 @@ DazazWWWConnectionDelegate* DazazWWWConnectionDelegate::NewDelegateWithURL(const
 
 std::unique_ptr<NSURLRequest> DazazWWWConnectionDelegate::NewRequestForHTTPMethod(const std::string& method,
                                                                                   const std::string& url,
-                                                                                  const NSURLHeaderFields& headers)
+                                                                                  const NSPlistRef& headers)
 {
     www_connection::ClassSettings& settings = www_connection::Settings();
     DazazWWWRequestProvider* provider = nullptr;
@@ -384,15 +385,23 @@ bool DazazWWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(
     return true;
 }
 
-std::unique_ptr<NSURLRequest>
-DazazWWWRequestDefaultProvider::AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
-                                                          const NSURLHeaderFields& headers)
+std::unique_ptr<NSURLRequest> DazazWWWRequestDefaultProvider::AllocRequestForHTTPMethod(const std::string& method,
+                                                                                        const std::string& url,
+                                                                                        const NSPlistRef& headers)
 {
     auto request = std::make_unique<NSURLRequest>();
     request->url = url;
     request->httpMethod = method;
-    for (const auto& field : headers)
-        request->SetValueForHTTPHeaderField(field.second, field.first);
+    if (headers && headers->isDictionary())
+    {
+        for (const auto& [name, value] : headers->entries())
+        {
+            const core::string field = NSStringToEngineString(name);
+            const core::string text = NSStringToEngineString(value);
+            request->SetValueForHTTPHeaderField(std::string(text.c_str(), text.size()),
+                                                std::string(field.c_str(), field.size()));
+        }
+    }
     return request;
 }
 
@@ -425,7 +434,7 @@ void SetWWWRequestProviderClassName(const char* name)
 }
 
 DazazWebConnection DazazWebConnectionCreate(DazazWebConnectionClient* udata, const char* method,
-                                            const NSURLHeaderFields& headers, const char* url)
+                                            const NSPlistRef& headers, const char* url)
 {
     DazazWWWConnectionDelegate* delegate = DazazWWWConnectionDelegate::NewDelegateWithURL(url, udata);
     delegate->setRequest(DazazWWWConnectionDelegate::NewRequestForHTTPMethod(method, delegate->url(), headers));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ios/NSPropertyList.h"
 #include "platform/ios/NSURLConnection.h"
 
 // The shell's web connection: one URL-loading connection per engine
@@ -51,7 +52,7 @@ public:
     static DazazWWWConnectionDelegate* NewDelegateWithURL(const std::string& url, DazazWebConnectionClient* udata);
     // A request from the provider the request-provider setting names.
     static std::unique_ptr<NSURLRequest> NewRequestForHTTPMethod(const std::string& method, const std::string& url,
-                                                                 const NSURLHeaderFields& headers);
+                                                                 const NSPlistRef& headers);
 
     // Keeps the URL's user and password and returns the URL without them
     // (everything else, the query included, is kept).
@@ -137,8 +138,9 @@ class DazazWWWRequestProvider
 {
 public:
     virtual ~DazazWWWRequestProvider() = default;
+    // headers: a dictionary of header names to values, or null.
     virtual std::unique_ptr<NSURLRequest> AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
-                                                                    const NSURLHeaderFields& headers) = 0;
+                                                                    const NSPlistRef& headers) = 0;
 };
 
 // Sets the URL, the method and every header field, in that order.
@@ -146,7 +148,7 @@ class DazazWWWRequestDefaultProvider : public DazazWWWRequestProvider
 {
 public:
     std::unique_ptr<NSURLRequest> AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
-                                                            const NSURLHeaderFields& headers) override;
+                                                            const NSPlistRef& headers) override;
 };
 
 // Class choice by name. A plug-in registers its classes and points the
@@ -161,8 +163,10 @@ void SetWWWRequestProviderClassName(const char* name);
 
 // The flat entry points the engine's transport uses.
 using DazazWebConnection = DazazWWWConnectionDelegate*;
+// headers: the request's header dictionary (NewMutableDictionaryWithCapacity),
+// or null for none.
 DazazWebConnection DazazWebConnectionCreate(DazazWebConnectionClient* udata, const char* method,
-                                            const NSURLHeaderFields& headers, const char* url);
+                                            const NSPlistRef& headers, const char* url);
 // The body is copied. A synchronous send handles redirects by hand and
 // returns once the connection has finished. A timeout of UINT64_MAX is none.
 void DazazWebConnectionSend(DazazWebConnection connection, const void* body, uint64_t bodyLength, bool synchronous,

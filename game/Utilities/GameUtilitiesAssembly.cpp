@@ -187,6 +187,7 @@ void InstallToolkitDebugOverlay(void*)
     UIToolkitHost& host = UIToolkitHost::Get();
     host.showDebugEvents = &UIDebugOverlay::set_ShowEvents;
     host.toolkitDefined = &ConnectToolkitEvents;
+    host.hierarchyPath = &UIDebugOverlay::GetHierarchy;
 }
 
 // Before the assemblies register, so that no toolkit class runs without it.

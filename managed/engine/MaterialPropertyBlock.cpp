@@ -1,5 +1,7 @@
 #include "managed/engine/MaterialPropertyBlock.h"
 
+#include <exception>
+
 #include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Texture.h"
@@ -68,7 +70,20 @@ void MaterialPropertyBlock::MaterialPropertyBlockConstruct()
 }
 void MaterialPropertyBlock::MaterialPropertyBlockFinalize()
 {
-    DestroyBlock();
+    // The base finalizer runs whatever the release raised; the raise then
+    // goes on.
+    std::exception_ptr failure;
+    try
+    {
+        DestroyBlock();
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+    System::Object::FinalizeImpl();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 void MaterialPropertyBlock::DestroyBlock()
 {

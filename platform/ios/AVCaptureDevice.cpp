@@ -246,6 +246,11 @@ int CameraCaptureController::VideoRotationDeg(int contentOrientation) const
     }
 }
 
+bool DazazCameraCaptureIsFlipped(const CameraCaptureController* controller)
+{
+    return controller->IsFlipped();
+}
+
 void CameraCaptureController::release(CameraCaptureController* controller)
 {
     if (controller == nullptr)

@@ -193,3 +193,7 @@ private:
     void* m_UserData = nullptr;
     uint64_t m_Serial = 0;
 };
+
+// The camera texture's entry point for the controller's flip: whether the
+// current frame's texture is upside down.
+bool DazazCameraCaptureIsFlipped(const CameraCaptureController* controller);

@@ -76,8 +76,12 @@ void UIViewController::dismissViewController()
     UIViewController* presenter = m_Presented != nullptr ? this : m_Presenting;
     if (presenter == nullptr || presenter->m_Presented == nullptr)
         return;
-    presenter->m_Presented->m_Presenting = nullptr;
+    UIViewController* dismissed = presenter->m_Presented;
+    dismissed->m_Presenting = nullptr;
     presenter->m_Presented = nullptr;
+    // Last: the delegate may let the dismissed controller go.
+    if (UIViewControllerTransitioningDelegate* delegate = dismissed->m_TransitioningDelegate)
+        delegate->animationControllerForDismissedController(dismissed);
 }
 
 const char* const UIViewController::kViewWillTransitionSelector = "viewWillTransitionToSize:withTransitionCoordinator:";

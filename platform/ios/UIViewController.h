@@ -48,6 +48,19 @@ private:
     std::vector<std::function<void()>> m_Completions;
 };
 
+class UIViewController;
+
+// What a presented controller's transitioning delegate hears: a dismissal
+// asks it for the animation (null: the platform's own).
+class UIViewControllerTransitioningDelegate
+{
+public:
+    virtual void* animationControllerForDismissedController(UIViewController* dismissed) = 0;
+
+protected:
+    ~UIViewControllerTransitioningDelegate() = default;
+};
+
 // Owns its view (made by loadView on first access). The interface
 // orientation follows the device only through rotation requests: the shell
 // or a test sets it, and attemptRotationToDeviceOrientation asks the key
@@ -97,6 +110,16 @@ public:
     void dismissViewController();
     UIViewController* presentedViewController() const { return m_Presented; }
     UIViewController* presentingViewController() const { return m_Presenting; }
+    // Presentations and dismissals take no time on this host: a controller
+    // is never caught being presented or dismissed.
+    bool isBeingPresented() const { return false; }
+    bool isBeingDismissed() const { return false; }
+    // Not owned; told when this controller is dismissed.
+    void setTransitioningDelegate(UIViewControllerTransitioningDelegate* delegate)
+    {
+        m_TransitioningDelegate = delegate;
+    }
+    UIViewControllerTransitioningDelegate* transitioningDelegate() const { return m_TransitioningDelegate; }
 
     UIInterfaceOrientation interfaceOrientation() const { return m_Orientation; }
     void setInterfaceOrientation(UIInterfaceOrientation orientation) { m_Orientation = orientation; }
@@ -122,4 +145,5 @@ private:
     UIInterfaceOrientation m_Orientation;
     UIViewController* m_Presented = nullptr;
     UIViewController* m_Presenting = nullptr;
+    UIViewControllerTransitioningDelegate* m_TransitioningDelegate = nullptr;
 };

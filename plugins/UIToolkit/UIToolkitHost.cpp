@@ -29,3 +29,8 @@ void UIToolkitHost::ToolkitDefined()
     if (Get().toolkitDefined != nullptr)
         Get().toolkitDefined();
 }
+
+System::String* UIToolkitHost::HierarchyPath(DazazEngine::GameObject* go)
+{
+    return Get().hierarchyPath != nullptr ? Get().hierarchyPath(go) : System::String::New("");
+}

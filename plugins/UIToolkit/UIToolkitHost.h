@@ -2,6 +2,11 @@
 
 #include "managed/engine/Object.h"
 
+namespace DazazEngine
+{
+struct GameObject;
+}
+
 // What the toolkit asks of the game it runs in. The game installs its entries
 // at start-up (Get() is the one record); an entry left empty skips its step,
 // so the toolkit also runs without a game, as in its own tests.
@@ -17,6 +22,9 @@ struct UIToolkitHost
     // Once the toolkit's classes are being defined: the game connects what
     // reads the toolkit's state (the debug read-out of the event camera).
     void (*toolkitDefined)() = nullptr;
+    // The game's hierarchy path of an object, root first, for the toolkit's
+    // error texts.
+    System::String* (*hierarchyPath)(DazazEngine::GameObject* go) = nullptr;
 
     static UIToolkitHost& Get();
 
@@ -24,4 +32,6 @@ struct UIToolkitHost
     static void RemoveAtlasUser(DazazEngine::Object* atlas, System::Object* owner);
     static void ShowDebugEvents(bool show);
     static void ToolkitDefined();
+    // Without the game's entry the path is empty.
+    static System::String* HierarchyPath(DazazEngine::GameObject* go);
 };

@@ -1,5 +1,7 @@
 #include "plugins/UIToolkit/UITools.h"
 
+#include "plugins/UIToolkit/UIToolkitHost.h"
+
 #include <string>
 
 #include "managed/engine/Application.h"
@@ -204,13 +206,8 @@ System::String* UITools::ShortTypeName(DazazEngine::Object* obj)
 
 System::String* UITools::GetHierarchyPath(GameObject* go)
 {
-    if (!DazazEngine::Object::ObjectToBool(go))
-        return System::String::New("");
-    std::string path = ro2ded::ToUtf8(go->get_name());
-    for (Transform* t = go->get_transform()->TransformGetParent(); DazazEngine::Object::ObjectToBool(t);
-         t = t->TransformGetParent())
-        path = ro2ded::ToUtf8(t->get_gameObject()->get_name()) + uitoolkit::kSeparator + path;
-    return System::String::New(path);
+    // The path is the game's debug overlay's, as its scripts see it.
+    return UIToolkitHost::HierarchyPath(go);
 }
 
 void UIToolsInitCallback::DefineClass(ro2ded::ClassBuilder<UIToolsInitCallback>& c)

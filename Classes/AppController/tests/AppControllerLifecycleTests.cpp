@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <any>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,23 +14,53 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
+#include "Classes/AppController/FullScreenMoviePlayback.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/gles/EAGLContext.h"
+#include "platform/ios/AVPlayerViewController.h"
 #include "platform/ios/CADisplayLink.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UILocalNotification.h"
 #include "platform/ios/UIScreen.h"
+#include "platform/media/MediaQueue.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MediaClipWriter.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
+int gLifecycleChildFailures = 0;
+// A check in a child process, which reports on stderr.
+#define LIFECYCLE_CHILD_CHECK(condition)                                                                               \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(condition))                                                                                              \
+        {                                                                                                              \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
+            ++gLifecycleChildFailures;                                                                                 \
+        }                                                                                                              \
+    } while (0)
+
+int gCameraScreenWidth = 0;
+int gCameraScreenHeight = 0;
+
 // The engine calls the controller makes, recorded in order.
 struct EngineRecord
 {
@@ -463,4 +496,127 @@ TEST_F(AppControllerLifecycleTest, TheMainDisplaySurfaceFollowsTheWantedRenderin
     controller->repaint();
     EXPECT_EQ(1, record.Count("RunFrame(0)"));
     screen = saved;
+}
+
+TEST_F(AppControllerLifecycleTest, TheGraphicsDevicesStartRefreshesTheCamerasAspect)
+{
+    LaunchAndStart();
+    StartObjectWorld([](TypeRegistry&) {});
+    InstallCameraModule();
+    CameraHostServices& host = GetCameraHostServices();
+    host.screenWidth = [] { return gCameraScreenWidth; };
+    host.screenHeight = [] { return gCameraScreenHeight; };
+    gCameraScreenWidth = 200;
+    gCameraScreenHeight = 100;
+    GameObject* eye = scene_test::MakeGameObject("Main Camera");
+    Camera* camera =
+        static_cast<Camera*>(Object::CreateByType(Camera::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    ASSERT_EQ(1u, GetCameraManager()->GetOnscreenCameras().size());
+    camera->ResetAspect();
+    ASSERT_FLOAT_EQ(2.0f, camera->GetAspect());
+
+    // The device comes up on a screen of another shape: its master-context
+    // hook gives the camera the new aspect before anything renders.
+    gCameraScreenWidth = 90;
+    gCameraScreenHeight = 120;
+    // Device creation asks the shell's one rendering-API entry point.
+    EXPECT_EQ(&GetShellRenderingApi, GetGfxShellServices().getSelectedGraphicsApi);
+    ASSERT_NE(nullptr, InitializeGfxDevice(0));
+    EXPECT_FLOAT_EQ(0.75f, camera->GetAspect());
+    EXPECT_TRUE(camera->GetImplicitAspect());
+
+    DestroyGfxDevice();
+    scene_test::DeleteAllObjects();
+    UninstallCameraModule();
+    GetCameraHostServices() = CameraHostServices();
+    StopObjectWorld();
+}
+
+// With the framework's controller class on the host, the engine's movie call
+// presents the platform's player controller over the top-most controller
+// once the movie can play, and ends it on a touch (control mode 2) or at
+// the movie's end. The framework is looked for once per process: a child.
+TEST_F(AppControllerLifecycleTest, WithTheFrameworkAMovieIsShownByThePlayerController)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [this]
+    {
+        AVPlayerViewController::InstallFramework();
+        // The engine's pause needs its build settings.
+        StartObjectWorld([](TypeRegistry&) {});
+        SetManagerPtrInContext(kBuildSettings, CreateObject<BuildSettings>());
+        LaunchAndStart();
+        TempFolder folder("avkit-movie");
+        const std::string clip = folder.path() + "/clip.dzmv";
+        LIFECYCLE_CHILD_CHECK(media_test::WriteClipFile(clip, media_test::RedGreenBlueClip()));
+        UIViewController* root = controller->topMostController();
+        LIFECYCLE_CHILD_CHECK((controller->rootViewController()) == (root));
+        const auto drain = [this]
+        {
+            loop.runDueItems();
+            while (media::DrainMainQueue() != 0)
+            {
+            }
+        };
+        const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        FullScreenMoviePlay(clip, grey, 2, 1);
+        LIFECYCLE_CHILD_CHECK((nullptr) == (GetCurrentMoviePlayback()));
+        AVKitVideoPlayback* playback = GetCurrentAVKitPlayback();
+        LIFECYCLE_CHILD_CHECK(playback != nullptr && FullScreenMovieIsPlaying());
+        LIFECYCLE_CHILD_CHECK((kPlayerPaused) == (GetPlayerState()));
+        drain();
+        AVPlayerViewController* shown = playback != nullptr ? playback->videoViewController() : nullptr;
+        LIFECYCLE_CHILD_CHECK(shown != nullptr);
+        if (shown != nullptr)
+        {
+            LIFECYCLE_CHILD_CHECK((shown) == (controller->topMostController()));
+            LIFECYCLE_CHILD_CHECK((root) == (shown->presentingViewController()));
+            LIFECYCLE_CHILD_CHECK(shown->player() != nullptr &&
+                                  shown->player().get() == playback->videoPlayer()->player());
+            LIFECYCLE_CHILD_CHECK(playback->videoPlayer()->isPlaying());
+            LIFECYCLE_CHILD_CHECK(!(shown->showsPlaybackControls()));
+            LIFECYCLE_CHILD_CHECK(!(shown->allowsPictureInPicturePlayback()));
+            LIFECYCLE_CHILD_CHECK((std::string(AVLayerVideoGravityResizeAspect)) == (shown->videoGravity()));
+            LIFECYCLE_CHILD_CHECK(playback->backgroundColor() == (UIColor{0.5, 0.5, 0.5, 1.0}));
+            // The installed answers: the root's orientations, and the bar
+            // hidden while the controls are.
+            LIFECYCLE_CHILD_CHECK((root->supportedInterfaceOrientations()) ==
+                                  (shown->supportedInterfaceOrientations()));
+            LIFECYCLE_CHILD_CHECK(shown->prefersStatusBarHidden());
+            // Coming back plays a paused movie on.
+            playback->videoPlayer()->pause();
+            FullScreenMovieTryResume();
+            LIFECYCLE_CHILD_CHECK(playback->videoPlayer()->isPlaying());
+            shown->view()->touchesBegan(UITouchSet(), UITouchSet());
+        }
+        LIFECYCLE_CHILD_CHECK(!(FullScreenMovieIsPlaying()));
+        LIFECYCLE_CHILD_CHECK((root) == (controller->topMostController()));
+        LIFECYCLE_CHILD_CHECK((kPlayerRunning) == (GetPlayerState()));
+        drain();
+
+        // With controls, a touch leaves the movie on; its end finishes it.
+        FullScreenMoviePlay(clip, grey, 0, 3);
+        drain();
+        playback = GetCurrentAVKitPlayback();
+        shown = playback != nullptr ? playback->videoViewController() : nullptr;
+        LIFECYCLE_CHILD_CHECK(shown != nullptr && shown->showsPlaybackControls());
+        if (shown != nullptr)
+        {
+            LIFECYCLE_CHILD_CHECK((std::string(AVLayerVideoGravityResize)) == (shown->videoGravity()));
+            LIFECYCLE_CHILD_CHECK(!(shown->prefersStatusBarHidden()));
+            shown->view()->touchesBegan(UITouchSet(), UITouchSet());
+            LIFECYCLE_CHILD_CHECK(FullScreenMovieIsPlaying());
+            playback->videoPlayer()->player()->Advance(2.0);
+            drain();
+        }
+        LIFECYCLE_CHILD_CHECK(!(FullScreenMovieIsPlaying()));
+        LIFECYCLE_CHILD_CHECK((root) == (controller->topMostController()));
+        LIFECYCLE_CHILD_CHECK((kPlayerRunning) == (GetPlayerState()));
+        drain();
+        std::fflush(stdout);
+        _exit(gLifecycleChildFailures == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }

@@ -242,7 +242,7 @@ bool WebCamTexture::IsVideoVerticallyMirrored() const
                     GetInstanceID());
         return false;
     }
-    return m_Capture->controller->IsFlipped();
+    return DazazCameraCaptureIsFlipped(m_Capture->controller);
 }
 
 const void* WebCamTexture::GetReservedData() const

@@ -1,10 +1,12 @@
 #include "Runtime/Player/tests/PlayerDataFolder.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Player/tests/PlayerTestClasses.h"
 #include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/object/Object.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace player_test
@@ -37,6 +39,17 @@ bool WritePreloadList(const std::string& path)
     PreloadData* preload = Create<PreloadData>();
     const bool written = WriteObjectsFile(path, {{1, preload}});
     Object::Delete(preload);
+    return written;
+}
+
+bool WriteScriptAndProbe(const std::string& path)
+{
+    MonoScript* script = Create<MonoScript>();
+    script->Init("Lamp", "Harbour", "Game.dll", false);
+    LoadOrderProbe* probe = Create<LoadOrderProbe>();
+    const bool written = WriteObjectsFile(path, {{1, script}, {2, probe}});
+    Object::Delete(probe);
+    Object::Delete(script);
     return written;
 }
 

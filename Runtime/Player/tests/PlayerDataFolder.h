@@ -25,6 +25,8 @@ struct DataFolderContents
     size_t globalManagersAppendedBytes = 0;
     // "globalgamemanagers" holds a scene in place of the managers.
     bool levelAsGlobalManagers = false;
+    // "resources.assets": a script (1) and a load-order probe (2).
+    bool scriptAndProbe = false;
 };
 
 // Writes the objects under the given local identifiers; references between
@@ -33,6 +35,8 @@ bool WriteObjectsFile(const std::string& path, const std::vector<std::pair<SInt6
 
 // A preload list (object 1) alone.
 bool WritePreloadList(const std::string& path);
+// A script (local identifier 1) and a LoadOrderProbe (2).
+bool WriteScriptAndProbe(const std::string& path);
 // Roots "Root" (with child "Child") and "Other", each with a transform.
 bool WriteLevel(const std::string& path);
 

@@ -104,6 +104,8 @@ bool WritePlayerDataFolder(const std::string& dataFolder, const DataFolderConten
     }
     if (contents.globalManagersAssets)
         written &= WritePreloadList(dataFolder + "/globalgamemanagers.assets");
+    if (contents.scriptAndProbe)
+        written &= WriteScriptAndProbe(dataFolder + "/resources.assets");
     if (contents.level0)
     {
         written &= WriteLevel(dataFolder + "/level0");

@@ -17,6 +17,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerFrame.h"
@@ -28,6 +29,7 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -514,6 +516,43 @@ void QuitCancelledByAScriptThenForced()
     FinishChild(folder);
 }
 
+// A resource's dependencies are made present scripts first: the started
+// player tells the preload the class of a script still in its file, so the
+// script is loaded before the probe listed ahead of it.
+void ScriptDependenciesLoadBeforeTheirUsers()
+{
+    player_test::DataFolderContents contents;
+    contents.scriptAndProbe = true;
+    BundleFolder folder(contents);
+    CHILD_EXPECT(folder.written);
+    RecordingGfxDevice device;
+    CHILD_EXPECT(StartEngine(folder, device));
+    PathNamePersistentManager& persistent = GetPersistentManager();
+    const core::string file("resources.assets");
+    const InstanceID script = persistent.GetInstanceIDFromPathAndLocalIdentifier(file, 1);
+    const InstanceID probe = persistent.GetInstanceIDFromPathAndLocalIdentifier(file, 2);
+    ResourceManager* resources = GetResourceManager();
+    CHILD_EXPECT(resources != nullptr);
+    if (resources != nullptr)
+    {
+        CHILD_EXPECT(GetInstanceIDMap()->FindObject(script) == nullptr);
+        CHILD_EXPECT(GetInstanceIDMap()->FindObject(probe) == nullptr);
+        // The probe is a text asset too: only the exact script class counts.
+        ResourceManager_Dependency record;
+        record.m_Object = PPtr<Object>::FromInstanceID(resources->GetInstanceID());
+        record.m_Dependencies.push_back(PPtr<Object>::FromInstanceID(probe));
+        record.m_Dependencies.push_back(PPtr<Object>::FromInstanceID(script));
+        resources->GetDependentAssets().push_back(record);
+        resources->SortDependencies();
+        LoadOrderProbe::watched = script;
+        resources->PreloadDependencies(resources->GetInstanceID());
+        CHILD_EXPECT(LoadOrderProbe::watchedWasLoaded == std::vector<bool>{true});
+        CHILD_EXPECT(GetInstanceIDMap()->FindObject(script) != nullptr);
+    }
+    ShutdownEngine(true);
+    FinishChild(folder);
+}
+
 // A start-up failure of a later step: the stage answers false with its one
 // console line.
 struct StartupFailure
@@ -623,6 +662,11 @@ TEST_F(PlayerLifecycleTest, MissingGlobalManagersFileFailsAfterTheEngineInitiali
 TEST_F(PlayerLifecycleTest, PauseFocusAndLowMemoryReachTheirListeners)
 {
     EXPECT_EXIT(PauseFocusAndLowMemory(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PlayerLifecycleTest, AResourcesScriptDependenciesLoadBeforeTheObjectsUsingThem)
+{
+    EXPECT_EXIT(ScriptDependenciesLoadBeforeTheirUsers(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlayerLifecycleTest, QuitCancelledByAScriptKeepsThePlayerRunningUntilForced)

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Shell/PlatformStringConversion.h"
 #include "Runtime/Shell/WWWConnection.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempFolder.h"
@@ -70,7 +71,11 @@ struct Exchange
     Exchange(const std::string& url, const char* method = "GET", const std::string& body = "",
              const NSURLHeaderFields& headers = {}, bool synchronous = true)
     {
-        connection = DazazWebConnectionCreate(&client, method, headers, url.c_str());
+        // The engine's transport hands its headers over as a dictionary.
+        NSPlistRef dictionary = NewMutableDictionaryWithCapacity(headers.size());
+        for (const auto& [name, value] : headers)
+            SetDictionaryStringEntry(dictionary, core::string(name.c_str()), core::string(value.c_str()));
+        connection = DazazWebConnectionCreate(&client, method, dictionary, url.c_str());
         DazazWebConnectionSend(connection, body.empty() ? nullptr : body.data(), body.size(), synchronous, 10);
         if (!synchronous)
             DazazWebConnectionWait(connection);
@@ -208,7 +213,7 @@ TEST(WWWConnection, CancelBeforeSendNeverStartsAndReleasesWaiters)
     LoopbackHttpServer server;
     server.Route("/x", "x");
     RecordingClient client;
-    DazazWebConnection connection = DazazWebConnectionCreate(&client, "GET", {}, server.Url("/x").c_str());
+    DazazWebConnection connection = DazazWebConnectionCreate(&client, "GET", nullptr, server.Url("/x").c_str());
     EXPECT_FALSE(DazazWebConnectionIsFinished(connection));
     std::thread waiter([&] { DazazWebConnectionWait(connection); });
     DazazWebConnectionCancel(connection);
@@ -226,13 +231,13 @@ TEST(WWWConnectionDeathTest, UnregisteredClassNamesStopTheProgram)
     EXPECT_DEATH(
         {
             SetWWWConnectionClassName("NoSuchDelegate");
-            DazazWebConnectionCreate(nullptr, "GET", {}, "https://example.org/");
+            DazazWebConnectionCreate(nullptr, "GET", nullptr, "https://example.org/");
         },
         "You MUST subclass DazazWWWConnectionDelegate");
     EXPECT_DEATH(
         {
             SetWWWRequestProviderClassName("NoSuchProvider");
-            DazazWWWConnectionDelegate::NewRequestForHTTPMethod("GET", "https://example.org/", {});
+            DazazWWWConnectionDelegate::NewRequestForHTTPMethod("GET", "https://example.org/", nullptr);
         },
         "You MUST implement DazazWWWRequestProvider protocol");
 }

@@ -21,6 +21,8 @@
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/Transform.h"
+#include "plugins/UIToolkit/UIDraggableCamera.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -301,6 +303,21 @@ TEST_F(OverlayTest, TheEventReadOutComesBeforeTheLogLines)
     EXPECT_EQ(U(UIDebugOverlay::GetHierarchy(root)), "Root");
     EXPECT_EQ(U(UIDebugOverlay::GetHierarchy(nullptr)), "");
     hovered = nullptr;
+}
+
+// The toolkit's error texts name objects by the overlay's hierarchy path: a
+// draggable camera without its bounds root says where it is.
+TEST_F(OverlayTest, TheToolkitNamesObjectsByTheOverlaysHierarchyPath)
+{
+    auto* rig = ro2ded::New<DazazEngine::GameObject>(System::String::New("Rig"));
+    auto* eye = ro2ded::New<DazazEngine::GameObject>(System::String::New("Eye"));
+    eye->get_transform()->TransformSetParent(rig->get_transform());
+    auto* dragged = eye->AddComponent<UIDraggableCamera>();
+    ASSERT_NE(nullptr, dragged);
+    LogCapture log;
+    dragged->Start();
+    EXPECT_EQ(1, log.CountMessages(std::string("Rig/Eye") + uitoolkit::kDraggableCameraNeedsBoundsText, kLogTypeError));
+    EXPECT_FALSE(dragged->get_enabled());
 }
 
 class TrafficStatsTest : public UtilityWorldTest
