@@ -93,6 +93,7 @@ public:
     static bool ApproximatelyEqual(float a, float b);
 
 private:
+    void ResetLayoutDefaults();
     Rect ComputeRectInParentSpace() const;
     Vector2f ComputeAnchorImpliedPosition() const;
     void SetLayoutValue(Vector2f& stored, const Vector2f& value);
