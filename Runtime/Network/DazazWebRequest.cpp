@@ -395,6 +395,16 @@ UInt64 DazazWebRequest::GetUploadedBytes()
     return GetUploadHandler() != nullptr ? GetUploadHandler()->GetPosition() : 0;
 }
 
+void* DazazWebRequestAsyncOperation::operator new(size_t size)
+{
+    return RequireAllocation(AllocateWithLabel(size, 16, kMemWebRequest), "a web request operation");
+}
+
+void DazazWebRequestAsyncOperation::operator delete(void* pointer)
+{
+    FreeWithLabel(pointer, kMemWebRequest);
+}
+
 DazazWebRequestAsyncOperation::DazazWebRequestAsyncOperation(DazazWebRequest* request) : m_Request(request)
 {
     m_Request->Retain();
