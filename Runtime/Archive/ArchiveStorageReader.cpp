@@ -55,18 +55,18 @@ void CapLzmaDictionary(dynamic_array<UInt8>& input, const ArchiveBlock& block)
 
 struct ArchiveCachedBlock
 {
+    // Offsets inside one block: a block's sizes are 32-bit.
     UInt32 blockIndex = archive_storage_reader::kNoBlock;
-    UInt64 windowStart = 0;
+    UInt32 windowStart = 0;
     dynamic_array<UInt8> window;
     std::atomic<SInt32> users{0};
     std::atomic<SInt32> lock{1};
     SInt32 lastUse = 0;
+    // Only while bound to a streamed compressed block, whose code owns it.
     void* streamState = nullptr;
-    // Code of the decompressor that owns streamState.
-    int streamCode = 0;
     dynamic_array<UInt8> input;
-    UInt64 inputPosition = 0;
-    UInt64 inputConsumed = 0;
+    UInt32 inputPosition = 0;
+    UInt32 inputConsumed = 0;
 
     bool TryLock()
     {
@@ -267,7 +267,7 @@ int ArchiveStorageReader::ReadHeaderAndBlockInfo(UInt64 baseOffset)
         return result;
 
     m_DataStart = baseOffset + GetDataOffset(m_Header);
-    if (!m_File.Seek(static_cast<SInt64>(m_DataStart), kFileOriginBegin) && m_DataStart <= GetFileSize())
+    if (!m_File.Seek(static_cast<SInt64>(m_DataStart), kFileOriginBegin))
         return kArchiveReadShort;
     if (m_Header.HasSignature(kArchiveSignatureWeb) && !m_BlockInfo.blocks.empty() &&
         m_BlockInfo.blocks[0].compressedSize >= 9)
@@ -347,7 +347,7 @@ void ArchiveStorageReader::FreeCachedBlocks()
     {
         if (entry->streamState != nullptr)
         {
-            if (const IDecompressor* d = GetDecompressor(entry->streamCode))
+            if (const IDecompressor* d = GetDecompressor(BlockCode(entry->blockIndex)))
                 d->ReleaseStream(entry->streamState);
         }
         DeleteWithLabel(entry, kMemFile);
@@ -369,6 +369,11 @@ bool ArchiveStorageReader::HasStreamedCompressedBlocks() const
             return true;
     }
     return false;
+}
+
+int ArchiveStorageReader::BlockCode(UInt32 block) const
+{
+    return block != archive_storage_reader::kNoBlock ? m_BlockInfo.blocks[block].GetCompression() : 0;
 }
 
 const IDecompressor* ArchiveStorageReader::GetDecompressor(int code)
@@ -707,9 +712,10 @@ void ArchiveStorageReader::AssignCachedBlock(ArchiveCachedBlock& entry, UInt32 b
 {
     const ArchiveBlock* info = block != archive_storage_reader::kNoBlock ? &m_BlockInfo.blocks[block] : nullptr;
     const bool streamedCompressed = info != nullptr && info->IsStreamed() && info->GetCompression() != 0;
-    if (entry.streamState != nullptr && (!streamedCompressed || info->GetCompression() != entry.streamCode))
+    const int oldCode = BlockCode(entry.blockIndex);
+    if (entry.streamState != nullptr && (!streamedCompressed || info->GetCompression() != oldCode))
     {
-        if (const IDecompressor* d = GetDecompressor(entry.streamCode))
+        if (const IDecompressor* d = GetDecompressor(oldCode))
             d->ReleaseStream(entry.streamState);
         entry.streamState = nullptr;
     }
@@ -719,10 +725,7 @@ void ArchiveStorageReader::AssignCachedBlock(ArchiveCachedBlock& entry, UInt32 b
     if (streamedCompressed)
     {
         if (const IDecompressor* d = GetDecompressor(info->GetCompression()))
-        {
-            if (d->CreateStream(entry.streamState))
-                entry.streamCode = info->GetCompression();
-        }
+            d->CreateStream(entry.streamState);
     }
     entry.input.resize_uninitialized(0);
     entry.inputPosition = 0;
@@ -790,7 +793,7 @@ int ArchiveStorageReader::DecompressNextWindow(ArchiveCachedBlock& entry)
         return -1;
     if (entry.windowStart == 0 && entry.window.empty() && entry.inputConsumed == 0)
         m_DecodeCount.fetch_add(1, std::memory_order_relaxed);
-    entry.windowStart += entry.window.size();
+    entry.windowStart += static_cast<UInt32>(entry.window.size());
     const UInt64 target =
         std::min<UInt64>(archive_storage_reader::kWindowSize, info.uncompressedSize - entry.windowStart);
     entry.window.resize_uninitialized(static_cast<size_t>(target));
@@ -811,7 +814,7 @@ int ArchiveStorageReader::DecompressNextWindow(ArchiveCachedBlock& entry)
             entry.input.resize_uninitialized(static_cast<size_t>(got));
             if (entry.inputConsumed == 0 && info.GetCompression() == kCompressionLzma)
                 archive_storage_reader::CapLzmaDictionary(entry.input, info);
-            entry.inputConsumed += got;
+            entry.inputConsumed += static_cast<UInt32>(got);
             entry.inputPosition = 0;
         }
         const UInt64 unconsumed = entry.input.size() - entry.inputPosition;
@@ -836,7 +839,7 @@ int ArchiveStorageReader::DecompressNextWindow(ArchiveCachedBlock& entry)
             entry.window.resize_uninitialized(static_cast<size_t>(filled));
             return 1;
         }
-        entry.inputPosition += srcSize;
+        entry.inputPosition += static_cast<UInt32>(srcSize);
         filled += dstSize;
     }
     entry.window.resize_uninitialized(static_cast<size_t>(filled));

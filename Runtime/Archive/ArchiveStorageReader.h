@@ -71,6 +71,8 @@ private:
     bool ReadStored(UInt64 position, UInt64 length, UInt8* buffer, UInt64& bytes);
     bool ReadFile(UInt64 position, UInt64 length, void* buffer, UInt64& bytes);
     UInt64 GetFileSize();
+    // Compression code of a block; 0 for none.
+    int BlockCode(UInt32 block) const;
     const IDecompressor* GetDecompressor(int code);
     ArchiveCachedBlock* FindCachedBlock(UInt32 block, UInt64 offset);
     ArchiveCachedBlock* AcquireCachedBlock(UInt32 block, int& code, bool& bound);

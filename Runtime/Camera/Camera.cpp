@@ -121,9 +121,6 @@ Camera::~Camera()
     m_RenderEvents.Destroy();
     DeleteWithLabel(m_IntermediateRenderers, kMemRenderer);
     ShadowMapCache::Destroy(m_ShadowMapCache);
-    // Its per-camera LOD results point at it.
-    if (LODGroupManager* lodManager = GetLODGroupManagerPtr())
-        lodManager->RemoveCamera(this);
 }
 
 void Camera::InitializeClass()
@@ -151,6 +148,10 @@ void Camera::CleanupBeforeDestroy()
     if (RenderTexture* target = GetTargetTexture())
         target->Release();
     ClearFrameState();
+    // Its per-camera LOD results point at it. Here, on the destroying thread:
+    // a batch delete runs the destructor on its own thread.
+    if (LODGroupManager* lodManager = GetLODGroupManagerPtr())
+        lodManager->RemoveCamera(this);
     dynamic_array<Camera*>& all = camera_component::AllCameras();
     for (size_t i = 0; i < all.size(); ++i)
     {

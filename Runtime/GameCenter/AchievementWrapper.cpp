@@ -44,9 +44,11 @@ int32_t ClampedSeconds(double seconds)
     return int32_t(seconds);
 }
 
+// The date the record carries: a value no clock holds (not a number) is not
+// converted as it stands.
 std::string DateText(double seconds)
 {
-    const time_t whole = time_t(seconds);
+    const time_t whole = time_t(ClampedSeconds(seconds));
     tm utc{};
     gmtime_r(&whole, &utc);
     char buffer[40];

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/memory/MemorySystem.h"
 
 namespace ReflectionProbeManager_cpp
 {
@@ -116,7 +117,7 @@ ReflectionProbeManager::~ReflectionProbeManager()
 {
     // Textures go with their scene objects; only the entries are freed.
     for (RealtimeProbeTargets* targets : m_Pool)
-        delete targets;
+        DeleteWithLabel(targets, kMemRenderer);
 }
 
 void ReflectionProbeManager::Create()

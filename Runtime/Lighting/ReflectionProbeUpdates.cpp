@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/TextureDimension.h"
 #include "Runtime/core/hash/SpookyHash.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IEnlighten.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/math/Quaternionf.h"
@@ -304,7 +305,8 @@ RealtimeProbeTargets* ReflectionProbeManager::AcquireTargets(ReflectionProbe& pr
             entry->free = false;
             return entry;
         }
-    RealtimeProbeTargets* entry = new RealtimeProbeTargets();
+    RealtimeProbeTargets* entry =
+        RequireAllocation(NewWithLabel<RealtimeProbeTargets>(kMemRenderer), "reflection probe capture targets");
     entry->key = key;
     entry->free = false;
     entry->ownsTextures = true;
@@ -505,7 +507,7 @@ void ReflectionProbeManager::ReleasePooledTargets(bool deleteTextures)
             if (entry->scratch != nullptr)
                 Object::Delete(entry->scratch);
         }
-        delete entry;
+        DeleteWithLabel(entry, kMemRenderer);
     }
     m_Pool.resize_uninitialized(kept);
 }

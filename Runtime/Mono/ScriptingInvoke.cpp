@@ -93,7 +93,7 @@ bool SendToComponents(GameObject& gameObject, MessageName& name, ScriptingObject
         ran = true;
         behaviour.InvokeMethodOrCoroutineChecked(method, argument);
         received = true;
-        if (PPtr<GameObject>::FromInstanceID(id).Get() == nullptr)
+        if (ResolveInstanceID(id) == nullptr)
         {
             stop = true;
             return true;
@@ -138,13 +138,25 @@ bool Broadcast(GameObject& gameObject, MessageName& methodName, ScriptingObjectP
     }
     for (int i = 0; i < count; ++i)
     {
-        GameObject* child = ran ? PPtr<GameObject>::FromInstanceID(children[i].id).Get() : children[i].object;
+        GameObject* child = children[i].object;
+        if (ran)
+        {
+            Object* still = ResolveInstanceID(children[i].id);
+            child = still != nullptr && still->IsDerivedFrom(GameObject::GetClassTypeRecord())
+                        ? static_cast<GameObject*>(still)
+                        : nullptr;
+        }
         if (child != nullptr)
             received |= Broadcast(*child, methodName, argument, ran);
     }
     return received;
 }
 } // namespace ScriptingInvokeDetail
+
+Object* ResolveInstanceID(InstanceID id)
+{
+    return PPtr<Object>::Dereference(id);
+}
 
 void ScriptingInvokeDelayed(MonoBehaviour& behaviour, ScriptingStringPtr methodName, float delay, float repeatRate)
 {

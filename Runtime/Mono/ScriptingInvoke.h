@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/core/object/InstanceID.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 
 class MonoBehaviour;
@@ -27,3 +28,6 @@ bool ScriptingBroadcastMessage(GameObject& gameObject, const char* methodName, S
 bool ScriptingSendMessage(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument);
 bool ScriptingSendMessageUpwards(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument);
 bool ScriptingBroadcastMessage(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument);
+// The live object of an id: the one in memory, else loaded; null for none.
+// Messages look their receivers up again with it after script code ran.
+Object* ResolveInstanceID(InstanceID id);

@@ -15,7 +15,9 @@
 #include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/core/utilities/EngineVersion.h"
 #include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingClassCache.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
+#include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 
 namespace dazaz_web_request
@@ -393,6 +395,16 @@ UInt64 DazazWebRequest::GetUploadedBytes()
     return GetUploadHandler() != nullptr ? GetUploadHandler()->GetPosition() : 0;
 }
 
+void* DazazWebRequestAsyncOperation::operator new(size_t size)
+{
+    return RequireAllocation(AllocateWithLabel(size, 16, kMemWebRequest), "a web request operation");
+}
+
+void DazazWebRequestAsyncOperation::operator delete(void* pointer)
+{
+    FreeWithLabel(pointer, kMemWebRequest);
+}
+
 DazazWebRequestAsyncOperation::DazazWebRequestAsyncOperation(DazazWebRequest* request) : m_Request(request)
 {
     m_Request->Retain();
@@ -466,10 +478,44 @@ void ShutdownWebRequestSystem()
     registry.initialized = false;
 }
 
+namespace dazaz_web_request
+{
+// The managed methods the requests call, looked up once per scripting domain.
+// The download handler's overridable receivers are not defined by the managed
+// classes of this build: their entries stay empty.
+struct ScriptingMethods
+{
+    ScriptingMethodPtr redirectTo;
+    ScriptingMethodPtr receiveData;
+    ScriptingMethodPtr getProgress;
+    ScriptingMethodPtr completeContent;
+    ScriptingMethodPtr receiveContentLength;
+};
+
+void FillScriptingMethods(ScriptingMethods& methods)
+{
+    methods.redirectTo =
+        FindScriptingMethodInAssembly("DazazEngine.dll", "DazazEngineInternal", "WebRequestUtils", "RedirectTo");
+    const char* const kNamespace = "DazazEngine.Networking";
+    methods.receiveData =
+        FindScriptingMethodInAssembly("DazazEngine.dll", kNamespace, "DownloadHandler", "ReceiveData");
+    methods.getProgress =
+        FindScriptingMethodInAssembly("DazazEngine.dll", kNamespace, "DownloadHandler", "GetProgress");
+    methods.completeContent =
+        FindScriptingMethodInAssembly("DazazEngine.dll", kNamespace, "DownloadHandler", "CompleteContent");
+    methods.receiveContentLength =
+        FindScriptingMethodInAssembly("DazazEngine.dll", kNamespace, "DownloadHandler", "ReceiveContentLength");
+}
+
+const ScriptingMethods& GetScriptingMethods()
+{
+    return ScriptingClassCache<ScriptingMethods, &FillScriptingMethods>::Get();
+}
+} // namespace dazaz_web_request
+
 bool ResolveRedirectUrl(const std::string& currentUrl, const std::string& location, std::string& result)
 {
-    ManagedInvocation invocation;
-    invocation.InitForAssemblyMethod("DazazEngine.dll", "DazazEngineInternal", "WebRequestUtils", "RedirectTo");
+    ManagedInvocation invocation(dazaz_web_request::GetScriptingMethods().redirectTo);
     if (invocation.method.IsNull())
     {
         ErrorString("DazazWebRequest redirect failed: DazazEngineInternal.WebRequestUtils.RedirectTo is missing");

@@ -147,6 +147,9 @@ class DazazWebRequestAsyncOperation : public AsyncOperation
 public:
     explicit DazazWebRequestAsyncOperation(DazazWebRequest* request);
     ~DazazWebRequestAsyncOperation() override;
+    // Counted with the requests (label WebRequest).
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer);
     bool IsDone() override;
     // 1 when done; else the mean progress of the handlers present.
     float GetProgress() override;

@@ -7,10 +7,11 @@
 
 // One HTTP response of a request: its status (a transport error stores the
 // platform's error number there), its headers and, for the WWW, the URL.
-class StatusHelper
+// No class derives from it (responses are kept by value), so its first slot
+// is GetStatus, not a destructor.
+class StatusHelper final
 {
 public:
-    virtual ~StatusHelper() = default;
     virtual int64_t GetStatus() const { return m_Status; }
     virtual void Set(int64_t status) { m_Status = status; }
     virtual bool IsError() const { return IsError(m_Status); }

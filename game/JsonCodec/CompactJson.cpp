@@ -18,6 +18,9 @@ using System::Collections::Hashtable;
 
 constexpr std::u16string_view kBlanks = u" \t\n\r";
 constexpr std::u16string_view kNumberChars = u"0123456789+-.eE";
+// What the platform's number parse passes over around the digits: more than
+// the blanks between tokens (vertical tab and form feed too).
+constexpr std::u16string_view kNumberBlanks = u" \t\n\r\v\f";
 
 enum Token : int32_t
 {
@@ -119,9 +122,9 @@ struct Parser
     // hexadecimal is a format error.
     static char16_t ParseHex(std::u16string_view digits)
     {
-        while (!digits.empty() && kBlanks.find(digits.front()) != std::u16string_view::npos)
+        while (!digits.empty() && kNumberBlanks.find(digits.front()) != std::u16string_view::npos)
             digits.remove_prefix(1);
-        while (!digits.empty() && kBlanks.find(digits.back()) != std::u16string_view::npos)
+        while (!digits.empty() && kNumberBlanks.find(digits.back()) != std::u16string_view::npos)
             digits.remove_suffix(1);
         if (digits.empty())
             ro2ded::RaiseFormatException("Could not find any recognizable digits.");

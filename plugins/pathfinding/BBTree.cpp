@@ -89,7 +89,10 @@ int32_t BBTree::GetBox(IntRect rect)
 void BBTree::RebuildFrom(System::ArrayOf<MeshNode*>* nodes)
 {
     count = 0;
-    const int32_t n = nodes == nullptr ? 0 : nodes->get_Length();
+    // A missing array is a script's null reference; the tree is left empty.
+    if (nodes == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    const int32_t n = nodes->get_Length();
     if (n == 0)
         return;
     if (n == 1)

@@ -331,6 +331,31 @@ TEST_F(SpriteRendererTest, RectTransformResetTakesTheSpriteSizeAndPivot)
     EXPECT_NEAR(0.25f, rect->GetPivot().x, 1e-6f);
     EXPECT_NEAR(0.5f, rect->GetPivot().y, 1e-6f);
 }
+
+// Reset gives the defaults; the sprite's size comes from the context step the
+// component add runs after it, and from a layout reset.
+TEST_F(SpriteRendererTest, RectTransformResetKeepsToTheDefaultsBesideASprite)
+{
+    Texture2D* texture = MakeTexture(256, 128);
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 200, 100), Vector2f(0.25f, 0.5f));
+    GameObject* go = static_cast<GameObject*>(
+        Object::CreateByType(GameObject::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    UI::RectTransform* rect = CreateObject<UI::RectTransform>();
+    rect->Reset();
+    go->AddComponentInternal(rect);
+    go->Activate();
+    SpriteRenderer* renderer = CreateObject<SpriteRenderer>();
+    renderer->Reset();
+    go->AddComponentInternal(renderer);
+    renderer->SetSprite(sprite->GetInstanceID());
+
+    rect->Reset();
+    EXPECT_EQ(Vector2f(100, 100), rect->GetSizeDelta());
+    EXPECT_EQ(Vector2f(0.5f, 0.5f), rect->GetPivot());
+    rect->ResetLayoutValues();
+    EXPECT_EQ(Vector2f(2, 1), rect->GetSizeDelta());
+    EXPECT_NEAR(0.25f, rect->GetPivot().x, 1e-6f);
+}
 } // namespace sprite_renderer_tests
 
 namespace sprite_renderer_tests

@@ -8,6 +8,8 @@
 #include "Runtime/Archive/ArchiveStorageReader.h"
 #include "Runtime/Archive/tests/ArchiveTestBuilder.h"
 #include "Runtime/Archive/tests/ArchiveTestFiles.h"
+#include "Runtime/files/MemoryFile.h"
+#include "Runtime/files/MultiBlocksMemoryFileData.h"
 #include "tests/support/TempFolder.h"
 
 namespace archive_reader_tests
@@ -179,6 +181,42 @@ TEST_F(ArchiveReaderTest, TruncatedDataGivesTheBytesBeforeTheMissingBlock)
     bool ok = false;
     EXPECT_TRUE(reader.Read(100, 50000, &ok).empty());
     EXPECT_TRUE(ok);
+}
+
+TEST_F(ArchiveReaderTest, ShortBlockEndsTheReadSoLaterBytesKeepTheirPlace)
+{
+    // A stored block whose record claims 50 bytes more than it stores: the
+    // block after it must not be delivered where the missing bytes belong.
+    Builder b;
+    b.Block(archive_test::kStored, archive_test::SampleBytes(100))
+        .Block(archive_test::kStored, archive_test::SampleBytes(50, 11));
+    std::vector<uint8_t> bytes = b.Build();
+    const size_t firstRecordAt = 8 + 4 + 6 + 8 + 8 + 4 + 4 + 4 + 16 + 4;
+    archive_test::SetU32(bytes, firstRecordAt, 150);
+    OpenedReader reader(Write(bytes));
+    ASSERT_EQ(0, reader.result);
+    bool ok = false;
+    EXPECT_TRUE(reader.Read(0, 200, &ok) == Slice(b.stream, 0, 100));
+    EXPECT_TRUE(ok);
+    // The later block still reads at its own place.
+    EXPECT_TRUE(reader.Read(150, 50) == Slice(b.stream, 100, 50));
+}
+
+TEST_F(ArchiveReaderTest, DataStartPastTheEndOfAMemoryFileIsTruncated)
+{
+    Builder b;
+    b.Block(archive_test::kStored, archive_test::SampleBytes(300)).Node("CAB-t", 0, 300);
+    std::vector<uint8_t> bytes = b.BuildLegacyStream(false);
+    // The header's own size, where the data starts, now lies past the bytes.
+    constexpr size_t kHeaderSizeAt = 31;
+    archive_test::SetU32(bytes, kHeaderSizeAt, uint32_t(bytes.size() + 16));
+    MultiBlocksMemoryFileData* data = NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192);
+    data->Write(0, bytes.size(), bytes.data());
+    MemoryFile file(kMemFile, data, kFileOpenRead);
+    MemoryFileData::Release(data);
+    ArchiveStorageReader* reader = NewWithLabel<ArchiveStorageReader>(kMemFile);
+    EXPECT_EQ(1, reader->InitializeFromFile(&file, 0));
+    ArchiveStorageReader::Release(reader);
 }
 
 TEST_F(ArchiveReaderTest, Lz4BlockWithEqualSizesIsServedAsStored)

@@ -245,21 +245,27 @@ void RectTransform::CheckConsistency()
     StoredValueCheck::CheckComponents(site, "m_Pivot", &m_Pivot.x, 2, finite, &kDefaultPivot.x);
 }
 
+// Defaults only: the component add runs ResetFromContext after it.
 void RectTransform::Reset()
 {
     Super::Reset();
     m_Rect = Rect{0, 0, 0, 0};
     m_AnchoredPosition = Vector2f(0.0f, 0.0f);
-    ResetLayoutValues();
+    ResetLayoutDefaults();
 }
 
-void RectTransform::ResetLayoutValues()
+void RectTransform::ResetLayoutDefaults()
 {
     m_AnchorMin = RectTransformDetail::kDefaultAnchor;
     m_AnchorMax = RectTransformDetail::kDefaultAnchor;
     m_SizeDelta = RectTransformDetail::kDefaultSizeDelta;
     m_Pivot = RectTransformDetail::kDefaultPivot;
     m_RectDirty = true;
+}
+
+void RectTransform::ResetLayoutValues()
+{
+    ResetLayoutDefaults();
     ResetFromContext();
 }
 

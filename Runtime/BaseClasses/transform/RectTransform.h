@@ -49,7 +49,7 @@ public:
     void ResetLayoutValues() override;
     // Sizes the rectangle after a sprite on the same object; without a
     // sprite renderer nothing changes.
-    void ResetFromContext();
+    void ResetFromContext() override;
 
     // The cached rectangle in own space, brought up to date when stale.
     const Rect& GetRect();
@@ -93,6 +93,7 @@ public:
     static bool ApproximatelyEqual(float a, float b);
 
 private:
+    void ResetLayoutDefaults();
     Rect ComputeRectInParentSpace() const;
     Vector2f ComputeAnchorImpliedPosition() const;
     void SetLayoutValue(Vector2f& stored, const Vector2f& value);

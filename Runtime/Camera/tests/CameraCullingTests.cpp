@@ -2,11 +2,13 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "Runtime/core/object/BatchDelete.h"
 #include "tests/support/FailingLabel.h"
 
 namespace camera_culling_tests
@@ -490,6 +492,28 @@ TEST_F(CameraCullingTest, LODGroupsShowTheLevelTheCameraDistanceSelects)
         // A camera's selection is reused for a millisecond: start afresh.
         manager.RemoveCamera(camera);
     }
+    if (ownsManager)
+        CleanupLODGroupManager();
+}
+
+// A destroyed hierarchy's destructors run on the batch-delete thread; the
+// camera's LOD data, which the main thread reads, goes before that.
+TEST_F(CameraCullingTest, ADestroyedCameraLeavesTheLODManagerOnTheDestroyingThread)
+{
+    const bool ownsManager = GetLODGroupManagerPtr() == nullptr;
+    InitializeLODGroupManager();
+    LODGroupManager& manager = GetLODGroupManager();
+    const int before = manager.GetCameraCount();
+    manager.UpdateCamera(CameraLODParameters(), camera, 0.0f);
+    ASSERT_EQ(before + 1, manager.GetCameraCount());
+    const bool ownsThread = !IsBatchDeleteThreadRunning();
+    if (ownsThread)
+        StartBatchDeleteThread();
+    DestroyGameObjectHierarchy(camera->GetGameObject());
+    camera = nullptr;
+    EXPECT_EQ(before, manager.GetCameraCount());
+    if (ownsThread)
+        StopBatchDeleteThread();
     if (ownsManager)
         CleanupLODGroupManager();
 }

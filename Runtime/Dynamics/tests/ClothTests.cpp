@@ -553,6 +553,22 @@ TEST(ClothModule, TheSharedGeneratorStartsFromItsSeed)
     ResetClothRandom();
 }
 
+// The hooks call into the module: once it is freed the player loop must not
+// reach them, and a module made again starts its step afresh.
+TEST_F(ClothWorldTest, DestroyingTheModuleTakesItsHooksOutOfThePlayerLoop)
+{
+    for (const int slot : {kClothStartHookSlot, kClothFinishHookSlot})
+        ASSERT_NE(nullptr, GetPlayerLoopHooks().slots[slot]) << slot;
+    DestroyClothModule();
+    for (const int slot : {kClothStartHookSlot, kClothFinishHookSlot})
+    {
+        EXPECT_EQ(nullptr, GetPlayerLoopHooks().slots[slot]) << slot;
+        EXPECT_EQ(nullptr, GetPlayerLoopHookOwner(slot)) << slot;
+    }
+    CreateClothModule();
+    GetClothModule()->Initialize();
+}
+
 TEST_F(ClothWorldTest, TheStepIsTheFirstDeltaTimeThenSmoothed)
 {
     const struct

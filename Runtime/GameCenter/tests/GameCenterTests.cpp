@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -484,6 +485,36 @@ TEST_F(GameCenterTest, ScoresCarryTheirSixtyFourBitValueAndTheSimpleLoadAsksForO
     EXPECT_EQ((std::vector<std::string>{"score 1"}), m_Heard.events);
     ASSERT_EQ(1u, fake.reportedScores().size());
     EXPECT_EQ((int64_t(1) << 40) + 5, fake.reportedScores()[0]->value);
+}
+
+// The record carries the date as 32-bit seconds after 1970: a date past what
+// that holds (or no number at all) reaches the script as the nearest one it
+// can carry, not as whatever an overflowing conversion leaves.
+TEST_F(GameCenterTest, ScoreDatesBeyondTheRecordsRangeArriveAtItsEnds)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    constexpr int64_t kEpochTicks = 621355968000000000;
+    constexpr int64_t kTicksPerSecond = 10000000;
+    const struct
+    {
+        double date;
+        int64_t seconds;
+    } cases[] = {{1.0e10, INT32_MAX}, {-1.0e10, INT32_MIN}, {std::nan(""), INT32_MIN}, {86400.5, 86400}};
+    for (const auto& c : cases)
+    {
+        GKScoreRef score = std::make_shared<GKScore>("board");
+        score->date = c.date;
+        fake.leaderboards["board"].scores = {score};
+        m_Heard.scores = nullptr;
+        m_Platform->LoadScores(
+            System::String::New("board"),
+            ScoresCallback::FromLambda([](System::ArrayOf<Impl::SocialScore*>* list) { s_Heard->scores = list; }));
+        fake.drain();
+        ASSERT_NE(nullptr, m_Heard.scores) << c.date;
+        ASSERT_EQ(1, m_Heard.scores->get_Length()) << c.date;
+        EXPECT_EQ(kEpochTicks + c.seconds * kTicksPerSecond, m_Heard.scores->Data()[0]->date.get_Ticks()) << c.date;
+    }
 }
 
 TEST_F(GameCenterTest, OlderSystemsNameBoardsByCategoryForReportsLoadsAndTheScreen)

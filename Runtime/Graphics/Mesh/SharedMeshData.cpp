@@ -2,6 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+// A strip shorter than one primitive counts none: n - 2 and n - 1 would wrap
+// in unsigned arithmetic and give a sub-mesh of one index four billion
+// primitives (a mesh collider would take it for a mesh with triangles).
 UInt32 GetPrimitiveCount(UInt32 n, int topology)
 {
     switch (topology)

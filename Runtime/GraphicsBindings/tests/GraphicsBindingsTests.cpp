@@ -42,10 +42,10 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/HostileValueTable.h"
+#include "tests/support/LateInternalCallSlots.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/LateInternalCallSlots.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace graphics_bindings_tests
@@ -64,8 +64,22 @@ public:
     {
         counterResets.push_back({id, value});
     }
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override
+    {
+        randomWriteTextures.push_back({index, texture});
+    }
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID textureID, int width, int height, int samples, int depth,
+                                                 TextureDimension dim, RenderTextureFormat format,
+                                                 UInt32 createFlags) override
+    {
+        ++colorSurfacesMade;
+        return RecordingShaderDevice::CreateRenderColorSurface(textureID, width, height, samples, depth, dim, format,
+                                                               createFlags);
+    }
+    int colorSurfacesMade = 0;
     void UseBackBufferColor(RenderSurfaceBase* surface) { m_BackBufferColor = RenderSurfaceHandle(surface); }
     size_t lastUploadBytes = 0;
+    std::vector<std::pair<int, TextureID>> randomWriteTextures;
     std::vector<std::pair<ComputeBufferID, UInt32>> counterResets;
 };
 
@@ -373,8 +387,8 @@ TEST_F(GraphicsBindingsTest, ArrayPropertiesWithElementsThatAreNotFiniteAreRefus
     DazazEngine::Shader::SetGlobalFloatArray("_GlobalWeights"_s, bad);
     for (const char* line :
          {"Material.SetFloatArray(values[2]): nan is not finite", "Material.SetColorArray(values[1]): (0, inf, 0, 1)",
-          "MaterialPropertyBlock.SetFloatArray(values[2]): nan", "MaterialPropertyBlock.SetMatrixArray(values[1]): ",
-          "Shader.SetGlobalFloatArray(values[2]): nan"})
+          "MaterialPropertyBlock.SetFloatArray(values[2]): nan",
+          "MaterialPropertyBlock.SetMatrixArray(values[1]): ", "Shader.SetGlobalFloatArray(values[2]): nan"})
         EXPECT_EQ(1, CountLogged(log, line)) << line;
     EXPECT_EQ(0.0f, material->MaterialGetFloatArray("_Weights"_s)->Data()[2]);
     EXPECT_EQ(nullptr, material->MaterialGetColorArray("_Tints"_s));
@@ -1461,6 +1475,27 @@ TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArg
     EXPECT_EQ(
         "", ManagedRaiseOf([] { Graphics::SetRandomWriteTarget(1, static_cast<DazazEngine::RenderTexture*>(nullptr)); })
                 .className);
+
+    // A render texture is bound by its id as it stands: binding it does not
+    // create it.
+    auto* texture = ro2ded::New<DazazEngine::RenderTexture>(4, 4, 0);
+    EXPECT_EQ("System.ArgumentException",
+              ManagedRaiseOf([&] { Graphics::SetRandomWriteTarget(0, texture); }).className);
+    texture->set_enableRandomWrite(true);
+    device->randomWriteTextures.clear();
+    device->colorSurfacesMade = 0;
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+    GetGraphicsCaps().supportsRandomWriteFormat[0] = true;
+    EXPECT_EQ("", ManagedRaiseOf([&] { Graphics::SetRandomWriteTarget(1, texture); }).className);
+    EXPECT_FALSE(texture->IsCreated());
+    EXPECT_EQ(0, device->colorSurfacesMade);
+    // It is the script's to create; then it is.
+    EXPECT_TRUE(texture->Create());
+    EXPECT_TRUE(texture->IsCreated());
+    ASSERT_EQ(1u, device->randomWriteTextures.size());
+    EXPECT_EQ(1, device->randomWriteTextures[0].first);
+    EXPECT_TRUE(static_cast<RenderTexture*>(texture->GetCachedPtr())->GetTextureID() ==
+                device->randomWriteTextures[0].second);
 
     auto* buffer = ro2ded::New<DazazEngine::ComputeBuffer>(4, 8);
     EXPECT_EQ("", ManagedRaiseOf([&] { Graphics::SetRandomWriteTarget(0, buffer); }).className);

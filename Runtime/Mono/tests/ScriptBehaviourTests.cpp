@@ -857,6 +857,16 @@ TEST_F(ScriptBehaviourTest, ReceiverDestroyingItsObjectStopsDelivery)
     m_Objects.Delete(go);
 }
 
+TEST_F(ScriptBehaviourTest, ResolveInstanceIDGivesOnlyALiveObject)
+{
+    GameObject* go = MakeObject("a");
+    const InstanceID id = go->GetInstanceID();
+    EXPECT_EQ(go, ResolveInstanceID(id));
+    EXPECT_EQ(nullptr, ResolveInstanceID(kInstanceIDNone));
+    m_Objects.Delete(go);
+    EXPECT_EQ(nullptr, ResolveInstanceID(id));
+}
+
 // ---------------------------------------------------------------- internal calls
 
 TEST_F(ScriptBehaviourTest, CoroutineCallsCheckTheirArguments)

@@ -21,6 +21,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempFolder.h"
@@ -269,6 +270,25 @@ TEST_F(WebRequestWorld, RedirectWhoseTargetCannotBeComputedFailsTheRequest)
     for (const LogCapture::Message& message : log.messages)
         logged |= message.text.find("DazazWebRequest redirect failed: ") != std::string::npos;
     EXPECT_TRUE(logged);
+    request->Release();
+}
+
+// The operation is counted with its request: it is allocated under the
+// request's label, so a request memory that has run out ends the program.
+TEST_F(WebRequestWorld, TheOperationIsAllocatedUnderTheWebRequestLabel)
+{
+    EnsureMemorySystemStarted();
+    DazazWebRequest* request = Make("http://127.0.0.1/");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScopedFailingLabel failing(kMemWebRequest);
+            request->CreateAsyncOperation();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(1), "");
+    DazazWebRequestAsyncOperation* operation = request->CreateAsyncOperation();
+    operation->Release();
     request->Release();
 }
 

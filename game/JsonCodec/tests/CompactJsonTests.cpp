@@ -101,16 +101,20 @@ TEST_F(CompactJsonTest, LenientAndFailingTexts)
             EXPECT_EQ(nullptr, value);
     }
 
-    // A missing text is no parse: the last error stays.
+    // A missing text is no parse: the last error stays, with no text left to
+    // show around it.
     CompactJson::ParseText(S("[x"));
     int32_t position = CompactJson::LastErrorPosition();
     EXPECT_EQ(nullptr, CompactJson::ParseText(nullptr));
     EXPECT_EQ(position, CompactJson::LastErrorPosition());
+    EXPECT_EQ("", Utf8(CompactJson::LastErrorExcerpt()));
 
     // Non-hexadecimal digits of a \u escape: the platform's format error.
     EXPECT_THROW(CompactJson::ParseText(S("[\"\\u12zz\"]")), ro2ded::ManagedException);
-    // Blanks around its digits are tolerated.
-    EXPECT_EQ("[\"\\u001a\"]", Utf8(CompactJson::Stringify(CompactJson::ParseText(S("[\"\\u 1a \"]")))));
+    // Blanks around its digits are tolerated, the number parse's: vertical
+    // tab and form feed too.
+    for (const char* text : {"[\"\\u 1a \"]", "[\"\\u\v1a\f\"]", "[\"\\u\f\v1a\"]"})
+        EXPECT_EQ("[\"\\u001a\"]", Utf8(CompactJson::Stringify(CompactJson::ParseText(S(text))))) << text;
 }
 
 TEST_F(CompactJsonTest, ErrorExcerpt)
@@ -165,6 +169,10 @@ TEST_F(CompactJsonTest, StringifyKinds)
     auto* map = ro2ded::New<System::Collections::Generic::Dictionary<System::String*, System::String*>>();
     map->set_Item(S("k"), S("v"));
     list->Add(map);
+    // A string map may hold a missing value: it is written as null.
+    auto* withNull = ro2ded::New<System::Collections::Generic::Dictionary<System::String*, System::String*>>();
+    withNull->set_Item(S("n"), nullptr);
+    EXPECT_EQ("{\"n\":null}", Utf8(CompactJson::Stringify(withNull)));
     Hashtable* table = ro2ded::New<Hashtable>();
     table->set_Item(ro2ded::Box(int32_t{5}), nullptr);
     list->Add(table);

@@ -15,6 +15,7 @@
 #include "plugins/pathfinding/BBTree.h"
 #include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/PolygonMath.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace bbtree_tests
@@ -142,6 +143,12 @@ TEST_F(BBTreeTest, ColocatedNodesFallBackToTheMiddleSplit)
     tree->RebuildFrom(System::ArrayOf<MeshNode*>::New(0));
     EXPECT_EQ(0, tree->count);
     EXPECT_EQ(0.0f, tree->GetSize().m_Width);
+
+    // No array at all: the null reference a script gets, over an emptied tree.
+    tree->RebuildFrom(input);
+    ASSERT_NE(0, tree->count);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { tree->RebuildFrom(nullptr); }).className);
+    EXPECT_EQ(0, tree->count);
 }
 
 TEST_F(BBTreeTest, InsertTurnsALeafIntoABoxOverTheNewAndACopyOfTheOld)

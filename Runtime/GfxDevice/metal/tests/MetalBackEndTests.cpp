@@ -109,6 +109,26 @@ TEST_F(Core, ComputeBuffersWaitForTheirWriterAndCheckScriptOffsets)
     core.SetComputeBufferData(99, data, 4); // unknown ids do nothing
 }
 
+// Sizes reach the device from the command stream too: more bytes than the
+// buffer holds fill it and leave the memory after it alone.
+TEST_F(Core, ComputeBufferDataLargerThanTheBufferFillsItAndNoMore)
+{
+    core.CreateComputeBuffer(10, 4, 4, 0);
+    core.CreateComputeBuffer(11, 4, 4, 0);
+    const std::vector<UInt8> pattern = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    core.SetComputeBufferData(11, pattern.data(), pattern.size());
+    const std::vector<UInt8> large(4096, 0xAB);
+    core.SetComputeBufferData(10, large.data(), large.size());
+
+    std::vector<UInt8> read(64, 0);
+    core.GetComputeBufferData(10, read.data(), read.size());
+    EXPECT_EQ(std::vector<UInt8>(16, 0xAB), std::vector<UInt8>(read.begin(), read.begin() + 16));
+    EXPECT_EQ(std::vector<UInt8>(48, 0), std::vector<UInt8>(read.begin() + 16, read.end()));
+    std::vector<UInt8> other(16, 0);
+    core.GetComputeBufferData(11, other.data(), other.size());
+    EXPECT_EQ(pattern, other);
+}
+
 TEST_F(Core, VertexDeclarationsAreSharedPerLayout)
 {
     VertexChannelsLayout a;

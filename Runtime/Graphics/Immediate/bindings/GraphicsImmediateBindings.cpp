@@ -296,7 +296,8 @@ void SetRandomWriteTargetRT(int index, ScriptingObjectPtr texture)
     }
     if ((target->GetCreationFlags() & RenderTexture::kFlagRandomWrite) == 0)
         RaiseArgumentException("uav RenderTexture must have random write enabled");
-    RenderTexture::CreateIfNeeded(target);
+    // Bound by its id: a texture the script has not created yet is written
+    // once it exists.
     GetGfxDevice().SetRandomWriteTargetTexture(index, target->GetTextureID());
 }
 void ClearRandomWriteTargets()

@@ -668,6 +668,12 @@ TEST_F(MeshTest, PrimitiveCountsAndTriangleLookup)
     ASSERT_TRUE(mesh->SetIndices(indices, 10, 1, kPrimitiveQuads));
     ASSERT_TRUE(mesh->SetIndices(indices, 7, 2, kPrimitivePoints));
     EXPECT_EQ(3u + 4u + 7u, mesh->GetTotalPrimitiveCount());
+    // Strips too short for one primitive count none.
+    ASSERT_TRUE(mesh->SetIndices(indices, 1, 1, kPrimitiveTriangleStrip));
+    ASSERT_TRUE(mesh->SetIndices(indices, 0, 2, kPrimitiveLineStrip));
+    EXPECT_EQ(3u, mesh->GetTotalPrimitiveCount());
+    ASSERT_TRUE(mesh->SetIndices(indices, 10, 1, kPrimitiveQuads));
+    ASSERT_TRUE(mesh->SetIndices(indices, 7, 2, kPrimitivePoints));
     LogCapture log;
     UInt32 triangle[3];
     EXPECT_TRUE(mesh->GetTriangle(6, triangle));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "Runtime/core/files/EngineFile.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/FileUtilities.h"
@@ -8,6 +10,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -252,6 +255,29 @@ TEST_F(FilesOnDisk, WholeFileReadAndWrite)
     EXPECT_TRUE(empty.empty());
 
     EXPECT_FALSE(WriteFileBytes("a", 1, P("no/such/dir/file")));
+}
+
+// The bytes leave the stream's buffer only at the close; a disk that takes
+// no more then has not stored them, and the write is not a success.
+TEST_F(FilesOnDisk, WholeFileWriteFailsWhenTheCloseCannotStoreTheBytes)
+{
+    // A file size limit stands for the full disk; the soft limit and the
+    // signal's handling are given back before the checks.
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    rlimit limited = saved;
+    limited.rlim_cur = 10;
+    void (*savedSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+    const std::string bytes(100, 'x');
+    bool written;
+    {
+        LogCapture log;
+        written = WriteFileBytes(bytes.data(), bytes.size(), P("limited.bin"));
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+    EXPECT_FALSE(written);
 }
 
 TEST_F(FilesOnDisk, ListFolderContents)
