@@ -133,6 +133,8 @@ RATIOS=(
     "clip 200 curves constant, random / plain Hermite loop over the keys|bench_animation|ClipConstant/Random|ClipPlainCurveLoop/Random"
     "controller of 2 layers x 2 cross-fading states, 50 curves / plain loop weighting the same curves|bench_animation|StateMachineBlending|StateMachinePlainCurveLoop"
     "10k float tweens ticked / plain ease+lerp loop|bench_tweening|TweenUpdates|PlainEaseLoop"
+    "100k named countdowns added / 10k of them (10 in proportion)|bench_timermanager|AddNamedCountdowns/100000|AddNamedCountdowns/10000"
+    "100k tick listeners added to one countdown / 10k of them (10 in proportion)|bench_timermanager|AddTickListenersToOneCountdown/100000|AddTickListenersToOneCountdown/10000"
     "line strips 1000 x 32 points / plain two-offset loop|bench_renderers|BM_BuildLineStrips|BM_PlainStripLoop"
     "skinning 50 renderers x 2000 vertices, 4 bones, 4 threads / plain four-bone loop on 4 threads|bench_renderers|BM_SkinRenderersBatch/real_time|BM_PlainFourBoneLoop/real_time"
     "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"
