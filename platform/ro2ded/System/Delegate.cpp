@@ -182,12 +182,14 @@ bool Delegate::EqualsImpl(Object* other)
 {
     if (other == nullptr || other->klass != klass)
         return false;
-    DelegateList mine, theirs;
-    Flatten(this, mine);
-    Flatten(static_cast<Delegate*>(other), theirs);
-    if (mine.size() != theirs.size())
+    // Read in place: an equality test copies no list.
+    Delegate *mineAlone = nullptr, *theirsAlone = nullptr;
+    int32_t mineCount = 0, theirsCount = 0;
+    Delegate* const* mine = MulticastDelegate::Singles(this, mineAlone, mineCount);
+    Delegate* const* theirs = MulticastDelegate::Singles(static_cast<Delegate*>(other), theirsAlone, theirsCount);
+    if (mineCount != theirsCount)
         return false;
-    for (size_t i = 0; i < mine.size(); ++i)
+    for (int32_t i = 0; i < mineCount; ++i)
     {
         if (!mine[i]->SameCall(theirs[i]))
             return false;
