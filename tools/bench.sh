@@ -135,6 +135,7 @@ RATIOS=(
     "10k float tweens ticked / plain ease+lerp loop|bench_tweening|TweenUpdates|PlainEaseLoop"
     "100k named countdowns added / 10k of them (10 in proportion)|bench_timermanager|AddNamedCountdowns/100000|AddNamedCountdowns/10000"
     "100k tick listeners added to one countdown / 10k of them (10 in proportion)|bench_timermanager|AddTickListenersToOneCountdown/100000|AddTickListenersToOneCountdown/10000"
+    "100k countdowns ending in one frame purged / 10k of them (10 in proportion)|bench_timermanager|PurgeCountdownsEndingInOneFrame/100000|PurgeCountdownsEndingInOneFrame/10000"
     "line strips 1000 x 32 points / plain two-offset loop|bench_renderers|BM_BuildLineStrips|BM_PlainStripLoop"
     "skinning 50 renderers x 2000 vertices, 4 bones, 4 threads / plain four-bone loop on 4 threads|bench_renderers|BM_SkinRenderersBatch/real_time|BM_PlainFourBoneLoop/real_time"
     "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"

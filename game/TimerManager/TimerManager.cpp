@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/FiniteValueCheck.h"
@@ -244,16 +245,37 @@ template <typename E, typename F> void Pass(System::Collections::Generic::List<E
         visit(list->get_Item(i));
 }
 
+// As a Remove of each expired entry in turn would leave the list (an entry
+// that expired twice leaves at its first two places), in one walk of it.
 template <typename E, typename F>
 void Purge(System::Collections::Generic::List<E*>* list, System::Collections::Generic::List<E*>* expired, F&& clear)
 {
     if (expired->get_Count() == 0)
         return;
+    std::unordered_map<E*, int32_t> leaving;
     for (int32_t i = 0; i < expired->get_Count(); ++i)
     {
         E* entry = expired->get_Item(i);
         clear(entry);
-        list->Remove(entry);
+        ++leaving[entry];
+    }
+    E** items = list->_items->Data();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list->_size; ++i)
+    {
+        auto found = leaving.find(items[i]);
+        if (found != leaving.end() && found->second > 0)
+        {
+            --found->second;
+            continue;
+        }
+        items[kept++] = items[i];
+    }
+    if (kept != list->_size)
+    {
+        std::memset(static_cast<void*>(items + kept), 0, static_cast<size_t>(list->_size - kept) * sizeof(E*));
+        list->_size = kept;
+        ++list->_version;
     }
     expired->Clear();
 }

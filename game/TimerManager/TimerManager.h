@@ -47,7 +47,7 @@ struct TimerClock : System::Object
 
     // Renames of listed timers so far: the manager's name indexes are made
     // again after one.
-    static inline uint32_t renames = 0;
+    static inline uint64_t renames = 0;
 
     // Running from the start of a new interval.
     void Restart(bool scaled, float newInterval);
@@ -69,7 +69,7 @@ template <typename E> struct TimerNameIndex
     E* firstUnnamed = nullptr;
     int32_t used = 0;
     int32_t version = 0;
-    uint32_t renames = 0;
+    uint64_t renames = 0;
 };
 
 // A repeating timer: fires its callback every interval until stopped.

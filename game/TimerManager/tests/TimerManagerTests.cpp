@@ -389,6 +389,40 @@ TEST_F(TimerManagerTest, LookupsFindTheFirstEntryOfANameAfterEveryEdit)
     EXPECT_EQ(2, timers->repeaters->get_Count());
 }
 
+// Many timers ending in one frame are purged by the next update, for both
+// lists: the others keep their order, and an entry listed twice that ended
+// leaves at both places, its callbacks cleared.
+TEST_F(TimerManagerTest, ManyTimersEndingInOneFrameArePurgedKeepingTheOthersInOrder)
+{
+    constexpr int kTimers = 3000;
+    TimerManager* timers = m_Timers;
+    for (int i = 0; i < kTimers; ++i)
+    {
+        const std::string name = "t" + std::to_string(i);
+        // Odd countdowns end in the first frame; odd repeaters are stopped.
+        timers->AddTimer(Name(name.c_str()), nullptr, nullptr, false, i % 2 ? 0.05f : 5.0f, 1.0f);
+        timers->AddRepeatingTimer(Name(name.c_str()), nullptr, false, 1.0f);
+        if (i % 2)
+            timers->StopTimer(Name(name.c_str()));
+    }
+    CountdownTimerEntry* twice = timers->countdowns->get_Item(1);
+    twice->onTick = TimerTickCallback::FromLambda([](float) {});
+    timers->countdowns->Add(twice);
+    timers->UpdateWith(0.1f, 0.1f);
+    timers->UpdateWith(0.1f, 0.1f);
+    EXPECT_EQ(nullptr, twice->onTick);
+    ASSERT_EQ(kTimers / 2, timers->countdowns->get_Count());
+    ASSERT_EQ(kTimers / 2, timers->repeaters->get_Count());
+    for (int i = 0; i < kTimers / 2; ++i)
+    {
+        const std::string name = "t" + std::to_string(2 * i);
+        ASSERT_EQ(name, ro2ded::ToUtf8(timers->countdowns->get_Item(i)->name)) << i;
+        ASSERT_EQ(name, ro2ded::ToUtf8(timers->repeaters->get_Item(i)->name)) << i;
+    }
+    EXPECT_EQ(nullptr, timers->FindTimer(Name("t1")));
+    EXPECT_EQ(timers->countdowns->get_Item(1), timers->FindTimer(Name("t2")));
+}
+
 TEST_F(TimerManagerTest, ScaledTimersStandStillAtTimeScaleZero)
 {
     int scaled = 0, unscaled = 0;
