@@ -30,6 +30,8 @@ struct TimerCompleteCallback : ro2ded::DelegateType<TimerCompleteCallback, void(
 struct TimerCallSet
 {
     System::ArrayOf<System::Delegate*>* slots = nullptr;
+    // Each slot's call hash, beside it.
+    System::ArrayOf<int32_t>* hashes = nullptr;
     System::Delegate* of = nullptr;
     int32_t used = 0;
 };
@@ -65,6 +67,8 @@ struct TimerClock : System::Object
 template <typename E> struct TimerNameIndex
 {
     System::ArrayOf<E*>* slots = nullptr;
+    // Each slot's name hash, beside it.
+    System::ArrayOf<int32_t>* hashes = nullptr;
     System::Collections::Generic::List<E*>* list = nullptr;
     E* firstUnnamed = nullptr;
     int32_t used = 0;
