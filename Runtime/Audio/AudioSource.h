@@ -112,6 +112,8 @@ public:
     void ApplyParameters();
     void UpdateChannels3D();
     void UpdateChannel3D(SoundChannelInstance* instance);
+    // UpdateChannel3D without the volume: false for a voice it left alone.
+    bool PlaceChannel3D(SoundChannelInstance* instance);
     // Doppler pitch against the first listener; 1 without one.
     void ApplyDopplerPitch(SoundChannelInstance* instance, const Vector3f& position, const Vector3f& velocity,
                            float distance);

@@ -370,31 +370,43 @@ float AudioSource::EvaluateDistanceCurve(const AnimationCurve& curve, float dist
     return curve.GetKey(0).value;
 }
 
+// The volume of every voice is set once at the end of the pass, not after
+// each voice: SetVolume walks all voices and gives each the same value, so
+// once after the last voice placed leaves what once per voice leaves.
 void AudioSource::UpdateChannels3D()
 {
+    bool placed = false;
     for (ListNode<OneShot>* node = m_OneShots.next; node != &m_OneShots;)
     {
         OneShot* shot = node->owner;
         node = node->next;
         if (SoundChannelInstance* instance = shot->m_Channel.GetInstance())
-            UpdateChannel3D(instance);
+            placed |= PlaceChannel3D(instance);
     }
     for (ListNode<VideoAudioChannel>* node = m_VideoChannels.next; node != &m_VideoChannels; node = node->next)
     {
         if (SoundChannelInstance* instance = node->owner->channel.GetInstance())
-            UpdateChannel3D(instance);
+            placed |= PlaceChannel3D(instance);
     }
     if (SoundChannelInstance* instance = m_Channel.GetInstance())
-        UpdateChannel3D(instance);
+        placed |= PlaceChannel3D(instance);
+    if (placed)
+        SetVolume(m_Volume);
 }
 
 void AudioSource::UpdateChannel3D(SoundChannelInstance* instance)
 {
+    if (PlaceChannel3D(instance))
+        SetVolume(m_Volume);
+}
+
+bool AudioSource::PlaceChannel3D(SoundChannelInstance* instance)
+{
     if (instance == nullptr)
-        return;
+        return false;
     bool playing = false;
     if (instance->isPlaying(&playing) == FMOD_ERR_INVALID_HANDLE)
-        return;
+        return false;
     Vector3f position(0.0f, 0.0f, 0.0f);
     GameObject* go = GetGameObjectPtr();
     if (go != nullptr)
@@ -436,7 +448,7 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance* instance)
     ApplyDopplerPitch(instance, position, velocity, distance);
     UpdateSpatializerMatrices();
     m_LastPosition = position;
-    SetVolume(m_Volume);
+    return true;
 }
 
 void AudioSource::ApplySpatialBlendSpreadPan(SoundChannelInstance* channel, float distance)

@@ -78,8 +78,15 @@ void ReachDelegate(ScriptingLivenessState& state, Ro2DedObject* object)
 {
     System::Delegate* single = static_cast<System::Delegate*>(static_cast<System::Object*>(object));
     Reach(state, single->m_target);
+    // Only the delegate's own singles: the rest of a shared list belongs to
+    // the delegates combined from it.
     if (ro2ded::IsSubclassOf(object->klass, ro2ded::ClassOf<System::MulticastDelegate>()))
-        Reach(state, static_cast<System::MulticastDelegate*>(single)->m_invocationList);
+    {
+        auto* multicast = static_cast<System::MulticastDelegate*>(single);
+        if (multicast->m_invocationList != nullptr)
+            for (int32_t i = 0; i < multicast->m_invocationCount; ++i)
+                Reach(state, multicast->m_invocationList->Data()[i]);
+    }
 }
 
 void Flush(ScriptingLivenessState& state)

@@ -27,6 +27,8 @@ enum JsbArgumentFault : int32_t
     kJsbFaultScriptThrew = 6,  // script code run by the read threw; the exception is pending
     kJsbFaultNotAFunction = 7, // a value that is neither a function nor a delegate where a handler was read
     kJsbFaultNotAString = 8,   // a number, boolean, object or symbol where a string was read
+    kJsbFaultHoldsNul = 9,     // a string holding U+0000, which cannot cross as a C string
+    kJsbFaultNotEncoded = 10,  // a string the engine could not encode (out of memory)
 };
 
 extern "C"

@@ -388,20 +388,36 @@ int32_t ReadInt32(int32_t mode)
     return n.isInt ? n.i : Saturate<int32_t>(n.d);
 }
 
-const char* ToScratch(JSContext* cx, JSString* str)
+// A script string as UTF-8 in the scratch, or null when it cannot cross as
+// a C string: one that holds a NUL would reach the engine cut there (a key or
+// a name that is another's), so it is refused; one the engine could not
+// encode (out of memory) is told too. Either with one line, and the read
+// notes the fault so that a call refuses the argument.
+const char* ToScratch(JSContext* cx, JSString* str, int32_t mode)
 {
     std::string& scratch = T().scratch;
-    JS::UniqueChars utf8 = JS_EncodeStringToUTF8(cx, JS::RootedString(cx, str));
-    if (!utf8)
+    JS::RootedString rooted(cx, str);
+    JSLinearString* linear = JS_EnsureLinearString(cx, rooted);
+    if (linear == nullptr)
     {
         JS_ClearPendingException(cx);
-        scratch.assign(1, '\0');
-        return scratch.data();
+        LogMessage("A script string could not be encoded as UTF-8 (out of memory); it reads as empty.", 0, "", 0,
+                   kLogModeError, 0);
+        NoteFault(kJsbFaultNotEncoded, mode);
+        return nullptr;
     }
-    size_t length = std::strlen(utf8.get());
+    const size_t length = JS::GetDeflatedUTF8StringLength(linear);
     if (scratch.size() < length + 1)
         scratch.resize(length + 1);
-    std::memcpy(scratch.data(), utf8.get(), length + 1);
+    JS::DeflateStringToUTF8Buffer(linear, mozilla::Span<char>(scratch.data(), length));
+    scratch[length] = '\0';
+    if (std::memchr(scratch.data(), '\0', length) != nullptr)
+    {
+        WarningString("A script string holds a NUL character, which a text crossing to the engine cannot carry; it is "
+                      "refused.");
+        NoteFault(kJsbFaultHoldsNul, mode);
+        return nullptr;
+    }
     return scratch.data();
 }
 
@@ -942,7 +958,10 @@ extern "C"
             scratch[0] = '\0';
             return scratch.data();
         }
-        return jsb_calls_detail::ToScratch(cx, v.toString());
+        if (const char* text = jsb_calls_detail::ToScratch(cx, v.toString(), mode))
+            return text;
+        scratch.assign(1, '\0');
+        return scratch.data();
     }
 
     void jsb_GetVector2(int32_t mode)
@@ -1188,7 +1207,7 @@ extern "C"
         JS::Value v = vp[2 + index];
         if (!v.isString())
             return nullptr;
-        return jsb_calls_detail::ToScratch(cx, v.toString());
+        return jsb_calls_detail::ToScratch(cx, v.toString(), 0);
     }
 
     void jsb_SetNativeReturnBool(JS::Value* vp, int32_t value)

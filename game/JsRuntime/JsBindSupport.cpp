@@ -33,6 +33,10 @@ const char* FaultText(int32_t fault)
         return "is not a function";
     case kJsbFaultNotAString:
         return "is not a string";
+    case kJsbFaultHoldsNul:
+        return "holds a NUL character, which a text crossing to the engine cannot carry";
+    case kJsbFaultNotEncoded:
+        return "could not be encoded as UTF-8";
     case kJsbFaultScriptThrew:
         // The script's own exception stays the one it sees.
         return "could not be read: the script threw while it was converted";

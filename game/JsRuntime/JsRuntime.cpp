@@ -496,7 +496,7 @@ int32_t JsRuntime::FindFunctionIdForDelegate(System::Delegate* delegate)
     if (auto* multicast = ro2ded::As<System::MulticastDelegate>(delegate))
         if (multicast->m_invocationList != nullptr)
         {
-            if (multicast->m_invocationList->get_Length() != 1)
+            if (multicast->m_invocationCount != 1)
                 return 0;
             single = multicast->m_invocationList->Data()[0];
         }

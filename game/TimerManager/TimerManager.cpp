@@ -1,5 +1,10 @@
 #include "game/TimerManager/TimerManager.h"
 
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/FiniteValueCheck.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -15,23 +20,241 @@ namespace timer_manager
 constexpr const char* kAssembly = "Assembly-CSharp.dll";
 
 // Both lists are searched the same way: the first entry of that name, in
-// list order, stopped ones included.
-template <typename E> E* FindByName(System::Collections::Generic::List<E*>* list, System::String* name)
+// list order, stopped ones included. The index answers without a walk; it
+// is made again, in one walk, when the list or a name changed since it was
+// made (a script may edit both), so adds cost in proportion.
+template <typename E> bool IsFresh(const TimerNameIndex<E>& index, System::Collections::Generic::List<E*>* list)
 {
-    for (int32_t i = 0; i < list->get_Count(); ++i)
-    {
-        E* entry = list->get_Item(i);
-        if (System::String::Equals(entry->name, name))
-            return entry;
-    }
-    return nullptr;
+    return index.slots != nullptr && index.list == list && index.version == list->_version &&
+           index.renames == TimerClock::renames;
 }
 
-// Removes and then adds, so that a callback is registered once.
-template <typename D> D* Relisten(D*& slot, D* callback)
+inline uint32_t NameHash(System::String* name)
 {
-    slot = ro2ded::Remove(slot, callback);
+    const size_t h = std::hash<std::u16string_view>{}(name->View());
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+template <typename E> void MakeSlots(TimerNameIndex<E>& index, int64_t atLeast)
+{
+    int64_t length = 16;
+    while (length < atLeast * 2)
+        length *= 2;
+    index.slots = System::ArrayOf<E*>::New(static_cast<int32_t>(length));
+    index.hashes = System::ArrayOf<int32_t>::New(static_cast<int32_t>(length));
+    index.used = 0;
+}
+
+// The slot of a name: its entry's, or the empty one where it would go. A
+// slot's hash is compared before its entry is read.
+template <typename E> size_t Probe(const TimerNameIndex<E>& index, System::String* name, uint32_t hash)
+{
+    E* const* slots = index.slots->Data();
+    const int32_t* hashes = index.hashes->Data();
+    const size_t mask = static_cast<size_t>(index.slots->get_Length()) - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+        if (slots[i] == nullptr ||
+            (static_cast<uint32_t>(hashes[i]) == hash && System::String::Equals(slots[i]->name, name)))
+            return i;
+}
+
+// Keeps the first entry of a name: a later one of the same name is not
+// entered.
+template <typename E> void Enter(TimerNameIndex<E>& index, E* entry)
+{
+    if (entry == nullptr)
+        return;
+    if (entry->name == nullptr)
+    {
+        if (index.firstUnnamed == nullptr)
+            index.firstUnnamed = entry;
+        return;
+    }
+    if ((int64_t(index.used) + 1) * 2 > index.slots->get_Length())
+    {
+        System::ArrayOf<E*>* oldSlots = index.slots;
+        System::ArrayOf<int32_t>* oldHashes = index.hashes;
+        MakeSlots(index, int64_t(index.used) + 1);
+        const size_t mask = static_cast<size_t>(index.slots->get_Length()) - 1;
+        for (int32_t j = 0; j < oldSlots->get_Length(); ++j)
+        {
+            E* kept = oldSlots->Data()[j];
+            if (kept == nullptr)
+                continue;
+            const int32_t hash = oldHashes->Data()[j];
+            size_t i = static_cast<uint32_t>(hash) & mask;
+            while (index.slots->Data()[i] != nullptr)
+                i = (i + 1) & mask;
+            index.slots->Data()[i] = kept;
+            index.hashes->Data()[i] = hash;
+            ++index.used;
+        }
+    }
+    const uint32_t hash = NameHash(entry->name);
+    const size_t i = Probe(index, entry->name, hash);
+    if (index.slots->Data()[i] != nullptr)
+        return;
+    index.slots->Data()[i] = entry;
+    index.hashes->Data()[i] = static_cast<int32_t>(hash);
+    ++index.used;
+}
+
+template <typename E> void Rebuild(TimerNameIndex<E>& index, System::Collections::Generic::List<E*>* list)
+{
+    MakeSlots(index, list->get_Count());
+    index.firstUnnamed = nullptr;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        Enter(index, list->get_Item(i));
+    index.list = list;
+    index.version = list->_version;
+    index.renames = TimerClock::renames;
+}
+
+template <typename E>
+E* FindByName(System::Collections::Generic::List<E*>* list, TimerNameIndex<E>& index, System::String* name)
+{
+    if (!IsFresh(index, list))
+        Rebuild(index, list);
+    if (name == nullptr)
+        return index.firstUnnamed;
+    return index.slots->Data()[Probe(index, name, NameHash(name))];
+}
+
+// The manager appended entry itself: an index that was fresh just before
+// takes it in and stays fresh.
+template <typename E> void Append(System::Collections::Generic::List<E*>* list, TimerNameIndex<E>& index, E* entry)
+{
+    const bool fresh = IsFresh(index, list);
+    list->Add(entry);
+    if (!fresh)
+        return;
+    Enter(index, entry);
+    index.version = list->_version;
+}
+
+// Callback lists from this many calls on keep a set of their calls.
+constexpr int32_t kCallSetFrom = 16;
+
+inline uint32_t CallHash(const System::Delegate* call)
+{
+    uint64_t words[2];
+    std::memcpy(words, call->m_pointer.bytes, sizeof(words));
+    uint64_t h = reinterpret_cast<uintptr_t>(call->m_target) * 0x9E3779B97F4A7C15ull;
+    h ^= reinterpret_cast<uintptr_t>(call->m_thunk) * 0xC2B2AE3D27D4EB4Full;
+    h ^= words[0] * 0x165667B19E3779F9ull ^ words[1] * 0x27D4EB2F165667C5ull ^ call->m_callForm;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+void MakeCallSlots(TimerCallSet& set, int64_t atLeast)
+{
+    int64_t length = 32;
+    while (length < atLeast * 2)
+        length *= 2;
+    set.slots = System::ArrayOf<System::Delegate*>::New(static_cast<int32_t>(length));
+    set.hashes = System::ArrayOf<int32_t>::New(static_cast<int32_t>(length));
+    set.used = 0;
+}
+
+// The slot of a call: one of the same call, or the empty one where it would
+// go. A slot's hash is compared before its delegate is read.
+size_t ProbeCall(const TimerCallSet& set, const System::Delegate* call, uint32_t hash)
+{
+    System::Delegate* const* slots = set.slots->Data();
+    const int32_t* hashes = set.hashes->Data();
+    const size_t mask = static_cast<size_t>(set.slots->get_Length()) - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+        if (slots[i] == nullptr || (static_cast<uint32_t>(hashes[i]) == hash && slots[i]->SameCall(call)))
+            return i;
+}
+
+void PutCall(TimerCallSet& set, System::Delegate* call)
+{
+    if ((int64_t(set.used) + 1) * 2 > set.slots->get_Length())
+    {
+        System::ArrayOf<System::Delegate*>* oldSlots = set.slots;
+        System::ArrayOf<int32_t>* oldHashes = set.hashes;
+        MakeCallSlots(set, int64_t(set.used) + 1);
+        const size_t mask = static_cast<size_t>(set.slots->get_Length()) - 1;
+        for (int32_t j = 0; j < oldSlots->get_Length(); ++j)
+        {
+            System::Delegate* kept = oldSlots->Data()[j];
+            if (kept == nullptr)
+                continue;
+            const int32_t hash = oldHashes->Data()[j];
+            size_t i = static_cast<uint32_t>(hash) & mask;
+            while (set.slots->Data()[i] != nullptr)
+                i = (i + 1) & mask;
+            set.slots->Data()[i] = kept;
+            set.hashes->Data()[i] = hash;
+            ++set.used;
+        }
+    }
+    const uint32_t hash = CallHash(call);
+    const size_t i = ProbeCall(set, call, hash);
+    if (set.slots->Data()[i] != nullptr)
+        return;
+    set.slots->Data()[i] = call;
+    set.hashes->Data()[i] = static_cast<int32_t>(hash);
+    ++set.used;
+}
+
+bool HoldsCall(const TimerCallSet& set, const System::Delegate* call)
+{
+    return set.slots->Data()[ProbeCall(set, call, CallHash(call))] != nullptr;
+}
+
+// Whether the list calls every single of callback somewhere; when not,
+// removing callback from it would change nothing.
+bool MayHold(System::Delegate* list, TimerCallSet& set, System::Delegate* callback)
+{
+    int32_t listed = 0, asked = 0;
+    System::Delegate *oneListed = nullptr, *oneAsked = nullptr;
+    System::Delegate* const* calls = System::MulticastDelegate::Singles(list, oneListed, listed);
+    System::Delegate* const* wanted = System::MulticastDelegate::Singles(callback, oneAsked, asked);
+    if (listed >= kCallSetFrom && set.of != list)
+    {
+        MakeCallSlots(set, listed);
+        for (int32_t i = 0; i < listed; ++i)
+            PutCall(set, calls[i]);
+        set.of = list;
+    }
+    for (int32_t j = 0; j < asked; ++j)
+    {
+        bool found = false;
+        if (set.of == list)
+            found = HoldsCall(set, wanted[j]);
+        else
+            for (int32_t i = 0; i < listed && !found; ++i)
+                found = calls[i]->SameCall(wanted[j]);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// Removes and then adds, so that a callback is registered once. A callback
+// the list does not hold is only appended, which costs no copy of the list.
+template <typename D> D* Relisten(D*& slot, TimerCallSet& set, D* callback)
+{
+    if (callback == nullptr)
+        return slot;
+    D* const before = slot;
+    if (before == nullptr || MayHold(before, set, callback))
+        slot = ro2ded::Remove(before, callback);
     slot = ro2ded::Combine(slot, callback);
+    // The set may hold more calls than the list, never fewer: callback's
+    // calls are all in the new list.
+    if (before != nullptr && set.of == before && slot != nullptr)
+    {
+        int32_t asked = 0;
+        System::Delegate* oneAsked = nullptr;
+        System::Delegate* const* wanted = System::MulticastDelegate::Singles(callback, oneAsked, asked);
+        for (int32_t j = 0; j < asked; ++j)
+            PutCall(set, wanted[j]);
+        set.of = slot;
+    }
     return slot;
 }
 
@@ -44,16 +267,37 @@ template <typename E, typename F> void Pass(System::Collections::Generic::List<E
         visit(list->get_Item(i));
 }
 
+// As a Remove of each expired entry in turn would leave the list (an entry
+// that expired twice leaves at its first two places), in one walk of it.
 template <typename E, typename F>
 void Purge(System::Collections::Generic::List<E*>* list, System::Collections::Generic::List<E*>* expired, F&& clear)
 {
     if (expired->get_Count() == 0)
         return;
+    std::unordered_map<E*, int32_t> leaving;
     for (int32_t i = 0; i < expired->get_Count(); ++i)
     {
         E* entry = expired->get_Item(i);
         clear(entry);
-        list->Remove(entry);
+        ++leaving[entry];
+    }
+    E** items = list->_items->Data();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list->_size; ++i)
+    {
+        auto found = leaving.find(items[i]);
+        if (found != leaving.end() && found->second > 0)
+        {
+            --found->second;
+            continue;
+        }
+        items[kept++] = items[i];
+    }
+    if (kept != list->_size)
+    {
+        std::memset(static_cast<void*>(items + kept), 0, static_cast<size_t>(list->_size - kept) * sizeof(E*));
+        list->_size = kept;
+        ++list->_version;
     }
     expired->Clear();
 }
@@ -193,13 +437,13 @@ CountdownTimerEntry* TimerManager::AddTimer(System::String* name, TimerTickCallb
         return entry;
     }
     auto* entry = ro2ded::New<CountdownTimerEntry>(name, onTick, onComplete, useScaledTime, duration, interval);
-    countdowns->Add(entry);
+    timer_manager::Append(countdowns, countdownNames, entry);
     return entry;
 }
 
 CountdownTimerEntry* TimerManager::FindTimer(System::String* name)
 {
-    return timer_manager::FindByName(countdowns, name);
+    return timer_manager::FindByName(countdowns, countdownNames, name);
 }
 
 bool TimerManager::HasTimer(System::String* name)
@@ -239,13 +483,13 @@ float TimerManager::GetRemainingTime(System::String* name)
 TimerTickCallback* TimerManager::AddTickListener(System::String* name, TimerTickCallback* callback)
 {
     CountdownTimerEntry* entry = FindTimer(name);
-    return entry != nullptr ? timer_manager::Relisten(entry->onTick, callback) : nullptr;
+    return entry != nullptr ? timer_manager::Relisten(entry->onTick, entry->tickCalls, callback) : nullptr;
 }
 
 TimerCompleteCallback* TimerManager::AddCompleteListener(System::String* name, TimerCompleteCallback* callback)
 {
     CountdownTimerEntry* entry = FindTimer(name);
-    return entry != nullptr ? timer_manager::Relisten(entry->onComplete, callback) : nullptr;
+    return entry != nullptr ? timer_manager::Relisten(entry->onComplete, entry->completeCalls, callback) : nullptr;
 }
 
 TimerTickCallback* TimerManager::RemoveTickListener(System::String* name, TimerTickCallback* callback)
@@ -271,13 +515,13 @@ TimerEntry* TimerManager::AddRepeatingTimer(System::String* name, TimerCallback*
         return entry;
     }
     auto* entry = ro2ded::New<TimerEntry>(name, callback, useScaledTime, interval);
-    repeaters->Add(entry);
+    timer_manager::Append(repeaters, repeaterNames, entry);
     return entry;
 }
 
 TimerEntry* TimerManager::FindRepeatingTimer(System::String* name)
 {
-    return timer_manager::FindByName(repeaters, name);
+    return timer_manager::FindByName(repeaters, repeaterNames, name);
 }
 
 bool TimerManager::HasRepeatingTimer(System::String* name)
@@ -311,7 +555,7 @@ TimerEntry* TimerManager::StopTimer(System::String* name)
 TimerCallback* TimerManager::AddRepeatingListener(System::String* name, TimerCallback* callback)
 {
     TimerEntry* entry = FindRepeatingTimer(name);
-    return entry != nullptr ? timer_manager::Relisten(entry->callback, callback) : nullptr;
+    return entry != nullptr ? timer_manager::Relisten(entry->callback, entry->calls, callback) : nullptr;
 }
 
 TimerCallback* TimerManager::RemoveRepeatingListener(System::String* name, TimerCallback* callback)

@@ -24,6 +24,18 @@ struct TimerCompleteCallback : ro2ded::DelegateType<TimerCompleteCallback, void(
     static void DefineClass(ro2ded::ClassBuilder<TimerCompleteCallback>& c);
 };
 
+// The calls a timer's callback list holds, hashed by call: adding one that
+// is not listed then costs no walk of the list. It may hold more than the
+// list (never less), and describes only the list value it was made for.
+struct TimerCallSet
+{
+    System::ArrayOf<System::Delegate*>* slots = nullptr;
+    // Each slot's call hash, beside it.
+    System::ArrayOf<int32_t>* hashes = nullptr;
+    System::Delegate* of = nullptr;
+    int32_t used = 0;
+};
+
 // What both kinds of timer keep: its name and the clock of its interval.
 struct TimerClock : System::Object
 {
@@ -35,14 +47,40 @@ struct TimerClock : System::Object
     // Cleared to stop the timer; the next update removes it.
     bool active = true;
 
+    // Renames of listed timers so far: the manager's name indexes are made
+    // again after one.
+    static inline uint64_t renames = 0;
+
     // Running from the start of a new interval.
     void Restart(bool scaled, float newInterval);
+    // A script's write of the name.
+    void SetName(System::String* value)
+    {
+        name = value;
+        ++renames;
+    }
+};
+
+// The first entry of each name in one of the manager's lists, in list
+// order: valid while the list is at the version it was made for and no
+// timer was renamed since, and kept up to date by the manager's own adds.
+template <typename E> struct TimerNameIndex
+{
+    System::ArrayOf<E*>* slots = nullptr;
+    // Each slot's name hash, beside it.
+    System::ArrayOf<int32_t>* hashes = nullptr;
+    System::Collections::Generic::List<E*>* list = nullptr;
+    E* firstUnnamed = nullptr;
+    int32_t used = 0;
+    int32_t version = 0;
+    uint64_t renames = 0;
 };
 
 // A repeating timer: fires its callback every interval until stopped.
 struct TimerEntry : TimerClock
 {
     TimerCallback* callback = nullptr;
+    TimerCallSet calls;
 
     TimerEntry() = default;
     TimerEntry(System::String* name, TimerCallback* callback, bool useScaledTime, float interval);
@@ -61,6 +99,8 @@ struct CountdownTimerEntry : TimerClock
     TimerCompleteCallback* onComplete = nullptr;
     float duration = 0.0f;
     float remaining = 0.0f;
+    TimerCallSet tickCalls;
+    TimerCallSet completeCalls;
 
     CountdownTimerEntry() = default;
     CountdownTimerEntry(System::String* name, TimerTickCallback* onTick, TimerCompleteCallback* onComplete,
@@ -87,6 +127,8 @@ struct TimerManager : DazazEngine::MonoBehaviour
     Repeaters* repeaters = nullptr;
     Repeaters* expiredRepeaters = nullptr;
     Countdowns* expiredCountdowns = nullptr;
+    TimerNameIndex<CountdownTimerEntry> countdownNames;
+    TimerNameIndex<TimerEntry> repeaterNames;
 
     static inline TimerManager* instance = nullptr;
     static inline bool shuttingDown = false;

@@ -76,11 +76,12 @@ template <typename D, typename... A> void CallEach(D* list, A... args)
 {
     if (list == nullptr)
         return;
-    System::ArrayOf<System::Delegate*>* invocation = list->m_invocationList;
-    int32_t count = invocation == nullptr ? 1 : invocation->get_Length();
+    System::Delegate* alone = nullptr;
+    int32_t count = 0;
+    System::Delegate* const* singles = System::MulticastDelegate::Singles(list, alone, count);
     for (int32_t i = 0; i < count; ++i)
     {
-        D* single = invocation == nullptr ? list : static_cast<D*>(invocation->Data()[i]);
+        D* single = static_cast<D*>(singles[i]);
         try
         {
             single->Invoke(args...);

@@ -544,6 +544,10 @@ EventDelegate* EventDelegate::Add(List* list, Callback* call, bool oneShot)
         GameLog::LogWarning(System::String::New("Attempting to add a callback to a list that's null"));
         return nullptr;
     }
+    // Every listed delegate is compared, without an index: equality follows
+    // whether a target still lives (a destroyed one equals null), and the
+    // list and its delegates are also written in place by scripts and by the
+    // stored-data reader, which marks no edit an index could follow.
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {
         EventDelegate* del = list->get_Item(i);

@@ -478,14 +478,14 @@ std::vector<ClassDesc> Parse(const std::string& path)
             line = after == std::string::npos ? tail : Trim(line.substr(0, after + 1) + " " + tail);
             w = Words(line);
             // "-> <getter> [<setter>]" names a property's C++ accessors,
-            // "-> <member>" the C++ member of a field scripts know by
-            // another name.
+            // "-> <member> [<setter>]" the C++ member of a field scripts know
+            // by another name (or by its own) and the C++ function a
+            // script's write goes through, for a member whose writes others
+            // must follow.
             const size_t arrow = line.find("->");
             if (arrow != std::string::npos)
             {
                 const auto names = Words(line.substr(arrow + 2));
-                if (m.kind == "field" && names.size() != 1)
-                    Fail(lineNo, "-> <C++ member>");
                 if (names.empty() || names.size() > 2)
                     Fail(lineNo, "-> <getter> [<setter>]");
                 m.cppName = names[0];
@@ -527,6 +527,8 @@ std::vector<ClassDesc> Parse(const std::string& path)
             }
             if (c.arity > 0 && (m.kind == "field" || m.isStatic))
                 Fail(lineNo, "a generic class binds instance properties, constructors and methods");
+            if (m.kind == "field" && !m.cppSetter.empty() && (m.isStatic || m.readOnly))
+                Fail(lineNo, "only a written instance field names a setter");
             (m.kind == "field" ? c.fields : c.properties).push_back(m);
             continue;
         }
@@ -860,7 +862,10 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
                 EmitCheckFiniteField(o, c.fullName + "." + m.name, m.type);
             o << "    ";
             EmitReceiver(o, c);
-            o << "        " << target << " = value;\n    ";
+            if (m.cppSetter.empty())
+                o << "        " << target << " = value;\n    ";
+            else
+                o << "        " << SelfAccess(c) << m.cppSetter << "(value);\n    ";
             EmitStructWriteBack(o, c);
             o << "        return;\n    }\n";
         }

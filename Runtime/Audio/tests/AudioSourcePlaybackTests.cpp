@@ -567,6 +567,61 @@ TEST_F(PlaybackWorld, WithASpatializerTheKitsPanningIsOffAndTheDistanceGainMoves
     unit->release();
 }
 
+// A plug-in's distance attenuation that halves the gain and counts how often
+// the source asks for it: once per volume pass over the voices.
+int HalveAndCount(void* state, float, float gain, float* outGain)
+{
+    ++*static_cast<int*>(state);
+    *outGain = gain * 0.5f;
+    return 0;
+}
+
+// The 3D pass places every voice and then sets the volume of all of them
+// once: each voice ends at the same level as when the volume followed every
+// voice, and the pass asks for the distance gain once, however many voices
+// play.
+TEST_F(PlaybackWorld, OneThreeDPassSetsTheVolumeOfAllVoicesOnce)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.5f, 48000));
+    AudioClip* shot = MakeClip("shot", 0.25f, 48000);
+    source->SetRolloffMode(kRolloffCustom);
+    source->rolloffCustomCurve.AddKey(KeyframeTpl<float>(0.0f, 0.5f, 0.0f, 0.0f));
+    source->SetSpatialBlend(1.0f);
+    source->SetVolume(0.8f);
+    source->Play(0.0);
+    constexpr int kShots = 6;
+    for (int i = 0; i < kShots; ++i)
+        source->PlayOneShot(*shot, 1.0f);
+    ASSERT_EQ(kShots, source->GetOneShotCount());
+    FMOD::DSP* unit = nullptr;
+    ASSERT_EQ(FMOD_OK, manager->GetFMODSystem()->createDSPByType(FMOD_DSP_TYPE_MIXER, &unit));
+    int asked = 0;
+    ASSERT_EQ(FMOD_OK, unit->setUserData(&asked));
+    EffectPluginSpatializerData data{};
+    data.distanceAttenuationCallback = reinterpret_cast<void*>(&HalveAndCount);
+    source->m_SpatializerDSP = unit;
+    source->m_SpatializerData = &data;
+
+    source->UpdateChannels3D();
+    EXPECT_EQ(1, asked);
+    // Volume 0.8, roll-off 0.5 halved by the plug-in, before effects.
+    std::vector<SoundChannelInstance*> voices{source->GetMainChannel().GetInstance()};
+    for (ListNode<AudioSource::OneShot>* node = source->m_OneShots.next; node != &source->m_OneShots; node = node->next)
+        voices.push_back(node->owner->m_Channel.GetInstance());
+    ASSERT_EQ(size_t(kShots + 1), voices.size());
+    for (SoundChannelInstance* instance : voices)
+    {
+        ASSERT_NE(nullptr, instance);
+        EXPECT_FLOAT_EQ(0.8f * 0.25f, instance->m_Volume);
+    }
+
+    source->Stop(true);
+    source->m_SpatializerDSP = nullptr;
+    source->m_SpatializerData = nullptr;
+    unit->release();
+}
+
 TEST(AudioSourceFormulas, ReverbRoomLevelsAndDopplerPitch)
 {
     const struct

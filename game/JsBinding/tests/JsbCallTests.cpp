@@ -295,12 +295,15 @@ TEST_F(JsbSession, ByReferenceArgumentsAndStrings)
     Calls().csCall = [&](int32_t, int32_t, int32_t, bool, int32_t)
     {
         out.push_back(std::to_string(jsb_GetInt32(1)));
+        // A string holding a NUL cannot cross as a C string: refused, not cut.
         out.push_back(jsb_GetString(0));
+        out.push_back(std::to_string(jsb_TakeArgumentFault()));
         out.push_back(jsb_GetString(0));
+        out.push_back(std::to_string(jsb_TakeArgumentFault()));
         return 1;
     };
     ASSERT_EQ(1, Eval("CS.Call(0,0,0,false,{ Value: 31 }, 'a\\u0000b', '\\u4e2d')"));
-    EXPECT_EQ((std::vector<std::string>{"31", "a", "\xe4\xb8\xad"}), out);
+    EXPECT_EQ((std::vector<std::string>{"31", "", std::to_string(kJsbFaultHoldsNul), "\xe4\xb8\xad", "0"}), out);
 }
 
 TEST_F(JsbSession, VectorsNeedTheirScriptClass)

@@ -1188,6 +1188,27 @@ TEST_F(JsBehaviourTest, ScriptsRunTimersWithScriptCallbacks)
     EXPECT_FALSE(timers->FindRepeatingTimer(System::String::New("scaled"))->useScaledTime);
 }
 
+// A script that renames timers through their name field and adds many
+// listener functions: the manager's lookups follow the renames (the first
+// listed entry of a name), and each listener runs once, in add order.
+TEST_F(JsBehaviourTest, ScriptRenamesAndListenersReachTheTimerManager)
+{
+    RunGlue();
+    Run("var timers = TimerManager.Instance, heard = [];"
+        "var a = timers.AddTimer('a', null, null, false, 5, 0), b = timers.AddTimer('b', null, null, false, 5, 0);"
+        "var firstOfTwo = (b.name = 'a', timers.FindTimer('a') === a);"
+        "a.name = 'x';"
+        "for (var i = 0; i < 300; ++i)"
+        " (function (k) { timers.AddTickListener('a', function () { heard.push(k); }); })(i);");
+    EXPECT_EQ("true true true true", GlobalText("[firstOfTwo, timers.FindTimer('a') === b, timers.FindTimer('x') === a,"
+                                                " timers.FindTimer('b') == null].join(' ')"));
+    TimerManager* timers = TimerManager::get_Instance();
+    ASSERT_NE(nullptr, timers);
+    timers->UpdateWith(0.1f, 0.1f);
+    EXPECT_EQ("300 true", GlobalText("[heard.length, heard.every(function (k, i) { return k === i; })].join(' ')"));
+    Run("timers.ClearAll();");
+}
+
 // A timer value that is not finite would leave a countdown running for ever
 // or a repeater never firing: scripts' such values are refused with a
 // warning naming the member, and the timer keeps what it had.

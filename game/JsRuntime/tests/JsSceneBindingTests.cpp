@@ -92,6 +92,43 @@ TEST_F(JsSceneBindingTest, ScriptBuildsRendererAndCameraOnNewGameObjects)
                           " return other.rect.width; })()"));
 }
 
+// A script string holding a NUL cannot cross to the engine as a C string:
+// cut there, it would be another key or name. The call is refused with one
+// line and an exception naming the member's argument; nothing is stored,
+// found or added.
+TEST_F(JsSceneBindingTest, StringsHoldingANulAreRefusedNotCut)
+{
+    ASSERT_TRUE(Eval("DazazEngine.PlayerPrefs.SetInt('lamps', 1); new DazazEngine.GameObject('Boat');"
+                     "var ship = new DazazEngine.GameObject('Ship'), got;"));
+    struct Case
+    {
+        const char* call;
+        const char* argument;
+        const char* unchanged; // true when the cut text reached nothing
+    };
+    const Case kCases[] = {
+        {"DazazEngine.PlayerPrefs.SetInt('lamps\\u0000x', 2)", "DazazEngine.PlayerPrefs.SetInt: argument 'key'",
+         "DazazEngine.PlayerPrefs.GetInt('lamps') === 1"},
+        {"got = DazazEngine.GameObject.Find('Boat\\u0000x')", "DazazEngine.GameObject.Find: argument 'name'",
+         "got == null"},
+        {"got = ScriptComponentApi.AddComponent(ship, 'DazazEngine.Camera\\u0000x')",
+         "ScriptComponentApi.AddComponent: argument 'name'",
+         "got == null && ScriptComponentApi.GetComponents(ship, 'DazazEngine.Camera').length === 0"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        const std::string caught = Text(std::string("(function(){ got = undefined; try { ") + c.call +
+                                        "; return 'none'; } catch (e) { return String(e); } })()");
+        EXPECT_NE(std::string::npos, caught.find(std::string(c.argument) + " holds a NUL character"))
+            << c.call << ": " << caught;
+        EXPECT_EQ(1, log.CountMessages("A script string holds a NUL character", kLogTypeWarning)) << c.call;
+        EXPECT_EQ("true", Text(c.unchanged)) << c.call;
+    }
+    // A NUL-free text still crosses whole.
+    EXPECT_EQ("true", Text("DazazEngine.GameObject.Find('Boat') != null"));
+}
+
 // The engine-object operators take any script value (one that is not an
 // engine object counts as null); a destroyed object equals null, and
 // destroying null or a destroyed object does nothing.

@@ -3,8 +3,11 @@
 // once; lookups by name; the manager made on first use.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -242,6 +245,182 @@ TEST_F(TimerManagerTest, NamesAreResetInPlaceAndListenersKeptOnce)
     timers->UpdateWith(0.0f, 0.1f);
     EXPECT_EQ(1, ticks);
     EXPECT_EQ(nullptr, timers->RemoveTickListener(Name("c"), tick));
+}
+
+// Listeners added one by one to one timer, for each kind of listener: every
+// add answers the entry's new callback value, each listener is called once
+// in add order, one added again moves to the end (removed, then added), and
+// a value answered earlier keeps its own calls.
+TEST_F(TimerManagerTest, ManyListenersOnOneTimerAreEachCalledOnceInAddOrder)
+{
+    constexpr int kListeners = 3000;
+    using Calls = std::vector<int>;
+    struct Kind
+    {
+        const char* name;
+        // Listener i, which notes i when called.
+        std::function<System::Delegate*(int, Calls*)> make;
+        // Adds it: what the add answered, and what the entry holds then.
+        std::function<std::pair<System::Delegate*, System::Delegate*>(TimerManager*, System::Delegate*)> add;
+        std::function<void(TimerManager*)> fire;
+    };
+    const Kind kinds[] = {
+        {"tick",
+         [](int i, Calls* calls) -> System::Delegate*
+         { return TimerTickCallback::FromLambda([calls, i](float) { calls->push_back(i); }); },
+         [](TimerManager* timers, System::Delegate* listener)
+         {
+             System::Delegate* made = timers->AddTickListener(Name("c"), static_cast<TimerTickCallback*>(listener));
+             return std::make_pair(made, static_cast<System::Delegate*>(timers->FindTimer(Name("c"))->onTick));
+         },
+         [](TimerManager* timers) { timers->FindTimer(Name("c"))->Tick(); }},
+        {"complete",
+         [](int i, Calls* calls) -> System::Delegate*
+         { return TimerCompleteCallback::FromLambda([calls, i] { calls->push_back(i); }); },
+         [](TimerManager* timers, System::Delegate* listener)
+         {
+             System::Delegate* made =
+                 timers->AddCompleteListener(Name("c"), static_cast<TimerCompleteCallback*>(listener));
+             return std::make_pair(made, static_cast<System::Delegate*>(timers->FindTimer(Name("c"))->onComplete));
+         },
+         [](TimerManager* timers) { timers->FindTimer(Name("c"))->Complete(); }},
+        {"repeating",
+         [](int i, Calls* calls) -> System::Delegate*
+         { return TimerCallback::FromLambda([calls, i] { calls->push_back(i); }); },
+         [](TimerManager* timers, System::Delegate* listener)
+         {
+             System::Delegate* made = timers->AddRepeatingListener(Name("r"), static_cast<TimerCallback*>(listener));
+             return std::make_pair(made,
+                                   static_cast<System::Delegate*>(timers->FindRepeatingTimer(Name("r"))->callback));
+         },
+         [](TimerManager* timers) { timers->FindRepeatingTimer(Name("r"))->Fire(); }},
+    };
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        TimerManager* timers = ro2ded::New<TimerManager>();
+        timers->AddTimer(Name("c"), nullptr, nullptr, false, 10.0f, 0.0f);
+        timers->AddRepeatingTimer(Name("r"), nullptr, false, 1.0f);
+        Calls calls;
+        System::Delegate* fifth = nullptr;
+        System::Delegate* early = nullptr;
+        for (int i = 0; i < kListeners; ++i)
+        {
+            System::Delegate* listener = kind.make(i, &calls);
+            const auto [made, held] = kind.add(timers, listener);
+            ASSERT_EQ(held, made) << i;
+            if (i == 5)
+                fifth = listener;
+            if (i == 9)
+                early = made;
+        }
+        // Added again, listener 5 moves to the end; the last one added again
+        // stays where it is.
+        kind.add(timers, fifth);
+        const auto [made, held] = kind.add(timers, fifth);
+        EXPECT_EQ(held, made);
+        kind.fire(timers);
+        Calls expected;
+        for (int i = 0; i < kListeners; ++i)
+            if (i != 5)
+                expected.push_back(i);
+        expected.push_back(5);
+        EXPECT_EQ(expected, calls);
+        EXPECT_EQ(10, static_cast<System::MulticastDelegate*>(early)->GetInvocationList()->get_Length());
+    }
+}
+
+// Lookups by name answer the first listed entry of the name, stopped ones
+// included, after every kind of edit of the list and of the names: the
+// manager's own adds, a script's inserts, removals and replacements, and
+// renames.
+TEST_F(TimerManagerTest, LookupsFindTheFirstEntryOfANameAfterEveryEdit)
+{
+    constexpr int kTimers = 2000;
+    TimerManager* timers = m_Timers;
+    std::vector<CountdownTimerEntry*> made;
+    for (int i = 0; i < kTimers; ++i)
+        made.push_back(timers->AddTimer(Name(("t" + std::to_string(i)).c_str()), nullptr, nullptr, false, 5.0f, 1.0f));
+    for (int i = 0; i < kTimers; i += 97)
+        ASSERT_EQ(made[size_t(i)], timers->FindTimer(Name(("t" + std::to_string(i)).c_str()))) << i;
+    // An add of a listed name resets that entry in place.
+    EXPECT_EQ(made[250], timers->AddTimer(Name("t250"), nullptr, nullptr, false, 3.0f, 1.0f));
+    EXPECT_EQ(kTimers, timers->countdowns->get_Count());
+
+    auto* front = ro2ded::New<CountdownTimerEntry>(Name("t250"), nullptr, nullptr, false, 1.0f, 1.0f);
+    auto* second = ro2ded::New<CountdownTimerEntry>(Name("t250"), nullptr, nullptr, false, 1.0f, 1.0f);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> edit;
+        const char* name;
+        CountdownTimerEntry* expected;
+    };
+    const Step steps[] = {
+        {"inserted ahead", [&] { timers->countdowns->Insert(0, front); }, "t250", front},
+        {"appended behind", [&] { timers->countdowns->Add(second); }, "t250", front},
+        {"the first removed", [&] { timers->countdowns->Remove(front); }, "t250", made[250]},
+        {"renamed away", [&] { made[250]->SetName(Name("gone")); }, "t250", second},
+        {"found by its new name", [] {}, "gone", made[250]},
+        {"an earlier one renamed to a later name", [&] { made[10]->SetName(Name("t300")); }, "t300", made[10]},
+        {"replaced in place", [&] { timers->countdowns->set_Item(10, front); }, "t300", made[300]},
+        {"stopped, still listed", [&] { timers->StopCountdown(Name("t7")); }, "t7", made[7]},
+        {"purged by the update", [&] { timers->UpdateWith(0.0f, 0.0f); }, "t7", nullptr},
+        {"all cleared", [&] { timers->ClearAll(); }, "t1", nullptr},
+    };
+    for (const Step& step : steps)
+    {
+        step.edit();
+        EXPECT_EQ(step.expected, timers->FindTimer(Name(step.name))) << step.what;
+    }
+    // Added again by the manager after the clear: a new entry, found.
+    CountdownTimerEntry* again = timers->AddTimer(Name("t7"), nullptr, nullptr, false, 1.0f, 1.0f);
+    EXPECT_NE(made[7], again);
+    EXPECT_EQ(again, timers->FindTimer(Name("t7")));
+
+    // Repeaters: the same rule over their own list.
+    TimerEntry* first = timers->AddRepeatingTimer(Name("poll"), nullptr, false, 1.0f);
+    auto* shadow = ro2ded::New<TimerEntry>(Name("poll"), nullptr, false, 1.0f);
+    timers->repeaters->Insert(0, shadow);
+    EXPECT_EQ(shadow, timers->FindRepeatingTimer(Name("poll")));
+    shadow->SetName(Name("other"));
+    EXPECT_EQ(first, timers->FindRepeatingTimer(Name("poll")));
+    EXPECT_EQ(first, timers->AddRepeatingTimer(Name("poll"), nullptr, false, 2.0f));
+    EXPECT_EQ(2, timers->repeaters->get_Count());
+}
+
+// Many timers ending in one frame are purged by the next update, for both
+// lists: the others keep their order, and an entry listed twice that ended
+// leaves at both places, its callbacks cleared.
+TEST_F(TimerManagerTest, ManyTimersEndingInOneFrameArePurgedKeepingTheOthersInOrder)
+{
+    constexpr int kTimers = 3000;
+    TimerManager* timers = m_Timers;
+    for (int i = 0; i < kTimers; ++i)
+    {
+        const std::string name = "t" + std::to_string(i);
+        // Odd countdowns end in the first frame; odd repeaters are stopped.
+        timers->AddTimer(Name(name.c_str()), nullptr, nullptr, false, i % 2 ? 0.05f : 5.0f, 1.0f);
+        timers->AddRepeatingTimer(Name(name.c_str()), nullptr, false, 1.0f);
+        if (i % 2)
+            timers->StopTimer(Name(name.c_str()));
+    }
+    CountdownTimerEntry* twice = timers->countdowns->get_Item(1);
+    twice->onTick = TimerTickCallback::FromLambda([](float) {});
+    timers->countdowns->Add(twice);
+    timers->UpdateWith(0.1f, 0.1f);
+    timers->UpdateWith(0.1f, 0.1f);
+    EXPECT_EQ(nullptr, twice->onTick);
+    ASSERT_EQ(kTimers / 2, timers->countdowns->get_Count());
+    ASSERT_EQ(kTimers / 2, timers->repeaters->get_Count());
+    for (int i = 0; i < kTimers / 2; ++i)
+    {
+        const std::string name = "t" + std::to_string(2 * i);
+        ASSERT_EQ(name, ro2ded::ToUtf8(timers->countdowns->get_Item(i)->name)) << i;
+        ASSERT_EQ(name, ro2ded::ToUtf8(timers->repeaters->get_Item(i)->name)) << i;
+    }
+    EXPECT_EQ(nullptr, timers->FindTimer(Name("t1")));
+    EXPECT_EQ(timers->countdowns->get_Item(1), timers->FindTimer(Name("t2")));
 }
 
 TEST_F(TimerManagerTest, ScaledTimersStandStillAtTimeScaleZero)

@@ -26,29 +26,61 @@ void Flatten(Delegate* delegate, DelegateList& out)
 {
     if (delegate == nullptr)
         return;
-    ArrayOf<Delegate*>* list = static_cast<MulticastDelegate*>(delegate)->m_invocationList;
-    if (list == nullptr)
-    {
-        out.push_back(delegate);
-        return;
-    }
-    for (Delegate* item : *list)
-        out.push_back(item);
+    int32_t count = 0;
+    Delegate* alone = nullptr;
+    Delegate* const* items = MulticastDelegate::Singles(delegate, alone, count);
+    out.insert(out.end(), items, items + count);
 }
 
-// A delegate of the class of like holding these singles.
-Delegate* FromList(Delegate* like, const DelegateList& items)
+// A delegate of the class of like calling the singles of items, in an array
+// of the given room (at least their count).
+Delegate* FromSingles(Delegate* like, Delegate* const* items, size_t count, size_t room)
 {
-    if (items.empty())
+    if (count == 0)
         return nullptr;
-    if (items.size() == 1)
+    if (count == 1)
         return items[0];
-    MulticastDelegate* result = static_cast<MulticastDelegate*>(ro2ded::CloneObject(items.back()));
+    MulticastDelegate* result = static_cast<MulticastDelegate*>(ro2ded::CloneObject(items[count - 1]));
     result->klass = like->klass;
-    ArrayOf<Delegate*>* list = ArrayOf<Delegate*>::New(static_cast<int32_t>(items.size()));
-    for (size_t i = 0; i < items.size(); ++i)
+    ArrayOf<Delegate*>* list = ArrayOf<Delegate*>::New(static_cast<int32_t>(room));
+    for (size_t i = 0; i < count; ++i)
         list->Data()[i] = items[i];
     result->m_invocationList = list;
+    result->m_invocationCount = static_cast<int32_t>(count);
+    result->m_method = nullptr;
+    return result;
+}
+
+Delegate* FromList(Delegate* like, const DelegateList& items)
+{
+    return FromSingles(like, items.data(), items.size(), items.size());
+}
+
+// a's singles followed by b's in a's own array when the room after a's is
+// free: it is claimed by its first element, so that a delegate made from a
+// before keeps its own list. Null when the room is taken or too small.
+Delegate* AppendInPlace(Delegate* a, Delegate* b)
+{
+    MulticastDelegate* head = static_cast<MulticastDelegate*>(a);
+    ArrayOf<Delegate*>* list = head->m_invocationList;
+    if (list == nullptr)
+        return nullptr;
+    int32_t added = 0;
+    Delegate* alone = nullptr;
+    Delegate* const* items = MulticastDelegate::Singles(b, alone, added);
+    const int32_t count = head->m_invocationCount;
+    if (list->get_Length() - count < added)
+        return nullptr;
+    Delegate** slots = list->Data() + count;
+    Delegate* expected = nullptr;
+    if (!__atomic_compare_exchange_n(slots, &expected, items[0], false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        return nullptr;
+    for (int32_t i = 1; i < added; ++i)
+        __atomic_store_n(slots + i, items[i], __ATOMIC_RELEASE);
+    MulticastDelegate* result = static_cast<MulticastDelegate*>(ro2ded::CloneObject(items[added - 1]));
+    result->klass = a->klass;
+    result->m_invocationList = list;
+    result->m_invocationCount = count + added;
     result->m_method = nullptr;
     return result;
 }
@@ -101,10 +133,14 @@ Delegate* Delegate::Combine(Delegate* a, Delegate* b)
     if (b == nullptr)
         return a;
     CheckSameType(a, b);
+    if (Delegate* appended = AppendInPlace(a, b))
+        return appended;
     DelegateList items;
     Flatten(a, items);
     Flatten(b, items);
-    return FromList(a, items);
+    // Room to grow by doubling, so that a list combined one by one is copied
+    // a logarithmic number of times.
+    return FromSingles(a, items.data(), items.size(), items.size() * 2);
 }
 
 Delegate* Delegate::Remove(Delegate* source, Delegate* value)
@@ -146,12 +182,14 @@ bool Delegate::EqualsImpl(Object* other)
 {
     if (other == nullptr || other->klass != klass)
         return false;
-    DelegateList mine, theirs;
-    Flatten(this, mine);
-    Flatten(static_cast<Delegate*>(other), theirs);
-    if (mine.size() != theirs.size())
+    // Read in place: an equality test copies no list.
+    Delegate *mineAlone = nullptr, *theirsAlone = nullptr;
+    int32_t mineCount = 0, theirsCount = 0;
+    Delegate* const* mine = MulticastDelegate::Singles(this, mineAlone, mineCount);
+    Delegate* const* theirs = MulticastDelegate::Singles(static_cast<Delegate*>(other), theirsAlone, theirsCount);
+    if (mineCount != theirsCount)
         return false;
-    for (size_t i = 0; i < mine.size(); ++i)
+    for (int32_t i = 0; i < mineCount; ++i)
     {
         if (!mine[i]->SameCall(theirs[i]))
             return false;

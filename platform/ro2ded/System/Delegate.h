@@ -58,8 +58,29 @@ struct Delegate : Object
 
 struct MulticastDelegate : Delegate
 {
-    // Null for a single target; else every single delegate, in call order.
+    // Null for a single target; else the single delegates, in call order,
+    // in its first m_invocationCount elements. Delegates combined one after
+    // another share one array with room to spare: a delegate's elements are
+    // never written again, and the one past them is claimed by the first
+    // combine that appends there (the others copy), so that adding to a long
+    // list costs no copy of it.
     ArrayOf<Delegate*>* m_invocationList = nullptr;
+    int32_t m_invocationCount = 0;
+
+    // The single delegates a delegate calls, in order; a single one is
+    // answered from alone, which the caller keeps.
+    static Delegate* const* Singles(Delegate* delegate, Delegate*& alone, int32_t& count)
+    {
+        const MulticastDelegate* multicast = static_cast<const MulticastDelegate*>(delegate);
+        if (multicast->m_invocationList == nullptr)
+        {
+            alone = delegate;
+            count = 1;
+            return &alone;
+        }
+        count = multicast->m_invocationCount;
+        return multicast->m_invocationList->Data();
+    }
 
     ArrayOf<Delegate*>* GetInvocationList();
 
@@ -191,7 +212,7 @@ template <typename Self, typename R, typename... A> struct DelegateType<Self, R(
     {
         if (m_invocationList == nullptr)
             return InvokeSingle(this, args...);
-        int32_t count = m_invocationList->get_Length();
+        int32_t count = m_invocationCount;
         System::Delegate** items = m_invocationList->Data();
         for (int32_t i = 0; i + 1 < count; ++i)
             InvokeSingle(items[i], args...);

@@ -77,6 +77,59 @@ TEST_F(Delegates, CombinedDelegatesRunInAddOrder)
     EXPECT_EQ(ClassOf<IntHandler>(), handler->klass);
 }
 
+// Delegates combined one after another share their list's array; each
+// still calls only its own calls, also when another was combined from the
+// same delegate since, from a single or a list, and a long list grows in
+// place.
+TEST_F(Delegates, CombinesFromOneDelegateEachKeepTheirOwnCalls)
+{
+    Recorder* r[6];
+    IntHandler* to[6];
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        r[i] = MakeRecorder(i);
+        to[i] = IntHandler::Create(r[i], &Recorder::Note);
+    }
+    IntHandler* base = ro2ded::Combine(to[0], to[1]);
+    IntHandler* withTwo = ro2ded::Combine(base, to[2]);
+    IntHandler* withThree = ro2ded::Combine(base, to[3]);
+    IntHandler* withPair = ro2ded::Combine(base, ro2ded::Combine(to[4], to[5]));
+    IntHandler* longer = ro2ded::Combine(withTwo, to[4]);
+    const struct
+    {
+        IntHandler* handler;
+        const char* calls;
+        int32_t count;
+    } cases[] = {
+        {base, "r0:1;r1:1;", 2},
+        {withTwo, "r0:1;r1:1;r2:1;", 3},
+        {withThree, "r0:1;r1:1;r3:1;", 3},
+        {withPair, "r0:1;r1:1;r4:1;r5:1;", 4},
+        {longer, "r0:1;r1:1;r2:1;r4:1;", 4},
+    };
+    for (const auto& c : cases)
+    {
+        log.clear();
+        c.handler->Invoke(1);
+        EXPECT_EQ(c.calls, log);
+        EXPECT_EQ(c.count, c.handler->GetInvocationList()->get_Length());
+    }
+    EXPECT_FALSE(System::Delegate::op_Equality(withTwo, withThree));
+    EXPECT_TRUE(System::Delegate::op_Equality(withTwo, ro2ded::Combine(ro2ded::Combine(to[0], to[1]), to[2])));
+
+    // A thousand single adds: in order, each once.
+    IntHandler* many = nullptr;
+    for (int32_t i = 0; i < 1000; ++i)
+        many = ro2ded::Combine(many, IntHandler::Create(r[i % 6], &Recorder::Note));
+    log.clear();
+    many->Invoke(2);
+    std::string expected;
+    for (int32_t i = 0; i < 1000; ++i)
+        expected += "r" + std::to_string(i % 6) + ":2;";
+    EXPECT_EQ(expected, log);
+    EXPECT_EQ(1000, many->GetInvocationList()->get_Length());
+}
+
 TEST_F(Delegates, RemoveTakesTheLastMatchingRun)
 {
     Recorder* a = MakeRecorder(1);
