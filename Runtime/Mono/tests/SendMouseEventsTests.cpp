@@ -1,11 +1,14 @@
 #include <cmath>
 
+#include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/tests/FakeEngineNatives.h"
 #include "platform/ios/DisplayShellCalls.h"
+#include "platform/ro2ded/ClassRegistry.h"
 
 namespace send_mouse_events_tests
 {
@@ -38,11 +41,13 @@ protected:
         SendMouseEvents::SendMouseEventsStaticInit();
     }
 
-    // A live camera: its wrapper stands on a game object of the world.
+    // A live camera: its wrapper stands on a game object of the world,
+    // connected as the engine connects one, so that it lets go of the object
+    // when the object goes (the hit slots keep it past the test).
     FakeCamera& AddCamera(const char* name)
     {
         auto* camera = ro2ded::New<DazazEngine::Camera>();
-        camera->m_CachedPtr.m_value = MakeObject(name)->GetTransform();
+        EXPECT_EQ(camera, ConnectScriptingWrapper(camera, MakeObject(name)->GetTransform()));
         return Feed().AddCamera(camera);
     }
     DazazEngine::GameObject* Target(const char* name)
@@ -104,6 +109,9 @@ TEST_F(SendMouseEventsTest, LaterCamerasWinTheirSlotWhenTheyHitOrClear)
         {false, 3, "far"}, // depth-only or nothing: the earlier hit stays
         {false, 4, "far"},
     };
+    // Opened, as the player's start opens it, so that its static fields are
+    // walked by the asset collector.
+    ASSERT_NE(nullptr, ro2ded::OpenAssembly("DazazEngine.dll"));
     for (const Case& test : cases)
     {
         ResetFeed();
@@ -117,6 +125,12 @@ TEST_F(SendMouseEventsTest, LaterCamerasWinTheirSlotWhenTheyHitOrClear)
         const Lines expected = name.empty() ? Lines{} : Lines{name + ".Enter", name + ".Over"};
         EXPECT_EQ(expected, Pass(kUp)) << test.laterClearFlags;
         m_Objects.DeleteAll();
+        // The slots keep the cameras' wrappers: the asset collector's walk
+        // over static fields reaches them after their objects are gone, and
+        // must find them let go.
+        for (const FakeCamera& camera : Feed().cameras)
+            EXPECT_EQ(nullptr, camera.managed->GetCachedPtr());
+        GarbageCollectSharedAssets(true);
     }
 }
 
