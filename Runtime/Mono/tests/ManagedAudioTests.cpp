@@ -73,6 +73,15 @@ protected:
         m_Objects.DeleteAll();
         for (GameObject* go : OneShotObjects())
             DestroyObjectChecked(go, false);
+        // The clips the test made go with it: the script readers they keep
+        // point into the test's frame, and a later kit restart reloads every
+        // live clip through its reader.
+        std::vector<Object*> clips;
+        for (auto it = GetInstanceIDMap()->begin(); it != GetInstanceIDMap()->end(); ++it)
+            if (it->value != nullptr && it->value->Is<::AudioClip>())
+                clips.push_back(it->value);
+        for (Object* clip : clips)
+            DestroyObjectChecked(clip, false);
         SetManagerPtrInContext(kAudioManager, nullptr);
         Object::Delete(manager);
         SetAudioKitSystemCreatedHook(nullptr);
