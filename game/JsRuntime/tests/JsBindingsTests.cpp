@@ -17,6 +17,7 @@
 #include "Runtime/Network/DazazWebRequest.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/jobs/BackgroundJobQueue.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingManager.h"
@@ -175,8 +176,7 @@ TEST_F(JsBindingsTest, ABoundClassIsBuiltOnItsFirstUseByAScript)
     // Other tests build every slot's record, and a repeated run keeps the
     // records of its earlier rounds: the first use is watched in a fresh
     // process that runs this test alone.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(FirstUseByAScriptBuildsTheRecord() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    RunInChildProcess(&FirstUseByAScriptBuildsTheRecord);
 }
 
 // Whether asking the slots for their classes builds the records
@@ -209,8 +209,7 @@ bool EachSlotBuildsItsClassOnce()
 // repeated run keeps the records of its earlier rounds.
 TEST_F(JsBindingsTest, EachSlotBuildsItsClassWhenFirstAsked)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(EachSlotBuildsItsClassOnce() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    RunInChildProcess(&EachSlotBuildsItsClassOnce);
 }
 
 // Scripts take an entry list apart themselves: a buffer they filled decodes
