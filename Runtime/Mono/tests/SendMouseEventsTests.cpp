@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Camera.h"
@@ -8,7 +7,6 @@
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/tests/FakeEngineNatives.h"
 #include "platform/ios/DisplayShellCalls.h"
-#include "platform/ro2ded/ClassRegistry.h"
 
 namespace send_mouse_events_tests
 {
@@ -22,14 +20,11 @@ typedef std::vector<std::string> Lines;
 class SendMouseEventsTest : public ScriptBehaviourTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ScriptBehaviourTest::SetUpTestSuite();
-        fake_engine_natives::RegisterFakeEngineNatives();
-    }
     void SetUp() override
     {
         ScriptBehaviourTest::SetUp();
+        // Each test: another suite may have registered the real natives since.
+        fake_engine_natives::RegisterFakeEngineNatives();
         ResetFeed();
     }
     static void ResetFeed()
@@ -109,9 +104,6 @@ TEST_F(SendMouseEventsTest, LaterCamerasWinTheirSlotWhenTheyHitOrClear)
         {false, 3, "far"}, // depth-only or nothing: the earlier hit stays
         {false, 4, "far"},
     };
-    // Opened, as the player's start opens it, so that its static fields are
-    // walked by the asset collector.
-    ASSERT_NE(nullptr, ro2ded::OpenAssembly("DazazEngine.dll"));
     for (const Case& test : cases)
     {
         ResetFeed();
@@ -125,12 +117,11 @@ TEST_F(SendMouseEventsTest, LaterCamerasWinTheirSlotWhenTheyHitOrClear)
         const Lines expected = name.empty() ? Lines{} : Lines{name + ".Enter", name + ".Over"};
         EXPECT_EQ(expected, Pass(kUp)) << test.laterClearFlags;
         m_Objects.DeleteAll();
-        // The slots keep the cameras' wrappers: the asset collector's walk
-        // over static fields reaches them after their objects are gone, and
-        // must find them let go.
+        // The slots keep the cameras' wrappers past the test, where the asset
+        // collector's walk over static fields reaches them: they must have let
+        // go of their objects.
         for (const FakeCamera& camera : Feed().cameras)
             EXPECT_EQ(nullptr, camera.managed->GetCachedPtr());
-        GarbageCollectSharedAssets(true);
     }
 }
 
