@@ -76,12 +76,10 @@ protected:
         // The clips the test made go with it: the script readers they keep
         // point into the test's frame, and a later kit restart reloads every
         // live clip through its reader.
-        std::vector<Object*> clips;
-        for (auto it = GetInstanceIDMap()->begin(); it != GetInstanceIDMap()->end(); ++it)
-            if (it->value != nullptr && it->value->Is<::AudioClip>())
-                clips.push_back(it->value);
+        dynamic_array<Object*> clips(kMemTempAlloc);
+        Object::FindAllDerivedObjects(TypeOf<::AudioClip>(), clips, true);
         for (Object* clip : clips)
-            DestroyObjectChecked(clip, false);
+            Object::Delete(clip);
         SetManagerPtrInContext(kAudioManager, nullptr);
         Object::Delete(manager);
         SetAudioKitSystemCreatedHook(nullptr);
