@@ -32,3 +32,12 @@ void GraphicsSettings::EnsureBuiltinMaterial(const BuiltinShaderSettings& settin
     else if (material->GetShader() != shader)
         material->SetShader(shader);
 }
+
+Material* GraphicsSettings::EnsureBuiltinMaterial(const BuiltinShaderSettings& setting, InstanceID& kept,
+                                                  int minimumPasses)
+{
+    Material* material = dynamic_cast<Material*>(PPtr<Object>::Dereference(kept));
+    EnsureBuiltinMaterial(setting, material, minimumPasses);
+    kept = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
+    return material;
+}

@@ -74,8 +74,12 @@ void PrepareLODSelection(Camera& camera, CullResults& results)
     results.lodDataCount =
         PrepareCameraLODData(lod, &camera, deltaTime, results.lodData, CullResults::kMaxLODProviders);
     for (int i = 0; i < results.lodDataCount; ++i)
+    {
         results.lodSelection[i] = results.lodData[i].masks;
+        results.lodSelectionGroupCounts[i] = results.lodData[i].count;
+    }
     parameters.lodSelection = results.lodSelection;
+    parameters.lodSelectionGroupCounts = results.lodSelectionGroupCounts;
     parameters.lodSelectionCount = results.lodDataCount;
     results.sceneInput.lodData = results.lodData;
     results.sceneInput.lodDataCount = results.lodDataCount;

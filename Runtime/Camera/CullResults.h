@@ -134,6 +134,7 @@ struct CullResults
     static const int kMaxLODProviders = 8;
     LODDataArrays lodData[kMaxLODProviders];
     const UInt8* lodSelection[kMaxLODProviders] = {};
+    SInt32 lodSelectionGroupCounts[kMaxLODProviders] = {};
     int lodDataCount = 0;
     bool isValid = false;
 };

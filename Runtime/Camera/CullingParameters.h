@@ -43,6 +43,8 @@ struct CullingParameters
     // LOD group index; LODDataArrays::masks), whether the external culling
     // module culls this camera.
     const UInt8* const* lodSelection = nullptr;
+    // Per provider, how many groups its masks cover.
+    const SInt32* lodSelectionGroupCounts = nullptr;
     SInt32 lodSelectionCount = 0;
     bool useExternalCulling = false;
 };

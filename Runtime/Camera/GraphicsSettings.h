@@ -88,6 +88,10 @@ public:
     // shader with fewer passes than the path needs is reported at every call
     // and leaves the slot alone too.
     static void EnsureBuiltinMaterial(const BuiltinShaderSettings& setting, Material*& material, int minimumPasses);
+    // The same for a material a render path keeps across frames: kept by id,
+    // so that it goes with the object world and a world that deleted it gets
+    // a new one, never the deleted object.
+    static Material* EnsureBuiltinMaterial(const BuiltinShaderSettings& setting, InstanceID& kept, int minimumPasses);
 
     // Resolves each preloaded collection in order; a resolved one would be
     // warmed up, but no collection asset class is loadable in this build.

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/SceneCulling.h"
 
+#include <algorithm>
+
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -41,9 +43,11 @@ bool IsNodeLayerAndLODVisible(const SceneNode& node, const CullingParameters& pa
     if (lodIndex == 0)
         return true;
     const UInt32 provider = node.lodProvider;
-    // A node under a LOD group the results know nothing about is not drawn.
-    if (params.lodSelection == nullptr || provider >= UInt32(params.lodSelectionCount) ||
-        params.lodSelection[provider] == nullptr)
+    // A node under a LOD group the results know nothing about (no results
+    // from its provider, or a group past the provider's count) is not drawn.
+    if (params.lodSelection == nullptr || params.lodSelectionGroupCounts == nullptr ||
+        provider >= UInt32(params.lodSelectionCount) || params.lodSelection[provider] == nullptr ||
+        lodIndex >= UInt32(std::max(params.lodSelectionGroupCounts[provider], 0)))
         return false;
     return (params.lodSelection[provider][lodIndex] & node.lodMask) != 0;
 }

@@ -402,6 +402,7 @@ void InputManager::SimulateMouseWithTouches(int displayIndex, const PlatformInpu
 {
     const int activeCount = source != nullptr ? source->GetActiveTouchCount() : 0;
     const int touchCount = source != nullptr ? source->GetTouchCount() : 0;
+    m_LastSimulatedDisplay = displayIndex;
 
     // Touch i holds mouse button i down.
     bool pressed[3];
@@ -495,6 +496,31 @@ void InputManager::ForgetSimulatedMouseButtons()
         ClearBit(m_KeyUp, key);
     }
     m_LastSimulatedTouchCount = 0;
+    bool release = false;
+    for (bool& held : m_LastSimulatedButtons)
+    {
+        release = release || held;
+        held = false;
+    }
+    GUIEventManager* queue = GetGUIEventManager();
+    if (queue == nullptr)
+        return;
+    for (UInt32 i = queue->GetEventCount(); i-- > 0;)
+    {
+        const int type = queue->GetEvent(i).type;
+        if (type != NativeEvent::kMouseDown && type != NativeEvent::kMouseUp && type != NativeEvent::kMouseDrag)
+            continue;
+        release = release || type == NativeEvent::kMouseUp;
+        queue->RemoveEvent(i);
+    }
+    if (!release)
+        return;
+    // Off the screen: a control the press made hot lets go without a click.
+    NativeEvent away;
+    away.Init(m_LastSimulatedDisplay);
+    away.type = NativeEvent::kMouseUp;
+    away.mousePosition = Vector2f(FLT_MAX, FLT_MAX);
+    queue->QueueEvent(away);
 }
 
 template <class TransferFunction> void InputManager::Transfer(TransferFunction& transfer)

@@ -58,7 +58,9 @@ public:
     void SimulateMouseWithTouches(int displayIndex, const PlatformInputSource* source);
     // Lets go of the mouse buttons the touches hold, with no went-down or
     // went-up for the frame playing: the touches are gone, not lifted. The
-    // GUI's queued events are left to pair up.
+    // GUI's queued presses, drags and releases of them go too, and a button
+    // they held (or released this frame) is let go off the screen, so that
+    // no GUI pairs a press of theirs with a later release as a click.
     void ForgetSimulatedMouseButtons();
 
     // Key queries; false for codes outside 0-569.
@@ -134,6 +136,7 @@ private:
     // Touch simulation state between frames.
     int m_LastSimulatedTouchCount;
     bool m_LastSimulatedButtons[2];
+    int m_LastSimulatedDisplay = 0;
     Vector2f m_LastSimulatedPosition;
 };
 

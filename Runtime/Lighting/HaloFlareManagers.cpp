@@ -395,10 +395,7 @@ Material* EnsureMaterial(int type, InstanceID& kept)
     GraphicsSettings* settings = GetGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
-    Material* material = dynamic_cast<Material*>(PPtr<Object>::Dereference(kept));
-    GraphicsSettings::EnsureBuiltinMaterial(settings->GetBuiltinShaderSetting(type), material, 1);
-    kept = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
-    return material;
+    return GraphicsSettings::EnsureBuiltinMaterial(settings->GetBuiltinShaderSetting(type), kept, 1);
 }
 InstanceID gHaloMaterial = kInstanceIDNone;
 InstanceID gFlareMaterial = kInstanceIDNone;

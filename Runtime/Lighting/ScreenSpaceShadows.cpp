@@ -21,10 +21,11 @@
 
 namespace ScreenSpaceShadows_cpp
 {
-Material* gMaskMaterial = nullptr;
+// Kept by id: the material goes with the object world.
+InstanceID gMaskMaterial = kInstanceIDNone;
 void ForgetMaskMaterial(void*)
 {
-    gMaskMaterial = nullptr;
+    gMaskMaterial = kInstanceIDNone;
 }
 const InitCleanupRegistration gMaskMaterialCleanup(nullptr, &ForgetMaskMaterial, 0);
 
@@ -80,10 +81,11 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData
     GraphicsSettings* settings = GetGraphicsSettings();
     const BuiltinShaderSettings* setting =
         settings != nullptr ? &settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows) : nullptr;
-    if (setting != nullptr && setting->m_Mode != 0)
-        GraphicsSettings::EnsureBuiltinMaterial(*setting, gMaskMaterial, 1);
+    Material* material = setting != nullptr && setting->m_Mode != 0
+                             ? GraphicsSettings::EnsureBuiltinMaterial(*setting, gMaskMaterial, 1)
+                             : nullptr;
     Shader* shader = setting != nullptr && setting->m_Mode != 0 ? static_cast<Shader*>(setting->m_Shader) : nullptr;
-    if (shader == nullptr || gMaskMaterial == nullptr)
+    if (shader == nullptr || material == nullptr)
     {
         static bool warned = false;
         if (!warned)
@@ -123,7 +125,7 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData
     device.SetViewMatrix(Matrix4x4f::identity);
     device.SetWorldMatrix(Matrix4x4f::identity);
     static const FastPropertyName kShadowMapTexture("_ShadowMapTexture");
-    gMaskMaterial->SetTexture(kShadowMapTexture, shadowMap);
+    material->SetTexture(kShadowMapTexture, shadowMap);
     RenderNodeQueue eventQueue;
     if (light != nullptr)
         ExecuteMaskEvent(*light, SharedLightData::kLightEventBeforeScreenspaceMask, context, eventQueue);
@@ -146,7 +148,7 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData
     int subShader = filter != nullptr ? shader->FindSubShaderWithTag(filterTag, GetShaderTagID(filter)) : 0;
     if (subShader < 0)
         subShader = 0;
-    const int channels = gMaskMaterial->SetPass(0, context, subShader);
+    const int channels = material->SetPass(0, context, subShader);
 
     // One quad; texture coordinate 1 is the corner's point on the far plane
     // in view space, z negated.

@@ -108,11 +108,7 @@ Material* EnsureDeferredMaterial(int type, InstanceID& kept, int minimumPasses)
     GraphicsSettings* settings = GetGraphicsSettings();
     if (settings == nullptr)
         return nullptr;
-    // Kept by id: the material goes when the object world does.
-    Material* material = dynamic_cast<Material*>(PPtr<Object>::Dereference(kept));
-    GraphicsSettings::EnsureBuiltinMaterial(settings->GetBuiltinShaderSetting(type), material, minimumPasses);
-    kept = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
-    return material;
+    return GraphicsSettings::EnsureBuiltinMaterial(settings->GetBuiltinShaderSetting(type), kept, minimumPasses);
 }
 
 void PublishRenderTexture(ShaderPropertySheet* sheet, const char* name, RenderTexture* texture)

@@ -34,10 +34,11 @@ const UInt32 kHasPreviousPosition = 1u << 9;
 const UInt32 kPerObjectMotion = 1;
 const UInt32 kForceNoMotion = 2;
 
-Material* gMaterial = nullptr;
+// Kept by id: the material goes with the object world.
+InstanceID gMaterial = kInstanceIDNone;
 void ForgetMaterial(void*)
 {
-    gMaterial = nullptr;
+    gMaterial = kInstanceIDNone;
 }
 const InitCleanupRegistration gMaterialCleanup(nullptr, &ForgetMaterial, 0);
 
@@ -208,10 +209,10 @@ void RenderMotionVectors(RenderLoopContext& context)
     if (runtime == nullptr || !shader->IsSupported() || runtime->GetSubShaderCount() == 0 ||
         runtime->GetActiveSubShader().m_Passes.size() < 3)
         return;
-    GraphicsSettings::EnsureBuiltinMaterial(setting, gMaterial, 3);
-    if (gMaterial == nullptr)
+    Material* material = GraphicsSettings::EnsureBuiltinMaterial(setting, gMaterial, 3);
+    if (material == nullptr)
         return;
-    SharedMaterialData* materialData = gMaterial->AcquireSharedDataSnapshot();
+    SharedMaterialData* materialData = material->AcquireSharedDataSnapshot();
     if (materialData == nullptr)
         return;
     int materialPassIndex = 0;
@@ -270,10 +271,10 @@ void RenderMotionVectors(RenderLoopContext& context)
         const Matrix4x4f savedView = device.GetViewMatrix();
         const Matrix4x4f savedWorld = device.GetWorldMatrix();
         SetFullScreenOrthoProjection(device, camera.GetNear(), camera.GetFar());
-        gMaterial->SetMatrix(n.previousVP, previousVP);
-        gMaterial->SetMatrix(n.nonJitteredVP, nonJitteredVP);
+        material->SetMatrix(n.previousVP, previousVP);
+        material->SetMatrix(n.nonJitteredVP, nonJitteredVP);
         // Pass 1 over the scene's depth, pass 2 over the texture's own.
-        if (gMaterial->SetPass(sharesDepth ? 1 : 2, global) >= 0)
+        if (material->SetPass(sharesDepth ? 1 : 2, global) >= 0)
             DrawFullScreenQuad(device, 0, 0, 0, 1, 1, false);
         device.SetProjectionMatrix(savedProjection);
         device.SetViewMatrix(savedView);

@@ -102,7 +102,17 @@ RuntimeClass* DefineClassOnce(std::atomic<RuntimeClass*>& slot, DefineFunction d
     defining.done = true;
     gDefiningSlot = defining.enclosing;
     // Its nested classes are found through it: they exist once it is seen.
-    BuildDeclaredNestedClasses(&slot);
+    // One that fails takes the class back out, half made as it is.
+    try
+    {
+        BuildDeclaredNestedClasses(&slot);
+    }
+    catch (...)
+    {
+        InProgress().erase(&slot);
+        WithdrawDefinedClass(klass);
+        throw;
+    }
     InProgress().erase(&slot);
     slot.store(klass, std::memory_order_release);
     return klass;

@@ -598,10 +598,45 @@ void BuildDeclaredNestedClasses(ClassSlotRef outerSlot)
     auto found = declared.find(outerSlot);
     if (found == declared.end())
         return;
-    std::vector<ClassGetter> nested = std::move(found->second);
-    declared.erase(found);
-    for (ClassGetter build : nested)
+    // Building may list more nested classes of it (they join the end) and
+    // grow the map: looked up again for each one.
+    for (size_t i = 0;; ++i)
+    {
+        found = declared.find(outerSlot);
+        if (found == declared.end() || i >= found->second.size())
+            break;
+        const ClassGetter build = found->second[i];
         build();
+    }
+    declared.erase(outerSlot);
+}
+
+void WithdrawDefinedClass(RuntimeClass* klass)
+{
+    auto drop = [](auto& list, const RuntimeClass* entry)
+    { list.erase(std::remove(list.begin(), list.end(), entry), list.end()); };
+    Image* image = klass->image;
+    // Nested classes built into it name it as their outer class: they go too.
+    for (RuntimeClass* nested : std::vector<RuntimeClass*>(klass->nestedClasses.begin(), klass->nestedClasses.end()))
+    {
+        if (nested->declaringClass != klass)
+            continue;
+        for (const Image::Declared& entry : image->declared)
+            if (entry.slot->load(std::memory_order_acquire) == nested)
+                const_cast<std::atomic<RuntimeClass*>*>(entry.slot)->store(nullptr, std::memory_order_release);
+        nested->declaringClass = nullptr;
+        WithdrawDefinedClass(nested);
+    }
+    klass->nestedClasses.clear();
+    if (image == nullptr)
+        return;
+    drop(image->all, klass);
+    if (klass->declaringClass != nullptr)
+        drop(klass->declaringClass->nestedClasses, klass);
+    if (klass->IsGenericInstance() && klass->genericDefinition != nullptr)
+        drop(klass->genericDefinition->genericInstances, klass);
+    if (NamedClass* named = FindNamed(image, klass->namespaze, klass->name); named != nullptr && named->klass == klass)
+        named->klass = nullptr;
 }
 
 void RegisterAssembly(const char* imageName, void (*defineClasses)())

@@ -13,11 +13,16 @@ namespace culling_lod
 inline bool CullingKeeps(const SceneNode& node, const LODDataArrays* arrays, int providerCount)
 {
     const UInt8* selection[CullResults::kMaxLODProviders] = {};
+    SInt32 groupCounts[CullResults::kMaxLODProviders] = {};
     for (int i = 0; i < providerCount && i < CullResults::kMaxLODProviders; ++i)
+    {
         selection[i] = arrays[i].masks;
+        groupCounts[i] = arrays[i].count;
+    }
     CullingParameters parameters;
     parameters.cullingMask = ~0u;
     parameters.lodSelection = selection;
+    parameters.lodSelectionGroupCounts = groupCounts;
     parameters.lodSelectionCount = providerCount;
     return IsNodeLayerAndLODVisible(node, parameters);
 }

@@ -312,15 +312,14 @@ TEST(SceneNodeLOD, CullingShowsEntriesOutsideGroupsOthersNeedAnActiveLevel)
     }
 
     // A group or provider the arrays do not cover gives no fade; culling does
-    // not draw an entry of a provider it has no results from.
+    // not draw an entry of a group or provider it has no results for.
     for (const auto& [group, provider] : {std::pair<UInt32, UInt16>{5, 0}, std::pair<UInt32, UInt16>{1, 3}})
     {
         SceneNode node{&renderer, 0, -1, 0, group};
         node.lodMask = 1;
         node.lodProvider = provider;
         EXPECT_EQ(GetSceneNodeLODFade(node, &arrays, 1), 0.0f) << group << " " << provider;
-        if (provider != 0)
-            EXPECT_FALSE(culling_lod::CullingKeeps(node, &arrays, 1));
+        EXPECT_FALSE(culling_lod::CullingKeeps(node, &arrays, 1)) << group << " " << provider;
     }
 }
 } // namespace lod_group_manager_tests

@@ -59,7 +59,9 @@ TEST_F(SceneCullingTest, LayerMaskMissingRendererNeverVisibleAndLODSelection)
 {
     const UInt8 group0[] = {0, 0x1, 0x2};
     const UInt8* selection[] = {group0};
+    const SInt32 groupCounts[] = {3};
     params.lodSelection = selection;
+    params.lodSelectionGroupCounts = groupCounts;
     params.lodSelectionCount = 1;
     params.cullingMask = ~(1u << 4);
     AddNode(Vector3f(0, 0, 5));                                     // 0 visible

@@ -177,6 +177,18 @@ size_t UploadTextureGLES(GfxDeviceGLES& device, TextureRecordGLES& record, Textu
         return 0;
     }
 
+    // Converted levels pass through the scratch buffer; its largest size is
+    // taken before GL is touched, so that a failed allocation leaves the
+    // texture as it was.
+    const bool convert = upload != format;
+    dynamic_array<UInt8>& scratch = device.GetScratchBuffer();
+    if (convert && !scratch.resize_uninitialized(TextureImageSizeGLES(tables, row, width, height) *
+                                                 size_t(volume ? depthOrLayers : 1)))
+    {
+        ErrorString("Texture upload could not allocate its conversion buffer");
+        return 0;
+    }
+
     // Immutable storage keeps its size and format: other ones need a new texture.
     if (record.name != 0 && record.internalFormat != 0 &&
         (record.width != width || record.height != height || record.format != UInt32(row) ||
@@ -204,8 +216,6 @@ size_t UploadTextureGLES(GfxDeviceGLES& device, TextureRecordGLES& record, Textu
     record.depth = dim == kTexDimCUBE ? 6 : depthOrLayers;
     record.mipCount = levels;
 
-    const bool convert = upload != format;
-    dynamic_array<UInt8>& scratch = device.GetScratchBuffer();
     size_t uploaded = 0;
     for (int face = 0; face < faces; ++face)
     {
@@ -219,6 +229,7 @@ size_t UploadTextureGLES(GfxDeviceGLES& device, TextureRecordGLES& record, Textu
             const UInt8* pixels = levelData;
             if (convert)
             {
+                // Never more than level 0 took above.
                 scratch.resize_uninitialized(uploadSize);
                 ConvertPixels(format, upload, levelData, scratch.data(), size_t(w) * h * d);
                 pixels = scratch.data();
@@ -250,7 +261,11 @@ bool UploadTextureSubDataGLES(GfxDeviceGLES& device, TextureRecordGLES& record, 
     if (upload != format)
     {
         dynamic_array<UInt8>& scratch = device.GetScratchBuffer();
-        scratch.resize_uninitialized(uploadSize);
+        if (!scratch.resize_uninitialized(uploadSize))
+        {
+            ErrorString("Texture sub-upload could not allocate its conversion buffer");
+            return false;
+        }
         if (!ConvertPixels(format, upload, data, scratch.data(), size_t(width) * height))
         {
             LogMissingConversion(format, upload);

@@ -845,7 +845,9 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
         {
             if ((target == nullptr || mode == 0) && camera.screenViewport != nullptr)
                 rect = camera.screenViewport();
-            else if ((target->m_CreationFlags & kFlagEyeTexture) && camera.normalizedViewport != nullptr)
+            // The screen without a viewport query has no texture to ask.
+            else if (target != nullptr && (target->m_CreationFlags & kFlagEyeTexture) &&
+                     camera.normalizedViewport != nullptr)
             {
                 float n[4];
                 camera.normalizedViewport(n);

@@ -500,6 +500,48 @@ TEST_F(InputManagerTest, TwoTouchesReleasedTogether)
     EXPECT_EQ(0u, events->GetEventCount());
 }
 
+// A scene that wakes in place of the playing one forgets the touches' mouse
+// buttons (the shell's wake step), in the press's frame or a later one: the
+// GUI keeps no press of theirs and gets only a release off the screen, and
+// the next frames bring no release a GUI button of the new scene could take,
+// with its press, as a click.
+TEST_F(InputManagerTest, ForgottenTouchButtonsLeaveTheGUINoPressToPairWithARelease)
+{
+    for (const bool wakeInPressFrame : {true, false})
+    {
+        SCOPED_TRACE(wakeInPressFrame);
+        platform.Add(100, 200);
+        Frame();
+        ASSERT_TRUE(input->GetKeyDown(StringToKey("mouse 0")));
+        if (!wakeInPressFrame)
+        {
+            EndFrame();
+            platform.touches[0].phase = Touch::kStationary;
+            Frame();
+        }
+        input->ForgetSimulatedMouseButtons();
+        platform.touches.clear();
+        EXPECT_FALSE(input->GetKey(StringToKey("mouse 0")));
+        std::vector<float> releases;
+        for (UInt32 i = 0; i < events->GetEventCount(); ++i)
+        {
+            const NativeEvent& event = events->GetEvent(i);
+            EXPECT_TRUE(event.type == NativeEvent::kMouseMove || event.type == NativeEvent::kMouseUp) << event.type;
+            if (event.type == NativeEvent::kMouseUp)
+                releases.push_back(event.mousePosition.x);
+        }
+        EXPECT_EQ(std::vector<float>{FLT_MAX}, releases);
+        EndFrame();
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            Frame();
+            EXPECT_EQ(0u, events->GetEventCount()) << frame;
+            EXPECT_FALSE(input->GetKeyUp(StringToKey("mouse 0"))) << frame;
+            EndFrame();
+        }
+    }
+}
+
 TEST_F(InputManagerTest, HeldTouchMovingDrags)
 {
     platform.Add(10, 10);

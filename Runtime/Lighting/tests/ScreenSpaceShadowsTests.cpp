@@ -155,6 +155,36 @@ TEST_F(ScreenSpaceShadowMask, DrawsWithTheChosenFilterAndLeavesTheScreenKeywords
     }
 }
 
+// The mask's own material goes with the object world (as when a world is torn
+// down and another starts): the next mask makes a new one and draws with it.
+TEST_F(ScreenSpaceShadowMask, AMaterialTheWorldDeletedIsMadeAgain)
+{
+    Shader* shader = shaders.back();
+    auto builtinMaterials = [shader]
+    {
+        dynamic_array<Object*> found(kMemTempAlloc);
+        Object::FindAllDerivedObjects(TypeOf<Material>(), found, false);
+        std::vector<Material*> kept;
+        for (Object* object : found)
+            if (object->GetHideFlags() == 61 && static_cast<Material*>(object)->GetShader() == shader)
+                kept.push_back(static_cast<Material*>(object));
+        return kept;
+    };
+    ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    for (int world = 0; world < 2; ++world)
+    {
+        SCOPED_TRACE(world);
+        RenderTexture* mask = RenderScreenSpaceShadowMask(*camera, nullptr, ShadowMap(), 1, 1, context);
+        ASSERT_NE(nullptr, mask);
+        EXPECT_EQ("plain vs", device->BoundText(1));
+        GetRenderBufferManager().ReleaseTempBuffer(mask);
+        const std::vector<Material*> made = builtinMaterials();
+        ASSERT_FALSE(made.empty());
+        for (Material* material : made)
+            Object::Delete(material);
+    }
+}
+
 // With the settings' slot switched off: null, the map back in the pool, and
 // the warning once however often it is asked.
 TEST_F(ScreenSpaceShadowMask, ASwitchedOffSlotWarnsOnceAndGivesTheMapBack)

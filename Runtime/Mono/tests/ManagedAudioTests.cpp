@@ -73,6 +73,13 @@ protected:
         m_Objects.DeleteAll();
         for (GameObject* go : OneShotObjects())
             DestroyObjectChecked(go, false);
+        // The clips the test made go with it: the script readers they keep
+        // point into the test's frame, and a later kit restart reloads every
+        // live clip through its reader.
+        dynamic_array<Object*> clips(kMemTempAlloc);
+        Object::FindAllDerivedObjects(TypeOf<::AudioClip>(), clips, true);
+        for (Object* clip : clips)
+            Object::Delete(clip);
         SetManagerPtrInContext(kAudioManager, nullptr);
         Object::Delete(manager);
         SetAudioKitSystemCreatedHook(nullptr);

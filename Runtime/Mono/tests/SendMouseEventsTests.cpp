@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/SendMouseEvents.h"
@@ -19,14 +20,11 @@ typedef std::vector<std::string> Lines;
 class SendMouseEventsTest : public ScriptBehaviourTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ScriptBehaviourTest::SetUpTestSuite();
-        fake_engine_natives::RegisterFakeEngineNatives();
-    }
     void SetUp() override
     {
         ScriptBehaviourTest::SetUp();
+        // Each test: another suite may have registered the real natives since.
+        fake_engine_natives::RegisterFakeEngineNatives();
         ResetFeed();
     }
     static void ResetFeed()
@@ -38,11 +36,13 @@ protected:
         SendMouseEvents::SendMouseEventsStaticInit();
     }
 
-    // A live camera: its wrapper stands on a game object of the world.
+    // A live camera: its wrapper stands on a game object of the world,
+    // connected as the engine connects one, so that it lets go of the object
+    // when the object goes (the hit slots keep it past the test).
     FakeCamera& AddCamera(const char* name)
     {
         auto* camera = ro2ded::New<DazazEngine::Camera>();
-        camera->m_CachedPtr.m_value = MakeObject(name)->GetTransform();
+        EXPECT_EQ(camera, ConnectScriptingWrapper(camera, MakeObject(name)->GetTransform()));
         return Feed().AddCamera(camera);
     }
     DazazEngine::GameObject* Target(const char* name)
@@ -117,6 +117,11 @@ TEST_F(SendMouseEventsTest, LaterCamerasWinTheirSlotWhenTheyHitOrClear)
         const Lines expected = name.empty() ? Lines{} : Lines{name + ".Enter", name + ".Over"};
         EXPECT_EQ(expected, Pass(kUp)) << test.laterClearFlags;
         m_Objects.DeleteAll();
+        // The slots keep the cameras' wrappers past the test, where the asset
+        // collector's walk over static fields reaches them: they must have let
+        // go of their objects.
+        for (const FakeCamera& camera : Feed().cameras)
+            EXPECT_EQ(nullptr, camera.managed->GetCachedPtr());
     }
 }
 

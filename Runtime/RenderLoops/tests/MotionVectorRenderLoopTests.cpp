@@ -114,6 +114,32 @@ TEST_F(MotionVectorLoopTest, ObjectsThatMovedOrAskForItDrawTheirMotion)
     EXPECT_TRUE(TexturePublished());
 }
 
+// The loop's own material goes with the object world (as when a world is torn
+// down and another starts): the next render makes a new one and draws with it.
+TEST_F(MotionVectorLoopTest, AMaterialTheWorldDeletedIsMadeAgain)
+{
+    AddMoving(MakeMaterial(Unlit("a")), 1, true);
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit);
+    Shader* motion = settings->GetBuiltinShaderSetting(GraphicsSettings::kMotionVectors).m_Shader;
+    for (int world = 0; world < 2; ++world)
+    {
+        SCOPED_TRACE(world);
+        Draws().clear();
+        Render();
+        EXPECT_EQ((std::vector<std::string>{"0:mv-object"}), MotionDraws());
+        dynamic_array<Object*> found(kMemTempAlloc);
+        Object::FindAllDerivedObjects(TypeOf<Material>(), found, false);
+        int deleted = 0;
+        for (Object* object : found)
+            if (object->GetHideFlags() == 61 && static_cast<Material*>(object)->GetShader() == motion)
+            {
+                Object::Delete(object);
+                ++deleted;
+            }
+        EXPECT_EQ(1, deleted);
+    }
+}
+
 // Draws that tie on everything else go by canvas order, higher first, then
 // by list order.
 TEST_F(MotionVectorLoopTest, TiesGoByCanvasOrderThenListOrder)

@@ -103,4 +103,38 @@ TEST_F(CameraFrameOnMesa, SolidColourCameraDrawsTheMeshInItsMaterialColourOverTh
     Object::Delete(material);
     Object::Delete(shader);
 }
+
+// A camera query that can tell a camera renders but has no screen viewport to
+// give: the screen selected while a screen camera renders (as a render event
+// setting the active texture to none does) takes the whole back buffer, there
+// being no target texture to ask.
+TEST_F(CameraFrameOnMesa, AScreenCameraWithoutAScreenViewportQueryDrawsOverTheWholeBackBuffer)
+{
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0.0f, 1.0f, 0.0f, 1.0f));
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    int selected = 0;
+    camera->AddRenderCallback(
+        [](Camera&, void* count)
+        {
+            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+            ++*static_cast<int*>(count);
+        },
+        &selected, 1);
+
+    const RenderTextureCameraQuery saved = GetRenderTextureCameraQuery();
+    RenderTextureCameraQuery query = saved;
+    query.screenViewport = nullptr;
+    SetRenderTextureCameraQuery(query);
+    const std::vector<UInt8> read = mesa_frame_test::RenderManagerFrame(*gles, kSize);
+    SetRenderTextureCameraQuery(saved);
+    EXPECT_EQ(1, selected);
+    EXPECT_EQ(0, gles->GetViewport().x);
+    EXPECT_EQ(kSize, gles->GetViewport().width);
+    ExpectPixel(read, kSize - 1, kSize - 1, 0, 255, 0);
+}
 } // namespace camera_frame_on_mesa_tests

@@ -240,6 +240,10 @@ public:
         for (const auto& [go, id] : m_Made)
             if (GetInstanceIDMap()->FindObject(id) == go)
                 DestroyGameObjectHierarchy(*go);
+        // The timer manager lives as long as the program, as in the player:
+        // the timers a test's scripts added go with the test.
+        if (TimerManager::instance != nullptr && TimerManager::instance->GetCachedPtr() != nullptr)
+            TimerManager::instance->ClearAll();
         CleanupPersistentManager();
         m_World.Stop();
         std::filesystem::remove_all(js_test_data::Folder());

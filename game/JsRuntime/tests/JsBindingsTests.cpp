@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "Runtime/Network/DazazWebRequest.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/jobs/BackgroundJobQueue.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingManager.h"
@@ -142,37 +144,72 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 
 // Registration only names a slot's class: its record is built when a script
 // first uses the class, and the slot then gives that record.
-TEST_F(JsBindingsTest, ABoundClassIsBuiltOnItsFirstUseByAScript)
+// Whether registration left HandshakeRequestMessage's record unbuilt and a
+// script's first use built it (the mismatches go to stderr).
+bool FirstUseByAScriptBuildsTheRecord()
 {
     const auto& slot = ro2ded::detail::ClassSlot<HandshakeRequestMessage>::klass;
     const JsClassCallbacks& entry = JsRuntime::registeredClasses()[683];
-    ASSERT_STREQ("HandshakeRequestMessage", entry.typeName);
-    EXPECT_EQ(nullptr, slot.load()) << "registration built the record";
+    bool ok = true;
+    auto check = [&](bool holds, const char* what)
+    {
+        if (!holds)
+            fprintf(stderr, "%s\n", what);
+        ok = ok && holds;
+    };
+    check(std::strcmp("HandshakeRequestMessage", entry.typeName) == 0, "slot 683 is not HandshakeRequestMessage");
+    check(slot.load() == nullptr, "registration built the record");
     const size_t before = ro2ded::GetDefinedClassCount();
-    EXPECT_EQ("ByteBuffer,true",
-              Text("(function(){ var m = new HandshakeRequestMessage(); m.WriteNumber(7); var b = m.Pack();"
-                   " return [b._fullname, b.Length > 0]; })()"));
-    ASSERT_NE(nullptr, slot.load());
-    EXPECT_LT(before, ro2ded::GetDefinedClassCount());
-    EXPECT_EQ(ro2ded::ClassOf<HandshakeRequestMessage>(), entry.Type());
-    EXPECT_STREQ("HandshakeRequestMessage", entry.Type()->name);
+    check(js_script_eval::Text("(function(){ var m = new HandshakeRequestMessage(); m.WriteNumber(7); var b = m.Pack();"
+                               " return [b._fullname, b.Length > 0]; })()") == "ByteBuffer,true",
+          "the script's message did not pack");
+    check(slot.load() != nullptr, "the script's use built no record");
+    check(before < ro2ded::GetDefinedClassCount(), "no class was defined");
+    check(ro2ded::ClassOf<HandshakeRequestMessage>() == entry.Type(), "the slot's class is another record");
+    check(entry.Type() != nullptr && std::strcmp("HandshakeRequestMessage", entry.Type()->name) == 0,
+          "the slot's class has another name");
+    return ok;
 }
 
-// Asking the slots for their classes after start-up builds the records
-// registration left unbuilt, each once.
-TEST_F(JsBindingsTest, EachSlotBuildsItsClassWhenFirstAsked)
+TEST_F(JsBindingsTest, ABoundClassIsBuiltOnItsFirstUseByAScript)
+{
+    // Other tests build every slot's record, and a repeated run keeps the
+    // records of its earlier rounds: the first use is watched in a fresh
+    // process that runs this test alone.
+    RunInChildProcess(&FirstUseByAScriptBuildsTheRecord);
+}
+
+// Whether asking the slots for their classes builds the records
+// registration left unbuilt, each once (the mismatches go to stderr).
+bool EachSlotBuildsItsClassOnce()
 {
     const auto& classes = JsRuntime::registeredClasses();
     const size_t before = ro2ded::GetDefinedClassCount();
+    bool ok = true;
     for (const JsClassCallbacks& entry : classes)
-        if (RuntimeClass* klass = entry.Type())
-            EXPECT_EQ(klass, entry.Type()) << entry.typeName;
+        if (RuntimeClass* klass = entry.Type(); klass != nullptr && klass != entry.Type())
+        {
+            fprintf(stderr, "%s gave two records\n", entry.typeName);
+            ok = false;
+        }
     const size_t built = ro2ded::GetDefinedClassCount();
-    EXPECT_LT(before, built);
     for (const JsClassCallbacks& entry : classes)
         entry.Type();
-    EXPECT_EQ(built, ro2ded::GetDefinedClassCount());
-    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].Type());
+    if (!(before < built) || built != ro2ded::GetDefinedClassCount() ||
+        ro2ded::ClassOf<DazazEngine::Time>() != classes[111].Type())
+    {
+        fprintf(stderr, "defined %zu, then %zu, then %zu classes\n", before, built, ro2ded::GetDefinedClassCount());
+        ok = false;
+    }
+    return ok;
+}
+
+// Asking the slots for their classes after start-up builds the records
+// registration left unbuilt, each once. Watched in a fresh process, as a
+// repeated run keeps the records of its earlier rounds.
+TEST_F(JsBindingsTest, EachSlotBuildsItsClassWhenFirstAsked)
+{
+    RunInChildProcess(&EachSlotBuildsItsClassOnce);
 }
 
 // Scripts take an entry list apart themselves: a buffer they filled decodes

@@ -16,6 +16,7 @@
 #include "managed/engine/Material.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/GcAllocator.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -175,12 +176,11 @@ inline int32_t Platform()
     return Feed().platform;
 }
 
+// Registered again on each call: a test of the same executable may have put
+// other natives under these names since (resolved calls are forgotten, so
+// that the next use finds these).
 inline void RegisterFakeEngineNatives()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
 #define FAKE(name, function)                                                                                           \
     ScriptingInternalCall                                                                                              \
     {                                                                                                                  \
@@ -211,5 +211,6 @@ inline void RegisterFakeEngineNatives()
 #undef FAKE
     for (const ScriptingInternalCall& entry : entries)
         RegisterScriptingInternalCallWithSignature(entry.name, entry.function, entry.signature);
+    ro2ded::ForgetResolvedInternalCalls();
 }
 } // namespace fake_engine_natives

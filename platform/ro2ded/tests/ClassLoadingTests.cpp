@@ -232,6 +232,37 @@ void DefineBrittleAssembly()
     ro2ded::DefineClasses<Brittle>();
 }
 
+// Its second nested class fails its first building (as when memory runs
+// out), after the first was built into it.
+struct Hull : System::Object
+{
+    struct Rivet : System::Object
+    {
+        static void DefineClass(ro2ded::ClassBuilder<Rivet>& c) { c.NestedIn<Hull>("Rivet"); }
+    };
+    struct Plank : System::Object
+    {
+        int32_t m_Length = 0;
+        static inline bool s_FailNextBuild = true;
+        static void DefineClass(ro2ded::ClassBuilder<Plank>& c)
+        {
+            c.NestedIn<Hull>("Plank");
+            if (!c.IsProbe() && s_FailNextBuild)
+            {
+                s_FailNextBuild = false;
+                throw std::bad_alloc();
+            }
+            c.Field("m_Length", &Plank::m_Length);
+        }
+    };
+    static void DefineClass(ro2ded::ClassBuilder<Hull>& c) { c.Name("ClassLoadingHull.dll", "Loading", "Hull"); }
+};
+
+void DefineHullAssembly()
+{
+    ro2ded::DefineClasses<Hull, Hull::Rivet, Hull::Plank>();
+}
+
 void DefineNestedAssembly()
 {
     ro2ded::DefineClasses<Pier::Bollard>();
@@ -513,6 +544,35 @@ TEST(ClassLoading, AFailedBuildIsTriedAgainOnTheNextUse)
     EXPECT_STREQ("m_Cracks", other->fields[0]->name);
     EXPECT_EQ(ro2ded::ClassOf<System::Object>(), other->parent);
     EXPECT_EQ(ro2ded::ClassOf<System::Object>()->vtable.size(), other->vtable.size());
+}
+
+// A nested class whose building fails takes its outer class back out with
+// the nested classes already built into it: none is found half made, and the
+// next use builds them all.
+TEST(ClassLoading, AFailedNestedBuildLeavesTheOuterClassUnbuilt)
+{
+    ro2ded::RegisterAssembly("ClassLoadingHull.dll", &DefineHullAssembly);
+    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingHull");
+    ASSERT_NE(nullptr, image);
+    const size_t defined = ro2ded::GetDefinedClassCount();
+    EXPECT_THROW(ro2ded::ClassOf<Hull>(), std::bad_alloc);
+    EXPECT_FALSE(IsBuilt<Hull>());
+    EXPECT_FALSE(IsBuilt<Hull::Rivet>());
+    EXPECT_FALSE(IsBuilt<Hull::Plank>());
+    EXPECT_EQ(defined, ro2ded::GetDefinedClassCount());
+
+    RuntimeClass* hull = ro2ded::ClassFromName(image, "Loading", "Hull");
+    ASSERT_NE(nullptr, hull);
+    EXPECT_EQ(ro2ded::ClassOf<Hull>(), hull);
+    EXPECT_TRUE(IsBuilt<Hull::Rivet>());
+    EXPECT_TRUE(IsBuilt<Hull::Plank>());
+    const std::vector<RuntimeClass*> nested = ro2ded::GetNestedClasses(hull);
+    EXPECT_EQ((std::vector<RuntimeClass*>{ro2ded::ClassOf<Hull::Rivet>(), ro2ded::ClassOf<Hull::Plank>()}), nested);
+    for (RuntimeClass* klass : nested)
+        EXPECT_EQ(hull, klass->declaringClass) << klass->name;
+    EXPECT_STREQ("Loading.Hull+Plank", ro2ded::GetClassFullName(ro2ded::ClassOf<Hull::Plank>()));
+    ASSERT_EQ(1u, ro2ded::ClassOf<Hull::Plank>()->fields.size());
+    EXPECT_EQ(defined + 3, ro2ded::GetDefinedClassCount());
 }
 
 // Walking an assembly's classes builds those not used yet, nested classes and

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,8 +10,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GLESCapsInit.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/plugins/PluginGraphicsInterface.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -447,6 +450,67 @@ TEST_F(GLESDevice, TexturesUploadAndSample)
     device->DeleteTexture(id);
     EXPECT_EQ(device->GetGLTexture(id), 0u);
     EXPECT_TRUE(gl->CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+// A format converted on upload passes through the device's scratch buffer:
+// when that cannot be had, the upload is refused with a line and the texture
+// keeps what it held (whole uploads and sub-uploads alike). In a child
+// process, whose memory system starts for it alone.
+TEST_F(GLESDevice, AConversionBufferThatCannotBeHadRefusesTheUpload)
+{
+    RunInChildProcess(
+        [this]
+        {
+            EnsureMemorySystemStarted();
+            const int size = 64;
+            const TextureID id = device->CreateTextureID();
+            std::vector<UInt8> red(size_t(size) * size * 4), argbBlue(red.size());
+            for (size_t i = 0; i < red.size(); i += 4)
+            {
+                red[i] = 255, red[i + 3] = 255;
+                argbBlue[i] = 255, argbBlue[i + 3] = 255; // A, R, G, B
+            }
+            device->UploadTexture2D(id, kTexDim2D, red.data(), int(red.size()), size, size, 4, 1, 0, 0, 0);
+            const UInt32 name = device->GetGLTexture(id);
+            auto firstPixel = [&]
+            {
+                PerContextName fbo = gl->GenFramebuffer();
+                gl->BindFramebuffer(0, fbo);
+                gl->BindFramebuffer(1, fbo);
+                gl->gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+                std::vector<UInt8> pixel(4);
+                gl->gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+                gl->DeleteFramebuffer(fbo, PerContextName{0, gl->GetContext()});
+                return pixel;
+            };
+            const std::vector<UInt8> kRed = {255, 0, 0, 255}, kBlue = {0, 0, 255, 255};
+            bool ok = true;
+            auto check = [&](bool holds, const char* what)
+            {
+                if (!holds)
+                    fprintf(stderr, "%s\n", what);
+                ok = ok && holds;
+            };
+            check(name != 0 && firstPixel() == kRed, "the first upload did not go through");
+            {
+                LogCapture log;
+                ScopedFailingLabel failing(kMemGfxDevice);
+                device->UploadTexture2D(id, kTexDim2D, argbBlue.data(), int(argbBlue.size()), size, size, 5, 1, 0, 0,
+                                        0);
+                device->UploadTextureSubData2D(id, argbBlue.data(), int(argbBlue.size()), 0, 0, 0, size, size, 5, 0);
+                check(log.ConsoleText().find("Texture upload could not allocate its conversion buffer") !=
+                          std::string::npos,
+                      "no line for the whole upload");
+                check(log.ConsoleText().find("Texture sub-upload could not allocate its conversion buffer") !=
+                          std::string::npos,
+                      "no line for the sub-upload");
+            }
+            check(device->GetGLTexture(id) == name && firstPixel() == kRed, "a refused upload changed the texture");
+            // With memory back, the converted upload goes through.
+            device->UploadTexture2D(id, kTexDim2D, argbBlue.data(), int(argbBlue.size()), size, size, 5, 1, 0, 0, 0);
+            check(firstPixel() == kBlue, "the converted upload did not go through");
+            return ok;
+        });
 }
 
 TEST_F(GLESDevice, CheckGLErrorReportsAtMostElevenThenCounts)
