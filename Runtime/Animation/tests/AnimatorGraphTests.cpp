@@ -1879,6 +1879,35 @@ TEST_F(AnimatorGraphTest, StabilizedFeetGoalsMoveNoFasterThanTheClipsFeet)
     EXPECT_GT(travels[0], 0.1f);
     EXPECT_LT(travels[1], 0.5f * travels[0]);
 }
+// The avatar memory leaves its first evaluation when the frame closes, after
+// the pose step: the first frame's feet goals are not held back by a speed
+// limit against feet the memory has not placed yet; the next frame's are.
+TEST_F(AnimatorGraphTest, StabilizedFeetTakeNoSpeedLimitInTheFirstFrame)
+{
+    MakeClipsHumanMotion();
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        const_cast<ossira::ClipMuscleConstant*>(blend->Clip(k).GetMuscleClip())->m_IndexArray[ossira::kGoalSlot] = 0;
+    std::vector<float> first, second;
+    for (bool stabilize : {false, true})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        human.human->m_Scale = 10.0f;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        animator->SetStabilizeFeet(stabilize);
+        Frames(1);
+        first.push_back(animator->GetHumanPose()->m_GoalArray[ossira::human::kLeftFootGoal].m_X.t.x);
+        Frames(1);
+        second.push_back(animator->GetHumanPose()->m_GoalArray[ossira::human::kLeftFootGoal].m_X.t.x);
+        objects.DeleteAll();
+    }
+    EXPECT_GT(std::fabs(first[0]), 0.1f);
+    EXPECT_NEAR(first[0], first[1], 1e-5f) << "no limit on the first evaluation";
+    EXPECT_GT(std::fabs(second[0] - second[1]), 0.1f) << "the limit from the second frame on";
+}
 // The human pose and IK steps of several humanoid animators run on the
 // job workers and pose the bones as they do on the main thread alone.
 TEST_F(AnimatorGraphTest, HumanPoseAndIKJobsOnWorkersPoseTheBonesAsOnTheMainThread)
