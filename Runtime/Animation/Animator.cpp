@@ -812,6 +812,8 @@ struct AnimatorBindingData
     dynamic_array<ossira::SkeletonNodeBinding> rootSlots{kMemAnimation};
     ossira::SkeletonPose* localPose = nullptr;
     ossira::SkeletonPose* globalPose = nullptr;
+    // The value slots of the transform bindings whose target is the root.
+    AnimatorBindings::TransformSlots transformSlots;
     // A humanoid avatar's records: the evaluated muscles retargeted onto the
     // human skeleton where the root pose stands (goals, body and look-at in
     // world space, which the scripts' IK step edits), the avatar skeleton
@@ -1343,6 +1345,19 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
         scale += binding.attribute == 3;
         data->transforms.push_back(curve);
     }
+    {
+        dynamic_array<SInt32> kinds(kMemTempAlloc);
+        dynamic_array<Transform*> targets(kMemTempAlloc);
+        for (const BoundCurve& curve : data->transforms)
+        {
+            kinds.push_back(curve.bindType);
+            targets.push_back(static_cast<Transform*>(curve.targetObject));
+        }
+        dynamic_array<SInt32> nodes(kMemTempAlloc);
+        nodes.resize_initialized(kinds.size(), -1);
+        data->transformSlots = AnimatorBindings::AssignTransformSlots(kinds.data(), targets.data(), nodes.data(),
+                                                                      kinds.size(), &root, nullptr, 0);
+    }
     GenericBindingCache* cache = GetGenericBindingCachePtr();
     for (UInt64 i = 0; i < set.floatBindingCount; ++i)
     {
@@ -1571,7 +1586,10 @@ bool Animator::SampleClip(AnimationClip& clip, float time)
             *human->m_HumanPose = *data->output->humanPose;
             writeHumanSkeleton();
         }
-        AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(), values, nullptr);
+        // The root last, as one change, a physics one when the animator
+        // moves with physics.
+        AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(), values, root);
+        AnimatorBindings::WriteRootTransform(data->transformSlots, values, *root, false, m_UpdateMode == 1);
         sampled = true;
     }
     DestroyBindingData(data);
