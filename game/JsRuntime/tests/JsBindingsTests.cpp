@@ -430,6 +430,12 @@ TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
         EXPECT_EQ("true", Text(std::string("GameLog.") + s.name)) << s.name;
         *s.member = false;
     }
+    // The script-only value is a whole number of 64 bits.
+    ASSERT_TRUE(Eval("GameLog.scriptValue = -9007199254740991;"));
+    EXPECT_EQ(-9007199254740991LL, GameLog::scriptValue);
+    GameLog::scriptValue = 4294967296LL;
+    EXPECT_EQ("4294967296", Text("GameLog.scriptValue"));
+    GameLog::scriptValue = 0;
 }
 // Scripts build the two engine exception classes with each constructor and
 // hand them on like any exception.
