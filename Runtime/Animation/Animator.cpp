@@ -812,6 +812,8 @@ struct AnimatorBindingData
     dynamic_array<ossira::SkeletonNodeBinding> rootSlots{kMemAnimation};
     ossira::SkeletonPose* localPose = nullptr;
     ossira::SkeletonPose* globalPose = nullptr;
+    // The value slots of the transform bindings whose target is the root.
+    AnimatorBindings::TransformSlots transformSlots;
     // A humanoid avatar's records: the evaluated muscles retargeted onto the
     // human skeleton where the root pose stands (goals, body and look-at in
     // world space, which the scripts' IK step edits), the avatar skeleton
@@ -839,6 +841,10 @@ struct AnimatorBindingData
     // The evaluated playables asked for foot IK; the human pose step then
     // adjusts the feet goals.
     bool footIK = false;
+    // An evaluation ran whose frame has not closed yet: the avatar memory
+    // leaves its first evaluation only once the frame's pose and IK steps
+    // are done (or, without them, when the next frame starts).
+    bool frameOpen = false;
     // Set by the main thread for the human pose job.
     bool singleLayer = true;
 };
@@ -1339,6 +1345,19 @@ AnimatorBindingData* Animator::CreateBindingData(AnimationSetBindings* motionSet
         scale += binding.attribute == 3;
         data->transforms.push_back(curve);
     }
+    {
+        dynamic_array<SInt32> kinds(kMemTempAlloc);
+        dynamic_array<Transform*> targets(kMemTempAlloc);
+        for (const BoundCurve& curve : data->transforms)
+        {
+            kinds.push_back(curve.bindType);
+            targets.push_back(static_cast<Transform*>(curve.targetObject));
+        }
+        dynamic_array<SInt32> nodes(kMemTempAlloc);
+        nodes.resize_initialized(kinds.size(), -1);
+        data->transformSlots = AnimatorBindings::AssignTransformSlots(kinds.data(), targets.data(), nodes.data(),
+                                                                      kinds.size(), &root, nullptr, 0);
+    }
     GenericBindingCache* cache = GetGenericBindingCachePtr();
     for (UInt64 i = 0; i < set.floatBindingCount; ++i)
     {
@@ -1567,7 +1586,10 @@ bool Animator::SampleClip(AnimationClip& clip, float time)
             *human->m_HumanPose = *data->output->humanPose;
             writeHumanSkeleton();
         }
-        AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(), values, nullptr);
+        // The root last, as one change, a physics one when the animator
+        // moves with physics.
+        AnimatorBindings::WriteTransformValues(data->transforms.data(), data->transforms.size(), values, root);
+        AnimatorBindings::WriteRootTransform(data->transformSlots, values, *root, false, m_UpdateMode == 1);
         sampled = true;
     }
     DestroyBindingData(data);
@@ -1744,18 +1766,11 @@ void HumanPoseJob(void* userData, unsigned index)
         animator.RunHumanPoseStep();
 }
 
-void HumanHintsAndIKJob(void* userData, unsigned index)
-{
-    Animator& animator = *(*static_cast<std::vector<Animator*>*>(userData))[index];
-    if (animator.IsInitialized())
-        animator.SolveHumanIK(true);
-}
-
 void HumanIKJob(void* userData, unsigned index)
 {
     Animator& animator = *(*static_cast<std::vector<Animator*>*>(userData))[index];
     if (animator.IsInitialized())
-        animator.SolveHumanIK(false);
+        animator.SolveHumanIK();
 }
 
 void RunHumanJobs(std::vector<Animator*>& animators, JobForEachFunc job)
@@ -1865,6 +1880,8 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
                 SyncJobFence(animator.m_JobFence);
             if (!animator.IsInitialized())
                 continue;
+            // The last frame ended without a pose step (culled from pass two).
+            animator.CloseAvatarFrame();
             animator.m_Bindings->evaluated = false;
             animator.m_Bindings->written = false;
             if (animator.IsPlayingBack())
@@ -1929,23 +1946,27 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
         // step of the scripts and behaviours, solved before the next layer.
         // The pose and IK steps touch only their own animator's records, so
         // they run as job batches; scripts run between them on this thread.
+        // The workspace asks each humanoid for its first IK stage with the
+        // goal hints; each IK layer step then asks again, without them, only
+        // of those whose scripts and behaviours it ran.
         std::vector<Animator*> humans;
         for (AnimatorWorkItem& item : items)
             if (item.animator->IsInitialized() && ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
             {
                 item.animator->m_Bindings->singleLayer = item.animator->HumanPoseIsSingleLayer();
+                if (ossira::AvatarWorkspace* workspace = item.animator->m_Bindings->workspace)
+                {
+                    workspace->m_IKHintsRequested = true;
+                    workspace->m_IKPassRequested = true;
+                }
                 humans.push_back(item.animator);
             }
         RunHumanJobs(humans, &HumanPoseJob);
-        RunHumanJobs(humans, &HumanHintsAndIKJob);
-        std::vector<Animator*> solving;
-        std::vector<size_t> ran;
+        RunHumanJobs(humans, &HumanIKJob);
         for (int layer = 0; layer < passes; ++layer)
         {
-            ran.clear();
-            for (size_t i = 0; i < items.size(); ++i)
+            for (AnimatorWorkItem& item : items)
             {
-                AnimatorWorkItem& item = items[i];
                 if (item.animator == nullptr || !item.animator->IsInitialized() ||
                     !ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
                     continue;
@@ -1958,15 +1979,21 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
                         stepped = true;
                         break;
                     }
-                if (stepped)
-                    ran.push_back(i);
+                if (item.animator == nullptr || !item.animator->IsInitialized())
+                    continue;
+                if (ossira::AvatarWorkspace* workspace = item.animator->m_Bindings->workspace)
+                {
+                    workspace->m_IKHintsRequested = false;
+                    workspace->m_IKPassRequested = stepped;
+                }
             }
             // A script of a later animator may have destroyed an earlier one.
-            solving.clear();
-            for (size_t i : ran)
-                if (items[i].animator != nullptr && items[i].animator->IsInitialized())
-                    solving.push_back(items[i].animator);
-            RunHumanJobs(solving, &HumanIKJob);
+            humans.clear();
+            for (AnimatorWorkItem& item : items)
+                if (item.animator != nullptr && item.animator->IsInitialized() &&
+                    ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
+                    humans.push_back(item.animator);
+            RunHumanJobs(humans, &HumanIKJob);
         }
         // One group per hierarchy, so no two groups write one hierarchy.
         // The transform setters notify at once, so the groups are written
@@ -1979,7 +2006,10 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
                          { return std::less<const Transform*>()(a->hierarchy, b->hierarchy); });
         for (AnimatorWorkItem* item : sorted)
             if (item->animator != nullptr)
+            {
                 item->animator->WriteTransforms();
+                item->animator->CloseAvatarFrame();
+            }
         const bool wasDisabled = SetDisableImmediateDestruction(true);
         for (AnimatorWorkItem& item : items)
             if (item.animator != nullptr)
@@ -2116,7 +2146,10 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     if (motion)
     {
         if (constant.humanoid)
+        {
             ApplyFeetPivot(*out->motion);
+            out->motion->rootX.t = out->motion->rootX.t * HumanScale();
+        }
         ApplyMotionResults(*out->motion, constant.humanoid ? HumanScale() : 1.0f);
     }
     if (constant.humanoid)
@@ -2124,9 +2157,8 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     m_CompleteMatch = false;
     if (constant.humanoid || constant.rootMotion)
         ComputePivotAndTarget(motion ? out->motion : nullptr);
-    if (m_Bindings->humanMemory != nullptr && avatarInput != nullptr)
-        ossira::AvatarFirstEvalUpdate(*m_Bindings->humanMemory, *avatarInput);
     m_Bindings->evaluated = true;
+    m_Bindings->frameOpen = true;
     // The events passed, unless this animator is firing events now.
     if ((m_StateFlags & kStateFiringEvents) != 0)
         return;
@@ -2444,13 +2476,28 @@ void Animator::ComputeHumanPose(bool singleLayer)
     data.humanPosed = true;
 }
 
-void Animator::SolveHumanIK(bool hints)
+void Animator::SolveHumanIK()
 {
     AnimatorBindingData& data = *m_Bindings;
-    if (!data.humanPosed)
+    if (!data.humanPosed || !data.workspace->m_IKPassRequested)
         return;
     ossira::AvatarSolveIK(m_AvatarConstant, *data.humanInput, *data.avatarOutput, *data.humanMemory, *data.workspace,
-                          hints);
+                          data.workspace->m_IKHintsRequested);
+    // The solved skeleton into the avatar skeleton's pose, the body where
+    // the root pose stands; the write puts it on the bones.
+    ossira::AvatarWriteSkeletonPose(m_AvatarConstant, *data.humanInput, *data.avatarOutput,
+                                    animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale),
+                                    *data.workspace);
+}
+
+void Animator::CloseAvatarFrame()
+{
+    AnimatorBindingData* data = m_Bindings;
+    if (data == nullptr || !data->frameOpen)
+        return;
+    data->frameOpen = false;
+    if (data->humanMemory != nullptr && data->humanInput != nullptr)
+        ossira::AvatarFirstEvalUpdate(*data->humanMemory, *data->humanInput);
 }
 
 void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion, float humanScale)
@@ -2471,9 +2518,22 @@ void Animator::ApplyMotionResults(const ossira::MotionBlendRecord& motion, float
     m_AngularVelocity = RotateVectorByQuat(
         rotation, Vector3f(motion.angularVelocity.x, motion.angularVelocity.y, motion.angularVelocity.z));
     // The root pose moves on by the motion; built-in root motion places the
-    // transform there.
-    m_RootPosition += m_DeltaPosition;
-    m_RootRotation = NormalizeSafe(rotation * m_DeltaRotation);
+    // transform there. A humanoid's avatar memory carries it.
+    AnimatorBindingData& data = *m_Bindings;
+    if (data.humanMemory == nullptr || data.humanInput == nullptr)
+    {
+        m_RootPosition += m_DeltaPosition;
+        m_RootRotation = NormalizeSafe(rotation * m_DeltaRotation);
+        return;
+    }
+    ossira::AvatarMemory& memory = *data.humanMemory;
+    memory.m_AvatarX = animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale);
+    ossira::AvatarOutput view;
+    view.m_MotionOutput = &step;
+    ossira::AvatarIntegrateMotion(m_AvatarConstant, *data.humanInput, view, memory);
+    const ossira::math::xform& moved = memory.m_AvatarX;
+    m_RootPosition = Vector3f(moved.t.x, moved.t.y, moved.t.z);
+    m_RootRotation = NormalizeSafe(Quaternionf(moved.q.x, moved.q.y, moved.q.z, moved.q.w));
 }
 
 void Animator::ApplyFeetPivot(ossira::MotionBlendRecord& record)
@@ -2642,9 +2702,8 @@ void Animator::WriteTransforms()
     ossira::AvatarOutput* avatarOutput = m_Bindings->humanPosed ? m_Bindings->avatarOutput : nullptr;
     if (avatarOutput != nullptr && avatarOutput->m_SkeletonPoseOutput != nullptr)
     {
-        ossira::AvatarWriteSkeletonPose(m_AvatarConstant, *m_Bindings->humanInput, *avatarOutput,
-                                        animator_pass_detail::RootX(m_RootPosition, m_RootRotation, m_RootScale),
-                                        *m_Bindings->workspace);
+        // The IK stage wrote the skeleton pose; the bone rotations of this
+        // frame's IK step hold for this write.
         ossira::SkeletonPose& pose = *avatarOutput->m_SkeletonPoseOutput;
         for (const auto& [node, q] : m_Bindings->boneRotations)
             if (UInt32(node) < pose.m_Count)

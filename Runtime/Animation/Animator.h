@@ -175,10 +175,12 @@ public:
     // the events they passed.
     void EvaluateWorkItem(AnimatorWorkItem& item);
     // The job bodies of pass two of a humanoid animator: the evaluated human
-    // pose retargeted where the root pose stands, and its IK solved (goal
-    // hints computed when asked). They touch this animator's records only.
+    // pose retargeted where the root pose stands, and, when its workspace
+    // asks for an IK stage, its IK solved (goal hints computed when asked)
+    // and the skeleton pose written from it. They touch this animator's
+    // records only.
     void RunHumanPoseStep();
-    void SolveHumanIK(bool hints);
+    void SolveHumanIK();
     // The behaviour callbacks of mask the last state machine update
     // reported; true when one returned without exception.
     bool FireStateMachineBehaviours(int mask);
@@ -383,6 +385,8 @@ private:
     // Inside the evaluation, humanoid: corrects the motion so the planted
     // foot stays where it was and moves the pivot between the feet.
     void ApplyFeetPivot(ossira::MotionBlendRecord& step);
+    // Ends the frame of the last evaluation for the avatar memory.
+    void CloseAvatarFrame();
     // The pivot and target results of an evaluation, in world space.
     void ComputePivotAndTarget(const ossira::MotionBlendRecord* motion);
     // Inside the evaluation: moves the matched body part toward the match

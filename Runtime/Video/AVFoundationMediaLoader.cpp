@@ -68,6 +68,11 @@ AVFoundationMediaLoader::~AVFoundationMediaLoader()
     *m_Self = nullptr;
 }
 
+bool AVFoundationMediaLoader::SchemeSupported(const core::string& scheme)
+{
+    return scheme == kVideoScheme;
+}
+
 void AVFoundationMediaLoader::PostToOwner(std::function<void(AVFoundationMediaLoader&)> work)
 {
     std::weak_ptr<AVFoundationMediaLoader*> self = m_Self;
@@ -447,6 +452,13 @@ void AVFoundationMediaLoader::StepForwards()
         m_PlayerItem->StepForward();
 }
 
+void AVFoundationMediaLoader::SetPlaybackRate(float rate)
+{
+    m_PlaybackRate = rate;
+    if (IsReady() && m_ShouldStartPlaying)
+        m_Player->SetRate(rate);
+}
+
 uint32_t AVFoundationMediaLoader::GetWidth() const
 {
     if (!m_AssetTracksReady)
@@ -605,7 +617,7 @@ void AVFoundationMediaLoader::HandleStall()
 
 bool AVFoundationMediaLoader::ShouldWaitForLoadingOfRequestedResource(media::LoadingRequest& request)
 {
-    if (request.GetScheme() != kVideoScheme || m_DataProvider == nullptr)
+    if (!SchemeSupported(core::string(request.GetScheme().c_str())) || m_DataProvider == nullptr)
         return false;
     if (request.HasContentInformationRequest())
         request.SetContentInformation("public.mpeg-4", m_DataProvider->GetSize(), true);

@@ -52,6 +52,9 @@ public:
     AVFoundationMediaLoader(const AVFoundationMediaLoader&) = delete;
     AVFoundationMediaLoader& operator=(const AVFoundationMediaLoader&) = delete;
 
+    // True exactly for the scheme byte ranges are served through.
+    static bool SchemeSupported(const core::string& scheme);
+
     bool Open(const std::string& url);
     bool OpenWithURL(const core::string& text);
     bool OpenWithFile(const core::string& path, UInt64 offset, UInt64 size);
@@ -67,6 +70,8 @@ public:
     void SeekTo(double seconds, Callback completion, void* target);
     bool CanStep() const;
     void StepForwards();
+    // Stored for the next Play; a playing player takes it at once.
+    void SetPlaybackRate(float rate);
     float GetPlaybackRate() const { return m_PlaybackRate; }
 
     double GetFrameRate() const { return m_AssetTracksReady ? m_FrameRate : 0.0; }

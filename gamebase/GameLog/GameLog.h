@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/ro2ded/System/Object.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -18,7 +20,7 @@ struct GameLog
     static inline bool extraSwitch2 = false;
     static inline bool extraSwitch3 = false;
     static inline bool muteLog = false;
-    static inline System::Object* contextObject = nullptr;
+    static inline int64_t scriptValue = 0;
     static inline bool debugErrors = false;
 
     // Plain logging is suppressed exactly when alwaysLog is off and muteLog on.

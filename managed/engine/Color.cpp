@@ -71,6 +71,21 @@ Color Color::LerpUnclamped(Color a, Color b, float t)
     return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+Color Color::get_linear() const
+{
+    return Color{ColorCalls::gammaToLinear(r), ColorCalls::gammaToLinear(g), ColorCalls::gammaToLinear(b), a};
+}
+
+Color Color::get_gamma() const
+{
+    return Color{ColorCalls::linearToGamma(r), ColorCalls::linearToGamma(g), ColorCalls::linearToGamma(b), a};
+}
+
+float Color::get_maxColorComponent() const
+{
+    return std::max(std::max(r, g), b);
+}
+
 float Color::GetComponent(int32_t index) const
 {
     switch (index)
@@ -281,7 +296,10 @@ void Color::DefineClass(ro2ded::ClassBuilder<Color>& c)
         .Field("b", &Color::b, ro2ded::kFieldPublic)
         .Field("a", &Color::a, ro2ded::kFieldPublic)
         .Method("Equals", &Color::Equals)
-        .Method("GetHashCode", &Color::GetHashCode);
+        .Method("GetHashCode", &Color::GetHashCode)
+        .Method("get_linear", &Color::get_linear)
+        .Method("get_gamma", &Color::get_gamma)
+        .Method("get_maxColorComponent", &Color::get_maxColorComponent);
 }
 
 void Color32::DefineClass(ro2ded::ClassBuilder<Color32>& c)

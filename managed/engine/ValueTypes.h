@@ -548,6 +548,9 @@ struct Color
     static Color grey() { return gray(); }
 
     float get_grayscale() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
+    Color get_linear() const;
+    Color get_gamma() const;
+    float get_maxColorComponent() const;
     // Index 0 to 3 is r, g, b, a; any other raises IndexOutOfRangeException.
     float GetComponent(int32_t index) const;
     void SetComponent(int32_t index, float value);

@@ -208,6 +208,14 @@ DazazEngine::Vector3 VectorJsonConverter::Read3(const JsonValue& map)
             JsonTypeConverter::ToFloat(JsonTypeConverter::Member(map, GraphJsonKeys::kZ))};
 }
 
+DazazEngine::Vector4 VectorJsonConverter::Read4(const JsonValue& map)
+{
+    return {JsonTypeConverter::ToFloat(JsonTypeConverter::Member(map, GraphJsonKeys::kX)),
+            JsonTypeConverter::ToFloat(JsonTypeConverter::Member(map, GraphJsonKeys::kY)),
+            JsonTypeConverter::ToFloat(JsonTypeConverter::Member(map, GraphJsonKeys::kZ)),
+            JsonTypeConverter::ToFloat(JsonTypeConverter::Member(map, GraphJsonKeys::kW))};
+}
+
 void BoundsJsonConverter::Write(GraphJsonWriter& out, const DazazEngine::Bounds& bounds)
 {
     out.StartObject();

@@ -75,6 +75,7 @@ struct VectorJsonConverter
     static void Write(GraphJsonWriter& out, DazazEngine::Vector4 v);
     static DazazEngine::Vector2 Read2(const JsonValue& map);
     static DazazEngine::Vector3 Read3(const JsonValue& map);
+    static DazazEngine::Vector4 Read4(const JsonValue& map);
 };
 
 struct BoundsJsonConverter

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimatedSkinMatrices.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClipPlayable.h"
 #include "Runtime/Animation/AnimationMessages.h"
 #include "Runtime/Animation/AnimationMixerPlayable.h"
@@ -33,6 +34,7 @@
 #include "Runtime/Animation/tests/HumanRig.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
+#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -156,6 +158,17 @@ public:
     bool elbowSet = false;
 };
 
+// Notes the flags of the transform changes its game object hears.
+class ChangeNoter : public Dazaz::Component
+{
+    REGISTER_CLASS(ChangeNoter, Dazaz::Component);
+
+public:
+    ChangeNoter(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnTransformChanged(int flags) { changes.push_back(flags); }
+    std::vector<int> changes;
+};
+
 // Writes a position into the output's first slot without marking it as
 // written, as a playable may leave scratch behind in slots it does not own.
 class UnmarkedPositionWriter : public AnimationPlayable
@@ -183,12 +196,14 @@ protected:
                 RegisterTestClass<MotionTaker>(registry, 9462);
                 RegisterTestClass<IKNoter>(registry, 9463);
                 RegisterTestClass<HandReacher>(registry, 9464);
+                RegisterTestClass<ChangeNoter>(registry, 9465);
             },
             []
             {
                 RegisterMessageHandler<&MoveScript::OnAnimatorMove>(kOnAnimatorMove);
                 RegisterMessageHandler<&IKNoter::OnAnimatorIK>(kOnAnimatorIK, GetPlainTypeRecord(kPlainTypeInt));
                 RegisterMessageHandler<&HandReacher::OnAnimatorIK>(kOnAnimatorIK, GetPlainTypeRecord(kPlainTypeInt));
+                RegisterMessageHandler<&ChangeNoter::OnTransformChanged>(kOnTransformChanged);
                 RegisterMessageHandler<&MotionTaker::OnAnimatorMoveBuiltin>(
                     kOnAnimatorMoveBuiltin, GetPlainTypeRecord(kPlainTypeRootMotionData));
             });
@@ -510,6 +525,32 @@ TEST_F(AnimatorGraphTest, SamplingOneClipWritesItsValuesAtTheTime)
     ScopedObject<AnimationClip> unbuilt;
     EXPECT_FALSE(animator->SampleClip(*unbuilt, 0.5f));
     EXPECT_EQ(p, boneTransform->GetLocalPosition()) << "nothing written by the refused samples";
+}
+
+// AnimationClip.SampleAnimation on an animator's object: the clip's curves of
+// the animator's own transform are applied as the root, in one change that
+// is flagged as a physics one only when the animator moves with physics.
+TEST_F(AnimatorGraphTest, SamplingAClipAppliesTheRootAsAPhysicsChangeWhenAnimatingPhysics)
+{
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        blend->Clip(k).GetBindingConstant().genericBindings[0].path = 0;
+    for (SInt32 mode : {0, 1})
+    {
+        objects.DeleteAll();
+        Animator* animator = MakeRig();
+        animator->SetUpdateMode(mode);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        GameObject& rig = animator->GetGameObject();
+        ChangeNoter* noter = static_cast<ChangeNoter*>(AddComponentUnchecked(rig, TypeOf<ChangeNoter>()));
+        SampleLegacyClip(rig, blend->Clip(1), 0.25f, 0);
+        const Vector3f p = rig.GetTransform()->GetLocalPosition();
+        EXPECT_NEAR(blend->ClipValue(1, 0, 0.25f), p.x, 1e-4f) << mode;
+        EXPECT_NEAR(blend->ClipValue(1, 2, 0.25f), p.z, 1e-4f) << mode;
+        ASSERT_EQ(1u, noter->changes.size()) << mode;
+        EXPECT_NE(0, noter->changes[0] & kPositionChanged) << mode;
+        EXPECT_EQ(mode == 1, (noter->changes[0] & kChangedByAnimation) != 0) << mode;
+    }
+    objects.DeleteAll();
 }
 
 // A sampled clip plays as the one state of a temporary controller: a looping
@@ -1878,6 +1919,35 @@ TEST_F(AnimatorGraphTest, StabilizedFeetGoalsMoveNoFasterThanTheClipsFeet)
     }
     EXPECT_GT(travels[0], 0.1f);
     EXPECT_LT(travels[1], 0.5f * travels[0]);
+}
+// The avatar memory leaves its first evaluation when the frame closes, after
+// the pose step: the first frame's feet goals are not held back by a speed
+// limit against feet the memory has not placed yet; the next frame's are.
+TEST_F(AnimatorGraphTest, StabilizedFeetTakeNoSpeedLimitInTheFirstFrame)
+{
+    MakeClipsHumanMotion();
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        const_cast<ossira::ClipMuscleConstant*>(blend->Clip(k).GetMuscleClip())->m_IndexArray[ossira::kGoalSlot] = 0;
+    std::vector<float> first, second;
+    for (bool stabilize : {false, true})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        human.human->m_Scale = 10.0f;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        animator->SetStabilizeFeet(stabilize);
+        Frames(1);
+        first.push_back(animator->GetHumanPose()->m_GoalArray[ossira::human::kLeftFootGoal].m_X.t.x);
+        Frames(1);
+        second.push_back(animator->GetHumanPose()->m_GoalArray[ossira::human::kLeftFootGoal].m_X.t.x);
+        objects.DeleteAll();
+    }
+    EXPECT_GT(std::fabs(first[0]), 0.1f);
+    EXPECT_NEAR(first[0], first[1], 1e-5f) << "no limit on the first evaluation";
+    EXPECT_GT(std::fabs(second[0] - second[1]), 0.1f) << "the limit from the second frame on";
 }
 // The human pose and IK steps of several humanoid animators run on the
 // job workers and pose the bones as they do on the main thread alone.

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/MipChain.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/core/files/DataFolders.h"
@@ -58,6 +59,8 @@ UInt64 ExpectedReadSize(const AsyncUploadRequest& r)
     case 6:
         return r.layerCount > 0 && r.layerCount <= 0x7FFFFFFF / 6 ? chain * UInt64(r.layerCount) * 6 : 0;
     case 3:
+        // A volume's levels shrink in depth too.
+        return r.depth > 0 ? ComputeTexture3DSize(r.mipCount, r.dataWidth, r.dataHeight, r.depth, r.format) : 0;
     case 5:
         return r.depth > 0 ? chain * UInt64(r.depth) : 0;
     default:

@@ -36,6 +36,12 @@ void LayeredTexture::CleanupBeforeDestroy()
     Texture::CleanupBeforeDestroy();
 }
 
+void LayeredTexture::AwakeAfterLoadThreaded()
+{
+    if (m_Data == nullptr && m_Width > 0 && m_Height > 0 && m_Depth > 0)
+        QueueStreamedUpload(0);
+}
+
 void LayeredTexture::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Texture::AwakeAfterLoad(mode);

@@ -14,6 +14,9 @@ public:
     ~LayeredTexture() override;
 
     void CleanupBeforeDestroy() override;
+    // Streamed pixels (no in-line data) go to the device through the upload
+    // manager.
+    void AwakeAfterLoadThreaded() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
     size_t GetExtraMemorySize() const override { return size_t(m_DataSize); }

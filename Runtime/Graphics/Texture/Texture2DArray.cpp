@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImagePixelAccess.h"
 #include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -75,6 +76,23 @@ void Texture2DArray::UploadTexture()
     GetGfxDevice().UploadTexture2DArray(m_TexID, m_Data, m_SliceSize, m_Width, m_Height, m_Depth, m_Format, m_MipCount,
                                         0, GetActiveTextureColorSpace());
     FinishUpload();
+}
+
+void Texture2DArray::PrepareUpload(void* requestPointer, int)
+{
+    AsyncUploadRequest& r = *static_cast<AsyncUploadRequest*>(requestPointer);
+    r.format = m_Format;
+    r.width = r.dataWidth = m_Width;
+    r.height = r.dataHeight = m_Height;
+    r.layerCount = r.depth = m_Depth;
+    r.elementDataSize = GetMipChainByteSize(m_Width, m_Height, m_Format, m_MipCount);
+    // Crunched data has no fixed size per slice: the stream holds it whole.
+    r.imageDataSize =
+        m_Format == 28 || m_Format == 29 ? UInt64(m_StreamData.size) : r.elementDataSize * UInt64(m_Depth);
+    r.mipCount = m_MipCount;
+    r.mipsToSkip = 0;
+    r.hasMipMaps = m_MipCount > 1;
+    m_Uploaded = true;
 }
 
 void Texture2DArray::RebuildMipMaps()
@@ -195,17 +213,21 @@ template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction
         transfer.TransferTypeless(&byteCount, "image data");
         if constexpr (TransferFunction::kIsReading)
         {
-            // The stored sizes must agree with each other before any buffer is
-            // sized from them.
+            // The data size is the in-line byte count: a file whose pixels
+            // were streamed out keeps the full size in m_DataSize and none
+            // in-line. In-line data must agree with the stored sizes before
+            // any buffer is sized from it.
+            const UInt32 storedDataSize = dataSize;
+            dataSize = UInt32(byteCount);
             bool consistent = width >= 0 && height >= 0 && depth >= 0 && width <= 16384 && height <= 16384 &&
-                              mipCount >= 1 && mipCount <= 15 && UInt32(byteCount) == dataSize;
+                              mipCount >= 1 && mipCount <= 15 && byteCount >= 0;
             if (consistent && dataSize != 0)
                 consistent = UInt64(dataSize) == GetMipChainByteSize(width, height, format, mipCount) * UInt64(depth);
             if (consistent && UInt64(dataSize) > 0x7FFFFFFFull)
                 consistent = false;
             if (!consistent)
             {
-                ReportCorruptedData(kTypeName, byteCount, width, height, depth, format, mipCount, dataSize);
+                ReportCorruptedData(kTypeName, byteCount, width, height, depth, format, mipCount, storedDataSize);
                 width = height = depth = 0;
                 mipCount = 1;
                 dataSize = 0;

@@ -20,6 +20,7 @@ public:
     bool InitTexture(int width, int height, int depth, TextureFormat format, bool mipmapped);
     void UploadTexture() override;
     void RebuildMipMaps() override;
+    void PrepareUpload(void* request, int levelCount) override;
     bool SetPixels(int count, const ColorRGBA* colors, int element, int mip);
     bool SetPixels32(int count, const ColorRGBA32* colors, int element, int mip);
     bool GetPixels(int length, ColorRGBA* colors, int element, int mip) const;

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImagePixelAccess.h"
 #include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -102,6 +103,22 @@ void Texture3D::UploadTexture()
     GetGfxDevice().UploadTexture3D(m_TexID, m_Data, int(m_DataSize), m_Width, m_Height, m_Depth, m_Format, m_MipCount,
                                    0);
     FinishUpload();
+}
+
+void Texture3D::PrepareUpload(void* requestPointer, int)
+{
+    AsyncUploadRequest& r = *static_cast<AsyncUploadRequest*>(requestPointer);
+    r.format = m_Format;
+    r.width = r.dataWidth = m_Width;
+    r.height = r.dataHeight = m_Height;
+    r.layerCount = r.depth = m_Depth;
+    r.imageDataSize = m_Format == 28 || m_Format == 29
+                          ? UInt64(m_StreamData.size)
+                          : ComputeTexture3DSize(m_MipCount, m_Width, m_Height, m_Depth, m_Format);
+    r.mipCount = m_MipCount;
+    r.mipsToSkip = 0;
+    r.hasMipMaps = m_MipCount > 1;
+    m_Uploaded = true;
 }
 
 void Texture3D::RebuildMipMaps()
@@ -205,14 +222,17 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
         transfer.TransferTypeless(&byteCount, "image data");
         if constexpr (TransferFunction::kIsReading)
         {
+            // The data size is the in-line byte count, as for arrays.
+            const UInt32 storedDataSize = dataSize;
+            dataSize = UInt32(byteCount);
             bool consistent = width >= 0 && height >= 0 && depth >= 0 && width <= 2048 && height <= 2048 &&
-                              depth <= 2048 && mipCount >= 1 && mipCount <= 12 && UInt32(byteCount) == dataSize;
+                              depth <= 2048 && mipCount >= 1 && mipCount <= 12 && byteCount >= 0;
             if (consistent && dataSize != 0)
                 consistent = UInt64(dataSize) == ComputeTexture3DSize(mipCount, width, height, depth, format) &&
                              !IsCompressedTextureFormat(format);
             if (!consistent)
             {
-                ReportCorruptedData(kTypeName, byteCount, width, height, depth, format, mipCount, dataSize);
+                ReportCorruptedData(kTypeName, byteCount, width, height, depth, format, mipCount, storedDataSize);
                 width = height = depth = 0;
                 mipCount = 1;
                 dataSize = 0;

@@ -25,6 +25,7 @@ public:
     bool InitTexture(int width, int height, int depth, TextureFormat format, bool mipmapped);
     void UploadTexture() override;
     void RebuildMipMaps() override;
+    void PrepareUpload(void* request, int levelCount) override;
     bool SetPixels(int count, const ColorRGBA* colors, int mip);
     bool SetPixels32(int count, const ColorRGBA32* colors, int mip);
     bool GetPixels(ColorRGBA* colors, int mip) const;

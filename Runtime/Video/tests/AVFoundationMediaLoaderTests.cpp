@@ -268,6 +268,39 @@ TEST_F(MediaLoader, LoopAndAudioSettingsWaitForTheirTracks)
     EXPECT_FLOAT_EQ(0.0f, loader.GetDirectAudioVolume(3));
 }
 
+// A rate set before the player is ready waits for Play; set while playing
+// it reaches the player at once; while paused it is only kept.
+TEST_F(MediaLoader, ThePlaybackRateWaitsForPlayback)
+{
+    ASSERT_TRUE(loader.OpenWithURL(core::string(WriteClip(media_test::RedGreenBlueClip()).c_str())));
+    loader.SetPlaybackRate(2.0f);
+    EXPECT_FLOAT_EQ(2.0f, loader.GetPlaybackRate());
+    RunMainQueue();
+    ASSERT_TRUE(loader.IsReady());
+    EXPECT_FLOAT_EQ(0.0f, loader.GetPlayer()->GetRate()) << "not playing yet";
+    loader.Play();
+    EXPECT_FLOAT_EQ(2.0f, loader.GetPlayer()->GetRate());
+    loader.SetPlaybackRate(0.5f);
+    EXPECT_FLOAT_EQ(0.5f, loader.GetPlayer()->GetRate());
+    loader.Pause();
+    loader.SetPlaybackRate(3.0f);
+    EXPECT_FLOAT_EQ(3.0f, loader.GetPlaybackRate());
+    EXPECT_FLOAT_EQ(0.0f, loader.GetPlayer()->GetRate()) << "paused";
+    loader.Play();
+    EXPECT_FLOAT_EQ(3.0f, loader.GetPlayer()->GetRate());
+}
+
+TEST_F(MediaLoader, OnlyTheServingSchemeIsSupported)
+{
+    const struct
+    {
+        const char* scheme;
+        bool supported;
+    } cases[] = {{"virevorevo", true}, {"VIREVOREVO", false}, {"file", false}, {"https", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.supported, AVFoundationMediaLoader::SchemeSupported(c.scheme)) << c.scheme;
+}
+
 // A clip of 393,216 bytes of frames packed at offset 1000 of a larger file.
 class MediaLoaderServing : public MediaLoader
 {

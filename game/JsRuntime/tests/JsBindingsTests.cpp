@@ -2,6 +2,7 @@
 // callbacks over real managed classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Libraries/Plugins/iOS/SdkBridgeController.h"
 #include "Libraries/Plugins/iOS/SdkEntryPoints.h"
@@ -33,6 +35,7 @@
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ios/CMMotionManager.h"
@@ -467,6 +470,42 @@ TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
         EXPECT_EQ("true", Text(std::string("GameLog.") + s.name)) << s.name;
         *s.member = false;
     }
+    // The script-only value is a whole number of 64 bits.
+    ASSERT_TRUE(Eval("GameLog.scriptValue = -9007199254740991;"));
+    EXPECT_EQ(-9007199254740991LL, GameLog::scriptValue);
+    GameLog::scriptValue = 4294967296LL;
+    EXPECT_EQ("4294967296", Text("GameLog.scriptValue"));
+    GameLog::scriptValue = 0;
+}
+// A colour's linear and gamma forms take r, g and b through the gamma curves
+// and keep alpha; its largest component leaves alpha out.
+TEST_F(JsBindingsTest, ScriptsReadAColoursLinearAndGammaFormsAndLargestComponent)
+{
+    const std::string text =
+        Text("(function(){ var c = new DazazEngine.Color(0.5, 0.25, 0.75, 3);"
+             " var l = c.linear, g = c.gamma;"
+             " return [l.r, l.g, l.b, l.a, g.r, g.g, g.b, g.a, c.maxColorComponent].join(','); })()");
+    std::vector<float> got;
+    for (size_t at = 0; at <= text.size();)
+    {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        got.push_back(std::stof(text.substr(at, comma - at)));
+        at = comma + 1;
+    }
+    using DazazEngine::Mathf;
+    const std::vector<float> expected = {Mathf::GammaToLinearSpace(0.5f),
+                                         Mathf::GammaToLinearSpace(0.25f),
+                                         Mathf::GammaToLinearSpace(0.75f),
+                                         3.0f,
+                                         Mathf::LinearToGammaSpace(0.5f),
+                                         Mathf::LinearToGammaSpace(0.25f),
+                                         Mathf::LinearToGammaSpace(0.75f),
+                                         3.0f,
+                                         0.75f};
+    ASSERT_EQ(expected.size(), got.size()) << text;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ(expected[i], got[i]) << i;
+    EXPECT_LT(got[0], 0.5f) << "the linear form of a mid grey is darker";
 }
 // Scripts build the two engine exception classes with each constructor and
 // hand them on like any exception.

@@ -230,6 +230,35 @@ TEST_F(JsParticleBindingTest, AScriptEmitsWithItsOwnStartValues)
     EXPECT_EQ(2, log.CountMessages("is not finite", kLogTypeWarning));
 }
 
+// A script gives an effect its bursts and reads them back through the
+// emission module: twelve keep the first eight, a short array takes what fits
+// and comes back filled, and the next frame emits the burst at time 0.
+TEST_F(JsParticleBindingTest, AScriptSetsAndReadsTheEmissionBursts)
+{
+    ASSERT_TRUE(Eval("var p = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('fx'),"
+                     " 'DazazEngine.ParticleSystem');"
+                     "var B = DazazEngine.ParticleSystem.Burst; var list = [];"
+                     "for (var i = 0; i < 12; ++i) list.push(new B(i * 0.5, 5 + i, 9 + i, 3, 0.25));"
+                     "p.emission.SetBursts(list);"));
+    EXPECT_EQ("8", Text("p.emission.burstCount"));
+    ASSERT_TRUE(Eval("var holder = {Value: [new B(0, 0), new B(0, 0), new B(0, 0)]};"
+                     " var n = p.emission.GetBursts(holder); var b = holder.Value[2];"));
+    EXPECT_EQ("3,3,1,7,11,3,0.25",
+              Text("[n, holder.Value.length, b.time, b.minCount, b.maxCount, b.cycleCount, b.repeatInterval]"
+                   ".join(',')"));
+    EXPECT_EQ("1,4,4", Text("[new B(0, 4).cycleCount, new B(0, 4).minCount, new B(0, 4).maxCount].join(',')"));
+    ASSERT_TRUE(Eval("p.emission.SetBursts(list, 2);"));
+    EXPECT_EQ("2", Text("p.emission.burstCount"));
+    EXPECT_EQ("raised", Text("(function(){ try { p.emission.SetBursts(null); return 'none'; }"
+                             " catch (e) { return 'raised'; } })()"));
+    EXPECT_EQ("2", Text("p.emission.burstCount"));
+
+    ASSERT_TRUE(Eval("p.Stop(true, DazazEngine.ParticleSystemStopBehavior.StopEmittingAndClear);"
+                     " p.emission.rateOverTimeMultiplier = 0; p.emission.SetBursts([new B(0, 6)]); p.Play();"));
+    Frame();
+    EXPECT_EQ("6", Text("p.particleCount"));
+}
+
 // A script's NaN or infinite playback time is refused with a warning: the
 // system keeps its time instead of emitting up to its particle limit.
 TEST_F(JsParticleBindingTest, AScriptsTimeThatIsNotFiniteIsRefused)

@@ -36,7 +36,7 @@ protected:
         GameLog::muteLog = false;
         GameLog::debugErrors = false;
         GameLog::extraSwitch1 = GameLog::extraSwitch2 = GameLog::extraSwitch3 = false;
-        GameLog::contextObject = nullptr;
+        GameLog::scriptValue = 0;
     }
     void TearDown() override { SetUp(); }
     static System::String* S(const char* text) { return System::String::New(text); }
@@ -77,7 +77,7 @@ TEST_F(GameLogTest, MutedLogNeverConvertsItsMessageAndErrorsStillLog)
     GameLog::muteLog = true;
     // The script-only switches change nothing.
     GameLog::extraSwitch1 = GameLog::extraSwitch2 = GameLog::extraSwitch3 = true;
-    GameLog::contextObject = message;
+    GameLog::scriptValue = -1;
     LogCapture capture;
     GameLog::Log(message);
     EXPECT_EQ(0, Chatty::conversions);

@@ -63,6 +63,19 @@ TEST_F(ColorValueTest, ConversionsAndHsv)
     }
 }
 
+// The linear and gamma forms and the largest component are members of the
+// managed class, found by their property getter names.
+TEST_F(ColorValueTest, LinearGammaAndLargestComponentAreRegistered)
+{
+    for (const char* getter : {"get_linear", "get_gamma", "get_maxColorComponent"})
+        EXPECT_NE(nullptr, ro2ded::FindMethod(ro2ded::ClassOf<Color>(), getter, 0)) << getter;
+    const Color c{0.5f, 0.25f, 0.75f, 3.0f};
+    EXPECT_EQ(0.75f, c.get_maxColorComponent());
+    EXPECT_EQ(Mathf::GammaToLinearSpace(0.25f), c.get_linear().g);
+    EXPECT_EQ(Mathf::LinearToGammaSpace(0.75f), c.get_gamma().b);
+    EXPECT_EQ(3.0f, c.get_gamma().a);
+}
+
 // Huge and NaN floats from scripts become whole numbers through the one
 // saturating conversion: the sanitizer tree checks that no conversion here
 // is undefined, and the whole-number results are the saturated ones.

@@ -742,10 +742,12 @@ TEST_F(ConverterTest, ValuesWriteAndReadBack)
     UniqueIdJsonConverter::Write(out, id);
     IntMapJsonConverter::Write(out, {{3, 7}, {10, -1}});
     out.Float(0.1f);
+    VectorJsonConverter::Write(out, DazazEngine::Vector4{4, 5, 6, 7});
     out.EndArray();
     const std::string text = out.Text();
     EXPECT_EQ("[{\"x\":1.0,\"y\":2.0,\"z\":3.0},{\"cx\":1.0,\"cy\":2.0,\"cz\":3.0,\"ex\":0.5,\"ey\":0.5,\"ez\":0.5},"
-              "{\"value\":-1},{\"value\":\"0706050403020100-0f0e0d0c0b0a0908\"},{\"3\":7,\"10\":-1},0.1]",
+              "{\"value\":-1},{\"value\":\"0706050403020100-0f0e0d0c0b0a0908\"},{\"3\":7,\"10\":-1},0.1,"
+              "{\"x\":4.0,\"y\":5.0,\"z\":6.0,\"w\":7.0}]",
               text);
     const JsonValue& all = Parse(text);
     const Vector3 v = VectorJsonConverter::Read3(all[0]);
@@ -755,6 +757,8 @@ TEST_F(ConverterTest, ValuesWriteAndReadBack)
     EXPECT_EQ(id, UniqueIdJsonConverter::Read(all[3]));
     EXPECT_EQ((IntMapJsonConverter::Map{{3, 7}, {10, -1}}), IntMapJsonConverter::Read(all[4]));
     EXPECT_EQ(0.1f, JsonTypeConverter::ToFloat(all[5]));
+    const DazazEngine::Vector4 four = VectorJsonConverter::Read4(all[6]);
+    EXPECT_EQ((std::vector<float>{4, 5, 6, 7}), (std::vector<float>{four.x, four.y, four.z, four.w}));
     // Stored fractions round to the nearest integer, ties to even.
     EXPECT_EQ((IntMapJsonConverter::Map{{1, 2}, {2, 3}, {3, 4}, {4, -2}, {5, 2147483647}}),
               IntMapJsonConverter::Read(Parse("{\"1\":2.5,\"2\":2.7,\"3\":3.5,\"4\":-2.5,\"5\":2147483647.4}")));
@@ -770,6 +774,8 @@ TEST_F(ConverterTest, WrongValuesRaiseTheirErrors)
     };
     const Case cases[] = {
         {"{\"y\":1,\"z\":2}", [](const JsonValue& v) { VectorJsonConverter::Read3(v); },
+         "System.Collections.Generic.KeyNotFoundException"},
+        {"{\"x\":1,\"y\":1,\"z\":2}", [](const JsonValue& v) { VectorJsonConverter::Read4(v); },
          "System.Collections.Generic.KeyNotFoundException"},
         {"{\"value\":3.0}", [](const JsonValue& v) { LayerMaskJsonConverter::Read(v); }, "System.InvalidCastException"},
         {"{\"value\":5}", [](const JsonValue& v) { UniqueIdJsonConverter::Read(v); }, "System.InvalidCastException"},

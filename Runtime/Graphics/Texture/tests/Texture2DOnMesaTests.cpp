@@ -18,9 +18,13 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/SparseTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
@@ -28,6 +32,46 @@
 
 namespace texture2d_on_mesa_tests
 {
+// A 2D array or a volume as a build writes it with its pixels streamed out:
+// m_DataSize the full size, no in-line bytes, the stream naming the pixels.
+template <bool kVolume> struct StreamedLayeredRecord
+{
+    static constexpr bool volume = kVolume;
+    core::string m_Name{"layers"};
+    int m_Width = 4, m_Height = 4, m_Depth = 2, m_Format = 4, m_MipCount = 1;
+    UInt32 m_DataSize = 0;
+    TextureSettings m_TextureSettings;
+    int m_ColorSpace = 0;
+    bool m_IsReadable = false;
+    StreamingInfo m_StreamData;
+
+    static const char* GetTypeString() { return kVolume ? "Texture3D" : "Texture2DArray"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (kVolume)
+            transfer.SetVersion(2);
+        TRANSFER(m_Name);
+        transfer.Align();
+        TRANSFER(m_Width);
+        TRANSFER(m_Height);
+        TRANSFER(m_Depth);
+        TRANSFER(m_Format);
+        TRANSFER(m_MipCount);
+        if constexpr (kVolume)
+            transfer.Align();
+        TRANSFER(m_DataSize);
+        TRANSFER(m_TextureSettings);
+        if constexpr (!kVolume)
+            TRANSFER(m_ColorSpace);
+        TRANSFER(m_IsReadable);
+        transfer.Align();
+        SInt32 none = 0;
+        transfer.TransferTypeless(&none, "image data");
+        transfer.TransferTypelessData(0, nullptr);
+        TRANSFER(m_StreamData);
+    }
+};
+
 class Texture2DOnMesaTest : public ::testing::Test
 {
 protected:
@@ -59,9 +103,9 @@ protected:
         ResetGraphicsCaps();
     }
 
-    // The texture's GPU pixels, copied into a render texture and read back
-    // (through the threaded client when one is given).
-    std::vector<UInt8> ReadBack(TextureID id, int size, GfxDevice* through = nullptr)
+    // The texture's GPU pixels (of an array's element), copied into a render
+    // texture and read back (through the threaded client when one is given).
+    std::vector<UInt8> ReadBack(TextureID id, int size, GfxDevice* through = nullptr, int element = 0)
     {
         GfxDevice& d = through != nullptr ? *through : *device;
         const TextureID targetID = d.CreateTextureID();
@@ -70,7 +114,7 @@ protected:
         GfxRenderTargetSetup setup;
         FramebufferStateGLES::InitRenderTargetSetup(setup, target.object, nullptr);
         d.SetRenderTargets(setup);
-        d.CopyTextureRegion(id, 0, 0, 1, 0, 0, size, size, targetID, 0, 0, 1, 0, 0);
+        d.CopyTextureRegion(id, element, 0, 1, 0, 0, size, size, targetID, 0, 0, 1, 0, 0);
         std::vector<UInt8> read(size_t(size) * size * 4, 0);
         ImageReference image(4, size, size, size * 4, read.data());
         EXPECT_TRUE(d.ReadbackImage(image, 0, 0, size, size, 0, 0));
@@ -176,6 +220,87 @@ TEST_F(Texture2DOnMesaTest, StreamedUploadsRunOnTheRenderThread)
         for (size_t i = 0; i < read.size(); ++i)
             ASSERT_NEAR(read[i], colors[t][i % 4], 1) << t << " " << i;
     }
+    SetGfxAsyncUploadHandlers(GfxAsyncUploadHandlers());
+}
+
+// A 2D array and a mipmapped volume loaded from a file with their pixels
+// streamed out: loading queues their uploads, waking them completes them,
+// and the GPU holds the streamed pixels (each slice of the array, the
+// volume's first slice).
+TEST_F(Texture2DOnMesaTest, LoadedStreamedArraysAndVolumesGetTheirPixelsFromTheStream)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supports2DArrayTextures);
+    ASSERT_TRUE(GetGraphicsCaps().supports3DTextures);
+    StreamedTextureData streamed;
+    InstallAsyncUploadDeviceHandlers();
+    const UInt8 colors[3][4] = {{200, 100, 50, 255}, {20, 40, 240, 255}, {90, 250, 10, 255}};
+    std::string pixels;
+    for (int slice = 0; slice < 2; ++slice)
+        for (int p = 0; p < 16; ++p)
+            pixels.append(reinterpret_cast<const char*>(colors[slice]), 4);
+    const UInt32 volumeOffset = UInt32(pixels.size());
+    // 4 x 4 x 2, then 2 x 2 x 1 and 1 x 1 x 1: the first slice in the third
+    // colour, everything after it in the first.
+    const UInt64 volumeSize = ComputeTexture3DSize(3, 4, 4, 2, 4);
+    ASSERT_EQ(volumeSize, 148u);
+    for (UInt64 p = 0; p < volumeSize / 4; ++p)
+        pixels.append(reinterpret_cast<const char*>(colors[p < 16 ? 2 : 0]), 4);
+    const std::string streamPath = streamed.Write("layers.resS", pixels);
+
+    StreamedLayeredRecord<false> array;
+    array.m_DataSize = 128;
+    array.m_StreamData.path = streamPath.c_str();
+    array.m_StreamData.size = 128;
+    StreamedLayeredRecord<true> volume;
+    volume.m_MipCount = 3;
+    volume.m_DataSize = UInt32(volumeSize);
+    volume.m_StreamData.path = streamPath.c_str();
+    volume.m_StreamData.offset = volumeOffset;
+    volume.m_StreamData.size = UInt32(volumeSize);
+    {
+        SerializedFileWriter writer;
+        auto add = [&writer](auto& record, SInt64 id, SInt32 classID)
+        {
+            TypeTree tree;
+            GenerateTypeTree(record, tree, 0);
+            const dynamic_array<UInt8> bytes = serialize_test::WriteBinary(record);
+            writer.AddObjectData(id, classID, bytes.data(), bytes.size(), tree);
+        };
+        add(array, 1, 187);
+        add(volume, 2, 117);
+        ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    }
+
+    LogCapture log;
+    Object* loaded[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        loaded[i] = PPtr<Object>::Dereference(
+            GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), i + 1));
+        ASSERT_NE(loaded[i], nullptr) << i;
+    }
+    EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;
+    ASSERT_TRUE(loaded[0]->Is<Texture2DArray>());
+    ASSERT_TRUE(loaded[1]->Is<Texture3D>());
+    auto* layers = static_cast<Texture2DArray*>(loaded[0]);
+    auto* cube = static_cast<Texture3D*>(loaded[1]);
+    EXPECT_EQ(layers->GetDepth(), 2);
+    EXPECT_EQ(cube->GetMipCount(), 3);
+    EXPECT_EQ(layers->GetData(), nullptr);
+    EXPECT_EQ(cube->GetData(), nullptr);
+    EXPECT_TRUE(AsyncUploadManager::HasCompleted(GetAsyncUploadFence(layers)));
+    EXPECT_TRUE(AsyncUploadManager::HasCompleted(GetAsyncUploadFence(cube)));
+
+    const std::vector<UInt8> read = ReadBack(cube->GetTextureID(), 4);
+    for (size_t i = 0; i < read.size(); ++i)
+        ASSERT_NEAR(read[i], colors[2][i % 4], 1) << "volume " << i;
+    for (int slice = 0; slice < 2; ++slice)
+    {
+        const std::vector<UInt8> sliceRead = ReadBack(layers->GetTextureID(), 4, nullptr, slice);
+        for (size_t i = 0; i < sliceRead.size(); ++i)
+            ASSERT_NEAR(sliceRead[i], colors[slice][i % 4], 1) << "slice " << slice << " " << i;
+    }
+    EXPECT_TRUE(device->GetGL().CheckGLError(nullptr, __FILE__, __LINE__));
     SetGfxAsyncUploadHandlers(GfxAsyncUploadHandlers());
 }
 
