@@ -157,6 +157,14 @@ class Coverage:
             setattr(fn, run, getattr(fn, run) + rec["count"])
 
     def finish(self):
+        # Object code calls a constructor or destructor by its complete-object
+        # name (C1, D1) or deletes through D0, where the profile names the
+        # base-object body (C2, D2) that the others alias.
+        for name, key in list(self.by_name.items()):
+            if "C2E" in name or "C2I" in name or "D2E" in name:
+                for alias in (re.sub(r"C2(?=[EI])", "C1", name), re.sub(r"D2(?=E)", "D1", name),
+                              re.sub(r"D2(?=E)", "D0", name)):
+                    self.by_name.setdefault(alias, key)
         for fn in self.functions.values():
             self.by_file[fn.file].append((fn.start, fn.end, fn.key))
         for lst in self.by_file.values():
@@ -356,11 +364,17 @@ class Analysis:
             outer = self.cov.enclosing(fn.file, fn.start, skip=fn.key)
             if outer is not None and (outer.count_at(fn.start, "suite") or 0) > 0:
                 return "created in " + outer.display
-        via = self.object_reach.get(fn.key)
-        if via is not None:
+        # Object code says which function calls which, not on which line: it
+        # counts only for a caller in whose source the index sees no line
+        # naming fn (a dependent or compiler-made call); where it sees one,
+        # that line's count has decided above.
+        named_in = {(r.file, r.line, r.col) for r in self.naming(fn)}
+        for via in sorted(self.object_reach.get(fn.key, ()), key=str):
             if isinstance(via, str):
                 return "static initialiser " + via
-            return "object code of " + self.cov.functions[via].display
+            caller = self.cov.functions[via]
+            if not any(f == caller.file and caller.start <= (l, c) <= caller.end for f, l, c in named_in):
+                return "object code of " + caller.display
         if fn.display == "main":
             return "program entry"
         return None
@@ -376,7 +390,7 @@ def object_reach(cov, path):
         for line in f:
             src, dst, _ = line.rstrip("\n").split("\t")
             edges[src].append(dst)
-    reached = {}
+    reached = defaultdict(set)
     direct = defaultdict(set)  # key -> keys its object code names directly
     for src, dsts in edges.items():
         key = cov.by_name.get(src)
@@ -399,7 +413,7 @@ def object_reach(cov, path):
                 target = cov.by_name.get(dst)
                 if target is not None:
                     if target != key:
-                        reached.setdefault(target, key or name)
+                        reached[target].add(key or name)
                 elif dst not in cov.test_names:
                     work.append(dst)
     return reached, direct
