@@ -3,8 +3,9 @@
 
 Inputs (in --dir): suite.json and game.json (llvm-cov export of every binary
 against the suite's and the game's merged profiles), suite-ic.txt (the
-suite's indirect-call targets, llvm-profdata show --ic-targets) and index.tsv
-(who names whom, tools/coverage/index.py).
+suite's indirect-call targets, llvm-profdata show --ic-targets), index.tsv
+(who names whom in the source, tools/coverage/index.py) and objects.tsv (what
+the object code refers to, tools/coverage/objects.py).
 
 A function is one body in the source: its template instantiations (and the
 copies of an inline function in every binary) are one function, run when any
@@ -18,8 +19,11 @@ in the suite:
     in turn (followed through tables of tables);
   - an indirect call in non-test code that went to it (value profiling);
   - for a lambda, the line of the function that creates it;
-  - the object code of a non-test function that ran names it (a call a
-    template's instantiation makes, a call the compiler adds, a table).
+  - the object code of a non-test function that ran, or of a static
+    initialiser, names it (a call a template's instantiation makes, a call
+    the compiler adds, a table or virtual table it holds), where the source
+    of that function names it on no line;
+  - it is a program's main.
 Otherwise it is run only from tests.
 """
 import argparse
@@ -381,10 +385,11 @@ class Analysis:
 
 
 def object_reach(cov, path):
-    """Function key -> a non-test function that ran in the suite and whose
-    object code names it: directly, or through data (tables, slots) and
-    through code from outside the repository (the standard library's
-    templates) that such a function names."""
+    """(Function key -> the non-test functions that ran in the suite, or the
+    static initialisers, whose object code names it: directly, or through
+    data (tables, slots, virtual tables) and through code from outside the
+    repository (the standard library's templates) that they name;
+    function key -> the keys its object code names directly)."""
     edges = defaultdict(list)
     with open(path) as f:
         for line in f:
@@ -457,7 +462,9 @@ def call_rules(analysis, path):
     for fn in cov.functions.values():
         name = re.sub(r"<.*>", "", fn.display) if "<" in fn.display else fn.display
         parts = name.split("::")
-        for i in range(len(parts)):
+        # A class's name alone is the class, not its constructor.
+        last = len(parts) - 1 if len(parts) > 1 and parts[-1] == parts[-2] else len(parts)
+        for i in range(last):
             by_short["::".join(parts[i:])].append(fn)
     rows = []
     for rule in csv.DictReader(open(path), delimiter="\t", quoting=csv.QUOTE_NONE):
