@@ -287,7 +287,9 @@ def resolve_references(cov, refs, usr_key):
         r = Reference()
         r.file, r.line, r.col, r.target, r.parent, r.parent_kind = file, line, col, usr, parent, parent_kind
         fn = cov.enclosing(file, (line, col))
-        r.in_code = fn is not None and parent_kind not in TABLE_KINDS
+        # Inside a function's body is code (a lambda in a table's initialiser
+        # too, which the index counts as the table's); outside, a table.
+        r.in_code = fn is not None
         if fn is not None:
             r.suite = fn.count_at((line, col), "suite") or 0
             r.game = fn.count_at((line, col), "game") or 0
