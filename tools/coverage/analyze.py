@@ -64,21 +64,20 @@ def folder_of(rel):
 
 
 class Function:
-    __slots__ = ("key", "file", "start", "end", "regions", "suite", "game", "names",
-                 "suite_regions", "game_regions", "usrs", "display")
+    __slots__ = ("key", "file", "start", "end", "regions", "suite", "game", "names", "usrs", "display")
 
     def __init__(self, key, file, regions):
         self.key = key
         self.file = file
         self.start = (regions[0][0], regions[0][1])
         self.end = (regions[0][2], regions[0][3])
-        # Code regions of the function's own file: (start, end) per region.
-        self.regions = [((r[0], r[1]), (r[2], r[3])) for r in regions if r[5] == 0 and r[7] == CODE]
+        # Code regions of the function's own file, (start, end) -> counts
+        # {run: count} summed over the instantiations: an instantiation's
+        # regions differ from another's where `if constexpr` drops a branch.
+        self.regions = {}
         self.suite = 0
         self.game = 0
         self.names = {}
-        self.suite_regions = None
-        self.game_regions = None
         self.usrs = set()
         self.display = ""
 
@@ -91,17 +90,15 @@ class Function:
 
     def count_at(self, pos, run):
         """The count of the innermost code region holding pos (None: none)."""
-        counts = self.suite_regions if run == "suite" else self.game_regions
-        if counts is None:
-            return None
+        # The innermost region starts last; of regions that start together
+        # (one instantiation's shorter copy of another's), the most run.
         best = None
-        best_size = None
-        for (s, e), c in zip(self.regions, counts):
+        for (s, e), counts in self.regions.items():
             if s <= pos <= e:
-                size = (e[0] - s[0], e[1] - s[1])
-                if best_size is None or size < best_size:
-                    best, best_size = c, size
-        return best
+                here = (s, counts.get(run, 0))
+                if best is None or here > best:
+                    best = here
+        return None if best is None else best[1]
 
 
 class Coverage:
@@ -149,15 +146,10 @@ class Coverage:
             if run in fn.names.get(name, ()):
                 continue
             fn.names.setdefault(name, set()).add(run)
-            counts = [r[4] for r in regions if r[5] == 0 and r[7] == CODE]
-            if len(counts) != len(fn.regions):
-                counts = None
-            attr = run + "_regions"
-            have = getattr(fn, attr)
-            if have is None:
-                setattr(fn, attr, counts)
-            elif counts is not None:
-                setattr(fn, attr, [a + b for a, b in zip(have, counts)])
+            for r in regions:
+                if r[5] == 0 and r[7] == CODE:
+                    counts = fn.regions.setdefault(((r[0], r[1]), (r[2], r[3])), {})
+                    counts[run] = counts.get(run, 0) + r[4]
             setattr(fn, run, getattr(fn, run) + rec["count"])
 
     def finish(self):
