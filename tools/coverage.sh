@@ -32,7 +32,7 @@ usage: bash tools/coverage.sh [-j N] [--out FILE] [--skip-build] [--skip-runs]
                 machine's cores, $(nproc) here)
   --out FILE    where the per-folder table goes (default build-cov/coverage/folders.tsv)
   --skip-build  use the tree as it is
-  --skip-runs   keep the profiles of the last run; only merge and analyse
+  --skip-runs   use the merged profiles of the last run; only export and analyse
 
   Time on this machine's 15 cores (-j 15), from a clean clone with a cold cache:
   about 12 minutes (build 4, suite 2, game 1, index, export and analysis 5).
@@ -121,9 +121,14 @@ if [ $skip_runs = 0 ]; then
 fi
 
 stage "merging the profiles"
+# The raw profiles (gigabytes: one per process) go once merged.
 for run in suite game; do
-    find "$C/$run" -name '*.profraw' >"$C/$run.list"
-    llvm-profdata-14 merge -sparse --num-threads="$JOBS" -f "$C/$run.list" -o "$C/$run.profdata"
+    if [ -d "$C/$run" ]; then
+        find "$C/$run" -name '*.profraw' >"$C/$run.list"
+        llvm-profdata-14 merge -sparse --num-threads="$JOBS" -f "$C/$run.list" -o "$C/$run.profdata"
+        rm -rf "$C/$run" "$C/$run.list"
+    fi
+    [ -f "$C/$run.profdata" ] || { echo "coverage: no profiles of the $run; run without --skip-runs" >&2; exit 1; }
 done
 
 # Every binary of the tree that carries coverage (tests, player, tools).
