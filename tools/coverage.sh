@@ -34,8 +34,10 @@ usage: bash tools/coverage.sh [-j N] [--out FILE] [--skip-build] [--skip-runs]
   --skip-build  use the tree as it is
   --skip-runs   use the merged profiles of the last run; only export and analyse
 
-  Time on this machine's 15 cores (-j 15), from a clean clone with a cold cache:
-  about 12 minutes (build 4, suite 2, game 1, index, export and analysis 5).
+  Time on this machine (15 cores shared with other work, -j 10), from a clean
+  clone: 7 minutes with a cold compiler cache (the build 4), 3.2 with a warm one
+  (build 0.6, suite 1.1, game 0.3, merging 0.4, export, index and object code
+  0.5, analysis 0.4).
 HELP
 }
 
