@@ -44,7 +44,7 @@ FUNCTION_KINDS = {
 }
 TABLE_KINDS = {"variable", "c++-static-var", "field"}
 TEST_PATH = re.compile(r"(^|/)(tests|bench|fuzz)/")
-CODE, GAP = 0, 3  # llvm-cov region kinds
+CODE = 0  # llvm-cov's kind of a code region
 STATIC_INIT = re.compile(r"_GLOBAL__sub_I_|__cxx_global_var_init")
 
 
@@ -187,11 +187,7 @@ class Coverage:
 
 def plain_name(mangled):
     # Local functions carry their unit's name: "unit.cpp:_ZL...".
-    if ":" in mangled or ";" in mangled:
-        tail = re.split(r"[:;]", mangled)[-1]
-        if tail.startswith("_Z") or tail:
-            return tail
-    return mangled
+    return re.split(r"[:;]", mangled)[-1] or mangled
 
 
 def strip_parameters(name):
@@ -418,10 +414,6 @@ def object_reach(cov, path):
     return reached, direct
 
 
-def ran(count):
-    return "ran" if count > 0 else "never ran"
-
-
 def write_tsv(path, header, rows):
     with open(path, "w", newline="") as f:
         w = csv.writer(f, delimiter="\t", lineterminator="\n")
@@ -554,8 +546,12 @@ def main():
               [[fn.lines, fn.where(), fn.display] for fn in sorted(never, key=by_lines)])
 
     def naming_text(names):
-        return " ".join(f"{r.where()}({'ran' if r.suite else 'never ran'}"
-                        f"{', table' if not r.in_code else ''})" for r in names)
+        def state(r):
+            if not r.in_code:
+                return "table, not reached"
+            return "ran" if r.suite else "never ran"
+
+        return " ".join(f"{r.where()}({state(r)})" for r in names)
 
     write_tsv(os.path.join(d, "run-only-from-tests.tsv"),
               ["lines", "file:line", "function", "suite count", "game count",
