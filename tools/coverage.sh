@@ -35,9 +35,9 @@ usage: bash tools/coverage.sh [-j N] [--out FILE] [--skip-build] [--skip-runs]
   --skip-runs   use the merged profiles of the last run; only export and analyse
 
   Time on this machine (15 cores shared with other work, -j 10), from a clean
-  clone: 7 minutes with a cold compiler cache (the build 4), 3.2 with a warm one
-  (build 0.6, suite 1.1, game 0.3, merging 0.4, export, index and object code
-  0.5, analysis 0.4).
+  clone: 7 minutes with a cold compiler cache (the build 4), 3 to 4 with a warm
+  one (build 0.6, suite 1.1-1.4, game 0.3, merging 0.3, export, index and object
+  code 0.5-0.8, analysis 0.4).
 HELP
 }
 
