@@ -1,0 +1,602 @@
+#!/usr/bin/env python3
+"""Reads what tools/coverage.sh gathered and writes the coverage lists.
+
+Inputs (in --dir): suite.json and game.json (llvm-cov export of every binary
+against the suite's and the game's merged profiles), suite-ic.txt (the
+suite's indirect-call targets, llvm-profdata show --ic-targets), index.tsv
+(who names whom in the source, tools/coverage/index.py) and objects.tsv (what
+the object code refers to, tools/coverage/objects.py).
+
+A function is one body in the source: its template instantiations (and the
+copies of an inline function in every binary) are one function, run when any
+of them ran. Only non-test code counts: no tests/, */tests/, bench/, fuzz/,
+nor generated code.
+
+A function the suite runs is reached from non-test code when any of these ran
+in the suite:
+  - a non-test line that names it (a call, or its address taken), in code;
+  - a table that names it (a variable's initialiser) that such a line reaches
+    in turn (followed through tables of tables);
+  - an indirect call in non-test code that went to it (value profiling);
+  - for a lambda, the line of the function that creates it;
+  - the object code of a non-test function that ran, or of a static
+    initialiser, names it (a call a template's instantiation makes, a call
+    the compiler adds, a table or virtual table it holds), where the source
+    of that function names it on no line;
+  - it is a program's main.
+Otherwise it is run only from tests.
+"""
+import argparse
+import bisect
+import csv
+import json
+import os
+import re
+import subprocess
+import sys
+from collections import defaultdict
+
+FUNCTION_KINDS = {
+    "function", "c++-instance-method", "c++-static-method", "constructor", "destructor",
+    "conversion-func", "function-template", "c++-instance-method-template",
+    "c++-static-method-template", "constructor-template", "conversion-func-template",
+    "function-template-spec",
+}
+TABLE_KINDS = {"variable", "c++-static-var", "field"}
+TEST_PATH = re.compile(r"(^|/)(tests|bench|fuzz)/")
+CODE = 0  # llvm-cov's kind of a code region
+STATIC_INIT = re.compile(r"_GLOBAL__sub_I_|__cxx_global_var_init")
+
+
+def is_test(rel):
+    return bool(TEST_PATH.search(rel))
+
+
+def is_generated(rel):
+    return "/generated/" in rel or rel.startswith("build")
+
+
+def folder_of(rel):
+    parts = rel.split("/")
+    if parts[0] == "Runtime" and len(parts) > 2:
+        return "Runtime/" + parts[1]
+    return parts[0] + "/"
+
+
+class Function:
+    __slots__ = ("key", "file", "start", "end", "regions", "suite", "game", "names", "usrs", "display")
+
+    def __init__(self, key, file, regions):
+        self.key = key
+        self.file = file
+        self.start = (regions[0][0], regions[0][1])
+        self.end = (regions[0][2], regions[0][3])
+        # Code regions of the function's own file, (start, end) -> counts
+        # {run: count} summed over the instantiations: an instantiation's
+        # regions differ from another's where `if constexpr` drops a branch.
+        self.regions = {}
+        self.suite = 0
+        self.game = 0
+        self.names = {}
+        self.usrs = set()
+        self.display = ""
+
+    @property
+    def lines(self):
+        return self.end[0] - self.start[0] + 1
+
+    def where(self):
+        return f"{self.file}:{self.start[0]}"
+
+    def count_at(self, pos, run):
+        """The count of the innermost code region holding pos (None: none)."""
+        # The innermost region starts last; of regions that start together
+        # (one instantiation's shorter copy of another's), the most run.
+        best = None
+        for (s, e), counts in self.regions.items():
+            if s <= pos <= e:
+                here = (s, counts.get(run, 0))
+                if best is None or here > best:
+                    best = here
+        return None if best is None else best[1]
+
+
+class Coverage:
+    """Every function of the repository's non-test sources, by source position."""
+
+    def __init__(self, root):
+        self.root = os.path.realpath(root).rstrip("/") + "/"
+        self.functions = {}  # key -> Function
+        self.by_name = {}  # profile name -> key (non-test code only)
+        self.test_names = set()  # profile names of test code
+        self.by_file = defaultdict(list)  # file -> [(start, end, key)], sorted
+        self.lines = {"suite": defaultdict(lambda: [0, 0]), "game": defaultdict(lambda: [0, 0])}
+
+    def relative(self, path):
+        path = os.path.normpath(path)
+        if path.startswith(self.root):
+            return path[len(self.root):]
+        return None
+
+    def load(self, path, run):
+        data = json.load(open(path))["data"][0]
+        for f in data["files"]:
+            rel = self.relative(f["filename"])
+            if rel is None or is_test(rel) or is_generated(rel):
+                continue
+            lines = f["summary"]["lines"]
+            total = self.lines[run][rel]
+            total[0], total[1] = lines["count"], lines["covered"]
+        for rec in data["functions"]:
+            regions = rec["regions"]
+            if not regions:
+                continue
+            rel = self.relative(rec["filenames"][0])
+            name = rec["name"]
+            if rel is None or is_test(rel):
+                self.test_names.add(name)
+                continue
+            key = (rel, regions[0][0], regions[0][1])
+            fn = self.functions.get(key)
+            if fn is None:
+                fn = self.functions[key] = Function(key, rel, regions)
+            self.by_name[name] = key
+            # The same instantiation appears once per binary that holds it,
+            # with the same counts: count each name once.
+            if run in fn.names.get(name, ()):
+                continue
+            fn.names.setdefault(name, set()).add(run)
+            for r in regions:
+                if r[5] == 0 and r[7] == CODE:
+                    counts = fn.regions.setdefault(((r[0], r[1]), (r[2], r[3])), {})
+                    counts[run] = counts.get(run, 0) + r[4]
+            setattr(fn, run, getattr(fn, run) + rec["count"])
+
+    def finish(self):
+        # Object code calls a constructor or destructor by its complete-object
+        # name (C1, D1) or deletes through D0, where the profile names the
+        # base-object body (C2, D2) that the others alias.
+        for name, key in list(self.by_name.items()):
+            if "C2E" in name or "C2I" in name or "D2E" in name:
+                for alias in (re.sub(r"C2(?=[EI])", "C1", name), re.sub(r"D2(?=E)", "D1", name),
+                              re.sub(r"D2(?=E)", "D0", name)):
+                    self.by_name.setdefault(alias, key)
+        for fn in self.functions.values():
+            self.by_file[fn.file].append((fn.start, fn.end, fn.key))
+        for lst in self.by_file.values():
+            lst.sort()
+        self.starts = {f: [s for s, _, _ in lst] for f, lst in self.by_file.items()}
+        demangle(self.functions.values())
+
+    def enclosing(self, file, pos, skip=None):
+        """The innermost function whose body holds pos."""
+        lst = self.by_file.get(file)
+        if not lst:
+            return None
+        i = bisect.bisect_right(self.starts[file], pos) - 1
+        for j in range(i, max(i - 64, -1), -1):
+            s, e, key = lst[j]
+            if key != skip and s <= pos <= e:
+                return self.functions[key]
+        return None
+
+    def counted(self):
+        """The functions the table counts (generated code left out)."""
+        return [fn for fn in self.functions.values() if not is_generated(fn.file)]
+
+
+def plain_name(mangled):
+    # Local functions carry their unit's name: "unit.cpp:_ZL...".
+    return re.split(r"[:;]", mangled)[-1] or mangled
+
+
+def strip_parameters(name):
+    """'ns::f<int>(int) const' -> 'ns::f<int>' (the outermost parameter list)."""
+    name = name.replace("(anonymous namespace)", "{anon}")
+    end = len(name)
+    if name.endswith(")") or name.endswith(" const") or name.endswith("&"):
+        depth = 0
+        for i in range(len(name) - 1, -1, -1):
+            ch = name[i]
+            if ch == ")":
+                depth += 1
+            elif ch == "(":
+                depth -= 1
+                if depth == 0:
+                    end = i
+                    break
+    return name[:end]
+
+
+def demangle(functions):
+    functions = list(functions)
+    mangled = [plain_name(min(fn.names)) for fn in functions]
+    out = subprocess.run(["llvm-cxxfilt-14"], input="\n".join(mangled) + "\n", capture_output=True,
+                         text=True, check=True).stdout.split("\n")
+    for fn, name in zip(functions, out):
+        fn.display = strip_parameters(name.strip())
+
+
+def read_index(path):
+    defs = []  # (usr, kind, file, line, col)
+    refs = []  # (usr, file, line, col, parent usr, parent kind, role)
+    with open(path) as f:
+        for line in f:
+            p = line.rstrip("\n").split("\t")
+            if p[0] == "D":
+                defs.append((p[1], p[2], p[3], int(p[4]), int(p[5])))
+            elif len(p) >= 9:
+                refs.append((p[1], p[3], int(p[4]), int(p[5]), p[6], p[7], p[8]))
+    return defs, refs
+
+
+def map_definitions(cov, defs):
+    """USR -> function key: a definition's name is followed by its body, the
+    first function that starts after it and before the next definition."""
+    by_file = defaultdict(list)
+    for usr, kind, file, line, col in defs:
+        if kind in FUNCTION_KINDS:
+            by_file[file].append(((line, col), usr))
+    usr_key = {}
+    for file, lst in by_file.items():
+        lst.sort()
+        starts = cov.starts.get(file)
+        if not starts:
+            continue
+        funcs = cov.by_file[file]
+        for i, (pos, usr) in enumerate(lst):
+            j = bisect.bisect_left(starts, pos)
+            if j >= len(starts):
+                continue
+            nxt = lst[i + 1][0] if i + 1 < len(lst) else None
+            if nxt is not None and starts[j] >= nxt:
+                continue
+            key = funcs[j][2]
+            usr_key[usr] = key
+            cov.functions[key].usrs.add(usr)
+    return usr_key
+
+
+class Reference:
+    __slots__ = ("file", "line", "col", "target", "parent", "parent_kind", "in_code", "suite", "game")
+
+    def where(self):
+        return f"{self.file}:{self.line}"
+
+
+def resolve_references(cov, refs, usr_key):
+    """Non-test references to functions and tables, each with whether its
+    line ran in the suite and in the game."""
+    out = []
+    seen = set()
+    for usr, file, line, col, parent, parent_kind, role in refs:
+        if is_test(file):
+            continue
+        r = Reference()
+        r.file, r.line, r.col, r.target, r.parent, r.parent_kind = file, line, col, usr, parent, parent_kind
+        fn = cov.enclosing(file, (line, col))
+        # Inside a function's body is code (a lambda in a table's initialiser
+        # too, which the index counts as the table's); outside, a table.
+        r.in_code = fn is not None
+        if fn is not None:
+            r.suite = fn.count_at((line, col), "suite") or 0
+            r.game = fn.count_at((line, col), "game") or 0
+        else:
+            r.suite = r.game = 0
+        k = (usr, file, line, col)
+        if k not in seen:
+            seen.add(k)
+            out.append(r)
+    return out
+
+
+def read_indirect_targets(path, cov):
+    """Target key -> the non-test functions whose indirect calls reached it."""
+    reached = defaultdict(set)
+    caller = None
+    with open(path) as f:
+        for line in f:
+            if line.startswith("  ") and not line.startswith("   ") and line.rstrip().endswith(":"):
+                name = line.strip()[:-1]
+                caller = cov.by_name.get(name)
+            elif line.startswith("\t[") and caller is not None:
+                # "\t[  0, _ZN3Foo3barEv,         12 ] (100.00%)"
+                parts = line.strip()[1:].split("]")[0].split(",")
+                if len(parts) >= 3 and int(parts[-1]) > 0:
+                    target = cov.by_name.get(parts[1].strip())
+                    if target is not None and target != caller:
+                        reached[target].add(caller)
+    return reached
+
+
+class Analysis:
+    def __init__(self, cov, refs, indirect, usr_key, objects):
+        self.cov = cov
+        self.object_reach, self.object_calls = objects
+        self.refs_to = defaultdict(list)  # target usr -> references
+        for r in refs:
+            self.refs_to[r.target].append(r)
+        self.indirect = indirect
+        self.usr_key = usr_key
+        self.reached_tables = self.follow_tables(refs)
+
+    def follow_tables(self, refs):
+        """Tables (variables) a non-test line that ran reaches, directly or
+        through other tables."""
+        reached = set()
+        by_parent = defaultdict(list)  # table usr -> refs inside its initialiser
+        for r in refs:
+            if not r.in_code and r.parent_kind in TABLE_KINDS:
+                by_parent[r.parent].append(r)
+        work = [r.target for r in refs if r.in_code and r.suite > 0]
+        while work:
+            usr = work.pop()
+            if usr in reached:
+                continue
+            reached.add(usr)
+            work.extend(r.target for r in by_parent.get(usr, ()))
+        return reached
+
+    def naming(self, fn):
+        """The non-test references that name fn."""
+        out = []
+        for usr in fn.usrs:
+            out.extend(self.refs_to.get(usr, ()))
+        return sorted(out, key=lambda r: (r.file, r.line, r.col))
+
+    def reached_by(self, fn):
+        """How non-test code reached fn in the suite (None: it did not)."""
+        for r in self.naming(fn):
+            if r.in_code and r.suite > 0:
+                return "line " + r.where()
+            if not r.in_code and r.parent in self.reached_tables:
+                return "table " + r.where()
+        callers = self.indirect.get(fn.key)
+        if callers:
+            return "indirect call from " + self.cov.functions[min(callers)].display
+        if "lambda" in fn.display or "$_" in min(fn.names):
+            outer = self.cov.enclosing(fn.file, fn.start, skip=fn.key)
+            if outer is not None and (outer.count_at(fn.start, "suite") or 0) > 0:
+                return "created in " + outer.display
+        # Object code says which function calls which, not on which line: it
+        # counts only for a caller in whose source the index sees no line
+        # naming fn (a dependent or compiler-made call); where it sees one,
+        # that line's count has decided above.
+        named_in = {(r.file, r.line, r.col) for r in self.naming(fn)}
+        for via in sorted(self.object_reach.get(fn.key, ()), key=str):
+            if isinstance(via, str):
+                return "static initialiser " + via
+            caller = self.cov.functions[via]
+            if not any(f == caller.file and caller.start <= (l, c) <= caller.end for f, l, c in named_in):
+                return "object code of " + caller.display
+        if fn.display == "main":
+            return "program entry"
+        return None
+
+
+def object_reach(cov, path):
+    """(Function key -> the non-test functions that ran in the suite, or the
+    static initialisers, whose object code names it: directly, or through
+    data (tables, slots, virtual tables) and through code from outside the
+    repository (the standard library's templates) that they name;
+    function key -> the keys its object code names directly)."""
+    edges = defaultdict(list)
+    with open(path) as f:
+        for line in f:
+            src, dst, _ = line.rstrip("\n").split("\t")
+            edges[src].append(dst)
+    reached = defaultdict(set)
+    direct = defaultdict(set)  # key -> keys its object code names directly
+    for src, dsts in edges.items():
+        key = cov.by_name.get(src)
+        if key is not None:
+            direct[key].update(cov.by_name[d] for d in dsts if d in cov.by_name)
+    # Where the walks start: every non-test function that ran in the suite,
+    # and the static initialisers, which run at every start of a binary.
+    starts = [(name, key) for name, key in cov.by_name.items() if cov.functions[key].suite > 0]
+    starts += [(name, None) for name in edges if STATIC_INIT.match(name.split(":")[-1])]
+    for name, key in starts:
+        if name not in edges:
+            continue
+        seen = {name}
+        work = [name]
+        while work:
+            for dst in edges.get(work.pop(), ()):
+                if dst in seen:
+                    continue
+                seen.add(dst)
+                target = cov.by_name.get(dst)
+                if target is not None:
+                    if target != key:
+                        reached[target].add(key or name)
+                elif dst not in cov.test_names:
+                    work.append(dst)
+    return reached, direct
+
+
+def write_tsv(path, header, rows):
+    with open(path, "w", newline="") as f:
+        w = csv.writer(f, delimiter="\t", lineterminator="\n")
+        w.writerow(header)
+        w.writerows(rows)
+
+
+def call_pairs(sentence):
+    """(caller, callee) a sentence of the call rules names, or None: "`A`
+    ... calls `B`" (the sentence's first name calls the one after "calls"),
+    else "`B` ... called by ... `A`"."""
+    names = re.findall(r"`([^`]+)`", sentence)
+    if not names:
+        return None
+    m = re.search(r"\bcalls\b[^`.;]{0,40}`([^`]+)`", sentence)
+    if m and m.group(1) != names[0]:
+        return names[0], m.group(1)
+    m = re.search(r"\bcalled by\b[^`.;]{0,40}`([^`]+)`", sentence)
+    if m and m.group(1) != names[0]:
+        return m.group(1), names[0]
+    return None
+
+
+def clean_name(name):
+    name = name.split("(")[0].strip()
+    return name if re.fullmatch(r"[A-Za-z_~][\w:~<>, ]*", name) else None
+
+
+def call_rules(analysis, path):
+    cov = analysis.cov
+    by_short = defaultdict(list)
+    for fn in cov.functions.values():
+        name = re.sub(r"<.*>", "", fn.display) if "<" in fn.display else fn.display
+        parts = name.split("::")
+        # A class's name alone is the class, not its constructor.
+        last = len(parts) - 1 if len(parts) > 1 and parts[-1] == parts[-2] else len(parts)
+        for i in range(last):
+            by_short["::".join(parts[i:])].append(fn)
+    rows = []
+    for rule in csv.DictReader(open(path), delimiter="\t", quoting=csv.QUOTE_NONE):
+        pair = call_pairs(rule["sentence"])
+        if not pair:
+            continue
+        caller_name, callee_name = (clean_name(n) for n in pair)
+        if not caller_name or not callee_name:
+            continue
+        callers = by_short.get(caller_name, [])
+        callees = by_short.get(callee_name, [])
+        head = [rule["part"], rule["where"], caller_name, callee_name]
+        if not callers or not callees:
+            if callers or callees:
+                rows.append(head + [f"unresolved ({len(callers)} callers, {len(callees)} callees)"])
+            continue
+        # Where a name is not unique, the pairs of which one names the other.
+        pairs = []
+        for caller in callers:
+            for callee in callees:
+                lines = [r for r in analysis.naming(callee) if r.in_code and r.file == caller.file
+                         and caller.start <= (r.line, r.col) <= caller.end]
+                indirect = caller.key in analysis.indirect.get(callee.key, ())
+                in_object = callee.key in analysis.object_calls.get(caller.key, ())
+                pairs.append((caller, callee, lines, indirect, in_object))
+        named = [p for p in pairs if p[2] or p[3] or p[4]]
+        if len(named) != 1 and len(pairs) != 1:
+            rows.append(head + [f"unresolved ({len(callers)} callers, {len(callees)} callees)"])
+            continue
+        caller, callee, lines, indirect, in_object = (named or pairs)[0]
+        if lines:
+            status = "call executed by suite" if any(r.suite for r in lines) else "call never executed by suite"
+        elif indirect:
+            status = "call executed by suite (indirect)"
+        elif in_object:
+            status = "caller's object code calls callee" + (" (caller ran)" if caller.suite else "")
+        else:
+            status = "caller does not name callee"
+        rows.append(head + [status, callee.suite > 0, caller.suite > 0,
+                            any(r.game for r in lines) or (indirect and caller.game > 0),
+                            caller.where(), " ".join(f"{r.where()} {r.suite}/{r.game}" for r in lines)])
+    return rows
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--dir", required=True, help="the coverage folder (build-cov/coverage)")
+    ap.add_argument("--root", default=".", help="the repository root")
+    ap.add_argument("--call-rules", help="call-rules.tsv (part, where, sentence)")
+    ap.add_argument("--folders", help="where the per-folder table goes (default <dir>/folders.tsv)")
+    a = ap.parse_args()
+    d = a.dir
+    folders_path = a.folders or os.path.join(d, "folders.tsv")
+
+    cov = Coverage(a.root)
+    cov.load(os.path.join(d, "suite.json"), "suite")
+    cov.load(os.path.join(d, "game.json"), "game")
+    cov.finish()
+    defs, refs = read_index(os.path.join(d, "index.tsv"))
+    usr_key = map_definitions(cov, defs)
+    refs = resolve_references(cov, refs, usr_key)
+    indirect = read_indirect_targets(os.path.join(d, "suite-ic.txt"), cov)
+    analysis = Analysis(cov, refs, indirect, usr_key, object_reach(cov, os.path.join(d, "objects.tsv")))
+
+    functions = sorted(cov.counted(), key=lambda fn: fn.key)
+    never, only_tests, caller_never = [], [], []
+    table = defaultdict(lambda: [0] * 6)
+    for fn in functions:
+        row = table[folder_of(fn.file)]
+        row[0] += 1
+        row[1] += fn.suite > 0
+        row[2] += fn.game > 0
+        if fn.suite == 0 and fn.game == 0:
+            row[3] += 1
+            never.append(fn)
+        elif fn.suite > 0 and analysis.reached_by(fn) is None:
+            row[4] += 1
+            names = analysis.naming(fn)
+            only_tests.append((fn, names))
+            if any(r.in_code for r in names):
+                row[5] += 1
+                caller_never.append((fn, names))
+
+    os.makedirs(os.path.dirname(os.path.abspath(folders_path)), exist_ok=True)
+    header = ["folder", "functions", "run_by_suite", "run_by_game", "never_run", "run_only_from_tests",
+              "caller_never_runs"]
+    rows = [[f] + table[f] for f in sorted(table)]
+    total = ["total"] + [sum(r[i + 1] for r in rows) for i in range(6)]
+    write_tsv(folders_path, header, rows)
+
+    by_lines = lambda item: (-item.lines, item.key)
+    write_tsv(os.path.join(d, "never-run.tsv"), ["lines", "file:line", "function"],
+              [[fn.lines, fn.where(), fn.display] for fn in sorted(never, key=by_lines)])
+
+    def naming_text(names):
+        def state(r):
+            if not r.in_code:
+                return "table, not reached"
+            return "ran" if r.suite else "never ran"
+
+        return " ".join(f"{r.where()}({state(r)})" for r in names)
+
+    write_tsv(os.path.join(d, "run-only-from-tests.tsv"),
+              ["lines", "file:line", "function", "suite count", "game count",
+               "non-test lines naming it (none ran in the suite)"],
+              [[fn.lines, fn.where(), fn.display, fn.suite, fn.game, naming_text(names)]
+               for fn, names in sorted(only_tests, key=lambda x: by_lines(x[0]))])
+    write_tsv(os.path.join(d, "caller-never-runs.tsv"),
+              ["lines", "function", "file:line", "suite count", "non-test lines naming it (none ran in the suite)"],
+              [[fn.lines, fn.display, fn.where(), fn.suite, " ".join(r.where() for r in names if r.in_code)]
+               for fn, names in sorted(caller_never, key=lambda x: by_lines(x[0]))])
+    rules = []
+    if a.call_rules and os.path.exists(a.call_rules):
+        rules = call_rules(analysis, a.call_rules)
+        write_tsv(os.path.join(d, "call-rules-run.tsv"),
+                  ["part", "where", "caller", "callee", "status", "callee run (suite)", "caller run (suite)",
+                   "call line run by game", "caller def", "call lines (file:line suite/game)"], rules)
+
+    # The readable report: the table with lines, and the totals.
+    lines_total = {run: [0, 0] for run in ("suite", "game")}
+    lines_by_folder = defaultdict(lambda: [0, 0, 0])
+    for rel, (count, covered) in cov.lines["suite"].items():
+        f = lines_by_folder[folder_of(rel)]
+        f[0] += count
+        f[1] += covered
+        f[2] += cov.lines["game"].get(rel, (0, 0))[1]
+    with open(os.path.join(d, "report.txt"), "w") as out:
+        out.write("Coverage of non-test code: functions and lines the suite and the game run\n\n")
+        out.write(f"{'folder':28} {'functions':>9} {'suite':>7} {'game':>7} {'never':>6} {'tests':>6} "
+                  f"{'caller':>6} {'lines':>8} {'suite':>8} {'game':>8}\n")
+        for r in rows + [total]:
+            lf = lines_by_folder[r[0]] if r[0] != "total" else [sum(x[i] for x in lines_by_folder.values())
+                                                                 for i in range(3)]
+            pct = f"{100.0 * r[2] / r[1]:.1f}%" if r[1] else "-"
+            out.write(f"{r[0]:28} {r[1]:9} {r[2]:7} {r[3]:7} {r[4]:6} {r[5]:6} {r[6]:6} "
+                      f"{lf[0]:8} {lf[1]:8} {lf[2]:8}  ({pct} of functions run by the suite)\n")
+        out.write("\nColumns: suite/game = run by the suite/the game; never = run by neither; tests = run only "
+                  "from tests; caller = of those, with a non-test line naming them that never runs.\n")
+        counted = {}
+        for rr in rules:
+            counted[rr[4].split(" (")[0]] = counted.get(rr[4].split(" (")[0], 0) + 1
+        out.write(f"\nCall rules: {len(rules)} rows; " + ", ".join(f"{v} {k}" for k, v in sorted(counted.items())) + "\n")
+        out.write(f"Index: {len(usr_key)} definitions matched to {sum(1 for f in functions if f.usrs)} of "
+                  f"{len(functions)} functions; {len(indirect)} functions reached by indirect calls.\n")
+    sys.stdout.write(open(os.path.join(d, "report.txt")).read())
+
+
+if __name__ == "__main__":
+    main()
