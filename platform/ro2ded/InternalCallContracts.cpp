@@ -101,6 +101,8 @@ ParsedContract* Parse(const InternalCallDeclaration& declaration)
         const std::string& code = codes[codes.size() - words.size() + i];
         ContractGroup group;
         group.contract = words[i].contract;
+        // A float argument is compared and shown in float.
+        group.contract.single = code == "f4";
         group.where = ClassPart(fullName) + "." + (words[i].name.empty() ? MemberPart(fullName) : words[i].name);
         const ValueContract::Kind kind = group.contract.kind;
         const bool number = code[0] == 'f' || code[0] == 'i';

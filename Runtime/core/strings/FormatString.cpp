@@ -1,5 +1,7 @@
 #include "Runtime/core/strings/FormatString.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -60,6 +62,28 @@ core::string UInt64ToString(UInt64 value)
 core::string FloatToString(double value)
 {
     return NumberToString("%f", value);
+}
+
+namespace
+{
+template <typename T> core::string Shortest(T value)
+{
+    if (std::isnan(value))
+        return core::string(std::signbit(value) ? "-nan" : "nan");
+    char buffer[64];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return core::string(buffer, size_t(result.ptr - buffer));
+}
+} // namespace
+
+core::string ShortestNumberText(double value)
+{
+    return Shortest(value);
+}
+
+core::string ShortestNumberText(float value)
+{
+    return Shortest(value);
 }
 
 core::string FormatString(const char* format, ...)
