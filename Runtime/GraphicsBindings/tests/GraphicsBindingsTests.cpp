@@ -42,10 +42,10 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/HostileValueTable.h"
+#include "tests/support/LateInternalCallSlots.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/LateInternalCallSlots.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace graphics_bindings_tests
@@ -373,8 +373,8 @@ TEST_F(GraphicsBindingsTest, ArrayPropertiesWithElementsThatAreNotFiniteAreRefus
     DazazEngine::Shader::SetGlobalFloatArray("_GlobalWeights"_s, bad);
     for (const char* line :
          {"Material.SetFloatArray(values[2]): nan is not finite", "Material.SetColorArray(values[1]): (0, inf, 0, 1)",
-          "MaterialPropertyBlock.SetFloatArray(values[2]): nan", "MaterialPropertyBlock.SetMatrixArray(values[1]): ",
-          "Shader.SetGlobalFloatArray(values[2]): nan"})
+          "MaterialPropertyBlock.SetFloatArray(values[2]): nan",
+          "MaterialPropertyBlock.SetMatrixArray(values[1]): ", "Shader.SetGlobalFloatArray(values[2]): nan"})
         EXPECT_EQ(1, CountLogged(log, line)) << line;
     EXPECT_EQ(0.0f, material->MaterialGetFloatArray("_Weights"_s)->Data()[2]);
     EXPECT_EQ(nullptr, material->MaterialGetColorArray("_Tints"_s));
@@ -1036,14 +1036,18 @@ TEST_F(GraphicsBindingsTest, CameraValuesThatAreNotFiniteAreRefusedAndTheOldOnes
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[&] { managed->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not in [0.01, 179.99]"},
-        {[&] { managed->set_nearClipPlane(-inf); }, "Camera.nearClipPlane: -inf is not in [-1e+06, 1e+06]"},
-        {[&] { managed->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not in [-1e+06, 1e+06]"},
-        {[&] { managed->set_orthographicSize(nan); }, "Camera.orthographicSize: nan is not in [-1e+06, 1e+06]"},
+        {[&] { managed->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not finite"},
+        {[&] { managed->set_nearClipPlane(-inf); },
+         "Camera.nearClipPlane: -inf is not in [-1.8446743e+19, 1.8446743e+19]"},
+        {[&] { managed->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not in [-1.8446743e+19, 1.8446743e+19]"},
+        {[&] { managed->set_orthographicSize(nan); },
+         "Camera.orthographicSize: nan is not in [-1.8446743e+19, 1.8446743e+19]"},
         {[&] { managed->set_depth(nan); }, "Camera.depth: nan is not finite"},
-        {[&] { managed->set_aspect(inf); }, "Camera.aspect: inf is not in [0.0001, 10000]"},
-        {[&] { managed->set_stereoSeparation(nan); }, "Camera.stereoSeparation: nan is not in [-1e+06, 1e+06]"},
-        {[&] { managed->set_stereoConvergence(inf); }, "Camera.stereoConvergence: inf is not in [-1e+06, 1e+06]"},
+        {[&] { managed->set_aspect(inf); }, "Camera.aspect: inf is not finite"},
+        {[&] { managed->set_stereoSeparation(nan); },
+         "Camera.stereoSeparation: nan is not in [-1.8446743e+19, 1.8446743e+19]"},
+        {[&] { managed->set_stereoConvergence(inf); },
+         "Camera.stereoConvergence: inf is not in [-1.8446743e+19, 1.8446743e+19]"},
         {[&] { managed->set_depthTextureMode(8); }, "Camera.depthTextureMode: 8 is not in [0, 7]"},
         {[&] { managed->set_depthTextureMode(-1); }, "Camera.depthTextureMode: -1 is not in [0, 7]"},
         {[&] {

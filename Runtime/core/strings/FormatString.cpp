@@ -1,8 +1,10 @@
 #include "Runtime/core/strings/FormatString.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -66,13 +68,25 @@ core::string FloatToString(double value)
 
 namespace
 {
+// As "%g" writes it, with as many more digits as reading it back takes.
 template <typename T> core::string Shortest(T value)
 {
-    if (std::isnan(value))
-        return core::string(std::signbit(value) ? "-nan" : "nan");
+    constexpr int kMostDigits = std::numeric_limits<T>::max_digits10;
     char buffer[64];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return core::string(buffer, size_t(result.ptr - buffer));
+    for (int digits = 6;; ++digits)
+    {
+        std::snprintf(buffer, sizeof(buffer), "%.*g", digits, double(value));
+        if (digits >= kMostDigits || !std::isfinite(value))
+            break;
+        if constexpr (std::is_same_v<T, float>)
+        {
+            if (std::strtof(buffer, nullptr) == value)
+                break;
+        }
+        else if (std::strtod(buffer, nullptr) == value)
+            break;
+    }
+    return core::string(buffer);
 }
 } // namespace
 

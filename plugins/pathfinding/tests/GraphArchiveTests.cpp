@@ -563,8 +563,9 @@ TEST_F(GraphFilesTest, SettingsThatAreNotFiniteFailTheLoadNamingTheSetting)
     astar->data = data;
 }
 
-// A stored agent size that is finite but past what a position holds (or
-// negative) refuses the file the same way, naming the setting and its range.
+// A stored agent size that is finite but whose square leaves the float range
+// (or negative) refuses the file the same way, naming the setting and its
+// range.
 TEST_F(GraphFilesTest, AgentSizesOutsideTheirRangeFailTheLoadNamingTheSetting)
 {
     GraphData* target = Collection();
@@ -581,7 +582,7 @@ TEST_F(GraphFilesTest, AgentSizesOutsideTheirRangeFailTheLoadNamingTheSetting)
         {"agentRadius", &RecastGraph::agentRadius, -0.5f},
         {"agentHeight", &RecastGraph::agentHeight, 1e30f},
         {"maxClimb", &RecastGraph::maxClimb, -1e30f},
-        {"maxEdgeLength", &RecastGraph::maxEdgeLength, 2e6f},
+        {"maxEdgeLength", &RecastGraph::maxEdgeLength, 1e20f},
     };
     for (const Case& c : cases)
     {
@@ -593,7 +594,7 @@ TEST_F(GraphFilesTest, AgentSizesOutsideTheirRangeFailTheLoadNamingTheSetting)
         LogCapture log;
         target->DeserializeGraphs(Managed(bytes));
         EXPECT_EQ(1, log.CountMessages(std::string("The stored setting '") + c.key + "' is ", kLogTypeWarning));
-        EXPECT_EQ(1, log.CountMessages("; it must be in [0, 1e+06]", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("; it must be in [0, 1.8446743e+19]", kLogTypeWarning));
         ASSERT_EQ(1, target->graphs->get_Length());
         EXPECT_EQ(kept, target->graphs->Data()[0]);
     }
