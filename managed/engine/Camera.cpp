@@ -25,8 +25,8 @@ using CommandBufferArray = System::ArrayOf<Rendering::CommandBuffer*>;
 // Script-set settings: numbers must be inside their ranges and enumerations
 // inside their values, or the camera keeps what it had. A field of view and an
 // aspect are stored as given (one the render check skips is not drawn); clip
-// planes and sizes stay where their squares are floats; a device has at most
-// eight displays.
+// planes and sizes stay where their squares are floats. A target display no
+// device has is stored too: the camera draws on no display.
 Call<float(Camera*)> get_fieldOfView(CAMERA_CALL("get_fieldOfView()"));
 Checked<void(Camera*, float)> set_fieldOfView(CAMERA_CALL("set_fieldOfView(System.Single)"), "[finite]");
 Call<float(Camera*)> get_nearClipPlane(CAMERA_CALL("get_nearClipPlane()"));
@@ -73,7 +73,7 @@ Call<void(Camera*, int32_t)> set_cullingMask(CAMERA_CALL("set_cullingMask(System
 Call<int32_t(Camera*)> get_eventMask(CAMERA_CALL("get_eventMask()"));
 Call<void(Camera*, int32_t)> set_eventMask(CAMERA_CALL("set_eventMask(System.Int32)"));
 Call<int32_t(Camera*)> get_targetDisplay(CAMERA_CALL("get_targetDisplay()"));
-Checked<void(Camera*, int32_t)> set_targetDisplay(CAMERA_CALL("set_targetDisplay(System.Int32)"), "[range 0 7]");
+Call<void(Camera*, int32_t)> set_targetDisplay(CAMERA_CALL("set_targetDisplay(System.Int32)"));
 Call<int32_t(Camera*)> get_renderingPath(CAMERA_CALL("get_renderingPath()"));
 ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
     set_renderingPath(CAMERA_CALL("set_renderingPath(DazazEngine.RenderingPath)"), "[range -1 3]");

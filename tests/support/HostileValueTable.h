@@ -48,21 +48,28 @@ inline std::string Shown(const char* format, double value, bool single = false)
     return at == std::string::npos ? text : text.replace(at, 2, number.c_str());
 }
 
+// A float member shows the value as the float it became (int-max as
+// 2.1474836e+09), a whole or double one as the number handed over: either
+// form is the warning.
 inline void ExpectRefused(const std::vector<Member>& members)
 {
     for (const Member& m : members)
         for (double value : m.hostile)
         {
-            const std::string warning = std::string(m.member) + ": " + Shown(m.shown, value) + " is not " + m.range;
+            const std::string head = std::string(m.member) + ": ";
+            const std::string tail = std::string(" is not ") + m.range;
+            const std::string warning = head + Shown(m.shown, value) + tail;
+            const std::string asFloat = head + Shown(m.shown, value, true) + tail;
             SCOPED_TRACE(warning);
             m.set(m.good);
             const double before = m.get();
             LogCapture log;
             m.set(value);
-            EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning));
+            EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning) +
+                             (asFloat != warning ? log.CountMessages(asFloat, kLogTypeWarning) : 0));
             EXPECT_EQ(1u, log.messages.size());
             for (const LogCapture::Message& said : log.messages)
-                if (said.text.find(warning) == std::string::npos)
+                if (said.text.find(warning) == std::string::npos && said.text.find(asFloat) == std::string::npos)
                     ADD_FAILURE() << "also said: " << said.text;
             EXPECT_EQ(before, m.get());
         }

@@ -99,8 +99,8 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirContractAreRefusedAnd
         EXPECT_EQ(worldToCamera.m_Data[i], kept.m_Data[i]) << i;
 }
 // Finite is not enough where the float math cannot hold it: clip planes and
-// sizes whose square leaves the float range, or a target display of int-max,
-// are refused with their range, and the camera keeps its setting.
+// sizes whose square leaves the float range are refused with their range, and
+// the camera keeps its setting.
 TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirRangesAreRefused)
 {
     using namespace hostile_values;
@@ -136,12 +136,6 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirRangesAreRefused)
          {1e30, -1e30},
          [&](double v) { camera->set_stereoConvergence(float(v)); },
          [&] { return double(camera->get_stereoConvergence()); }},
-        {"Camera.targetDisplay",
-         "in [0, 7]",
-         1,
-         {kIntMax, kIntMin, -1, 8},
-         [&](double v) { camera->set_targetDisplay(int32_t(v)); },
-         [&] { return double(camera->get_targetDisplay()); }},
         {"Camera.rect",
          "in [-1.07374176e+09, 1.07374176e+09]",
          0.5,
@@ -162,8 +156,9 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirRangesAreRefused)
          "(0, 0, 64, %g)"},
     });
 }
-// A field of view and an aspect are the script's, however odd (the render
-// check skips a field of view it cannot draw), as are a far plane ten million
+// A field of view, an aspect and a target display are the script's, however
+// odd (the render check skips a field of view it cannot draw; no display shows
+// a target display it does not have), as are a far plane ten million
 // units away and a viewport two million screens wide: stored without a word,
 // the edge of a range included.
 TEST_F(CameraSettingsBindingsTest, ValuesAGameMayWantAreStoredAsGiven)
@@ -187,6 +182,8 @@ TEST_F(CameraSettingsBindingsTest, ValuesAGameMayWantAreStoredAsGiven)
         {"farClipPlane", 1e7f, [&](float v) { camera->set_farClipPlane(v); }, [&] { return native->GetFar(); }},
         {"orthographicSize", 2.5e6f, [&](float v) { camera->set_orthographicSize(v); },
          [&] { return native->GetOrthographicSize(); }},
+        {"targetDisplay", 9.0f, [&](float v) { camera->set_targetDisplay(int32_t(v)); },
+         [&] { return float(camera->get_targetDisplay()); }},
         {"rect", 2e6f,
          [&](float v) {
              camera->CameraSetRect(DazazEngine::Rect{0.0f, 0.0f, v, 1.0f});

@@ -636,11 +636,20 @@ TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
         material->set_shader(shader);
         EXPECT_EQ(1u, log.messages.size());
     }
-    // Above the overlay queue's offsets nothing sorts: int-max is refused.
+    // A queue past the overlay's offsets is stored (the Part's setter does not
+    // clamp); one past the sort's 16 bits is refused.
+    {
+        LogCapture log;
+        material->set_renderQueue(6000);
+        EXPECT_EQ(6000, material->get_renderQueue());
+        material->set_renderQueue(32767);
+        EXPECT_EQ(32767, material->get_renderQueue());
+        EXPECT_TRUE(log.messages.empty());
+    }
     hostile_values::ExpectRefused({{"Material.renderQueue",
-                                    "finite and at most 5000",
+                                    "finite and at most 32767",
                                     3100,
-                                    {hostile_values::kIntMax, 5001},
+                                    {hostile_values::kIntMax, 32768},
                                     [&](double v) { material->set_renderQueue(int32_t(v)); },
                                     [&] { return double(material->get_renderQueue()); }}});
 
