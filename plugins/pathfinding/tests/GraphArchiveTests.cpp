@@ -563,6 +563,28 @@ TEST_F(GraphFilesTest, SettingsThatAreNotFiniteFailTheLoadNamingTheSetting)
     astar->data = data;
 }
 
+// A navmesh of a world millions of units wide is the file's: agent sizes of
+// two million units load as stored, without a word.
+TEST_F(GraphFilesTest, FarAgentSizesLoadAsStored)
+{
+    GraphData* target = Collection();
+    astar->data = target;
+    GraphData* source = Collection();
+    auto* recast = static_cast<RecastGraph*>(source->AddGraphOfType(System::Type::Of<RecastGraph>()));
+    recast->agentRadius = 2e6f;
+    recast->maxEdgeLength = 1e7f;
+    const std::vector<uint8_t> bytes = Save(source);
+    LogCapture log;
+    target->DeserializeGraphs(Managed(bytes));
+    EXPECT_EQ(0, log.CountMessages("The stored setting", kLogTypeWarning));
+    ASSERT_EQ(1, target->graphs->get_Length());
+    auto* read = ro2ded::As<RecastGraph>(target->graphs->Data()[0]);
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(2e6f, read->agentRadius);
+    EXPECT_EQ(1e7f, read->maxEdgeLength);
+    astar->data = data;
+}
+
 // A stored agent size that is finite but whose square leaves the float range
 // (or negative) refuses the file the same way, naming the setting and its
 // range.
