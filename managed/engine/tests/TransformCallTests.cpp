@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "Runtime/math/Quaternionf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -196,6 +197,35 @@ TEST_F(TransformCallTest, FarPositionsAndScalesAGameMayWantAreKept)
         EXPECT_EQ(c.value.y, got.y);
         EXPECT_EQ(c.value.z, got.z);
     }
+}
+
+double gFloodNow = 0.0;
+double ReadFloodNow()
+{
+    return gFloodNow;
+}
+
+// A script that sets a position no square holds every frame, each time
+// another, is told the first few times with the position's warning, then once
+// with a count: the warnings are bounded by member and contract, not by text.
+TEST_F(TransformCallTest, AFloodOfRefusedPositionsIsBoundedByMember)
+{
+    MakeFamily();
+    DazazEngine::Transform* managed = Managed(b);
+    gFloodNow = 50.0;
+    SetLogRepeatClock(&ReadFloodNow);
+    LogCapture log;
+    for (int i = 0; i < 2000; ++i)
+        managed->TransformSetPosition(Vector3{0.0f, 1e20f * float(i + 1), 0.0f});
+    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages("Transform.position: (0, ", kLogTypeWarning));
+    EXPECT_EQ(size_t(kLogRepeatShownPerWindow), log.messages.size());
+    gFloodNow += 1.0;
+    managed->TransformSetPosition(Vector3{0.0f, -1e30f, 0.0f});
+    EXPECT_EQ(1, log.CountMessages("repeated 1995 more times within 1 s: Transform.position: values that are not in",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Transform.position: (0, -1e+30, 0) is not", kLogTypeWarning));
+    ExpectNear(Vector3f(2, 0, 0), b->GetPosition());
+    SetLogRepeatClock(nullptr);
 }
 
 // Turning calls that reach the node directly refuse values that are not
