@@ -99,8 +99,17 @@ bool KeepsContract(const char* where, const float* components, int count, const 
     ValueContract single = contract;
     single.single = true;
     bool keeps = true;
-    for (int i = 0; i < count && contract.kind != ValueContract::kEnum; ++i)
-        keeps = keeps && KeepsNumber(components[i], single);
+    if (contract.kind == ValueContract::kRange)
+    {
+        // The per-frame road (a transform's position): the bounds once.
+        const float low = FloatBound(contract.low);
+        const float high = FloatBound(contract.high);
+        for (int i = 0; i < count; ++i)
+            keeps = keeps && std::isfinite(components[i]) && components[i] >= low && components[i] <= high;
+    }
+    else
+        for (int i = 0; i < count && contract.kind != ValueContract::kEnum; ++i)
+            keeps = keeps && KeepsNumber(components[i], single);
     if (keeps)
         return true;
     core::string values = "(";
