@@ -92,26 +92,46 @@ bool KeepsFloatContract(const char* where, float value, const ValueContract& con
     return KeepsContract(where, double(value), single, instanceID);
 }
 
-bool KeepsContract(const char* where, const float* components, int count, const ValueContract& contract, int instanceID)
+namespace
 {
-    // Components are numbers of a vector or a colour, never enumeration
-    // values; they are floats.
-    ValueContract single = contract;
-    single.single = true;
+// The per-frame road (a transform's position every frame): the bounds taken
+// once, nothing else on the way.
+bool ComponentsKeep(const float* components, int count, const ValueContract& contract)
+{
     bool keeps = true;
-    if (contract.kind == ValueContract::kRange)
+    switch (contract.kind)
     {
-        // The per-frame road (a transform's position): the bounds once.
+    case ValueContract::kRange:
+    {
+        // Without branches: NaN fails every comparison, an infinity the
+        // magnitude's.
         const float low = FloatBound(contract.low);
         const float high = FloatBound(contract.high);
+        constexpr float kLargest = std::numeric_limits<float>::max();
         for (int i = 0; i < count; ++i)
-            keeps = keeps && std::isfinite(components[i]) && components[i] >= low && components[i] <= high;
+            keeps &= (components[i] >= low) & (components[i] <= high) & (std::fabs(components[i]) <= kLargest);
+        return keeps;
     }
-    else
-        for (int i = 0; i < count && contract.kind != ValueContract::kEnum; ++i)
-            keeps = keeps && KeepsNumber(components[i], single);
-    if (keeps)
+    case ValueContract::kFinite:
+        for (int i = 0; i < count; ++i)
+            keeps = keeps && std::isfinite(components[i]);
+        return keeps;
+    case ValueContract::kNotNaN:
+        for (int i = 0; i < count; ++i)
+            keeps = keeps && !std::isnan(components[i]);
+        return keeps;
+    default:
+        // Components are numbers of a vector or a colour, never enumeration
+        // values.
         return true;
+    }
+}
+
+__attribute__((noinline, cold)) bool RefuseComponents(const char* where, const float* components, int count,
+                                                      const ValueContract& contract, int instanceID)
+{
+    ValueContract single = contract;
+    single.single = true;
     core::string values = "(";
     for (int i = 0; i < count; ++i)
     {
@@ -121,6 +141,15 @@ bool KeepsContract(const char* where, const float* components, int count, const 
     }
     Refuse(where, values + ")", single, instanceID);
     return false;
+}
+} // namespace
+
+bool KeepsContract(const char* where, const float* components, int count, const ValueContract& contract, int instanceID)
+{
+    // Components are floats: compared with the bounds in float.
+    if (ComponentsKeep(components, count, contract)) [[likely]]
+        return true;
+    return RefuseComponents(where, components, count, contract, instanceID);
 }
 
 bool KeepsReferenceContract(const char* where, const void* reference, const ValueContract& contract, const char* what,
