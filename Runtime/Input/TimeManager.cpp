@@ -76,11 +76,12 @@ void TimeManager::CheckConsistency()
         m_MaximumTimestep = m_FixedClock.deltaTime;
     if (m_MaximumParticleTimestep < m_FixedClock.deltaTime)
         m_MaximumParticleTimestep = m_FixedClock.deltaTime;
-    // A stored scale that is not a number, infinite or negative would poison
-    // every clock, never end the fixed steps or run time backwards; large
-    // finite values are kept as stored.
-    m_TimeScale = StoredValueCheck::Finite(site, "m_TimeScale", m_TimeScale, 1.0f);
-    m_TimeScale = StoredValueCheck::Check(site, "m_TimeScale", m_TimeScale, StoredValueContract::AtLeast(0.0), 0.0f);
+    // A stored scale outside what the script setter takes (not a number,
+    // infinite, negative, or past 100) would poison every clock, run time
+    // backwards or keep the player inside its fixed steps for good: the
+    // default is used, with a line.
+    m_TimeScale = StoredValueCheck::Check(site, "m_TimeScale", m_TimeScale,
+                                          StoredValueContract::Between(0.0, kMaximumTimeScale), 1.0f);
 }
 
 void TimeManager::ResetTime(bool playing)

@@ -23,12 +23,12 @@ using CommandBufferArray = System::ArrayOf<Rendering::CommandBuffer*>;
 #define CAMERA_CALL(name) "DazazEngine.Camera::" name
 #define STATIC_CALL(name) "DazazEngine.Camera::INTERNAL_CALL_" name "(DazazEngine.Camera"
 // Script-set settings: numbers must be inside their ranges and enumerations
-// inside their values, or the camera keeps what it had. A field of view is an
-// angle the perspective's tangent takes (above 0, below 180); clip planes and
-// sizes stay where a float position still means something; a device has at
-// most eight displays.
+// inside their values, or the camera keeps what it had. A field of view and an
+// aspect are stored as given (one the render check skips is not drawn); clip
+// planes and sizes stay where their squares are floats. A target display no
+// device has is stored too: the camera draws on no display.
 Call<float(Camera*)> get_fieldOfView(CAMERA_CALL("get_fieldOfView()"));
-Checked<void(Camera*, float)> set_fieldOfView(CAMERA_CALL("set_fieldOfView(System.Single)"), "[range 0.01 179.99]");
+Checked<void(Camera*, float)> set_fieldOfView(CAMERA_CALL("set_fieldOfView(System.Single)"), "[finite]");
 Call<float(Camera*)> get_nearClipPlane(CAMERA_CALL("get_nearClipPlane()"));
 Checked<void(Camera*, float)> set_nearClipPlane(CAMERA_CALL("set_nearClipPlane(System.Single)"),
                                                 "[range -world world]");
@@ -40,7 +40,7 @@ Checked<void(Camera*, float)> set_orthographicSize(CAMERA_CALL("set_orthographic
 Call<float(Camera*)> get_depth(CAMERA_CALL("get_depth()"));
 Checked<void(Camera*, float)> set_depth(CAMERA_CALL("set_depth(System.Single)"), "[finite]");
 Call<float(Camera*)> get_aspect(CAMERA_CALL("get_aspect()"));
-Checked<void(Camera*, float)> set_aspect(CAMERA_CALL("set_aspect(System.Single)"), "[range 0.0001 10000]");
+Checked<void(Camera*, float)> set_aspect(CAMERA_CALL("set_aspect(System.Single)"), "[finite]");
 Call<float(Camera*)> get_stereoSeparation(CAMERA_CALL("get_stereoSeparation()"));
 Checked<void(Camera*, float)> set_stereoSeparation(CAMERA_CALL("set_stereoSeparation(System.Single)"),
                                                    "[range -world world]");
@@ -73,7 +73,7 @@ Call<void(Camera*, int32_t)> set_cullingMask(CAMERA_CALL("set_cullingMask(System
 Call<int32_t(Camera*)> get_eventMask(CAMERA_CALL("get_eventMask()"));
 Call<void(Camera*, int32_t)> set_eventMask(CAMERA_CALL("set_eventMask(System.Int32)"));
 Call<int32_t(Camera*)> get_targetDisplay(CAMERA_CALL("get_targetDisplay()"));
-Checked<void(Camera*, int32_t)> set_targetDisplay(CAMERA_CALL("set_targetDisplay(System.Int32)"), "[range 0 7]");
+Call<void(Camera*, int32_t)> set_targetDisplay(CAMERA_CALL("set_targetDisplay(System.Int32)"));
 Call<int32_t(Camera*)> get_renderingPath(CAMERA_CALL("get_renderingPath()"));
 ro2ded::CheckedInternalCall<void(Camera*, int32_t)>
     set_renderingPath(CAMERA_CALL("set_renderingPath(DazazEngine.RenderingPath)"), "[range -1 3]");

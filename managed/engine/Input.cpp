@@ -54,14 +54,14 @@ Call<int32_t()> mainGyroIndex(INPUT_CALL("mainGyroIndex_Internal()"));
 Call<System::String*()> compositionString(INPUT_CALL("get_compositionString()"));
 Call<int32_t()> getImeCompositionMode(INPUT_CALL("get_imeCompositionMode()"));
 // The mode is one of Auto (0), On (1) and Off (2); the cursor a position on
-// a screen, which no device makes wider than 65536 pixels.
+// a screen that still converts to a whole pixel.
 ro2ded::CheckedInternalCall<void(int32_t)>
     setImeCompositionMode(INPUT_CALL("set_imeCompositionMode(DazazEngine.IMECompositionMode)"), "[range 0 2]");
 Call<bool()> imeIsSelected(INPUT_CALL("get_imeIsSelected()"));
 Call<void(Vector2*)> getCompositionCursorPos(INPUT_CALL("INTERNAL_get_compositionCursorPos(DazazEngine.Vector2&)"));
 ro2ded::CheckedInternalCall<void(Vector2*)>
     setCompositionCursorPos(INPUT_CALL("INTERNAL_set_compositionCursorPos(DazazEngine.Vector2&)"),
-                            "compositionCursorPos[range -65536 65536]");
+                            "compositionCursorPos[range -pixels pixels]");
 Call<bool()> getBackButtonLeavesApp(INPUT_CALL("get_backButtonLeavesApp()"));
 Call<void(bool)> setBackButtonLeavesApp(INPUT_CALL("set_backButtonLeavesApp(System.Boolean)"));
 #undef INPUT_CALL

@@ -93,10 +93,10 @@ Call<bool(Material*, int32_t)> setPass(MATERIAL_CALL("SetPass(System.Int32)"));
 Call<System::String*(Material*, int32_t)> getPassName(MATERIAL_CALL("GetPassName(System.Int32)"));
 Call<int32_t(Material*, System::String*)> findPass(MATERIAL_CALL("FindPass(System.String)"));
 Call<int32_t(Material*)> getRenderQueue(MATERIAL_CALL("get_renderQueue()"));
-// A negative queue hands the queue back to the shader; above the overlay
-// queue's highest offset nothing sorts or draws any more.
+// A negative queue hands the queue back to the shader; the draw sort keeps a
+// queue in 16 bits, so one past them would sort as another queue.
 ro2ded::CheckedInternalCall<void(Material*, int32_t)> setRenderQueue(MATERIAL_CALL("set_renderQueue(System.Int32)"),
-                                                                     "[range -inf 5000]");
+                                                                     "[range -inf 32767]");
 Call<void(Material*, Material*)>
     copyPropertiesFromMaterial(MATERIAL_CALL("CopyPropertiesFromMaterial(DazazEngine.Material)"));
 Call<void(Material*, System::String*)> enableKeyword(MATERIAL_CALL("EnableKeyword(System.String)"));

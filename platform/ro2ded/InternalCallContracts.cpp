@@ -1,6 +1,8 @@
 // The contracts internal-call declarations state for their last arguments
 // (CheckedInternalCall): read once per declaration, checked on every call.
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,7 +24,19 @@ struct ContractGroup
     std::string enumName;
     // "<Class>.<member>" as the warning gives it.
     std::string where;
+    // [finite] and [range] over floats as two float bounds (the finite
+    // range within them): the check of every call, the contract's warning
+    // only when it fails.
+    bool floatBounds = false;
+    float least = 0.0f;
+    float most = 0.0f;
 };
+
+float FiniteFloatBound(double bound)
+{
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return float(bound < -kLargest ? -kLargest : (bound > kLargest ? kLargest : bound));
+}
 
 struct ParsedContract
 {
@@ -101,8 +115,16 @@ ParsedContract* Parse(const InternalCallDeclaration& declaration)
         const std::string& code = codes[codes.size() - words.size() + i];
         ContractGroup group;
         group.contract = words[i].contract;
+        // A float argument is compared and shown in float.
+        group.contract.single = code == "f4";
         group.where = ClassPart(fullName) + "." + (words[i].name.empty() ? MemberPart(fullName) : words[i].name);
         const ValueContract::Kind kind = group.contract.kind;
+        if (kind == ValueContract::kFinite || kind == ValueContract::kRange)
+        {
+            group.floatBounds = true;
+            group.least = FiniteFloatBound(kind == ValueContract::kFinite ? -HUGE_VAL : group.contract.low);
+            group.most = FiniteFloatBound(kind == ValueContract::kFinite ? HUGE_VAL : group.contract.high);
+        }
         const bool number = code[0] == 'f' || code[0] == 'i';
         if ((kind == ValueContract::kNotNull && code != "p") || (kind == ValueContract::kEnum && code[0] != 'i') ||
             ((kind == ValueContract::kFinite || kind == ValueContract::kRange || kind == ValueContract::kNotNaN) &&
@@ -177,8 +199,19 @@ bool Keeps(const ContractGroup& group, const InternalCallArgument& argument)
         if (argument.reference == nullptr || argument.floats == 0)
             return true;
         if (argument.floatOffsets == nullptr)
-            return KeepsContract(group.where.c_str(), static_cast<const float*>(argument.reference), argument.floats,
-                                 group.contract);
+        {
+            const float* floats = static_cast<const float*>(argument.reference);
+            if (group.floatBounds)
+            {
+                // NaN fails both comparisons.
+                bool inside = true;
+                for (int i = 0; i < argument.floats; ++i)
+                    inside &= (floats[i] >= group.least) & (floats[i] <= group.most);
+                if (inside) [[likely]]
+                    return true;
+            }
+            return KeepsContract(group.where.c_str(), floats, argument.floats, group.contract);
+        }
         {
             float components[16];
             const int count = argument.floats < 16 ? argument.floats : 16;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/core/log/ValueContract.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
@@ -100,8 +101,8 @@ template <typename G> GraphSettingsField GraphSettingsFloat(const char* key, flo
             }};
 }
 
-// A stored number with a range: an agent radius of 1e30 is finite, yet
-// erodes every cell and overflows the cell counts derived from it.
+// A stored number with a range: an agent radius of 1e30 is finite, yet its
+// square leaves the float range.
 template <typename G> GraphSettingsField GraphSettingsRange(const char* key, float G::*member, float least, float most)
 {
     return {key, [=](NavigationGraph* g, GraphJsonWriter& out) { out.Float(GraphSettingsAs<G>(g)->*member); },
@@ -110,10 +111,10 @@ template <typename G> GraphSettingsField GraphSettingsRange(const char* key, flo
                 const float value = JsonTypeConverter::ToFloat(v);
                 if (!(value >= least && value <= most))
                 {
-                    char range[64];
-                    std::snprintf(range, sizeof(range), "in [%g, %g]", double(least), double(most));
+                    const std::string range = std::string("in [") + ShortestNumberText(least).c_str() + ", " +
+                                              ShortestNumberText(most).c_str() + "]";
                     ro2ded::RaiseInvalidOperationException((std::string("The stored setting '") + key + "' is " +
-                                                            std::to_string(value) + "; it must be " + range)
+                                                            ShortestNumberText(value).c_str() + "; it must be " + range)
                                                                .c_str());
                 }
                 GraphSettingsAs<G>(g)->*member = value;

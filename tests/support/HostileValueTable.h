@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/core/strings/FormatString.h"
 #include "tests/support/LogCapture.h"
 
 // Hostile values against the members of one class, one row per member and
 // value: the member holds a good value, is handed the hostile one, and must
 // answer with exactly one warning naming the member, the value and its range
-// ("Camera.fieldOfView: 1e+30 is not in [0.01, 179.99]") while keeping the
+// ("Camera.nearClipPlane: 1e+30 is not in [-1.8446743e+19, 1.8446743e+19]") while keeping the
 // good value. Whole numbers are handed over as doubles and converted by the
 // row's setter. Stored members have rows of their own (StoredMember).
 namespace hostile_values
@@ -37,30 +38,38 @@ struct Member
     const char* shown = "%g";
 };
 
-inline std::string Shown(const char* format, double value)
+// The value as the warning shows it: the shortest text that reads back as it
+// (a float member's value as the float it is).
+inline std::string Shown(const char* format, double value, bool single = false)
 {
-    char number[64];
-    std::snprintf(number, sizeof(number), "%g", value);
+    const core::string number = single ? ShortestNumberText(float(value)) : ShortestNumberText(value);
     std::string text = format;
     const size_t at = text.find("%g");
-    return at == std::string::npos ? text : text.replace(at, 2, number);
+    return at == std::string::npos ? text : text.replace(at, 2, number.c_str());
 }
 
+// A float member shows the value as the float it became (int-max as
+// 2.1474836e+09), a whole or double one as the number handed over: either
+// form is the warning.
 inline void ExpectRefused(const std::vector<Member>& members)
 {
     for (const Member& m : members)
         for (double value : m.hostile)
         {
-            const std::string warning = std::string(m.member) + ": " + Shown(m.shown, value) + " is not " + m.range;
+            const std::string head = std::string(m.member) + ": ";
+            const std::string tail = std::string(" is not ") + m.range;
+            const std::string warning = head + Shown(m.shown, value) + tail;
+            const std::string asFloat = head + Shown(m.shown, value, true) + tail;
             SCOPED_TRACE(warning);
             m.set(m.good);
             const double before = m.get();
             LogCapture log;
             m.set(value);
-            EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning));
+            EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning) +
+                             (asFloat != warning ? log.CountMessages(asFloat, kLogTypeWarning) : 0));
             EXPECT_EQ(1u, log.messages.size());
             for (const LogCapture::Message& said : log.messages)
-                if (said.text.find(warning) == std::string::npos)
+                if (said.text.find(warning) == std::string::npos && said.text.find(asFloat) == std::string::npos)
                     ADD_FAILURE() << "also said: " << said.text;
             EXPECT_EQ(before, m.get());
         }
@@ -68,8 +77,8 @@ inline void ExpectRefused(const std::vector<Member>& members)
 
 // Hostile values stored in a member and read back (a damaged or hand-made
 // scene): one error line naming the member, the value and its range with
-// what is used instead ("mSpacingX 1e+09 is not in [-16384, 16384]; 0 is
-// used"), and the member reads that.
+// what is used instead ("mOverflowWidth -1 is not in [0, 1.8446743e+19]; 0
+// is used"), and the member reads that.
 struct StoredMember
 {
     // The stored field as the line names it.

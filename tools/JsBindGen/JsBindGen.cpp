@@ -820,7 +820,7 @@ void EmitContractCheck(std::ostream& o, const std::string& contract, const std::
         test = "KeepsContract(\"" + where + "\", double(int64_t(" + value + ")), kContract)";
     }
     else if (isNumber)
-        test = "KeepsContract(\"" + where + "\", double(" + value + "), kContract)";
+        test = "KeepsContract(\"" + where + "\", " + (type == "float" ? "float(" : "double(") + value + "), kContract)";
     else if (isStruct)
         test = "js_bind_support::KeepsComponents(\"" + where + "\", " + value + ", kContract)";
     else

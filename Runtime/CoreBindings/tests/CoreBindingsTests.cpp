@@ -60,12 +60,12 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/Threads.h"
+#include "tests/support/LateInternalCallSlots.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/PreferenceHome.h"
 #include "tests/support/SwappedInternalCalls.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/LateInternalCallSlots.h"
 
 namespace core_bindings_tests
 {
@@ -1694,7 +1694,7 @@ TEST_F(CoreBindingsTest, ManagedInputReadsTheEnginesRecords)
             Input::set_imeCompositionMode(mode);
         const float kNaN = std::numeric_limits<float>::quiet_NaN();
         for (DazazEngine::Vector2 pos :
-             {DazazEngine::Vector2{kNaN, 0}, DazazEngine::Vector2{0, 1e30f}, DazazEngine::Vector2{-1e9f, 0}})
+             {DazazEngine::Vector2{kNaN, 0}, DazazEngine::Vector2{0, 1e30f}, DazazEngine::Vector2{-2e9f, 0}})
             Input::InputSetCompositionCursorPos(pos);
         EXPECT_EQ(3, log.CountMessages("Input.imeCompositionMode:", kLogTypeWarning)) << log.ConsoleText();
         EXPECT_EQ(3, log.CountMessages("compositionCursorPos", kLogTypeWarning)) << log.ConsoleText();

@@ -111,8 +111,9 @@ template <class TransferFunction> void BlendShapeData::Transfer(TransferFunction
 namespace mesh_transfer
 {
 // Stored positions are drawn and bound the mesh as they are: one that is not
-// finite or lies past what a float position holds (stored bounds can still
-// look sound) is placed at the origin, and the count said in one line.
+// finite or whose square leaves the float range (its bounds and distances turn
+// infinite; stored bounds can still look sound) is placed at the origin, and
+// the count said in one line. A mesh millions of units wide loads as stored.
 void CheckStoredPositions(Mesh& mesh)
 {
     StrideIterator at = mesh.GetChannelBegin(kShaderChannelVertex, kVertexFormatFloat, 3);
@@ -124,7 +125,7 @@ void CheckStoredPositions(Mesh& mesh)
     {
         float position[3];
         std::memcpy(position, at.pointer, sizeof(position));
-        if (contract.Holds(position[0]) && contract.Holds(position[1]) && contract.Holds(position[2]))
+        if (contract.HoldsFloat(position[0]) && contract.HoldsFloat(position[1]) && contract.HoldsFloat(position[2]))
             continue;
         std::memset(at.pointer, 0, sizeof(position));
         ++replaced;
@@ -132,7 +133,7 @@ void CheckStoredPositions(Mesh& mesh)
     if (replaced != 0)
         StoredValueCheck::Refuse(StoredValueSite(mesh), "m_VertexData",
                                  FormatString("holds %u vertex positions that are not %s; (0, 0, 0) is used",
-                                              unsigned(replaced), contract.Describe().c_str()));
+                                              unsigned(replaced), contract.Describe(true).c_str()));
 }
 } // namespace mesh_transfer
 

@@ -53,12 +53,14 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirContractAreRefusedAnd
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[&] { camera->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not in [0.01, 179.99]"},
-        {[&] { camera->set_nearClipPlane(-inf); }, "Camera.nearClipPlane: -inf is not in [-1e+06, 1e+06]"},
-        {[&] { camera->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not in [-1e+06, 1e+06]"},
-        {[&] { camera->set_orthographicSize(nan); }, "Camera.orthographicSize: nan is not in [-1e+06, 1e+06]"},
+        {[&] { camera->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not finite"},
+        {[&] { camera->set_nearClipPlane(-inf); },
+         "Camera.nearClipPlane: -inf is not in [-1.8446743e+19, 1.8446743e+19]"},
+        {[&] { camera->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not in [-1.8446743e+19, 1.8446743e+19]"},
+        {[&] { camera->set_orthographicSize(nan); },
+         "Camera.orthographicSize: nan is not in [-1.8446743e+19, 1.8446743e+19]"},
         {[&] { camera->set_depth(nan); }, "Camera.depth: nan is not finite"},
-        {[&] { camera->set_aspect(inf); }, "Camera.aspect: inf is not in [0.0001, 10000]"},
+        {[&] { camera->set_aspect(inf); }, "Camera.aspect: inf is not finite"},
         {[&] { camera->set_clearFlags(9); }, "Camera.clearFlags: 9 is not in [1, 4]"},
         {[&] { camera->set_renderingPath(-2); }, "Camera.renderingPath: -2 is not in [-1, 3]"},
         {[&] { camera->set_stereoTargetEye(4); }, "Camera.stereoTargetEye: 4 is not in [0, 3]"},
@@ -66,7 +68,7 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirContractAreRefusedAnd
         {[&] {
              camera->CameraSetRect(DazazEngine::Rect{nan, 0.0f, 1.0f, 1.0f});
          },
-         "Camera.rect: (nan, 0, 1, 1) is not in [-16384, 16384]"},
+         "Camera.rect: (nan, 0, 1, 1) is not in [-1.07374176e+09, 1.07374176e+09]"},
         {[&]
          {
              DazazEngine::Matrix4x4 bad = camera->CameraGetWorldToCameraMatrix();
@@ -96,20 +98,14 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirContractAreRefusedAnd
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(worldToCamera.m_Data[i], kept.m_Data[i]) << i;
 }
-// Finite is not enough: a field of view of -1e30 or 0, clip planes and sizes
-// of 1e30, an aspect of 0 or a target display of int-max are refused with
-// their range, and the camera keeps its setting.
+// Finite is not enough where the float math cannot hold it: clip planes and
+// sizes whose square leaves the float range are refused with their range, and
+// the camera keeps its setting.
 TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirRangesAreRefused)
 {
     using namespace hostile_values;
-    const char* kWorld = "in [-1e+06, 1e+06]";
+    const char* kWorld = "in [-1.8446743e+19, 1.8446743e+19]";
     ExpectRefused({
-        {"Camera.fieldOfView",
-         "in [0.01, 179.99]",
-         60,
-         {1e30, -1e30, 0, -5, 180, kNaN},
-         [&](double v) { camera->set_fieldOfView(float(v)); },
-         [&] { return double(native->GetFieldOfView()); }},
         {"Camera.nearClipPlane",
          kWorld,
          0.3,
@@ -128,12 +124,6 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirRangesAreRefused)
          {1e30, -1e30},
          [&](double v) { camera->set_orthographicSize(float(v)); },
          [&] { return double(native->GetOrthographicSize()); }},
-        {"Camera.aspect",
-         "in [0.0001, 10000]",
-         1.5,
-         {0, -1, 1e30, -1e30},
-         [&](double v) { camera->set_aspect(float(v)); },
-         [&] { return double(native->GetAspect()); }},
         {"Camera.stereoSeparation",
          kWorld,
          0.022,
@@ -146,31 +136,68 @@ TEST_F(CameraSettingsBindingsTest, ScriptValuesOutsideTheirRangesAreRefused)
          {1e30, -1e30},
          [&](double v) { camera->set_stereoConvergence(float(v)); },
          [&] { return double(camera->get_stereoConvergence()); }},
-        {"Camera.targetDisplay",
-         "in [0, 7]",
-         1,
-         {kIntMax, kIntMin, -1, 8},
-         [&](double v) { camera->set_targetDisplay(int32_t(v)); },
-         [&] { return double(camera->get_targetDisplay()); }},
         {"Camera.rect",
-         "in [-16384, 16384]",
+         "in [-1.07374176e+09, 1.07374176e+09]",
          0.5,
-         {1e30, -1e9},
+         {1e30, -2e9},
          [&](double v) {
              camera->CameraSetRect(DazazEngine::Rect{0.0f, 0.0f, float(v), 1.0f});
          },
          [&] { return double(native->GetNormalizedViewportRect().width); },
          "(0, 0, %g, 1)"},
         {"Camera.pixelRect",
-         "in [-16384, 16384]",
+         "in [-1.07374176e+09, 1.07374176e+09]",
          64,
-         {1e30, 1e9},
+         {1e30, 2e9},
          [&](double v) {
              camera->CameraSetPixelRect(DazazEngine::Rect{0.0f, 0.0f, 64.0f, float(v)});
          },
          [&] { return double(camera->CameraGetPixelRect().m_Height); },
          "(0, 0, 64, %g)"},
     });
+}
+// A field of view, an aspect and a target display are the script's, however
+// odd (the render check skips a field of view it cannot draw; no display shows
+// a target display it does not have), as are a far plane ten million
+// units away and a viewport two million screens wide: stored without a word,
+// the edge of a range included.
+TEST_F(CameraSettingsBindingsTest, ValuesAGameMayWantAreStoredAsGiven)
+{
+    struct Case
+    {
+        const char* member;
+        float value;
+        std::function<void(float)> set;
+        std::function<float()> get;
+    };
+    const Case cases[] = {
+        {"fieldOfView", 179.99f, [&](float v) { camera->set_fieldOfView(v); },
+         [&] { return native->GetFieldOfView(); }},
+        {"fieldOfView", 0.0f, [&](float v) { camera->set_fieldOfView(v); }, [&] { return native->GetFieldOfView(); }},
+        {"fieldOfView", 200.0f, [&](float v) { camera->set_fieldOfView(v); }, [&] { return native->GetFieldOfView(); }},
+        {"fieldOfView", -1e30f, [&](float v) { camera->set_fieldOfView(v); }, [&] { return native->GetFieldOfView(); }},
+        {"aspect", 1e-5f, [&](float v) { camera->set_aspect(v); }, [&] { return native->GetAspect(); }},
+        {"aspect", 1e6f, [&](float v) { camera->set_aspect(v); }, [&] { return native->GetAspect(); }},
+        {"aspect", -2.0f, [&](float v) { camera->set_aspect(v); }, [&] { return native->GetAspect(); }},
+        {"farClipPlane", 1e7f, [&](float v) { camera->set_farClipPlane(v); }, [&] { return native->GetFar(); }},
+        {"orthographicSize", 2.5e6f, [&](float v) { camera->set_orthographicSize(v); },
+         [&] { return native->GetOrthographicSize(); }},
+        {"targetDisplay", 9.0f, [&](float v) { camera->set_targetDisplay(int32_t(v)); },
+         [&] { return float(camera->get_targetDisplay()); }},
+        {"rect", 2e6f,
+         [&](float v) {
+             camera->CameraSetRect(DazazEngine::Rect{0.0f, 0.0f, v, 1.0f});
+         },
+         [&] { return native->GetNormalizedViewportRect().width; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.member) + " " + std::to_string(c.value));
+        LogCapture log;
+        c.set(c.value);
+        EXPECT_TRUE(log.messages.empty());
+        EXPECT_EQ(c.value, c.get());
+    }
 }
 // A perspective camera's near plane of -5 (or 0) takes the consistency
 // rule's 0.01 with one line; an orthographic camera keeps a near plane behind

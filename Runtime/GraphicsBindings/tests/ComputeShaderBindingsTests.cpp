@@ -156,7 +156,7 @@ TEST_F(ComputeShaderBindingsTest, NegativeGroupCountsAreRefused)
         const char* line;
     } refused[] = {
         {-1, 1, 1, "ComputeShader.Dispatch(threadGroupsX): -1 is not finite and at least 0"},
-        {1, -2147483647 - 1, 1, "ComputeShader.Dispatch(threadGroupsY): -2.14748e+09 is not finite and at least 0"},
+        {1, -2147483647 - 1, 1, "ComputeShader.Dispatch(threadGroupsY): -2147483648 is not finite and at least 0"},
         {1, 1, -3, "ComputeShader.Dispatch(threadGroupsZ): -3 is not finite and at least 0"},
     };
     for (const auto& r : refused)

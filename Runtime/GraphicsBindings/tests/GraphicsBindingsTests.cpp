@@ -650,11 +650,20 @@ TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
         material->set_shader(shader);
         EXPECT_EQ(1u, log.messages.size());
     }
-    // Above the overlay queue's offsets nothing sorts: int-max is refused.
+    // A queue past the overlay's offsets is stored (the Part's setter does not
+    // clamp); one past the sort's 16 bits is refused.
+    {
+        LogCapture log;
+        material->set_renderQueue(6000);
+        EXPECT_EQ(6000, material->get_renderQueue());
+        material->set_renderQueue(32767);
+        EXPECT_EQ(32767, material->get_renderQueue());
+        EXPECT_TRUE(log.messages.empty());
+    }
     hostile_values::ExpectRefused({{"Material.renderQueue",
-                                    "finite and at most 5000",
+                                    "finite and at most 32767",
                                     3100,
-                                    {hostile_values::kIntMax, 5001},
+                                    {hostile_values::kIntMax, 32768},
                                     [&](double v) { material->set_renderQueue(int32_t(v)); },
                                     [&] { return double(material->get_renderQueue()); }}});
 
@@ -1050,14 +1059,18 @@ TEST_F(GraphicsBindingsTest, CameraValuesThatAreNotFiniteAreRefusedAndTheOldOnes
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[&] { managed->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not in [0.01, 179.99]"},
-        {[&] { managed->set_nearClipPlane(-inf); }, "Camera.nearClipPlane: -inf is not in [-1e+06, 1e+06]"},
-        {[&] { managed->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not in [-1e+06, 1e+06]"},
-        {[&] { managed->set_orthographicSize(nan); }, "Camera.orthographicSize: nan is not in [-1e+06, 1e+06]"},
+        {[&] { managed->set_fieldOfView(nan); }, "Camera.fieldOfView: nan is not finite"},
+        {[&] { managed->set_nearClipPlane(-inf); },
+         "Camera.nearClipPlane: -inf is not in [-1.8446743e+19, 1.8446743e+19]"},
+        {[&] { managed->set_farClipPlane(inf); }, "Camera.farClipPlane: inf is not in [-1.8446743e+19, 1.8446743e+19]"},
+        {[&] { managed->set_orthographicSize(nan); },
+         "Camera.orthographicSize: nan is not in [-1.8446743e+19, 1.8446743e+19]"},
         {[&] { managed->set_depth(nan); }, "Camera.depth: nan is not finite"},
-        {[&] { managed->set_aspect(inf); }, "Camera.aspect: inf is not in [0.0001, 10000]"},
-        {[&] { managed->set_stereoSeparation(nan); }, "Camera.stereoSeparation: nan is not in [-1e+06, 1e+06]"},
-        {[&] { managed->set_stereoConvergence(inf); }, "Camera.stereoConvergence: inf is not in [-1e+06, 1e+06]"},
+        {[&] { managed->set_aspect(inf); }, "Camera.aspect: inf is not finite"},
+        {[&] { managed->set_stereoSeparation(nan); },
+         "Camera.stereoSeparation: nan is not in [-1.8446743e+19, 1.8446743e+19]"},
+        {[&] { managed->set_stereoConvergence(inf); },
+         "Camera.stereoConvergence: inf is not in [-1.8446743e+19, 1.8446743e+19]"},
         {[&] { managed->set_depthTextureMode(8); }, "Camera.depthTextureMode: 8 is not in [0, 7]"},
         {[&] { managed->set_depthTextureMode(-1); }, "Camera.depthTextureMode: -1 is not in [0, 7]"},
         {[&] {

@@ -384,28 +384,28 @@ TEST_F(GUIFunctionsTest, WindowRectanglesOutsideTheirRangeAreRefused)
         {[&](GUI::WindowFunction* f) {
              return GUI::Window(11, Rect{kNaN, 0, 10, 10}, f, System::String::New("w"));
          },
-         11, "GUI.Window(clientRect): (nan, 0, 10, 10) is not in [-16384, 16384]"},
+         11, "GUI.Window(clientRect): (nan, 0, 10, 10) is not in [-1.07374176e+09, 1.07374176e+09]"},
         {[&](GUI::WindowFunction* f) {
              return GUI::Window(12, Rect{0, 0, kInf, 10}, f, System::String::New("w"));
          },
-         12, "GUI.Window(clientRect): (0, 0, inf, 10) is not in [-16384, 16384]"},
+         12, "GUI.Window(clientRect): (0, 0, inf, 10) is not in [-1.07374176e+09, 1.07374176e+09]"},
         {[&](GUI::WindowFunction* f) {
              return GUI::ModalWindow(13, Rect{0, 0, 10, -kInf}, f, System::String::New("w"));
          },
-         13, "GUI.ModalWindow(clientRect): (0, 0, 10, -inf) is not in [-16384, 16384]"},
-        // Finite is not enough: a window of 1e30 or 1e9 is past any target.
+         13, "GUI.ModalWindow(clientRect): (0, 0, 10, -inf) is not in [-1.07374176e+09, 1.07374176e+09]"},
+        // Finite is not enough: a window of 1e30 or 2e9 leaves a 32-bit pixel.
         {[&](GUI::WindowFunction* f) {
              return GUI::Window(14, Rect{1e30f, 0, 10, 10}, f, System::String::New("w"));
          },
-         14, "GUI.Window(clientRect): (1e+30, 0, 10, 10) is not in [-16384, 16384]"},
+         14, "GUI.Window(clientRect): (1e+30, 0, 10, 10) is not in [-1.07374176e+09, 1.07374176e+09]"},
         {[&](GUI::WindowFunction* f) {
-             return GUI::Window(15, Rect{0, 0, 1e9f, 1e9f}, f, System::String::New("w"));
+             return GUI::Window(15, Rect{0, 0, 2e9f, 2e9f}, f, System::String::New("w"));
          },
-         15, "GUI.Window(clientRect): (0, 0, 1e+09, 1e+09) is not in [-16384, 16384]"},
+         15, "GUI.Window(clientRect): (0, 0, 2e+09, 2e+09) is not in [-1.07374176e+09, 1.07374176e+09]"},
         {[&](GUI::WindowFunction* f) {
              return GUI::ModalWindow(16, Rect{0, -1e30f, 10, 10}, f, System::String::New("w"));
          },
-         16, "GUI.ModalWindow(clientRect): (0, -1e+30, 10, 10) is not in [-16384, 16384]"},
+         16, "GUI.ModalWindow(clientRect): (0, -1e+30, 10, 10) is not in [-1.07374176e+09, 1.07374176e+09]"},
     };
     auto* contents = GUI::WindowFunction::FromLambda([](int32_t) {});
     for (const Case& c : kCases)

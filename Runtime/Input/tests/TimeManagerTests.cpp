@@ -399,9 +399,15 @@ TEST_F(TimeManagerTest, ConsistencyClampsStoredValues)
     const Case cases[] = {
         {0.0f, 0.0f, 1.0f, 0.0f, 0.0001f, 0.0001f, 1.0f, 0.0001f},
         {20.0f, 0.5f, 1.0f, 0.03f, 10.0f, 10.0f, 1.0f, 10.0f},
-        {0.02f, 0.33f, -2.0f, 0.03f, 0.02f, 0.33f, 0.0f, 0.03f},
+        // A stored scale outside what the script setter takes is the default:
+        // 1e30 would keep the player inside its fixed steps for good.
+        {0.02f, 0.33f, -2.0f, 0.03f, 0.02f, 0.33f, 1.0f, 0.03f},
         {0.02f, 0.33f, nan, 0.03f, 0.02f, 0.33f, 1.0f, 0.03f},
-        {0.02f, 0.33f, 500.0f, 0.03f, 0.02f, 0.33f, 500.0f, 0.03f},
+        {0.02f, 0.33f, 500.0f, 0.03f, 0.02f, 0.33f, 1.0f, 0.03f},
+        {0.02f, 0.33f, 1e30f, 0.03f, 0.02f, 0.33f, 1.0f, 0.03f},
+        {0.02f, 0.33f, 100.00001f, 0.03f, 0.02f, 0.33f, 1.0f, 0.03f},
+        {0.02f, 0.33f, 100.0f, 0.03f, 0.02f, 0.33f, 100.0f, 0.03f},
+        {0.02f, 0.33f, 0.0f, 0.03f, 0.02f, 0.33f, 0.0f, 0.03f},
         {nan, 0.33f, 1.0f, 0.03f, 0.0001f, 0.33f, 1.0f, 0.03f},
         {0.02f, 0.33f, inf, 0.03f, 0.02f, 0.33f, 1.0f, 0.03f},
         {0.02f, nan, 1.0f, nan, 0.02f, 0.33333334f, 1.0f, 0.03f},
@@ -433,9 +439,10 @@ TEST_F(TimeManagerTest, ConsistencyNamesTheRefusedStoredValues)
     LogCapture log;
     time->CheckConsistency();
     ASSERT_EQ(2u, log.messages.size());
-    EXPECT_NE(std::string::npos, log.messages[0].text.find("Maximum Allowed Timestep nan is not finite; 0.333333"));
-    EXPECT_NE(std::string::npos, log.messages[1].text.find("m_TimeScale -3 is not at least 0; 0 is used"));
-    EXPECT_EQ(0.0f, time->GetTimeScale());
+    EXPECT_NE(std::string::npos,
+              log.messages[0].text.find("Maximum Allowed Timestep nan is not finite; 0.33333334 is used"));
+    EXPECT_NE(std::string::npos, log.messages[1].text.find("m_TimeScale -3 is not in [0, 100]; 1 is used"));
+    EXPECT_EQ(1.0f, time->GetTimeScale());
 }
 
 TEST_F(TimeManagerTest, ReachedThroughItsManagerSlot)

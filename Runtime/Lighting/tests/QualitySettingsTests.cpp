@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "Runtime/Shell/PlayerPrefs.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
 #include "tests/support/LogCapture.h"
@@ -133,14 +133,14 @@ TEST_F(QualitySettingsTest, StoredValuesOutOfTheirRangeAreNamedWithWhatIsKept)
          15.0f,
          0.5f,
          1,
-         {"m_QualitySettings[1].shadowDistance 1e+38 is not in [0, 1e+06]; 15 is used"}},
+         {"m_QualitySettings[1].shadowDistance 1e+38 is not in [0, 1.8446743e+19]; 15 is used"}},
         {40.0f,
          std::numeric_limits<float>::infinity(),
          1,
          40.0f,
          1.0f / 3.0f,
          1,
-         {"m_QualitySettings[1].shadowCascade2Split inf is not finite; 0.333333 is used"}},
+         {"m_QualitySettings[1].shadowCascade2Split inf is not finite; 0.33333334 is used"}},
         {40.0f, 0.5f, 7, 40.0f, 0.5f, 2, {"m_CurrentQuality 7 is not in [0, 2]; 2 is used"}},
         {40.0f, 0.5f, -1, 40.0f, 0.5f, 0, {"m_CurrentQuality -1 is not in [0, 2]; 0 is used"}},
     };

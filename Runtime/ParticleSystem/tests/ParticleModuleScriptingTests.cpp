@@ -776,7 +776,7 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
              managed->get_shape().set_box(DazazEngine::Vector3{1.0f, v, 1.0f});
          },
          [&] { return Modules().shape.boxY; }, 2.0f, kNaN,
-         "ParticleSystem.ShapeModule.box: (1, nan, 1) is not in [0, 1e+06]"},
+         "ParticleSystem.ShapeModule.box: (1, nan, 1) is not in [0, 1.8446743e+19]"},
     };
     for (const Case& c : kCases)
     {
@@ -795,8 +795,8 @@ TEST_F(ParticleModuleScripting, HostileValuesAreRefusedAndTheOldValueKept)
 TEST_F(ParticleModuleScripting, ShapeValuesOutsideTheirRangesAreRefused)
 {
     using namespace hostile_values;
-    const char* kSize = "in [0, 1e+06]";
-    const char* kWorld = "in [-1e+06, 1e+06]";
+    const char* kSize = "in [0, 1.8446743e+19]";
+    const char* kWorld = "in [-1.8446743e+19, 1.8446743e+19]";
     ::ShapeModule& shape = Modules().shape;
     auto module = [&] { return managed->get_shape(); };
     ExpectRefused({

@@ -1,10 +1,28 @@
 #include "Runtime/core/log/StoredValueCheck.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/StoredValueReport.h"
 #include "Runtime/core/strings/FormatString.h"
+
+namespace
+{
+float StoredFloatBound(double bound)
+{
+    if (bound > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (bound < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return float(bound);
+}
+
+core::string BoundText(double bound, bool single)
+{
+    return single ? ShortestNumberText(StoredFloatBound(bound)) : ShortestNumberText(bound);
+}
+} // namespace
 
 bool StoredValueContract::Holds(double value) const
 {
@@ -15,16 +33,28 @@ bool StoredValueContract::Holds(double value) const
     return value <= max;
 }
 
-core::string StoredValueContract::Describe() const
+bool StoredValueContract::HoldsFloat(float value) const
+{
+    if (!std::isfinite(value))
+        return false;
+    const bool hasMin = min > -1e300;
+    const bool hasMax = max < 1e300;
+    const float least = StoredFloatBound(min);
+    if (hasMin && (minExclusive ? !(value > least) : value < least))
+        return false;
+    return !hasMax || value <= StoredFloatBound(max);
+}
+
+core::string StoredValueContract::Describe(bool single) const
 {
     const bool hasMin = min > -1e300;
     const bool hasMax = max < 1e300;
     if (hasMin && hasMax)
-        return FormatString("in [%g, %g]", min, max);
+        return FormatString("in [%s, %s]", BoundText(min, single).c_str(), BoundText(max, single).c_str());
     if (hasMin)
-        return FormatString(minExclusive ? "above %g" : "at least %g", min);
+        return FormatString(minExclusive ? "above %s" : "at least %s", BoundText(min, single).c_str());
     if (hasMax)
-        return FormatString("at most %g", max);
+        return FormatString("at most %s", BoundText(max, single).c_str());
     return core::string("finite");
 }
 
@@ -43,13 +73,24 @@ void Refuse(const StoredValueSite& site, const char* field, const core::string& 
             .c_str());
 }
 
+// One bound per field and contract: a scene of many objects each holding the
+// same damaged field is one kind of line.
+bool RefusalAllowed(const char* field, const core::string& contract)
+{
+    const core::string kind = FormatString("stored %s values that are not %s", field, contract.c_str());
+    return LogRepeatAllowsKind(kind.c_str(), kLogTypeError);
+}
+
 float Check(const StoredValueSite& site, const char* field, float value, const StoredValueContract& contract,
             float fallback)
 {
-    if (contract.Holds(value))
+    if (contract.HoldsFloat(value))
         return value;
-    Refuse(site, field,
-           FormatString("%g is not %s; %g is used", double(value), contract.Describe().c_str(), double(fallback)));
+    const core::string words = contract.Describe(true);
+    if (RefusalAllowed(field, words))
+        Refuse(site, field,
+               FormatString("%s is not %s; %s is used", ShortestNumberText(value).c_str(), words.c_str(),
+                            ShortestNumberText(fallback).c_str()));
     return fallback;
 }
 
@@ -58,7 +99,11 @@ double Check(const StoredValueSite& site, const char* field, double value, const
 {
     if (contract.Holds(value))
         return value;
-    Refuse(site, field, FormatString("%g is not %s; %g is used", value, contract.Describe().c_str(), fallback));
+    const core::string words = contract.Describe();
+    if (RefusalAllowed(field, words))
+        Refuse(site, field,
+               FormatString("%s is not %s; %s is used", ShortestNumberText(value).c_str(), words.c_str(),
+                            ShortestNumberText(fallback).c_str()));
     return fallback;
 }
 
@@ -66,7 +111,9 @@ int Check(const StoredValueSite& site, const char* field, int value, const Store
 {
     if (contract.Holds(value))
         return value;
-    Refuse(site, field, FormatString("%d is not %s; %d is used", value, contract.Describe().c_str(), fallback));
+    const core::string words = contract.Describe();
+    if (RefusalAllowed(field, words))
+        Refuse(site, field, FormatString("%d is not %s; %d is used", value, words.c_str(), fallback));
     return fallback;
 }
 
@@ -75,19 +122,20 @@ bool CheckComponents(const StoredValueSite& site, const char* field, float* comp
 {
     bool holds = true;
     for (int i = 0; i < count; ++i)
-        holds = holds && contract.Holds(components[i]);
+        holds = holds && contract.HoldsFloat(components[i]);
     if (holds)
         return true;
     core::string stored, used;
     for (int i = 0; i < count; ++i)
     {
-        stored += FormatString(i == 0 ? "%g" : ", %g", double(components[i]));
-        used += FormatString(i == 0 ? "%g" : ", %g", double(fallback[i]));
+        stored += (i == 0 ? "" : ", ") + ShortestNumberText(components[i]);
+        used += (i == 0 ? "" : ", ") + ShortestNumberText(fallback[i]);
     }
     const core::string what = contract.min <= -1e300 && contract.max >= 1e300
                                   ? core::string("finite")
-                                  : FormatString("%s in every component", contract.Describe().c_str());
-    Refuse(site, field, FormatString("(%s) is not %s; (%s) is used", stored.c_str(), what.c_str(), used.c_str()));
+                                  : FormatString("%s in every component", contract.Describe(true).c_str());
+    if (RefusalAllowed(field, what))
+        Refuse(site, field, FormatString("(%s) is not %s; (%s) is used", stored.c_str(), what.c_str(), used.c_str()));
     for (int i = 0; i < count; ++i)
         components[i] = fallback[i];
     return false;

@@ -11,6 +11,8 @@ class Object;
 // field is clamped to), after one error line naming the file, the object and
 // the field:
 //   "<file>: <object>: <field> <value> is not <contract>; <fallback> is used"
+// These lines are bounded per field and contract (LogRepeatAllowsKind): many
+// objects with one damaged field show the first few lines, then a count.
 // For an engine object the line is the stored-value report's
 // ("<file>: <class> '<name>': ..."); readers of formats without engine
 // objects name the file and the object themselves.
@@ -43,8 +45,12 @@ struct StoredValueContract
     static StoredValueContract Between(double least, double most) { return {least, most, false}; }
 
     bool Holds(double value) const;
-    // "finite", "at least 0", "above 0", "in [0, 1]", "at most 100".
-    core::string Describe() const;
+    // A float field: compared with the bounds in float.
+    bool HoldsFloat(float value) const;
+    // "finite", "at least 0", "above 0", "in [0, 1]", "at most 100"; each
+    // bound in the shortest text that reads back as it (as a float for a
+    // float field).
+    core::string Describe(bool single = false) const;
 };
 
 namespace StoredValueCheck

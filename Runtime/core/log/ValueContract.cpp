@@ -12,8 +12,24 @@
 
 namespace
 {
+// A bound (or a value) as a float member is compared with: beyond the float range it is
+// that side's infinity (a plain conversion is undefined there).
+float FloatBound(double bound)
+{
+    if (bound > double(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (bound < -double(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
+    return float(bound);
+}
+
 bool InRange(double value, const ValueContract& contract)
 {
+    if (contract.single)
+    {
+        const float single = FloatBound(value);
+        return std::isfinite(single) && single >= FloatBound(contract.low) && single <= FloatBound(contract.high);
+    }
     return std::isfinite(value) && value >= contract.low && value <= contract.high;
 }
 
@@ -37,10 +53,25 @@ bool KeepsNumber(double value, const ValueContract& contract)
     }
 }
 
+core::string NumberText(double value, bool single)
+{
+    return single ? ShortestNumberText(FloatBound(value)) : ShortestNumberText(value);
+}
+
+// One bound per member and contract: the value is not part of the key, so a
+// flood of refusals of one member, each of another value, is one kind.
+bool RefusalAllowed(const char* where, const char* words)
+{
+    const core::string kind = FormatString("%s: values that are not %s", where != nullptr ? where : "", words);
+    return LogRepeatAllowsKind(kind.c_str(), kLogTypeWarning);
+}
+
 void Refuse(const char* where, const core::string& value, const ValueContract& contract, int instanceID)
 {
     char words[128];
     DescribeValueContract(contract, words, sizeof(words));
+    if (!RefusalAllowed(where, words))
+        return;
     WarningString(FormatString("%s: %s is not %s", where != nullptr ? where : "", value.c_str(), words).c_str(),
                   instanceID);
 }
@@ -50,23 +81,75 @@ bool KeepsContract(const char* where, double value, const ValueContract& contrac
 {
     if (KeepsNumber(value, contract))
         return true;
-    Refuse(where, FormatString("%g", value), contract, instanceID);
+    Refuse(where, NumberText(value, contract.single), contract, instanceID);
     return false;
 }
 
-bool KeepsContract(const char* where, const float* components, int count, const ValueContract& contract, int instanceID)
+bool KeepsFloatContract(const char* where, float value, const ValueContract& contract, int instanceID)
 {
-    // Components are numbers of a vector or a colour, never enumeration values.
+    ValueContract single = contract;
+    single.single = true;
+    return KeepsContract(where, double(value), single, instanceID);
+}
+
+namespace
+{
+// The per-frame road (a transform's position every frame): the bounds taken
+// once, nothing else on the way.
+bool ComponentsKeep(const float* components, int count, const ValueContract& contract)
+{
     bool keeps = true;
-    for (int i = 0; i < count && contract.kind != ValueContract::kEnum; ++i)
-        keeps = keeps && KeepsNumber(components[i], contract);
-    if (keeps)
+    switch (contract.kind)
+    {
+    case ValueContract::kRange:
+    {
+        // Without branches: NaN fails every comparison, an infinity the
+        // magnitude's.
+        const float low = FloatBound(contract.low);
+        const float high = FloatBound(contract.high);
+        constexpr float kLargest = std::numeric_limits<float>::max();
+        for (int i = 0; i < count; ++i)
+            keeps &= (components[i] >= low) & (components[i] <= high) & (std::fabs(components[i]) <= kLargest);
+        return keeps;
+    }
+    case ValueContract::kFinite:
+        for (int i = 0; i < count; ++i)
+            keeps = keeps && std::isfinite(components[i]);
+        return keeps;
+    case ValueContract::kNotNaN:
+        for (int i = 0; i < count; ++i)
+            keeps = keeps && !std::isnan(components[i]);
+        return keeps;
+    default:
+        // Components are numbers of a vector or a colour, never enumeration
+        // values.
         return true;
+    }
+}
+
+__attribute__((noinline, cold)) bool RefuseComponents(const char* where, const float* components, int count,
+                                                      const ValueContract& contract, int instanceID)
+{
+    ValueContract single = contract;
+    single.single = true;
     core::string values = "(";
     for (int i = 0; i < count; ++i)
-        values += FormatString(i == 0 ? "%g" : ", %g", double(components[i]));
-    Refuse(where, values + ")", contract, instanceID);
+    {
+        if (i != 0)
+            values += ", ";
+        values += ShortestNumberText(components[i]);
+    }
+    Refuse(where, values + ")", single, instanceID);
     return false;
+}
+} // namespace
+
+bool KeepsContract(const char* where, const float* components, int count, const ValueContract& contract, int instanceID)
+{
+    // Components are floats: compared with the bounds in float.
+    if (ComponentsKeep(components, count, contract)) [[likely]]
+        return true;
+    return RefuseComponents(where, components, count, contract, instanceID);
 }
 
 bool KeepsReferenceContract(const char* where, const void* reference, const ValueContract& contract, const char* what,
@@ -74,6 +157,8 @@ bool KeepsReferenceContract(const char* where, const void* reference, const Valu
 {
     if (reference != nullptr || contract.kind != ValueContract::kNotNull)
         return true;
+    if (!RefusalAllowed(where, "null"))
+        return false;
     WarningString(
         FormatString("%s: null is not %s", where != nullptr ? where : "", what != nullptr ? what : "an object").c_str(),
         instanceID);
@@ -83,6 +168,8 @@ bool KeepsReferenceContract(const char* where, const void* reference, const Valu
 const char* DescribeValueContract(const ValueContract& contract, char* buffer, int size)
 {
     const double kInf = std::numeric_limits<double>::infinity();
+    const core::string low = NumberText(contract.low, contract.single);
+    const core::string high = NumberText(contract.high, contract.single);
     switch (contract.kind)
     {
     case ValueContract::kFinite:
@@ -90,11 +177,11 @@ const char* DescribeValueContract(const ValueContract& contract, char* buffer, i
         break;
     case ValueContract::kRange:
         if (contract.high == kInf)
-            std::snprintf(buffer, size_t(size), "finite and at least %g", contract.low);
+            std::snprintf(buffer, size_t(size), "finite and at least %s", low.c_str());
         else if (contract.low == -kInf)
-            std::snprintf(buffer, size_t(size), "finite and at most %g", contract.high);
+            std::snprintf(buffer, size_t(size), "finite and at most %s", high.c_str());
         else
-            std::snprintf(buffer, size_t(size), "in [%g, %g]", contract.low, contract.high);
+            std::snprintf(buffer, size_t(size), "in [%s, %s]", low.c_str(), high.c_str());
         break;
     case ValueContract::kNotNaN:
         std::snprintf(buffer, size_t(size), "a number");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // What a member accepts from outside (a script, a managed caller), stated once
 // per member where the value enters: in the bound API's description and in an
@@ -21,22 +22,24 @@
 // method answers its default). Members whose own rule clamps or refuses a
 // value otherwise keep that rule and state no contract for it.
 
-// The limits contracts name where a member's own rule gives no range: what a
-// float position, a body or a device can hold. "Finite" alone lets 1e30
-// through, which throws a camera, a body or a layout away.
+// The limits contracts name where a member's own rule gives no range: what
+// the engine's float math can hold. Each is a soundness bound, never a size a
+// game may want: content two million pixels long or a world ten million units
+// wide is the script's and the file's.
 namespace ValueLimit
 {
-// "world": a coordinate, size, distance, radius, scale or speed. A float
-// still steps by 1/16 at a million units; beyond, positions lose their shape.
-constexpr double kWorld = 1e6;
-// "force": a force or impulse; the heaviest body (a mass of 1e9) pushed a
-// world's extent per second squared.
-constexpr double kForce = 1e15;
-// "pixels": a size or offset on screen; the largest render target a device
-// allows on a side.
-constexpr double kPixels = 16384;
+// "world": a coordinate, size, distance, radius, scale or speed. Lengths,
+// areas and distances square it; past this, the square leaves the float range
+// and the results turn infinite (the largest float whose square is finite).
+constexpr double kWorld = 18446742974197923840.0; // 2^64 - 2^40, a float
+// "force": a force, impulse or torque; its magnitude squares it like a
+// coordinate's.
+constexpr double kForce = kWorld;
+// "pixels": a position or size on screen; a position plus a size still
+// converts to a 32-bit pixel (scissor and device rectangles are whole pixels).
+constexpr double kPixels = 1073741760.0; // 2^30 - 64, a float
 // "transforms": the nodes one transform hierarchy may be sized for ahead
-// (about a hundred bytes each: a hundred megabytes at once).
+// (about a hundred bytes each, allocated at once).
 constexpr double kTransforms = 1e6;
 } // namespace ValueLimit
 
@@ -58,6 +61,9 @@ struct ValueContract
     const char* enumName = nullptr;
     const int64_t* enumValues = nullptr;
     int enumCount = 0;
+    // The member is a float: its value and the bounds are compared and shown
+    // in float (179.99 is 179.99f, not the double above it).
+    bool single = false;
 
     // A finite number from low to high; an infinite bound leaves that side
     // open.
@@ -74,8 +80,18 @@ struct ValueContract
 // True when the value keeps the contract; otherwise logs the one warning
 // naming "<Class>.<member>" (where) and returns false. A number is checked by
 // the numeric kinds and the enumeration's values; components by the numeric
-// kinds, each of them.
+// kinds, each of them. A float, and components, are compared in float. The
+// warnings are bounded per member and contract (LogRepeatAllowsKind): a flood
+// of refusals, each of another value, shows the first few with their traces,
+// then a count.
 bool KeepsContract(const char* where, double value, const ValueContract& contract, int instanceID = 0);
+bool KeepsFloatContract(const char* where, float value, const ValueContract& contract, int instanceID = 0);
+template <typename T>
+requires std::is_same_v<T, float>
+inline bool KeepsContract(const char* where, T value, const ValueContract& contract, int instanceID = 0)
+{
+    return KeepsFloatContract(where, value, contract, instanceID);
+}
 bool KeepsContract(const char* where, const float* components, int count, const ValueContract& contract,
                    int instanceID = 0);
 // A reference: refused only by [notnull]; what names the expected kind of
@@ -84,7 +100,8 @@ bool KeepsReferenceContract(const char* where, const void* reference, const Valu
                             const char* what = "an object", int instanceID = 0);
 
 // The contract in words, as the warning gives it ("finite", "in [0, 1]",
-// "a value of LightType"); written into buffer, which is returned.
+// "a value of LightType"), each bound in the shortest text that reads back as
+// it; written into buffer, which is returned.
 const char* DescribeValueContract(const ValueContract& contract, char* buffer, int size);
 
 // A script-set float converted to a whole number: NaN gives 0, values beyond

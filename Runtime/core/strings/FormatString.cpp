@@ -1,6 +1,10 @@
 #include "Runtime/core/strings/FormatString.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -60,6 +64,40 @@ core::string UInt64ToString(UInt64 value)
 core::string FloatToString(double value)
 {
     return NumberToString("%f", value);
+}
+
+namespace
+{
+// As "%g" writes it, with as many more digits as reading it back takes.
+template <typename T> core::string Shortest(T value)
+{
+    constexpr int kMostDigits = std::numeric_limits<T>::max_digits10;
+    char buffer[64];
+    for (int digits = 6;; ++digits)
+    {
+        std::snprintf(buffer, sizeof(buffer), "%.*g", digits, double(value));
+        if (digits >= kMostDigits || !std::isfinite(value))
+            break;
+        if constexpr (std::is_same_v<T, float>)
+        {
+            if (std::strtof(buffer, nullptr) == value)
+                break;
+        }
+        else if (std::strtod(buffer, nullptr) == value)
+            break;
+    }
+    return core::string(buffer);
+}
+} // namespace
+
+core::string ShortestNumberText(double value)
+{
+    return Shortest(value);
+}
+
+core::string ShortestNumberText(float value)
+{
+    return Shortest(value);
 }
 
 core::string FormatString(const char* format, ...)

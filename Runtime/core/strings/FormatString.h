@@ -11,6 +11,12 @@ core::string UnsignedIntToString(UInt32 value);
 core::string Int64ToString(SInt64 value);
 core::string UInt64ToString(UInt64 value);
 core::string FloatToString(double value);
+// A number as "%g" writes it, with as many more digits as it takes to read
+// back as the same number ("1e+06", "1000000.1", "179.99" for a float's
+// 179.99f, "2147483647"): a value beside its bound shows which side it is on.
+// NaN and infinities as "nan", "inf", "-inf".
+core::string ShortestNumberText(double value);
+core::string ShortestNumberText(float value);
 
 // printf-style formatting into an engine string; output beyond 10,239
 // characters is cut. FormatStringTemp labels the result "TempAlloc".

@@ -3,7 +3,9 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -34,6 +36,11 @@ TEST(StoredValueCheckTest, EachContractKeepsWhatHoldsAndNamesTheFileObjectAndFie
         {StoredValueContract::Between(0, 1), 1.5f, 2.0f, "1.5 is not in [0, 1]; 2 is used"},
         {StoredValueContract::Between(0, 1), -1e-7f, 2.0f, "-1e-07 is not in [0, 1]; 2 is used"},
         {StoredValueContract::Between(0, 1), kNaN, 2.0f, "nan is not in [0, 1]; 2 is used"},
+        // A float field is compared with its bounds in float, and the line
+        // tells a value beside the edge from the edge.
+        {StoredValueContract::Between(0.01, 179.99), 179.99f, 179.99f, ""},
+        {StoredValueContract::Between(0.01, 179.99), 179.99002f, 2.0f, "179.99002 is not in [0.01, 179.99]; 2 is used"},
+        {StoredValueContract::Between(0, 1e6), 1000000.06f, 2.0f, "1000000.06 is not in [0, 1e+06]; 2 is used"},
     };
     for (const Case& c : cases)
     {
@@ -71,5 +78,33 @@ TEST(StoredValueCheckTest, WholeNumbersAndVectorsFollowTheSameContracts)
     EXPECT_EQ("QualitySettings: quality settings: m_CurrentQuality 6 is not in [0, 5]; 0 is used",
               log.messages[0].text);
     EXPECT_EQ("f: box: m_Size (1, 0, 2) is not above 0 in every component; (1, 1, 1) is used", log.messages[1].text);
+}
+
+double gStoredNow = 0.0;
+double ReadStoredNow()
+{
+    return gStoredNow;
+}
+
+// A scene of many objects that hold the same damaged field says the first few
+// lines, then one count, whatever each value is.
+TEST(StoredValueCheckTest, LinesAreBoundedPerFieldAndContract)
+{
+    gStoredNow = 5.0;
+    SetLogRepeatClock(&ReadStoredNow);
+    LogCapture log;
+    for (int i = 0; i < 300; ++i)
+        StoredValueCheck::Check(StoredValueSite("scene", FormatString("object %d", i)), "m_Width", -1.0f - float(i),
+                                StoredValueContract::AtLeast(0), 0.0f);
+    StoredValueCheck::Check(StoredValueSite("scene", "other"), "m_Height", -1.0f, StoredValueContract::AtLeast(0),
+                            0.0f);
+    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages("m_Width -", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("m_Height -1 is not at least 0", kLogTypeError));
+    gStoredNow += 2.0;
+    StoredValueCheck::Check(StoredValueSite("scene", "last"), "m_Width", -2.0f, StoredValueContract::AtLeast(0), 0.0f);
+    EXPECT_EQ(1, log.CountMessages("repeated 295 more times within 1 s: stored m_Width values that are not at least 0",
+                                   kLogTypeError));
+    EXPECT_EQ(kLogRepeatShownPerWindow + 1, log.CountMessages("m_Width -", kLogTypeError));
+    SetLogRepeatClock(nullptr);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/log/ValueContractText.h"
 #include "tests/support/LogCapture.h"
@@ -197,5 +198,132 @@ TEST(ValueContract, SaturatingConversionToInt32)
     };
     for (const Case& c : kCases)
         EXPECT_EQ(c.expected, SaturateToInt32(c.value)) << c.value;
+}
+} // namespace value_contract_tests
+
+namespace value_contract_tests
+{
+// The named limits are soundness bounds: a world ten million units wide or a
+// row two million pixels down passes; a coordinate whose square leaves the
+// float range, or a pixel whose position plus size leaves a 32-bit int, does
+// not.
+TEST(ValueContract, NamedLimitsRefuseOnlyWhatTheFloatMathCannotHold)
+{
+    const float world = float(ValueLimit::kWorld);
+    const float beyond = std::nextafter(world, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(ValueLimit::kWorld, double(world));
+    EXPECT_TRUE(std::isfinite(world * world));
+    EXPECT_FALSE(std::isfinite(beyond * beyond));
+    EXPECT_LE(2.0 * ValueLimit::kPixels, 2147483647.0);
+    struct Case
+    {
+        const char* contract;
+        float value;
+        bool kept;
+    };
+    const Case kCases[] = {
+        {"[range -world world]", 2.5e6f, true},
+        {"[range -world world]", -1e7f, true},
+        {"[range -world world]", 1e18f, true},
+        {"[range -world world]", world, true},
+        {"[range -world world]", beyond, false},
+        {"[range -world world]", 1e20f, false},
+        {"[range -world world]", -1e30f, false},
+        {"[range -force force]", 1e18f, true},
+        {"[range -force force]", 1e30f, false},
+        {"[range -pixels pixels]", 2.5e6f, true},
+        {"[range -pixels pixels]", -1e9f, true},
+        {"[range -pixels pixels]", 2e9f, false},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.contract) + " " + std::to_string(c.value));
+        LogCapture log;
+        EXPECT_EQ(c.kept, KeepsContract("Transform.position", &c.value, 1, Parsed(c.contract)));
+        EXPECT_EQ(c.kept ? 0u : 1u, log.messages.size());
+    }
+}
+
+// A float member is compared with its bounds in float, and the warning shows
+// the value and the bounds in the shortest text that reads back as them: the
+// edge is kept, and a value beside the edge is told apart from it.
+TEST(ValueContract, FloatMembersCompareInFloatAndEveryNumberReadsBackAsItself)
+{
+    struct Case
+    {
+        const char* contract;
+        float value;
+        const char* shown; // null: kept
+        const char* words;
+    };
+    const Case kCases[] = {
+        {"[range 0.01 179.99]", 179.99f, nullptr, ""},
+        {"[range 0.01 179.99]", 0.01f, nullptr, ""},
+        {"[range 0.01 179.99]", std::nextafter(179.99f, 200.0f), "179.99002", "in [0.01, 179.99]"},
+        {"[range 0 1e6]", 1e6f, nullptr, ""},
+        {"[range 0 1e6]", 1000000.06f, "1000000.06", "in [0, 1e+06]"},
+        {"[range 0 world]", 1e30f, "1e+30", "in [0, 1.8446743e+19]"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.contract);
+        LogCapture log;
+        // A float through the numeric check, and the same float as a component.
+        EXPECT_EQ(c.shown == nullptr, KeepsContract("Camera.fieldOfView", c.value, Parsed(c.contract)));
+        EXPECT_EQ(c.shown == nullptr, KeepsContract("Camera.fieldOfView", &c.value, 1, Parsed(c.contract)));
+        ASSERT_EQ(c.shown == nullptr ? 0u : 2u, log.messages.size());
+        if (c.shown != nullptr)
+        {
+            EXPECT_EQ(std::string("Camera.fieldOfView: ") + c.shown + " is not " + c.words, log.messages[0].text);
+            EXPECT_EQ(std::string("Camera.fieldOfView: (") + c.shown + ") is not " + c.words, log.messages[1].text);
+        }
+    }
+    // A double keeps its own digits.
+    LogCapture log;
+    EXPECT_FALSE(KeepsContract("Light.range", 1000000.0000001, Parsed("[range 0 1e6]")));
+    ASSERT_EQ(1u, log.messages.size());
+    EXPECT_EQ("Light.range: 1000000.0000001 is not in [0, 1e+06]", log.messages[0].text);
+    char words[64];
+    EXPECT_STREQ("in [0, 2147483647]", DescribeValueContract(Parsed("[range 0 2147483647]"), words, sizeof(words)));
+}
+
+double gRefusalNow = 0.0;
+double ReadRefusalNow()
+{
+    return gRefusalNow;
+}
+
+// A flood of refusals of one member, each of another value, is bounded as one
+// kind: the first few warnings, then one count; another member or another
+// contract is bounded apart.
+TEST(ValueContract, RefusalsAreBoundedPerMemberAndContractWhateverTheirValues)
+{
+    gRefusalNow = 10.0;
+    SetLogRepeatClock(&ReadRefusalNow);
+    LogCapture log;
+    const ValueContract world = Parsed("[range -world world]");
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float value = 1e20f * float(i + 1);
+        EXPECT_FALSE(KeepsContract("Transform.position", &value, 1, world));
+        EXPECT_FALSE(KeepsContract("Transform.localScale", &value, 1, world));
+    }
+    for (int i = 0; i < 100; ++i)
+    {
+        EXPECT_FALSE(KeepsContract("Transform.position", double(i) + 100.5, Parsed("[range 10 20]")));
+        EXPECT_FALSE(KeepsReferenceContract("PlayerPrefs.SetString(key)", nullptr, Parsed("[notnull]")));
+    }
+    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages("Transform.position: (", kLogTypeWarning));
+    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages("Transform.localScale: (", kLogTypeWarning));
+    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages("is not in [10, 20]", kLogTypeWarning));
+    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages("null is not an object", kLogTypeWarning));
+    gRefusalNow += 1.5;
+    const float value = 1e21f;
+    EXPECT_FALSE(KeepsContract("Transform.position", &value, 1, world));
+    EXPECT_EQ(1, log.CountMessages("repeated 995 more times within 1 s: Transform.position: values that are not in "
+                                   "[-1.8446743e+19, 1.8446743e+19]",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Transform.position: (1e+21) is not", kLogTypeWarning));
+    SetLogRepeatClock(nullptr);
 }
 } // namespace value_contract_tests

@@ -1365,7 +1365,8 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
          "Hello,256,0,2,2,true,false", "label.effect = 9;", "UILabel.effect: 9 is not a value of Effect",
          "label.effect === 2"},
         {"label.overflowMethod = UILabel.Overflow.ClipContent;", "[label.overflowMethod, label.effectOffset.y]", "1,1",
-         "label.effectOffset = {x: NaN, y: 1};", "UILabel.effectOffset: (nan, 1) is not in [-16384, 16384]",
+         "label.effectOffset = {x: NaN, y: 1};",
+         "UILabel.effectOffset: (nan, 1) is not in [-1.07374176e+09, 1.07374176e+09]",
          "label.effectOffset.x === 1 && label.overflowMethod === 1"},
         {"var changes = 0; EventDelegate.Add(input.onChange, function () { ++changes; }); input.label = label;"
          " input.validation = UIInput.Validation.Integer; input.value = 'a1-2';",

@@ -819,7 +819,8 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
 // A member's contract is checked in its callback as the value is read,
 // before the member is reached: a property's or field's new value, each
 // parameter (an array type's "[]" is no contract), every kind with the
-// message's name of the member and the enumeration's listed values.
+// message's name of the member and the enumeration's listed values; a float
+// is checked as the float it is.
 TEST_F(JsBindingsTest, ContractsAreCheckedBeforeTheMemberIsReached)
 {
     TempFolder folder;
@@ -842,10 +843,10 @@ TEST_F(JsBindingsTest, ContractsAreCheckedBeforeTheMemberIsReached)
     };
     const Case kCases[] = {
         {"ValueContract::kRange, 0, 1, nullptr, nullptr, 0};\n"
-         "            if (!KeepsContract(\"Outer.Lamp.level\", double(value), kContract))\n                return;",
+         "            if (!KeepsContract(\"Outer.Lamp.level\", float(value), kContract))\n                return;",
          "self->level = value;"},
         {"ValueContract::kRange, 0, std::numeric_limits<double>::infinity(), nullptr, nullptr, 0};\n"
-         "            if (!KeepsContract(\"Outer.Lamp.range\", double(value), kContract))\n                return;",
+         "            if (!KeepsContract(\"Outer.Lamp.range\", float(value), kContract))\n                return;",
          "self->SetRange(value);"},
         {"kValues[] = {0LL, 3LL};\n            static constexpr ValueContract kContract{ValueContract::kEnum, 0, 0, "
          "\"Mode\", kValues, int(std::size(kValues))};\n"
@@ -859,9 +860,9 @@ TEST_F(JsBindingsTest, ContractsAreCheckedBeforeTheMemberIsReached)
         {"if (!KeepsReferenceContract(\"Outer.Lamp.Find(name)\", (absent0 ? nullptr : p0), kContract, \"a string\"))\n"
          "            { WriteResult<Fixture::Lamp*>(0, {}); return true; }",
          "float p1 ="},
-        {"if (!KeepsContract(\"Outer.Lamp.Find(x)\", double(p1), kContract))", "Fixture::Lamp::Find(p0, p1)"},
+        {"if (!KeepsContract(\"Outer.Lamp.Find(x)\", float(p1), kContract))", "Fixture::Lamp::Find(p0, p1)"},
         {"ValueContract::kRange, -1, 1, nullptr, nullptr, 0};\n"
-         "        if (!KeepsContract(\"Outer.Lamp.Dim(by)\", double(p1), kContract))\n            return true;",
+         "        if (!KeepsContract(\"Outer.Lamp.Dim(by)\", float(p1), kContract))\n            return true;",
          "self->Dim(p0, p1);"},
     };
     for (const Case& c : kCases)

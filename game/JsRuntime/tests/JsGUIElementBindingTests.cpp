@@ -80,16 +80,17 @@ TEST_F(JsGUIElementBindingTest, ControlsRefuseRectanglesAndValuesThatAreNotFinit
         const char* warning;
     } cases[] = {
         {"GUI.Label(new DazazEngine.Rect(NaN, 0, 10, 10), 'x')",
-         "GUI.Label(position): (nan, 0, 10, 10) is not in [-16384, 16384]"},
-        // Finite is not enough: a rectangle past any target a device draws.
+         "GUI.Label(position): (nan, 0, 10, 10) is not in [-1.07374176e+09, 1.07374176e+09]"},
+        // Finite is not enough: a rectangle whose position plus size leaves a 32-bit
+        // pixel.
         {"GUI.Label(new DazazEngine.Rect(1e30, 0, 10, 10), 'x')",
-         "GUI.Label(position): (1e+30, 0, 10, 10) is not in [-16384, 16384]"},
-        {"GUI.Box(new DazazEngine.Rect(0, 0, 1e9, 1e9), 'x')",
-         "GUI.Box(position): (0, 0, 1e+09, 1e+09) is not in [-16384, 16384]"},
+         "GUI.Label(position): (1e+30, 0, 10, 10) is not in [-1.07374176e+09, 1.07374176e+09]"},
+        {"GUI.Box(new DazazEngine.Rect(0, 0, 2e9, 2e9), 'x')",
+         "GUI.Box(position): (0, 0, 2e+09, 2e+09) is not in [-1.07374176e+09, 1.07374176e+09]"},
         {"GUI.Toggle(new DazazEngine.Rect(0, -1e30, 10, 10), true, 'x')",
-         "GUI.Toggle(position): (0, -1e+30, 10, 10) is not in [-16384, 16384]"},
+         "GUI.Toggle(position): (0, -1e+30, 10, 10) is not in [-1.07374176e+09, 1.07374176e+09]"},
         {"GUI.DrawTexture(new DazazEngine.Rect(0, 0, 1e30, 10), null)",
-         "GUI.DrawTexture(position): (0, 0, 1e+30, 10) is not in [-16384, 16384]"},
+         "GUI.DrawTexture(position): (0, 0, 1e+30, 10) is not in [-1.07374176e+09, 1.07374176e+09]"},
         {"GUI.Button(new DazazEngine.Rect(0, 0, Infinity, 10), 'x')", "GUI.Button(position): "},
         {"GUI.Toolbar(new DazazEngine.Rect(0, 0, 10, NaN), 0, ['a'])", "GUI.Toolbar(position): "},
         {"GUI.HorizontalSlider(new DazazEngine.Rect(0, 0, 10, 10), NaN, 0, 1)",

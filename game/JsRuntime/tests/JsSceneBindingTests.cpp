@@ -146,15 +146,16 @@ TEST_F(JsSceneBindingTest, HostileAgentSizesAndVelocitiesAreRefused)
         const char* warning;
     };
     const Case kCases[] = {
-        {"agent.radius = NaN", "RVOController.radius: nan is not in [0, 1e+06]"},
-        {"agent.radius = -2", "RVOController.radius: -2 is not in [0, 1e+06]"},
-        {"agent.radius = Infinity", "RVOController.radius: inf is not in [0, 1e+06]"},
-        {"agent.radius = 1e30", "RVOController.radius: 1e+30 is not in [0, 1e+06]"},
-        {"agent.maxSpeed = -1", "RVOController.maxSpeed: -1 is not in [0, 1e+06]"},
-        {"agent.maxSpeed = 1e30", "RVOController.maxSpeed: 1e+30 is not in [0, 1e+06]"},
-        {"agent.Move({x: NaN, y: 0, z: 1})", "RVOController.Move(velocity): (nan, 0, 1) is not in [-1e+06, 1e+06]"},
+        {"agent.radius = NaN", "RVOController.radius: nan is not in [0, 1.8446743e+19]"},
+        {"agent.radius = -2", "RVOController.radius: -2 is not in [0, 1.8446743e+19]"},
+        {"agent.radius = Infinity", "RVOController.radius: inf is not in [0, 1.8446743e+19]"},
+        {"agent.radius = 1e30", "RVOController.radius: 1e+30 is not in [0, 1.8446743e+19]"},
+        {"agent.maxSpeed = -1", "RVOController.maxSpeed: -1 is not in [0, 1.8446743e+19]"},
+        {"agent.maxSpeed = 1e30", "RVOController.maxSpeed: 1e+30 is not in [0, 1.8446743e+19]"},
+        {"agent.Move({x: NaN, y: 0, z: 1})",
+         "RVOController.Move(velocity): (nan, 0, 1) is not in [-1.8446743e+19, 1.8446743e+19]"},
         {"agent.Move({x: 0, y: 0, z: -1e30})",
-         "RVOController.Move(velocity): (0, 0, -1e+30) is not in [-1e+06, 1e+06]"},
+         "RVOController.Move(velocity): (0, 0, -1e+30) is not in [-1.8446743e+19, 1.8446743e+19]"},
     };
     for (const Case& c : kCases)
     {

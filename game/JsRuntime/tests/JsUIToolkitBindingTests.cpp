@@ -51,28 +51,27 @@ TEST_F(JsUIToolkitBinding, WidgetAndLabelSizesOutsideTheirRangesAreRefused)
     { return [target, after](double v) { ASSERT_TRUE(Eval(target + Js(v) + after + ";")); }; };
     auto read = [](std::string expression) { return [expression] { return std::stod(Text(expression)); }; };
     using namespace hostile_values;
-    const char* kSize = "in [0, 1e+06]";
-    const char* kGap = "in [-16384, 16384]";
+    // Whole sizes are compared as numbers, floats in float: a size whose
+    // square leaves the float range, a gap whose position plus size leaves a
+    // 32-bit pixel.
+    const char* kWhole = "in [0, 1.8446742974197924e+19]";
+    const char* kSize = "in [0, 1.8446743e+19]";
+    const char* kGap = "in [-1.07374176e+09, 1.07374176e+09]";
     // Whole numbers reach the contract as the script's number turned into one
     // (1e30 as int-max).
     ExpectRefused({
-        {"UIWidget.width", kSize, 120, {kIntMax, kIntMin, -1}, assign("lbl.width = "), read("lbl.width")},
-        {"UIWidget.height", kSize, 40, {kIntMax, -5}, assign("lbl.height = "), read("lbl.height")},
+        {"UIWidget.width", kWhole, 120, {kIntMin, -1}, assign("lbl.width = "), read("lbl.width")},
+        {"UIWidget.height", kWhole, 40, {-5}, assign("lbl.height = "), read("lbl.height")},
         {"UIWidget.aspectRatio", kSize, 2, {1e30, -1}, assign("lbl.aspectRatio = "), read("lbl.aspectRatio")},
-        {"UIWidget.SetDimensions(w)",
-         kSize,
-         100,
-         {kIntMin, 1e9},
-         assign("lbl.SetDimensions(", ", 50)"),
-         read("lbl.width")},
-        {"UIWidget.SetDimensions(h)", kSize, 50, {1e9, -1}, assign("lbl.SetDimensions(100, ", ")"), read("lbl.height")},
+        {"UIWidget.SetDimensions(w)", kWhole, 100, {kIntMin}, assign("lbl.SetDimensions(", ", 50)"), read("lbl.width")},
+        {"UIWidget.SetDimensions(h)", kWhole, 50, {-1}, assign("lbl.SetDimensions(100, ", ")"), read("lbl.height")},
         {"UILabel.spacingX", kGap, 2, {kIntMax, kIntMin}, assign("lbl.spacingX = "), read("lbl.spacingX")},
-        {"UILabel.spacingY", kGap, 1, {kIntMax, -1e9}, assign("lbl.spacingY = "), read("lbl.spacingY")},
+        {"UILabel.spacingY", kGap, 1, {kIntMax, -2e9}, assign("lbl.spacingY = "), read("lbl.spacingY")},
         {"UILabel.floatSpacingX", kGap, 1.5, {1e30, -1e30}, assign("lbl.floatSpacingX = "), read("lbl.floatSpacingX")},
         {"UILabel.floatSpacingY", kGap, 0.5, {1e30}, assign("lbl.floatSpacingY = "), read("lbl.floatSpacingY")},
-        {"UILabel.overflowWidth", kSize, 200, {kIntMax, -1}, assign("lbl.overflowWidth = "), read("lbl.overflowWidth")},
-        {"UILabel.textWidth", kSize, 90, {kIntMax, -3}, assign("lbl.textWidth = "), read("lbl.width")},
-        {"UILabel.textHeight", kSize, 30, {kIntMin}, assign("lbl.textHeight = "), read("lbl.height")},
+        {"UILabel.overflowWidth", kWhole, 200, {-1}, assign("lbl.overflowWidth = "), read("lbl.overflowWidth")},
+        {"UILabel.textWidth", kWhole, 90, {-3}, assign("lbl.textWidth = "), read("lbl.width")},
+        {"UILabel.textHeight", kWhole, 30, {kIntMin}, assign("lbl.textHeight = "), read("lbl.height")},
         {"UILabel.effectOffset",
          kGap,
          1,
@@ -81,6 +80,34 @@ TEST_F(JsUIToolkitBinding, WidgetAndLabelSizesOutsideTheirRangesAreRefused)
          read("lbl.effectOffset.x"),
          "(%g, 1)"},
     });
+}
+
+// Content two million pixels long is the script's: a widget that tall, a
+// label's overflow that wide, a spacing of a million are kept without a word.
+TEST_F(JsUIToolkitBinding, LongContentAGameMayWantIsKept)
+{
+    ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('long');"
+                     "var lbl = ScriptComponentApi.AddComponent(go, 'UILabel');"
+                     "var box = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('box'), 'UIWidget');"));
+    const struct
+    {
+        const char* assign;
+        const char* read;
+        const char* value;
+    } cases[] = {
+        {"box.height = 2500000;", "box.height", "2500000"},
+        {"box.SetDimensions(100, 20000000);", "box.height", "20000000"},
+        {"lbl.overflowWidth = 3000000;", "lbl.overflowWidth", "3000000"},
+        {"lbl.spacingY = -1000000;", "lbl.spacingY", "-1000000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.assign);
+        LogCapture log;
+        ASSERT_TRUE(Eval(c.assign));
+        EXPECT_EQ(0, log.CountMessages("is not in", kLogTypeWarning));
+        EXPECT_EQ(c.value, Text(c.read));
+    }
 }
 
 // A script's text keeps to what one label prints: a million characters are

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "Runtime/math/Quaternionf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -93,26 +94,28 @@ TEST_F(TransformCallTest, NonFiniteValuesAreRefusedWithAWarning)
     managed->TransformSetLocalScale(Vector3{1.0f, INFINITY, 1.0f});
     ExpectNear(Vector3f(2, 0, 0), b->GetPosition());
     ExpectNear(Vector3f(1, 1, 1), b->GetLocalScale());
-    EXPECT_EQ(1, log.CountMessages("Transform.position: (nan, 0, 0) is not in [-1e+06, 1e+06]", kLogTypeWarning));
-    EXPECT_EQ(1, log.CountMessages("Transform.localScale: (1, inf, 1) is not in [-1e+06, 1e+06]", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Transform.position: (nan, 0, 0) is not in [-1.8446743e+19, 1.8446743e+19]",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Transform.localScale: (1, inf, 1) is not in [-1.8446743e+19, 1.8446743e+19]",
+                                   kLogTypeWarning));
     managed->TransformSetPosition(Vector3{4.0f, 0.0f, 0.0f});
     ExpectNear(Vector3f(4, 0, 0), b->GetPosition());
 }
 
-// Finite is not enough: positions and scales of 1e30 and a hierarchy
-// capacity of int-max (a couple of hundred gigabytes at once) are refused
-// with their range, and the transform keeps what it had.
+// Finite is not enough: positions and scales whose square leaves the float
+// range and a hierarchy capacity of int-max (a couple of hundred gigabytes at
+// once) are refused with their range, and the transform keeps what it had.
 TEST_F(TransformCallTest, ValuesOutsideTheirRangesAreRefused)
 {
     MakeFamily();
     DazazEngine::Transform* managed = Managed(b);
     using namespace hostile_values;
-    const char* kWorld = "in [-1e+06, 1e+06]";
+    const char* kWorld = "in [-1.8446743e+19, 1.8446743e+19]";
     ExpectRefused({
         {"Transform.position",
          kWorld,
          2,
-         {1e30, -1e30, 1e7},
+         {1e30, -1e30, 1e20},
          [&](double v) {
              managed->TransformSetPosition(Vector3{float(v), 0.0f, 0.0f});
          },
@@ -156,6 +159,73 @@ TEST_F(TransformCallTest, ValuesOutsideTheirRangesAreRefused)
                     [&] { return double(top->get_hierarchyCapacity()); }}});
     top->set_hierarchyCapacity(4096);
     EXPECT_EQ(4096, top->get_hierarchyCapacity());
+}
+
+// A world is the script's however wide: a row of a recycling grid 2.5 million
+// pixels down, a node ten million units out or at the edge of what a square
+// holds is placed without a word.
+TEST_F(TransformCallTest, FarPositionsAndScalesAGameMayWantAreKept)
+{
+    MakeFamily();
+    DazazEngine::Transform* managed = Managed(b);
+    const float edge = 18446742974197923840.0f;
+    struct Case
+    {
+        const char* member;
+        Vector3 value;
+        std::function<void(Vector3)> set;
+        std::function<Vector3f()> get;
+    };
+    const Case cases[] = {
+        {"localPosition", Vector3{0.0f, -2.5e6f, 0.0f}, [&](Vector3 v) { managed->TransformSetLocalPosition(v); },
+         [&] { return b->GetLocalPosition(); }},
+        {"position", Vector3{1e7f, 0.0f, -1e7f}, [&](Vector3 v) { managed->TransformSetPosition(v); },
+         [&] { return b->GetPosition(); }},
+        {"position", Vector3{edge, 0.0f, 0.0f}, [&](Vector3 v) { managed->TransformSetPosition(v); },
+         [&] { return b->GetPosition(); }},
+        {"localScale", Vector3{1e9f, 1.0f, 1.0f}, [&](Vector3 v) { managed->TransformSetLocalScale(v); },
+         [&] { return b->GetLocalScale(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.member);
+        LogCapture log;
+        c.set(c.value);
+        EXPECT_TRUE(log.messages.empty());
+        const Vector3f got = c.get();
+        EXPECT_EQ(c.value.x, got.x);
+        EXPECT_EQ(c.value.y, got.y);
+        EXPECT_EQ(c.value.z, got.z);
+    }
+}
+
+double gFloodNow = 0.0;
+double ReadFloodNow()
+{
+    return gFloodNow;
+}
+
+// A script that sets a position no square holds every frame, each time
+// another, is told the first few times with the position's warning, then once
+// with a count: the warnings are bounded by member and contract, not by text.
+TEST_F(TransformCallTest, AFloodOfRefusedPositionsIsBoundedByMember)
+{
+    MakeFamily();
+    DazazEngine::Transform* managed = Managed(b);
+    gFloodNow = 50.0;
+    SetLogRepeatClock(&ReadFloodNow);
+    LogCapture log;
+    for (int i = 0; i < 2000; ++i)
+        managed->TransformSetPosition(Vector3{0.0f, 1e20f * float(i + 1), 0.0f});
+    EXPECT_EQ(kLogRepeatShownPerWindow, log.CountMessages("Transform.position: (0, ", kLogTypeWarning));
+    EXPECT_EQ(size_t(kLogRepeatShownPerWindow), log.messages.size());
+    gFloodNow += 1.0;
+    managed->TransformSetPosition(Vector3{0.0f, -1e30f, 0.0f});
+    EXPECT_EQ(1, log.CountMessages("repeated 1995 more times within 1 s: Transform.position: values that are not in",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Transform.position: (0, -1e+30, 0) is not", kLogTypeWarning));
+    ExpectNear(Vector3f(2, 0, 0), b->GetPosition());
+    SetLogRepeatClock(nullptr);
 }
 
 // Turning calls that reach the node directly refuse values that are not

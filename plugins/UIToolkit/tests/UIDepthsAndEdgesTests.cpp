@@ -302,15 +302,14 @@ TEST_F(DepthsAndEdgesTest, ShiftRectByNoNumberOrByAHugeOneMovesNothing)
     EXPECT_EQ(w->leftAnchor->absolute, -50);
     EXPECT_EQ(w->bottomAnchor->absolute, -50);
 
-    // Whole pixels as far as the int limit are beyond what a position holds:
-    // the transform refuses them and the widget stays.
+    // A shift past the int limit moves by whole pixels as far as that limit:
+    // a position the transform holds, placed without a word.
     UIWidget* free = Add<UIWidget>(MakeObject("free"));
     LogCapture log;
     UIMath::ShiftWidget(free, 1e20f, -1e20f);
-    EXPECT_EQ(1, log.CountMessages("Transform.localPosition: (2.14748e+09, -2.14748e+09, 0) is not in [-1e+06, 1e+06]",
-                                   kLogTypeWarning));
-    EXPECT_EQ(free->get_transform()->TransformGetLocalPosition().x, 0.0f);
-    EXPECT_EQ(free->get_transform()->TransformGetLocalPosition().y, 0.0f);
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(free->get_transform()->TransformGetLocalPosition().x, 2147483648.0f);
+    EXPECT_EQ(free->get_transform()->TransformGetLocalPosition().y, -2147483648.0f);
 }
 
 TEST_F(DepthsAndEdgesTest, WidgetBoundsStopAtClippingPanelsBelowTheRoot)

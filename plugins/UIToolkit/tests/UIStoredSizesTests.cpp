@@ -114,51 +114,53 @@ TEST_F(StoredSizesTest, StoredSizesOutsideTheirRangesTakeTheDefaultOrTheClampWit
     {
         SCOPED_TRACE(withTree ? "type tree" : "binary");
         ExpectStoredRepaired({
-            {"width", kIntMax, "2147483647 is not in [0, 1e+06]; 100 is used", 100,
+            {"width", -1, "-1 is not in [0, 1.8446742974197924e+19]; 100 is used", 100,
              WidgetMember(&UIWidget::width, withTree)},
-            {"width", -1, "-1 is not in [0, 1e+06]; 100 is used", 100, WidgetMember(&UIWidget::width, withTree)},
-            {"height", 1e9, "1000000000 is not in [0, 1e+06]; 100 is used", 100,
+            {"height", kIntMin, "-2147483648 is not in [0, 1.8446742974197924e+19]; 100 is used", 100,
              WidgetMember(&UIWidget::height, withTree)},
-            {"aspectRatio", 1e30, "1e+30 is not in [0, 1e+06]; 1 is used", 1,
+            {"aspectRatio", 1e30, "1e+30 is not in [0, 1.8446743e+19]; 1 is used", 1,
              WidgetMember(&UIWidget::aspectRatio, withTree)},
-            {"aspectRatio", kNaN, "nan is not in [0, 1e+06]; 1 is used", 1,
+            {"aspectRatio", kNaN, "nan is not in [0, 1.8446743e+19]; 1 is used", 1,
              WidgetMember(&UIWidget::aspectRatio, withTree)},
             {"mFontSize", 100000, "100000 is not in [0, 256]; 256 is used", 256, Member(&UILabel::mFontSize, withTree)},
             {"mFontSize", -4, "-4 is not in [0, 256]; 0 is used", 0, Member(&UILabel::mFontSize, withTree)},
-            {"mSpacingX", kIntMin, "-2147483648 is not in [-16384, 16384]; 0 is used", 0,
+            {"mSpacingX", kIntMin, "-2147483648 is not in [-1.07374176e+09, 1.07374176e+09]; 0 is used", 0,
              Member(&UILabel::mSpacingX, withTree)},
-            {"mSpacingY", 20000, "20000 is not in [-16384, 16384]; 0 is used", 0,
+            {"mSpacingY", kIntMax, "2147483647 is not in [-1.07374176e+09, 1.07374176e+09]; 0 is used", 0,
              Member(&UILabel::mSpacingY, withTree)},
-            {"mFloatSpacingX", 1e30, "1e+30 is not in [-16384, 16384]; 0 is used", 0,
+            {"mFloatSpacingX", 1e30, "1e+30 is not in [-1.07374176e+09, 1.07374176e+09]; 0 is used", 0,
              Member(&UILabel::mFloatSpacingX, withTree)},
-            {"mFloatSpacingY", -kInf, "-inf is not in [-16384, 16384]; 0 is used", 0,
+            {"mFloatSpacingY", -kInf, "-inf is not in [-1.07374176e+09, 1.07374176e+09]; 0 is used", 0,
              Member(&UILabel::mFloatSpacingY, withTree)},
-            {"mOverflowWidth", -1, "-1 is not in [0, 1e+06]; 0 is used", 0, Member(&UILabel::mOverflowWidth, withTree)},
-            {"mEffectOffset", 1e9, "(1e+09, 1) is not in [-16384, 16384] in every component; (1, 1) is used", 1,
+            {"mOverflowWidth", -1, "-1 is not in [0, 1.8446742974197924e+19]; 0 is used", 0,
+             Member(&UILabel::mOverflowWidth, withTree)},
+            {"mEffectOffset", 2e9,
+             "(2e+09, 1) is not in [-1.07374176e+09, 1.07374176e+09] in every component; (1, 1) is used", 1,
              EffectOffsetX(withTree)},
         });
     }
 
-    // Values inside the ranges are read as stored, without a word.
+    // Values inside the ranges are read as stored, without a word: content
+    // millions of pixels long is the file's.
     LogCapture log;
     UILabel* read = RoundTrip(
         [](UILabel* label)
         {
             label->width = 320;
-            label->height = 48;
+            label->height = 2500000;
             label->mFontSize = 256;
-            label->mSpacingX = -16384;
+            label->mSpacingX = -2000000;
             label->mFloatSpacingY = 2.5f;
-            label->mOverflowWidth = 1000000;
+            label->mOverflowWidth = 3000000;
             label->mEffectOffset = DazazEngine::Vector2{-2.0f, 3.0f};
         },
         false);
     EXPECT_EQ(320, read->width);
-    EXPECT_EQ(48, read->height);
+    EXPECT_EQ(2500000, read->height);
     EXPECT_EQ(256, read->mFontSize);
-    EXPECT_EQ(-16384, read->mSpacingX);
+    EXPECT_EQ(-2000000, read->mSpacingX);
     EXPECT_EQ(2.5f, read->mFloatSpacingY);
-    EXPECT_EQ(1000000, read->mOverflowWidth);
+    EXPECT_EQ(3000000, read->mOverflowWidth);
     EXPECT_EQ(-2.0f, read->mEffectOffset.x);
     EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
 }

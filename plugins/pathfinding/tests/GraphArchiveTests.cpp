@@ -563,8 +563,31 @@ TEST_F(GraphFilesTest, SettingsThatAreNotFiniteFailTheLoadNamingTheSetting)
     astar->data = data;
 }
 
-// A stored agent size that is finite but past what a position holds (or
-// negative) refuses the file the same way, naming the setting and its range.
+// A navmesh of a world millions of units wide is the file's: agent sizes of
+// two million units load as stored, without a word.
+TEST_F(GraphFilesTest, FarAgentSizesLoadAsStored)
+{
+    GraphData* target = Collection();
+    astar->data = target;
+    GraphData* source = Collection();
+    auto* recast = static_cast<RecastGraph*>(source->AddGraphOfType(System::Type::Of<RecastGraph>()));
+    recast->agentRadius = 2e6f;
+    recast->maxEdgeLength = 1e7f;
+    const std::vector<uint8_t> bytes = Save(source);
+    LogCapture log;
+    target->DeserializeGraphs(Managed(bytes));
+    EXPECT_EQ(0, log.CountMessages("The stored setting", kLogTypeWarning));
+    ASSERT_EQ(1, target->graphs->get_Length());
+    auto* read = ro2ded::As<RecastGraph>(target->graphs->Data()[0]);
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(2e6f, read->agentRadius);
+    EXPECT_EQ(1e7f, read->maxEdgeLength);
+    astar->data = data;
+}
+
+// A stored agent size that is finite but whose square leaves the float range
+// (or negative) refuses the file the same way, naming the setting and its
+// range.
 TEST_F(GraphFilesTest, AgentSizesOutsideTheirRangeFailTheLoadNamingTheSetting)
 {
     GraphData* target = Collection();
@@ -581,7 +604,7 @@ TEST_F(GraphFilesTest, AgentSizesOutsideTheirRangeFailTheLoadNamingTheSetting)
         {"agentRadius", &RecastGraph::agentRadius, -0.5f},
         {"agentHeight", &RecastGraph::agentHeight, 1e30f},
         {"maxClimb", &RecastGraph::maxClimb, -1e30f},
-        {"maxEdgeLength", &RecastGraph::maxEdgeLength, 2e6f},
+        {"maxEdgeLength", &RecastGraph::maxEdgeLength, 1e20f},
     };
     for (const Case& c : cases)
     {
@@ -593,7 +616,7 @@ TEST_F(GraphFilesTest, AgentSizesOutsideTheirRangeFailTheLoadNamingTheSetting)
         LogCapture log;
         target->DeserializeGraphs(Managed(bytes));
         EXPECT_EQ(1, log.CountMessages(std::string("The stored setting '") + c.key + "' is ", kLogTypeWarning));
-        EXPECT_EQ(1, log.CountMessages("; it must be in [0, 1e+06]", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("; it must be in [0, 1.8446743e+19]", kLogTypeWarning));
         ASSERT_EQ(1, target->graphs->get_Length());
         EXPECT_EQ(kept, target->graphs->Data()[0]);
     }

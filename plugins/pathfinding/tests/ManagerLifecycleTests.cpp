@@ -593,7 +593,7 @@ TEST_F(ManagerLifecycleTest, StoredSettingsOutsideTheirRangesAreReportedAndTheDe
         EXPECT_EQ(0, astar->threadCountSetting);
         EXPECT_EQ(1, log.CountMessages("threadCountSetting 1000000 is not in [-2, 64]; 0 is used", kLogTypeError));
         EXPECT_EQ(0u, astar->lastAreaIndex);
-        EXPECT_EQ(1, log.CountMessages("lastAreaIndex 4.29497e+09 is not in [0, 131071]; 0 is used", kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("lastAreaIndex 4294967295 is not in [0, 131071]; 0 is used", kLogTypeError));
         EXPECT_EQ(7, astar->minAreaSize);
     }
     DeleteLoadedSceneObjects(loaded);

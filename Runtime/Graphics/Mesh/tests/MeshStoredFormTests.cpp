@@ -480,12 +480,12 @@ TEST_F(MeshStoredFormTest, BadRangesInStoredDataRefuseTheMeshData)
     }
 }
 
-// Stored positions that are not finite or lie past what a float position
-// holds are placed at the origin with one line; the others load as stored.
+// Stored positions that are not finite or whose square leaves the float range
+// are placed at the origin with one line; the others load as stored.
 TEST_F(MeshStoredFormTest, StoredPositionsOutsideTheWorldAreNamedAndPlacedAtTheOrigin)
 {
     const float hostile[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f,
-                             -2e6f};
+                             -1e20f};
     for (float value : hostile)
     {
         SCOPED_TRACE(value);
@@ -501,14 +501,36 @@ TEST_F(MeshStoredFormTest, StoredPositionsOutsideTheWorldAreNamedAndPlacedAtTheO
         LogCapture log;
         Mesh* read = ReadBack<BinaryReadTransfer>(bytes);
         EXPECT_EQ(1u, log.messages.size());
-        EXPECT_EQ(1, log.CountMessages("Mesh 'full': m_VertexData holds 2 vertex positions that are not in [-1e+06, "
-                                       "1e+06]; (0, 0, 0) is used",
+        EXPECT_EQ(1, log.CountMessages("Mesh 'full': m_VertexData holds 2 vertex positions that are not in "
+                                       "[-1.8446743e+19, 1.8446743e+19]; (0, 0, 0) is used",
                                        kLogTypeError));
         ASSERT_EQ(source->GetVertexCount(), read->GetVertexCount());
         read->GetVertices(positions.data());
         EXPECT_EQ(kept, positions[0]);
         EXPECT_EQ(Vector3f(0, 0, 0), positions[2]);
         EXPECT_EQ(Vector3f(0, 0, 0), positions[4]);
+    }
+}
+
+// A mesh millions of units wide, to the edge of what a square holds, is the
+// file's: it loads as stored without a word.
+TEST_F(MeshStoredFormTest, StoredPositionsFarOutLoadAsStored)
+{
+    for (float value : {-2e6f, 1e7f, 1e18f, 18446742974197923840.0f})
+    {
+        SCOPED_TRACE(value);
+        Mesh* source = NewFullMesh();
+        StrideIterator at = source->GetChannelBegin(kShaderChannelVertex, kVertexFormatFloat, 3);
+        ASSERT_NE(nullptr, at.pointer);
+        std::memcpy(at.pointer + at.stride * 2 + sizeof(float), &value, sizeof(float));
+        const std::vector<UInt8> bytes = WriteObjectBytes(*source);
+        LogCapture log;
+        Mesh* read = ReadBack<BinaryReadTransfer>(bytes);
+        EXPECT_TRUE(log.messages.empty());
+        std::vector<Vector3f> positions(read->GetVertexCount());
+        read->GetVertices(positions.data());
+        ASSERT_LT(2u, positions.size());
+        EXPECT_EQ(value, positions[2].y);
     }
 }
 
