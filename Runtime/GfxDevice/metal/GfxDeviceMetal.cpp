@@ -876,11 +876,18 @@ void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* rs)
 {
     if (rs == nullptr)
         return;
+    bool active = m_Targets.depth.object == rs;
     for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
-        if (m_Targets.color[i].object == rs)
-            EndRenderPass();
-    if (m_Targets.depth.object == rs)
+        active = active || m_Targets.color[i].object == rs;
+    if (active)
+    {
+        // The pass ends with the surface's pixels final. A pass a copy or a
+        // dispatch already ended leaves the targets as they were, so they
+        // go back to the back buffer here: the record is freed below, and
+        // the next pass's end would read its pending resolve.
         EndRenderPass();
+        ResetToBackBuffer();
+    }
     if (rs->textureID.m_ID != 0)
         DeleteTexture(rs->textureID);
     DestroyMetalSurface(static_cast<MetalRenderSurface*>(rs));

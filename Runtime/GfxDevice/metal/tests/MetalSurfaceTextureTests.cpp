@@ -536,6 +536,29 @@ TEST_F(Readback, AGrabBetweenFormatsIsConvertedToTheDestinationsFormatOrRefused)
     }
 }
 
+TEST_F(Readback, DestroyingTheTargetAfterAGrabEndedItsPassLeavesTheBackBufferAsTheTarget)
+{
+    RenderSurfaceHandle source = MakeRowSurface(*device, 4, 4, 7);
+    RenderSurfaceHandle target = device->CreateRenderColorSurface(TextureID(), 4, 4, 1, 1, kTexDim2D, 7, 0);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = source;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    // The grab's blit ends the render encoder before the surface goes.
+    EXPECT_TRUE(device->GrabIntoRenderTextureChecked(target, 0, 0, 4, 4));
+    RenderSurfaceBase* destroyed = source.object;
+    device->DestroyRenderSurface(source);
+    EXPECT_NE(device->GetActiveRenderColorSurface(0).object, destroyed);
+    EXPECT_NE(device->GetActiveRenderColorSurface(0).object, nullptr);
+    // The next pass's end must not reach the freed record.
+    RenderSurfaceHandle next = MakeRowSurface(*device, 4, 4, 7);
+    setup.color[0] = next;
+    device->SetRenderTargets(setup);
+    Finish();
+    device->DestroyRenderSurface(next);
+    device->DestroyRenderSurface(target);
+}
+
 using Copies = MetalDeviceTest;
 
 TEST_F(Copies, RgbaIntoBgraGoesThroughTheBlitShaderAndSwapsTheBytes)
