@@ -123,11 +123,13 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
 GameObject::~GameObject()
 {
     // Components deleted after their game object (unloading goes in file
-    // order) must not point back at it.
-    for (const ComponentPair& pair : m_Component)
+    // order) must not point back at it. A destroyed game object's components
+    // were deleted before it and are still listed.
+    for (size_t i = 0; !IsDestroying() && i < m_Component.size(); ++i)
     {
-        if (pair.component != nullptr && pair.component->GetGameObjectPtr() == this)
-            pair.component->SetGameObjectInternal(nullptr);
+        Dazaz::Component* component = m_Component[i].component;
+        if (component != nullptr && component->GetGameObjectPtr() == this)
+            component->SetGameObjectInternal(nullptr);
     }
     m_ActiveListNode.Unlink();
     m_Name.Release();

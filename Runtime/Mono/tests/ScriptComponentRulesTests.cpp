@@ -1,13 +1,15 @@
 // The rules script classes add to adding and removing components: a usable
 // script, one component per game object where the class asks for it, the
 // classes a script requires, adding by script name, the description of a
-// script component and destroying one that is already being destroyed.
+// script component, destroying one that is already being destroyed, and a
+// game object that adds to itself and is destroyed.
 
 #include <string>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "Runtime/core/object/BatchDelete.h"
 #include "managed/engine/AttributeHelperEngine.h"
 
 namespace script_component_rules_tests
@@ -32,7 +34,7 @@ struct RuleUnscripted : DazazEngine::MonoBehaviour
 Ro2DedObject* RequireHelpers()
 {
     return ro2ded::New<DazazEngine::ComponentRequirementAttribute>(System::Type::Of<RuleUnscripted>(),
-                                                                 System::Type::Of<RuleHelper>());
+                                                                   System::Type::Of<RuleHelper>());
 }
 struct RuleNeedsHelper : DazazEngine::MonoBehaviour
 {
@@ -60,13 +62,45 @@ struct RuleSingleChild : RuleSingle
     }
 };
 
+// Its "Crowd" message adds s_Copies more of itself to its own game object
+// and destroys that object, as a collision handler may; while the object is
+// being destroyed, each OnDestroy tries to add one more and counts the
+// refusals.
+struct RuleCrowd : DazazEngine::MonoBehaviour
+{
+    static inline int s_Copies = 0;
+    static inline int s_RefusedAdds = 0;
+    void Crowd()
+    {
+        // The message reaches the copies too; they add nothing.
+        if (s_Copies == 0)
+            return;
+        DazazEngine::GameObject* self = get_gameObject();
+        for (; s_Copies > 0; --s_Copies)
+            self->AddComponent<RuleCrowd>();
+        DazazEngine::Object::Destroy(self, 0.0f);
+    }
+    void OnDestroy()
+    {
+        if (get_gameObject()->AddComponent<RuleCrowd>() == nullptr)
+            ++s_RefusedAdds;
+    }
+    static void DefineClass(ro2ded::ClassBuilder<RuleCrowd>& c)
+    {
+        c.Name(kGameAssembly, "", "RuleCrowd")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("Crowd", &RuleCrowd::Crowd)
+            .Method("OnDestroy", &RuleCrowd::OnDestroy);
+    }
+};
+
 class ScriptComponentRulesTest : public ScriptBehaviourTest
 {
 protected:
     static void SetUpTestSuite()
     {
         ScriptBehaviourTest::SetUpTestSuite();
-        ro2ded::DefineClasses<RuleHelper, RuleUnscripted, RuleNeedsHelper, RuleSingle, RuleSingleChild>();
+        ro2ded::DefineClasses<RuleHelper, RuleUnscripted, RuleNeedsHelper, RuleSingle, RuleSingleChild, RuleCrowd>();
     }
     void SetUp() override
     {
@@ -172,5 +206,43 @@ TEST_F(ScriptComponentRulesTest, AScriptAlreadyBeingDestroyedIsNotDestroyedAgain
                                    "OnDisable or OnDestroy.",
                                    kLogTypeError));
     EXPECT_EQ(2, go->GetComponentCount());
+}
+// A game object whose script adds a thousand of itself and then destroys
+// the object goes with every one of them, over several deletion blocks and
+// with the deletion thread running as in the player: none is left behind,
+// none is destroyed twice, and no add gets through while it is destroyed.
+TEST_F(ScriptComponentRulesTest, AnObjectThatAddsToItselfAndIsDestroyedTakesEveryComponentWithIt)
+{
+    for (const bool threaded : {false, true})
+    {
+        if (threaded)
+            StartBatchDeleteThread();
+        GameObject* go = MakeObject("Crowd");
+        MonoBehaviour* first = AddScript(go, ClassOfScript<RuleCrowd>());
+        ASSERT_NE(nullptr, first);
+        RuleCrowd::s_Copies = 1000;
+        RuleCrowd::s_RefusedAdds = 0;
+        LogCapture log;
+        EXPECT_TRUE(ScriptingSendMessage(*go, "Crowd", nullptr));
+        ASSERT_EQ(1002, go->GetComponentCount());
+        std::vector<InstanceID> ids;
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+            ids.push_back(go->GetComponentPtrAtIndex(i)->GetInstanceID());
+        ids.push_back(go->GetInstanceID());
+        Frame();
+        if (threaded)
+            StopBatchDeleteThread();
+        int left = 0;
+        for (InstanceID id : ids)
+            left += FindObjectFromInstanceID(id, kFindObjectDontLoad) != nullptr ? 1 : 0;
+        EXPECT_EQ(0, left) << threaded;
+        EXPECT_EQ(1001, RuleCrowd::s_RefusedAdds) << threaded;
+        EXPECT_LE(1, log.CountMessages("Can't add component to object that is being destroyed.", kLogTypeLog))
+            << threaded;
+        EXPECT_EQ(0, log.CountMessages("DestroyImmediate should not be called on the same game object when "
+                                       "destroying a MonoBehaviour",
+                                       kLogTypeError))
+            << threaded;
+    }
 }
 } // namespace script_component_rules_tests
