@@ -337,7 +337,9 @@ bool FindComponentsToAdd(const GameObject& gameObject, const TypeRecord* type, v
             }
         }
     }
-    if (HasComponentDerivedFrom(gameObject, type) && !IsMultipleInstanceClass(type))
+    // The table first: a class that may be added many times (scripts,
+    // sources, colliders) is never looked for in the list.
+    if (!IsMultipleInstanceClass(type) && HasComponentDerivedFrom(gameObject, type))
     {
         SetError(error, FormatString("Can't add component '%s' to %s because such a component is already added to "
                                      "the game object!",
@@ -442,7 +444,10 @@ Dazaz::Component* CreateAndAttachComponent(GameObject& gameObject, const TypeRec
         component->ResetFromContext();
     }
 
-    gameObject.SendMessage(kOnDidAddComponent, component, TypeOf<Dazaz::Component>());
+    // Told to every component whose class handles it; with none listed
+    // (a crowd of scripts) the list is not walked on every add.
+    if (gameObject.MayHaveAddedComponentListeners())
+        gameObject.SendMessage(kOnDidAddComponent, component, TypeOf<Dazaz::Component>());
     component->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     return component;
 }

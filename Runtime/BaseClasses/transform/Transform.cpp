@@ -936,6 +936,13 @@ UInt32 Transform::GetMessageMask()
     return OwnerHandlesTransformChanged(*this) ? GetTransformChangedMaskBit() : 0;
 }
 
+UInt32 Transform::GetMessageMaskAddedBy(Dazaz::Component& added) const
+{
+    const UInt32 bit = GetTransformChangedMaskBit();
+    const ComponentPair pair{static_cast<SInt32>(added.GetRuntimeTypeIndex()), &added};
+    return bit != 0 && GameObject::ComponentHandlesMessage(pair, kOnTransformChanged) ? bit : 0;
+}
+
 void Transform::OnMessageMaskChanged(UInt32 mask)
 {
     if (m_Hierarchy == nullptr)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/BatchDelete.h"
 #include "managed/engine/AttributeHelperEngine.h"
 
@@ -94,13 +95,26 @@ struct RuleCrowd : DazazEngine::MonoBehaviour
     }
 };
 
+// Handles a message that takes part in the game object's message mask.
+struct RuleMover : DazazEngine::MonoBehaviour
+{
+    void OnAnimatorMove() {}
+    static void DefineClass(ro2ded::ClassBuilder<RuleMover>& c)
+    {
+        c.Name(kGameAssembly, "", "RuleMover")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnAnimatorMove", &RuleMover::OnAnimatorMove);
+    }
+};
+
 class ScriptComponentRulesTest : public ScriptBehaviourTest
 {
 protected:
     static void SetUpTestSuite()
     {
         ScriptBehaviourTest::SetUpTestSuite();
-        ro2ded::DefineClasses<RuleHelper, RuleUnscripted, RuleNeedsHelper, RuleSingle, RuleSingleChild, RuleCrowd>();
+        ro2ded::DefineClasses<RuleHelper, RuleUnscripted, RuleNeedsHelper, RuleSingle, RuleSingleChild, RuleCrowd,
+                              RuleMover>();
     }
     void SetUp() override
     {
@@ -243,6 +257,34 @@ TEST_F(ScriptComponentRulesTest, AnObjectThatAddsToItselfAndIsDestroyedTakesEver
                                        "destroying a MonoBehaviour",
                                        kLogTypeError))
             << threaded;
+    }
+}
+// The game object's mask follows its scripts: a script that handles a mask
+// message brings its bit when added; one whose class is replaced by one that
+// does not takes it away at the next add, as removing it does at once.
+TEST_F(ScriptComponentRulesTest, TheMessageMaskFollowsTheScriptsAddedReplacedAndRemoved)
+{
+    const UInt32 bit = 1u << (kOnAnimatorMove.messageID % 32);
+    ASSERT_GE(kOnAnimatorMove.messageID, 0);
+    for (const bool replace : {true, false})
+    {
+        GameObject* go = MakeObject("Mover");
+        ASSERT_NE(nullptr, AddScript(go, ClassOfScript<RuleHelper>()));
+        EXPECT_EQ(0u, go->GetSupportedMessages() & bit) << replace;
+        MonoBehaviour* mover = AddScript(go, ClassOfScript<RuleMover>());
+        ASSERT_NE(nullptr, mover);
+        EXPECT_EQ(bit, go->GetSupportedMessages() & bit) << replace;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(nullptr, AddScript(go, ClassOfScript<RuleHelper>()));
+        EXPECT_EQ(bit, go->GetSupportedMessages() & bit) << replace;
+        if (replace)
+        {
+            mover->SetScriptClass(ClassOfScript<RuleHelper>());
+            ASSERT_NE(nullptr, AddScript(go, ClassOfScript<RuleHelper>()));
+        }
+        else
+            DestroyObjectChecked(mover, false);
+        EXPECT_EQ(0u, go->GetSupportedMessages() & bit) << replace;
     }
 }
 } // namespace script_component_rules_tests
