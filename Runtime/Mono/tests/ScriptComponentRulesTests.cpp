@@ -107,6 +107,18 @@ struct RuleMover : DazazEngine::MonoBehaviour
     }
 };
 
+// Destroys its own game object at once as it wakes.
+struct RuleSelfDestroying : DazazEngine::MonoBehaviour
+{
+    void Awake() { DazazEngine::Object::DestroyImmediate(get_gameObject(), false); }
+    static void DefineClass(ro2ded::ClassBuilder<RuleSelfDestroying>& c)
+    {
+        c.Name(kGameAssembly, "", "RuleSelfDestroying")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("Awake", &RuleSelfDestroying::Awake);
+    }
+};
+
 class ScriptComponentRulesTest : public ScriptBehaviourTest
 {
 protected:
@@ -286,5 +298,14 @@ TEST_F(ScriptComponentRulesTest, TheMessageMaskFollowsTheScriptsAddedReplacedAnd
             DestroyObjectChecked(mover, false);
         EXPECT_EQ(0u, go->GetSupportedMessages() & bit) << replace;
     }
+}
+// A script that destroys its game object as it is added leaves the add with
+// nothing to hand back: the add answers null and touches neither again.
+TEST_F(ScriptComponentRulesTest, AnAddWhoseScriptDestroysItsObjectAnswersNull)
+{
+    GameObject* go = MakeObject("Doomed");
+    const InstanceID id = go->GetInstanceID();
+    EXPECT_EQ(nullptr, AddComponentByScriptingType(*go, GetScriptingTypeObject(ClassOfScript<RuleSelfDestroying>())));
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
 }
 } // namespace script_component_rules_tests
