@@ -40,6 +40,7 @@ void TypeTreeReadTransfer::SetupReadTransfer(const TypeTreeIterator& storedRoot,
     m_ReplayCount = 0;
     // Another tree (or the same memory holding another tree) may come next.
     ClearLookupMemo();
+    m_MinimumBytesTree = nullptr;
 }
 
 void TypeTreeReadTransfer::ClearLookupMemo()
