@@ -1064,8 +1064,10 @@ ComponentScriptingServices MakeComponentServices()
         if (!IsMonoBehaviour(&component))
             return false;
         MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+        // Binding may wake the script, which may destroy the behaviour.
+        const InstanceID id = behaviour.GetInstanceID();
         behaviour.SetScriptClass(static_cast<ScriptingClassPtr>(klass));
-        return behaviour.GetInstance() != nullptr;
+        return MonoBehaviour::IsInstanceAlive(id) && behaviour.GetInstance() != nullptr;
     };
     services.getOrCreateWrapper = [](Object& object) { return GetScriptingWrapper(&object); };
     services.getScriptOfClass = [](void* klass, ComponentScriptInfo& info)
