@@ -101,6 +101,8 @@ RATIOS=(
     "fill 1k sliced sprites into a draw call / precomputed quads into vectors|bench_uitoolkit|BM_FillSlicedSpritesIntoADrawCall|BM_PrecomputedQuadsIntoVectors"
     "sample 1k running position tweeners / eased lerp over a float array|bench_uitoolkit|BM_SampleRunningPositionTweeners|BM_PlainEasedLerpOverFloats"
     "download 64 MiB in 16 KiB pieces into a managed array / vector appends + one copy|bench_mono|DownloadIntoManagedArray|DownloadBaselineVectorAndOneCopy"
+    "20k script components added to one game object / 2k (10 in proportion)|bench_mono|AddScriptComponents/20000|AddScriptComponents/2000"
+    "load check of a transform listing 100k children / 10k (10 in proportion)|bench_baseclasses|BM_TransformCheckConsistency/100000|BM_TransformCheckConsistency/10000"
     "script call by id / the same call by function value|bench_jsbinding|CallFunctionById|CallFunctionValueBaseline"
     "array of 10000 elements crossing to a script (a renderer's materials) / of 1000|bench_jsbinding|ArrayToScript/10000|ArrayToScript/1000"
     "script function through a managed delegate / the same call by function value|bench_jsruntime|ScriptFunctionThroughDelegate|CallFunctionValueBaseline"

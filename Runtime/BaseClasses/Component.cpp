@@ -19,8 +19,10 @@ Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtensi
 Component::~Component()
 {
     // Deleted before its game object (unloading goes in file order): the
-    // game object's list must not keep a dangling entry.
-    if (m_GameObject != nullptr)
+    // game object's list must not keep a dangling entry. A destroyed
+    // hierarchy goes whole, components before their game object, and its
+    // deletion thread must not edit a list the main thread may still walk.
+    if (m_GameObject != nullptr && !m_GameObject->IsDestroying())
         m_GameObject->ForgetDeletedComponent(this);
 }
 

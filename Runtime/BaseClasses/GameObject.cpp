@@ -114,7 +114,8 @@ void GameObject::CleanupClass()
 
 GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
     : EditorExtension(label, mode), m_Component(label), m_Layer(0), m_Tag(0), m_IsActive(false),
-      m_IsActiveCached(kActiveNotComputed), m_ActivationState(kNotActivating), m_SupportedMessages(0)
+      m_IsActiveCached(kActiveNotComputed), m_ActivationState(kNotActivating), m_SupportedMessages(0),
+      m_PendingMessages(0), m_MessageMaskStale(false), m_AddedComponentListeners(0)
 {
     m_Name.SetEmpty();
     m_ActiveListNode.owner = this;
@@ -123,11 +124,13 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
 GameObject::~GameObject()
 {
     // Components deleted after their game object (unloading goes in file
-    // order) must not point back at it.
-    for (const ComponentPair& pair : m_Component)
+    // order) must not point back at it. A destroyed game object's components
+    // were deleted before it and are still listed.
+    for (size_t i = 0; !IsDestroying() && i < m_Component.size(); ++i)
     {
-        if (pair.component != nullptr && pair.component->GetGameObjectPtr() == this)
-            pair.component->SetGameObjectInternal(nullptr);
+        Dazaz::Component* component = m_Component[i].component;
+        if (component != nullptr && component->GetGameObjectPtr() == this)
+            component->SetGameObjectInternal(nullptr);
     }
     m_ActiveListNode.Unlink();
     m_Name.Release();
@@ -217,7 +220,8 @@ void GameObject::SetupAddedComponent(Dazaz::Component* component)
 {
     component->SetGameObjectInternal(this);
     component->SetHideFlags(GetHideFlags());
-    UpdateMessageMask();
+    m_PendingMessages |= MessageMaskAddedBy(*component);
+    MergeMessageMaskChanges(true);
     component->AwakeAfterLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
 }
 
@@ -225,6 +229,7 @@ void GameObject::AddComponentNoAwake(Dazaz::Component* component)
 {
     m_Component.push_back(ComponentPair{static_cast<SInt32>(component->GetRuntimeTypeIndex()), component});
     component->SetGameObjectInternal(this);
+    m_MessageMaskStale = true;
 }
 
 void GameObject::AddClaimingComponent(Dazaz::Component* component)
@@ -232,7 +237,8 @@ void GameObject::AddClaimingComponent(Dazaz::Component* component)
     m_Component.push_back(ComponentPair{static_cast<SInt32>(component->GetRuntimeTypeIndex()), component});
     component->SetGameObjectInternal(this);
     component->SetHideFlags(GetHideFlags());
-    UpdateMessageMask();
+    m_PendingMessages |= MessageMaskAddedBy(*component);
+    MergeMessageMaskChanges(true);
 }
 
 void GameObject::RemoveComponentAtIndex(int index)
@@ -255,6 +261,7 @@ void GameObject::ForgetDeletedComponent(const Dazaz::Component* component)
     m_Component.erase(std::remove_if(m_Component.begin(), m_Component.end(),
                                      [component](const ComponentPair& pair) { return pair.component == component; }),
                       m_Component.end());
+    m_MessageMaskStale = true;
 }
 
 void GameObject::ReplaceTransform(Transform* newTransform)
@@ -271,6 +278,7 @@ void GameObject::ReplaceTransform(Transform* newTransform)
     }
     ReplaceTransformInHierarchy(*oldTransform, *newTransform);
     m_Component[0] = ComponentPair{static_cast<SInt32>(newTransform->GetRuntimeTypeIndex()), newTransform};
+    m_MessageMaskStale = true;
     oldTransform->SetGameObjectInternal(nullptr);
     SetupAddedComponent(newTransform);
     Object::Delete(oldTransform);
@@ -315,15 +323,20 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
 
 bool GameObject::HasComponentHandlingMessage(const MessageIdentifier& message)
 {
-    MessageHandler& handler = GetMessageHandler();
-    for (size_t i = 0; i < m_Component.size(); ++i)
+    for (const ComponentPair& pair : m_Component)
     {
-        const UInt32 typeIndex = static_cast<UInt32>(m_Component[i].typeIndex);
-        if (handler.HasMessageCallback(typeIndex, message.messageID) &&
-            handler.HasHandler(m_Component[i].component, typeIndex, message))
+        if (ComponentHandlesMessage(pair, message))
             return true;
     }
     return false;
+}
+
+bool GameObject::ComponentHandlesMessage(const ComponentPair& pair, const MessageIdentifier& message)
+{
+    MessageHandler& handler = GetMessageHandler();
+    const UInt32 typeIndex = static_cast<UInt32>(pair.typeIndex);
+    return handler.HasMessageCallback(typeIndex, message.messageID) &&
+           handler.HasHandler(pair.component, typeIndex, message);
 }
 
 void GameObject::CollectComponentReferences(const ReferenceCollector& collector) const
@@ -487,12 +500,55 @@ void GameObject::UpdateActiveGOState()
 void GameObject::RecomputeMessageMask()
 {
     UInt32 mask = 0;
+    UInt32 listeners = 0;
     for (const ComponentPair& pair : m_Component)
     {
-        if (pair.component != nullptr)
-            mask |= pair.component->GetMessageMask();
+        if (pair.component == nullptr)
+            continue;
+        mask |= pair.component->GetMessageMask();
+        listeners += ComponentHandlesMessage(pair, kOnDidAddComponent) ? 1 : 0;
     }
     m_SupportedMessages = mask;
+    m_AddedComponentListeners = listeners;
+    m_PendingMessages = 0;
+    m_MessageMaskStale = false;
+}
+
+void GameObject::MergeMessageMaskChanges(bool notify)
+{
+    if (notify && IsDestroying())
+        return;
+    const UInt32 previous = m_SupportedMessages;
+    if (m_MessageMaskStale)
+        RecomputeMessageMask();
+    else
+    {
+        m_SupportedMessages |= m_PendingMessages;
+        m_PendingMessages = 0;
+    }
+    if (notify && m_SupportedMessages != previous)
+        NotifyMessageMaskChanged();
+}
+
+void GameObject::NoteComponentMessageMaskChange(UInt32 before, UInt32 after)
+{
+    if ((before & ~after) != 0)
+        m_MessageMaskStale = true;
+    m_PendingMessages |= after;
+}
+
+UInt32 GameObject::MessageMaskAddedBy(Dazaz::Component& component)
+{
+    const ComponentPair pair{static_cast<SInt32>(component.GetRuntimeTypeIndex()), &component};
+    m_AddedComponentListeners += ComponentHandlesMessage(pair, kOnDidAddComponent) ? 1 : 0;
+    UInt32 mask = component.GetMessageMask();
+    // The Transform is entry 0 once the object is consistent.
+    Transform* transform = !m_Component.empty() && IsTransformTypeIndex(m_Component[0].typeIndex)
+                               ? static_cast<Transform*>(m_Component[0].component)
+                               : GetTransform();
+    if (transform != nullptr && transform != &component)
+        mask |= transform->GetMessageMaskAddedBy(component);
+    return mask;
 }
 
 void GameObject::UpdateMessageMask()
@@ -501,8 +557,12 @@ void GameObject::UpdateMessageMask()
         return;
     const UInt32 previous = m_SupportedMessages;
     RecomputeMessageMask();
-    if (m_SupportedMessages == previous)
-        return;
+    if (m_SupportedMessages != previous)
+        NotifyMessageMaskChanged();
+}
+
+void GameObject::NotifyMessageMaskChanged()
+{
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
         if (Dazaz::Component* component = m_Component[i].component)
@@ -539,6 +599,7 @@ void GameObject::RemoveAndDeleteComponentAt(int index)
 {
     Dazaz::Component* component = m_Component[index].component;
     m_Component.erase(m_Component.begin() + index);
+    m_MessageMaskStale = true;
     if (component != nullptr)
     {
         component->SetGameObjectInternal(nullptr);
@@ -549,6 +610,7 @@ void GameObject::RemoveAndDeleteComponentAt(int index)
 void GameObject::CheckConsistency()
 {
     Super::CheckConsistency();
+    m_MessageMaskStale = true;
     const InstanceID id = GetInstanceID();
 
     // 1. The same component listed more than once.
@@ -776,6 +838,9 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
         }
         else
             transfer.Transfer(m_Component, "m_Component", kOwnerReferenceMetaFlags);
+        // A list read or remapped in place is summed up again whole.
+        if constexpr (TransferFunction::kIsReading || std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+            m_MessageMaskStale = true;
     }
 
     if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)

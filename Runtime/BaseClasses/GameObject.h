@@ -117,6 +117,7 @@ public:
     // Messages: delivered in list order to components whose class handles them.
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);
     bool HasComponentHandlingMessage(const MessageIdentifier& message);
+    static bool ComponentHandlesMessage(const ComponentPair& pair, const MessageIdentifier& message);
     template <class T> void SendMessage(const MessageIdentifier& message, T value, const TypeRecord* valueType)
     {
         MessageData data;
@@ -144,10 +145,22 @@ public:
     bool IsDestroying() const { return (m_ActivationState & kDestroyingComponents) != 0; }
     UInt32 GetActivationState() const { return m_ActivationState; }
 
-    // Message mask.
+    // Message mask: the OR of the components' masks as of the last
+    // recompute. Recompute and update ask every component; an add only ORs
+    // the new component's bits in, unless something took bits away since (a
+    // list change other than an add, a component whose own mask lost bits).
     UInt32 GetSupportedMessages() const { return m_SupportedMessages; }
     void RecomputeMessageMask();
     void UpdateMessageMask();
+    // A listed component's own mask went from before to after (a script
+    // bound or replaced), for the next merge.
+    void NoteComponentMessageMaskChange(UInt32 before, UInt32 after);
+    // What RecomputeMessageMask gives, at the cost of the noted changes only
+    // when no bits were taken away; notify: as UpdateMessageMask does.
+    void MergeMessageMaskChanges(bool notify);
+    // False only when no listed component's class handles
+    // "OnDidAddComponent": an add then has nobody to tell and walks nothing.
+    bool MayHaveAddedComponentListeners() const { return m_AddedComponentListeners != 0 || m_MessageMaskStale; }
 
     static void CopyFieldsForClone(const GameObject& source, GameObject& clone);
 
@@ -161,6 +174,11 @@ public:
 private:
     void UpdateActiveGOState();
     void RemoveAndDeleteComponentAt(int index);
+    // The bits adding component brings: its own and those of a component
+    // whose mask depends on which others handle a message (the Transform).
+    // Counts it among the listeners to adds when it is one.
+    UInt32 MessageMaskAddedBy(Dazaz::Component& component);
+    void NotifyMessageMaskChanged();
 
     Container m_Component;
     UInt32 m_Layer;
@@ -169,6 +187,12 @@ private:
     mutable UInt8 m_IsActiveCached;
     UInt32 m_ActivationState;
     UInt32 m_SupportedMessages;
+    // Bits gained since the last recompute, and whether any were lost.
+    UInt32 m_PendingMessages;
+    bool m_MessageMaskStale;
+    // Listed components whose class handles "OnDidAddComponent" (counted with
+    // the mask: by each add, again by each full recompute).
+    UInt32 m_AddedComponentListeners;
     SharedCString m_Name;
     GameObjectListNode m_ActiveListNode;
 };

@@ -337,7 +337,9 @@ bool FindComponentsToAdd(const GameObject& gameObject, const TypeRecord* type, v
             }
         }
     }
-    if (HasComponentDerivedFrom(gameObject, type) && !IsMultipleInstanceClass(type))
+    // The table first: a class that may be added many times (scripts,
+    // sources, colliders) is never looked for in the list.
+    if (!IsMultipleInstanceClass(type) && HasComponentDerivedFrom(gameObject, type))
     {
         SetError(error, FormatString("Can't add component '%s' to %s because such a component is already added to "
                                      "the game object!",
@@ -381,6 +383,12 @@ bool FindComponentsToAdd(const GameObject& gameObject, const TypeRecord* type, v
     return true;
 }
 
+bool StillExists(InstanceID id)
+{
+    InstanceIDMap* map = GetInstanceIDMap();
+    return map != nullptr && map->FindObject(id) != nullptr;
+}
+
 Dazaz::Component* CreateAndAttachComponent(GameObject& gameObject, const TypeRecord* type, void* scriptClass,
                                            core::string* error)
 {
@@ -403,6 +411,11 @@ Dazaz::Component* CreateAndAttachComponent(GameObject& gameObject, const TypeRec
     }
     created->Reset();
     Dazaz::Component* component = static_cast<Dazaz::Component*>(created);
+    // Scripts run from here on (binding, Awake, the add message) and may
+    // destroy the component or its game object at once: each step after one
+    // goes on only with both still there.
+    const InstanceID componentID = component->GetInstanceID();
+    const InstanceID gameObjectID = gameObject.GetInstanceID();
 
     if (type->IsDerivedFrom(transformType))
     {
@@ -429,28 +442,36 @@ Dazaz::Component* CreateAndAttachComponent(GameObject& gameObject, const TypeRec
             if (!bound)
             {
                 // A script component that has no instance must not stay in
-                // the list: nothing could ever drive it.
-                const int index = gameObject.GetComponentIndex(component);
-                if (index >= 0)
-                    gameObject.RemoveComponentAtIndex(index);
-                component->SetGameObjectInternal(nullptr);
-                Object::Delete(component);
+                // the list: nothing could ever drive it. One its script
+                // destroyed already is gone with its game object or alone.
+                if (StillExists(componentID))
+                {
+                    if (StillExists(gameObjectID))
+                    {
+                        const int index = gameObject.GetComponentIndex(component);
+                        if (index >= 0)
+                            gameObject.RemoveComponentAtIndex(index);
+                    }
+                    component->SetGameObjectInternal(nullptr);
+                    Object::Delete(component);
+                }
                 return nullptr;
             }
         }
         component->Reset();
         component->ResetFromContext();
     }
+    if (!StillExists(componentID) || !StillExists(gameObjectID))
+        return nullptr;
 
-    gameObject.SendMessage(kOnDidAddComponent, component, TypeOf<Dazaz::Component>());
+    // Told to every component whose class handles it; with none listed
+    // (a crowd of scripts) the list is not walked on every add.
+    if (gameObject.MayHaveAddedComponentListeners())
+        gameObject.SendMessage(kOnDidAddComponent, component, TypeOf<Dazaz::Component>());
+    if (!StillExists(componentID))
+        return nullptr;
     component->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-    return component;
-}
-
-bool StillExists(InstanceID id)
-{
-    InstanceIDMap* map = GetInstanceIDMap();
-    return map != nullptr && map->FindObject(id) != nullptr;
+    return StillExists(componentID) ? component : nullptr;
 }
 
 void DestroyComponentChecked(Dazaz::Component& component, bool skipDependencyCheck)
@@ -630,8 +651,12 @@ Dazaz::Component* AddComponent(GameObject& gameObject, const TypeRecord* type, v
     if (error != nullptr)
         error->clear();
     Dazaz::Component* component = nullptr;
+    const InstanceID gameObjectID = gameObject.GetInstanceID();
     for (const AddRequest& request : result)
     {
+        // A script of an earlier request may have destroyed the game object.
+        if (!StillExists(gameObjectID) || gameObject.IsDestroying())
+            return nullptr;
         core::string text(kMemString);
         component =
             CreateAndAttachComponent(gameObject, request.type, request.scriptClass, error != nullptr ? &text : nullptr);

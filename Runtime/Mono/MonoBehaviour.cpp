@@ -394,7 +394,10 @@ void MonoBehaviour::RebindWithClass(ScriptingClassPtr klass, ScriptingObjectPtr 
     const bool wasAdded = IsAddedToManager();
     if (wasAdded)
         RemoveFromManager();
+    const UInt32 maskBefore = GetMessageMask();
     RebuildMonoInstance(klass, instance, script);
+    if (GameObject* owner = GetGameObjectPtr())
+        owner->NoteComponentMessageMaskChange(maskBefore, GetMessageMask());
     if (wasAdded)
         AddToManager();
 }
@@ -532,7 +535,7 @@ void MonoBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
             LogMissingScript();
     }
     if (GetGameObjectPtr() != nullptr)
-        GetGameObjectPtr()->RecomputeMessageMask();
+        GetGameObjectPtr()->MergeMessageMaskChanges(false);
     if (GetInstance() == nullptr || m_Methods == nullptr)
     {
         Behaviour::AwakeAfterLoad(mode);
@@ -945,20 +948,10 @@ void MonoBehaviour::DispatchMessage(Object* receiver, int messageIndex, MessageD
 
 UInt32 MonoBehaviour::GetMessageMask()
 {
+    // The class's bits are worked out once with its method table.
     if (GetInstance() == nullptr || m_ScriptCache == nullptr || m_Methods == nullptr)
         return 0;
-    UInt32 mask = 0;
-    const int count = static_cast<int>(m_ScriptCache->methods.size()) - kScriptMethodSlotCount;
-    for (int i = 0; i < count; ++i)
-    {
-        const MessageIdentifier* message = GetMessageByIndex(i);
-        if (message == nullptr || (message->options & MessageIdentifier::kSendToScripts) == 0 ||
-            (message->options & MessageIdentifier::kUseMessageMask) == 0 ||
-            m_Methods[kScriptMethodSlotCount + i].IsNull())
-            continue;
-        mask |= 1u << (i % 32);
-    }
-    return mask;
+    return m_ScriptCache->messageMask;
 }
 
 // ---------------------------------------------------------------- serialization
@@ -1071,8 +1064,10 @@ ComponentScriptingServices MakeComponentServices()
         if (!IsMonoBehaviour(&component))
             return false;
         MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+        // Binding may wake the script, which may destroy the behaviour.
+        const InstanceID id = behaviour.GetInstanceID();
         behaviour.SetScriptClass(static_cast<ScriptingClassPtr>(klass));
-        return behaviour.GetInstance() != nullptr;
+        return MonoBehaviour::IsInstanceAlive(id) && behaviour.GetInstance() != nullptr;
     };
     services.getOrCreateWrapper = [](Object& object) { return GetScriptingWrapper(&object); };
     services.getScriptOfClass = [](void* klass, ComponentScriptInfo& info)

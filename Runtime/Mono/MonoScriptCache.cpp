@@ -480,6 +480,9 @@ MonoScriptCache* MonoScriptCache::Build(ScriptingClassPtr klass, bool isEditorSc
             continue;
         if (const ScriptingMethodPtr* found = byName.Find(message->messageName))
             CheckMessageMethod(*cache, *message, *found, kScriptMethodSlotCount + i, context);
+        if ((message->options & MessageIdentifier::kUseMessageMask) != 0 &&
+            !cache->methods[kScriptMethodSlotCount + i].IsNull())
+            cache->messageMask |= 1u << (i % 32);
     }
 
     if (gRemoteCallHook != nullptr && core.rpc != nullptr)

@@ -85,6 +85,8 @@ struct MonoScriptCache
     std::atomic<int> refCount{1};
     ScriptingClassPtr klass = nullptr;
     dynamic_array<ScriptMethod> methods;
+    // The game-object message-mask bits of the messages the methods handle.
+    UInt32 messageMask = 0;
     int scriptType = kScriptTypeNotInitialized;
     UInt64 key = 0;
     UInt8 flags[2] = {0, 0};

@@ -878,8 +878,28 @@ Object* PathNamePersistentManager::PreallocateObject(InstanceID id)
     const StreamSlot& slot = GetStreamSlot(identifier.serializedFileIndex);
     if (slot.file == nullptr || IsDestroyed(slot, identifier.localIdentifierInFile))
         return nullptr;
+    // A reference read from another file (a scene's into its shared assets)
+    // to an object this one does not hold resolves to nothing: say so.
+    if (!slot.file->HasObject(identifier.localIdentifierInFile))
+    {
+        ReportMissingObject(identifier.serializedFileIndex, identifier.localIdentifierInFile);
+        return nullptr;
+    }
     QueuedObject* record = GetOrProduceQueuedObject(*slot.file, identifier, id, false);
     return record != nullptr ? record->object : nullptr;
+}
+
+void PathNamePersistentManager::ReportMissingObject(int index, SInt64 localIdentifier)
+{
+    // The file was replaced by another or damaged.
+    StreamSlot& slot = m_Slots[index];
+    if (slot.missingObjectReported)
+        return;
+    slot.missingObjectReported = true;
+    ErrorString(FormatString("The serialized file '%s' holds no object %lld that another file refers to (it may have "
+                             "been replaced by another file or be damaged): such references stay empty.",
+                             m_PathNames[index].c_str(), static_cast<long long>(localIdentifier))
+                    .c_str());
 }
 
 Object* PathNamePersistentManager::LoadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier,
@@ -894,19 +914,7 @@ Object* PathNamePersistentManager::LoadObjectFromFile(InstanceID id, const Seria
         return nullptr;
     if (!file->HasObject(identifier.localIdentifierInFile))
     {
-        // Another file refers into this one for an object it does not hold:
-        // the file was replaced by another or damaged. Once per open file.
-        StreamSlot& slot = m_Slots[index];
-        if (!slot.missingObjectReported)
-        {
-            slot.missingObjectReported = true;
-            ErrorString(FormatString("The serialized file '%s' holds no object %lld that another file refers to (it "
-                                     "may have been replaced by another file or be damaged): such references stay "
-                                     "empty.",
-                                     m_PathNames[index].c_str(),
-                                     static_cast<long long>(identifier.localIdentifierInFile))
-                            .c_str());
-        }
+        ReportMissingObject(index, identifier.localIdentifierInFile);
         return nullptr;
     }
 

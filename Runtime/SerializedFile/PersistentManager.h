@@ -276,6 +276,9 @@ private:
     bool IsAcceptedExternal(const core::string& pathName, const core::string& referrer);
     void CloseSlot(int index, bool forgetDestroyed);
     bool IsDestroyed(const StreamSlot& slot, SInt64 localIdentifier) const;
+    // Another file refers into slot index for an object it does not hold:
+    // named once per opened file.
+    void ReportMissingObject(int index, SInt64 localIdentifier);
     Object* LoadObjectFromFile(InstanceID id, const SerializedObjectIdentifier& identifier, SerializedFile* file,
                                bool persistent);
     QueuedObject* GetOrProduceQueuedObject(SerializedFile& file, const SerializedObjectIdentifier& identifier,

@@ -159,6 +159,9 @@ template <class T> struct SerializeTraits<dynamic_array<PPtr<T>>> : SerializeTra
 
 // The stored size of one reference: int32 file ID then int64 path ID.
 constexpr UInt32 kPPtrStoredSize = 12;
+// The fewest bytes a stored reference of any layout takes (the oldest files
+// store a 32-bit path ID).
+constexpr UInt32 kMinimumStoredReferenceBytes = 8;
 
 // The fewest stream bytes one stored T takes, against which a stored count
 // is checked before anything is allocated for it. Fixed-width values take

@@ -43,6 +43,7 @@ public:
     TypeTreeIterator LastChild() const;
 
     size_t GetPosition() const { return m_Position; }
+    const TypeTree* GetTree() const { return m_Tree; }
     bool operator==(const TypeTreeIterator& other) const
     {
         return m_Tree == other.m_Tree && m_Position == other.m_Position;

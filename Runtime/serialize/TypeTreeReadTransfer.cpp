@@ -1,5 +1,6 @@
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/core/log/LogMessage.h"
@@ -39,6 +40,7 @@ void TypeTreeReadTransfer::SetupReadTransfer(const TypeTreeIterator& storedRoot,
     m_ReplayCount = 0;
     // Another tree (or the same memory holding another tree) may come next.
     ClearLookupMemo();
+    m_MinimumBytesTree = nullptr;
 }
 
 void TypeTreeReadTransfer::ClearLookupMemo()
@@ -83,32 +85,76 @@ UInt64 TypeTreeReadTransfer::RemainingFrom(UInt64 position) const
     return position < end ? end - position : 0;
 }
 
-bool TypeTreeReadTransfer::AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position, bool countsBytes)
+bool TypeTreeReadTransfer::AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position, bool countsBytes,
+                                       UInt64 floorBytes)
 {
     if (count < 0)
     {
         m_Reader.ReportCorruptedData();
         return false;
     }
-    // At least a byte per element; fixed-size elements their full size, and
-    // elements stored as no bytes at all (of size 0, or without an element
-    // node) a bounded count. A byte count is a byte count whatever its node.
-    UInt64 needed = static_cast<UInt64>(count);
-    const bool storesNothing =
-        !countsBytes && (element.IsNull() || (IsFixedBlock(element.Node()) && element.Node().m_ByteSize == 0));
-    if (storesNothing)
+    // Each element takes at least the fewest bytes its stored layout allows
+    // (a byte count: one byte each); elements stored as no bytes at all (a
+    // record without fields, or no element node) are held to a bounded count.
+    UInt64 elementBytes = countsBytes ? 1 : floorBytes;
+    if (!countsBytes && !element.IsNull())
+        elementBytes = std::max(elementBytes, MinimumStoredBytes(element));
+    if (elementBytes == 0)
     {
-        if (needed <= kMaxStoredElementsWithoutData && !m_Reader.HasError())
+        if (static_cast<UInt64>(count) <= kMaxStoredElementsWithoutData && !m_Reader.HasError())
             return true;
         m_Reader.ReportCorruptedData();
         return false;
     }
-    if (!element.IsNull() && IsFixedBlock(element.Node()) && element.Node().m_ByteSize > 0)
-        needed *= static_cast<UInt64>(element.Node().m_ByteSize);
-    if (needed <= RemainingFrom(position))
+    const UInt64 remaining = RemainingFrom(position);
+    if (static_cast<UInt64>(count) <= remaining / elementBytes)
         return true;
-    m_Reader.ReportCorruptedData(position + needed);
+    const UInt64 needed =
+        elementBytes > ~UInt64(0) / static_cast<UInt64>(count) ? ~UInt64(0) : static_cast<UInt64>(count) * elementBytes;
+    m_Reader.ReportCorruptedData(needed > ~UInt64(0) - position ? ~UInt64(0) : position + needed);
     return false;
+}
+
+UInt64 TypeTreeReadTransfer::MinimumStoredBytes(const TypeTreeIterator& node)
+{
+    const TypeTree* tree = node.GetTree();
+    const dynamic_array<TypeTreeEntry>& nodes = tree->GetNodes();
+    if (m_MinimumBytesTree != tree || m_MinimumBytes.size() != nodes.size())
+    {
+        // Nodes are stored depth first: each node's parent is the last node
+        // before it one level up, and every child comes after its parent.
+        m_MinimumBytesTree = tree;
+        const size_t count = nodes.size();
+        dynamic_array<SInt64> parents(kMemTempAlloc);
+        parents.resize_uninitialized(count);
+        dynamic_array<size_t> lastAtLevel(kMemTempAlloc);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const size_t level = nodes[i].m_Level;
+            if (lastAtLevel.size() <= level)
+                lastAtLevel.resize_initialized(level + 1, 0);
+            parents[i] = level == 0 ? -1 : static_cast<SInt64>(lastAtLevel[level - 1]);
+            lastAtLevel[level] = i;
+        }
+        dynamic_array<UInt64> fields(kMemTempAlloc);
+        fields.resize_initialized(count, 0);
+        m_MinimumBytes.set_memory_label(kMemTempAlloc);
+        m_MinimumBytes.resize_initialized(count, 0);
+        for (size_t i = count; i-- > 0;)
+        {
+            const TypeTreeEntry& entry = nodes[i];
+            const UInt64 stored = entry.m_ByteSize > 0 ? static_cast<UInt64>(entry.m_ByteSize) : 0;
+            const UInt64 minimum = entry.m_IsArray ? 4 : std::max(stored, fields[i]);
+            m_MinimumBytes[i] = minimum;
+            if (parents[i] >= 0)
+            {
+                // Saturated: a tree of absurd sizes only ever refuses more.
+                UInt64& sum = fields[static_cast<size_t>(parents[i])];
+                sum = sum > ~UInt64(0) - minimum ? ~UInt64(0) : sum + minimum;
+            }
+        }
+    }
+    return node.GetPosition() < m_MinimumBytes.size() ? m_MinimumBytes[node.GetPosition()] : 0;
 }
 
 UInt64 TypeTreeReadTransfer::Measure(const TypeTreeIterator& node, UInt64 position)

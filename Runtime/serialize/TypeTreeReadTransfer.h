@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/streams/CachedStreamReader.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
@@ -254,15 +256,23 @@ private:
             SerializeTraits<T>::Transfer(element, *this);
     }
 
-    int StoredVersion() const { return m_CurrentEntry->storedNode.Node().m_Version; }
+    int StoredVersion() const
+    {
+        return m_CurrentEntry->storedNode.Node().m_Version;
+    }
     void PushEntry(const TypeTreeIterator& node, const char* type, UInt64 position);
     SInt32 ReadCount(UInt64 position);
     UInt64 Measure(const TypeTreeIterator& node, UInt64 position);
     // Bytes of the object from position to its end.
     UInt64 RemainingFrom(UInt64 position) const;
-    // Whether count elements of the node can lie in the bytes from position;
-    // reports the damaged data once when not.
-    bool AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position, bool countsBytes = false);
+    // Whether count elements of the node can lie in the bytes from position,
+    // each taking at least its stored layout's fewest bytes and at least
+    // floorBytes; reports the damaged data once when not.
+    bool AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position, bool countsBytes = false,
+                     UInt64 floorBytes = 0);
+    // The fewest bytes the stored node's data can take: its stored size,
+    // and no less than its fields' (an array: its count).
+    UInt64 MinimumStoredBytes(const TypeTreeIterator& node);
 
     CachedStreamReader m_Reader;
     const ResourceImageGroup* m_ResourceImages = nullptr;
@@ -276,6 +286,9 @@ private:
     // Where the bytes of the last typeless field begin.
     UInt64 m_TypelessDataPosition = 0;
     const FormerNameTable* m_LocalFormerNames;
+    // MinimumStoredBytes of every node of one stored tree, made when first asked.
+    const TypeTree* m_MinimumBytesTree = nullptr;
+    dynamic_array<UInt64> m_MinimumBytes;
     LookupMemo m_LookupMemo[kLookupMemoSize];
     ElementPlan* m_ElementPlan = nullptr;
     // The replay of the current element: the plan's steps, the next one, how
@@ -299,7 +312,15 @@ template <class TContainer> void TypeTreeReadTransfer::TransferSTLStyleArray(TCo
     if (!elementNode.IsNull())
         elementNode = elementNode.NextSibling();
     const UInt64 elementsStart = m_CurrentEntry->dataPosition + 4;
-    if (!AcceptCount(count, elementNode, elementsStart))
+    // A stored value of the element's own plain type takes its width,
+    // whatever size its node claims.
+    UInt64 floorBytes = 0;
+    if constexpr (SerializeTraits<Element>::kIsBasicType)
+    {
+        if (!elementNode.IsNull() && strcmp(elementNode.Type(), SerializeTraits<Element>::GetTypeString()) == 0)
+            floorBytes = sizeof(Element);
+    }
+    if (!AcceptCount(count, elementNode, elementsStart, false, floorBytes))
     {
         EndArrayTransfer();
         return;
@@ -402,7 +423,8 @@ template <class T> void TypeTreeReadTransfer::TransferPPtrArray(dynamic_array<PP
     TypeTreeIterator elementNode = m_CurrentEntry->storedNode.FirstChild();
     if (!elementNode.IsNull())
         elementNode = elementNode.NextSibling();
-    if (!AcceptCount(count, elementNode, m_CurrentEntry->dataPosition + 4))
+    // A reference stores at least its file index and a path id of four bytes.
+    if (!AcceptCount(count, elementNode, m_CurrentEntry->dataPosition + 4, false, kMinimumStoredReferenceBytes))
     {
         EndArrayTransfer();
         return;

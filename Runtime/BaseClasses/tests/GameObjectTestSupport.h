@@ -36,7 +36,11 @@ public:
         if (onDeactivate != nullptr)
             onDeactivate(*this);
     }
-    UInt32 GetMessageMask() override { return mask; }
+    UInt32 GetMessageMask() override
+    {
+        ++maskQueries;
+        return mask;
+    }
     void OnMessageMaskChanged(UInt32 newMask) override { maskChanges.push_back(newMask); }
     void OnGameObjectDestroying() override { ProbeEvents().push_back(tag + ":destroying"); }
 
@@ -47,14 +51,17 @@ public:
             onLayersChanged(*this);
     }
     void OnDidRemoveComponent(Dazaz::Component* removed) { removedSeen.push_back(removed); }
+    void OnDidAddComponent(Dazaz::Component* added) { addedSeen.push_back(added); }
 
     std::string tag;
     UInt32 mask = 0;
+    int maskQueries = 0;
     std::vector<int> awakeModes;
     std::vector<int> deactivations;
     std::vector<UInt32> maskChanges;
     int layersChanged = 0;
     std::vector<Dazaz::Component*> removedSeen;
+    std::vector<Dazaz::Component*> addedSeen;
     void (*onAwake)(ProbeComponent&) = nullptr;
     void (*onDeactivate)(ProbeComponent&) = nullptr;
     void (*onLayersChanged)(ProbeComponent&) = nullptr;
@@ -83,6 +90,7 @@ inline void SetUpGameObjectWorld()
         {
             RegisterMessageHandler<&ProbeComponent::OnLayersChanged>(kOnLayersChanged);
             RegisterMessageHandler<&ProbeComponent::OnDidRemoveComponent>(kOnDidRemoveComponent);
+            RegisterMessageHandler<&ProbeComponent::OnDidAddComponent>(kOnDidAddComponent);
         });
     ProbeEvents().clear();
 }

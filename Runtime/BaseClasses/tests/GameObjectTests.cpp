@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/tests/GameObjectTestSupport.h"
 #include "Runtime/core/object/tests/ObjectTestSupport.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
@@ -392,6 +393,81 @@ TEST_F(GameObjectTest, MessageMaskIsTheUnionAndNotifiesOnlyOnChange)
     EXPECT_EQ((std::vector<UInt32>{1, 5, 1}), a->maskChanges);
     EXPECT_EQ(std::vector<UInt32>{5}, b->maskChanges);
     Object::Delete(b);
+}
+
+// An add asks only the new component for its mask, however many the object
+// has; what can take bits away makes the next add ask every one again.
+TEST_F(GameObjectTest, AnAddAsksOnlyTheNewComponentForItsMask)
+{
+    GameObject* go = objects.Make("Many");
+    std::vector<ProbeComponent*> probes;
+    for (int i = 0; i < 400; ++i)
+        probes.push_back(objects.AddProbe(go, "p", 1u << (i % 3)));
+    EXPECT_EQ(7u, go->GetSupportedMessages());
+    int queries = 0;
+    for (ProbeComponent* probe : probes)
+        queries += probe->maskQueries;
+    EXPECT_EQ(400, queries);
+
+    struct Case
+    {
+        const char* name;
+        void (*takeAway)(GameObject& go, ProbeComponent& only);
+    };
+    const Case cases[] = {
+        {"removed",
+         [](GameObject& go, ProbeComponent& only) { go.RemoveComponentAtIndex(go.GetComponentIndex(&only)); }},
+        {"deleted without the object", [](GameObject& go, ProbeComponent& only) { go.ForgetDeletedComponent(&only); }},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* other = objects.Make(c.name);
+        ProbeComponent* only = objects.AddProbe(other, "only", 8);
+        objects.AddProbe(other, "plain", 1);
+        c.takeAway(*other, *only);
+        only->SetGameObjectInternal(nullptr);
+        Object::Delete(only);
+        // The next add's recompute no longer has the bit.
+        objects.AddProbe(other, "late", 2);
+        EXPECT_EQ(3u, other->GetSupportedMessages()) << c.name;
+    }
+}
+
+// Every component whose class listens to adds hears of each one, however it
+// came into the list (added, or listed without waking as clones and loads
+// are) and after another listener left it.
+TEST_F(GameObjectTest, AddsAreToldToEveryListenerHoweverItWasListed)
+{
+    for (const bool listedWithoutWaking : {false, true})
+    {
+        GameObject* go = objects.Make("Listeners");
+        ProbeComponent* first = nullptr;
+        if (listedWithoutWaking)
+        {
+            first = CreateObject<ProbeComponent>();
+            go->AddComponentNoAwake(first);
+        }
+        else
+            first = static_cast<ProbeComponent*>(AddComponent(*go, TypeOf<ProbeComponent>(), nullptr, nullptr));
+        ASSERT_NE(nullptr, first);
+        auto* second =
+            static_cast<ProbeComponent*>(AddComponent(*go, TypeOf<DerivedProbeComponent>(), nullptr, nullptr));
+        ASSERT_NE(nullptr, second);
+        std::vector<Dazaz::Component*> heardByFirst;
+        if (!listedWithoutWaking)
+            heardByFirst.push_back(first);
+        heardByFirst.push_back(second);
+        EXPECT_EQ(heardByFirst, first->addedSeen) << listedWithoutWaking;
+        EXPECT_EQ(std::vector<Dazaz::Component*>{second}, second->addedSeen) << listedWithoutWaking;
+
+        DestroyObjectChecked(second, false);
+        auto* third =
+            static_cast<ProbeComponent*>(AddComponent(*go, TypeOf<DerivedProbeComponent>(), nullptr, nullptr));
+        ASSERT_NE(nullptr, third);
+        heardByFirst.push_back(third);
+        EXPECT_EQ(heardByFirst, first->addedSeen) << listedWithoutWaking;
+        EXPECT_EQ(std::vector<Dazaz::Component*>{third}, third->addedSeen) << listedWithoutWaking;
+    }
 }
 
 TEST_F(GameObjectTest, RemovingAComponentTellsTheOthersAndDetachesIt)

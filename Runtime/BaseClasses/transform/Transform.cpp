@@ -18,6 +18,7 @@
 #include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
+#include "Runtime/core/strings/FormatString.h"
 
 IMPLEMENT_REGISTER_CLASS(Transform, 4, 0);
 
@@ -113,6 +114,29 @@ void ZeroNonFinite(const Transform& transform, const char* field, float* compone
         kept[i] = IsNonFinite(components[i]) ? 0.0f : components[i];
     StoredValueCheck::CheckComponents(StoredValueSite(transform), field, components, count,
                                       StoredValueContract::Finite(), kept);
+}
+
+// Normalised in single precision, as stored rotations are; one whose squared
+// length leaves the float range is scaled by its largest component first, so
+// that it keeps its direction instead of becoming (0, 0, 0, 0).
+Quaternionf NormalizeStoredRotation(const Transform& transform, const Quaternionf& q)
+{
+    const float squared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (std::isfinite(squared))
+    {
+        const float length = std::sqrt(squared);
+        return length < 1e-5f ? Quaternionf::identity : q / length;
+    }
+    const float largest = std::max(std::max(std::fabs(q.x), std::fabs(q.y)), std::max(std::fabs(q.z), std::fabs(q.w)));
+    const Quaternionf scaled = q / largest;
+    const Quaternionf unit =
+        scaled / std::sqrt(scaled.x * scaled.x + scaled.y * scaled.y + scaled.z * scaled.z + scaled.w * scaled.w);
+    StoredValueCheck::Refuse(StoredValueSite(transform), "m_LocalRotation",
+                             FormatString("(%g, %g, %g, %g) is too long to normalize in single precision; "
+                                          "(%g, %g, %g, %g) is used",
+                                          double(q.x), double(q.y), double(q.z), double(q.w), double(unit.x),
+                                          double(unit.y), double(unit.z), double(unit.w)));
+    return unit;
 }
 
 void AddChildIfMissing(Transform& parent, Transform& child);
@@ -420,47 +444,58 @@ void Transform::CheckConsistency()
     ZeroNonFinite(*this, "m_LocalPosition", &m_LocalPosition.x, 3);
     ZeroNonFinite(*this, "m_LocalScale", &m_LocalScale.x, 3);
 
-    const Quaternionf& q = m_LocalRotation;
-    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (length < 1e-5f)
-        m_LocalRotation = Quaternionf::identity;
-    else
-        m_LocalRotation = q / length;
+    m_LocalRotation = NormalizeStoredRotation(*this, m_LocalRotation);
 
     if (m_Father != nullptr)
         AddChildIfMissing(*m_Father, *this);
 
-    for (size_t i = 0; i < m_Children.size();)
+    // One pass over the list, each entry kept or dropped where it stands and
+    // its line logged in list order: a missing child, one with another father,
+    // and a child listed more than once (named at its first entry, the later
+    // ones dropped). The sorted copy of the children that name this transform
+    // tells how often each is listed; its flag marks those already kept.
+    dynamic_array<Transform*> listed(kMemTempAlloc);
+    for (Transform* child : m_Children)
+    {
+        if (child != nullptr && child->m_Father == this)
+            listed.push_back(child);
+    }
+    std::sort(listed.begin(), listed.end());
+    const bool anyTwice = std::adjacent_find(listed.begin(), listed.end()) != listed.end();
+    dynamic_array<UInt8> kept(kMemTempAlloc);
+    if (anyTwice)
+        kept.resize_initialized(listed.size(), 0);
+    size_t count = 0;
+    for (size_t i = 0; i < m_Children.size(); ++i)
     {
         Transform* child = m_Children[i];
         if (child == nullptr)
         {
             ErrorString("CheckConsistency: Transform child can't be loaded", GetInstanceID());
-            m_Children.erase(m_Children.begin() + i);
             continue;
         }
         if (child->m_Father != this)
         {
-            m_Children.erase(m_Children.begin() + i);
             ErrorString("CheckConsistency: Transform child has another parent", child->GetInstanceID());
             continue;
         }
-        bool removed = false;
-        for (size_t j = m_Children.size(); j-- > i + 1;)
+        if (anyTwice)
         {
-            if (m_Children[j] == child)
-            {
-                m_Children.erase(m_Children.begin() + j);
-                removed = true;
-            }
+            const auto first = std::lower_bound(listed.begin(), listed.end(), child);
+            UInt8& seen = kept[static_cast<size_t>(first - listed.begin())];
+            if (seen != 0)
+                continue;
+            seen = 1;
+            if (first + 1 != listed.end() && first[1] == child)
+                ErrorString(
+                    "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links "
+                    "from parent",
+                    child->GetInstanceID());
         }
-        if (removed)
-            ErrorString(
-                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links "
-                "from parent",
-                child->GetInstanceID());
-        ++i;
+        m_Children[count++] = child;
     }
+    if (count != m_Children.size())
+        m_Children.resize_uninitialized(count);
 
     // A transform that claimed a game object which already has one (its
     // reference did not load, and the object's own check gave it a new one)
@@ -934,6 +969,13 @@ void Transform::SendPendingTransformChanged(int extraFlags)
 UInt32 Transform::GetMessageMask()
 {
     return OwnerHandlesTransformChanged(*this) ? GetTransformChangedMaskBit() : 0;
+}
+
+UInt32 Transform::GetMessageMaskAddedBy(Dazaz::Component& added) const
+{
+    const UInt32 bit = GetTransformChangedMaskBit();
+    const ComponentPair pair{static_cast<SInt32>(added.GetRuntimeTypeIndex()), &added};
+    return bit != 0 && GameObject::ComponentHandlesMessage(pair, kOnTransformChanged) ? bit : 0;
 }
 
 void Transform::OnMessageMaskChanged(UInt32 mask)

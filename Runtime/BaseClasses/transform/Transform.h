@@ -75,6 +75,8 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     UInt32 GetMessageMask() override;
+    // What GetMessageMask gains when added joins the owner's components.
+    UInt32 GetMessageMaskAddedBy(Dazaz::Component& added) const;
     void OnMessageMaskChanged(UInt32 mask) override;
     // The rectangle transform puts its layout values back; nothing here.
     virtual void ResetLayoutValues() {}

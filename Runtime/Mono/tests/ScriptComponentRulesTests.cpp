@@ -1,13 +1,16 @@
 // The rules script classes add to adding and removing components: a usable
 // script, one component per game object where the class asks for it, the
 // classes a script requires, adding by script name, the description of a
-// script component and destroying one that is already being destroyed.
+// script component, destroying one that is already being destroyed, and a
+// game object that adds to itself and is destroyed.
 
 #include <string>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "Runtime/core/modules/ModuleMessages.h"
+#include "Runtime/core/object/BatchDelete.h"
 #include "managed/engine/AttributeHelperEngine.h"
 
 namespace script_component_rules_tests
@@ -32,7 +35,7 @@ struct RuleUnscripted : DazazEngine::MonoBehaviour
 Ro2DedObject* RequireHelpers()
 {
     return ro2ded::New<DazazEngine::ComponentRequirementAttribute>(System::Type::Of<RuleUnscripted>(),
-                                                                 System::Type::Of<RuleHelper>());
+                                                                   System::Type::Of<RuleHelper>());
 }
 struct RuleNeedsHelper : DazazEngine::MonoBehaviour
 {
@@ -60,13 +63,70 @@ struct RuleSingleChild : RuleSingle
     }
 };
 
+// Its "Crowd" message adds s_Copies more of itself to its own game object
+// and destroys that object, as a collision handler may; while the object is
+// being destroyed, each OnDestroy tries to add one more and counts the
+// refusals.
+struct RuleCrowd : DazazEngine::MonoBehaviour
+{
+    static inline int s_Copies = 0;
+    static inline int s_RefusedAdds = 0;
+    void Crowd()
+    {
+        // The message reaches the copies too; they add nothing.
+        if (s_Copies == 0)
+            return;
+        DazazEngine::GameObject* self = get_gameObject();
+        for (; s_Copies > 0; --s_Copies)
+            self->AddComponent<RuleCrowd>();
+        DazazEngine::Object::Destroy(self, 0.0f);
+    }
+    void OnDestroy()
+    {
+        if (get_gameObject()->AddComponent<RuleCrowd>() == nullptr)
+            ++s_RefusedAdds;
+    }
+    static void DefineClass(ro2ded::ClassBuilder<RuleCrowd>& c)
+    {
+        c.Name(kGameAssembly, "", "RuleCrowd")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("Crowd", &RuleCrowd::Crowd)
+            .Method("OnDestroy", &RuleCrowd::OnDestroy);
+    }
+};
+
+// Handles a message that takes part in the game object's message mask.
+struct RuleMover : DazazEngine::MonoBehaviour
+{
+    void OnAnimatorMove() {}
+    static void DefineClass(ro2ded::ClassBuilder<RuleMover>& c)
+    {
+        c.Name(kGameAssembly, "", "RuleMover")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnAnimatorMove", &RuleMover::OnAnimatorMove);
+    }
+};
+
+// Destroys its own game object at once as it wakes.
+struct RuleSelfDestroying : DazazEngine::MonoBehaviour
+{
+    void Awake() { DazazEngine::Object::DestroyImmediate(get_gameObject(), false); }
+    static void DefineClass(ro2ded::ClassBuilder<RuleSelfDestroying>& c)
+    {
+        c.Name(kGameAssembly, "", "RuleSelfDestroying")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("Awake", &RuleSelfDestroying::Awake);
+    }
+};
+
 class ScriptComponentRulesTest : public ScriptBehaviourTest
 {
 protected:
     static void SetUpTestSuite()
     {
         ScriptBehaviourTest::SetUpTestSuite();
-        ro2ded::DefineClasses<RuleHelper, RuleUnscripted, RuleNeedsHelper, RuleSingle, RuleSingleChild>();
+        ro2ded::DefineClasses<RuleHelper, RuleUnscripted, RuleNeedsHelper, RuleSingle, RuleSingleChild, RuleCrowd,
+                              RuleMover>();
     }
     void SetUp() override
     {
@@ -172,5 +232,80 @@ TEST_F(ScriptComponentRulesTest, AScriptAlreadyBeingDestroyedIsNotDestroyedAgain
                                    "OnDisable or OnDestroy.",
                                    kLogTypeError));
     EXPECT_EQ(2, go->GetComponentCount());
+}
+// A game object whose script adds a thousand of itself and then destroys
+// the object goes with every one of them, over several deletion blocks and
+// with the deletion thread running as in the player: none is left behind,
+// none is destroyed twice, and no add gets through while it is destroyed.
+TEST_F(ScriptComponentRulesTest, AnObjectThatAddsToItselfAndIsDestroyedTakesEveryComponentWithIt)
+{
+    for (const bool threaded : {false, true})
+    {
+        if (threaded)
+            StartBatchDeleteThread();
+        GameObject* go = MakeObject("Crowd");
+        MonoBehaviour* first = AddScript(go, ClassOfScript<RuleCrowd>());
+        ASSERT_NE(nullptr, first);
+        RuleCrowd::s_Copies = 1000;
+        RuleCrowd::s_RefusedAdds = 0;
+        LogCapture log;
+        EXPECT_TRUE(ScriptingSendMessage(*go, "Crowd", nullptr));
+        ASSERT_EQ(1002, go->GetComponentCount());
+        std::vector<InstanceID> ids;
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+            ids.push_back(go->GetComponentPtrAtIndex(i)->GetInstanceID());
+        ids.push_back(go->GetInstanceID());
+        Frame();
+        if (threaded)
+            StopBatchDeleteThread();
+        int left = 0;
+        for (InstanceID id : ids)
+            left += FindObjectFromInstanceID(id, kFindObjectDontLoad) != nullptr ? 1 : 0;
+        EXPECT_EQ(0, left) << threaded;
+        EXPECT_EQ(1001, RuleCrowd::s_RefusedAdds) << threaded;
+        EXPECT_LE(1, log.CountMessages("Can't add component to object that is being destroyed.", kLogTypeLog))
+            << threaded;
+        EXPECT_EQ(0, log.CountMessages("DestroyImmediate should not be called on the same game object when "
+                                       "destroying a MonoBehaviour",
+                                       kLogTypeError))
+            << threaded;
+    }
+}
+// The game object's mask follows its scripts: a script that handles a mask
+// message brings its bit when added; one whose class is replaced by one that
+// does not takes it away at the next add, as removing it does at once.
+TEST_F(ScriptComponentRulesTest, TheMessageMaskFollowsTheScriptsAddedReplacedAndRemoved)
+{
+    const UInt32 bit = 1u << (kOnAnimatorMove.messageID % 32);
+    ASSERT_GE(kOnAnimatorMove.messageID, 0);
+    for (const bool replace : {true, false})
+    {
+        GameObject* go = MakeObject("Mover");
+        ASSERT_NE(nullptr, AddScript(go, ClassOfScript<RuleHelper>()));
+        EXPECT_EQ(0u, go->GetSupportedMessages() & bit) << replace;
+        MonoBehaviour* mover = AddScript(go, ClassOfScript<RuleMover>());
+        ASSERT_NE(nullptr, mover);
+        EXPECT_EQ(bit, go->GetSupportedMessages() & bit) << replace;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(nullptr, AddScript(go, ClassOfScript<RuleHelper>()));
+        EXPECT_EQ(bit, go->GetSupportedMessages() & bit) << replace;
+        if (replace)
+        {
+            mover->SetScriptClass(ClassOfScript<RuleHelper>());
+            ASSERT_NE(nullptr, AddScript(go, ClassOfScript<RuleHelper>()));
+        }
+        else
+            DestroyObjectChecked(mover, false);
+        EXPECT_EQ(0u, go->GetSupportedMessages() & bit) << replace;
+    }
+}
+// A script that destroys its game object as it is added leaves the add with
+// nothing to hand back: the add answers null and touches neither again.
+TEST_F(ScriptComponentRulesTest, AnAddWhoseScriptDestroysItsObjectAnswersNull)
+{
+    GameObject* go = MakeObject("Doomed");
+    const InstanceID id = go->GetInstanceID();
+    EXPECT_EQ(nullptr, AddComponentByScriptingType(*go, GetScriptingTypeObject(ClassOfScript<RuleSelfDestroying>())));
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
 }
 } // namespace script_component_rules_tests

@@ -606,6 +606,74 @@ TEST_F(SceneLoadingTest, SharedAssetsPreloadListLoadsFirstAndStaysAlive)
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 }
 
+// A scene whose objects refer to objects of its shared-assets file: when the
+// file there opens but holds none of them (another build's file), the scene
+// still loads with those references empty, and the file is named once,
+// whether the reference is followed when it is read (a component of a game
+// object) or when it is used (an asset).
+TEST_F(SceneLoadingTest, SharedAssetsThatHoldNoneOfTheScenesObjectsAreNamed)
+{
+    const char* const kLine = "The serialized file 'sharedassets0.assets' holds no object 2 that another file refers "
+                              "to (it may have been replaced by another file or be damaged): such references stay "
+                              "empty.";
+    for (const bool followedWhenRead : {true, false})
+    {
+        // Written against a file whose object 2 is the component or asset.
+        GameObject* root = MakeGameObject("Root");
+        Object* shared = nullptr;
+        std::vector<std::pair<SInt64, Object*>> stored{{1, root}, {2, root->GetTransform()}};
+        PreloadData* holder = nullptr;
+        if (followedWhenRead)
+        {
+            shared = Object::CreateByType(LevelProbe::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject);
+            root->AddComponentInternal(static_cast<LevelProbe*>(shared));
+        }
+        else
+        {
+            shared = Object::CreateByType(PreloadData::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject);
+            holder = static_cast<PreloadData*>(
+                Object::CreateByType(PreloadData::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+            holder->SetName("Holder");
+            holder->m_Assets.push_back(PPtr<Object>(shared));
+            stored.emplace_back(3, holder);
+        }
+        ASSERT_TRUE(WriteObjectsToFile((m_Dir + "/level0").c_str(), stored,
+                                       {ExternalFileObjects{"sharedassets0.assets", {{2, shared}}}}));
+        DestroyGameObjectHierarchy(*root);
+        if (holder != nullptr)
+        {
+            Object::Delete(holder);
+            Object::Delete(shared);
+        }
+        // The file there holds only its preload list.
+        ASSERT_TRUE(WriteSharedAssetsFile(m_Dir + "/sharedassets0.assets", false));
+
+        LogCapture log;
+        LoadFirstScene(false);
+        ASSERT_EQ(1, Scenes().GetSceneCount()) << followedWhenRead;
+        ASSERT_EQ(1, Scenes().GetSceneAt(0)->GetRootCount()) << followedWhenRead;
+        if (!followedWhenRead)
+        {
+            // As a component reaches its asset when it wakes.
+            dynamic_array<Object*> lists(kMemTempAlloc);
+            Object::FindAllDerivedObjects(PreloadData::GetClassTypeRecord(), lists, true);
+            const PreloadData* references = nullptr;
+            for (Object* list : lists)
+            {
+                if (strcmp(list->GetName(), "Holder") == 0)
+                    references = static_cast<PreloadData*>(list);
+            }
+            ASSERT_NE(nullptr, references);
+            ASSERT_EQ(1u, references->m_Assets.size());
+            EXPECT_EQ(nullptr, references->m_Assets[0].Get());
+        }
+        EXPECT_EQ(1, log.CountMessages(kLine, kLogTypeError)) << followedWhenRead;
+        DeleteAllObjects();
+        CleanupPersistentManager();
+        CreatePathNamePersistentManager();
+    }
+}
+
 TEST_F(SceneLoadingTest, UnloadableSceneFilesAreNamedWithWhatIsWrong)
 {
     struct Case

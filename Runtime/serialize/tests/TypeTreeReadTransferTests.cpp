@@ -724,3 +724,95 @@ TEST_F(TypeTreeReadTransferTest, ElementsReadTheFieldsOfTheirNamesWhateverTheSto
     }
     StoredRow::s_Fields = nullptr;
 }
+
+namespace
+{
+struct StoredReferenceList
+{
+    DECLARE_SERIALIZE(ReferenceList)
+    dynamic_array<PPtr<Object>> m_Refs = dynamic_array<PPtr<Object>>(kMemTempAlloc);
+};
+template <class TransferFunction> void StoredReferenceList::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Refs);
+}
+} // namespace
+
+// A stored count is held to the bytes left at the fewest bytes an element
+// can take, whatever size the element's node claims: a reference takes at
+// least its file index and path id, a number its width, a record its
+// fields. A layout that claims elements of no bytes cannot make a few
+// kilobytes into a million entries.
+TEST_F(TypeTreeReadTransferTest, StoredCountsAreHeldToTheFewestBytesAnElementTakes)
+{
+    struct Case
+    {
+        const char* name;
+        bool references;
+        // The element node's claimed size and whether its fields claim none.
+        SInt32 elementSize;
+        bool fieldsClaimNothing;
+        SInt32 count;
+        bool read;
+    };
+    const Case cases[] = {
+        {"references as stored", true, 12, false, 250, true},
+        {"references, element of no bytes", true, 0, false, 1000000, false},
+        {"references, element and fields of no bytes", true, 0, true, 1000000, false},
+        {"references, element and fields of no bytes, as many as fit", true, 0, true, 375, true},
+        {"numbers as stored", false, 4, false, 750, true},
+        {"numbers, element of no bytes", false, 0, false, 1000000, false},
+    };
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        if (c.references)
+        {
+            StoredReferenceList stored;
+            GenerateTypeTree(stored, tree, 0);
+        }
+        else
+        {
+            IntList stored;
+            GenerateTypeTree(stored, tree, 0);
+        }
+        // Root, m_Refs/m_List, Array, size, data (then data's fields).
+        const TypeTreeIterator element = tree.Root().FirstChild().FirstChild().FirstChild().NextSibling();
+        ASSERT_STREQ("data", element.Name()) << c.name;
+        tree.NodeAt(element).m_ByteSize = c.elementSize;
+        if (c.fieldsClaimNothing)
+        {
+            for (TypeTreeIterator field = element.FirstChild(); !field.IsNull(); field = field.NextSibling())
+                tree.NodeAt(field).m_ByteSize = 0;
+        }
+        // The count and 3000 bytes of zeros.
+        LittleEndianBytes b;
+        b.Put<SInt32>(c.count);
+        b.bytes.resize(b.bytes.size() + 3000, 0);
+        dynamic_array<UInt8> bytes = Bytes(b.bytes);
+        MemoryCacheReader cache(bytes);
+        TypeTreeReadTransfer transfer;
+        transfer.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);
+        transfer.GetReader().Init(cache, 0, bytes.size());
+        LogCapture log;
+        size_t size = 0;
+        if (c.references)
+        {
+            StoredReferenceList current;
+            transfer.TransferRoot(current);
+            size = current.m_Refs.size();
+        }
+        else
+        {
+            IntList current;
+            current.m_List = {9};
+            transfer.TransferRoot(current);
+            size = current.m_List.size();
+            if (!c.read)
+                EXPECT_EQ(std::vector<SInt32>{9}, current.m_List) << c.name;
+        }
+        transfer.GetReader().End();
+        EXPECT_EQ(c.read ? size_t(c.count) : (c.references ? 0u : 1u), size) << c.name;
+        EXPECT_EQ(c.read ? 0u : 1u, CountCorrupted(log)) << c.name;
+    }
+}

@@ -305,6 +305,11 @@ TEST_F(TransformComponentTest, CheckConsistencyRepairsNonFiniteValues)
         {Quaternionf(0, 0, 0, 2), Vector3f(kInf, 1, 1), Quaternionf(0, 0, 0, 1), Vector3f(0, 1, 1)},
         {Quaternionf(0, 3, 0, 4), Vector3f(-kInf, kNaN, 2), Quaternionf(0, 0.6f, 0, 0.8f), Vector3f(0, 0, 2)},
         {Quaternionf(1e-6f, 0, 0, 0), Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)},
+        // Squared lengths past the float range keep their direction.
+        {Quaternionf(0, 0, 0, 1e30f), Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)},
+        {Quaternionf(-3e20f, 0, 4e20f, 0), Vector3f(1, 1, 1), Quaternionf(-0.6f, 0, 0.8f, 0), Vector3f(1, 1, 1)},
+        {Quaternionf(3e38f, 3e38f, -3e38f, 3e38f), Vector3f(1, 1, 1), Quaternionf(0.5f, 0.5f, -0.5f, 0.5f),
+         Vector3f(1, 1, 1)},
     };
     for (const Case& c : cases)
     {
@@ -339,6 +344,11 @@ TEST_F(TransformComponentTest, CheckConsistencyNamesEachRepairedField)
          Vector3f(-kInf, 2, 2),
          {"m_LocalPosition (inf, 1, nan) is not finite; (0, 1, 0) is used",
           "m_LocalScale (-inf, 2, 2) is not finite; (0, 2, 2) is used"}},
+        {Vector3f(0, 0, 0),
+         Quaternionf(0, 0, 0, 1e30f),
+         Vector3f(1, 1, 1),
+         {"m_LocalRotation (0, 0, 0, 1e+30) is too long to normalize in single precision; (0, 0, 0, 1) is used"}},
+        {Vector3f(0, 0, 0), Quaternionf(0, 0, 1e18f, 1e18f), Vector3f(1, 1, 1), {}},
     };
     for (const Case& c : cases)
     {
@@ -377,6 +387,26 @@ TEST_F(TransformComponentTest, CheckConsistencyRepairsChildLinks)
     EXPECT_EQ(1, log.CountMessages("CheckConsistency: Transform child is linked multiple times to parent; removed "
                                    "extraneous links from parent",
                                    kLogTypeError));
+
+    // Each entry keeps its place and its line comes in list order: a child
+    // listed more than once is named where it is first listed, and every
+    // missing or foreign entry has its own line.
+    const char* const kMissing = "CheckConsistency: Transform child can't be loaded";
+    const char* const kForeign = "CheckConsistency: Transform child has another parent";
+    const char* const kTwice =
+        "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent";
+    Transform* a = MakeLoaded("a", parent);
+    Transform* b = MakeLoaded("b", parent);
+    Transform* c = MakeLoaded("c", parent);
+    const std::vector<Transform*> stored{stranger, b, nullptr, a, b, c, stranger, a, a, nullptr, child};
+    children.assign(stored.begin(), stored.end());
+    LogCapture ordered;
+    parent->CheckConsistency();
+    EXPECT_EQ((std::vector<Transform*>{b, a, c, child}), std::vector<Transform*>(children.begin(), children.end()));
+    std::vector<std::string> lines;
+    for (const LogCapture::Message& message : ordered.messages)
+        lines.push_back(message.text);
+    EXPECT_EQ((std::vector<std::string>{kForeign, kTwice, kMissing, kTwice, kForeign, kMissing}), lines);
 
     // A child missing from its father's list is added there.
     stranger->CheckConsistency();
