@@ -559,258 +559,300 @@ void GfxDeviceClient::SyncAsyncResourceUpload(int stopID, void* request, int tar
     Submit();
 }
 
-bool GfxDeviceWorker::PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadSkinOnGPU(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
-    switch (id)
-    {
-    case kGfxCmd_SkinOnGPU:
-    {
-        const SkinRecord r = ReadRecord8<SkinRecord>(s);
-        GfxVertexStream source;
-        source.buffer = RealBuffer(static_cast<GfxBuffer*>(r.sourceBuffer));
-        source.stride = r.sourceStride;
-        ThreadedGPUSkinPoseBuffer* pose = static_cast<ThreadedGPUSkinPoseBuffer*>(r.pose);
-        d.SkinOnGPU(source, RealBuffer(static_cast<GfxBuffer*>(r.skin)), pose != nullptr ? pose->real : nullptr,
-                    RealBuffer(static_cast<GfxBuffer*>(r.output)), int(r.vertexCount), int(r.bonesPerVertex),
-                    r.channels, (r.flush & 0xFF) != 0);
+    const SkinRecord r = ReadRecord8<SkinRecord>(s);
+    GfxVertexStream source;
+    source.buffer = RealBuffer(static_cast<GfxBuffer*>(r.sourceBuffer));
+    source.stride = r.sourceStride;
+    ThreadedGPUSkinPoseBuffer* pose = static_cast<ThreadedGPUSkinPoseBuffer*>(r.pose);
+    d.SkinOnGPU(source, RealBuffer(static_cast<GfxBuffer*>(r.skin)), pose != nullptr ? pose->real : nullptr,
+                RealBuffer(static_cast<GfxBuffer*>(r.output)), int(r.vertexCount), int(r.bonesPerVertex), r.channels,
+                (r.flush & 0xFF) != 0);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSetRenderTargetsMemorylessHint(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const MemorylessHint r = ReadRecord8<MemorylessHint>(s);
+    d.SetRenderTargetsMemorylessHint(RealSurface(r.surface), int(r.flags));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadGenerateRenderSurfaceMips(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(ReadPtr<void>(s))));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadRegisterNativeTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const NativeTexture r = ReadRecord8<NativeTexture>(s);
+    d.RegisterNativeTexture(TextureID(r.texture), std::intptr_t(r.native), TextureDimension(r.dimension));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadUnregisterNativeTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.UnregisterNativeTexture(TextureID(ReadU32(s)));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadUploadTexture2DArray(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const TextureArrayUpload r = ReadRecord8<TextureArrayUpload>(s);
+    const UInt8* data = ReadDataBlock(s, UInt32(r.elementSize * r.count), (r.uploadFlags & 1) != 0);
+    d.UploadTexture2DArray(TextureID(r.texture), data, r.elementSize, int(r.width), int(r.height), int(r.count),
+                           TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
+void GfxDeviceWorker::ReadUploadTextureCubeArray(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const CubeArrayUpload r = ReadRecord8<CubeArrayUpload>(s);
+    const UInt8* data = ReadDataBlock(s, UInt32(r.faceSize * r.cubeCount * 6), (r.uploadFlags & 1) != 0);
+    d.UploadTextureCubeArray(TextureID(r.texture), data, r.faceSize, int(r.width), int(r.cubeCount),
+                             TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
+void GfxDeviceWorker::ReadCreateSparseTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const SparseTexture r = ReadRecord8<SparseTexture>(s);
+    *r.result = d.CreateSparseTexture(TextureID(r.texture), int(r.width), int(r.height), TextureFormat(r.format),
+                                      int(r.mipCount), int(r.colorSpace));
+    s.ReadReleaseData();
+    Acknowledge();
+}
+
+void GfxDeviceWorker::ReadUploadSparseTextureTile(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const SparseTile r = ReadRecord4<SparseTile>(s);
+    const UInt8* data = r.size > 0 ? ReadDataBlock(s, r.size, false) : nullptr;
+    d.UploadSparseTextureTile(TextureID(r.texture), int(r.x), int(r.y), int(r.mip), data, int(r.size), int(r.rowPitch));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
+void GfxDeviceWorker::ReadCopyTextureElement(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    UInt32 r[8];
+    std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
+    d.CopyTextureElement(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), TextureID(r[4]), int(r[5]), int(r[6]),
+                         int(r[7]));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCopyTextureRegion(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    UInt32 r[14];
+    std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
+    d.CopyTextureRegion(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), int(r[6]), int(r[7]),
+                        TextureID(r[8]), int(r[9]), int(r[10]), int(r[11]), int(r[12]), int(r[13]));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadImmediateVector3(GfxCommand id, ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    float v[3];
+    std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
+    if (id == kGfxCmd_ImmediateVertex)
+        d.ImmediateVertex(v[0], v[1], v[2]);
+    else if (id == kGfxCmd_ImmediateNormal)
+        d.ImmediateNormal(v[0], v[1], v[2]);
+    else
+        d.ImmediateTexCoordAll(v[0], v[1], v[2]);
+    if (id != kGfxCmd_ImmediateTexCoordAll)
         s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SetRenderTargetsMemorylessHint:
-    {
-        const MemorylessHint r = ReadRecord8<MemorylessHint>(s);
-        d.SetRenderTargetsMemorylessHint(RealSurface(r.surface), int(r.flags));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_GenerateRenderSurfaceMips:
-        d.GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(ReadPtr<void>(s))));
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_RegisterNativeTexture:
-    {
-        const NativeTexture r = ReadRecord8<NativeTexture>(s);
-        d.RegisterNativeTexture(TextureID(r.texture), std::intptr_t(r.native), TextureDimension(r.dimension));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_UnregisterNativeTexture:
-        d.UnregisterNativeTexture(TextureID(ReadU32(s)));
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_UploadTexture2DArray:
-    {
-        const TextureArrayUpload r = ReadRecord8<TextureArrayUpload>(s);
-        const UInt8* data = ReadDataBlock(s, UInt32(r.elementSize * r.count), (r.uploadFlags & 1) != 0);
-        d.UploadTexture2DArray(TextureID(r.texture), data, r.elementSize, int(r.width), int(r.height), int(r.count),
-                               TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
-        s.ReadReleaseData();
-        ReleaseScratchAfterUpload();
-        return true;
-    }
-    case kGfxCmd_UploadTextureCubeArray:
-    {
-        const CubeArrayUpload r = ReadRecord8<CubeArrayUpload>(s);
-        const UInt8* data = ReadDataBlock(s, UInt32(r.faceSize * r.cubeCount * 6), (r.uploadFlags & 1) != 0);
-        d.UploadTextureCubeArray(TextureID(r.texture), data, r.faceSize, int(r.width), int(r.cubeCount),
-                                 TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
-        s.ReadReleaseData();
-        ReleaseScratchAfterUpload();
-        return true;
-    }
-    case kGfxCmd_CreateSparseTexture:
-    {
-        const SparseTexture r = ReadRecord8<SparseTexture>(s);
-        *r.result = d.CreateSparseTexture(TextureID(r.texture), int(r.width), int(r.height), TextureFormat(r.format),
-                                          int(r.mipCount), int(r.colorSpace));
-        s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadImmediateVertex(ThreadedStreamBuffer& s)
+{
+    ReadImmediateVector3(kGfxCmd_ImmediateVertex, s);
+}
+
+void GfxDeviceWorker::ReadImmediateNormal(ThreadedStreamBuffer& s)
+{
+    ReadImmediateVector3(kGfxCmd_ImmediateNormal, s);
+}
+
+void GfxDeviceWorker::ReadImmediateTexCoordAll(ThreadedStreamBuffer& s)
+{
+    ReadImmediateVector3(kGfxCmd_ImmediateTexCoordAll, s);
+}
+
+void GfxDeviceWorker::ReadImmediateColor(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    float v[4];
+    std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
+    d.ImmediateColor(v[0], v[1], v[2], v[3]);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadImmediateTexCoord(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const int unit = ReadI32(s);
+    float v[3];
+    std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
+    d.ImmediateTexCoord(unit, v[0], v[1], v[2]);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadImmediateBegin(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 type = ReadU32(s);
+    d.ImmediateBegin(GfxPrimitiveType(type), ReadI32(s));
+}
+
+void GfxDeviceWorker::ReadImmediateEnd(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.ImmediateEnd();
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSetActiveContext(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    void* context = ReadPtr<void>(s);
+    ClientRenderSurface* color = ReadPtr<ClientRenderSurface>(s);
+    ClientRenderSurface* depth = ReadPtr<ClientRenderSurface>(s);
+    d.SetActiveContext(context);
+    color->real = d.GetBackBufferColorSurface().object;
+    depth->real = d.GetBackBufferDepthSurface().object;
+    Acknowledge();
+}
+
+void GfxDeviceWorker::ReadDrawBuffersIndirect(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const IndirectDraw r = ReadRecord8<IndirectDraw>(s);
+    GfxVertexStream streams[8];
+    const int streamCount = ReadRealVertexStreams(s, r.streamCount, streams);
+    d.DrawBuffersIndirect(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount,
+                          GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), r.channelMask,
+                          GfxPrimitiveType(r.topology), r.argsBuffer, r.argsOffset);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSetComputeBufferCounterValue(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 buffer = ReadU32(s);
+    d.SetComputeBufferCounterValue(buffer, ReadU32(s));
+}
+
+void GfxDeviceWorker::ReadCopyComputeBufferCount(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 source = ReadU32(s);
+    const UInt32 destination = ReadU32(s);
+    d.CopyComputeBufferCount(source, destination, ReadU32(s));
+}
+
+void GfxDeviceWorker::ReadSetRandomWriteTargetTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const int index = ReadI32(s);
+    d.SetRandomWriteTargetTexture(index, TextureID(ReadU32(s)));
+}
+
+void GfxDeviceWorker::ReadSetRandomWriteTargetBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const int index = ReadI32(s);
+    d.SetRandomWriteTargetBuffer(index, ReadU32(s));
+}
+
+void GfxDeviceWorker::ReadClearRandomWriteTargets(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.ClearRandomWriteTargets();
+}
+
+void GfxDeviceWorker::ReadResolveComputeProgramResources(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ResolveResources r = ReadRecord8<ResolveResources>(s);
+    d.ResolveComputeProgramResources(RealProgram(r.program), r.kernel, r.constantBuffers, r.uniforms, r.merge != 0);
+    Acknowledge();
+}
+
+void GfxDeviceWorker::ReadUpdateComputeResources(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ComputeTextureList textures = ReadComputeList<ComputeTextureList, ComputeTextureBinding>(s);
+    const ComputeBufferList buffers = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
+    const ComputeBufferList targets = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
+    d.UpdateComputeResources(&textures, nullptr, &buffers, &targets);
+    s.ReadReleaseData();
+    if (m_ReplayDepth == 0)
         Acknowledge();
-        return true;
-    }
-    case kGfxCmd_UploadSparseTextureTile:
-    {
-        const SparseTile r = ReadRecord4<SparseTile>(s);
-        const UInt8* data = r.size > 0 ? ReadDataBlock(s, r.size, false) : nullptr;
-        d.UploadSparseTextureTile(TextureID(r.texture), int(r.x), int(r.y), int(r.mip), data, int(r.size),
-                                  int(r.rowPitch));
-        s.ReadReleaseData();
-        ReleaseScratchAfterUpload();
-        return true;
-    }
-    case kGfxCmd_CopyTextureElement:
-    {
-        UInt32 r[8];
-        std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
-        d.CopyTextureElement(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), TextureID(r[4]), int(r[5]), int(r[6]),
-                             int(r[7]));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_CopyTextureRegion:
-    {
-        UInt32 r[14];
-        std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
-        d.CopyTextureRegion(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), int(r[6]),
-                            int(r[7]), TextureID(r[8]), int(r[9]), int(r[10]), int(r[11]), int(r[12]), int(r[13]));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_ImmediateVertex:
-    case kGfxCmd_ImmediateNormal:
-    case kGfxCmd_ImmediateTexCoordAll:
-    {
-        float v[3];
-        std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
-        if (id == kGfxCmd_ImmediateVertex)
-            d.ImmediateVertex(v[0], v[1], v[2]);
-        else if (id == kGfxCmd_ImmediateNormal)
-            d.ImmediateNormal(v[0], v[1], v[2]);
-        else
-            d.ImmediateTexCoordAll(v[0], v[1], v[2]);
-        if (id != kGfxCmd_ImmediateTexCoordAll)
-            s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_ImmediateColor:
-    {
-        float v[4];
-        std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
-        d.ImmediateColor(v[0], v[1], v[2], v[3]);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_ImmediateTexCoord:
-    {
-        const int unit = ReadI32(s);
-        float v[3];
-        std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
-        d.ImmediateTexCoord(unit, v[0], v[1], v[2]);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_ImmediateBegin:
-    {
-        const UInt32 type = ReadU32(s);
-        d.ImmediateBegin(GfxPrimitiveType(type), ReadI32(s));
-        return true;
-    }
-    case kGfxCmd_ImmediateEnd:
-        d.ImmediateEnd();
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_SetActiveContext:
-    {
-        void* context = ReadPtr<void>(s);
-        ClientRenderSurface* color = ReadPtr<ClientRenderSurface>(s);
-        ClientRenderSurface* depth = ReadPtr<ClientRenderSurface>(s);
-        d.SetActiveContext(context);
-        color->real = d.GetBackBufferColorSurface().object;
-        depth->real = d.GetBackBufferDepthSurface().object;
-        Acknowledge();
-        return true;
-    }
-    case kGfxCmd_DrawBuffersIndirect:
-    {
-        const IndirectDraw r = ReadRecord8<IndirectDraw>(s);
-        GfxVertexStream streams[8];
-        const int streamCount = ReadRealVertexStreams(s, r.streamCount, streams);
-        d.DrawBuffersIndirect(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount,
-                              GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)),
-                              r.channelMask, GfxPrimitiveType(r.topology), r.argsBuffer, r.argsOffset);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SetComputeBufferCounterValue:
-    {
-        const UInt32 buffer = ReadU32(s);
-        d.SetComputeBufferCounterValue(buffer, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_CopyComputeBufferCount:
-    {
-        const UInt32 source = ReadU32(s);
-        const UInt32 destination = ReadU32(s);
-        d.CopyComputeBufferCount(source, destination, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_SetRandomWriteTargetTexture:
-    {
-        const int index = ReadI32(s);
-        d.SetRandomWriteTargetTexture(index, TextureID(ReadU32(s)));
-        return true;
-    }
-    case kGfxCmd_SetRandomWriteTargetBuffer:
-    {
-        const int index = ReadI32(s);
-        d.SetRandomWriteTargetBuffer(index, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_ClearRandomWriteTargets:
-        d.ClearRandomWriteTargets();
-        return true;
-    case kGfxCmd_ResolveComputeProgramResources:
-    {
-        const ResolveResources r = ReadRecord8<ResolveResources>(s);
-        d.ResolveComputeProgramResources(RealProgram(r.program), r.kernel, r.constantBuffers, r.uniforms, r.merge != 0);
-        Acknowledge();
-        return true;
-    }
-    case kGfxCmd_UpdateComputeResources:
-    {
-        const ComputeTextureList textures = ReadComputeList<ComputeTextureList, ComputeTextureBinding>(s);
-        const ComputeBufferList buffers = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
-        const ComputeBufferList targets = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
-        d.UpdateComputeResources(&textures, nullptr, &buffers, &targets);
-        s.ReadReleaseData();
-        if (m_ReplayDepth == 0)
-            Acknowledge();
-        return true;
-    }
-    case kGfxCmd_DispatchComputeProgramIndirect:
-    {
-        ComputeProgram* program = RealProgram(ReadPtr<void>(s));
-        const UInt32 args = ReadU32(s);
-        d.DispatchComputeProgramIndirect(program, args, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_DrawNullGeometryIndirect:
-    {
-        const UInt32 topology = ReadU32(s);
-        const UInt32 args = ReadU32(s);
-        d.DrawNullGeometryIndirect(GfxPrimitiveType(topology), args, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_DrawIndexedNullGeometryIndirect:
-    {
-        const UInt32 topology = ReadU32(s);
-        GfxBuffer* ib = RealBuffer(ReadPtr<GfxBuffer>(s));
-        const UInt32 args = ReadU32(s);
-        d.DrawIndexedNullGeometryIndirect(GfxPrimitiveType(topology), ib, args, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_ForwardToVRModule:
-    {
-        const UInt32 a = ReadU32(s);
-        const UInt32 b = ReadU32(s);
-        d.ForwardToVRModule(reinterpret_cast<void*>(uintptr_t(a)), reinterpret_cast<void*>(uintptr_t(b)));
-        return true;
-    }
-    case kGfxCmd_AsyncResourceUpload:
-    {
-        const int slice = ReadI32(s);
-        const int size = ReadI32(s);
-        d.AsyncResourceUpload(slice, size, ReadI32(s));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SyncAsyncResourceUpload:
-    {
-        const ResourceUploadSync r = ReadRecord8<ResourceUploadSync>(s);
-        d.SyncAsyncResourceUpload(r.stopID, r.request, int(UInt32(r.targetState)), r.bufferSizeMB);
-        s.ReadReleaseData();
-        return true;
-    }
-    }
-    return false;
+}
+
+void GfxDeviceWorker::ReadDispatchComputeProgramIndirect(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ComputeProgram* program = RealProgram(ReadPtr<void>(s));
+    const UInt32 args = ReadU32(s);
+    d.DispatchComputeProgramIndirect(program, args, ReadU32(s));
+}
+
+void GfxDeviceWorker::ReadDrawNullGeometryIndirect(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 topology = ReadU32(s);
+    const UInt32 args = ReadU32(s);
+    d.DrawNullGeometryIndirect(GfxPrimitiveType(topology), args, ReadU32(s));
+}
+
+void GfxDeviceWorker::ReadDrawIndexedNullGeometryIndirect(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 topology = ReadU32(s);
+    GfxBuffer* ib = RealBuffer(ReadPtr<GfxBuffer>(s));
+    const UInt32 args = ReadU32(s);
+    d.DrawIndexedNullGeometryIndirect(GfxPrimitiveType(topology), ib, args, ReadU32(s));
+}
+
+void GfxDeviceWorker::ReadForwardToVRModule(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 a = ReadU32(s);
+    const UInt32 b = ReadU32(s);
+    d.ForwardToVRModule(reinterpret_cast<void*>(uintptr_t(a)), reinterpret_cast<void*>(uintptr_t(b)));
+}
+
+void GfxDeviceWorker::ReadAsyncResourceUpload(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const int slice = ReadI32(s);
+    const int size = ReadI32(s);
+    d.AsyncResourceUpload(slice, size, ReadI32(s));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSyncAsyncResourceUpload(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ResourceUploadSync r = ReadRecord8<ResourceUploadSync>(s);
+    d.SyncAsyncResourceUpload(r.stopID, r.request, int(UInt32(r.targetState)), r.bufferSizeMB);
+    s.ReadReleaseData();
 }

@@ -251,137 +251,151 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, unsigned x
     WriteU32(S(), z);
 }
 
-bool GfxDeviceWorker::PerformComputeCommand(UInt32 id, ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadSetComputeBufferData(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
-    switch (id)
+    const ComputeBufferID buffer = ReadU32(s);
+    const UInt64 size = ReadU64(s);
+    m_Scratch.resize_uninitialized(size_t(size));
+    s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
+    d.SetComputeBufferData(buffer, m_Scratch.data(), size_t(size));
+}
+
+void GfxDeviceWorker::ReadGetComputeBufferData(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ComputeBufferID buffer = ReadU32(s);
+    const UInt64 size = ReadU64(s);
+    void* destination = ReadPtr<void>(s);
+    d.GetComputeBufferData(buffer, destination, size_t(size));
+    s.ReadReleaseData();
+    Acknowledge();
+}
+
+void GfxDeviceWorker::ReadCreateComputeBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ComputeBufferID buffer = ReadU32(s);
+    const UInt64 count = ReadU64(s);
+    const UInt64 stride = ReadU64(s);
+    d.CreateComputeBuffer(buffer, size_t(count), size_t(stride), ReadU32(s));
+}
+
+void GfxDeviceWorker::ReadDestroyComputeBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.DestroyComputeBuffer(ReadU32(s));
+}
+
+void GfxDeviceWorker::ReadCreateComputeProgram(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
+    const UInt64 size = ReadU64(s);
+    m_Scratch.resize_uninitialized(size_t(size));
+    s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
+    cell->program = d.CreateComputeProgram(m_Scratch.data(), size_t(size));
+}
+
+void GfxDeviceWorker::ReadDestroyComputeProgram(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
+    if (cell->program != nullptr)
+        d.DestroyComputeProgram(cell->program);
+    DeleteWithLabel(cell, kMemGfxThread);
+}
+
+void GfxDeviceWorker::ReadComputeConstantBuffers(GfxCommand id, ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 count = ReadU32(s);
+    ComputeConstantBufferCell* cells[kGfxMaxCommandListEntries] = {};
+    UInt32 sizes[kGfxMaxCommandListEntries] = {};
+    ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
+    for (UInt32 i = 0; i < count; ++i)
     {
-    case kGfxCmd_SetComputeBufferData:
-    {
-        const ComputeBufferID buffer = ReadU32(s);
-        const UInt64 size = ReadU64(s);
-        m_Scratch.resize_uninitialized(size_t(size));
-        s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
-        d.SetComputeBufferData(buffer, m_Scratch.data(), size_t(size));
-        return true;
+        ComputeConstantBufferCell* cell = ReadPtr<ComputeConstantBufferCell>(s);
+        if (i < UInt32(kGfxMaxCommandListEntries))
+            cells[i] = cell;
     }
-    case kGfxCmd_GetComputeBufferData:
+    if (!CheckListLength(count, "Compute constant buffers"))
     {
-        const ComputeBufferID buffer = ReadU32(s);
-        const UInt64 size = ReadU64(s);
-        void* destination = ReadPtr<void>(s);
-        d.GetComputeBufferData(buffer, destination, size_t(size));
         s.ReadReleaseData();
-        Acknowledge();
-        return true;
+        return;
     }
-    case kGfxCmd_CreateComputeBuffer:
+    if (id == kGfxCmd_CreateComputeConstantBuffers)
     {
-        const ComputeBufferID buffer = ReadU32(s);
-        const UInt64 count = ReadU64(s);
-        const UInt64 stride = ReadU64(s);
-        d.CreateComputeBuffer(buffer, size_t(count), size_t(stride), ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_DestroyComputeBuffer:
-        d.DestroyComputeBuffer(ReadU32(s));
-        return true;
-    case kGfxCmd_CreateComputeProgram:
-    {
-        ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
-        const UInt64 size = ReadU64(s);
-        m_Scratch.resize_uninitialized(size_t(size));
-        s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
-        cell->program = d.CreateComputeProgram(m_Scratch.data(), size_t(size));
-        return true;
-    }
-    case kGfxCmd_DestroyComputeProgram:
-    {
-        ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
-        if (cell->program != nullptr)
-            d.DestroyComputeProgram(cell->program);
-        DeleteWithLabel(cell, kMemGfxThread);
-        return true;
-    }
-    case kGfxCmd_CreateComputeConstantBuffers:
-    case kGfxCmd_DestroyComputeConstantBuffers:
-    {
-        const UInt32 count = ReadU32(s);
-        ComputeConstantBufferCell* cells[kGfxMaxCommandListEntries] = {};
-        UInt32 sizes[kGfxMaxCommandListEntries] = {};
-        ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
         for (UInt32 i = 0; i < count; ++i)
-        {
-            ComputeConstantBufferCell* cell = ReadPtr<ComputeConstantBufferCell>(s);
-            if (i < UInt32(kGfxMaxCommandListEntries))
-                cells[i] = cell;
-        }
-        if (!CheckListLength(count, "Compute constant buffers"))
-        {
-            s.ReadReleaseData();
-            return true;
-        }
-        if (id == kGfxCmd_CreateComputeConstantBuffers)
-        {
-            for (UInt32 i = 0; i < count; ++i)
-                sizes[i] = UInt32(cells[i]->size);
-            d.CreateComputeConstantBuffers(count, sizes, ids);
-            for (UInt32 i = 0; i < count; ++i)
-                cells[i]->id = ids[i];
-        }
-        else
-        {
-            for (UInt32 i = 0; i < count; ++i)
-                if (cells[i] != nullptr)
-                {
-                    ids[i] = ComputeBufferID(cells[i]->id);
-                    DeleteWithLabel(cells[i], kMemGfxThread);
-                }
-            d.DestroyComputeConstantBuffers(count, ids);
-        }
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_UpdateComputeConstantBuffers:
-    {
-        const UInt32 count = ReadU32(s);
-        const UInt32 dirtyMask = ReadU32(s);
-        ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
-        UInt32 sizes[kGfxMaxCommandListEntries] = {}, offsets[kGfxMaxCommandListEntries] = {};
-        int bindings[kGfxMaxCommandListEntries] = {};
+            sizes[i] = UInt32(cells[i]->size);
+        d.CreateComputeConstantBuffers(count, sizes, ids);
         for (UInt32 i = 0; i < count; ++i)
-        {
-            ComputeConstantBufferCell* cell = ReadPtr<ComputeConstantBufferCell>(s);
-            const UInt32 size = ReadU32(s);
-            const UInt32 offset = ReadU32(s);
-            const int binding = ReadI32(s);
-            if (i < UInt32(kGfxMaxCommandListEntries))
+            cells[i]->id = ids[i];
+    }
+    else
+    {
+        for (UInt32 i = 0; i < count; ++i)
+            if (cells[i] != nullptr)
             {
-                ids[i] = cell != nullptr ? ComputeBufferID(cell->id) : 0;
-                sizes[i] = size;
-                offsets[i] = offset;
-                bindings[i] = binding;
+                ids[i] = ComputeBufferID(cells[i]->id);
+                DeleteWithLabel(cells[i], kMemGfxThread);
             }
-        }
-        const UInt64 dataSize = ReadU64(s);
-        m_Scratch.resize_uninitialized(size_t(dataSize));
-        s.ReadStreamingData(m_Scratch.data(), UInt32(dataSize), 4, kGfxLargeBlockChunk);
-        if (CheckListLength(count, "UpdateComputeConstantBuffers"))
-            d.UpdateComputeConstantBuffers(count, ids, dirtyMask, size_t(dataSize), m_Scratch.data(), sizes, offsets,
-                                           bindings);
-        return true;
+        d.DestroyComputeConstantBuffers(count, ids);
     }
-    case kGfxCmd_SetComputeProgram:
-        d.SetComputeProgram(RealProgram(ReadPtr<ComputeProgram>(s)));
-        return true;
-    case kGfxCmd_DispatchComputeProgram:
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCreateComputeConstantBuffers(ThreadedStreamBuffer& s)
+{
+    ReadComputeConstantBuffers(kGfxCmd_CreateComputeConstantBuffers, s);
+}
+
+void GfxDeviceWorker::ReadDestroyComputeConstantBuffers(ThreadedStreamBuffer& s)
+{
+    ReadComputeConstantBuffers(kGfxCmd_DestroyComputeConstantBuffers, s);
+}
+
+void GfxDeviceWorker::ReadUpdateComputeConstantBuffers(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 count = ReadU32(s);
+    const UInt32 dirtyMask = ReadU32(s);
+    ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
+    UInt32 sizes[kGfxMaxCommandListEntries] = {}, offsets[kGfxMaxCommandListEntries] = {};
+    int bindings[kGfxMaxCommandListEntries] = {};
+    for (UInt32 i = 0; i < count; ++i)
     {
-        ComputeProgram* program = RealProgram(ReadPtr<ComputeProgram>(s));
-        const UInt32 x = ReadU32(s);
-        const UInt32 y = ReadU32(s);
-        d.DispatchComputeProgram(program, x, y, ReadU32(s));
-        return true;
+        ComputeConstantBufferCell* cell = ReadPtr<ComputeConstantBufferCell>(s);
+        const UInt32 size = ReadU32(s);
+        const UInt32 offset = ReadU32(s);
+        const int binding = ReadI32(s);
+        if (i < UInt32(kGfxMaxCommandListEntries))
+        {
+            ids[i] = cell != nullptr ? ComputeBufferID(cell->id) : 0;
+            sizes[i] = size;
+            offsets[i] = offset;
+            bindings[i] = binding;
+        }
     }
-    }
-    return PerformMoreCommand(id, s);
+    const UInt64 dataSize = ReadU64(s);
+    m_Scratch.resize_uninitialized(size_t(dataSize));
+    s.ReadStreamingData(m_Scratch.data(), UInt32(dataSize), 4, kGfxLargeBlockChunk);
+    if (CheckListLength(count, "UpdateComputeConstantBuffers"))
+        d.UpdateComputeConstantBuffers(count, ids, dirtyMask, size_t(dataSize), m_Scratch.data(), sizes, offsets,
+                                       bindings);
+}
+
+void GfxDeviceWorker::ReadSetComputeProgram(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetComputeProgram(RealProgram(ReadPtr<ComputeProgram>(s)));
+}
+
+void GfxDeviceWorker::ReadDispatchComputeProgram(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ComputeProgram* program = RealProgram(ReadPtr<ComputeProgram>(s));
+    const UInt32 x = ReadU32(s);
+    const UInt32 y = ReadU32(s);
+    d.DispatchComputeProgram(program, x, y, ReadU32(s));
 }

@@ -17,14 +17,6 @@ using namespace gfx_stream;
 
 namespace gfx_device_worker
 {
-bool IsUnassigned(UInt32 id)
-{
-    if (id - kGfxCmd_First >= UInt32(kGfxCmd_Count))
-        return true;
-    return (id >= 10021 && id <= 10024) || id == 10027 || id == 10028 || id == 10038 || id == 10043 || id == 10111 ||
-           (id >= 10119 && id <= 10126) || (id >= 10132 && id <= 10140) || id == 10166 || id == 10174;
-}
-
 template <class Record> const typename std::remove_pointer<decltype(Record::real)>::type* RealState(void* record)
 {
     return record != nullptr ? static_cast<Record*>(record)->real : nullptr;
@@ -155,7 +147,7 @@ void GfxDeviceWorker::WaitForOwnership()
     for (;;)
     {
         const UInt32 id = ReadU32(live);
-        if (IsUnassigned(id) || !PerformCommand(id, live))
+        if (!PerformCommand(id, live))
             ReportUnknownCommand(last, int(id));
         last = int(id);
         if (id == kGfxCmd_AcquireThreadOwnership || m_Quit)
@@ -271,694 +263,928 @@ void GfxDeviceWorker::ExecuteDisplayListInline(ThreadedDisplayList* list)
 void GfxDeviceWorker::ExecuteCommand(ThreadedStreamBuffer& stream)
 {
     const UInt32 id = ReadU32(stream);
-    if (IsUnassigned(id) || !PerformCommand(id, stream))
+    if (!PerformCommand(id, stream))
         ReportUnknownCommand(m_LastCommand, int(id));
     m_LastCommand = int(id);
 }
 
 bool GfxDeviceWorker::PerformCommand(UInt32 id, ThreadedStreamBuffer& s)
 {
-    GfxThreadableDevice& d = *m_RealDevice;
     switch (id)
     {
-    case kGfxCmd_InvalidateState:
-        d.InvalidateState();
+#define GFX_COMMAND_CASE(name, value)                                                                                  \
+    case value:                                                                                                        \
+        Read##name(s);                                                                                                 \
         return true;
-    case kGfxCmd_SetMaxBufferedFrames:
-        d.SetMaxBufferedFrames(ReadI32(s));
-        return true;
-    case kGfxCmd_Clear:
-    {
-        const UInt32 flags = ReadU32(s);
-        float color[4];
-        for (float& c : color)
-            c = ReadF32(s);
-        const float depth = ReadF32(s);
-        const UInt32 stencil = ReadU32(s);
-        d.Clear(int(flags), color, depth, int(stencil));
-        s.ReadReleaseData();
-        return true;
+        GFX_COMMANDS(GFX_COMMAND_CASE)
+#undef GFX_COMMAND_CASE
     }
-    case kGfxCmd_SetUserBackfaceMode:
-        d.SetUserBackfaceMode(ReadU32(s) != 0);
-        return true;
-    case kGfxCmd_SetForceCullMode:
-        d.SetForceCullMode(ReadI32(s));
-        return true;
-    case kGfxCmd_SetInvertProjectionMatrix:
-        d.SetInvertProjectionMatrix(ReadU32(s) != 0);
-        return true;
-    case kGfxCmd_RenderTargetBarrier:
-        d.RenderTargetBarrier();
-        return true;
-    case kGfxCmd_CreateBlendState:
-    {
-        BlendStateRecord* r = ReadPtr<BlendStateRecord>(s);
-        r->real = d.CreateBlendState(r->description);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_CreateDepthState:
-    {
-        DepthStateRecord* r = ReadPtr<DepthStateRecord>(s);
-        r->real = d.CreateDepthState(r->description);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_CreateStencilState:
-    {
-        StencilStateRecord* r = ReadPtr<StencilStateRecord>(s);
-        r->real = d.CreateStencilState(r->description);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_CreateRasterState:
-    {
-        RasterStateRecord* r = ReadPtr<RasterStateRecord>(s);
-        r->real = d.CreateRasterState(r->description);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SetBlendState:
-        d.SetBlendState(RealState<BlendStateRecord>(ReadPtr<void>(s)));
-        return true;
-    case kGfxCmd_SetDepthState:
-        d.SetDepthState(RealState<DepthStateRecord>(ReadPtr<void>(s)));
-        return true;
-    case kGfxCmd_SetStencilState:
-    {
-        const DeviceStencilState* state = RealState<StencilStateRecord>(ReadPtr<void>(s));
-        d.SetStencilState(state, ReadI32(s));
-        return true;
-    }
-    case kGfxCmd_SetRasterState:
-        d.SetRasterState(RealState<RasterStateRecord>(ReadPtr<void>(s)));
-        return true;
-    case kGfxCmd_SetSRGBWrite:
-        d.SetSRGBWrite(ReadU32(s) != 0);
-        return true;
-    case kGfxCmd_SetWorldMatrix:
-        d.SetWorldMatrix(ReadMatrix(s));
-        return true;
-    case kGfxCmd_SetViewMatrix:
-        d.SetViewMatrix(ReadMatrix(s));
-        return true;
-    case kGfxCmd_SetProjectionMatrix:
-        d.SetProjectionMatrix(ReadMatrix(s));
-        return true;
-    case kGfxCmd_UpdateViewProjectionMatrix:
-        d.UpdateViewProjectionMatrix();
-        return true;
-    case kGfxCmd_SetNegativeScale:
-        d.SetNegativeScale((ReadU32(s) & 0xFF) != 0);
-        return true;
-    case kGfxCmd_SetViewport:
-        d.SetViewport(ReadRecord4<GfxRect>(s));
-        return true;
-    case kGfxCmd_SetScissorRect:
-        d.SetScissorRect(ReadRecord4<GfxRect>(s));
-        return true;
-    case kGfxCmd_DisableScissor:
-        d.DisableScissor();
-        return true;
-    case kGfxCmd_SetTextures:
-    {
-        const int stage = ReadI32(s);
-        const UInt32 count = ReadU32(s);
-        const GfxTextureParam* textures =
-            count > 0 ? static_cast<const GfxTextureParam*>(s.GetReadDataPointer(count * sizeof(GfxTextureParam), 4))
-                      : nullptr;
-        d.SetTextures(stage, int(count), textures);
-        return true;
-    }
-    case kGfxCmd_SetTextureParams:
-    {
-        const GfxCmdTextureParams p = ReadRecord4<GfxCmdTextureParams>(s);
-        d.SetTextureParams(TextureID(p.texture), TextureDimension(p.dimension), TextureFilterMode(p.filter),
-                           TextureWrapMode(p.wrap), int(p.aniso), p.mipBias, (p.hasMips & 0xFF) != 0, int(p.colorSpace),
-                           int(p.shadowSampling));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SetShaderPropertiesShared:
-    {
-        const UInt64 size = ReadU64(s);
-        const UInt8* bytes = static_cast<const UInt8*>(s.GetReadDataPointer(UInt32(size), 4));
-        ShaderPropertySheet sheet(kMemGfxThread);
-        if (sheet.DeserializeFrom(bytes, size_t(size)))
-            d.SetShaderPropertiesShared(&sheet);
-        return true;
-    }
-    case kGfxCmd_SetShaderPropertiesCopied:
-    {
-        ShaderPropertySheet* sheet = ReadPtr<ShaderPropertySheet>(s);
-        d.SetShaderPropertiesCopied(sheet);
-        ThreadSharedObject::Release(sheet, kMemShader);
-        return true;
-    }
-    case kGfxCmd_SetShaders:
-    {
-        struct
-        {
-            GpuProgram* programs[6];
-            const GpuProgramParameters* params[6];
-        } header;
-        std::memcpy(&header, s.GetReadDataPointer(sizeof(header), 8), sizeof(header));
-        const UInt8* values[6] = {};
-        for (int i = 0; i < 6; ++i)
-        {
-            if (header.programs[i] == nullptr)
-                continue;
-            const UInt32 size = ReadU32(s);
-            values[i] = static_cast<const UInt8*>(s.GetReadDataPointer(size, 4));
-        }
-        d.SetShadersThreadable(header.programs, header.params, values);
-        d.ClearDirtyMask();
-        return true;
-    }
-    case kGfxCmd_DestroySubProgram:
-        d.DestroySubProgram(ReadPtr<SubProgram>(s));
-        return true;
-    case kGfxCmd_UpdateConstantBuffer:
-    {
-        struct
-        {
-            SInt32 id, padding;
-            UInt64 size;
-            UInt8 hasData, padding2[7];
-        } record;
-        std::memcpy(&record, s.GetReadDataPointer(sizeof(record), 8), sizeof(record));
-        const void* data = record.hasData && record.size > 0 ? s.GetReadDataPointer(UInt32(record.size), 4) : nullptr;
-        d.UpdateConstantBuffer(record.id, size_t(record.size), data);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SyncAllAsyncWrites:
-        d.SyncAllAsyncWrites();
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_SyncAsyncWrite:
-        d.SyncAsyncWrite(int(ReadU32(s)));
-        return true;
-    case kGfxCmd_AddBatchingStats:
-        d.AddBatchingStats();
-        return true;
-    case kGfxCmd_ReleaseSharedMeshData:
-        d.ReleaseSharedMeshData(ReadPtr<SharedMeshData>(s));
-        return true;
-    case kGfxCmd_ReleaseSharedTextureData:
-        d.ReleaseSharedTextureData(ReadPtr<SharedTextureData>(s));
-        return true;
-    case kGfxCmd_ReleaseAsyncCommandArg:
-        d.ReleaseAsyncCommandArg(ReadPtr<void>(s));
-        return true;
-    case kGfxCmd_BeginFrame:
-        d.BeginFrame();
-        return true;
-    case kGfxCmd_EndFrame:
-        d.EndFrame();
-        return true;
-    case kGfxCmd_PresentFrame:
-    {
-        const GfxCmdPresent p = ReadRecord4<GfxCmdPresent>(s);
-        if (p.target == -1)
-            d.PresentFrame();
-        else
-            d.PresentFrameFromWorker(p.target);
-        if (p.signal & 0xFF)
-            m_PresentSemaphore.Signal();
-        ReleasePendingScratch();
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_HandleInvalidState:
-    {
-        UInt8* result = ReadPtr<UInt8>(s);
-        *result = d.HandleInvalidState() ? 1 : 0;
-        Acknowledge();
-        return true;
-    }
-    case kGfxCmd_Flush:
-        d.Flush();
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_FinishRendering:
-        d.FinishRendering();
-        Acknowledge();
-        return true;
-    case kGfxCmd_InsertCPUFence:
-    {
-        s.ReadReleaseData();
-        m_CompletedFence.store(GfxDeviceClient::AdvanceFence(m_CompletedFence.load()));
-        m_FenceSemaphore.Signal();
-        return true;
-    }
-    case kGfxCmd_CaptureScreenshot:
-    {
-        const GfxCmdScreenshot r = ReadRecord8<GfxCmdScreenshot>(s);
-        *r.result = d.CaptureScreenshot(int(r.x), int(r.y), int(r.width), int(r.height), r.destination) ? 1 : 0;
-        s.ReadReleaseData();
-        Acknowledge();
-        return true;
-    }
-    case kGfxCmd_ReadbackImage:
-    {
-        const GfxCmdReadback r = ReadRecord8<GfxCmdReadback>(s);
-        *r.result =
-            d.ReadbackImage(*r.image, int(r.x), int(r.y), int(r.width), int(r.height), int(r.destX), int(r.destY)) ? 1
-                                                                                                                   : 0;
-        Acknowledge();
-        return true;
-    }
-    case kGfxCmd_ResetFrameStats:
-        d.ResetFrameStats();
-        return true;
-    case kGfxCmd_BeginFrameStats:
-        d.GetFrameStats().BeginTiming();
-        s.ResetWaitSeconds();
-        return true;
-    case kGfxCmd_EndFrameStats:
-        d.GetFrameStats().EndTiming();
-        d.GetFrameStats().SubtractFrameTime(float(s.GetReaderWaitSeconds()));
-        return true;
-    case kGfxCmd_SaveStats:
-        d.SaveStats();
-        return true;
-    case kGfxCmd_RestoreStats:
-        d.RestoreStats();
-        return true;
-    case kGfxCmd_SynchronizeStats:
-    {
-        ScopedMutexLock lock(m_StatsMutex);
-        d.GetFrameStats().CopyCountersTo(m_Stats);
-        return true;
-    }
-    case kGfxCmd_SetGlobalDepthBias:
-    {
-        const float bias = ReadF32(s);
-        d.SetGlobalDepthBias(bias, ReadF32(s));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SetWireframe:
-        d.SetWireframe(ReadU32(s) != 0);
-        return true;
-    case kGfxCmd_Quit:
-        m_Quit = true;
-        Acknowledge();
-        return true;
-    case kGfxCmd_SwapDynamicVBOBuffers:
-        d.SwapDynamicVBOBuffers(ReadI32(s));
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_DisplayList:
-    {
-        ThreadedDisplayList* list = ReadPtr<ThreadedDisplayList>(s);
-        list->ReadPatchValues(s);
-        // A list replayed from inside another holds its own reference for
-        // each replay; the recorded one stays with the outer list.
-        if (m_ReplayDepth > 0)
-            list->Retain();
-        BeginReplay(list);
-        return true;
-    }
-    case kGfxCmd_DisplayListEnd:
-        EndReplay();
-        return true;
-    case kGfxCmd_AcquireThreadOwnership:
-        d.AcquireThreadOwnership();
-        SetRealGfxDeviceThreadOwner();
-        Acknowledge();
-        return true;
-    case kGfxCmd_ReleaseThreadOwnership:
-        d.ReleaseThreadOwnership();
-        Acknowledge();
-        if (m_Thread != nullptr)
-            WaitForOwnership();
-        return true;
-    case kGfxCmd_InvokeNativePluginCallbacks:
-        d.InvokeNativePluginCallbacks(reinterpret_cast<void*>(uintptr_t(ReadU32(s))));
-        return true;
-    case kGfxCmd_IssuePluginEvent:
-    {
-        void (*callback)(int) = reinterpret_cast<void (*)(int)>(ReadPtr<void>(s));
-        d.IssuePluginEvent(callback, ReadI32(s));
-        return true;
-    }
-    case kGfxCmd_DestroyGpuProgram:
-        d.DestroyGpuProgram(ReadPtr<GpuProgram>(s));
-        return true;
-    case kGfxCmd_SetStereoTarget:
-        d.SetStereoTarget(ReadI32(s));
-        return true;
-    case kGfxCmd_InvalidateActiveDepthStencil:
-        d.InvalidateActiveDepthStencil(ReadI32(s));
-        return true;
-    case kGfxCmd_SetSinglePassStereo:
-        d.SetSinglePassStereo(ReadI32(s));
-        return true;
-    case kGfxCmd_ServeProgramRequests:
-        ServeProgramRequests();
-        return true;
-    case kGfxCmd_SetActiveDisplay:
-        d.SetActiveDisplay(ReadI32(s));
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_DrawNullGeometry:
-    {
-        const UInt32 topology = ReadU32(s);
-        const UInt32 vertices = ReadU32(s);
-        d.DrawNullGeometry(GfxPrimitiveType(topology), int(vertices), int(ReadU32(s)));
-        return true;
-    }
-    case kGfxCmd_DrawIndexedNullGeometry:
-    {
-        const UInt32 topology = ReadU32(s);
-        GfxBuffer* ib = RealBuffer(ReadPtr<GfxBuffer>(s));
-        const UInt32 count = ReadU32(s);
-        const UInt32 instances = ReadU32(s);
-        d.DrawIndexedNullGeometry(GfxPrimitiveType(topology), ib, int(count), int(instances), int(ReadU32(s)));
-        return true;
-    }
-    }
-    return PerformResourceCommand(id, s);
+    return false;
 }
 
-bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadInvalidateState(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
-    switch (id)
+    d.InvalidateState();
+}
+
+void GfxDeviceWorker::ReadSetMaxBufferedFrames(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetMaxBufferedFrames(ReadI32(s));
+}
+
+void GfxDeviceWorker::ReadClear(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 flags = ReadU32(s);
+    float color[4];
+    for (float& c : color)
+        c = ReadF32(s);
+    const float depth = ReadF32(s);
+    const UInt32 stencil = ReadU32(s);
+    d.Clear(int(flags), color, depth, int(stencil));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSetUserBackfaceMode(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetUserBackfaceMode(ReadU32(s) != 0);
+}
+
+void GfxDeviceWorker::ReadSetForceCullMode(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetForceCullMode(ReadI32(s));
+}
+
+void GfxDeviceWorker::ReadSetInvertProjectionMatrix(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetInvertProjectionMatrix(ReadU32(s) != 0);
+}
+
+void GfxDeviceWorker::ReadRenderTargetBarrier(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.RenderTargetBarrier();
+}
+
+void GfxDeviceWorker::ReadCreateBlendState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    BlendStateRecord* r = ReadPtr<BlendStateRecord>(s);
+    r->real = d.CreateBlendState(r->description);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCreateDepthState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    DepthStateRecord* r = ReadPtr<DepthStateRecord>(s);
+    r->real = d.CreateDepthState(r->description);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCreateStencilState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    StencilStateRecord* r = ReadPtr<StencilStateRecord>(s);
+    r->real = d.CreateStencilState(r->description);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCreateRasterState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RasterStateRecord* r = ReadPtr<RasterStateRecord>(s);
+    r->real = d.CreateRasterState(r->description);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSetBlendState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetBlendState(RealState<BlendStateRecord>(ReadPtr<void>(s)));
+}
+
+void GfxDeviceWorker::ReadSetDepthState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetDepthState(RealState<DepthStateRecord>(ReadPtr<void>(s)));
+}
+
+void GfxDeviceWorker::ReadSetStencilState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const DeviceStencilState* state = RealState<StencilStateRecord>(ReadPtr<void>(s));
+    d.SetStencilState(state, ReadI32(s));
+}
+
+void GfxDeviceWorker::ReadSetRasterState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetRasterState(RealState<RasterStateRecord>(ReadPtr<void>(s)));
+}
+
+void GfxDeviceWorker::ReadSetSRGBWrite(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetSRGBWrite(ReadU32(s) != 0);
+}
+
+void GfxDeviceWorker::ReadSetWorldMatrix(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetWorldMatrix(ReadMatrix(s));
+}
+
+void GfxDeviceWorker::ReadSetViewMatrix(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetViewMatrix(ReadMatrix(s));
+}
+
+void GfxDeviceWorker::ReadSetProjectionMatrix(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetProjectionMatrix(ReadMatrix(s));
+}
+
+void GfxDeviceWorker::ReadUpdateViewProjectionMatrix(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.UpdateViewProjectionMatrix();
+}
+
+void GfxDeviceWorker::ReadSetNegativeScale(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetNegativeScale((ReadU32(s) & 0xFF) != 0);
+}
+
+void GfxDeviceWorker::ReadSetViewport(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetViewport(ReadRecord4<GfxRect>(s));
+}
+
+void GfxDeviceWorker::ReadSetScissorRect(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetScissorRect(ReadRecord4<GfxRect>(s));
+}
+
+void GfxDeviceWorker::ReadDisableScissor(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.DisableScissor();
+}
+
+void GfxDeviceWorker::ReadSetTextures(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const int stage = ReadI32(s);
+    const UInt32 count = ReadU32(s);
+    const GfxTextureParam* textures =
+        count > 0 ? static_cast<const GfxTextureParam*>(s.GetReadDataPointer(count * sizeof(GfxTextureParam), 4))
+                  : nullptr;
+    d.SetTextures(stage, int(count), textures);
+}
+
+void GfxDeviceWorker::ReadSetTextureParams(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdTextureParams p = ReadRecord4<GfxCmdTextureParams>(s);
+    d.SetTextureParams(TextureID(p.texture), TextureDimension(p.dimension), TextureFilterMode(p.filter),
+                       TextureWrapMode(p.wrap), int(p.aniso), p.mipBias, (p.hasMips & 0xFF) != 0, int(p.colorSpace),
+                       int(p.shadowSampling));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSetShaderPropertiesShared(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt64 size = ReadU64(s);
+    const UInt8* bytes = static_cast<const UInt8*>(s.GetReadDataPointer(UInt32(size), 4));
+    ShaderPropertySheet sheet(kMemGfxThread);
+    if (sheet.DeserializeFrom(bytes, size_t(size)))
+        d.SetShaderPropertiesShared(&sheet);
+}
+
+void GfxDeviceWorker::ReadSetShaderPropertiesCopied(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ShaderPropertySheet* sheet = ReadPtr<ShaderPropertySheet>(s);
+    d.SetShaderPropertiesCopied(sheet);
+    ThreadSharedObject::Release(sheet, kMemShader);
+}
+
+void GfxDeviceWorker::ReadSetShaders(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    struct
     {
-    case kGfxCmd_CreateBuffer:
+        GpuProgram* programs[6];
+        const GpuProgramParameters* params[6];
+    } header;
+    std::memcpy(&header, s.GetReadDataPointer(sizeof(header), 8), sizeof(header));
+    const UInt8* values[6] = {};
+    for (int i = 0; i < 6; ++i)
     {
-        ThreadedBuffer* buffer = ReadPtr<ThreadedBuffer>(s);
-        const bool hasData = (ReadU32(s) & 0xFF) != 0;
-        const UInt32 flags = ReadU32(s);
-        const UInt8* data = hasData ? ReadDataBlock(s, buffer->GetBufferSize(), (flags & 1) != 0) : nullptr;
-        buffer->real = d.CreateBuffer(buffer->GetDesc(), data, flags);
-        return true;
+        if (header.programs[i] == nullptr)
+            continue;
+        const UInt32 size = ReadU32(s);
+        values[i] = static_cast<const UInt8*>(s.GetReadDataPointer(size, 4));
     }
-    case kGfxCmd_DeleteBuffer:
+    d.SetShadersThreadable(header.programs, header.params, values);
+    d.ClearDirtyMask();
+}
+
+void GfxDeviceWorker::ReadDestroySubProgram(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.DestroySubProgram(ReadPtr<SubProgram>(s));
+}
+
+void GfxDeviceWorker::ReadUpdateConstantBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    struct
     {
-        ThreadedBuffer* buffer = ReadPtr<ThreadedBuffer>(s);
-        if (buffer->real != nullptr)
-            d.DeleteBuffer(buffer->real);
-        DeleteWithLabel(buffer, kMemGfxThread);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_UpdateBuffer:
+        SInt32 id, padding;
+        UInt64 size;
+        UInt8 hasData, padding2[7];
+    } record;
+    std::memcpy(&record, s.GetReadDataPointer(sizeof(record), 8), sizeof(record));
+    const void* data = record.hasData && record.size > 0 ? s.GetReadDataPointer(UInt32(record.size), 4) : nullptr;
+    d.UpdateConstantBuffer(record.id, size_t(record.size), data);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSyncAllAsyncWrites(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SyncAllAsyncWrites();
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSyncAsyncWrite(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SyncAsyncWrite(int(ReadU32(s)));
+}
+
+void GfxDeviceWorker::ReadBeginDynamicBatching(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdBeginDynamicBatching r = ReadRecord8<GfxCmdBeginDynamicBatching>(s);
+    d.BeginDynamicBatching(r.drawChannels, r.availableChannels, r.stride,
+                           GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)),
+                           size_t(r.vertexCapacity), size_t(r.indexCapacity), GfxPrimitiveType(r.topology));
+}
+
+void GfxDeviceWorker::ReadDynamicBatchMesh(ThreadedStreamBuffer& s)
+{
+    const GfxCmdDynamicBatchMesh r = ReadRecord8<GfxCmdDynamicBatchMesh>(s);
+    Matrix4x4f matrix;
+    std::memcpy(matrix.GetPtr(), r.matrix, sizeof(r.matrix));
+    m_RealDevice->DynamicBatchMesh(matrix, r.meshData, r.firstVertex, r.vertexCount, r.indices, r.indexCount,
+                                   r.flagA != 0, r.flagB != 0);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadEndDynamicBatching(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->EndDynamicBatching(ReadI32(s));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadAddBatchingStats(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.AddBatchingStats();
+}
+
+void GfxDeviceWorker::ReadReleaseSharedMeshData(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.ReleaseSharedMeshData(ReadPtr<SharedMeshData>(s));
+}
+
+void GfxDeviceWorker::ReadReleaseSharedTextureData(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.ReleaseSharedTextureData(ReadPtr<SharedTextureData>(s));
+}
+
+void GfxDeviceWorker::ReadReleaseAsyncCommandArg(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.ReleaseAsyncCommandArg(ReadPtr<void>(s));
+}
+
+void GfxDeviceWorker::ReadBeginFrame(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.BeginFrame();
+}
+
+void GfxDeviceWorker::ReadEndFrame(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.EndFrame();
+}
+
+void GfxDeviceWorker::ReadPresentFrame(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdPresent p = ReadRecord4<GfxCmdPresent>(s);
+    if (p.target == -1)
+        d.PresentFrame();
+    else
+        d.PresentFrameFromWorker(p.target);
+    if (p.signal & 0xFF)
+        m_PresentSemaphore.Signal();
+    ReleasePendingScratch();
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadHandleInvalidState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    UInt8* result = ReadPtr<UInt8>(s);
+    *result = d.HandleInvalidState() ? 1 : 0;
+    Acknowledge();
+}
+
+void GfxDeviceWorker::ReadFlush(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.Flush();
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadFinishRendering(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.FinishRendering();
+    Acknowledge();
+}
+
+void GfxDeviceWorker::ReadInsertCPUFence(ThreadedStreamBuffer& s)
+{
+    s.ReadReleaseData();
+    m_CompletedFence.store(GfxDeviceClient::AdvanceFence(m_CompletedFence.load()));
+    m_FenceSemaphore.Signal();
+}
+
+void GfxDeviceWorker::ReadCaptureScreenshot(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdScreenshot r = ReadRecord8<GfxCmdScreenshot>(s);
+    *r.result = d.CaptureScreenshot(int(r.x), int(r.y), int(r.width), int(r.height), r.destination) ? 1 : 0;
+    s.ReadReleaseData();
+    Acknowledge();
+}
+
+void GfxDeviceWorker::ReadReadbackImage(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdReadback r = ReadRecord8<GfxCmdReadback>(s);
+    *r.result =
+        d.ReadbackImage(*r.image, int(r.x), int(r.y), int(r.width), int(r.height), int(r.destX), int(r.destY)) ? 1 : 0;
+    Acknowledge();
+}
+
+void GfxDeviceWorker::ReadResetFrameStats(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.ResetFrameStats();
+}
+
+void GfxDeviceWorker::ReadBeginFrameStats(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.GetFrameStats().BeginTiming();
+    s.ResetWaitSeconds();
+}
+
+void GfxDeviceWorker::ReadEndFrameStats(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.GetFrameStats().EndTiming();
+    d.GetFrameStats().SubtractFrameTime(float(s.GetReaderWaitSeconds()));
+}
+
+void GfxDeviceWorker::ReadSaveStats(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SaveStats();
+}
+
+void GfxDeviceWorker::ReadRestoreStats(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.RestoreStats();
+}
+
+void GfxDeviceWorker::ReadSynchronizeStats(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ScopedMutexLock lock(m_StatsMutex);
+    d.GetFrameStats().CopyCountersTo(m_Stats);
+}
+
+void GfxDeviceWorker::ReadSetGlobalDepthBias(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const float bias = ReadF32(s);
+    d.SetGlobalDepthBias(bias, ReadF32(s));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSetWireframe(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetWireframe(ReadU32(s) != 0);
+}
+
+void GfxDeviceWorker::ReadQuit(ThreadedStreamBuffer& s)
+{
+    m_Quit = true;
+    Acknowledge();
+}
+
+void GfxDeviceWorker::ReadSwapDynamicVBOBuffers(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SwapDynamicVBOBuffers(ReadI32(s));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadDisplayList(ThreadedStreamBuffer& s)
+{
+    ThreadedDisplayList* list = ReadPtr<ThreadedDisplayList>(s);
+    list->ReadPatchValues(s);
+    // A list replayed from inside another holds its own reference for
+    // each replay; the recorded one stays with the outer list.
+    if (m_ReplayDepth > 0)
+        list->Retain();
+    BeginReplay(list);
+}
+
+void GfxDeviceWorker::ReadDisplayListEnd(ThreadedStreamBuffer& s)
+{
+    EndReplay();
+}
+
+void GfxDeviceWorker::ReadAcquireThreadOwnership(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwner();
+    Acknowledge();
+}
+
+void GfxDeviceWorker::ReadReleaseThreadOwnership(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.ReleaseThreadOwnership();
+    Acknowledge();
+    if (m_Thread != nullptr)
+        WaitForOwnership();
+}
+
+void GfxDeviceWorker::ReadInvokeNativePluginCallbacks(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.InvokeNativePluginCallbacks(reinterpret_cast<void*>(uintptr_t(ReadU32(s))));
+}
+
+void GfxDeviceWorker::ReadIssuePluginEvent(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    void (*callback)(int) = reinterpret_cast<void (*)(int)>(ReadPtr<void>(s));
+    d.IssuePluginEvent(callback, ReadI32(s));
+}
+
+void GfxDeviceWorker::ReadDestroyGpuProgram(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.DestroyGpuProgram(ReadPtr<GpuProgram>(s));
+}
+
+void GfxDeviceWorker::ReadSetStereoTarget(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetStereoTarget(ReadI32(s));
+}
+
+void GfxDeviceWorker::ReadInvalidateActiveDepthStencil(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.InvalidateActiveDepthStencil(ReadI32(s));
+}
+
+void GfxDeviceWorker::ReadSetSinglePassStereo(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetSinglePassStereo(ReadI32(s));
+}
+
+void GfxDeviceWorker::ReadServeProgramRequests(ThreadedStreamBuffer& s)
+{
+    ServeProgramRequests();
+}
+
+void GfxDeviceWorker::ReadSetActiveDisplay(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetActiveDisplay(ReadI32(s));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadDrawNullGeometry(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 topology = ReadU32(s);
+    const UInt32 vertices = ReadU32(s);
+    d.DrawNullGeometry(GfxPrimitiveType(topology), int(vertices), int(ReadU32(s)));
+}
+
+void GfxDeviceWorker::ReadDrawIndexedNullGeometry(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 topology = ReadU32(s);
+    GfxBuffer* ib = RealBuffer(ReadPtr<GfxBuffer>(s));
+    const UInt32 count = ReadU32(s);
+    const UInt32 instances = ReadU32(s);
+    d.DrawIndexedNullGeometry(GfxPrimitiveType(topology), ib, int(count), int(instances), int(ReadU32(s)));
+}
+
+void GfxDeviceWorker::ReadCreateBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ThreadedBuffer* buffer = ReadPtr<ThreadedBuffer>(s);
+    const bool hasData = (ReadU32(s) & 0xFF) != 0;
+    const UInt32 flags = ReadU32(s);
+    const UInt8* data = hasData ? ReadDataBlock(s, buffer->GetBufferSize(), (flags & 1) != 0) : nullptr;
+    buffer->real = d.CreateBuffer(buffer->GetDesc(), data, flags);
+}
+
+void GfxDeviceWorker::ReadDeleteBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ThreadedBuffer* buffer = ReadPtr<ThreadedBuffer>(s);
+    if (buffer->real != nullptr)
+        d.DeleteBuffer(buffer->real);
+    DeleteWithLabel(buffer, kMemGfxThread);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadUpdateBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdBufferUpdate r = ReadRecord8<GfxCmdBufferUpdate>(s);
+    ThreadedBuffer* buffer = static_cast<ThreadedBuffer*>(r.buffer);
+    const UInt8* data = r.hasData ? ReadDataBlock(s, buffer->GetBufferSize(), (r.flags & 1) != 0) : nullptr;
+    d.UpdateBuffer(buffer->real, data, r.flags);
+}
+
+void GfxDeviceWorker::ReadEndBufferWrite(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdBufferWrite r = ReadRecord8<GfxCmdBufferWrite>(s);
+    const UInt8* data = ReadDataBlock(s, UInt32(r.size), false);
+    GfxBuffer* real = static_cast<ThreadedBuffer*>(r.buffer)->real;
+    const UInt64 size = real != nullptr ? real->GetBufferSize() : 0;
+    if (r.offset + r.size > size || r.offset > size || r.size > size)
     {
-        const GfxCmdBufferUpdate r = ReadRecord8<GfxCmdBufferUpdate>(s);
-        ThreadedBuffer* buffer = static_cast<ThreadedBuffer*>(r.buffer);
-        const UInt8* data = r.hasData ? ReadDataBlock(s, buffer->GetBufferSize(), (r.flags & 1) != 0) : nullptr;
-        d.UpdateBuffer(buffer->real, data, r.flags);
-        return true;
+        ErrorString("Illegal offset/size in BeginBufferWrite()");
+        return;
     }
-    case kGfxCmd_EndBufferWrite:
+    if (void* to = d.BeginBufferWrite(real, size_t(r.offset), size_t(r.size)))
     {
-        const GfxCmdBufferWrite r = ReadRecord8<GfxCmdBufferWrite>(s);
-        const UInt8* data = ReadDataBlock(s, UInt32(r.size), false);
-        GfxBuffer* real = static_cast<ThreadedBuffer*>(r.buffer)->real;
-        const UInt64 size = real != nullptr ? real->GetBufferSize() : 0;
-        if (r.offset + r.size > size || r.offset > size || r.size > size)
-        {
-            ErrorString("Illegal offset/size in BeginBufferWrite()");
-            return true;
-        }
-        if (void* to = d.BeginBufferWrite(real, size_t(r.offset), size_t(r.size)))
-        {
-            std::memcpy(to, data, size_t(r.size));
-            d.EndBufferWrite(real, size_t(r.size));
-        }
-        return true;
+        std::memcpy(to, data, size_t(r.size));
+        d.EndBufferWrite(real, size_t(r.size));
     }
-    case kGfxCmd_DrawBuffers:
+}
+
+void GfxDeviceWorker::ReadDrawBuffers(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdDrawBuffers r = ReadRecord8<GfxCmdDrawBuffers>(s);
+    GfxVertexStream streams[8];
+    const int streamCount = ReadRealVertexStreams(s, r.streamCount, streams);
+    const GfxDrawRange* ranges =
+        r.rangeCount > 0
+            ? static_cast<const GfxDrawRange*>(s.GetReadDataPointer(r.rangeCount * sizeof(GfxDrawRange), 4))
+            : nullptr;
+    d.DrawBuffers(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount, ranges, int(r.rangeCount),
+                  GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), r.channelMask);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadDynVBOChunk(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    GfxCmdDynVBOChunk r = ReadRecord8<GfxCmdDynVBOChunk>(s);
+    bool acquired = false;
+    DynamicVBO* vbo = d.IsValidFrameState() ? d.TryGetDynamicVBO() : nullptr;
+    if (vbo != nullptr)
+        acquired = vbo->AcquireChunk(r.stride, r.vertexCount, r.indexCount, GfxPrimitiveType(r.topology), r.chunk);
+    if (!acquired)
+        r.chunk.vertexData = r.chunk.indexData = nullptr;
+    // The blocks are always consumed, so the stream stays in step.
+    if (r.vertexCount > 0)
+        s.ReadStreamingData(r.chunk.vertexData, r.stride * r.vertexCount, 4, kGfxLargeBlockChunk);
+    if (r.indexCount > 0)
+        s.ReadStreamingData(r.chunk.indexData, 2 * r.indexCount, 4, kGfxLargeBlockChunk);
+    // A chunk the real VBO could not give draws nothing, not the one
+    // before it.
+    m_DynamicChunk = DynamicVBOHandle();
+    if (acquired)
     {
-        const GfxCmdDrawBuffers r = ReadRecord8<GfxCmdDrawBuffers>(s);
-        GfxVertexStream streams[8];
-        const int streamCount = ReadRealVertexStreams(s, r.streamCount, streams);
-        const GfxDrawRange* ranges =
-            r.rangeCount > 0
-                ? static_cast<const GfxDrawRange*>(s.GetReadDataPointer(r.rangeCount * sizeof(GfxDrawRange), 4))
-                : nullptr;
-        d.DrawBuffers(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount, ranges,
-                      int(r.rangeCount), GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)),
-                      r.channelMask);
-        s.ReadReleaseData();
-        return true;
+        vbo->FinishChunk(r.chunk, r.vertexCount, r.indexCount);
+        m_DynamicChunk = r.chunk;
     }
-    case kGfxCmd_DynVBOChunk:
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadDynVBODraw(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdDynVBODraw r = ReadRecord8<GfxCmdDynVBODraw>(s);
+    const DynamicDrawRange* ranges =
+        r.rangeCount > 0
+            ? static_cast<const DynamicDrawRange*>(s.GetReadDataPointer(r.rangeCount * sizeof(DynamicDrawRange), 4))
+            : nullptr;
+    if (m_DynamicChunk.chunkId != DynamicVBOHandle::kInvalidChunk && d.IsValidFrameState())
+        if (DynamicVBO* vbo = d.TryGetDynamicVBO())
+            vbo->DrawChunk(m_DynamicChunk, r.first, r.second,
+                           GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), ranges,
+                           int(r.rangeCount));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCreateGPUSkinPoseBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
+    pose->real = d.CreateGPUSkinPoseBuffer();
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadDeleteGPUSkinPoseBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
+    if (pose->real != nullptr)
+        d.DeleteGPUSkinPoseBuffer(pose->real);
+    DeleteWithLabel(pose, kMemGfxThread);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadUpdateSkinPoseBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
+    const void* data = ReadPtr<const void>(s);
+    d.UpdateSkinPoseBuffer(pose->real, data);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadAllocRenderSurface(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
+    rs->real = d.AllocRenderSurface((ReadU32(s) & 0xFF) != 0);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadDeallocRenderSurface(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
+    if (rs->real != nullptr)
+        d.DeallocRenderSurface(rs->real);
+    FreeWithLabel(rs, kMemGfxThread);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCreateRenderSurfacePlatform(GfxCommand id, ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
+    const UInt32 format = ReadU32(s);
+    CopySurfaceBaseFields(*rs->real, *rs);
+    const bool ok = id == kGfxCmd_CreateColorRenderSurfacePlatform
+                        ? d.CreateColorRenderSurfacePlatform(rs->real, RenderTextureFormat(format))
+                        : d.CreateDepthRenderSurfacePlatform(rs->real, DepthBufferFormat(format));
+    if (!ok)
     {
-        GfxCmdDynVBOChunk r = ReadRecord8<GfxCmdDynVBOChunk>(s);
-        bool acquired = false;
-        DynamicVBO* vbo = d.IsValidFrameState() ? d.TryGetDynamicVBO() : nullptr;
-        if (vbo != nullptr)
-            acquired = vbo->AcquireChunk(r.stride, r.vertexCount, r.indexCount, GfxPrimitiveType(r.topology), r.chunk);
-        if (!acquired)
-            r.chunk.vertexData = r.chunk.indexData = nullptr;
-        // The blocks are always consumed, so the stream stays in step.
-        if (r.vertexCount > 0)
-            s.ReadStreamingData(r.chunk.vertexData, r.stride * r.vertexCount, 4, kGfxLargeBlockChunk);
-        if (r.indexCount > 0)
-            s.ReadStreamingData(r.chunk.indexData, 2 * r.indexCount, 4, kGfxLargeBlockChunk);
-        // A chunk the real VBO could not give draws nothing, not the one
-        // before it.
-        m_DynamicChunk = DynamicVBOHandle();
-        if (acquired)
-        {
-            vbo->FinishChunk(r.chunk, r.vertexCount, r.indexCount);
-            m_DynamicChunk = r.chunk;
-        }
-        s.ReadReleaseData();
-        return true;
+        // Callers see the failure on the record they hold.
+        rs->real->flags |= kSurfaceCreateFailed;
+        rs->flags |= kSurfaceCreateFailed;
     }
-    case kGfxCmd_DynVBODraw:
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCreateColorRenderSurfacePlatform(ThreadedStreamBuffer& s)
+{
+    ReadCreateRenderSurfacePlatform(kGfxCmd_CreateColorRenderSurfacePlatform, s);
+}
+
+void GfxDeviceWorker::ReadCreateDepthRenderSurfacePlatform(ThreadedStreamBuffer& s)
+{
+    ReadCreateRenderSurfacePlatform(kGfxCmd_CreateDepthRenderSurfacePlatform, s);
+}
+
+void GfxDeviceWorker::ReadRetainRenderSurfacePlatform(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
+    const UInt32 previous = ReadU32(s);
+    CopySurfaceBaseFields(*rs->real, *rs);
+    d.RetainRenderSurfacePlatform(rs->real, TextureID(previous));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadDestroyRenderSurfacePlatform(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.DestroyRenderSurfacePlatform(RealSurface(ReadPtr<void>(s)));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadDiscardContents(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RenderSurfaceHandle real(RealSurface(ReadPtr<void>(s)));
+    d.DiscardContents(real);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSetRenderTargets(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    GfxRenderTargetSetup setup = ReadRecord8<GfxRenderTargetSetup>(s);
+    const int count =
+        setup.colorCount < int(kMaxSupportedRenderTargets) ? setup.colorCount : int(kMaxSupportedRenderTargets);
+    for (int i = 0; i < count; ++i)
     {
-        const GfxCmdDynVBODraw r = ReadRecord8<GfxCmdDynVBODraw>(s);
-        const DynamicDrawRange* ranges =
-            r.rangeCount > 0
-                ? static_cast<const DynamicDrawRange*>(s.GetReadDataPointer(r.rangeCount * sizeof(DynamicDrawRange), 4))
-                : nullptr;
-        if (m_DynamicChunk.chunkId != DynamicVBOHandle::kInvalidChunk && d.IsValidFrameState())
-            if (DynamicVBO* vbo = d.TryGetDynamicVBO())
-                vbo->DrawChunk(m_DynamicChunk, r.first, r.second,
-                               GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), ranges,
-                               int(r.rangeCount));
-        s.ReadReleaseData();
-        return true;
+        RenderSurfaceBase* real = RealSurface(setup.color[i].object);
+        setup.color[i] = real != nullptr ? RenderSurfaceHandle(real) : d.GetBackBufferColorSurface();
     }
-    case kGfxCmd_CreateGPUSkinPoseBuffer:
+    RenderSurfaceBase* depth = RealSurface(setup.depth.object);
+    setup.depth = depth != nullptr ? RenderSurfaceHandle(depth) : d.GetBackBufferDepthSurface();
+    d.SetRenderTargets(setup);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadResolveColorSurface(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RenderSurfaceHandle source(RealSurface(ReadPtr<void>(s)));
+    RenderSurfaceHandle destination(RealSurface(ReadPtr<void>(s)));
+    d.ResolveColorSurface(source, destination);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadResolveDepthIntoTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RenderSurfaceHandle color(RealSurface(ReadPtr<void>(s)));
+    RenderSurfaceHandle depth(RealSurface(ReadPtr<void>(s)));
+    d.ResolveDepthIntoTexture(color, depth);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSetBackBufferColorDepthSurface(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RenderSurfaceBase* color = RealSurface(ReadPtr<void>(s));
+    d.SetBackBufferColorDepthSurface(color, RealSurface(ReadPtr<void>(s)));
+}
+
+void GfxDeviceWorker::ReadAliasRenderSurfacePlatform(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RenderSurfaceBase* to = RealSurface(ReadPtr<void>(s));
+    d.AliasRenderSurfacePlatform(to, RealSurface(ReadPtr<void>(s)));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadGrabIntoRenderTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    struct
     {
-        ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
-        pose->real = d.CreateGPUSkinPoseBuffer();
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_DeleteGPUSkinPoseBuffer:
-    {
-        ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
-        if (pose->real != nullptr)
-            d.DeleteGPUSkinPoseBuffer(pose->real);
-        DeleteWithLabel(pose, kMemGfxThread);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_UpdateSkinPoseBuffer:
-    {
-        ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
-        const void* data = ReadPtr<const void>(s);
-        d.UpdateSkinPoseBuffer(pose->real, data);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_AllocRenderSurface:
-    {
-        ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
-        rs->real = d.AllocRenderSurface((ReadU32(s) & 0xFF) != 0);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_DeallocRenderSurface:
-    {
-        ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
-        if (rs->real != nullptr)
-            d.DeallocRenderSurface(rs->real);
-        FreeWithLabel(rs, kMemGfxThread);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_CreateColorRenderSurfacePlatform:
-    case kGfxCmd_CreateDepthRenderSurfacePlatform:
-    {
-        ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
-        const UInt32 format = ReadU32(s);
-        CopySurfaceBaseFields(*rs->real, *rs);
-        const bool ok = id == kGfxCmd_CreateColorRenderSurfacePlatform
-                            ? d.CreateColorRenderSurfacePlatform(rs->real, RenderTextureFormat(format))
-                            : d.CreateDepthRenderSurfacePlatform(rs->real, DepthBufferFormat(format));
-        if (!ok)
-        {
-            // Callers see the failure on the record they hold.
-            rs->real->flags |= kSurfaceCreateFailed;
-            rs->flags |= kSurfaceCreateFailed;
-        }
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_RetainRenderSurfacePlatform:
-    {
-        ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
-        const UInt32 previous = ReadU32(s);
-        CopySurfaceBaseFields(*rs->real, *rs);
-        d.RetainRenderSurfacePlatform(rs->real, TextureID(previous));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_DestroyRenderSurfacePlatform:
-        d.DestroyRenderSurfacePlatform(RealSurface(ReadPtr<void>(s)));
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_DiscardContents:
-    {
-        RenderSurfaceHandle real(RealSurface(ReadPtr<void>(s)));
-        d.DiscardContents(real);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SetRenderTargets:
-    {
-        GfxRenderTargetSetup setup = ReadRecord8<GfxRenderTargetSetup>(s);
-        const int count =
-            setup.colorCount < int(kMaxSupportedRenderTargets) ? setup.colorCount : int(kMaxSupportedRenderTargets);
-        for (int i = 0; i < count; ++i)
-        {
-            RenderSurfaceBase* real = RealSurface(setup.color[i].object);
-            setup.color[i] = real != nullptr ? RenderSurfaceHandle(real) : d.GetBackBufferColorSurface();
-        }
-        RenderSurfaceBase* depth = RealSurface(setup.depth.object);
-        setup.depth = depth != nullptr ? RenderSurfaceHandle(depth) : d.GetBackBufferDepthSurface();
-        d.SetRenderTargets(setup);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_ResolveColorSurface:
-    {
-        RenderSurfaceHandle source(RealSurface(ReadPtr<void>(s)));
-        RenderSurfaceHandle destination(RealSurface(ReadPtr<void>(s)));
-        d.ResolveColorSurface(source, destination);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_ResolveDepthIntoTexture:
-    {
-        RenderSurfaceHandle color(RealSurface(ReadPtr<void>(s)));
-        RenderSurfaceHandle depth(RealSurface(ReadPtr<void>(s)));
-        d.ResolveDepthIntoTexture(color, depth);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SetBackBufferColorDepthSurface:
-    {
-        RenderSurfaceBase* color = RealSurface(ReadPtr<void>(s));
-        d.SetBackBufferColorDepthSurface(color, RealSurface(ReadPtr<void>(s)));
-        return true;
-    }
-    case kGfxCmd_AliasRenderSurfacePlatform:
-    {
-        RenderSurfaceBase* to = RealSurface(ReadPtr<void>(s));
-        d.AliasRenderSurfacePlatform(to, RealSurface(ReadPtr<void>(s)));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_GrabIntoRenderTexture:
-    {
-        struct
-        {
-            void* color;
-            void* depth;
-            SInt32 x, y, width, height;
-        } r;
-        std::memcpy(&r, s.GetReadDataPointer(sizeof(r), 8), sizeof(r));
-        d.GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(r.color)), RenderSurfaceHandle(RealSurface(r.depth)),
-                                r.x, r.y, r.width, r.height);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_UploadTexture2D:
-    {
-        const GfxCmdUploadTexture2D r = ReadRecord4<GfxCmdUploadTexture2D>(s);
-        const UInt8* data = ReadDataBlock(s, r.size, (r.uploadFlags & 1) != 0);
-        d.UploadTexture2D(TextureID(r.texture), TextureDimension(r.dimension), data, int(r.size), int(r.width),
-                          int(r.height), TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.extra),
-                          int(r.colorSpace));
-        s.ReadReleaseData();
-        ReleaseScratchAfterUpload();
-        return true;
-    }
-    case kGfxCmd_UploadTextureSubData2D:
-    {
-        const GfxCmdUploadTextureSubData2D r = ReadRecord4<GfxCmdUploadTextureSubData2D>(s);
-        const UInt8* data = ReadDataBlock(s, r.size, false);
-        d.UploadTextureSubData2D(TextureID(r.texture), data, int(r.size), int(r.mip), int(r.x), int(r.y), int(r.width),
-                                 int(r.height), TextureFormat(r.format), int(r.colorSpace));
-        s.ReadReleaseData();
-        ReleaseScratchAfterUpload();
-        return true;
-    }
-    case kGfxCmd_UploadTextureCube:
-    {
-        UInt32 r[8];
-        std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
-        const UInt8* data = ReadDataBlock(s, r[1], (r[6] & 1) != 0);
-        d.UploadTextureCube(TextureID(r[0]), data, int(r[1]), int(r[2]), int(r[3]), TextureFormat(r[4]), int(r[5]),
-                            r[6], int(r[7]));
-        s.ReadReleaseData();
-        ReleaseScratchAfterUpload();
-        return true;
-    }
-    case kGfxCmd_UploadTexture3D:
-    {
-        UInt32 r[8];
-        std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
-        const UInt8* data = ReadDataBlock(s, r[1], (r[7] & 1) != 0);
-        d.UploadTexture3D(TextureID(r[0]), data, int(r[1]), int(r[2]), int(r[3]), int(r[4]), TextureFormat(r[5]),
-                          int(r[6]), r[7]);
-        s.ReadReleaseData();
-        ReleaseScratchAfterUpload();
-        return true;
-    }
-    case kGfxCmd_DeleteTexture:
-        d.DeleteTexture(TextureID(ReadU32(s)));
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_CopyTexture:
-    {
-        const UInt32 source = ReadU32(s);
-        d.CopyTexture(TextureID(source), TextureID(ReadU32(s)));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SetTextureName:
-    {
-        const UInt32 texture = ReadU32(s);
-        d.SetTextureName(TextureID(texture), ReadName(s));
-        return true;
-    }
-    case kGfxCmd_SetRenderSurfaceName:
-    case kGfxCmd_SetBufferName:
-    case kGfxCmd_SetGpuProgramName:
-    {
-        const GfxCmdNamedObject r = ReadRecord8<GfxCmdNamedObject>(s);
-        const char* name = static_cast<const char*>(s.GetReadDataPointer(r.length, 4));
-        if (id == kGfxCmd_SetRenderSurfaceName)
-            d.SetRenderSurfaceName(RenderSurfaceHandle(RealSurface(r.object)), name);
-        else if (id == kGfxCmd_SetBufferName)
-            d.SetBufferName(RealBuffer(static_cast<GfxBuffer*>(r.object)), name);
-        else
-            d.SetGpuProgramName(static_cast<GpuProgram*>(r.object), name);
-        return true;
-    }
-    }
-    return PerformComputeCommand(id, s);
+        void* color;
+        void* depth;
+        SInt32 x, y, width, height;
+    } r;
+    std::memcpy(&r, s.GetReadDataPointer(sizeof(r), 8), sizeof(r));
+    d.GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(r.color)), RenderSurfaceHandle(RealSurface(r.depth)), r.x,
+                            r.y, r.width, r.height);
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadUploadTexture2D(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdUploadTexture2D r = ReadRecord4<GfxCmdUploadTexture2D>(s);
+    const UInt8* data = ReadDataBlock(s, r.size, (r.uploadFlags & 1) != 0);
+    d.UploadTexture2D(TextureID(r.texture), TextureDimension(r.dimension), data, int(r.size), int(r.width),
+                      int(r.height), TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.extra),
+                      int(r.colorSpace));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
+void GfxDeviceWorker::ReadUploadTextureSubData2D(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdUploadTextureSubData2D r = ReadRecord4<GfxCmdUploadTextureSubData2D>(s);
+    const UInt8* data = ReadDataBlock(s, r.size, false);
+    d.UploadTextureSubData2D(TextureID(r.texture), data, int(r.size), int(r.mip), int(r.x), int(r.y), int(r.width),
+                             int(r.height), TextureFormat(r.format), int(r.colorSpace));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
+void GfxDeviceWorker::ReadUploadTextureCube(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    UInt32 r[8];
+    std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
+    const UInt8* data = ReadDataBlock(s, r[1], (r[6] & 1) != 0);
+    d.UploadTextureCube(TextureID(r[0]), data, int(r[1]), int(r[2]), int(r[3]), TextureFormat(r[4]), int(r[5]), r[6],
+                        int(r[7]));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
+void GfxDeviceWorker::ReadUploadTexture3D(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    UInt32 r[8];
+    std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
+    const UInt8* data = ReadDataBlock(s, r[1], (r[7] & 1) != 0);
+    d.UploadTexture3D(TextureID(r[0]), data, int(r[1]), int(r[2]), int(r[3]), int(r[4]), TextureFormat(r[5]), int(r[6]),
+                      r[7]);
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
+void GfxDeviceWorker::ReadDeleteTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.DeleteTexture(TextureID(ReadU32(s)));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCopyTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 source = ReadU32(s);
+    d.CopyTexture(TextureID(source), TextureID(ReadU32(s)));
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadSetTextureName(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 texture = ReadU32(s);
+    d.SetTextureName(TextureID(texture), ReadName(s));
+}
+
+void GfxDeviceWorker::ReadObjectName(GfxCommand id, ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdNamedObject r = ReadRecord8<GfxCmdNamedObject>(s);
+    const char* name = static_cast<const char*>(s.GetReadDataPointer(r.length, 4));
+    if (id == kGfxCmd_SetRenderSurfaceName)
+        d.SetRenderSurfaceName(RenderSurfaceHandle(RealSurface(r.object)), name);
+    else if (id == kGfxCmd_SetBufferName)
+        d.SetBufferName(RealBuffer(static_cast<GfxBuffer*>(r.object)), name);
+    else
+        d.SetGpuProgramName(static_cast<GpuProgram*>(r.object), name);
+}
+
+void GfxDeviceWorker::ReadSetRenderSurfaceName(ThreadedStreamBuffer& s)
+{
+    ReadObjectName(kGfxCmd_SetRenderSurfaceName, s);
+}
+
+void GfxDeviceWorker::ReadSetBufferName(ThreadedStreamBuffer& s)
+{
+    ReadObjectName(kGfxCmd_SetBufferName, s);
+}
+
+void GfxDeviceWorker::ReadSetGpuProgramName(ThreadedStreamBuffer& s)
+{
+    ReadObjectName(kGfxCmd_SetGpuProgramName, s);
 }

@@ -66,15 +66,31 @@ private:
     static void* ThreadEntry(void* worker);
     void BeginReplay(ThreadedDisplayList* list);
     void EndReplay();
+    // False for an id without a row in GFX_COMMANDS; nothing is read then.
     bool PerformCommand(UInt32 id, ThreadedStreamBuffer& stream);
-    bool PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& stream);
-    bool PerformComputeCommand(UInt32 id, ThreadedStreamBuffer& stream);
-    bool PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& stream);
-    void Acknowledge() { m_AckSemaphore.Signal(); }
+    // One reader per command row (GfxCommands.h), each beside the other
+    // readers of its writer's topic: GfxDeviceWorker.cpp for the client's
+    // core commands, GfxDeviceCompute.cpp and GfxDeviceClientMore.cpp for
+    // theirs.
+#define GFX_COMMAND_READER(name, id) void Read##name(ThreadedStreamBuffer& stream);
+    GFX_COMMANDS(GFX_COMMAND_READER)
+#undef GFX_COMMAND_READER
+    // Readers shared by commands of one layout.
+    void ReadCreateRenderSurfacePlatform(GfxCommand id, ThreadedStreamBuffer& stream);
+    void ReadObjectName(GfxCommand id, ThreadedStreamBuffer& stream);
+    void ReadComputeConstantBuffers(GfxCommand id, ThreadedStreamBuffer& stream);
+    void ReadImmediateVector3(GfxCommand id, ThreadedStreamBuffer& stream);
+    void Acknowledge()
+    {
+        m_AckSemaphore.Signal();
+    }
     void WaitForOwnership();
     // Upload data is held until the frame is presented, so that uploads of
     // one frame reuse the storage and a frame's end gives it back.
-    void ReleaseScratchAfterUpload() { m_ScratchReleasePending = true; }
+    void ReleaseScratchAfterUpload()
+    {
+        m_ScratchReleasePending = true;
+    }
     void ReleasePendingScratch();
 
     dynamic_array<UInt8> m_Scratch = dynamic_array<UInt8>(kMemGfxThread);
