@@ -781,7 +781,7 @@ void GfxDeviceWorker::ReadSetRandomWriteTargetBuffer(ThreadedStreamBuffer& s)
     d.SetRandomWriteTargetBuffer(index, ReadU32(s));
 }
 
-void GfxDeviceWorker::ReadClearRandomWriteTargets(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadClearRandomWriteTargets(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.ClearRandomWriteTargets();

@@ -282,7 +282,7 @@ bool GfxDeviceWorker::PerformCommand(UInt32 id, ThreadedStreamBuffer& s)
     return false;
 }
 
-void GfxDeviceWorker::ReadInvalidateState(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadInvalidateState(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.InvalidateState();
@@ -325,7 +325,7 @@ void GfxDeviceWorker::ReadSetInvertProjectionMatrix(ThreadedStreamBuffer& s)
     d.SetInvertProjectionMatrix(ReadU32(s) != 0);
 }
 
-void GfxDeviceWorker::ReadRenderTargetBarrier(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadRenderTargetBarrier(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.RenderTargetBarrier();
@@ -412,7 +412,7 @@ void GfxDeviceWorker::ReadSetProjectionMatrix(ThreadedStreamBuffer& s)
     d.SetProjectionMatrix(ReadMatrix(s));
 }
 
-void GfxDeviceWorker::ReadUpdateViewProjectionMatrix(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadUpdateViewProjectionMatrix(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.UpdateViewProjectionMatrix();
@@ -436,7 +436,7 @@ void GfxDeviceWorker::ReadSetScissorRect(ThreadedStreamBuffer& s)
     d.SetScissorRect(ReadRecord4<GfxRect>(s));
 }
 
-void GfxDeviceWorker::ReadDisableScissor(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadDisableScissor(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.DisableScissor();
@@ -561,7 +561,7 @@ void GfxDeviceWorker::ReadEndDynamicBatching(ThreadedStreamBuffer& s)
     s.ReadReleaseData();
 }
 
-void GfxDeviceWorker::ReadAddBatchingStats(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadAddBatchingStats(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.AddBatchingStats();
@@ -585,13 +585,13 @@ void GfxDeviceWorker::ReadReleaseAsyncCommandArg(ThreadedStreamBuffer& s)
     d.ReleaseAsyncCommandArg(ReadPtr<void>(s));
 }
 
-void GfxDeviceWorker::ReadBeginFrame(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadBeginFrame(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.BeginFrame();
 }
 
-void GfxDeviceWorker::ReadEndFrame(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadEndFrame(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.EndFrame();
@@ -626,7 +626,7 @@ void GfxDeviceWorker::ReadFlush(ThreadedStreamBuffer& s)
     s.ReadReleaseData();
 }
 
-void GfxDeviceWorker::ReadFinishRendering(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadFinishRendering(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.FinishRendering();
@@ -658,7 +658,7 @@ void GfxDeviceWorker::ReadReadbackImage(ThreadedStreamBuffer& s)
     Acknowledge();
 }
 
-void GfxDeviceWorker::ReadResetFrameStats(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadResetFrameStats(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.ResetFrameStats();
@@ -678,19 +678,19 @@ void GfxDeviceWorker::ReadEndFrameStats(ThreadedStreamBuffer& s)
     d.GetFrameStats().SubtractFrameTime(float(s.GetReaderWaitSeconds()));
 }
 
-void GfxDeviceWorker::ReadSaveStats(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadSaveStats(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.SaveStats();
 }
 
-void GfxDeviceWorker::ReadRestoreStats(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadRestoreStats(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.RestoreStats();
 }
 
-void GfxDeviceWorker::ReadSynchronizeStats(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadSynchronizeStats(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     ScopedMutexLock lock(m_StatsMutex);
@@ -711,7 +711,7 @@ void GfxDeviceWorker::ReadSetWireframe(ThreadedStreamBuffer& s)
     d.SetWireframe(ReadU32(s) != 0);
 }
 
-void GfxDeviceWorker::ReadQuit(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadQuit(ThreadedStreamBuffer&)
 {
     m_Quit = true;
     Acknowledge();
@@ -735,12 +735,12 @@ void GfxDeviceWorker::ReadDisplayList(ThreadedStreamBuffer& s)
     BeginReplay(list);
 }
 
-void GfxDeviceWorker::ReadDisplayListEnd(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadDisplayListEnd(ThreadedStreamBuffer&)
 {
     EndReplay();
 }
 
-void GfxDeviceWorker::ReadAcquireThreadOwnership(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadAcquireThreadOwnership(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.AcquireThreadOwnership();
@@ -748,7 +748,7 @@ void GfxDeviceWorker::ReadAcquireThreadOwnership(ThreadedStreamBuffer& s)
     Acknowledge();
 }
 
-void GfxDeviceWorker::ReadReleaseThreadOwnership(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadReleaseThreadOwnership(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.ReleaseThreadOwnership();
@@ -794,7 +794,7 @@ void GfxDeviceWorker::ReadSetSinglePassStereo(ThreadedStreamBuffer& s)
     d.SetSinglePassStereo(ReadI32(s));
 }
 
-void GfxDeviceWorker::ReadServeProgramRequests(ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadServeProgramRequests(ThreadedStreamBuffer&)
 {
     ServeProgramRequests();
 }
