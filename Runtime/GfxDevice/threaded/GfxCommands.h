@@ -10,8 +10,9 @@
 // one row each: name and id. Both sides are this program; nothing of the
 // format leaves the process. A row's writer is the client code that starts
 // the command with WriteCommand(kGfxCmd_<name>) (or writes the id itself)
-// and then its arguments; its reader is GfxDeviceWorker::Read<name>, which
-// reads the same arguments in the same order. The worker's dispatch is made
+// and then its arguments; its reader is GfxDeviceWorker::Read<name>, defined
+// right after the writer, which reads the same arguments in the same order.
+// The worker's dispatch is made
 // from this list, so a row without a reader fails to link, and an id with no
 // row is reported as not handled. Rows stay in id order.
 #define GFX_COMMANDS(X)                                                                                                \

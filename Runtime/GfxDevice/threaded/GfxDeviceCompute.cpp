@@ -54,6 +54,16 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data,
     S().WriteStreamingData(data, UInt32(size), 4, kGfxLargeBlockChunk);
 }
 
+void GfxDeviceWorker::ReadSetComputeBufferData(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ComputeBufferID buffer = ReadU32(s);
+    const UInt64 size = ReadU64(s);
+    m_Scratch.resize_uninitialized(size_t(size));
+    s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
+    d.SetComputeBufferData(buffer, m_Scratch.data(), size_t(size));
+}
+
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination, size_t size)
 {
     if (AnswersFromRealDevice())
@@ -64,6 +74,17 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination
     WriteU64(S(), size);
     WritePtr(S(), destination);
     SubmitAndWait();
+}
+
+void GfxDeviceWorker::ReadGetComputeBufferData(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ComputeBufferID buffer = ReadU32(s);
+    const UInt64 size = ReadU64(s);
+    void* destination = ReadPtr<void>(s);
+    d.GetComputeBufferData(buffer, destination, size_t(size));
+    s.ReadReleaseData();
+    Acknowledge();
 }
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, UInt32 flags)
@@ -77,6 +98,15 @@ void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size
     WriteU32(S(), flags);
 }
 
+void GfxDeviceWorker::ReadCreateComputeBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ComputeBufferID buffer = ReadU32(s);
+    const UInt64 count = ReadU64(s);
+    const UInt64 stride = ReadU64(s);
+    d.CreateComputeBuffer(buffer, size_t(count), size_t(stride), ReadU32(s));
+}
+
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
 {
     if (id == 0)
@@ -85,6 +115,11 @@ void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
         return Real().DestroyComputeBuffer(id);
     WriteCommand(kGfxCmd_DestroyComputeBuffer);
     WriteU32(S(), id);
+}
+
+void GfxDeviceWorker::ReadDestroyComputeBuffer(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->DestroyComputeBuffer(ReadU32(s));
 }
 
 bool GfxDeviceClient::HasRandomWriteTargets() const
@@ -114,6 +149,16 @@ ComputeProgram* GfxDeviceClient::CreateComputeProgram(const UInt8* code, size_t 
     return reinterpret_cast<ComputeProgram*>(cell);
 }
 
+void GfxDeviceWorker::ReadCreateComputeProgram(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
+    const UInt64 size = ReadU64(s);
+    m_Scratch.resize_uninitialized(size_t(size));
+    s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
+    cell->program = d.CreateComputeProgram(m_Scratch.data(), size_t(size));
+}
+
 void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
 {
     if (program == nullptr)
@@ -132,6 +177,15 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
         WritePtr(S(), program);
     }
     program = nullptr;
+}
+
+void GfxDeviceWorker::ReadDestroyComputeProgram(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
+    if (cell->program != nullptr)
+        d.DestroyComputeProgram(cell->program);
+    DeleteWithLabel(cell, kMemGfxThread);
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32* sizes, ComputeBufferID* outIDs)
@@ -162,148 +216,6 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32*
     for (unsigned i = 0; i < count; ++i)
         WritePtr(S(), cells[i]);
     Submit();
-}
-
-void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* ids)
-{
-    if (!CheckListLength(count, "DestroyComputeConstantBuffers"))
-        return;
-    if (!m_Serializing)
-    {
-        ComputeBufferID real[kGfxMaxCommandListEntries] = {};
-        for (unsigned i = 0; i < count; ++i)
-            if (ComputeConstantBufferCell* cell = ConstantBufferCell(ids[i]))
-            {
-                real[i] = ComputeBufferID(cell->id);
-                DeleteWithLabel(cell, kMemGfxThread);
-                m_ConstantBufferCells[ids[i] - 1] = nullptr;
-            }
-        Real().DestroyComputeConstantBuffers(count, real);
-    }
-    else
-    {
-        MarkNotReusable();
-        WriteCommand(kGfxCmd_DestroyComputeConstantBuffers);
-        WriteU32(S(), count);
-        for (unsigned i = 0; i < count; ++i)
-        {
-            WritePtr(S(), ConstantBufferCell(ids[i]));
-            if (ConstantBufferCell(ids[i]) != nullptr)
-                m_ConstantBufferCells[ids[i] - 1] = nullptr;
-        }
-        Submit();
-    }
-    // Like the real device, the caller's ids are cleared once destroyed.
-    for (unsigned i = 0; i < count; ++i)
-        ids[i] = ComputeBufferID();
-}
-
-void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* buffers, UInt32 dirtyMask,
-                                                   size_t dataSize, const UInt8* data, const UInt32* sizes,
-                                                   const UInt32* offsets, const int* bindings)
-{
-    if (count == 0 || !CheckListLength(count, "UpdateComputeConstantBuffers"))
-        return;
-    if (!m_Serializing)
-    {
-        ComputeBufferID real[kGfxMaxCommandListEntries] = {};
-        for (unsigned i = 0; i < count; ++i)
-        {
-            const ComputeConstantBufferCell* cell = ConstantBufferCell(buffers[i]);
-            real[i] = cell != nullptr ? ComputeBufferID(cell->id) : 0;
-        }
-        return Real().UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindings);
-    }
-    WriteCommand(kGfxCmd_UpdateComputeConstantBuffers);
-    WriteU32(S(), count);
-    WriteU32(S(), dirtyMask);
-    for (unsigned i = 0; i < count; ++i)
-    {
-        WritePtr(S(), ConstantBufferCell(buffers[i]));
-        WriteU32(S(), sizes[i]);
-        WriteU32(S(), offsets[i]);
-        WriteI32(S(), bindings[i]);
-    }
-    WriteU64(S(), dataSize);
-    S().WriteStreamingData(data, UInt32(dataSize), 4, kGfxLargeBlockChunk);
-}
-
-void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
-{
-    if (program == nullptr)
-        return;
-    if (!m_Serializing)
-        return Real().SetComputeProgram(RealProgram(program));
-    WriteCommand(kGfxCmd_SetComputeProgram);
-    WritePtr(S(), program);
-}
-
-void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z)
-{
-    if (program == nullptr)
-        return;
-    if (!m_Serializing)
-        return Real().DispatchComputeProgram(RealProgram(program), x, y, z);
-    WriteCommand(kGfxCmd_DispatchComputeProgram);
-    WritePtr(S(), program);
-    WriteU32(S(), x);
-    WriteU32(S(), y);
-    WriteU32(S(), z);
-}
-
-void GfxDeviceWorker::ReadSetComputeBufferData(ThreadedStreamBuffer& s)
-{
-    GfxThreadableDevice& d = *m_RealDevice;
-    const ComputeBufferID buffer = ReadU32(s);
-    const UInt64 size = ReadU64(s);
-    m_Scratch.resize_uninitialized(size_t(size));
-    s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
-    d.SetComputeBufferData(buffer, m_Scratch.data(), size_t(size));
-}
-
-void GfxDeviceWorker::ReadGetComputeBufferData(ThreadedStreamBuffer& s)
-{
-    GfxThreadableDevice& d = *m_RealDevice;
-    const ComputeBufferID buffer = ReadU32(s);
-    const UInt64 size = ReadU64(s);
-    void* destination = ReadPtr<void>(s);
-    d.GetComputeBufferData(buffer, destination, size_t(size));
-    s.ReadReleaseData();
-    Acknowledge();
-}
-
-void GfxDeviceWorker::ReadCreateComputeBuffer(ThreadedStreamBuffer& s)
-{
-    GfxThreadableDevice& d = *m_RealDevice;
-    const ComputeBufferID buffer = ReadU32(s);
-    const UInt64 count = ReadU64(s);
-    const UInt64 stride = ReadU64(s);
-    d.CreateComputeBuffer(buffer, size_t(count), size_t(stride), ReadU32(s));
-}
-
-void GfxDeviceWorker::ReadDestroyComputeBuffer(ThreadedStreamBuffer& s)
-{
-    GfxThreadableDevice& d = *m_RealDevice;
-    d.DestroyComputeBuffer(ReadU32(s));
-}
-
-void GfxDeviceWorker::ReadCreateComputeProgram(ThreadedStreamBuffer& s)
-{
-    GfxThreadableDevice& d = *m_RealDevice;
-    ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
-    const UInt64 size = ReadU64(s);
-    m_Scratch.resize_uninitialized(size_t(size));
-    s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
-    cell->program = d.CreateComputeProgram(m_Scratch.data(), size_t(size));
-}
-
-void GfxDeviceWorker::ReadDestroyComputeProgram(ThreadedStreamBuffer& s)
-{
-    GfxThreadableDevice& d = *m_RealDevice;
-    ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
-    if (cell->program != nullptr)
-        d.DestroyComputeProgram(cell->program);
-    DeleteWithLabel(cell, kMemGfxThread);
 }
 
 void GfxDeviceWorker::ReadComputeConstantBuffers(GfxCommand id, ThreadedStreamBuffer& s)
@@ -350,9 +262,73 @@ void GfxDeviceWorker::ReadCreateComputeConstantBuffers(ThreadedStreamBuffer& s)
     ReadComputeConstantBuffers(kGfxCmd_CreateComputeConstantBuffers, s);
 }
 
+void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* ids)
+{
+    if (!CheckListLength(count, "DestroyComputeConstantBuffers"))
+        return;
+    if (!m_Serializing)
+    {
+        ComputeBufferID real[kGfxMaxCommandListEntries] = {};
+        for (unsigned i = 0; i < count; ++i)
+            if (ComputeConstantBufferCell* cell = ConstantBufferCell(ids[i]))
+            {
+                real[i] = ComputeBufferID(cell->id);
+                DeleteWithLabel(cell, kMemGfxThread);
+                m_ConstantBufferCells[ids[i] - 1] = nullptr;
+            }
+        Real().DestroyComputeConstantBuffers(count, real);
+    }
+    else
+    {
+        MarkNotReusable();
+        WriteCommand(kGfxCmd_DestroyComputeConstantBuffers);
+        WriteU32(S(), count);
+        for (unsigned i = 0; i < count; ++i)
+        {
+            WritePtr(S(), ConstantBufferCell(ids[i]));
+            if (ConstantBufferCell(ids[i]) != nullptr)
+                m_ConstantBufferCells[ids[i] - 1] = nullptr;
+        }
+        Submit();
+    }
+    // Like the real device, the caller's ids are cleared once destroyed.
+    for (unsigned i = 0; i < count; ++i)
+        ids[i] = ComputeBufferID();
+}
+
 void GfxDeviceWorker::ReadDestroyComputeConstantBuffers(ThreadedStreamBuffer& s)
 {
     ReadComputeConstantBuffers(kGfxCmd_DestroyComputeConstantBuffers, s);
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* buffers, UInt32 dirtyMask,
+                                                   size_t dataSize, const UInt8* data, const UInt32* sizes,
+                                                   const UInt32* offsets, const int* bindings)
+{
+    if (count == 0 || !CheckListLength(count, "UpdateComputeConstantBuffers"))
+        return;
+    if (!m_Serializing)
+    {
+        ComputeBufferID real[kGfxMaxCommandListEntries] = {};
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const ComputeConstantBufferCell* cell = ConstantBufferCell(buffers[i]);
+            real[i] = cell != nullptr ? ComputeBufferID(cell->id) : 0;
+        }
+        return Real().UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindings);
+    }
+    WriteCommand(kGfxCmd_UpdateComputeConstantBuffers);
+    WriteU32(S(), count);
+    WriteU32(S(), dirtyMask);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        WritePtr(S(), ConstantBufferCell(buffers[i]));
+        WriteU32(S(), sizes[i]);
+        WriteU32(S(), offsets[i]);
+        WriteI32(S(), bindings[i]);
+    }
+    WriteU64(S(), dataSize);
+    S().WriteStreamingData(data, UInt32(dataSize), 4, kGfxLargeBlockChunk);
 }
 
 void GfxDeviceWorker::ReadUpdateComputeConstantBuffers(ThreadedStreamBuffer& s)
@@ -385,10 +361,32 @@ void GfxDeviceWorker::ReadUpdateComputeConstantBuffers(ThreadedStreamBuffer& s)
                                        bindings);
 }
 
+void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
+{
+    if (program == nullptr)
+        return;
+    if (!m_Serializing)
+        return Real().SetComputeProgram(RealProgram(program));
+    WriteCommand(kGfxCmd_SetComputeProgram);
+    WritePtr(S(), program);
+}
+
 void GfxDeviceWorker::ReadSetComputeProgram(ThreadedStreamBuffer& s)
 {
-    GfxThreadableDevice& d = *m_RealDevice;
-    d.SetComputeProgram(RealProgram(ReadPtr<ComputeProgram>(s)));
+    m_RealDevice->SetComputeProgram(RealProgram(ReadPtr<ComputeProgram>(s)));
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z)
+{
+    if (program == nullptr)
+        return;
+    if (!m_Serializing)
+        return Real().DispatchComputeProgram(RealProgram(program), x, y, z);
+    WriteCommand(kGfxCmd_DispatchComputeProgram);
+    WritePtr(S(), program);
+    WriteU32(S(), x);
+    WriteU32(S(), y);
+    WriteU32(S(), z);
 }
 
 void GfxDeviceWorker::ReadDispatchComputeProgram(ThreadedStreamBuffer& s)

@@ -68,10 +68,9 @@ private:
     void EndReplay();
     // False for an id without a row in GFX_COMMANDS; nothing is read then.
     bool PerformCommand(UInt32 id, ThreadedStreamBuffer& stream);
-    // One reader per command row (GfxCommands.h), each beside the other
-    // readers of its writer's topic: GfxDeviceWorker.cpp for the client's
-    // core commands, GfxDeviceCompute.cpp and GfxDeviceClientMore.cpp for
-    // theirs.
+    // One reader per command row (GfxCommands.h), defined right after the
+    // client code that writes the command; readers of commands without a
+    // writer are in GfxDeviceWorker.cpp.
 #define GFX_COMMAND_READER(name, id) void Read##name(ThreadedStreamBuffer& stream);
     GFX_COMMANDS(GFX_COMMAND_READER)
 #undef GFX_COMMAND_READER
