@@ -6,164 +6,189 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/core/threads/ThreadedStreamBuffer.h"
 
-// Ids of the render command stream between the device client and its worker.
-// Both sides are this program; nothing of the format leaves the process.
+// The commands of the render stream between the device client and its worker,
+// one row each: name and id. Both sides are this program; nothing of the
+// format leaves the process. A row's writer is the client code that starts
+// the command with WriteCommand(kGfxCmd_<name>) (or writes the id itself)
+// and then its arguments; its reader is GfxDeviceWorker::Read<name>, defined
+// right after the writer, which reads the same arguments in the same order.
+// The worker's dispatch is made
+// from this list, so a row without a reader fails to link, and an id with no
+// row is reported as not handled. Rows stay in id order.
+#define GFX_COMMANDS(X)                                                                                                \
+    X(InvalidateState, 10001)                                                                                          \
+    X(SetMaxBufferedFrames, 10002)                                                                                     \
+    X(Clear, 10003)                                                                                                    \
+    X(SetUserBackfaceMode, 10004)                                                                                      \
+    X(SetForceCullMode, 10005)                                                                                         \
+    X(SetInvertProjectionMatrix, 10006)                                                                                \
+    X(RenderTargetBarrier, 10007)                                                                                      \
+    X(CreateBlendState, 10008)                                                                                         \
+    X(CreateDepthState, 10009)                                                                                         \
+    X(CreateStencilState, 10010)                                                                                       \
+    X(CreateRasterState, 10011)                                                                                        \
+    X(SetBlendState, 10012)                                                                                            \
+    X(SetDepthState, 10013)                                                                                            \
+    X(SetStencilState, 10014)                                                                                          \
+    X(SetRasterState, 10015)                                                                                           \
+    X(SetSRGBWrite, 10016)                                                                                             \
+    X(SetWorldMatrix, 10017)                                                                                           \
+    X(SetViewMatrix, 10018)                                                                                            \
+    X(SetProjectionMatrix, 10019)                                                                                      \
+    X(UpdateViewProjectionMatrix, 10020)                                                                               \
+    X(SetNegativeScale, 10025)                                                                                         \
+    X(SetViewport, 10026)                                                                                              \
+    X(SetScissorRect, 10029)                                                                                           \
+    X(DisableScissor, 10030)                                                                                           \
+    X(SetTextures, 10031)                                                                                              \
+    X(SetTextureParams, 10032)                                                                                         \
+    X(SetShaderPropertiesShared, 10033)                                                                                \
+    X(SetShaderPropertiesCopied, 10034)                                                                                \
+    X(SetShaders, 10035)                                                                                               \
+    X(DestroySubProgram, 10036)                                                                                        \
+    X(UpdateConstantBuffer, 10037)                                                                                     \
+    X(SyncAllAsyncWrites, 10039)                                                                                       \
+    X(SyncAsyncWrite, 10040)                                                                                           \
+    X(BeginDynamicBatching, 10044)                                                                                     \
+    X(DynamicBatchMesh, 10045)                                                                                         \
+    X(EndDynamicBatching, 10046)                                                                                       \
+    X(AddBatchingStats, 10047)                                                                                         \
+    X(ReleaseSharedMeshData, 10048)                                                                                    \
+    X(ReleaseSharedTextureData, 10049)                                                                                 \
+    X(ReleaseAsyncCommandArg, 10050)                                                                                   \
+    X(CreateGPUSkinPoseBuffer, 10051)                                                                                  \
+    X(DeleteGPUSkinPoseBuffer, 10052)                                                                                  \
+    X(UpdateSkinPoseBuffer, 10053)                                                                                     \
+    X(SkinOnGPU, 10054)                                                                                                \
+    X(CreateColorRenderSurfacePlatform, 10055)                                                                         \
+    X(CreateDepthRenderSurfacePlatform, 10056)                                                                         \
+    X(RetainRenderSurfacePlatform, 10057)                                                                              \
+    X(DestroyRenderSurfacePlatform, 10058)                                                                             \
+    X(DiscardContents, 10059)                                                                                          \
+    X(SetRenderTargets, 10060)                                                                                         \
+    X(ResolveColorSurface, 10061)                                                                                      \
+    X(ResolveDepthIntoTexture, 10062)                                                                                  \
+    X(SetBackBufferColorDepthSurface, 10063)                                                                           \
+    X(SetRenderTargetsMemorylessHint, 10064)                                                                           \
+    X(GenerateRenderSurfaceMips, 10065)                                                                                \
+    X(RegisterNativeTexture, 10066)                                                                                    \
+    X(UnregisterNativeTexture, 10067)                                                                                  \
+    X(UploadTexture2D, 10068)                                                                                          \
+    X(UploadTextureSubData2D, 10069)                                                                                   \
+    X(UploadTextureCube, 10070)                                                                                        \
+    X(UploadTexture3D, 10071)                                                                                          \
+    X(UploadTexture2DArray, 10072)                                                                                     \
+    X(UploadTextureCubeArray, 10073)                                                                                   \
+    X(DeleteTexture, 10074)                                                                                            \
+    X(CreateSparseTexture, 10075)                                                                                      \
+    X(UploadSparseTextureTile, 10076)                                                                                  \
+    X(CopyTexture, 10077)                                                                                              \
+    X(CopyTextureElement, 10078)                                                                                       \
+    X(CopyTextureRegion, 10079)                                                                                        \
+    X(BeginFrame, 10080)                                                                                               \
+    X(EndFrame, 10081)                                                                                                 \
+    X(PresentFrame, 10082)                                                                                             \
+    X(HandleInvalidState, 10083)                                                                                       \
+    X(Flush, 10084)                                                                                                    \
+    X(FinishRendering, 10085)                                                                                          \
+    X(InsertCPUFence, 10086)                                                                                           \
+    X(ImmediateVertex, 10087)                                                                                          \
+    X(ImmediateNormal, 10088)                                                                                          \
+    X(ImmediateColor, 10089)                                                                                           \
+    X(ImmediateTexCoordAll, 10090)                                                                                     \
+    X(ImmediateTexCoord, 10091)                                                                                        \
+    X(ImmediateBegin, 10092)                                                                                           \
+    X(ImmediateEnd, 10093)                                                                                             \
+    X(CaptureScreenshot, 10094)                                                                                        \
+    X(ReadbackImage, 10095)                                                                                            \
+    X(GrabIntoRenderTexture, 10096)                                                                                    \
+    X(SetActiveContext, 10097)                                                                                         \
+    X(ResetFrameStats, 10098)                                                                                          \
+    X(BeginFrameStats, 10099)                                                                                          \
+    X(EndFrameStats, 10100)                                                                                            \
+    X(SaveStats, 10101)                                                                                                \
+    X(RestoreStats, 10102)                                                                                             \
+    X(SynchronizeStats, 10103)                                                                                         \
+    X(SetGlobalDepthBias, 10104)                                                                                       \
+    X(SetWireframe, 10105)                                                                                             \
+    X(Quit, 10106)                                                                                                     \
+    X(CreateBuffer, 10107)                                                                                             \
+    X(DeleteBuffer, 10108)                                                                                             \
+    X(UpdateBuffer, 10109)                                                                                             \
+    X(EndBufferWrite, 10110)                                                                                           \
+    X(DrawBuffers, 10112)                                                                                              \
+    X(DrawBuffersIndirect, 10113)                                                                                      \
+    X(DynVBOChunk, 10114)                                                                                              \
+    X(DynVBODraw, 10115)                                                                                               \
+    X(SwapDynamicVBOBuffers, 10116)                                                                                    \
+    X(DisplayList, 10117)                                                                                              \
+    X(DisplayListEnd, 10118)                                                                                           \
+    X(AllocRenderSurface, 10127)                                                                                       \
+    X(AliasRenderSurfacePlatform, 10128)                                                                               \
+    X(DeallocRenderSurface, 10129)                                                                                     \
+    X(AcquireThreadOwnership, 10130)                                                                                   \
+    X(ReleaseThreadOwnership, 10131)                                                                                   \
+    X(InvokeNativePluginCallbacks, 10141)                                                                              \
+    X(IssuePluginEvent, 10142)                                                                                         \
+    X(SetComputeBufferData, 10143)                                                                                     \
+    X(GetComputeBufferData, 10144)                                                                                     \
+    X(SetComputeBufferCounterValue, 10145)                                                                             \
+    X(CopyComputeBufferCount, 10146)                                                                                   \
+    X(SetRandomWriteTargetTexture, 10147)                                                                              \
+    X(SetRandomWriteTargetBuffer, 10148)                                                                               \
+    X(ClearRandomWriteTargets, 10149)                                                                                  \
+    X(CreateComputeProgram, 10150)                                                                                     \
+    X(DestroyComputeProgram, 10151)                                                                                    \
+    X(ResolveComputeProgramResources, 10152)                                                                           \
+    X(CreateComputeConstantBuffers, 10153)                                                                             \
+    X(DestroyComputeConstantBuffers, 10154)                                                                            \
+    X(CreateComputeBuffer, 10155)                                                                                      \
+    X(DestroyComputeBuffer, 10156)                                                                                     \
+    X(UpdateComputeConstantBuffers, 10157)                                                                             \
+    X(SetComputeProgram, 10158)                                                                                        \
+    X(UpdateComputeResources, 10159)                                                                                   \
+    X(DispatchComputeProgram, 10160)                                                                                   \
+    X(DispatchComputeProgramIndirect, 10161)                                                                           \
+    X(DrawNullGeometry, 10162)                                                                                         \
+    X(DrawNullGeometryIndirect, 10163)                                                                                 \
+    X(DrawIndexedNullGeometry, 10164)                                                                                  \
+    X(DrawIndexedNullGeometryIndirect, 10165)                                                                          \
+    X(DestroyGpuProgram, 10167)                                                                                        \
+    X(SetStereoTarget, 10168)                                                                                          \
+    X(InvalidateActiveDepthStencil, 10169)                                                                             \
+    X(SetSinglePassStereo, 10170)                                                                                      \
+    X(ForwardToVRModule, 10171)                                                                                        \
+    X(ServeProgramRequests, 10175)                                                                                     \
+    X(SetTextureName, 10176)                                                                                           \
+    X(SetRenderSurfaceName, 10177)                                                                                     \
+    X(SetBufferName, 10178)                                                                                            \
+    X(SetGpuProgramName, 10179)                                                                                        \
+    X(SetActiveDisplay, 10180)                                                                                         \
+    X(AsyncResourceUpload, 10181)                                                                                      \
+    X(SyncAsyncResourceUpload, 10182)
+
 enum GfxCommand : UInt32
 {
-    kGfxCmd_InvalidateState = 10001,
-    kGfxCmd_SetMaxBufferedFrames = 10002,
-    kGfxCmd_Clear = 10003,
-    kGfxCmd_SetUserBackfaceMode = 10004,
-    kGfxCmd_SetForceCullMode = 10005,
-    kGfxCmd_SetInvertProjectionMatrix = 10006,
-    kGfxCmd_RenderTargetBarrier = 10007,
-    kGfxCmd_CreateBlendState = 10008,
-    kGfxCmd_CreateDepthState = 10009,
-    kGfxCmd_CreateStencilState = 10010,
-    kGfxCmd_CreateRasterState = 10011,
-    kGfxCmd_SetBlendState = 10012,
-    kGfxCmd_SetDepthState = 10013,
-    kGfxCmd_SetStencilState = 10014,
-    kGfxCmd_SetRasterState = 10015,
-    kGfxCmd_SetSRGBWrite = 10016,
-    kGfxCmd_SetWorldMatrix = 10017,
-    kGfxCmd_SetViewMatrix = 10018,
-    kGfxCmd_SetProjectionMatrix = 10019,
-    kGfxCmd_UpdateViewProjectionMatrix = 10020,
-    kGfxCmd_SetNegativeScale = 10025,
-    kGfxCmd_SetViewport = 10026,
-    kGfxCmd_SetScissorRect = 10029,
-    kGfxCmd_DisableScissor = 10030,
-    kGfxCmd_SetTextures = 10031,
-    kGfxCmd_SetTextureParams = 10032,
-    kGfxCmd_SetShaderPropertiesShared = 10033,
-    kGfxCmd_SetShaderPropertiesCopied = 10034,
-    kGfxCmd_SetShaders = 10035,
-    kGfxCmd_DestroySubProgram = 10036,
-    kGfxCmd_UpdateConstantBuffer = 10037,
-    kGfxCmd_SyncAllAsyncWrites = 10039,
-    kGfxCmd_SyncAsyncWrite = 10040,
-    kGfxCmd_BeginDynamicBatching = 10044,
-    kGfxCmd_DynamicBatchMesh = 10045,
-    kGfxCmd_EndDynamicBatching = 10046,
-    kGfxCmd_AddBatchingStats = 10047,
-    kGfxCmd_ReleaseSharedMeshData = 10048,
-    kGfxCmd_ReleaseSharedTextureData = 10049,
-    kGfxCmd_ReleaseAsyncCommandArg = 10050,
-    kGfxCmd_CreateGPUSkinPoseBuffer = 10051,
-    kGfxCmd_DeleteGPUSkinPoseBuffer = 10052,
-    kGfxCmd_UpdateSkinPoseBuffer = 10053,
-    kGfxCmd_SkinOnGPU = 10054,
-    kGfxCmd_CreateColorRenderSurfacePlatform = 10055,
-    kGfxCmd_CreateDepthRenderSurfacePlatform = 10056,
-    kGfxCmd_RetainRenderSurfacePlatform = 10057,
-    kGfxCmd_DestroyRenderSurfacePlatform = 10058,
-    kGfxCmd_DiscardContents = 10059,
-    kGfxCmd_SetRenderTargets = 10060,
-    kGfxCmd_ResolveColorSurface = 10061,
-    kGfxCmd_ResolveDepthIntoTexture = 10062,
-    kGfxCmd_SetBackBufferColorDepthSurface = 10063,
-    kGfxCmd_SetRenderTargetsMemorylessHint = 10064,
-    kGfxCmd_GenerateRenderSurfaceMips = 10065,
-    kGfxCmd_RegisterNativeTexture = 10066,
-    kGfxCmd_UnregisterNativeTexture = 10067,
-    kGfxCmd_UploadTexture2D = 10068,
-    kGfxCmd_UploadTextureSubData2D = 10069,
-    kGfxCmd_UploadTextureCube = 10070,
-    kGfxCmd_UploadTexture3D = 10071,
-    kGfxCmd_UploadTexture2DArray = 10072,
-    kGfxCmd_UploadTextureCubeArray = 10073,
-    kGfxCmd_DeleteTexture = 10074,
-    kGfxCmd_CreateSparseTexture = 10075,
-    kGfxCmd_UploadSparseTextureTile = 10076,
-    kGfxCmd_CopyTexture = 10077,
-    kGfxCmd_CopyTextureElement = 10078,
-    kGfxCmd_CopyTextureRegion = 10079,
-    kGfxCmd_BeginFrame = 10080,
-    kGfxCmd_EndFrame = 10081,
-    kGfxCmd_PresentFrame = 10082,
-    kGfxCmd_HandleInvalidState = 10083,
-    kGfxCmd_Flush = 10084,
-    kGfxCmd_FinishRendering = 10085,
-    kGfxCmd_InsertCPUFence = 10086,
-    kGfxCmd_ImmediateVertex = 10087,
-    kGfxCmd_ImmediateNormal = 10088,
-    kGfxCmd_ImmediateColor = 10089,
-    kGfxCmd_ImmediateTexCoordAll = 10090,
-    kGfxCmd_ImmediateTexCoord = 10091,
-    kGfxCmd_ImmediateBegin = 10092,
-    kGfxCmd_ImmediateEnd = 10093,
-    kGfxCmd_CaptureScreenshot = 10094,
-    kGfxCmd_ReadbackImage = 10095,
-    kGfxCmd_GrabIntoRenderTexture = 10096,
-    kGfxCmd_SetActiveContext = 10097,
-    kGfxCmd_ResetFrameStats = 10098,
-    kGfxCmd_BeginFrameStats = 10099,
-    kGfxCmd_EndFrameStats = 10100,
-    kGfxCmd_SaveStats = 10101,
-    kGfxCmd_RestoreStats = 10102,
-    kGfxCmd_SynchronizeStats = 10103,
-    kGfxCmd_SetGlobalDepthBias = 10104,
-    kGfxCmd_SetWireframe = 10105,
-    kGfxCmd_Quit = 10106,
-    kGfxCmd_CreateBuffer = 10107,
-    kGfxCmd_DeleteBuffer = 10108,
-    kGfxCmd_UpdateBuffer = 10109,
-    kGfxCmd_EndBufferWrite = 10110,
-    kGfxCmd_DrawBuffers = 10112,
-    kGfxCmd_DrawBuffersIndirect = 10113,
-    kGfxCmd_DynVBOChunk = 10114,
-    kGfxCmd_DynVBODraw = 10115,
-    kGfxCmd_SwapDynamicVBOBuffers = 10116,
-    kGfxCmd_DisplayList = 10117,
-    kGfxCmd_DisplayListEnd = 10118,
-    kGfxCmd_AllocRenderSurface = 10127,
-    kGfxCmd_AliasRenderSurfacePlatform = 10128,
-    kGfxCmd_DeallocRenderSurface = 10129,
-    kGfxCmd_AcquireThreadOwnership = 10130,
-    kGfxCmd_ReleaseThreadOwnership = 10131,
-    kGfxCmd_InvokeNativePluginCallbacks = 10141,
-    kGfxCmd_IssuePluginEvent = 10142,
-    kGfxCmd_SetComputeBufferData = 10143,
-    kGfxCmd_GetComputeBufferData = 10144,
-    kGfxCmd_SetComputeBufferCounterValue = 10145,
-    kGfxCmd_CopyComputeBufferCount = 10146,
-    kGfxCmd_SetRandomWriteTargetTexture = 10147,
-    kGfxCmd_SetRandomWriteTargetBuffer = 10148,
-    kGfxCmd_ClearRandomWriteTargets = 10149,
-    kGfxCmd_CreateComputeProgram = 10150,
-    kGfxCmd_DestroyComputeProgram = 10151,
-    kGfxCmd_ResolveComputeProgramResources = 10152,
-    kGfxCmd_CreateComputeConstantBuffers = 10153,
-    kGfxCmd_DestroyComputeConstantBuffers = 10154,
-    kGfxCmd_CreateComputeBuffer = 10155,
-    kGfxCmd_DestroyComputeBuffer = 10156,
-    kGfxCmd_UpdateComputeConstantBuffers = 10157,
-    kGfxCmd_SetComputeProgram = 10158,
-    kGfxCmd_UpdateComputeResources = 10159,
-    kGfxCmd_DispatchComputeProgram = 10160,
-    kGfxCmd_DispatchComputeProgramIndirect = 10161,
-    kGfxCmd_DrawNullGeometry = 10162,
-    kGfxCmd_DrawNullGeometryIndirect = 10163,
-    kGfxCmd_DrawIndexedNullGeometry = 10164,
-    kGfxCmd_DrawIndexedNullGeometryIndirect = 10165,
-    kGfxCmd_DestroyGpuProgram = 10167,
-    kGfxCmd_SetStereoTarget = 10168,
-    kGfxCmd_InvalidateActiveDepthStencil = 10169,
-    kGfxCmd_SetSinglePassStereo = 10170,
-    kGfxCmd_ForwardToVRModule = 10171,
-    kGfxCmd_ServeProgramRequests = 10175,
-    kGfxCmd_SetTextureName = 10176,
-    kGfxCmd_SetRenderSurfaceName = 10177,
-    kGfxCmd_SetBufferName = 10178,
-    kGfxCmd_SetGpuProgramName = 10179,
-    kGfxCmd_SetActiveDisplay = 10180,
-    kGfxCmd_AsyncResourceUpload = 10181,
-    kGfxCmd_SyncAsyncResourceUpload = 10182,
-
-    kGfxCmd_First = 10001,
-    kGfxCmd_Count = 182
+#define GFX_COMMAND_ID(name, id) kGfxCmd_##name = id,
+    GFX_COMMANDS(GFX_COMMAND_ID)
+#undef GFX_COMMAND_ID
 };
+
+namespace gfx_commands
+{
+#define GFX_COMMAND_VALUE(name, id) UInt32(id),
+inline constexpr UInt32 kIds[] = {GFX_COMMANDS(GFX_COMMAND_VALUE)};
+#undef GFX_COMMAND_VALUE
+
+constexpr bool InIdOrder()
+{
+    for (size_t i = 1; i < sizeof(kIds) / sizeof(kIds[0]); ++i)
+        if (kIds[i] <= kIds[i - 1])
+            return false;
+    return true;
+}
+static_assert(InIdOrder(), "command rows are in id order, each id once");
+} // namespace gfx_commands
 
 enum
 {
@@ -318,6 +343,26 @@ struct GfxCmdVertexStream
 };
 static_assert(sizeof(GfxCmdVertexStream) == 16, "vertex streams are 16 bytes");
 static_assert(sizeof(GfxDrawRange) == 32, "draw ranges travel whole as 32 bytes");
+
+struct GfxCmdBeginDynamicBatching
+{
+    UInt32 drawChannels, availableChannels, stride, padding;
+    void* declaration;
+    UInt64 vertexCapacity, indexCapacity;
+    UInt32 topology, padding2;
+};
+static_assert(sizeof(GfxCmdBeginDynamicBatching) == 48, "batch starts are 48 bytes");
+
+// The mesh's vertex data record only passes through.
+struct GfxCmdDynamicBatchMesh
+{
+    float matrix[16];
+    alignas(8) UInt8 meshData[96];
+    UInt32 firstVertex, vertexCount;
+    const UInt16* indices;
+    UInt32 indexCount, flagA, flagB, padding;
+};
+static_assert(sizeof(GfxCmdDynamicBatchMesh) == 192, "batched meshes are 192 bytes");
 
 struct GfxCmdDynVBOChunk
 {

@@ -55,6 +55,19 @@ bool GraphicsJobsOff()
     PlayerSettings* settings = GetPlayerSettingsPointer();
     return settings == nullptr || !settings->graphicsJobs;
 }
+
+// The worker side.
+template <class Record> const typename std::remove_pointer<decltype(Record::real)>::type* RealState(void* record)
+{
+    return record != nullptr ? static_cast<Record*>(record)->real : nullptr;
+}
+
+Matrix4x4f ReadMatrix(ThreadedStreamBuffer& s)
+{
+    Matrix4x4f m;
+    std::memcpy(m.GetPtr(), s.GetReadDataPointer(64, 4), 64);
+    return m;
+}
 } // namespace gfx_device_client
 
 using namespace gfx_device_client;
@@ -133,6 +146,12 @@ GfxDeviceClient::~GfxDeviceClient()
     FreeWithLabel(m_BackBufferDepth.object, kMemGfxThread);
 }
 
+void GfxDeviceWorker::ReadQuit(ThreadedStreamBuffer&)
+{
+    m_Quit = true;
+    Acknowledge();
+}
+
 void GfxDeviceClient::AttachRealDevice(GfxThreadableDevice* real)
 {
     m_RealDevice = real;
@@ -198,6 +217,11 @@ void GfxDeviceClient::InvalidateState()
     WriteCommand(kGfxCmd_InvalidateState);
 }
 
+void GfxDeviceWorker::ReadInvalidateState(ThreadedStreamBuffer&)
+{
+    m_RealDevice->InvalidateState();
+}
+
 int GfxDeviceClient::GetNativeRenderingContext()
 {
     return m_RealDevice != nullptr ? m_RealDevice->GetNativeRenderingContext() : 0;
@@ -210,6 +234,11 @@ void GfxDeviceClient::SetMaxBufferedFrames(int count)
         return Real().SetMaxBufferedFrames(count);
     WriteCommand(kGfxCmd_SetMaxBufferedFrames);
     WriteI32(S(), count);
+}
+
+void GfxDeviceWorker::ReadSetMaxBufferedFrames(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetMaxBufferedFrames(ReadI32(s));
 }
 
 void GfxDeviceClient::Clear(int clearFlags, const float color[4], float depth, int stencil)
@@ -226,6 +255,19 @@ void GfxDeviceClient::Clear(int clearFlags, const float color[4], float depth, i
     Submit();
 }
 
+void GfxDeviceWorker::ReadClear(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 flags = ReadU32(s);
+    float color[4];
+    for (float& c : color)
+        c = ReadF32(s);
+    const float depth = ReadF32(s);
+    const UInt32 stencil = ReadU32(s);
+    d.Clear(int(flags), color, depth, int(stencil));
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
 {
     if (invert == m_InvertProjectionMatrix)
@@ -237,11 +279,21 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
     WriteU32(S(), invert);
 }
 
+void GfxDeviceWorker::ReadSetInvertProjectionMatrix(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetInvertProjectionMatrix(ReadU32(s) != 0);
+}
+
 void GfxDeviceClient::RenderTargetBarrier()
 {
     if (!m_Serializing)
         return Real().RenderTargetBarrier();
     WriteCommand(kGfxCmd_RenderTargetBarrier);
+}
+
+void GfxDeviceWorker::ReadRenderTargetBarrier(ThreadedStreamBuffer&)
+{
+    m_RealDevice->RenderTargetBarrier();
 }
 
 int GfxDeviceClient::GetAsyncCommandJobCount()
@@ -284,9 +336,25 @@ const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& s
     return CreateState<BlendStateRecord>(m_BlendStates, state, kGfxCmd_CreateBlendState, &GfxDevice::CreateBlendState);
 }
 
+void GfxDeviceWorker::ReadCreateBlendState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    BlendStateRecord* r = ReadPtr<BlendStateRecord>(s);
+    r->real = d.CreateBlendState(r->description);
+    s.ReadReleaseData();
+}
+
 const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
 {
     return CreateState<DepthStateRecord>(m_DepthStates, state, kGfxCmd_CreateDepthState, &GfxDevice::CreateDepthState);
+}
+
+void GfxDeviceWorker::ReadCreateDepthState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    DepthStateRecord* r = ReadPtr<DepthStateRecord>(s);
+    r->real = d.CreateDepthState(r->description);
+    s.ReadReleaseData();
 }
 
 const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
@@ -295,10 +363,26 @@ const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilSt
                                            &GfxDevice::CreateStencilState);
 }
 
+void GfxDeviceWorker::ReadCreateStencilState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    StencilStateRecord* r = ReadPtr<StencilStateRecord>(s);
+    r->real = d.CreateStencilState(r->description);
+    s.ReadReleaseData();
+}
+
 const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
 {
     return CreateState<RasterStateRecord>(m_RasterStates, state, kGfxCmd_CreateRasterState,
                                           &GfxDevice::CreateRasterState);
+}
+
+void GfxDeviceWorker::ReadCreateRasterState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RasterStateRecord* r = ReadPtr<RasterStateRecord>(s);
+    r->real = d.CreateRasterState(r->description);
+    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
@@ -309,12 +393,22 @@ void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
     WritePtr(S(), state);
 }
 
+void GfxDeviceWorker::ReadSetBlendState(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetBlendState(RealState<BlendStateRecord>(ReadPtr<void>(s)));
+}
+
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
     if (!m_Serializing)
         return Real().SetRasterState(state ? reinterpret_cast<const RasterStateRecord*>(state)->real : nullptr);
     WriteCommand(kGfxCmd_SetRasterState);
     WritePtr(S(), state);
+}
+
+void GfxDeviceWorker::ReadSetRasterState(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetRasterState(RealState<RasterStateRecord>(ReadPtr<void>(s)));
 }
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
@@ -325,6 +419,11 @@ void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
     WritePtr(S(), state);
 }
 
+void GfxDeviceWorker::ReadSetDepthState(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetDepthState(RealState<DepthStateRecord>(ReadPtr<void>(s)));
+}
+
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
     if (!m_Serializing)
@@ -333,6 +432,13 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stenc
     WriteCommand(kGfxCmd_SetStencilState);
     WritePtr(S(), state);
     WriteI32(S(), stencilRef);
+}
+
+void GfxDeviceWorker::ReadSetStencilState(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const DeviceStencilState* state = RealState<StencilStateRecord>(ReadPtr<void>(s));
+    d.SetStencilState(state, ReadI32(s));
 }
 
 void GfxDeviceClient::SetStencilRefBits(int bits)
@@ -350,6 +456,11 @@ void GfxDeviceClient::SetSRGBWrite(bool enable)
     WriteU32(S(), enable);
 }
 
+void GfxDeviceWorker::ReadSetSRGBWrite(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetSRGBWrite(ReadU32(s) != 0);
+}
+
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
     m_UserBackfaceMode = enable;
@@ -357,6 +468,11 @@ void GfxDeviceClient::SetUserBackfaceMode(bool enable)
         return Real().SetUserBackfaceMode(enable);
     WriteCommand(kGfxCmd_SetUserBackfaceMode);
     WriteU32(S(), enable);
+}
+
+void GfxDeviceWorker::ReadSetUserBackfaceMode(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetUserBackfaceMode(ReadU32(s) != 0);
 }
 
 void GfxDeviceClient::SetForceCullMode(int cullMode)
@@ -368,6 +484,11 @@ void GfxDeviceClient::SetForceCullMode(int cullMode)
     WriteI32(S(), cullMode);
 }
 
+void GfxDeviceWorker::ReadSetForceCullMode(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetForceCullMode(ReadI32(s));
+}
+
 void GfxDeviceClient::SetWireframe(bool wire)
 {
     m_Wireframe = wire;
@@ -375,6 +496,11 @@ void GfxDeviceClient::SetWireframe(bool wire)
         return Real().SetWireframe(wire);
     WriteCommand(kGfxCmd_SetWireframe);
     WriteU32(S(), wire);
+}
+
+void GfxDeviceWorker::ReadSetWireframe(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetWireframe(ReadU32(s) != 0);
 }
 
 void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
@@ -386,6 +512,11 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
     WriteRecord(S(), matrix.GetPtr(), 64, false);
 }
 
+void GfxDeviceWorker::ReadSetWorldMatrix(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetWorldMatrix(ReadMatrix(s));
+}
+
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetViewMatrix(matrix);
@@ -393,6 +524,11 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
         return Real().SetViewMatrix(matrix);
     WriteCommand(kGfxCmd_SetViewMatrix);
     WriteRecord(S(), matrix.GetPtr(), 64, false);
+}
+
+void GfxDeviceWorker::ReadSetViewMatrix(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetViewMatrix(ReadMatrix(s));
 }
 
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -404,12 +540,22 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     WriteRecord(S(), matrix.GetPtr(), 64, false);
 }
 
+void GfxDeviceWorker::ReadSetProjectionMatrix(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetProjectionMatrix(ReadMatrix(s));
+}
+
 void GfxDeviceClient::UpdateViewProjectionMatrix()
 {
     GfxDevice::UpdateViewProjectionMatrix();
     if (!m_Serializing)
         return Real().UpdateViewProjectionMatrix();
     WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
+}
+
+void GfxDeviceWorker::ReadUpdateViewProjectionMatrix(ThreadedStreamBuffer&)
+{
+    m_RealDevice->UpdateViewProjectionMatrix();
 }
 
 void GfxDeviceClient::SetNegativeScale(bool negative)
@@ -420,6 +566,11 @@ void GfxDeviceClient::SetNegativeScale(bool negative)
     WriteU32(S(), negative ? 1u : 0u);
 }
 
+void GfxDeviceWorker::ReadSetNegativeScale(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetNegativeScale((ReadU32(s) & 0xFF) != 0);
+}
+
 void GfxDeviceClient::SetViewport(const GfxRect& rect)
 {
     m_Viewport = rect;
@@ -427,6 +578,11 @@ void GfxDeviceClient::SetViewport(const GfxRect& rect)
         return Real().SetViewport(rect);
     WriteCommand(kGfxCmd_SetViewport);
     WriteRecord(S(), &m_Viewport, sizeof(GfxRect), false);
+}
+
+void GfxDeviceWorker::ReadSetViewport(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetViewport(ReadRecord4<GfxRect>(s));
 }
 
 void GfxDeviceClient::SetScissorRect(const GfxRect& rect)
@@ -439,12 +595,22 @@ void GfxDeviceClient::SetScissorRect(const GfxRect& rect)
     WriteRecord(S(), &m_Scissor, sizeof(GfxRect), false);
 }
 
+void GfxDeviceWorker::ReadSetScissorRect(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetScissorRect(ReadRecord4<GfxRect>(s));
+}
+
 void GfxDeviceClient::DisableScissor()
 {
     m_ScissorState = 0;
     if (!m_Serializing)
         return Real().DisableScissor();
     WriteCommand(kGfxCmd_DisableScissor);
+}
+
+void GfxDeviceWorker::ReadDisableScissor(ThreadedStreamBuffer&)
+{
+    m_RealDevice->DisableScissor();
 }
 
 void GfxDeviceClient::SetTextures(int shaderType, int count, const GfxTextureParam* textures)
@@ -456,6 +622,17 @@ void GfxDeviceClient::SetTextures(int shaderType, int count, const GfxTexturePar
     WriteU32(S(), UInt32(count));
     if (count > 0)
         WriteRecord(S(), textures, UInt32(sizeof(GfxTextureParam)) * UInt32(count), false);
+}
+
+void GfxDeviceWorker::ReadSetTextures(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const int stage = ReadI32(s);
+    const UInt32 count = ReadU32(s);
+    const GfxTextureParam* textures =
+        count > 0 ? static_cast<const GfxTextureParam*>(s.GetReadDataPointer(count * sizeof(GfxTextureParam), 4))
+                  : nullptr;
+    d.SetTextures(stage, int(count), textures);
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter,
@@ -471,6 +648,16 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension texDi
                                         hasMipMap ? 1u : 0u, UInt32(colorSpace), UInt32(shadowSamplingMode)};
     WriteRecord(S(), &record, sizeof(record), false);
     Submit();
+}
+
+void GfxDeviceWorker::ReadSetTextureParams(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdTextureParams p = ReadRecord4<GfxCmdTextureParams>(s);
+    d.SetTextureParams(TextureID(p.texture), TextureDimension(p.dimension), TextureFilterMode(p.filter),
+                       TextureWrapMode(p.wrap), int(p.aniso), p.mipBias, (p.hasMips & 0xFF) != 0, int(p.colorSpace),
+                       int(p.shadowSampling));
+    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::FitsInline(UInt64 size, const char* what)
@@ -500,6 +687,16 @@ void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet* prope
     properties->SerializeTo(static_cast<UInt8*>(S().GetWriteDataPointer(UInt32(size), 4)));
 }
 
+void GfxDeviceWorker::ReadSetShaderPropertiesShared(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt64 size = ReadU64(s);
+    const UInt8* bytes = static_cast<const UInt8*>(s.GetReadDataPointer(UInt32(size), 4));
+    ShaderPropertySheet sheet(kMemGfxThread);
+    if (sheet.DeserializeFrom(bytes, size_t(size)))
+        d.SetShaderPropertiesShared(&sheet);
+}
+
 void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet* properties)
 {
     if (properties == nullptr || properties->GetPropertyCount() == 0)
@@ -510,6 +707,14 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet* prope
     WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
     const_cast<ShaderPropertySheet*>(properties)->Retain();
     WritePtr(S(), properties);
+}
+
+void GfxDeviceWorker::ReadSetShaderPropertiesCopied(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ShaderPropertySheet* sheet = ReadPtr<ShaderPropertySheet>(s);
+    d.SetShaderPropertiesCopied(sheet);
+    ThreadSharedObject::Release(sheet, kMemShader);
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const core::string& source, void* metadata)
@@ -530,6 +735,11 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const core::strin
     request->done.Wait();
     DeleteWithLabel(request, kMemTempJobAlloc);
     return result;
+}
+
+void GfxDeviceWorker::ReadServeProgramRequests(ThreadedStreamBuffer&)
+{
+    ServeProgramRequests();
 }
 
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
@@ -607,6 +817,27 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const 
     Submit();
 }
 
+void GfxDeviceWorker::ReadSetShaders(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    struct
+    {
+        GpuProgram* programs[6];
+        const GpuProgramParameters* params[6];
+    } header;
+    std::memcpy(&header, s.GetReadDataPointer(sizeof(header), 8), sizeof(header));
+    const UInt8* values[6] = {};
+    for (int i = 0; i < 6; ++i)
+    {
+        if (header.programs[i] == nullptr)
+            continue;
+        const UInt32 size = ReadU32(s);
+        values[i] = static_cast<const UInt8*>(s.GetReadDataPointer(size, 4));
+    }
+    d.SetShadersThreadable(header.programs, header.params, values);
+    d.ClearDirtyMask();
+}
+
 bool GfxDeviceClient::IsShaderActive(int shaderType) const
 {
     return shaderType >= 0 && shaderType < 6 && m_CurrentLevel->stageActive[shaderType];
@@ -621,6 +852,11 @@ void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram)
     WritePtr(S(), subProgram);
 }
 
+void GfxDeviceWorker::ReadDestroySubProgram(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->DestroySubProgram(ReadPtr<SubProgram>(s));
+}
+
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
     MarkNotReusable();
@@ -628,6 +864,11 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
         return Real().DestroyGpuProgram(program);
     WriteCommand(kGfxCmd_DestroyGpuProgram);
     WritePtr(S(), program);
+}
+
+void GfxDeviceWorker::ReadDestroyGpuProgram(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->DestroyGpuProgram(ReadPtr<GpuProgram>(s));
 }
 
 void GfxDeviceClient::UpdateConstantBuffer(int id, size_t size, const void* data)
@@ -647,6 +888,21 @@ void GfxDeviceClient::UpdateConstantBuffer(int id, size_t size, const void* data
     if (data != nullptr && size > 0)
         std::memcpy(S().GetWriteDataPointer(UInt32(size), 4), data, size);
     Submit();
+}
+
+void GfxDeviceWorker::ReadUpdateConstantBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    struct
+    {
+        SInt32 id, padding;
+        UInt64 size;
+        UInt8 hasData, padding2[7];
+    } record;
+    std::memcpy(&record, s.GetReadDataPointer(sizeof(record), 8), sizeof(record));
+    const void* data = record.hasData && record.size > 0 ? s.GetReadDataPointer(UInt32(record.size), 4) : nullptr;
+    d.UpdateConstantBuffer(record.id, size_t(record.size), data);
+    s.ReadReleaseData();
 }
 
 // ---------------------------------------------------------------- buffers
@@ -675,6 +931,16 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* 
     return buffer;
 }
 
+void GfxDeviceWorker::ReadCreateBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ThreadedBuffer* buffer = ReadPtr<ThreadedBuffer>(s);
+    const bool hasData = (ReadU32(s) & 0xFF) != 0;
+    const UInt32 flags = ReadU32(s);
+    const UInt8* data = hasData ? ReadDataBlock(s, buffer->GetBufferSize(), (flags & 1) != 0) : nullptr;
+    buffer->real = d.CreateBuffer(buffer->GetDesc(), data, flags);
+}
+
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, UInt32 flags)
 {
     if (!m_Serializing)
@@ -684,6 +950,15 @@ void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, UInt32 f
     WriteRecord8(S(), record);
     if (data != nullptr)
         WriteDataBlock(data, buffer->GetBufferSize(), (flags & 1) != 0);
+}
+
+void GfxDeviceWorker::ReadUpdateBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdBufferUpdate r = ReadRecord8<GfxCmdBufferUpdate>(s);
+    ThreadedBuffer* buffer = static_cast<ThreadedBuffer*>(r.buffer);
+    const UInt8* data = r.hasData ? ReadDataBlock(s, buffer->GetBufferSize(), (r.flags & 1) != 0) : nullptr;
+    d.UpdateBuffer(buffer->real, data, r.flags);
 }
 
 void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
@@ -718,6 +993,25 @@ void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
     tb->stagingOffset = tb->stagingSize = 0;
 }
 
+void GfxDeviceWorker::ReadEndBufferWrite(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdBufferWrite r = ReadRecord8<GfxCmdBufferWrite>(s);
+    const UInt8* data = ReadDataBlock(s, UInt32(r.size), false);
+    GfxBuffer* real = static_cast<ThreadedBuffer*>(r.buffer)->real;
+    const UInt64 size = real != nullptr ? real->GetBufferSize() : 0;
+    if (r.offset + r.size > size || r.offset > size || r.size > size)
+    {
+        ErrorString("Illegal offset/size in BeginBufferWrite()");
+        return;
+    }
+    if (void* to = d.BeginBufferWrite(real, size_t(r.offset), size_t(r.size)))
+    {
+        std::memcpy(to, data, size_t(r.size));
+        d.EndBufferWrite(real, size_t(r.size));
+    }
+}
+
 void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 {
     if (buffer == nullptr)
@@ -735,6 +1029,16 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     WriteCommand(kGfxCmd_DeleteBuffer);
     WritePtr(S(), buffer);
     Submit();
+}
+
+void GfxDeviceWorker::ReadDeleteBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ThreadedBuffer* buffer = ReadPtr<ThreadedBuffer>(s);
+    if (buffer->real != nullptr)
+        d.DeleteBuffer(buffer->real);
+    DeleteWithLabel(buffer, kMemGfxThread);
+    s.ReadReleaseData();
 }
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
@@ -772,6 +1076,21 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream*
     Submit();
 }
 
+void GfxDeviceWorker::ReadDrawBuffers(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdDrawBuffers r = ReadRecord8<GfxCmdDrawBuffers>(s);
+    GfxVertexStream streams[8];
+    const int streamCount = ReadRealVertexStreams(s, r.streamCount, streams);
+    const GfxDrawRange* ranges =
+        r.rangeCount > 0
+            ? static_cast<const GfxDrawRange*>(s.GetReadDataPointer(r.rangeCount * sizeof(GfxDrawRange), 4))
+            : nullptr;
+    d.DrawBuffers(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount, ranges, int(r.rangeCount),
+                  GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), r.channelMask);
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::SyncAsyncWrite(int writeFence)
 {
     if (!m_Threaded)
@@ -781,6 +1100,11 @@ void GfxDeviceClient::SyncAsyncWrite(int writeFence)
     GfxDevice::SyncAsyncWrite(writeFence);
     WriteCommand(kGfxCmd_SyncAsyncWrite);
     WriteU32(S(), UInt32(writeFence) & 0xFFFFFFu);
+}
+
+void GfxDeviceWorker::ReadSyncAsyncWrite(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SyncAsyncWrite(int(ReadU32(s)));
 }
 
 void GfxDeviceClient::SyncAllAsyncWrites()
@@ -798,11 +1122,23 @@ void GfxDeviceClient::SyncAllAsyncWrites()
     Submit();
 }
 
+void GfxDeviceWorker::ReadSyncAllAsyncWrites(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SyncAllAsyncWrites();
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::AddBatchingStats()
 {
     if (!m_Threaded)
         return Real().AddBatchingStats();
     WriteCommand(kGfxCmd_AddBatchingStats);
+}
+
+void GfxDeviceWorker::ReadAddBatchingStats(ThreadedStreamBuffer&)
+{
+    m_RealDevice->AddBatchingStats();
 }
 
 void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
@@ -814,6 +1150,11 @@ void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
     WritePtr(S(), data);
 }
 
+void GfxDeviceWorker::ReadReleaseSharedMeshData(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->ReleaseSharedMeshData(ReadPtr<SharedMeshData>(s));
+}
+
 void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
 {
     if (!m_Threaded)
@@ -823,6 +1164,11 @@ void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
     WritePtr(S(), data);
 }
 
+void GfxDeviceWorker::ReadReleaseSharedTextureData(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->ReleaseSharedTextureData(ReadPtr<SharedTextureData>(s));
+}
+
 void GfxDeviceClient::ReleaseAsyncCommandArg(void* arg)
 {
     if (!m_Threaded)
@@ -830,6 +1176,11 @@ void GfxDeviceClient::ReleaseAsyncCommandArg(void* arg)
     MarkNotReusable();
     WriteCommand(kGfxCmd_ReleaseAsyncCommandArg);
     WritePtr(S(), arg);
+}
+
+void GfxDeviceWorker::ReadReleaseAsyncCommandArg(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->ReleaseAsyncCommandArg(ReadPtr<void>(s));
 }
 
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
@@ -853,6 +1204,14 @@ GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
     return reinterpret_cast<GPUSkinPoseBuffer*>(pose);
 }
 
+void GfxDeviceWorker::ReadCreateGPUSkinPoseBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
+    pose->real = d.CreateGPUSkinPoseBuffer();
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
 {
     if (buffer == nullptr)
@@ -871,6 +1230,16 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
     Submit();
 }
 
+void GfxDeviceWorker::ReadDeleteGPUSkinPoseBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
+    if (pose->real != nullptr)
+        d.DeleteGPUSkinPoseBuffer(pose->real);
+    DeleteWithLabel(pose, kMemGfxThread);
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData)
 {
     ThreadedGPUSkinPoseBuffer* pose = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
@@ -881,6 +1250,15 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void
     WritePtr(S(), pose);
     WritePtr(S(), poseData);
     Submit();
+}
+
+void GfxDeviceWorker::ReadUpdateSkinPoseBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
+    const void* data = ReadPtr<const void>(s);
+    d.UpdateSkinPoseBuffer(pose->real, data);
+    s.ReadReleaseData();
 }
 
 // ---------------------------------------------------------------- surfaces
@@ -895,6 +1273,15 @@ void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurf
     Submit();
 }
 
+void GfxDeviceWorker::ReadResolveColorSurface(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RenderSurfaceHandle source(RealSurface(ReadPtr<void>(s)));
+    RenderSurfaceHandle destination(RealSurface(ReadPtr<void>(s)));
+    d.ResolveColorSurface(source, destination);
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
     if (!m_Serializing)
@@ -903,6 +1290,15 @@ void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderS
     WritePtr(S(), color.object);
     WritePtr(S(), depth.object);
     Submit();
+}
+
+void GfxDeviceWorker::ReadResolveDepthIntoTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RenderSurfaceHandle color(RealSurface(ReadPtr<void>(s)));
+    RenderSurfaceHandle depth(RealSurface(ReadPtr<void>(s)));
+    d.ResolveDepthIntoTexture(color, depth);
+    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
@@ -921,6 +1317,14 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
     WriteCommand(kGfxCmd_DiscardContents);
     WritePtr(S(), rs);
     Submit();
+}
+
+void GfxDeviceWorker::ReadDiscardContents(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RenderSurfaceHandle real(RealSurface(ReadPtr<void>(s)));
+    d.DiscardContents(real);
+    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SetSurfaceLoadState(RenderSurfaceHandle handle, int state)
@@ -1000,6 +1404,13 @@ void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, R
     }
 }
 
+void GfxDeviceWorker::ReadSetBackBufferColorDepthSurface(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RenderSurfaceBase* color = RealSurface(ReadPtr<void>(s));
+    d.SetBackBufferColorDepthSurface(color, RealSurface(ReadPtr<void>(s)));
+}
+
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
 {
     ClientRenderSurface* rs = NewSurfaceRecord(colorSurface, kMemGfxThread);
@@ -1013,6 +1424,14 @@ RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
     WritePtr(S(), rs);
     WriteU32(S(), colorSurface ? 1u : 0u);
     return rs;
+}
+
+void GfxDeviceWorker::ReadAllocRenderSurface(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
+    rs->real = d.AllocRenderSurface((ReadU32(s) & 0xFF) != 0);
+    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* rs)
@@ -1032,6 +1451,16 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* rs)
     Submit();
 }
 
+void GfxDeviceWorker::ReadDeallocRenderSurface(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
+    if (rs->real != nullptr)
+        d.DeallocRenderSurface(rs->real);
+    FreeWithLabel(rs, kMemGfxThread);
+    s.ReadReleaseData();
+}
+
 bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format)
 {
     if (!m_Serializing)
@@ -1044,6 +1473,29 @@ bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, Re
     WriteU32(S(), UInt32(format));
     Submit();
     return true;
+}
+
+void GfxDeviceWorker::ReadCreateRenderSurfacePlatform(GfxCommand id, ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
+    const UInt32 format = ReadU32(s);
+    CopySurfaceBaseFields(*rs->real, *rs);
+    const bool ok = id == kGfxCmd_CreateColorRenderSurfacePlatform
+                        ? d.CreateColorRenderSurfacePlatform(rs->real, RenderTextureFormat(format))
+                        : d.CreateDepthRenderSurfacePlatform(rs->real, DepthBufferFormat(format));
+    if (!ok)
+    {
+        // Callers see the failure on the record they hold.
+        rs->real->flags |= kSurfaceCreateFailed;
+        rs->flags |= kSurfaceCreateFailed;
+    }
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCreateColorRenderSurfacePlatform(ThreadedStreamBuffer& s)
+{
+    ReadCreateRenderSurfacePlatform(kGfxCmd_CreateColorRenderSurfacePlatform, s);
 }
 
 bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format)
@@ -1060,6 +1512,11 @@ bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, De
     return true;
 }
 
+void GfxDeviceWorker::ReadCreateDepthRenderSurfacePlatform(ThreadedStreamBuffer& s)
+{
+    ReadCreateRenderSurfacePlatform(kGfxCmd_CreateDepthRenderSurfacePlatform, s);
+}
+
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* rs)
 {
     if (!m_Serializing)
@@ -1067,6 +1524,13 @@ void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* rs)
     WriteCommand(kGfxCmd_DestroyRenderSurfacePlatform);
     WritePtr(S(), rs);
     Submit();
+}
+
+void GfxDeviceWorker::ReadDestroyRenderSurfacePlatform(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.DestroyRenderSurfacePlatform(RealSurface(ReadPtr<void>(s)));
+    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* rs, RenderSurfaceBase* source)
@@ -1084,6 +1548,14 @@ void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* rs, RenderSu
     Submit();
 }
 
+void GfxDeviceWorker::ReadAliasRenderSurfacePlatform(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    RenderSurfaceBase* to = RealSurface(ReadPtr<void>(s));
+    d.AliasRenderSurfacePlatform(to, RealSurface(ReadPtr<void>(s)));
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::RetainRenderSurfacePlatform(RenderSurfaceBase* rs, TextureID previous)
 {
     if (!m_Serializing)
@@ -1095,6 +1567,16 @@ void GfxDeviceClient::RetainRenderSurfacePlatform(RenderSurfaceBase* rs, Texture
     WritePtr(S(), rs);
     WriteU32(S(), previous.m_ID);
     Submit();
+}
+
+void GfxDeviceWorker::ReadRetainRenderSurfacePlatform(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
+    const UInt32 previous = ReadU32(s);
+    CopySurfaceBaseFields(*rs->real, *rs);
+    d.RetainRenderSurfacePlatform(rs->real, TextureID(previous));
+    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height, RenderTextureFormat format,
@@ -1148,6 +1630,23 @@ void GfxDeviceClient::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
     RenderSurfaceBase* rd = RealSurface(setup.depth.object);
     real.depth = rd != nullptr ? RenderSurfaceHandle(rd) : Real().GetBackBufferDepthSurface();
     Real().SetRenderTargets(real);
+}
+
+void GfxDeviceWorker::ReadSetRenderTargets(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    GfxRenderTargetSetup setup = ReadRecord8<GfxRenderTargetSetup>(s);
+    const int count =
+        setup.colorCount < int(kMaxSupportedRenderTargets) ? setup.colorCount : int(kMaxSupportedRenderTargets);
+    for (int i = 0; i < count; ++i)
+    {
+        RenderSurfaceBase* real = RealSurface(setup.color[i].object);
+        setup.color[i] = real != nullptr ? RenderSurfaceHandle(real) : d.GetBackBufferColorSurface();
+    }
+    RenderSurfaceBase* depth = RealSurface(setup.depth.object);
+    setup.depth = depth != nullptr ? RenderSurfaceHandle(depth) : d.GetBackBufferDepthSurface();
+    d.SetRenderTargets(setup);
+    s.ReadReleaseData();
 }
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderSurfaceProxy()
@@ -1210,6 +1709,18 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dim, c
     WriteDataBlock(data, UInt32(dataSize), (uploadFlags & 1) != 0);
 }
 
+void GfxDeviceWorker::ReadUploadTexture2D(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdUploadTexture2D r = ReadRecord4<GfxCmdUploadTexture2D>(s);
+    const UInt8* data = ReadDataBlock(s, r.size, (r.uploadFlags & 1) != 0);
+    d.UploadTexture2D(TextureID(r.texture), TextureDimension(r.dimension), data, int(r.size), int(r.width),
+                      int(r.height), TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.extra),
+                      int(r.colorSpace));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const UInt8* data, int dataSize, int mipLevel, int x,
                                              int y, int width, int height, TextureFormat format, int colorSpace)
 {
@@ -1223,6 +1734,17 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const UInt8* dat
                                                  UInt32(height), UInt32(format),   UInt32(colorSpace)};
     WriteRecord(S(), &record, sizeof(record), false);
     WriteDataBlock(data, UInt32(dataSize), false);
+}
+
+void GfxDeviceWorker::ReadUploadTextureSubData2D(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdUploadTextureSubData2D r = ReadRecord4<GfxCmdUploadTextureSubData2D>(s);
+    const UInt8* data = ReadDataBlock(s, r.size, false);
+    d.UploadTextureSubData2D(TextureID(r.texture), data, int(r.size), int(r.mip), int(r.x), int(r.y), int(r.width),
+                             int(r.height), TextureFormat(r.format), int(r.colorSpace));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
 }
 
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const UInt8* data, int dataSize, int faceDataSize, int size,
@@ -1239,6 +1761,18 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const UInt8* data, in
     WriteDataBlock(data, UInt32(dataSize), (uploadFlags & 1) != 0);
 }
 
+void GfxDeviceWorker::ReadUploadTextureCube(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    UInt32 r[8];
+    std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
+    const UInt8* data = ReadDataBlock(s, r[1], (r[6] & 1) != 0);
+    d.UploadTextureCube(TextureID(r[0]), data, int(r[1]), int(r[2]), int(r[3]), TextureFormat(r[4]), int(r[5]), r[6],
+                        int(r[7]));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const UInt8* data, int dataSize, int width, int height,
                                       int depth, TextureFormat format, int mipCount, UInt32 uploadFlags)
 {
@@ -1252,6 +1786,18 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const UInt8* data, int 
     WriteDataBlock(data, UInt32(dataSize), (uploadFlags & 1) != 0);
 }
 
+void GfxDeviceWorker::ReadUploadTexture3D(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    UInt32 r[8];
+    std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
+    const UInt8* data = ReadDataBlock(s, r[1], (r[7] & 1) != 0);
+    d.UploadTexture3D(TextureID(r[0]), data, int(r[1]), int(r[2]), int(r[3]), int(r[4]), TextureFormat(r[5]), int(r[6]),
+                      r[7]);
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
     GetGfxDevice().ReleaseAsyncWriteResources();
@@ -1260,6 +1806,13 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
     WriteCommand(kGfxCmd_DeleteTexture);
     WriteU32(S(), texture.m_ID);
     Submit();
+}
+
+void GfxDeviceWorker::ReadDeleteTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.DeleteTexture(TextureID(ReadU32(s)));
+    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
@@ -1271,6 +1824,14 @@ void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
     WriteU32(S(), source.m_ID);
     WriteU32(S(), destination.m_ID);
     Submit();
+}
+
+void GfxDeviceWorker::ReadCopyTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 source = ReadU32(s);
+    d.CopyTexture(TextureID(source), TextureID(ReadU32(s)));
+    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::NameFitsStream(const char* operation, const char* name)
@@ -1311,11 +1872,36 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
     WriteName(S(), name);
 }
 
+void GfxDeviceWorker::ReadSetTextureName(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 texture = ReadU32(s);
+    d.SetTextureName(TextureID(texture), ReadName(s));
+}
+
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name)
 {
     if (!m_Serializing)
         return Real().SetRenderSurfaceName(RealHandle(rs), name);
     WriteNamedRecord(kGfxCmd_SetRenderSurfaceName, rs.object, name);
+}
+
+void GfxDeviceWorker::ReadObjectName(GfxCommand id, ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdNamedObject r = ReadRecord8<GfxCmdNamedObject>(s);
+    const char* name = static_cast<const char*>(s.GetReadDataPointer(r.length, 4));
+    if (id == kGfxCmd_SetRenderSurfaceName)
+        d.SetRenderSurfaceName(RenderSurfaceHandle(RealSurface(r.object)), name);
+    else if (id == kGfxCmd_SetBufferName)
+        d.SetBufferName(RealBuffer(static_cast<GfxBuffer*>(r.object)), name);
+    else
+        d.SetGpuProgramName(static_cast<GpuProgram*>(r.object), name);
+}
+
+void GfxDeviceWorker::ReadSetRenderSurfaceName(ThreadedStreamBuffer& s)
+{
+    ReadObjectName(kGfxCmd_SetRenderSurfaceName, s);
 }
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
@@ -1325,11 +1911,21 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
     WriteNamedRecord(kGfxCmd_SetBufferName, buffer, name);
 }
 
+void GfxDeviceWorker::ReadSetBufferName(ThreadedStreamBuffer& s)
+{
+    ReadObjectName(kGfxCmd_SetBufferName, s);
+}
+
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 {
     if (!m_Serializing)
         return Real().SetGpuProgramName(program, name);
     WriteNamedRecord(kGfxCmd_SetGpuProgramName, program, name);
+}
+
+void GfxDeviceWorker::ReadSetGpuProgramName(ThreadedStreamBuffer& s)
+{
+    ReadObjectName(kGfxCmd_SetGpuProgramName, s);
 }
 
 // ---------------------------------------------------------------- frames
@@ -1365,6 +1961,11 @@ void GfxDeviceClient::BeginFrame()
         m_FrameResourceKey = m_RealDevice->GetFrameResourceKey();
 }
 
+void GfxDeviceWorker::ReadBeginFrame(ThreadedStreamBuffer&)
+{
+    m_RealDevice->BeginFrame();
+}
+
 void GfxDeviceClient::EndFrame()
 {
     if (!m_InsideFrame)
@@ -1376,6 +1977,11 @@ void GfxDeviceClient::EndFrame()
         Real().EndFrame();
     if (GraphicsJobsOff())
         ReleaseVertexDeclarations();
+}
+
+void GfxDeviceWorker::ReadEndFrame(ThreadedStreamBuffer&)
+{
+    m_RealDevice->EndFrame();
 }
 
 void GfxDeviceClient::PresentFrameFromWorker(int target)
@@ -1401,6 +2007,20 @@ void GfxDeviceClient::PresentFrameFromWorker(int target)
     Submit();
 }
 
+void GfxDeviceWorker::ReadPresentFrame(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdPresent p = ReadRecord4<GfxCmdPresent>(s);
+    if (p.target == -1)
+        d.PresentFrame();
+    else
+        d.PresentFrameFromWorker(p.target);
+    if (p.signal & 0xFF)
+        m_PresentSemaphore.Signal();
+    ReleasePendingScratch();
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::SwapDynamicVBOBuffers(int frameIndex)
 {
     if (!m_Threaded)
@@ -1408,6 +2028,13 @@ void GfxDeviceClient::SwapDynamicVBOBuffers(int frameIndex)
     WriteCommand(kGfxCmd_SwapDynamicVBOBuffers);
     WriteU32(S(), UInt32(frameIndex));
     Submit();
+}
+
+void GfxDeviceWorker::ReadSwapDynamicVBOBuffers(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SwapDynamicVBOBuffers(ReadI32(s));
+    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::IsValidFrameState()
@@ -1447,6 +2074,13 @@ void GfxDeviceClient::Flush()
     Submit();
 }
 
+void GfxDeviceWorker::ReadFlush(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.Flush();
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::FinishRendering()
 {
     if (AnswersFromRealDevice())
@@ -1454,6 +2088,13 @@ void GfxDeviceClient::FinishRendering()
     LiveStreamScope live(*this);
     WriteCommand(kGfxCmd_FinishRendering);
     SubmitAndWait();
+}
+
+void GfxDeviceWorker::ReadFinishRendering(ThreadedStreamBuffer&)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.FinishRendering();
+    Acknowledge();
 }
 
 UInt32 GfxDeviceClient::InsertCPUFence()
@@ -1467,6 +2108,13 @@ UInt32 GfxDeviceClient::InsertCPUFence()
     Submit();
     m_LastCPUFence = GetNextCPUFence();
     return m_LastCPUFence;
+}
+
+void GfxDeviceWorker::ReadInsertCPUFence(ThreadedStreamBuffer& s)
+{
+    s.ReadReleaseData();
+    m_CompletedFence.store(GfxDeviceClient::AdvanceFence(m_CompletedFence.load()));
+    m_FenceSemaphore.Signal();
 }
 
 UInt32 GfxDeviceClient::GetNextCPUFence()
@@ -1507,6 +2155,15 @@ void GfxDeviceClient::AcquireThreadOwnership()
     m_Serializing = false;
 }
 
+void GfxDeviceWorker::ReadReleaseThreadOwnership(ThreadedStreamBuffer&)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.ReleaseThreadOwnership();
+    Acknowledge();
+    if (m_Thread != nullptr)
+        WaitForOwnership();
+}
+
 void GfxDeviceClient::ReleaseThreadOwnership()
 {
     if (!m_Threaded || m_OwnershipNesting == 0)
@@ -1522,6 +2179,14 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         WaitForAcknowledge();
 }
 
+void GfxDeviceWorker::ReadAcquireThreadOwnership(ThreadedStreamBuffer&)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwner();
+    Acknowledge();
+}
+
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, UInt8* rgba32)
 {
     if (AnswersFromRealDevice())
@@ -1533,6 +2198,15 @@ bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, UIn
     WriteRecord8(S(), record);
     SubmitAndWait();
     return result != 0;
+}
+
+void GfxDeviceWorker::ReadCaptureScreenshot(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdScreenshot r = ReadRecord8<GfxCmdScreenshot>(s);
+    *r.result = d.CaptureScreenshot(int(r.x), int(r.y), int(r.width), int(r.height), r.destination) ? 1 : 0;
+    s.ReadReleaseData();
+    Acknowledge();
 }
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
@@ -1547,6 +2221,15 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int wid
     WriteRecord8(S(), record);
     SubmitAndWait();
     return result != 0;
+}
+
+void GfxDeviceWorker::ReadReadbackImage(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdReadback r = ReadRecord8<GfxCmdReadback>(s);
+    *r.result =
+        d.ReadbackImage(*r.image, int(r.x), int(r.y), int(r.width), int(r.height), int(r.destX), int(r.destY)) ? 1 : 0;
+    Acknowledge();
 }
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
@@ -1565,6 +2248,21 @@ void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
     Submit();
 }
 
+void GfxDeviceWorker::ReadGrabIntoRenderTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    struct
+    {
+        void* color;
+        void* depth;
+        SInt32 x, y, width, height;
+    } r;
+    std::memcpy(&r, s.GetReadDataPointer(sizeof(r), 8), sizeof(r));
+    d.GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(r.color)), RenderSurfaceHandle(RealSurface(r.depth)), r.x,
+                            r.y, r.width, r.height);
+    s.ReadReleaseData();
+}
+
 // ---------------------------------------------------------------- statistics
 
 void GfxDeviceClient::ResetFrameStats()
@@ -1573,6 +2271,11 @@ void GfxDeviceClient::ResetFrameStats()
     if (!m_Serializing)
         return Real().ResetFrameStats();
     WriteCommand(kGfxCmd_ResetFrameStats);
+}
+
+void GfxDeviceWorker::ReadResetFrameStats(ThreadedStreamBuffer&)
+{
+    m_RealDevice->ResetFrameStats();
 }
 
 void GfxDeviceClient::BeginFrameStats()
@@ -1586,6 +2289,13 @@ void GfxDeviceClient::BeginFrameStats()
     WriteCommand(kGfxCmd_BeginFrameStats);
 }
 
+void GfxDeviceWorker::ReadBeginFrameStats(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.GetFrameStats().BeginTiming();
+    s.ResetWaitSeconds();
+}
+
 void GfxDeviceClient::EndFrameStats()
 {
     m_Stats.EndTiming();
@@ -1593,6 +2303,13 @@ void GfxDeviceClient::EndFrameStats()
         return Real().EndFrameStats();
     m_Stats.SubtractFrameTime(float(S().GetWriterWaitSeconds()));
     WriteCommand(kGfxCmd_EndFrameStats);
+}
+
+void GfxDeviceWorker::ReadEndFrameStats(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.GetFrameStats().EndTiming();
+    d.GetFrameStats().SubtractFrameTime(float(s.GetReaderWaitSeconds()));
 }
 
 void GfxDeviceClient::SaveStats()
@@ -1603,12 +2320,22 @@ void GfxDeviceClient::SaveStats()
     WriteCommand(kGfxCmd_SaveStats);
 }
 
+void GfxDeviceWorker::ReadSaveStats(ThreadedStreamBuffer&)
+{
+    m_RealDevice->SaveStats();
+}
+
 void GfxDeviceClient::RestoreStats()
 {
     GfxDevice::RestoreStats();
     if (!m_Serializing)
         return Real().RestoreStats();
     WriteCommand(kGfxCmd_RestoreStats);
+}
+
+void GfxDeviceWorker::ReadRestoreStats(ThreadedStreamBuffer&)
+{
+    m_RealDevice->RestoreStats();
 }
 
 void GfxDeviceClient::SynchronizeStats()
@@ -1623,6 +2350,13 @@ void GfxDeviceClient::SynchronizeStats()
     WriteCommand(kGfxCmd_SynchronizeStats);
 }
 
+void GfxDeviceWorker::ReadSynchronizeStats(ThreadedStreamBuffer&)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ScopedMutexLock lock(m_StatsMutex);
+    d.GetFrameStats().CopyCountersTo(m_Stats);
+}
+
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
@@ -1631,6 +2365,14 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
     WriteCommand(kGfxCmd_SetGlobalDepthBias);
     WriteF32(S(), bias);
     WriteF32(S(), slopeBias);
+}
+
+void GfxDeviceWorker::ReadSetGlobalDepthBias(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const float bias = ReadF32(s);
+    d.SetGlobalDepthBias(bias, ReadF32(s));
+    s.ReadReleaseData();
 }
 
 // ---------------------------------------------------------------- queries
@@ -1709,6 +2451,11 @@ void GfxDeviceClient::InvokeNativePluginCallbacks(void* argument)
     WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(argument)));
 }
 
+void GfxDeviceWorker::ReadInvokeNativePluginCallbacks(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->InvokeNativePluginCallbacks(reinterpret_cast<void*>(uintptr_t(ReadU32(s))));
+}
+
 void GfxDeviceClient::IssuePluginEvent(void (*callback)(int), int eventID)
 {
     if (!m_Serializing)
@@ -1716,6 +2463,13 @@ void GfxDeviceClient::IssuePluginEvent(void (*callback)(int), int eventID)
     WriteCommand(kGfxCmd_IssuePluginEvent);
     WritePtr(S(), reinterpret_cast<const void*>(callback));
     WriteI32(S(), eventID);
+}
+
+void GfxDeviceWorker::ReadIssuePluginEvent(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    void (*callback)(int) = reinterpret_cast<void (*)(int)>(ReadPtr<void>(s));
+    d.IssuePluginEvent(callback, ReadI32(s));
 }
 
 bool GfxDeviceClient::ReservedTrueQuery()
@@ -1731,6 +2485,13 @@ int GfxDeviceClient::SetActiveDisplay(int display)
     WriteI32(S(), display);
     Submit();
     return 1;
+}
+
+void GfxDeviceWorker::ReadSetActiveDisplay(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.SetActiveDisplay(ReadI32(s));
+    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::SwapsDynamicVBOAfterRender() const
@@ -1764,12 +2525,22 @@ void GfxDeviceClient::SetStereoTarget(int eye)
     WriteI32(S(), eye);
 }
 
+void GfxDeviceWorker::ReadSetStereoTarget(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetStereoTarget(ReadI32(s));
+}
+
 void GfxDeviceClient::InvalidateActiveDepthStencil(int flags)
 {
     if (!m_Serializing)
         return Real().InvalidateActiveDepthStencil(flags);
     WriteCommand(kGfxCmd_InvalidateActiveDepthStencil);
     WriteI32(S(), flags);
+}
+
+void GfxDeviceWorker::ReadInvalidateActiveDepthStencil(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->InvalidateActiveDepthStencil(ReadI32(s));
 }
 
 void GfxDeviceClient::SetSinglePassStereo(int mode)
@@ -1783,6 +2554,11 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
     WriteI32(S(), mode);
 }
 
+void GfxDeviceWorker::ReadSetSinglePassStereo(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetSinglePassStereo(ReadI32(s));
+}
+
 void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
     if (!m_Serializing)
@@ -1791,6 +2567,14 @@ void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCoun
     WriteU32(S(), UInt32(topology));
     WriteU32(S(), UInt32(vertexCount));
     WriteU32(S(), UInt32(instanceCount));
+}
+
+void GfxDeviceWorker::ReadDrawNullGeometry(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 topology = ReadU32(s);
+    const UInt32 vertices = ReadU32(s);
+    d.DrawNullGeometry(GfxPrimitiveType(topology), int(vertices), int(ReadU32(s)));
 }
 
 void GfxDeviceClient::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
@@ -1804,6 +2588,16 @@ void GfxDeviceClient::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuff
     WriteU32(S(), UInt32(indexCount));
     WriteU32(S(), UInt32(instanceCount));
     WriteU32(S(), UInt32(baseVertex));
+}
+
+void GfxDeviceWorker::ReadDrawIndexedNullGeometry(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 topology = ReadU32(s);
+    GfxBuffer* ib = RealBuffer(ReadPtr<GfxBuffer>(s));
+    const UInt32 count = ReadU32(s);
+    const UInt32 instances = ReadU32(s);
+    d.DrawIndexedNullGeometry(GfxPrimitiveType(topology), ib, int(count), int(instances), int(ReadU32(s)));
 }
 
 // ---------------------------------------------------------------- recording
@@ -1863,6 +2657,11 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPr
     else if (list != nullptr)
         ThreadSharedObject::Release(list, kMemGfxDevice);
     return !notReusable;
+}
+
+void GfxDeviceWorker::ReadDisplayListEnd(ThreadedStreamBuffer&)
+{
+    EndReplay();
 }
 
 GfxDeviceClient* CreateGfxDeviceClient(GfxThreadableDevice* real, bool threaded, int creationFlags)

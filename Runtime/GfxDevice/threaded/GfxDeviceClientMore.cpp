@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 using namespace gfx_stream;
@@ -124,6 +125,20 @@ void GfxDeviceClient::SkinOnGPU(const GfxVertexStream& source, GfxBuffer* skin, 
     Submit();
 }
 
+void GfxDeviceWorker::ReadSkinOnGPU(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const SkinRecord r = ReadRecord8<SkinRecord>(s);
+    GfxVertexStream source;
+    source.buffer = RealBuffer(static_cast<GfxBuffer*>(r.sourceBuffer));
+    source.stride = r.sourceStride;
+    ThreadedGPUSkinPoseBuffer* pose = static_cast<ThreadedGPUSkinPoseBuffer*>(r.pose);
+    d.SkinOnGPU(source, RealBuffer(static_cast<GfxBuffer*>(r.skin)), pose != nullptr ? pose->real : nullptr,
+                RealBuffer(static_cast<GfxBuffer*>(r.output)), int(r.vertexCount), int(r.bonesPerVertex), r.channels,
+                (r.flush & 0xFF) != 0);
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::SetRenderTargetsMemorylessHint(RenderSurfaceBase* rs, int flags)
 {
     if (!m_Serializing)
@@ -134,6 +149,14 @@ void GfxDeviceClient::SetRenderTargetsMemorylessHint(RenderSurfaceBase* rs, int 
     Submit();
 }
 
+void GfxDeviceWorker::ReadSetRenderTargetsMemorylessHint(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const MemorylessHint r = ReadRecord8<MemorylessHint>(s);
+    d.SetRenderTargetsMemorylessHint(RealSurface(r.surface), int(r.flags));
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::GenerateRenderSurfaceMips(RenderSurfaceHandle rs)
 {
     if (!m_Serializing)
@@ -141,6 +164,13 @@ void GfxDeviceClient::GenerateRenderSurfaceMips(RenderSurfaceHandle rs)
     WriteCommand(kGfxCmd_GenerateRenderSurfaceMips);
     WritePtr(S(), rs.object);
     Submit();
+}
+
+void GfxDeviceWorker::ReadGenerateRenderSurfaceMips(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(ReadPtr<void>(s))));
+    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, std::intptr_t nativeTex, TextureDimension dim)
@@ -153,6 +183,14 @@ void GfxDeviceClient::RegisterNativeTexture(TextureID texture, std::intptr_t nat
     Submit();
 }
 
+void GfxDeviceWorker::ReadRegisterNativeTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const NativeTexture r = ReadRecord8<NativeTexture>(s);
+    d.RegisterNativeTexture(TextureID(r.texture), std::intptr_t(r.native), TextureDimension(r.dimension));
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 {
     if (!m_Serializing)
@@ -160,6 +198,13 @@ void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
     WriteCommand(kGfxCmd_UnregisterNativeTexture);
     WriteU32(S(), texture.m_ID);
     Submit();
+}
+
+void GfxDeviceWorker::ReadUnregisterNativeTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.UnregisterNativeTexture(TextureID(ReadU32(s)));
+    s.ReadReleaseData();
 }
 
 namespace
@@ -204,6 +249,17 @@ void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const UInt8* data,
     WriteDataBlock(data, UInt32(sliceDataSize * UInt64(sliceCount)), (uploadFlags & 1) != 0);
 }
 
+void GfxDeviceWorker::ReadUploadTexture2DArray(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const TextureArrayUpload r = ReadRecord8<TextureArrayUpload>(s);
+    const UInt8* data = ReadDataBlock(s, UInt32(r.elementSize * r.count), (r.uploadFlags & 1) != 0);
+    d.UploadTexture2DArray(TextureID(r.texture), data, r.elementSize, int(r.width), int(r.height), int(r.count),
+                           TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
 void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const UInt8* data, UInt64 faceDataSize, int width,
                                              int cubeCount, TextureFormat format, int mipCount, UInt32 uploadFlags,
                                              int colorSpace)
@@ -222,6 +278,17 @@ void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const UInt8* dat
     WriteDataBlock(data, UInt32(faceDataSize * UInt64(cubeCount) * 6), (uploadFlags & 1) != 0);
 }
 
+void GfxDeviceWorker::ReadUploadTextureCubeArray(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const CubeArrayUpload r = ReadRecord8<CubeArrayUpload>(s);
+    const UInt8* data = ReadDataBlock(s, UInt32(r.faceSize * r.cubeCount * 6), (r.uploadFlags & 1) != 0);
+    d.UploadTextureCubeArray(TextureID(r.texture), data, r.faceSize, int(r.width), int(r.cubeCount),
+                             TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
 GfxDevice::SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height,
                                                                   TextureFormat format, int mipCount, int colorSpace)
 {
@@ -236,6 +303,16 @@ GfxDevice::SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID text
     WriteRecord8(S(), record);
     SubmitAndWait();
     return result;
+}
+
+void GfxDeviceWorker::ReadCreateSparseTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const SparseTexture r = ReadRecord8<SparseTexture>(s);
+    *r.result = d.CreateSparseTexture(TextureID(r.texture), int(r.width), int(r.height), TextureFormat(r.format),
+                                      int(r.mipCount), int(r.colorSpace));
+    s.ReadReleaseData();
+    Acknowledge();
 }
 
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const UInt8* data,
@@ -254,6 +331,16 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
         Submit();
 }
 
+void GfxDeviceWorker::ReadUploadSparseTextureTile(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const SparseTile r = ReadRecord4<SparseTile>(s);
+    const UInt8* data = r.size > 0 ? ReadDataBlock(s, r.size, false) : nullptr;
+    d.UploadSparseTextureTile(TextureID(r.texture), int(r.x), int(r.y), int(r.mip), data, int(r.size), int(r.rowPitch));
+    s.ReadReleaseData();
+    ReleaseScratchAfterUpload();
+}
+
 void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
                                          TextureID destination, int destinationElement, int destinationMip,
                                          int destinationMipCount)
@@ -268,6 +355,16 @@ void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, in
         destination.m_ID, UInt32(destinationElement), UInt32(destinationMip), UInt32(destinationMipCount)};
     WriteRecord(S(), record, sizeof(record), false);
     Submit();
+}
+
+void GfxDeviceWorker::ReadCopyTextureElement(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    UInt32 r[8];
+    std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
+    d.CopyTextureElement(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), TextureID(r[4]), int(r[5]), int(r[6]),
+                         int(r[7]));
+    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
@@ -299,6 +396,16 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int
     Submit();
 }
 
+void GfxDeviceWorker::ReadCopyTextureRegion(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    UInt32 r[14];
+    std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
+    d.CopyTextureRegion(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), int(r[6]), int(r[7]),
+                        TextureID(r[8]), int(r[9]), int(r[10]), int(r[11]), int(r[12]), int(r[13]));
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
     if (!m_Serializing)
@@ -307,6 +414,26 @@ void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
     const float v[3] = {x, y, z};
     WriteRecord(S(), v, sizeof(v), false);
     Submit();
+}
+
+void GfxDeviceWorker::ReadImmediateVector3(GfxCommand id, ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    float v[3];
+    std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
+    if (id == kGfxCmd_ImmediateVertex)
+        d.ImmediateVertex(v[0], v[1], v[2]);
+    else if (id == kGfxCmd_ImmediateNormal)
+        d.ImmediateNormal(v[0], v[1], v[2]);
+    else
+        d.ImmediateTexCoordAll(v[0], v[1], v[2]);
+    if (id != kGfxCmd_ImmediateTexCoordAll)
+        s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadImmediateVertex(ThreadedStreamBuffer& s)
+{
+    ReadImmediateVector3(kGfxCmd_ImmediateVertex, s);
 }
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
@@ -318,6 +445,11 @@ void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
     WriteRecord(S(), v, sizeof(v), false);
 }
 
+void GfxDeviceWorker::ReadImmediateNormal(ThreadedStreamBuffer& s)
+{
+    ReadImmediateVector3(kGfxCmd_ImmediateNormal, s);
+}
+
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
     if (!m_Serializing)
@@ -327,6 +459,15 @@ void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
     WriteRecord(S(), v, sizeof(v), false);
 }
 
+void GfxDeviceWorker::ReadImmediateColor(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    float v[4];
+    std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
+    d.ImmediateColor(v[0], v[1], v[2], v[3]);
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
     if (!m_Serializing)
@@ -334,6 +475,11 @@ void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
     WriteCommand(kGfxCmd_ImmediateTexCoordAll);
     const float v[3] = {x, y, z};
     WriteRecord(S(), v, sizeof(v), false);
+}
+
+void GfxDeviceWorker::ReadImmediateTexCoordAll(ThreadedStreamBuffer& s)
+{
+    ReadImmediateVector3(kGfxCmd_ImmediateTexCoordAll, s);
 }
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
@@ -346,6 +492,16 @@ void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
     WriteRecord(S(), v, sizeof(v), false);
 }
 
+void GfxDeviceWorker::ReadImmediateTexCoord(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const int unit = ReadI32(s);
+    float v[3];
+    std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
+    d.ImmediateTexCoord(unit, v[0], v[1], v[2]);
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, int channelMask)
 {
     if (!m_Serializing)
@@ -356,6 +512,13 @@ void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, int channelMask)
     Submit();
 }
 
+void GfxDeviceWorker::ReadImmediateBegin(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 type = ReadU32(s);
+    d.ImmediateBegin(GfxPrimitiveType(type), ReadI32(s));
+}
+
 void GfxDeviceClient::ImmediateEnd()
 {
     BeforeDrawCall();
@@ -363,6 +526,13 @@ void GfxDeviceClient::ImmediateEnd()
         return Real().ImmediateEnd();
     WriteCommand(kGfxCmd_ImmediateEnd);
     Submit();
+}
+
+void GfxDeviceWorker::ReadImmediateEnd(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    d.ImmediateEnd();
+    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SetActiveContext(void* context)
@@ -380,6 +550,18 @@ void GfxDeviceClient::SetActiveContext(void* context)
     WritePtr(S(), m_BackBufferColor.object);
     WritePtr(S(), m_BackBufferDepth.object);
     SubmitAndWait();
+}
+
+void GfxDeviceWorker::ReadSetActiveContext(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    void* context = ReadPtr<void>(s);
+    ClientRenderSurface* color = ReadPtr<ClientRenderSurface>(s);
+    ClientRenderSurface* depth = ReadPtr<ClientRenderSurface>(s);
+    d.SetActiveContext(context);
+    color->real = d.GetBackBufferColorSurface().object;
+    depth->real = d.GetBackBufferDepthSurface().object;
+    Acknowledge();
 }
 
 void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount,
@@ -411,6 +593,18 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVerte
     Submit();
 }
 
+void GfxDeviceWorker::ReadDrawBuffersIndirect(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const IndirectDraw r = ReadRecord8<IndirectDraw>(s);
+    GfxVertexStream streams[8];
+    const int streamCount = ReadRealVertexStreams(s, r.streamCount, streams);
+    d.DrawBuffersIndirect(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount,
+                          GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), r.channelMask,
+                          GfxPrimitiveType(r.topology), r.argsBuffer, r.argsOffset);
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value)
 {
     if (!m_Serializing)
@@ -418,6 +612,13 @@ void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID id, UInt32 va
     WriteCommand(kGfxCmd_SetComputeBufferCounterValue);
     WriteU32(S(), id);
     WriteU32(S(), value);
+}
+
+void GfxDeviceWorker::ReadSetComputeBufferCounterValue(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 buffer = ReadU32(s);
+    d.SetComputeBufferCounterValue(buffer, ReadU32(s));
 }
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, UInt32 offset)
@@ -430,6 +631,14 @@ void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBuff
     WriteU32(S(), offset);
 }
 
+void GfxDeviceWorker::ReadCopyComputeBufferCount(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 source = ReadU32(s);
+    const UInt32 destination = ReadU32(s);
+    d.CopyComputeBufferCount(source, destination, ReadU32(s));
+}
+
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteBound = true;
@@ -438,6 +647,13 @@ void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
     WriteCommand(kGfxCmd_SetRandomWriteTargetTexture);
     WriteU32(S(), UInt32(index));
     WriteU32(S(), texture.m_ID);
+}
+
+void GfxDeviceWorker::ReadSetRandomWriteTargetTexture(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const int index = ReadI32(s);
+    d.SetRandomWriteTargetTexture(index, TextureID(ReadU32(s)));
 }
 
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
@@ -450,12 +666,24 @@ void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
     WriteU32(S(), id);
 }
 
+void GfxDeviceWorker::ReadSetRandomWriteTargetBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const int index = ReadI32(s);
+    d.SetRandomWriteTargetBuffer(index, ReadU32(s));
+}
+
 void GfxDeviceClient::ClearRandomWriteTargets()
 {
     m_RandomWriteBound = false;
     if (!m_Serializing)
         return Real().ClearRandomWriteTargets();
     WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+}
+
+void GfxDeviceWorker::ReadClearRandomWriteTargets(ThreadedStreamBuffer&)
+{
+    m_RealDevice->ClearRandomWriteTargets();
 }
 
 void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources* kernel,
@@ -471,6 +699,14 @@ void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, Co
     const ResolveResources record = {program, kernel, constantBuffers, uniforms, UInt8(merge ? 1 : 0), {}};
     WriteRecord8(S(), record);
     SubmitAndWait();
+}
+
+void GfxDeviceWorker::ReadResolveComputeProgramResources(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ResolveResources r = ReadRecord8<ResolveResources>(s);
+    d.ResolveComputeProgramResources(RealProgram(r.program), r.kernel, r.constantBuffers, r.uniforms, r.merge != 0);
+    Acknowledge();
 }
 
 void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures, const void* samplers,
@@ -494,6 +730,18 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures,
         SubmitAndWait();
 }
 
+void GfxDeviceWorker::ReadUpdateComputeResources(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ComputeTextureList textures = ReadComputeList<ComputeTextureList, ComputeTextureBinding>(s);
+    const ComputeBufferList buffers = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
+    const ComputeBufferList targets = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
+    d.UpdateComputeResources(&textures, nullptr, &buffers, &targets);
+    s.ReadReleaseData();
+    if (m_ReplayDepth == 0)
+        Acknowledge();
+}
+
 void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID args, UInt32 offset)
 {
     if (program == nullptr)
@@ -506,6 +754,14 @@ void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, Co
     WriteU32(S(), offset);
 }
 
+void GfxDeviceWorker::ReadDispatchComputeProgramIndirect(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ComputeProgram* program = RealProgram(ReadPtr<void>(s));
+    const UInt32 args = ReadU32(s);
+    d.DispatchComputeProgramIndirect(program, args, ReadU32(s));
+}
+
 void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset)
 {
     if (!m_Serializing)
@@ -514,6 +770,14 @@ void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, Comput
     WriteU32(S(), UInt32(topology));
     WriteU32(S(), args);
     WriteU32(S(), offset);
+}
+
+void GfxDeviceWorker::ReadDrawNullGeometryIndirect(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 topology = ReadU32(s);
+    const UInt32 args = ReadU32(s);
+    d.DrawNullGeometryIndirect(GfxPrimitiveType(topology), args, ReadU32(s));
 }
 
 void GfxDeviceClient::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
@@ -528,6 +792,15 @@ void GfxDeviceClient::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology,
     WriteU32(S(), offset);
 }
 
+void GfxDeviceWorker::ReadDrawIndexedNullGeometryIndirect(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 topology = ReadU32(s);
+    GfxBuffer* ib = RealBuffer(ReadPtr<GfxBuffer>(s));
+    const UInt32 args = ReadU32(s);
+    d.DrawIndexedNullGeometryIndirect(GfxPrimitiveType(topology), ib, args, ReadU32(s));
+}
+
 void GfxDeviceClient::ForwardToVRModule(void* a, void* b)
 {
     if (!m_Serializing)
@@ -535,6 +808,14 @@ void GfxDeviceClient::ForwardToVRModule(void* a, void* b)
     WriteCommand(kGfxCmd_ForwardToVRModule);
     WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(a)));
     WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(b)));
+}
+
+void GfxDeviceWorker::ReadForwardToVRModule(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 a = ReadU32(s);
+    const UInt32 b = ReadU32(s);
+    d.ForwardToVRModule(reinterpret_cast<void*>(uintptr_t(a)), reinterpret_cast<void*>(uintptr_t(b)));
 }
 
 void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int stopID)
@@ -548,6 +829,15 @@ void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int
     Submit();
 }
 
+void GfxDeviceWorker::ReadAsyncResourceUpload(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const int slice = ReadI32(s);
+    const int size = ReadI32(s);
+    d.AsyncResourceUpload(slice, size, ReadI32(s));
+    s.ReadReleaseData();
+}
+
 void GfxDeviceClient::SyncAsyncResourceUpload(int stopID, void* request, int targetState, int bufferSizeMB)
 {
     if (!m_Serializing)
@@ -559,258 +849,10 @@ void GfxDeviceClient::SyncAsyncResourceUpload(int stopID, void* request, int tar
     Submit();
 }
 
-bool GfxDeviceWorker::PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadSyncAsyncResourceUpload(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
-    switch (id)
-    {
-    case kGfxCmd_SkinOnGPU:
-    {
-        const SkinRecord r = ReadRecord8<SkinRecord>(s);
-        GfxVertexStream source;
-        source.buffer = RealBuffer(static_cast<GfxBuffer*>(r.sourceBuffer));
-        source.stride = r.sourceStride;
-        ThreadedGPUSkinPoseBuffer* pose = static_cast<ThreadedGPUSkinPoseBuffer*>(r.pose);
-        d.SkinOnGPU(source, RealBuffer(static_cast<GfxBuffer*>(r.skin)), pose != nullptr ? pose->real : nullptr,
-                    RealBuffer(static_cast<GfxBuffer*>(r.output)), int(r.vertexCount), int(r.bonesPerVertex),
-                    r.channels, (r.flush & 0xFF) != 0);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SetRenderTargetsMemorylessHint:
-    {
-        const MemorylessHint r = ReadRecord8<MemorylessHint>(s);
-        d.SetRenderTargetsMemorylessHint(RealSurface(r.surface), int(r.flags));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_GenerateRenderSurfaceMips:
-        d.GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(ReadPtr<void>(s))));
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_RegisterNativeTexture:
-    {
-        const NativeTexture r = ReadRecord8<NativeTexture>(s);
-        d.RegisterNativeTexture(TextureID(r.texture), std::intptr_t(r.native), TextureDimension(r.dimension));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_UnregisterNativeTexture:
-        d.UnregisterNativeTexture(TextureID(ReadU32(s)));
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_UploadTexture2DArray:
-    {
-        const TextureArrayUpload r = ReadRecord8<TextureArrayUpload>(s);
-        const UInt8* data = ReadDataBlock(s, UInt32(r.elementSize * r.count), (r.uploadFlags & 1) != 0);
-        d.UploadTexture2DArray(TextureID(r.texture), data, r.elementSize, int(r.width), int(r.height), int(r.count),
-                               TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
-        s.ReadReleaseData();
-        ReleaseScratchAfterUpload();
-        return true;
-    }
-    case kGfxCmd_UploadTextureCubeArray:
-    {
-        const CubeArrayUpload r = ReadRecord8<CubeArrayUpload>(s);
-        const UInt8* data = ReadDataBlock(s, UInt32(r.faceSize * r.cubeCount * 6), (r.uploadFlags & 1) != 0);
-        d.UploadTextureCubeArray(TextureID(r.texture), data, r.faceSize, int(r.width), int(r.cubeCount),
-                                 TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
-        s.ReadReleaseData();
-        ReleaseScratchAfterUpload();
-        return true;
-    }
-    case kGfxCmd_CreateSparseTexture:
-    {
-        const SparseTexture r = ReadRecord8<SparseTexture>(s);
-        *r.result = d.CreateSparseTexture(TextureID(r.texture), int(r.width), int(r.height), TextureFormat(r.format),
-                                          int(r.mipCount), int(r.colorSpace));
-        s.ReadReleaseData();
-        Acknowledge();
-        return true;
-    }
-    case kGfxCmd_UploadSparseTextureTile:
-    {
-        const SparseTile r = ReadRecord4<SparseTile>(s);
-        const UInt8* data = r.size > 0 ? ReadDataBlock(s, r.size, false) : nullptr;
-        d.UploadSparseTextureTile(TextureID(r.texture), int(r.x), int(r.y), int(r.mip), data, int(r.size),
-                                  int(r.rowPitch));
-        s.ReadReleaseData();
-        ReleaseScratchAfterUpload();
-        return true;
-    }
-    case kGfxCmd_CopyTextureElement:
-    {
-        UInt32 r[8];
-        std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
-        d.CopyTextureElement(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), TextureID(r[4]), int(r[5]), int(r[6]),
-                             int(r[7]));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_CopyTextureRegion:
-    {
-        UInt32 r[14];
-        std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
-        d.CopyTextureRegion(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), int(r[6]),
-                            int(r[7]), TextureID(r[8]), int(r[9]), int(r[10]), int(r[11]), int(r[12]), int(r[13]));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_ImmediateVertex:
-    case kGfxCmd_ImmediateNormal:
-    case kGfxCmd_ImmediateTexCoordAll:
-    {
-        float v[3];
-        std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
-        if (id == kGfxCmd_ImmediateVertex)
-            d.ImmediateVertex(v[0], v[1], v[2]);
-        else if (id == kGfxCmd_ImmediateNormal)
-            d.ImmediateNormal(v[0], v[1], v[2]);
-        else
-            d.ImmediateTexCoordAll(v[0], v[1], v[2]);
-        if (id != kGfxCmd_ImmediateTexCoordAll)
-            s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_ImmediateColor:
-    {
-        float v[4];
-        std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
-        d.ImmediateColor(v[0], v[1], v[2], v[3]);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_ImmediateTexCoord:
-    {
-        const int unit = ReadI32(s);
-        float v[3];
-        std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
-        d.ImmediateTexCoord(unit, v[0], v[1], v[2]);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_ImmediateBegin:
-    {
-        const UInt32 type = ReadU32(s);
-        d.ImmediateBegin(GfxPrimitiveType(type), ReadI32(s));
-        return true;
-    }
-    case kGfxCmd_ImmediateEnd:
-        d.ImmediateEnd();
-        s.ReadReleaseData();
-        return true;
-    case kGfxCmd_SetActiveContext:
-    {
-        void* context = ReadPtr<void>(s);
-        ClientRenderSurface* color = ReadPtr<ClientRenderSurface>(s);
-        ClientRenderSurface* depth = ReadPtr<ClientRenderSurface>(s);
-        d.SetActiveContext(context);
-        color->real = d.GetBackBufferColorSurface().object;
-        depth->real = d.GetBackBufferDepthSurface().object;
-        Acknowledge();
-        return true;
-    }
-    case kGfxCmd_DrawBuffersIndirect:
-    {
-        const IndirectDraw r = ReadRecord8<IndirectDraw>(s);
-        GfxVertexStream streams[8];
-        const int streamCount = ReadRealVertexStreams(s, r.streamCount, streams);
-        d.DrawBuffersIndirect(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount,
-                              GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)),
-                              r.channelMask, GfxPrimitiveType(r.topology), r.argsBuffer, r.argsOffset);
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SetComputeBufferCounterValue:
-    {
-        const UInt32 buffer = ReadU32(s);
-        d.SetComputeBufferCounterValue(buffer, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_CopyComputeBufferCount:
-    {
-        const UInt32 source = ReadU32(s);
-        const UInt32 destination = ReadU32(s);
-        d.CopyComputeBufferCount(source, destination, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_SetRandomWriteTargetTexture:
-    {
-        const int index = ReadI32(s);
-        d.SetRandomWriteTargetTexture(index, TextureID(ReadU32(s)));
-        return true;
-    }
-    case kGfxCmd_SetRandomWriteTargetBuffer:
-    {
-        const int index = ReadI32(s);
-        d.SetRandomWriteTargetBuffer(index, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_ClearRandomWriteTargets:
-        d.ClearRandomWriteTargets();
-        return true;
-    case kGfxCmd_ResolveComputeProgramResources:
-    {
-        const ResolveResources r = ReadRecord8<ResolveResources>(s);
-        d.ResolveComputeProgramResources(RealProgram(r.program), r.kernel, r.constantBuffers, r.uniforms, r.merge != 0);
-        Acknowledge();
-        return true;
-    }
-    case kGfxCmd_UpdateComputeResources:
-    {
-        const ComputeTextureList textures = ReadComputeList<ComputeTextureList, ComputeTextureBinding>(s);
-        const ComputeBufferList buffers = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
-        const ComputeBufferList targets = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
-        d.UpdateComputeResources(&textures, nullptr, &buffers, &targets);
-        s.ReadReleaseData();
-        if (m_ReplayDepth == 0)
-            Acknowledge();
-        return true;
-    }
-    case kGfxCmd_DispatchComputeProgramIndirect:
-    {
-        ComputeProgram* program = RealProgram(ReadPtr<void>(s));
-        const UInt32 args = ReadU32(s);
-        d.DispatchComputeProgramIndirect(program, args, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_DrawNullGeometryIndirect:
-    {
-        const UInt32 topology = ReadU32(s);
-        const UInt32 args = ReadU32(s);
-        d.DrawNullGeometryIndirect(GfxPrimitiveType(topology), args, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_DrawIndexedNullGeometryIndirect:
-    {
-        const UInt32 topology = ReadU32(s);
-        GfxBuffer* ib = RealBuffer(ReadPtr<GfxBuffer>(s));
-        const UInt32 args = ReadU32(s);
-        d.DrawIndexedNullGeometryIndirect(GfxPrimitiveType(topology), ib, args, ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_ForwardToVRModule:
-    {
-        const UInt32 a = ReadU32(s);
-        const UInt32 b = ReadU32(s);
-        d.ForwardToVRModule(reinterpret_cast<void*>(uintptr_t(a)), reinterpret_cast<void*>(uintptr_t(b)));
-        return true;
-    }
-    case kGfxCmd_AsyncResourceUpload:
-    {
-        const int slice = ReadI32(s);
-        const int size = ReadI32(s);
-        d.AsyncResourceUpload(slice, size, ReadI32(s));
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_SyncAsyncResourceUpload:
-    {
-        const ResourceUploadSync r = ReadRecord8<ResourceUploadSync>(s);
-        d.SyncAsyncResourceUpload(r.stopID, r.request, int(UInt32(r.targetState)), r.bufferSizeMB);
-        s.ReadReleaseData();
-        return true;
-    }
-    }
-    return false;
+    const ResourceUploadSync r = ReadRecord8<ResourceUploadSync>(s);
+    d.SyncAsyncResourceUpload(r.stopID, r.request, int(UInt32(r.targetState)), r.bufferSizeMB);
+    s.ReadReleaseData();
 }

@@ -54,6 +54,16 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data,
     S().WriteStreamingData(data, UInt32(size), 4, kGfxLargeBlockChunk);
 }
 
+void GfxDeviceWorker::ReadSetComputeBufferData(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ComputeBufferID buffer = ReadU32(s);
+    const UInt64 size = ReadU64(s);
+    m_Scratch.resize_uninitialized(size_t(size));
+    s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
+    d.SetComputeBufferData(buffer, m_Scratch.data(), size_t(size));
+}
+
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination, size_t size)
 {
     if (AnswersFromRealDevice())
@@ -64,6 +74,17 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination
     WriteU64(S(), size);
     WritePtr(S(), destination);
     SubmitAndWait();
+}
+
+void GfxDeviceWorker::ReadGetComputeBufferData(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ComputeBufferID buffer = ReadU32(s);
+    const UInt64 size = ReadU64(s);
+    void* destination = ReadPtr<void>(s);
+    d.GetComputeBufferData(buffer, destination, size_t(size));
+    s.ReadReleaseData();
+    Acknowledge();
 }
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, UInt32 flags)
@@ -77,6 +98,15 @@ void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size
     WriteU32(S(), flags);
 }
 
+void GfxDeviceWorker::ReadCreateComputeBuffer(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const ComputeBufferID buffer = ReadU32(s);
+    const UInt64 count = ReadU64(s);
+    const UInt64 stride = ReadU64(s);
+    d.CreateComputeBuffer(buffer, size_t(count), size_t(stride), ReadU32(s));
+}
+
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
 {
     if (id == 0)
@@ -85,6 +115,11 @@ void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
         return Real().DestroyComputeBuffer(id);
     WriteCommand(kGfxCmd_DestroyComputeBuffer);
     WriteU32(S(), id);
+}
+
+void GfxDeviceWorker::ReadDestroyComputeBuffer(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->DestroyComputeBuffer(ReadU32(s));
 }
 
 bool GfxDeviceClient::HasRandomWriteTargets() const
@@ -114,6 +149,16 @@ ComputeProgram* GfxDeviceClient::CreateComputeProgram(const UInt8* code, size_t 
     return reinterpret_cast<ComputeProgram*>(cell);
 }
 
+void GfxDeviceWorker::ReadCreateComputeProgram(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
+    const UInt64 size = ReadU64(s);
+    m_Scratch.resize_uninitialized(size_t(size));
+    s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
+    cell->program = d.CreateComputeProgram(m_Scratch.data(), size_t(size));
+}
+
 void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
 {
     if (program == nullptr)
@@ -132,6 +177,15 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
         WritePtr(S(), program);
     }
     program = nullptr;
+}
+
+void GfxDeviceWorker::ReadDestroyComputeProgram(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
+    if (cell->program != nullptr)
+        d.DestroyComputeProgram(cell->program);
+    DeleteWithLabel(cell, kMemGfxThread);
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32* sizes, ComputeBufferID* outIDs)
@@ -162,6 +216,50 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32*
     for (unsigned i = 0; i < count; ++i)
         WritePtr(S(), cells[i]);
     Submit();
+}
+
+void GfxDeviceWorker::ReadComputeConstantBuffers(GfxCommand id, ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 count = ReadU32(s);
+    ComputeConstantBufferCell* cells[kGfxMaxCommandListEntries] = {};
+    UInt32 sizes[kGfxMaxCommandListEntries] = {};
+    ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
+    for (UInt32 i = 0; i < count; ++i)
+    {
+        ComputeConstantBufferCell* cell = ReadPtr<ComputeConstantBufferCell>(s);
+        if (i < UInt32(kGfxMaxCommandListEntries))
+            cells[i] = cell;
+    }
+    if (!CheckListLength(count, "Compute constant buffers"))
+    {
+        s.ReadReleaseData();
+        return;
+    }
+    if (id == kGfxCmd_CreateComputeConstantBuffers)
+    {
+        for (UInt32 i = 0; i < count; ++i)
+            sizes[i] = UInt32(cells[i]->size);
+        d.CreateComputeConstantBuffers(count, sizes, ids);
+        for (UInt32 i = 0; i < count; ++i)
+            cells[i]->id = ids[i];
+    }
+    else
+    {
+        for (UInt32 i = 0; i < count; ++i)
+            if (cells[i] != nullptr)
+            {
+                ids[i] = ComputeBufferID(cells[i]->id);
+                DeleteWithLabel(cells[i], kMemGfxThread);
+            }
+        d.DestroyComputeConstantBuffers(count, ids);
+    }
+    s.ReadReleaseData();
+}
+
+void GfxDeviceWorker::ReadCreateComputeConstantBuffers(ThreadedStreamBuffer& s)
+{
+    ReadComputeConstantBuffers(kGfxCmd_CreateComputeConstantBuffers, s);
 }
 
 void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* ids)
@@ -198,6 +296,11 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBuffe
         ids[i] = ComputeBufferID();
 }
 
+void GfxDeviceWorker::ReadDestroyComputeConstantBuffers(ThreadedStreamBuffer& s)
+{
+    ReadComputeConstantBuffers(kGfxCmd_DestroyComputeConstantBuffers, s);
+}
+
 void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* buffers, UInt32 dirtyMask,
                                                    size_t dataSize, const UInt8* data, const UInt32* sizes,
                                                    const UInt32* offsets, const int* bindings)
@@ -228,6 +331,36 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const Compute
     S().WriteStreamingData(data, UInt32(dataSize), 4, kGfxLargeBlockChunk);
 }
 
+void GfxDeviceWorker::ReadUpdateComputeConstantBuffers(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const UInt32 count = ReadU32(s);
+    const UInt32 dirtyMask = ReadU32(s);
+    ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
+    UInt32 sizes[kGfxMaxCommandListEntries] = {}, offsets[kGfxMaxCommandListEntries] = {};
+    int bindings[kGfxMaxCommandListEntries] = {};
+    for (UInt32 i = 0; i < count; ++i)
+    {
+        ComputeConstantBufferCell* cell = ReadPtr<ComputeConstantBufferCell>(s);
+        const UInt32 size = ReadU32(s);
+        const UInt32 offset = ReadU32(s);
+        const int binding = ReadI32(s);
+        if (i < UInt32(kGfxMaxCommandListEntries))
+        {
+            ids[i] = cell != nullptr ? ComputeBufferID(cell->id) : 0;
+            sizes[i] = size;
+            offsets[i] = offset;
+            bindings[i] = binding;
+        }
+    }
+    const UInt64 dataSize = ReadU64(s);
+    m_Scratch.resize_uninitialized(size_t(dataSize));
+    s.ReadStreamingData(m_Scratch.data(), UInt32(dataSize), 4, kGfxLargeBlockChunk);
+    if (CheckListLength(count, "UpdateComputeConstantBuffers"))
+        d.UpdateComputeConstantBuffers(count, ids, dirtyMask, size_t(dataSize), m_Scratch.data(), sizes, offsets,
+                                       bindings);
+}
+
 void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
 {
     if (program == nullptr)
@@ -236,6 +369,11 @@ void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
         return Real().SetComputeProgram(RealProgram(program));
     WriteCommand(kGfxCmd_SetComputeProgram);
     WritePtr(S(), program);
+}
+
+void GfxDeviceWorker::ReadSetComputeProgram(ThreadedStreamBuffer& s)
+{
+    m_RealDevice->SetComputeProgram(RealProgram(ReadPtr<ComputeProgram>(s)));
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z)
@@ -251,137 +389,11 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, unsigned x
     WriteU32(S(), z);
 }
 
-bool GfxDeviceWorker::PerformComputeCommand(UInt32 id, ThreadedStreamBuffer& s)
+void GfxDeviceWorker::ReadDispatchComputeProgram(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
-    switch (id)
-    {
-    case kGfxCmd_SetComputeBufferData:
-    {
-        const ComputeBufferID buffer = ReadU32(s);
-        const UInt64 size = ReadU64(s);
-        m_Scratch.resize_uninitialized(size_t(size));
-        s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
-        d.SetComputeBufferData(buffer, m_Scratch.data(), size_t(size));
-        return true;
-    }
-    case kGfxCmd_GetComputeBufferData:
-    {
-        const ComputeBufferID buffer = ReadU32(s);
-        const UInt64 size = ReadU64(s);
-        void* destination = ReadPtr<void>(s);
-        d.GetComputeBufferData(buffer, destination, size_t(size));
-        s.ReadReleaseData();
-        Acknowledge();
-        return true;
-    }
-    case kGfxCmd_CreateComputeBuffer:
-    {
-        const ComputeBufferID buffer = ReadU32(s);
-        const UInt64 count = ReadU64(s);
-        const UInt64 stride = ReadU64(s);
-        d.CreateComputeBuffer(buffer, size_t(count), size_t(stride), ReadU32(s));
-        return true;
-    }
-    case kGfxCmd_DestroyComputeBuffer:
-        d.DestroyComputeBuffer(ReadU32(s));
-        return true;
-    case kGfxCmd_CreateComputeProgram:
-    {
-        ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
-        const UInt64 size = ReadU64(s);
-        m_Scratch.resize_uninitialized(size_t(size));
-        s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
-        cell->program = d.CreateComputeProgram(m_Scratch.data(), size_t(size));
-        return true;
-    }
-    case kGfxCmd_DestroyComputeProgram:
-    {
-        ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
-        if (cell->program != nullptr)
-            d.DestroyComputeProgram(cell->program);
-        DeleteWithLabel(cell, kMemGfxThread);
-        return true;
-    }
-    case kGfxCmd_CreateComputeConstantBuffers:
-    case kGfxCmd_DestroyComputeConstantBuffers:
-    {
-        const UInt32 count = ReadU32(s);
-        ComputeConstantBufferCell* cells[kGfxMaxCommandListEntries] = {};
-        UInt32 sizes[kGfxMaxCommandListEntries] = {};
-        ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
-        for (UInt32 i = 0; i < count; ++i)
-        {
-            ComputeConstantBufferCell* cell = ReadPtr<ComputeConstantBufferCell>(s);
-            if (i < UInt32(kGfxMaxCommandListEntries))
-                cells[i] = cell;
-        }
-        if (!CheckListLength(count, "Compute constant buffers"))
-        {
-            s.ReadReleaseData();
-            return true;
-        }
-        if (id == kGfxCmd_CreateComputeConstantBuffers)
-        {
-            for (UInt32 i = 0; i < count; ++i)
-                sizes[i] = UInt32(cells[i]->size);
-            d.CreateComputeConstantBuffers(count, sizes, ids);
-            for (UInt32 i = 0; i < count; ++i)
-                cells[i]->id = ids[i];
-        }
-        else
-        {
-            for (UInt32 i = 0; i < count; ++i)
-                if (cells[i] != nullptr)
-                {
-                    ids[i] = ComputeBufferID(cells[i]->id);
-                    DeleteWithLabel(cells[i], kMemGfxThread);
-                }
-            d.DestroyComputeConstantBuffers(count, ids);
-        }
-        s.ReadReleaseData();
-        return true;
-    }
-    case kGfxCmd_UpdateComputeConstantBuffers:
-    {
-        const UInt32 count = ReadU32(s);
-        const UInt32 dirtyMask = ReadU32(s);
-        ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
-        UInt32 sizes[kGfxMaxCommandListEntries] = {}, offsets[kGfxMaxCommandListEntries] = {};
-        int bindings[kGfxMaxCommandListEntries] = {};
-        for (UInt32 i = 0; i < count; ++i)
-        {
-            ComputeConstantBufferCell* cell = ReadPtr<ComputeConstantBufferCell>(s);
-            const UInt32 size = ReadU32(s);
-            const UInt32 offset = ReadU32(s);
-            const int binding = ReadI32(s);
-            if (i < UInt32(kGfxMaxCommandListEntries))
-            {
-                ids[i] = cell != nullptr ? ComputeBufferID(cell->id) : 0;
-                sizes[i] = size;
-                offsets[i] = offset;
-                bindings[i] = binding;
-            }
-        }
-        const UInt64 dataSize = ReadU64(s);
-        m_Scratch.resize_uninitialized(size_t(dataSize));
-        s.ReadStreamingData(m_Scratch.data(), UInt32(dataSize), 4, kGfxLargeBlockChunk);
-        if (CheckListLength(count, "UpdateComputeConstantBuffers"))
-            d.UpdateComputeConstantBuffers(count, ids, dirtyMask, size_t(dataSize), m_Scratch.data(), sizes, offsets,
-                                           bindings);
-        return true;
-    }
-    case kGfxCmd_SetComputeProgram:
-        d.SetComputeProgram(RealProgram(ReadPtr<ComputeProgram>(s)));
-        return true;
-    case kGfxCmd_DispatchComputeProgram:
-    {
-        ComputeProgram* program = RealProgram(ReadPtr<ComputeProgram>(s));
-        const UInt32 x = ReadU32(s);
-        const UInt32 y = ReadU32(s);
-        d.DispatchComputeProgram(program, x, y, ReadU32(s));
-        return true;
-    }
-    }
-    return PerformMoreCommand(id, s);
+    ComputeProgram* program = RealProgram(ReadPtr<ComputeProgram>(s));
+    const UInt32 x = ReadU32(s);
+    const UInt32 y = ReadU32(s);
+    d.DispatchComputeProgram(program, x, y, ReadU32(s));
 }

@@ -66,16 +66,25 @@ private:
     static void* ThreadEntry(void* worker);
     void BeginReplay(ThreadedDisplayList* list);
     void EndReplay();
+    // False for an id without a row in GFX_COMMANDS; nothing is read then.
     bool PerformCommand(UInt32 id, ThreadedStreamBuffer& stream);
-    bool PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& stream);
-    bool PerformComputeCommand(UInt32 id, ThreadedStreamBuffer& stream);
-    bool PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& stream);
     void Acknowledge() { m_AckSemaphore.Signal(); }
     void WaitForOwnership();
     // Upload data is held until the frame is presented, so that uploads of
     // one frame reuse the storage and a frame's end gives it back.
     void ReleaseScratchAfterUpload() { m_ScratchReleasePending = true; }
     void ReleasePendingScratch();
+    // One reader per command row (GfxCommands.h), defined right after the
+    // client code that writes the command; readers of commands without a
+    // writer are in GfxDeviceWorker.cpp.
+#define GFX_COMMAND_READER(name, id) void Read##name(ThreadedStreamBuffer& stream);
+    GFX_COMMANDS(GFX_COMMAND_READER)
+#undef GFX_COMMAND_READER
+    // Readers shared by commands of one layout.
+    void ReadCreateRenderSurfacePlatform(GfxCommand id, ThreadedStreamBuffer& stream);
+    void ReadObjectName(GfxCommand id, ThreadedStreamBuffer& stream);
+    void ReadComputeConstantBuffers(GfxCommand id, ThreadedStreamBuffer& stream);
+    void ReadImmediateVector3(GfxCommand id, ThreadedStreamBuffer& stream);
 
     dynamic_array<UInt8> m_Scratch = dynamic_array<UInt8>(kMemGfxThread);
     DispatchSemaphore m_PresentSemaphore;

@@ -210,6 +210,17 @@ void ThreadedDisplayList::Execute(const ShaderPropertySheet* properties)
     client.SetStencilRefBits(stencilRefBits);
 }
 
+void GfxDeviceWorker::ReadDisplayList(ThreadedStreamBuffer& s)
+{
+    ThreadedDisplayList* list = gfx_stream::ReadPtr<ThreadedDisplayList>(s);
+    list->ReadPatchValues(s);
+    // A list replayed from inside another holds its own reference for
+    // each replay; the recorded one stays with the outer list.
+    if (m_ReplayDepth > 0)
+        list->Retain();
+    BeginReplay(list);
+}
+
 void ThreadedDisplayList::WritePatchValues(ThreadedStreamBuffer& stream, const ShaderPropertySheet* properties) const
 {
     const BuiltinShaderParamValues& builtins = m_Client.GetBuiltinParamValues();

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 using namespace gfx_stream;
 
@@ -62,6 +63,32 @@ void ThreadedDynamicVBO::FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount
     m_IndexStaging.clear_dealloc();
 }
 
+void GfxDeviceWorker::ReadDynVBOChunk(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    GfxCmdDynVBOChunk r = ReadRecord8<GfxCmdDynVBOChunk>(s);
+    bool acquired = false;
+    DynamicVBO* vbo = d.IsValidFrameState() ? d.TryGetDynamicVBO() : nullptr;
+    if (vbo != nullptr)
+        acquired = vbo->AcquireChunk(r.stride, r.vertexCount, r.indexCount, GfxPrimitiveType(r.topology), r.chunk);
+    if (!acquired)
+        r.chunk.vertexData = r.chunk.indexData = nullptr;
+    // The blocks are always consumed, so the stream stays in step.
+    if (r.vertexCount > 0)
+        s.ReadStreamingData(r.chunk.vertexData, r.stride * r.vertexCount, 4, kGfxLargeBlockChunk);
+    if (r.indexCount > 0)
+        s.ReadStreamingData(r.chunk.indexData, 2 * r.indexCount, 4, kGfxLargeBlockChunk);
+    // A chunk the real VBO could not give draws nothing, not the one
+    // before it.
+    m_DynamicChunk = DynamicVBOHandle();
+    if (acquired)
+    {
+        vbo->FinishChunk(r.chunk, r.vertexCount, r.indexCount);
+        m_DynamicChunk = r.chunk;
+    }
+    s.ReadReleaseData();
+}
+
 void ThreadedDynamicVBO::DrawChunk(const DynamicVBOHandle& chunk, UInt32 channelMask, UInt32 availableChannels,
                                    VertexDeclaration* declaration, const DynamicDrawRange* ranges, int rangeCount)
 {
@@ -87,6 +114,22 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOHandle& chunk, UInt32 channel
     if (count > 0)
         WriteRecord(s, ranges, UInt32(sizeof(DynamicDrawRange)) * UInt32(count), false);
     s.WriteSubmitData();
+}
+
+void GfxDeviceWorker::ReadDynVBODraw(ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    const GfxCmdDynVBODraw r = ReadRecord8<GfxCmdDynVBODraw>(s);
+    const DynamicDrawRange* ranges =
+        r.rangeCount > 0
+            ? static_cast<const DynamicDrawRange*>(s.GetReadDataPointer(r.rangeCount * sizeof(DynamicDrawRange), 4))
+            : nullptr;
+    if (m_DynamicChunk.chunkId != DynamicVBOHandle::kInvalidChunk && d.IsValidFrameState())
+        if (DynamicVBO* vbo = d.TryGetDynamicVBO())
+            vbo->DrawChunk(m_DynamicChunk, r.first, r.second,
+                           GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), ranges,
+                           int(r.rangeCount));
+    s.ReadReleaseData();
 }
 
 void ThreadedDynamicVBO::ResetFrameCounters(UInt32 frame)

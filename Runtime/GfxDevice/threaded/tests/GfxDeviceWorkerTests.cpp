@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -56,6 +58,79 @@ TEST(GfxWorker, UnknownCommandsAreReportedWithTheCommandBefore)
     w.worker.RunCommandLoop();
     EXPECT_EQ(log.CountMessages("Gfx command not handled: 10021 (Last command: 10030)", kLogTypeError), 1);
     EXPECT_EQ(log.CountMessages("Gfx command not handled: 10300 (Last command: 10021)", kLogTypeError), 1);
+}
+
+// Only the command table assigns ids: every other id around its range is
+// refused without reading anything of the stream.
+TEST(GfxWorker, EveryIdWithoutARowIsNotHandled)
+{
+    InlineWorker w;
+    std::vector<UInt32> unassigned;
+    const UInt32* rows = std::begin(gfx_commands::kIds);
+    for (UInt32 id = 9990; id < 10200; ++id)
+        if (std::find(rows, std::end(gfx_commands::kIds), id) == std::end(gfx_commands::kIds))
+            unassigned.push_back(id);
+    for (UInt32 id : unassigned)
+        w.Write(id);
+    w.Write(kGfxCmd_Quit);
+    w.stream.WriteSubmitData();
+    LogCapture log;
+    w.worker.RunCommandLoop();
+    UInt32 last = 0;
+    for (UInt32 id : unassigned)
+    {
+        char text[96];
+        std::snprintf(text, sizeof(text), "Gfx command not handled: %u (Last command: %u)", id, last);
+        EXPECT_EQ(log.CountMessages(text, kLogTypeError), 1) << id;
+        last = id;
+    }
+    // The gaps the worker always refused stay refused.
+    for (UInt32 id : {10021u, 10028u, 10038u, 10043u, 10111u, 10119u, 10140u, 10166u, 10172u, 10174u, 10183u})
+        EXPECT_NE(std::find(unassigned.begin(), unassigned.end(), id), unassigned.end()) << id;
+}
+
+TEST(GfxWorker, DynamicBatchingCommandsReachTheDeviceWithTheirFields)
+{
+    InlineWorker w;
+    RecordingGfxDevice::Declaration real;
+    ThreadedVertexDeclaration proxy{VertexChannelsLayout()};
+    proxy.real = &real;
+    GfxCmdBeginDynamicBatching begin = {};
+    begin.drawChannels = 0x3;
+    begin.availableChannels = 0x83;
+    begin.stride = 24;
+    begin.declaration = &proxy;
+    begin.vertexCapacity = 300;
+    begin.indexCapacity = 600;
+    begin.topology = UInt32(kPrimitiveTriangles);
+    GfxCmdDynamicBatchMesh mesh = {};
+    Matrix4x4f translate;
+    translate.SetIdentity();
+    translate.Get(0, 3) = 7.0f;
+    std::memcpy(mesh.matrix, translate.GetPtr(), sizeof(mesh.matrix));
+    mesh.meshData[0] = 0x5A;
+    const UInt16 indices[3] = {0, 1, 2};
+    mesh.firstVertex = 4;
+    mesh.vertexCount = 9;
+    mesh.indices = indices;
+    mesh.indexCount = 3;
+    mesh.flagB = 1;
+    w.Write(kGfxCmd_BeginDynamicBatching);
+    gfx_stream::WriteRecord8(w.stream, begin);
+    w.Write(kGfxCmd_DynamicBatchMesh);
+    gfx_stream::WriteRecord8(w.stream, mesh);
+    w.Write(kGfxCmd_EndDynamicBatching);
+    w.Write(2);
+    w.Write(kGfxCmd_Quit);
+    w.stream.WriteSubmitData();
+    LogCapture log;
+    w.worker.RunCommandLoop();
+    EXPECT_EQ(log.CountMessages("", kLogTypeError), 0);
+    const std::vector<std::vector<UInt64>> expected = {{1, 0x3, 0x83, 24, 300, 600, UInt64(kPrimitiveTriangles)},
+                                                       {2, 7, 0x5A, 4, 9, UInt64(std::uintptr_t(indices)), 3, 0, 1},
+                                                       {3, 2}};
+    EXPECT_EQ(w.device->batchCalls, expected);
+    EXPECT_EQ(w.device->batchDeclaration, &real);
 }
 
 TEST(GfxWorker, QuitStopsTheLoopBeforeQueuedCommands)

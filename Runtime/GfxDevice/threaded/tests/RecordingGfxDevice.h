@@ -73,6 +73,21 @@ public:
         return true;
     }
 
+    void BeginDynamicBatching(UInt32 drawChannels, UInt32 availableChannels, UInt32 stride, VertexDeclaration* decl,
+                              size_t vertexCapacity, size_t indexCapacity, GfxPrimitiveType topology) override
+    {
+        batchCalls.push_back({1, drawChannels, availableChannels, stride, UInt64(vertexCapacity), UInt64(indexCapacity),
+                              UInt64(topology)});
+        batchDeclaration = decl;
+    }
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData, UInt32 firstVertex, UInt32 vertexCount,
+                          const UInt16* indices, UInt32 indexCount, bool flagA, bool flagB) override
+    {
+        batchCalls.push_back({2, UInt64(matrix.Get(0, 3)), *static_cast<const UInt8*>(vertexData), firstVertex,
+                              vertexCount, UInt64(std::uintptr_t(indices)), indexCount, UInt64(flagA), UInt64(flagB)});
+    }
+    void EndDynamicBatching(int transformType) override { batchCalls.push_back({3, UInt64(transformType)}); }
+
     void SetBackBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     {
         m_BackBufferColor = RenderSurfaceHandle(color);
@@ -90,6 +105,9 @@ public:
     std::vector<VertexDeclaration*> drawnWith;
     std::vector<std::string> names;
     std::vector<std::vector<int>> computeResources;
+    // Per batching call: 1 begin, 2 mesh, 3 end, then its arguments.
+    std::vector<std::vector<UInt64>> batchCalls;
+    VertexDeclaration* batchDeclaration = nullptr;
     int programsDestroyed = 0;
     int declarationsMade = 0;
     Declaration declaration;
