@@ -221,10 +221,14 @@ void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destina
         else if (destinationRow == kGLFormatRGBA8)
         {
             dynamic_array<UInt8>& pixels = device.GetScratchBuffer();
-            pixels.resize_uninitialized(size_t(width) * height * 4);
-            gl.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            gl.UploadTexture(record->name, record->target, 0, destinationRow, 0, width, height, 1, int(pixels.size()),
-                             pixels.data());
+            if (!pixels.resize_uninitialized(size_t(width) * height * 4))
+                ErrorString("Texture grab could not allocate its read-back buffer");
+            else
+            {
+                gl.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                gl.UploadTexture(record->name, record->target, 0, destinationRow, 0, width, height, 1,
+                                 int(pixels.size()), pixels.data());
+            }
         }
         else
             LogMessage(FormatString("Unsupported render texture format :%d", destinationRow).c_str(), 0, __FILE__,
@@ -420,6 +424,7 @@ bool ReadbackImageGLES(GfxDeviceGLES& device, ImageReference& image, int x, int 
     // An RGBA32 image has the very layout of the 8-bit read-back, so whole
     // rows skip the temporary buffer and its identity conversion.
     const bool sameLayout = !floatRead && format == 4 && image.rowBytes == width * 4;
+    bool read = true;
     if (direct || sameLayout)
     {
         gl.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -437,15 +442,21 @@ bool ReadbackImageGLES(GfxDeviceGLES& device, ImageReference& image, int x, int 
     {
         const size_t stride = floatRead ? 16 : 4;
         dynamic_array<UInt8>& pixels = device.GetScratchBuffer();
-        pixels.resize_uninitialized(size_t(width) * height * stride);
-        gl.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.gl.glReadPixels(x, y, width, height, GL_RGBA, floatRead ? GL_FLOAT : GL_UNSIGNED_BYTE, pixels.data());
-        for (int row = 0; row < height; ++row)
-            ConvertRow(pixels.data() + size_t(row) * width * stride, floatRead, width, format,
-                       destination + size_t(row) * image.rowBytes);
+        // The image is left as it was when the conversion buffer cannot be had.
+        read = pixels.resize_uninitialized(size_t(width) * height * stride);
+        if (!read)
+            ErrorString("Read-back could not allocate its conversion buffer");
+        else
+        {
+            gl.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            gl.gl.glReadPixels(x, y, width, height, GL_RGBA, floatRead ? GL_FLOAT : GL_UNSIGNED_BYTE, pixels.data());
+            for (int row = 0; row < height; ++row)
+                ConvertRow(pixels.data() + size_t(row) * width * stride, floatRead, width, format,
+                           destination + size_t(row) * image.rowBytes);
+        }
     }
     gl.BindFramebuffer(1, savedRead);
     gl.BindFramebuffer(0, savedDraw);
     DestroyTemporarySurface(device, temporary);
-    return true;
+    return read;
 }

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GLESCapsInit.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/plugins/PluginGraphicsInterface.h"
 #include "Runtime/core/utilities/CommandLine.h"
@@ -510,6 +511,37 @@ TEST_F(GLESDevice, AConversionBufferThatCannotBeHadRefusesTheUpload)
             device->UploadTexture2D(id, kTexDim2D, argbBlue.data(), int(argbBlue.size()), size, size, 5, 1, 0, 0, 0);
             check(firstPixel() == kBlue, "the converted upload did not go through");
             return ok;
+        });
+}
+
+// A read-back that converts its rows passes through the same scratch
+// buffer: when that cannot be had, the read fails with a line and the image
+// keeps what it held.
+TEST_F(GLESDevice, AReadBackWhoseConversionBufferCannotBeHadFailsAndLeavesTheImage)
+{
+    RunInChildProcess(
+        [this]
+        {
+            EnsureMemorySystemStarted();
+            UInt8 argb[16];
+            std::memset(argb, 7, sizeof(argb));
+            ImageReference image(5, 2, 2, 8, argb);
+            bool ok = true;
+            {
+                LogCapture log;
+                ScopedFailingLabel failing(kMemGfxDevice);
+                ok = !device->ReadbackImage(image, 0, 0, 2, 2, 0, 0) &&
+                     log.ConsoleText().find("Read-back could not allocate its conversion buffer") != std::string::npos;
+                for (UInt8 b : argb)
+                    ok = ok && b == 7;
+            }
+            if (!ok)
+                fprintf(stderr, "the failed read-back reported success or wrote the image\n");
+            // With memory back, the same read goes through.
+            const bool readAgain = device->ReadbackImage(image, 0, 0, 2, 2, 0, 0);
+            if (!readAgain)
+                fprintf(stderr, "the read-back failed with memory back\n");
+            return ok && readAgain;
         });
 }
 
