@@ -108,9 +108,10 @@ def start(command, label):
 
 
 def options_of(path, folder, frames=True):
-    """The options of the run-options file but the frame count (and, unless
-    frames, the written frames)."""
-    skipped = ("--frames",) if frames else ("--frames", "--png-dir", "--png-every")
+    """The options of the run-options file but the frame count and the data
+    folder (the road brings its own; and, unless frames, the written
+    frames)."""
+    skipped = ("--frames", "-bundle") if frames else ("--frames", "-bundle", "--png-dir", "--png-every")
     options = []
     with open(path) as source:
         for line in source:

@@ -16,8 +16,8 @@
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/PNGFrameWriter.h"
 #include "Classes/AppController/PlayerSoundFile.h"
-#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "game/JsRuntime/JsRuntime.h"
@@ -27,6 +27,7 @@
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
+#include "platform/ro2ded/Runtime.h"
 
 namespace
 {
@@ -323,6 +324,12 @@ int main(int argc, char** argv)
     CrashReporter::InstallUncaughtNSExceptionLogger();
     InitTrampoline();
     InitEngineRuntime(argc, argv);
+    // The managed collector's heap and marker threads start before the
+    // driver's libraries load on the display's helper thread: a thread
+    // started during that load waits for the loader's lock. The runtime
+    // itself starts with the engine, as before; a heap that cannot start
+    // fails it there.
+    ro2ded::StartCollector();
     // The first scene's scripts compile on a helper thread while the display
     // and its driver start.
     JsScriptPaths::CompileSourcesAhead(std::string(BundlePath()) + "/Data/Scripts");

@@ -39,6 +39,7 @@ while read -r option value; do
     case "$option" in '' | '#'*) continue ;; esac
     [ "$option" = --png-every ] && value=100
     options+=("$option")
+    value=${value//@PLAYER@/$dir/Classes}
     [ -n "$value" ] && options+=("${value//@BUILD@/$play}")
 done < tools/run-options.txt
 if ! "$dir/Classes/dazaz-player" "${options[@]}" >"$play/console.txt" 2>&1; then

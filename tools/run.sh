@@ -2,7 +2,8 @@
 # Builds the player and the sample project's data folder, and runs the player
 # on it. Arguments go to the player (see --help); without any, it runs with
 # the options of tools/run-options.txt: the sample game's 300 frames (10
-# seconds), every frame written as a PNG file into $BUILD_DIR/frames.
+# seconds) from the data folder with its scripts precompiled, every frame
+# written as a PNG file into $BUILD_DIR/frames.
 #
 # With --online first, it plays the game as a phone gets it, against the
 # content server tool and the game server tool on 127.0.0.1 (ports the
@@ -55,6 +56,7 @@ if [ "${1:-}" != "--online" ]; then
         while read -r option value; do
             case "$option" in '' | '#'*) continue ;; esac
             options+=("$option")
+            value=${value//@PLAYER@/$BUILD_DIR/Classes}
             [ -n "$value" ] && options+=("${value//@BUILD@/$BUILD_DIR}")
         done < tools/run-options.txt
         set -- "${options[@]}"
@@ -116,9 +118,10 @@ echo "run.sh: content server on 127.0.0.1:$content_port, game server on 127.0.0.
     --road sample/Road --content "$OUT/content" --content-host "127.0.0.1:$content_port" sample \
     "$OUT/road-bundle/Data"
 
+# The road brings its own bundle.
 options=()
 while read -r option value; do
-    case "$option" in '' | '#'* | --frames) continue ;; esac
+    case "$option" in '' | '#'* | --frames | -bundle) continue ;; esac
     options+=("$option")
     [ -n "$value" ] && options+=("${value//@BUILD@/$OUT}")
 done < tools/run-options.txt

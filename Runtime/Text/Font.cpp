@@ -111,6 +111,17 @@ FontImpl::~FontImpl()
     DeleteWithLabel(m_FaceCache, kMemFont);
 }
 
+dynamic_array<UInt8>& FontImpl::GetFontData()
+{
+    // The mapping stays: faces made from it may still read it.
+    if (!m_FontData.owns_data())
+    {
+        dynamic_array<UInt8> copy(m_FontData);
+        m_FontData = std::move(copy);
+    }
+    return m_FontData;
+}
+
 void FontImpl::Reset()
 {
     m_Tracking = 1.0f;
@@ -297,7 +308,24 @@ template <class TransferFunction> void FontImpl::Transfer(TransferFunction& tran
     }
     transfer.Transfer(m_PixelScale, "m_PixelScale", 1);
     transfer.Align();
-    transfer.Transfer(m_FontData, "m_FontData", 1);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Mapped bytes are never written: a read into them needs storage of
+        // its own.
+        if (!m_FontData.owns_data())
+            m_FontData.clear_dealloc();
+    }
+    // Faces made from the mapped bytes read them for as long as they live, so
+    // the mapping is replaced only while there are none.
+    if constexpr (requires { transfer.TransferMappableBytes(m_FontData, m_FontDataMapping); })
+    {
+        if (m_FaceCache->IsEmpty())
+            transfer.TransferMappableBytes(m_FontData, m_FontDataMapping);
+        else
+            transfer.Transfer(m_FontData, "m_FontData", 1);
+    }
+    else
+        transfer.Transfer(m_FontData, "m_FontData", 1);
     transfer.Align();
     transfer.Transfer(m_Ascent, "m_Ascent", 1);
     if (!version4OrOlder)

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Text/FormatChange.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/files/MappedFileRange.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/math/Rectf.h"
@@ -155,8 +156,12 @@ public:
     dynamic_array<CharacterInfo>& GetCharacterRects() { return m_CharacterRects; }
     // The cache in cache order.
     const std::vector<CharacterInfo>& GetCharacterCache() const { return m_CharacterCache; }
+    // Read from a file on the local disk, the bytes are a read-only mapping
+    // of it; the writable form copies them first.
     const dynamic_array<UInt8>& GetFontData() const { return m_FontData; }
-    dynamic_array<UInt8>& GetFontData() { return m_FontData; }
+    dynamic_array<UInt8>& GetFontData();
+    // Whether the font's bytes are a mapping of the file it was read from.
+    bool IsFontDataMapped() const { return !m_FontData.empty() && m_FontData.data() == m_FontDataMapping.data(); }
     const std::vector<core::string>& GetFontNames() const { return m_FontNames; }
     // The names as stored, without the texture reset of SetFontNames.
     std::vector<core::string>& GetFontNames() { return m_FontNames; }
@@ -218,6 +223,8 @@ private:
     dynamic_array<CharacterInfo> m_CharacterRects;
     std::vector<CharacterInfo> m_CharacterCache;
     Font& m_Owner;
+    // Before m_FontData and the faces, which read it: unmapped after them.
+    MappedFileRange m_FontDataMapping;
     dynamic_array<UInt8> m_FontData;
     std::vector<core::string> m_FontNames;
     std::vector<PPtr<Font>> m_FallbackFonts;

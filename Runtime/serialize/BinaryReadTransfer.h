@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstring>
+#include <utility>
 
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/files/MappedFileRange.h"
 #include "Runtime/core/streams/CachedStreamReader.h"
 #include "Runtime/serialize/TransferBase.h"
 
@@ -115,6 +118,35 @@ public:
             for (auto& element : data)
                 Transfer(element, "data");
         }
+    }
+
+    // A stored byte array, as TransferSTLStyleArray reads it; where the
+    // source can map its bytes (a file on the local disk), data refers to
+    // the mapping (not owned) instead of a copy. An array that refers to
+    // memory it does not own is let go before a copy is read into it.
+    void TransferMappableBytes(dynamic_array<UInt8>& data, MappedFileRange& mapping)
+    {
+        SInt32 count;
+        TransferBasicData(count);
+        if (!AcceptCount(count, 1))
+            return;
+        if (!data.owns_data())
+            data.clear_dealloc();
+        MappedFileRange mapped;
+        if (count > 0 && m_Reader.MapNext(static_cast<UInt64>(count), mapped))
+        {
+            mapping = std::move(mapped);
+            data.clear_dealloc();
+            data.assign_external(const_cast<UInt8*>(mapping.data()), static_cast<size_t>(count),
+                                 static_cast<size_t>(count));
+            return;
+        }
+        data.resize_uninitialized(static_cast<size_t>(count));
+        const UInt64 kept = data.size() < static_cast<size_t>(count) ? data.size() : static_cast<size_t>(count);
+        if (kept != 0)
+            m_Reader.Read(data.data(), kept);
+        if (kept < static_cast<UInt64>(count))
+            m_Reader.Skip(static_cast<UInt64>(count) - kept);
     }
 
     void TransferPPtr(InstanceID& id)

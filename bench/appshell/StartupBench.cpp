@@ -275,7 +275,7 @@ std::vector<std::string> GameCommand(const char* frames)
     const std::vector<std::string> options = appshell_bench::GameRunOptions();
     if (options.empty())
         return {};
-    std::vector<std::string> game = {DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE};
+    std::vector<std::string> game = {DAZAZ_PLAYER, "-bundle", appshell_bench::GameRunBundle(DAZAZ_SAMPLE_BUNDLE)};
     game.insert(game.end(), options.begin(), options.end());
     game.insert(game.end(), {"--frames", frames});
     return game;

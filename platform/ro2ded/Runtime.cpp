@@ -88,6 +88,11 @@ const char* GetCommandLineArgument(int index)
     return index >= 0 && index < GetCommandLineArgumentCount() ? State().arguments[index].c_str() : nullptr;
 }
 
+bool StartCollector()
+{
+    return InitializeHeap(kInitialHeapBytes);
+}
+
 Domain* InitializeRuntime(const char* rootDomainName, const char* runtimeVersion)
 {
     RuntimeState& state = State();

@@ -34,6 +34,12 @@ const char* GetCommandLineArgument(int index);
 // as the main thread, opens the core library and creates the root domain.
 // Null when the runtime could not start.
 Domain* InitializeRuntime(const char* rootDomainName, const char* runtimeVersion);
+// Starts the collected heap and its marker threads ahead of the runtime, on
+// the thread that is to be the main thread (InitializeRuntime then finds it
+// started); false when the heap could not start. A program calls it before
+// it starts threads that load libraries: a thread started while another
+// holds the loader's lock waits for that load.
+bool StartCollector();
 Domain* GetRootDomain();
 const char* GetDomainName(const Domain* domain);
 const char* GetRuntimeVersion();

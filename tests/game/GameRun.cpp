@@ -117,8 +117,7 @@ int NoteNewest(const char*, const struct stat* entry, int, struct FTW*)
 // mark is reused.
 std::string RunStamp()
 {
-    std::string data = DAZAZ_PLAYER;
-    data = data.substr(0, data.rfind('/')) + "/Data";
+    std::string data = RunBundle() + "/Data";
     gNewestData = 0;
     if (nftw(data.c_str(), &NoteNewest, 16, FTW_PHYS) != 0)
         Fail("cannot read the player's data folder " + data);
@@ -321,6 +320,44 @@ bool LoadPNG(const std::string& path, Image& image, std::string& error)
     return true;
 }
 
+namespace
+{
+std::string PlayerFolder()
+{
+    const std::string player = DAZAZ_PLAYER;
+    return player.substr(0, player.rfind('/'));
+}
+
+void ReplaceAll(std::string& text, const std::string& mark, const std::string& by)
+{
+    for (size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += by.size())
+        text.replace(at, mark.size(), by);
+}
+
+// The options with their "-bundle" taken out, for a run on a bundle of its own.
+std::vector<std::string> WithBundle(std::vector<std::string> options, const std::string& bundle)
+{
+    for (size_t i = 0; i + 1 < options.size();)
+    {
+        if (options[i] == "-bundle")
+            options.erase(options.begin() + std::ptrdiff_t(i), options.begin() + std::ptrdiff_t(i + 2));
+        else
+            ++i;
+    }
+    options.insert(options.begin(), {"-bundle", bundle});
+    return options;
+}
+} // namespace
+
+std::string RunBundle()
+{
+    const std::vector<std::string> options = RunOptions("@BUILD@");
+    for (size_t i = 0; i + 1 < options.size(); ++i)
+        if (options[i] == "-bundle")
+            return options[i + 1];
+    return PlayerFolder();
+}
+
 std::vector<std::string> RunOptions(const std::string& buildFolder)
 {
     std::ifstream in(std::string(DAZAZ_SOURCE_DIR) + "/tools/run-options.txt");
@@ -337,8 +374,8 @@ std::vector<std::string> RunOptions(const std::string& buildFolder)
         options.push_back(option);
         if (words >> value)
         {
-            for (size_t at = 0; (at = value.find("@BUILD@", at)) != std::string::npos; at += buildFolder.size())
-                value.replace(at, 7, buildFolder);
+            ReplaceAll(value, "@BUILD@", buildFolder);
+            ReplaceAll(value, "@PLAYER@", PlayerFolder());
             options.push_back(value);
         }
     }
@@ -463,8 +500,9 @@ PlayerRun RunOnChangedData(const std::string& name, int frames,
     MakeFolder(folder);
     const std::string bundle = folder + "/bundle";
     MakeFolder(bundle);
-    std::string data = DAZAZ_PLAYER;
-    data = data.substr(0, data.rfind('/')) + "/Data";
+    // The player's own data folder, whose scripts are sources a change can
+    // edit.
+    const std::string data = PlayerFolder() + "/Data";
     if (std::system(("cp -R '" + data + "' '" + bundle + "/Data'").c_str()) != 0)
         Fail("cannot copy " + data);
     change(bundle + "/Data");
@@ -472,7 +510,7 @@ PlayerRun RunOnChangedData(const std::string& name, int frames,
     for (size_t i = 0; i + 1 < options.size(); ++i)
         if (options[i] == "--frames")
             options[i + 1] = std::to_string(frames);
-    options.insert(options.begin(), {"-bundle", bundle});
+    options = WithBundle(std::move(options), bundle);
     const int status = WaitForPlayer(StartPlayerWith(folder, options), 400);
     WriteFile(folder + "/status.txt", std::to_string(status));
     return PlayerRun(folder);
@@ -499,7 +537,7 @@ PlayerRun RunOnChangedSample(const std::string& name, int frames,
     for (size_t i = 0; i + 1 < options.size(); ++i)
         if (options[i] == "--frames")
             options[i + 1] = std::to_string(frames);
-    options.insert(options.begin(), {"-bundle", bundle});
+    options = WithBundle(std::move(options), bundle);
     const int status = WaitForPlayer(StartPlayerWith(folder, options), 400);
     WriteFile(folder + "/status.txt", std::to_string(status));
     return PlayerRun(folder);

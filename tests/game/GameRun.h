@@ -106,8 +106,12 @@ PlayerRun RunWithOptions(const std::string& name, int frames, const std::vector<
 // fails the case when the text is not there.
 void ReplaceInFile(const std::string& path, const std::string& from, const std::string& to);
 
-// The options of tools/run-options.txt with "@BUILD@" replaced.
+// The options of tools/run-options.txt with "@BUILD@" replaced by
+// buildFolder and "@PLAYER@" by the player's folder.
 std::vector<std::string> RunOptions(const std::string& buildFolder);
+// The bundle folder the run options play ("-bundle"; the player's folder
+// when they name none).
+std::string RunBundle();
 // The frames tools/run-options.txt asks for ("--frames"); 0 when it gives
 // none.
 int RequestedFrames();

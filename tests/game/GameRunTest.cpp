@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -67,6 +68,30 @@ TEST(GameRuns, TwoRunsWriteTheSameBytes)
         ASSERT_TRUE(ReadFile(FirstRun().PathOf(name), a)) << name;
         ASSERT_TRUE(ReadFile(SecondRun().PathOf(name), b)) << name;
         EXPECT_TRUE(a == b) << name << " differs between the two runs";
+    }
+}
+
+// The run plays the data folder whose scripts the build precompiled; the
+// player's own data folder, the same scripts as sources, draws the same
+// frames.
+TEST(GameRuns, ThePrecompiledScriptsDrawTheFramesOfTheirSources)
+{
+    EXPECT_NE(std::string::npos, FirstRun().Console().find("JsEngineHost: waking with precompiled scripts"))
+        << FirstRun().Console();
+    constexpr int kFrames = 40;
+    const PlayerRun sources = RunOnChangedData("script-sources", kFrames, [](const std::string&) {});
+    ASSERT_EQ(0, sources.ExitStatus()) << sources.Console();
+    EXPECT_NE(std::string::npos, sources.Console().find("JsEngineHost: waking with script sources"))
+        << sources.Console();
+    ASSERT_EQ(kFrames, sources.FrameCount());
+    for (int number = 1; number <= kFrames; ++number)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frames/frame_%05d.png", number);
+        std::string a, b;
+        ASSERT_TRUE(ReadFile(FirstRun().PathOf(name), a)) << name;
+        ASSERT_TRUE(ReadFile(sources.PathOf(name), b)) << name;
+        EXPECT_TRUE(a == b) << name << " differs between the precompiled scripts and their sources";
     }
 }
 

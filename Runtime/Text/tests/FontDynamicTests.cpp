@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/tests/FontTestSupport.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "platform/fonts/SystemFonts.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace font_dynamic_tests
 {
@@ -612,5 +620,82 @@ TEST_F(FontDynamicTest, ALookupWhileTheFontServiceStartsInTheBackgroundWaitsForI
     EXPECT_NE(found.path.find("DejaVuSans"), std::string::npos);
     StartSystemFontsInBackground(); // after the service started
     EXPECT_EQ(FindSystemFont("DejaVu Sans", false, false).path, found.path);
+}
+// Whether address lies in a mapping of the file at path (by its inode).
+bool MappedFromFile(const void* address, const std::string& path)
+{
+    struct stat file;
+    if (stat(path.c_str(), &file) != 0)
+        return false;
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    std::string line;
+    while (std::getline(maps, line))
+    {
+        unsigned long start = 0, end = 0, inode = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx %*s %*s %*s %lu", &start, &end, &inode) == 3 && at >= start && at < end)
+            return inode == static_cast<unsigned long>(file.st_ino);
+    }
+    return false;
+}
+
+// A dynamic font read from a file on the local disk reads its glyphs from
+// the file's own pages: its bytes are a mapping of the file, not a copy in
+// the process's memory. Read from memory, the bytes are a copy. Either way
+// the font draws, and a writer of the bytes gets a copy of its own.
+TEST_F(FontDynamicTest, AFontReadFromALocalFileDrawsFromTheMappedFile)
+{
+    std::ifstream file(kDejaVuBold, std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Font* source = NewFont();
+    source->SetFontSize(16);
+    source->GetImpl().SetConvertCase(TextRendering::kDynamicFont);
+    source->GetImpl().GetFontData().assign(bytes.begin(), bytes.end());
+    source->GetImpl().GetFontNames().push_back(core::string("DejaVu Sans"));
+    TempFolder folder;
+    const std::string path = folder.path() + "/font.assets";
+    SerializedFileWriter writer;
+    writer.AddObject(1, *source);
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    const std::vector<UInt8> stored = serialize_test::WriteObjectBytes(*source);
+    CreatePathNamePersistentManager();
+    struct Manager
+    {
+        ~Manager() { CleanupPersistentManager(); }
+    } manager;
+
+    Font* fromFile = dynamic_cast<Font*>(GetPersistentManager().LoadObject(
+        GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1)));
+    ASSERT_NE(fromFile, nullptr);
+    created.push_back(fromFile);
+    Font* fromMemory = NewFont();
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*fromMemory, stored));
+    struct Case
+    {
+        Font* font;
+        bool mapped;
+    };
+    for (const Case& c : {Case{fromFile, true}, Case{fromMemory, false}})
+    {
+        SCOPED_TRACE(c.mapped ? "from the file" : "from memory");
+        FontImpl& impl = c.font->GetImpl();
+        const dynamic_array<UInt8>& data = std::as_const(impl).GetFontData();
+        ASSERT_EQ(data.size(), bytes.size());
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const UInt8*>(bytes.data())));
+        EXPECT_EQ(MappedFromFile(data.data(), path), c.mapped);
+        EXPECT_EQ(impl.IsFontDataMapped(), c.mapped);
+        impl.LoadFaceFromFontData();
+        int width = 0, rows = 0, pitch = 0;
+        Rectf vert;
+        float advance = 0;
+        EXPECT_NE(nullptr, impl.RenderGlyph(width, rows, pitch, vert, advance, 'W', 16, 1.0f, 0));
+        dynamic_array<UInt8>& writable = impl.GetFontData();
+        EXPECT_FALSE(impl.IsFontDataMapped());
+        EXPECT_FALSE(MappedFromFile(writable.data(), path));
+        writable.push_back(0);
+        // The faces made before still read the mapped bytes.
+        EXPECT_NE(nullptr, impl.RenderGlyph(width, rows, pitch, vert, advance, 'A', 16, 1.0f, 0));
+    }
 }
 } // namespace font_dynamic_tests

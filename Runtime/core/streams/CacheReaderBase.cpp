@@ -13,3 +13,8 @@ void* CacheWriterBase::GetAddressOfMemory()
     LogMessage("GetAddressOfMemory called on CacheWriterBase which does not support it", 0, "", 0, kLogModeError, 0);
     return nullptr;
 }
+
+bool CacheReaderBase::MapRange(UInt64, UInt64, MappedFileRange&)
+{
+    return false;
+}

@@ -244,6 +244,16 @@ void CachedStreamReader::Read(void* destination, UInt64 size)
     }
 }
 
+bool CachedStreamReader::MapNext(UInt64 size, MappedFileRange& mapping)
+{
+    if (m_Cacher == nullptr || m_HasError || size == 0 || size > GetRemainingBytes())
+        return false;
+    if (!m_Cacher->MapRange(GetPosition(), size, mapping))
+        return false;
+    Skip(size);
+    return true;
+}
+
 void CachedStreamReader::Skip(UInt64 size)
 {
     if (m_Cursor <= m_CacheEnd && size <= static_cast<UInt64>(m_CacheEnd - m_Cursor))
