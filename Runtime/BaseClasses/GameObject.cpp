@@ -264,6 +264,19 @@ void GameObject::ForgetDeletedComponent(const Dazaz::Component* component)
     m_MessageMaskStale = true;
 }
 
+void GameObject::ForgetDeletedComponents(dynamic_array<const Dazaz::Component*>& components)
+{
+    std::sort(components.begin(), components.end());
+    m_Component.erase(std::remove_if(m_Component.begin(), m_Component.end(),
+                                     [&](const ComponentPair& pair)
+                                     {
+                                         const Dazaz::Component* listed = pair.component;
+                                         return std::binary_search(components.begin(), components.end(), listed);
+                                     }),
+                      m_Component.end());
+    m_MessageMaskStale = true;
+}
+
 void GameObject::ReplaceTransform(Transform* newTransform)
 {
     if (newTransform == nullptr)
