@@ -109,19 +109,24 @@ void BM_GameObjectCheckConsistency(benchmark::State& state)
     GameObject* go =
         static_cast<GameObject*>(Object::CreateByType(TypeOf<GameObject>(), kInstanceIDNone, kMemBaseObject));
     go->Reset();
-    go->AddComponentInternal(MakeLoadedTransform());
+    std::vector<Object*> components{MakeLoadedTransform()};
     for (int i = 0; i < count; ++i)
     {
-        Object* component = Object::CreateByType(TypeOf<Dazaz::Component>(), kInstanceIDNone, kMemBaseObject);
-        component->Reset();
-        go->AddComponentInternal(static_cast<Dazaz::Component*>(component));
+        components.push_back(Object::CreateByType(TypeOf<Dazaz::Component>(), kInstanceIDNone, kMemBaseObject));
+        components.back()->Reset();
     }
+    for (Object* component : components)
+        go->AddComponentInternal(static_cast<Dazaz::Component*>(component));
     for (auto _ : state)
     {
         go->CheckConsistency();
         benchmark::DoNotOptimize(go->GetComponentCount());
     }
     state.SetItemsProcessed(state.iterations() * count);
+    // The game object first: it unlinks its components in one pass.
+    Object::Delete(go);
+    for (Object* component : components)
+        Object::Delete(component);
 }
 
 BENCHMARK(BM_GameObjectCheckConsistency)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
