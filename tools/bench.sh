@@ -103,6 +103,8 @@ RATIOS=(
     "download 64 MiB in 16 KiB pieces into a managed array / vector appends + one copy|bench_mono|DownloadIntoManagedArray|DownloadBaselineVectorAndOneCopy"
     "20k script components added to one game object / 2k (10 in proportion)|bench_mono|AddScriptComponents/20000|AddScriptComponents/2000"
     "load check of a transform listing 100k children / 10k (10 in proportion)|bench_baseclasses|BM_TransformCheckConsistency/100000|BM_TransformCheckConsistency/10000"
+    "load checks of 100k children of one transform / 10k (10 in proportion)|bench_baseclasses|BM_TransformChildChecksAtLoad/100000|BM_TransformChildChecksAtLoad/10000"
+    "load check of a game object listing 100k components / 10k (10 in proportion)|bench_baseclasses|BM_GameObjectCheckConsistency/100000|BM_GameObjectCheckConsistency/10000"
     "script call by id / the same call by function value|bench_jsbinding|CallFunctionById|CallFunctionValueBaseline"
     "array of 10000 elements crossing to a script (a renderer's materials) / of 1000|bench_jsbinding|ArrayToScript/10000|ArrayToScript/1000"
     "script function through a managed delegate / the same call by function value|bench_jsruntime|ScriptFunctionThroughDelegate|CallFunctionValueBaseline"

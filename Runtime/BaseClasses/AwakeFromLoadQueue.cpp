@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -319,7 +320,10 @@ void AwakeFromLoadQueue::CheckConsistencyAndAwake(AwakeFromLoadMode mode, bool c
     {
         MakeBuckets();
         CheckBucket(kGameObjectBucket);
-        CheckBucket(kTransformBucket);
+        {
+            Transform::ChildListCheckScope childLists;
+            CheckBucket(kTransformBucket);
+        }
         MergeClaimedTransforms();
     }
     for (int i = 0; i < kBucketCount; ++i)
@@ -392,6 +396,9 @@ void AwakeFromLoadQueue::CheckConsistency()
     };
     for (int pass = 0; pass < 3; ++pass)
     {
+        std::optional<Transform::ChildListCheckScope> childLists;
+        if (pass == 1)
+            childLists.emplace();
         // A check may queue nothing, but may destroy queued objects: each is
         // looked up again.
         ForEachItem(

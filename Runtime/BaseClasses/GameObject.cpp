@@ -264,6 +264,19 @@ void GameObject::ForgetDeletedComponent(const Dazaz::Component* component)
     m_MessageMaskStale = true;
 }
 
+void GameObject::ForgetDeletedComponents(dynamic_array<const Dazaz::Component*>& components)
+{
+    std::sort(components.begin(), components.end());
+    m_Component.erase(std::remove_if(m_Component.begin(), m_Component.end(),
+                                     [&](const ComponentPair& pair)
+                                     {
+                                         const Dazaz::Component* listed = pair.component;
+                                         return std::binary_search(components.begin(), components.end(), listed);
+                                     }),
+                      m_Component.end());
+    m_MessageMaskStale = true;
+}
+
 void GameObject::ReplaceTransform(Transform* newTransform)
 {
     if (newTransform == nullptr)
@@ -613,69 +626,91 @@ void GameObject::CheckConsistency()
     m_MessageMaskStale = true;
     const InstanceID id = GetInstanceID();
 
-    // 1. The same component listed more than once.
-    for (size_t i = 0; i < m_Component.size(); ++i)
+    // 1. The same component listed more than once: its first entry stays
+    // and each later one goes with a line, the lines of one component
+    // together at its first entry. The entries sorted by id tell each one's
+    // first entry and how often it is listed, so the list is walked once.
+    const size_t listed = m_Component.size();
+    if (listed > 1)
     {
-        const InstanceID first = m_Component[i].component != nullptr ? m_Component[i].component->GetInstanceID() : 0;
-        for (size_t j = i + 1; j < m_Component.size();)
+        const auto idAt = [&](size_t i)
+        { return m_Component[i].component != nullptr ? m_Component[i].component->GetInstanceID() : 0; };
+        dynamic_array<std::pair<InstanceID, UInt32>> byId(kMemTempAlloc);
+        byId.reserve(listed);
+        for (size_t i = 0; i < listed; ++i)
+            byId.push_back(std::make_pair(idAt(i), static_cast<UInt32>(i)));
+        std::sort(byId.begin(), byId.end());
+        // Per entry: 0 for a later entry (dropped), else 1 + its later copies.
+        dynamic_array<UInt32> copies(kMemTempAlloc);
+        copies.resize_initialized(listed, 0);
+        for (size_t run = 0; run < listed;)
         {
-            const InstanceID other =
-                m_Component[j].component != nullptr ? m_Component[j].component->GetInstanceID() : 0;
-            if (other != first)
-            {
-                ++j;
-                continue;
-            }
-            const core::string message =
-                FormatString("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
-                             GetClassName(), GetName(), ComponentClassName(m_Component[i]));
-            ErrorString(message.c_str(), id);
-            m_Component.erase(m_Component.begin() + j);
+            size_t end = run + 1;
+            while (end < listed && byId[end].first == byId[run].first)
+                ++end;
+            copies[byId[run].second] = static_cast<UInt32>(end - run);
+            run = end;
         }
+        size_t kept = 0;
+        for (size_t i = 0; i < listed; ++i)
+        {
+            if (copies[i] == 0)
+                continue;
+            if (copies[i] > 1)
+            {
+                const core::string message =
+                    FormatString("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
+                                 GetClassName(), GetName(), ComponentClassName(m_Component[i]));
+                for (UInt32 k = 1; k < copies[i]; ++k)
+                    ErrorString(message.c_str(), id);
+            }
+            m_Component[kept++] = m_Component[i];
+        }
+        m_Component.resize_uninitialized(kept);
     }
 
     // 2. Components that could not be loaded.
-    for (size_t i = 0; i < m_Component.size();)
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
     {
         Dazaz::Component* component = m_Component[i].component;
         if (component != nullptr && IsObjectAvailable(component->GetInstanceID()))
         {
-            ++i;
+            m_Component[kept++] = m_Component[i];
             continue;
         }
         ErrorString("Component could not be loaded when loading game object. Cleaning up!", id);
-        m_Component.erase(m_Component.begin() + i);
     }
+    m_Component.resize_uninitialized(kept);
 
     // 3. Cached type indices.
     for (ComponentPair& pair : m_Component)
         pair.typeIndex = static_cast<SInt32>(pair.component->GetRuntimeTypeIndex());
 
     // 4. Owner links.
-    for (size_t i = 0; i < m_Component.size();)
+    kept = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
     {
         Dazaz::Component* component = m_Component[i].component;
         GameObject* owner = component->GetGameObjectPtr();
-        if (owner == this)
-        {
-            ++i;
-            continue;
-        }
         if (owner == nullptr)
         {
             const core::string message =
                 FormatString("Component (%s) has a broken GameObject reference. Fixing!", component->GetClassName());
             ErrorString(message.c_str(), id);
             component->SetGameObjectInternal(this);
-            ++i;
+        }
+        else if (owner != this)
+        {
+            const core::string message =
+                FormatString("Failed to load component (%s)! Removing it!", component->GetClassName());
+            ErrorString(message.c_str(), id);
+            component->SetHideFlags(kForeignComponentHideFlags);
             continue;
         }
-        const core::string message =
-            FormatString("Failed to load component (%s)! Removing it!", component->GetClassName());
-        ErrorString(message.c_str(), id);
-        component->SetHideFlags(kForeignComponentHideFlags);
-        m_Component.erase(m_Component.begin() + i);
+        m_Component[kept++] = m_Component[i];
     }
+    m_Component.resize_uninitialized(kept);
 
     // 5. Exactly one Transform, at index 0.
     if (!EnsureSingleTransform(false))

@@ -104,6 +104,8 @@ public:
     // Drops a component being deleted without going through the game object
     // (objects unloaded with their file go in any order): no messages.
     void ForgetDeletedComponent(const Dazaz::Component* component);
+    // The same for several at once, in one pass over the list (sorts them).
+    void ForgetDeletedComponents(dynamic_array<const Dazaz::Component*>& components);
     // Puts newTransform (Transform or a subclass) in place of entry 0, which
     // is then deleted.
     void ReplaceTransform(Transform* newTransform);

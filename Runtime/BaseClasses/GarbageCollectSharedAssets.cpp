@@ -308,6 +308,54 @@ void MarkObjects(CollectorState& state)
     state.liveness = nullptr;
 }
 
+bool IsLeaving(const CollectorState& state, const Object* object)
+{
+    if (object == nullptr)
+        return false;
+    const auto found = state.ids.find(object->GetInstanceID());
+    return found != state.ids.end() && (state.entries[found->second].flags & kMarkedBit) == 0;
+}
+
+// The deletion thread runs the destructors, and an unloaded component's
+// destructor takes it out of its game object's list. Where that game object
+// stays loaded (a scene object listing a component of a loaded file that
+// nothing holds), the main thread may be using the list meanwhile: the
+// component leaves it here first, on the main thread, and the destructor
+// then finds no game object.
+void DetachFromLiveGameObjects(const CollectorState& state, const dynamic_array<InstanceID>& unmarked,
+                               InstanceIDMap& map)
+{
+    const TypeRecord* componentType = TypeOf<Dazaz::Component>();
+    dynamic_array<std::pair<GameObject*, const Dazaz::Component*>> leavingLive(kMemTempAlloc);
+    for (InstanceID id : unmarked)
+    {
+        Object* object = map.FindObject(id);
+        if (object == nullptr)
+            continue;
+        if (object->IsDerivedFrom(componentType))
+        {
+            Dazaz::Component* component = static_cast<Dazaz::Component*>(object);
+            GameObject* go = component->GetGameObjectPtr();
+            if (go != nullptr && !IsLeaving(state, go))
+            {
+                leavingLive.push_back(std::make_pair(go, component));
+                component->SetGameObjectInternal(nullptr);
+            }
+        }
+    }
+    // One pass over each live game object's list.
+    std::sort(leavingLive.begin(), leavingLive.end());
+    dynamic_array<const Dazaz::Component*> components(kMemTempAlloc);
+    for (size_t run = 0; run < leavingLive.size();)
+    {
+        GameObject* go = leavingLive[run].first;
+        components.clear();
+        for (; run < leavingLive.size() && leavingLive[run].first == go; ++run)
+            components.push_back(leavingLive[run].second);
+        go->ForgetDeletedComponents(components);
+    }
+}
+
 void DeleteObjects(CollectorState& state)
 {
     dynamic_array<InstanceID> unmarked(kMemTempAlloc);
@@ -330,6 +378,8 @@ void DeleteObjects(CollectorState& state)
         if (Object* behaviour = map->FindObject(behaviours[i]))
             hooks->beforeUnload(*behaviour);
     }
+    if (map != nullptr)
+        DetachFromLiveGameObjects(state, unmarked, *map);
     BatchDeleteObjects(unmarked.data(), unmarked.size());
 }
 } // namespace GarbageCollectSharedAssetsDetail

@@ -305,19 +305,29 @@ void ParticleSystem::RunSubSteps(ParticleSystemUpdateContext& context, int flags
         return;
     LimitCatchUp(step);
     const bool timeWasZero = state.time == 0.0f;
-    float h = step;
-    while (state.pendingTime + slack >= h)
+    // The stretch above ten seconds is caught up in this many steps however
+    // long it is (a prewarm over a start lifetime of a day), where they are
+    // longer than the loop's own; a looping step stays within a cycle,
+    // which it wraps at most once. The last ten seconds go as the loop
+    // gives them.
+    constexpr float kLongestCatchUpSteps = 256.0f;
+    const float catchUpStep =
+        std::min((state.pendingTime - 10.0f) / kLongestCatchUpSteps,
+                 settings.looping ? settings.lengthInSec : std::numeric_limits<float>::infinity());
+    float paced = step;
+    while (state.pendingTime + slack >= paced)
     {
         const float pending = state.pendingTime;
         // A stall is caught up in longer steps.
         if (pending > 10.0f)
-            h = h > 1.0f ? h : std::min(settings.lengthInSec, 1.0f);
+            paced = paced > 1.0f ? paced : std::min(settings.lengthInSec, 1.0f);
         else if (pending > 5.0f)
-            h = h > 0.2f ? h : std::min(settings.lengthInSec, 0.2f);
+            paced = paced > 0.2f ? paced : std::min(settings.lengthInSec, 0.2f);
         else
-            h = step;
-        if (state.pendingTime + slack < h)
+            paced = step;
+        if (state.pendingTime + slack < paced)
             break;
+        const float h = pending > 10.0f ? std::max(paced, std::min(catchUpStep, pending - 10.0f)) : paced;
         const float t0 = state.time;
         if (state.startDelayRemaining == 0.0f)
             state.AdvanceTime(settings, h);
@@ -346,7 +356,7 @@ void ParticleSystem::RunSubSteps(ParticleSystemUpdateContext& context, int flags
             }
         }
         state.pendingTime = std::max(state.pendingTime - h, 0.0f);
-        if (!(flags & kStepProcedural) && state.pendingTime + slack >= h && modules.externalForces.GetEnabled())
+        if (!(flags & kStepProcedural) && state.pendingTime + slack >= paced && modules.externalForces.GetEnabled())
             UpdateBounds();
     }
 }

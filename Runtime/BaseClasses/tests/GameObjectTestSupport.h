@@ -21,6 +21,12 @@ class ProbeComponent : public Dazaz::Component
 
 public:
     ProbeComponent(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    // On whichever thread deletes it (the batch deletion thread included).
+    ~ProbeComponent() override
+    {
+        if (onDeleted != nullptr)
+            onDeleted(*this);
+    }
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override
     {
@@ -65,6 +71,7 @@ public:
     void (*onAwake)(ProbeComponent&) = nullptr;
     void (*onDeactivate)(ProbeComponent&) = nullptr;
     void (*onLayersChanged)(ProbeComponent&) = nullptr;
+    void (*onDeleted)(ProbeComponent&) = nullptr;
 };
 
 // A subclass, for the class-range queries.

@@ -596,6 +596,33 @@ TEST_F(GameObjectTest, DuplicateEntriesAreRemovedOncePerExtraEntry)
     EXPECT_EQ(2, static_cast<int>(log.messages.size()));
 }
 
+// Copies of two components interleaved: each keeps its first entry, in
+// list order, and its lines come together where that entry stands.
+TEST_F(GameObjectTest, InterleavedDuplicatesKeepEachFirstEntryAndTellThemInOrder)
+{
+    GameObject* go = objects.Make("Mix", false);
+    ProbeComponent* probe = objects.AddProbe(go, "p");
+    DerivedProbeComponent* derived = CreateObject<DerivedProbeComponent>();
+    go->AddComponentInternal(derived);
+    for (Dazaz::Component* again : {static_cast<Dazaz::Component*>(derived), static_cast<Dazaz::Component*>(probe),
+                                    static_cast<Dazaz::Component*>(derived), static_cast<Dazaz::Component*>(derived)})
+        go->AddComponentNoAwake(again);
+    LogCapture log;
+    go->CheckConsistency();
+    const std::string probeLine =
+        "Object GameObject (named 'Mix') has multiple entries of the same ProbeComponent component. Removing it!";
+    const std::string derivedLine = "Object GameObject (named 'Mix') has multiple entries of the same "
+                                    "DerivedProbeComponent component. Removing it!";
+    ASSERT_EQ(4u, log.messages.size());
+    EXPECT_EQ(probeLine, log.messages[0].text);
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(derivedLine, log.messages[i].text) << i;
+    ASSERT_EQ(3, go->GetComponentCount());
+    EXPECT_EQ(go->GetTransform(), go->GetComponentPtrAtIndex(0));
+    EXPECT_EQ(probe, go->GetComponentPtrAtIndex(1));
+    EXPECT_EQ(derived, go->GetComponentPtrAtIndex(2));
+}
+
 TEST_F(GameObjectTest, BrokenAndForeignOwnersAreRepaired)
 {
     GameObject* go = objects.Make("Own", false);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/tests/GameObjectTestSupport.h"
 #include "Runtime/BaseClasses/tests/LinkTestClasses.h"
+#include "Runtime/core/object/BatchDelete.h"
 #include "Runtime/core/utilities/AssetReference.h"
 #include "tests/support/LogCapture.h"
 
@@ -88,6 +91,48 @@ TEST_F(GarbageCollectTest, KeepLoadedFlagsAndHeldReferencesAreRoots)
     }
     GarbageCollectSharedAssets(false);
     EXPECT_FALSE(Alive(held, heldID));
+}
+
+// Held inside a probe's destructor on the deletion thread until released.
+std::atomic<bool> gDeletionReleased{false};
+void HoldDeletionThread(ProbeComponent&)
+{
+    while (!gDeletionReleased.load())
+        std::this_thread::yield();
+}
+
+// An unloaded component whose game object stays (a scene object listing a
+// component of a loaded file that nothing holds) leaves the object's list on
+// the main thread before the deletion thread runs its destructor: with that
+// thread held, the unload has already edited the list.
+TEST_F(GarbageCollectTest, AComponentUnloadedFromALiveGameObjectLeavesItsListBeforeTheDeletionThreadRuns)
+{
+    GameObject* scene = CreateGameObjectWithTransform("Scene");
+    m_Made.push_back(scene->GetInstanceID());
+    ProbeComponent* unused = CreateObject<ProbeComponent>();
+    scene->AddComponentInternal(unused);
+    unused->SetIsPersistent(true);
+    const InstanceID unusedID = unused->GetInstanceID();
+
+    StartBatchDeleteThread();
+    gDeletionReleased = false;
+    ProbeComponent* holder = CreateObject<ProbeComponent>();
+    holder->onDeleted = &HoldDeletionThread;
+    BatchDelete batch;
+    BeginBatchDelete(batch, 1);
+    AddObjectToBatchDelete(holder, batch);
+    CommitBatchDelete(batch);
+
+    GarbageCollectSharedAssets(false);
+    const int sceneCount = scene->GetComponentCount();
+    const int listedAt = scene->GetComponentIndex(unused);
+    gDeletionReleased = true;
+    StopBatchDeleteThread();
+
+    EXPECT_EQ(1, sceneCount);
+    EXPECT_EQ(-1, listedAt);
+    EXPECT_FALSE(Alive(unused, unusedID));
+    EXPECT_EQ(1, scene->GetComponentCount());
 }
 
 TEST_F(GarbageCollectTest, AnEmptyRunStillReportsBothLines)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,6 +17,7 @@
 #include "Runtime/BaseClasses/transform/TransformType.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -320,9 +322,36 @@ void RemoveFromSceneRootList(Transform& transform)
     }
 }
 
+// The fathers whose lists the checks of an open ChildListCheckScope asked
+// about: what each list holds, and its length when it was last seen here
+// (another length means it was edited by another road; it is read again).
+struct TransformChildListIndex
+{
+    struct Listed
+    {
+        std::unordered_set<const Transform*> children;
+        size_t size = 0;
+    };
+    std::unordered_map<const Transform*, Listed> fathers;
+};
+thread_local TransformChildListIndex* tTransformChildListIndex = nullptr;
+
 void AddChildIfMissing(Transform& parent, Transform& child)
 {
     Transform::TransformComList& children = parent.GetChildrenInternal();
+    if (TransformChildListIndex* index = tTransformChildListIndex)
+    {
+        TransformChildListIndex::Listed& listed = index->fathers[&parent];
+        if (listed.size != children.size())
+        {
+            listed.children.clear();
+            listed.children.insert(children.begin(), children.end());
+        }
+        if (listed.children.insert(&child).second)
+            children.push_back(&child);
+        listed.size = children.size();
+        return;
+    }
     for (Transform* c : children)
     {
         if (c == &child)
@@ -344,6 +373,23 @@ void AddDistinct(dynamic_array<TransformHierarchy*>& list, TransformHierarchy* h
     list.push_back(h);
 }
 } // namespace
+
+// Without memory for the index the checks scan, as outside a scope.
+Transform::ChildListCheckScope::ChildListCheckScope() : m_Opened(false)
+{
+    if (tTransformChildListIndex != nullptr)
+        return;
+    tTransformChildListIndex = NewWithLabel<TransformChildListIndex>(kMemTempAlloc);
+    m_Opened = tTransformChildListIndex != nullptr;
+}
+
+Transform::ChildListCheckScope::~ChildListCheckScope()
+{
+    if (!m_Opened)
+        return;
+    DeleteWithLabel(tTransformChildListIndex, kMemTempAlloc);
+    tTransformChildListIndex = nullptr;
+}
 
 void SetTransformSceneServices(const TransformSceneServices& services)
 {
@@ -495,7 +541,11 @@ void Transform::CheckConsistency()
         m_Children[count++] = child;
     }
     if (count != m_Children.size())
+    {
         m_Children.resize_uninitialized(count);
+        if (tTransformChildListIndex != nullptr)
+            tTransformChildListIndex->fathers.erase(this);
+    }
 
     // A transform that claimed a game object which already has one (its
     // reference did not load, and the object's own check gave it a new one)

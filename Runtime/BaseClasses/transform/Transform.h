@@ -69,6 +69,23 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+    // While one lives on a thread (around a load's checks of its
+    // transforms), a child's check finds itself in its father's list
+    // through an index of that list made once instead of a scan: the checks
+    // of n children of one father cost n, not n squared. Only the checks may
+    // edit child lists meanwhile; scopes nest.
+    class ChildListCheckScope
+    {
+    public:
+        ChildListCheckScope();
+        ~ChildListCheckScope();
+        ChildListCheckScope(const ChildListCheckScope&) = delete;
+        ChildListCheckScope& operator=(const ChildListCheckScope&) = delete;
+
+    private:
+        bool m_Opened;
+    };
+
     // Object and component operations.
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;

@@ -63,6 +63,66 @@ TEST_F(StepWorld, ALongStallIsCaughtUpInFifthsOfASecondUntilFiveSecondsRemain)
     EXPECT_LT(system->GetState().pendingTime, 0.02f);
 }
 
+// A prewarm over a start lifetime of a day or an hour takes a bounded
+// number of sub-steps (each emitting sub-step draws once): the stretch above
+// ten seconds goes in 256 steps, or in steps of a cycle where that is
+// shorter, then five steps of a second and 250 of the fixed step as before.
+// The whole span is still simulated.
+TEST_F(StepWorld, HugeSpansTakeABoundedNumberOfSubSteps)
+{
+    struct Case
+    {
+        float pending;
+        float duration;
+        int steps;
+        int partSteps; // with the catch-up's steps of a second
+    } cases[] = {
+        {86400.0f, 223.0f, 388 + 5 + 250, 86645},
+        {3600.0f, 30.0f, 256 + 5 + 250, 3845},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pending << " s, cycle " << c.duration);
+        ParticleSystem* system = MakeBareSystem();
+        system->GetModules().emission.SetEnabled(true);
+        system->GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+        // Particles could live the whole span: none of it is cut.
+        system->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, c.pending);
+        system->GetSettings().lengthInSec = c.duration;
+        system->GetSettings().looping = true;
+        system->GetSettings().randomSeed = 5;
+        system->GetState().emissionState.Restart(5);
+        system->GetState().pendingTime = c.pending;
+        ParticleSystemUpdateContext context(system, &system->GetSettings(), &system->GetState());
+        system->RunSubSteps(context, ParticleSystem::kStepFixed, 0.02f);
+        const int draws = CountDraws(5, system->GetState().emissionState.random);
+        EXPECT_NEAR(double(c.steps), double(draws), 3.0) << c.partSteps << " with steps of a second";
+        EXPECT_LT(system->GetState().pendingTime, 0.02f);
+    }
+}
+
+// The prewarm the loader runs for a looping system whose particles live a
+// day ends in its cycle with its particles.
+TEST_F(StepWorld, APrewarmOverADayLongLifetimeEndsWithItsParticles)
+{
+    ParticleSystem* system = MakeBareSystem();
+    ParticleSystemModules& m = system->GetModules();
+    m.emission.SetEnabled(true);
+    m.emission.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
+    m.initial.startLifetime.Reset(kMinMaxCurveConstant, 86400.0f);
+    m.initial.maxNumParticles = 50;
+    ParticleSystemSettings& settings = system->GetSettings();
+    settings.lengthInSec = 223.0f;
+    settings.looping = true;
+    settings.prewarm = true;
+    settings.autoRandomSeed = false;
+    system->Simulate(0.0f, true, true);
+    EXPECT_TRUE(system->IsPaused());
+    EXPECT_EQ(50u, system->GetParticleCount());
+    EXPECT_GE(system->GetTime(), 0.0f);
+    EXPECT_LE(system->GetTime(), 223.0f);
+}
+
 TEST_F(StepWorld, RateParticlesSpreadOverTheStepFromTheCarriedFraction)
 {
     ParticleSystem* system = MakeBareSystem();

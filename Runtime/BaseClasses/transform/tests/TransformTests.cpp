@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -412,6 +413,40 @@ TEST_F(TransformComponentTest, CheckConsistencyRepairsChildLinks)
     stranger->CheckConsistency();
     ASSERT_EQ(1, other->GetChildrenCount());
     EXPECT_EQ(stranger, &other->GetChild(0));
+}
+
+// A load's checks find a child in its father's list through the scope's
+// index; they end with the lists and lines of the checks one by one, the
+// father's own check among the children's (its list shrinks under the index).
+TEST_F(TransformComponentTest, ChildChecksInALoadScopeEndAsTheChecksOneByOne)
+{
+    for (const bool scoped : {false, true})
+    {
+        SCOPED_TRACE(scoped ? "scoped" : "one by one");
+        Transform* parent = MakeLoaded("parent");
+        Transform* other = MakeLoaded("other");
+        Transform* a = MakeLoaded("a", parent);
+        Transform* b = MakeLoaded("b", parent);
+        Transform* c = MakeLoaded("c", parent);
+        Transform* d = MakeLoaded("d", parent);
+        Transform* stranger = MakeLoaded("stranger", other);
+        Transform::TransformComList& children = parent->GetChildrenInternal();
+        const std::vector<Transform*> stored{b, nullptr, a, b, stranger};
+        children.assign(stored.begin(), stored.end());
+        other->GetChildrenInternal().clear();
+        LogCapture log;
+        {
+            std::optional<Transform::ChildListCheckScope> scope;
+            if (scoped)
+                scope.emplace();
+            for (Transform* t : {a, c, parent, d, c, b, stranger})
+                t->CheckConsistency();
+        }
+        EXPECT_EQ((std::vector<Transform*>{b, a, c, d}), std::vector<Transform*>(children.begin(), children.end()));
+        ASSERT_EQ(1, other->GetChildrenCount());
+        EXPECT_EQ(stranger, &other->GetChild(0));
+        EXPECT_EQ(3u, log.messages.size());
+    }
 }
 
 // ---------------------------------------------------------------------------
