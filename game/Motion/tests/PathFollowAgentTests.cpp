@@ -19,6 +19,7 @@
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace path_follow_agent_tests
 {
@@ -258,5 +259,35 @@ TEST_F(PathFollowAgentTest, MovesTakeTheHeightOfTheNavmeshTrianglesAlongThePath)
     m_Astar->data->navmeshGraph = nullptr;
     float height = -1.0f;
     EXPECT_FALSE(m_Agent->FindNavmeshHeight({2, 7, 0}, height));
+}
+// The frame moves the agent: its Update runs from the behaviour manager with
+// the frame's delta time, until the path's end is reached once.
+TEST_F(PathFollowAgentTest, PlayerLoopFramesWalkTheAgentToThePathsEnd)
+{
+    SettableTimeManager time;
+    int reached = 0;
+    m_Agent->SetReachedHandler(AgentReachedHandler::FromLambda([&] { ++reached; }));
+    m_Agent->get_transform()->TransformSetPosition({0, 0, 0});
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{0, 0, 0}, {3, 0, 0}}), 0);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        time.Frame(0.25);
+        m_World.Frame(0.25);
+    }
+    EXPECT_NEAR(1.5f, Position().x, 1e-4f); // 3 units a second for 0.5 s
+    EXPECT_EQ(0, reached);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        time.Frame(0.25);
+        m_World.Frame(0.25);
+    }
+    EXPECT_EQ((Vector3{3, 0, 0}), Position());
+    EXPECT_EQ(1, reached);
+    // An agent that may not move stays where it is.
+    m_Agent->canMove = false;
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{3, 0, 0}, {9, 0, 0}}), 0);
+    time.Frame(0.25);
+    m_World.Frame(0.25);
+    EXPECT_EQ((Vector3{3, 0, 0}), Position());
 }
 } // namespace path_follow_agent_tests
