@@ -13,12 +13,14 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
+#include "plugins/pathfinding/tests/PointChain.h"
 #include "tests/support/SettableTimeManager.h"
 
 namespace path_follow_agent_tests
@@ -289,5 +291,68 @@ TEST_F(PathFollowAgentTest, PlayerLoopFramesWalkTheAgentToThePathsEnd)
     time.Frame(0.25);
     m_World.Frame(0.25);
     EXPECT_EQ((Vector3{3, 0, 0}), Position());
+}
+// A search the agent asks for comes back through its seeker's callback from
+// the pathfinding manager's frames, and the agent walks it.
+class PathFollowAgentSearchTest : public MotionWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        MotionWorldTest::SetUp();
+        // A manager without path threads over a stored chain of ten points
+        // one unit apart along x.
+        auto* maker = ro2ded::New<Pathfinding::AstarPath>();
+        Pathfinding::AstarPath::active = maker;
+        maker->data = ro2ded::New<Pathfinding::GraphData>();
+        maker->data->FindGraphTypes();
+        Pathfinding::AddPointChain(maker->data, 10);
+        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(Pathfinding::GraphSerializerOptions::All());
+        Pathfinding::AstarPath::active = nullptr;
+        auto* holder = ro2ded::New<DazazEngine::GameObject>(System::String::New("Pathfinding"));
+        holder->SetActive(false);
+        auto* astar = holder->AddComponent<Pathfinding::AstarPath>();
+        astar->threadCountSetting = 0;
+        astar->scanOnAwake = false;
+        astar->data = ro2ded::New<Pathfinding::GraphData>();
+        astar->data->SetData(bytes);
+        astar->data->cacheAtStartup = true;
+        holder->SetActive(true);
+        ASSERT_EQ(astar, Pathfinding::AstarPath::active);
+    }
+    void TearDown() override
+    {
+        MotionWorldTest::TearDown();
+        Pathfinding::AstarPath::active = nullptr;
+        Pathfinding::AstarPath::threadInfos = nullptr;
+        Pathfinding::AstarPath::pathThreads = nullptr;
+        Pathfinding::AstarPath::pathCoroutine = nullptr;
+    }
+};
+
+TEST_F(PathFollowAgentSearchTest, ASearchedPathArrivesThroughTheSeekerAndIsWalked)
+{
+    SettableTimeManager time;
+    auto* agent = AddTo<PathFollowAgent>("searcher");
+    agent->interpolatePathSwitches = false;
+    agent->get_transform()->TransformSetPosition({0, 0, 0});
+    auto frame = [&]
+    {
+        time.Frame(0.1);
+        m_World.Frame(0.1);
+    };
+    frame(); // Start subscribes the agent to its seeker
+    agent->SearchPath({6, 0, 0});
+    EXPECT_TRUE(agent->waitingForPath);
+    for (int i = 0; i < 100 && agent->waitingForPath; ++i)
+        frame();
+    ASSERT_FALSE(agent->waitingForPath);
+    ASSERT_TRUE(agent->IsFollowingPath());
+    ASSERT_GE(agent->GetPathPoints()->get_Count(), 2);
+    EXPECT_NEAR(6.0f, agent->GetPathPoints()->get_Item(agent->GetPathPoints()->get_Count() - 1).x, 1e-3f);
+    for (int i = 0; i < 40 && !agent->IsTargetReached(); ++i)
+        frame();
+    EXPECT_TRUE(agent->IsTargetReached());
+    EXPECT_NEAR(6.0f, agent->get_transform()->TransformGetPosition().x, 1e-3f);
 }
 } // namespace path_follow_agent_tests
