@@ -76,6 +76,31 @@ TEST_F(TweenFactoryTest, ControlOperationsCountTheTweensTheyMatch)
     EXPECT_EQ(TweenFactory::ListPlaying(), nullptr);
 }
 
+// Listing by tag and killing all with no exceptions, as scripts call them.
+TEST_F(TweenFactoryTest, TaggedTweensAreListedAndKillAllWithoutExceptionsKillsEvery)
+{
+    FakeTarget<float> a, b, c;
+    System::Object* tag = ro2ded::New<System::Object>();
+    auto* ta = TweenFactory::To(a.Reader(), a.Writer(), 1.0f, 1.0f);
+    auto* tb = TweenFactory::To(b.Reader(), b.Writer(), 1.0f, 1.0f);
+    TweenFactory::To(c.Reader(), c.Writer(), 1.0f, 1.0f);
+    ta->tag = tag;
+    tb->tag = tag;
+    System::Object* owner = ro2ded::New<System::Object>();
+    tb->targetObject = owner;
+    ASSERT_EQ(TweenFactory::Pause(owner), 1);
+    auto* all = TweenFactory::ListByTag(tag, false);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->get_Count(), 2);
+    auto* playing = TweenFactory::ListByTag(tag, true);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_EQ(playing->get_Count(), 1);
+    EXPECT_EQ(playing->get_Item(0), ta);
+    EXPECT_EQ(TweenFactory::KillAll(true, nullptr), 3); // each killed by finishing, none left to release
+    EXPECT_EQ(TweenScheduler::activeCount, 0);
+    EXPECT_FLOAT_EQ(a.value, 1.0f);
+}
+
 TEST_F(TweenFactoryTest, DerivedCreatorsSetTheirOptions)
 {
     FakeTarget<Vector3> position;
