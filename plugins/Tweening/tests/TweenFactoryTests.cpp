@@ -101,6 +101,32 @@ TEST_F(TweenFactoryTest, TaggedTweensAreListedAndKillAllWithoutExceptionsKillsEv
     EXPECT_FLOAT_EQ(a.value, 1.0f);
 }
 
+// Direction changes by tag through the factory: backward, forward again, and
+// back to the start, where it stays.
+TEST_F(TweenFactoryTest, TaggedTweensRunBackwardForwardAndReturnToTheirStart)
+{
+    FakeTarget<float> a;
+    System::Object* tag = ro2ded::New<System::Object>();
+    auto* t = TweenFactory::To(a.Reader(), a.Writer(), 10.0f, 1.0f);
+    t->tag = tag;
+    Tick(0.5f);
+    const float half = a.value;
+    ASSERT_GT(half, 0.0f);
+    EXPECT_EQ(TweenFactory::RunBackward(tag), 1);
+    Tick(0.2f);
+    const float back = a.value;
+    EXPECT_LT(back, half);
+    EXPECT_EQ(TweenFactory::RunForward(tag), 1);
+    Tick(0.1f);
+    EXPECT_GT(a.value, back);
+    EXPECT_EQ(TweenFactory::ReturnToStart(tag), 1);
+    for (int i = 0; i < 20; ++i)
+        Tick(0.1f);
+    EXPECT_FLOAT_EQ(a.value, 0.0f);
+    EXPECT_TRUE(t->alive); // at the start, not completed
+    EXPECT_EQ(TweenFactory::ReturnToStart(tag), 0);
+}
+
 TEST_F(TweenFactoryTest, DerivedCreatorsSetTheirOptions)
 {
     FakeTarget<Vector3> position;
