@@ -5,6 +5,7 @@
 // or fingers whose events go through the touch input as the system's would.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "platform/ios/UITouch.h"
@@ -25,6 +26,32 @@ inline bool PublishFrameTouches(bool touching, float x = 0.0f, float y = 0.0f, i
         touch.positionY = y;
         touch.phase = phase;
         added = iPhoneInput::AddTouch(touch);
+    }
+    iPhoneInput::UpdateTouches();
+    return added;
+}
+
+// One finger of a frame's published touches.
+struct FrameTouch
+{
+    float x = 0.0f, y = 0.0f;
+    int32_t phase = 0; // 0 began, 1 moved, 2 stationary, 3 ended
+    int32_t fingerId = 3;
+};
+
+// Publishes one frame's touches, several fingers at once (none for an empty
+// list). False when the layer refused one of them.
+inline bool PublishFrameTouches(std::initializer_list<FrameTouch> fingers)
+{
+    bool added = true;
+    for (const FrameTouch& finger : fingers)
+    {
+        iPhoneTouchValue touch;
+        touch.fingerId = finger.fingerId;
+        touch.positionX = finger.x;
+        touch.positionY = finger.y;
+        touch.phase = finger.phase;
+        added = iPhoneInput::AddTouch(touch) && added;
     }
     iPhoneInput::UpdateTouches();
     return added;

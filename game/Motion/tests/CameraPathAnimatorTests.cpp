@@ -253,4 +253,24 @@ TEST_F(CameraPathAnimatorTest, PlayerLoopFramesCarryTheCameraAlongTheSquare)
     EXPECT_FALSE(animator->isPlaying);
     EXPECT_TRUE(cameraObject->get_transform()->TransformGetPosition() == path->PositionAt(1.0f));
 }
+// Facing a target from the path: each frame the mover looks at the target
+// from the path's point nearest it, whatever the mover's own place.
+TEST_F(CameraPathAnimatorTest, FramesFacingATargetLookFromThePathsNearestPoint)
+{
+    auto* target = ro2ded::New<DazazEngine::GameObject>(System::String::New("target"))->get_transform();
+    target->TransformSetPosition(m_Path->PositionAt(0.5f) + Vector3{0, 5, 0});
+    m_Animator->orientationMode = CameraPathAnimator::kFaceTargetFromPath;
+    m_Animator->orientationTarget = target;
+    m_Animator->speed = 20.0f;
+    m_Animator->Play();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Frame(0.05);
+        m_World.Frame(0.05);
+        const Vector3 from = m_Path->PositionAt(m_Path->NearestPercent(target->TransformGetPosition()));
+        const Vector3 expected = (target->TransformGetPosition() - from).Vector3Normalized();
+        const Vector3 forward = m_Mover->TransformGetForward();
+        EXPECT_NEAR(1.0f, Vector3::Vector3Dot(expected, forward), 1e-4f) << frame;
+    }
+}
 } // namespace camera_path_animator_tests

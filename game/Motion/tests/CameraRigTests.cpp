@@ -13,6 +13,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace camera_rig_tests
 {
@@ -145,6 +146,29 @@ TEST_F(CameraRigTest, SettingATargetSnapsToItsOffsetAndFollowingEntersTheMode)
     m_Rig->Step(0.1f);
     EXPECT_TRUE(Near(RigPosition(), {10, 2, -5}));
     EXPECT_TRUE(Near(m_Rig->get_transform()->TransformGetForward(), Vector3{0, -2, 5}.Vector3Normalized()));
+}
+
+// The rig moves in the frame's LateUpdate with the frame's delta time.
+TEST_F(CameraRigTest, PlayerLoopFramesMoveTheRigAtTheMaximumSpeed)
+{
+    SettableTimeManager time;
+    m_Rig->SetTarget(m_Target);
+    m_Rig->set_following(true);
+    Mode(0)->kind = 1;
+    m_Target->TransformSetPosition({100, -2, 5});
+    const Vector3 start = RigPosition();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        time.Frame(0.05);
+        m_World.Frame(0.05);
+    }
+    EXPECT_NEAR(Vector3::Vector3Distance(start, RigPosition()), 4.0f * 0.15f, 1e-4f);
+    // Not following: the frames leave it.
+    m_Rig->set_following(false);
+    const Vector3 still = RigPosition();
+    time.Frame(0.05);
+    m_World.Frame(0.05);
+    EXPECT_EQ(RigPosition(), still);
 }
 
 TEST_F(CameraRigTest, MoveKindOneIsCappedAtTheMaximumSpeed)

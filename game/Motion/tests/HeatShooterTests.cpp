@@ -7,6 +7,7 @@
 #include "game/Motion/tests/MotionWorldTest.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Transform.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace heat_shooter_tests
 {
@@ -61,6 +62,31 @@ TEST_F(HeatShooterTest, ThreeShotsInAFrameOverheatUntilTheHeatDecaysToTheLimit)
 
     m_Shooter->HideFlash();
     EXPECT_FALSE(m_Shooter->flash->get_activeSelf());
+}
+
+// The heat decays in the frame's Update by the frame's delta time.
+TEST_F(HeatShooterTest, PlayerLoopFramesCoolTheShooter)
+{
+    SettableTimeManager time;
+    auto frames = [&](int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+        {
+            time.Frame(0.25);
+            m_World.Frame(0.25);
+        }
+    };
+    for (int i = 0; i < 3; ++i)
+        m_Shooter->Fire();
+    frames(1);
+    EXPECT_TRUE(m_Shooter->indicator->overheated);
+    EXPECT_EQ(2.75f, m_Shooter->heat);
+    frames(3);
+    EXPECT_TRUE(m_Shooter->indicator->overheated); // read before the frame's cooling
+    EXPECT_EQ(2.0f, m_Shooter->heat);
+    frames(1);
+    EXPECT_FALSE(m_Shooter->indicator->overheated);
+    EXPECT_EQ(1.75f, m_Shooter->heat);
 }
 
 TEST_F(HeatShooterTest, LayerNumbersAreLookedUpOnceByName)

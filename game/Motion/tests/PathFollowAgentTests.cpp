@@ -13,12 +13,15 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
+#include "plugins/pathfinding/tests/PointChain.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace path_follow_agent_tests
 {
@@ -258,5 +261,98 @@ TEST_F(PathFollowAgentTest, MovesTakeTheHeightOfTheNavmeshTrianglesAlongThePath)
     m_Astar->data->navmeshGraph = nullptr;
     float height = -1.0f;
     EXPECT_FALSE(m_Agent->FindNavmeshHeight({2, 7, 0}, height));
+}
+// The frame moves the agent: its Update runs from the behaviour manager with
+// the frame's delta time, until the path's end is reached once.
+TEST_F(PathFollowAgentTest, PlayerLoopFramesWalkTheAgentToThePathsEnd)
+{
+    SettableTimeManager time;
+    int reached = 0;
+    m_Agent->SetReachedHandler(AgentReachedHandler::FromLambda([&] { ++reached; }));
+    m_Agent->get_transform()->TransformSetPosition({0, 0, 0});
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{0, 0, 0}, {3, 0, 0}}), 0);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        time.Frame(0.25);
+        m_World.Frame(0.25);
+    }
+    EXPECT_NEAR(1.5f, Position().x, 1e-4f); // 3 units a second for 0.5 s
+    EXPECT_EQ(0, reached);
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        time.Frame(0.25);
+        m_World.Frame(0.25);
+    }
+    EXPECT_EQ((Vector3{3, 0, 0}), Position());
+    EXPECT_EQ(1, reached);
+    // An agent that may not move stays where it is.
+    m_Agent->canMove = false;
+    m_Agent->OnPathCompleteAt(MakeFollowedPath({{3, 0, 0}, {9, 0, 0}}), 0);
+    time.Frame(0.25);
+    m_World.Frame(0.25);
+    EXPECT_EQ((Vector3{3, 0, 0}), Position());
+}
+// A search the agent asks for comes back through its seeker's callback from
+// the pathfinding manager's frames, and the agent walks it.
+class PathFollowAgentSearchTest : public MotionWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        MotionWorldTest::SetUp();
+        // A manager without path threads over a stored chain of ten points
+        // one unit apart along x.
+        auto* maker = ro2ded::New<Pathfinding::AstarPath>();
+        Pathfinding::AstarPath::active = maker;
+        maker->data = ro2ded::New<Pathfinding::GraphData>();
+        maker->data->FindGraphTypes();
+        Pathfinding::AddPointChain(maker->data, 10);
+        System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(Pathfinding::GraphSerializerOptions::All());
+        Pathfinding::AstarPath::active = nullptr;
+        auto* holder = ro2ded::New<DazazEngine::GameObject>(System::String::New("Pathfinding"));
+        holder->SetActive(false);
+        auto* astar = holder->AddComponent<Pathfinding::AstarPath>();
+        astar->threadCountSetting = 0;
+        astar->scanOnAwake = false;
+        astar->data = ro2ded::New<Pathfinding::GraphData>();
+        astar->data->SetData(bytes);
+        astar->data->cacheAtStartup = true;
+        holder->SetActive(true);
+        ASSERT_EQ(astar, Pathfinding::AstarPath::active);
+    }
+    void TearDown() override
+    {
+        MotionWorldTest::TearDown();
+        Pathfinding::AstarPath::active = nullptr;
+        Pathfinding::AstarPath::threadInfos = nullptr;
+        Pathfinding::AstarPath::pathThreads = nullptr;
+        Pathfinding::AstarPath::pathCoroutine = nullptr;
+    }
+};
+
+TEST_F(PathFollowAgentSearchTest, ASearchedPathArrivesThroughTheSeekerAndIsWalked)
+{
+    SettableTimeManager time;
+    auto* agent = AddTo<PathFollowAgent>("searcher");
+    agent->interpolatePathSwitches = false;
+    agent->get_transform()->TransformSetPosition({0, 0, 0});
+    auto frame = [&]
+    {
+        time.Frame(0.1);
+        m_World.Frame(0.1);
+    };
+    frame(); // Start subscribes the agent to its seeker
+    agent->SearchPath({6, 0, 0});
+    EXPECT_TRUE(agent->waitingForPath);
+    for (int i = 0; i < 100 && agent->waitingForPath; ++i)
+        frame();
+    ASSERT_FALSE(agent->waitingForPath);
+    ASSERT_TRUE(agent->IsFollowingPath());
+    ASSERT_GE(agent->GetPathPoints()->get_Count(), 2);
+    EXPECT_NEAR(6.0f, agent->GetPathPoints()->get_Item(agent->GetPathPoints()->get_Count() - 1).x, 1e-3f);
+    for (int i = 0; i < 40 && !agent->IsTargetReached(); ++i)
+        frame();
+    EXPECT_TRUE(agent->IsTargetReached());
+    EXPECT_NEAR(6.0f, agent->get_transform()->TransformGetPosition().x, 1e-3f);
 }
 } // namespace path_follow_agent_tests

@@ -11,6 +11,8 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/Transform.h"
+#include "tests/support/SettableTimeManager.h"
+#include "tests/support/TouchFeed.h"
 
 namespace rig_and_shake_tests
 {
@@ -126,6 +128,51 @@ TEST_F(ZoomCameraRigTest, ZoomToAnimatesOrAppliesAtOnceAndAPinchTakesOver)
     SpreadFrame();
     SpreadFrame();
     EXPECT_FALSE(zoom->active); // the pinch stopped the animation
+}
+
+// The rig as the frame runs it: Start at its first frame, the pinch read from
+// the platform's touches in Update, the target followed in LateUpdate.
+TEST_F(ZoomCameraRigTest, PlayerLoopFramesPinchFromTheTouchLayerAndFollowTheTarget)
+{
+    using touch_feed::PublishFrameTouches;
+    SettableTimeManager time;
+    iPhoneInput::Reset();
+    ZoomCameraRig* rig = AddTo<ZoomCameraRig>("frame rig");
+    auto* go = ro2ded::New<GameObject>(System::String::New("frame camera"));
+    go->get_transform()->SetParent(rig->get_transform(), false);
+    Camera* camera = go->AddComponent<Camera>();
+    camera->set_fieldOfView(20.0f);
+    auto frame = [&]
+    {
+        time.Frame(0.02);
+        m_World.Frame(0.02);
+    };
+    frame();
+    ASSERT_NE(nullptr, rig->cameras);
+    ASSERT_EQ(1, rig->cameras->get_Length());
+    EXPECT_FALSE(rig->pinchEnabled); // Start reset the rig
+    rig->pinchEnabled = true;
+    rig->pinchBlocked = false;
+    rig->SetFollowTarget(m_Target);
+    m_Target->TransformSetPosition({5, 0, 6});
+    frame();
+    EXPECT_EQ((Vector3{5, 0, 6}), rig->get_transform()->TransformGetPosition());
+    // Two fingers down, then moving apart 10 pixels each a frame: the first
+    // move records them, the second steps, the third applies the step.
+    for (int i = 0; i < 4; ++i)
+    {
+        const float spread = 10.0f * float(i);
+        ASSERT_TRUE(
+            PublishFrameTouches({{100 - spread, 100, i == 0 ? 0 : 1, 1}, {200 + spread, 100, i == 0 ? 0 : 1, 2}}));
+        frame();
+    }
+    EXPECT_EQ(-0.5f, rig->pinchStep);
+    EXPECT_TRUE(rig->pinching);
+    EXPECT_FLOAT_EQ(19.5f, camera->get_fieldOfView());
+    PublishFrameTouches({});
+    frame();
+    EXPECT_FALSE(rig->pinching);
+    iPhoneInput::Reset();
 }
 
 class TransformShakeTest : public MotionWorldTest

@@ -14,6 +14,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace rig_view_mode_tests
 {
@@ -159,5 +160,21 @@ TEST_F(RigViewModeTest, ThePlanarFollowerClampsAndEases)
     m_Target->TransformSetPosition({20, 0, 0});
     follower->Follow(0.02f);
     EXPECT_EQ(follower->get_transform()->TransformGetPosition(), (Vector3{10, 999, -7}));
+}
+// Woken and moved by the frame: Awake when added, Update with the frame's
+// delta time.
+TEST_F(RigViewModeTest, PlayerLoopFramesEaseThePlanarFollowerTowardsItsTarget)
+{
+    SettableTimeManager time;
+    auto* follower = AddTo<ClampedPlanarFollower>("frame follower");
+    ASSERT_NE(nullptr, follower->cachedTransform);
+    follower->get_transform()->TransformSetPosition({0, 0, -7});
+    m_Target->TransformSetPosition({0, 999, 0});
+    follower->SetTarget(m_Target);
+    follower->smooth = true;
+    m_Target->TransformSetPosition({10, 999, 0});
+    time.Frame(0.02);
+    m_World.Frame(0.02);
+    EXPECT_TRUE(Near(follower->get_transform()->TransformGetPosition(), {1, 999, -7}));
 }
 } // namespace rig_view_mode_tests

@@ -8,6 +8,7 @@
 #include "game/Motion/SpringBoneCollider.h"
 #include "game/Motion/tests/MotionWorldTest.h"
 #include "managed/engine/Transform.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace spring_bone_tests
 {
@@ -123,6 +124,56 @@ TEST_F(SpringBoneTest, GravityBendsTheChainAndCollidersHoldItOff)
     for (int i = 0; i < 30; ++i)
         chain->UpdateParticlesFrame(1.0f / 60);
     EXPECT_GE(Vector3::Vector3Distance(chain->particles->get_Item(2)->position, {2, -1, 0}), 0.8f - 1e-3f);
+}
+
+// The chain as the frame runs it: set up at its first frame, put back to the
+// animated pose in Update and swung in LateUpdate with the frame's time; far
+// from its reference object or at weight 0 it rests.
+TEST_F(SpringBoneTest, PlayerLoopFramesSwingTheChainUntilItIsFarOrWeightless)
+{
+    SettableTimeManager time;
+    SpringBoneChain* chain = MakeChain();
+    chain->force = {0, -0.05f, 0};
+    chain->stiffness = 0;
+    chain->elasticity = 0;
+    Transform* reference = Bone("viewer", nullptr, {0, 0, 0});
+    chain->referenceObject = reference;
+    chain->distantDisable = true;
+    auto frames = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            time.Frame(1.0 / 60);
+            m_World.Frame(1.0 / 60);
+        }
+    };
+    frames(1);
+    ASSERT_EQ(3, chain->particles->get_Count()); // set up by Start
+    frames(30);
+    const Vector3 swung = m_Leaf->TransformGetPosition();
+    EXPECT_LT(swung.y, -0.5f);
+    EXPECT_NEAR(1.0f, Vector3::Vector3Distance(swung, m_Mid->TransformGetPosition()), 1e-3f);
+
+    // Far from the viewer: the frame's Update still restored the pose before
+    // the distance test; from then on nothing moves it.
+    reference->TransformSetPosition({100, 0, 0});
+    frames(1);
+    EXPECT_TRUE(chain->distantDisabled);
+    m_Mid->TransformSetLocalPosition({1, 0.5f, 0});
+    frames(4);
+    ExpectNear({1, 0.5f, 0}, m_Mid->TransformGetLocalPosition());
+    m_Mid->TransformSetLocalPosition({1, 0, 0});
+    // Near again: it starts over from the animated pose.
+    reference->TransformSetPosition({0, 0, 0});
+    frames(1);
+    EXPECT_FALSE(chain->distantDisabled);
+    EXPECT_GT(m_Leaf->TransformGetPosition().y, swung.y);
+
+    // Weight 0: the animated pose, untouched by the frames.
+    chain->SetWeight(0.0f);
+    ExpectNear({2, 0, 0}, m_Leaf->TransformGetPosition());
+    frames(5);
+    ExpectNear({2, 0, 0}, m_Leaf->TransformGetPosition());
 }
 
 // Whether a collider is enabled is taken anew every frame.

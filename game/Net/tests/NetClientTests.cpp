@@ -20,6 +20,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
+#include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/core/log/LogRepeatBound.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Core/ByteBuffer.h"
@@ -39,6 +41,7 @@
 #include "tests/support/GameServerDouble.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/ScriptWorldTest.h"
 
 namespace net_client_tests
 {
@@ -956,5 +959,46 @@ TEST_F(NetClientTest, AlternativePortsAreWalkedThenReasonThree)
     ASSERT_TRUE(PumpUntil([&] { return m_Seen.logins == 1; }));
 
     EXPECT_THROW(m_Client->Connect(false, S("12,x"), 0), ro2ded::ManagedException);
+}
+inline constexpr char kNetClientWorldRuntime[] = "gamenet_tests";
+
+// The client on a game object: the engine's suspension message reaches it.
+class NetClientInWorldTest : public ScriptWorldTest<kNetClientWorldRuntime>
+{
+protected:
+    static void SendPause(bool paused)
+    {
+        MessageData data;
+        data.SetData(paused, MessageParameterTypeOf<bool>());
+        SendMessageToAllGameObjects(kOnApplicationPause, data);
+    }
+};
+
+TEST_F(NetClientInWorldTest, TheApplicationsPauseAndResumeReachTheClient)
+{
+    NetClient* client = AddTo<NetClient>("net");
+    ASSERT_NE(nullptr, client);
+    const uint32_t handle = ro2ded::GCHandleNew(client);
+    ASSERT_NE(nullptr, client->events); // woken when added
+    auto* socket = ro2ded::New<Socket>(System::Net::AddressFamily::InterNetwork);
+    socket->connected.store(true);
+    client->socket.store(socket);
+    client->state.store(NetClient::kEstablished);
+    std::vector<int32_t> disconnects;
+    client->onDisconnected = NetIntCallback::FromLambda([&disconnects](int32_t r) { disconnects.push_back(r); });
+    NetEvent* disconnect = NetEvent::Make(kNetEventDisconnected);
+    disconnect->code = 4;
+    client->DispatchEvent(disconnect);
+    client->SetPumpEnabled(false);
+
+    SendPause(true);
+    EXPECT_TRUE(client->skipNextPump);
+    EXPECT_TRUE(disconnects.empty());
+    SendPause(false);
+    EXPECT_EQ(std::vector<int32_t>{4}, disconnects);
+    EXPECT_TRUE(client->pumpEnabled);
+    client->Close();
+    EXPECT_TRUE(NetClient::WaitForReceiveThreads(5000));
+    ro2ded::GCHandleFree(handle);
 }
 } // namespace net_client_tests

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "game/Utilities/UISpriteEmitter.h"
@@ -12,6 +13,8 @@
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptMaterials.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace ui_sprite_emitter_tests
 {
@@ -296,5 +299,52 @@ TEST_F(UISpriteEmitterTest, SetSpriteRefusesAMissingNameAtlasOrSpriteAndLeavesTh
     m_Emitter->atlas = m_Atlas;
     m_Emitter->SetSprite(System::String::New("coin"));
     EXPECT_EQ("coin", m_Emitter->RandomSpriteName()->ToUtf8());
+}
+// The emitter as the frame runs it: the widget's Update reads the frame's time
+// and emits on the interval grid once the atlas has its material.
+class UISpriteEmitterFrameTest : public UISpriteEmitterTest
+{
+protected:
+    void SetUp() override
+    {
+        UISpriteEmitterTest::SetUp();
+        m_Materials.Start();
+        m_Time = std::make_unique<SettableTimeManager>();
+    }
+    void TearDown() override
+    {
+        m_Time.reset();
+        m_Materials.DestroyMaterials();
+        UISpriteEmitterTest::TearDown();
+        m_Materials.Stop();
+    }
+    void Frames(int count, double dt)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_Time->Frame(dt);
+            m_World.Frame(dt);
+        }
+    }
+    ScriptMaterials m_Materials;
+    std::unique_ptr<SettableTimeManager> m_Time;
+};
+
+TEST_F(UISpriteEmitterFrameTest, PlayerLoopFramesEmitOnTheGridOnceTheAtlasHasItsMaterial)
+{
+    m_Emitter->AddFinishedListener(System::Action<>::Create(&CountFinished));
+    m_Emitter->emitInterval = 0.1f;
+    m_Emitter->particleLifetime = 0.5f;
+    m_Emitter->Play();
+    Frames(3, 0.1);
+    EXPECT_EQ(0, m_Emitter->emittedCount); // no material: nothing to draw with
+    m_Atlas->set_atlasMaterial(m_Materials.MakeMaterial("Emitted"));
+    m_Emitter->Play();
+    Frames(3, 0.1);
+    // The grid points from the start up to the third frame's time.
+    EXPECT_EQ(4, m_Emitter->emittedCount);
+    EXPECT_EQ(4, m_Emitter->live->get_Count());
+    Frames(7, 0.1);
+    EXPECT_EQ(10, m_Emitter->emittedCount); // the counted run's ten
 }
 } // namespace ui_sprite_emitter_tests

@@ -212,4 +212,56 @@ TEST_F(FollowerTest, AnInactiveObjectOrAnUnknownSlotGetsNoCollidersAndAWarning)
     EXPECT_EQ(0, lost->colliderTable->get_Count());
     EXPECT_EQ(1, log.CountMessages("Slot 'tail' not found for BoundingBoxFollower on 'lost'", kLogTypeWarning));
 }
+// A rebuild of the renderer (a new skeleton) reaches the followers through its
+// rebuild event: the bone follower re-finds its bone in the new skeleton and
+// follows it, subscribed once however often it was bound; a destroyed
+// follower is no longer called.
+TEST_F(FollowerTest, ARendererRebuildRebindsTheBoneFollowerToTheNewSkeleton)
+{
+    BoneFollower* follower = Follower("hip", Owner()->get_transform());
+    follower->Initialize();
+    follower->Initialize();
+    Bone* before = follower->bone;
+    ASSERT_NE(nullptr, before);
+    ASSERT_NE(nullptr, m_Animation->Rebuilt);
+    EXPECT_EQ(1, m_Animation->Rebuilt->GetInvocationList()->get_Length());
+
+    m_Animation->Initialize(true);
+    ASSERT_NE(before->skeleton, SkeletonOf());
+    EXPECT_EQ(BoneNamed("hip"), follower->bone);
+    EXPECT_EQ(1, m_Animation->Rebuilt->GetInvocationList()->get_Length());
+    // The new skeleton's bone moves the follower in the next frame.
+    BoneNamed("hip")->x = 5.0f;
+    Frame();
+    EXPECT_NEAR(5.0f, follower->get_transform()->TransformGetLocalPosition().x, 1e-4f);
+
+    Object::DestroyImmediate(follower, false);
+    EXPECT_EQ(nullptr, m_Animation->Rebuilt);
+    m_Animation->Initialize(true);
+}
+
+// The bounding-box follower subscribes when enabled; a rebuild gives the new
+// skeleton's slot fresh colliders, and the shown box's is enabled again.
+TEST_F(FollowerTest, ARendererRebuildGivesTheBoxFollowerTheNewSkeletonsSlot)
+{
+    GameObject* host = Child("boxes", Owner()->get_transform());
+    host->SetActive(false);
+    BoundingBoxFollower* follower = BoxFollower(host);
+    host->SetActive(true);
+    Frame();
+    ASSERT_EQ(3, follower->colliderTable->get_Count());
+    PolygonCollider2D* before = follower->get_CurrentCollider();
+    ASSERT_NE(nullptr, before);
+    ASSERT_NE(nullptr, m_Animation->Rebuilt);
+    EXPECT_EQ(1, m_Animation->Rebuilt->GetInvocationList()->get_Length());
+
+    m_Animation->Initialize(true);
+    EXPECT_EQ(SkeletonOf()->FindSlot(S("body")), follower->get_Slot());
+    ASSERT_EQ(3, follower->colliderTable->get_Count());
+    Frame();
+    EXPECT_EQ(1, Enabled(follower));
+    EXPECT_EQ(Box("default", "b1"), follower->get_CurrentAttachment());
+    EXPECT_NE(before, follower->get_CurrentCollider());
+    EXPECT_FALSE(Object::ObjectToBool(before)); // the old colliders are destroyed
+}
 } // namespace follower_tests

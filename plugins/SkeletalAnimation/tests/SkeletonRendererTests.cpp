@@ -265,6 +265,23 @@ TEST_F(SkeletonRendererTest, DestroyReleasesBothMeshesOnceAndClearStateResetsThe
     renderer->OnDestroy();
 }
 
+// Disabling the component clears its state only when it resets on disable:
+// no mesh, setup pose, and the animation's tracks dropped.
+TEST_F(SkeletonRendererTest, DisablingWithResetOnDisableClearsTheStateAndTracks)
+{
+    for (bool reset : {false, true})
+    {
+        SkeletonAnimation* renderer = Component<SkeletonAnimation>(m_Asset);
+        renderer->resetOnDisable = reset;
+        ASSERT_NE(nullptr, renderer->state->SetAnimationByName(0, S("turn"), true));
+        renderer->skeleton->FindBone(S("root"))->rotation = 30.0f;
+        renderer->set_enabled(false);
+        EXPECT_EQ(reset ? 0.0f : 30.0f, renderer->skeleton->FindBone(S("root"))->rotation) << reset;
+        EXPECT_EQ(reset, renderer->meshFilter->get_sharedMesh() == nullptr) << reset;
+        EXPECT_EQ(reset, renderer->state->GetCurrent(0) == nullptr) << reset;
+    }
+}
+
 TEST_F(SkeletonRendererTest, BoundsCoverTheDepthOfTheDrawOrder)
 {
     SkeletonAnimation* renderer = Component<SkeletonAnimation>(m_Asset);

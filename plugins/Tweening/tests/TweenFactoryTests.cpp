@@ -76,6 +76,57 @@ TEST_F(TweenFactoryTest, ControlOperationsCountTheTweensTheyMatch)
     EXPECT_EQ(TweenFactory::ListPlaying(), nullptr);
 }
 
+// Listing by tag and killing all with no exceptions, as scripts call them.
+TEST_F(TweenFactoryTest, TaggedTweensAreListedAndKillAllWithoutExceptionsKillsEvery)
+{
+    FakeTarget<float> a, b, c;
+    System::Object* tag = ro2ded::New<System::Object>();
+    auto* ta = TweenFactory::To(a.Reader(), a.Writer(), 1.0f, 1.0f);
+    auto* tb = TweenFactory::To(b.Reader(), b.Writer(), 1.0f, 1.0f);
+    TweenFactory::To(c.Reader(), c.Writer(), 1.0f, 1.0f);
+    ta->tag = tag;
+    tb->tag = tag;
+    System::Object* owner = ro2ded::New<System::Object>();
+    tb->targetObject = owner;
+    ASSERT_EQ(TweenFactory::Pause(owner), 1);
+    auto* all = TweenFactory::ListByTag(tag, false);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->get_Count(), 2);
+    auto* playing = TweenFactory::ListByTag(tag, true);
+    ASSERT_NE(playing, nullptr);
+    ASSERT_EQ(playing->get_Count(), 1);
+    EXPECT_EQ(playing->get_Item(0), ta);
+    EXPECT_EQ(TweenFactory::KillAll(true, nullptr), 3); // each killed by finishing, none left to release
+    EXPECT_EQ(TweenScheduler::activeCount, 0);
+    EXPECT_FLOAT_EQ(a.value, 1.0f);
+}
+
+// Direction changes by tag through the factory: backward, forward again, and
+// back to the start, where it stays.
+TEST_F(TweenFactoryTest, TaggedTweensRunBackwardForwardAndReturnToTheirStart)
+{
+    FakeTarget<float> a;
+    System::Object* tag = ro2ded::New<System::Object>();
+    auto* t = TweenFactory::To(a.Reader(), a.Writer(), 10.0f, 1.0f);
+    t->tag = tag;
+    Tick(0.5f);
+    const float half = a.value;
+    ASSERT_GT(half, 0.0f);
+    EXPECT_EQ(TweenFactory::RunBackward(tag), 1);
+    Tick(0.2f);
+    const float back = a.value;
+    EXPECT_LT(back, half);
+    EXPECT_EQ(TweenFactory::RunForward(tag), 1);
+    Tick(0.1f);
+    EXPECT_GT(a.value, back);
+    EXPECT_EQ(TweenFactory::ReturnToStart(tag), 1);
+    for (int i = 0; i < 20; ++i)
+        Tick(0.1f);
+    EXPECT_FLOAT_EQ(a.value, 0.0f);
+    EXPECT_TRUE(t->alive); // at the start, not completed
+    EXPECT_EQ(TweenFactory::ReturnToStart(tag), 0);
+}
+
 TEST_F(TweenFactoryTest, DerivedCreatorsSetTheirOptions)
 {
     FakeTarget<Vector3> position;

@@ -215,6 +215,43 @@ TEST_F(TweenShortcutsTest, ARelativeJumpTakesItsEndHeightAsTheOffset)
     ExpectNear({5, 4, 0}, t->TransformGetPosition(), "one above the start plus three", 1e-3f);
 }
 
+// A punch swings the transform about where it stood and comes back to rest
+// there, for each of the three properties.
+TEST_F(TweenShortcutsTest, PunchesSwingAboutTheStartAndComeBackToIt)
+{
+    struct Case
+    {
+        const char* name;
+        TweenShortcuts::PointsTween* (*punch)(Transform*, Vector3, float, int32_t, float);
+        Vector3 (Transform::*read)();
+    };
+    const Case cases[] = {
+        {"position",
+         [](Transform* t, Vector3 p, float d, int32_t v, float e)
+         { return TweenShortcuts::PositionPunch(t, p, d, v, e); },
+         &Transform::TransformGetLocalPosition},
+        {"scale", &TweenShortcuts::ScalePunch, &Transform::TransformGetLocalScale},
+        {"rotation", &TweenShortcuts::RotationPunch, &Transform::TransformGetLocalEulerAngles},
+    };
+    for (const Case& c : cases)
+    {
+        Transform* t = MakeTransform(c.name, {1, 2, 3});
+        const Vector3 rest = (t->*c.read)();
+        auto* tween = c.punch(t, Vector3{0, 10, 0}, 1.0f, 4, 1.0f);
+        ASSERT_NE(tween, nullptr) << c.name;
+        EXPECT_EQ(tween->startupSpecial, Tweening::StartupSpecial::Punch) << c.name;
+        float furthest = 0.0f;
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            Frames(1, 0.1f);
+            furthest = std::max(furthest, Vector3::Vector3Distance((t->*c.read)(), rest));
+        }
+        EXPECT_GT(furthest, 1.0f) << c.name;
+        ExpectNear(rest, (t->*c.read)());
+        EXPECT_FALSE(tween->alive) << c.name;
+    }
+}
+
 TEST_F(TweenShortcutsTest, ShakesTakeTheirDefaultStrengthsAndTurnsFaceUpByDefault)
 {
     Transform* t = MakeTransform("Shaken", {0, 0, 0});

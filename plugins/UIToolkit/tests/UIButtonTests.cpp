@@ -356,4 +356,36 @@ TEST_F(ButtonTest, ALightTargetGivesTheNormalColourAndIsTintedByState)
     bare->Start();
     EXPECT_EQ(nullptr, bare->colourTarget);
 }
+// Enabled again under the active pointer: pressed when it holds the object,
+// hovered when only over it, normal otherwise.
+TEST_F(ButtonTest, EnablingUnderTheActivePointerTakesThePressedOrHoverState)
+{
+    struct Case
+    {
+        bool pressed, under;
+        State expected;
+    } cases[] = {{true, true, State::Pressed}, {false, true, State::Hover}, {false, false, State::Normal}};
+    for (const Case& c : cases)
+    {
+        GameObject* go = MakeObject("tinted");
+        Add<UISprite>(go)->set_color(Color{1.0f, 1.0f, 1.0f, 1.0f});
+        UIButtonColor* b = Add<UIButtonColor>(go);
+        b->colourTarget = go;
+        b->Start();
+        b->set_enabled(false);
+        m_Pointer->pressedObject = c.pressed ? go : nullptr;
+        m_Pointer->underPointer = c.under ? go : nullptr;
+        b->set_enabled(true);
+        EXPECT_EQ(c.expected, b->get_state()) << c.pressed << c.under;
+    }
+    // A button takes the hover state from the hover target alone.
+    for (bool hovered : {true, false})
+    {
+        UIButton* b = MakeButton("hovered");
+        b->set_enabled(false);
+        UICamera::hoverTarget = hovered ? b->get_gameObject() : nullptr;
+        b->set_enabled(true);
+        EXPECT_EQ(hovered ? State::Hover : State::Normal, b->get_state()) << hovered;
+    }
+}
 } // namespace ui_button_tests

@@ -37,6 +37,7 @@
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/tests/ToolkitMaterialTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace ui_sprite_widget_tests
 {
@@ -836,6 +837,37 @@ TEST_F(SpriteWidgetTest, SpriteAnimationStepsByElapsedTimeAndFinishesOnce)
     anim->ResetToBeginning();
     anim->Advance(0.1f);
     EXPECT_EQ(3, gFinished);
+}
+
+// The animation steps in the frame's Update by the real time that passed.
+TEST_F(SpriteWidgetTest, PlayerLoopFramesStepTheSpriteAnimationByRealTime)
+{
+    SettableTimeManager time;
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    for (const char* n : {"run1", "run2", "run3"})
+        atlas->sprites->Add(Record(n, 0, 0, 8, 8));
+    GameObject* go = MakeObject("a");
+    UISprite* sprite = Add<UISprite>(go);
+    sprite->set_atlas(atlas);
+    UISpriteAnimation* anim = Add<UISpriteAnimation>(go);
+    anim->sprite = sprite;
+    anim->pixelSnap = false;
+    anim->set_namePrefix(Text("run"));
+    anim->set_framesPerSecond(10);
+    anim->set_loop(false);
+    anim->ResetToBeginning();
+    ASSERT_EQ(3, anim->get_frames());
+    const char* expected[] = {"run2", "run3"};
+    for (const char* name : expected)
+    {
+        time.Frame(0.11);
+        m_World.Frame(0.11);
+        EXPECT_EQ(name, ro2ded::ToUtf8(sprite->get_spriteName()));
+    }
+    time.Frame(0.11);
+    m_World.Frame(0.11);
+    EXPECT_FALSE(anim->get_isPlaying());
+    EXPECT_EQ("run3", ro2ded::ToUtf8(sprite->get_spriteName()));
 }
 
 TEST_F(SpriteWidgetTest, ImageButtonShowsTheStateSpriteOnlyWhenTheAtlasHasIt)

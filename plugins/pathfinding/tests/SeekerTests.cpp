@@ -21,6 +21,7 @@
 #include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GraphUpdateScene.h"
 #include "plugins/pathfinding/MultiTargetPath.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
@@ -139,6 +140,44 @@ protected:
             world.Frame();
     }
 };
+
+// A graph modifier woken in the scene before the manager: the manager's wake
+// registers every modifier in the scene again, and each stays listed once.
+class SceneModifierTest : public SeekerTest
+{
+protected:
+    void SetUp() override
+    {
+        ro2ded::DisableCollection();
+        world.Start();
+        g_Calls = &calls;
+        GraphModifier::root = nullptr;
+        GameObject* holder = objects.Make("Area", false);
+        area = AddComponent<GraphUpdateScene>(holder);
+        holder->Activate();
+        ASSERT_EQ(area, GraphModifier::root);
+        // The class list forgets it, as when its statics were reset: only
+        // the manager's wake can list it again.
+        GraphModifier::root = nullptr;
+        WakeManager();
+    }
+    void TearDown() override
+    {
+        SeekerTest::TearDown();
+        GraphModifier::root = nullptr;
+    }
+    GraphUpdateScene* area = nullptr;
+};
+
+TEST_F(SceneModifierTest, TheManagersWakeListsTheScenesModifiersOnce)
+{
+    EXPECT_EQ(area, GraphModifier::root);
+    EXPECT_EQ(nullptr, area->next);
+    EXPECT_EQ(nullptr, area->previous);
+    GraphModifier::RegisterAllInScene(); // as a second wake would
+    EXPECT_EQ(area, GraphModifier::root);
+    EXPECT_EQ(nullptr, area->next);
+}
 
 TEST_F(SeekerTest, APathComesBackWithSnappedEndsAndSmoothedPoints)
 {
