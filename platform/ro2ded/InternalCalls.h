@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -33,6 +34,30 @@ const char* ResolveInternalCallSignature(const char* fullName);
 // logged as an error: the two sides disagree on what is passed).
 const void* ResolveCheckedInternalCall(const char* fullName, const char* signature);
 
+// One argument's contract as every call tests it inline, before anything
+// else: a number or each float of a value inside two bounds (NaN fails both),
+// a reference against null. Made once with the parsed contract. A value that
+// fails here is not refused yet: CheckInternalCallArguments decides and warns
+// (a kind two bounds cannot state, such as an enumeration with gaps, fails
+// every value here and is decided there).
+struct InternalCallQuickGroup
+{
+    // Float arguments and the floats of a value, compared in float.
+    float least = 0.0f;
+    float most = 0.0f;
+    // Other numbers.
+    double low = 0.0;
+    double high = 0.0;
+    // False for the arguments before the contract's groups.
+    bool checks = false;
+    bool notNull = false;
+};
+struct InternalCallQuickCheck
+{
+    size_t count = 0; // one group per argument of the declaration
+    const InternalCallQuickGroup* groups = nullptr;
+};
+
 // Every managed declaration of an internal call, in one process-wide list
 // (linked by construction, no allocation), so a check can resolve them all.
 struct InternalCallDeclaration
@@ -46,6 +71,8 @@ struct InternalCallDeclaration
     // declaration states nothing; read once into the parsed form below.
     const char* contract = nullptr;
     mutable std::atomic<const void*> parsedContract{nullptr};
+    // The calls' inline test (above), set with the parsed form.
+    mutable std::atomic<const InternalCallQuickCheck*> quickCheck{nullptr};
     // Made after the declarations were closed (a static local, a slot made at
     // run time): never resolved, so every call raises.
     bool late = false;
@@ -259,15 +286,88 @@ public:
 
     R operator()(A... args)
     {
-        const InternalCallArgument arguments[] = {InternalCallArgument::Of(args)...};
-        if (!CheckInternalCallArguments(this->Declaration(), arguments, sizeof...(A))) [[unlikely]]
+        // The inline bounds pass nearly every call; the full check (the first
+        // call's parse, a refusal's warning) only sees the rest.
+        if (!QuickKeepsAll(args...)) [[unlikely]]
         {
-            if constexpr (std::is_void_v<R>)
-                return;
-            else
-                return R{};
+            const InternalCallArgument arguments[] = {InternalCallArgument::Of(args)...};
+            if (!CheckInternalCallArguments(this->Declaration(), arguments, sizeof...(A)))
+            {
+                if constexpr (std::is_void_v<R>)
+                    return;
+                else
+                    return R{};
+            }
         }
         return InternalCall<R(A...)>::operator()(args...);
+    }
+
+private:
+    static bool InBounds(const InternalCallQuickGroup& group, float value)
+    {
+        return (value >= group.least) & (value <= group.most);
+    }
+
+    template <typename T> static bool QuickKeeps(const InternalCallQuickGroup& group, const T& value)
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return InBounds(group, value);
+        else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+            return (double(value) >= group.low) & (double(value) <= group.high);
+        else if constexpr (std::is_pointer_v<T>)
+        {
+            // The floats as InternalCallArgument::Of finds them.
+            using Target = std::remove_cv_t<std::remove_pointer_t<T>>;
+            if (value == nullptr)
+                return !group.notNull;
+            if constexpr (std::is_same_v<Target, float>)
+                return InBounds(group, *value);
+            else if constexpr (requires { Target::kContractFloatOffsets; })
+            {
+                bool inside = true;
+                for (const uint16_t offset : Target::kContractFloatOffsets)
+                {
+                    float component;
+                    std::memcpy(&component, reinterpret_cast<const char*>(value) + offset, sizeof(float));
+                    inside &= InBounds(group, component);
+                }
+                return inside;
+            }
+            else if constexpr (std::is_class_v<Target> && !std::is_same_v<Target, System::String> &&
+                               requires { sizeof(Target); })
+            {
+                if constexpr (std::is_trivially_copyable_v<Target> && sizeof(Target) % sizeof(float) == 0)
+                {
+                    // Each float read where it is: no copy of the record.
+                    bool inside = true;
+                    for (size_t i = 0; i < sizeof(Target) / sizeof(float); ++i)
+                    {
+                        float component;
+                        std::memcpy(&component, reinterpret_cast<const char*>(value) + i * sizeof(float),
+                                    sizeof(float));
+                        inside &= InBounds(group, component);
+                    }
+                    return inside;
+                }
+                else
+                    return true;
+            }
+            else
+                return true;
+        }
+        else
+            return true;
+    }
+
+    bool QuickKeepsAll(const A&... args) const
+    {
+        const InternalCallQuickCheck* quick = this->Declaration().quickCheck.load(std::memory_order_acquire);
+        if (quick == nullptr || quick->count != sizeof...(A)) [[unlikely]]
+            return false;
+        bool keeps = true;
+        size_t index = 0;
+        ((keeps &= !quick->groups[index].checks || QuickKeeps(quick->groups[index], args), ++index), ...);
+        return keeps;
     }
 };
 } // namespace ro2ded
