@@ -45,7 +45,6 @@ struct ParsedContract
     std::vector<ContractGroup> groups;
     // One per argument of the declaration: the calls' inline test.
     std::vector<InternalCallQuickGroup> quickGroups;
-    InternalCallQuickCheck quick;
 };
 
 // The bounds every value that keeps the contract lies within, and only
@@ -237,10 +236,9 @@ __attribute__((noinline)) const ParsedContract& ParseOnce(const InternalCallDecl
         // Every call passes the inline test: there is nothing to check.
         parsed->quickGroups.assign(ParameterCodes(declaration.signature).size(), InternalCallQuickGroup());
     }
-    parsed->quick.count = parsed->quickGroups.size();
-    parsed->quick.groups = parsed->quickGroups.data();
     declaration.parsedContract.store(parsed, std::memory_order_release);
-    declaration.quickCheck.store(&parsed->quick, std::memory_order_release);
+    declaration.quickCount = parsed->quickGroups.size();
+    declaration.quickGroups.store(parsed->quickGroups.data(), std::memory_order_release);
     return *parsed;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 #include "Runtime/core/object/InternalCallSignature.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -52,11 +54,6 @@ struct InternalCallQuickGroup
     bool checks = false;
     bool notNull = false;
 };
-struct InternalCallQuickCheck
-{
-    size_t count = 0; // one group per argument of the declaration
-    const InternalCallQuickGroup* groups = nullptr;
-};
 
 // Every managed declaration of an internal call, in one process-wide list
 // (linked by construction, no allocation), so a check can resolve them all.
@@ -71,8 +68,10 @@ struct InternalCallDeclaration
     // declaration states nothing; read once into the parsed form below.
     const char* contract = nullptr;
     mutable std::atomic<const void*> parsedContract{nullptr};
-    // The calls' inline test (above), set with the parsed form.
-    mutable std::atomic<const InternalCallQuickCheck*> quickCheck{nullptr};
+    // The calls' inline test (above), one group per argument of the
+    // signature, set with the parsed form.
+    mutable std::atomic<const InternalCallQuickGroup*> quickGroups{nullptr};
+    mutable size_t quickCount = 0; // written before quickGroups
     // Made after the declarations were closed (a static local, a slot made at
     // run time): never resolved, so every call raises.
     bool late = false;
@@ -284,28 +283,33 @@ template <typename R, typename... A> class CheckedInternalCall<R(A...)> : public
 public:
     CheckedInternalCall(const char* fullName, const char* contract) : InternalCall<R(A...)>(fullName, contract) {}
 
-    R operator()(A... args)
+    // Inline where it is called: the caller's values are still in registers.
+    [[gnu::always_inline]] R operator()(A... args)
     {
         // The inline bounds pass nearly every call; the full check (the first
-        // call's parse, a refusal's warning) only sees the rest.
-        if (!QuickKeepsAll(args...)) [[unlikely]]
+        // call's parse, a refusal's warning) only sees the rest, out of line.
+        if (QuickKeepsAll(args...)) [[likely]]
+            return InternalCall<R(A...)>::operator()(args...);
+        return FullCheckThenCall(args...);
+    }
+
+private:
+    [[gnu::noinline]] R FullCheckThenCall(A... args)
+    {
+        const InternalCallArgument arguments[] = {InternalCallArgument::Of(args)...};
+        if (!CheckInternalCallArguments(this->Declaration(), arguments, sizeof...(A)))
         {
-            const InternalCallArgument arguments[] = {InternalCallArgument::Of(args)...};
-            if (!CheckInternalCallArguments(this->Declaration(), arguments, sizeof...(A)))
-            {
-                if constexpr (std::is_void_v<R>)
-                    return;
-                else
-                    return R{};
-            }
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
         }
         return InternalCall<R(A...)>::operator()(args...);
     }
 
-private:
     static bool InBounds(const InternalCallQuickGroup& group, float value)
     {
-        return (value >= group.least) & (value <= group.most);
+        return value >= group.least && value <= group.most;
     }
 
     template <typename T> static bool QuickKeeps(const InternalCallQuickGroup& group, const T& value)
@@ -324,30 +328,42 @@ private:
                 return InBounds(group, *value);
             else if constexpr (requires { Target::kContractFloatOffsets; })
             {
-                bool inside = true;
                 for (const uint16_t offset : Target::kContractFloatOffsets)
                 {
                     float component;
                     std::memcpy(&component, reinterpret_cast<const char*>(value) + offset, sizeof(float));
-                    inside &= InBounds(group, component);
+                    if (!InBounds(group, component))
+                        return false;
                 }
-                return inside;
+                return true;
             }
             else if constexpr (std::is_class_v<Target> && !std::is_same_v<Target, System::String> &&
                                requires { sizeof(Target); })
             {
                 if constexpr (std::is_trivially_copyable_v<Target> && sizeof(Target) % sizeof(float) == 0)
                 {
-                    // Each float read where it is: no copy of the record.
-                    bool inside = true;
-                    for (size_t i = 0; i < sizeof(Target) / sizeof(float); ++i)
+                    // Read in the eight-byte halves the calling convention
+                    // passes such a record in, as its caller just stored
+                    // it: a narrower read of a wider store just made waits
+                    // for that store on some cores.
+                    constexpr size_t kCount = sizeof(Target) / sizeof(float);
+                    const char* bytes = reinterpret_cast<const char*>(value);
+                    size_t i = 0;
+                    for (; i + 2 <= kCount; i += 2)
                     {
-                        float component;
-                        std::memcpy(&component, reinterpret_cast<const char*>(value) + i * sizeof(float),
-                                    sizeof(float));
-                        inside &= InBounds(group, component);
+                        uint64_t pair;
+                        std::memcpy(&pair, bytes + i * sizeof(float), sizeof(pair));
+                        if (!InBounds(group, std::bit_cast<float>(uint32_t(pair))) ||
+                            !InBounds(group, std::bit_cast<float>(uint32_t(pair >> 32))))
+                            return false;
                     }
-                    return inside;
+                    if (i < kCount)
+                    {
+                        float last;
+                        std::memcpy(&last, bytes + i * sizeof(float), sizeof(float));
+                        return InBounds(group, last);
+                    }
+                    return true;
                 }
                 else
                     return true;
@@ -359,15 +375,16 @@ private:
             return true;
     }
 
-    bool QuickKeepsAll(const A&... args) const
+    [[gnu::always_inline]] bool QuickKeepsAll(const A&... args) const
     {
-        const InternalCallQuickCheck* quick = this->Declaration().quickCheck.load(std::memory_order_acquire);
-        if (quick == nullptr || quick->count != sizeof...(A)) [[unlikely]]
+        const InternalCallQuickGroup* groups = this->Declaration().quickGroups.load(std::memory_order_acquire);
+        if (groups == nullptr || this->Declaration().quickCount != sizeof...(A)) [[unlikely]]
             return false;
-        bool keeps = true;
-        size_t index = 0;
-        ((keeps &= !quick->groups[index].checks || QuickKeeps(quick->groups[index], args), ++index), ...);
-        return keeps;
+        return [&]<size_t... I>(std::index_sequence<I...>)
+        {
+            return ((!groups[I].checks || QuickKeeps(groups[I], args)) && ...);
+        }
+        (std::index_sequence_for<A...>{});
     }
 };
 } // namespace ro2ded
