@@ -1,5 +1,6 @@
 // The contracts internal-call declarations state for their last arguments
 // (CheckedInternalCall): read once per declaration, checked on every call.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,12 +25,6 @@ struct ContractGroup
     std::string enumName;
     // "<Class>.<member>" as the warning gives it.
     std::string where;
-    // [finite] and [range] over floats as two float bounds (the finite
-    // range within them): the check of every call, the contract's warning
-    // only when it fails.
-    bool floatBounds = false;
-    float least = 0.0f;
-    float most = 0.0f;
 };
 
 float FiniteFloatBound(double bound)
@@ -38,11 +33,81 @@ float FiniteFloatBound(double bound)
     return float(bound < -kLargest ? -kLargest : (bound > kLargest ? kLargest : bound));
 }
 
+double FiniteBound(double bound)
+{
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    return bound < -kLargest ? -kLargest : (bound > kLargest ? kLargest : bound);
+}
+
 struct ParsedContract
 {
     std::string reason; // empty when the contract reads and fits
     std::vector<ContractGroup> groups;
+    // One per argument of the declaration: the calls' inline test.
+    std::vector<InternalCallQuickGroup> quickGroups;
 };
+
+// The bounds every value that keeps the contract lies within, and only
+// such values (a value outside goes to the full check, which decides).
+InternalCallQuickGroup QuickGroupOf(const ContractGroup& group)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    InternalCallQuickGroup quick;
+    quick.checks = true;
+    double low = -kInf;
+    double high = kInf;
+    const ValueContract& contract = group.contract;
+    switch (contract.kind)
+    {
+    case ValueContract::kFinite:
+        low = -std::numeric_limits<double>::max();
+        high = std::numeric_limits<double>::max();
+        break;
+    case ValueContract::kRange:
+        low = FiniteBound(contract.low);
+        high = FiniteBound(contract.high);
+        break;
+    case ValueContract::kNotNull:
+        quick.notNull = true;
+        break;
+    case ValueContract::kEnum:
+    {
+        // Listed values without gaps are the whole numbers between the
+        // least and the largest; otherwise every value takes the full check.
+        std::vector<int64_t> values = group.enumValues;
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        if (!values.empty() && values.back() - values.front() == int64_t(values.size()) - 1)
+        {
+            low = double(values.front());
+            high = double(values.back());
+        }
+        else
+        {
+            low = kInf;
+            high = -kInf;
+        }
+        break;
+    }
+    default:
+        // [notnan] and [any]: NaN fails the bounds and takes the full check.
+        break;
+    }
+    quick.low = low;
+    quick.high = high;
+    if (contract.kind == ValueContract::kFinite || contract.kind == ValueContract::kRange)
+    {
+        quick.least = FiniteFloatBound(low);
+        quick.most = FiniteFloatBound(high);
+    }
+    else
+    {
+        // Enumerations are integers: no float argument or component has one.
+        quick.least = float(low);
+        quick.most = float(high);
+    }
+    return quick;
+}
 
 // "DazazEngine.ParticleSystem/MainModule::SetDuration(...)" gives
 // "ParticleSystem.MainModule"; the member is the method without the call
@@ -119,12 +184,6 @@ ParsedContract* Parse(const InternalCallDeclaration& declaration)
         group.contract.single = code == "f4";
         group.where = ClassPart(fullName) + "." + (words[i].name.empty() ? MemberPart(fullName) : words[i].name);
         const ValueContract::Kind kind = group.contract.kind;
-        if (kind == ValueContract::kFinite || kind == ValueContract::kRange)
-        {
-            group.floatBounds = true;
-            group.least = FiniteFloatBound(kind == ValueContract::kFinite ? -HUGE_VAL : group.contract.low);
-            group.most = FiniteFloatBound(kind == ValueContract::kFinite ? HUGE_VAL : group.contract.high);
-        }
         const bool number = code[0] == 'f' || code[0] == 'i';
         if ((kind == ValueContract::kNotNull && code != "p") || (kind == ValueContract::kEnum && code[0] != 'i') ||
             ((kind == ValueContract::kFinite || kind == ValueContract::kRange || kind == ValueContract::kNotNaN) &&
@@ -154,6 +213,9 @@ ParsedContract* Parse(const InternalCallDeclaration& declaration)
         group.contract.enumValues = group.enumValues.data();
         group.contract.enumCount = int(group.enumValues.size());
     }
+    parsed->quickGroups.resize(codes.size());
+    for (size_t i = 0; i < parsed->groups.size(); ++i)
+        parsed->quickGroups[codes.size() - parsed->groups.size() + i] = QuickGroupOf(parsed->groups[i]);
     return parsed;
 }
 
@@ -166,11 +228,17 @@ __attribute__((noinline)) const ParsedContract& ParseOnce(const InternalCallDecl
     std::lock_guard<std::mutex> lock(gParseLock);
     if (const void* known = declaration.parsedContract.load(std::memory_order_acquire))
         return *static_cast<const ParsedContract*>(known);
-    const ParsedContract* parsed = Parse(declaration);
+    ParsedContract* parsed = Parse(declaration);
     if (!parsed->reason.empty())
+    {
         ErrorString(
             ("Internal call " + std::string(declaration.fullName) + " checks nothing: " + parsed->reason).c_str());
+        // Every call passes the inline test: there is nothing to check.
+        parsed->quickGroups.assign(ParameterCodes(declaration.signature).size(), InternalCallQuickGroup());
+    }
     declaration.parsedContract.store(parsed, std::memory_order_release);
+    declaration.quickCount = parsed->quickGroups.size();
+    declaration.quickGroups.store(parsed->quickGroups.data(), std::memory_order_release);
     return *parsed;
 }
 
@@ -201,15 +269,6 @@ bool Keeps(const ContractGroup& group, const InternalCallArgument& argument)
         if (argument.floatOffsets == nullptr)
         {
             const float* floats = static_cast<const float*>(argument.reference);
-            if (group.floatBounds)
-            {
-                // NaN fails both comparisons.
-                bool inside = true;
-                for (int i = 0; i < argument.floats; ++i)
-                    inside &= (floats[i] >= group.least) & (floats[i] <= group.most);
-                if (inside) [[likely]]
-                    return true;
-            }
             return KeepsContract(group.where.c_str(), floats, argument.floats, group.contract);
         }
         {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 #include "Runtime/core/object/InternalCallSignature.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -33,6 +36,25 @@ const char* ResolveInternalCallSignature(const char* fullName);
 // logged as an error: the two sides disagree on what is passed).
 const void* ResolveCheckedInternalCall(const char* fullName, const char* signature);
 
+// One argument's contract as every call tests it inline, before anything
+// else: a number or each float of a value inside two bounds (NaN fails both),
+// a reference against null. Made once with the parsed contract. A value that
+// fails here is not refused yet: CheckInternalCallArguments decides and warns
+// (a kind two bounds cannot state, such as an enumeration with gaps, fails
+// every value here and is decided there).
+struct InternalCallQuickGroup
+{
+    // Float arguments and the floats of a value, compared in float.
+    float least = 0.0f;
+    float most = 0.0f;
+    // Other numbers.
+    double low = 0.0;
+    double high = 0.0;
+    // False for the arguments before the contract's groups.
+    bool checks = false;
+    bool notNull = false;
+};
+
 // Every managed declaration of an internal call, in one process-wide list
 // (linked by construction, no allocation), so a check can resolve them all.
 struct InternalCallDeclaration
@@ -46,6 +68,10 @@ struct InternalCallDeclaration
     // declaration states nothing; read once into the parsed form below.
     const char* contract = nullptr;
     mutable std::atomic<const void*> parsedContract{nullptr};
+    // The calls' inline test (above), one group per argument of the
+    // signature, set with the parsed form.
+    mutable std::atomic<const InternalCallQuickGroup*> quickGroups{nullptr};
+    mutable size_t quickCount = 0; // written before quickGroups
     // Made after the declarations were closed (a static local, a slot made at
     // run time): never resolved, so every call raises.
     bool late = false;
@@ -257,10 +283,21 @@ template <typename R, typename... A> class CheckedInternalCall<R(A...)> : public
 public:
     CheckedInternalCall(const char* fullName, const char* contract) : InternalCall<R(A...)>(fullName, contract) {}
 
-    R operator()(A... args)
+    // Inline where it is called: the caller's values are still in registers.
+    [[gnu::always_inline]] R operator()(A... args)
+    {
+        // The inline bounds pass nearly every call; the full check (the first
+        // call's parse, a refusal's warning) only sees the rest, out of line.
+        if (QuickKeepsAll(args...)) [[likely]]
+            return InternalCall<R(A...)>::operator()(args...);
+        return FullCheckThenCall(args...);
+    }
+
+private:
+    [[gnu::noinline]] R FullCheckThenCall(A... args)
     {
         const InternalCallArgument arguments[] = {InternalCallArgument::Of(args)...};
-        if (!CheckInternalCallArguments(this->Declaration(), arguments, sizeof...(A))) [[unlikely]]
+        if (!CheckInternalCallArguments(this->Declaration(), arguments, sizeof...(A)))
         {
             if constexpr (std::is_void_v<R>)
                 return;
@@ -268,6 +305,86 @@ public:
                 return R{};
         }
         return InternalCall<R(A...)>::operator()(args...);
+    }
+
+    static bool InBounds(const InternalCallQuickGroup& group, float value)
+    {
+        return value >= group.least && value <= group.most;
+    }
+
+    template <typename T> static bool QuickKeeps(const InternalCallQuickGroup& group, const T& value)
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return InBounds(group, value);
+        else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>)
+            return (double(value) >= group.low) & (double(value) <= group.high);
+        else if constexpr (std::is_pointer_v<T>)
+        {
+            // The floats as InternalCallArgument::Of finds them.
+            using Target = std::remove_cv_t<std::remove_pointer_t<T>>;
+            if (value == nullptr)
+                return !group.notNull;
+            if constexpr (std::is_same_v<Target, float>)
+                return InBounds(group, *value);
+            else if constexpr (requires { Target::kContractFloatOffsets; })
+            {
+                for (const uint16_t offset : Target::kContractFloatOffsets)
+                {
+                    float component;
+                    std::memcpy(&component, reinterpret_cast<const char*>(value) + offset, sizeof(float));
+                    if (!InBounds(group, component))
+                        return false;
+                }
+                return true;
+            }
+            else if constexpr (std::is_class_v<Target> && !std::is_same_v<Target, System::String> &&
+                               requires { sizeof(Target); })
+            {
+                if constexpr (std::is_trivially_copyable_v<Target> && sizeof(Target) % sizeof(float) == 0)
+                {
+                    // Read in the eight-byte halves the calling convention
+                    // passes such a record in, as its caller just stored
+                    // it: a narrower read of a wider store just made waits
+                    // for that store on some cores.
+                    constexpr size_t kCount = sizeof(Target) / sizeof(float);
+                    const char* bytes = reinterpret_cast<const char*>(value);
+                    size_t i = 0;
+                    for (; i + 2 <= kCount; i += 2)
+                    {
+                        uint64_t pair;
+                        std::memcpy(&pair, bytes + i * sizeof(float), sizeof(pair));
+                        if (!InBounds(group, std::bit_cast<float>(uint32_t(pair))) ||
+                            !InBounds(group, std::bit_cast<float>(uint32_t(pair >> 32))))
+                            return false;
+                    }
+                    if (i < kCount)
+                    {
+                        float last;
+                        std::memcpy(&last, bytes + i * sizeof(float), sizeof(float));
+                        return InBounds(group, last);
+                    }
+                    return true;
+                }
+                else
+                    return true;
+            }
+            else
+                return true;
+        }
+        else
+            return true;
+    }
+
+    [[gnu::always_inline]] bool QuickKeepsAll(const A&... args) const
+    {
+        const InternalCallQuickGroup* groups = this->Declaration().quickGroups.load(std::memory_order_acquire);
+        if (groups == nullptr || this->Declaration().quickCount != sizeof...(A)) [[unlikely]]
+            return false;
+        return [&]<size_t... I>(std::index_sequence<I...>)
+        {
+            return ((!groups[I].checks || QuickKeeps(groups[I], args)) && ...);
+        }
+        (std::index_sequence_for<A...>{});
     }
 };
 } // namespace ro2ded

@@ -17,8 +17,8 @@
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/LateInternalCallSlots.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -315,6 +315,11 @@ TEST(InternalCalls, CheckedDeclarationsRefuseArgumentsOutsideTheirContract)
         "Tests.Lamp::INTERNAL_set_color(Tests.Color&)", "[finite]");
     static ro2ded::CheckedInternalCall<int32_t(System::String*, System::String*)> store(
         "Tests.Prefs::TryStore(System.String,System.String)", "Store(key)[notnull] Store(value)[notnull]");
+    // What the calls' inline bounds cannot pass (NaN) is decided by the full
+    // check, which may still let it through.
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> setAny("Tests.Lamp::set_range(Any)", "[any]");
+    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> setNumber("Tests.Lamp::set_range(Number)",
+                                                                             "[notnan]");
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     const float kInf = std::numeric_limits<float>::infinity();
     System::String* text = System::String::New("k");
@@ -335,24 +340,32 @@ TEST(InternalCalls, CheckedDeclarationsRefuseArgumentsOutsideTheirContract)
         {[&] { return setMode(nullptr, -1), 0; }, "Lamp.mode: -1 is not a value of StringSplitOptions"},
         {[&] { return setColor(nullptr, &plain), 0; }, nullptr},
         {[&] { return setColor(nullptr, &color), 0; }, "Lamp.color: (1, 0.5, nan, 1) is not finite"},
+        {[&] { return setAny(nullptr, 1.0f), 0; }, nullptr},
+        {[&] { return setAny(nullptr, kNaN), 0; }, nullptr},
+        {[&] { return setNumber(nullptr, kInf), 0; }, nullptr},
+        {[&] { return setNumber(nullptr, kNaN), 0; }, "Lamp.range: nan is not a number"},
+        {[&] { return setNumber(nullptr, -kInf), 0; }, nullptr},
         {[&] { return store(text, text); }, nullptr},
         {[&] { return store(nullptr, text); }, "Prefs.Store(key): null is not a string"},
         {[&] { return store(text, nullptr); }, "Prefs.Store(value): null is not a string"},
     };
-    for (const Case& c : kCases)
-    {
-        LogCapture log;
-        gContractBodyCalls = 0;
-        const int32_t result = c.call();
-        EXPECT_EQ(c.warning == nullptr ? 1 : 0, gContractBodyCalls) << (c.warning ? c.warning : "kept");
-        ASSERT_EQ(c.warning == nullptr ? 0u : 1u, log.messages.size()) << (c.warning ? c.warning : "kept");
-        if (c.warning != nullptr)
+    // Twice: a declaration's first call reads its contract, the later ones
+    // pass through its inline bounds first.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : kCases)
         {
-            EXPECT_EQ(c.warning, log.messages[0].text);
-            EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
-            EXPECT_EQ(0, result);
+            LogCapture log;
+            gContractBodyCalls = 0;
+            const int32_t result = c.call();
+            EXPECT_EQ(c.warning == nullptr ? 1 : 0, gContractBodyCalls) << (c.warning ? c.warning : "kept");
+            ASSERT_EQ(c.warning == nullptr ? 0u : 1u, log.messages.size()) << (c.warning ? c.warning : "kept");
+            if (c.warning != nullptr)
+            {
+                EXPECT_EQ(c.warning, log.messages[0].text);
+                EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+                EXPECT_EQ(0, result);
+            }
         }
-    }
 }
 
 // A contract that does not read, or does not fit the arguments it is about,

@@ -29,7 +29,10 @@ ScriptingObjectPtr Wrap(Transform* transform)
 
 // A NaN or an infinity from a script would spread through the hierarchy and
 // every renderer below it: the value is refused with a warning naming the
-// object, and the transform keeps what it had.
+// object, and the transform keeps what it had. Positions and scales are not
+// tested here: their managed declarations' contract ("[range -world world]",
+// managed/engine/Transform.cpp) is the one road to these bodies and refuses
+// them first.
 [[gnu::cold]] [[gnu::noinline]] bool RefuseNonFiniteValue(Transform& transform, const char* property,
                                                           const float* components, int count)
 {
@@ -48,10 +51,6 @@ bool IsFiniteValue(Transform& transform, const char* property, const float* comp
         return RefuseNonFiniteValue(transform, property, components, count);
     return true;
 }
-inline bool IsFiniteValue(Transform& transform, const char* property, const Vector3f& value)
-{
-    return IsFiniteValue(transform, property, &value.x, 3);
-}
 inline bool IsFiniteValue(Transform& transform, const char* property, const Quaternionf& value)
 {
     return IsFiniteValue(transform, property, value.GetPtr(), 4);
@@ -63,9 +62,7 @@ void GetPosition(ScriptingObjectPtr self, Vector3f* value)
 }
 void SetPosition(ScriptingObjectPtr self, Vector3f* value)
 {
-    Transform& transform = Self(self);
-    if (IsFiniteValue(transform, "position", *value))
-        transform.SetPosition(*value);
+    Self(self).SetPosition(*value);
 }
 void GetLocalPosition(ScriptingObjectPtr self, Vector3f* value)
 {
@@ -73,9 +70,7 @@ void GetLocalPosition(ScriptingObjectPtr self, Vector3f* value)
 }
 void SetLocalPosition(ScriptingObjectPtr self, Vector3f* value)
 {
-    Transform& transform = Self(self);
-    if (IsFiniteValue(transform, "localPosition", *value))
-        transform.SetLocalPosition(*value);
+    Self(self).SetLocalPosition(*value);
 }
 void GetRotation(ScriptingObjectPtr self, Quaternionf* value)
 {
@@ -103,9 +98,7 @@ void GetLocalScale(ScriptingObjectPtr self, Vector3f* value)
 }
 void SetLocalScale(ScriptingObjectPtr self, Vector3f* value)
 {
-    Transform& transform = Self(self);
-    if (IsFiniteValue(transform, "localScale", *value))
-        transform.SetLocalScale(*value);
+    Self(self).SetLocalScale(*value);
 }
 void GetLossyScale(ScriptingObjectPtr self, Vector3f* value)
 {
@@ -123,7 +116,7 @@ void GetLocalToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
 void SetPositionAndRotation(ScriptingObjectPtr self, Vector3f* position, Quaternionf* rotation)
 {
     Transform& transform = Self(self);
-    if (IsFiniteValue(transform, "position", *position) && IsFiniteValue(transform, "rotation", *rotation))
+    if (IsFiniteValue(transform, "rotation", *rotation))
         transform.SetPositionAndRotation(*position, *rotation);
 }
 void RotateAroundInternal(ScriptingObjectPtr self, Vector3f* axis, float angle)
