@@ -40,6 +40,8 @@
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Networking/MasterServerInterface.h"
+#include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -1210,6 +1212,30 @@ void ScriptingManagerIsTheStoredOne()
     FinishChild();
 }
 
+// The network managers come with the stored global managers, and the player
+// loop's network hook updates the network manager every frame: a NAT
+// internal connect that has had no answer for over 5 seconds is given up.
+void NetworkManagersAreStoredAndUpdatedByTheLoop()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    GameManager* stored = GetManagerFromTable(kNetworkManager);
+    CHILD_EXPECT(stored != nullptr && stored->Is<NetworkManager>());
+    GameManager* master = GetManagerFromTable(kMasterServerInterface);
+    CHILD_EXPECT(master != nullptr && master->Is<MasterServerInterface>());
+    if (stored != nullptr && stored->Is<NetworkManager>())
+    {
+        NetworkManager& network = *static_cast<NetworkManager*>(stored);
+        network.StartNatInternalConnect(-10.0);
+        CHILD_EXPECT(network.IsNatInternalConnectPending());
+        RunFrameFromShell(false);
+        CHILD_EXPECT(!network.IsNatInternalConnectPending());
+    }
+    ShutdownEngineFromShell();
+    FinishChild();
+}
+
 // A queued screenshot is written as a PNG after the frame; the touches fed
 // during a frame are the next frame's only.
 void QueuedScreenshotIsWrittenAfterTheFrame()
@@ -1626,6 +1652,11 @@ TEST_F(EngineEntryPointsTest, DamagedDataArchiveIsReportedAndTheLooseFilesServe)
 TEST_F(EngineEntryPointsTest, TheScriptingManagerIsTheStoredOneWithTheBuildsAssemblies)
 {
     EXPECT_EXIT(ScriptingManagerIsTheStoredOne(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, TheNetworkManagersAreStoredAndThePlayerLoopUpdatesThem)
+{
+    EXPECT_EXIT(NetworkManagersAreStoredAndUpdatedByTheLoop(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, QueuedScreenshotIsWrittenAsPNGAfterTheFrame)
