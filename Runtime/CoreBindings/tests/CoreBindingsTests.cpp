@@ -16,9 +16,12 @@
 #include "Runtime/CoreBindings/DebugBindings.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNameMap.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Shell/DeviceState.h"
@@ -895,6 +898,117 @@ TEST_F(CoreBindingsTest, CallTextsForAHostingPage)
     one->Data()[0] = reinterpret_cast<System::Object*>(items);
     EXPECT_EQ("h([1,\"y\"]);", Application::ApplicationBuildCallText(Text("h"), one)->ToUtf8());
     EXPECT_NE("", RaisedMessage([] { Application::ApplicationBuildCallText(Text("f"), nullptr); }));
+}
+
+// A script's level lookup by name goes through the build settings' scene
+// list (file name less extension, or the path as stored or converted), and
+// the product and company names come from the player settings.
+TEST_F(CoreBindingsTest, ScriptsReadTheBuildsScenesAndNamesThroughTheSettingsInTheirSlots)
+{
+    BuildSettings* build = CreateObject<BuildSettings>();
+    build->scenes.push_back(core::string("Assets/Scenes/Harbour.unity"));
+    build->scenes.push_back(core::string("Assets/Menu.unity"));
+    PlayerSettings* player = CreateObject<PlayerSettings>();
+    player->productName = "Harbour Run";
+    player->companyName = "Quay Works";
+    SetManagerPtrInContext(kBuildSettings, build);
+    SetManagerPtrInContext(kPlayerSettings, player);
+    const struct
+    {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"Harbour", true},           {"Menu", true},           {"Assets/Scenes/Harbour.unity", true},
+        {"Assets/Menu", true},       {"Scenes/Harbour", true}, {"Harbour.unity", false},
+        {"Scenes/Harbour.x", false}, {"Quay", false},          {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.found, Application::CanStreamedLevelBeLoadedByName(Text(c.name))) << c.name;
+    EXPECT_TRUE(Application::CanStreamedLevelBeLoaded(1));
+    EXPECT_FALSE(Application::CanStreamedLevelBeLoaded(2));
+    EXPECT_EQ("Harbour Run", Application::get_productName()->ToUtf8());
+    EXPECT_EQ("Quay Works", Application::get_companyName()->ToUtf8());
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(build);
+    Object::Delete(player);
+    EXPECT_FALSE(Application::CanStreamedLevelBeLoadedByName(Text("Harbour")));
+    EXPECT_EQ("", Application::get_productName()->ToUtf8());
+}
+
+// The button and any-key calls of a script read the input manager's key sets:
+// a button held from an earlier frame counts for GetButton only, a release
+// for GetButtonUp in its frame only.
+TEST_F(CoreBindingsTest, ScriptButtonAndAnyKeyCallsReadTheInputManagersKeySets)
+{
+    using DazazEngine::Input;
+    const int space = StringToKey("space");
+    EXPECT_FALSE(Input::get_anyKey());
+    input->SetKeyState(space, true);
+    EXPECT_TRUE(Input::GetButton(Text("Jump")));
+    EXPECT_TRUE(Input::get_anyKey());
+    input->NewFrame();
+    EXPECT_TRUE(Input::GetButton(Text("Jump"))) << "held";
+    EXPECT_FALSE(Input::GetButtonDown(Text("Jump")));
+    EXPECT_FALSE(Input::GetButtonUp(Text("Jump")));
+    EXPECT_TRUE(Input::get_anyKey()) << "held";
+    EXPECT_FALSE(Input::get_anyKeyDown());
+    EXPECT_FALSE(Input::GetButton(Text("NoSuchButton")));
+    input->SetKeyState(space, false);
+    EXPECT_TRUE(Input::GetButtonUp(Text("Jump")));
+    EXPECT_FALSE(Input::GetButton(Text("Jump")));
+    input->NewFrame();
+    EXPECT_FALSE(Input::GetButtonUp(Text("Jump")));
+    EXPECT_FALSE(Input::get_anyKey());
+
+    // GetButton counts an axis of any kind; the up test only key axes.
+    InputAxis stick("Stick");
+    stick.type = InputAxis::kJoystickAxis;
+    stick.positiveButton = StringToKey("b");
+    input->GetAxes().push_back(stick);
+    input->SetKeyState(stick.positiveButton, true);
+    EXPECT_TRUE(Input::GetButton(Text("Stick")));
+    input->SetKeyState(stick.positiveButton, false);
+    EXPECT_FALSE(Input::GetButtonUp(Text("Stick")));
+
+    const bool simulated = Input::get_simulateMouseWithTouches();
+    Input::set_simulateMouseWithTouches(!simulated);
+    EXPECT_EQ(!simulated, input->GetSimulateMouseWithTouches());
+    EXPECT_EQ(!simulated, Input::get_simulateMouseWithTouches());
+    // No controller is connected on this host.
+    System::ArrayOf<System::String*>* names = Input::GetJoystickNames();
+    ASSERT_NE(nullptr, names);
+    EXPECT_EQ(0, names->get_Length());
+}
+
+// During a fixed step at half speed a script reads the fixed clock's
+// unscaled time, which runs twice as fast as the scaled one: the steps after
+// the first of a frame are 0.1 s of unscaled time apart.
+TEST_F(CoreBindingsTest, ScriptsReadTheFixedClocksUnscaledTimeDuringAFixedStep)
+{
+    using DazazEngine::Time;
+    time->ResetTime(true);
+    time->SetFixedDeltaTime(0.05f);
+    time->SetTimeScale(0.5f);
+    // A quarter of a scaled second a frame: five fixed steps.
+    time->SetCaptureFramerate(2);
+    int laterSteps = 0;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        time->Update();
+        bool first = true;
+        while (time->StepFixedFrame())
+        {
+            EXPECT_FLOAT_EQ(float(time->GetFixedUnscaledTime()), Time::get_fixedUnscaledTime());
+            if (!first && frame > 0)
+            {
+                EXPECT_NEAR(0.1f, Time::get_fixedUnscaledDeltaTime(), 1e-5f);
+                ++laterSteps;
+            }
+            first = false;
+        }
+    }
+    EXPECT_GE(laterSteps, 6);
 }
 
 TEST(CoreBindingsPureTest, ReachabilityAndLanguageTables)
