@@ -40,6 +40,7 @@
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/AsyncOperation.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/CrashReport.h"
 #include "managed/engine/Debug.h"
@@ -875,6 +876,32 @@ TEST_F(CoreBindingsTest, UserAuthorizationFinishesAtOnceWhenDecided)
     AVCaptureDevice::Reset();
 }
 
+// A script's authorization request is a managed asynchronous operation over
+// the engine's request: pending until the platform answers, then done.
+TEST_F(CoreBindingsTest, AScriptsAuthorizationRequestIsAnOperationThatFinishesWithTheAnswer)
+{
+    AVCaptureDevice::Reset();
+    auto asOperation = [](System::Object* object) { return static_cast<DazazEngine::AsyncOperation*>(object); };
+    DazazEngine::AsyncOperation* granted = asOperation(Application::RequestUserAuthorization(0));
+    ASSERT_NE(nullptr, granted);
+    EXPECT_TRUE(granted->get_isDone());
+
+    AVCaptureDevice::SetDevice(AVCaptureDevice::kMediaTypeVideo, true, AVCaptureDevice::kNotDetermined);
+    DazazEngine::AsyncOperation* waiting = asOperation(Application::RequestUserAuthorization(1));
+    ASSERT_NE(nullptr, waiting);
+    EXPECT_FALSE(waiting->get_isDone());
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, Application::RequestUserAuthorization(1));
+        EXPECT_EQ(1, log.CountMessages("A RequestUserAuthorization is already pending.", kLogTypeError));
+    }
+    std::thread([] { AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeVideo, true); }).join();
+    CompleteUserAuthorization();
+    EXPECT_TRUE(waiting->get_isDone());
+    EXPECT_TRUE(Application::HasUserAuthorization(1));
+    AVCaptureDevice::Reset();
+}
+
 TEST_F(CoreBindingsTest, CallTextsForAHostingPage)
 {
     System::ArrayOf<System::Object*>* none = System::ArrayOf<System::Object*>::New(0);
@@ -1009,6 +1036,33 @@ TEST_F(CoreBindingsTest, ScriptsReadTheFixedClocksUnscaledTimeDuringAFixedStep)
         }
     }
     EXPECT_GE(laterSteps, 6);
+}
+
+// A script's compass runs once the first heading arrives after enabling it,
+// reads that heading, and ignores headings once disabled.
+TEST_F(CoreBindingsTest, TheScriptsCompassRunsFromItsFirstHeadingAndStopsWhenDisabled)
+{
+    iPhoneInput::SetSensorCompensation(false);
+    DazazEngine::Compass* compass = DazazEngine::Input::InputGetCompass();
+    ASSERT_NE(nullptr, compass);
+    iPhoneInput::SetHeadingAvailable(true);
+    EXPECT_FALSE(compass->get_enabled());
+    compass->set_enabled(true);
+    EXPECT_FALSE(compass->get_enabled()) << "starting, no heading yet";
+    iPhoneInput::DidUpdateHeading(30.0f, 32.5f, 1.0f, 2.0f, 3.0f, 1234.5);
+    EXPECT_TRUE(compass->get_enabled());
+    EXPECT_FLOAT_EQ(30.0f, compass->get_magneticHeading());
+    EXPECT_FLOAT_EQ(32.5f, compass->get_trueHeading());
+    const DazazEngine::Vector3 raw = compass->get_rawVector();
+    EXPECT_FLOAT_EQ(1.0f, raw.x);
+    EXPECT_FLOAT_EQ(2.0f, raw.y);
+    EXPECT_FLOAT_EQ(3.0f, raw.z);
+    EXPECT_DOUBLE_EQ(1234.5, compass->get_timestamp());
+    compass->set_enabled(false);
+    EXPECT_FALSE(compass->get_enabled());
+    iPhoneInput::DidUpdateHeading(90.0f, 91.0f, 0.0f, 0.0f, 0.0f, 2000.0);
+    EXPECT_FALSE(compass->get_enabled());
+    EXPECT_FLOAT_EQ(30.0f, compass->get_magneticHeading());
 }
 
 TEST(CoreBindingsPureTest, ReachabilityAndLanguageTables)
