@@ -1065,6 +1065,24 @@ TEST_F(CoreBindingsTest, TheScriptsCompassRunsFromItsFirstHeadingAndStopsWhenDis
     EXPECT_FLOAT_EQ(30.0f, compass->get_magneticHeading());
 }
 
+// A script reads the shell's latest acceleration sample and switches the
+// shell's sensor compensation.
+TEST_F(CoreBindingsTest, ScriptsReadTheLatestAccelerationAndSwitchSensorCompensation)
+{
+    using DazazEngine::Input;
+    iPhoneInput::AddAccelerationEvent(iPhoneAccelerationEvent{0.25f, -0.5f, -1.0f, 0.02f});
+    const DazazEngine::Vector3 latest = Input::InputGetAcceleration();
+    EXPECT_FLOAT_EQ(0.25f, latest.x);
+    EXPECT_FLOAT_EQ(-0.5f, latest.y);
+    EXPECT_FLOAT_EQ(-1.0f, latest.z);
+    for (bool compensate : {true, false})
+    {
+        Input::set_compensateSensors(compensate);
+        EXPECT_EQ(compensate, iPhoneInput::GetSensorCompensation());
+        EXPECT_EQ(compensate, Input::get_compensateSensors());
+    }
+}
+
 TEST(CoreBindingsPureTest, ReachabilityAndLanguageTables)
 {
     EXPECT_EQ(0, InternetReachabilityFromFlags(false, 0x2));
