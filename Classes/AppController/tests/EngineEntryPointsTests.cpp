@@ -40,6 +40,8 @@
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Networking/MasterServerInterface.h"
+#include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -83,6 +85,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
@@ -109,7 +112,7 @@ int gChildFailures = 0;
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    _exit(gChildFailures == 0 ? 0 : 1);
+    test_support::ExitChildProcess(gChildFailures == 0 ? 0 : 1);
 }
 
 // Children end without clean-up (start-up failures end the process), so
@@ -194,7 +197,7 @@ void ManagedRuntimeFails()
     StartRuntime();
     GetShellStartupServices().startManagedRuntime = &FailingManagedRuntime;
     StartEngineWithoutGraphics(bundle.path.c_str());
-    _exit(0);
+    test_support::ExitChildProcess(0);
 }
 
 void EngineFailsWithoutGlobalManagers()
@@ -205,7 +208,7 @@ void EngineFailsWithoutGlobalManagers()
     ConsoleToStderr();
     StartRuntime();
     StartEngineWithoutGraphics(bundle.path.c_str());
-    _exit(0);
+    test_support::ExitChildProcess(0);
 }
 
 // The build lists only Metal, which this host lacks: no API is selected
@@ -220,9 +223,9 @@ void GfxDeviceFailsWithoutAnAvailableApi()
     StartEngineWithoutGraphics(bundle.path.c_str());
     controller->selectRenderingAPI();
     if (controller->selectedRenderingApi() != 0)
-        _exit(3);
+        test_support::ExitChildProcess(3);
     StartEngineGraphics(false);
-    _exit(0);
+    test_support::ExitChildProcess(0);
 }
 
 void GraphicsFailWithoutManagerAssets()
@@ -234,7 +237,7 @@ void GraphicsFailWithoutManagerAssets()
     StartRuntime();
     StartEngineWithoutGraphics(bundle.path.c_str());
     StartEngineGraphics(false);
-    _exit(0);
+    test_support::ExitChildProcess(0);
 }
 
 // The engine started as the shell starts it, on the default graphics
@@ -1210,6 +1213,30 @@ void ScriptingManagerIsTheStoredOne()
     FinishChild();
 }
 
+// The network managers come with the stored global managers, and the player
+// loop's network hook updates the network manager every frame: a NAT
+// internal connect that has had no answer for over 5 seconds is given up.
+void NetworkManagersAreStoredAndUpdatedByTheLoop()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    GameManager* stored = GetManagerFromTable(kNetworkManager);
+    CHILD_EXPECT(stored != nullptr && stored->Is<NetworkManager>());
+    GameManager* master = GetManagerFromTable(kMasterServerInterface);
+    CHILD_EXPECT(master != nullptr && master->Is<MasterServerInterface>());
+    if (stored != nullptr && stored->Is<NetworkManager>())
+    {
+        NetworkManager& network = *static_cast<NetworkManager*>(stored);
+        network.StartNatInternalConnect(-10.0);
+        CHILD_EXPECT(network.IsNatInternalConnectPending());
+        RunFrameFromShell(false);
+        CHILD_EXPECT(!network.IsNatInternalConnectPending());
+    }
+    ShutdownEngineFromShell();
+    FinishChild();
+}
+
 // A queued screenshot is written as a PNG after the frame; the touches fed
 // during a frame are the next frame's only.
 void QueuedScreenshotIsWrittenAfterTheFrame()
@@ -1626,6 +1653,11 @@ TEST_F(EngineEntryPointsTest, DamagedDataArchiveIsReportedAndTheLooseFilesServe)
 TEST_F(EngineEntryPointsTest, TheScriptingManagerIsTheStoredOneWithTheBuildsAssemblies)
 {
     EXPECT_EXIT(ScriptingManagerIsTheStoredOne(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, TheNetworkManagersAreStoredAndThePlayerLoopUpdatesThem)
+{
+    EXPECT_EXIT(NetworkManagersAreStoredAndUpdatedByTheLoop(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, QueuedScreenshotIsWrittenAsPNGAfterTheFrame)

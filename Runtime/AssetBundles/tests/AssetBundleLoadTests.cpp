@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -5,6 +7,7 @@
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/hash/CRC32.h"
@@ -227,6 +230,59 @@ TEST_F(BundleLoad, WithoutABundleObjectChecksRefuseAndNoChecksGiveAnEmptyBundle)
     ASSERT_NE(nullptr, bundle);
     EXPECT_TRUE(bundle->m_Container.empty());
     EXPECT_EQ(0u, bundle->m_RuntimeCompatibility);
+}
+
+// A bundle file without type trees is read in the player's own layouts: each
+// class's stored layout hash must be the one the build settings hold, else the
+// load fails with the incompatible-classes text and leaves nothing loaded.
+TEST_F(BundleLoad, AFileWithoutTypeTreesLoadsOnlyWhenItsClassHashesAreTheBuilds)
+{
+    const TypeRecord* const classes[] = {AssetBundle::GetClassTypeRecord(), GameObject::GetClassTypeRecord(),
+                                         Transform::GetClassTypeRecord()};
+    BuildSettings* settings = CreateObject<BuildSettings>();
+    std::vector<std::pair<SInt32, SerializedHash128>> hashes;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SerializedHash128 stored;
+        stored.words[0] = UInt32(0x1000 + i);
+        stored.words[3] = 0xC0FFEEu;
+        hashes.push_back({classes[i]->persistentTypeID, stored});
+        RuntimeClassHashEntry entry;
+        entry.first = classes[i];
+        memcpy(entry.second.GetBytes(), &stored, 16);
+        settings->runtimeClassHashes.entries.push_back(entry);
+    }
+    std::sort(settings->runtimeClassHashes.entries.begin(), settings->runtimeClassHashes.entries.end(),
+              [](const RuntimeClassHashEntry& a, const RuntimeClassHashEntry& b)
+              { return std::less<const TypeRecord*>()(a.first, b.first); });
+    SetManagerPtrInContext(kBuildSettings, settings);
+
+    BundleSpec spec;
+    spec.withoutTypeTrees = true;
+    spec.typeHashes = hashes;
+    const std::string path = WriteBundle("untyped.bundle", spec, "CAB-untyped");
+    AssetBundle* bundle = LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0);
+    ASSERT_NE(nullptr, bundle);
+    Object* asset = AssetBundleLoadAsset(*bundle, core::string("hero"), GameObject::GetClassTypeRecord());
+    ASSERT_NE(nullptr, asset);
+    EXPECT_STREQ("Hero", static_cast<GameObject*>(asset)->GetName());
+    UnloadAssetBundle(*bundle, true);
+
+    // The transforms were written by another layout.
+    spec.typeHashes[2].second.words[1] = 7;
+    const std::string stale = WriteBundle("stale.bundle", spec, "CAB-stale");
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, LoadAssetBundleFromFile(core::string(stale.c_str()), 0, 0));
+        EXPECT_EQ(1, log.CountMessages("The AssetBundle '" + stale +
+                                           "' could not be loaded because it contains run-time classes of "
+                                           "incompatible version. Rebuild the AssetBundle to fix this error.",
+                                       kLogTypeError));
+    }
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(core::string("archive:/CAB-stale/CAB-stale")));
+    EXPECT_EQ(nullptr, GetAssetBundleManager().FindBundleByName("heroes"));
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    Object::Delete(settings);
 }
 
 TEST_F(BundleLoad, OffsetIsHonouredInPlaceAndThroughConversion)

@@ -52,6 +52,10 @@ struct BundleSpec
     // The file lacks the hero's transform (Arm is then a root of its own):
     // loading the hero makes it one.
     bool heroTransformMissing = false;
+    // Written without type trees, each listed class's type entry carrying
+    // the given layout hash (the rest zero).
+    bool withoutTypeTrees = false;
+    std::vector<std::pair<SInt32, SerializedHash128>> typeHashes;
 };
 
 // The serialized file of a fixture bundle: 1 the table, 2/3 Hero and its
@@ -101,7 +105,21 @@ inline std::vector<uint8_t> MakeBundleFile(const std::string& folder, const Bund
     if (spec.withBundleObject)
         stored.insert(stored.begin(), {1, bundle});
     const std::string path = folder + "/bundle.serialized";
-    const bool written = WriteObjectsToFile(core::string(path.c_str()), stored);
+    bool written = false;
+    if (spec.withoutTypeTrees)
+    {
+        ScopedLocalIdentifiers identifiers(stored);
+        SerializedFileWriterSettings settings;
+        settings.enableTypeTree = false;
+        SerializedFileWriter writer(settings);
+        for (const auto& entry : stored)
+            writer.AddObject(entry.first, *entry.second);
+        for (const auto& hash : spec.typeHashes)
+            writer.SetTypeHashes(hash.first, SerializedHash128(), hash.second);
+        written = writer.WriteToFile(core::string(path.c_str()));
+    }
+    else
+        written = WriteObjectsToFile(core::string(path.c_str()), stored);
     Object::Delete(bundle);
     DestroyGameObjectHierarchy(*hero);
     if (spec.heroTransformMissing)

@@ -16,9 +16,12 @@
 #include "Runtime/CoreBindings/DebugBindings.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNameMap.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Shell/DeviceState.h"
@@ -37,6 +40,7 @@
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/AsyncOperation.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/CrashReport.h"
 #include "managed/engine/Debug.h"
@@ -872,6 +876,32 @@ TEST_F(CoreBindingsTest, UserAuthorizationFinishesAtOnceWhenDecided)
     AVCaptureDevice::Reset();
 }
 
+// A script's authorization request is a managed asynchronous operation over
+// the engine's request: pending until the platform answers, then done.
+TEST_F(CoreBindingsTest, AScriptsAuthorizationRequestIsAnOperationThatFinishesWithTheAnswer)
+{
+    AVCaptureDevice::Reset();
+    auto asOperation = [](System::Object* object) { return static_cast<DazazEngine::AsyncOperation*>(object); };
+    DazazEngine::AsyncOperation* granted = asOperation(Application::RequestUserAuthorization(0));
+    ASSERT_NE(nullptr, granted);
+    EXPECT_TRUE(granted->get_isDone());
+
+    AVCaptureDevice::SetDevice(AVCaptureDevice::kMediaTypeVideo, true, AVCaptureDevice::kNotDetermined);
+    DazazEngine::AsyncOperation* waiting = asOperation(Application::RequestUserAuthorization(1));
+    ASSERT_NE(nullptr, waiting);
+    EXPECT_FALSE(waiting->get_isDone());
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, Application::RequestUserAuthorization(1));
+        EXPECT_EQ(1, log.CountMessages("A RequestUserAuthorization is already pending.", kLogTypeError));
+    }
+    std::thread([] { AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeVideo, true); }).join();
+    CompleteUserAuthorization();
+    EXPECT_TRUE(waiting->get_isDone());
+    EXPECT_TRUE(Application::HasUserAuthorization(1));
+    AVCaptureDevice::Reset();
+}
+
 TEST_F(CoreBindingsTest, CallTextsForAHostingPage)
 {
     System::ArrayOf<System::Object*>* none = System::ArrayOf<System::Object*>::New(0);
@@ -895,6 +925,162 @@ TEST_F(CoreBindingsTest, CallTextsForAHostingPage)
     one->Data()[0] = reinterpret_cast<System::Object*>(items);
     EXPECT_EQ("h([1,\"y\"]);", Application::ApplicationBuildCallText(Text("h"), one)->ToUtf8());
     EXPECT_NE("", RaisedMessage([] { Application::ApplicationBuildCallText(Text("f"), nullptr); }));
+}
+
+// A script's level lookup by name goes through the build settings' scene
+// list (file name less extension, or the path as stored or converted), and
+// the product and company names come from the player settings.
+TEST_F(CoreBindingsTest, ScriptsReadTheBuildsScenesAndNamesThroughTheSettingsInTheirSlots)
+{
+    BuildSettings* build = CreateObject<BuildSettings>();
+    build->scenes.push_back(core::string("Assets/Scenes/Harbour.unity"));
+    build->scenes.push_back(core::string("Assets/Menu.unity"));
+    PlayerSettings* player = CreateObject<PlayerSettings>();
+    player->productName = "Harbour Run";
+    player->companyName = "Quay Works";
+    SetManagerPtrInContext(kBuildSettings, build);
+    SetManagerPtrInContext(kPlayerSettings, player);
+    const struct
+    {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"Harbour", true},           {"Menu", true},           {"Assets/Scenes/Harbour.unity", true},
+        {"Assets/Menu", true},       {"Scenes/Harbour", true}, {"Harbour.unity", false},
+        {"Scenes/Harbour.x", false}, {"Quay", false},          {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.found, Application::CanStreamedLevelBeLoadedByName(Text(c.name))) << c.name;
+    EXPECT_TRUE(Application::CanStreamedLevelBeLoaded(1));
+    EXPECT_FALSE(Application::CanStreamedLevelBeLoaded(2));
+    EXPECT_EQ("Harbour Run", Application::get_productName()->ToUtf8());
+    EXPECT_EQ("Quay Works", Application::get_companyName()->ToUtf8());
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(build);
+    Object::Delete(player);
+    EXPECT_FALSE(Application::CanStreamedLevelBeLoadedByName(Text("Harbour")));
+    EXPECT_EQ("", Application::get_productName()->ToUtf8());
+}
+
+// The button and any-key calls of a script read the input manager's key sets:
+// a button held from an earlier frame counts for GetButton only, a release
+// for GetButtonUp in its frame only.
+TEST_F(CoreBindingsTest, ScriptButtonAndAnyKeyCallsReadTheInputManagersKeySets)
+{
+    using DazazEngine::Input;
+    const int space = StringToKey("space");
+    EXPECT_FALSE(Input::get_anyKey());
+    input->SetKeyState(space, true);
+    EXPECT_TRUE(Input::GetButton(Text("Jump")));
+    EXPECT_TRUE(Input::get_anyKey());
+    input->NewFrame();
+    EXPECT_TRUE(Input::GetButton(Text("Jump"))) << "held";
+    EXPECT_FALSE(Input::GetButtonDown(Text("Jump")));
+    EXPECT_FALSE(Input::GetButtonUp(Text("Jump")));
+    EXPECT_TRUE(Input::get_anyKey()) << "held";
+    EXPECT_FALSE(Input::get_anyKeyDown());
+    EXPECT_FALSE(Input::GetButton(Text("NoSuchButton")));
+    input->SetKeyState(space, false);
+    EXPECT_TRUE(Input::GetButtonUp(Text("Jump")));
+    EXPECT_FALSE(Input::GetButton(Text("Jump")));
+    input->NewFrame();
+    EXPECT_FALSE(Input::GetButtonUp(Text("Jump")));
+    EXPECT_FALSE(Input::get_anyKey());
+
+    // GetButton counts an axis of any kind; the up test only key axes.
+    InputAxis stick("Stick");
+    stick.type = InputAxis::kJoystickAxis;
+    stick.positiveButton = StringToKey("b");
+    input->GetAxes().push_back(stick);
+    input->SetKeyState(stick.positiveButton, true);
+    EXPECT_TRUE(Input::GetButton(Text("Stick")));
+    input->SetKeyState(stick.positiveButton, false);
+    EXPECT_FALSE(Input::GetButtonUp(Text("Stick")));
+
+    const bool simulated = Input::get_simulateMouseWithTouches();
+    Input::set_simulateMouseWithTouches(!simulated);
+    EXPECT_EQ(!simulated, input->GetSimulateMouseWithTouches());
+    EXPECT_EQ(!simulated, Input::get_simulateMouseWithTouches());
+    // No controller is connected on this host.
+    System::ArrayOf<System::String*>* names = Input::GetJoystickNames();
+    ASSERT_NE(nullptr, names);
+    EXPECT_EQ(0, names->get_Length());
+}
+
+// During a fixed step at half speed a script reads the fixed clock's
+// unscaled time, which runs twice as fast as the scaled one: the steps after
+// the first of a frame are 0.1 s of unscaled time apart.
+TEST_F(CoreBindingsTest, ScriptsReadTheFixedClocksUnscaledTimeDuringAFixedStep)
+{
+    using DazazEngine::Time;
+    time->ResetTime(true);
+    time->SetFixedDeltaTime(0.05f);
+    time->SetTimeScale(0.5f);
+    // A quarter of a scaled second a frame: five fixed steps.
+    time->SetCaptureFramerate(2);
+    int laterSteps = 0;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        time->Update();
+        bool first = true;
+        while (time->StepFixedFrame())
+        {
+            EXPECT_FLOAT_EQ(float(time->GetFixedUnscaledTime()), Time::get_fixedUnscaledTime());
+            if (!first && frame > 0)
+            {
+                EXPECT_NEAR(0.1f, Time::get_fixedUnscaledDeltaTime(), 1e-5f);
+                ++laterSteps;
+            }
+            first = false;
+        }
+    }
+    EXPECT_GE(laterSteps, 6);
+}
+
+// A script's compass runs once the first heading arrives after enabling it,
+// reads that heading, and ignores headings once disabled.
+TEST_F(CoreBindingsTest, TheScriptsCompassRunsFromItsFirstHeadingAndStopsWhenDisabled)
+{
+    iPhoneInput::SetSensorCompensation(false);
+    DazazEngine::Compass* compass = DazazEngine::Input::InputGetCompass();
+    ASSERT_NE(nullptr, compass);
+    iPhoneInput::SetHeadingAvailable(true);
+    EXPECT_FALSE(compass->get_enabled());
+    compass->set_enabled(true);
+    EXPECT_FALSE(compass->get_enabled()) << "starting, no heading yet";
+    iPhoneInput::DidUpdateHeading(30.0f, 32.5f, 1.0f, 2.0f, 3.0f, 1234.5);
+    EXPECT_TRUE(compass->get_enabled());
+    EXPECT_FLOAT_EQ(30.0f, compass->get_magneticHeading());
+    EXPECT_FLOAT_EQ(32.5f, compass->get_trueHeading());
+    const DazazEngine::Vector3 raw = compass->get_rawVector();
+    EXPECT_FLOAT_EQ(1.0f, raw.x);
+    EXPECT_FLOAT_EQ(2.0f, raw.y);
+    EXPECT_FLOAT_EQ(3.0f, raw.z);
+    EXPECT_DOUBLE_EQ(1234.5, compass->get_timestamp());
+    compass->set_enabled(false);
+    EXPECT_FALSE(compass->get_enabled());
+    iPhoneInput::DidUpdateHeading(90.0f, 91.0f, 0.0f, 0.0f, 0.0f, 2000.0);
+    EXPECT_FALSE(compass->get_enabled());
+    EXPECT_FLOAT_EQ(30.0f, compass->get_magneticHeading());
+}
+
+// A script reads the shell's latest acceleration sample and switches the
+// shell's sensor compensation.
+TEST_F(CoreBindingsTest, ScriptsReadTheLatestAccelerationAndSwitchSensorCompensation)
+{
+    using DazazEngine::Input;
+    iPhoneInput::AddAccelerationEvent(iPhoneAccelerationEvent{0.25f, -0.5f, -1.0f, 0.02f});
+    const DazazEngine::Vector3 latest = Input::InputGetAcceleration();
+    EXPECT_FLOAT_EQ(0.25f, latest.x);
+    EXPECT_FLOAT_EQ(-0.5f, latest.y);
+    EXPECT_FLOAT_EQ(-1.0f, latest.z);
+    for (bool compensate : {true, false})
+    {
+        Input::set_compensateSensors(compensate);
+        EXPECT_EQ(compensate, iPhoneInput::GetSensorCompensation());
+        EXPECT_EQ(compensate, Input::get_compensateSensors());
+    }
 }
 
 TEST(CoreBindingsPureTest, ReachabilityAndLanguageTables)

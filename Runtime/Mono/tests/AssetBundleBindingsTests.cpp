@@ -1,5 +1,5 @@
-#include "Runtime/Network/TransferStallWatch.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "Runtime/Network/TransferStallWatch.h"
 
 #include <functional>
 
@@ -108,6 +108,41 @@ TEST_F(AssetBundleBindingsTest, UnknownManifestEntryGivesTheZeroHashWithOneWarni
     EXPECT_FALSE(hash.Hash128IsValid());
     EXPECT_EQ(1, log.CountMessages("AssetBundle with name \"missing\" doesn't exist in the AssetBundleManifest.",
                                    kLogTypeWarning));
+    Object::Delete(manifest);
+}
+
+// A script's dependency queries: names matched lower-case with '\' read as
+// '/', a cycle's bundle left out of its own list, unknown names empty and
+// silent.
+TEST_F(AssetBundleBindingsTest, ScriptDependencyQueriesFollowTheManifestsIndices)
+{
+    AssetBundleManifest* manifest = CreateObject<AssetBundleManifest>();
+    const char* const names[] = {"characters/hero", "textures", "shared", "lonely"};
+    for (int i = 0; i < 4; ++i)
+        manifest->AssetBundleNames[i] = core::string(names[i]);
+    manifest->AssetBundleInfos[0].AssetBundleDependencies = {2};
+    manifest->AssetBundleInfos[2].AssetBundleDependencies = {1};
+    manifest->AssetBundleInfos[1].AssetBundleDependencies = {0};
+    manifest->AssetBundleInfos[3];
+    auto* managed = static_cast<DazazEngine::AssetBundleManifest*>(GetScriptingWrapper(manifest));
+    ASSERT_NE(nullptr, managed);
+    auto list = [](System::ArrayOf<System::String*>* array)
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; array != nullptr && i < array->get_Length(); ++i)
+            out.push_back(array->Data()[i]->ToUtf8());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    LogCapture log;
+    EXPECT_EQ(Names{"shared"}, list(managed->GetDirectDependencies(System::String::New("Characters\\Hero"))));
+    EXPECT_EQ((Names{"shared", "textures"}),
+              list(managed->GetAllDependencies(System::String::New("Characters\\Hero"))));
+    EXPECT_EQ((Names{"characters/hero", "shared"}), list(managed->GetAllDependencies(System::String::New("textures"))));
+    EXPECT_EQ(Names{}, list(managed->GetAllDependencies(System::String::New("lonely"))));
+    EXPECT_EQ(Names{}, list(managed->GetAllDependencies(System::String::New("missing"))));
+    EXPECT_EQ(Names{}, list(managed->GetDirectDependencies(System::String::New("missing"))));
+    EXPECT_EQ(0, log.CountMessages("doesn't exist", kLogTypeWarning));
     Object::Delete(manifest);
 }
 

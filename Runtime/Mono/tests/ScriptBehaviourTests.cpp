@@ -727,6 +727,35 @@ TEST_F(ScriptBehaviourTest, RepeatRatesAndCancelling)
     EXPECT_FALSE(ScriptingIsInvokingAny(*b));
 }
 
+// A script asks whether any invoke of its own is pending and stops its
+// coroutines by the name it started them with; a null name stops nothing.
+TEST_F(ScriptBehaviourTest, ScriptsAskForPendingInvokesAndStopCoroutinesByName)
+{
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    MonoBehaviour* other = AddScript(MakeObject("b"), ClassOfScript<Receiver>());
+    auto* managed = static_cast<DazazEngine::MonoBehaviour*>(static_cast<void*>(behaviour->GetInstance()));
+    EXPECT_FALSE(managed->MonoBehaviourIsInvokingAny());
+    ScriptingInvokeDelayed(*other, NewScriptingString("Ping"), 0.0f, 0.0f);
+    EXPECT_FALSE(managed->MonoBehaviourIsInvokingAny()) << "another script's invoke";
+    managed->Invoke(System::String::New("Ping"), 0.0f);
+    EXPECT_TRUE(managed->MonoBehaviourIsInvokingAny());
+    Frame();
+    EXPECT_FALSE(managed->MonoBehaviourIsInvokingAny()) << "done";
+
+    ScriptControl::s_Routine = Sequence::Make("kept", {nullptr, nullptr});
+    managed->MonoBehaviourStartCoroutineByName(System::String::New("Routine"));
+    managed->StopCoroutine(nullptr);
+    managed->StopCoroutine(System::String::New("routine"));
+    Journal().clear();
+    Frame();
+    EXPECT_EQ(Lines{"kept:1"}, Journal()) << "neither stops it";
+    managed->StopCoroutine(System::String::New("Routine"));
+    Journal().clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(Lines{}, Journal());
+}
+
 // Delays from scripts that are no number are refused, and a wait of NaN
 // seconds waits for ever: neither holds back the delayed calls made after it.
 TEST_F(ScriptBehaviourTest, DelaysThatAreNoNumberHoldNoLaterCallBack)

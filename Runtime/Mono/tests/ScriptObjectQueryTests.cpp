@@ -833,6 +833,54 @@ template <typename T> System::Type* TypeFor()
     return System::Type::Of<T>();
 }
 
+// A script's clone under a parent: with world-position-stays the clone keeps
+// its world pose, without it the local pose; at a position and rotation it
+// takes them as world values. Each tells the parent its children changed.
+TEST_F(ScriptObjectQueryTest, ScriptClonesUnderAParentKeepTheirPoseAsAskedAndTellTheParent)
+{
+    DazazEngine::GameObject* source = ro2ded::New<DazazEngine::GameObject>(ManagedText("Crate"));
+    DazazEngine::GameObject* holder = ro2ded::New<DazazEngine::GameObject>(ManagedText("Holder"));
+    GameObject* sourceNative = GetNativeOrNull<GameObject>(source);
+    GameObject* holderNative = GetNativeOrNull<GameObject>(holder);
+    Track(sourceNative);
+    Track(holderNative);
+    sourceNative->GetTransform()->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    holderNative->GetTransform()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    AddScript(holderNative, ro2ded::ClassOf<ChildrenWatcher>());
+    DazazEngine::Transform* parent = holder->get_transform();
+
+    const struct
+    {
+        bool worldPositionStays;
+        Vector3f world;
+    } cases[] = {{true, Vector3f(1.0f, 2.0f, 3.0f)}, {false, Vector3f(11.0f, 2.0f, 3.0f)}};
+    for (const auto& c : cases)
+    {
+        Journal().clear();
+        GameObject* copy = GetNativeOrNull<GameObject>(
+            DazazEngine::Object::ObjectInstantiateWithParentSpace(source, parent, c.worldPositionStays));
+        ASSERT_NE(nullptr, copy);
+        Track(copy);
+        EXPECT_STREQ("Crate(Clone)", copy->GetName());
+        EXPECT_EQ(holderNative->GetTransform(), copy->GetTransform()->GetParent());
+        EXPECT_TRUE(CompareApproximately(c.world, copy->GetTransform()->GetPosition())) << c.worldPositionStays;
+        EXPECT_EQ(std::vector<std::string>{"OnTransformChildrenChanged"}, Journal()) << c.worldPositionStays;
+    }
+
+    Journal().clear();
+    const DazazEngine::Vector3 at{5.0f, 6.0f, 7.0f};
+    const DazazEngine::Quaternion turn{0.0f, 0.70710677f, 0.0f, 0.70710677f};
+    GameObject* placed =
+        GetNativeOrNull<GameObject>(DazazEngine::Object::ObjectInstantiateAtWithParent(source, at, turn, parent));
+    ASSERT_NE(nullptr, placed);
+    Track(placed);
+    EXPECT_EQ(holderNative->GetTransform(), placed->GetTransform()->GetParent());
+    EXPECT_TRUE(CompareApproximately(Vector3f(5.0f, 6.0f, 7.0f), placed->GetTransform()->GetPosition()));
+    EXPECT_TRUE(
+        CompareApproximately(Quaternionf(0.0f, 0.70710677f, 0.0f, 0.70710677f), placed->GetTransform()->GetRotation()));
+    EXPECT_EQ(std::vector<std::string>{"OnTransformChildrenChanged"}, Journal());
+}
+
 TEST_F(ScriptObjectQueryTest, ManagedGameObjectFromCreationToDestruction)
 {
     DazazEngine::GameObject* a = ro2ded::New<DazazEngine::GameObject>(ManagedText("A"));

@@ -338,6 +338,13 @@ void MessageScript::DefineClass(ro2ded::ClassBuilder<MessageScript>& c)
         .Method("OnLevelWasLoaded", &MessageScript::OnLevelWasLoaded);
 }
 
+void ChildrenWatcher::DefineClass(ro2ded::ClassBuilder<ChildrenWatcher>& c)
+{
+    c.Name(script_test_classes::kGame, "", "ChildrenWatcher")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("OnTransformChildrenChanged", &ChildrenWatcher::OnTransformChildrenChanged);
+}
+
 void RenderObjectGUIScript::DefineClass(ro2ded::ClassBuilder<RenderObjectGUIScript>& c)
 {
     c.Name(script_test_classes::kGame, "", "RenderObjectGUIScript")
@@ -366,11 +373,11 @@ namespace script_test_classes
 void DefineGameAssembly()
 {
     using namespace ScriptTests;
-    ro2ded::DefineClasses<Sequence, DisposableSequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript,
-                          CoroutineStartScript, RenderImageOne, RenderImageTextures, Receiver, MessageScript,
-                          WaitingScript, AbstractScript, Deep::Receiver, HolderScript, MouseReceiver, ImageEffectScript,
-                          OpaqueImageEffect, LDRImageEffect, RemoteBase, RemoteScript, OpaqueLDRImageEffect,
-                          RenderObjectGUIScript, AudioFilterScript, HiddenBaseScript, HidingScript>();
+    ro2ded::DefineClasses<
+        Sequence, DisposableSequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
+        RenderImageOne, RenderImageTextures, Receiver, MessageScript, ChildrenWatcher, WaitingScript, AbstractScript,
+        Deep::Receiver, HolderScript, MouseReceiver, ImageEffectScript, OpaqueImageEffect, LDRImageEffect, RemoteBase,
+        RemoteScript, OpaqueLDRImageEffect, RenderObjectGUIScript, AudioFilterScript, HiddenBaseScript, HidingScript>();
 }
 struct GameAssemblyRegistration
 {

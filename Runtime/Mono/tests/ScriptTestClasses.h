@@ -236,6 +236,12 @@ struct MessageScript : DazazEngine::MonoBehaviour
     void OnLevelWasLoaded(int32_t) { Note("OnLevelWasLoaded"); }
     static void DefineClass(ro2ded::ClassBuilder<MessageScript>& c);
 };
+// Notes when its game object's children change.
+struct ChildrenWatcher : DazazEngine::MonoBehaviour
+{
+    void OnTransformChildrenChanged() { Note("OnTransformChildrenChanged"); }
+    static void DefineClass(ro2ded::ClassBuilder<ChildrenWatcher>& c);
+};
 namespace Deep
 {
 struct Receiver : DazazEngine::MonoBehaviour

@@ -39,6 +39,7 @@
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -198,7 +199,7 @@ size_t CountLiveObjects()
     folder.Remove();
     std::fflush(stdout);
     std::fflush(stderr);
-    _exit(gChildFailures == 0 ? 0 : 1);
+    test_support::ExitChildProcess(gChildFailures == 0 ? 0 : 1);
 }
 
 void StartLoadRunFramesAndShutDown()

@@ -17,6 +17,7 @@
 #include "Runtime/core/utilities/AssetReference.h"
 #include "Runtime/serialize/TransferBase.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
@@ -716,8 +717,8 @@ TEST_F(PersistentManagerTest, FileThatCannotBeOpenedIsUnreadable)
         EXPECT_EXIT(
             {
                 if (setgid(65534) != 0 || setuid(65534) != 0)
-                    _exit(2);
-                _exit(reported() ? 0 : 1);
+                    test_support::ExitChildProcess(2);
+                test_support::ExitChildProcess(reported() ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }

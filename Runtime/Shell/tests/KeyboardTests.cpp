@@ -247,4 +247,31 @@ TEST_F(KeyboardTest, TheCommandLineTypesSelectsAndEndsTheEditingFrameByFrame)
     FeedScheduledKeyboardActions(2);
     EXPECT_EQ("", KeyboardGetText());
 }
+
+// A cancel from the command line ends the editing as canceled: the keyboard
+// hides with the text it opened with, and a later action of the line finds
+// none shown.
+TEST_F(KeyboardTest, TheCommandLinesCancelEndsTheEditingAsCanceled)
+{
+    const char* const args[] = {"player", "-keyboard", "1:type=draft;2:cancel;3:type=late"};
+    InitCommandLine(3, args);
+    ApplyKeyboardCommandLine();
+    KeyboardShow(0, 1, false, false, 0, "start", "");
+    KeyboardShowUI();
+    FeedScheduledKeyboardActions(1);
+    EXPECT_EQ("startdraft", KeyboardGetText());
+    FeedScheduledKeyboardActions(2);
+    EXPECT_TRUE(KeyboardWasCanceled());
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_FALSE(KeyboardIsActive());
+    EXPECT_EQ("start", KeyboardGetText());
+    LogCapture log;
+    FeedScheduledKeyboardActions(3);
+    EXPECT_EQ(1,
+              log.CountMessages("No on-screen keyboard is shown for the -keyboard action of frame 3", kLogTypeWarning));
+    EXPECT_EQ("start", KeyboardGetText());
+    const char* const none[] = {"player"};
+    InitCommandLine(1, none);
+    ApplyKeyboardCommandLine();
+}
 } // namespace

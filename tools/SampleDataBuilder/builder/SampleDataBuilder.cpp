@@ -33,6 +33,8 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Networking/MasterServerInterface.h"
+#include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
@@ -270,6 +272,10 @@ bool WriteGlobalManagers(const std::string& path, const SampleProject& project, 
     ResourceManager* table = CreateSampleObject<ResourceManager>();
     add(kResourceManager, table);
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
+    // The legacy network layer's managers: the player loop's network hooks
+    // update whatever sits in their slots every frame.
+    add(kNetworkManager, CreateSampleObject<NetworkManager>());
+    add(kMasterServerInterface, CreateSampleObject<MasterServerInterface>());
     if (GetSampleAudioObjectMaker().makeAudioManager != nullptr)
         add(kAudioManager, GetSampleAudioObjectMaker().makeAudioManager());
     ScriptMapper* mapper = CreateSampleObject<ScriptMapper>();

@@ -7,6 +7,7 @@
 
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/threads/Thread.h"
+#include "tests/support/ChildExit.h"
 
 // Starts the memory system on the calling (main) thread the way the player does
 // at start-up, once per test process, and leaves it running: memory handed
@@ -38,7 +39,7 @@ template <class Body> void RunInChildProcess(Body body)
         {
             bool ok = body();
             fflush(stdout);
-            _exit(ok ? 0 : 1);
+            test_support::ExitChildProcess(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -12,6 +12,7 @@
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/object/tests/ObjectTestClasses.h"
 #include "Runtime/core/object/tests/VirtualTableLayout.h"
+#include "tests/support/ChildExit.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ TEST(ObjectInstanceIDs, FirstRunTimeIdIsMinus12)
         {
             SInt64 first = AllocateNextLowestInstanceID();
             SInt64 second = AllocateNextLowestInstanceID();
-            std::_Exit(first == -12 && second == -14 ? 0 : 1);
+            test_support::ExitChildProcess(first == -12 && second == -14 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -23,6 +23,7 @@
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/threads/ThreadSharedObject.h"
 #include "Runtime/core/threads/tests/WaitFor.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/LogCapture.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -667,7 +668,7 @@ template <class Function> int ExitCodeInForkedChild(Function function)
     if (child < 0)
         return -2;
     if (child == 0)
-        _exit(function());
+        test_support::ExitChildProcess(function());
     for (int waited = 0; waited < 2000; ++waited)
     {
         int status = 0;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <unistd.h>
+
+// The coverage build's profile writer; null in every other build.
+extern "C" int __llvm_profile_write_file(void) __attribute__((weak));
+
+namespace test_support
+{
+// Ends a test's child process at once, without destructors or exit handlers
+// (a half-started engine cannot run them). The coverage profile, which an
+// exit handler would write, is written first, so what the child ran counts.
+[[noreturn]] inline void ExitChildProcess(int code)
+{
+    if (__llvm_profile_write_file != nullptr)
+        __llvm_profile_write_file();
+    _exit(code);
+}
+} // namespace test_support
