@@ -78,10 +78,9 @@ Call<bool(Transform*, Transform*)> isChildOf(TRANSFORM_CALL("IsChildOf(DazazEngi
 Call<bool(Transform*)> getHasChanged(TRANSFORM_CALL("get_hasChanged()"));
 Call<void(Transform*, bool)> setHasChanged(TRANSFORM_CALL("set_hasChanged(System.Boolean)"));
 Call<int32_t(Transform*)> getHierarchyCapacity(TRANSFORM_CALL("get_hierarchyCapacity()"));
-// A capacity is allocated at once: int-max would ask for a couple of hundred
-// gigabytes.
-Checked<void(Transform*, int32_t)> setHierarchyCapacity(TRANSFORM_CALL("set_hierarchyCapacity(System.Int32)"),
-                                                        "[range 0 transforms]");
+// A request below the count (negatives too) is raised to it by the native,
+// and one that cannot be allocated keeps the hierarchy as it is.
+Call<void(Transform*, int32_t)> setHierarchyCapacity(TRANSFORM_CALL("set_hierarchyCapacity(System.Int32)"));
 Call<int32_t(Transform*)> getHierarchyCount(TRANSFORM_CALL("get_hierarchyCount()"));
 #undef TRANSFORM_CALL
 

@@ -222,10 +222,7 @@ bool ParseBound(const std::string& word, double& out)
     {
         const char* name;
         double limit;
-    } kNamed[] = {{"world", ValueLimit::kWorld},
-                  {"force", ValueLimit::kForce},
-                  {"pixels", ValueLimit::kPixels},
-                  {"transforms", ValueLimit::kTransforms}};
+    } kNamed[] = {{"world", ValueLimit::kWorld}, {"force", ValueLimit::kForce}, {"pixels", ValueLimit::kPixels}};
     const bool negative = !word.empty() && word[0] == '-';
     for (const auto& named : kNamed)
         if (word.compare(negative ? 1 : 0, std::string::npos, named.name) == 0)

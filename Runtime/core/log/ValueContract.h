@@ -38,9 +38,6 @@ constexpr double kForce = kWorld;
 // "pixels": a position or size on screen; a position plus a size still
 // converts to a 32-bit pixel (scissor and device rectangles are whole pixels).
 constexpr double kPixels = 1073741760.0; // 2^30 - 64, a float
-// "transforms": the nodes one transform hierarchy may be sized for ahead
-// (about a hundred bytes each, allocated at once).
-constexpr double kTransforms = 1e6;
 } // namespace ValueLimit
 
 struct ValueContract

@@ -132,7 +132,6 @@ TEST(ValueContract, TextOfGroups)
         {"[range -world world]", ValueContract::kRange, -ValueLimit::kWorld, ValueLimit::kWorld, "", ""},
         {"[range 0 force]", ValueContract::kRange, 0, ValueLimit::kForce, "", ""},
         {"[range 1 pixels]", ValueContract::kRange, 1, ValueLimit::kPixels, "", ""},
-        {"[range 0 transforms]", ValueContract::kRange, 0, ValueLimit::kTransforms, "", ""},
         {"key[notnull]", ValueContract::kNotNull, 0, 0, "key", ""},
         {"value [enum DazazEngine.LightType]", ValueContract::kEnum, 0, 0, "value", "DazazEngine.LightType"},
     };
@@ -222,18 +221,12 @@ TEST(ValueContract, NamedLimitsRefuseOnlyWhatTheFloatMathCannotHold)
         bool kept;
     };
     const Case kCases[] = {
-        {"[range -world world]", 2.5e6f, true},
-        {"[range -world world]", -1e7f, true},
-        {"[range -world world]", 1e18f, true},
-        {"[range -world world]", world, true},
-        {"[range -world world]", beyond, false},
-        {"[range -world world]", 1e20f, false},
-        {"[range -world world]", -1e30f, false},
-        {"[range -force force]", 1e18f, true},
-        {"[range -force force]", 1e30f, false},
-        {"[range -pixels pixels]", 2.5e6f, true},
-        {"[range -pixels pixels]", -1e9f, true},
-        {"[range -pixels pixels]", 2e9f, false},
+        {"[range -world world]", 2.5e6f, true},  {"[range -world world]", -1e7f, true},
+        {"[range -world world]", 1e18f, true},   {"[range -world world]", world, true},
+        {"[range -world world]", beyond, false}, {"[range -world world]", 1e20f, false},
+        {"[range -world world]", -1e30f, false}, {"[range -force force]", 1e18f, true},
+        {"[range -force force]", 1e30f, false},  {"[range -pixels pixels]", 2.5e6f, true},
+        {"[range -pixels pixels]", -1e9f, true}, {"[range -pixels pixels]", 2e9f, false},
     };
     for (const Case& c : kCases)
     {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "Runtime/core/log/LogRepeatBound.h"
@@ -150,15 +151,6 @@ TEST_F(TransformCallTest, ValuesOutsideTheirRangesAreRefused)
          [&] { return double(b->GetPosition().x); },
          "(%g, 0, 0)"},
     });
-    DazazEngine::Transform* top = Managed(root);
-    ExpectRefused({{"Transform.hierarchyCapacity",
-                    "in [0, 1e+06]",
-                    64,
-                    {kIntMax, 1000001, -1, kIntMin},
-                    [&](double v) { top->set_hierarchyCapacity(int32_t(v)); },
-                    [&] { return double(top->get_hierarchyCapacity()); }}});
-    top->set_hierarchyCapacity(4096);
-    EXPECT_EQ(4096, top->get_hierarchyCapacity());
 }
 
 // A world is the script's however wide: a row of a recycling grid 2.5 million
@@ -398,6 +390,27 @@ TEST_F(TransformCallTest, HierarchyCapacityBelowCountIsRaisedToCount)
     EXPECT_EQ(4, managed->get_hierarchyCapacity());
     managed->set_hierarchyCapacity(32);
     EXPECT_EQ(32, managed->get_hierarchyCapacity());
+}
+
+// A capacity is the script's up to what can be allocated: past a million
+// nodes it is taken, a negative one is raised to the count with the same
+// warning, and one the memory cannot hold keeps the hierarchy as it is.
+TEST_F(TransformCallTest, HierarchyCapacityIsTakenUpToWhatCanBeAllocated)
+{
+    MakeFamily();
+    DazazEngine::Transform* managed = Managed(root);
+    managed->set_hierarchyCapacity(1000001);
+    EXPECT_EQ(1000001, managed->get_hierarchyCapacity());
+    LogCapture log;
+    managed->set_hierarchyCapacity(-1);
+    EXPECT_EQ(1,
+              log.CountMessages("Changing desired transform hierarchy capacity (-1) to the current transform count (4)",
+                                kLogTypeWarning));
+    EXPECT_EQ(4, managed->get_hierarchyCapacity());
+    managed->set_hierarchyCapacity(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(1, log.CountMessages("TransformHierarchy: out of memory", kLogTypeError));
+    EXPECT_EQ(4, managed->get_hierarchyCapacity());
+    EXPECT_EQ(4, managed->get_hierarchyCount());
 }
 
 TEST_F(TransformCallTest, HasChangedFlagAndDestroyedReceiver)
