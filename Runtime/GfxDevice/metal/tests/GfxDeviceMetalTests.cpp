@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "platform/metal/MetalDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -466,6 +467,18 @@ TEST_F(Draws, TwoDrawsWithTheSameConstantsBindTwoOffsets)
     EXPECT_NE(offsets[0], offsets[1]);
     EXPECT_EQ(pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:"), 2);
     EXPECT_EQ(device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls), 2u);
+}
+
+TEST_F(Draws, OnlyAPropertySheetWithValuesOpensAPass)
+{
+    FastPropertyName::InitializeNameTable();
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    device->SetShaderPropertiesShared(&sheet);
+    device->SetShaderPropertiesCopied(&sheet);
+    EXPECT_TRUE(RenderPasses().empty());
+    sheet.SetVector(FastPropertyName("_Tint"), Vector4f(1, 2, 3, 4));
+    device->SetShaderPropertiesShared(&sheet);
+    EXPECT_EQ(RenderPasses().size(), 1u);
 }
 
 TEST_F(Draws, SubDrawsRebindTheStreamsWhenTheBaseVertexChanges)
