@@ -39,6 +39,7 @@
 #include "platform/ios/UILocalNotification.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/media/MediaQueue.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MediaClipWriter.h"
 #include "tests/support/ObjectWorld.h"
@@ -616,7 +617,7 @@ TEST_F(AppControllerLifecycleTest, WithTheFrameworkAMovieIsShownByThePlayerContr
         LIFECYCLE_CHILD_CHECK((kPlayerRunning) == (GetPlayerState()));
         drain();
         std::fflush(stdout);
-        _exit(gLifecycleChildFailures == 0 ? 0 : 1);
+        ExitChildProcess(gLifecycleChildFailures == 0 ? 0 : 1);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }

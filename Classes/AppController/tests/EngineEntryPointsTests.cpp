@@ -83,6 +83,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
@@ -109,7 +110,7 @@ int gChildFailures = 0;
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    _exit(gChildFailures == 0 ? 0 : 1);
+    ExitChildProcess(gChildFailures == 0 ? 0 : 1);
 }
 
 // Children end without clean-up (start-up failures end the process), so
@@ -194,7 +195,7 @@ void ManagedRuntimeFails()
     StartRuntime();
     GetShellStartupServices().startManagedRuntime = &FailingManagedRuntime;
     StartEngineWithoutGraphics(bundle.path.c_str());
-    _exit(0);
+    ExitChildProcess(0);
 }
 
 void EngineFailsWithoutGlobalManagers()
@@ -205,7 +206,7 @@ void EngineFailsWithoutGlobalManagers()
     ConsoleToStderr();
     StartRuntime();
     StartEngineWithoutGraphics(bundle.path.c_str());
-    _exit(0);
+    ExitChildProcess(0);
 }
 
 // The build lists only Metal, which this host lacks: no API is selected
@@ -220,9 +221,9 @@ void GfxDeviceFailsWithoutAnAvailableApi()
     StartEngineWithoutGraphics(bundle.path.c_str());
     controller->selectRenderingAPI();
     if (controller->selectedRenderingApi() != 0)
-        _exit(3);
+        ExitChildProcess(3);
     StartEngineGraphics(false);
-    _exit(0);
+    ExitChildProcess(0);
 }
 
 void GraphicsFailWithoutManagerAssets()
@@ -234,7 +235,7 @@ void GraphicsFailWithoutManagerAssets()
     StartRuntime();
     StartEngineWithoutGraphics(bundle.path.c_str());
     StartEngineGraphics(false);
-    _exit(0);
+    ExitChildProcess(0);
 }
 
 // The engine started as the shell starts it, on the default graphics
