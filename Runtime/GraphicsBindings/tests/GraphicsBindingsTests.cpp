@@ -300,6 +300,46 @@ TEST_F(GraphicsBindingsTest, MaterialCreationAndPassErrorsAreLogged)
         [] { ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(nullptr)); });
 }
 
+TEST_F(GraphicsBindingsTest, MaterialPassesPassTypesTagsKeywordsAndGIFlagsThroughTheScriptCalls)
+{
+    DazazEngine::Material* material = MakeMaterial();
+    EXPECT_EQ("A"_s->View(), material->GetPassName(0)->View());
+    EXPECT_EQ(0, material->FindPass("A"_s));
+    EXPECT_EQ(-1, material->FindPass("a"_s)); // letter case counts
+    EXPECT_EQ(-1, material->FindPass("B"_s));
+
+    EXPECT_TRUE(material->GetShaderPassEnabled("ShadowCaster"_s));
+    material->SetShaderPassEnabled("ShadowCaster"_s, false);
+    material->SetShaderPassEnabled("ShadowCaster"_s, false);
+    EXPECT_FALSE(material->GetShaderPassEnabled("ShadowCaster"_s));
+    EXPECT_TRUE(material->GetShaderPassEnabled("Always"_s));
+    material->SetShaderPassEnabled("ShadowCaster"_s, true);
+    EXPECT_TRUE(material->GetShaderPassEnabled("ShadowCaster"_s));
+
+    material->SetOverrideTag("RenderType"_s, "Opaque"_s);
+    EXPECT_EQ("Opaque"_s->View(), material->GetTag("RenderType"_s, false, "none"_s)->View());
+    material->SetOverrideTag("RenderType"_s, ""_s); // an empty value removes it
+    EXPECT_EQ("none"_s->View(), material->GetTag("RenderType"_s, false, "none"_s)->View());
+
+    auto* keywords = System::ArrayOf<System::String*>::New(2);
+    keywords->Data()[0] = "B_ON"_s;
+    keywords->Data()[1] = "A_ON"_s;
+    material->set_shaderKeywords(keywords);
+    EXPECT_TRUE(material->IsKeywordEnabled("A_ON"_s));
+    EXPECT_TRUE(material->IsKeywordEnabled("B_ON"_s));
+    auto* stored = material->get_shaderKeywords();
+    ASSERT_EQ(2, stored->get_Length());
+    EXPECT_EQ("A_ON"_s->View(), stored->Data()[0]->View());
+    EXPECT_EQ("B_ON"_s->View(), stored->Data()[1]->View());
+
+    material->set_globalIlluminationFlags(2);
+    EXPECT_EQ(2, material->get_globalIlluminationFlags());
+    material->set_doubleSidedGI(true);
+    EXPECT_TRUE(material->get_doubleSidedGI());
+    material->set_doubleSidedGI(false);
+    EXPECT_FALSE(material->get_doubleSidedGI());
+}
+
 TEST_F(GraphicsBindingsTest, PropertyBlockColoursConvertOnlyInLinearSpace)
 {
     const struct
