@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -59,7 +60,17 @@ using FloatList = System::Collections::Generic::List<float>;
 class ComputeRecordingDevice : public RecordingShaderDevice
 {
 public:
-    void SetComputeBufferData(ComputeBufferID, const void*, size_t size) override { lastUploadBytes = size; }
+    void SetComputeBufferData(ComputeBufferID, const void* data, size_t size) override
+    {
+        lastUploadBytes = size;
+        const UInt8* bytes = static_cast<const UInt8*>(data);
+        stored.assign(bytes, bytes + size);
+    }
+    void GetComputeBufferData(ComputeBufferID, void* destination, size_t size) override
+    {
+        lastDownloadBytes = size;
+        std::memcpy(destination, stored.data(), std::min(size, stored.size()));
+    }
     void SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value) override
     {
         counterResets.push_back({id, value});
@@ -79,6 +90,8 @@ public:
     int colorSurfacesMade = 0;
     void UseBackBufferColor(RenderSurfaceBase* surface) { m_BackBufferColor = RenderSurfaceHandle(surface); }
     size_t lastUploadBytes = 0;
+    size_t lastDownloadBytes = 0;
+    std::vector<UInt8> stored;
     std::vector<std::pair<int, TextureID>> randomWriteTextures;
     std::vector<std::pair<ComputeBufferID, UInt32>> counterResets;
 };
@@ -338,6 +351,11 @@ TEST_F(GraphicsBindingsTest, MaterialPassesPassTypesTagsKeywordsAndGIFlagsThroug
     EXPECT_TRUE(material->get_doubleSidedGI());
     material->set_doubleSidedGI(false);
     EXPECT_FALSE(material->get_doubleSidedGI());
+
+    DazazEngine::Shader* shader = material->get_shader();
+    shader->set_maximumLOD(300);
+    EXPECT_EQ(300, shader->get_maximumLOD());
+    EXPECT_EQ(300, GetShader()->GetMaximumLOD());
 }
 
 TEST_F(GraphicsBindingsTest, PropertyBlockColoursConvertOnlyInLinearSpace)
@@ -598,6 +616,19 @@ TEST_F(GraphicsBindingsTest, ComputeBufferShapeTransfersAndRelease)
         device->lastUploadBytes = 0;
         buffer->SetData(System::ArrayOf<float>::New(c.floats));
         EXPECT_EQ(c.bytes, device->lastUploadBytes) << c.floats;
+    }
+    // A read fills the script's array with whole elements, never past the buffer.
+    auto* values = System::ArrayOf<float>::New(8);
+    for (int i = 0; i < 8; ++i)
+        values->Data()[i] = float(i + 1);
+    buffer->SetData(values);
+    for (const auto& c : cases)
+    {
+        auto* read = System::ArrayOf<float>::New(c.floats);
+        buffer->GetData(read);
+        EXPECT_EQ(c.bytes, device->lastDownloadBytes) << c.floats;
+        for (int32_t i = 0; i < c.floats; ++i)
+            EXPECT_EQ(size_t(i) * 4 < c.bytes ? float(i + 1) : 0.0f, read->Data()[i]) << c.floats << " " << i;
     }
     buffer->Release();
     buffer->Release();
