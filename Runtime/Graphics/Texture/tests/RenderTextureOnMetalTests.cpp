@@ -54,4 +54,41 @@ TEST_F(RenderTextureOnMetal, AGrabOfTheCurrentTargetCopiesItsPixelsAndCountsOnce
     EXPECT_EQ(pixel[1], 128);
     EXPECT_EQ(pixel[0], 0);
 }
+// Mip levels are made on the GPU: for a texture with automatic mips when its
+// pass ends, for one without when a script asks.
+TEST_F(RenderTextureOnMetal, MipsAreGeneratedWhenThePassEndsOrWhenAsked)
+{
+    for (bool automatic : {true, false})
+    {
+        SCOPED_TRACE(automatic);
+        rt = CreateObject<RenderTexture>();
+        rt->Reset();
+        rt->SetWidth(16);
+        rt->SetHeight(16);
+        rt->SetMipMap(true);
+        rt->SetAutoGenerateMips(automatic);
+        rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        RenderTexture::SetActive(rt, 0, -1, 0, 0);
+        const float color[4] = {0, 1, 0, 1};
+        device->Clear(1, color, 1, 0);
+        device->EnsureRenderPass();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        device->EnsureRenderPass();
+        if (!automatic)
+            rt->GenerateMips();
+        auto* surface = static_cast<MetalRenderSurface*>(rt->GetColorSurfaceHandle().object);
+        ASSERT_NE(surface, nullptr);
+        int generated = 0;
+        if (mtl::CommandBuffer* commands = device->CurrentCommandBuffer())
+            for (mtl::CommandEncoder* e : commands->encoders())
+                if (auto* blit = dynamic_cast<mtl::BlitCommandEncoder*>(e))
+                    for (const mtl::RecordedCall& c : blit->calls())
+                        generated += c.name == "generateMipmapsForTexture:" && !c.objects.empty() &&
+                                     c.objects[0] == surface->texture;
+        EXPECT_EQ(generated, 1);
+        Finish();
+        Object::Delete(rt);
+        rt = nullptr;
+    }
+}
 } // namespace render_texture_on_metal_tests
