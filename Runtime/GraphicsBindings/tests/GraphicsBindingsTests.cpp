@@ -87,6 +87,15 @@ public:
         return RecordingShaderDevice::CreateRenderColorSurface(textureID, width, height, samples, depth, dim, format,
                                                                createFlags);
     }
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount, int sourceX,
+                           int sourceY, int width, int height, TextureID destination, int destinationElement,
+                           int destinationMip, int destinationMipCount, int destinationX, int destinationY) override
+    {
+        regionCopies.push_back({int(source.m_ID), sourceElement, sourceMip, sourceMipCount, sourceX, sourceY, width,
+                                height, int(destination.m_ID), destinationElement, destinationMip, destinationMipCount,
+                                destinationX, destinationY});
+    }
+    std::vector<std::vector<int>> regionCopies;
     int colorSurfacesMade = 0;
     void UseBackBufferColor(RenderSurfaceBase* surface) { m_BackBufferColor = RenderSurfaceHandle(surface); }
     size_t lastUploadBytes = 0;
@@ -524,6 +533,36 @@ TEST_F(GraphicsBindingsTest, GlobalValuesAndTheKeywordLimit)
         DazazEngine::Shader::EnableKeyword(String::New(("KEYWORD_" + std::to_string(i)).c_str()));
     EXPECT_EQ(1, CountLogged(log, "Maximum number (256) of shader keywords exceeded"));
     EXPECT_TRUE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_0"_s));
+}
+
+// A script's copy of a texture region reaches the device with the region
+// and both textures' mip counts; a region past the source is refused with
+// a line and copies nothing.
+TEST_F(GraphicsBindingsTest, ScriptCopiesOfTextureRegionsReachTheDevice)
+{
+    auto make = []
+    {
+        auto* t = static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemTexture));
+        EXPECT_TRUE(t->InitTexture(8, 8, 4, 0, 1, -1, 0));
+        return t;
+    };
+    Texture2D* a = make();
+    Texture2D* b = make();
+    auto* source = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(a));
+    auto* destination = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(b));
+    DazazEngine::Graphics::CopyTexture(source, 0, 0, 2, 1, 4, 3, destination, 0, 0, 3, 4);
+    const std::vector<int> expected = {int(a->GetTextureID().m_ID), 0, 0, 1, 2, 1, 4, 3,
+                                       int(b->GetTextureID().m_ID), 0, 0, 1, 3, 4};
+    ASSERT_EQ(1u, device->regionCopies.size());
+    EXPECT_EQ(expected, device->regionCopies[0]);
+    {
+        LogCapture log;
+        DazazEngine::Graphics::CopyTexture(source, 0, 0, 6, 0, 4, 4, destination, 0, 0, 0, 0);
+        EXPECT_EQ(1, CountLogged(log, "Graphics.CopyTexture called with region not fitting in source element"));
+        EXPECT_EQ(1u, device->regionCopies.size());
+    }
+    Object::Delete(a);
+    Object::Delete(b);
 }
 
 TEST_F(GraphicsBindingsTest, DestroyedTextureLeavesNoIdInTheGlobalProperties)
