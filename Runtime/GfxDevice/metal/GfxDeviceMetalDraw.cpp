@@ -161,7 +161,8 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[6], const G
 
 void GfxDeviceMetal::SetShaderPropertiesShared(const ShaderPropertySheet* properties)
 {
-    if (properties == nullptr)
+    // A sheet without values changes nothing, so it opens no pass either.
+    if (properties == nullptr || properties->GetPropertyCount() == 0)
         return;
     EnsureRenderPass();
     MetalProgramTarget target;

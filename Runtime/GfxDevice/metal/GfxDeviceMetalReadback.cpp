@@ -202,8 +202,7 @@ bool GfxDeviceMetal::GrabIntoRenderTextureChecked(RenderSurfaceHandle color, int
         // A destination format the CPU cannot write: nothing is copied.
         GetContext().EndRenderEncoding();
     }
-    if (copied)
-        m_Stats.CountGrab();
+    // The callers count the grab in the frame statistics, as on every device.
     m_RenderPassOpen = false;
     InvalidateState();
     return copied;

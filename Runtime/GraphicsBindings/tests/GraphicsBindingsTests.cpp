@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -59,7 +60,17 @@ using FloatList = System::Collections::Generic::List<float>;
 class ComputeRecordingDevice : public RecordingShaderDevice
 {
 public:
-    void SetComputeBufferData(ComputeBufferID, const void*, size_t size) override { lastUploadBytes = size; }
+    void SetComputeBufferData(ComputeBufferID, const void* data, size_t size) override
+    {
+        lastUploadBytes = size;
+        const UInt8* bytes = static_cast<const UInt8*>(data);
+        stored.assign(bytes, bytes + size);
+    }
+    void GetComputeBufferData(ComputeBufferID, void* destination, size_t size) override
+    {
+        lastDownloadBytes = size;
+        std::memcpy(destination, stored.data(), std::min(size, stored.size()));
+    }
     void SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value) override
     {
         counterResets.push_back({id, value});
@@ -76,9 +87,20 @@ public:
         return RecordingShaderDevice::CreateRenderColorSurface(textureID, width, height, samples, depth, dim, format,
                                                                createFlags);
     }
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount, int sourceX,
+                           int sourceY, int width, int height, TextureID destination, int destinationElement,
+                           int destinationMip, int destinationMipCount, int destinationX, int destinationY) override
+    {
+        regionCopies.push_back({int(source.m_ID), sourceElement, sourceMip, sourceMipCount, sourceX, sourceY, width,
+                                height, int(destination.m_ID), destinationElement, destinationMip, destinationMipCount,
+                                destinationX, destinationY});
+    }
+    std::vector<std::vector<int>> regionCopies;
     int colorSurfacesMade = 0;
     void UseBackBufferColor(RenderSurfaceBase* surface) { m_BackBufferColor = RenderSurfaceHandle(surface); }
     size_t lastUploadBytes = 0;
+    size_t lastDownloadBytes = 0;
+    std::vector<UInt8> stored;
     std::vector<std::pair<int, TextureID>> randomWriteTextures;
     std::vector<std::pair<ComputeBufferID, UInt32>> counterResets;
 };
@@ -300,6 +322,51 @@ TEST_F(GraphicsBindingsTest, MaterialCreationAndPassErrorsAreLogged)
         [] { ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(nullptr)); });
 }
 
+TEST_F(GraphicsBindingsTest, MaterialPassesPassTypesTagsKeywordsAndGIFlagsThroughTheScriptCalls)
+{
+    DazazEngine::Material* material = MakeMaterial();
+    EXPECT_EQ("A"_s->View(), material->GetPassName(0)->View());
+    EXPECT_EQ(0, material->FindPass("A"_s));
+    EXPECT_EQ(-1, material->FindPass("a"_s)); // letter case counts
+    EXPECT_EQ(-1, material->FindPass("B"_s));
+
+    EXPECT_TRUE(material->GetShaderPassEnabled("ShadowCaster"_s));
+    material->SetShaderPassEnabled("ShadowCaster"_s, false);
+    material->SetShaderPassEnabled("ShadowCaster"_s, false);
+    EXPECT_FALSE(material->GetShaderPassEnabled("ShadowCaster"_s));
+    EXPECT_TRUE(material->GetShaderPassEnabled("Always"_s));
+    material->SetShaderPassEnabled("ShadowCaster"_s, true);
+    EXPECT_TRUE(material->GetShaderPassEnabled("ShadowCaster"_s));
+
+    material->SetOverrideTag("RenderType"_s, "Opaque"_s);
+    EXPECT_EQ("Opaque"_s->View(), material->GetTag("RenderType"_s, false, "none"_s)->View());
+    material->SetOverrideTag("RenderType"_s, ""_s); // an empty value removes it
+    EXPECT_EQ("none"_s->View(), material->GetTag("RenderType"_s, false, "none"_s)->View());
+
+    auto* keywords = System::ArrayOf<System::String*>::New(2);
+    keywords->Data()[0] = "B_ON"_s;
+    keywords->Data()[1] = "A_ON"_s;
+    material->set_shaderKeywords(keywords);
+    EXPECT_TRUE(material->IsKeywordEnabled("A_ON"_s));
+    EXPECT_TRUE(material->IsKeywordEnabled("B_ON"_s));
+    auto* stored = material->get_shaderKeywords();
+    ASSERT_EQ(2, stored->get_Length());
+    EXPECT_EQ("A_ON"_s->View(), stored->Data()[0]->View());
+    EXPECT_EQ("B_ON"_s->View(), stored->Data()[1]->View());
+
+    material->set_globalIlluminationFlags(2);
+    EXPECT_EQ(2, material->get_globalIlluminationFlags());
+    material->set_doubleSidedGI(true);
+    EXPECT_TRUE(material->get_doubleSidedGI());
+    material->set_doubleSidedGI(false);
+    EXPECT_FALSE(material->get_doubleSidedGI());
+
+    DazazEngine::Shader* shader = material->get_shader();
+    shader->set_maximumLOD(300);
+    EXPECT_EQ(300, shader->get_maximumLOD());
+    EXPECT_EQ(300, GetShader()->GetMaximumLOD());
+}
+
 TEST_F(GraphicsBindingsTest, PropertyBlockColoursConvertOnlyInLinearSpace)
 {
     const struct
@@ -468,6 +535,36 @@ TEST_F(GraphicsBindingsTest, GlobalValuesAndTheKeywordLimit)
     EXPECT_TRUE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_0"_s));
 }
 
+// A script's copy of a texture region reaches the device with the region
+// and both textures' mip counts; a region past the source is refused with
+// a line and copies nothing.
+TEST_F(GraphicsBindingsTest, ScriptCopiesOfTextureRegionsReachTheDevice)
+{
+    auto make = []
+    {
+        auto* t = static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemTexture));
+        EXPECT_TRUE(t->InitTexture(8, 8, 4, 0, 1, -1, 0));
+        return t;
+    };
+    Texture2D* a = make();
+    Texture2D* b = make();
+    auto* source = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(a));
+    auto* destination = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(b));
+    DazazEngine::Graphics::CopyTexture(source, 0, 0, 2, 1, 4, 3, destination, 0, 0, 3, 4);
+    const std::vector<int> expected = {int(a->GetTextureID().m_ID), 0, 0, 1, 2, 1, 4, 3,
+                                       int(b->GetTextureID().m_ID), 0, 0, 1, 3, 4};
+    ASSERT_EQ(1u, device->regionCopies.size());
+    EXPECT_EQ(expected, device->regionCopies[0]);
+    {
+        LogCapture log;
+        DazazEngine::Graphics::CopyTexture(source, 0, 0, 6, 0, 4, 4, destination, 0, 0, 0, 0);
+        EXPECT_EQ(1, CountLogged(log, "Graphics.CopyTexture called with region not fitting in source element"));
+        EXPECT_EQ(1u, device->regionCopies.size());
+    }
+    Object::Delete(a);
+    Object::Delete(b);
+}
+
 TEST_F(GraphicsBindingsTest, DestroyedTextureLeavesNoIdInTheGlobalProperties)
 {
     ShaderPropertySheet& globals = *ShaderPassContext::GetGlobal().properties;
@@ -558,6 +655,19 @@ TEST_F(GraphicsBindingsTest, ComputeBufferShapeTransfersAndRelease)
         device->lastUploadBytes = 0;
         buffer->SetData(System::ArrayOf<float>::New(c.floats));
         EXPECT_EQ(c.bytes, device->lastUploadBytes) << c.floats;
+    }
+    // A read fills the script's array with whole elements, never past the buffer.
+    auto* values = System::ArrayOf<float>::New(8);
+    for (int i = 0; i < 8; ++i)
+        values->Data()[i] = float(i + 1);
+    buffer->SetData(values);
+    for (const auto& c : cases)
+    {
+        auto* read = System::ArrayOf<float>::New(c.floats);
+        buffer->GetData(read);
+        EXPECT_EQ(c.bytes, device->lastDownloadBytes) << c.floats;
+        for (int32_t i = 0; i < c.floats; ++i)
+            EXPECT_EQ(size_t(i) * 4 < c.bytes ? float(i + 1) : 0.0f, read->Data()[i]) << c.floats << " " << i;
     }
     buffer->Release();
     buffer->Release();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -849,5 +850,53 @@ TEST_F(MeshBindingsTest, BoundsThatAreNotFiniteAreRefused)
     mesh->MeshSetBounds({{1, 2, 3}, {4, 5, 6}});
     EXPECT_EQ(2.0f, mesh->MeshGetBounds().m_Center.y);
     EXPECT_EQ(6.0f, mesh->MeshGetBounds().m_Extents.z);
+}
+} // namespace mesh_bindings_tests
+
+namespace mesh_bindings_tests
+{
+// Tangents a script asks for follow the texture's u direction when the mesh
+// has normals and coordinates, else are (1, 0, 0, 1); bind poses set by a
+// script read back as set.
+TEST_F(MeshBindingsTest, ScriptsRecalculateTangentsAndSetBindPoses)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    mesh->MeshSetVertices(ArrayOf<Vector3>({{0, 0, 0}, {0, 2, 0}, {2, 0, 0}}));
+    mesh->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    mesh->RecalculateTangents();
+    Array<Vector4>* plain = mesh->MeshGetTangents();
+    ASSERT_EQ(3, plain->get_Length());
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(1.0f, (*plain)[i].x);
+        EXPECT_EQ(0.0f, (*plain)[i].y);
+        EXPECT_EQ(0.0f, (*plain)[i].z);
+        EXPECT_EQ(1.0f, (*plain)[i].w);
+    }
+    mesh->MeshSetNormals(ArrayOf<Vector3>({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}));
+    // u runs along y here.
+    mesh->MeshSetUVs(ArrayOf<Vector2>({{0, 0}, {1, 0}, {0, 1}}));
+    mesh->RecalculateTangents();
+    Array<Vector4>* tangents = mesh->MeshGetTangents();
+    ASSERT_EQ(3, tangents->get_Length());
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(0.0f, (*tangents)[i].x, 1e-5f) << i;
+        EXPECT_NEAR(1.0f, (*tangents)[i].y, 1e-5f) << i;
+        EXPECT_NEAR(0.0f, (*tangents)[i].z, 1e-5f) << i;
+        EXPECT_EQ(1.0f, std::abs((*tangents)[i].w)) << i;
+    }
+
+    Array<DazazEngine::Matrix4x4>* poses = Array<DazazEngine::Matrix4x4>::New(2);
+    (*poses)[0] = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    (*poses)[1] = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    (*poses)[1].At(0, 3) = 5.0f;
+    mesh->set_bindposes(poses);
+    Array<DazazEngine::Matrix4x4>* read = mesh->get_bindposes();
+    ASSERT_EQ(2, read->get_Length());
+    EXPECT_EQ(5.0f, (*read)[1].Get(0, 3));
+    EXPECT_EQ(1.0f, (*read)[0].Get(2, 2));
+    mesh->set_bindposes(nullptr);
+    EXPECT_EQ(0, mesh->get_bindposes()->get_Length());
 }
 } // namespace mesh_bindings_tests

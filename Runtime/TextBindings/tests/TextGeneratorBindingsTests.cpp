@@ -325,6 +325,23 @@ TEST_F(TextGeneratorBindings, TextSettersRefuseValuesOutsideTheirContracts)
     EXPECT_EQ(0, mesh->GetFontStyle());
     meshText->set_characterSize(2.0f);
     EXPECT_EQ(2.0f, mesh->GetCharacterSize()) << "a finite value is taken";
+    // Scripts read back what the component took.
+    meshText->set_fontSize(14);
+    meshText->set_fontStyle(DazazEngine::FontStyle(2));
+    meshText->set_offsetZ(0.5f);
+    meshText->set_alignment(DazazEngine::TextAlignment(1));
+    meshText->set_lineSpacing(1.5f);
+    meshText->set_tabSize(8.0f);
+    meshText->set_richText(false);
+    EXPECT_EQ(14, meshText->get_fontSize());
+    EXPECT_EQ(2, int(meshText->get_fontStyle()));
+    EXPECT_EQ(0.5f, meshText->get_offsetZ());
+    EXPECT_EQ(1, int(meshText->get_alignment()));
+    EXPECT_EQ(2.0f, meshText->get_characterSize());
+    EXPECT_EQ(1.5f, meshText->get_lineSpacing());
+    EXPECT_EQ(8.0f, meshText->get_tabSize());
+    EXPECT_FALSE(meshText->get_richText());
+    EXPECT_FALSE(mesh->GetRichText());
 
     auto* element = static_cast<TextRenderingPrivate::GUIText*>(
         AddComponent(Make("element")->GetGameObject(), TypeOf<TextRenderingPrivate::GUIText>(), nullptr, nullptr));

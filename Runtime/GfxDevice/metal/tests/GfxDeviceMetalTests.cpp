@@ -7,10 +7,13 @@
 #include <thread>
 
 #include "Runtime/GfxDevice/ComputeResourceLists.h"
+#include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "platform/metal/MetalDevice.h"
 #include "tests/support/LogCapture.h"
 
@@ -466,6 +469,46 @@ TEST_F(Draws, TwoDrawsWithTheSameConstantsBindTwoOffsets)
     EXPECT_NE(offsets[0], offsets[1]);
     EXPECT_EQ(pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:"), 2);
     EXPECT_EQ(device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls), 2u);
+}
+
+TEST_F(Draws, OnlyAPropertySheetWithValuesOpensAPass)
+{
+    FastPropertyName::InitializeNameTable();
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    device->SetShaderPropertiesShared(&sheet);
+    device->SetShaderPropertiesCopied(&sheet);
+    EXPECT_TRUE(RenderPasses().empty());
+    sheet.SetVector(FastPropertyName("_Tint"), Vector4f(1, 2, 3, 4));
+    device->SetShaderPropertiesShared(&sheet);
+    EXPECT_EQ(RenderPasses().size(), 1u);
+}
+
+void FillSevens(void* userData)
+{
+    GfxAsyncWriteOutput* out = static_cast<GfxAsyncWriteOutput*>(userData);
+    if (out->vertexData != nullptr)
+        std::memset(out->vertexData, 7, size_t(out->vertexSize));
+}
+
+// Geometry written by a job goes straight into the Metal buffer's memory,
+// at the request's offset, and the write ends when its handle is synced.
+TEST_F(Draws, AnAsyncWriteFillsTheBufferAtItsOffset)
+{
+    GfxBuffer* buffer = device->CreateBuffer(GfxBufferDesc{64, 0, 1}, nullptr, 0);
+    ASSERT_NE(buffer, nullptr);
+    const int handle = device->AllocateAsyncWriteHandle();
+    GfxAsyncWriteOutput out{};
+    GfxAsyncWriteRequest request{handle, &out, buffer, 16, 32, nullptr, 0, 0};
+    device->WriteBuffersAsync(reinterpret_cast<void*>(&FillSevens), &request, 1);
+    ASSERT_NE(out.vertexData, nullptr);
+    device->SyncAsyncWrite(handle);
+    const ScratchAllocation& s = static_cast<BufferMetal*>(buffer)->GetStorage();
+    const UInt8* bytes = static_cast<const UInt8*>(s.buffer->contents()) + s.offset;
+    EXPECT_EQ(bytes[15], 0);
+    EXPECT_EQ(bytes[16], 7);
+    EXPECT_EQ(bytes[47], 7);
+    EXPECT_EQ(bytes[48], 0);
+    device->DeleteBuffer(buffer);
 }
 
 TEST_F(Draws, SubDrawsRebindTheStreamsWhenTheBaseVertexChanges)

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/opengles/tests/GLESDrawTest.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/log/LogMessageOnce.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
 
@@ -758,6 +759,44 @@ TEST_F(GLESDraw, DestroyedActiveProgramIsForgotten)
     program.reset();
     EXPECT_EQ(device->GetActiveProgram(), nullptr);
     EXPECT_FALSE(device->IsShaderActive(GlslGpuProgramGLES::kStageVertex));
+}
+
+// A draw whose topology the active geometry stage does not take is said
+// and still drawn; one of the stage's own topology is not.
+TEST_F(GLESComputeDraw, ATopologyTheGeometryStageDoesNotTakeIsSaidAndStillDrawn)
+{
+    if (!GetGraphicsCaps().gles.hasGeometryShaders)
+        GTEST_SKIP() << "no geometry shaders on this context";
+    const char* text = "#version 320 es\n"
+                       "#ifdef VERTEX\nin highp vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
+                       "#ifdef GEOMETRY\nlayout(lines) in;\nlayout(line_strip, max_vertices = 2) out;\n"
+                       "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); gl_Position = "
+                       "gl_in[1].gl_Position; EmitVertex(); }\n#endif\n"
+                       "#ifdef FRAGMENT\nout lowp vec4 o;\nvoid main() { o = vec4(1.0); }\n#endif\n";
+    MakeQuad(255, 255, 255);
+    ShaderPropertySheet sheet;
+    UseProgram(text, sheet);
+    ASSERT_TRUE(device->IsShaderActive(GlslGpuProgramGLES::kStageGeometry));
+    const struct
+    {
+        GfxPrimitiveType topology;
+        int said;
+    } cases[] = {{kPrimitiveLines, 0}, {kPrimitiveTriangles, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.topology));
+        ClearLogMessageOnceSet();
+        LogCapture log;
+        device->BeginFrame();
+        const auto drawsBefore = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
+        const GfxDrawRange range = Range(c.topology, 6, 4);
+        Draw(&range, 1);
+        EXPECT_EQ(drawsBefore + 1, device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls));
+        device->EndFrame();
+        EXPECT_EQ(c.said, log.CountMessages("The given primitive topology does not match with the topology expected by "
+                                            "the geometry shader",
+                                            kLogTypeError));
+    }
 }
 
 // Each instance takes its colour and place from the instancing buffer,

@@ -297,6 +297,39 @@ TEST(GfxWorker, FencesAndPresentsPaceTheMainThread)
     r.Sync();
 }
 
+// Resolves and presents reach the device with its own surfaces, in order,
+// through the render thread and without one.
+TEST(GfxWorker, ResolvesAndPresentsReachTheDeviceWithItsOwnSurfaces)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingClient r(threaded);
+        RenderSurfaceHandle msaa = r.client->CreateRenderColorSurface(TextureID(), 8, 8, 4, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle color = r.client->CreateRenderColorSurface(TextureID(3), 8, 8, 1, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle depth = r.client->CreateRenderDepthSurface(TextureID(4), 8, 8, 1, 1, kTexDim2D, 2, 0);
+        r.client->BeginFrame();
+        r.client->ResolveColorSurface(msaa, color);
+        r.client->ResolveDepthIntoTexture(color, depth);
+        r.client->EndFrame();
+        r.client->PresentFrame();
+        r.client->BeginFrame();
+        r.client->EndFrame();
+        r.client->PresentFrameFromWorker(1);
+        r.Sync();
+        auto real = [](RenderSurfaceHandle h) { return static_cast<ClientRenderSurface*>(h.object)->real; };
+        using Call = RecordingGfxDevice::SurfaceCall;
+        const std::vector<Call> expected = {{"resolve color", real(msaa), real(color)},
+                                            {"resolve depth", real(color), real(depth)},
+                                            {"present", nullptr, nullptr},
+                                            {"present 1", nullptr, nullptr}};
+        EXPECT_EQ(r.device->surfaceCalls, expected);
+        for (RenderSurfaceHandle h : {msaa, color, depth})
+            r.client->DeallocRenderSurface(h.object);
+        r.Sync();
+    }
+}
+
 TEST(GfxWorker, AFailedSurfaceCreationIsFlaggedOnBothRecords)
 {
     RecordingClient r(true);

@@ -94,9 +94,32 @@ public:
         m_BackBufferDepth = RenderSurfaceHandle(depth);
     }
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override { targets.push_back(setup); }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        surfaceCalls.push_back({"resolve color", source.object, destination.object});
+    }
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override
+    {
+        surfaceCalls.push_back({"resolve depth", color.object, depth.object});
+    }
+    void PresentFrame() override { surfaceCalls.push_back({"present", nullptr, nullptr}); }
+    void PresentFrameFromWorker(int target) override
+    {
+        surfaceCalls.push_back({"present " + std::to_string(target), nullptr, nullptr});
+    }
+
+    // A resolve with the real surfaces it got, or a present.
+    struct SurfaceCall
+    {
+        std::string name;
+        RenderSurfaceBase* first;
+        RenderSurfaceBase* second;
+        bool operator==(const SurfaceCall&) const = default;
+    };
 
     GfxDeviceWorker* worker = nullptr;
     std::vector<GfxRenderTargetSetup> targets;
+    std::vector<SurfaceCall> surfaceCalls;
     std::vector<int> viewports;
     std::vector<int> depthsAtViewport;
     std::vector<std::vector<UInt8>> preparedValues;

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -192,6 +194,84 @@ TEST_F(ThreadedClientGLES, WithoutARenderThreadTheCallsReachTheDeviceAtOnce)
     EXPECT_TRUE(RenderFrame(*client, &SetShadersThroughClient) == direct);
     EXPECT_EQ(client->GetMainStream().GetReadBuffer(), nullptr);
 }
+std::atomic<int> gPresents{0};
+std::thread::id gPresentThread;
+
+void RecordPresent(const GfxDeviceStats&)
+{
+    gPresentThread = std::this_thread::get_id();
+    ++gPresents;
+}
+
+// A multisampled target resolved and read back, then the frame presented:
+// through the render thread the present reaches the shell there, without
+// one on the calling thread.
+TEST_F(ThreadedClientGLES, AResolveReadsBackItsPixelsAndThePresentReachesTheShellOnTheDevicesThread)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsMultisample);
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        if (device == nullptr) // the first round's client and device are gone
+        {
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        GfxShellServices& shell = GetGfxShellServices();
+        const GfxShellServices saved = shell;
+        shell.presentFrame = &RecordPresent;
+        gPresents = 0;
+        gPresentThread = std::thread::id();
+        GfxDeviceClient* client = MakeClient(threaded);
+        ASSERT_EQ(client->IsThreaded(), threaded);
+        client->BeginFrame();
+        RenderSurfaceHandle msaa =
+            client->CreateRenderColorSurface(TextureID(), kWidth, kHeight, 4, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle msaaDepth =
+            client->CreateRenderDepthSurface(TextureID(), kWidth, kHeight, 4, 1, kTexDim2D, 2, 0);
+        RenderSurfaceHandle resolved =
+            client->CreateRenderColorSurface(client->CreateTextureID(), kWidth, kHeight, 1, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle depth =
+            client->CreateRenderDepthSurface(TextureID(), kWidth, kHeight, 1, 1, kTexDim2D, 2, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = msaa;
+        setup.depth = msaaDepth;
+        setup.colorCount = 1;
+        client->SetRenderTargets(setup);
+        const float green[4] = {0.0f, 0.6f, 0.2f, 1.0f};
+        client->Clear(1, green, 1.0f, 0);
+        client->ResolveColorSurface(msaa, resolved);
+        setup.color[0] = resolved;
+        setup.depth = depth;
+        client->SetRenderTargets(setup);
+        std::vector<UInt8> pixels(size_t(kWidth) * kHeight * 4, 0xCD);
+        ImageReference image(4, kWidth, kHeight, kWidth * 4, pixels.data());
+        EXPECT_TRUE(client->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        int wrong = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            wrong += std::abs(pixels[i] - 0) > 2 || std::abs(pixels[i + 1] - 153) > 2 ||
+                     std::abs(pixels[i + 2] - 51) > 2 || pixels[i + 3] != 255;
+        EXPECT_EQ(wrong, 0) << int(pixels[0]) << "," << int(pixels[1]) << "," << int(pixels[2]);
+        client->EndFrame();
+        client->PresentFrame();
+        client->FinishRendering();
+        EXPECT_EQ(gPresents.load(), 1);
+        EXPECT_EQ(gPresentThread == std::this_thread::get_id(), !threaded);
+
+        GfxRenderTargetSetup backBuffer;
+        backBuffer.color[0] = client->GetBackBufferColorSurface();
+        backBuffer.depth = client->GetBackBufferDepthSurface();
+        backBuffer.colorCount = 1;
+        client->SetRenderTargets(backBuffer);
+        for (RenderSurfaceHandle h : {msaa, msaaDepth, resolved, depth})
+            client->DestroyRenderSurface(h);
+        client->FinishRendering();
+        shell = saved;
+        if (threaded)
+            DestroyGfxDevice();
+    }
+}
+
 std::atomic<int> gSyncedStopID{0};
 
 TEST_F(ThreadedClientGLES, AnUploadSyncReachesTheRenderThreadWithoutALaterSubmit)

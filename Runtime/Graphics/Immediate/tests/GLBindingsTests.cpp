@@ -207,3 +207,28 @@ TEST_F(GLBindingsTest, OnlyRegisteredPluginCallbacksAreCalled)
     EXPECT_EQ(7, gPluginEvent);
 }
 } // namespace gl_bindings_tests
+
+namespace gl_bindings_tests
+{
+// Outside camera rendering the pixel matrix call leaves the matrices alone;
+// with a rectangle it loads that orthographic projection and an identity view.
+TEST_F(GLBindingsTest, ThePixelMatrixNeedsACameraOrARectangle)
+{
+    auto* loadPixel = Call<void()>("DazazEngine.GL::LoadPixelMatrix");
+    auto* loadPixelArgs = Call<void(float, float, float, float)>("DazazEngine.GL::LoadPixelMatrixArgs");
+    ASSERT_NE(nullptr, loadPixel);
+    ASSERT_NE(nullptr, loadPixelArgs);
+    Matrix4x4f projection;
+    projection.SetIdentity();
+    projection.Get(0, 0) = 4.0f;
+    device.SetProjectionMatrix(projection);
+    loadPixel();
+    EXPECT_FLOAT_EQ(4.0f, device.GetProjectionMatrix().Get(0, 0));
+    loadPixelArgs(0.0f, 200.0f, 0.0f, 100.0f);
+    EXPECT_FLOAT_EQ(2.0f / 200.0f, device.GetProjectionMatrix().Get(0, 0));
+    EXPECT_FLOAT_EQ(2.0f / 100.0f, device.GetProjectionMatrix().Get(1, 1));
+    EXPECT_FLOAT_EQ(-1.0f, device.GetProjectionMatrix().Get(0, 3));
+    EXPECT_FLOAT_EQ(1.0f, device.GetViewMatrix().Get(0, 0));
+    EXPECT_FLOAT_EQ(0.0f, device.GetViewMatrix().Get(0, 3));
+}
+} // namespace gl_bindings_tests
