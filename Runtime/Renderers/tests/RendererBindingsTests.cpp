@@ -30,8 +30,8 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/LateInternalCallSlots.h"
+#include "tests/support/LogCapture.h"
 
 namespace renderer_bindings_tests
 {
@@ -550,6 +550,48 @@ TEST_F(RendererBindingsTest, SkinnedRendererChecksItsBakeTargetAndWeightIndices)
     EXPECT_EQ(nullptr, skinned->get_bones()->At(1));
     skinned->set_bones(nullptr);
     EXPECT_EQ(0, skinned->get_bones()->get_Length());
+}
+
+// The mesh, off-screen and motion-vector settings a script gives the skinned
+// renderer, and the local box it reads back: the stored box while it is not
+// updated off-screen, else the box its last transform update gave, which
+// carries the root's scale.
+TEST_F(RendererBindingsTest, SkinnedRendererSettingsAndLocalBoundsThroughScripts)
+{
+    GameObject& go = Make("skinned")->GetGameObject();
+    go.GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    ::SkinnedMeshRenderer* native = CreateObject<::SkinnedMeshRenderer>();
+    go.AddComponentInternal(native);
+    Mesh* mesh = MakeMesh();
+    std::vector<BoneInfluence> skin(3);
+    for (BoneInfluence& influence : skin)
+        influence.weight[0] = 1.0f;
+    ASSERT_TRUE(mesh->SetBoneWeights(skin.data(), 3));
+    auto* skinned = Wrap<DazazEngine::SkinnedMeshRenderer>(native);
+    ASSERT_NE(nullptr, skinned);
+    auto* managedMesh = Wrap<DazazEngine::Mesh>(mesh);
+    skinned->set_sharedMesh(managedMesh);
+    EXPECT_EQ(mesh, native->GetMesh());
+    EXPECT_EQ(managedMesh, skinned->get_sharedMesh());
+    skinned->set_sharedMesh(nullptr);
+    EXPECT_EQ(nullptr, native->GetMesh());
+    skinned->set_sharedMesh(managedMesh);
+
+    DazazEngine::Bounds box{};
+    box.m_Center = DazazEngine::Vector3{0, 0, 0};
+    box.m_Extents = DazazEngine::Vector3{1, 1, 1};
+    skinned->SkinnedMeshRendererSetLocalBounds(box);
+    EXPECT_FLOAT_EQ(1.0f, skinned->SkinnedMeshRendererGetLocalBounds().m_Extents.x);
+    skinned->set_updateWhenOffscreen(true);
+    EXPECT_TRUE(skinned->get_updateWhenOffscreen());
+    EXPECT_FLOAT_EQ(2.0f, skinned->SkinnedMeshRendererGetLocalBounds().m_Extents.x);
+    skinned->set_updateWhenOffscreen(false);
+    EXPECT_FLOAT_EQ(1.0f, skinned->SkinnedMeshRendererGetLocalBounds().m_Extents.x);
+
+    skinned->set_skinnedMotionVectors(false);
+    EXPECT_FALSE(skinned->get_skinnedMotionVectors());
+    skinned->set_skinnedMotionVectors(true);
+    EXPECT_TRUE(native->GetSkinnedMotionVectors());
 }
 
 // What scripts give the skinned renderer is checked where it enters: a
