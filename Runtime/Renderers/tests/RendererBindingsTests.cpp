@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
@@ -728,6 +729,37 @@ TEST_F(LODGroupBindingsTest, LevelsGoInClampedAndComeBackWithTheirRenderers)
     ASSERT_EQ(1, levels->At(1).renderers->get_Length());
     EXPECT_EQ(nullptr, levels->At(1).renderers->At(0)); // destroyed
     EXPECT_EQ(0, levels->At(2).renderers->get_Length());
+}
+
+// What a script sets on a group reaches the level manager's record: the
+// forced level (one past the last is refused with a line, -1 lifts it), the
+// fade mode and the animated cross-fade; the reference point reads back.
+TEST_F(LODGroupBindingsTest, ScriptsForceALevelAndSetTheFadeOfTheManagersRecord)
+{
+    MeshRenderer* near = MakeRenderer("near", MakeMesh());
+    group->SetLODs(Levels({Level(0.5f, 0, RendererArray({Wrap<ManagedRenderer>(near)})), Level(0.1f, 0, nullptr)}));
+    const int index = groupNative->GetManagerIndex();
+    ASSERT_GE(index, 0);
+    group->ForceLOD(1);
+    EXPECT_EQ(2, GetLODGroupManager().GetRecord(index).forcedMask);
+    {
+        LogCapture log;
+        group->ForceLOD(2);
+        EXPECT_EQ(1, log.CountMessages("SetLODs: Attempting to force a LOD outside the number available LODs",
+                                       kLogTypeWarning));
+        EXPECT_EQ(2, GetLODGroupManager().GetRecord(index).forcedMask);
+    }
+    group->ForceLOD(-1);
+    EXPECT_EQ(0, GetLODGroupManager().GetRecord(index).forcedMask);
+
+    group->set_fadeMode(1);
+    EXPECT_EQ(1, group->get_fadeMode());
+    group->set_animateCrossFading(true);
+    EXPECT_TRUE(group->get_animateCrossFading());
+    EXPECT_TRUE(groupNative->GetAnimateCrossFading());
+
+    group->LODGroupSetLocalReferencePoint(DazazEngine::Vector3{1, 2, 3});
+    EXPECT_EQ(2.0f, group->LODGroupGetLocalReferencePoint().y);
 }
 
 TEST_F(LODGroupBindingsTest, BadLevelListsAreRefusedOrCut)
