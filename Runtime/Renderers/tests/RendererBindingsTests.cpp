@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Skybox.h"
@@ -33,6 +35,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LateInternalCallSlots.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StoredSortingLayers.h"
 
 namespace renderer_bindings_tests
 {
@@ -593,6 +596,35 @@ TEST_F(RendererBindingsTest, SkinnedRendererSettingsAndLocalBoundsThroughScripts
     EXPECT_FALSE(skinned->get_skinnedMotionVectors());
     skinned->set_skinnedMotionVectors(true);
     EXPECT_TRUE(native->GetSkinnedMotionVectors());
+}
+
+// A renderer's sorting layer set by name or id from a script, with the
+// project's layers Back (7), Default (0) and Front (9): the value sorts the
+// renderer, the name and id read back; an unknown name is Default.
+TEST_F(RendererBindingsTest, SortingLayersByNameAndIdFollowTheProjectsLayers)
+{
+    TagManager* tags = CreateObject<TagManager>();
+    tags->Reset();
+    stored_sorting_layers::Load(*tags, {{"Back", 7}, {"Default", 0}, {"Front", 9}});
+    SetManagerPtrInContext(kTagManager, tags);
+    MeshRenderer* native = MakeRenderer("sorted");
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+
+    renderer->set_sortingLayerName(System::String::New("Front"));
+    EXPECT_EQ(1, native->GetSortingLayer());
+    EXPECT_EQ(9, renderer->get_sortingLayerID());
+    EXPECT_EQ("Front", renderer->get_sortingLayerName()->ToUtf8());
+    renderer->set_sortingLayerID(7);
+    EXPECT_EQ(-1, native->GetSortingLayer());
+    EXPECT_EQ("Back", renderer->get_sortingLayerName()->ToUtf8());
+    EXPECT_LT(native->m_SortingKey, (UInt32(0x8000u) << 16)) << "Back sorts before Default";
+    renderer->set_sortingLayerName(System::String::New("Missing"));
+    EXPECT_EQ(0, native->GetSortingLayer());
+    EXPECT_EQ("Default", renderer->get_sortingLayerName()->ToUtf8());
+
+    SetManagerPtrInContext(kTagManager, nullptr);
+    EXPECT_EQ("<unknown layer>", renderer->get_sortingLayerName()->ToUtf8()) << "no project layers";
+    Object::Delete(tags);
 }
 
 // What scripts give the skinned renderer is checked where it enters: a
