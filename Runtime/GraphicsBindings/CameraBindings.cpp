@@ -312,16 +312,16 @@ void SetStereoProjectionMatrix(ScriptingObjectPtr self, int eye, const Matrix4x4
 
 // --- Rendering calls ----------------------------------------------------------------------------
 
+// A script render sets the camera's viewport and target like a frame render.
 void Render(ScriptingObjectPtr self)
 {
-    Self(self).StandaloneRender(Camera::kRenderFlagEvenWhenDisabled, nullptr, "");
+    Self(self).StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, "");
 }
 void RenderWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, ScriptingStringPtr tag)
 {
     Camera& camera = Self(self);
     const core::string replacementTag = ScriptingStringToCoreString(tag);
-    camera.StandaloneRender(Camera::kRenderFlagEvenWhenDisabled, GetNativeOrNull<Shader>(shader),
-                            replacementTag.c_str());
+    camera.StandaloneRender(Camera::kRenderFlagSetViewport, GetNativeOrNull<Shader>(shader), replacementTag.c_str());
 }
 void SetReplacementShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, ScriptingStringPtr tag)
 {
@@ -331,7 +331,7 @@ void SetReplacementShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, Sc
 }
 void RenderDontRestore(ScriptingObjectPtr self)
 {
-    Self(self).StandaloneRender(Camera::kRenderFlagEvenWhenDisabled | Camera::kRenderFlagDontRestoreState, nullptr, "");
+    Self(self).StandaloneRender(Camera::kRenderFlagSetViewport | Camera::kRenderFlagDontRestoreState, nullptr, "");
 }
 void CopyFrom(ScriptingObjectPtr self, ScriptingObjectPtr other)
 {

@@ -10,11 +10,14 @@
 #include "Runtime/2D/tests/SpriteTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
@@ -55,6 +58,26 @@ protected:
         }
     }
 };
+
+// A sprite renderer added to a game object (as a script's AddComponent adds
+// it) starts with the project's default sprite material.
+TEST_F(SpriteRendererTest, AnAddedRendererTakesTheDefaultSpriteMaterial)
+{
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    Material* material = CreateObject<Material>();
+    settings->m_SpritesDefaultMaterial = PPtr<Material>(material);
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    GameObject* go = scene_test::MakeGameObject("Added");
+    Dazaz::Component* added = AddComponent(*go, TypeOf<SpriteRenderer>(), nullptr, nullptr);
+    ASSERT_NE(nullptr, added);
+    SpriteRenderer* renderer = static_cast<SpriteRenderer*>(added);
+    ASSERT_EQ(1, renderer->GetMaterialCount());
+    EXPECT_EQ(material->GetInstanceID(), renderer->GetMaterialID(0));
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(settings);
+    Object::Delete(material);
+}
 
 TEST_F(SpriteRendererTest, FirstSpriteSetsTheSizeAndLaterOnesKeepIt)
 {

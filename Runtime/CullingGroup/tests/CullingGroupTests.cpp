@@ -494,6 +494,39 @@ TEST_F(CullingGroupTest, ManagedGroupQueriesStatesAndDispatchesEvents)
     ClearScriptingInternalCalls();
 }
 
+// A script erases a sphere: the last one moves into its slot in the script's
+// own array, with its state; an index past the count logs and changes
+// nothing. Setting no target camera clears the one the group had.
+TEST_F(CullingGroupTest, AScriptErasesASphereByMovingTheLastIntoItsPlace)
+{
+    RegisterAllInternalCalls();
+    auto* group = ro2ded::New<DazazEngine::CullingGroup>();
+    CullingGroup& native = *static_cast<CullingGroup*>(group->m_Ptr.m_value);
+    auto* spheres = System::ArrayOf<DazazEngine::BoundingSphere>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        spheres->At(i).position.x = float(i);
+    group->SetBoundingSpheres(spheres);
+    native.GetStates()[2] = 0x85;
+    {
+        LogCapture log;
+        group->EraseSwapBack(3);
+        EXPECT_EQ(1, log.CountMessages("CullingGroup index is out of bounds", kLogTypeError));
+        EXPECT_EQ(3, native.GetSphereCount());
+    }
+    group->EraseSwapBack(0);
+    EXPECT_EQ(2, native.GetSphereCount());
+    EXPECT_EQ(2.0f, spheres->At(0).position.x);
+    EXPECT_EQ(0x85, native.GetStates()[0]);
+    EXPECT_EQ(1.0f, spheres->At(1).position.x);
+
+    native.SetTargetCamera(kCamera);
+    group->set_targetCamera(nullptr);
+    EXPECT_EQ(kInstanceIDNone, native.GetTargetCamera());
+    EXPECT_EQ(nullptr, group->get_targetCamera());
+    group->Dispose();
+    ClearScriptingInternalCalls();
+}
+
 // What a script is told about a bad index or a disposed group, a first index
 // past the spheres, which only finds nothing, and band limits that are no
 // distances.

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/LogCapture.h"
@@ -62,8 +63,20 @@ TEST_F(DynamicGIApiTest, MembersReachTheSettingsAndTheManager)
     EXPECT_TRUE(gi->GetSynchronousMode());
     EXPECT_TRUE(ManagedDynamicGI::get_synchronousMode());
 
+    // The scene's render settings recompute their final ambient probe from
+    // what they hold now.
+    RenderSettings* lighting = CreateObject<RenderSettings>();
+    lighting->Reset();
+    SetManagerPtrInContext(kRenderSettings, lighting);
+    lighting->m_AmbientMode = RenderSettings::kAmbientCustom;
+    lighting->m_AmbientProbe.SetZero();
+    lighting->m_AmbientProbe.sh[0] = 0.75f;
+    EXPECT_NE(0.75f, lighting->GetFinalAmbientProbe().sh[0]);
     ManagedDynamicGI::UpdateEnvironment();
     EXPECT_EQ(Hash128(~0ull, ~0ull), gi->GetLastEnvironmentHash()) << "the next update sends the environment";
+    EXPECT_FLOAT_EQ(0.75f, lighting->GetFinalAmbientProbe().sh[0]);
+    SetManagerPtrInContext(kRenderSettings, nullptr);
+    Object::Delete(lighting);
 
     // A renderer the scene mapping does not know queues nothing.
     ManagedDynamicGI::DynamicGISetEmissive(nullptr, DazazEngine::Color{1, 0, 0, 1});

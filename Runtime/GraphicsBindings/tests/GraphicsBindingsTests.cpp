@@ -12,6 +12,7 @@
 #include "Runtime/Batching/InstancedMeshRenderers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/Geometry/Ray.h"
@@ -1381,6 +1382,44 @@ TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroug
 // Settings with rules of their own, through the managed camera: a vanishing
 // sort axis falls back to the view axis, motion vectors bring depth along
 // with one warning.
+// Matrices a script sets stay until it resets them: the view no longer
+// follows the Transform, the projection no longer the field of view; the
+// resets hand both back. A stereo eye's view reads back as set, and the
+// transparency sort goes back to the graphics settings' own.
+TEST_F(GraphicsBindingsTest, CameraMatricesAndSortSettingsSetByScriptsStayUntilReset)
+{
+    GameObject* go = &Make("Eye")->GetGameObject();
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    go->AddComponentInternal(camera);
+    auto* managed = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(camera));
+    DazazEngine::Matrix4x4 custom = DazazEngine::Matrix4x4::Matrix4x4FromTRS(
+        DazazEngine::Vector3{1, 2, 3}, DazazEngine::Quaternion::identity(), DazazEngine::Vector3{2, 2, 2});
+
+    managed->CameraSetWorldToCameraMatrix(custom);
+    go->GetTransform()->SetPosition(Vector3f(10, 0, 0));
+    EXPECT_FLOAT_EQ(1.0f, camera->GetWorldToCameraMatrix().Get(0, 3));
+    managed->CameraResetWorldToCameraMatrix();
+    EXPECT_FLOAT_EQ(-10.0f, camera->GetWorldToCameraMatrix().Get(0, 3));
+    EXPECT_FLOAT_EQ(-10.0f, managed->CameraGetWorldToCameraMatrix().Get(0, 3));
+
+    managed->CameraSetProjectionMatrix(custom);
+    managed->set_fieldOfView(90.0f);
+    EXPECT_FLOAT_EQ(2.0f, camera->GetProjectionMatrix().Get(1, 1));
+    managed->CameraResetProjectionMatrix();
+    EXPECT_NEAR(1.0f, camera->GetProjectionMatrix().Get(1, 1), 1e-5f) << "1 / tan(45 degrees)";
+
+    using Eye = DazazEngine::Camera::StereoscopicEye;
+    managed->CameraSetStereoViewMatrix(Eye::Right, custom);
+    EXPECT_FLOAT_EQ(3.0f, managed->CameraGetStereoViewMatrix(Eye::Right).Get(2, 3));
+
+    managed->set_transparencySortMode(2);
+    EXPECT_EQ(2, camera->GetTransparencySortMode());
+    managed->ResetTransparencySortSettings();
+    EXPECT_EQ(GetGraphicsSettingsTransparencySortMode(), camera->GetTransparencySortMode());
+    EXPECT_EQ(GetGraphicsSettingsTransparencySortMode(), managed->get_transparencySortMode());
+}
+
 TEST_F(GraphicsBindingsTest, CameraSettingsWithRulesOfTheirOwn)
 {
     Camera* camera = CreateObject<Camera>();

@@ -169,6 +169,22 @@ TEST_F(GUIStateCallsTest, ControlsTakeAStyleRecord)
                                      })
                                      .find("GetRef"));
 }
+// A script's toggle flips on a click inside it through the current display.
+TEST_F(GUIStateCallsTest, AScriptsToggleFlipsOnAClick)
+{
+    ::GUIStyle style;
+    GUIDisplayState& state = GetGUIDisplayState(0);
+    bool value = false;
+    for (int type : {kGUIMouseDown, kGUIMouseUp})
+    {
+        state.event.type = type;
+        state.event.mousePosition = Vector2f(5, 5);
+        state.clipStack.BeginGUIPass(state.event, 1.0f);
+        value = GUI::DoToggle(Rect{0, 0, 10, 10}, 4242, value, DazazEngine::GUIContent::None(), System::IntPtr{&style});
+        state.clipStack.EndGUIPass(state.event);
+    }
+    EXPECT_TRUE(value);
+}
 // Reflection and the engine's by-name lookups reach every member of the
 // class by its managed name.
 TEST_F(GUIStateCallsTest, EveryUtilityMemberIsInTheClassRecord)

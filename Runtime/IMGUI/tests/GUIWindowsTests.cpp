@@ -277,4 +277,54 @@ TEST_F(GUIWindowsTest, ScriptsReachTheCurrentDisplaysWindows)
     EXPECT_FALSE(hasModal());
     current.windows = nullptr;
 }
+// The window-order calls a script makes reach the current display's windows:
+// front, back, focus and unfocus, the modal window left alone.
+TEST_F(GUIWindowsTest, ScriptsOrderAndFocusTheCurrentDisplaysWindows)
+{
+    RegisterAllInternalCalls();
+    auto toFront = ro2ded::ResolveTypedInternalCall<void(int32_t)>("DazazEngine.GUI::BringWindowToFront");
+    auto toBack = ro2ded::ResolveTypedInternalCall<void(int32_t)>("DazazEngine.GUI::BringWindowToBack");
+    auto focus = ro2ded::ResolveTypedInternalCall<void(int32_t)>("DazazEngine.GUI::FocusWindow");
+    auto unfocus = ro2ded::ResolveTypedInternalCall<void()>("DazazEngine.GUI::UnfocusWindow");
+    ASSERT_NE(nullptr, toFront);
+    ASSERT_NE(nullptr, toBack);
+    ASSERT_NE(nullptr, focus);
+    ASSERT_NE(nullptr, unfocus);
+    GUIDisplayState& current = GetCurrentGUIDisplayState();
+    // No window set yet: nothing to do.
+    toFront(1);
+    focus(1);
+    GUIWindowSet windows;
+    for (SInt32 id : {1, 2, 3})
+    {
+        GUIWindowRecord* window = new GUIWindowRecord();
+        window->id = id;
+        window->depth = id;
+        windows.windows.push_back(window);
+    }
+    current.windows = &windows;
+    toFront(3);
+    EXPECT_EQ(-1, windows.Find(3)->depth);
+    EXPECT_TRUE(windows.needsSort);
+    toBack(1);
+    EXPECT_EQ(3, windows.Find(1)->depth) << "one past the deepest";
+    toBack(9);
+    focus(2);
+    EXPECT_EQ(2, windows.focusedWindowID);
+    unfocus();
+    EXPECT_EQ(-1, windows.focusedWindowID);
+
+    // The modal window is kept beside the others.
+    windows.modalWindow = new GUIWindowRecord();
+    windows.modalWindow->id = 4;
+    windows.modalWindow->depth = 7;
+    toFront(4);
+    toBack(4);
+    EXPECT_EQ(7, windows.modalWindow->depth);
+    focus(1);
+    EXPECT_EQ(-1, windows.focusedWindowID);
+    focus(4);
+    EXPECT_EQ(4, windows.focusedWindowID);
+    current.windows = nullptr;
+}
 } // namespace gui_windows_tests

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/Flare.h"
 #include "Runtime/Lighting/Light.h"
+#include "managed/engine/Flare.h"
 #include "managed/engine/Light.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
@@ -190,6 +194,37 @@ TEST_F(LightBindingsTest, RangeTypeAndBakeStateFollowTheirRules)
     EXPECT_EQ(0x5, light->get_cullingMask());
     EXPECT_EQ(nullptr, light->get_cookie());
     EXPECT_EQ(nullptr, light->get_flare());
+}
+
+// The cookie and flare a script gives a light: a directional light keeps a
+// 2D cookie, the flare is set up with the flare manager while the light is
+// active, and null takes either away.
+TEST_F(LightBindingsTest, ScriptsGiveALightItsCookieAndFlare)
+{
+    const auto made = MakeLight("lamp");
+    ::Light* native = made.first;
+    DazazEngine::Light* light = made.second;
+    native->GetGameObject().Activate();
+    light->set_type(LightType::Directional);
+    Texture2D* cookie = CreateObject<Texture2D>();
+    auto* managedCookie = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(cookie));
+    light->set_cookie(managedCookie);
+    EXPECT_EQ(cookie, native->GetLightData().ResolveCookie());
+    EXPECT_EQ(managedCookie, light->get_cookie());
+    light->set_cookie(nullptr);
+    EXPECT_EQ(nullptr, native->GetLightData().ResolveCookie());
+
+    ::Flare* flare = CreateObject<::Flare>();
+    auto* managedFlare = static_cast<DazazEngine::Flare*>(GetScriptingWrapper(flare));
+    light->set_flare(managedFlare);
+    EXPECT_EQ(flare->GetInstanceID(), native->GetFlare());
+    EXPECT_EQ(managedFlare, light->get_flare());
+    EXPECT_NE(-1, native->GetFlareHandle());
+    light->set_flare(nullptr);
+    EXPECT_EQ(nullptr, light->get_flare());
+    native->GetGameObject().Deactivate(kNormalDeactivate);
+    Object::Delete(flare);
+    Object::Delete(cookie);
 }
 
 // NaN, infinities and values outside an enumeration are refused where a

@@ -578,6 +578,13 @@ TEST_F(ReflectionProbeApiTest, ScriptsReachTheProbeSettingsTexturesAndUpdates)
     EXPECT_FLOAT_EQ(6.0f, probe->get_size().y);
     probe->set_hdr(false);
     EXPECT_FALSE(native->GetHDR());
+    EXPECT_FALSE(probe->get_hdr());
+    probe->set_boxProjection(true);
+    EXPECT_TRUE(native->GetBoxProjection());
+    probe->set_clearFlags(Camera::kSolidColor);
+    EXPECT_EQ(UInt32(Camera::kSolidColor), native->GetClearFlags());
+    probe->set_backgroundColor(DazazEngine::Color{0.25f, 0.5f, 0.75f, 1.0f});
+    EXPECT_FLOAT_EQ(0.75f, native->GetBackgroundColor().b);
     {
         // A blend factor that is not finite is refused before any drawing.
         LogCapture log;
@@ -599,6 +606,13 @@ TEST_F(ReflectionProbeApiTest, ScriptsReachTheProbeSettingsTexturesAndUpdates)
     auto* managedBaked = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(baked));
     probe->set_bakedTexture(managedBaked);
     EXPECT_EQ(managedBaked, probe->get_texture());
+    // A custom probe shows the texture the script gave it.
+    Cubemap* custom = CreateObject<Cubemap>();
+    auto* managedCustom = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(custom));
+    probe->set_customBakedTexture(managedCustom);
+    EXPECT_EQ(managedCustom, probe->get_customBakedTexture());
+    probe->set_mode(ReflectionProbe::kModeCustom);
+    EXPECT_EQ(managedCustom, probe->get_texture());
 
     // A scripted update: a second request before it finishes returns the
     // same render id.
@@ -611,6 +625,7 @@ TEST_F(ReflectionProbeApiTest, ScriptsReachTheProbeSettingsTexturesAndUpdates)
 
     holder->GetGameObject().Deactivate(kNormalDeactivate);
     Object::Delete(baked);
+    Object::Delete(custom);
     auto* detached = ro2ded::New<DazazEngine::ReflectionProbe>();
     EXPECT_THROW(detached->get_resolution(), ro2ded::ManagedException);
 }

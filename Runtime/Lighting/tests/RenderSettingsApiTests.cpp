@@ -6,6 +6,8 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "managed/engine/Material.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/LogCapture.h"
@@ -98,6 +100,28 @@ TEST_F(RenderSettingsApiTest, SettersReachTheEngineAndColoursKeepTheirOrder)
     EXPECT_EQ(nullptr, ManagedRenderSettings::get_skybox());
     ManagedRenderSettings::set_sun(nullptr);
     EXPECT_EQ(nullptr, ManagedRenderSettings::get_sun());
+}
+
+// A script's reflection intensity scales the indirect specular colour a
+// skybox gives.
+TEST_F(RenderSettingsApiTest, ReflectionIntensityReachesTheIndirectSpecularColour)
+{
+    Material* sky = CreateObject<Material>();
+    ManagedRenderSettings::set_skybox(static_cast<DazazEngine::Material*>(GetScriptingWrapper(sky)));
+    DazazEngine::Rendering::SphericalHarmonicsL2 probe{};
+    probe.coefficients[0] = 0.5f;
+    ManagedRenderSettings::set_ambientProbe(probe);
+    ManagedRenderSettings::set_reflectionIntensity(1.0f);
+    const ColorRGBA full = settings->GetIndirectSpecularColor();
+    ManagedRenderSettings::set_reflectionIntensity(0.5f);
+    EXPECT_FLOAT_EQ(0.5f, ManagedRenderSettings::get_reflectionIntensity());
+    const ColorRGBA half = settings->GetIndirectSpecularColor();
+    EXPECT_FLOAT_EQ(1.0f, full.a);
+    EXPECT_FLOAT_EQ(0.5f, half.a);
+    EXPECT_GT(full.r, half.r);
+    EXPECT_GT(half.r, 0.0f);
+    ManagedRenderSettings::set_skybox(nullptr);
+    Object::Delete(sky);
 }
 
 // A script's NaN, infinity or unknown mode is refused with one warning and

@@ -819,6 +819,56 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredPathsCombineDepthNormalsAndAddForwardOb
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
+// A forward camera asking for depth-normals renders them itself before the
+// scene: the depth-normals shader draws the opaque objects into the camera's
+// "Camera DepthNormalsTexture", published as "_CameraDepthNormalsTexture".
+TEST_F(DeferredRenderLoopOnMesa, AForwardCameraRendersItsDepthNormalsTexture)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathForward, false);
+    ASSERT_FALSE(HasFatalFailure());
+    ShaderForm::SerializedTagMap opaque;
+    opaque.tags[kShaderTagRenderType] = GetShaderTagID("Opaque");
+    std::vector<stored_shader_writer::GlslPassSource> normalsPasses;
+    normalsPasses.push_back(Pass("NORMALS", nullptr, stored_shader_test::kPlacedFlatColourProgram));
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kDepthNormals).m_Shader =
+        LoadShader(normalsPasses, "DepthNormals", {Property("_Color", 0)}, opaque);
+
+    std::vector<stored_shader_writer::GlslPassSource> passes;
+    passes.push_back(Pass("FORWARD", "ForwardBase", kForwardProgram));
+    Shader* forward = LoadShader(passes, "ForwardOnly", {Property("_Color", 0), Property("_Ambient", 0)});
+    Material* material = Material::CreateMaterial(forward, 0);
+    materials.push_back(material);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBA(0, 1, 0, 1));
+    material->SetColor(FastPropertyName("_Ambient"), ColorRGBA(0, 0.5f, 0, 1));
+    material->SetOverrideTag("RenderType", "Opaque");
+    MakeForwardTile(*material);
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthNormalsBit);
+    ASSERT_EQ(Camera::kRenderPathForward, camera->GetRenderingPath());
+
+    const FastPropertyName published("_CameraDepthNormalsTexture");
+    ShaderPropertySheet& global = *ShaderPassContext::GetGlobal().properties;
+    global.SetTextureFromID(published, 0, 1, 1, 1.0f, 1.0f);
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    const int offset = global.FindTextureOffset(published);
+    ASSERT_GE(offset, 0);
+    RenderTexture* normals =
+        dynamic_cast<RenderTexture*>(TextureIdMap::Find(TextureID(global.GetTextureRecordAt(offset)->textureID)));
+    ASSERT_NE(nullptr, normals);
+    EXPECT_EQ(std::string("Camera DepthNormalsTexture"), normals->GetName());
+    RenderTexture::SetActive(normals, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    const UInt8* tilePixel = PixelOf(read, Vector3f(2, 0.5f, 0));
+    EXPECT_NEAR(0, tilePixel[0], 3);
+    EXPECT_NEAR(255, tilePixel[1], 3);
+    EXPECT_NEAR(0, tilePixel[2], 3);
+    // The scene itself lands in the camera's target with its own pass.
+    EXPECT_NEAR(128, PixelOf(shot, Vector3f(2, 0.5f, 0))[1], 3);
+}
+
 // A camera that cannot run its deferred path (here: no target texture for
 // the G-buffer's depth) warns and draws its opaque objects forward.
 TEST_F(DeferredRenderLoopOnMesa, ADeferredCameraWithoutATargetRendersForward)

@@ -1,7 +1,8 @@
 // One frame of a camera over a mesh renderer on the real OpenGL ES device,
 // the way the camera manager renders it: Camera::Cull, then Camera::Render
 // through the installed render loops (forward loop, clear by the camera's
-// clear flags) into the back buffer.
+// clear flags) into the back buffer; and a card reflection probe's capture
+// through its hidden camera.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
@@ -100,6 +104,81 @@ TEST_F(CameraFrameOnMesa, SolidColourCameraDrawsTheMeshInItsMaterialColourOverTh
     for (int x : {0, kSize - 1})
         for (int y : {0, kSize - 1})
             ExpectPixel(read, x, y, 49, 77, 121);
+    Object::Delete(material);
+    Object::Delete(shader);
+}
+
+// What a probe's capture held when its update finished (the copy into the
+// probe's texture needs a built-in shader the tests do not load).
+std::vector<UInt8> gCaptured;
+GfxDeviceGLES* gCaptureDevice = nullptr;
+bool ReadCapture(Texture* capture, Texture*, RenderTexture*, float)
+{
+    RenderTexture::SetActive(static_cast<RenderTexture*>(capture), 0, -1, 0, 0);
+    gCaptured = mesa_rendering::ReadBackActiveTarget(*gCaptureDevice, 16, 16);
+    return true;
+}
+
+// A realtime card probe renders what lies in front of it (along its -z, the
+// probe's near plane away) through its hidden camera into its 2D texture.
+TEST_F(CameraFrameOnMesa, ACardReflectionProbeCapturesTheQuadInFrontOfIt)
+{
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        mesa_frame_test::LoadFlatColourMaterial(file.path(), ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f), &shader, &material));
+    Mesh* quad = CreateObject<Mesh>();
+    const Vector3f corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    quad->SetVertices(corners, 4);
+    const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(quad->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+    MeshRenderer* renderer = MakeRenderer("Quad", quad);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    renderer->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, -3));
+
+    const bool ownsManager = GetReflectionProbeManager() == nullptr;
+    if (ownsManager)
+        ReflectionProbeManager::Create();
+    GameObject* holder = scene_test::MakeGameObject("Card Probe");
+    ReflectionProbe* probe = CreateObject<ReflectionProbe>();
+    probe->Reset();
+    probe->SetType(ReflectionProbe::kTypeCard);
+    probe->SetMode(ReflectionProbe::kModeRealtime);
+    probe->SetRefreshMode(ReflectionProbe::kRefreshViaScripting);
+    probe->SetTimeSlicingMode(ReflectionProbe::kSliceNone);
+    probe->SetResolution(16);
+    probe->SetHDR(false);
+    probe->SetClearFlags(Camera::kSolidColor);
+    probe->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+    holder->AddComponentInternal(probe);
+    holder->Activate();
+
+    const ReflectionProbeCaptureOps savedOps = GetReflectionProbeCaptureOps();
+    GetReflectionProbeCaptureOps().blend = &ReadCapture;
+    gCaptureDevice = gles;
+    gCaptured.clear();
+    LogCapture log;
+    gles->BeginFrame();
+    probe->ScheduleRender(ReflectionProbe::kSliceNone, 0, false);
+    GetReflectionProbeManager()->ProcessUpdates();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    gles->EndFrame();
+    GetReflectionProbeCaptureOps() = savedOps;
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    ASSERT_EQ(size_t(16 * 16 * 4), gCaptured.size());
+    const std::vector<UInt8>& read = gCaptured;
+
+    // An orthographic view two units high: the unit quad fills the middle.
+    const auto at = [&](int x, int y) { return mesa_rendering::PixelAt(read, 16, x, y); };
+    EXPECT_NEAR(255, at(8, 8)[0], 2);
+    EXPECT_NEAR(0, at(8, 8)[2], 2);
+    EXPECT_NEAR(0, at(1, 1)[0], 2);
+    EXPECT_NEAR(255, at(1, 1)[2], 2);
+
+    holder->Deactivate(kNormalDeactivate);
+    GetReflectionProbeManager()->ReleasePooledTargets(true);
+    if (ownsManager)
+        ReflectionProbeManager::Destroy();
     Object::Delete(material);
     Object::Delete(shader);
 }

@@ -3,7 +3,8 @@
 // quad under an orthographic matrix, a textured quad drawn in pixels and a
 // blit between two render textures, and a quad drawn into a camera's target
 // through the registered calls alone, each read back where the test puts it;
-// and a video clip played into a texture drawn on a full-screen quad.
+// a disabled camera rendered by the script calls; and a video clip played
+// into a texture drawn on a full-screen quad.
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,110 @@ TEST_F(ManagedGraphicsOnMesa, ThreeHundredInstancesAreAllDrawn)
     // The pixels between the quads stay clear.
     EXPECT_GT(30, mesa_rendering::PixelAt(shot, kSize, 1, 1)[0]);
 }
+// A script renders a disabled camera itself: Camera.Render, RenderWithShader
+// and RenderDontRestore each draw into the camera's target within its
+// viewport (the left half here, the right half keeps what the target held);
+// the replacement shader draws in place of the material's; all but
+// RenderDontRestore put the back buffer back as the active target.
+TEST_F(ManagedGraphicsOnMesa, ScriptRendersADisabledCameraIntoItsTargetViewport)
+{
+    // Constant green wherever the object is placed.
+    const char* const kPlacedGreenProgram = "#version 300 es\n"
+                                            "#ifdef VERTEX\n"
+                                            "in highp vec4 _glesVertex;\n"
+                                            "uniform highp mat4 dazaz_ObjectToWorld;\n"
+                                            "uniform highp mat4 dazaz_MatrixVP;\n"
+                                            "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld *"
+                                            " _glesVertex); }\n"
+                                            "#endif\n"
+                                            "#ifdef FRAGMENT\n"
+                                            "out lowp vec4 o;\n"
+                                            "void main() { o = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+                                            "#endif\n";
+    DazazEngine::Material* red = FlatMaterial(stored_shader_test::kPlacedFlatColourProgram, ColorRGBA(1, 0, 0, 1));
+    DazazEngine::Material* green = FlatMaterial(kPlacedGreenProgram, ColorRGBA(1, 1, 1, 1));
+    auto* replacement = green->get_shader();
+    auto* mesh = managed_quad_mesh::MakeQuad();
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+
+    RenderTexture* target = MakeTarget();
+    Transform* eye = Make("Script Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    camera->SetEnabled(false);
+    camera->SetTargetTexture(target);
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    auto* managedCamera = Wrap<DazazEngine::Camera>(camera);
+    managedCamera->set_clearFlags(Camera::kSolidColor);
+    managedCamera->CameraSetBackgroundColor(DazazEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+
+    enum Call
+    {
+        kRender,
+        kRenderWithShader,
+        kRenderDontRestore
+    };
+    const struct
+    {
+        Call call;
+        int r, g;
+        bool restores;
+    } cases[] = {
+        {kRender, 255, 0, true},
+        {kRenderWithShader, 0, 255, true},
+        {kRenderDontRestore, 255, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.call));
+        LogCapture log;
+        gles->BeginFrame();
+        // What the target held: blue.
+        RenderTexture::SetActive(target, 0, -1, 0, 0);
+        const float blue[4] = {0, 0, 1, 1};
+        gles->Clear(7, blue, 1.0f, 0);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+
+        DazazEngine::Graphics::DrawMesh(mesh, DazazEngine::Vector3{0.0f, 0.0f, 3.0f},
+                                        DazazEngine::Quaternion::identity(), red, 0);
+        if (c.call == kRender)
+            managedCamera->Render();
+        else if (c.call == kRenderWithShader)
+            managedCamera->RenderWithShader(replacement, System::String::New(""));
+        else
+            managedCamera->RenderDontRestore();
+        EXPECT_EQ(c.restores, gles->GetActiveRenderColorSurface(0).object == gles->GetBackBufferColorSurface().object);
+        RenderTexture::SetActive(target, 0, -1, 0, 0);
+        const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        gles->EndFrame();
+        // What the player's end of frame does with the queued draw.
+        GetIntermediateRenderersFor(nullptr)->Clear(0);
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+        const struct
+        {
+            int x, y;
+            int r, g, b;
+        } expected[] = {
+            {kSize / 4, kSize / 2, c.r, c.g, 0}, // the quad in the middle of the viewport
+            {1, 1, 0, 0, 0},                     // the camera's clear
+            {kSize / 2 - 2, kSize - 2, 0, 0, 0},
+            {kSize / 2 + 2, kSize / 2, 0, 0, 255}, // outside the viewport
+            {kSize - 2, 2, 0, 0, 255},
+        };
+        for (const auto& e : expected)
+        {
+            const UInt8* p = mesa_rendering::PixelAt(read, kSize, e.x, e.y);
+            EXPECT_NEAR(e.r, p[0], 2) << e.x << "," << e.y;
+            EXPECT_NEAR(e.g, p[1], 2) << e.x << "," << e.y;
+            EXPECT_NEAR(e.b, p[2], 2) << e.x << "," << e.y;
+        }
+    }
+    camera->SetTargetTexture(nullptr);
+}
+
 // What a script reaches by name alone: a material made and coloured through
 // the registered calls draws a GL quad into the camera's render texture, and a
 // destroyed material handed a shader by name is left as it was.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
@@ -30,8 +33,9 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/LateInternalCallSlots.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/StoredSortingLayers.h"
 
 namespace renderer_bindings_tests
 {
@@ -552,6 +556,77 @@ TEST_F(RendererBindingsTest, SkinnedRendererChecksItsBakeTargetAndWeightIndices)
     EXPECT_EQ(0, skinned->get_bones()->get_Length());
 }
 
+// The mesh, off-screen and motion-vector settings a script gives the skinned
+// renderer, and the local box it reads back: the stored box while it is not
+// updated off-screen, else the box its last transform update gave, which
+// carries the root's scale.
+TEST_F(RendererBindingsTest, SkinnedRendererSettingsAndLocalBoundsThroughScripts)
+{
+    GameObject& go = Make("skinned")->GetGameObject();
+    go.GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    ::SkinnedMeshRenderer* native = CreateObject<::SkinnedMeshRenderer>();
+    go.AddComponentInternal(native);
+    Mesh* mesh = MakeMesh();
+    std::vector<BoneInfluence> skin(3);
+    for (BoneInfluence& influence : skin)
+        influence.weight[0] = 1.0f;
+    ASSERT_TRUE(mesh->SetBoneWeights(skin.data(), 3));
+    auto* skinned = Wrap<DazazEngine::SkinnedMeshRenderer>(native);
+    ASSERT_NE(nullptr, skinned);
+    auto* managedMesh = Wrap<DazazEngine::Mesh>(mesh);
+    skinned->set_sharedMesh(managedMesh);
+    EXPECT_EQ(mesh, native->GetMesh());
+    EXPECT_EQ(managedMesh, skinned->get_sharedMesh());
+    skinned->set_sharedMesh(nullptr);
+    EXPECT_EQ(nullptr, native->GetMesh());
+    skinned->set_sharedMesh(managedMesh);
+
+    DazazEngine::Bounds box{};
+    box.m_Center = DazazEngine::Vector3{0, 0, 0};
+    box.m_Extents = DazazEngine::Vector3{1, 1, 1};
+    skinned->SkinnedMeshRendererSetLocalBounds(box);
+    EXPECT_FLOAT_EQ(1.0f, skinned->SkinnedMeshRendererGetLocalBounds().m_Extents.x);
+    skinned->set_updateWhenOffscreen(true);
+    EXPECT_TRUE(skinned->get_updateWhenOffscreen());
+    EXPECT_FLOAT_EQ(2.0f, skinned->SkinnedMeshRendererGetLocalBounds().m_Extents.x);
+    skinned->set_updateWhenOffscreen(false);
+    EXPECT_FLOAT_EQ(1.0f, skinned->SkinnedMeshRendererGetLocalBounds().m_Extents.x);
+
+    skinned->set_skinnedMotionVectors(false);
+    EXPECT_FALSE(skinned->get_skinnedMotionVectors());
+    skinned->set_skinnedMotionVectors(true);
+    EXPECT_TRUE(native->GetSkinnedMotionVectors());
+}
+
+// A renderer's sorting layer set by name or id from a script, with the
+// project's layers Back (7), Default (0) and Front (9): the value sorts the
+// renderer, the name and id read back; an unknown name is Default.
+TEST_F(RendererBindingsTest, SortingLayersByNameAndIdFollowTheProjectsLayers)
+{
+    TagManager* tags = CreateObject<TagManager>();
+    tags->Reset();
+    stored_sorting_layers::Load(*tags, {{"Back", 7}, {"Default", 0}, {"Front", 9}});
+    SetManagerPtrInContext(kTagManager, tags);
+    MeshRenderer* native = MakeRenderer("sorted");
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+
+    renderer->set_sortingLayerName(System::String::New("Front"));
+    EXPECT_EQ(1, native->GetSortingLayer());
+    EXPECT_EQ(9, renderer->get_sortingLayerID());
+    EXPECT_EQ("Front", renderer->get_sortingLayerName()->ToUtf8());
+    renderer->set_sortingLayerID(7);
+    EXPECT_EQ(-1, native->GetSortingLayer());
+    EXPECT_EQ("Back", renderer->get_sortingLayerName()->ToUtf8());
+    EXPECT_LT(native->m_SortingKey, (UInt32(0x8000u) << 16)) << "Back sorts before Default";
+    renderer->set_sortingLayerName(System::String::New("Missing"));
+    EXPECT_EQ(0, native->GetSortingLayer());
+    EXPECT_EQ("Default", renderer->get_sortingLayerName()->ToUtf8());
+
+    SetManagerPtrInContext(kTagManager, nullptr);
+    EXPECT_EQ("<unknown layer>", renderer->get_sortingLayerName()->ToUtf8()) << "no project layers";
+    Object::Delete(tags);
+}
+
 // What scripts give the skinned renderer is checked where it enters: a
 // quality the skin has no form for, a box or a blend weight that is not
 // finite is refused with one warning and the renderer keeps what it had.
@@ -686,6 +761,37 @@ TEST_F(LODGroupBindingsTest, LevelsGoInClampedAndComeBackWithTheirRenderers)
     ASSERT_EQ(1, levels->At(1).renderers->get_Length());
     EXPECT_EQ(nullptr, levels->At(1).renderers->At(0)); // destroyed
     EXPECT_EQ(0, levels->At(2).renderers->get_Length());
+}
+
+// What a script sets on a group reaches the level manager's record: the
+// forced level (one past the last is refused with a line, -1 lifts it), the
+// fade mode and the animated cross-fade; the reference point reads back.
+TEST_F(LODGroupBindingsTest, ScriptsForceALevelAndSetTheFadeOfTheManagersRecord)
+{
+    MeshRenderer* near = MakeRenderer("near", MakeMesh());
+    group->SetLODs(Levels({Level(0.5f, 0, RendererArray({Wrap<ManagedRenderer>(near)})), Level(0.1f, 0, nullptr)}));
+    const int index = groupNative->GetManagerIndex();
+    ASSERT_GE(index, 0);
+    group->ForceLOD(1);
+    EXPECT_EQ(2, GetLODGroupManager().GetRecord(index).forcedMask);
+    {
+        LogCapture log;
+        group->ForceLOD(2);
+        EXPECT_EQ(1, log.CountMessages("SetLODs: Attempting to force a LOD outside the number available LODs",
+                                       kLogTypeWarning));
+        EXPECT_EQ(2, GetLODGroupManager().GetRecord(index).forcedMask);
+    }
+    group->ForceLOD(-1);
+    EXPECT_EQ(0, GetLODGroupManager().GetRecord(index).forcedMask);
+
+    group->set_fadeMode(1);
+    EXPECT_EQ(1, group->get_fadeMode());
+    group->set_animateCrossFading(true);
+    EXPECT_TRUE(group->get_animateCrossFading());
+    EXPECT_TRUE(groupNative->GetAnimateCrossFading());
+
+    group->LODGroupSetLocalReferencePoint(DazazEngine::Vector3{1, 2, 3});
+    EXPECT_EQ(2.0f, group->LODGroupGetLocalReferencePoint().y);
 }
 
 TEST_F(LODGroupBindingsTest, BadLevelListsAreRefusedOrCut)

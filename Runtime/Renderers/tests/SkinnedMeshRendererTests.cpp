@@ -625,6 +625,46 @@ TEST_F(SkinnedMeshRendererTest, TheFrameUpdateRecomputesStillRenderersThatNeedIt
                 1e-4f)
         << "the scene's bounds entry follows";
 }
+// A renderer whose record cannot be built (a bone in another hierarchy) stays
+// dirty and is updated on the main thread every frame: its box still follows
+// the bones, the scene's bounds entry with it, and the previous matrix is the
+// one before the frame, whether only a bone moved or the renderer itself.
+TEST_F(SkinnedMeshRendererTest, AFrameUpdatesARendererWithoutARecordOnTheMainThread)
+{
+    std::vector<Transform*> bones;
+    SkinnedMeshRenderer* renderer = MakeSkinned(MakeStrip(), 2, &bones);
+    renderer->SetUpdateWhenOffscreen(true);
+    Transform* own = renderer->GetGameObject().GetTransform();
+    own->SetPosition(Vector3f(5, 0, 0));
+    Transform* elsewhere = scene_test::MakeGameObject("elsewhere")->GetTransform();
+    elsewhere->SetPosition(Vector3f(0, 10, 0));
+    bones[1]->SetParent(elsewhere, false);
+    const auto sceneBox = [&] { return Scene().GetBounds()[renderer->GetSceneHandle()]; };
+
+    UpdateRendererTransforms(Scene());
+    ASSERT_TRUE(Registry().IsDirty(*renderer));
+    ASSERT_EQ(nullptr, Registry().GetRecord(*renderer));
+    EXPECT_NEAR(11.0f, renderer->m_WorldAABB.m_Center.y + renderer->m_WorldAABB.m_Extent.y, 1e-4f);
+    EXPECT_NEAR(6.0f, renderer->m_WorldAABB.m_Center.x + renderer->m_WorldAABB.m_Extent.x, 1e-4f);
+    EXPECT_NEAR(11.0f, sceneBox().m_Center.y + sceneBox().m_Extent.y, 1e-4f);
+    EXPECT_NEAR(5.0f, renderer->m_PreviousWorldMatrix.GetPosition().x, 1e-5f) << "the first update is its own previous";
+
+    // Only the far bone moves.
+    elsewhere->SetPosition(Vector3f(0, 20, 0));
+    UpdateRendererTransforms(Scene());
+    EXPECT_TRUE(Registry().IsDirty(*renderer));
+    EXPECT_NEAR(21.0f, renderer->m_WorldAABB.m_Center.y + renderer->m_WorldAABB.m_Extent.y, 1e-4f);
+    EXPECT_NEAR(21.0f, sceneBox().m_Center.y + sceneBox().m_Extent.y, 1e-4f);
+
+    // The renderer itself moves: its changed Transform reaches the main thread.
+    own->SetPosition(Vector3f(8, 0, 0));
+    UpdateRendererTransforms(Scene());
+    EXPECT_NEAR(8.0f, renderer->m_WorldMatrix.GetPosition().x, 1e-5f);
+    EXPECT_NEAR(5.0f, renderer->m_PreviousWorldMatrix.GetPosition().x, 1e-5f);
+    EXPECT_NEAR(9.0f, renderer->m_WorldAABB.m_Center.x + renderer->m_WorldAABB.m_Extent.x, 1e-4f);
+    EXPECT_NEAR(9.0f, sceneBox().m_Center.x + sceneBox().m_Extent.x, 1e-4f);
+}
+
 // Stored values are checked once the renderer is read: a bones-per-vertex
 // value the skin has no form for, a box or a weight that is not finite each
 // give one line and their default; good values stay.

@@ -5,10 +5,12 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainPatchIndexCache.h"
 #include "Runtime/Terrain/TerrainPatchMeshes.h"
 #include "Runtime/Terrain/tests/TerrainTestSupport.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "Runtime/core/modules/ITerrainManager.h"
 
 namespace terrain_patch_meshes_tests
 {
@@ -91,5 +93,19 @@ TEST_F(TerrainPatchMeshesTest, ASingleLevelTerrainExportsOnePatch)
     EXPECT_EQ(1u, meshes.size());
     TerrainPatchMeshes::Collect(*data, Vector3f(0, 0, 0), AABB(Vector3f(8, 0, 8), Vector3f(1, 100, 1)), collected);
     EXPECT_EQ(1u, collected.size());
+}
+
+// Other modules reach the export through the terrain service.
+TEST_F(TerrainPatchMeshesTest, TheTerrainServiceExportsAndCollectsThePatches)
+{
+    Map().SetResolution(1);
+    InitializeTerrainManager();
+    ITerrainManager* service = GetTerrainManager();
+    ASSERT_NE(nullptr, service);
+    service->CreatePatchMeshes(*data, Vector3f(5, 0, 5), meshes);
+    EXPECT_EQ(4u, meshes.size());
+    service->CollectPatchMeshes(*data, Vector3f(100, 0, 0), collected, AABB(Vector3f(128, 0, 28), Vector3f(2, 10, 2)));
+    EXPECT_EQ(1u, collected.size());
+    CleanupTerrainManager();
 }
 } // namespace terrain_patch_meshes_tests

@@ -15,6 +15,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/modules/ModuleCallbacks.h"
+#include "Runtime/math/Quaternionf.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -347,6 +348,14 @@ TEST_F(CanvasFitTest, ACameraRootSitsAtItsPlaneDistanceScaledToTheFrustum)
     cameraObject->QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, -10));
     GetPlayerLoopHooks().slots[111]();
     EXPECT_NEAR(5.0f, rect->GetPosition().x, 1e-4f);
+    // Turning it: the canvas turns with it and stays on its view axis.
+    const Quaternionf turned = EulerToQuaternion(Vector3f(0, 90.0f * 3.1415927f / 180.0f, 0));
+    cameraObject->QueryComponent<Transform>()->SetRotation(turned);
+    GetPlayerLoopHooks().slots[111]();
+    EXPECT_NEAR(105.0f, rect->GetPosition().x, 1e-3f);
+    EXPECT_NEAR(-10.0f, rect->GetPosition().z, 1e-3f);
+    const Quaternionf placed = rect->GetRotation();
+    EXPECT_NEAR(1.0f, std::fabs(Dot(placed, turned)), 1e-5f);
 
     // Without its camera the canvas fits as an overlay.
     canvas->SetCamera(nullptr);

@@ -6,13 +6,12 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/serialize/BinaryReadTransfer.h"
-#include "Runtime/serialize/MemoryCacheReader.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/SortingLayer.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/StoredSortingLayers.h"
 
 namespace sorting_layer_tests
 {
@@ -43,44 +42,9 @@ protected:
         EngineWorldTest::TearDown();
     }
 
-    // The stored form: no tags, the built-in layer names, the sorting layers.
     void Load(const std::vector<std::pair<std::string, UInt32>>& sortingLayers)
     {
-        std::vector<UInt8> out;
-        auto putInt = [&](UInt32 value)
-        {
-            for (int i = 0; i < 4; ++i)
-                out.push_back(UInt8(value >> (8 * i)));
-        };
-        auto putString = [&](const std::string& text)
-        {
-            putInt(UInt32(text.size()));
-            out.insert(out.end(), text.begin(), text.end());
-            while (out.size() % 4 != 0)
-                out.push_back(0);
-        };
-        std::vector<std::string> layers(32);
-        layers[0] = "Default";
-        layers[1] = "TransparentFX";
-        layers[2] = "Ignore Raycast";
-        layers[4] = "Water";
-        layers[5] = "UI";
-        putInt(0);
-        putInt(UInt32(layers.size()));
-        for (const std::string& layer : layers)
-            putString(layer);
-        putInt(UInt32(sortingLayers.size()));
-        for (const auto& [name, id] : sortingLayers)
-        {
-            putString(name);
-            putInt(id);
-        }
-        dynamic_array<UInt8> bytes(kMemTempAlloc);
-        bytes.assign(out.begin(), out.end());
-        MemoryCacheReader cache(bytes);
-        BinaryReadTransfer reader;
-        reader.GetReader().Init(cache, 0, bytes.size());
-        static_cast<Object*>(m_Tags)->TransferRead(reader);
+        stored_sorting_layers::Load(*m_Tags, sortingLayers);
     }
 
     TagManager* m_Tags = nullptr;
