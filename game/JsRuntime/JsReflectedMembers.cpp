@@ -13,6 +13,7 @@
 #include "game/JsRuntime/JsValueIO.h"
 #include "game/Utilities/ScriptMemberLookup.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -162,7 +163,8 @@ const ro2ded::MethodInfo* Find(RuntimeClass* klass, JsMemberSignature& signature
 // argument stands.
 struct Arguments
 {
-    std::vector<System::Object*> values;
+    // Boxed arguments held only here during the call: scanned memory.
+    ro2ded::gc_vector<System::Object*> values;
     std::vector<int32_t> positions;
 
     void Read(const JsMemberSignature& signature, int32_t count)

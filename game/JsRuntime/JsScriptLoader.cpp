@@ -18,6 +18,7 @@
 #include "game/Loader/AssetLoader.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/GC.h"
@@ -373,7 +374,8 @@ void JsRuntime::Shutdown()
 {
     shuttingDown = true;
     std::vector<int32_t> ids;
-    std::vector<System::Object*> targets;
+    // Once their entries are erased the weak references are held only here.
+    ro2ded::gc_vector<System::Object*> targets;
     for (auto& [id, entry] : objectsById())
     {
         if (!entry.weak)

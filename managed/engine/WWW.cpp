@@ -10,6 +10,7 @@
 #include "managed/engine/Texture.h"
 #include "managed/engine/WebForm.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -154,9 +155,11 @@ const char* const kStatusKey = "STATUS";
 const char* const kContentTypeKey = "CONTENT-TYPE";
 
 // Lines split at CR, LF and CRLF, as a string reader reads them.
-std::vector<System::String*> Lines(System::String* text)
+// The lines are held in scanned memory: each is a new string that nothing
+// else holds while the caller allocates.
+ro2ded::gc_vector<System::String*> Lines(System::String* text)
 {
-    std::vector<System::String*> lines;
+    ro2ded::gc_vector<System::String*> lines;
     const std::u16string_view units = text->View();
     size_t start = 0;
     for (size_t i = 0; i < units.size(); ++i)

@@ -6,6 +6,7 @@
 #include "Runtime/core/strings/FormatString.h"
 #include "managed/engine/Debug.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -115,7 +116,8 @@ AtlasAsset* AtlasAsset::CreateRuntimeInstanceFromTextures(DazazEngine::TextAsset
     System::String* text = ro2ded::NullCheck(atlasText)->get_text();
     text = ro2ded::NullCheck(text)->Replace(System::String::New(texts::kPageTextDrop), System::String::Empty());
     System::ArrayOf<System::String*>* lines = text->Split(u'\n');
-    std::vector<System::String*> pageNames;
+    // New strings held only here while the materials are made: scanned memory.
+    ro2ded::gc_vector<System::String*> pageNames;
     for (int32_t i = 0; i + 1 < lines->get_Length(); ++i)
     {
         if (lines->Data()[i]->Trim()->get_Length() == 0)

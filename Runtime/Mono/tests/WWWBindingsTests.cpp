@@ -551,6 +551,25 @@ TEST_F(WWWBindingsTest, HeaderTextParsesIntoUpperCasedNames)
     EXPECT_EQ("ArgumentException", RaisedBy([] { WWW::ParseHTTPHeaderString(nullptr); }).className);
 }
 
+// Each line of the text is a new string that only the parse holds while it
+// goes on allocating: a block long enough for the collector to run during the
+// parse keeps every line whole.
+TEST_F(WWWBindingsTest, ALongHeaderBlockKeepsEveryLineThroughCollections)
+{
+    const int count = 200000;
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "Key-" + std::to_string(i) + ": value-" + std::to_string(i) + "\n";
+    DazazEngine::StringDictionary* parsed = WWW::ParseHTTPHeaderString(System::String::New(text));
+    ASSERT_EQ(count, parsed->get_Count());
+    for (int i = 0; i < count; i += 997)
+    {
+        System::String* value = nullptr;
+        ASSERT_TRUE(parsed->TryGetValue(System::String::New("KEY-" + std::to_string(i)), value)) << i;
+        EXPECT_EQ("value-" + std::to_string(i), value->ToUtf8()) << i;
+    }
+}
+
 // The text's encoding follows the charset of the content type; without one
 // it is UTF-8 and nothing is logged. (A charset the runtime does not know is
 // logged through the managed log, whose native side these tests lack: the
