@@ -416,13 +416,16 @@ TEST_F(TweenerTest, EachComponentMovesItsPropertyHalfWay)
     EXPECT_NEAR(3.0f, cam->get_orthographicSize(), 1e-4f);
 }
 
-// The camera tweens share one body; each keeps its own script names, its own
-// default ends, and only the field of view offers the current-value setters.
-TEST_F(TweenerTest, CameraTweensKeepTheirOwnNamesAndDefaults)
+// The camera tweens and the widget size tweens each share one body; each
+// keeps its own script names and default ends, and of the camera tweens only
+// the field of view offers the current-value setters.
+TEST_F(TweenerTest, SharedBodyTweensKeepTheirOwnNamesAndDefaults)
 {
     GameObject* go = MakeObject("camera");
     TweenFieldOfView* fov = Add<TweenFieldOfView>(go);
     TweenOrthographicSize* ortho = Add<TweenOrthographicSize>(go);
+    TweenWidth* width = Add<TweenWidth>(go);
+    TweenHeight* height = Add<TweenHeight>(go);
     struct Case
     {
         RuntimeClass* klass;
@@ -430,9 +433,15 @@ TEST_F(TweenerTest, CameraTweensKeepTheirOwnNamesAndDefaults)
         const char* own;
         const char* other;
         bool setsCurrentValue;
+        const char* cached;
     } cases[] = {
-        {ro2ded::ClassOf<TweenFieldOfView>(), fov->from, fov->to, 45.0f, "fov", "orthoSize", true},
-        {ro2ded::ClassOf<TweenOrthographicSize>(), ortho->from, ortho->to, 1.0f, "orthoSize", "fov", false},
+        {ro2ded::ClassOf<TweenFieldOfView>(), fov->from, fov->to, 45.0f, "fov", "orthoSize", true, "get_cachedCamera"},
+        {ro2ded::ClassOf<TweenOrthographicSize>(), ortho->from, ortho->to, 1.0f, "orthoSize", "fov", false,
+         "get_cachedCamera"},
+        {ro2ded::ClassOf<TweenWidth>(), float(width->from), float(width->to), 100.0f, "width", "height", true,
+         "get_cachedWidget"},
+        {ro2ded::ClassOf<TweenHeight>(), float(height->from), float(height->to), 100.0f, "height", "width", true,
+         "get_cachedWidget"},
     };
     for (const Case& c : cases)
     {
@@ -446,7 +455,7 @@ TEST_F(TweenerTest, CameraTweensKeepTheirOwnNamesAndDefaults)
         }
         for (const char* name : {"SetCurrentValueToStart", "SetCurrentValueToEnd"})
             EXPECT_EQ(c.setsCurrentValue, ro2ded::FindMethod(c.klass, name) != nullptr) << name;
-        for (const char* name : {"get_value", "set_value", "get_cachedCamera", "Begin"})
+        for (const char* name : {"get_value", "set_value", c.cached, "Begin"})
             EXPECT_NE(nullptr, ro2ded::GetClassMethod(c.klass, name)) << name;
     }
 }
