@@ -1,15 +1,13 @@
 #include "plugins/UIToolkit/CameraValueTweener.h"
 
 #include "managed/engine/Camera.h"
-#include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/TweenFieldOfView.h"
 #include "plugins/UIToolkit/TweenOrthographicSize.h"
-#include "plugins/UIToolkit/UIToolkitConstants.h"
 
 template <typename Self> DazazEngine::Camera* CameraValueTweener<Self>::get_cachedCamera()
 {
     if (!DazazEngine::Object::ObjectToBool(camera))
-        camera = GetComponent<DazazEngine::Camera>();
+        camera = this->template GetComponent<DazazEngine::Camera>();
     return camera;
 }
 
@@ -28,37 +26,21 @@ template <typename Self> void CameraValueTweener<Self>::set_value(float value)
 
 template <typename Self> void CameraValueTweener<Self>::TweenOnUpdate(float f, bool)
 {
-    set_value(from * (1.0f - f) + to * f);
+    set_value(this->from * (1.0f - f) + this->to * f);
 }
 
 template <typename Self> Self* CameraValueTweener<Self>::Begin(DazazEngine::GameObject* go, float duration, float to)
 {
-    Self* comp = UITweener::Begin<Self>(go, duration);
-    if (comp == nullptr)
-        return nullptr;
-    comp->from = comp->get_value();
-    comp->to = to;
-    comp->LandIfInstant(duration);
-    return comp;
+    return CameraValueTweener::BeginOn(go, duration, to, [](Self* comp) { return comp->get_value(); });
 }
 
 template <typename Self> void CameraValueTweener<Self>::DefineClass(ro2ded::ClassBuilder<Self>& c)
 {
-    typedef CameraValueTweener<Self> S;
-    c.Name(uitoolkit::kAssembly, "", Self::kClassName)
-        .template Parent<UITweener>()
-        .Field("from", &S::from)
-        .Field("to", &S::to)
-        .Override(OnUpdateSlot, &S::TweenOnUpdate)
-        .Override(SetStartToCurrentValueSlot, &S::CaptureFrom)
-        .Override(SetEndToCurrentValueSlot, &S::CaptureTo)
-        .Method("get_value", &S::get_value)
-        .Method("set_value", &S::set_value)
-        .Method(Self::kValueGetter, &S::get_value)
-        .Method(Self::kValueSetter, &S::set_value);
+    CameraValueTweener::ListHead(c);
+    CameraValueTweener::ListValue(c);
     if constexpr (Self::kAppliesValues)
-        c.Method("SetCurrentValueToStart", &S::ApplyFrom).Method("SetCurrentValueToEnd", &S::ApplyTo);
-    c.Method("get_cachedCamera", &S::get_cachedCamera).Method("Begin", &S::Begin);
+        c.Method("SetCurrentValueToStart", &Self::ApplyFrom).Method("SetCurrentValueToEnd", &Self::ApplyTo);
+    c.Method("get_cachedCamera", &Self::get_cachedCamera).Method("Begin", &Self::Begin);
 }
 
 template struct CameraValueTweener<TweenFieldOfView>;
