@@ -9,78 +9,70 @@ namespace DazazEngine
 {
 using Options = GUILayout::Options;
 
-GUILayoutHorizontalScope::GUILayoutHorizontalScope(Options options)
+namespace guilayoutscopes_detail
 {
-    GUILayout::BeginHorizontal(options);
-}
-GUILayoutHorizontalScope::GUILayoutHorizontalScope(GUIStyle* style, Options options)
+template <bool kHorizontal, typename... A> void OpenGroup(A... a)
 {
-    GUILayout::BeginHorizontal(style, options);
+    if constexpr (kHorizontal)
+        GUILayout::BeginHorizontal(a...);
+    else
+        GUILayout::BeginVertical(a...);
 }
-GUILayoutHorizontalScope::GUILayoutHorizontalScope(System::String* text, GUIStyle* style, Options options)
+} // namespace guilayoutscopes_detail
+
+template <bool kHorizontal> GUILayoutGroupScope<kHorizontal>::GUILayoutGroupScope(Options options)
 {
-    GUILayout::BeginHorizontal(text, style, options);
+    guilayoutscopes_detail::OpenGroup<kHorizontal>(options);
 }
-GUILayoutHorizontalScope::GUILayoutHorizontalScope(Texture* image, GUIStyle* style, Options options)
+template <bool kHorizontal> GUILayoutGroupScope<kHorizontal>::GUILayoutGroupScope(GUIStyle* style, Options options)
 {
-    GUILayout::BeginHorizontal(image, style, options);
+    guilayoutscopes_detail::OpenGroup<kHorizontal>(style, options);
 }
-GUILayoutHorizontalScope::GUILayoutHorizontalScope(GUIContent* content, GUIStyle* style, Options options)
+template <bool kHorizontal>
+GUILayoutGroupScope<kHorizontal>::GUILayoutGroupScope(System::String* text, GUIStyle* style, Options options)
 {
-    GUILayout::BeginHorizontal(content, style, options);
+    guilayoutscopes_detail::OpenGroup<kHorizontal>(text, style, options);
 }
-void GUILayoutHorizontalScope::CloseScopeImpl()
+template <bool kHorizontal>
+GUILayoutGroupScope<kHorizontal>::GUILayoutGroupScope(Texture* image, GUIStyle* style, Options options)
 {
-    GUILayout::EndHorizontal();
+    guilayoutscopes_detail::OpenGroup<kHorizontal>(image, style, options);
 }
+template <bool kHorizontal>
+GUILayoutGroupScope<kHorizontal>::GUILayoutGroupScope(GUIContent* content, GUIStyle* style, Options options)
+{
+    guilayoutscopes_detail::OpenGroup<kHorizontal>(content, style, options);
+}
+template <bool kHorizontal> void GUILayoutGroupScope<kHorizontal>::CloseScopeImpl()
+{
+    if constexpr (kHorizontal)
+        GUILayout::EndHorizontal();
+    else
+        GUILayout::EndVertical();
+}
+template <bool kHorizontal>
+template <typename Self>
+void GUILayoutGroupScope<kHorizontal>::DefineGroup(ro2ded::ClassBuilder<Self>& c, const char* name)
+{
+    c.template NestedIn<GUILayout>(name)
+        .template Parent<GUIScope>()
+        .template Constructor<Options>()
+        .template Constructor<GUIStyle*, Options>()
+        .template Constructor<System::String*, GUIStyle*, Options>()
+        .template Constructor<Texture*, GUIStyle*, Options>()
+        .template Constructor<GUIContent*, GUIStyle*, Options>()
+        .Override(GUIScope::CloseScopeSlot, &GUILayoutGroupScope::CloseScopeImpl);
+}
+template struct GUILayoutGroupScope<true>;
+template struct GUILayoutGroupScope<false>;
+
 void GUILayoutHorizontalScope::DefineClass(ro2ded::ClassBuilder<GUILayoutHorizontalScope>& c)
 {
-    using S = GUILayoutHorizontalScope;
-    c.NestedIn<GUILayout>("HorizontalScope")
-        .Parent<GUIScope>()
-        .Constructor<Options>()
-        .Constructor<GUIStyle*, Options>()
-        .Constructor<System::String*, GUIStyle*, Options>()
-        .Constructor<Texture*, GUIStyle*, Options>()
-        .Constructor<GUIContent*, GUIStyle*, Options>()
-        .Override(GUIScope::CloseScopeSlot, &S::CloseScopeImpl);
-}
-
-GUILayoutVerticalScope::GUILayoutVerticalScope(Options options)
-{
-    GUILayout::BeginVertical(options);
-}
-GUILayoutVerticalScope::GUILayoutVerticalScope(GUIStyle* style, Options options)
-{
-    GUILayout::BeginVertical(style, options);
-}
-GUILayoutVerticalScope::GUILayoutVerticalScope(System::String* text, GUIStyle* style, Options options)
-{
-    GUILayout::BeginVertical(text, style, options);
-}
-GUILayoutVerticalScope::GUILayoutVerticalScope(Texture* image, GUIStyle* style, Options options)
-{
-    GUILayout::BeginVertical(image, style, options);
-}
-GUILayoutVerticalScope::GUILayoutVerticalScope(GUIContent* content, GUIStyle* style, Options options)
-{
-    GUILayout::BeginVertical(content, style, options);
-}
-void GUILayoutVerticalScope::CloseScopeImpl()
-{
-    GUILayout::EndVertical();
+    DefineGroup(c, "HorizontalScope");
 }
 void GUILayoutVerticalScope::DefineClass(ro2ded::ClassBuilder<GUILayoutVerticalScope>& c)
 {
-    using S = GUILayoutVerticalScope;
-    c.NestedIn<GUILayout>("VerticalScope")
-        .Parent<GUIScope>()
-        .Constructor<Options>()
-        .Constructor<GUIStyle*, Options>()
-        .Constructor<System::String*, GUIStyle*, Options>()
-        .Constructor<Texture*, GUIStyle*, Options>()
-        .Constructor<GUIContent*, GUIStyle*, Options>()
-        .Override(GUIScope::CloseScopeSlot, &S::CloseScopeImpl);
+    DefineGroup(c, "VerticalScope");
 }
 
 GUILayoutAreaScope::GUILayoutAreaScope(Rect screenRect)

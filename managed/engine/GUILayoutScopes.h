@@ -7,29 +7,30 @@ namespace DazazEngine
 {
 // The layout groups, areas and scroll views as scopes: each form opens with
 // the matching begin call and closes with its end call.
-struct GUILayoutHorizontalScope : GUIScope
+// A layout group as a scope: horizontal or vertical, the five forms open
+// the group and the closing ends it.
+template <bool kHorizontal> struct GUILayoutGroupScope : GUIScope
 {
     using Options = GUILayout::Options;
-    explicit GUILayoutHorizontalScope(Options options);
-    GUILayoutHorizontalScope(GUIStyle* style, Options options);
-    GUILayoutHorizontalScope(System::String* text, GUIStyle* style, Options options);
-    GUILayoutHorizontalScope(Texture* image, GUIStyle* style, Options options);
-    GUILayoutHorizontalScope(GUIContent* content, GUIStyle* style, Options options);
+    explicit GUILayoutGroupScope(Options options);
+    GUILayoutGroupScope(GUIStyle* style, Options options);
+    GUILayoutGroupScope(System::String* text, GUIStyle* style, Options options);
+    GUILayoutGroupScope(Texture* image, GUIStyle* style, Options options);
+    GUILayoutGroupScope(GUIContent* content, GUIStyle* style, Options options);
     void CloseScopeImpl();
 
+    template <typename Self> static void DefineGroup(ro2ded::ClassBuilder<Self>& c, const char* name);
+};
+
+struct GUILayoutHorizontalScope : GUILayoutGroupScope<true>
+{
+    using GUILayoutGroupScope::GUILayoutGroupScope;
     static void DefineClass(ro2ded::ClassBuilder<GUILayoutHorizontalScope>& c);
 };
 
-struct GUILayoutVerticalScope : GUIScope
+struct GUILayoutVerticalScope : GUILayoutGroupScope<false>
 {
-    using Options = GUILayout::Options;
-    explicit GUILayoutVerticalScope(Options options);
-    GUILayoutVerticalScope(GUIStyle* style, Options options);
-    GUILayoutVerticalScope(System::String* text, GUIStyle* style, Options options);
-    GUILayoutVerticalScope(Texture* image, GUIStyle* style, Options options);
-    GUILayoutVerticalScope(GUIContent* content, GUIStyle* style, Options options);
-    void CloseScopeImpl();
-
+    using GUILayoutGroupScope::GUILayoutGroupScope;
     static void DefineClass(ro2ded::ClassBuilder<GUILayoutVerticalScope>& c);
 };
 

@@ -1,31 +1,15 @@
 #pragma once
 
-#include <cstdint>
-
-#include "managed/engine/ValueTypes.h"
-#include "plugins/UIToolkit/UITweener.h"
-
-namespace DazazEngine
-{
-struct Camera;
-}
+#include "plugins/UIToolkit/CameraValueTweener.h"
 
 // Animates the orthographic size of the camera on its object.
-struct TweenOrthographicSize : UITweener
+struct TweenOrthographicSize : CameraValueTweener<TweenOrthographicSize>
 {
-    float from = 1.0f;
-    float to = 1.0f;
-    DazazEngine::Camera* camera = nullptr;
-
-    float get_value();
-    void set_value(float value);
-    void TweenOnUpdate(float f, bool isFinished);
-    void CaptureFrom() { from = get_value(); }
-    void CaptureTo() { to = get_value(); }
-    void ApplyFrom() { set_value(from); }
-    void ApplyTo() { set_value(to); }
-
-    DazazEngine::Camera* get_cachedCamera();
-    static TweenOrthographicSize* Begin(DazazEngine::GameObject* go, float duration, float to);
-    static void DefineClass(ro2ded::ClassBuilder<TweenOrthographicSize>& c);
+    static constexpr float kStart = 1.0f;
+    static constexpr const char* kClassName = "TweenOrthographicSize";
+    static constexpr const char* kValueGetter = "get_orthoSize";
+    static constexpr const char* kValueSetter = "set_orthoSize";
+    static constexpr bool kAppliesValues = false;
+    static float Read(DazazEngine::Camera* cam);
+    static void Write(DazazEngine::Camera* cam, float value);
 };

@@ -1,32 +1,13 @@
 #pragma once
 
-#include <cstdint>
-
-#include "managed/engine/ValueTypes.h"
-#include "plugins/UIToolkit/UITweener.h"
-
-struct UITable;
-
-struct UIWidget;
+#include "plugins/UIToolkit/WidgetSizeTweener.h"
 
 // Animates the width of the widget on its object, in whole units.
-struct TweenWidth : UITweener
+struct TweenWidth : WidgetSizeTweener<TweenWidth>
 {
-    int32_t from = 100;
-    int32_t to = 100;
-    bool repositionTable = false;
-    UITable* table = nullptr;
-    UIWidget* widget = nullptr;
-
-    int32_t get_value();
-    void set_value(int32_t value);
-    void TweenOnUpdate(float f, bool isFinished);
-    void CaptureFrom() { from = get_value(); }
-    void CaptureTo() { to = get_value(); }
-    void ApplyFrom() { set_value(from); }
-    void ApplyTo() { set_value(to); }
-
-    UIWidget* get_cachedWidget();
-    static TweenWidth* Begin(UIWidget* widget, float duration, int32_t width);
-    static void DefineClass(ro2ded::ClassBuilder<TweenWidth>& c);
+    static constexpr const char* kClassName = "TweenWidth";
+    static constexpr const char* kValueGetter = "get_width";
+    static constexpr const char* kValueSetter = "set_width";
+    static int32_t Read(UIWidget* widget);
+    static void Write(UIWidget* widget, int32_t value);
 };

@@ -124,14 +124,6 @@ void UIGrid::ConstrainIn(UIPanel* panel, Transform* t)
         sv->RefreshBars(true);
 }
 
-void UIGrid::set_repositionNow(bool value)
-{
-    if (!value)
-        return;
-    mRepositionPending = true;
-    set_enabled(true);
-}
-
 UIGrid::TransformList* UIGrid::GetChildList()
 {
     Transform* t = get_transform();
@@ -155,62 +147,6 @@ UIGrid::TransformList* UIGrid::GetChildList()
     else
         Sort(list);
     return list;
-}
-
-Transform* UIGrid::GetChild(int32_t index)
-{
-    TransformList* list = GetChildList();
-    return index < list->get_Count() ? list->get_Item(index) : nullptr;
-}
-
-int32_t UIGrid::GetIndex(Transform* t)
-{
-    return GetChildList()->IndexOf(t);
-}
-
-void UIGrid::AddChild(Transform* t)
-{
-    if (!Live(t))
-        return;
-    t->TransformSetParent(get_transform());
-    ResetPosition(GetChildList());
-}
-
-bool UIGrid::RemoveChild(Transform* t)
-{
-    TransformList* list = GetChildList();
-    if (!list->Remove(t))
-        return false;
-    ResetPosition(list);
-    return true;
-}
-
-void UIGrid::ConstrainWithinPanel()
-{
-    ConstrainIn(mPanel, get_transform());
-}
-
-void UIGrid::GridInit()
-{
-    mInitialized = true;
-    mPanel = UITools::FindInParents<UIPanel>(get_gameObject());
-}
-
-void UIGrid::GridReposition()
-{
-    if (DazazEngine::Application::get_isPlaying() && !mInitialized && get_gameObject()->get_activeInHierarchy())
-        Init();
-    if (mLegacySorted)
-    {
-        mLegacySorted = false;
-        if (sortMode == kSortNone)
-            sortMode = kSortByName;
-    }
-    ResetPosition(GetChildList());
-    if (constrainToPanel)
-        ConstrainWithinPanel();
-    if (onReposition != nullptr)
-        onReposition->Invoke();
 }
 
 void UIGrid::GridResetPosition(TransformList* list)
@@ -253,23 +189,6 @@ void UIGrid::GridResetPosition(TransformList* list)
     ShiftChildren(get_transform(), fx, fy);
 }
 
-void UIGrid::Start()
-{
-    if (!mInitialized)
-        Init();
-    const bool spring = springToPlace;
-    springToPlace = false;
-    Reposition();
-    springToPlace = spring;
-    set_enabled(false);
-}
-
-void UIGrid::Update()
-{
-    Reposition();
-    set_enabled(false);
-}
-
 void UIGrid::OnValidate()
 {
     if (!DazazEngine::Application::get_isPlaying() && UITools::GetActiveBehaviour(this))
@@ -305,9 +224,9 @@ void UIGrid::DefineClass(ro2ded::ClassBuilder<UIGrid>& c)
         .StaticField("byName", &UIGrid::byName, ro2ded::kFieldPrivate)
         .StaticField("byHorizontal", &UIGrid::byHorizontal, ro2ded::kFieldPrivate)
         .StaticField("byVertical", &UIGrid::byVertical, ro2ded::kFieldPrivate)
-        .Virtual("Init", InitSlot, &UIGrid::GridInit)
+        .Virtual("Init", InitSlot, &UIGrid::LayoutInit)
         .Virtual("Sort", SortSlot, &UIGrid::GridSort)
-        .Virtual("Reposition", RepositionSlot, &UIGrid::GridReposition)
+        .Virtual("Reposition", RepositionSlot, &UIGrid::LayoutReposition)
         .Virtual("ResetPosition", ResetPositionSlot, &UIGrid::GridResetPosition)
         .Method("set_repositionNow", &UIGrid::set_repositionNow)
         .Method("GetChildList", &UIGrid::GetChildList)

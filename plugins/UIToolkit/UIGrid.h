@@ -7,6 +7,7 @@
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Delegate.h"
+#include "plugins/UIToolkit/UIGridLayout.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
 struct UIPanel;
@@ -15,9 +16,9 @@ struct UIPanel;
 // of at most maxPerLine cells after another, optionally sorted or springing
 // into place, then shifts the block so that its pivot sits at the origin.
 // Lays out at start and when asked, and is disabled in between.
-struct UIGrid : UIWidgetContainer
+struct UIGrid : UIGridLayout<UIGrid, UIWidgetContainer>
 {
-    typedef System::Collections::Generic::List<DazazEngine::Transform*> TransformList;
+    static constexpr bool kMarksLegacySortDirty = false;
     typedef System::Comparison<DazazEngine::Transform*> TransformComparison;
     struct RepositionCallback : ro2ded::DelegateType<RepositionCallback, void()>
     {
@@ -74,36 +75,24 @@ struct UIGrid : UIWidgetContainer
     // Keeps t inside the panel and refreshes the panel's scroll bars.
     static void ConstrainIn(UIPanel* panel, DazazEngine::Transform* t);
 
-    // Scripts read whether a layout is waiting for the next update.
-    bool get_repositionNow() { return mRepositionPending; }
-    void set_repositionNow(bool value);
     TransformList* GetChildList();
     TransformList* GetOrderedChildren() { return GetChildList(); }
-    DazazEngine::Transform* GetChild(int32_t index);
-    int32_t GetIndex(DazazEngine::Transform* t);
-    void AddChild(DazazEngine::Transform* t);
-    void AddChildFlag(DazazEngine::Transform* t, bool) { AddChild(t); }
-    bool RemoveChild(DazazEngine::Transform* t);
-    void ConstrainWithinPanel();
 
     // Slots the class adds, in order.
     static inline ro2ded::VirtualSlot<void()> InitSlot;
     void Init() { InitSlot(this); }
-    void GridInit();
     static inline ro2ded::VirtualSlot<void(TransformList*)> SortSlot;
     void Sort(TransformList* list) { SortSlot(this, list); }
     void GridSort(TransformList*) {}
     static inline ro2ded::VirtualSlot<void()> RepositionSlot;
     void Reposition() { RepositionSlot(this); }
-    void GridReposition();
     static inline ro2ded::VirtualSlot<void(TransformList*)> ResetPositionSlot;
     void ResetPosition(TransformList* list) { ResetPositionSlot(this, list); }
     void GridResetPosition(TransformList* list);
 
-    void Start();
-    void Update();
+    void Start() { LayoutStart(); }
+    void Update() { LayoutUpdate(); }
     void OnValidate();
-    void OnDestroy() { onReposition = nullptr; }
 
     static void DefineClass(ro2ded::ClassBuilder<UIGrid>& c);
 };

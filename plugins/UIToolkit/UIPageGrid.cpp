@@ -20,14 +20,6 @@ using DazazEngine::Vector2;
 using DazazEngine::Vector3;
 using uitoolkit_live::Live;
 
-void UIPageGrid::set_repositionNow(bool value)
-{
-    if (!value)
-        return;
-    mRepositionPending = true;
-    set_enabled(true);
-}
-
 UIPageGrid::TransformList* UIPageGrid::GetChildList()
 {
     Transform* t = get_transform();
@@ -55,86 +47,12 @@ UIPageGrid::TransformList* UIPageGrid::GetChildList()
     return list;
 }
 
-Transform* UIPageGrid::GetChild(int32_t index)
-{
-    TransformList* list = GetChildList();
-    return index < list->get_Count() ? list->get_Item(index) : nullptr;
-}
-
-int32_t UIPageGrid::GetIndex(Transform* t)
-{
-    return GetChildList()->IndexOf(t);
-}
-
-void UIPageGrid::AddChild(Transform* t)
-{
-    if (!Live(t))
-        return;
-    t->TransformSetParent(get_transform());
-    ResetPosition(GetChildList());
-}
-
-bool UIPageGrid::RemoveChild(Transform* t)
-{
-    TransformList* list = GetChildList();
-    if (!list->Remove(t))
-        return false;
-    ResetPosition(list);
-    return true;
-}
-
-void UIPageGrid::ConstrainWithinPanel()
-{
-    UIGrid::ConstrainIn(mPanel, get_transform());
-}
-
 void UIPageGrid::OnValidate()
 {
     rowsPerPage = std::max(rowsPerPage, 1);
     columnsPerRow = std::max(columnsPerRow, 1);
     if (!DazazEngine::Application::get_isPlaying() && UITools::GetActiveBehaviour(this))
         Reposition();
-}
-
-void UIPageGrid::PageInit()
-{
-    mInitialized = true;
-    mPanel = UITools::FindInParents<UIPanel>(get_gameObject());
-}
-
-void UIPageGrid::PageStart()
-{
-    if (!mInitialized)
-        Init();
-    const bool spring = springToPlace;
-    springToPlace = false;
-    Reposition();
-    springToPlace = spring;
-    set_enabled(false);
-}
-
-void UIPageGrid::PageUpdate()
-{
-    Reposition();
-    set_enabled(false);
-}
-
-void UIPageGrid::PageReposition()
-{
-    if (DazazEngine::Application::get_isPlaying() && !mInitialized && get_gameObject()->get_activeInHierarchy())
-        Init();
-    if (mLegacySorted)
-    {
-        mLegacySorted = false;
-        if (sortMode == UIGrid::kSortNone)
-            sortMode = UIGrid::kSortByName;
-        UITools::MarkDirty(this);
-    }
-    ResetPosition(GetChildList());
-    if (constrainToPanel)
-        ConstrainWithinPanel();
-    if (onReposition != nullptr)
-        onReposition->Invoke();
 }
 
 void UIPageGrid::PageResetPosition(TransformList* list)
@@ -205,11 +123,11 @@ void UIPageGrid::DefineClass(ro2ded::ClassBuilder<UIPageGrid>& c)
         .Field("mPanel", &UIPageGrid::mPanel, ro2ded::kFieldFamily)
         .Field("mInitialized", &UIPageGrid::mInitialized, ro2ded::kFieldFamily)
         .Field("childCount", &UIPageGrid::childCount)
-        .Virtual("Init", InitSlot, &UIPageGrid::PageInit)
-        .Virtual("Start", StartSlot, &UIPageGrid::PageStart)
-        .Virtual("Update", UpdateSlot, &UIPageGrid::PageUpdate)
+        .Virtual("Init", InitSlot, &UIPageGrid::LayoutInit)
+        .Virtual("Start", StartSlot, &UIPageGrid::LayoutStart)
+        .Virtual("Update", UpdateSlot, &UIPageGrid::LayoutUpdate)
         .Virtual("Sort", SortSlot, &UIPageGrid::PageSort)
-        .Virtual("Reposition", RepositionSlot, &UIPageGrid::PageReposition)
+        .Virtual("Reposition", RepositionSlot, &UIPageGrid::LayoutReposition)
         .Virtual("ResetPosition", ResetPositionSlot, &UIPageGrid::PageResetPosition)
         .Method("set_repositionNow", &UIPageGrid::set_repositionNow)
         .Method("GetChildList", &UIPageGrid::GetChildList)

@@ -13,9 +13,9 @@ struct UIPanel;
 // The paged sibling of the grid: the active children fill fixed cells of
 // pages of rowsPerPage x columnsPerRow, the pages side by side to the right
 // or stacked downward. Lays out at start and when asked, disabled between.
-struct UIPageGrid : DazazEngine::MonoBehaviour
+struct UIPageGrid : UIGridLayout<UIPageGrid, DazazEngine::MonoBehaviour>
 {
-    typedef UIGrid::TransformList TransformList;
+    static constexpr bool kMarksLegacySortDirty = true;
     struct RepositionCallback : ro2ded::DelegateType<RepositionCallback, void()>
     {
         static void DefineClass(ro2ded::ClassBuilder<RepositionCallback>& c);
@@ -39,9 +39,6 @@ struct UIPageGrid : DazazEngine::MonoBehaviour
     bool mInitialized = false;
     int32_t childCount = 0;
 
-    // Scripts read whether a layout is waiting for the next update.
-    bool get_repositionNow() { return mRepositionPending; }
-    void set_repositionNow(bool value);
     // The built-in orderings, shared with the grid.
     static int32_t SortByName(DazazEngine::Transform* a, DazazEngine::Transform* b) { return UIGrid::SortByName(a, b); }
     static int32_t SortHorizontal(DazazEngine::Transform* a, DazazEngine::Transform* b)
@@ -53,31 +50,20 @@ struct UIPageGrid : DazazEngine::MonoBehaviour
         return UIGrid::SortVertical(a, b);
     }
     TransformList* GetChildList();
-    DazazEngine::Transform* GetChild(int32_t index);
-    int32_t GetIndex(DazazEngine::Transform* t);
-    void AddChild(DazazEngine::Transform* t);
-    void AddChildFlag(DazazEngine::Transform* t, bool) { AddChild(t); }
-    bool RemoveChild(DazazEngine::Transform* t);
-    void ConstrainWithinPanel();
     void OnValidate();
-    void OnDestroy() { onReposition = nullptr; }
 
     // Slots the class adds, in order.
     static inline ro2ded::VirtualSlot<void()> InitSlot;
     void Init() { InitSlot(this); }
-    void PageInit();
     static inline ro2ded::VirtualSlot<void()> StartSlot;
     void Start() { StartSlot(this); }
-    void PageStart();
     static inline ro2ded::VirtualSlot<void()> UpdateSlot;
     void Update() { UpdateSlot(this); }
-    void PageUpdate();
     static inline ro2ded::VirtualSlot<void(TransformList*)> SortSlot;
     void Sort(TransformList* list) { SortSlot(this, list); }
     void PageSort(TransformList*) {}
     static inline ro2ded::VirtualSlot<void()> RepositionSlot;
     void Reposition() { RepositionSlot(this); }
-    void PageReposition();
     static inline ro2ded::VirtualSlot<void(TransformList*)> ResetPositionSlot;
     void ResetPosition(TransformList* list) { ResetPositionSlot(this, list); }
     void PageResetPosition(TransformList* list);

@@ -711,6 +711,50 @@ TEST_F(UISelectableTest, AScrollBarKeepsTheArrowsOfItsAxisUnderAutomaticNavigati
     DazazEngine::EventSystems::EventSystem::set_current(nullptr);
 }
 
+// What only the bar has: a press beside the handle pages towards it (the
+// slider jumps instead), and a release or a disable ends the paging; an
+// animation's anchors are left to it.
+TEST_F(UISelectableTest, APressBesideAScrollBarsHandlePagesUntilReleasedOrDisabled)
+{
+    using DazazEngine::UI::Scrollbar;
+    Scrollbar* bar = MakeBar();
+    bar->OnPointerDown(PointerOnBar(bar, 30));
+    EXPECT_FLOAT_EQ(0.2f, bar->get_value());
+    EXPECT_TRUE(bar->m_PointerDownNotDragging);
+    bar->OnPointerUp(Pointer());
+    EXPECT_FALSE(bar->m_PointerDownNotDragging);
+    bar->OnPointerDown(PointerOnBar(bar, 40));
+    EXPECT_FLOAT_EQ(0.4f, bar->get_value());
+    bar->set_enabled(false);
+    EXPECT_FALSE(bar->m_PointerDownNotDragging);
+
+    bar->set_enabled(true);
+    DazazEngine::RectTransform* handle = bar->get_handleRect();
+    handle->set_anchorMax(DazazEngine::Vector2{0.9f, 1.0f});
+    std::vector<float> heard;
+    bar->get_onValueChanged()->AddListener(
+        DazazEngine::Events::EventActionOf<float>::FromLambda([&heard](float value) { heard.push_back(value); }));
+    bar->OnDidApplyAnimationProperties();
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FLOAT_EQ(0.9f, handle->get_anchorMax().x);
+}
+
+// What only the slider has: anchors an animation wrote are read back, the
+// value reported and the anchors shown from the value again.
+TEST_F(UISliderTest, AnimatedFillAnchorsReportTheValueAndAreShownFromItAgain)
+{
+    slider->set_value(0.25f);
+    heard.clear();
+    DazazEngine::RectTransform* fill = slider->get_fillRect();
+    fill->set_anchorMax(DazazEngine::Vector2{0.7f, 1.0f});
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_EQ(std::vector<float>{0.25f}, heard);
+    EXPECT_FLOAT_EQ(0.25f, fill->get_anchorMax().x);
+    heard.clear();
+    slider->OnDidApplyAnimationProperties();
+    EXPECT_TRUE(heard.empty());
+}
+
 // The former stored names each field carries, in declaration order.
 std::vector<std::string> FormerNames(RuntimeClass* klass, const char* field)
 {

@@ -7,7 +7,6 @@
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
-#include "managed/engine/UI/AxisValueNavigation.h"
 #include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
 #include "managed/engine/YieldInstructions.h"
@@ -17,39 +16,7 @@
 
 namespace DazazEngine::UI
 {
-using EventSystems::AxisEventData;
 using EventSystems::PointerEventData;
-
-namespace scrollbar_detail
-{
-bool Alive(DazazEngine::Object* o)
-{
-    return DazazEngine::Object::ObjectToBool(o);
-}
-float& On(Vector2& v, int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-float Clamp01(float v)
-{
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-} // namespace scrollbar_detail
-
-void Scrollbar::set_handleRect(RectTransform* value)
-{
-    if (PropertySetter::SetReferenceIfChanged(&m_HandleRect, value))
-    {
-        UpdateCachedReferences();
-        UpdateVisuals();
-    }
-}
-
-void Scrollbar::set_direction(Direction value)
-{
-    if (PropertySetter::SetValueIfChanged(&m_Direction, value))
-        UpdateVisuals();
-}
 
 // Stepped values lie on multiples of 1 / (steps - 1), halves to even.
 float Scrollbar::get_value()
@@ -67,7 +34,7 @@ float Scrollbar::get_value()
 void Scrollbar::set_size(float value)
 {
     if (LayoutValueIsNumber(this, "Scrollbar.size", value) &&
-        PropertySetter::SetValueIfChanged(&m_Size, scrollbar_detail::Clamp01(value)))
+        PropertySetter::SetValueIfChanged(&m_Size, axis_value_control::Clamp01(value)))
         UpdateVisuals();
 }
 
@@ -86,7 +53,7 @@ void Scrollbar::Set(float input, bool sendCallback)
     if (!LayoutValueIsNumber(this, "Scrollbar.value", input))
         return;
     const float currentValue = m_Value;
-    m_Value = scrollbar_detail::Clamp01(input);
+    m_Value = axis_value_control::Clamp01(input);
     if (currentValue == get_value())
         return;
     UpdateVisuals();
@@ -97,15 +64,15 @@ void Scrollbar::Set(float input, bool sendCallback)
 void Scrollbar::UpdateCachedReferences()
 {
     m_ContainerRect = nullptr;
-    if (scrollbar_detail::Alive(m_HandleRect) && m_HandleRect->get_transform()->TransformGetParent() != nullptr)
+    if (axis_value_control::Alive(m_HandleRect) && m_HandleRect->get_transform()->TransformGetParent() != nullptr)
         m_ContainerRect = m_HandleRect->get_transform()->TransformGetParent()->GetComponent<RectTransform>();
 }
 
 void Scrollbar::UpdateVisuals()
 {
-    using scrollbar_detail::On;
+    using axis_value_control::On;
     m_Tracker.DrivenRectTrackerClear();
-    if (!scrollbar_detail::Alive(m_ContainerRect))
+    if (!axis_value_control::Alive(m_ContainerRect))
         return;
     m_Tracker.DrivenRectTrackerAdd(this, m_HandleRect, 3840);
     Vector2 anchorMin{0.0f, 0.0f};
@@ -130,7 +97,7 @@ void Scrollbar::UpdateDrag(PointerEventData* eventData)
 {
     if (ro2ded::NullCheck(eventData)->button != PointerEventData::InputButton::Left)
         return;
-    if (!scrollbar_detail::Alive(m_ContainerRect))
+    if (!axis_value_control::Alive(m_ContainerRect))
         return;
     Vector2 localCursor{0.0f, 0.0f};
     if (!RectTransformUtility::RectTransformUtilityScreenPointToLocalPointInRectangle(
@@ -163,16 +130,10 @@ void Scrollbar::UpdateDrag(PointerEventData* eventData)
     }
 }
 
-bool Scrollbar::MayDrag(PointerEventData* eventData)
-{
-    return IsActive() && IsInteractable() &&
-           ro2ded::NullCheck(eventData)->button == PointerEventData::InputButton::Left;
-}
-
 void Scrollbar::OnBeginDrag(PointerEventData* eventData)
 {
     m_PointerDownNotDragging = false;
-    if (!MayDrag(eventData) || !scrollbar_detail::Alive(m_ContainerRect))
+    if (!MayDrag(eventData) || !axis_value_control::Alive(m_ContainerRect))
         return;
     m_Offset = Vector2{0.0f, 0.0f};
     Vector2 localMousePos{0.0f, 0.0f};
@@ -190,13 +151,8 @@ void Scrollbar::OnDrag(PointerEventData* eventData)
 {
     if (!MayDrag(eventData))
         return;
-    if (scrollbar_detail::Alive(m_ContainerRect))
+    if (axis_value_control::Alive(m_ContainerRect))
         UpdateDrag(eventData);
-}
-
-void Scrollbar::OnInitializePotentialDrag(PointerEventData* eventData)
-{
-    ro2ded::NullCheck(eventData)->useDragThreshold = false;
 }
 
 void Scrollbar::OnPointerDownImpl(PointerEventData* eventData)
@@ -260,56 +216,12 @@ void Scrollbar::ClickRepeat::ResetImpl()
     ro2ded::RaiseNotSupportedException();
 }
 
-void Scrollbar::OnMoveImpl(AxisEventData* eventData)
-{
-    axis_value_navigation::Move(this, eventData);
-}
-
-Selectable* Scrollbar::FindSelectableOnLeftImpl()
-{
-    return axis_value_navigation::KeepsArrowsOf(this, Axis::Horizontal) ? nullptr
-                                                                        : Selectable::FindSelectableOnLeftImpl();
-}
-Selectable* Scrollbar::FindSelectableOnRightImpl()
-{
-    return axis_value_navigation::KeepsArrowsOf(this, Axis::Horizontal) ? nullptr
-                                                                        : Selectable::FindSelectableOnRightImpl();
-}
-Selectable* Scrollbar::FindSelectableOnUpImpl()
-{
-    return axis_value_navigation::KeepsArrowsOf(this, Axis::Vertical) ? nullptr : Selectable::FindSelectableOnUpImpl();
-}
-Selectable* Scrollbar::FindSelectableOnDownImpl()
-{
-    return axis_value_navigation::KeepsArrowsOf(this, Axis::Vertical) ? nullptr
-                                                                      : Selectable::FindSelectableOnDownImpl();
-}
-
-void Scrollbar::SetDirection(Direction direction, bool includeRectLayouts)
-{
-    axis_value_navigation::SetDirection(this, direction, includeRectLayouts);
-}
-
-void Scrollbar::OnEnableImpl()
-{
-    Selectable::OnEnableImpl();
-    UpdateCachedReferences();
-    Set(m_Value, false);
-    UpdateVisuals();
-}
-
 void Scrollbar::OnDisableImpl()
 {
     // Its release will not reach a disabled bar.
     m_PointerDownNotDragging = false;
     m_Tracker.DrivenRectTrackerClear();
     Selectable::OnDisableImpl();
-}
-
-void Scrollbar::OnRectTransformDimensionsChangeImpl()
-{
-    if (IsActive())
-        UpdateVisuals();
 }
 
 // Damaged scene data: a value or size that is not finite would reach the
@@ -321,23 +233,7 @@ void Scrollbar::OnAfterDeserializeImpl()
     RepairStoredLayoutEnum(this, "m_Direction", m_Direction, Direction::LeftToRight, Direction::TopToBottom);
     RepairStoredLayoutValue(this, "m_Value", m_Value, 0.0f);
     m_Size = CheckStoredLayoutValue(this, "m_Size", m_Size, StoredValueContract::Between(0, 1),
-                                    std::isfinite(m_Size) ? scrollbar_detail::Clamp01(m_Size) : 0.2f);
-}
-
-void DefineClass(ro2ded::ClassBuilder<Scrollbar::Direction>& c)
-{
-    c.NestedIn<Scrollbar>("Direction")
-        .Value("LeftToRight", Scrollbar::Direction::LeftToRight)
-        .Value("RightToLeft", Scrollbar::Direction::RightToLeft)
-        .Value("BottomToTop", Scrollbar::Direction::BottomToTop)
-        .Value("TopToBottom", Scrollbar::Direction::TopToBottom);
-}
-
-void DefineClass(ro2ded::ClassBuilder<Scrollbar::Axis>& c)
-{
-    c.NestedIn<Scrollbar>("Axis")
-        .Value("Horizontal", Scrollbar::Axis::Horizontal)
-        .Value("Vertical", Scrollbar::Axis::Vertical);
+                                    std::isfinite(m_Size) ? axis_value_control::Clamp01(m_Size) : 0.2f);
 }
 
 void Scrollbar::ScrollbarValueEvent::DefineClass(ro2ded::ClassBuilder<ScrollbarValueEvent>& c)
@@ -374,7 +270,6 @@ void Scrollbar::DefineClass(ro2ded::ClassBuilder<Scrollbar>& c)
     using EventSystems::IBeginDragHandler;
     using EventSystems::IDragHandler;
     using EventSystems::IInitializePotentialDragHandler;
-    typedef EventSystems::UIBehaviour Base;
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI", "Scrollbar")
         .Parent<Selectable>()
         .Implements<IBeginDragHandler>()
@@ -398,55 +293,28 @@ void Scrollbar::DefineClass(ro2ded::ClassBuilder<Scrollbar>& c)
         .Field("m_Offset", &Scrollbar::m_Offset, ro2ded::kFieldPrivate)
         .Field("m_Tracker", &Scrollbar::m_Tracker, ro2ded::kFieldPrivate)
         .Field("m_PointerDownRepeat", &Scrollbar::m_ClickRepeatRoutine, ro2ded::kFieldPrivate)
-        .Field("isPointerDownAndNotDragging", &Scrollbar::m_PointerDownNotDragging, ro2ded::kFieldPrivate)
-        .Method("get_handleRect", &Scrollbar::get_handleRect)
-        .Method("set_handleRect", &Scrollbar::set_handleRect)
-        .Method("get_direction", &Scrollbar::get_direction)
-        .Method("set_direction", &Scrollbar::set_direction)
-        .Method("get_value", &Scrollbar::get_value)
+        .Field("isPointerDownAndNotDragging", &Scrollbar::m_PointerDownNotDragging, ro2ded::kFieldPrivate);
+    ListHandleAndDirection(c);
+    c.Method("get_value", &Scrollbar::get_value)
         .Method("set_value", &Scrollbar::set_value)
         .Method("get_size", &Scrollbar::get_size)
         .Method("set_size", &Scrollbar::set_size)
         .Method("get_numberOfSteps", &Scrollbar::get_numberOfSteps)
         .Method("set_numberOfSteps", &Scrollbar::set_numberOfSteps)
         .Method("get_onValueChanged", &Scrollbar::get_onValueChanged)
-        .Method("set_onValueChanged", &Scrollbar::set_onValueChanged)
-        .Method("get_stepSize", &Scrollbar::get_stepSize)
-        .Method("get_axis", &Scrollbar::get_axis)
-        .Method("get_reverseValue", &Scrollbar::get_reverseValue)
-        .Method("Set", &Scrollbar::SetValue)
-        .Method("Set", &Scrollbar::Set)
-        .Method("UpdateCachedReferences", &Scrollbar::UpdateCachedReferences)
-        .Method("UpdateVisuals", &Scrollbar::UpdateVisuals)
-        .Method("UpdateDrag", &Scrollbar::UpdateDrag)
-        .Method("MayDrag", &Scrollbar::MayDrag)
-        .Method("SetDirection", &Scrollbar::SetDirection)
-        .Method("ClickRepeat", &Scrollbar::ClickRepeatRoutine)
-        .Method("OnBeginDrag", &Scrollbar::OnBeginDrag)
-        .Method("OnDrag", &Scrollbar::OnDrag)
-        .Method("OnInitializePotentialDrag", &Scrollbar::OnInitializePotentialDrag)
-        .Method("Rebuild", &Scrollbar::Rebuild)
-        .Method("LayoutComplete", &Scrollbar::LayoutComplete)
-        .Method("GraphicUpdateComplete", &Scrollbar::GraphicUpdateComplete)
-        .Override(IBeginDragHandler::OnBeginDragSlot, &Scrollbar::OnBeginDrag)
-        .Override(IDragHandler::OnDragSlot, &Scrollbar::OnDrag)
-        .Override(IInitializePotentialDragHandler::OnInitializePotentialDragSlot, &Scrollbar::OnInitializePotentialDrag)
-        .Override(ICanvasElement::RebuildSlot, &Scrollbar::Rebuild)
-        .Override(ICanvasElement::get_transformSlot, &Scrollbar::get_canvasElementTransform)
-        .Override(ICanvasElement::LayoutCompleteSlot, &Scrollbar::LayoutComplete)
-        .Override(ICanvasElement::GraphicUpdateCompleteSlot, &Scrollbar::GraphicUpdateComplete)
-        .Override(ICanvasElement::IsDestroyedSlot, &Scrollbar::IsDestroyedElement)
-        .Override(Selectable::OnPointerDownSlot, &Scrollbar::OnPointerDownImpl)
-        .Override(Selectable::OnPointerUpSlot, &Scrollbar::OnPointerUpImpl)
-        .Override(Selectable::OnMoveSlot, &Scrollbar::OnMoveImpl)
-        .Override(Selectable::FindSelectableOnLeftSlot, &Scrollbar::FindSelectableOnLeftImpl)
-        .Override(Selectable::FindSelectableOnRightSlot, &Scrollbar::FindSelectableOnRightImpl)
-        .Override(Selectable::FindSelectableOnUpSlot, &Scrollbar::FindSelectableOnUpImpl)
-        .Override(Selectable::FindSelectableOnDownSlot, &Scrollbar::FindSelectableOnDownImpl)
-        .Override(Base::OnEnableSlot, &Scrollbar::OnEnableImpl)
-        .Override(Base::OnDisableSlot, &Scrollbar::OnDisableImpl)
-        .Override(Base::OnRectTransformDimensionsChangeSlot, &Scrollbar::OnRectTransformDimensionsChangeImpl)
-        .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Scrollbar::OnAfterDeserializeImpl)
+        .Method("set_onValueChanged", &Scrollbar::set_onValueChanged);
+    ListStepAxisAndSet(c);
+    c.Method("Set", &Scrollbar::Set);
+    ListUpdates(c);
+    c.Method("ClickRepeat", &Scrollbar::ClickRepeatRoutine).Method("OnBeginDrag", &Scrollbar::OnBeginDrag);
+    ListDragAndCanvas(c);
+    c.Override(IBeginDragHandler::OnBeginDragSlot, &Scrollbar::OnBeginDrag);
+    BindDragAndCanvas(c);
+    c.Override(Selectable::OnPointerDownSlot, &Scrollbar::OnPointerDownImpl)
+        .Override(Selectable::OnPointerUpSlot, &Scrollbar::OnPointerUpImpl);
+    BindNavigation(c);
+    BindEnableAndResize(c);
+    c.Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Scrollbar::OnAfterDeserializeImpl)
         .Constructor<>();
 }
 } // namespace DazazEngine::UI

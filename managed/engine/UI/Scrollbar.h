@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "managed/engine/Events/GenericEvents.h"
-#include "managed/engine/UI/CanvasUpdateRegistry.h"
-#include "managed/engine/UI/Selectable.h"
+#include "managed/engine/UI/AxisValueControl.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/IDisposable.h"
 
@@ -17,20 +16,8 @@ namespace DazazEngine::UI
 {
 // A selectable whose 0..1 value places a handle of a given fractional
 // length inside its parent track, optionally in evenly spaced steps.
-struct Scrollbar : Selectable
+struct Scrollbar : AxisValueControl<Scrollbar>
 {
-    enum class Direction : int32_t
-    {
-        LeftToRight = 0,
-        RightToLeft = 1,
-        BottomToTop = 2,
-        TopToBottom = 3,
-    };
-    enum class Axis : int32_t
-    {
-        Horizontal = 0,
-        Vertical = 1,
-    };
     struct ScrollbarValueEvent : Events::DazazEvent1<float>
     {
         static void DefineClass(ro2ded::ClassBuilder<ScrollbarValueEvent>& c);
@@ -63,10 +50,6 @@ struct Scrollbar : Selectable
     Coroutine* m_ClickRepeatRoutine = nullptr;
     bool m_PointerDownNotDragging = false;
 
-    RectTransform* get_handleRect() { return m_HandleRect; }
-    void set_handleRect(RectTransform* value);
-    Direction get_direction() { return m_Direction; }
-    void set_direction(Direction value);
     float get_value();
     void set_value(float value) { Set(value, true); }
     float get_size() { return m_Size; }
@@ -76,46 +59,21 @@ struct Scrollbar : Selectable
     ScrollbarValueEvent* get_onValueChanged() { return m_OnValueChanged; }
     void set_onValueChanged(ScrollbarValueEvent* value) { m_OnValueChanged = value; }
     float get_stepSize() { return m_NumberOfSteps > 1 ? 1.0f / static_cast<float>(m_NumberOfSteps - 1) : 0.1f; }
-    Axis get_axis()
-    {
-        return m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft ? Axis::Horizontal
-                                                                                              : Axis::Vertical;
-    }
-    bool get_reverseValue() { return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom; }
 
     void Set(float input, bool sendCallback);
-    void SetValue(float input) { Set(input, true); }
     void UpdateCachedReferences();
     void UpdateVisuals();
     void UpdateDrag(EventSystems::PointerEventData* eventData);
-    bool MayDrag(EventSystems::PointerEventData* eventData);
-    void SetDirection(Direction direction, bool includeRectLayouts);
     System::Collections::IEnumerator* ClickRepeatRoutine(EventSystems::PointerEventData* eventData);
 
     void OnBeginDrag(EventSystems::PointerEventData* eventData);
     void OnDrag(EventSystems::PointerEventData* eventData);
-    void OnInitializePotentialDrag(EventSystems::PointerEventData* eventData);
     void OnPointerDownImpl(EventSystems::PointerEventData* eventData);
     void OnPointerUpImpl(EventSystems::PointerEventData* eventData);
-    void OnMoveImpl(EventSystems::AxisEventData* eventData);
-    Selectable* FindSelectableOnLeftImpl();
-    Selectable* FindSelectableOnRightImpl();
-    Selectable* FindSelectableOnUpImpl();
-    Selectable* FindSelectableOnDownImpl();
 
-    void Rebuild(CanvasUpdate) {}
-    void LayoutComplete() {}
-    void GraphicUpdateComplete() {}
-    Transform* get_canvasElementTransform() { return get_transform(); }
-    bool IsDestroyedElement() { return IsDestroyed(); }
-
-    void OnEnableImpl();
     void OnDisableImpl();
-    void OnRectTransformDimensionsChangeImpl();
     void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<Scrollbar>& c);
 };
-void DefineClass(ro2ded::ClassBuilder<Scrollbar::Direction>& c);
-void DefineClass(ro2ded::ClassBuilder<Scrollbar::Axis>& c);
 } // namespace DazazEngine::UI

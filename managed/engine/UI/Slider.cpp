@@ -8,7 +8,6 @@
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
-#include "managed/engine/UI/AxisValueNavigation.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/LayoutValueChecks.h"
 #include "managed/engine/UI/PropertySetter.h"
@@ -17,24 +16,7 @@
 
 namespace DazazEngine::UI
 {
-using EventSystems::AxisEventData;
 using EventSystems::PointerEventData;
-
-namespace slider_detail
-{
-bool Alive(DazazEngine::Object* o)
-{
-    return DazazEngine::Object::ObjectToBool(o);
-}
-float& On(Vector2& v, int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-float Clamp01(float v)
-{
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
-} // namespace slider_detail
 
 void Slider::set_fillRect(RectTransform* value)
 {
@@ -43,21 +25,6 @@ void Slider::set_fillRect(RectTransform* value)
         UpdateCachedReferences();
         UpdateVisuals();
     }
-}
-
-void Slider::set_handleRect(RectTransform* value)
-{
-    if (PropertySetter::SetReferenceIfChanged(&m_HandleRect, value))
-    {
-        UpdateCachedReferences();
-        UpdateVisuals();
-    }
-}
-
-void Slider::set_direction(Direction value)
-{
-    if (PropertySetter::SetValueIfChanged(&m_Direction, value))
-        UpdateVisuals();
 }
 
 // Limits that are not finite would make every normalised value NaN.
@@ -110,14 +77,14 @@ float Slider::get_normalizedValue()
 {
     if (Mathf::MathfNearlyEqual(m_MinValue, m_MaxValue))
         return 0.0f;
-    return slider_detail::Clamp01((get_value() - m_MinValue) / (m_MaxValue - m_MinValue));
+    return axis_value_control::Clamp01((get_value() - m_MinValue) / (m_MaxValue - m_MinValue));
 }
 
 void Slider::set_normalizedValue(float value)
 {
     if (!LayoutValueIsNumber(this, "Slider.normalizedValue", value))
         return;
-    set_value(m_MinValue + (m_MaxValue - m_MinValue) * slider_detail::Clamp01(value));
+    set_value(m_MinValue + (m_MaxValue - m_MinValue) * axis_value_control::Clamp01(value));
 }
 
 // Rounded half to even when whole numbers are asked for: 2.5 gives 2.
@@ -145,7 +112,7 @@ void Slider::SetImpl(float input, bool sendCallback)
 
 void Slider::UpdateCachedReferences()
 {
-    using slider_detail::Alive;
+    using axis_value_control::Alive;
     if (Alive(m_FillRect))
     {
         m_FillTransform = m_FillRect->get_transform();
@@ -170,8 +137,8 @@ void Slider::UpdateCachedReferences()
 
 void Slider::UpdateVisuals()
 {
-    using slider_detail::Alive;
-    using slider_detail::On;
+    using axis_value_control::Alive;
+    using axis_value_control::On;
     const int32_t axis = static_cast<int32_t>(get_axis());
     if (Alive(m_FillContainerRect))
     {
@@ -200,11 +167,11 @@ void Slider::UpdateVisuals()
 
 void Slider::UpdateDrag(PointerEventData* eventData, Camera* cam)
 {
-    using slider_detail::On;
+    using axis_value_control::On;
     RectTransform* clickRect =
-        slider_detail::Alive(m_HandleContainerRect) ? m_HandleContainerRect : m_FillContainerRect;
+        axis_value_control::Alive(m_HandleContainerRect) ? m_HandleContainerRect : m_FillContainerRect;
     const int32_t axis = static_cast<int32_t>(get_axis());
-    if (!slider_detail::Alive(clickRect))
+    if (!axis_value_control::Alive(clickRect))
         return;
     const Rect rect = clickRect->get_rect();
     Vector2 size{rect.m_Width, rect.m_Height};
@@ -216,25 +183,17 @@ void Slider::UpdateDrag(PointerEventData* eventData, Camera* cam)
         return;
     localCursor.x -= rect.m_XMin + m_Offset.x;
     localCursor.y -= rect.m_YMin + m_Offset.y;
-    const float val = slider_detail::Clamp01(On(localCursor, axis) / On(size, axis));
+    const float val = axis_value_control::Clamp01(On(localCursor, axis) / On(size, axis));
     set_normalizedValue(get_reverseValue() ? 1.0f - val : val);
 }
 
-bool Slider::MayDrag(PointerEventData* eventData)
-{
-    return IsActive() && IsInteractable() &&
-           ro2ded::NullCheck(eventData)->button == PointerEventData::InputButton::Left;
-}
-
-// A press on the handle keeps the grabbed point under the pointer; a press
-// beside it moves the value to the pointer.
 void Slider::OnPointerDownImpl(PointerEventData* eventData)
 {
     if (!MayDrag(eventData))
         return;
     Selectable::OnPointerDownImpl(eventData);
     m_Offset = Vector2{0.0f, 0.0f};
-    if (slider_detail::Alive(m_HandleContainerRect) &&
+    if (axis_value_control::Alive(m_HandleContainerRect) &&
         RectTransformUtility::RectTransformUtilityRectangleContainsScreenPoint(m_HandleRect, eventData->position,
                                                                                eventData->get_enterEventCamera()))
     {
@@ -254,49 +213,6 @@ void Slider::OnDrag(PointerEventData* eventData)
     UpdateDrag(eventData, eventData->get_pressEventCamera());
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData* eventData)
-{
-    ro2ded::NullCheck(eventData)->useDragThreshold = false;
-}
-
-void Slider::OnMoveImpl(AxisEventData* eventData)
-{
-    axis_value_navigation::Move(this, eventData);
-}
-
-Selectable* Slider::FindSelectableOnLeftImpl()
-{
-    return axis_value_navigation::KeepsArrowsOf(this, Axis::Horizontal) ? nullptr
-                                                                        : Selectable::FindSelectableOnLeftImpl();
-}
-Selectable* Slider::FindSelectableOnRightImpl()
-{
-    return axis_value_navigation::KeepsArrowsOf(this, Axis::Horizontal) ? nullptr
-                                                                        : Selectable::FindSelectableOnRightImpl();
-}
-Selectable* Slider::FindSelectableOnUpImpl()
-{
-    return axis_value_navigation::KeepsArrowsOf(this, Axis::Vertical) ? nullptr : Selectable::FindSelectableOnUpImpl();
-}
-Selectable* Slider::FindSelectableOnDownImpl()
-{
-    return axis_value_navigation::KeepsArrowsOf(this, Axis::Vertical) ? nullptr
-                                                                      : Selectable::FindSelectableOnDownImpl();
-}
-
-void Slider::SetDirection(Direction direction, bool includeRectLayouts)
-{
-    axis_value_navigation::SetDirection(this, direction, includeRectLayouts);
-}
-
-void Slider::OnEnableImpl()
-{
-    Selectable::OnEnableImpl();
-    UpdateCachedReferences();
-    Set(m_Value, false);
-    UpdateVisuals();
-}
-
 void Slider::OnAfterDeserializeImpl()
 {
     Selectable::OnAfterDeserializeImpl();
@@ -306,17 +222,11 @@ void Slider::OnAfterDeserializeImpl()
     RepairStoredLayoutValue(this, "m_Value", m_Value, 0.0f);
 }
 
-void Slider::OnRectTransformDimensionsChangeImpl()
-{
-    if (IsActive())
-        UpdateVisuals();
-}
-
 // Animation wrote the anchors or the fill: report the value they now show.
 void Slider::OnDidApplyAnimationPropertiesImpl()
 {
-    using slider_detail::Alive;
-    using slider_detail::On;
+    using axis_value_control::Alive;
+    using axis_value_control::On;
     m_Value = ClampValue(m_Value);
     float oldNormalizedValue = get_normalizedValue();
     const int32_t axis = static_cast<int32_t>(get_axis());
@@ -339,20 +249,6 @@ void Slider::OnDidApplyAnimationPropertiesImpl()
     UpdateVisuals();
     if (oldNormalizedValue != get_normalizedValue())
         m_OnValueChanged->Invoke(m_Value);
-}
-
-void DefineClass(ro2ded::ClassBuilder<Slider::Direction>& c)
-{
-    c.NestedIn<Slider>("Direction")
-        .Value("LeftToRight", Slider::Direction::LeftToRight)
-        .Value("RightToLeft", Slider::Direction::RightToLeft)
-        .Value("BottomToTop", Slider::Direction::BottomToTop)
-        .Value("TopToBottom", Slider::Direction::TopToBottom);
-}
-
-void DefineClass(ro2ded::ClassBuilder<Slider::Axis>& c)
-{
-    c.NestedIn<Slider>("Axis").Value("Horizontal", Slider::Axis::Horizontal).Value("Vertical", Slider::Axis::Vertical);
 }
 
 void Slider::SliderEvent::DefineClass(ro2ded::ClassBuilder<SliderEvent>& c)
@@ -403,12 +299,9 @@ void Slider::DefineClass(ro2ded::ClassBuilder<Slider>& c)
         .Field("m_HandleContainerRect", &Slider::m_HandleContainerRect, ro2ded::kFieldPrivate)
         .Field("m_Offset", &Slider::m_Offset, ro2ded::kFieldPrivate)
         .Method("get_fillRect", &Slider::get_fillRect)
-        .Method("set_fillRect", &Slider::set_fillRect)
-        .Method("get_handleRect", &Slider::get_handleRect)
-        .Method("set_handleRect", &Slider::set_handleRect)
-        .Method("get_direction", &Slider::get_direction)
-        .Method("set_direction", &Slider::set_direction)
-        .Method("get_minValue", &Slider::get_minValue)
+        .Method("set_fillRect", &Slider::set_fillRect);
+    ListHandleAndDirection(c);
+    c.Method("get_minValue", &Slider::get_minValue)
         .Method("set_minValue", &Slider::set_minValue)
         .Method("get_maxValue", &Slider::get_maxValue)
         .Method("set_maxValue", &Slider::set_maxValue)
@@ -417,42 +310,19 @@ void Slider::DefineClass(ro2ded::ClassBuilder<Slider>& c)
         .Method("get_normalizedValue", &Slider::get_normalizedValue)
         .Method("set_normalizedValue", &Slider::set_normalizedValue)
         .Method("get_onValueChanged", &Slider::get_onValueChanged)
-        .Method("set_onValueChanged", &Slider::set_onValueChanged)
-        .Method("get_stepSize", &Slider::get_stepSize)
-        .Method("get_axis", &Slider::get_axis)
-        .Method("get_reverseValue", &Slider::get_reverseValue)
-        .Method("Set", &Slider::SetValue)
-        .Method("ClampValue", &Slider::ClampValue)
-        .Method("UpdateCachedReferences", &Slider::UpdateCachedReferences)
-        .Method("UpdateVisuals", &Slider::UpdateVisuals)
-        .Method("UpdateDrag", &Slider::UpdateDrag)
-        .Method("MayDrag", &Slider::MayDrag)
-        .Method("SetDirection", &Slider::SetDirection)
-        .Method("OnDrag", &Slider::OnDrag)
-        .Method("OnInitializePotentialDrag", &Slider::OnInitializePotentialDrag)
-        .Method("Rebuild", &Slider::Rebuild)
-        .Method("LayoutComplete", &Slider::LayoutComplete)
-        .Method("GraphicUpdateComplete", &Slider::GraphicUpdateComplete)
-        .Virtual("get_value", get_valueSlot, &Slider::get_valueImpl)
+        .Method("set_onValueChanged", &Slider::set_onValueChanged);
+    ListStepAxisAndSet(c);
+    c.Method("ClampValue", &Slider::ClampValue);
+    ListUpdates(c);
+    ListDragAndCanvas(c);
+    c.Virtual("get_value", get_valueSlot, &Slider::get_valueImpl)
         .Virtual("set_value", set_valueSlot, &Slider::set_valueImpl)
-        .Virtual("Set", SetSlot, &Slider::SetImpl)
-        .Override(IDragHandler::OnDragSlot, &Slider::OnDrag)
-        .Override(IInitializePotentialDragHandler::OnInitializePotentialDragSlot, &Slider::OnInitializePotentialDrag)
-        .Override(ICanvasElement::RebuildSlot, &Slider::Rebuild)
-        .Override(ICanvasElement::get_transformSlot, &Slider::get_canvasElementTransform)
-        .Override(ICanvasElement::LayoutCompleteSlot, &Slider::LayoutComplete)
-        .Override(ICanvasElement::GraphicUpdateCompleteSlot, &Slider::GraphicUpdateComplete)
-        .Override(ICanvasElement::IsDestroyedSlot, &Slider::IsDestroyedElement)
-        .Override(Selectable::OnPointerDownSlot, &Slider::OnPointerDownImpl)
-        .Override(Selectable::OnMoveSlot, &Slider::OnMoveImpl)
-        .Override(Selectable::FindSelectableOnLeftSlot, &Slider::FindSelectableOnLeftImpl)
-        .Override(Selectable::FindSelectableOnRightSlot, &Slider::FindSelectableOnRightImpl)
-        .Override(Selectable::FindSelectableOnUpSlot, &Slider::FindSelectableOnUpImpl)
-        .Override(Selectable::FindSelectableOnDownSlot, &Slider::FindSelectableOnDownImpl)
-        .Override(Base::OnEnableSlot, &Slider::OnEnableImpl)
-        .Override(Base::OnDisableSlot, &Slider::OnDisableImpl)
-        .Override(Base::OnRectTransformDimensionsChangeSlot, &Slider::OnRectTransformDimensionsChangeImpl)
-        .Override(Base::OnDidApplyAnimationPropertiesSlot, &Slider::OnDidApplyAnimationPropertiesImpl)
+        .Virtual("Set", SetSlot, &Slider::SetImpl);
+    BindDragAndCanvas(c);
+    c.Override(Selectable::OnPointerDownSlot, &Slider::OnPointerDownImpl);
+    BindNavigation(c);
+    BindEnableAndResize(c);
+    c.Override(Base::OnDidApplyAnimationPropertiesSlot, &Slider::OnDidApplyAnimationPropertiesImpl)
         .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Slider::OnBeforeSerializeImpl)
         .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Slider::OnAfterDeserializeImpl)
         .Constructor<>();

@@ -3,27 +3,14 @@
 #include <cstdint>
 
 #include "managed/engine/Events/GenericEvents.h"
-#include "managed/engine/UI/CanvasUpdateRegistry.h"
-#include "managed/engine/UI/Selectable.h"
+#include "managed/engine/UI/AxisValueControl.h"
 
 namespace DazazEngine::UI
 {
 // A selectable holding a value between a minimum and a maximum, shown by
 // the anchors of a fill rect and a handle rect inside their parents.
-struct Slider : Selectable
+struct Slider : AxisValueControl<Slider>
 {
-    enum class Direction : int32_t
-    {
-        LeftToRight = 0,
-        RightToLeft = 1,
-        BottomToTop = 2,
-        TopToBottom = 3,
-    };
-    enum class Axis : int32_t
-    {
-        Horizontal = 0,
-        Vertical = 1,
-    };
     struct SliderEvent : Events::DazazEvent1<float>
     {
         static void DefineClass(ro2ded::ClassBuilder<SliderEvent>& c);
@@ -53,10 +40,6 @@ struct Slider : Selectable
 
     RectTransform* get_fillRect() { return m_FillRect; }
     void set_fillRect(RectTransform* value);
-    RectTransform* get_handleRect() { return m_HandleRect; }
-    void set_handleRect(RectTransform* value);
-    Direction get_direction() { return m_Direction; }
-    void set_direction(Direction value);
     float get_minValue() { return m_MinValue; }
     void set_minValue(float value);
     float get_maxValue() { return m_MaxValue; }
@@ -68,48 +51,23 @@ struct Slider : Selectable
     SliderEvent* get_onValueChanged() { return m_OnValueChanged; }
     void set_onValueChanged(SliderEvent* value);
     float get_stepSize() { return m_WholeNumbers ? 1.0f : (m_MaxValue - m_MinValue) * 0.1f; }
-    Axis get_axis()
-    {
-        return m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft ? Axis::Horizontal
-                                                                                              : Axis::Vertical;
-    }
-    bool get_reverseValue() { return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom; }
 
     float get_valueImpl();
     void set_valueImpl(float value) { Set(value, true); }
-    void SetValue(float input) { Set(input, true); }
     void SetImpl(float input, bool sendCallback);
     float ClampValue(float input);
     void UpdateCachedReferences();
     void UpdateVisuals();
     void UpdateDrag(EventSystems::PointerEventData* eventData, Camera* cam);
-    bool MayDrag(EventSystems::PointerEventData* eventData);
-    void SetDirection(Direction direction, bool includeRectLayouts);
 
     void OnPointerDownImpl(EventSystems::PointerEventData* eventData);
     void OnDrag(EventSystems::PointerEventData* eventData);
-    void OnInitializePotentialDrag(EventSystems::PointerEventData* eventData);
-    void OnMoveImpl(EventSystems::AxisEventData* eventData);
-    Selectable* FindSelectableOnLeftImpl();
-    Selectable* FindSelectableOnRightImpl();
-    Selectable* FindSelectableOnUpImpl();
-    Selectable* FindSelectableOnDownImpl();
 
-    void Rebuild(CanvasUpdate) {}
-    void LayoutComplete() {}
-    void GraphicUpdateComplete() {}
-    Transform* get_canvasElementTransform() { return get_transform(); }
-    bool IsDestroyedElement() { return IsDestroyed(); }
-
-    void OnEnableImpl();
     void OnDisableImpl() { Selectable::OnDisableImpl(); }
-    void OnRectTransformDimensionsChangeImpl();
     void OnDidApplyAnimationPropertiesImpl();
     void OnBeforeSerializeImpl() {}
     void OnAfterDeserializeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<Slider>& c);
 };
-void DefineClass(ro2ded::ClassBuilder<Slider::Direction>& c);
-void DefineClass(ro2ded::ClassBuilder<Slider::Axis>& c);
 } // namespace DazazEngine::UI

@@ -246,6 +246,48 @@ TEST_F(LayoutTest, PageGridPutsPagesSideBySideOrBelowWithTheirSpacing)
     EXPECT_EQ(2, grid->childCount);
 }
 
+// What only one of the two keeps: the grid gives an inactive child its cell
+// unless told to hide it (the page grid never does), and only the page grid's
+// check raises counts below one.
+TEST_F(LayoutTest, TheGridAndThePageGridKeepTheirOwnRulesForInactiveChildrenAndCounts)
+{
+    struct Case
+    {
+        bool paged, hideInactive;
+        float lastX;
+    } cases[] = {{false, false, 400.0f}, {false, true, 200.0f}, {true, false, 200.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.paged ? "page grid" : "grid") + (c.hideInactive ? ", hiding" : ""));
+        GameObject* go = MakeChildren("inactive child", 3);
+        go->get_transform()->GetChild(1)->get_gameObject()->SetActive(false);
+        if (c.paged)
+        {
+            UIPageGrid* grid = Add<UIPageGrid>(go);
+            grid->columnsPerRow = 3;
+            grid->Reposition();
+            EXPECT_EQ(2, grid->GetChildList()->get_Count());
+        }
+        else
+        {
+            UIGrid* grid = Add<UIGrid>(go);
+            grid->hideInactive = c.hideInactive;
+            grid->Reposition();
+        }
+        EXPECT_FLOAT_EQ(c.lastX, At(go, 2).x);
+    }
+    UIPageGrid* pages = Add<UIPageGrid>(MakeObject("counts"));
+    pages->rowsPerPage = 0;
+    pages->columnsPerRow = -3;
+    pages->OnValidate();
+    EXPECT_EQ(1, pages->rowsPerPage);
+    EXPECT_EQ(1, pages->columnsPerRow);
+    UIGrid* grid = Add<UIGrid>(MakeObject("line"));
+    grid->maxPerLine = -2;
+    grid->OnValidate();
+    EXPECT_EQ(-2, grid->maxPerLine);
+}
+
 TEST_F(LayoutTest, WithSpringsThePageGridSpringsEveryChildButTheGridOnlyThoseOffTheirPlace)
 {
     ASSERT_TRUE(DazazEngine::Application::get_isPlaying());

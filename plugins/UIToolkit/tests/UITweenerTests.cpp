@@ -13,6 +13,8 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Light.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/UIToolkit/TweenAlpha.h"
 #include "plugins/UIToolkit/TweenColor.h"
 #include "plugins/UIToolkit/TweenFieldOfView.h"
@@ -412,6 +414,50 @@ TEST_F(TweenerTest, EachComponentMovesItsPropertyHalfWay)
     EXPECT_NEAR(2.0f, tr->TransformGetLocalScale().x, 1e-4f);
     EXPECT_NEAR(50.0f, cam->get_fieldOfView(), 1e-3f);
     EXPECT_NEAR(3.0f, cam->get_orthographicSize(), 1e-4f);
+}
+
+// The camera tweens and the widget size tweens each share one body; each
+// keeps its own script names and default ends, and of the camera tweens only
+// the field of view offers the current-value setters.
+TEST_F(TweenerTest, SharedBodyTweensKeepTheirOwnNamesAndDefaults)
+{
+    GameObject* go = MakeObject("camera");
+    TweenFieldOfView* fov = Add<TweenFieldOfView>(go);
+    TweenOrthographicSize* ortho = Add<TweenOrthographicSize>(go);
+    TweenWidth* width = Add<TweenWidth>(go);
+    TweenHeight* height = Add<TweenHeight>(go);
+    struct Case
+    {
+        RuntimeClass* klass;
+        float from, to, start;
+        const char* own;
+        const char* other;
+        bool setsCurrentValue;
+        const char* cached;
+    } cases[] = {
+        {ro2ded::ClassOf<TweenFieldOfView>(), fov->from, fov->to, 45.0f, "fov", "orthoSize", true, "get_cachedCamera"},
+        {ro2ded::ClassOf<TweenOrthographicSize>(), ortho->from, ortho->to, 1.0f, "orthoSize", "fov", false,
+         "get_cachedCamera"},
+        {ro2ded::ClassOf<TweenWidth>(), float(width->from), float(width->to), 100.0f, "width", "height", true,
+         "get_cachedWidget"},
+        {ro2ded::ClassOf<TweenHeight>(), float(height->from), float(height->to), 100.0f, "height", "width", true,
+         "get_cachedWidget"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.own);
+        EXPECT_EQ(c.start, c.from);
+        EXPECT_EQ(c.start, c.to);
+        for (const char* prefix : {"get_", "set_"})
+        {
+            EXPECT_NE(nullptr, ro2ded::GetClassMethod(c.klass, (std::string(prefix) + c.own).c_str()));
+            EXPECT_EQ(nullptr, ro2ded::FindMethod(c.klass, (std::string(prefix) + c.other).c_str()));
+        }
+        for (const char* name : {"SetCurrentValueToStart", "SetCurrentValueToEnd"})
+            EXPECT_EQ(c.setsCurrentValue, ro2ded::FindMethod(c.klass, name) != nullptr) << name;
+        for (const char* name : {"get_value", "set_value", c.cached, "Begin"})
+            EXPECT_NE(nullptr, ro2ded::GetClassMethod(c.klass, name)) << name;
+    }
 }
 
 TEST_F(TweenerTest, WholeUnitSizesRoundHalvesToEven)
