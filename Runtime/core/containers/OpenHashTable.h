@@ -49,6 +49,8 @@
 #include <bit>
 #include <concepts>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "Runtime/core/Types.h"
@@ -90,7 +92,14 @@ concept OpenHashTableTraits = OpenHashProbeTraits<T> && std::default_initializab
 // two, a table left without an empty slot, a fill that leaves its slot free
 // or overwrites a live one): "Open hash table: <what>" goes to the error
 // output and the process ends, since a walk over such slots may never end.
-[[noreturn]] void OpenHashTableBroken(const char* what);
+// Inline and cold: a source file of its own would regroup the core
+// library's jumbo units, and with them what the compiler inlines elsewhere.
+[[noreturn, gnu::cold, gnu::noinline]] inline void OpenHashTableBroken(const char* what)
+{
+    fprintf(stderr, "Open hash table: %s\n", what);
+    fflush(stderr);
+    abort();
+}
 
 // Power-of-two probing sequences: the home slot is the hash's low bits.
 struct LinearProbing
