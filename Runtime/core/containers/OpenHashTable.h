@@ -32,10 +32,12 @@
 //                                          slots are too many
 //   static size_t CapacityFor(size_t live, size_t capacity);
 //                                          the capacity to rebuild to
-// Tables with linear probing may also erase through EraseLinear, which needs
+// Tables that keep tombstones erase through EraseToTombstone, which needs
+//   static void MarkDeleted(Storage&, size_t index);
+// and those with linear probing may erase through EraseLinear, which also
+// needs
 //   static size_t Previous(size_t index, size_t capacity);
 //   static void MarkEmpty(Storage&, size_t index);
-//   static void MarkDeleted(Storage&, size_t index);
 // A member is needed only where it is used: the walks of OpenHashProbe need
 // IsEmpty, IsDeleted, Matches, Home and Next; the table adds Hash; Rebuild
 // adds Make, StoredHash and MoveSlot; MakeRoomForOne adds NeedsRoom and
