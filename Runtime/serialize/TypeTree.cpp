@@ -122,14 +122,14 @@ TypeTreeIterator TypeTreeIterator::LastChild() const
 }
 
 TypeTree::TypeTree(MemoryLabel label)
-    : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label), m_StringIndex(label)
+    : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label), m_StringIndex(NoIndexSlots(label), 0)
 {
     Reset();
 }
 
 TypeTree::TypeTree(const TypeTree& other)
     : m_Nodes(other.m_Nodes), m_StringBuffer(other.m_StringBuffer), m_ByteOffsets(other.m_ByteOffsets),
-      m_StringIndex(other.m_StringIndex.get_memory_label())
+      m_StringIndex(NoIndexSlots(other.m_StringIndex.Slots().offsets.get_memory_label()), 0)
 {
 }
 
@@ -138,9 +138,8 @@ TypeTree& TypeTree::operator=(const TypeTree& other)
     m_Nodes = other.m_Nodes;
     m_StringBuffer = other.m_StringBuffer;
     m_ByteOffsets = other.m_ByteOffsets;
-    m_StringIndex.clear_dealloc();
+    m_StringIndex.Reset(NoIndexSlots(m_StringIndex.Slots().offsets.get_memory_label()));
     m_IndexedSize = 0;
-    m_IndexedCount = 0;
     return *this;
 }
 
@@ -149,9 +148,8 @@ void TypeTree::Reset()
     m_Nodes.clear();
     m_StringBuffer.clear();
     m_ByteOffsets.clear();
-    m_StringIndex.clear_dealloc();
+    m_StringIndex.Reset(NoIndexSlots(m_StringIndex.Slots().offsets.get_memory_label()));
     m_IndexedSize = 0;
-    m_IndexedCount = 0;
     m_Nodes.reserve(1);
     m_Nodes.push_back(MakeNode(0));
 }
@@ -189,42 +187,45 @@ UInt32 NameHash(const char* text, size_t& length)
 }
 } // namespace
 
+UInt64 TypeTreeNameIndexTraits::Hash(const TypeTreeNameKey& key)
+{
+    UInt32 hash = 2166136261u;
+    for (size_t i = 0; i < key.length; ++i)
+    {
+        hash ^= static_cast<unsigned char>(key.text[i]);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+TypeTreeNameSlots TypeTreeNameIndexTraits::Make(size_t capacity, const TypeTreeNameSlots& like)
+{
+    TypeTreeNameSlots slots{dynamic_array<UInt32>(like.offsets.get_memory_label()), like.names};
+    slots.offsets.resize_initialized(capacity, 0);
+    return slots;
+}
+
+UInt64 TypeTreeNameIndexTraits::StoredHash(const TypeTreeNameSlots& slots, size_t at)
+{
+    size_t length = 0;
+    return NameHash(slots.names->data() + (slots.offsets[at] - 1), length);
+}
+
+bool TypeTreeNameIndexTraits::Matches(const TypeTreeNameSlots& slots, size_t at, const TypeTreeNameKey& key, UInt64)
+{
+    const dynamic_array<char>& names = *slots.names;
+    const size_t offset = slots.offsets[at] - 1;
+    return offset + key.length < names.size() && memcmp(names.data() + offset, key.text, key.length) == 0 &&
+           names[offset + key.length] == 0;
+}
+
 void TypeTree::IndexString(UInt32 offset, const char* text, size_t length, UInt32 hash)
 {
-    if (size_t(m_IndexedCount + 1) * 2 > m_StringIndex.size())
-    {
-        // Twice the room, every name entered again in its old slot order.
-        dynamic_array<UInt32> old(m_StringIndex.get_memory_label());
-        old.swap(m_StringIndex);
-        m_StringIndex.resize_initialized(std::max<size_t>(32, old.size() * 2), 0);
-        m_IndexedCount = 0;
-        for (UInt32 entry : old)
-        {
-            if (entry == 0)
-                continue;
-            size_t oldLength = 0;
-            const char* name = m_StringBuffer.data() + (entry - 1);
-            // The length comes from the hash: worked out before the call.
-            const UInt32 oldHash = NameHash(name, oldLength);
-            IndexString(entry - 1, name, oldLength, oldHash);
-        }
-    }
-    const size_t mask = m_StringIndex.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask)
-    {
-        const UInt32 entry = m_StringIndex[at];
-        if (entry == 0)
-        {
-            m_StringIndex[at] = offset + 1;
-            ++m_IndexedCount;
-            return;
-        }
-        // The first of equal names keeps the place, as a walk from the
-        // buffer's start would find it.
-        const char* present = m_StringBuffer.data() + (entry - 1);
-        if (strncmp(present, text, length) == 0 && present[length] == 0)
-            return;
-    }
+    m_StringIndex.MakeRoomForOne();
+    // The first of equal names keeps the place, as a walk from the buffer's
+    // start would find it.
+    m_StringIndex.Insert(TypeTreeNameKey{text, length}, hash,
+                         [offset](TypeTreeNameSlots& slots, size_t at) { slots.offsets[at] = offset + 1; });
 }
 
 void TypeTree::IndexStoredStrings()
@@ -232,9 +233,8 @@ void TypeTree::IndexStoredStrings()
     const size_t size = m_StringBuffer.size();
     if (m_IndexedSize > size)
     {
-        m_StringIndex.clear();
+        m_StringIndex.Reset(NoIndexSlots(m_StringIndex.Slots().offsets.get_memory_label()));
         m_IndexedSize = 0;
-        m_IndexedCount = 0;
     }
     // Names the buffer holds without this index (a tree read from a file):
     // walked once, in order, as a store used to walk them every time. An
@@ -260,18 +260,9 @@ UInt32 TypeTree::StoreString(const char* text)
     IndexStoredStrings();
     size_t textLength = 0;
     const UInt32 hash = NameHash(text, textLength);
-    if (!m_StringIndex.empty())
-    {
-        const size_t mask = m_StringIndex.size() - 1;
-        for (size_t at = hash & mask; m_StringIndex[at] != 0; at = (at + 1) & mask)
-        {
-            const UInt32 offset = m_StringIndex[at] - 1;
-            const char* present = m_StringBuffer.data() + offset;
-            if (offset + textLength < m_StringBuffer.size() && memcmp(present, text, textLength) == 0 &&
-                present[textLength] == 0)
-                return offset;
-        }
-    }
+    const size_t at = m_StringIndex.Find(TypeTreeNameKey{text, textLength}, hash);
+    if (at != m_StringIndex.Capacity())
+        return m_StringIndex.Slots().offsets[at] - 1;
     const size_t size = m_StringBuffer.size();
     const size_t length = textLength + 1;
     if (m_StringBuffer.capacity() < size + length)

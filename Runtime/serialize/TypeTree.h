@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/containers/OpenHashTable.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/memory/MemoryLabel.h"
 
@@ -54,6 +55,39 @@ private:
     size_t m_Position;
 };
 
+// The slots of a type tree's name index: per slot a name's offset in the
+// tree's string buffer plus one (0: free); linear probing, grown to twice the
+// slots (32 at first) before it would be half full. A name's hash is worked
+// out again from the buffer when the index grows, so a slot takes 4 bytes.
+struct TypeTreeNameKey
+{
+    const char* text;
+    size_t length;
+};
+struct TypeTreeNameSlots
+{
+    dynamic_array<UInt32> offsets;
+    const dynamic_array<char>* names = nullptr;
+};
+struct TypeTreeNameIndexTraits : LinearProbing
+{
+    using Key = TypeTreeNameKey;
+    using Storage = TypeTreeNameSlots;
+    static UInt64 Hash(const TypeTreeNameKey& key);
+    static TypeTreeNameSlots Make(size_t capacity, const TypeTreeNameSlots& like);
+    static UInt64 StoredHash(const TypeTreeNameSlots& slots, size_t at);
+    static bool IsEmpty(const TypeTreeNameSlots& slots, size_t at) { return slots.offsets[at] == 0; }
+    static bool IsDeleted(const TypeTreeNameSlots&, size_t) { return false; }
+    // The whole name, within the buffer, ends where the key does.
+    static bool Matches(const TypeTreeNameSlots& slots, size_t at, const TypeTreeNameKey& key, UInt64);
+    static void MoveSlot(TypeTreeNameSlots& from, size_t at, TypeTreeNameSlots& to, size_t into)
+    {
+        to.offsets[into] = from.offsets[at];
+    }
+    static bool NeedsRoom(size_t live, size_t, size_t capacity) { return live * 2 > capacity; }
+    static size_t CapacityFor(size_t, size_t capacity) { return capacity * 2 > 32 ? capacity * 2 : 32; }
+};
+
 // The serialized layout of one class: nodes in depth-first order, a buffer of
 // names that are not common strings and the byte offsets of fields inside the
 // object they were built from.
@@ -98,18 +132,18 @@ private:
     bool ReadLegacyNode(const UInt8*& cursor, const UInt8* end, int formatVersion, bool swap, size_t position,
                         int depth);
     bool CheckNameOffsets() const;
+    // Index slots over this tree's buffer, none yet.
+    TypeTreeNameSlots NoIndexSlots(MemoryLabel label) const { return {dynamic_array<UInt32>(label), &m_StringBuffer}; }
 
     dynamic_array<TypeTreeEntry> m_Nodes;
     dynamic_array<char> m_StringBuffer;
     dynamic_array<SInt32> m_ByteOffsets;
-    // The names of the buffer by hash (offset + 1 per slot, 0: free; linear
-    // probing), so that storing a name finds an equal one in one probe path
-    // rather than by a walk over every name before it. It covers the
-    // buffer's first m_IndexedSize bytes and is made on the first store;
-    // copies and resets start without it.
-    dynamic_array<UInt32> m_StringIndex;
+    // The names of the buffer by hash, so that storing a name finds an equal
+    // one in one probe path rather than by a walk over every name before it.
+    // It covers the buffer's first m_IndexedSize bytes and is made on the
+    // first store; copies and resets start without it.
+    OpenHashTable<TypeTreeNameIndexTraits> m_StringIndex;
     size_t m_IndexedSize = 0;
-    UInt32 m_IndexedCount = 0;
 };
 
 // Same byte sizes, versions, names, 0x4000 bits and child lists.

@@ -147,8 +147,8 @@ void AddNamed(Image* image, const char* namespaze, const char* name, RuntimeClas
         table = NamedClassTable(NamedClassTraits::Make(kFirstNamedClassSlots, {}), kFirstNamedClassSlots);
     const ClassKey key{namespaze, name};
     const uint64_t hash = NamedClassTraits::Hash(key);
-    table.Slots()[table.FreeSlotFor(hash)] = NamedClass{hash, namespaze, name, klass, slot, build};
-    table.Occupied(false);
+    table.InsertAbsent(hash, [&](NamedClassTraits::Storage& slots, size_t at)
+                       { slots[at] = NamedClass{hash, namespaze, name, klass, slot, build}; });
     if (table.Size() * 10 > table.Capacity() * 7)
         table.Rebuild(table.Capacity() * 2);
 }

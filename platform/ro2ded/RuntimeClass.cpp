@@ -50,15 +50,14 @@ public:
     const char* Intern(std::string_view name)
     {
         const uint64_t hash = Traits::Hash(name);
-        const auto place = m_Table.FindForInsert(name, hash);
-        if (place.found)
-            return m_Table.Slots()[place.index].text;
-        const char* copy = Store(name);
-        m_Table.Slots()[place.index] = Slot{copy, hash};
-        m_Table.Occupied(false);
-        if (m_Table.Size() * 10 > m_Table.Capacity() * 7)
+        const auto place = m_Table.Insert(name, hash,
+                                          [&](Traits::Storage& slots, size_t at) {
+                                              slots[at] = Slot{Store(name), hash};
+                                          });
+        const char* text = m_Table.Slots()[place.index].text;
+        if (!place.found && m_Table.Size() * 10 > m_Table.Capacity() * 7)
             m_Table.Rebuild(m_Table.Capacity() * 2);
-        return copy;
+        return text;
     }
 
 private:

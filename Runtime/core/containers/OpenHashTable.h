@@ -32,17 +32,76 @@
 //                                          slots are too many
 //   static size_t CapacityFor(size_t live, size_t capacity);
 //                                          the capacity to rebuild to
-// Tables with linear probing may also erase through EraseLinear, which needs
+// Tables that keep tombstones erase through EraseToTombstone, which needs
+//   static void MarkDeleted(Storage&, size_t index);
+// and those with linear probing may erase through EraseLinear, which also
+// needs
 //   static size_t Previous(size_t index, size_t capacity);
 //   static void MarkEmpty(Storage&, size_t index);
-//   static void MarkDeleted(Storage&, size_t index);
 // A member is needed only where it is used: the walks of OpenHashProbe need
-// IsEmpty, IsDeleted, Matches, Home and Next; Rebuild adds Make, StoredHash
-// and MoveSlot; MakeRoomForOne adds NeedsRoom and CapacityFor.
+// IsEmpty, IsDeleted, Matches, Home and Next; the table adds Hash; Rebuild
+// adds Make, StoredHash and MoveSlot; MakeRoomForOne adds NeedsRoom and
+// CapacityFor. Each is checked where it is needed, at compile time.
+//
+// The table keeps its counts itself: entries go in through Insert,
+// InsertAbsent or FillFree and out through EraseToTombstone or EraseLinear.
+// It holds to what the walks need and ends the process when a caller breaks
+// it: a capacity is a power of two (the probings mask with it), and an empty
+// slot always remains (a walk for an absent key stops only there).
+#include <bit>
+#include <concepts>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "Runtime/core/Types.h"
+
+// What the probe walks ask of the traits.
+template <typename T>
+concept OpenHashProbeTraits = requires(const typename T::Storage& slots, size_t index, const typename T::Key& key,
+                                       UInt64 hash)
+{
+    {
+        T::IsEmpty(slots, index)
+        } -> std::convertible_to<bool>;
+    {
+        T::IsDeleted(slots, index)
+        } -> std::convertible_to<bool>;
+    {
+        T::Matches(slots, index, key, hash)
+        } -> std::convertible_to<bool>;
+    {
+        T::Home(hash, index)
+        } -> std::convertible_to<size_t>;
+    {
+        T::Next(index, index, index)
+        } -> std::convertible_to<size_t>;
+};
+
+// A table's traits add the key's hash and default-constructible, movable
+// slots.
+template <typename T>
+concept OpenHashTableTraits = OpenHashProbeTraits<T> && std::default_initializable<typename T::Storage> &&
+    std::movable<typename T::Storage> && requires(const typename T::Key& key)
+{
+    {
+        T::Hash(key)
+        } -> std::convertible_to<UInt64>;
+};
+
+// A broken rule of an open-addressing table (a capacity that is no power of
+// two, a table left without an empty slot, a fill that leaves its slot free
+// or overwrites a live one): "Open hash table: <what>" goes to the error
+// output and the process ends, since a walk over such slots may never end.
+// Inline and cold: a source file of its own would regroup the core
+// library's jumbo units, and with them what the compiler inlines elsewhere.
+[[noreturn, gnu::cold, gnu::noinline]] inline void OpenHashTableBroken(const char* what)
+{
+    fprintf(stderr, "Open hash table: %s\n", what);
+    fflush(stderr);
+    abort();
+}
 
 // Power-of-two probing sequences: the home slot is the hash's low bits.
 struct LinearProbing
@@ -63,6 +122,7 @@ struct TriangularProbing
 // header layout is fixed holds its own counts and calls these directly).
 template <typename Traits> struct OpenHashProbe
 {
+    static_assert(OpenHashProbeTraits<Traits>, "the probe walks need IsEmpty, IsDeleted, Matches, Home and Next");
     using Key = typename Traits::Key;
     using Storage = typename Traits::Storage;
 
@@ -154,17 +214,27 @@ private:
 
 template <typename Traits> class OpenHashTable
 {
+    static_assert(OpenHashTableTraits<Traits>,
+                  "a table's traits give Hash and movable, default-constructible slots besides the probe walks'");
+
 public:
     using Key = typename Traits::Key;
     using Storage = typename Traits::Storage;
 
     OpenHashTable() = default;
-    explicit OpenHashTable(Storage storage, size_t capacity) : m_Slots(std::move(storage)), m_Capacity(capacity) {}
+    // Slots all empty; capacity 0 or a power of two.
+    explicit OpenHashTable(Storage storage, size_t capacity) : m_Slots(std::move(storage)), m_Capacity(capacity)
+    {
+        if (capacity != 0)
+            RequirePowerOfTwo(capacity);
+    }
 
     size_t Capacity() const { return m_Capacity; }
     // Live entries.
     size_t Size() const { return m_Size; }
     size_t DeletedCount() const { return m_Deleted; }
+    // The slots, to read and to change the values of live entries; entries
+    // go in and out through the table, which counts them.
     Storage& Slots() { return m_Slots; }
     const Storage& Slots() const { return m_Slots; }
 
@@ -191,26 +261,63 @@ public:
     // entries plus one, with the tombstones, are more than the slots take.
     void MakeRoomForOne()
     {
+        static_assert(
+            requires(size_t n) {
+                {
+                    Traits::NeedsRoom(n, n, n)
+                    } -> std::convertible_to<bool>;
+                {
+                    Traits::CapacityFor(n, n)
+                    } -> std::convertible_to<size_t>;
+            },
+            "growth needs NeedsRoom and CapacityFor");
         if (Traits::NeedsRoom(m_Size + 1, m_Deleted, m_Capacity))
             Rebuild(Traits::CapacityFor(m_Size + 1, m_Capacity));
     }
 
-    // Counts a slot FindForInsert or FreeSlotFor gave once the caller has
-    // filled it; wasDeleted: it held a tombstone.
-    void Occupied(bool wasDeleted)
+    // The key's place; when it is absent, the first free slot of its path,
+    // which fill(Slots(), index) makes live. One walk either way. Growth is
+    // the caller's: MakeRoomForOne first, or its own rule after.
+    template <typename Fill> Place Insert(const Key& key, UInt64 hash, Fill&& fill)
     {
+        const Place place = FindForInsert(key, hash);
+        if (!place.found)
+            FillFree(place.index, fill);
+        return place;
+    }
+    // Enters a key known to be absent: fill(Slots(), index) makes the first
+    // free slot of its path live. Returns that slot.
+    template <typename Fill> size_t InsertAbsent(UInt64 hash, Fill&& fill)
+    {
+        const size_t index = FreeSlotFor(hash);
+        FillFree(index, fill);
+        return index;
+    }
+    // Makes a free slot that FindForInsert or FreeSlotFor gave live through
+    // fill(Slots(), index), and counts it. Filling the last empty slot, a
+    // live one, or leaving the slot free breaks the table.
+    template <typename Fill> void FillFree(size_t index, Fill&& fill)
+    {
+        const bool wasDeleted = Traits::IsDeleted(m_Slots, index);
+        if (!wasDeleted && !Traits::IsEmpty(m_Slots, index))
+            OpenHashTableBroken("a live slot filled again");
+        if (!wasDeleted && m_Size + m_Deleted + 1 >= m_Capacity)
+            OpenHashTableBroken("no empty slot would be left");
+        fill(m_Slots, index);
+        if (!IsLive(index))
+            OpenHashTableBroken("a filled slot left free");
         ++m_Size;
         if (wasDeleted)
             --m_Deleted;
     }
-    // Counts a slot the caller has made a tombstone of.
-    void Deleted()
+
+    // Makes a live slot a tombstone (tables that keep them).
+    void EraseToTombstone(size_t index)
     {
+        Traits::MarkDeleted(m_Slots, index);
         --m_Size;
         ++m_Deleted;
     }
-    // Counts a slot the caller has emptied (no tombstone left).
-    void Removed() { --m_Size; }
 
     // Linear probing: no path passes a slot followed by an empty one, so it
     // becomes empty, and so do the tombstones just before it; elsewhere the
@@ -219,12 +326,11 @@ public:
     {
         if (!Traits::IsEmpty(m_Slots, Traits::Next(index, 1, m_Capacity)))
         {
-            Traits::MarkDeleted(m_Slots, index);
-            Deleted();
+            EraseToTombstone(index);
             return;
         }
         Traits::MarkEmpty(m_Slots, index);
-        Removed();
+        --m_Size;
         for (size_t back = Traits::Previous(index, m_Capacity); Traits::IsDeleted(m_Slots, back);
              back = Traits::Previous(back, m_Capacity))
         {
@@ -234,10 +340,24 @@ public:
     }
 
     // Places the live entries, in slot order, into fresh slots of the given
-    // capacity (at least one more than the live count) and drops the
+    // capacity (a power of two, more than the live count) and drops the
     // tombstones.
     void Rebuild(size_t capacity)
     {
+        static_assert(
+            requires(Storage & slots, const Storage& like, size_t n) {
+                {
+                    Traits::Make(n, like)
+                    } -> std::convertible_to<Storage>;
+                {
+                    Traits::StoredHash(like, n)
+                    } -> std::convertible_to<UInt64>;
+                Traits::MoveSlot(slots, n, slots, n);
+            },
+            "a rebuild needs Make, StoredHash and MoveSlot");
+        RequirePowerOfTwo(capacity);
+        if (capacity <= m_Size)
+            OpenHashTableBroken("rebuilt without an empty slot");
         Storage slots = Traits::Make(capacity, m_Slots);
         for (size_t i = 0; i < m_Capacity; ++i)
         {
@@ -259,15 +379,15 @@ public:
         m_Size = 0;
         m_Deleted = 0;
     }
-    // Every slot emptied by the caller; the counts follow.
-    void Emptied()
-    {
-        m_Size = 0;
-        m_Deleted = 0;
-    }
 
 private:
     using Probe = OpenHashProbe<Traits>;
+
+    static void RequirePowerOfTwo(size_t capacity)
+    {
+        if (!std::has_single_bit(capacity))
+            OpenHashTableBroken("a capacity that is no power of two");
+    }
 
     Storage m_Slots{};
     size_t m_Capacity = 0;

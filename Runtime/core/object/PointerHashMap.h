@@ -120,14 +120,12 @@ public:
         if (value == nullptr)
             return;
         m_Table.MakeRoomForOne();
-        const auto place = m_Table.FindForInsert(key, SlotTraits::Hash(key));
-        Bucket& bucket = m_Table.Slots().at[place.index];
-        if (!place.found)
-        {
-            bucket.key = key;
-            m_Table.Occupied(false);
-        }
-        bucket.value = value;
+        const auto place = m_Table.Insert(key, SlotTraits::Hash(key),
+                                          [&](Buckets& buckets, size_t at) {
+                                              buckets.at[at] = Bucket{key, value};
+                                          });
+        if (place.found)
+            m_Table.Slots().at[place.index].value = value;
     }
 
     // The value under the key; when the key is absent, make() gives the pair
@@ -137,15 +135,15 @@ public:
     {
         m_Table.MakeRoomForOne();
         const auto place = m_Table.FindForInsert(key, SlotTraits::Hash(key));
-        Bucket& bucket = m_Table.Slots().at[place.index];
         if (place.found)
-            return bucket.value;
+            return m_Table.Slots().at[place.index].value;
         const std::pair<Key, Value*> made = make();
         if (made.second == nullptr)
             return nullptr;
-        bucket.key = made.first;
-        bucket.value = made.second;
-        m_Table.Occupied(false);
+        m_Table.FillFree(place.index,
+                         [&](Buckets& buckets, size_t at) {
+                             buckets.at[at] = Bucket{made.first, made.second};
+                         });
         return made.second;
     }
 

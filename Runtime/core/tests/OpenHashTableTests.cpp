@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
-namespace
+namespace open_hash_table_tests
 {
 // Keys with a chosen hash, so that paths collide on purpose; a state array
 // marks the slots.
@@ -57,17 +58,30 @@ template <typename Probing> struct TestTraits : Probing
     }
 };
 
+void Fill(TestStorage& slots, size_t at, TestKey key)
+{
+    slots.keys[at] = key;
+    slots.states[at] = kFull;
+}
+
 template <typename Traits> bool Insert(OpenHashTable<Traits>& table, TestKey key)
 {
     table.MakeRoomForOne();
-    const auto place = table.FindForInsert(key, key.hash);
-    if (place.found)
-        return false;
-    const bool wasDeleted = Traits::IsDeleted(table.Slots(), place.index);
-    table.Slots().keys[place.index] = key;
-    table.Slots().states[place.index] = kFull;
-    table.Occupied(wasDeleted);
-    return true;
+    return !table.Insert(key, key.hash, [&](TestStorage& slots, size_t at) { Fill(slots, at, key); }).found;
+}
+
+// The counts the table keeps against those of its slots.
+template <typename Traits> void ExpectCountsOfSlots(const OpenHashTable<Traits>& table)
+{
+    size_t live = 0;
+    size_t dead = 0;
+    for (size_t i = 0; i < table.Capacity(); ++i)
+    {
+        live += table.Slots().states[i] == kFull;
+        dead += table.Slots().states[i] == kDead;
+    }
+    EXPECT_EQ(live, table.Size());
+    EXPECT_EQ(dead, table.DeletedCount());
 }
 
 template <typename T> class OpenHashTableTest : public ::testing::Test
@@ -89,8 +103,7 @@ TYPED_TEST(OpenHashTableTest, CollidingKeysSurviveErasureAndRebuild)
     {
         const size_t at = table.Find(TestKey{id, UInt64(id % 3)});
         ASSERT_NE(table.Capacity(), at) << id;
-        TypeParam::MarkDeleted(table.Slots(), at);
-        table.Deleted();
+        table.EraseToTombstone(at);
     }
     for (int id = 0; id < 40; ++id)
         EXPECT_EQ(id % 2 == 1, table.Find(TestKey{id, UInt64(id % 3)}) != table.Capacity()) << id;
@@ -124,4 +137,117 @@ TEST(OpenHashTableLinearTest, EraseClearsTrailingTombstonesAndMovesNothing)
     for (size_t i = 0; i < table.Capacity(); ++i)
         EXPECT_TRUE(Traits::IsEmpty(table.Slots(), i)) << i;
 }
-} // namespace
+
+// Erasing and putting keys in again, through every way in and out, keeps the
+// counts equal to the slots': a key put in again over its own tombstone, one
+// that takes another's, and a linear erase that empties a run of tombstones.
+TYPED_TEST(OpenHashTableTest, EraseThenReinsertKeepsTheCounts)
+{
+    OpenHashTable<TypeParam> table;
+    for (int id = 0; id < 24; ++id)
+        ASSERT_TRUE(Insert(table, TestKey{id, UInt64(id % 4)}));
+    ExpectCountsOfSlots(table);
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int id = round; id < 24; id += 3)
+            table.EraseToTombstone(table.Find(TestKey{id, UInt64(id % 4)}));
+        ExpectCountsOfSlots(table);
+        for (int id = round; id < 24; id += 3)
+            ASSERT_TRUE(Insert(table, TestKey{id, UInt64(id % 4)})) << round << " " << id;
+        EXPECT_EQ(24u, table.Size());
+        ExpectCountsOfSlots(table);
+    }
+    // A key known absent goes into the first free slot of its path.
+    const TestKey fresh{100, 1};
+    table.EraseToTombstone(table.Find(TestKey{1, 1}));
+    const size_t at = table.InsertAbsent(fresh.hash, [&](TestStorage& slots, size_t i) { Fill(slots, i, fresh); });
+    EXPECT_EQ(at, table.Find(fresh));
+    EXPECT_EQ(table.Capacity(), table.Find(TestKey{1, 1}));
+    ExpectCountsOfSlots(table);
+}
+
+TEST(OpenHashTableLinearTest, LinearEraseThenReinsertKeepsTheCounts)
+{
+    using Traits = TestTraits<LinearProbing>;
+    OpenHashTable<Traits> table;
+    for (int id = 0; id < 12; ++id)
+        ASSERT_TRUE(Insert(table, TestKey{id, UInt64(id % 2)}));
+    for (int id = 0; id < 12; ++id)
+    {
+        table.EraseLinear(table.Find(TestKey{id, UInt64(id % 2)}));
+        ExpectCountsOfSlots(table);
+    }
+    EXPECT_EQ(0u, table.Size());
+    EXPECT_EQ(0u, table.DeletedCount());
+    for (int id = 0; id < 12; ++id)
+        ASSERT_TRUE(Insert(table, TestKey{id, UInt64(id % 2)}));
+    ExpectCountsOfSlots(table);
+}
+
+// Traits that never grow the table, so that a test can fill it up.
+struct FixedTraits : TestTraits<LinearProbing>
+{
+    static bool NeedsRoom(size_t, size_t, size_t) { return false; }
+};
+
+// A table made of slots ready to fill: capacity 4, keys 0 .. filled-1 in it.
+OpenHashTable<FixedTraits> FixedTable(int filled)
+{
+    OpenHashTable<FixedTraits> table(FixedTraits::Make(4, {}), 4);
+    for (int id = 0; id < filled; ++id)
+        Insert(table, TestKey{id, UInt64(id)});
+    return table;
+}
+
+// Each way a caller can break the table's rules ends the process with the
+// rule it broke, where a walk over the slots could otherwise never end.
+TEST(OpenHashTableDeathTest, BrokenRulesAreRefused)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* rule;
+        void (*breakIt)();
+    };
+    const Case cases[] = {
+        {"no empty slot would be left",
+         []
+         {
+             OpenHashTable<FixedTraits> table = FixedTable(3);
+             Insert(table, TestKey{3, 3});
+         }},
+        {"no empty slot would be left",
+         []
+         {
+             OpenHashTable<FixedTraits> table = FixedTable(3);
+             table.InsertAbsent(3, [](TestStorage& slots, size_t at) { Fill(slots, at, TestKey{3, 3}); });
+         }},
+        {"a live slot filled again",
+         []
+         {
+             OpenHashTable<FixedTraits> table = FixedTable(1);
+             table.FillFree(table.Find(TestKey{0, 0}),
+                            [](TestStorage& slots, size_t at) {
+                                Fill(slots, at, TestKey{5, 0});
+                            });
+         }},
+        {"a filled slot left free",
+         []
+         {
+             OpenHashTable<FixedTraits> table = FixedTable(0);
+             table.InsertAbsent(1, [](TestStorage&, size_t) {});
+         }},
+        {"a capacity that is no power of two", [] { OpenHashTable<FixedTraits> table(FixedTraits::Make(6, {}), 6); }},
+        {"a capacity that is no power of two", [] { FixedTable(2).Rebuild(12); }},
+        {"rebuilt without an empty slot", [] { FixedTable(3).Rebuild(2); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.breakIt(), std::string("Open hash table: ") + c.rule) << c.rule;
+    // Up to the rule, the same tables work.
+    OpenHashTable<FixedTraits> table = FixedTable(3);
+    EXPECT_EQ(3u, table.Size());
+    table.Rebuild(8);
+    EXPECT_TRUE(Insert(table, TestKey{3, 3}));
+    ExpectCountsOfSlots(table);
+}
+} // namespace open_hash_table_tests

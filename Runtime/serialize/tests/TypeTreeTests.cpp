@@ -1,4 +1,7 @@
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+
+#include <memory>
+
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 
 // Kept apart from the other test files of its executable (jumbo units).
@@ -211,6 +214,34 @@ TEST(TypeTree, NamesAreFoundWhereTheyWereFirstStored)
     decoded.SetTypeName(child, "Other");
     EXPECT_EQ(FirstOffsetOf(decoded.GetStringBuffer(), "MyOwnField"), long(decoded.NodeAt(child).m_NameStrOffset));
     EXPECT_EQ(custom.GetStringBuffer().size(), decoded.NodeAt(child).m_TypeStrOffset);
+}
+
+// A copy's index reads the copy's own names: the copy goes on after its
+// source is gone, an assigned tree after the tree it came from is gone, and
+// both grow their index past its first slots.
+TEST(TypeTree, CopiesIndexTheirOwnNames)
+{
+    auto source = std::make_unique<TypeTree>();
+    for (int i = 0; i < 40; ++i)
+        source->SetFieldName(source->AddChild(source->Root()), ("m_Old" + std::to_string(i)).c_str());
+    TypeTree copy(*source);
+    TypeTree assigned;
+    assigned.SetFieldName(assigned.Root(), "m_Gone");
+    assigned = *source;
+    source.reset();
+    for (TypeTree* tree : {&copy, &assigned})
+    {
+        const size_t oldSize = tree->GetStringBuffer().size();
+        for (int i = 0; i < 80; ++i)
+        {
+            const std::string name = (i % 2 == 0 ? "m_Old" : "m_New") + std::to_string(i / 2);
+            TypeTreeIterator node = tree->AddChild(tree->Root());
+            tree->SetFieldName(node, name.c_str());
+            EXPECT_EQ(FirstOffsetOf(tree->GetStringBuffer(), name), long(tree->NodeAt(node).m_NameStrOffset)) << i;
+            if (i % 2 == 0)
+                EXPECT_GT(oldSize, tree->NodeAt(node).m_NameStrOffset) << i;
+        }
+    }
 }
 
 TEST(TypeTree, BlobFormDecodesInBothByteOrders)
