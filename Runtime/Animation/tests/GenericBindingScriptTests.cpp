@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -236,6 +237,18 @@ TEST_F(GenericBindingScriptTest, AnAnimatorWritesObjectCurvesIntoTheScriptsField
         ASSERT_TRUE(animator->SampleClip(*clip, time));
         EXPECT_EQ(GetScriptingWrapper(expected->GetTransform()), reinterpret_cast<ScriptingObjectPtr>(managed->target))
             << "at " << time;
+    }
+    // A script's AnimationClip.SampleAnimation on the animated object goes
+    // through its animator the same way.
+    auto* managedClip = reinterpret_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clip.object));
+    auto* managedObject = reinterpret_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go));
+    ASSERT_NE(nullptr, managedClip);
+    ASSERT_NE(nullptr, managedObject);
+    for (const auto& [time, expected] : {cases[1], cases[2], cases[0]})
+    {
+        managedClip->SampleAnimation(managedObject, time);
+        EXPECT_EQ(GetScriptingWrapper(expected->GetTransform()), reinterpret_cast<ScriptingObjectPtr>(managed->target))
+            << "script at " << time;
     }
 }
 } // namespace generic_binding_script_tests
