@@ -103,6 +103,63 @@ TEST_F(AnimationComponentBindingsTest, PlayCrossFadeAndQueueReachTheComponent)
     EXPECT_EQ(0.0f, bounds.m_Extents.x);
 }
 
+// Stopping or blending one state by name, removing a clip by name, the
+// default clip, the component's flags and a state's mixing transforms, all
+// from a script.
+TEST_F(AnimationComponentBindingsTest, NamedStopBlendAndRemoveAndTheFlagsReachTheComponent)
+{
+    ASSERT_TRUE(managed->PlayNamedWithMode(Text("walk"), DazazEngine::PlayMode::StopAll));
+    managed->BlendOver(Text("wave"), 0.5f, 0.0f);
+    // Blending leaves the other states playing.
+    EXPECT_TRUE(managed->IsPlaying(Text("walk")));
+    EXPECT_TRUE(managed->IsPlaying(Text("wave")));
+    ManagedState* walk = managed->GetState(Text("walk"));
+    walk->set_time(1.0f);
+    managed->StopNamed(Text("walk"));
+    EXPECT_FALSE(managed->IsPlaying(Text("walk")));
+    EXPECT_FALSE(walk->get_enabled());
+    EXPECT_EQ(0.0f, walk->get_time());
+    EXPECT_TRUE(managed->IsPlaying(Text("wave")));
+
+    managed->set_clip(static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clips[1])));
+    EXPECT_EQ(clips[1], animation->GetClip());
+    EXPECT_EQ(GetScriptingWrapper(clips[1]), reinterpret_cast<ScriptingObjectPtr>(managed->get_clip()));
+    for (bool value : {false, true})
+    {
+        managed->set_playAutomatically(value);
+        EXPECT_EQ(value, animation->GetPlayAutomatically());
+        EXPECT_EQ(value, managed->get_playAutomatically());
+        managed->set_animatePhysics(value);
+        EXPECT_EQ(value, animation->GetAnimatePhysics());
+        EXPECT_EQ(value, managed->get_animatePhysics());
+    }
+    managed->set_wrapMode(4);
+    EXPECT_EQ(4, managed->get_wrapMode());
+
+    // Mixing transforms: added, removed, and a second removal says so.
+    ManagedState* wave = managed->GetState(Text("wave"));
+    ::AnimationState* native = animation->GetState("wave");
+    ASSERT_NE(nullptr, native);
+    auto* arm = reinterpret_cast<DazazEngine::Transform*>(GetScriptingWrapper(objects.Make("Arm")->GetTransform()));
+    wave->AddMixingTransform(arm, false);
+    EXPECT_EQ(1u, native->mixingTransforms.size());
+    wave->RemoveMixingTransform(arm);
+    EXPECT_TRUE(native->mixingTransforms.empty());
+    {
+        LogCapture log;
+        wave->RemoveMixingTransform(arm);
+        EXPECT_EQ(1, log.CountMessages("RemoveMixingTransform couldn't find transform 'Arm' in a list of mixing "
+                                       "transforms. You can only remove transforms that have been added through "
+                                       "AddMixingTransform",
+                                       kLogTypeError));
+    }
+
+    managed->RemoveClipNamed(Text("wave"));
+    EXPECT_EQ(1, managed->GetClipCount());
+    EXPECT_EQ(nullptr, managed->GetState(Text("wave")));
+    EXPECT_NE(nullptr, managed->GetState(Text("walk")));
+}
+
 // A weight, time, speed, fade, sample time or bounds from a script that is no
 // number is refused with one warning and the state, component or clip keeps
 // what it had.
