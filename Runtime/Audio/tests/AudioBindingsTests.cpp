@@ -29,6 +29,7 @@
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioFilters.h"
 #include "managed/engine/AudioListener.h"
+#include "managed/engine/AudioSettings.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Microphone.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -877,6 +878,61 @@ TEST_F(AudioBindingsTest, ScriptTimesAndVolumesTheKitCannotHoldAreRefused)
     EXPECT_EQ(0, source->GetOneShotCount());
     managed->PlayOneShot(clip, 0.5f);
     EXPECT_EQ(1, source->GetOneShotCount());
+    source->Stop(true);
+}
+
+// A playing source from a script: its position moves the voice, the
+// scheduled start and end reach the voice as clock ticks after the DSP time
+// the script reads, and its output and spectrum are those of what it mixed.
+TEST_F(AudioBindingsTest, APlayingSourceTakesItsTimeScheduleAndOutputFromAScript)
+{
+    ManagedClip* clip = ManagedClip::Create(System::String::New("tone"), 48000, 1, 48000, false);
+    std::vector<float> data(48000, 0.5f);
+    ASSERT_TRUE(Native(clip)->SetData(data.data(), 48000, 0));
+    AudioSource* source = PlayOnSpeaker(clip);
+    auto* managed = static_cast<DazazEngine::AudioSource*>(GetScriptingWrapper(source));
+    ASSERT_NE(nullptr, managed);
+    manager->Update();
+    SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+
+    managed->set_time(0.25f);
+    EXPECT_EQ(12000, managed->get_timeSamples());
+    EXPECT_FLOAT_EQ(0.25f, managed->get_time());
+
+    const double now = DazazEngine::AudioSettings::get_dspTime();
+    EXPECT_EQ(manager->GetDSPTime(), now);
+    const int rate = DazazEngine::AudioSettings::get_outputSampleRate();
+    ASSERT_GT(rate, 0);
+    const auto delay = [&](int type)
+    {
+        UInt32 hi = 0, lo = 0;
+        instance->getDelay(type, &hi, &lo);
+        return (UInt64(hi) << 32) | lo;
+    };
+    managed->SetScheduledStartTime(now + 1.0);
+    managed->SetScheduledEndTime(now + 3.0);
+    EXPECT_TRUE(source->m_HasScheduledEndDelay);
+    EXPECT_EQ(AudioDSPClockAfter(manager->GetAccumulatedPauseTicks(), now + 1.0, rate),
+              delay(FMOD_DELAYTYPE_DSPCLOCK_START));
+    EXPECT_EQ(AudioDSPClockAfter(manager->GetAccumulatedPauseTicks(), now + 3.0, rate),
+              delay(FMOD_DELAYTYPE_DSPCLOCK_END));
+    managed->SetScheduledStartTime(0.0);
+    managed->SetScheduledEndTime(now + 100.0);
+
+    // The last mixed block, on the left side; silence past the source's
+    // block is not asked for.
+    manager->Update();
+    Floats* output = Array({7.0f, 7.0f, 7.0f, 7.0f});
+    managed->AudioSourceGetOutputData(output, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(0.5f, (*output)[i], 1e-4f) << i;
+    // A constant block has all of its energy in the first bin.
+    Floats* spectrum = Array({7.0f, 7.0f, 7.0f, 7.0f});
+    managed->AudioSourceGetSpectrumData(spectrum, 0, 0);
+    EXPECT_NEAR(0.5f, (*spectrum)[0], 1e-3f);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LT((*spectrum)[i], 0.5f) << i;
     source->Stop(true);
 }
 
