@@ -308,6 +308,16 @@ TEST_F(FastForwardWorld, AProceduralFastForwardIntegratesRotationVelocityAndForc
              m.force.z.Reset(kMinMaxCurveConstant, -2.0f);
          },
          [](const ParticleBuffer& p, size_t i) { return p.position[0][i]; }, 0.06f},
+        {"force curves position",
+         [](ParticleSystemModules& m)
+         {
+             // Both curves the rising line: a force growing with age.
+             m.force.SetEnabled(true);
+             m.force.x.Reset(kMinMaxCurveTwoCurves, 3.0f);
+             m.force.y.Reset(kMinMaxCurveTwoCurves, 0.0f);
+             m.force.z.Reset(kMinMaxCurveTwoCurves, 0.0f);
+         },
+         [](const ParticleBuffer& p, size_t i) { return p.position[0][i]; }, 0.06f},
     };
     for (const Case& c : cases)
     {

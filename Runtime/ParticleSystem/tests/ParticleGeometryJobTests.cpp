@@ -106,6 +106,34 @@ TEST_F(ParticleGeometryWorld, TwoBillboardSystemsShareOneChunkAndOneQuadIndexRan
     EXPECT_EQ(1, SystemOf(b).GetParticles().refCount.load());
 }
 
+// The drawn quads take their sizes and colours through the size and colour
+// modules and their by-speed forms; the store keeps its own.
+TEST_F(ParticleGeometryWorld, TheDrawnQuadsTakeTheSizeAndColourModules)
+{
+    ParticleSystemRenderer* renderer = MakeDrawn("sized", 1);
+    ParticleSystemModules& m = SystemOf(renderer).GetModules();
+    m.size.SetEnabled(true);
+    m.size.curve.Reset(kMinMaxCurveConstant, 2.0f);
+    m.sizeBySpeed.SetEnabled(true);
+    m.sizeBySpeed.curve.Reset(kMinMaxCurveConstant, 3.0f);
+    m.color.SetEnabled(true);
+    m.color.gradient.Reset(kMinMaxGradientSingleColor);
+    m.color.gradient.maxColor = ColorRGBA(1, 0, 0, 1);
+    m.colorBySpeed.SetEnabled(true);
+    m.colorBySpeed.gradient.Reset(kMinMaxGradientSingleColor);
+    m.colorBySpeed.gradient.maxColor = ColorRGBA(1, 1, 1, 0);
+    Prepare({renderer});
+    const ParticleVertex* v = Vertices();
+    // Size 1 x 2 x 3: corners at -/+ 3; red times clear is clear red.
+    EXPECT_NEAR(-3.0f, v[0].position[0], 1e-5f);
+    EXPECT_NEAR(3.0f, v[0].position[1], 1e-5f);
+    EXPECT_NEAR(3.0f, v[2].position[0], 1e-5f);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(0x000000FFu, v[c].color) << c;
+    EXPECT_EQ(1.0f, SystemOf(renderer).GetParticles().size[0][0]);
+    EXPECT_EQ(0xFFFFFFFFu, SystemOf(renderer).GetParticles().color[0]);
+}
+
 TEST_F(ParticleGeometryWorld, RenderersWithoutGeometryGetNoJob)
 {
     ParticleSystemRenderer* empty = MakeDrawn("empty", 0);

@@ -1074,6 +1074,28 @@ TEST_F(ModuleFrameWorld, EachModuleOfTheStepActsOnTheParticlesOfThePlayerLoop)
          },
          [](ParticleSystem& s, int frame)
          { s.GetGameObject().GetTransform()->SetPosition(Vector3f(0.1f * float(frame + 1), 0, 0)); }},
+        {"inherit initial velocity over a curve",
+         [](ParticleSystem& s)
+         {
+             s.GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+             InheritVelocityModule& v = s.GetModules().inheritVelocity;
+             v.SetEnabled(true);
+             v.m_Mode = InheritVelocityModule::kInitial;
+             // The rising line: the share grows with the normalized age.
+             v.m_Curve.Reset(kMinMaxCurveCurve, 1.0f);
+         },
+         // The emitter moves at 1 along x from the second frame on: a
+         // particle born then keeps that velocity and takes its share by age.
+         [](const ParticleBuffer& p, size_t i, float age)
+         {
+             ASSERT_TRUE(p.hasInheritedVelocity);
+             if (age > 1.85f)
+                 return;
+             EXPECT_NEAR(1.0f, p.inheritedVelocity[0][i], 1e-3f) << i;
+             EXPECT_NEAR(age / 5.0f, p.animatedVelocity[0][i], 0.01f) << i;
+         },
+         [](ParticleSystem& s, int frame)
+         { s.GetGameObject().GetTransform()->SetPosition(Vector3f(0.1f * float(frame + 1), 0, 0)); }},
         {"external forces",
          [this](ParticleSystem& s)
          {
