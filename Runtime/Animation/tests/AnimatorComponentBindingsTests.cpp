@@ -28,6 +28,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
+#include "managed/engine/HumanPoseHandler.h"
 #include "managed/engine/PlayableHandle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -557,6 +558,48 @@ TEST_F(AnimatorComponentBindingsTest, AHumanoidAnimatorKeepsTheScriptsIKValuesIn
         EXPECT_NEAR(expected.w, back.w, 1e-5f) << c.name;
         objects.DeleteAll();
     }
+}
+
+// The avatar a script gives an animator describes it to scripts: human, its
+// scale and feet, without root motion, optimizable; a bound animator takes
+// its root position from a script and is outside its IK pass; the avatar
+// taken away, the animator answers as a generic one.
+TEST_F(AnimatorComponentBindingsTest, TheAvatarAScriptGivesDescribesTheAnimator)
+{
+    HumanRig::Rig human;
+    human.human->m_Scale = 1.5f;
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(human.avatar, NameIDTable());
+    GameObjectFactory objects;
+    GameObject* go = objects.Make("Character");
+    auto* animator = static_cast<::Animator*>(AddComponentUnchecked(*go, TypeOf<::Animator>()));
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    auto* managedAvatar = reinterpret_cast<DazazEngine::Avatar*>(GetScriptingWrapper(avatar.object));
+    ASSERT_NE(nullptr, managedAvatar);
+    managed->set_avatar(managedAvatar);
+    EXPECT_EQ(avatar.object, static_cast<Avatar*>(animator->GetAvatarReference()));
+    EXPECT_EQ(managedAvatar, managed->get_avatar());
+    EXPECT_TRUE(managed->get_isHuman());
+    EXPECT_EQ(1.5f, managed->get_humanScale());
+    EXPECT_FALSE(managed->get_hasRootMotion());
+    EXPECT_TRUE(managed->get_isOptimizable());
+    const float feet = ossira::human::HumanFootBottomHeight(human.human, true);
+    EXPECT_GT(feet, 0.0f);
+    EXPECT_EQ(feet, managed->get_leftFeetBottomHeight());
+
+    ASSERT_TRUE(animator->EnsureInitialized());
+    managed->AnimatorSetRootPosition(DazazEngine::Vector3{1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), animator->GetRootPosition());
+    EXPECT_EQ(2.0f, managed->AnimatorGetRootPosition().y);
+    EXPECT_FALSE(managed->CheckIfInIKPassInternal());
+
+    managed->set_avatar(nullptr);
+    EXPECT_EQ(nullptr, static_cast<Avatar*>(animator->GetAvatarReference()));
+    EXPECT_FALSE(managed->get_isHuman());
+    EXPECT_EQ(1.0f, managed->get_humanScale());
+    EXPECT_EQ(0.0f, managed->get_leftFeetBottomHeight());
+    EXPECT_FALSE(managed->get_isOptimizable());
+    objects.DeleteAll();
 }
 
 // Only update and culling modes 0 to 2 exist: a script's other mode is
