@@ -227,6 +227,10 @@ TEST_F(AnimationPlayableBindingsTest, AControllerPlayableDrivesItsParametersLaye
     EXPECT_EQ(1, log.CountMessages("Parameter 'Hash 12345' does not exist.", kLogTypeWarning));
 
     EXPECT_EQ(node->GetLayerCount(), playable->get_layerCount());
+    EXPECT_EQ(GetScriptingWrapper(node->GetAnimatorController()),
+              reinterpret_cast<ScriptingObjectPtr>(
+                  Director::AnimatorControllerPlayable::AnimatorControllerPlayableGetAnimatorController(
+                      playable->m_PlayableHandle)));
     EXPECT_EQ(node->GetParameterCount(), playable->get_parameterCount());
     EXPECT_EQ(std::string(node->GetLayerName(1).c_str()),
               playable->AnimatorControllerPlayableGetLayerName(1)->ToUtf8());
