@@ -933,7 +933,69 @@ TEST_F(AudioBindingsTest, APlayingSourceTakesItsTimeScheduleAndOutputFromAScript
     EXPECT_NEAR(0.5f, (*spectrum)[0], 1e-3f);
     for (int i = 1; i < 4; ++i)
         EXPECT_LT((*spectrum)[i], 0.5f) << i;
+
+    // Paused and resumed from a script; a real voice is not virtual.
+    managed->AudioSourcePause();
+    EXPECT_FALSE(managed->get_isPlaying());
+    managed->AudioSourceUnPause();
+    EXPECT_TRUE(managed->get_isPlaying());
+    EXPECT_FALSE(managed->get_isVirtual());
+    // Scheduled from a script: the frame's update starts the new voice at
+    // the clock tick of the time given.
+    const double later = DazazEngine::AudioSettings::get_dspTime() + 2.0;
+    managed->PlayScheduled(later);
+    EXPECT_TRUE(managed->get_isPlaying());
+    manager->Update();
+    SoundChannelInstance* scheduled = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, scheduled);
+    UInt32 hi = 0, lo = 0;
+    scheduled->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    EXPECT_EQ(AudioDSPClockAfter(manager->GetAccumulatedPauseTicks(), later, rate), (UInt64(hi) << 32) | lo);
     source->Stop(true);
+}
+
+// The older settings members restart the kit with the rate or speaker mode
+// a script sets, each with its line; the driver's own mode reads as the kit
+// gives it.
+TEST_F(AudioBindingsTest, TheOlderSettingsMembersRestartTheKitWithTheScriptsRateAndMode)
+{
+    EXPECT_EQ(manager->GetDriverSpeakerMode(), DazazEngine::AudioSettings::get_driverCapabilities());
+    {
+        LogCapture log;
+        DazazEngine::AudioSettings::set_outputSampleRate(24000);
+        EXPECT_EQ(1, log.CountMessages("Setting AudioSettings.outputSampleRate is deprecated and has been replaced by "
+                                       "audio project settings and the AudioSettings.GetConfiguration/"
+                                       "AudioSettings.Reset API.",
+                                       kLogTypeWarning));
+        EXPECT_EQ(0, log.CountMessages("Setting AudioSettings.outputSampleRate failed", kLogTypeWarning));
+    }
+    ASSERT_TRUE(manager->IsKitRunning());
+    EXPECT_EQ(24000, DazazEngine::AudioSettings::get_outputSampleRate());
+    {
+        LogCapture log;
+        DazazEngine::AudioSettings::set_speakerMode(1);
+        EXPECT_EQ(1, log.CountMessages("Setting AudioSettings.speakerMode is deprecated and has been replaced by audio "
+                                       "project settings and the AudioSettings.GetConfiguration/AudioSettings.Reset "
+                                       "API.",
+                                       kLogTypeWarning));
+    }
+    ASSERT_TRUE(manager->IsKitRunning());
+    EXPECT_EQ(1, DazazEngine::AudioSettings::get_speakerMode());
+}
+
+// A clip's load members from a script: its load settings read back, and a
+// script unloads and loads its data again.
+TEST_F(AudioBindingsTest, AClipsLoadMembersFromAScript)
+{
+    ManagedClip* clip = ManagedClip::Create(System::String::New("tone"), 4800, 1, 48000, false);
+    ::AudioClip* native = Native(clip);
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(native->m_LoadType, clip->get_loadType());
+    EXPECT_EQ(native->m_PreloadAudioData, clip->get_preloadAudioData());
+    EXPECT_EQ(native->m_LoadInBackground, clip->get_loadInBackground());
+    EXPECT_TRUE(clip->UnloadAudioData());
+    EXPECT_TRUE(clip->LoadAudioData());
+    EXPECT_EQ(native->GetScriptLoadState(), clip->get_loadState());
 }
 
 // The low-pass cutoff and the zone's numbers are clamped by their own rules,
