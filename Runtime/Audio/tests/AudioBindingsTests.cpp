@@ -148,6 +148,9 @@ TEST_F(AudioBindingsTest, AScriptClipIsFilledByItsReaderAndDescribedByItsSound)
     ASSERT_NE(nullptr, clip);
     ::AudioClip* native = Native(clip);
     ASSERT_NE(nullptr, native);
+    // The reader holds this test's counters: the clip goes with the test (a
+    // later kit restart reads every live clip again).
+    made.push_back(native);
     EXPECT_STREQ("voice", native->GetName());
     EXPECT_GE(calls, 1);
     // 2 channels x 4 bytes x 44100 frames went through the reader.
