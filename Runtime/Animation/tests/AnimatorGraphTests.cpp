@@ -138,7 +138,7 @@ class HandReacher : public Dazaz::Component
 
 public:
     HandReacher(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
-    void OnAnimatorIK(int)
+    void OnAnimatorIK(int layer)
     {
         Animator& animator = *GetGameObject().QueryComponent<Animator>();
         if (elbow)
@@ -150,9 +150,22 @@ public:
         ossira::human::HumanGoal& goal = pose->m_GoalArray[ossira::human::kLeftHandGoal];
         goal.m_X.t = ossira::math::float3(target.x, target.y, target.z);
         goal.m_WeightT = weight;
+        goal.m_HintT = ossira::math::float4(hint.x, hint.y, hint.z, 0.0f);
+        goal.m_HintWeightT = hintWeight;
+        // The look-at of the base layer's step only.
+        pose->m_LookAtPosition = ossira::math::float4(lookAt.x, lookAt.y, lookAt.z, 0.0f);
+        pose->m_LookAtWeight = layer == 0 ? ossira::math::float4(lookAtClamp, 0.0f, lookAtHead, 0.0f)
+                                          : ossira::math::float4(0.0f, 0.0f, 0.0f, 0.0f);
     }
     Vector3f target = Vector3f(0.0f, 0.0f, 0.0f);
     float weight = 0.0f;
+    // The elbow's hint and its weight.
+    Vector3f hint = Vector3f(0.0f, 0.0f, 0.0f);
+    float hintWeight = 0.0f;
+    // Where the head looks, with its clamp and head weights.
+    Vector3f lookAt = Vector3f(0.0f, 0.0f, 0.0f);
+    float lookAtClamp = 0.0f;
+    float lookAtHead = 0.0f;
     // Also turns the left elbow to this local rotation.
     const Quaternionf* elbow = nullptr;
     bool elbowSet = false;
@@ -1457,6 +1470,85 @@ TEST_F(AnimatorGraphTest, TheIKStepsGoalsAreSolvedBeforeTheBonesAreWritten)
         objects.DeleteAll();
     }
     objects.DeleteAll();
+}
+
+// An elbow hint of the IK step turns the arm about its shoulder-to-hand line
+// toward the hint: the hand still reaches its goal, the elbow comes nearer
+// the hint than without it.
+TEST_F(AnimatorGraphTest, AnElbowHintTurnsTheArmTowardItWhileTheHandReachesItsGoal)
+{
+    MakeClipsHumanMotion();
+    std::vector<float> elbowToHint;
+    for (float hintWeight : {0.0f, 1.0f})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        HandReacher* reacher =
+            static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        const Vector3f shoulder = HumanBone(human, ossira::human::kLeftUpperArm)->GetPosition();
+        const Vector3f hand = HumanBone(human, ossira::human::kLeftHand)->GetPosition();
+        const Vector3f target = shoulder + (hand - shoulder) * 0.7f;
+        reacher->target = target;
+        reacher->weight = 1.0f;
+        reacher->hint = shoulder + Vector3f(0.0f, -1.0f, -1.0f);
+        reacher->hintWeight = hintWeight;
+        Frames(1);
+        const Vector3f elbow = HumanBone(human, ossira::human::kLeftLowerArm)->GetPosition();
+        EXPECT_LT(Magnitude(HumanBone(human, ossira::human::kLeftHand)->GetPosition() - target), 0.02f) << hintWeight;
+        elbowToHint.push_back(Magnitude(elbow - reacher->hint));
+        objects.DeleteAll();
+    }
+    EXPECT_LT(elbowToHint[1], elbowToHint[0] - 1e-3f);
+}
+
+// The head of the base layer's IK step turns toward its look-at point; the
+// clamp weight narrows how far it may turn.
+TEST_F(AnimatorGraphTest, TheHeadTurnsTowardItsLookAtPointAsFarAsTheClampLets)
+{
+    MakeClipsHumanMotion();
+    struct Case
+    {
+        float head;
+        float clamp;
+    };
+    const Case cases[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.75f}};
+    std::vector<float> turns;
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        HandReacher* looker =
+            static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+        looker->weight = 1.0f;
+        looker->target = HumanBone(human, ossira::human::kLeftHand)->GetPosition();
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        const Quaternionf before = HumanBone(human, ossira::human::kHead)->GetRotation();
+        // Far to the side of the head.
+        looker->target = HumanBone(human, ossira::human::kLeftHand)->GetPosition();
+        looker->lookAt = HumanBone(human, ossira::human::kHead)->GetPosition() + Vector3f(3.0f, 0.0f, 0.0f);
+        looker->lookAtHead = c.head;
+        looker->lookAtClamp = c.clamp;
+        Frames(1);
+        const Quaternionf after = HumanBone(human, ossira::human::kHead)->GetRotation();
+        const float dot = std::fabs(Dot(before, after));
+        turns.push_back(2.0f * std::acos(std::min(1.0f, dot)));
+        objects.DeleteAll();
+    }
+    EXPECT_LT(turns[0], 1e-3f) << "no head weight, no turn";
+    EXPECT_GT(turns[1], 0.1f);
+    EXPECT_LT(turns[2], turns[1] - 1e-3f);
+    EXPECT_GT(turns[2], 1e-3f);
 }
 
 // A humanoid clip's body motion moves the root, scaled by the avatar's
