@@ -347,6 +347,12 @@ TEST_F(AnimatorWithControllerTest, AScriptsHashParametersAndFixedTimePlaysReachT
     EXPECT_EQ(animator->m_HasTransformHierarchy, managed->get_hasTransformHierarchy());
     // A generic animator has no gravity to weigh.
     EXPECT_EQ(0.0f, managed->get_gravityWeight());
+    // Without a human pose there is no body to match.
+    DazazEngine::MatchTargetWeightMask mask{};
+    mask.MatchTargetWeightMaskConstruct(DazazEngine::Vector3{1.0f, 1.0f, 1.0f}, 1.0f);
+    managed->AnimatorMatchTarget(DazazEngine::Vector3{1.0f, 0.0f, 0.0f},
+                                 DazazEngine::Quaternion{0.0f, 0.0f, 0.0f, 1.0f}, 1, mask, 0.0f, 0.9f);
+    EXPECT_FALSE(managed->get_isMatchingTarget());
     managed->Rebind();
     graph->EvaluateNow(0.1);
     EXPECT_EQ(2, managed->GetInteger(Text("Mode"))) << "a rebind keeps the controller's values";
