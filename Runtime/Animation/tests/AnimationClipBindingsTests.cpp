@@ -66,6 +66,15 @@ TEST_F(AnimationClipBindingsTest, PropertiesReachTheNativeClip)
     managed->ClearCurves();
     EXPECT_TRUE(clip->GetPositionCurves().empty());
     managed->EnsureQuaternionContinuity();
+    // Keys on opposite hemispheres for one rotation end on one.
+    QuaternionCurve rotation;
+    rotation.path = "Arm";
+    rotation.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)));
+    rotation.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, 0.0f, 0.0f, -1.0f)));
+    clip->GetRotationCurves().push_back(rotation);
+    managed->EnsureQuaternionContinuity();
+    const auto& keys = clip->GetRotationCurves()[0].curve;
+    EXPECT_EQ(keys.GetKey(0).value.w, keys.GetKey(1).value.w);
 
     Object::Delete(clip);
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_frameRate(); }).className);
