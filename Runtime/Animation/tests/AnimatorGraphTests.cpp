@@ -1176,6 +1176,24 @@ TEST_F(AnimatorGraphTest, TheRecorderPlaysTheRecordedFramesBackByTime)
     ExpectBoneAt(0, 0.2f, 0.2f, "playing on from the restored state");
 }
 
+// Recording with a negative speed walks back through the recorded frames,
+// a frame's delta at a time.
+TEST_F(AnimatorGraphTest, RecordingWithANegativeSpeedWalksBackThroughTheRecordedFrames)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    animator->StartRecording(0);
+    // Frames recorded at 0, 0.1, .. 0.4 with the states at 0.1 .. 0.5.
+    Frames(5);
+    animator->SetSpeed(-1.0f);
+    EXPECT_EQ(-1.0f, animator->GetSpeed()) << "kept while recording";
+    Frames(1);
+    ExpectBoneAt(0, 0.4f, 0.4f, "one frame back");
+    Frames(1);
+    ExpectBoneAt(0, 0.3f, 0.3f, "two frames back");
+    animator->StopRecording();
+}
+
 // Played back, the recorded motion places the root as it was: neither the
 // script's move step nor a body takes it.
 TEST_F(AnimatorGraphTest, PlaybackPlacesTheRootWithoutTheMoveStepOrABody)
