@@ -1569,6 +1569,39 @@ TEST_F(AnimatorGraphTest, TheHeadTurnsTowardItsLookAtPointAsFarAsTheClampLets)
     EXPECT_GT(turns[2], 1e-3f);
 }
 
+// A humanoid's cross-fade mixes the two states' human poses: half way the
+// forearm's muscle lies between the one of the state it leaves and the one
+// of the state it goes to.
+TEST_F(AnimatorGraphTest, AHumanoidCrossFadeMixesTheTwoStatesHumanPoses)
+{
+    MakeClipsHumanMotion();
+    const auto forearmAfter = [&](float duration, bool fade)
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        if (fade)
+            animator->CrossFade(0, int(Hash("B")), 0.0f, duration);
+        // The transition starts in the first frame, the second moves it on.
+        Frames(2);
+        EXPECT_EQ(fade && duration > 0.0f, animator->IsInTransition(0));
+        const float value = animator->GetHumanPose()->m_DoFArray[42];
+        objects.DeleteAll();
+        return value;
+    };
+    const float leaving = forearmAfter(0.0f, false);
+    const float arriving = forearmAfter(0.0f, true);
+    const float between = forearmAfter(0.5f, true);
+    SCOPED_TRACE(::testing::Message() << leaving << " " << arriving << " " << between);
+    ASSERT_GT(std::fabs(arriving - leaving), 1e-3f);
+    EXPECT_GT(between, std::min(leaving, arriving) + 1e-5f);
+    EXPECT_LT(between, std::max(leaving, arriving) - 1e-5f);
+}
+
 // A humanoid clip's body motion moves the root, scaled by the avatar's
 // human scale.
 TEST_F(AnimatorGraphTest, AHumanoidClipsBodyMotionMovesTheRootByTheHumanScale)
