@@ -1602,6 +1602,40 @@ TEST_F(AnimatorGraphTest, AHumanoidCrossFadeMixesTheTwoStatesHumanPoses)
     EXPECT_LT(between, std::max(leaving, arriving) - 1e-5f);
 }
 
+// A humanoid's additive upper layer adds its pose to the base layer's, by
+// the layer's weight, where an override layer blends the two.
+TEST_F(AnimatorGraphTest, AHumanoidsAdditiveLayerAddsItsPoseToTheBase)
+{
+    MakeClipsHumanMotion();
+    ossira::LayerConstant& upper = *blend->Controller().GetControllerConstant()->m_LayerArray[1];
+    upper.m_BodyMask = ossira::human::HumanPoseMaskFull();
+    const auto forearm = [&](SInt32 mode, float weight)
+    {
+        objects.DeleteAll();
+        upper.m_LayerBlendingMode = mode;
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        animator->SetLayerWeight(1, weight);
+        Frames(2);
+        const float value = animator->GetHumanPose()->m_DoFArray[42];
+        objects.DeleteAll();
+        return value;
+    };
+    const float base = forearm(0, 0.0f);
+    const float blended = forearm(0, 0.5f);
+    const float added = forearm(1, 0.5f);
+    upper.m_LayerBlendingMode = 0;
+    SCOPED_TRACE(::testing::Message() << base << " " << blended << " " << added);
+    // The upper layer's own muscle, from the half blend.
+    const float own = 2.0f * blended - base;
+    ASSERT_GT(std::fabs(own - base), 1e-3f);
+    EXPECT_NEAR(base + 0.5f * own, added, 1e-4f);
+}
+
 // A humanoid clip's body motion moves the root, scaled by the avatar's
 // human scale.
 TEST_F(AnimatorGraphTest, AHumanoidClipsBodyMotionMovesTheRootByTheHumanScale)
