@@ -158,6 +158,10 @@ TEST_F(AnimationComponentBindingsTest, NamedStopBlendAndRemoveAndTheFlagsReachTh
     EXPECT_EQ(1, managed->GetClipCount());
     EXPECT_EQ(nullptr, managed->GetState(Text("wave")));
     EXPECT_NE(nullptr, managed->GetState(Text("walk")));
+    // By the clip: its states go with it.
+    managed->RemoveClip(static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clips[0])));
+    EXPECT_EQ(0, managed->GetClipCount());
+    EXPECT_EQ(nullptr, managed->GetState(Text("walk")));
 }
 
 // A state's speed and time as fractions of its length, its name, wrap mode
