@@ -24,6 +24,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
+#include "Runtime/Animation/ossira/BlobTransfer.h"
 #include "Runtime/Animation/ossira/MuscleCurveNameTable.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
@@ -1628,12 +1629,21 @@ TEST_F(AnimatorGraphTest, AHumanoidsAdditiveLayerAddsItsPoseToTheBase)
     const float base = forearm(0, 0.0f);
     const float blended = forearm(0, 0.5f);
     const float added = forearm(1, 0.5f);
+    // A clip with its start values adds what it moved from them.
+    AnimationClip& upperClip = blend->Clip(2);
+    auto* muscle = const_cast<ossira::ClipMuscleConstant*>(upperClip.GetMuscleClip());
+    ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                     &upperClip.GetClipAllocator());
+    deltas.resize(ossira::GetClipCurveCount(muscle));
+    deltas.data()[0].m_Start = 0.25f;
+    const float addedFromStart = forearm(1, 0.5f);
     upper.m_LayerBlendingMode = 0;
-    SCOPED_TRACE(::testing::Message() << base << " " << blended << " " << added);
+    SCOPED_TRACE(::testing::Message() << base << " " << blended << " " << added << " " << addedFromStart);
     // The upper layer's own muscle, from the half blend.
     const float own = 2.0f * blended - base;
     ASSERT_GT(std::fabs(own - base), 1e-3f);
     EXPECT_NEAR(base + 0.5f * own, added, 1e-4f);
+    EXPECT_NEAR(base + 0.5f * (own - 0.25f), addedFromStart, 1e-4f);
 }
 
 // A humanoid clip's body motion moves the root, scaled by the avatar's
