@@ -11,6 +11,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioPluginInterface.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -536,6 +537,15 @@ TEST_F(PlaybackWorld, WithASpatializerTheKitsPanningIsOffAndTheDistanceGainMoves
     source->SetSpatialBlend(1.0f);
     source->SetSpread(90.0f);
     source->SetPan(0.5f);
+    source->GetGameObject().GetTransform()->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    // A listener 5 along z.
+    GameObject* ear = CreateObject<GameObject>();
+    ear->SetName("Ear");
+    ear->AddComponentInternal(CreateObject<Transform>());
+    ear->AddComponentInternal(CreateObject<AudioListener>());
+    ear->GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+    ear->Activate();
+    roots.push_back(ear);
     source->Play(0.0);
     Frame();
     FMOD::DSP* unit = nullptr;
@@ -544,6 +554,9 @@ TEST_F(PlaybackWorld, WithASpatializerTheKitsPanningIsOffAndTheDistanceGainMoves
     source->m_SpatializerDSP = unit;
     source->m_SpatializerData = &data;
     source->UpdateChannels3D();
+    // The plug-in gets the source's place and the listener's world-to-local.
+    EXPECT_FLOAT_EQ(1.0f, data.sourceMatrix[12]);
+    EXPECT_FLOAT_EQ(-5.0f, data.listenerMatrix[14]);
 
     SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
     ASSERT_NE(nullptr, instance);
