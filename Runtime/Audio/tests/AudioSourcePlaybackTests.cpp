@@ -527,6 +527,37 @@ TEST_F(PlaybackWorld, ParameterSettersClampAndReachTheVoices)
     EXPECT_EQ(-10000, props.room);
 }
 
+// A source whose clip still loads in the background plays from the moment
+// it is told: its voice waits for the sound and starts with a frame that
+// finds it loaded.
+TEST_F(PlaybackWorld, ASourceWhoseClipStillLoadsIsPlayingWhileItsVoiceWaits)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeClip("later", 0.5f, 48000);
+    clip->m_LoadInBackground = true;
+    AudioSource* source = MakeSource(clip);
+    source->Play(0.0);
+    SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+    ASSERT_TRUE(instance->IsWaiting());
+    EXPECT_TRUE(source->IsPlaying());
+    // The audio module's frame: the manager's update, then the sounds'.
+    AudioModule module;
+    int frames = 0;
+    while (frames < 10 && source->GetMainChannel().GetInstance() != nullptr && source->GetMainChannel()->IsWaiting())
+    {
+        module.Update();
+        ++frames;
+        EXPECT_TRUE(source->IsPlaying()) << frames;
+    }
+    instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+    EXPECT_FALSE(instance->IsWaiting()) << "still waiting after " << frames << " frames";
+    EXPECT_NE(nullptr, instance->GetFMODChannel());
+    EXPECT_TRUE(source->IsPlaying());
+    source->Stop(true);
+}
+
 TEST_F(PlaybackWorld, WithASpatializerTheKitsPanningIsOffAndTheDistanceGainMovesToTheVoices)
 {
     ASSERT_NE(nullptr, manager);
