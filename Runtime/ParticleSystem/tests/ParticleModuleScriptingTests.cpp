@@ -437,6 +437,13 @@ TEST_F(ParticleModuleScripting, CurveValuesCrossByMode)
     EXPECT_EQ(kMinMaxCurveTwoCurves, sizeY.GetMode());
     EXPECT_EQ(0.5f, sizeY.Evaluate(0.5f, 0.0f));
     EXPECT_EQ(2.0f, sizeY.Evaluate(0.5f, 1.0f));
+    // Read back: both curves, as fresh copies.
+    const ManagedCurve both = main.get_startSizeY();
+    ASSERT_NE(nullptr, both.m_CurveMin);
+    ASSERT_NE(nullptr, both.m_CurveMax);
+    EXPECT_NE(low, both.m_CurveMin);
+    EXPECT_EQ(0.5f, both.m_CurveMin->Evaluate(0.5f));
+    EXPECT_EQ(2.0f, both.m_CurveMax->Evaluate(0.5f));
 }
 
 TEST_F(ParticleModuleScripting, CurveValuesEvaluateOnTheirOwn)
