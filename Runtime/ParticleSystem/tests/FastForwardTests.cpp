@@ -308,6 +308,13 @@ TEST_F(FastForwardWorld, AProceduralFastForwardIntegratesRotationVelocityAndForc
              m.force.z.Reset(kMinMaxCurveConstant, -2.0f);
          },
          [](const ParticleBuffer& p, size_t i) { return p.position[0][i]; }, 0.06f},
+        {"lights",
+         [](ParticleSystemModules& m)
+         {
+             m.lights.SetEnabled(true);
+             m.lights.ratio = 1.0f;
+         },
+         [](const ParticleBuffer& p, size_t i) { return p.hasLightBits && p.lightBits.test(i) ? 1.0f : 0.0f; }, 0.0f},
         {"force curves position",
          [](ParticleSystemModules& m)
          {
