@@ -55,6 +55,10 @@ TEST_F(AnimationClipBindingsTest, PropertiesReachTheNativeClip)
     // The motion members answer for the clip; without built data it has no
     // length of its own and does not loop.
     EXPECT_TRUE(managed->get_legacy());
+    DazazEngine::Motion* motion = managed;
+    EXPECT_TRUE(motion->get_legacy());
+    EXPECT_EQ(0.0f, motion->get_averageAngularSpeed());
+    EXPECT_EQ(0.0f, motion->get_apparentSpeed());
     EXPECT_EQ(0.0f, managed->get_averageDuration());
     EXPECT_FALSE(managed->get_isLooping());
     EXPECT_FALSE(managed->get_isHumanMotion());
