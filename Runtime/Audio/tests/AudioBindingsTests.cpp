@@ -937,6 +937,12 @@ TEST_F(AudioBindingsTest, APlayingSourceTakesItsTimeScheduleAndOutputFromAScript
     for (int i = 1; i < 4; ++i)
         EXPECT_LT((*spectrum)[i], 0.5f) << i;
 
+    // Without a spatializer the flag is only kept.
+    managed->set_spatializePostEffects(true);
+    EXPECT_TRUE(managed->get_spatializePostEffects());
+    managed->set_spatializePostEffects(false);
+    EXPECT_FALSE(managed->get_spatializePostEffects());
+
     // Paused and resumed from a script; a real voice is not virtual.
     managed->AudioSourcePause();
     EXPECT_FALSE(managed->get_isPlaying());
