@@ -1252,6 +1252,28 @@ TEST_F(ModuleFrameWorld, AMeshShapeIsPreparedByTheFrameAndPlacesTheParticles)
                                 [&](const Vector3f& c) { return CompareApproximately(c, at, 1e-4f); }))
             << i << ": " << at.x << ", " << at.y << ", " << at.z;
     }
+
+    // The mesh changed under the system: the particles born after it are on
+    // its new vertices.
+    const Vector3f moved[3] = {Vector3f(-4, 0, 0), Vector3f(0, -4, 0), Vector3f(0, 0, -4)};
+    mesh->SetVertices(moved, 3);
+    const size_t before = p.GetCount();
+    RunHookFrames(3);
+    ASSERT_GT(p.GetCount(), before);
+    size_t onMoved = 0;
+    for (size_t i = 0; i < p.GetCount(); ++i)
+    {
+        const Vector3f at = Get(p.position, i);
+        onMoved += std::any_of(std::begin(moved), std::end(moved),
+                               [&](const Vector3f& c) { return CompareApproximately(c, at, 1e-4f); });
+    }
+    EXPECT_EQ(p.GetCount() - before, onMoved);
+
+    // The mesh gone, the system lets go of it and steps on.
+    owned.erase(std::find(owned.begin(), owned.end(), mesh));
+    Object::Delete(mesh);
+    RunHookFrames(3);
+    EXPECT_GT(system->GetParticleCount(), 0u);
 }
 
 } // namespace particle_system_step_tests
