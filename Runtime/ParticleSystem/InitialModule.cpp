@@ -353,9 +353,13 @@ void InitialModule::StartProcedural(const ParticleSystemSettings& settings, Part
             particles.agePercent[i] = (1.0f - left[k] * (1.0f / lifetime[k])) * 100.0f;
             particles.invStartLifetime[i] = 1.0f / lifetime[k];
             initial_module_detail::WriteSizeAndRotation(particles, i, sizes, rotations, k);
+            // The x and y rates exist only with three-axis rotation.
             if (particles.hasAngularVelocity)
-                for (int a = 0; a < 3; ++a)
-                    particles.angularVelocity[a][i] = 0.0f;
+            {
+                particles.angularVelocity[2][i] = 0.0f;
+                if (particles.uses3DRotation)
+                    particles.angularVelocity[0][i] = particles.angularVelocity[1][i] = 0.0f;
+            }
             if (particles.hasInheritedVelocity)
                 for (int a = 0; a < 3; ++a)
                     particles.inheritedVelocity[a][i] = emitterVelocity[a];

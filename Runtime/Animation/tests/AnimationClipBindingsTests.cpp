@@ -55,6 +55,10 @@ TEST_F(AnimationClipBindingsTest, PropertiesReachTheNativeClip)
     // The motion members answer for the clip; without built data it has no
     // length of its own and does not loop.
     EXPECT_TRUE(managed->get_legacy());
+    DazazEngine::Motion* motion = managed;
+    EXPECT_TRUE(motion->get_legacy());
+    EXPECT_EQ(0.0f, motion->get_averageAngularSpeed());
+    EXPECT_EQ(0.0f, motion->get_apparentSpeed());
     EXPECT_EQ(0.0f, managed->get_averageDuration());
     EXPECT_FALSE(managed->get_isLooping());
     EXPECT_FALSE(managed->get_isHumanMotion());
@@ -66,6 +70,15 @@ TEST_F(AnimationClipBindingsTest, PropertiesReachTheNativeClip)
     managed->ClearCurves();
     EXPECT_TRUE(clip->GetPositionCurves().empty());
     managed->EnsureQuaternionContinuity();
+    // Keys on opposite hemispheres for one rotation end on one.
+    QuaternionCurve rotation;
+    rotation.path = "Arm";
+    rotation.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)));
+    rotation.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, 0.0f, 0.0f, -1.0f)));
+    clip->GetRotationCurves().push_back(rotation);
+    managed->EnsureQuaternionContinuity();
+    const auto& keys = clip->GetRotationCurves()[0].curve;
+    EXPECT_EQ(keys.GetKey(0).value.w, keys.GetKey(1).value.w);
 
     Object::Delete(clip);
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { managed->get_frameRate(); }).className);

@@ -103,6 +103,112 @@ TEST_F(AnimationComponentBindingsTest, PlayCrossFadeAndQueueReachTheComponent)
     EXPECT_EQ(0.0f, bounds.m_Extents.x);
 }
 
+// Stopping or blending one state by name, removing a clip by name, the
+// default clip, the component's flags and a state's mixing transforms, all
+// from a script.
+TEST_F(AnimationComponentBindingsTest, NamedStopBlendAndRemoveAndTheFlagsReachTheComponent)
+{
+    ASSERT_TRUE(managed->PlayNamedWithMode(Text("walk"), DazazEngine::PlayMode::StopAll));
+    managed->BlendOver(Text("wave"), 0.5f, 0.0f);
+    // Blending leaves the other states playing.
+    EXPECT_TRUE(managed->IsPlaying(Text("walk")));
+    EXPECT_TRUE(managed->IsPlaying(Text("wave")));
+    ManagedState* walk = managed->GetState(Text("walk"));
+    walk->set_time(1.0f);
+    managed->StopNamed(Text("walk"));
+    EXPECT_FALSE(managed->IsPlaying(Text("walk")));
+    EXPECT_FALSE(walk->get_enabled());
+    EXPECT_EQ(0.0f, walk->get_time());
+    EXPECT_TRUE(managed->IsPlaying(Text("wave")));
+
+    managed->set_clip(static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clips[1])));
+    EXPECT_EQ(clips[1], animation->GetClip());
+    EXPECT_EQ(GetScriptingWrapper(clips[1]), reinterpret_cast<ScriptingObjectPtr>(managed->get_clip()));
+    for (bool value : {false, true})
+    {
+        managed->set_playAutomatically(value);
+        EXPECT_EQ(value, animation->GetPlayAutomatically());
+        EXPECT_EQ(value, managed->get_playAutomatically());
+        managed->set_animatePhysics(value);
+        EXPECT_EQ(value, animation->GetAnimatePhysics());
+        EXPECT_EQ(value, managed->get_animatePhysics());
+    }
+    managed->set_wrapMode(4);
+    EXPECT_EQ(4, managed->get_wrapMode());
+
+    // Mixing transforms: added, removed, and a second removal says so.
+    ManagedState* wave = managed->GetState(Text("wave"));
+    ::AnimationState* native = animation->GetState("wave");
+    ASSERT_NE(nullptr, native);
+    auto* arm = reinterpret_cast<DazazEngine::Transform*>(GetScriptingWrapper(objects.Make("Arm")->GetTransform()));
+    wave->AddMixingTransform(arm, false);
+    EXPECT_EQ(1u, native->mixingTransforms.size());
+    wave->RemoveMixingTransform(arm);
+    EXPECT_TRUE(native->mixingTransforms.empty());
+    {
+        LogCapture log;
+        wave->RemoveMixingTransform(arm);
+        EXPECT_EQ(1, log.CountMessages("RemoveMixingTransform couldn't find transform 'Arm' in a list of mixing "
+                                       "transforms. You can only remove transforms that have been added through "
+                                       "AddMixingTransform",
+                                       kLogTypeError));
+    }
+
+    managed->RemoveClipNamed(Text("wave"));
+    EXPECT_EQ(1, managed->GetClipCount());
+    EXPECT_EQ(nullptr, managed->GetState(Text("wave")));
+    EXPECT_NE(nullptr, managed->GetState(Text("walk")));
+    // By the clip: its states go with it.
+    managed->RemoveClip(static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clips[0])));
+    EXPECT_EQ(0, managed->GetClipCount());
+    EXPECT_EQ(nullptr, managed->GetState(Text("walk")));
+}
+
+// A state's speed and time as fractions of its length, its name, wrap mode
+// and clip; rewinding, a queued cross-fade and the default clip's play.
+TEST_F(AnimationComponentBindingsTest, StateMembersAndRewindQueueAndDefaultPlayFromAScript)
+{
+    ManagedState* walk = managed->GetState(Text("walk"));
+    ASSERT_NE(nullptr, walk);
+    walk->set_normalizedSpeed(0.5f);
+    EXPECT_FLOAT_EQ(1.0f, walk->get_speed()) << "half of a 2-second clip a second";
+    EXPECT_FLOAT_EQ(0.5f, walk->get_normalizedSpeed());
+    walk->set_time(1.5f);
+    EXPECT_FLOAT_EQ(0.75f, walk->get_normalizedTime());
+    walk->set_wrapMode(1);
+    EXPECT_EQ(1, walk->get_wrapMode());
+    EXPECT_EQ(GetScriptingWrapper(clips[0]), reinterpret_cast<ScriptingObjectPtr>(walk->get_clip()));
+
+    managed->RewindNamed(Text("walk"));
+    EXPECT_EQ(0.0f, walk->get_time());
+    walk->set_time(1.0f);
+    managed->GetState(Text("wave"))->set_time(0.5f);
+    managed->Rewind();
+    EXPECT_EQ(0.0f, walk->get_time());
+    EXPECT_EQ(0.0f, managed->GetState(Text("wave"))->get_time());
+
+    walk->set_name(Text("stroll"));
+    EXPECT_EQ(walk, managed->GetState(Text("stroll")));
+    EXPECT_EQ(nullptr, managed->GetState(Text("walk")));
+    EXPECT_EQ("stroll", ScriptingStringToCoreString(walk->get_name()));
+
+    ASSERT_TRUE(managed->PlayNamed(Text("stroll")));
+    ManagedState* queued = managed->CrossFadeQueuedWithLength(Text("wave"), 0.25f);
+    ASSERT_NE(nullptr, queued);
+    EXPECT_EQ("wave - Queued Clone", ScriptingStringToCoreString(queued->get_name()));
+    managed->Stop();
+
+    // The default clip is the component's clip.
+    managed->set_clip(static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clips[1])));
+    EXPECT_TRUE(managed->Play());
+    EXPECT_TRUE(managed->IsPlaying(Text("wave")));
+    // The component keeps no bounds of its own.
+    DazazEngine::Bounds bounds{};
+    bounds.m_Extents.x = 4.0f;
+    managed->set_localBounds(bounds);
+    EXPECT_EQ(0.0f, managed->get_localBounds().m_Extents.x);
+}
+
 // A weight, time, speed, fade, sample time or bounds from a script that is no
 // number is refused with one warning and the state, component or clip keeps
 // what it had.

@@ -227,6 +227,10 @@ TEST_F(AnimationPlayableBindingsTest, AControllerPlayableDrivesItsParametersLaye
     EXPECT_EQ(1, log.CountMessages("Parameter 'Hash 12345' does not exist.", kLogTypeWarning));
 
     EXPECT_EQ(node->GetLayerCount(), playable->get_layerCount());
+    EXPECT_EQ(GetScriptingWrapper(node->GetAnimatorController()),
+              reinterpret_cast<ScriptingObjectPtr>(
+                  Director::AnimatorControllerPlayable::AnimatorControllerPlayableGetAnimatorController(
+                      playable->m_PlayableHandle)));
     EXPECT_EQ(node->GetParameterCount(), playable->get_parameterCount());
     EXPECT_EQ(std::string(node->GetLayerName(1).c_str()),
               playable->AnimatorControllerPlayableGetLayerName(1)->ToUtf8());
@@ -251,6 +255,72 @@ TEST_F(AnimationPlayableBindingsTest, AControllerPlayableDrivesItsParametersLaye
     EXPECT_EQ(native[0].clipInstanceID, list->_items->Data()[0].m_ClipInstanceID);
     EXPECT_EQ(version + 1, list->_version);
     EXPECT_EQ(int32_t(native.size()), playable->AnimatorControllerPlayableGetCurrentAnimatorClipInfo(0)->get_Length());
+}
+
+// A script drives a controller playable through its hash and name forms:
+// a trigger by hash starts the any-state transition the frames run, the
+// next state and the transition read back, a state played by hash in fixed
+// time and a cross-fade move the layer, and layer weights, parameters, names
+// and states answer as the controller holds them.
+TEST_F(AnimationPlayableBindingsTest, AScriptDrivesAControllerPlayableThroughItsFrames)
+{
+    using ControllerTestBuilder::NameID;
+    (*controller)
+        ->GetControllerConstant()
+        ->m_StateMachineArray[0]
+        ->m_AnyStateTransitionConstantArray[0]
+        ->m_TransitionDuration = 0.5f;
+    AnimatorControllerPlayable* node = MakeController();
+    auto* playable = Wrap<Director::AnimatorControllerPlayable>(node);
+    const auto step = [&]
+    {
+        PlayableFrameInfo info{};
+        info.deltaTime = 0.1;
+        node->PrepareFrame(info);
+    };
+    const int32_t idle = int32_t(NameID("Idle")), run = int32_t(NameID("Run"));
+    step();
+    EXPECT_EQ(idle, playable->AnimatorControllerPlayableGetCurrentAnimatorStateInfo(0).get_shortNameHash());
+    EXPECT_FALSE(playable->AnimatorControllerPlayableIsInTransition(0));
+    EXPECT_TRUE(playable->AnimatorControllerPlayableHasState(0, idle));
+    EXPECT_FALSE(playable->AnimatorControllerPlayableHasState(0, int32_t(NameID("Nowhere"))));
+
+    // Mode 2 leads the entry to Run.
+    playable->AnimatorControllerPlayableSetInteger(Text("Mode"), 2);
+    EXPECT_EQ(2, playable->AnimatorControllerPlayableGetInteger(int32_t(NameID("Mode"))));
+    playable->AnimatorControllerPlayableSetTrigger(int32_t(NameID("Jump")));
+    step();
+    ASSERT_TRUE(playable->AnimatorControllerPlayableIsInTransition(0));
+    EXPECT_EQ(run, playable->AnimatorControllerPlayableGetNextAnimatorStateInfo(0).get_shortNameHash());
+    EXPECT_TRUE(playable->AnimatorControllerPlayableGetAnimatorTransitionInfo(0).get_anyState());
+    EXPECT_GT(playable->AnimatorControllerPlayableGetNextAnimatorClipInfoCount(0), 0);
+    EXPECT_EQ(playable->AnimatorControllerPlayableGetNextAnimatorClipInfoCount(0),
+              playable->AnimatorControllerPlayableGetNextAnimatorClipInfo(0)->get_Length());
+    playable->AnimatorControllerPlayableResetTrigger(Text("Jump"));
+    EXPECT_FALSE(playable->AnimatorControllerPlayableGetBool(Text("Jump")));
+
+    playable->AnimatorControllerPlayablePlayInFixedTime(idle, 0, 0.5f);
+    step();
+    const DazazEngine::AnimatorStateInfo now = playable->AnimatorControllerPlayableGetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(idle, now.get_shortNameHash());
+    EXPECT_FALSE(playable->AnimatorControllerPlayableIsInTransition(0));
+    playable->AnimatorControllerPlayableCrossFadeInFixedTime(run, 0.5f, 0);
+    step();
+    EXPECT_TRUE(playable->AnimatorControllerPlayableIsInTransition(0));
+    EXPECT_EQ(run, playable->AnimatorControllerPlayableGetNextAnimatorStateInfo(0).get_shortNameHash());
+    playable->AnimatorControllerPlayableCrossFade(idle, 0.0f, 0);
+    step();
+    step();
+    EXPECT_EQ(idle, playable->AnimatorControllerPlayableGetCurrentAnimatorStateInfo(0).get_shortNameHash());
+
+    playable->AnimatorControllerPlayableSetLayerWeight(1, 0.25f);
+    EXPECT_EQ(0.25f, playable->AnimatorControllerPlayableGetLayerWeight(1));
+    playable->AnimatorControllerPlayableSetFloat(int32_t(NameID("Speed")), 0.5f);
+    EXPECT_EQ(0.5f, playable->AnimatorControllerPlayableGetFloat(Text("Speed")));
+    playable->AnimatorControllerPlayableSetBool(Text("Crouch"), true);
+    EXPECT_TRUE(playable->AnimatorControllerPlayableGetBool(int32_t(NameID("Crouch"))));
+    EXPECT_FALSE(playable->AnimatorControllerPlayableIsParameterControlledByCurve(int32_t(NameID("Speed"))));
+    EXPECT_EQ("Speed", playable->AnimatorControllerPlayableResolveHash(int32_t(NameID("Speed")))->ToUtf8());
 }
 
 TEST_F(AnimationPlayableBindingsTest, AControllerWithoutParametersGivesAnEmptyArray)

@@ -28,6 +28,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animator.h"
+#include "managed/engine/HumanPoseHandler.h"
 #include "managed/engine/PlayableHandle.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -309,6 +310,54 @@ TEST_F(AnimatorWithControllerTest, HostilePosesGoalsAndTimesAreRefused)
     EXPECT_EQ(int(NameID("Run")), managed->GetCurrentAnimatorStateInfo(0).m_NameHash);
 }
 
+// A script's parameters by hash, damped floats, plays and cross-fades in
+// fixed time reach the controller playable the graph evaluates; the
+// animator's own flags read back.
+TEST_F(AnimatorWithControllerTest, AScriptsHashParametersAndFixedTimePlaysReachTheEvaluatedController)
+{
+    using ControllerTestBuilder::NameID;
+    const int idle = int(NameID("Idle")), run = int(NameID("Run"));
+    managed->SetIntegerHash(int(NameID("Mode")), 2);
+    EXPECT_EQ(2, managed->GetInteger(Text("Mode")));
+    // A damped float moves a share of the way in a frame.
+    managed->SetFloatHashDamped(int(NameID("Speed")), 1.0f, 0.5f, 0.1f);
+    const float speed = managed->GetFloat(Text("Speed"));
+    EXPECT_GT(speed, 0.0f);
+    EXPECT_LT(speed, 1.0f);
+
+    graph->EvaluateNow(0.1);
+    EXPECT_EQ(idle, managed->GetCurrentAnimatorStateInfo(0).m_NameHash);
+    managed->PlayInFixedTime(run, 0, 0.25f);
+    graph->EvaluateNow(0.1);
+    EXPECT_EQ(run, managed->GetCurrentAnimatorStateInfo(0).m_NameHash);
+    managed->CrossFadeInFixedTime(idle, 0.5f, 0, 0.0f);
+    graph->EvaluateNow(0.1);
+    EXPECT_TRUE(managed->IsInTransition(0));
+    EXPECT_EQ(idle, managed->GetNextAnimatorStateInfo(0).m_NameHash);
+    EXPECT_GT(managed->GetNextAnimatorClipInfoCount(0), 0);
+
+    managed->set_applyRootMotion(true);
+    EXPECT_TRUE(managed->get_applyRootMotion());
+    managed->set_applyRootMotion(false);
+    EXPECT_FALSE(managed->get_applyRootMotion());
+    managed->set_logWarnings(false);
+    EXPECT_FALSE(managed->get_logWarnings());
+    managed->set_logWarnings(true);
+    EXPECT_TRUE(managed->get_logWarnings());
+    EXPECT_EQ(animator->m_HasTransformHierarchy, managed->get_hasTransformHierarchy());
+    // A generic animator has no gravity to weigh.
+    EXPECT_EQ(0.0f, managed->get_gravityWeight());
+    // Without a human pose there is no body to match.
+    DazazEngine::MatchTargetWeightMask mask{};
+    mask.MatchTargetWeightMaskConstruct(DazazEngine::Vector3{1.0f, 1.0f, 1.0f}, 1.0f);
+    managed->AnimatorMatchTarget(DazazEngine::Vector3{1.0f, 0.0f, 0.0f},
+                                 DazazEngine::Quaternion{0.0f, 0.0f, 0.0f, 1.0f}, 1, mask, 0.0f, 0.9f);
+    EXPECT_FALSE(managed->get_isMatchingTarget());
+    managed->Rebind();
+    graph->EvaluateNow(0.1);
+    EXPECT_EQ(2, managed->GetInteger(Text("Mode"))) << "a rebind keeps the controller's values";
+}
+
 TEST_F(AnimatorWithControllerTest, LayersAndStatesComeFromTheControllerPlayable)
 {
     using ControllerTestBuilder::NameID;
@@ -557,6 +606,93 @@ TEST_F(AnimatorComponentBindingsTest, AHumanoidAnimatorKeepsTheScriptsIKValuesIn
         EXPECT_NEAR(expected.w, back.w, 1e-5f) << c.name;
         objects.DeleteAll();
     }
+}
+
+// The avatar a script gives an animator describes it to scripts: human, its
+// scale and feet, without root motion, optimizable; a bound animator takes
+// its root position from a script and is outside its IK pass; the avatar
+// taken away, the animator answers as a generic one.
+TEST_F(AnimatorComponentBindingsTest, TheAvatarAScriptGivesDescribesTheAnimator)
+{
+    HumanRig::Rig human;
+    human.human->m_Scale = 1.5f;
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(human.avatar, NameIDTable());
+    GameObjectFactory objects;
+    GameObject* go = objects.Make("Character");
+    auto* animator = static_cast<::Animator*>(AddComponentUnchecked(*go, TypeOf<::Animator>()));
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    auto* managedAvatar = reinterpret_cast<DazazEngine::Avatar*>(GetScriptingWrapper(avatar.object));
+    ASSERT_NE(nullptr, managedAvatar);
+    managed->set_avatar(managedAvatar);
+    EXPECT_EQ(avatar.object, static_cast<Avatar*>(animator->GetAvatarReference()));
+    EXPECT_EQ(managedAvatar, managed->get_avatar());
+    EXPECT_TRUE(managed->get_isHuman());
+    EXPECT_EQ(1.5f, managed->get_humanScale());
+    EXPECT_FALSE(managed->get_hasRootMotion());
+    EXPECT_TRUE(managed->get_isOptimizable());
+    const float feet = ossira::human::HumanFootBottomHeight(human.human, true);
+    EXPECT_GT(feet, 0.0f);
+    EXPECT_EQ(feet, managed->get_leftFeetBottomHeight());
+
+    ASSERT_TRUE(animator->EnsureInitialized());
+    managed->AnimatorSetRootPosition(DazazEngine::Vector3{1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), animator->GetRootPosition());
+    EXPECT_EQ(2.0f, managed->AnimatorGetRootPosition().y);
+    EXPECT_FALSE(managed->CheckIfInIKPassInternal());
+
+    managed->set_avatar(nullptr);
+    EXPECT_EQ(nullptr, static_cast<Avatar*>(animator->GetAvatarReference()));
+    EXPECT_FALSE(managed->get_isHuman());
+    EXPECT_EQ(1.0f, managed->get_humanScale());
+    EXPECT_EQ(0.0f, managed->get_leftFeetBottomHeight());
+    EXPECT_FALSE(managed->get_isOptimizable());
+    objects.DeleteAll();
+}
+
+// A bound humanoid keeps a script's body, goal, hint, look-at, root and
+// target values where its evaluation reads them.
+TEST_F(AnimatorComponentBindingsTest, AHumanoidKeepsTheScriptsBodyGoalRootAndTargetValues)
+{
+    using DazazEngine::Quaternion;
+    using DazazEngine::Vector3;
+    HumanRig::Rig human;
+    ScopedObject<Avatar> avatar;
+    avatar->SetAsset(human.avatar, NameIDTable());
+    GameObjectFactory objects;
+    GameObject* go = objects.Make("Character");
+    auto* animator = static_cast<::Animator*>(AddComponentUnchecked(*go, TypeOf<::Animator>()));
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(animator));
+    animator->SetAvatar(avatar.object);
+    ASSERT_TRUE(animator->EnsureInitialized());
+    const ossira::human::HumanPose& pose = *animator->GetHumanPose();
+    const float h = std::sqrt(0.5f);
+
+    managed->SetBodyPositionInternal(Vector3{1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(2.0f, managed->GetBodyPositionInternal().y);
+    managed->SetBodyRotationInternal(Quaternion{0.0f, h, 0.0f, h});
+    EXPECT_NEAR(h, managed->GetBodyRotationInternal().y, 1e-5f);
+    managed->SetIKPositionInternal(0, Vector3{4.0f, 5.0f, 6.0f});
+    EXPECT_EQ(5.0f, managed->GetIKPositionInternal(0).y);
+    managed->SetIKRotationWeightInternal(1, 0.5f);
+    EXPECT_EQ(0.5f, managed->GetIKRotationWeightInternal(1));
+    EXPECT_EQ(0.5f, pose.m_GoalArray[1].m_WeightR);
+    managed->SetIKHintPositionWeightInternal(2, 0.25f);
+    EXPECT_EQ(0.25f, managed->GetHintWeightPositionInternal(2));
+    managed->SetLookAtPositionInternal(Vector3{0.0f, 1.5f, 2.0f});
+    EXPECT_EQ(1.5f, pose.m_LookAtPosition.y);
+    EXPECT_EQ(ossira::human::HumanFootBottomHeight(human.human, false), managed->get_rightFeetBottomHeight());
+
+    managed->AnimatorSetRootRotation(Quaternion{0.0f, 0.0f, h, h});
+    EXPECT_NEAR(h, managed->AnimatorGetRootRotation().z, 1e-5f);
+    managed->SetTarget(1, 0.5f);
+    EXPECT_EQ(1, animator->m_TargetIndex);
+    EXPECT_EQ(0.5f, animator->m_TargetNormalizedTime);
+    // A target outside the goals keeps the one set.
+    managed->SetTarget(6, 0.75f);
+    EXPECT_EQ(1, animator->m_TargetIndex);
+
+    objects.DeleteAll();
 }
 
 // Only update and culling modes 0 to 2 exist: a script's other mode is

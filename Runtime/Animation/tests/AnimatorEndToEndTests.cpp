@@ -113,4 +113,28 @@ TEST_F(AnimatorEndToEnd, ALoadedAnimatorFollowsATriggerSetThroughItsCallsAndRepo
         << "the upper layer has no trigger";
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 }
+
+// A disabled animator is passed over by the frames; a script's Update then
+// evaluates it by the time it gives.
+TEST_F(AnimatorEndToEnd, AScriptUpdatesADisabledLoadedAnimatorByItsOwnTime)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/rig.unity";
+    const std::vector<SInt64> locals = WriteScene(path);
+    ASSERT_FALSE(locals.empty());
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals.data(), int(locals.size()));
+    ASSERT_EQ(locals.size(), loaded.size());
+    ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<::Animator>());
+    auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(loaded[2]));
+    Frames(2);
+    EXPECT_NEAR(0.2f, managed->GetCurrentAnimatorStateInfo(0).get_normalizedTime(), 1e-4f);
+    managed->set_enabled(false);
+    Frames(2);
+    EXPECT_NEAR(0.2f, managed->GetCurrentAnimatorStateInfo(0).get_normalizedTime(), 1e-4f);
+    managed->Update(0.25f);
+    EXPECT_NEAR(0.45f, managed->GetCurrentAnimatorStateInfo(0).get_normalizedTime(), 1e-4f);
+    managed->Update(0.0f);
+    EXPECT_NEAR(0.45f, managed->GetCurrentAnimatorStateInfo(0).get_normalizedTime(), 1e-4f);
+}
+
 } // namespace animator_end_to_end_tests

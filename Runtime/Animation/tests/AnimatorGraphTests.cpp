@@ -24,6 +24,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/ossira/AvatarConstant.h"
+#include "Runtime/Animation/ossira/BlobTransfer.h"
 #include "Runtime/Animation/ossira/MuscleCurveNameTable.h"
 #include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/Animation/ossira/animation/AvatarRuntime.h"
@@ -138,7 +139,7 @@ class HandReacher : public Dazaz::Component
 
 public:
     HandReacher(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
-    void OnAnimatorIK(int)
+    void OnAnimatorIK(int layer)
     {
         Animator& animator = *GetGameObject().QueryComponent<Animator>();
         if (elbow)
@@ -150,9 +151,22 @@ public:
         ossira::human::HumanGoal& goal = pose->m_GoalArray[ossira::human::kLeftHandGoal];
         goal.m_X.t = ossira::math::float3(target.x, target.y, target.z);
         goal.m_WeightT = weight;
+        goal.m_HintT = ossira::math::float4(hint.x, hint.y, hint.z, 0.0f);
+        goal.m_HintWeightT = hintWeight;
+        // The look-at of the base layer's step only.
+        pose->m_LookAtPosition = ossira::math::float4(lookAt.x, lookAt.y, lookAt.z, 0.0f);
+        pose->m_LookAtWeight = layer == 0 ? ossira::math::float4(lookAtClamp, 0.0f, lookAtHead, 0.0f)
+                                          : ossira::math::float4(0.0f, 0.0f, 0.0f, 0.0f);
     }
     Vector3f target = Vector3f(0.0f, 0.0f, 0.0f);
     float weight = 0.0f;
+    // The elbow's hint and its weight.
+    Vector3f hint = Vector3f(0.0f, 0.0f, 0.0f);
+    float hintWeight = 0.0f;
+    // Where the head looks, with its clamp and head weights.
+    Vector3f lookAt = Vector3f(0.0f, 0.0f, 0.0f);
+    float lookAtClamp = 0.0f;
+    float lookAtHead = 0.0f;
     // Also turns the left elbow to this local rotation.
     const Quaternionf* elbow = nullptr;
     bool elbowSet = false;
@@ -1163,6 +1177,24 @@ TEST_F(AnimatorGraphTest, TheRecorderPlaysTheRecordedFramesBackByTime)
     ExpectBoneAt(0, 0.2f, 0.2f, "playing on from the restored state");
 }
 
+// Recording with a negative speed walks back through the recorded frames,
+// a frame's delta at a time.
+TEST_F(AnimatorGraphTest, RecordingWithANegativeSpeedWalksBackThroughTheRecordedFrames)
+{
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    animator->StartRecording(0);
+    // Frames recorded at 0, 0.1, .. 0.4 with the states at 0.1 .. 0.5.
+    Frames(5);
+    animator->SetSpeed(-1.0f);
+    EXPECT_EQ(-1.0f, animator->GetSpeed()) << "kept while recording";
+    Frames(1);
+    ExpectBoneAt(0, 0.4f, 0.4f, "one frame back");
+    Frames(1);
+    ExpectBoneAt(0, 0.3f, 0.3f, "two frames back");
+    animator->StopRecording();
+}
+
 // Played back, the recorded motion places the root as it was: neither the
 // script's move step nor a body takes it.
 TEST_F(AnimatorGraphTest, PlaybackPlacesTheRootWithoutTheMoveStepOrABody)
@@ -1457,6 +1489,161 @@ TEST_F(AnimatorGraphTest, TheIKStepsGoalsAreSolvedBeforeTheBonesAreWritten)
         objects.DeleteAll();
     }
     objects.DeleteAll();
+}
+
+// An elbow hint of the IK step turns the arm about its shoulder-to-hand line
+// toward the hint: the hand still reaches its goal, the elbow comes nearer
+// the hint than without it.
+TEST_F(AnimatorGraphTest, AnElbowHintTurnsTheArmTowardItWhileTheHandReachesItsGoal)
+{
+    MakeClipsHumanMotion();
+    std::vector<float> elbowToHint;
+    for (float hintWeight : {0.0f, 1.0f})
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        HandReacher* reacher =
+            static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        const Vector3f shoulder = HumanBone(human, ossira::human::kLeftUpperArm)->GetPosition();
+        const Vector3f hand = HumanBone(human, ossira::human::kLeftHand)->GetPosition();
+        const Vector3f target = shoulder + (hand - shoulder) * 0.7f;
+        reacher->target = target;
+        reacher->weight = 1.0f;
+        reacher->hint = shoulder + Vector3f(0.0f, -1.0f, -1.0f);
+        reacher->hintWeight = hintWeight;
+        Frames(1);
+        const Vector3f elbow = HumanBone(human, ossira::human::kLeftLowerArm)->GetPosition();
+        EXPECT_LT(Magnitude(HumanBone(human, ossira::human::kLeftHand)->GetPosition() - target), 0.02f) << hintWeight;
+        elbowToHint.push_back(Magnitude(elbow - reacher->hint));
+        objects.DeleteAll();
+    }
+    EXPECT_LT(elbowToHint[1], elbowToHint[0] - 1e-3f);
+}
+
+// The head of the base layer's IK step turns toward its look-at point; the
+// clamp weight narrows how far it may turn.
+TEST_F(AnimatorGraphTest, TheHeadTurnsTowardItsLookAtPointAsFarAsTheClampLets)
+{
+    MakeClipsHumanMotion();
+    struct Case
+    {
+        float head;
+        float clamp;
+    };
+    const Case cases[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.75f}};
+    std::vector<float> turns;
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+        HandReacher* looker =
+            static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+        looker->weight = 1.0f;
+        looker->target = HumanBone(human, ossira::human::kLeftHand)->GetPosition();
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        const Quaternionf before = HumanBone(human, ossira::human::kHead)->GetRotation();
+        // Far to the side of the head.
+        looker->target = HumanBone(human, ossira::human::kLeftHand)->GetPosition();
+        looker->lookAt = HumanBone(human, ossira::human::kHead)->GetPosition() + Vector3f(3.0f, 0.0f, 0.0f);
+        looker->lookAtHead = c.head;
+        looker->lookAtClamp = c.clamp;
+        Frames(1);
+        const Quaternionf after = HumanBone(human, ossira::human::kHead)->GetRotation();
+        const float dot = std::fabs(Dot(before, after));
+        turns.push_back(2.0f * std::acos(std::min(1.0f, dot)));
+        objects.DeleteAll();
+    }
+    EXPECT_LT(turns[0], 1e-3f) << "no head weight, no turn";
+    EXPECT_GT(turns[1], 0.1f);
+    EXPECT_LT(turns[2], turns[1] - 1e-3f);
+    EXPECT_GT(turns[2], 1e-3f);
+}
+
+// A humanoid's cross-fade mixes the two states' human poses: half way the
+// forearm's muscle lies between the one of the state it leaves and the one
+// of the state it goes to.
+TEST_F(AnimatorGraphTest, AHumanoidCrossFadeMixesTheTwoStatesHumanPoses)
+{
+    MakeClipsHumanMotion();
+    const auto forearmAfter = [&](float duration, bool fade)
+    {
+        objects.DeleteAll();
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        if (fade)
+            animator->CrossFade(0, int(Hash("B")), 0.0f, duration);
+        // The transition starts in the first frame, the second moves it on.
+        Frames(2);
+        EXPECT_EQ(fade && duration > 0.0f, animator->IsInTransition(0));
+        const float value = animator->GetHumanPose()->m_DoFArray[42];
+        objects.DeleteAll();
+        return value;
+    };
+    const float leaving = forearmAfter(0.0f, false);
+    const float arriving = forearmAfter(0.0f, true);
+    const float between = forearmAfter(0.5f, true);
+    SCOPED_TRACE(::testing::Message() << leaving << " " << arriving << " " << between);
+    ASSERT_GT(std::fabs(arriving - leaving), 1e-3f);
+    EXPECT_GT(between, std::min(leaving, arriving) + 1e-5f);
+    EXPECT_LT(between, std::max(leaving, arriving) - 1e-5f);
+}
+
+// A humanoid's additive upper layer adds its pose to the base layer's, by
+// the layer's weight, where an override layer blends the two.
+TEST_F(AnimatorGraphTest, AHumanoidsAdditiveLayerAddsItsPoseToTheBase)
+{
+    MakeClipsHumanMotion();
+    ossira::LayerConstant& upper = *blend->Controller().GetControllerConstant()->m_LayerArray[1];
+    upper.m_BodyMask = ossira::human::HumanPoseMaskFull();
+    const auto forearm = [&](SInt32 mode, float weight)
+    {
+        objects.DeleteAll();
+        upper.m_LayerBlendingMode = mode;
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(1);
+        animator->SetLayerWeight(1, weight);
+        Frames(2);
+        const float value = animator->GetHumanPose()->m_DoFArray[42];
+        objects.DeleteAll();
+        return value;
+    };
+    const float base = forearm(0, 0.0f);
+    const float blended = forearm(0, 0.5f);
+    const float added = forearm(1, 0.5f);
+    // A clip with its start values adds what it moved from them.
+    AnimationClip& upperClip = blend->Clip(2);
+    auto* muscle = const_cast<ossira::ClipMuscleConstant*>(upperClip.GetMuscleClip());
+    ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
+                                                     &upperClip.GetClipAllocator());
+    deltas.resize(ossira::GetClipCurveCount(muscle));
+    deltas.data()[0].m_Start = 0.25f;
+    const float addedFromStart = forearm(1, 0.5f);
+    upper.m_LayerBlendingMode = 0;
+    SCOPED_TRACE(::testing::Message() << base << " " << blended << " " << added << " " << addedFromStart);
+    // The upper layer's own muscle, from the half blend.
+    const float own = 2.0f * blended - base;
+    ASSERT_GT(std::fabs(own - base), 1e-3f);
+    EXPECT_NEAR(base + 0.5f * own, added, 1e-4f);
+    EXPECT_NEAR(base + 0.5f * (own - 0.25f), addedFromStart, 1e-4f);
 }
 
 // A humanoid clip's body motion moves the root, scaled by the avatar's

@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/AnimationClip.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -237,5 +238,51 @@ TEST_F(GenericBindingScriptTest, AnAnimatorWritesObjectCurvesIntoTheScriptsField
         EXPECT_EQ(GetScriptingWrapper(expected->GetTransform()), reinterpret_cast<ScriptingObjectPtr>(managed->target))
             << "at " << time;
     }
+    // A script's AnimationClip.SampleAnimation on the animated object goes
+    // through its animator the same way.
+    auto* managedClip = reinterpret_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clip.object));
+    auto* managedObject = reinterpret_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go));
+    ASSERT_NE(nullptr, managedClip);
+    ASSERT_NE(nullptr, managedObject);
+    for (const auto& [time, expected] : {cases[1], cases[2], cases[0]})
+    {
+        managedClip->SampleAnimation(managedObject, time);
+        EXPECT_EQ(GetScriptingWrapper(expected->GetTransform()), reinterpret_cast<ScriptingObjectPtr>(managed->target))
+            << "script at " << time;
+    }
 }
+
+// A float curve on a script's field: the animator reads the field's value as
+// the curve's default when it binds, and a script's sample writes the
+// curve's value into the field.
+TEST_F(GenericBindingScriptTest, AnAnimatorSamplesAFloatCurveIntoTheScriptsField)
+{
+    ScopedObject<AnimationClip> clip;
+    ossira::memory::Allocator& arena = clip->GetClipAllocator();
+    ossira::ClipMuscleConstant* muscle = ossira::BlobNew<ossira::ClipMuscleConstant>(arena);
+    ossira::Clip* data = ossira::BlobNew<ossira::Clip>(arena);
+    muscle->m_Clip = data;
+    data->m_DenseClip.m_FrameCount = 3;
+    data->m_DenseClip.m_CurveCount = 1;
+    data->m_DenseClip.m_SampleRate = 1.0f;
+    ossira::BlobArrayView<float> samples(data->m_DenseClip.m_SampleArray, data->m_DenseClip.m_SampleArraySize, &arena);
+    samples.resize(3);
+    samples.data()[0] = 0.0f;
+    samples.data()[1] = 2.0f;
+    samples.data()[2] = 4.0f;
+    muscle->m_StopTime = 2.0f;
+    clip->SetMuscleClip(muscle, 256);
+    clip->GetBindingConstant().genericBindings.push_back(Binding("speed", false));
+
+    ScopedObject<AnimatorController> controller;
+    Animator* animator = static_cast<Animator*>(AddComponentUnchecked(*go, TypeOf<Animator>()));
+    animator->SetControllerReference(PPtr<RuntimeAnimatorController>(controller.object));
+    EXPECT_EQ(1.5f, managed->speed);
+    ASSERT_TRUE(animator->SampleClip(*clip, 1.0f));
+    EXPECT_FLOAT_EQ(2.0f, managed->speed);
+    auto* managedClip = reinterpret_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clip.object));
+    managedClip->SampleAnimation(reinterpret_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go)), 1.5f);
+    EXPECT_FLOAT_EQ(3.0f, managed->speed);
+}
+
 } // namespace generic_binding_script_tests

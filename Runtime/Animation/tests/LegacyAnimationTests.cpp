@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Animation/Animation.h"
@@ -415,6 +416,32 @@ TEST_F(LegacyAnimationTest, LayersAndWeightsShareTheWrittenValue)
         b->weight = c.weightB;
         animation->Sample();
         EXPECT_NEAR(c.expected, X(*animation), 1e-4f) << c.what;
+        objects.DeleteAll();
+    }
+}
+
+// Past 32 blended states the slow path blends them all with the same
+// weights as the fast path: equal weights give the mean of the values.
+TEST_F(LegacyAnimationTest, ManyBlendedStatesShareTheWrittenValueLikeAFew)
+{
+    for (int count : {32, 33, 40})
+    {
+        std::vector<AnimationClip*> made;
+        for (int i = 1; i <= count; ++i)
+        {
+            const std::string name = "c" + std::to_string(i);
+            made.push_back(MakeClip(name.c_str(), 2, {{0, float(i)}, {2, float(i)}}));
+        }
+        Animation* animation = MakeAnimation(made);
+        for (int i = 1; i <= count; ++i)
+        {
+            AnimationState* state = animation->GetState(core::string(("c" + std::to_string(i)).c_str()));
+            ASSERT_NE(nullptr, state);
+            state->SetEnabled(true);
+            state->weight = 1.0f;
+        }
+        animation->Sample();
+        EXPECT_NEAR(0.5f * float(count + 1), X(*animation), 1e-3f) << count << " states";
         objects.DeleteAll();
     }
 }

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <vector>
 
+#include "Runtime/Animation/ossira/animation/ControllerConstant.h"
+#include "Runtime/Animation/ossira/human/Human.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
 
 namespace SkeletonTests
@@ -319,4 +325,84 @@ TEST_F(SkeletonTest, NegativeAncestorScaleMirrorsTheRotation)
     local->m_X[0].s = float4(-1.0f, -1.0f, 1.0f, 1.0f);
     ExpectNear4(ossira::SkeletonGetGlobalRotation(s, local, 1), float4(-0.1f, -0.2f, 0.3f, 0.9f), 1e-6f);
 }
+
+// Gives out heap blocks until its budget of requests is spent, then nothing;
+// counts what is still out.
+class BudgetAllocator : public ossira::memory::Allocator
+{
+public:
+    explicit BudgetAllocator(int budget) : m_Budget(budget) {}
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        if (m_Budget-- <= 0)
+            return nullptr;
+        ++live;
+        EXPECT_LE(alignment, kAlignment);
+        return ::operator new(size, std::align_val_t(kAlignment));
+    }
+    void Deallocate(void* pointer) override
+    {
+        if (pointer == nullptr)
+            return;
+        --live;
+        ::operator delete(pointer, std::align_val_t(kAlignment));
+    }
+    int live = 0;
+
+private:
+    static constexpr size_t kAlignment = 64;
+    int m_Budget;
+};
+
+// A build that runs out of memory part way gives nothing and gives back
+// every block it took; with memory enough it succeeds.
+TEST(OssiraBuildsOutOfMemory, GiveNothingAndGiveBackWhatTheyTook)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(BudgetAllocator&)> build; // true: made (and freed again)
+    };
+    const Case cases[] = {
+        {"skeleton",
+         [](BudgetAllocator& a)
+         {
+             Skeleton* s = ossira::CreateSkeleton(3, 2, a);
+             ossira::DestroySkeleton(s, a);
+             return s != nullptr;
+         }},
+        {"human",
+         [](BudgetAllocator& a)
+         {
+             ossira::human::Human* h = ossira::human::CreateHuman(nullptr, nullptr, 2, 3, a);
+             ossira::human::DestroyHuman(h, a);
+             return h != nullptr;
+         }},
+        {"controller",
+         [](BudgetAllocator& a)
+         {
+             ossira::LayerConstant* layers[2] = {nullptr, nullptr};
+             ossira::StateMachineConstant* machines[1] = {nullptr};
+             ossira::ControllerConstant* c =
+                 ossira::CreateControllerConstant(2, layers, 1, machines, nullptr, nullptr, a);
+             ossira::DestroyControllerConstant(c, a);
+             return c != nullptr;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool made = false;
+        for (int budget = 0; budget < 8 && !made; ++budget)
+        {
+            BudgetAllocator allocator(budget);
+            made = c.build(allocator);
+            EXPECT_EQ(0, allocator.live) << "budget " << budget;
+            if (budget == 0)
+                EXPECT_FALSE(made);
+        }
+        EXPECT_TRUE(made);
+    }
+}
+
 } // namespace SkeletonTests

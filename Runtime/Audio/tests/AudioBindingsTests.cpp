@@ -29,6 +29,7 @@
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioFilters.h"
 #include "managed/engine/AudioListener.h"
+#include "managed/engine/AudioSettings.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Microphone.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -147,6 +148,9 @@ TEST_F(AudioBindingsTest, AScriptClipIsFilledByItsReaderAndDescribedByItsSound)
     ASSERT_NE(nullptr, clip);
     ::AudioClip* native = Native(clip);
     ASSERT_NE(nullptr, native);
+    // The reader holds this test's counters: the clip goes with the test (a
+    // later kit restart reads every live clip again).
+    made.push_back(native);
     EXPECT_STREQ("voice", native->GetName());
     EXPECT_GE(calls, 1);
     // 2 channels x 4 bytes x 44100 frames went through the reader.
@@ -878,6 +882,129 @@ TEST_F(AudioBindingsTest, ScriptTimesAndVolumesTheKitCannotHoldAreRefused)
     managed->PlayOneShot(clip, 0.5f);
     EXPECT_EQ(1, source->GetOneShotCount());
     source->Stop(true);
+}
+
+// A playing source from a script: its position moves the voice, the
+// scheduled start and end reach the voice as clock ticks after the DSP time
+// the script reads, and its output and spectrum are those of what it mixed.
+TEST_F(AudioBindingsTest, APlayingSourceTakesItsTimeScheduleAndOutputFromAScript)
+{
+    ManagedClip* clip = ManagedClip::Create(System::String::New("tone"), 48000, 1, 48000, false);
+    std::vector<float> data(48000, 0.5f);
+    ASSERT_TRUE(Native(clip)->SetData(data.data(), 48000, 0));
+    AudioSource* source = PlayOnSpeaker(clip);
+    auto* managed = static_cast<DazazEngine::AudioSource*>(GetScriptingWrapper(source));
+    ASSERT_NE(nullptr, managed);
+    manager->Update();
+    SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+
+    managed->set_time(0.25f);
+    EXPECT_EQ(12000, managed->get_timeSamples());
+    EXPECT_FLOAT_EQ(0.25f, managed->get_time());
+
+    const double now = DazazEngine::AudioSettings::get_dspTime();
+    EXPECT_EQ(manager->GetDSPTime(), now);
+    const int rate = DazazEngine::AudioSettings::get_outputSampleRate();
+    ASSERT_GT(rate, 0);
+    const auto delay = [&](int type)
+    {
+        UInt32 hi = 0, lo = 0;
+        instance->getDelay(type, &hi, &lo);
+        return (UInt64(hi) << 32) | lo;
+    };
+    managed->SetScheduledStartTime(now + 1.0);
+    managed->SetScheduledEndTime(now + 3.0);
+    EXPECT_TRUE(source->m_HasScheduledEndDelay);
+    EXPECT_EQ(AudioDSPClockAfter(manager->GetAccumulatedPauseTicks(), now + 1.0, rate),
+              delay(FMOD_DELAYTYPE_DSPCLOCK_START));
+    EXPECT_EQ(AudioDSPClockAfter(manager->GetAccumulatedPauseTicks(), now + 3.0, rate),
+              delay(FMOD_DELAYTYPE_DSPCLOCK_END));
+    managed->SetScheduledStartTime(0.0);
+    managed->SetScheduledEndTime(now + 100.0);
+
+    // The last mixed block, on the left side; silence past the source's
+    // block is not asked for.
+    manager->Update();
+    Floats* output = Array({7.0f, 7.0f, 7.0f, 7.0f});
+    managed->AudioSourceGetOutputData(output, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(0.5f, (*output)[i], 1e-4f) << i;
+    // A constant block has all of its energy in the first bin.
+    Floats* spectrum = Array({7.0f, 7.0f, 7.0f, 7.0f});
+    managed->AudioSourceGetSpectrumData(spectrum, 0, 0);
+    EXPECT_NEAR(0.5f, (*spectrum)[0], 1e-3f);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LT((*spectrum)[i], 0.5f) << i;
+
+    // Without a spatializer the flag is only kept.
+    managed->set_spatializePostEffects(true);
+    EXPECT_TRUE(managed->get_spatializePostEffects());
+    managed->set_spatializePostEffects(false);
+    EXPECT_FALSE(managed->get_spatializePostEffects());
+
+    // Paused and resumed from a script; a real voice is not virtual.
+    managed->AudioSourcePause();
+    EXPECT_FALSE(managed->get_isPlaying());
+    managed->AudioSourceUnPause();
+    EXPECT_TRUE(managed->get_isPlaying());
+    EXPECT_FALSE(managed->get_isVirtual());
+    // Scheduled from a script: the frame's update starts the new voice at
+    // the clock tick of the time given.
+    const double later = DazazEngine::AudioSettings::get_dspTime() + 2.0;
+    managed->PlayScheduled(later);
+    EXPECT_TRUE(managed->get_isPlaying());
+    manager->Update();
+    SoundChannelInstance* scheduled = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, scheduled);
+    UInt32 hi = 0, lo = 0;
+    scheduled->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    EXPECT_EQ(AudioDSPClockAfter(manager->GetAccumulatedPauseTicks(), later, rate), (UInt64(hi) << 32) | lo);
+    source->Stop(true);
+}
+
+// The older settings members restart the kit with the rate or speaker mode
+// a script sets, each with its line; the driver's own mode reads as the kit
+// gives it.
+TEST_F(AudioBindingsTest, TheOlderSettingsMembersRestartTheKitWithTheScriptsRateAndMode)
+{
+    EXPECT_EQ(manager->GetDriverSpeakerMode(), DazazEngine::AudioSettings::get_driverCapabilities());
+    {
+        LogCapture log;
+        DazazEngine::AudioSettings::set_outputSampleRate(24000);
+        EXPECT_EQ(1, log.CountMessages("Setting AudioSettings.outputSampleRate is deprecated and has been replaced by "
+                                       "audio project settings and the AudioSettings.GetConfiguration/"
+                                       "AudioSettings.Reset API.",
+                                       kLogTypeWarning));
+        EXPECT_EQ(0, log.CountMessages("Setting AudioSettings.outputSampleRate failed", kLogTypeWarning));
+    }
+    ASSERT_TRUE(manager->IsKitRunning());
+    EXPECT_EQ(24000, DazazEngine::AudioSettings::get_outputSampleRate());
+    {
+        LogCapture log;
+        DazazEngine::AudioSettings::set_speakerMode(1);
+        EXPECT_EQ(1, log.CountMessages("Setting AudioSettings.speakerMode is deprecated and has been replaced by audio "
+                                       "project settings and the AudioSettings.GetConfiguration/AudioSettings.Reset "
+                                       "API.",
+                                       kLogTypeWarning));
+    }
+    ASSERT_TRUE(manager->IsKitRunning());
+    EXPECT_EQ(1, DazazEngine::AudioSettings::get_speakerMode());
+}
+
+// A clip's load members from a script: its load settings read back, and a
+// script unloads and loads its data again.
+TEST_F(AudioBindingsTest, AClipsLoadMembersFromAScript)
+{
+    ManagedClip* clip = ManagedClip::Create(System::String::New("tone"), 4800, 1, 48000, false);
+    ::AudioClip* native = Native(clip);
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(native->m_LoadType, clip->get_loadType());
+    EXPECT_EQ(native->m_PreloadAudioData, clip->get_preloadAudioData());
+    EXPECT_EQ(native->m_LoadInBackground, clip->get_loadInBackground());
+    EXPECT_TRUE(clip->UnloadAudioData());
+    EXPECT_TRUE(clip->LoadAudioData());
+    EXPECT_EQ(native->GetScriptLoadState(), clip->get_loadState());
 }
 
 // The low-pass cutoff and the zone's numbers are clamped by their own rules,

@@ -14,6 +14,7 @@
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -401,6 +402,37 @@ TEST_F(FilterWorld, AKitRestartReleasesTheUnitsOfFiltersNothingChains)
     manager->RestartKitSystem();
     DestroyGameObjectHierarchy(*go);
     roots.erase(std::find(roots.begin(), roots.end(), go));
+}
+
+// A clone of an object with filters carries each filter's values, and its
+// own filters play them.
+TEST_F(FilterWorld, AClonesFiltersKeepTheirValuesAndPushThem)
+{
+    ASSERT_NE(nullptr, manager);
+    GameObject* go = MakeObject("Hall");
+    AudioReverbFilter* reverb = AddFilter<AudioReverbFilter>(go);
+    AudioEchoFilter* echo = AddFilter<AudioEchoFilter>(go);
+    reverb->m_Room = -1500.0f;
+    reverb->m_DecayTime = 2.5f;
+    echo->m_Delay = 320;
+    echo->m_DecayRatio = 0.25f;
+    go->Activate();
+    GameObject* copy = static_cast<GameObject*>(CloneObject(*go));
+    ASSERT_NE(nullptr, copy);
+    AudioReverbFilter* reverbCopy = copy->QueryComponent<AudioReverbFilter>();
+    AudioEchoFilter* echoCopy = copy->QueryComponent<AudioEchoFilter>();
+    ASSERT_NE(nullptr, reverbCopy);
+    ASSERT_NE(nullptr, echoCopy);
+    EXPECT_NE(reverb, reverbCopy);
+    EXPECT_EQ(-1500.0f, reverbCopy->m_Room);
+    EXPECT_EQ(2.5f, reverbCopy->m_DecayTime);
+    EXPECT_EQ(320u, echoCopy->m_Delay);
+    EXPECT_EQ(0.25f, echoCopy->m_DecayRatio);
+    reverbCopy->Update();
+    FMOD::DSP* unit = reverbCopy->GetDSP();
+    ASSERT_NE(nullptr, unit);
+    EXPECT_EQ(-1500.0f, Param(unit, 1));
+    DestroyGameObjectHierarchy(*copy);
 }
 
 TEST_F(FilterWorld, ReverbPresetsOverwriteTheRoomBeforeThePush)

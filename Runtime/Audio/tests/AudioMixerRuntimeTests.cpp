@@ -56,7 +56,8 @@ public:
             new (&p[i]) T();
         return p;
     }
-    AudioMixerConstant& Build()
+    // The send's target is a ducking compressor, or the type given.
+    AudioMixerConstant& Build(int32_t sendTargetType = kMixerEffectDuckVolume)
     {
         AudioMixerConstant& c = *Take<AudioMixerConstant>(1);
         c.groupCount = 3;
@@ -72,7 +73,7 @@ public:
         c.effectCount = kEffectCount;
         AudioMixerEffectConstant* effects = Take<AudioMixerEffectConstant>(kEffectCount);
         effects[kFader] = {kMixerEffectEmbeddedFader, 1, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, 0, {}};
-        effects[kDuck] = {kMixerEffectDuckVolume, 2, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, 0, {}};
+        effects[kDuck] = {sendTargetType, 2, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, 0, {}};
         effects[kSend] = {kMixerEffectSend, 1, kDuck, kSendLevel, kMixerNoIndex, false, 0, {}};
         effects[kLowPass] = {FMOD_DSP_TYPE_LOWPASS, 2, kMixerNoIndex, kLowPassLevel, kMixerNoIndex, false, 1, {}};
         uint32_t* lowPassParameters = Take<uint32_t>(1);
@@ -212,6 +213,24 @@ TEST_F(MixerRuntimeWorld, AFreshMixerIsParkedUnderItsMuteGroupUntilItsOutputIsCo
                         memory->effects[kLowPass].unit->getParameter(0, &v, nullptr, 0);
                         return v;
                     }());
+}
+
+// A send into a receive: the receive is a side-chain target with its own
+// unit, and the send writes into the receive's buffer.
+TEST_F(MixerRuntimeWorld, ASendIntoAReceiveSharesTheReceivesBuffer)
+{
+    ConstantBuilder receiving;
+    const AudioMixerConstant& withReceive = receiving.Build(kMixerEffectReceive);
+    AudioMixerMemory* memory = AudioMixerRuntime::CreateMemory(withReceive, system, allocator, 0, false);
+    ASSERT_NE(nullptr, memory);
+    EXPECT_NE(nullptr, memory->effects[kDuck].unit);
+    char name[32] = {};
+    memory->effects[kDuck].unit->getInfo(name, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_STREQ("Receive", name);
+    EXPECT_NE(nullptr, memory->effects[kDuck].sideChainBuffer);
+    EXPECT_EQ(memory->effects[kDuck].sideChainBuffer, memory->effects[kSend].sideChainBuffer);
+    EXPECT_NE(nullptr, memory->effects[kSend].unit);
+    AudioMixerRuntime::DestroyMemory(memory, withReceive, system, allocator);
 }
 
 TEST_F(MixerRuntimeWorld, StartSnapshotsAreClampedAndTakeEffectAtOnce)

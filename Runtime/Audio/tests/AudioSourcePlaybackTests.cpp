@@ -11,6 +11,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioPluginInterface.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -526,6 +527,37 @@ TEST_F(PlaybackWorld, ParameterSettersClampAndReachTheVoices)
     EXPECT_EQ(-10000, props.room);
 }
 
+// A source whose clip still loads in the background plays from the moment
+// it is told: its voice waits for the sound and starts with a frame that
+// finds it loaded.
+TEST_F(PlaybackWorld, ASourceWhoseClipStillLoadsIsPlayingWhileItsVoiceWaits)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeClip("later", 0.5f, 48000);
+    clip->m_LoadInBackground = true;
+    AudioSource* source = MakeSource(clip);
+    source->Play(0.0);
+    SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+    ASSERT_TRUE(instance->IsWaiting());
+    EXPECT_TRUE(source->IsPlaying());
+    // The audio module's frame: the manager's update, then the sounds'.
+    AudioModule module;
+    int frames = 0;
+    while (frames < 10 && source->GetMainChannel().GetInstance() != nullptr && source->GetMainChannel()->IsWaiting())
+    {
+        module.Update();
+        ++frames;
+        EXPECT_TRUE(source->IsPlaying()) << frames;
+    }
+    instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+    EXPECT_FALSE(instance->IsWaiting()) << "still waiting after " << frames << " frames";
+    EXPECT_NE(nullptr, instance->GetFMODChannel());
+    EXPECT_TRUE(source->IsPlaying());
+    source->Stop(true);
+}
+
 TEST_F(PlaybackWorld, WithASpatializerTheKitsPanningIsOffAndTheDistanceGainMovesToTheVoices)
 {
     ASSERT_NE(nullptr, manager);
@@ -536,6 +568,15 @@ TEST_F(PlaybackWorld, WithASpatializerTheKitsPanningIsOffAndTheDistanceGainMoves
     source->SetSpatialBlend(1.0f);
     source->SetSpread(90.0f);
     source->SetPan(0.5f);
+    source->GetGameObject().GetTransform()->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    // A listener 5 along z.
+    GameObject* ear = CreateObject<GameObject>();
+    ear->SetName("Ear");
+    ear->AddComponentInternal(CreateObject<Transform>());
+    ear->AddComponentInternal(CreateObject<AudioListener>());
+    ear->GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 5.0f));
+    ear->Activate();
+    roots.push_back(ear);
     source->Play(0.0);
     Frame();
     FMOD::DSP* unit = nullptr;
@@ -544,6 +585,9 @@ TEST_F(PlaybackWorld, WithASpatializerTheKitsPanningIsOffAndTheDistanceGainMoves
     source->m_SpatializerDSP = unit;
     source->m_SpatializerData = &data;
     source->UpdateChannels3D();
+    // The plug-in gets the source's place and the listener's world-to-local.
+    EXPECT_FLOAT_EQ(1.0f, data.sourceMatrix[12]);
+    EXPECT_FLOAT_EQ(-5.0f, data.listenerMatrix[14]);
 
     SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
     ASSERT_NE(nullptr, instance);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
 #include "tests/support/LogCapture.h"
@@ -46,6 +47,15 @@ TEST_F(AudioWorld, EqualDriverNamesAreNumberedAndUnknownNamesUseTheChosenDriver)
     chosen.data[0] = 3;
     manager->SetRecordDriverGUID(&chosen);
     EXPECT_EQ(2, manager->GetMicrophoneDeviceID(core::string("Z")));
+    // Chosen through the audio module, as the platform does; none chosen
+    // falls back to the first.
+    AudioModule module;
+    IAudio& audio = module;
+    unsigned char fourth[16] = {4};
+    audio.SetRecordDevice(fourth);
+    EXPECT_EQ(3, manager->GetMicrophoneDeviceID(core::string("Z")));
+    audio.SetRecordDevice(nullptr);
+    EXPECT_EQ(0, manager->GetMicrophoneDeviceID(core::string("Z")));
 }
 
 TEST_F(AudioWorld, RecordingFillsANewClipInTheDriversSampleFormat)

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
@@ -247,4 +250,117 @@ TEST_F(FastForwardWorld, TheBatchesOfAFastForwardNeverHoldMoreThanMaxParticles)
     EXPECT_EQ(100u, held);
     EXPECT_EQ(100u, system->GetParticleCount());
 }
+
+// The closed forms of the rotation, velocity and force modules that a
+// fast-forward uses give the particles the frames' steps would have: one
+// case per module, each against the same system kept off the fast path.
+TEST_F(FastForwardWorld, AProceduralFastForwardIntegratesRotationVelocityAndForceLikeSteps)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ParticleSystemModules&)> enable;
+        // What is compared, per particle.
+        std::function<float(const ParticleBuffer&, size_t)> value;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"rotation",
+         [](ParticleSystemModules& m)
+         {
+             m.rotation.SetEnabled(true);
+             m.rotation.curve.Reset(kMinMaxCurveConstant, 2.0f);
+         },
+         [](const ParticleBuffer& p, size_t i) { return std::fabs(p.rotation[2][i]); }, 0.01f},
+        {"velocity position",
+         [](ParticleSystemModules& m)
+         {
+             m.velocity.SetEnabled(true);
+             m.velocity.x.Reset(kMinMaxCurveConstant, 0.0f);
+             m.velocity.y.Reset(kMinMaxCurveConstant, 3.0f);
+             m.velocity.z.Reset(kMinMaxCurveConstant, 0.0f);
+         },
+         [](const ParticleBuffer& p, size_t i) { return p.position[1][i]; }, 0.01f},
+        {"velocity animated",
+         [](ParticleSystemModules& m)
+         {
+             m.velocity.SetEnabled(true);
+             m.velocity.x.Reset(kMinMaxCurveConstant, 0.0f);
+             m.velocity.y.Reset(kMinMaxCurveConstant, 3.0f);
+             m.velocity.z.Reset(kMinMaxCurveConstant, 0.0f);
+         },
+         [](const ParticleBuffer& p, size_t i) { return p.animatedVelocity[1][i]; }, 1e-4f},
+        {"force velocity",
+         [](ParticleSystemModules& m)
+         {
+             m.force.SetEnabled(true);
+             m.force.x.Reset(kMinMaxCurveConstant, 1.0f);
+             m.force.y.Reset(kMinMaxCurveConstant, 0.0f);
+             m.force.z.Reset(kMinMaxCurveConstant, -2.0f);
+         },
+         [](const ParticleBuffer& p, size_t i) { return p.velocity[2][i]; }, 0.01f},
+        {"force position",
+         [](ParticleSystemModules& m)
+         {
+             m.force.SetEnabled(true);
+             m.force.x.Reset(kMinMaxCurveConstant, 1.0f);
+             m.force.y.Reset(kMinMaxCurveConstant, 0.0f);
+             m.force.z.Reset(kMinMaxCurveConstant, -2.0f);
+         },
+         [](const ParticleBuffer& p, size_t i) { return p.position[0][i]; }, 0.06f},
+        {"lights",
+         [](ParticleSystemModules& m)
+         {
+             m.lights.SetEnabled(true);
+             m.lights.ratio = 1.0f;
+         },
+         [](const ParticleBuffer& p, size_t i) { return p.hasLightBits && p.lightBits.test(i) ? 1.0f : 0.0f; }, 0.0f},
+        {"force curves position",
+         [](ParticleSystemModules& m)
+         {
+             // Both curves the rising line: a force growing with age.
+             m.force.SetEnabled(true);
+             m.force.x.Reset(kMinMaxCurveTwoCurves, 3.0f);
+             m.force.y.Reset(kMinMaxCurveTwoCurves, 0.0f);
+             m.force.z.Reset(kMinMaxCurveTwoCurves, 0.0f);
+         },
+         [](const ParticleBuffer& p, size_t i) { return p.position[0][i]; }, 0.06f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto make = [&](bool procedural)
+        {
+            ParticleSystem* system = MakeEmitter(5.0f, 2.0f, false);
+            system->GetSettings().randomSeed = 99;
+            c.enable(system->GetModules());
+            system->GetModules().collision.SetEnabled(!procedural);
+            return system;
+        };
+        ParticleSystem* fast = make(true);
+        ASSERT_TRUE(fast->CanSimulateProcedurally());
+        ParticleSystem* stepped = make(false);
+        fast->Simulate(3.0f, true, true);
+        stepped->Simulate(3.0f, true, true);
+        ASSERT_TRUE(fast->GetState().isProcedural);
+        ASSERT_GE(fast->GetParticleCount(), 18u);
+        ASSERT_NEAR(double(stepped->GetParticleCount()), double(fast->GetParticleCount()), 1.0);
+        // The values youngest first; a particle at the very end of its
+        // life may be on one side only.
+        const auto byAge = [&](ParticleSystem& s)
+        {
+            const ParticleBuffer& p = s.GetParticles();
+            std::vector<std::pair<float, float>> v;
+            for (size_t i = 0; i < s.GetParticleCount(); ++i)
+                v.emplace_back(p.agePercent[i], c.value(p, i));
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const std::vector<std::pair<float, float>> f = byAge(*fast), t = byAge(*stepped);
+        for (size_t i = 0; i < std::min(f.size(), t.size()); ++i)
+            EXPECT_NEAR(t[i].second, f[i].second, c.tolerance) << i << " at age " << f[i].first << "%";
+        objects.DeleteAll();
+    }
+}
+
 } // namespace fast_forward_tests

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -104,6 +107,34 @@ TEST_F(ParticleGeometryWorld, TwoBillboardSystemsShareOneChunkAndOneQuadIndexRan
     // Every job let go of its store.
     EXPECT_EQ(1, SystemOf(a).GetParticles().refCount.load());
     EXPECT_EQ(1, SystemOf(b).GetParticles().refCount.load());
+}
+
+// The drawn quads take their sizes and colours through the size and colour
+// modules and their by-speed forms; the store keeps its own.
+TEST_F(ParticleGeometryWorld, TheDrawnQuadsTakeTheSizeAndColourModules)
+{
+    ParticleSystemRenderer* renderer = MakeDrawn("sized", 1);
+    ParticleSystemModules& m = SystemOf(renderer).GetModules();
+    m.size.SetEnabled(true);
+    m.size.curve.Reset(kMinMaxCurveConstant, 2.0f);
+    m.sizeBySpeed.SetEnabled(true);
+    m.sizeBySpeed.curve.Reset(kMinMaxCurveConstant, 3.0f);
+    m.color.SetEnabled(true);
+    m.color.gradient.Reset(kMinMaxGradientSingleColor);
+    m.color.gradient.maxColor = ColorRGBA(1, 0, 0, 1);
+    m.colorBySpeed.SetEnabled(true);
+    m.colorBySpeed.gradient.Reset(kMinMaxGradientSingleColor);
+    m.colorBySpeed.gradient.maxColor = ColorRGBA(1, 1, 1, 0);
+    Prepare({renderer});
+    const ParticleVertex* v = Vertices();
+    // Size 1 x 2 x 3: corners at -/+ 3; red times clear is clear red.
+    EXPECT_NEAR(-3.0f, v[0].position[0], 1e-5f);
+    EXPECT_NEAR(3.0f, v[0].position[1], 1e-5f);
+    EXPECT_NEAR(3.0f, v[2].position[0], 1e-5f);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(0x000000FFu, v[c].color) << c;
+    EXPECT_EQ(1.0f, SystemOf(renderer).GetParticles().size[0][0]);
+    EXPECT_EQ(0xFFFFFFFFu, SystemOf(renderer).GetParticles().color[0]);
 }
 
 TEST_F(ParticleGeometryWorld, RenderersWithoutGeometryGetNoJob)
@@ -604,6 +635,54 @@ TEST_F(MeshParticleWorld, TrailsGoToASecondStripChunkOf24ByteVerticesDrawnByMate
     EXPECT_EQ(UInt32(estimate), ranges[0].vertexCount);
     EXPECT_EQ(0u, ranges[0].indexCount);
     queue.Cleanup();
+}
+
+// A trail's width follows its particle's size through the size module and
+// its colour the particle's through the colour module.
+TEST_F(MeshParticleWorld, ATrailTakesItsParticlesSizeAndColourFromTheModules)
+{
+    const auto trail = [&](bool modulesOn)
+    {
+        ParticleSystemRenderer* renderer = MakeDrawn(modulesOn ? "styled" : "plain", 1);
+        ParticleSystem& system = SystemOf(renderer);
+        ParticleSystemModules& modules = system.GetModules();
+        modules.emission.SetEnabled(false);
+        modules.shape.SetEnabled(false);
+        modules.initial.gravityModifier.Reset(kMinMaxCurveConstant, 0.0f);
+        modules.trail.SetEnabled(true);
+        if (modulesOn)
+        {
+            modules.size.SetEnabled(true);
+            modules.size.curve.Reset(kMinMaxCurveConstant, 2.0f);
+            modules.color.SetEnabled(true);
+            modules.color.gradient.Reset(kMinMaxGradientSingleColor);
+            modules.color.gradient.maxColor = ColorRGBA(1, 0, 0, 1);
+        }
+        system.GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+        system.GetState().playState = 1;
+        system.GetState().needsRestart = 0;
+        system.GetState().firstStepPending = 0;
+        system.GetSettings().lengthInSec = 100.0f;
+        system.GetParticles().velocity[0][0] = 4.0f;
+        for (int frame = 0; frame < 3; ++frame)
+            system.UpdateImmediate(0, 0.1f);
+        Prepare({renderer});
+        const RecordingDynamicVBO::Committed& strip = device.VBO().committed.back();
+        const LineVertex* v = reinterpret_cast<const LineVertex*>(strip.bytes.data());
+        // The particle runs along x: the strip's half width is its reach in y.
+        float reach = 0.0f;
+        for (size_t i = 0; i < strip.vertexCount; ++i)
+            reach = std::max(reach, std::fabs(v[i].y));
+        return std::make_pair(reach, v[strip.vertexCount / 2].color);
+    };
+    const auto [plainReach, plainColor] = trail(false);
+    const auto [styledReach, styledColor] = trail(true);
+    ASSERT_GT(plainReach, 0.0f);
+    EXPECT_NEAR(2.0f * plainReach, styledReach, 1e-4f);
+    EXPECT_EQ(255, plainColor.g);
+    EXPECT_EQ(255, styledColor.r);
+    EXPECT_EQ(0, styledColor.g);
+    EXPECT_EQ(0, styledColor.b);
 }
 } // namespace particle_geometry_job_tests
 

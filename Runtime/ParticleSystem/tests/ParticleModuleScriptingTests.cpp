@@ -20,6 +20,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/Objects.h"
 #include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
 
@@ -436,6 +437,13 @@ TEST_F(ParticleModuleScripting, CurveValuesCrossByMode)
     EXPECT_EQ(kMinMaxCurveTwoCurves, sizeY.GetMode());
     EXPECT_EQ(0.5f, sizeY.Evaluate(0.5f, 0.0f));
     EXPECT_EQ(2.0f, sizeY.Evaluate(0.5f, 1.0f));
+    // Read back: both curves, as fresh copies.
+    const ManagedCurve both = main.get_startSizeY();
+    ASSERT_NE(nullptr, both.m_CurveMin);
+    ASSERT_NE(nullptr, both.m_CurveMax);
+    EXPECT_NE(low, both.m_CurveMin);
+    EXPECT_EQ(0.5f, both.m_CurveMin->Evaluate(0.5f));
+    EXPECT_EQ(2.0f, both.m_CurveMax->Evaluate(0.5f));
 }
 
 TEST_F(ParticleModuleScripting, CurveValuesEvaluateOnTheirOwn)
@@ -1338,4 +1346,80 @@ TEST_F(ParticleModuleScripting, ModuleMembersKeepTheOrderOfTheirType)
         EXPECT_LT(position(order.type, order.before), position(order.type, order.after))
             << order.type << ": " << order.before << " before " << order.after;
 }
+
+// Every number, flag, integer and mode member of every module, found through
+// the managed class records: a script's write of 1 (or true) reads back
+// through the member's getter.
+TEST_F(ParticleModuleScripting, EveryScalarMemberOfEveryModuleReadsBackWhatAScriptWrote)
+{
+    RuntimeClass* systemClass = ro2ded::GetClassByTypeName("DazazEngine.ParticleSystem");
+    ASSERT_NE(nullptr, systemClass);
+    RuntimeClass* const floatClass = ro2ded::ClassOf<float>();
+    RuntimeClass* const boolClass = ro2ded::ClassOf<bool>();
+    RuntimeClass* const intClass = ro2ded::ClassOf<int32_t>();
+    const auto findMethod = [](RuntimeClass* klass, const std::string& name, uint8_t parameters)
+    {
+        for (const ro2ded::MethodInfo* method : klass->methods)
+            if (name == method->name && method->parameterCount == parameters && !method->IsStatic())
+                return method;
+        return static_cast<const ro2ded::MethodInfo*>(nullptr);
+    };
+    int checked = 0, modules = 0;
+    for (const ro2ded::MethodInfo* moduleGetter : systemClass->methods)
+    {
+        const std::string getterName = moduleGetter->name;
+        if (getterName.rfind("get_", 0) != 0 || moduleGetter->parameterCount != 0 || moduleGetter->IsStatic() ||
+            moduleGetter->returnType == nullptr)
+            continue;
+        RuntimeClass* moduleClass = moduleGetter->returnType();
+        const std::string moduleName = moduleClass->fullName;
+        if (!moduleClass->IsValueType() || moduleName.rfind("DazazEngine.ParticleSystem+", 0) != 0 ||
+            moduleName.size() < 6 || moduleName.compare(moduleName.size() - 6, 6, "Module") != 0)
+            continue;
+        ++modules;
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* boxed =
+            ro2ded::RuntimeInvoke(moduleGetter, reinterpret_cast<Ro2DedObject*>(managed), nullptr, &exception);
+        ASSERT_EQ(nullptr, exception) << moduleName;
+        ASSERT_NE(nullptr, boxed) << moduleName;
+        void* value = reinterpret_cast<unsigned char*>(boxed) + ro2ded::kObjectHeaderSize;
+        for (const ro2ded::MethodInfo* get : moduleClass->methods)
+        {
+            const std::string name = get->name;
+            if (name.rfind("get_", 0) != 0 || get->parameterCount != 0 || get->IsStatic() || get->returnType == nullptr)
+                continue;
+            RuntimeClass* type = get->returnType();
+            // Modes cross as their 32-bit values.
+            const bool mode = type->IsEnum() && type->valueSize == 4;
+            if (type != floatClass && type != boolClass && type != intClass && !mode)
+                continue;
+            const ro2ded::MethodInfo* set = findMethod(moduleClass, "set_" + name.substr(4), 1);
+            if (set == nullptr || set->parameters[0].type() != type)
+                continue;
+            SCOPED_TRACE(moduleName + "." + name.substr(4));
+            const float one = 1.0f;
+            const bool yes = true;
+            const int32_t unit = 1;
+            Ro2DedObject* argument = reinterpret_cast<Ro2DedObject*>(type == floatClass  ? ro2ded::Box(one)
+                                                                     : type == boolClass ? ro2ded::Box(yes)
+                                                                                         : ro2ded::Box(type, &unit));
+            ro2ded::RuntimeInvokeOnValue(set, value, &argument, &exception);
+            ASSERT_EQ(nullptr, exception);
+            Ro2DedObject* result = ro2ded::RuntimeInvokeOnValue(get, value, nullptr, &exception);
+            ASSERT_EQ(nullptr, exception);
+            ASSERT_NE(nullptr, result);
+            const void* read = reinterpret_cast<unsigned char*>(result) + ro2ded::kObjectHeaderSize;
+            if (type == floatClass)
+                EXPECT_EQ(1.0f, *static_cast<const float*>(read));
+            else if (type == boolClass)
+                EXPECT_TRUE(*static_cast<const bool*>(read));
+            else
+                EXPECT_EQ(1, *static_cast<const int32_t*>(read));
+            ++checked;
+        }
+    }
+    EXPECT_GE(modules, 20);
+    EXPECT_GE(checked, 100);
+}
+
 } // namespace particle_module_scripting_tests

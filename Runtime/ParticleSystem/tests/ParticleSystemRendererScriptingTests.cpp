@@ -65,6 +65,10 @@ TEST_F(ParticleRendererScripting, SettersStoreWithoutClamping)
     EXPECT_EQ(7.0f, managed->get_sortingFudge());
     managed->set_alignment(DazazEngine::ParticleSystemRenderSpace::Facing);
     EXPECT_EQ(3, renderer->GetRenderAlignment());
+    EXPECT_EQ(DazazEngine::ParticleSystemRenderSpace::Facing, managed->get_alignment());
+    managed->set_sortMode(DazazEngine::ParticleSystemSortMode::YoungestInFront);
+    EXPECT_EQ(3, renderer->GetSortMode());
+    EXPECT_EQ(DazazEngine::ParticleSystemSortMode::YoungestInFront, managed->get_sortMode());
 
     Object::Delete(renderer);
     EXPECT_EQ("System.NullReferenceException: ", Raised([&] { managed->get_lengthScale(); }));

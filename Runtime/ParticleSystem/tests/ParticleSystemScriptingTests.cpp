@@ -2,11 +2,13 @@
 // to the particles: playback over a hierarchy, queries, the particle array,
 // custom data, emission values and the managed argument checks.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
 
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
 
 namespace particle_system_scripting_tests
@@ -444,4 +446,68 @@ TEST_F(ParticleSystemScripting, CollisionEventsRefuseADestroyedGameObjectAndCoun
     EXPECT_EQ("System.ArgumentNullException",
               ManagedRaiseOf([&] { ManagedSystem::GetCollisionEvents(managed, nullptr, list); }).className);
 }
+
+// A script's Emit places the particles by the mesh shape and lights them by
+// the lights module; a script's record reads its current size and colour
+// through the size and colour modules and their by-speed forms; a record
+// with a rate of turn gives the system its rotation rates.
+TEST_F(ParticleSystemScripting, ScriptEmissionTakesTheShapeAndLightsAndRecordsReadTheModules)
+{
+    ParticleSystem* system = MakeBareSystem();
+    ManagedSystem* managed = Managed(system);
+    ParticleSystemModules& m = system->GetModules();
+    Mesh* mesh = MakeOwned<Mesh>();
+    const Vector3f corners[3] = {Vector3f(4, 0, 0), Vector3f(0, 4, 0), Vector3f(0, 0, 4)};
+    mesh->SetVertices(corners, 3);
+    const UInt16 indices[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices16(indices, 3, 0, kPrimitiveTriangles));
+    m.shape.SetEnabled(true);
+    m.shape.type = ShapeModule::kMesh;
+    m.shape.placementMode = kMeshShapeVertex;
+    m.shape.m_Mesh = PPtr<Mesh>(mesh);
+    m.lights.SetEnabled(true);
+    m.lights.ratio = 1.0f;
+    m.lights.randomDistribution = false;
+    m.initial.startSpeed.Reset(kMinMaxCurveConstant, 2.0f);
+
+    managed->Emit(6);
+    ASSERT_EQ(6, managed->get_particleCount());
+    const ParticleBuffer& p = system->GetParticles();
+    ASSERT_TRUE(p.hasLightBits);
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const Vector3f at(p.position[0][i], p.position[1][i], p.position[2][i]);
+        EXPECT_TRUE(std::any_of(std::begin(corners), std::end(corners),
+                                [&](const Vector3f& c) { return CompareApproximately(c, at, 1e-4f); }))
+            << i;
+        EXPECT_TRUE(p.lightBits.test(i)) << i;
+    }
+
+    m.size.SetEnabled(true);
+    m.size.curve.Reset(kMinMaxCurveConstant, 2.0f);
+    m.sizeBySpeed.SetEnabled(true);
+    m.sizeBySpeed.curve.Reset(kMinMaxCurveConstant, 3.0f);
+    m.color.SetEnabled(true);
+    m.color.gradient.Reset(kMinMaxGradientSingleColor);
+    m.color.gradient.maxColor = ColorRGBA(1, 0, 0, 1);
+    m.colorBySpeed.SetEnabled(true);
+    m.colorBySpeed.gradient.Reset(kMinMaxGradientSingleColor);
+    m.colorBySpeed.gradient.maxColor = ColorRGBA(1, 1, 1, 0);
+    auto* out = System::ArrayOf<ManagedParticle>::New(6);
+    ASSERT_EQ(6, managed->GetParticles(out));
+    ManagedParticle& record = out->Data()[0];
+    EXPECT_FLOAT_EQ(6.0f * record.m_StartSize.x, record.GetCurrentSize(managed));
+    const DazazEngine::Color32 colour = record.GetCurrentColor(managed);
+    EXPECT_EQ(255, colour.r);
+    EXPECT_EQ(0, colour.g);
+    EXPECT_EQ(0, colour.a);
+
+    EmitParams e{};
+    e.set_angularVelocity(90.0f);
+    managed->EmitWithParams(e, 1);
+    EXPECT_TRUE(p.hasAngularVelocity);
+    ASSERT_EQ(7, managed->get_particleCount());
+    EXPECT_NEAR(1.5707964f, p.angularVelocity[2][6], 1e-5f);
+}
+
 } // namespace particle_system_scripting_tests

@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/Misc/WindZone.h"
 #include "Runtime/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
@@ -906,4 +910,370 @@ TEST_F(StepWorld, AnimatedCurvesDriveModuleFlagsAndCurveScalarsThroughTheCustomB
     SetAnimationModule(before);
     RegisterParticleSystemPropertyBinding();
 }
+
+// ---------------------------------------------------------- modules by frame
+
+// A looping local-space emitter of 10 particles a second at the origin, at
+// rest, living 5 seconds, without gravity, run only by the manager's hooks.
+class ModuleFrameWorld : public StepWorld
+{
+protected:
+    ParticleSystem* MakeRestingEmitter()
+    {
+        ParticleSystem* system = MakeSystem("emitter");
+        ParticleSystemModules& m = system->GetModules();
+        m.shape.SetEnabled(false);
+        m.emission.SetEnabled(true);
+        m.emission.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
+        m.emission.SetBurstCount(0);
+        m.initial.startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
+        m.initial.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+        m.initial.gravityModifier.Reset(kMinMaxCurveConstant, 0.0f);
+        ParticleSystemSettings& settings = system->GetSettings();
+        settings.lengthInSec = 5.0f;
+        settings.looping = true;
+        settings.autoRandomSeed = false;
+        settings.randomSeed = 1234;
+        return system;
+    }
+    // Frames of 0.1 s through the update and finish hooks; before runs
+    // ahead of each frame.
+    void RunHookFrames(int count, const std::function<void(int)>& before = {})
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (before)
+                before(i);
+            time->Frame(0.1);
+            CallPlayerLoopHook(kParticleUpdateHookSlot);
+            CallPlayerLoopHook(kParticleFinishHookSlot);
+        }
+    }
+    static float Age(const ParticleBuffer& p, size_t i) { return p.agePercent[i] * 0.01f / p.invStartLifetime[i]; }
+    static Vector3f Get(const dynamic_array<float> (&stream)[3], size_t i)
+    {
+        return Vector3f(stream[0][i], stream[1][i], stream[2][i]);
+    }
+};
+
+// Each module of a step, enabled on an emitter that only the frame hooks
+// drive, leaves on every particle the value its rule gives for the
+// particle's age.
+TEST_F(ModuleFrameWorld, EachModuleOfTheStepActsOnTheParticlesOfThePlayerLoop)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ParticleSystem&)> setUp;
+        // Per live particle, with its age in seconds.
+        std::function<void(const ParticleBuffer&, size_t, float)> check;
+        std::function<void(ParticleSystem&, int)> beforeFrame;
+    };
+    const Case cases[] = {
+        {"force",
+         [](ParticleSystem& s)
+         {
+             ForceModule& f = s.GetModules().force;
+             f.SetEnabled(true);
+             f.x.Reset(kMinMaxCurveConstant, 1.0f);
+             f.y.Reset(kMinMaxCurveConstant, 2.0f);
+             f.z.Reset(kMinMaxCurveConstant, 0.0f);
+         },
+         [](const ParticleBuffer& p, size_t i, float age)
+         {
+             EXPECT_NEAR(age, p.velocity[0][i], 1e-3f) << i;
+             EXPECT_NEAR(2.0f * age, p.velocity[1][i], 2e-3f) << i;
+             EXPECT_NEAR(0.5f * age * age, p.position[0][i], 0.05f * age + 1e-3f) << i;
+         },
+         {}},
+        {"velocity",
+         [](ParticleSystem& s)
+         {
+             VelocityModule& v = s.GetModules().velocity;
+             v.SetEnabled(true);
+             v.x.Reset(kMinMaxCurveConstant, 0.0f);
+             v.y.Reset(kMinMaxCurveConstant, 3.0f);
+             v.z.Reset(kMinMaxCurveConstant, 0.0f);
+         },
+         [](const ParticleBuffer& p, size_t i, float age)
+         {
+             EXPECT_FLOAT_EQ(3.0f, p.animatedVelocity[1][i]) << i;
+             EXPECT_FLOAT_EQ(0.0f, p.velocity[1][i]) << i;
+             EXPECT_NEAR(3.0f * age, p.position[1][i], 1e-3f) << i;
+         },
+         {}},
+        {"rotation",
+         [](ParticleSystem& s)
+         {
+             RotationModule& r = s.GetModules().rotation;
+             r.SetEnabled(true);
+             r.curve.Reset(kMinMaxCurveConstant, 2.0f);
+         },
+         [](const ParticleBuffer& p, size_t i, float age)
+         {
+             ASSERT_TRUE(p.hasAngularVelocity);
+             EXPECT_NEAR(2.0f * age, std::fabs(p.rotation[2][i]), 1e-3f) << i;
+         },
+         {}},
+        {"rotation by speed",
+         [](ParticleSystem& s)
+         {
+             s.GetModules().initial.startSpeed.Reset(kMinMaxCurveConstant, 2.0f);
+             RotationBySpeedModule& r = s.GetModules().rotationBySpeed;
+             r.SetEnabled(true);
+             r.curve.Reset(kMinMaxCurveConstant, 3.0f);
+         },
+         [](const ParticleBuffer& p, size_t i, float age)
+         { EXPECT_NEAR(3.0f * age, std::fabs(p.rotation[2][i]), 1e-3f) << i; },
+         {}},
+        {"limit velocity",
+         [](ParticleSystem& s)
+         {
+             s.GetModules().initial.startSpeed.Reset(kMinMaxCurveConstant, 5.0f);
+             ClampVelocityModule& c = s.GetModules().clampVelocity;
+             c.SetEnabled(true);
+             c.magnitude.Reset(kMinMaxCurveConstant, 1.0f);
+             c.dampen = 1.0f;
+         },
+         [](const ParticleBuffer& p, size_t i, float)
+         { EXPECT_NEAR(1.0f, Magnitude(Get(p.velocity, i) + Get(p.animatedVelocity, i)), 1e-4f) << i; },
+         {}},
+        {"custom data",
+         [](ParticleSystem& s)
+         {
+             CustomDataModule& c = s.GetModules().customData;
+             c.SetEnabled(true);
+             c.mode[0] = CustomDataModule::kVector;
+             c.vectorComponentCount[0] = 2;
+             c.vectors[0][0].Reset(kMinMaxCurveConstant, 0.25f);
+             c.vectors[0][1].Reset(kMinMaxCurveConstant, 0.5f);
+         },
+         [](const ParticleBuffer& p, size_t i, float)
+         {
+             ASSERT_TRUE(p.hasCustomData[0]);
+             EXPECT_EQ(0.25f, p.customData[0][0][i]) << i;
+             EXPECT_EQ(0.5f, p.customData[0][1][i]) << i;
+         },
+         {}},
+        {"inherit current velocity",
+         [](ParticleSystem& s)
+         {
+             s.GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+             InheritVelocityModule& v = s.GetModules().inheritVelocity;
+             v.SetEnabled(true);
+             v.m_Mode = InheritVelocityModule::kCurrent;
+             v.m_Curve.Reset(kMinMaxCurveConstant, 1.0f);
+         },
+         // The emitter moves at 1 along x: a particle that takes its
+         // current velocity keeps up with it, a tenth of a second behind
+         // at most (the first frame measures no motion).
+         [](const ParticleBuffer& p, size_t i, float age)
+         {
+             EXPECT_NEAR(1.0f, p.animatedVelocity[0][i], 1e-3f) << i;
+             EXPECT_GE(p.position[0][i], 1.9f - 1e-3f) << i << " age " << age;
+         },
+         [](ParticleSystem& s, int frame)
+         { s.GetGameObject().GetTransform()->SetPosition(Vector3f(0.1f * float(frame + 1), 0, 0)); }},
+        {"inherit initial velocity over a curve",
+         [](ParticleSystem& s)
+         {
+             s.GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+             InheritVelocityModule& v = s.GetModules().inheritVelocity;
+             v.SetEnabled(true);
+             v.m_Mode = InheritVelocityModule::kInitial;
+             // The rising line: the share grows with the normalized age.
+             v.m_Curve.Reset(kMinMaxCurveCurve, 1.0f);
+         },
+         // The emitter moves at 1 along x from the second frame on: a
+         // particle born then keeps that velocity and takes its share by age.
+         [](const ParticleBuffer& p, size_t i, float age)
+         {
+             ASSERT_TRUE(p.hasInheritedVelocity);
+             if (age > 1.85f)
+                 return;
+             EXPECT_NEAR(1.0f, p.inheritedVelocity[0][i], 1e-3f) << i;
+             EXPECT_NEAR(age / 5.0f, p.animatedVelocity[0][i], 0.01f) << i;
+         },
+         [](ParticleSystem& s, int frame)
+         { s.GetGameObject().GetTransform()->SetPosition(Vector3f(0.1f * float(frame + 1), 0, 0)); }},
+        {"external forces",
+         [this](ParticleSystem& s)
+         {
+             s.GetModules().externalForces.SetEnabled(true);
+             s.GetModules().externalForces.multiplier = 0.5f;
+             GameObject* go = objects.Make("wind");
+             WindZone* zone = CreateObject<WindZone>();
+             go->AddComponentInternal(zone);
+             zone->SetMode(WindZone::kDirectional);
+             zone->SetWindMain(4.0f);
+             zone->SetWindPulseMagnitude(0.0f);
+         },
+         // Directional along the zone's forward axis, strength 4 × 0.5.
+         [](const ParticleBuffer& p, size_t i, float age)
+         {
+             EXPECT_NEAR(2.0f * age, p.velocity[2][i], 2e-3f) << i;
+             EXPECT_FLOAT_EQ(0.0f, p.velocity[0][i]) << i;
+         },
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* system = MakeRestingEmitter();
+        c.setUp(*system);
+        system->Play();
+        RunHookFrames(20,
+                      [&](int frame)
+                      {
+                          if (c.beforeFrame)
+                              c.beforeFrame(*system, frame);
+                      });
+        const ParticleBuffer& p = system->GetParticles();
+        ASSERT_GE(p.GetCount(), 18u);
+        for (size_t i = 0; i < p.GetCount(); ++i)
+            c.check(p, i, Age(p, i));
+        objects.DeleteAll();
+    }
+}
+
+// Noise moves every particle off the emitter, the same way on the same
+// seed, and a stronger field moves them further.
+TEST_F(ModuleFrameWorld, NoiseDisplacesTheParticlesOfThePlayerLoopBySeedAndStrength)
+{
+    const auto run = [&](float strength)
+    {
+        ParticleSystem* system = MakeRestingEmitter();
+        NoiseModule& noise = system->GetModules().noise;
+        noise.SetEnabled(true);
+        noise.strength.Reset(kMinMaxCurveConstant, strength);
+        system->Play();
+        RunHookFrames(10);
+        std::vector<float> reach;
+        const ParticleBuffer& p = system->GetParticles();
+        for (size_t i = 0; i < p.GetCount(); ++i)
+            reach.push_back(Magnitude(Get(p.position, i)));
+        objects.DeleteAll();
+        return reach;
+    };
+    const std::vector<float> weak = run(1.0f), again = run(1.0f), strong = run(4.0f);
+    ASSERT_GE(weak.size(), 8u);
+    EXPECT_EQ(weak, again);
+    ASSERT_EQ(weak.size(), strong.size());
+    float sumWeak = 0.0f, sumStrong = 0.0f;
+    for (size_t i = 0; i < weak.size(); ++i)
+    {
+        sumWeak += weak[i];
+        sumStrong += strong[i];
+    }
+    EXPECT_GT(sumWeak, 0.0f);
+    EXPECT_GT(sumStrong, 2.0f * sumWeak);
+}
+
+// The lights module through the frames: every lit particle has a node at
+// its place after each step, coloured by the colour-by-speed module and
+// ranged by the size-by-speed module. The nodes are made after the step's
+// integration, before it emits: a particle born in a frame's last step gets
+// its light in the next. The nodes go when the system is cleared.
+TEST_F(ModuleFrameWorld, ParticleLightsFollowTheParticlesOfEachStep)
+{
+    ParticleSystem* system = MakeRestingEmitter();
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveConstant, 1.0f);
+    GameObject* lamp = objects.Make("lamp");
+    Light* light = CreateObject<Light>();
+    lamp->AddComponentInternal(light);
+    light->SetType(kLightPoint);
+    light->SetRange(3.0f);
+    light->SetIntensity(2.0f);
+    ParticleSystemModules& m = system->GetModules();
+    LightsModule& lights = m.lights;
+    lights.SetEnabled(true);
+    lights.light = PPtr<Light>(light);
+    lights.ratio = 1.0f;
+    lights.color = lights.range = true;
+    lights.intensity = false;
+    m.colorBySpeed.SetEnabled(true);
+    m.colorBySpeed.gradient.Reset(kMinMaxGradientSingleColor);
+    m.colorBySpeed.gradient.maxColor = ColorRGBA(0, 1, 0, 1);
+    m.sizeBySpeed.SetEnabled(true);
+    m.sizeBySpeed.curve.Reset(kMinMaxCurveConstant, 2.0f);
+    system->Play();
+    size_t most = 0;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        RunHookFrames(1);
+        const ParticleBuffer& p = system->GetParticles();
+        const size_t nodes = lights.GetActiveNodeCount();
+        ASSERT_LE(nodes, p.GetCount()) << frame;
+        ASSERT_GE(nodes + 1, p.GetCount()) << frame;
+        most = std::max(most, nodes);
+        size_t i = 0;
+        lights.ForEachActiveNode(
+            [&](const ParticleLightNode& node)
+            {
+                EXPECT_TRUE(CompareApproximately(Get(p.position, i), node.m_LocalToWorld.GetPosition(), 1e-5f)) << i;
+                EXPECT_FLOAT_EQ(0.0f, node.m_Color.r);
+                EXPECT_FLOAT_EQ(1.0f, node.m_Color.g);
+                EXPECT_FLOAT_EQ(6.0f, node.m_Range);
+                EXPECT_FLOAT_EQ(2.0f, node.m_Intensity);
+                ++i;
+            });
+    }
+    EXPECT_GE(most, 6u);
+    // Stopped and cleared, the system hands its nodes back.
+    system->Stop(kParticleSystemStopEmittingAndClear);
+    RunHookFrames(1);
+    EXPECT_EQ(0u, system->GetParticleCount());
+    EXPECT_EQ(0u, lights.GetActiveNodeCount());
+}
+
+// A mesh shape named only by its reference is resolved by the frame's
+// preparation and the particles are born on its vertices.
+TEST_F(ModuleFrameWorld, AMeshShapeIsPreparedByTheFrameAndPlacesTheParticles)
+{
+    ParticleSystem* system = MakeRestingEmitter();
+    Mesh* mesh = MakeOwned<Mesh>();
+    const Vector3f corners[3] = {Vector3f(4, 0, 0), Vector3f(0, 4, 0), Vector3f(0, 0, 4)};
+    mesh->SetVertices(corners, 3);
+    const UInt16 indices[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices16(indices, 3, 0, kPrimitiveTriangles));
+    ShapeModule& shape = system->GetModules().shape;
+    shape.SetEnabled(true);
+    shape.type = ShapeModule::kMesh;
+    shape.placementMode = kMeshShapeVertex;
+    shape.m_Mesh = PPtr<Mesh>(mesh);
+    system->Play();
+    RunHookFrames(5);
+    const ParticleBuffer& p = system->GetParticles();
+    ASSERT_GE(p.GetCount(), 4u);
+    for (size_t i = 0; i < p.GetCount(); ++i)
+    {
+        const Vector3f at = Get(p.position, i);
+        EXPECT_TRUE(std::any_of(std::begin(corners), std::end(corners),
+                                [&](const Vector3f& c) { return CompareApproximately(c, at, 1e-4f); }))
+            << i << ": " << at.x << ", " << at.y << ", " << at.z;
+    }
+
+    // The mesh changed under the system: the particles born after it are on
+    // its new vertices.
+    const Vector3f moved[3] = {Vector3f(-4, 0, 0), Vector3f(0, -4, 0), Vector3f(0, 0, -4)};
+    mesh->SetVertices(moved, 3);
+    const size_t before = p.GetCount();
+    RunHookFrames(3);
+    ASSERT_GT(p.GetCount(), before);
+    size_t onMoved = 0;
+    for (size_t i = 0; i < p.GetCount(); ++i)
+    {
+        const Vector3f at = Get(p.position, i);
+        onMoved += std::any_of(std::begin(moved), std::end(moved),
+                               [&](const Vector3f& c) { return CompareApproximately(c, at, 1e-4f); });
+    }
+    EXPECT_EQ(p.GetCount() - before, onMoved);
+
+    // The mesh gone, the system lets go of it and steps on.
+    owned.erase(std::find(owned.begin(), owned.end(), mesh));
+    Object::Delete(mesh);
+    RunHookFrames(3);
+    EXPECT_GT(system->GetParticleCount(), 0u);
+}
+
 } // namespace particle_system_step_tests
