@@ -304,7 +304,21 @@ inline void ExpectReaches(const char* className, std::initializer_list<Reach> ro
     ExpectReaches(ClassNamed(className), rows, receiver);
 }
 
-// The value a property's setter is handed, in the parameter's type.
+// A record of floats only (Vector3, Color, Rect), whose floats a round trip
+// can fill.
+inline bool IsFloatRecord(RuntimeClass* type)
+{
+    if (!type->IsValueType() || type->IsEnum() || type->HasReferences() || type->fields.empty())
+        return false;
+    for (const ro2ded::FieldInfo* field : type->fields)
+        if ((field->attributes & ro2ded::kFieldStatic) == 0 && strcmp(field->type()->fullName, "System.Single") != 0)
+            return false;
+    return type->valueSize % sizeof(float) == 0;
+}
+
+// The value a property's setter is handed, in the parameter's type: a
+// number, a flag (value not 0), a string (the number's text) or a record of
+// floats (value, value + 1, ...).
 inline Ro2DedObject* BoxAs(RuntimeClass* type, double value)
 {
     RuntimeClass* numeric = type->IsEnum() ? type->elementClass : type;
@@ -331,19 +345,62 @@ inline Ro2DedObject* BoxAs(RuntimeClass* type, double value)
         const uint32_t whole = uint32_t(value);
         return ro2ded::Box(type, &whole);
     }
+    if (name == "System.String")
+        return System::String::New(std::to_string(value).c_str());
+    if (IsFloatRecord(type))
+    {
+        std::vector<float> floats(type->valueSize / sizeof(float));
+        for (size_t i = 0; i < floats.size(); ++i)
+            floats[i] = float(value + double(i));
+        return ro2ded::Box(type, floats.data());
+    }
     ADD_FAILURE() << "no round trip for " << name;
     return nullptr;
 }
 
+// Whether a value read back is the one written: strings by their text,
+// values by their bytes.
+inline bool SameValue(Ro2DedObject* written, Ro2DedObject* read)
+{
+    if (written == nullptr || read == nullptr)
+        return written == read;
+    RuntimeClass* type = ro2ded::GetObjectClass(written);
+    if (ro2ded::GetObjectClass(read) != type)
+        return false;
+    if (auto* text = ro2ded::As<System::String>(written))
+        return text->ToUtf8() == static_cast<System::String*>(read)->ToUtf8();
+    return memcmp(ro2ded::ValueData(written), ro2ded::ValueData(read), type->valueSize) == 0;
+}
+
+// How a round-trip table reads back: every row written before any is read
+// (two properties on one store show up as a lost value), or each row read
+// right after its write, for classes whose properties are views of the same
+// fields (Rect's x and position).
+enum class RoundTripOrder
+{
+    kAllThenRead,
+    kEachInTurn,
+};
+
 // Each property written through its setter and read back through its
-// getter, on one receiver, every row written before any is read: two
-// properties on one store show up as a lost value.
+// getter, on one receiver.
 inline void ExpectRoundTrips(RuntimeClass* klass, std::initializer_list<RoundTrip> rows,
-                             Ro2DedObject* receiver = nullptr)
+                             RoundTripOrder order = RoundTripOrder::kAllThenRead, Ro2DedObject* receiver = nullptr)
 {
     ASSERT_NE(nullptr, klass);
     if (receiver == nullptr)
         receiver = DefaultReceiver(klass);
+    const auto readBack = [&](const RoundTrip& row, Ro2DedObject* value)
+    {
+        SCOPED_TRACE(std::string(klass->fullName) + "." + row.property);
+        const ro2ded::MethodInfo* getter = FindMember(klass, (std::string("get_") + row.property).c_str());
+        if (getter == nullptr || value == nullptr)
+            return;
+        std::string raised;
+        Ro2DedObject* read = Call(getter, receiver, &raised);
+        EXPECT_EQ("", raised);
+        EXPECT_TRUE(SameValue(value, read)) << "wrote " << row.value;
+    };
     std::vector<Ro2DedObject*> written;
     for (const RoundTrip& row : rows)
     {
@@ -356,23 +413,21 @@ inline void ExpectRoundTrips(RuntimeClass* klass, std::initializer_list<RoundTri
         std::string raised;
         Call(setter, receiver, &raised, {value});
         EXPECT_EQ("", raised);
+        if (order == RoundTripOrder::kEachInTurn)
+            readBack(row, value);
     }
-    size_t at = 0;
-    for (const RoundTrip& row : rows)
+    if (order == RoundTripOrder::kAllThenRead)
     {
-        SCOPED_TRACE(std::string(klass->fullName) + "." + row.property);
-        Ro2DedObject* value = written[at++];
-        const ro2ded::MethodInfo* getter = FindMember(klass, (std::string("get_") + row.property).c_str());
-        if (getter == nullptr || value == nullptr)
-            continue;
-        std::string raised;
-        Ro2DedObject* read = Call(getter, receiver, &raised);
-        EXPECT_EQ("", raised);
-        ASSERT_NE(nullptr, read);
-        RuntimeClass* type = ro2ded::GetObjectClass(value);
-        ASSERT_EQ(type->valueSize, ro2ded::GetObjectClass(read)->valueSize);
-        EXPECT_EQ(0, memcmp(ro2ded::ValueData(value), ro2ded::ValueData(read), type->valueSize))
-            << "wrote " << row.value;
+        size_t at = 0;
+        for (const RoundTrip& row : rows)
+            readBack(row, written[at++]);
     }
+}
+
+// The same for a class named as ClassNamed takes it.
+inline void ExpectRoundTrips(const char* className, std::initializer_list<RoundTrip> rows,
+                             RoundTripOrder order = RoundTripOrder::kAllThenRead, Ro2DedObject* receiver = nullptr)
+{
+    ExpectRoundTrips(ClassNamed(className), rows, order, receiver);
 }
 } // namespace managed_member_table

@@ -5986,4 +5986,410 @@ TEST_F(MemberCallTables, AnimatorUtility)
                   });
 }
 
+// Properties with storage of their own: each written through its setter
+// and read back through its getter, one table per class, every row written
+// before any is read.
+using managed_member_table::ExpectRoundTrips;
+using managed_member_table::RoundTripOrder;
+
+TEST_F(MemberCallTables, SmallValueTypesRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.Ray", {
+                                            {"origin", 2},
+                                        });
+    ExpectRoundTrips("DazazEngine.Ray2D", {
+                                              {"origin", 2},
+                                          });
+    ExpectRoundTrips("DazazEngine.Rect",
+                     {
+                         {"x", 2},
+                         {"y", 3},
+                         {"width", 4},
+                         {"height", 5},
+                         {"position", 6},
+                         {"xMin", 7},
+                         {"yMin", 8},
+                         {"min", 9},
+                         {"xMax", 10},
+                         {"yMax", 11},
+                         {"max", 12},
+                         {"center", 13},
+                         {"size", 14},
+                     },
+                     RoundTripOrder::kEachInTurn);
+    ExpectRoundTrips("DazazEngine.RaycastHit", {
+                                                   {"point", 2},
+                                                   {"normal", 3},
+                                                   {"distance", 4},
+                                               });
+    ExpectRoundTrips("DazazEngine.RaycastHit2D", {
+                                                     {"centroid", 2},
+                                                     {"point", 3},
+                                                     {"normal", 4},
+                                                     {"distance", 5},
+                                                     {"fraction", 6},
+                                                 });
+}
+
+TEST_F(MemberCallTables, AnimationCurveRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.Keyframe", {
+                                                 {"time", 2},
+                                                 {"value", 3},
+                                                 {"inTangent", 4},
+                                                 {"outTangent", 5},
+                                             });
+}
+
+TEST_F(MemberCallTables, AttributeHelperEngineRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.ScriptFlagAttribute", {
+                                                            {"flag", 1},
+                                                        });
+}
+
+TEST_F(MemberCallTables, DebugRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.EngineLogger", {
+                                                     {"logEnabled", 1},
+                                                     {"filterLogType", 3},
+                                                 });
+}
+
+TEST_F(MemberCallTables, LayerMaskRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.LayerMask", {
+                                                  {"value", 2},
+                                              });
+}
+
+TEST_F(MemberCallTables, WebRequestRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.Networking.DazazWebRequest", {
+                                                                   {"ownsDownloadHandler", 1},
+                                                                   {"ownsUploadHandler", 1},
+                                                               });
+}
+
+TEST_F(MemberCallTables, AnimationEventRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.AnimationEvent",
+                     {
+                         {"data", 2},
+                         {"stringParameter", 3},
+                         {"floatParameter", 4},
+                         {"intParameter", 5},
+                         {"functionName", 6},
+                         {"time", 7},
+                         {"messageOptions", 8},
+                     },
+                     RoundTripOrder::kEachInTurn);
+}
+
+TEST_F(MemberCallTables, InputRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.Touch", {
+                                              {"fingerId", 2},
+                                              {"position", 3},
+                                              {"rawPosition", 4},
+                                              {"deltaPosition", 5},
+                                              {"deltaTime", 6},
+                                              {"tapCount", 7},
+                                              {"phase", 8},
+                                              {"type", 9},
+                                              {"pressure", 10},
+                                              {"maximumPossiblePressure", 11},
+                                              {"radius", 12},
+                                              {"radiusVariance", 13},
+                                              {"altitudeAngle", 14},
+                                              {"azimuthAngle", 15},
+                                          });
+}
+
+TEST_F(MemberCallTables, ScreenRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.ScreenResolution", {
+                                                         {"width", 2},
+                                                         {"height", 3},
+                                                         {"refreshRate", 4},
+                                                     });
+}
+
+TEST_F(MemberCallTables, BoneWeightRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.BoneWeight", {
+                                                   {"weight0", 2},
+                                                   {"weight1", 3},
+                                                   {"weight2", 4},
+                                                   {"weight3", 5},
+                                                   {"boneIndex0", 6},
+                                                   {"boneIndex1", 7},
+                                                   {"boneIndex2", 8},
+                                                   {"boneIndex3", 9},
+                                               });
+}
+
+TEST_F(MemberCallTables, SocialPlatformsRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.SocialPlatforms.Impl.SocialAchievement", {
+                                                                               {"id", 2},
+                                                                               {"percentCompleted", 3},
+                                                                           });
+    ExpectRoundTrips("DazazEngine.SocialPlatforms.Impl.SocialAchievementDescription", {
+                                                                                          {"id", 2},
+                                                                                      });
+    ExpectRoundTrips("DazazEngine.SocialPlatforms.Impl.SocialScore", {
+                                                                         {"leaderboardID", 2},
+                                                                     });
+    ExpectRoundTrips("DazazEngine.SocialPlatforms.Impl.SocialLeaderboard", {
+                                                                               {"id", 2},
+                                                                               {"userScope", 3},
+                                                                               {"timeScope", 4},
+                                                                           });
+}
+
+TEST_F(MemberCallTables, FontRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.CharacterInfo",
+                     {
+                         {"advance", 2},
+                         {"vertWidth", 3},
+                         {"vertHeight", 4},
+                         {"vertLeft", 5},
+                         {"minY", 6},
+                         {"maxY", 7},
+                         {"minX", 8},
+                         {"maxX", 9},
+                         {"storedUvBottomLeft", 10},
+                         {"storedUvBottomRight", 11},
+                         {"storedUvTopRight", 12},
+                         {"storedUvTopLeft", 13},
+                         {"uvBottomLeft", 14},
+                         {"uvBottomRight", 15},
+                         {"uvTopRight", 16},
+                         {"uvTopLeft", 17},
+                     },
+                     RoundTripOrder::kEachInTurn);
+}
+
+TEST_F(MemberCallTables, MeshRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.CombineInstance", {
+                                                        {"subMeshIndex", 2},
+                                                        {"lightmapScaleOffset", 3},
+                                                        {"realtimeLightmapScaleOffset", 4},
+                                                    });
+}
+
+TEST_F(MemberCallTables, ParticleSystemRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.ParticleSystem+Particle",
+                     {
+                         {"position", 2},
+                         {"velocity", 3},
+                         {"remainingLifetime", 4},
+                         {"startLifetime", 5},
+                         {"startSize", 6},
+                         {"startSize3D", 7},
+                         {"axisOfRotation", 8},
+                         {"rotation", 9},
+                         {"rotation3D", 10},
+                         {"angularVelocity", 11},
+                         {"angularVelocity3D", 12},
+                         {"randomSeed", 13},
+                     },
+                     RoundTripOrder::kEachInTurn);
+    ExpectRoundTrips("DazazEngine.ParticleSystem+EmitParams",
+                     {
+                         {"position", 2},
+                         {"applyShapeToPosition", 1},
+                         {"velocity", 4},
+                         {"startLifetime", 5},
+                         {"startSize", 6},
+                         {"startSize3D", 7},
+                         {"axisOfRotation", 8},
+                         {"rotation", 9},
+                         {"rotation3D", 10},
+                         {"angularVelocity", 11},
+                         {"angularVelocity3D", 12},
+                         {"randomSeed", 13},
+                     },
+                     RoundTripOrder::kEachInTurn);
+    ExpectRoundTrips("DazazEngine.ParticleSystem+Burst", {
+                                                             {"time", 2},
+                                                             {"cycleCount", 3},
+                                                             {"repeatInterval", 4},
+                                                         });
+    ExpectRoundTrips("DazazEngine.ParticleSystem+MinMaxCurve",
+                     {
+                         {"mode", 2},
+                         {"curveMultiplier", 3},
+                         {"constantMax", 4},
+                         {"constantMin", 5},
+                         {"constant", 6},
+                     },
+                     RoundTripOrder::kEachInTurn);
+    ExpectRoundTrips("DazazEngine.ParticleSystem+MinMaxGradient",
+                     {
+                         {"mode", 2},
+                         {"colorMax", 3},
+                         {"colorMin", 4},
+                         {"color", 5},
+                     },
+                     RoundTripOrder::kEachInTurn);
+}
+
+TEST_F(MemberCallTables, GeometryUtilityRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.Plane", {
+                                              {"normal", 2},
+                                              {"distance", 3},
+                                          });
+}
+
+TEST_F(MemberCallTables, GUIRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.GUISettings", {
+                                                    {"doubleClickSelectsWord", 1},
+                                                    {"tripleClickSelectsLine", 1},
+                                                    {"cursorColor", 4},
+                                                    {"cursorFlashSpeed", 5},
+                                                    {"selectionColor", 6},
+                                                });
+    ExpectRoundTrips("DazazEngine.GUI", {
+                                            {"scrollTroughSide", 2},
+                                        });
+}
+
+TEST_F(MemberCallTables, GUILayoutScopesRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.GUI+ScrollViewScope", {
+                                                            {"handleScrollWheel", 1},
+                                                        });
+    ExpectRoundTrips("DazazEngine.GUILayout+ScrollViewScope", {
+                                                                  {"handleScrollWheel", 1},
+                                                              });
+}
+
+TEST_F(MemberCallTables, GUIContentRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.GUIContent", {
+                                                   {"text", 2},
+                                                   {"tooltip", 3},
+                                               });
+}
+
+TEST_F(MemberCallTables, PhysicsRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.ControllerColliderHit", {
+                                                              {"push", 1},
+                                                          });
+}
+
+TEST_F(MemberCallTables, Physics2DRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.ColliderDistance2D", {
+                                                           {"pointA", 2},
+                                                           {"pointB", 3},
+                                                           {"distance", 4},
+                                                           {"isValid", 1},
+                                                       });
+}
+
+TEST_F(MemberCallTables, PhysicsComponentsRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.JointMotor2D", {
+                                                     {"motorSpeed", 2},
+                                                     {"maxMotorTorque", 3},
+                                                 });
+    ExpectRoundTrips("DazazEngine.JointAngleLimits2D", {
+                                                           {"min", 2},
+                                                           {"max", 3},
+                                                       });
+    ExpectRoundTrips("DazazEngine.WheelFrictionCurve", {
+                                                           {"extremumSlip", 2},
+                                                           {"extremumValue", 3},
+                                                           {"asymptoteSlip", 4},
+                                                           {"asymptoteValue", 5},
+                                                           {"stiffness", 6},
+                                                       });
+    ExpectRoundTrips("DazazEngine.WheelHit", {
+                                                 {"point", 2},
+                                                 {"normal", 3},
+                                                 {"forwardDir", 4},
+                                                 {"sidewaysDir", 5},
+                                                 {"force", 6},
+                                                 {"forwardSlip", 7},
+                                                 {"sidewaysSlip", 8},
+                                             });
+    ExpectRoundTrips("DazazEngine.JointTranslationLimits2D", {
+                                                                 {"min", 2},
+                                                                 {"max", 3},
+                                                             });
+    ExpectRoundTrips("DazazEngine.JointSuspension2D", {
+                                                          {"dampingRatio", 2},
+                                                          {"frequency", 3},
+                                                          {"angle", 4},
+                                                      });
+}
+
+TEST_F(MemberCallTables, PhysicsJointsRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.JointMotor", {
+                                                   {"targetVelocity", 2},
+                                                   {"force", 3},
+                                                   {"freeSpin", 1},
+                                               });
+    ExpectRoundTrips("DazazEngine.JointLimits", {
+                                                    {"min", 2},
+                                                    {"max", 3},
+                                                    {"bounciness", 4},
+                                                    {"bounceMinVelocity", 5},
+                                                    {"contactDistance", 6},
+                                                });
+    ExpectRoundTrips("DazazEngine.SoftJointLimit", {
+                                                       {"limit", 2},
+                                                       {"bounciness", 3},
+                                                       {"contactDistance", 4},
+                                                   });
+    ExpectRoundTrips("DazazEngine.SoftJointLimitSpring", {
+                                                             {"spring", 2},
+                                                             {"damper", 3},
+                                                         });
+    ExpectRoundTrips("DazazEngine.JointDrive", {
+                                                   {"positionSpring", 2},
+                                                   {"positionDamper", 3},
+                                                   {"maximumForce", 4},
+                                               });
+}
+
+TEST_F(MemberCallTables, AnimationRecordsRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.MatchTargetWeightMask", {
+                                                              {"positionXYZWeight", 2},
+                                                              {"rotationWeight", 3},
+                                                          });
+    ExpectRoundTrips("DazazEngine.HumanBoneLimit", {
+                                                       {"useDefaultValues", 1},
+                                                       {"min", 3},
+                                                       {"max", 4},
+                                                       {"center", 5},
+                                                       {"axisLength", 6},
+                                                   });
+    ExpectRoundTrips("DazazEngine.HumanBone", {
+                                                  {"boneName", 2},
+                                                  {"humanName", 3},
+                                              });
+    ExpectRoundTrips("DazazEngine.HumanDescription", {
+                                                         {"armTwist", 2},
+                                                         {"foreArmTwist", 3},
+                                                         {"upperLegTwist", 4},
+                                                         {"legTwist", 5},
+                                                         {"armStretch", 6},
+                                                         {"legStretch", 7},
+                                                         {"feetSpacing", 8},
+                                                         {"hasTranslationDoF", 1},
+                                                     });
+}
+
 } // namespace member_call_table_tests
