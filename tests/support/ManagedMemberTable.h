@@ -430,4 +430,56 @@ inline void ExpectRoundTrips(const char* className, std::initializer_list<RoundT
 {
     ExpectRoundTrips(ClassNamed(className), rows, order, receiver);
 }
+
+// A member's result for given values, called through the class record: the
+// receiver (a boxed value for a value type's instance member, which works on
+// the box in place; null for a static member), the arguments (references,
+// boxed values; a by-reference value is its box, updated in place), what it
+// returns (null: not compared) and, for members that change their receiver or
+// a by-reference argument, the value that box holds afterwards.
+struct Case
+{
+    const char* member;
+    Ro2DedObject* receiver;
+    std::vector<Ro2DedObject*> arguments;
+    Ro2DedObject* result;
+    // The box (the receiver or an argument) the member changes, and its value
+    // afterwards.
+    Ro2DedObject* changed = nullptr;
+    Ro2DedObject* changedTo = nullptr;
+    // The exception class the member raises instead ("System.IndexOutOfRangeException").
+    const char* raises = nullptr;
+};
+
+inline void ExpectResults(RuntimeClass* klass, const std::vector<Case>& cases)
+{
+    ASSERT_NE(nullptr, klass);
+    SCOPED_TRACE(klass->fullName);
+    int row = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.member) + " (case " + std::to_string(row++) + ")");
+        const ro2ded::MethodInfo* method = FindMember(klass, c.member);
+        if (method == nullptr)
+            continue;
+        ASSERT_EQ(method->parameterCount, c.arguments.size());
+        std::string raised;
+        Ro2DedObject* result = Call(method, c.receiver, &raised, c.arguments);
+        if (c.raises != nullptr)
+        {
+            EXPECT_EQ(0u, raised.rfind(std::string(c.raises) + ":", 0)) << raised;
+            continue;
+        }
+        EXPECT_EQ("", raised);
+        if (c.result != nullptr)
+            EXPECT_TRUE(SameValue(c.result, result)) << "another result";
+        if (c.changed != nullptr)
+            EXPECT_TRUE(SameValue(c.changedTo, c.changed)) << "another value afterwards";
+    }
+}
+
+inline void ExpectResults(const char* className, const std::vector<Case>& cases)
+{
+    ExpectResults(ClassNamed(className), cases);
+}
 } // namespace managed_member_table
