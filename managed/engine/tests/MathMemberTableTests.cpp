@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "managed/engine/Bounds.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/ValueTypes.h"
@@ -14,6 +15,7 @@
 
 namespace math_member_table_tests
 {
+using DazazEngine::Bounds;
 using DazazEngine::Matrix4x4;
 using DazazEngine::Plane;
 using DazazEngine::Quaternion;
@@ -165,6 +167,21 @@ TEST_F(MathMemberTables, Vector3)
                       // Exact type: a Vector2 with the same x and y is another value.
                       {"Equals", B(Vector3{1, 2, 0}), {B(Vector2{1, 2})}, B(false)},
                       {"Equals", B(Vector3{1, 2, 0}), {B(Vector3{1, 2, 0})}, B(true)},
+                      // The engine's kernel: nearly parallel vectors move straight, as does a zero one.
+                      {"RotateTowards",
+                       nullptr,
+                       {B(Vector3{1, 0, 0}), B(Vector3{3, 0, 0}), B(1.0f), B(1.0f)},
+                       B(Vector3{2, 0, 0})},
+                      {"RotateTowards",
+                       nullptr,
+                       {B(Vector3{0, 0, 0}), B(Vector3{0, 2, 0}), B(1.0f), B(0.5f)},
+                       B(Vector3{0, 0.5f, 0})},
+                      // Opposite directions turn by the radians given (none here) while the
+                      // length moves toward the target's.
+                      {"RotateTowards",
+                       nullptr,
+                       {B(Vector3{0, 0, 1}), B(Vector3{0, 0, -4}), B(0.0f), B(10.0f)},
+                       B(Vector3{0, 0, 4})},
                   });
 }
 
@@ -296,6 +313,61 @@ TEST_F(MathMemberTables, RotationsMatricesRectsRaysAndPlanes)
                                        });
     EXPECT_EQ(1.0f, expected.m_Normal.z);
     EXPECT_EQ(0.0f, expected.m_Distance);
+}
+
+Bounds Box(Vector3 center, Vector3 extents)
+{
+    Bounds box{};
+    box.m_Center = center;
+    box.m_Extents = extents;
+    return box;
+}
+
+TEST_F(MathMemberTables, Bounds)
+{
+    Ro2DedObject* sized = B(Box({1, 1, 1}, {0, 0, 0}));
+    Ro2DedObject* minAboveMax = B(Box({0, 0, 0}, {1, 1, 1}));
+    Ro2DedObject* shrunk = B(Box({0, 0, 0}, {0.5f, 0.5f, 0.5f}));
+    Ro2DedObject* grown = B(Box({0, 0, 0}, {1, 1, 1}));
+    Ro2DedObject* taken = B(Box({0, 0, 0}, {1, 1, 1}));
+    Ro2DedObject* both = B(Box({0, 0, 0}, {1, 1, 1}));
+    Ro2DedObject* distance = B(0.0f);
+    const Ray along{{0, 0, 0}, {0, 0, 1}}, across{{0, 0, 0}, {0, 1, 0}};
+    const Bounds ahead = Box({0, 0, 5}, {1, 1, 1});
+    ExpectResults(
+        "DazazEngine.Bounds",
+        {
+            {"get_center", B(ahead), {}, B(Vector3{0, 0, 5})},
+            {"get_extents", B(ahead), {}, B(Vector3{1, 1, 1})},
+            {"get_size", B(ahead), {}, B(Vector3{2, 2, 2})},
+            {"get_min", B(ahead), {}, B(Vector3{-1, -1, 4})},
+            {"get_max", B(ahead), {}, B(Vector3{1, 1, 6})},
+            // Size sets the extents and leaves the centre.
+            {"set_size", sized, {B(Vector3{2, 4, 6})}, nullptr, sized, B(Box({1, 1, 1}, {1, 2, 3}))},
+            // Min above max: negative extents, nothing swapped.
+            {"set_min", minAboveMax, {B(Vector3{3, 1, 1})}, nullptr, minAboveMax, B(Box({2, 1, 1}, {-1, 0, 0}))},
+            {"Expand(Single)", shrunk, {B(-2.0f)}, nullptr, shrunk, B(Box({0, 0, 0}, {-0.5f, -0.5f, -0.5f}))},
+            {"Expand(Vector3)", grown, {B(Vector3{2, 0, 4})}, nullptr, grown, B(Box({0, 0, 0}, {2, 1, 3}))},
+            {"Encapsulate(Vector3)", taken, {B(Vector3{3, 0, 0})}, nullptr, taken, B(Box({1, 0, 0}, {2, 1, 1}))},
+            {"Encapsulate(Bounds)", both, {B(Box({4, 0, 0}, {1, 1, 1}))}, nullptr, both, B(Box({2, 0, 0}, {3, 1, 1}))},
+            // Touching on one face counts.
+            {"Intersects", B(Box({0, 0, 0}, {1, 1, 1})), {B(Box({2, 0, 0}, {1, 1, 1}))}, B(true)},
+            {"Intersects", B(Box({0, 0, 0}, {1, 1, 1})), {B(Box({2.5f, 0, 0}, {1, 1, 1}))}, B(false)},
+            {"Contains", B(ahead), {B(Vector3{1, 1, 6})}, B(true)},
+            {"Contains", B(ahead), {B(Vector3{0, 0, 0})}, B(false)},
+            {"SqrDistance", B(ahead), {B(Vector3{0, 0, 0})}, B(16.0f)},
+            {"ClosestPoint", B(ahead), {B(Vector3{3, 0, 0})}, B(Vector3{1, 0, 4})},
+            {"IntersectRay(Ray)", B(ahead), {B(along)}, B(true)},
+            {"IntersectRay(Ray)", B(ahead), {B(across)}, B(false)},
+            {"IntersectRay(Ray,Single&)", B(ahead), {B(along), distance}, B(true), distance, B(4.0f)},
+            {"op_Equality", nullptr, {B(ahead), B(Box({0, 0, 5}, {1, 1, 1}))}, B(true)},
+            {"op_Inequality", nullptr, {B(ahead), B(Box({0, 0, 5}, {1, 1, 2}))}, B(true)},
+            {"ToString()", B(ahead), {}, Text("Center: (0.0, 0.0, 5.0), Extents: (1.0, 1.0, 1.0)")},
+            {"ToString(String)",
+             B(ahead),
+             {Text("F2")},
+             Text("Center: (0.00, 0.00, 5.00), Extents: (1.00, 1.00, 1.00)")},
+        });
 }
 
 // The frame's delta time the shorter damping forms read: a test's value.
