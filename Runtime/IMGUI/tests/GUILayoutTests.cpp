@@ -544,3 +544,131 @@ TEST_F(GUILayoutTest, EveryGroupOverloadRecordsItsGroupWithItsStyles)
     EXPECT_EQ(5 + 5 + 7 + 8, overloads);
 }
 } // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+// The native style handles the GUI's drawing calls were handed, in order.
+std::vector<const void*> gDrawnStyles;
+void RecordLabel(Rect*, ManagedContent*, void* style)
+{
+    gDrawnStyles.push_back(style);
+}
+bool RecordButton(Rect*, ManagedContent*, void* style)
+{
+    gDrawnStyles.push_back(style);
+    return false;
+}
+bool RecordToggle(Rect*, int32_t, bool value, ManagedContent*, void* style)
+{
+    gDrawnStyles.push_back(style);
+    return value;
+}
+void RecordDraw(ManagedContent*, Internal_DrawArguments* arguments)
+{
+    gDrawnStyles.push_back(arguments->target.m_value);
+}
+void RecordDraw2(void* style, Rect*, ManagedContent*, int32_t, bool)
+{
+    gDrawnStyles.push_back(style);
+}
+void RecordDrawWithSelection(ManagedContent*, Internal_DrawWithTextSelectionArguments* arguments)
+{
+    gDrawnStyles.push_back(arguments->target.m_value);
+}
+
+// Every overload of the rectangle controls, called through the class record
+// in a repaint pass, draws with the kind's skin style when no style is given
+// and with the given one otherwise.
+TEST_F(GUILayoutTest, EveryGUIControlOverloadDrawsWithTheKindsStyle)
+{
+    SwappedInternalCalls drawing;
+    drawing.Swap("DazazEngine.GUI::INTERNAL_CALL_DoLabel", &RecordLabel);
+    drawing.Swap("DazazEngine.GUI::INTERNAL_CALL_DoButton", &RecordButton);
+    drawing.Swap("DazazEngine.GUI::INTERNAL_CALL_DoToggle", &RecordToggle);
+    drawing.Swap("DazazEngine.GUIStyle::Internal_Draw", &RecordDraw);
+    drawing.Swap("DazazEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", &RecordDraw2);
+    drawing.Swap("DazazEngine.GUIStyle::Internal_DrawWithTextSelection", &RecordDrawWithSelection);
+    using StyleOf = ManagedStyle* (GUISkin::*)();
+    ManagedStyle* given = Style("given", 0, 0, 0);
+    RuntimeClass* klass = ro2ded::ClassOf<GUI>();
+    const auto argument = [&](const std::string& type) -> Ro2DedObject*
+    {
+        if (type == "Rect")
+            return ro2ded::Box(Rect{0, 0, 100, 20});
+        if (type == "String")
+            return System::String::New("ab");
+        if (type == "GUIContent")
+            return ManagedContent::Temp(System::String::New("ab"));
+        if (type == "GUIStyle")
+            return given;
+        if (type == "Int32")
+            return ro2ded::Box(int32_t(1));
+        if (type == "Single")
+            return ro2ded::Box(1.0f);
+        if (type == "Boolean")
+            return ro2ded::Box(false);
+        if (type == "Char")
+            return ro2ded::Box(char16_t(u'*'));
+        if (type == "String[]")
+        {
+            auto* texts = System::ArrayOf<System::String*>::New(2);
+            texts->At(0) = System::String::New("a"), texts->At(1) = System::String::New("b");
+            return texts;
+        }
+        if (type == "Texture[]")
+            return System::ArrayOf<DazazEngine::Texture*>::New(2);
+        if (type == "GUIContent[]")
+        {
+            auto* contents = System::ArrayOf<ManagedContent*>::New(2);
+            contents->At(0) = ro2ded::New<ManagedContent>(), contents->At(1) = ro2ded::New<ManagedContent>();
+            return contents;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char* kind;
+        StyleOf style;
+    } kinds[] = {
+        {"Label", &GUISkin::get_label},
+        {"Box", &GUISkin::get_box},
+        {"Button", &GUISkin::get_button},
+        {"RepeatButton", &GUISkin::get_button},
+        {"Toggle", &GUISkin::get_toggle},
+        {"Toolbar", &GUISkin::get_button},
+        {"SelectionGrid", &GUISkin::get_button},
+        {"TextField", &GUISkin::get_textField},
+        {"TextArea", &GUISkin::get_textArea},
+        {"PasswordField", &GUISkin::get_textField},
+        {"HorizontalSlider", &GUISkin::get_horizontalSlider},
+        {"VerticalSlider", &GUISkin::get_verticalSlider},
+        {"HorizontalScrollbar", &GUISkin::get_horizontalScrollbar},
+        {"VerticalScrollbar", &GUISkin::get_verticalScrollbar},
+    };
+    int overloads = 0;
+    for (const auto& kind : kinds)
+        for (const ro2ded::MethodInfo* method : klass->methods)
+        {
+            if (strcmp(method->name, kind.kind) != 0)
+                continue;
+            SCOPED_TRACE(managed_member_table::Signature(method));
+            ++overloads;
+            std::vector<Ro2DedObject*> arguments;
+            bool styled = false;
+            for (uint8_t i = 0; i < method->parameterCount; ++i)
+            {
+                const std::string type = managed_member_table::ShortName(method->parameters[i].type());
+                styled = styled || type == "GUIStyle";
+                arguments.push_back(argument(type));
+            }
+            gDrawnStyles.clear();
+            std::string raised;
+            Pass(kGUIRepaint, [&] { managed_member_table::Call(method, nullptr, &raised, arguments); });
+            ASSERT_EQ("", raised);
+            ASSERT_FALSE(gDrawnStyles.empty());
+            const void* expected = (styled ? given : (skin->*kind.style)())->m_Ptr.m_value;
+            EXPECT_EQ(expected, gDrawnStyles.front());
+        }
+    EXPECT_EQ(6 * 7 + 1 + 4 * 3 + 2 * 4, overloads);
+}
+} // namespace gui_layout_tests
