@@ -16,6 +16,8 @@
 namespace math_member_table_tests
 {
 using DazazEngine::Bounds;
+using DazazEngine::Color;
+using DazazEngine::Color32;
 using DazazEngine::Matrix4x4;
 using DazazEngine::Plane;
 using DazazEngine::Quaternion;
@@ -368,6 +370,110 @@ TEST_F(MathMemberTables, Bounds)
              {Text("F2")},
              Text("Center: (0.00, 0.00, 5.00), Extents: (1.00, 1.00, 1.00)")},
         });
+}
+
+TEST_F(MathMemberTables, ColorAndColor32)
+{
+    Ro2DedObject* item = B(Color{1, 2, 3, 4});
+    Ro2DedObject* h = B(9.0f);
+    Ro2DedObject* s = B(9.0f);
+    Ro2DedObject* v = B(9.0f);
+    // Hue -0.1 takes the sector before the first: i = -1.
+    const float f = -0.1f * 6.0f;
+    const float frac = f - std::floor(f);
+    const float q = 1.0f * (1.0f - frac * 1.0f);
+    const Color grey{0.5f, 0.5f, 0.5f, 1};
+    ExpectResults(
+        "DazazEngine.Color",
+        {
+            {"op_Addition", nullptr, {B(Color{1, 2, 3, 4}), B(Color{1, 1, 1, 1})}, B(Color{2, 3, 4, 5})},
+            {"op_Subtraction", nullptr, {B(Color{1, 2, 3, 4}), B(Color{1, 1, 1, 1})}, B(Color{0, 1, 2, 3})},
+            {"op_Multiply(Color,Color)",
+             nullptr,
+             {B(Color{1, 2, 3, 4}), B(Color{2, 2, 2, 0.5f})},
+             B(Color{2, 4, 6, 2})},
+            {"op_Multiply(Color,Single)", nullptr, {B(Color{1, 2, 3, 4}), B(2.0f)}, B(Color{2, 4, 6, 8})},
+            {"op_Multiply(Single,Color)", nullptr, {B(2.0f), B(Color{1, 2, 3, 4})}, B(Color{2, 4, 6, 8})},
+            {"op_Division", nullptr, {B(Color{1, 2, 3, 4}), B(2.0f)}, B(Color{0.5f, 1, 1.5f, 2})},
+            // The Vector4 equality: closer than its threshold is equal.
+            {"op_Equality", nullptr, {B(Color{0, 0, 0, 0}), B(Color{7e-6f, 0, 0, 0})}, B(true)},
+            {"op_Inequality", nullptr, {B(Color{0, 0, 0, 0}), B(Color{1e-5f, 0, 0, 0})}, B(true)},
+            {"op_Implicit(Color)", nullptr, {B(Color{1, 2, 3, 4})}, B(Vector4{1, 2, 3, 4})},
+            {"op_Implicit(Vector4)", nullptr, {B(Vector4{1, 2, 3, 4})}, B(Color{1, 2, 3, 4})},
+            {"Lerp", nullptr, {B(Color{0, 0, 0, 0}), B(Color{1, 2, 3, 4}), B(2.0f)}, B(Color{1, 2, 3, 4})},
+            {"LerpUnclamped", nullptr, {B(Color{0, 0, 0, 0}), B(Color{1, 2, 3, 4}), B(2.0f)}, B(Color{2, 4, 6, 8})},
+            {"get_red", nullptr, {}, B(Color{1, 0, 0, 1})},
+            {"get_green", nullptr, {}, B(Color{0, 1, 0, 1})},
+            {"get_blue", nullptr, {}, B(Color{0, 0, 1, 1})},
+            {"get_white", nullptr, {}, B(Color{1, 1, 1, 1})},
+            {"get_black", nullptr, {}, B(Color{0, 0, 0, 1})},
+            {"get_clear", nullptr, {}, B(Color{0, 0, 0, 0})},
+            {"get_yellow", nullptr, {}, B(Color{1, 0.92156863f, 0.015686275f, 1})},
+            {"get_cyan", nullptr, {}, B(Color{0, 1, 1, 1})},
+            {"get_magenta", nullptr, {}, B(Color{1, 0, 1, 1})},
+            {"get_gray", nullptr, {}, B(grey)},
+            {"get_grey", nullptr, {}, B(grey)},
+            {"get_grayscale", B(Color{1, 1, 1, 0}), {}, B(0.299f * 1 + 0.587f * 1 + 0.114f * 1)},
+            // Alpha is not a colour component.
+            {"get_maxColorComponent", B(Color{0.2f, 0.9f, 0.5f, 5}), {}, B(0.9f)},
+            {"get_Item", item, {B(int32_t(2))}, B(3.0f)},
+            {"get_Item", item, {B(int32_t(4))}, nullptr, nullptr, nullptr, kIndexError},
+            {"set_Item", item, {B(int32_t(3)), B(0.5f)}, nullptr, item, B(Color{1, 2, 3, 0.5f})},
+            // Ties go to red: no hue, no saturation.
+            {"RGBToHSV", nullptr, {B(grey), h, s, v}, nullptr, v, B(0.5f)},
+            {"HSVToRGB(Single,Single,Single)", nullptr, {B(1.0f), B(1.0f), B(1.0f)}, B(Color{1, 0, 0, 1})},
+            {"HSVToRGB(Single,Single,Single)", nullptr, {B(-0.1f), B(1.0f), B(1.0f)}, B(Color{1, 0, q, 1})},
+            // The grey path is not clamped even without HDR.
+            {"HSVToRGB(Single,Single,Single,Boolean)",
+             nullptr,
+             {B(0.0f), B(0.0f), B(2.0f), B(false)},
+             B(Color{2, 2, 2, 1})},
+            {"HSVToRGB(Single,Single,Single,Boolean)",
+             nullptr,
+             {B(0.5f), B(0.5f), B(2.0f), B(false)},
+             B(Color{1, 1, 1, 1})},
+            {"Equals", B(Color{1, 2, 3, 4}), {B(Vector4{1, 2, 3, 4})}, B(false)},
+            {"Equals", B(Color{1, 2, 3, 4}), {B(Color{1, 2, 3, 4})}, B(true)},
+            {"GetHashCode", B(Color{1, 0, 0, 0}), {}, B(int32_t(0x3F800000))},
+        });
+    EXPECT_TRUE(managed_member_table::SameValue(B(0.0f), h));
+    EXPECT_TRUE(managed_member_table::SameValue(B(0.0f), s));
+
+    ExpectResults("DazazEngine.Color32",
+                  {
+                      // Clamped, times 255, truncated.
+                      {"op_Implicit(Color)", nullptr, {B(Color{1.2f, -0.5f, 0.5f, 1})}, B(Color32{255, 0, 127, 255})},
+                      {"op_Implicit(Color32)", nullptr, {B(Color32{255, 0, 51, 255})}, B(Color{1, 0, 51 / 255.0f, 1})},
+                      {"Lerp",
+                       nullptr,
+                       {B(Color32{0, 0, 0, 0}), B(Color32{255, 255, 255, 255}), B(0.5f)},
+                       B(Color32{127, 127, 127, 127})},
+                      // Unclamped: the low eight bits of the truncated value.
+                      {"LerpUnclamped",
+                       nullptr,
+                       {B(Color32{0, 0, 0, 0}), B(Color32{100, 100, 100, 100}), B(3.0f)},
+                       B(Color32{44, 44, 44, 44})},
+                  });
+
+    // The constructors: all four channels, or three with alpha 1.
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.Color");
+    int constructors = 0;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+    {
+        if (strcmp(method->name, ".ctor") != 0)
+            continue;
+        ++constructors;
+        Ro2DedObject* made = B(Color{});
+        std::vector<Ro2DedObject*> channels{B(0.25f), B(0.5f), B(0.75f), B(0.125f)};
+        channels.resize(method->parameterCount);
+        std::string raised;
+        managed_member_table::Call(method, made, &raised, channels);
+        EXPECT_EQ("", raised);
+        EXPECT_TRUE(managed_member_table::SameValue(
+            B(Color{0.25f, 0.5f, 0.75f, method->parameterCount == 4 ? 0.125f : 1.0f}), made))
+            << int(method->parameterCount);
+    }
+    EXPECT_EQ(2, constructors);
 }
 
 // The frame's delta time the shorter damping forms read: a test's value.
