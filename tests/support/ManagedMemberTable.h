@@ -316,9 +316,20 @@ inline bool IsFloatRecord(RuntimeClass* type)
     return type->valueSize % sizeof(float) == 0;
 }
 
+// A record of bytes only (Color32).
+inline bool IsByteRecord(RuntimeClass* type)
+{
+    if (!type->IsValueType() || type->IsEnum() || type->HasReferences() || type->fields.empty())
+        return false;
+    for (const ro2ded::FieldInfo* field : type->fields)
+        if ((field->attributes & ro2ded::kFieldStatic) == 0 && strcmp(field->type()->fullName, "System.Byte") != 0)
+            return false;
+    return true;
+}
+
 // The value a property's setter is handed, in the parameter's type: a
-// number, a flag (value not 0), a string (the number's text) or a record of
-// floats (value, value + 1, ...).
+// number, a flag (value not 0), a string (the number's text), a record of
+// floats (value, value + 1, ...) or of bytes, or a fresh object of a class.
 inline Ro2DedObject* BoxAs(RuntimeClass* type, double value)
 {
     RuntimeClass* numeric = type->IsEnum() ? type->elementClass : type;
@@ -345,8 +356,23 @@ inline Ro2DedObject* BoxAs(RuntimeClass* type, double value)
         const uint32_t whole = uint32_t(value);
         return ro2ded::Box(type, &whole);
     }
+    if (name == "System.Int16")
+    {
+        const int16_t whole = int16_t(value);
+        return ro2ded::Box(type, &whole);
+    }
     if (name == "System.String")
         return System::String::New(std::to_string(value).c_str());
+    // Another object: a fresh one of the class, told apart by identity.
+    if (!type->IsValueType() && !type->IsAbstract() && !type->IsInterface() && !type->IsArray())
+        return DefaultReceiver(type);
+    if (IsByteRecord(type))
+    {
+        std::vector<uint8_t> bytes(type->valueSize);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(int(value) + int(i));
+        return ro2ded::Box(type, bytes.data());
+    }
     if (IsFloatRecord(type))
     {
         std::vector<float> floats(type->valueSize / sizeof(float));
@@ -365,6 +391,8 @@ inline bool SameValue(Ro2DedObject* written, Ro2DedObject* read)
     if (written == nullptr || read == nullptr)
         return written == read;
     RuntimeClass* type = ro2ded::GetObjectClass(written);
+    if (!type->IsValueType() && type != ro2ded::ClassOf<System::String>())
+        return written == read;
     if (ro2ded::GetObjectClass(read) != type)
         return false;
     if (auto* text = ro2ded::As<System::String>(written))

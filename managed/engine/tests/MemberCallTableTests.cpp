@@ -6061,9 +6061,10 @@ TEST_F(MemberCallTables, AnimationEventRoundTrips)
                          {"stringParameter", 3},
                          {"floatParameter", 4},
                          {"intParameter", 5},
-                         {"functionName", 6},
-                         {"time", 7},
-                         {"messageOptions", 8},
+                         {"objectReferenceParameter", 6},
+                         {"functionName", 7},
+                         {"time", 8},
+                         {"messageOptions", 9},
                      },
                      RoundTripOrder::kEachInTurn);
 }
@@ -6163,6 +6164,15 @@ TEST_F(MemberCallTables, MeshRoundTrips)
                                                     });
 }
 
+TEST_F(MemberCallTables, LightmapSettingsRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.LightmapData", {
+                                                     {"lightmapColor", 2},
+                                                     {"lightmapDir", 3},
+                                                     {"shadowMask", 4},
+                                                 });
+}
+
 TEST_F(MemberCallTables, ParticleSystemRoundTrips)
 {
     ExpectRoundTrips("DazazEngine.ParticleSystem+Particle",
@@ -6178,7 +6188,8 @@ TEST_F(MemberCallTables, ParticleSystemRoundTrips)
                          {"rotation3D", 10},
                          {"angularVelocity", 11},
                          {"angularVelocity3D", 12},
-                         {"randomSeed", 13},
+                         {"startColor", 13},
+                         {"randomSeed", 14},
                      },
                      RoundTripOrder::kEachInTurn);
     ExpectRoundTrips("DazazEngine.ParticleSystem+EmitParams",
@@ -6194,29 +6205,38 @@ TEST_F(MemberCallTables, ParticleSystemRoundTrips)
                          {"rotation3D", 10},
                          {"angularVelocity", 11},
                          {"angularVelocity3D", 12},
-                         {"randomSeed", 13},
+                         {"startColor", 13},
+                         {"randomSeed", 14},
                      },
                      RoundTripOrder::kEachInTurn);
     ExpectRoundTrips("DazazEngine.ParticleSystem+Burst", {
                                                              {"time", 2},
-                                                             {"cycleCount", 3},
-                                                             {"repeatInterval", 4},
+                                                             {"minCount", 3},
+                                                             {"maxCount", 4},
+                                                             {"cycleCount", 5},
+                                                             {"repeatInterval", 6},
                                                          });
     ExpectRoundTrips("DazazEngine.ParticleSystem+MinMaxCurve",
                      {
                          {"mode", 2},
                          {"curveMultiplier", 3},
-                         {"constantMax", 4},
-                         {"constantMin", 5},
-                         {"constant", 6},
+                         {"curveMax", 4},
+                         {"curveMin", 5},
+                         {"constantMax", 6},
+                         {"constantMin", 7},
+                         {"constant", 8},
+                         {"curve", 9},
                      },
                      RoundTripOrder::kEachInTurn);
     ExpectRoundTrips("DazazEngine.ParticleSystem+MinMaxGradient",
                      {
                          {"mode", 2},
-                         {"colorMax", 3},
-                         {"colorMin", 4},
-                         {"color", 5},
+                         {"gradientMax", 3},
+                         {"gradientMin", 4},
+                         {"colorMax", 5},
+                         {"colorMin", 6},
+                         {"color", 7},
+                         {"gradient", 8},
                      },
                      RoundTripOrder::kEachInTurn);
 }
@@ -6227,6 +6247,13 @@ TEST_F(MemberCallTables, GeometryUtilityRoundTrips)
                                               {"normal", 2},
                                               {"distance", 3},
                                           });
+}
+
+TEST_F(MemberCallTables, CullingGroupRoundTrips)
+{
+    ExpectRoundTrips("DazazEngine.CullingGroup", {
+                                                     {"onStateChanged", 2},
+                                                 });
 }
 
 TEST_F(MemberCallTables, GUIRoundTrips)
@@ -6257,7 +6284,8 @@ TEST_F(MemberCallTables, GUIContentRoundTrips)
 {
     ExpectRoundTrips("DazazEngine.GUIContent", {
                                                    {"text", 2},
-                                                   {"tooltip", 3},
+                                                   {"image", 3},
+                                                   {"tooltip", 4},
                                                });
 }
 
@@ -6296,14 +6324,19 @@ TEST_F(MemberCallTables, PhysicsComponentsRoundTrips)
                                                            {"stiffness", 6},
                                                        });
     ExpectRoundTrips("DazazEngine.WheelHit", {
-                                                 {"point", 2},
-                                                 {"normal", 3},
-                                                 {"forwardDir", 4},
-                                                 {"sidewaysDir", 5},
-                                                 {"force", 6},
-                                                 {"forwardSlip", 7},
-                                                 {"sidewaysSlip", 8},
+                                                 {"collider", 2},
+                                                 {"point", 3},
+                                                 {"normal", 4},
+                                                 {"forwardDir", 5},
+                                                 {"sidewaysDir", 6},
+                                                 {"force", 7},
+                                                 {"forwardSlip", 8},
+                                                 {"sidewaysSlip", 9},
                                              });
+    ExpectRoundTrips("DazazEngine.ClothSphereColliderPair", {
+                                                                {"first", 2},
+                                                                {"second", 3},
+                                                            });
     ExpectRoundTrips("DazazEngine.JointTranslationLimits2D", {
                                                                  {"min", 2},
                                                                  {"max", 3},
