@@ -510,4 +510,65 @@ inline void ExpectResults(const char* className, const std::vector<Case>& cases)
 {
     ExpectResults(ClassNamed(className), cases);
 }
+// Getters over a stored field: each row's field is written directly (a
+// distinct value per row) and its getter, called through the class record,
+// must read that value back.
+struct FieldRead
+{
+    const char* property;
+    const char* field;
+};
+
+inline const ro2ded::FieldInfo* FindField(RuntimeClass* klass, const char* name)
+{
+    for (RuntimeClass* c = klass; c != nullptr; c = c->parent)
+        for (const ro2ded::FieldInfo* field : c->fields)
+            if (strcmp(field->name, name) == 0 && (field->attributes & ro2ded::kFieldStatic) == 0)
+                return field;
+    ADD_FAILURE() << klass->fullName << " has no field " << name;
+    return nullptr;
+}
+
+// The field's memory in the receiver (an object, or a boxed value whose
+// field offsets count the header).
+inline void* FieldAddress(Ro2DedObject* receiver, const ro2ded::FieldInfo* field)
+{
+    return reinterpret_cast<char*>(receiver) + field->offset;
+}
+
+inline void ExpectGettersReadFields(RuntimeClass* klass, std::initializer_list<FieldRead> rows,
+                                    Ro2DedObject* receiver = nullptr)
+{
+    ASSERT_NE(nullptr, klass);
+    if (receiver == nullptr)
+        receiver = DefaultReceiver(klass);
+    ASSERT_NE(nullptr, receiver);
+    double value = 2;
+    for (const FieldRead& row : rows)
+    {
+        SCOPED_TRACE(std::string(klass->fullName) + "." + row.property);
+        const ro2ded::FieldInfo* field = FindField(klass, row.field);
+        const ro2ded::MethodInfo* getter = FindMember(klass, (std::string("get_") + row.property).c_str());
+        if (field == nullptr || getter == nullptr)
+            continue;
+        RuntimeClass* type = field->type();
+        Ro2DedObject* stored = BoxAs(type, value++);
+        if (stored == nullptr)
+            continue;
+        if (type->IsValueType())
+            memcpy(FieldAddress(receiver, field), ro2ded::ValueData(stored), type->valueSize);
+        else
+            *static_cast<Ro2DedObject**>(FieldAddress(receiver, field)) = stored;
+        std::string raised;
+        Ro2DedObject* read = Call(getter, receiver, &raised);
+        EXPECT_EQ("", raised);
+        EXPECT_TRUE(SameValue(stored, read)) << "field " << row.field;
+    }
+}
+
+inline void ExpectGettersReadFields(const char* className, std::initializer_list<FieldRead> rows,
+                                    Ro2DedObject* receiver = nullptr)
+{
+    ExpectGettersReadFields(ClassNamed(className), rows, receiver);
+}
 } // namespace managed_member_table
