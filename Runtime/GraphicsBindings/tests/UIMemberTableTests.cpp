@@ -4,6 +4,7 @@
 // under the test canvas.
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
+#include "managed/engine/AttributeHelperEngine.h"
 #include "tests/support/ManagedMemberTable.h"
 
 namespace ui_member_table_tests
@@ -249,5 +250,65 @@ TEST_F(UIMemberTables, Components)
                          {"clipboard", 19},
                      },
                      RoundTripOrder::kEachInTurn, Component("DazazEngine.UI.InputField"));
+}
+} // namespace ui_member_table_tests
+
+namespace ui_member_table_tests
+{
+// The component menu entry each UI component's class carries, as reflection
+// over its custom attributes makes it: the path and, where one is given, the
+// order.
+TEST_F(UIMemberTables, ComponentsNameTheirMenuEntries)
+{
+    const struct
+    {
+        const char* className;
+        const char* path;
+        int32_t order;
+    } entries[] = {
+        {"DazazEngine.EventSystems.EventSystem", "Event/Event System", 0},
+        {"DazazEngine.EventSystems.EventTrigger", "Event/Event Trigger", 0},
+        {"DazazEngine.EventSystems.PhysicsRaycaster", "Event/Physics Raycaster", 0},
+        {"DazazEngine.EventSystems.Physics2DRaycaster", "Event/Physics 2D Raycaster", 0},
+        {"DazazEngine.EventSystems.StandaloneInputModule", "Event/Standalone Input Module", 0},
+        {"DazazEngine.EventSystems.TouchInputModule", "Event/Touch Input Module", 0},
+        {"DazazEngine.UI.GraphicRaycaster", "Event/Graphic Raycaster", 0},
+        {"DazazEngine.UI.AspectRatioFitter", "Layout/Aspect Ratio Fitter", 0},
+        {"DazazEngine.UI.CanvasScaler", "Layout/Canvas Scaler", 0},
+        {"DazazEngine.UI.ContentSizeFitter", "Layout/Content Size Fitter", 0},
+        {"DazazEngine.UI.GridLayoutGroup", "Layout/Grid Layout Group", 0},
+        {"DazazEngine.UI.HorizontalLayoutGroup", "Layout/Horizontal Layout Group", 0},
+        {"DazazEngine.UI.VerticalLayoutGroup", "Layout/Vertical Layout Group", 0},
+        {"DazazEngine.UI.LayoutElement", "Layout/Layout Element", 0},
+        {"DazazEngine.UI.Button", "UI/Button", 30},
+        {"DazazEngine.UI.Dropdown", "UI/Dropdown", 0},
+        {"DazazEngine.UI.Image", "UI/Image", 0},
+        {"DazazEngine.UI.InputField", "UI/Input Field", 0},
+        {"DazazEngine.UI.Mask", "UI/Mask", 0},
+        {"DazazEngine.UI.RawImage", "UI/Raw Image", 12},
+        {"DazazEngine.UI.RectMask2D", "UI/Rect Mask 2D", 13},
+        {"DazazEngine.UI.ScrollRect", "UI/Scroll Rect", 37},
+        {"DazazEngine.UI.Scrollbar", "UI/Scrollbar", 34},
+        {"DazazEngine.UI.Selectable", "UI/Selectable", 0},
+        {"DazazEngine.UI.Slider", "UI/Slider", 0},
+        {"DazazEngine.UI.Text", "UI/Text", 0},
+        {"DazazEngine.UI.Toggle", "UI/Toggle", 0},
+        {"DazazEngine.UI.Outline", "UI/Effects/Outline", 0},
+        {"DazazEngine.UI.PositionAsUV1", "UI/Effects/Position As UV1", 0},
+        {"DazazEngine.UI.Shadow", "UI/Effects/Shadow", 0},
+    };
+    RuntimeClass* menu = managed_member_table::ClassNamed("DazazEngine.ComponentMenuAttribute");
+    ASSERT_NE(nullptr, menu);
+    for (const auto& entry : entries)
+    {
+        SCOPED_TRACE(entry.className);
+        RuntimeClass* klass = managed_member_table::ClassNamed(entry.className);
+        if (klass == nullptr)
+            continue;
+        auto* attribute = static_cast<DazazEngine::ComponentMenuAttribute*>(ro2ded::GetCustomAttribute(klass, menu));
+        ASSERT_NE(nullptr, attribute);
+        EXPECT_EQ(entry.path, attribute->get_componentMenu()->ToUtf8());
+        EXPECT_EQ(entry.order, attribute->get_componentOrder());
+    }
 }
 } // namespace ui_member_table_tests
