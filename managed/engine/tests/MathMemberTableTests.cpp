@@ -275,6 +275,28 @@ TEST_F(MathMemberTables, RotationsMatricesRectsRaysAndPlanes)
                        kIndexError},
                   });
 
+    // The engine's kernels behind the static forms: element (row, column) is
+    // m[row + 4 column].
+    Matrix4x4 tilted{}, transposed{};
+    tilted.m[1] = 5, transposed.m[4] = 5;
+    Matrix4x4 ortho{};
+    ortho.m[0] = 1, ortho.m[5] = 1, ortho.m[10] = -1, ortho.m[14] = -1, ortho.m[15] = 1;
+    // -(left + right) / (right - left) of a centred box is -0.
+    ortho.m[12] = -0.0f, ortho.m[13] = -0.0f;
+    Matrix4x4 placed{};
+    placed.m[0] = placed.m[5] = placed.m[10] = placed.m[15] = 1;
+    placed.m[12] = 1, placed.m[13] = 2, placed.m[14] = 3;
+    ExpectResults("DazazEngine.Matrix4x4",
+                  {
+                      {"Transpose", nullptr, {B(tilted)}, B(transposed)},
+                      {"get_transpose", B(tilted), {}, B(transposed)},
+                      {"Ortho", nullptr, {B(-1.0f), B(1.0f), B(-1.0f), B(1.0f), B(0.0f), B(2.0f)}, B(ortho)},
+                      // Looking down +z with y up: no turn, placed at from.
+                      {"LookAt", nullptr, {B(Vector3{1, 2, 3}), B(Vector3{1, 2, 4}), B(Vector3{0, 1, 0})}, B(placed)},
+                      // No direction: the identity basis.
+                      {"LookAt", nullptr, {B(Vector3{1, 2, 3}), B(Vector3{1, 2, 3}), B(Vector3{0, 1, 0})}, B(placed)},
+                  });
+
     Ro2DedObject* rect = B(Rect{});
     ExpectResults("DazazEngine.Rect",
                   {
