@@ -672,3 +672,94 @@ TEST_F(GUILayoutTest, EveryGUIControlOverloadDrawsWithTheKindsStyle)
     EXPECT_EQ(6 * 7 + 1 + 4 * 3 + 2 * 4, overloads);
 }
 } // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+// Every constructor of the layout scopes, run through the class record in a
+// layout pass and disposed there: each opens the group its opening call
+// records (with the given style, or the none style or the skin's scroll view
+// styles without one) and closes it.
+TEST_F(GUILayoutTest, EveryLayoutScopeConstructorOpensItsGroupAndDisposeClosesIt)
+{
+    ManagedStyle* given = Style("given", 0, 0, 0);
+    const ro2ded::MethodInfo* dispose =
+        managed_member_table::FindMember(managed_member_table::ClassNamed("DazazEngine.GUI+Scope"), "Dispose");
+    ASSERT_NE(nullptr, dispose);
+    const auto open = [&](const ro2ded::MethodInfo* constructor, Ro2DedObject* scope)
+    {
+        std::vector<Ro2DedObject*> arguments;
+        int styles = 0;
+        for (uint8_t i = 0; i < constructor->parameterCount; ++i)
+        {
+            const std::string type = managed_member_table::ShortName(constructor->parameters[i].type());
+            if (type == "String")
+                arguments.push_back(System::String::New("ab"));
+            else if (type == "GUIStyle")
+            {
+                arguments.push_back(given);
+                ++styles;
+            }
+            else if (type == "Rect")
+                arguments.push_back(ro2ded::Box(Rect{10, 20, 100, 50}));
+            else
+                arguments.push_back(managed_member_table::DefaultArgument(constructor->parameters[i].type()));
+        }
+        std::string raised;
+        managed_member_table::Call(constructor, scope, &raised, arguments);
+        EXPECT_EQ("", raised);
+        return styles;
+    };
+    const auto close = [&](Ro2DedObject* scope)
+    {
+        std::string raised;
+        managed_member_table::Call(dispose, scope, &raised);
+        EXPECT_EQ("", raised);
+    };
+    int constructors = 0;
+    for (const char* name : {"DazazEngine.GUILayout+HorizontalScope", "DazazEngine.GUILayout+VerticalScope",
+                             "DazazEngine.GUILayout+ScrollViewScope", "DazazEngine.GUILayout+AreaScope"})
+    {
+        RuntimeClass* klass = managed_member_table::ClassNamed(name);
+        ASSERT_NE(nullptr, klass);
+        const std::string kind = name;
+        for (const ro2ded::MethodInfo* constructor : klass->methods)
+        {
+            if (strcmp(constructor->name, ".ctor") != 0)
+                continue;
+            SCOPED_TRACE(kind + managed_member_table::Signature(constructor));
+            ++constructors;
+            Ro2DedObject* scope = ro2ded::AllocObject(klass);
+            int styles = 0;
+            Pass(kGUILayout,
+                 [&]
+                 {
+                     styles = open(constructor, scope);
+                     if (kind.find("AreaScope") != std::string::npos)
+                     {
+                         GUILayoutGroup* area = GUILayoutUtility::current->topLevel;
+                         EXPECT_EQ(styles != 0 ? given : ManagedStyle::get_none(), area->get_style());
+                         EXPECT_EQ(100.0f, area->minWidth);
+                     }
+                     close(scope);
+                 });
+            if (kind.find("AreaScope") != std::string::npos)
+            {
+                EXPECT_EQ(0, GUILayoutUtility::current->topLevel->entries->get_Count());
+                continue;
+            }
+            auto* group = ro2ded::Cast<GUILayoutGroup>(Recorded(0));
+            if (kind.find("ScrollViewScope") != std::string::npos)
+            {
+                EXPECT_TRUE(ro2ded::IsInstance(group, ro2ded::ClassOf<GUIScrollGroup>()));
+                EXPECT_EQ(styles == 1 || styles == 3 ? given : skin->get_scrollView(), group->get_style());
+            }
+            else
+            {
+                EXPECT_EQ(kind.find("VerticalScope") != std::string::npos, group->isVertical);
+                EXPECT_EQ(styles != 0 ? given : ManagedStyle::get_none(), group->get_style());
+            }
+        }
+    }
+    EXPECT_EQ(5 + 5 + 6 + 7, constructors);
+}
+} // namespace gui_layout_tests
