@@ -889,3 +889,41 @@ TEST_F(GameCenterTest, AResetThroughTheServiceAnswersTheScript)
     EXPECT_EQ(std::this_thread::get_id(), m_Heard.threads.at(0));
 }
 } // namespace game_center_tests
+
+namespace game_center_tests
+{
+// Whether the pieces appear in the text in the order given.
+bool InOrder(const std::string& text, const std::vector<std::string>& pieces)
+{
+    size_t at = 0;
+    for (const std::string& piece : pieces)
+    {
+        at = text.find(piece, at);
+        if (at == std::string::npos)
+            return false;
+        at += piece.size();
+    }
+    return true;
+}
+
+// The social objects' text forms as a script's log shows them: each field in
+// its place, values by their default text forms.
+TEST_F(GameCenterTest, SocialObjectsTextFormsListTheirFieldsInOrder)
+{
+    const auto text = [](System::Object* o) { return o->ToString()->ToUtf8(); };
+    auto* achievement =
+        ro2ded::New<Impl::SocialAchievement>(System::String::New("race"), 42.5, true, false, System::DateTime{});
+    EXPECT_TRUE(InOrder(text(achievement), {"race", "42.5", "True", "False"})) << text(achievement);
+    auto* description = ro2ded::New<Impl::SocialAchievementDescription>(
+        System::String::New("badge"), System::String::New("Badge"), nullptr, System::String::New("won"),
+        System::String::New("not yet"), true, 25);
+    EXPECT_TRUE(InOrder(text(description), {"badge", "Badge", "won", "not yet", "25", "True"})) << text(description);
+    auto* profile = ro2ded::New<Impl::SocialUserProfile>(System::String::New("Captain"), System::String::New("G:42"),
+                                                         true, 3, nullptr);
+    EXPECT_TRUE(InOrder(text(profile), {"G:42", "Captain", "True"})) << text(profile);
+    auto* score =
+        ro2ded::New<Impl::SocialScore>(System::String::New("board"), int64_t(9000000000), System::String::New("G:7"),
+                                       System::DateTime{}, System::String::New(""), 3);
+    EXPECT_TRUE(InOrder(text(score), {"3", "9000000000", "board", "G:7"})) << text(score);
+}
+} // namespace game_center_tests
