@@ -763,3 +763,77 @@ TEST_F(GUILayoutTest, EveryLayoutScopeConstructorOpensItsGroupAndDisposeClosesIt
     EXPECT_EQ(5 + 5 + 6 + 7, constructors);
 }
 } // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+// What the window calls handed the engine: the style and skin of each.
+struct DeclaredWindow
+{
+    int32_t id;
+    ManagedStyle* style;
+    GUISkin* skin;
+};
+std::vector<DeclaredWindow> gWindows;
+void RecordWindow(int32_t id, int32_t, Rect*, GUI::WindowFunction*, ManagedContent*, ManagedStyle* style,
+                  GUISkin* windowSkin, bool, Rect* result)
+{
+    gWindows.push_back({id, style, windowSkin});
+    *result = Rect{0, 0, 0, 0};
+}
+void RecordModalWindow(int32_t id, int32_t, Rect*, GUI::WindowFunction*, ManagedContent*, ManagedStyle* style,
+                       GUISkin* windowSkin, Rect* result)
+{
+    gWindows.push_back({id, style, windowSkin});
+    *result = Rect{0, 0, 0, 0};
+}
+
+// Every window overload, of the GUI and of the layout, through the class
+// record: each declares its window with the skin's window style when no style
+// is given and with the given one otherwise, under the current skin.
+TEST_F(GUILayoutTest, EveryWindowOverloadDeclaresItsWindowWithTheKindsStyle)
+{
+    SwappedInternalCalls windows;
+    windows.Swap("DazazEngine.GUI::INTERNAL_CALL_Internal_DoWindow", &RecordWindow);
+    windows.Swap("DazazEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow", &RecordModalWindow);
+    ManagedStyle* given = Style("given", 0, 0, 0);
+    int overloads = 0;
+    for (RuntimeClass* klass : {ro2ded::ClassOf<GUI>(), ro2ded::ClassOf<GUILayout>()})
+        for (const ro2ded::MethodInfo* method : klass->methods)
+        {
+            const std::string name = method->name;
+            if (name != "Window" && name != "ModalWindow")
+                continue;
+            SCOPED_TRACE(std::string(klass->name) + "." + managed_member_table::Signature(method));
+            ++overloads;
+            std::vector<Ro2DedObject*> arguments;
+            bool styled = false;
+            for (uint8_t i = 0; i < method->parameterCount; ++i)
+            {
+                const std::string type = managed_member_table::ShortName(method->parameters[i].type());
+                if (type == "Int32")
+                    arguments.push_back(ro2ded::Box(int32_t(7)));
+                else if (type == "Rect")
+                    arguments.push_back(ro2ded::Box(Rect{10, 20, 100, 50}));
+                else if (type == "String")
+                    arguments.push_back(System::String::New("title"));
+                else if (type == "GUIStyle")
+                {
+                    arguments.push_back(given);
+                    styled = true;
+                }
+                else
+                    arguments.push_back(managed_member_table::DefaultArgument(method->parameters[i].type()));
+            }
+            gWindows.clear();
+            std::string raised;
+            Pass(kGUILayout, [&] { managed_member_table::Call(method, nullptr, &raised, arguments); });
+            ASSERT_EQ("", raised);
+            ASSERT_EQ(1u, gWindows.size());
+            EXPECT_EQ(7, gWindows[0].id);
+            EXPECT_EQ(styled ? given : skin->get_window(), gWindows[0].style);
+            EXPECT_EQ(skin, gWindows[0].skin);
+        }
+    // Six each: the GUI's windows, its modal windows and the layout's windows.
+    EXPECT_EQ(18, overloads);
+}
+} // namespace gui_layout_tests
