@@ -48,6 +48,8 @@ struct Bounds
         return a.m_Center == b.m_Center && a.m_Extents == b.m_Extents;
     }
     friend bool operator!=(const Bounds& a, const Bounds& b) { return !(a == b); }
+    static bool BoundsEqual(Bounds a, Bounds b) { return a == b; }
+    static bool BoundsNotEqual(Bounds a, Bounds b) { return a != b; }
     bool Equals(System::Object* other) const;
     int32_t GetHashCode() const;
     System::String* ToString() const;

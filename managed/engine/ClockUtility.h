@@ -17,11 +17,6 @@ struct ClockUtility : System::Object
 
     // The current local date and time.
     static System::DateTime ClockUtilityNow();
-    static System::DateTime ClockUtilityUnixEpoch()
-    {
-        EnsureClassConstructed();
-        return s_UnixEpoch;
-    }
 
     static void DefineClass(ro2ded::ClassBuilder<ClockUtility>& c);
 };

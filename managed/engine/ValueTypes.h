@@ -520,6 +520,8 @@ struct Color
     float r, g, b, a;
 
     static Color RGB(float r, float g, float b) { return Color{r, g, b, 1.0f}; }
+    // The three-channel constructor's body: alpha 1.
+    void ColorConstructRGB(float newR, float newG, float newB) { *this = RGB(newR, newG, newB); }
 
     friend Color operator+(const Color& x, const Color& y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
     friend Color operator-(const Color& x, const Color& y) { return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a}; }
@@ -532,6 +534,17 @@ struct Color
 
     Vector4 ToVector4() const { return Vector4{r, g, b, a}; }
     static Color FromVector4(const Vector4& v) { return Color{v.x, v.y, v.z, v.w}; }
+    // The operators as the class record names them.
+    static Color ColorAdd(Color x, Color y) { return x + y; }
+    static Color ColorSubtract(Color x, Color y) { return x - y; }
+    static Color ColorMultiply(Color x, Color y) { return x * y; }
+    static Color ColorScale(Color c, float f) { return c * f; }
+    static Color ColorScaleLeft(float f, Color c) { return f * c; }
+    static Color ColorDivide(Color c, float f) { return c / f; }
+    static bool ColorEqual(Color x, Color y) { return x == y; }
+    static bool ColorNotEqual(Color x, Color y) { return x != y; }
+    static Vector4 ColorToVector4(Color c) { return c.ToVector4(); }
+    static Color ColorFromVector4(Vector4 v) { return FromVector4(v); }
     static Color Lerp(Color a, Color b, float t);
     static Color LerpUnclamped(Color a, Color b, float t);
 
@@ -574,6 +587,7 @@ struct Color32
 
     static Color32 FromColor(Color c);
     Color ToColor() const { return Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+    static Color Color32ToColor(Color32 c) { return c.ToColor(); }
     static Color32 Lerp(Color32 a, Color32 b, float t);
     static Color32 LerpUnclamped(Color32 a, Color32 b, float t);
     System::String* ToString() const;

@@ -830,3 +830,100 @@ TEST_F(GameCenterTest, IsLoadingWithAnotherClassAndNoLoadsIsFalse)
     EXPECT_FALSE(m_Platform->GetLoading(System::String::New("not a board")));
 }
 } // namespace game_center_tests
+
+namespace game_center_tests
+{
+// Descriptions as Game Center hands them back: each record the native side
+// writes becomes a description (hidden exactly when the record says 1), its
+// image arrives afterwards, and the script hears the list once.
+TEST_F(GameCenterTest, LoadedDescriptionsCarryTheirFieldsAndImagesToTheScript)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    for (int i = 0; i < 2; ++i)
+    {
+        auto description = std::make_shared<GKAchievementDescription>();
+        description->identifier = "badge" + std::to_string(i);
+        description->title = "Badge " + std::to_string(i);
+        description->achievedDescription = "won";
+        description->unachievedDescription = "not yet";
+        description->isHidden = i == 1;
+        description->maximumPoints = 10 * (i + 1);
+        fake.descriptions.push_back(description);
+        fake.descriptionImages[description->identifier] = Photo(16 + i);
+    }
+    System::ArrayOf<Impl::SocialAchievementDescription*>* heard = nullptr;
+    m_Platform->LoadAchievementDescriptions(DescriptionsCallback::FromLambda(
+        [&heard](System::ArrayOf<Impl::SocialAchievementDescription*>* list)
+        {
+            heard = list;
+            Note("descriptions " + std::to_string(list->get_Length()));
+        }));
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"descriptions 2"}), m_Heard.events);
+    ASSERT_NE(nullptr, heard);
+    ASSERT_EQ(2, heard->get_Length());
+    for (int i = 0; i < 2; ++i)
+    {
+        Impl::SocialAchievementDescription* d = heard->Data()[i];
+        EXPECT_EQ("badge" + std::to_string(i), Text(d->get_id()));
+        EXPECT_EQ("Badge " + std::to_string(i), Text(d->get_title()));
+        EXPECT_EQ("won", Text(d->get_achievedDescription()));
+        EXPECT_EQ("not yet", Text(d->get_unachievedDescription()));
+        EXPECT_EQ(i == 1, d->get_hidden());
+        EXPECT_EQ(10 * (i + 1), d->get_points());
+        ASSERT_NE(nullptr, d->get_image());
+        EXPECT_EQ(16 + i, Native(reinterpret_cast<ScriptingObjectPtr>(d->get_image()))->GetDataWidth());
+    }
+}
+
+// A reset through the service reaches Game Center and the script hears its
+// answer on the main thread's frame.
+TEST_F(GameCenterTest, AResetThroughTheServiceAnswersTheScript)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    m_Platform->ResetAllAchievements(BoolRecorder("reset"));
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"reset 1"}), m_Heard.events);
+    EXPECT_EQ(std::this_thread::get_id(), m_Heard.threads.at(0));
+}
+} // namespace game_center_tests
+
+namespace game_center_tests
+{
+// Whether the pieces appear in the text in the order given.
+bool InOrder(const std::string& text, const std::vector<std::string>& pieces)
+{
+    size_t at = 0;
+    for (const std::string& piece : pieces)
+    {
+        at = text.find(piece, at);
+        if (at == std::string::npos)
+            return false;
+        at += piece.size();
+    }
+    return true;
+}
+
+// The social objects' text forms as a script's log shows them: each field in
+// its place, values by their default text forms.
+TEST_F(GameCenterTest, SocialObjectsTextFormsListTheirFieldsInOrder)
+{
+    const auto text = [](System::Object* o) { return o->ToString()->ToUtf8(); };
+    auto* achievement =
+        ro2ded::New<Impl::SocialAchievement>(System::String::New("race"), 42.5, true, false, System::DateTime{});
+    EXPECT_TRUE(InOrder(text(achievement), {"race", "42.5", "True", "False"})) << text(achievement);
+    auto* description = ro2ded::New<Impl::SocialAchievementDescription>(
+        System::String::New("badge"), System::String::New("Badge"), nullptr, System::String::New("won"),
+        System::String::New("not yet"), true, 25);
+    EXPECT_TRUE(InOrder(text(description), {"badge", "Badge", "won", "not yet", "25", "True"})) << text(description);
+    auto* profile = ro2ded::New<Impl::SocialUserProfile>(System::String::New("Captain"), System::String::New("G:42"),
+                                                         true, 3, nullptr);
+    EXPECT_TRUE(InOrder(text(profile), {"G:42", "Captain", "True"})) << text(profile);
+    auto* score =
+        ro2ded::New<Impl::SocialScore>(System::String::New("board"), int64_t(9000000000), System::String::New("G:7"),
+                                       System::DateTime{}, System::String::New(""), 3);
+    EXPECT_TRUE(InOrder(text(score), {"3", "9000000000", "board", "G:7"})) << text(score);
+}
+} // namespace game_center_tests

@@ -399,3 +399,37 @@ TEST_F(EventTest, TheEditorsKeyDescriptionsAllParse)
     EXPECT_EQ(0, log.CountMessages("Unable to find key name", kLogTypeError));
 }
 } // namespace EventTestsDetail
+
+namespace EventTestsDetail
+{
+// The text a script gets for an event (Debug.Log, string concatenation):
+// the object's ToString, by kind, with enumerations named.
+TEST_F(EventTest, ToStringNamesTheKindsOwnFields)
+{
+    Event* typed = Keep(Event::KeyboardEvent(System::String::New("a")));
+    Event* key = Keep(Event::KeyboardEvent(System::String::New("backspace")));
+    // A drag reads through outside a GUI clip (a press would be ignored).
+    Event* mouse = Make();
+    mouse->set_type(EventType::MouseDrag);
+    mouse->set_mousePosition(Vector2{3, 4});
+    // Command names come from the engine's event, not from scripts.
+    Event* command = Make();
+    command->set_type(EventType::ExecuteCommand);
+    Record(command).SetCommandName("Copy");
+    Event* repaint = Make();
+    repaint->set_type(EventType::Repaint);
+    const struct
+    {
+        Event* e;
+        const char* text;
+    } cases[] = {
+        {typed, "Event:KeyDown   Character:97   Modifiers:None   KeyCode:A"},
+        {key, "Event:KeyDown   Character:\\0   Modifiers:FunctionKey   KeyCode:Backspace"},
+        {mouse, "Event: MouseDrag   Position: (3.0, 4.0) Modifiers: None"},
+        {command, "Event: ExecuteCommand  \"Copy\""},
+        {repaint, "Repaint"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, static_cast<System::Object*>(c.e)->ToString()->ToUtf8());
+}
+} // namespace EventTestsDetail

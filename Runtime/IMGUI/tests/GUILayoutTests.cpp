@@ -13,13 +13,16 @@
 #include "managed/engine/GUILayoutGroup.h"
 #include "managed/engine/GUILayoutScopes.h"
 #include "managed/engine/GUILayoutUtility.h"
+#include "managed/engine/GUIScrollGroup.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/TextEditor.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/SettableScreen.h"
 #include "tests/support/SwappedInternalCalls.h"
 
@@ -349,5 +352,488 @@ TEST_F(GUILayoutTest, AnAreaKeepsAFiniteScreenRectangleAndRefusesAnother)
             EXPECT_EQ(100.0f, area->rect.m_Height);
         }
     }
+}
+} // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+// Every overload of the layout controls, called through the class record in
+// a layout pass: it records one entry, with the kind's skin style when no
+// style is given and with the given one otherwise.
+TEST_F(GUILayoutTest, EveryControlOverloadRecordsItsEntryWithTheKindsStyle)
+{
+    using StyleOf = ManagedStyle* (GUISkin::*)();
+    ManagedStyle* given = Style("given", 0, 0, 0);
+    RuntimeClass* klass = ro2ded::ClassOf<GUILayout>();
+    // The argument a parameter of that class gets.
+    const auto argument = [&](const std::string& type) -> Ro2DedObject*
+    {
+        if (type == "String")
+            return System::String::New("ab");
+        if (type == "GUIContent")
+            return ManagedContent::Temp(System::String::New("ab"));
+        if (type == "GUIStyle")
+            return given;
+        if (type == "Int32")
+            return ro2ded::Box(int32_t(1));
+        if (type == "Single")
+            return ro2ded::Box(1.0f);
+        if (type == "Boolean")
+            return ro2ded::Box(false);
+        if (type == "Char")
+            return ro2ded::Box(char16_t(u'*'));
+        if (type == "String[]")
+        {
+            auto* texts = System::ArrayOf<System::String*>::New(2);
+            texts->At(0) = System::String::New("a"), texts->At(1) = System::String::New("b");
+            return texts;
+        }
+        if (type == "Texture[]")
+            return System::ArrayOf<DazazEngine::Texture*>::New(2);
+        if (type == "GUIContent[]")
+        {
+            auto* contents = System::ArrayOf<ManagedContent*>::New(2);
+            contents->At(0) = ro2ded::New<ManagedContent>(), contents->At(1) = ro2ded::New<ManagedContent>();
+            return contents;
+        }
+        return nullptr; // textures, options
+    };
+    const struct
+    {
+        const char* kind;
+        StyleOf style;
+    } kinds[] = {
+        {"Label", &GUISkin::get_label},
+        {"Box", &GUISkin::get_box},
+        {"Button", &GUISkin::get_button},
+        {"RepeatButton", &GUISkin::get_button},
+        {"Toggle", &GUISkin::get_toggle},
+        {"TextField", &GUISkin::get_textField},
+        {"TextArea", &GUISkin::get_textArea},
+        // Measured with the skin's field style whatever style draws it.
+        {"PasswordField", nullptr},
+        {"Toolbar", &GUISkin::get_button},
+        {"SelectionGrid", &GUISkin::get_button},
+        {"HorizontalSlider", &GUISkin::get_horizontalSlider},
+        {"VerticalSlider", &GUISkin::get_verticalSlider},
+        {"HorizontalScrollbar", &GUISkin::get_horizontalScrollbar},
+        {"VerticalScrollbar", &GUISkin::get_verticalScrollbar},
+    };
+    int overloads = 0;
+    for (const auto& kind : kinds)
+        for (const ro2ded::MethodInfo* method : klass->methods)
+        {
+            if (strcmp(method->name, kind.kind) != 0)
+                continue;
+            const std::string signature = managed_member_table::Signature(method);
+            SCOPED_TRACE(signature);
+            ++overloads;
+            std::vector<Ro2DedObject*> arguments;
+            bool styled = false;
+            for (uint8_t i = 0; i < method->parameterCount; ++i)
+            {
+                const std::string type = managed_member_table::ShortName(method->parameters[i].type());
+                styled = styled || type == "GUIStyle";
+                arguments.push_back(argument(type));
+            }
+            std::string raised;
+            Pass(kGUILayout, [&] { managed_member_table::Call(method, nullptr, &raised, arguments); });
+            ASSERT_EQ("", raised);
+            ASSERT_EQ(1, GUILayoutUtility::current->topLevel->entries->get_Count());
+            ManagedStyle* expected = kind.style == nullptr ? skin->get_textField()
+                                     : styled              ? given
+                                                           : (skin->*kind.style)();
+            EXPECT_EQ(expected, Recorded(0)->get_style());
+        }
+    // Six for each content kind and array kind, four for each text kind, two
+    // for each slider and scroll bar.
+    EXPECT_EQ(6 * 7 + 4 * 3 + 2 * 4, overloads);
+}
+} // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+// Every overload that opens a group, area or scroll view, called through the
+// class record in a layout pass and closed again: the group it records has
+// the given style, or the none style (groups, areas) or the skin's scroll
+// view styles without one.
+TEST_F(GUILayoutTest, EveryGroupOverloadRecordsItsGroupWithItsStyles)
+{
+    ManagedStyle* given = Style("given", 0, 0, 0);
+    RuntimeClass* klass = ro2ded::ClassOf<GUILayout>();
+    const auto call = [&](const ro2ded::MethodInfo* method)
+    {
+        std::vector<Ro2DedObject*> arguments;
+        int styles = 0;
+        for (uint8_t i = 0; i < method->parameterCount; ++i)
+        {
+            const std::string type = managed_member_table::ShortName(method->parameters[i].type());
+            if (type == "String")
+                arguments.push_back(System::String::New("ab"));
+            else if (type == "GUIStyle")
+            {
+                arguments.push_back(given);
+                ++styles;
+            }
+            else if (type == "Rect")
+                arguments.push_back(ro2ded::Box(Rect{10, 20, 100, 50}));
+            else
+                arguments.push_back(managed_member_table::DefaultArgument(method->parameters[i].type()));
+        }
+        std::string raised;
+        managed_member_table::Call(method, nullptr, &raised, arguments);
+        EXPECT_EQ("", raised);
+        return styles;
+    };
+    const auto member = [&](const char* name) { return managed_member_table::FindMember(klass, name); };
+    int overloads = 0;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+    {
+        const std::string name = method->name;
+        SCOPED_TRACE(managed_member_table::Signature(method));
+        if (name == "BeginHorizontal" || name == "BeginVertical")
+        {
+            ++overloads;
+            int styles = 0;
+            Pass(kGUILayout,
+                 [&]
+                 {
+                     styles = call(method);
+                     call(member(name == "BeginHorizontal" ? "EndHorizontal" : "EndVertical"));
+                 });
+            auto* group = ro2ded::Cast<GUILayoutGroup>(Recorded(0));
+            EXPECT_EQ(name == "BeginVertical", group->isVertical);
+            EXPECT_EQ(styles != 0 ? given : ManagedStyle::get_none(), group->get_style());
+        }
+        else if (name == "BeginScrollView")
+        {
+            ++overloads;
+            int styles = 0;
+            Pass(kGUILayout,
+                 [&]
+                 {
+                     styles = call(method);
+                     call(member("EndScrollView()"));
+                 });
+            auto* group = ro2ded::Cast<GUIScrollGroup>(Recorded(0));
+            // One style is the background (its name finds no bar styles);
+            // two are the bars; three are both bars and the background.
+            EXPECT_EQ(styles == 1 || styles == 3 ? given : skin->get_scrollView(), group->get_style());
+            EXPECT_EQ(styles >= 2 ? given : skin->get_horizontalScrollbar(), group->horizontalScrollbar);
+            EXPECT_EQ(styles >= 2 ? given : skin->get_verticalScrollbar(), group->verticalScrollbar);
+            EXPECT_TRUE(group->isVertical);
+        }
+        else if (name == "BeginArea")
+        {
+            ++overloads;
+            Pass(kGUILayout,
+                 [&]
+                 {
+                     const int styles = call(method);
+                     GUILayoutGroup* area = GUILayoutUtility::current->topLevel;
+                     EXPECT_EQ(styles != 0 ? given : ManagedStyle::get_none(), area->get_style());
+                     EXPECT_EQ(100.0f, area->minWidth);
+                     EXPECT_EQ(50.0f, area->maxHeight);
+                     EXPECT_EQ(10.0f, area->rect.m_XMin);
+                     call(member("EndArea"));
+                 });
+            // An area is laid out on its own, not in the group around it.
+            EXPECT_EQ(0, GUILayoutUtility::current->topLevel->entries->get_Count());
+        }
+    }
+    EXPECT_EQ(5 + 5 + 7 + 8, overloads);
+}
+} // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+// The native style handles the GUI's drawing calls were handed, in order.
+std::vector<const void*> gDrawnStyles;
+void RecordLabel(Rect*, ManagedContent*, void* style)
+{
+    gDrawnStyles.push_back(style);
+}
+bool RecordButton(Rect*, ManagedContent*, void* style)
+{
+    gDrawnStyles.push_back(style);
+    return false;
+}
+bool RecordToggle(Rect*, int32_t, bool value, ManagedContent*, void* style)
+{
+    gDrawnStyles.push_back(style);
+    return value;
+}
+void RecordDraw(ManagedContent*, Internal_DrawArguments* arguments)
+{
+    gDrawnStyles.push_back(arguments->target.m_value);
+}
+void RecordDraw2(void* style, Rect*, ManagedContent*, int32_t, bool)
+{
+    gDrawnStyles.push_back(style);
+}
+void RecordDrawWithSelection(ManagedContent*, Internal_DrawWithTextSelectionArguments* arguments)
+{
+    gDrawnStyles.push_back(arguments->target.m_value);
+}
+
+// Every overload of the rectangle controls, called through the class record
+// in a repaint pass, draws with the kind's skin style when no style is given
+// and with the given one otherwise.
+TEST_F(GUILayoutTest, EveryGUIControlOverloadDrawsWithTheKindsStyle)
+{
+    SwappedInternalCalls drawing;
+    drawing.Swap("DazazEngine.GUI::INTERNAL_CALL_DoLabel", &RecordLabel);
+    drawing.Swap("DazazEngine.GUI::INTERNAL_CALL_DoButton", &RecordButton);
+    drawing.Swap("DazazEngine.GUI::INTERNAL_CALL_DoToggle", &RecordToggle);
+    drawing.Swap("DazazEngine.GUIStyle::Internal_Draw", &RecordDraw);
+    drawing.Swap("DazazEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", &RecordDraw2);
+    drawing.Swap("DazazEngine.GUIStyle::Internal_DrawWithTextSelection", &RecordDrawWithSelection);
+    using StyleOf = ManagedStyle* (GUISkin::*)();
+    ManagedStyle* given = Style("given", 0, 0, 0);
+    RuntimeClass* klass = ro2ded::ClassOf<GUI>();
+    const auto argument = [&](const std::string& type) -> Ro2DedObject*
+    {
+        if (type == "Rect")
+            return ro2ded::Box(Rect{0, 0, 100, 20});
+        if (type == "String")
+            return System::String::New("ab");
+        if (type == "GUIContent")
+            return ManagedContent::Temp(System::String::New("ab"));
+        if (type == "GUIStyle")
+            return given;
+        if (type == "Int32")
+            return ro2ded::Box(int32_t(1));
+        if (type == "Single")
+            return ro2ded::Box(1.0f);
+        if (type == "Boolean")
+            return ro2ded::Box(false);
+        if (type == "Char")
+            return ro2ded::Box(char16_t(u'*'));
+        if (type == "String[]")
+        {
+            auto* texts = System::ArrayOf<System::String*>::New(2);
+            texts->At(0) = System::String::New("a"), texts->At(1) = System::String::New("b");
+            return texts;
+        }
+        if (type == "Texture[]")
+            return System::ArrayOf<DazazEngine::Texture*>::New(2);
+        if (type == "GUIContent[]")
+        {
+            auto* contents = System::ArrayOf<ManagedContent*>::New(2);
+            contents->At(0) = ro2ded::New<ManagedContent>(), contents->At(1) = ro2ded::New<ManagedContent>();
+            return contents;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char* kind;
+        StyleOf style;
+    } kinds[] = {
+        {"Label", &GUISkin::get_label},
+        {"Box", &GUISkin::get_box},
+        {"Button", &GUISkin::get_button},
+        {"RepeatButton", &GUISkin::get_button},
+        {"Toggle", &GUISkin::get_toggle},
+        {"Toolbar", &GUISkin::get_button},
+        {"SelectionGrid", &GUISkin::get_button},
+        {"TextField", &GUISkin::get_textField},
+        {"TextArea", &GUISkin::get_textArea},
+        {"PasswordField", &GUISkin::get_textField},
+        {"HorizontalSlider", &GUISkin::get_horizontalSlider},
+        {"VerticalSlider", &GUISkin::get_verticalSlider},
+        {"HorizontalScrollbar", &GUISkin::get_horizontalScrollbar},
+        {"VerticalScrollbar", &GUISkin::get_verticalScrollbar},
+    };
+    int overloads = 0;
+    for (const auto& kind : kinds)
+        for (const ro2ded::MethodInfo* method : klass->methods)
+        {
+            if (strcmp(method->name, kind.kind) != 0)
+                continue;
+            SCOPED_TRACE(managed_member_table::Signature(method));
+            ++overloads;
+            std::vector<Ro2DedObject*> arguments;
+            bool styled = false;
+            for (uint8_t i = 0; i < method->parameterCount; ++i)
+            {
+                const std::string type = managed_member_table::ShortName(method->parameters[i].type());
+                styled = styled || type == "GUIStyle";
+                arguments.push_back(argument(type));
+            }
+            gDrawnStyles.clear();
+            std::string raised;
+            Pass(kGUIRepaint, [&] { managed_member_table::Call(method, nullptr, &raised, arguments); });
+            ASSERT_EQ("", raised);
+            ASSERT_FALSE(gDrawnStyles.empty());
+            const void* expected = (styled ? given : (skin->*kind.style)())->m_Ptr.m_value;
+            EXPECT_EQ(expected, gDrawnStyles.front());
+        }
+    EXPECT_EQ(6 * 7 + 1 + 4 * 3 + 2 * 4, overloads);
+}
+} // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+// Every constructor of the layout scopes, run through the class record in a
+// layout pass and disposed there: each opens the group its opening call
+// records (with the given style, or the none style or the skin's scroll view
+// styles without one) and closes it.
+TEST_F(GUILayoutTest, EveryLayoutScopeConstructorOpensItsGroupAndDisposeClosesIt)
+{
+    ManagedStyle* given = Style("given", 0, 0, 0);
+    const ro2ded::MethodInfo* dispose =
+        managed_member_table::FindMember(managed_member_table::ClassNamed("DazazEngine.GUI+Scope"), "Dispose");
+    ASSERT_NE(nullptr, dispose);
+    const auto open = [&](const ro2ded::MethodInfo* constructor, Ro2DedObject* scope)
+    {
+        std::vector<Ro2DedObject*> arguments;
+        int styles = 0;
+        for (uint8_t i = 0; i < constructor->parameterCount; ++i)
+        {
+            const std::string type = managed_member_table::ShortName(constructor->parameters[i].type());
+            if (type == "String")
+                arguments.push_back(System::String::New("ab"));
+            else if (type == "GUIStyle")
+            {
+                arguments.push_back(given);
+                ++styles;
+            }
+            else if (type == "Rect")
+                arguments.push_back(ro2ded::Box(Rect{10, 20, 100, 50}));
+            else
+                arguments.push_back(managed_member_table::DefaultArgument(constructor->parameters[i].type()));
+        }
+        std::string raised;
+        managed_member_table::Call(constructor, scope, &raised, arguments);
+        EXPECT_EQ("", raised);
+        return styles;
+    };
+    const auto close = [&](Ro2DedObject* scope)
+    {
+        std::string raised;
+        managed_member_table::Call(dispose, scope, &raised);
+        EXPECT_EQ("", raised);
+    };
+    int constructors = 0;
+    for (const char* name : {"DazazEngine.GUILayout+HorizontalScope", "DazazEngine.GUILayout+VerticalScope",
+                             "DazazEngine.GUILayout+ScrollViewScope", "DazazEngine.GUILayout+AreaScope"})
+    {
+        RuntimeClass* klass = managed_member_table::ClassNamed(name);
+        ASSERT_NE(nullptr, klass);
+        const std::string kind = name;
+        for (const ro2ded::MethodInfo* constructor : klass->methods)
+        {
+            if (strcmp(constructor->name, ".ctor") != 0)
+                continue;
+            SCOPED_TRACE(kind + managed_member_table::Signature(constructor));
+            ++constructors;
+            Ro2DedObject* scope = ro2ded::AllocObject(klass);
+            int styles = 0;
+            Pass(kGUILayout,
+                 [&]
+                 {
+                     styles = open(constructor, scope);
+                     if (kind.find("AreaScope") != std::string::npos)
+                     {
+                         GUILayoutGroup* area = GUILayoutUtility::current->topLevel;
+                         EXPECT_EQ(styles != 0 ? given : ManagedStyle::get_none(), area->get_style());
+                         EXPECT_EQ(100.0f, area->minWidth);
+                     }
+                     close(scope);
+                 });
+            if (kind.find("AreaScope") != std::string::npos)
+            {
+                EXPECT_EQ(0, GUILayoutUtility::current->topLevel->entries->get_Count());
+                continue;
+            }
+            auto* group = ro2ded::Cast<GUILayoutGroup>(Recorded(0));
+            if (kind.find("ScrollViewScope") != std::string::npos)
+            {
+                EXPECT_TRUE(ro2ded::IsInstance(group, ro2ded::ClassOf<GUIScrollGroup>()));
+                EXPECT_EQ(styles == 1 || styles == 3 ? given : skin->get_scrollView(), group->get_style());
+            }
+            else
+            {
+                EXPECT_EQ(kind.find("VerticalScope") != std::string::npos, group->isVertical);
+                EXPECT_EQ(styles != 0 ? given : ManagedStyle::get_none(), group->get_style());
+            }
+        }
+    }
+    EXPECT_EQ(5 + 5 + 6 + 7, constructors);
+}
+} // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
+// What the window calls handed the engine: the style and skin of each.
+struct DeclaredWindow
+{
+    int32_t id;
+    ManagedStyle* style;
+    GUISkin* skin;
+};
+std::vector<DeclaredWindow> gWindows;
+void RecordWindow(int32_t id, int32_t, Rect*, GUI::WindowFunction*, ManagedContent*, ManagedStyle* style,
+                  GUISkin* windowSkin, bool, Rect* result)
+{
+    gWindows.push_back({id, style, windowSkin});
+    *result = Rect{0, 0, 0, 0};
+}
+void RecordModalWindow(int32_t id, int32_t, Rect*, GUI::WindowFunction*, ManagedContent*, ManagedStyle* style,
+                       GUISkin* windowSkin, Rect* result)
+{
+    gWindows.push_back({id, style, windowSkin});
+    *result = Rect{0, 0, 0, 0};
+}
+
+// Every window overload, of the GUI and of the layout, through the class
+// record: each declares its window with the skin's window style when no style
+// is given and with the given one otherwise, under the current skin.
+TEST_F(GUILayoutTest, EveryWindowOverloadDeclaresItsWindowWithTheKindsStyle)
+{
+    SwappedInternalCalls windows;
+    windows.Swap("DazazEngine.GUI::INTERNAL_CALL_Internal_DoWindow", &RecordWindow);
+    windows.Swap("DazazEngine.GUI::INTERNAL_CALL_Internal_DoModalWindow", &RecordModalWindow);
+    ManagedStyle* given = Style("given", 0, 0, 0);
+    int overloads = 0;
+    for (RuntimeClass* klass : {ro2ded::ClassOf<GUI>(), ro2ded::ClassOf<GUILayout>()})
+        for (const ro2ded::MethodInfo* method : klass->methods)
+        {
+            const std::string name = method->name;
+            if (name != "Window" && name != "ModalWindow")
+                continue;
+            SCOPED_TRACE(std::string(klass->name) + "." + managed_member_table::Signature(method));
+            ++overloads;
+            std::vector<Ro2DedObject*> arguments;
+            bool styled = false;
+            for (uint8_t i = 0; i < method->parameterCount; ++i)
+            {
+                const std::string type = managed_member_table::ShortName(method->parameters[i].type());
+                if (type == "Int32")
+                    arguments.push_back(ro2ded::Box(int32_t(7)));
+                else if (type == "Rect")
+                    arguments.push_back(ro2ded::Box(Rect{10, 20, 100, 50}));
+                else if (type == "String")
+                    arguments.push_back(System::String::New("title"));
+                else if (type == "GUIStyle")
+                {
+                    arguments.push_back(given);
+                    styled = true;
+                }
+                else
+                    arguments.push_back(managed_member_table::DefaultArgument(method->parameters[i].type()));
+            }
+            gWindows.clear();
+            std::string raised;
+            Pass(kGUILayout, [&] { managed_member_table::Call(method, nullptr, &raised, arguments); });
+            ASSERT_EQ("", raised);
+            ASSERT_EQ(1u, gWindows.size());
+            EXPECT_EQ(7, gWindows[0].id);
+            EXPECT_EQ(styled ? given : skin->get_window(), gWindows[0].style);
+            EXPECT_EQ(skin, gWindows[0].skin);
+        }
+    // Six each: the GUI's windows, its modal windows and the layout's windows.
+    EXPECT_EQ(18, overloads);
 }
 } // namespace gui_layout_tests

@@ -14,6 +14,7 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace GUIStyleHandleTestsDetail
@@ -214,5 +215,67 @@ TEST_F(GUIStyleHandleTest, HandlesMadeThroughTheClassRecordOwnTheirRecords)
               sidesOf(offset->Remove(Rect{10.0f, 10.0f, 100.0f, 50.0f})));
     EXPECT_EQ("RectOffset (l:1 r:2 t:3 b:4)", offset->RectOffsetToString()->ToUtf8());
     offset->RectOffsetFinalize();
+}
+} // namespace GUIStyleHandleTestsDetail
+
+namespace GUIStyleHandleTestsDetail
+{
+// Each state and offset property through the style's class record: the
+// setter copies the given state's colours (or the offset's four values) into
+// the style, and the getter shows them, each property its own record.
+TEST_F(GUIStyleHandleTest, EveryStateAndOffsetPropertyCopiesIntoItsOwnRecord)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<DazazEngine::GUIStyle>();
+    const char* const states[] = {"normal",   "hover",   "active",   "focused",
+                                  "onNormal", "onHover", "onActive", "onFocused"};
+    std::vector<DazazEngine::GUIStyleState*> sources;
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(states[i]);
+        auto* source = ro2ded::New<DazazEngine::GUIStyleState>();
+        source->set_textColor(Color{float(i) / 8.0f, 0.5f, 0.25f, 1.0f});
+        sources.push_back(source);
+        std::string raised;
+        managed_member_table::Call(managed_member_table::FindMember(klass, (std::string("set_") + states[i]).c_str()),
+                                   style, &raised, {source});
+        EXPECT_EQ("", raised);
+    }
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE(states[i]);
+        std::string raised;
+        auto* shown = static_cast<DazazEngine::GUIStyleState*>(managed_member_table::Call(
+            managed_member_table::FindMember(klass, (std::string("get_") + states[i]).c_str()), style, &raised));
+        ASSERT_EQ("", raised);
+        ASSERT_NE(nullptr, shown);
+        EXPECT_NE(sources[size_t(i)], shown) << "a copy, not the given state";
+        EXPECT_EQ(float(i) / 8.0f, shown->get_textColor().r);
+    }
+    for (DazazEngine::GUIStyleState* source : sources)
+        source->GUIStyleStateFinalize();
+
+    const char* const offsets[] = {"border", "margin", "padding", "overflow"};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(offsets[i]);
+        auto* source = ro2ded::New<DazazEngine::RectOffset>(i + 1, i + 2, i + 3, i + 4);
+        std::string raised;
+        managed_member_table::Call(managed_member_table::FindMember(klass, (std::string("set_") + offsets[i]).c_str()),
+                                   style, &raised, {source});
+        EXPECT_EQ("", raised);
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(offsets[i]);
+        std::string raised;
+        auto* shown = static_cast<DazazEngine::RectOffset*>(managed_member_table::Call(
+            managed_member_table::FindMember(klass, (std::string("get_") + offsets[i]).c_str()), style, &raised));
+        ASSERT_EQ("", raised);
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(i + 1, shown->get_left());
+        EXPECT_EQ(i + 2, shown->get_right());
+        EXPECT_EQ(i + 3, shown->get_top());
+        EXPECT_EQ(i + 4, shown->get_bottom());
+    }
 }
 } // namespace GUIStyleHandleTestsDetail

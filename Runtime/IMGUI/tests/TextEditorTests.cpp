@@ -10,6 +10,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Objects.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 
 // The text editor's operations on plain texts (indices, searches, the copy
 // buffer), over the engine's GUI state.
@@ -238,5 +239,105 @@ TEST_F(TextEditorTest, AnOperationWithoutBehaviourLogsOnceAndChangesNothing)
         EXPECT_EQ(1, editor->get_cursorIndex());
         EXPECT_TRUE(editor->revealCursor);
     }
+}
+} // namespace text_editor_tests
+
+namespace text_editor_tests
+{
+// Every keyboard operation with a text rule, run as the key handling runs
+// it: PerformOperation through the editor's class record, on
+// "foo  bar\nbaz qux" (16 characters, a line feed at 8).
+TEST_F(TextEditorTest, EveryKeyboardOperationFollowsItsRuleThroughPerformOperation)
+{
+    using Op = TextEditOperation;
+    const char* const text = "foo  bar\nbaz qux";
+    const struct
+    {
+        Op operation;
+        int cursor, select;
+        const char* after; // null: the text is unchanged
+        int cursorAfter, selectAfter;
+        bool result;
+    } cases[] = {
+        {Op::MoveLeft, 3, 3, nullptr, 2, 2, false},
+        {Op::MoveLeft, 1, 4, nullptr, 1, 1, false},
+        {Op::MoveRight, 3, 3, nullptr, 4, 4, false},
+        {Op::MoveRight, 1, 4, nullptr, 4, 4, false},
+        {Op::MoveLineStart, 11, 11, nullptr, 9, 9, false},
+        {Op::MoveLineEnd, 5, 5, nullptr, 8, 8, false},
+        {Op::MoveTextStart, 5, 5, nullptr, 0, 0, false},
+        {Op::MoveTextEnd, 5, 5, nullptr, 16, 16, false},
+        {Op::MoveWordLeft, 7, 7, nullptr, 5, 5, false},
+        {Op::MoveWordRight, 0, 0, nullptr, 3, 3, false},
+        {Op::MoveParagraphForward, 2, 2, nullptr, 8, 8, false},
+        {Op::MoveParagraphBackward, 12, 12, nullptr, 9, 9, false},
+        {Op::MoveParagraphBackward, 1, 1, nullptr, 0, 0, false},
+        // Over the run and both spaces.
+        {Op::MoveToStartOfNextWord, 0, 0, nullptr, 5, 5, false},
+        // A selection moves right instead: to its upper end.
+        {Op::MoveToStartOfNextWord, 1, 4, nullptr, 4, 4, false},
+        {Op::MoveToEndOfPreviousWord, 5, 5, nullptr, 0, 0, false},
+        {Op::MoveToEndOfPreviousWord, 4, 1, nullptr, 1, 1, false},
+        {Op::SelectLeft, 3, 3, nullptr, 2, 3, false},
+        {Op::SelectRight, 3, 3, nullptr, 4, 3, false},
+        {Op::SelectTextStart, 5, 5, nullptr, 0, 5, false},
+        {Op::SelectTextEnd, 5, 5, nullptr, 16, 5, false},
+        {Op::SelectWordLeft, 7, 7, nullptr, 5, 7, false},
+        {Op::SelectWordRight, 0, 0, nullptr, 3, 0, false},
+        {Op::SelectToEndOfPreviousWord, 5, 5, nullptr, 0, 5, false},
+        {Op::SelectToStartOfNextWord, 0, 0, nullptr, 5, 0, false},
+        {Op::SelectParagraphBackward, 12, 12, nullptr, 9, 12, false},
+        {Op::SelectParagraphForward, 2, 2, nullptr, 8, 2, false},
+        {Op::Delete, 0, 0, "oo  bar\nbaz qux", 0, 0, true},
+        {Op::Delete, 1, 4, "f bar\nbaz qux", 1, 1, true},
+        {Op::Delete, 16, 16, nullptr, 16, 16, false},
+        {Op::Backspace, 3, 3, "fo  bar\nbaz qux", 2, 2, true},
+        {Op::DeleteWordBack, 3, 3, "  bar\nbaz qux", 0, 0, true},
+        {Op::DeleteWordBack, 0, 0, nullptr, 0, 0, false},
+        {Op::DeleteWordBack, 4, 1, "f bar\nbaz qux", 1, 1, true},
+        {Op::DeleteWordForward, 0, 0, "bar\nbaz qux", 0, 0, true},
+        {Op::DeleteWordForward, 16, 16, nullptr, 16, 16, false},
+        {Op::DeleteLineBack, 12, 12, "foo  bar\n qux", 9, 9, true},
+        {Op::DeleteLineBack, 9, 9, nullptr, 9, 9, false},
+        {Op::DeleteLineBack, 1, 4, "f bar\nbaz qux", 1, 1, true},
+        {Op::SelectAll, 3, 3, nullptr, 0, 16, false},
+        {Op::SelectNone, 2, 5, nullptr, 2, 2, false},
+        {Op::Copy, 0, 3, nullptr, 0, 3, false},
+        {Op::Cut, 0, 3, "  bar\nbaz qux", 0, 0, true},
+    };
+    RuntimeClass* klass = ro2ded::ClassOf<TextEditor>();
+    const ro2ded::MethodInfo* perform = managed_member_table::FindMember(klass, "PerformOperation");
+    ASSERT_NE(nullptr, perform);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(int(c.operation)) + " from " + std::to_string(c.cursor) + ", " +
+                     std::to_string(c.select));
+        TextEditor* editor = Editor(text, c.cursor, c.select);
+        // Not the keyboard control: moving right tests the focus and finds
+        // nothing changed.
+        editor->controlID = 7;
+        GUIUtility::set_systemCopyBuffer(System::String::New("kept"));
+        std::string raised;
+        Ro2DedObject* result = managed_member_table::Call(perform, editor, &raised, {ro2ded::Box(c.operation)});
+        ASSERT_EQ("", raised);
+        EXPECT_EQ(c.result, ro2ded::Unbox<bool>(result));
+        EXPECT_EQ(c.after != nullptr ? c.after : text, Text(editor));
+        EXPECT_EQ(c.cursorAfter, editor->get_cursorIndex());
+        EXPECT_EQ(c.selectAfter, editor->get_selectIndex());
+        EXPECT_TRUE(editor->revealCursor);
+        EXPECT_EQ(-1, editor->altCursorIndex);
+        EXPECT_FALSE(editor->hasFocus);
+        const bool copies = c.operation == Op::Copy || c.operation == Op::Cut;
+        EXPECT_EQ(copies ? "foo" : "kept", GUIUtility::get_systemCopyBuffer()->ToUtf8());
+    }
+
+    // A paste replaces the selection; one line keeps one line.
+    TextEditor* editor = Editor(text, 0, 3);
+    GUIUtility::set_systemCopyBuffer(System::String::New("x\ny"));
+    std::string raised;
+    EXPECT_TRUE(ro2ded::Unbox<bool>(managed_member_table::Call(perform, editor, &raised, {ro2ded::Box(Op::Paste)})));
+    EXPECT_EQ("x y  bar\nbaz qux", Text(editor));
+    EXPECT_EQ(3, editor->get_cursorIndex());
+    EXPECT_EQ(3, editor->get_selectIndex());
 }
 } // namespace text_editor_tests

@@ -93,7 +93,7 @@ namespace button_detail
 {
 Ro2DedObject* NewMenu()
 {
-    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Button"));
+    return ro2ded::New<ComponentMenuAttribute>(System::String::New("UI/Button"), 30);
 }
 } // namespace button_detail
 

@@ -307,7 +307,9 @@ TEST_F(ValueRecordTest, TheClockReadsLocalTimeAndKeepsTheUnixEpochInUtc)
     EXPECT_LE(before.m_Ticks, now.m_Ticks);
     EXPECT_LE(now.m_Ticks, after.m_Ticks);
     EXPECT_EQ(before.m_Kind, now.m_Kind);
-    const System::DateTime epoch = ClockUtility::ClockUtilityUnixEpoch();
+    // The class constructor stores it on first use of the class's statics.
+    ClockUtility::EnsureClassConstructed();
+    const System::DateTime epoch = ClockUtility::s_UnixEpoch;
     EXPECT_EQ(System::DateTime::FromDateParts(1970, 1, 1, 0, 0, 0, System::DateTime::kUtc).m_Ticks, epoch.m_Ticks);
     EXPECT_EQ(System::DateTime::kUtc, epoch.m_Kind);
 }

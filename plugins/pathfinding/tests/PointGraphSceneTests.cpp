@@ -479,3 +479,43 @@ TEST_F(PointGraphSceneTest, ARootTransformIsFoundAgainByItsIdentifier)
     EXPECT_EQ(Managed(root), other->pointGraph->rootTransform);
 }
 } // namespace point_graph_scene_tests
+
+namespace point_graph_scene_tests
+{
+// An area update that rechecks physics tests the links crossing its bounds,
+// widened by the line-of-sight radius on each side for thick sight: a box
+// just beside the 9-12 link reaches it only then.
+TEST_F(PointGraphSceneTest, AnAreaUpdateRechecksTheLinksAcrossItsBoundsWidenedForThickSight)
+{
+    LoadScene("");
+    for (bool thick : {false, true})
+    {
+        SCOPED_TRACE(thick ? "thick" : "thin");
+        for (Object* object : loaded)
+            if (object != nullptr && object->Is<BoxCollider>())
+                Casts2D::wall = static_cast<DazazEngine::Component*>(GetScriptingWrapper(object));
+        auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+        graph->nodeTag = System::String::New("Player");
+        graph->maxConnectionDistance = 3.5f;
+        graph->obstacleMask = 1 << 8;
+        graph->physics2D = true;
+        graph->thickLineOfSight = thick;
+        graph->lineOfSightRadius = 0.25f;
+        graph->ScanInternal(nullptr);
+        ASSERT_FALSE(At(graph, 9)->HasConnectionTo(At(graph, 12)));
+
+        // The wall is gone; the update's box lies 0.2 to 0.4 above the link.
+        Casts2D::wall = nullptr;
+        DazazEngine::Bounds beside{};
+        beside.m_Center = Vector3{10.5f, 0.3f, 0};
+        beside.m_Extents = Vector3{0.1f, 0.1f, 1};
+        auto* update = ro2ded::New<GraphUpdateObject>(beside);
+        update->recheckPhysics = true;
+        // As the update queue runs it: the graph as an updatable graph.
+        UpdatableGraph::Of(graph)->UpdateArea(update);
+        EXPECT_EQ(thick, At(graph, 9)->HasConnectionTo(At(graph, 12)));
+        EXPECT_EQ(thick, At(graph, 12)->HasConnectionTo(At(graph, 9)));
+        astar->data->RemoveGraph(graph);
+    }
+}
+} // namespace point_graph_scene_tests
