@@ -30,6 +30,7 @@
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameCounters.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
@@ -302,6 +303,10 @@ void StartOnMetal(const std::string& bundlePath)
     StartEngineGraphics(false);
     CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == kGfxRendererMetal);
     CHILD_EXPECT(&GetGfxDevice() != &GetRealGfxDevice());
+    // The device's capabilities asked the shell about system 9.3.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    CHILD_EXPECT(caps.metal.metalOffsetOnlyBinding == 1 && caps.metal.metalSwapStencilFaces == 0 &&
+                 caps.metal.metalTextureViewRanges == 1);
     CHILD_EXPECT(controller->isGfxInited());
     CHILD_EXPECT(GetMainDisplayCommandQueue() != nullptr);
     RecreateMainDisplaySurface();
