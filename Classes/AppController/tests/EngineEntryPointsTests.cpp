@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1348,18 +1349,51 @@ void SceneWakingDuringAScriptedPressStartsUnpressed()
     FinishChild();
 }
 
+// The projection each camera render saw: the (0, 2) and (1, 2) entries a
+// tile's shift moves.
+std::vector<std::pair<float, float>> gTileShifts;
+void RecordCameraShift(Camera& camera, CullResults&, int)
+{
+    const Matrix4x4f& projection = camera.GetProjectionMatrix();
+    gTileShifts.push_back({projection.Get(0, 2), projection.Get(1, 2)});
+}
+
 // A super size of 2 on a 100 x 50 screen writes a 200 x 100 file; of two
-// requests before a frame only the second is written.
+// requests before a frame only the second is written. The scene's camera
+// renders each of the four tiles with its projection shifted, and has its
+// own projection back afterwards.
 void SupersizedScreenshotIsTwiceTheScreensSize()
 {
     UIScreen::mainScreen().setSize(50, 25, 2);
-    Bundle bundle;
+    Bundle bundle("11, 8", SampleDataFiles(), {}, "Cam 0 0 -10 Camera\nRoot 0 0 0\n");
     CHILD_EXPECT(bundle.written);
     StartEngine(bundle);
+    // As the view reports its surface.
+    SetCurrentScreenSize(100, 50);
+    CameraManager* manager = GetCameraManager();
+    CHILD_EXPECT(manager != nullptr && manager->GetOnscreenCameras().size() == 1);
+    Camera* camera = manager != nullptr ? FindCameraFromID(manager->GetOnscreenCameras().front()) : nullptr;
+    CHILD_EXPECT(camera != nullptr);
+    GetCameraRenderSeams().render = &RecordCameraShift;
     const std::string first = bundle.path + "/first.png", second = bundle.path + "/second.png";
     ScreenshotQueue::Request(first, 2);
     ScreenshotQueue::Request(second, 2);
     RunFrameFromShell(false);
+    CHILD_EXPECT(gTileShifts.size() == 5);
+    if (gTileShifts.size() == 5 && camera != nullptr)
+    {
+        // Rows of tiles, columns within: half a 100 x 50 pixel's offset
+        // back, then none.
+        const std::pair<float, float> frame = gTileShifts[0];
+        const float expected[4][2] = {{-0.01f, -0.02f}, {0, -0.02f}, {-0.01f, 0}, {0, 0}};
+        for (int t = 0; t < 4; ++t)
+            CHILD_EXPECT(std::fabs(gTileShifts[size_t(t) + 1].first - frame.first - expected[t][0]) < 1e-6f &&
+                         std::fabs(gTileShifts[size_t(t) + 1].second - frame.second - expected[t][1]) < 1e-6f);
+        CHILD_EXPECT(camera->GetProjectionMatrix().Get(0, 2) == frame.first &&
+                     camera->GetProjectionMatrix().Get(1, 2) == frame.second);
+        CHILD_EXPECT(camera->IsProjectionMatrixImplicit());
+    }
+    GetCameraRenderSeams().render = nullptr;
     CHILD_EXPECT(!std::ifstream(first).good());
     std::ifstream png(second, std::ios::binary);
     unsigned char header[24] = {};
