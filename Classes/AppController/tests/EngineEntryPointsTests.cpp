@@ -655,6 +655,29 @@ void ASecondScreenOnMetalFollowsItsRequestsAndDisconnects()
     CHILD_EXPECT(width == 20 && height == 10);
     CHILD_EXPECT(connection->requestedRenderingSize().width == 20);
 
+    // A script's Display for the screen asks the same display: its sizes,
+    // its buffers and its requests; the main display its own.
+    // The controller's start installs the shell's display calls.
+    InstallDisplayShellCalls();
+    ProcessDeferredShellEvents();
+    System::ArrayOf<DazazEngine::Display*>* displays = DazazEngine::Display::displays;
+    CHILD_EXPECT(displays != nullptr && displays->get_Length() == 2);
+    if (displays != nullptr && displays->get_Length() == 2)
+    {
+        DazazEngine::Display* script = displays->Data()[1];
+        CHILD_EXPECT(script->nativeDisplay.m_value == &second);
+        CHILD_EXPECT(script->DisplayGetSystemWidth() == 40 && script->DisplayGetRenderingWidth() == 20);
+        CHILD_EXPECT(script->DisplayGetActive());
+        CHILD_EXPECT(script->DisplayGetColorBuffer().m_BufferPtr.m_value != nullptr);
+        CHILD_EXPECT(script->DisplayGetDepthBuffer().m_BufferPtr.m_value != nullptr);
+        script->DisplaySetRenderingResolution(30, 16);
+        DisplayManager::Instance().present();
+        CHILD_EXPECT(script->DisplayGetRenderingWidth() == 30 && script->DisplayGetRenderingHeight() == 16);
+        DazazEngine::Display* mainDisplay = displays->Data()[0];
+        // The main display renders through its connection: its layer's size.
+        CHILD_EXPECT(mainDisplay->DisplayGetSystemWidth() == 64 && mainDisplay->DisplayGetRenderingHeight() == 32);
+    }
+
     UIScreen::disconnectScreen(&second);
     CHILD_EXPECT(!IsDisplayAvailable(&second));
     FinishChild();
