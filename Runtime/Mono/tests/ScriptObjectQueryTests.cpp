@@ -62,6 +62,18 @@ struct SettingsAsset : DazazEngine::ScriptableObject
     }
 };
 
+// A scriptable object that notes its OnDisable.
+struct UnloadedSettings : DazazEngine::ScriptableObject
+{
+    void OnDisable() { Note("UnloadedSettings.OnDisable"); }
+    static void DefineClass(ro2ded::ClassBuilder<UnloadedSettings>& c)
+    {
+        c.Name(kGameAssembly, "Game", "UnloadedSettings")
+            .Parent<DazazEngine::ScriptableObject>()
+            .Method("OnDisable", &UnloadedSettings::OnDisable);
+    }
+};
+
 typedef System::Collections::Generic::List<DazazEngine::Component*> ComponentList;
 
 std::string MessageOf(const ro2ded::ManagedException& e)
@@ -398,6 +410,59 @@ TEST_F(ScriptObjectQueryTest, ScriptableObjectsByNameByTypeAndByConstructor)
     // Scriptable objects are found by scene searches though they have no game object.
     EXPECT_EQ(3, GetScriptingArrayLength(Call<ScriptingArrayPtr(ScriptingObjectPtr)>(
                      "DazazEngine.Object::FindObjectsOfType")(TypeOfClass<SettingsAsset>())));
+}
+
+// A script's Resources.UnloadAsset takes single assets out of memory (a
+// scriptable object is disabled first) and refuses scene objects, game
+// objects and components with their errors.
+TEST_F(ScriptObjectQueryTest, UnloadAssetTakesOnlyIndividualAssetsOutOfMemory)
+{
+    auto unload = Call<void(ScriptingObjectPtr)>("DazazEngine.Resources::UnloadAsset(DazazEngine.Object)");
+    ASSERT_NE(nullptr, unload);
+    GameObject* scene = New("scene object");
+    GameObject* stored = New("stored prefab");
+    stored->SetIsPersistent(true);
+    stored->GetTransform()->SetIsPersistent(true);
+    const char* const kNotAnAsset = "UnloadAsset can only be used on assets;";
+    const char* const kNotIndividual =
+        "UnloadAsset may only be used on individual assets and can not be used on GameObject's / Components or "
+        "AssetBundles";
+    const struct
+    {
+        Object* object;
+        const char* error;
+    } refused[] = {{scene, kNotAnAsset}, {stored, kNotIndividual}, {stored->GetTransform(), kNotIndividual}};
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        const InstanceID id = c.object->GetInstanceID();
+        unload(Wrap(c.object));
+        EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError)) << c.error;
+        EXPECT_NE(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
+    }
+    {
+        LogCapture log;
+        unload(nullptr);
+        EXPECT_EQ(0u, log.messages.size());
+    }
+
+    MonoScript* script = CreateMonoScriptForClass(ro2ded::ClassOf<UnloadedSettings>());
+    ASSERT_NE(nullptr, script);
+    Track(script);
+    ScriptingObjectPtr settings = Call<ScriptingObjectPtr(ScriptingStringPtr)>(
+        "DazazEngine.ScriptableObject::CreateInstance")(Text("Game.UnloadedSettings"));
+    ASSERT_NE(nullptr, settings);
+    MonoBehaviour* asset = GetNativeOrNull<MonoBehaviour>(settings);
+    ASSERT_NE(nullptr, asset);
+    const InstanceID assetID = asset->GetInstanceID();
+    asset->SetIsPersistent(true);
+    Journal().clear();
+    unload(settings);
+    EXPECT_EQ(std::vector<std::string>{"UnloadedSettings.OnDisable"}, Journal());
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(assetID, kFindObjectDontLoad));
+
+    stored->GetTransform()->SetIsPersistent(false);
+    stored->SetIsPersistent(false);
 }
 
 // A type that gives no scriptable object (no script class, an abstract one)
