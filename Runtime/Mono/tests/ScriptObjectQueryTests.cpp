@@ -685,6 +685,36 @@ TEST_F(ScriptObjectQueryTest, MessagesWithoutReceiverAreNoError)
     EXPECT_TRUE(log.messages.empty());
 }
 
+// A script's SendMessageUpwards reaches the object and then each ancestor,
+// nearest first; siblings and children are not asked.
+TEST_F(ScriptObjectQueryTest, SendMessageUpwardsWalksTheParentChain)
+{
+    GameObject* root = New("root");
+    GameObject* child = New("child");
+    GameObject* grandchild = New("grandchild");
+    GameObject* sibling = New("sibling");
+    Parent(child, root);
+    Parent(grandchild, child);
+    Parent(sibling, child);
+    for (GameObject* go : {root, grandchild, sibling})
+        AddScript(go, ro2ded::ClassOf<Receiver>());
+    auto upwards = Call<void(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>(
+        "DazazEngine.GameObject::SendMessageUpwards");
+    auto componentUpwards = Call<void(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>(
+        "DazazEngine.Component::SendMessageUpwards");
+    LogCapture log;
+    Journal().clear();
+    upwards(Wrap(grandchild), Text("TakeText"), Text("up"), 0);
+    EXPECT_EQ((std::vector<std::string>{"TakeText:up", "TakeText:up"}), Journal());
+    Journal().clear();
+    componentUpwards(Wrap(child->GetTransform()), Text("TakeText"), Text("from child"), 1);
+    EXPECT_EQ((std::vector<std::string>{"TakeText:from child"}), Journal());
+    Journal().clear();
+    upwards(Wrap(child), Text("Nobody"), nullptr, 1);
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_TRUE(log.messages.empty());
+}
+
 // ---------------------------------------------------------------- components and behaviours
 
 TEST_F(ScriptObjectQueryTest, DetachedComponentsAndEnabledFlags)
