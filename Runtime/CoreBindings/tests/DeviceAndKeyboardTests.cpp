@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/core/threads/Thread.h"
@@ -116,6 +117,11 @@ TEST_F(DeviceAndKeyboardTest, FormatChecksAndFixedDeviceAnswers)
     struct utsname host;
     ASSERT_EQ(0, uname(&host));
     EXPECT_EQ(host.machine, SystemInfo::get_processorType()->ToUtf8());
+    const char* systemName = DeviceSystemName();
+    const char* systemVersion = DeviceSystemVersion();
+    EXPECT_EQ(std::string(systemName != nullptr ? systemName : "") + " " +
+                  (systemVersion != nullptr ? systemVersion : ""),
+              SystemInfo::get_operatingSystem()->ToUtf8());
     EXPECT_EQ(0, SystemInfo::get_operatingSystemFamily());
     EXPECT_EQ(1, SystemInfo::get_deviceType());
     EXPECT_EQ(SystemInfo::get_deviceUniqueIdentifier()->ToUtf8(), SystemInfo::get_deviceUniqueIdentifier()->ToUtf8());
