@@ -111,9 +111,9 @@ TEST_F(AssetBundleBindingsTest, UnknownManifestEntryGivesTheZeroHashWithOneWarni
     Object::Delete(manifest);
 }
 
-// A script's dependency queries: names matched lower-case with '\' read as
+// A script's manifest queries: names matched lower-case with '\' read as
 // '/', a cycle's bundle left out of its own list, unknown names empty and
-// silent.
+// silent; the name lists sorted.
 TEST_F(AssetBundleBindingsTest, ScriptDependencyQueriesFollowTheManifestsIndices)
 {
     AssetBundleManifest* manifest = CreateObject<AssetBundleManifest>();
@@ -143,6 +143,15 @@ TEST_F(AssetBundleBindingsTest, ScriptDependencyQueriesFollowTheManifestsIndices
     EXPECT_EQ(Names{}, list(managed->GetAllDependencies(System::String::New("missing"))));
     EXPECT_EQ(Names{}, list(managed->GetDirectDependencies(System::String::New("missing"))));
     EXPECT_EQ(0, log.CountMessages("doesn't exist", kLogTypeWarning));
+
+    // Every name, and the names of the variant bundles, sorted; a variant
+    // index without a name adds an empty one.
+    EXPECT_EQ((Names{"characters/hero", "lonely", "shared", "textures"}), list(managed->GetAllAssetBundles()));
+    manifest->AssetBundlesWithVariant = {3, 1};
+    EXPECT_EQ((Names{"lonely", "textures"}), list(managed->GetAllAssetBundlesWithVariant()));
+    manifest->AssetBundlesWithVariant.insert(9);
+    EXPECT_EQ((Names{"", "lonely", "textures"}), list(managed->GetAllAssetBundlesWithVariant()));
+    EXPECT_EQ((Names{"", "characters/hero", "lonely", "shared", "textures"}), list(managed->GetAllAssetBundles()));
     Object::Delete(manifest);
 }
 
