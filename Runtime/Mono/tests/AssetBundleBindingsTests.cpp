@@ -98,6 +98,29 @@ TEST_F(AssetBundleBindingsTest, AssetLoadersCheckTheirArgumentsThenTheBundleKind
     EXPECT_TRUE(m_Managed->get_isStreamedSceneAssetBundle());
 }
 
+// A script's name lists: an asset bundle gives its asset names and no scene
+// paths, a scene bundle every container key as a scene path and no names.
+TEST_F(AssetBundleBindingsTest, AssetNamesAndScenePathsFollowTheBundleKind)
+{
+    AssetInfo info;
+    m_Bundle->m_Container.insert({core::string("textures/logo.png"), info});
+    m_Bundle->m_Container.insert({core::string("assets/scenes/harbour.dazaz"), info});
+    auto list = [](System::ArrayOf<System::String*>* array)
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; array != nullptr && i < array->get_Length(); ++i)
+            out.push_back(array->Data()[i]->ToUtf8());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ((Names{"assets/scenes/harbour.dazaz", "textures/logo.png"}), list(m_Managed->GetAllAssetNames()));
+    EXPECT_EQ(Names{}, list(m_Managed->GetAllScenePaths()));
+    m_Bundle->m_IsStreamedSceneAssetBundle = true;
+    EXPECT_EQ(Names{}, list(m_Managed->GetAllAssetNames()));
+    EXPECT_EQ((Names{"assets/scenes/harbour.dazaz", "textures/logo.png", "textures/logo.png"}),
+              list(m_Managed->GetAllScenePaths()));
+}
+
 TEST_F(AssetBundleBindingsTest, UnknownManifestEntryGivesTheZeroHashWithOneWarning)
 {
     AssetBundleManifest* manifest = CreateObject<AssetBundleManifest>();
