@@ -1625,6 +1625,7 @@ TEST(VideoTextureCacheApi, TheMetalTextureOfACacheTextureIsAnErrorUnderGLES)
 {
     EXPECT_DEATH(
         {
+            test_support::WriteCoverageProfileOnAbort();
             ConsoleToStderr();
             GetMetalTextureFromCVTextureCache(nullptr);
         },

@@ -64,6 +64,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/Threads.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/LateInternalCallSlots.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -484,7 +485,12 @@ TEST_F(CoreBindingsTest, UnhandledExceptionOnTheMainThreadEndsTheProcess)
     static ro2ded::InternalCall<void(System::String*, System::String*, System::String*)> s_Handler(
         "DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,"
         "System.String)");
-    EXPECT_EXIT(s_Handler(Text("E"), Text("m"), Text("t")), ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(
+        {
+            test_support::WriteCoverageProfileOnAbort();
+            s_Handler(Text("E"), Text("m"), Text("t"));
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)
