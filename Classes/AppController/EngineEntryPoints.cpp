@@ -56,6 +56,7 @@
 #include "Runtime/Shell/AssetCatalogFileSystemHandler.h"
 #include "Runtime/Shell/DeferredShellEvents.h"
 #include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceState.h"
 #include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Shell/ScriptMessageQueue.h"
@@ -132,31 +133,11 @@ void UnmountAssetCatalogFileSystem()
     gState.resFileSystemHandler = nullptr;
 }
 
-// Numeric comparison of dotted version texts: -1, 0 or 1.
-int CompareVersionsNumeric(const std::string& a, const std::string& b)
+// The platform's numeric comparison of the device's system version with a
+// literal, read anew: the flags are set once, at start.
+bool SystemVersionFlag(const char* version)
 {
-    size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size())
-    {
-        unsigned long x = 0, y = 0;
-        while (i < a.size() && a[i] >= '0' && a[i] <= '9')
-            x = x * 10 + unsigned(a[i++] - '0');
-        while (j < b.size() && b[j] >= '0' && b[j] <= '9')
-            y = y * 10 + unsigned(b[j++] - '0');
-        if (x != y)
-            return x < y ? -1 : 1;
-        if (i < a.size())
-            ++i;
-        if (j < b.size())
-            ++j;
-    }
-    return 0;
-}
-
-bool SystemVersionAtLeast(const char* version)
-{
-    const std::string system = UIDevice::currentDevice().systemVersion().value_or("0");
-    return CompareVersionsNumeric(system, version) != -1;
+    return CompareVersionsAtLeast(UIDevice::currentDevice().systemVersion().value_or(""), version);
 }
 
 bool StartManagedRuntime(const char* managedFolder)
@@ -522,14 +503,15 @@ void RecordStartTime()
 
 void InitTrampoline()
 {
-    gSystemVersionAtLeast7_0 = SystemVersionAtLeast("7.0");
-    gSystemVersionAtLeast8_0 = SystemVersionAtLeast("8.0");
-    gSystemVersionAtLeast9_0 = SystemVersionAtLeast("9.0");
-    gSystemVersionAtLeast9_1 = SystemVersionAtLeast("9.1");
+    gSystemVersionAtLeast7_0 = SystemVersionFlag("7.0");
+    gSystemVersionAtLeast8_0 = SystemVersionFlag("8.0");
+    gSystemVersionAtLeast9_0 = SystemVersionFlag("9.0");
+    gSystemVersionAtLeast9_1 = SystemVersionFlag("9.1");
     // Touch processing reads touch types and radii only where the system has them.
     iPhoneInput::SetSystemVersionFlags(gSystemVersionAtLeast8_0, gSystemVersionAtLeast9_0, gSystemVersionAtLeast9_1);
-    // The graphics back ends compare against the same system version.
-    GetGfxShellServices().isSystemVersionAtLeast = &SystemVersionAtLeast;
+    // The graphics back ends ask the shell's device state, which compares
+    // the same way.
+    GetGfxShellServices().isSystemVersionAtLeast = &IsSystemVersionAtLeast;
     // Console lines always reach standard output here: there is no system
     // log to forward them to when it is not a file.
     std::fputs("\n", stdout);

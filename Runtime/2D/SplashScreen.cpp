@@ -226,15 +226,10 @@ void BeginSplashScreen()
         return;
     const Rectf& rect = gState.engineLogo->GetRect();
     gState.engineLogoAspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
+    gState.totalDuration = settings->GetTotalDuration();
     bool listed = false;
-    gState.totalDuration = 0.0f;
     for (const SplashScreenLogo& logo : settings->m_SplashScreenLogos)
-    {
-        gState.totalDuration += LogoDuration(logo.duration);
-        if (logo.logo.instanceID == gState.engineLogo->GetInstanceID())
-            listed = true;
-    }
-    gState.totalDuration = std::max(gState.totalDuration, kMinLogoDuration);
+        listed |= logo.logo.instanceID == gState.engineLogo->GetInstanceID();
     gState.engineLogoShown = settings->m_ShowDazazSplashLogo;
     gState.engineLogoUnder = gState.engineLogoShown && !listed;
     if (!SelectLogo(0) && gState.engineLogoShown)

@@ -656,8 +656,9 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCacheOutput()
     }
     const SInt64 needed = m_Converter != nullptr ? static_cast<SInt64>(m_Converter->EstimateOutputSize()) : 0;
     // Room the whole cache could not give is not made: evicting every entry
-    // would only lose them (a damaged header may announce any size).
-    if (cache->GetFreeSpace() < needed && (needed > cache->GetMaximumDiskSpace() || !cache->FreeSpace(needed)))
+    // would only lose them (a damaged header may announce any size). The room
+    // is counted as the free space is, the disk's included.
+    if (cache->GetFreeSpace() < needed && (needed > cache->GetMaximumDiskSpace() || !cache->FreeSpaceOnDisk(needed)))
     {
         WarningString("Not enough space in cache to write file.");
         return false;

@@ -16,6 +16,7 @@
 #include "Runtime/Physics2DSolver/b2World.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/serialize/ObjectSerialize.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
 
 IMPLEMENT_REGISTER_CLASS(Joint2D, 230, kClassAbstract);
 IMPLEMENT_REGISTER_CLASS(AnchoredJoint2D, 229, kClassAbstract);
@@ -275,18 +276,18 @@ void Joint2D::CreateSolverJoint(b2JointDef& def)
     UpdateBreakRegistration();
 }
 
+void Joint2D::InitializeClass()
+{
+    RegisterRenamedField("Joint2D", "m_CollideConnected", "m_EnableCollision");
+    RegisterRenamedFieldForDerivedClasses("Joint2D", "m_CollideConnected", "m_EnableCollision");
+}
+
 template <class TransferFunction> void Joint2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
     const int flags = CanConnectBody() ? 0 : 1;
     transfer.Transfer(m_EnableCollision, "m_EnableCollision", flags);
-    if constexpr (requires { transfer.DidReadLastProperty(); })
-    {
-        // Older data named the collision flag for the connected bodies.
-        if (!transfer.DidReadLastProperty())
-            transfer.Transfer(m_EnableCollision, "m_CollideConnected", flags);
-    }
     transfer.Align();
     transfer.Transfer(m_ConnectedRigidBody, "m_ConnectedRigidBody", flags);
     transfer.Transfer(m_BreakForce, "m_BreakForce", 1);

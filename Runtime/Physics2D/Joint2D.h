@@ -36,7 +36,8 @@ public:
     Joint2D(MemoryLabel label, ObjectCreationMode mode);
     ~Joint2D() override;
 
-    static void InitializeClass() {}
+    // Older data named the collision flag for the connected bodies.
+    static void InitializeClass();
     static void CleanupClass() {}
 
     void Reset() override;

@@ -3,12 +3,12 @@
 #include <time.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
 
 namespace
 {
@@ -52,6 +52,18 @@ void GetMonotonicTimebase(unsigned int& numer, unsigned int& denom)
     denom = 1;
 }
 
+void CollectNonPersistentObjectIDs(dynamic_array<InstanceID>& ids)
+{
+    ids.clear();
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindAllDerivedObjects(TypeOf<GameObject>(), objects, false);
+    for (Object* object : objects)
+    {
+        if (!object->IsPersistent() && (object->GetHideFlags() & kSurviveSceneLoadHideFlag) == 0)
+            ids.push_back(object->GetInstanceID());
+    }
+}
+
 void UnloadSceneObjects()
 {
     if (gServices.completeGraphicsJobs != nullptr)
@@ -59,17 +71,8 @@ void UnloadSceneObjects()
 
     const unsigned long long start = GetMonotonicTicks();
 
-    dynamic_array<InstanceID> found(kMemTempAlloc);
-    Object::FindAllDerivedObjects(TypeOf<GameObject>(), found, false);
     dynamic_array<InstanceID> doomed(kMemTempAlloc);
-    doomed.reserve(found.size());
-    for (size_t i = 0; i < found.size(); ++i)
-    {
-        Object* object = FindObjectFromInstanceID(found[i], kFindObjectDontLoad);
-        if (object == nullptr || object->IsPersistent() || (object->GetHideFlags() & kSurviveSceneLoadHideFlag) != 0)
-            continue;
-        doomed.push_back(found[i]);
-    }
+    CollectNonPersistentObjectIDs(doomed);
 
     if (gServices.destroyObjectChecked == nullptr && !doomed.empty())
         ErrorString("UnloadSceneObjects: no object destruction is installed; scene objects are kept.");

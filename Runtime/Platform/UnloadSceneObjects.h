@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/InstanceID.h"
+
 class Object;
 
 // What the unload sweep needs of modules above this one. Each module that
@@ -18,6 +21,10 @@ struct SceneUnloadServices
 
 // Installs the services (copied); a null argument removes them all.
 void SetSceneUnloadServices(const SceneUnloadServices* services);
+
+// The ids of every live game object that is neither persistent nor marked
+// to survive a scene load (hide-flags bit 4).
+void CollectNonPersistentObjectIDs(dynamic_array<InstanceID>& ids);
 
 // Destroys every game object of the scenes being left: those that are
 // neither persistent nor marked to survive (hide flags 4). Roots go first so

@@ -85,18 +85,6 @@ void SetTargetFrameRate(int framesPerSecond)
         changed(framesPerSecond);
 }
 
-void CollectNonPersistentObjectIDs(dynamic_array<InstanceID>& ids)
-{
-    ids.clear();
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    Object::FindAllDerivedObjects(GameObject::GetClassTypeRecord(), objects, false);
-    for (Object* object : objects)
-    {
-        if (!object->IsPersistent() && (object->GetHideFlags() & 4) == 0)
-            ids.push_back(object->GetInstanceID());
-    }
-}
-
 PlayerFrameStats* GetPlayerFrameStats()
 {
     return &gPlayerFrameStats;

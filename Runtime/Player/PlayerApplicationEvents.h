@@ -30,10 +30,6 @@ void SetRunInBackground(bool run);
 void SetTargetFrameRate(int framesPerSecond);
 // SleepTenMilliseconds lives with the threads (Runtime/core/threads/Thread.h).
 
-// The ids of every live game object that is neither persistent nor marked
-// not to be saved (hide-flags bit 4).
-void CollectNonPersistentObjectIDs(dynamic_array<InstanceID>& ids);
-
 // The frame report's counters; nothing in the engine changes them.
 struct PlayerFrameStats
 {

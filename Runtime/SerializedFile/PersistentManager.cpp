@@ -1272,6 +1272,10 @@ void PathNamePersistentManager::IntegrateQueueLocked()
             Object::DeleteUnregistered(entry.second.object);
     }
     ActivationQueue(kQueueBucketCount).swap(m_Queue);
+    // The queue is a hash map: a class's objects wake in ascending ids, not
+    // in the order the map happens to hold them.
+    std::sort(objects.begin(), objects.end(),
+              [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
 
     {
         ScopedMutexLock objectLock(GetObjectLock());

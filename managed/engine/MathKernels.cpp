@@ -1,48 +1,11 @@
 #include "managed/engine/MathKernels.h"
 
 #include <cmath>
-#include <limits>
 
 #include "Runtime/math/ColorTemperature.h"
 
 namespace ManagedMathKernels
 {
-
-bool IntersectRayAABB(const float* origin, const float* direction, const float* center, const float* extents,
-                      float* distance)
-{
-    float tMin = -std::numeric_limits<float>::infinity();
-    float tMax = std::numeric_limits<float>::infinity();
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        const float lo = center[axis] - extents[axis];
-        const float hi = center[axis] + extents[axis];
-        if (std::fabs(direction[axis]) < 1e-12f)
-        {
-            if (origin[axis] < lo || origin[axis] > hi)
-                return false;
-            continue;
-        }
-        const float inverse = 1.0f / direction[axis];
-        float t0 = (lo - origin[axis]) * inverse;
-        float t1 = (hi - origin[axis]) * inverse;
-        if (t0 > t1)
-        {
-            const float swap = t0;
-            t0 = t1;
-            t1 = swap;
-        }
-        tMin = t0 > tMin ? t0 : tMin;
-        tMax = t1 < tMax ? t1 : tMax;
-        if (tMin > tMax)
-            return false;
-    }
-    if (tMax < 0.0f)
-        return false;
-    *distance = tMin > 0.0f ? tMin : 0.0f;
-    return true;
-}
-
 float GammaToLinear(float c)
 {
     if (c <= 0.04045f)

@@ -4,10 +4,6 @@
 // not have: exact formulas the managed API relies on.
 namespace ManagedMathKernels
 {
-// Slab test of a ray against a box given as centre and extents; the entry
-// distance (0 when the origin is inside) goes to *distance on a hit.
-bool IntersectRayAABB(const float* origin, const float* direction, const float* center, const float* extents,
-                      float* distance);
 float GammaToLinear(float c);
 float LinearToGamma(float c);
 // The tint of a black body at the temperature in kelvin (clamped to

@@ -25,6 +25,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Player/PlayerApplicationEvents.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
@@ -192,6 +194,28 @@ TEST_F(AppControllerLifecycleTest, LaunchAndFirstActivationStartTheEngineInOrder
     ASSERT_NE(std::string::npos, launched);
     ASSERT_NE(std::string::npos, active);
     EXPECT_LT(launched, active);
+}
+
+// A script's target frame rate reaches the display link through the shell's
+// frame-rate hook: the integer part of 60 / fps, 1 below one frame a second.
+TEST_F(AppControllerLifecycleTest, AScriptsTargetFrameRatePacesTheDisplayLink)
+{
+    LaunchAndStart();
+    ASSERT_NE(nullptr, controller->displayLink());
+    // As the shell does once it has chosen its graphics API.
+    InstallGfxShellServicesForShell();
+    const SInt32 saved = GetTargetFrameRateValue();
+    const struct
+    {
+        int fps, interval;
+    } cases[] = {{60, 1}, {45, 1}, {20, 3}, {7, 8}, {120, 1}, {0, 1}, {-1, 1}, {30, 2}};
+    for (const auto& c : cases)
+    {
+        SetTargetFrameRate(c.fps);
+        EXPECT_EQ(c.interval, controller->displayLink()->frameInterval()) << c.fps;
+    }
+    GetPlayerShellServices().framerateChanged = nullptr;
+    SetTargetFrameRateValue(saved);
 }
 
 TEST_F(AppControllerLifecycleTest, ASecondActivationBeforeTheStartDoesNotScheduleItTwice)

@@ -15,7 +15,9 @@
 #include "Classes/AppController/OrientationSupport.h"
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/ShellInputFeeds.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
@@ -186,6 +188,38 @@ TEST(DazazViewControllerBase, TheOlderRotationPairPostsTheOrientationNotificatio
     // Without "useOSAutorotation" the turn itself does not animate.
     EXPECT_EQ((std::vector<std::string>{"will", "did, animated"}), heard);
     EXPECT_FALSE(rotating.view()->needsLayout()) << "laid out at once after the turn";
+}
+
+// The turn animates as the player settings' "useOSAutorotation" asks; with
+// no settings it does not.
+TEST(DazazViewControllerBase, TheTurnAnimatesAsThePlayerSettingsAsk)
+{
+    StartObjectWorld([](TypeRegistry&) {});
+    PlayerSettings* settings = CreateObject<PlayerSettings>();
+    settings->Reset();
+    const struct
+    {
+        bool installed, useOSAutorotation;
+        const char* heard;
+    } cases[] = {{false, true, "will"}, {true, false, "will"}, {true, true, "will, animated"}};
+    for (const auto& c : cases)
+    {
+        settings->useOSAutorotation = c.useOSAutorotation;
+        SetManagerPtrInContext(kPlayerSettings, c.installed ? settings : nullptr);
+        ViewControllerListener listener;
+        std::string heard;
+        listener.interfaceWillChangeOrientation = [&heard](const NSNotification&)
+        { heard = UIView::areAnimationsEnabled() ? "will, animated" : "will"; };
+        RegisterViewControllerListener(listener);
+        DazazDefaultViewController rotating;
+        rotating.willRotateToInterfaceOrientation(UIInterfaceOrientationLandscapeRight, 0);
+        rotating.didRotateFromInterfaceOrientation(UIInterfaceOrientationPortrait);
+        UnregisterViewControllerListener(listener);
+        EXPECT_EQ(c.heard, heard) << c.installed << c.useOSAutorotation;
+    }
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(settings);
+    StopObjectWorld();
 }
 
 TEST(UIViewControllerStandIn, PresentsAndDismissesAnotherController)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameCounters.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
@@ -302,6 +304,10 @@ void StartOnMetal(const std::string& bundlePath)
     StartEngineGraphics(false);
     CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == kGfxRendererMetal);
     CHILD_EXPECT(&GetGfxDevice() != &GetRealGfxDevice());
+    // The device's capabilities asked the shell about system 9.3.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    CHILD_EXPECT(caps.metal.metalOffsetOnlyBinding == 1 && caps.metal.metalSwapStencilFaces == 0 &&
+                 caps.metal.metalTextureViewRanges == 1);
     CHILD_EXPECT(controller->isGfxInited());
     CHILD_EXPECT(GetMainDisplayCommandQueue() != nullptr);
     RecreateMainDisplaySurface();
@@ -648,6 +654,29 @@ void ASecondScreenOnMetalFollowsItsRequestsAndDisconnects()
     GetDisplayRenderingResolution(&second, &width, &height);
     CHILD_EXPECT(width == 20 && height == 10);
     CHILD_EXPECT(connection->requestedRenderingSize().width == 20);
+
+    // A script's Display for the screen asks the same display: its sizes,
+    // its buffers and its requests; the main display its own.
+    // The controller's start installs the shell's display calls.
+    InstallDisplayShellCalls();
+    ProcessDeferredShellEvents();
+    System::ArrayOf<DazazEngine::Display*>* displays = DazazEngine::Display::displays;
+    CHILD_EXPECT(displays != nullptr && displays->get_Length() == 2);
+    if (displays != nullptr && displays->get_Length() == 2)
+    {
+        DazazEngine::Display* script = displays->Data()[1];
+        CHILD_EXPECT(script->nativeDisplay.m_value == &second);
+        CHILD_EXPECT(script->DisplayGetSystemWidth() == 40 && script->DisplayGetRenderingWidth() == 20);
+        CHILD_EXPECT(script->DisplayGetActive());
+        CHILD_EXPECT(script->DisplayGetColorBuffer().m_BufferPtr.m_value != nullptr);
+        CHILD_EXPECT(script->DisplayGetDepthBuffer().m_BufferPtr.m_value != nullptr);
+        script->DisplaySetRenderingResolution(30, 16);
+        DisplayManager::Instance().present();
+        CHILD_EXPECT(script->DisplayGetRenderingWidth() == 30 && script->DisplayGetRenderingHeight() == 16);
+        DazazEngine::Display* mainDisplay = displays->Data()[0];
+        // The main display renders through its connection: its layer's size.
+        CHILD_EXPECT(mainDisplay->DisplayGetSystemWidth() == 64 && mainDisplay->DisplayGetRenderingHeight() == 32);
+    }
 
     UIScreen::disconnectScreen(&second);
     CHILD_EXPECT(!IsDisplayAvailable(&second));
@@ -1343,18 +1372,51 @@ void SceneWakingDuringAScriptedPressStartsUnpressed()
     FinishChild();
 }
 
+// The projection each camera render saw: the (0, 2) and (1, 2) entries a
+// tile's shift moves.
+std::vector<std::pair<float, float>> gTileShifts;
+void RecordCameraShift(Camera& camera, CullResults&, int)
+{
+    const Matrix4x4f& projection = camera.GetProjectionMatrix();
+    gTileShifts.push_back({projection.Get(0, 2), projection.Get(1, 2)});
+}
+
 // A super size of 2 on a 100 x 50 screen writes a 200 x 100 file; of two
-// requests before a frame only the second is written.
+// requests before a frame only the second is written. The scene's camera
+// renders each of the four tiles with its projection shifted, and has its
+// own projection back afterwards.
 void SupersizedScreenshotIsTwiceTheScreensSize()
 {
     UIScreen::mainScreen().setSize(50, 25, 2);
-    Bundle bundle;
+    Bundle bundle("11, 8", SampleDataFiles(), {}, "Cam 0 0 -10 Camera\nRoot 0 0 0\n");
     CHILD_EXPECT(bundle.written);
     StartEngine(bundle);
+    // As the view reports its surface.
+    SetCurrentScreenSize(100, 50);
+    CameraManager* manager = GetCameraManager();
+    CHILD_EXPECT(manager != nullptr && manager->GetOnscreenCameras().size() == 1);
+    Camera* camera = manager != nullptr ? FindCameraFromID(manager->GetOnscreenCameras().front()) : nullptr;
+    CHILD_EXPECT(camera != nullptr);
+    GetCameraRenderSeams().render = &RecordCameraShift;
     const std::string first = bundle.path + "/first.png", second = bundle.path + "/second.png";
     ScreenshotQueue::Request(first, 2);
     ScreenshotQueue::Request(second, 2);
     RunFrameFromShell(false);
+    CHILD_EXPECT(gTileShifts.size() == 5);
+    if (gTileShifts.size() == 5 && camera != nullptr)
+    {
+        // Rows of tiles, columns within: half a 100 x 50 pixel's offset
+        // back, then none.
+        const std::pair<float, float> frame = gTileShifts[0];
+        const float expected[4][2] = {{-0.01f, -0.02f}, {0, -0.02f}, {-0.01f, 0}, {0, 0}};
+        for (int t = 0; t < 4; ++t)
+            CHILD_EXPECT(std::fabs(gTileShifts[size_t(t) + 1].first - frame.first - expected[t][0]) < 1e-6f &&
+                         std::fabs(gTileShifts[size_t(t) + 1].second - frame.second - expected[t][1]) < 1e-6f);
+        CHILD_EXPECT(camera->GetProjectionMatrix().Get(0, 2) == frame.first &&
+                     camera->GetProjectionMatrix().Get(1, 2) == frame.second);
+        CHILD_EXPECT(camera->IsProjectionMatrixImplicit());
+    }
+    GetCameraRenderSeams().render = nullptr;
     CHILD_EXPECT(!std::ifstream(first).good());
     std::ifstream png(second, std::ios::binary);
     unsigned char header[24] = {};
@@ -1563,6 +1625,7 @@ TEST(VideoTextureCacheApi, TheMetalTextureOfACacheTextureIsAnErrorUnderGLES)
 {
     EXPECT_DEATH(
         {
+            test_support::WriteCoverageProfileOnAbort();
             ConsoleToStderr();
             GetMetalTextureFromCVTextureCache(nullptr);
         },

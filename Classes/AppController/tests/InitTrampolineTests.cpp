@@ -29,8 +29,10 @@ protected:
 };
 } // namespace
 
-// The flags compare version texts numerically, part by part: "9.10" is later
-// than "9.1", "10" later than "9.1".
+// The flags compare version texts the platform's numeric way: runs of digits
+// by value ("9.10" is later than "9.1", "10" later than "9.1"), other
+// characters as they are, and a text that ends first orders before ("9"
+// before "9.0").
 TEST_P(SystemVersionFlagsTest, FlagsFollowTheNumericComparison)
 {
     const VersionCase& c = GetParam();
@@ -56,12 +58,14 @@ TEST_P(SystemVersionFlagsTest, FlagsFollowTheNumericComparison)
     EXPECT_FLOAT_EQ(c.atLeast8_0 ? 12.0f : 0.0f, t.radius);
 }
 
+// In ascending order: below 9.0 a touch slot keeps the type it last held.
 INSTANTIATE_TEST_SUITE_P(
     Versions, SystemVersionFlagsTest,
-    ::testing::Values(VersionCase{"6.1.3", false, false, false, false}, VersionCase{"7", true, false, false, false},
-                      VersionCase{"8.4", true, true, false, false}, VersionCase{"9.0.2", true, true, true, false},
+    ::testing::Values(VersionCase{"6.1.3", false, false, false, false}, VersionCase{"7", false, false, false, false},
+                      VersionCase{"7.0", true, false, false, false}, VersionCase{"8.4", true, true, false, false},
+                      VersionCase{"9", true, true, false, false}, VersionCase{"9.0.2", true, true, true, false},
                       VersionCase{"9.1", true, true, true, true}, VersionCase{"9.10", true, true, true, true},
-                      VersionCase{"10.0", true, true, true, true}));
+                      VersionCase{"9.a", true, true, true, true}, VersionCase{"10.0", true, true, true, true}));
 
 // The readers of the gyroscope and stylus features ask the device settings.
 TEST(ProgramFeaturesTest, RegistrationEnablesTheShellFeatures)

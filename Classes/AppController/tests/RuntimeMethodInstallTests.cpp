@@ -15,6 +15,7 @@
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIViewController.h"
 #include "platform/ios/UIWindow.h"
+#include "tests/support/ChildExit.h"
 
 extern bool gSystemVersionAtLeast8_0;
 
@@ -59,6 +60,7 @@ TEST(ObjCSetKnownInstanceMethodDeathTest, AMethodTheClassDoesNotAnswerToIsAnInte
     // The console is standard output; the death test reads standard error.
     EXPECT_DEATH(
         {
+            test_support::WriteCoverageProfileOnAbort();
             dup2(2, 1);
             ObjCSetKnownInstanceMethod(cls, "missing", ObjCImp(&First));
         },

@@ -237,6 +237,30 @@ TEST_F(Caching, FullCacheStillLoadsFromMemory)
     EXPECT_FALSE(IsVersionCached(core::string("http://bundles.test/full.bundle"), Hash128()));
 }
 
+// A download that does not fit the room left evicts the least recently used
+// entries until it fits, and is then cached.
+TEST_F(Caching, ADownloadEvictsTheLeastRecentlyUsedEntriesUntilItFits)
+{
+    const SInt64 now = GetCacheTimeNow();
+    const std::string older = MakeItem("older", now - 20, 4000);
+    const std::string newer = MakeItem("newer", now - 10, 4000);
+    DestroyCachingManager();
+    Cache& cache = ReadyCache();
+    ASSERT_EQ(2u, cache.GetItemCount());
+    const std::vector<uint8_t> archive = Archive("CAB-evicting");
+    // Room for the download only once the older entry has gone.
+    cache.SetMaximumDiskSpace(cache.GetBytesUsed() + 1000);
+    LogCapture log;
+    AssetBundle* bundle = Download(archive, "http://bundles.test/evicting.bundle", Hash128());
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_TRUE(bundle->m_BundlePathIsCacheFolder);
+    EXPECT_EQ(0, log.CountMessages("Not enough space in cache to write file.", kLogTypeWarning));
+    EXPECT_FALSE(DirectoryExists(core::string(older.c_str())));
+    EXPECT_TRUE(DirectoryExists(core::string(newer.c_str())));
+    EXPECT_TRUE(IsVersionCached(core::string("http://bundles.test/evicting.bundle"), Hash128()));
+    UnloadAssetBundle(*bundle, true);
+}
+
 // A download larger than the whole cache could ever hold evicts nothing: the
 // entries stay and the bundle loads from memory.
 TEST_F(Caching, ADownloadLargerThanTheWholeCacheEvictsNothing)

@@ -64,6 +64,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/Threads.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/LateInternalCallSlots.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -484,7 +485,12 @@ TEST_F(CoreBindingsTest, UnhandledExceptionOnTheMainThreadEndsTheProcess)
     static ro2ded::InternalCall<void(System::String*, System::String*, System::String*)> s_Handler(
         "DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,"
         "System.String)");
-    EXPECT_EXIT(s_Handler(Text("E"), Text("m"), Text("t")), ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EXIT(
+        {
+            test_support::WriteCoverageProfileOnAbort();
+            s_Handler(Text("E"), Text("m"), Text("t"));
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)
@@ -928,8 +934,8 @@ TEST_F(CoreBindingsTest, CallTextsForAHostingPage)
 }
 
 // A script's level lookup by name goes through the build settings' scene
-// list (file name less extension, or the path as stored or converted), and
-// the product and company names come from the player settings.
+// list (file name less extension, or the path as stored or converted); the
+// names, tags and flags come from the two settings in their slots.
 TEST_F(CoreBindingsTest, ScriptsReadTheBuildsScenesAndNamesThroughTheSettingsInTheirSlots)
 {
     BuildSettings* build = CreateObject<BuildSettings>();
@@ -955,12 +961,42 @@ TEST_F(CoreBindingsTest, ScriptsReadTheBuildsScenesAndNamesThroughTheSettingsInT
     EXPECT_FALSE(Application::CanStreamedLevelBeLoaded(2));
     EXPECT_EQ("Harbour Run", Application::get_productName()->ToUtf8());
     EXPECT_EQ("Quay Works", Application::get_companyName()->ToUtf8());
+    // The other facts of the two settings, and the web-page calls that have
+    // no page here.
+    build->buildTags.push_back(core::string("alpha"));
+    build->buildTags.push_back(core::string("beta"));
+    build->isDebugBuild = true;
+    player->cloudProjectId = "harbour-cloud";
+    player->runInBackground = true;
+    auto tags = []
+    {
+        std::vector<std::string> out;
+        System::ArrayOf<System::String*>* array = Application::GetBuildTags();
+        for (int32_t i = 0; array != nullptr && i < array->get_Length(); ++i)
+            out.push_back(array->Data()[i]->ToUtf8());
+        return out;
+    };
+    EXPECT_EQ((std::vector<std::string>{"alpha", "beta"}), tags());
+    EXPECT_TRUE(DazazEngine::Debug::get_isDebugBuild());
+    EXPECT_EQ("harbour-cloud", Application::get_cloudProjectId()->ToUtf8());
+    EXPECT_TRUE(Application::get_runInBackground());
+    EXPECT_EQ("", Application::get_srcValue()->ToUtf8());
+    EXPECT_EQ("", Application::get_absoluteURL()->ToUtf8());
+    {
+        LogCapture log;
+        Application::Internal_ExternalCall(Text("h(1);"));
+        EXPECT_EQ(1, log.CountMessages("External Call: h(1);", kLogTypeLog));
+    }
     SetManagerPtrInContext(kBuildSettings, nullptr);
     SetManagerPtrInContext(kPlayerSettings, nullptr);
     Object::Delete(build);
     Object::Delete(player);
     EXPECT_FALSE(Application::CanStreamedLevelBeLoadedByName(Text("Harbour")));
     EXPECT_EQ("", Application::get_productName()->ToUtf8());
+    EXPECT_EQ(std::vector<std::string>{}, tags());
+    EXPECT_FALSE(DazazEngine::Debug::get_isDebugBuild());
+    EXPECT_FALSE(Application::get_runInBackground());
+    EXPECT_EQ("", Application::get_cloudProjectId()->ToUtf8());
 }
 
 // The button and any-key calls of a script read the input manager's key sets:

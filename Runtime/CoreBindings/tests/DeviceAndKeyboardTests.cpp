@@ -2,25 +2,33 @@
 // members over the shell's device state, motion manager, movie player and
 // keyboard stand-ins.
 
+#include <sys/utsname.h>
+
 #include <functional>
 #include <limits>
 #include <string>
 
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/core/threads/Thread.h"
+#include "managed/engine/Application.h"
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/CMMotionManager.h"
+#include "platform/ios/NSBundle.h"
+#include "platform/ios/NSUserDefaults.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/UIView.h"
 #include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace device_and_keyboard_tests
 {
@@ -106,6 +114,14 @@ TEST_F(DeviceAndKeyboardTest, FormatChecksAndFixedDeviceAnswers)
     for (const auto& c : cases)
         EXPECT_EQ(c.raised, Raised(c.call));
     EXPECT_EQ(0, SystemInfo::get_processorFrequency());
+    struct utsname host;
+    ASSERT_EQ(0, uname(&host));
+    EXPECT_EQ(host.machine, SystemInfo::get_processorType()->ToUtf8());
+    const char* systemName = DeviceSystemName();
+    const char* systemVersion = DeviceSystemVersion();
+    EXPECT_EQ(std::string(systemName != nullptr ? systemName : "") + " " +
+                  (systemVersion != nullptr ? systemVersion : ""),
+              SystemInfo::get_operatingSystem()->ToUtf8());
     EXPECT_EQ(0, SystemInfo::get_operatingSystemFamily());
     EXPECT_EQ(1, SystemInfo::get_deviceType());
     EXPECT_EQ(SystemInfo::get_deviceUniqueIdentifier()->ToUtf8(), SystemInfo::get_deviceUniqueIdentifier()->ToUtf8());
@@ -247,5 +263,39 @@ TEST_F(DeviceAndKeyboardTest, AnUnknownKeyboardTypeIsReportedAndOpensTheDefaultK
             << c.asked;
         keyboard->Destroy();
     }
+}
+// Read once per process, so each case runs in a child: the language from the
+// first "AppleLanguages" entry, the installer from the install mode (a
+// bundle without a provisioning profile is a store install).
+void ExitWithTheProcessOnceAnswers(const char* language, int expectedLanguage)
+{
+    TempFolder bundle("device-once-bundle");
+    NSBundle::setMainBundlePath(bundle.path());
+    if (language != nullptr)
+        NSUserDefaults::standardUserDefaults().registerDefault("AppleLanguages",
+                                                               NSDefaultsValue::StringArray({language, "en"}));
+    else
+        NSUserDefaults::standardUserDefaults().removeObjectForKey("AppleLanguages");
+    const int32_t first = DazazEngine::Application::get_systemLanguage();
+    NSUserDefaults::standardUserDefaults().registerDefault("AppleLanguages", NSDefaultsValue::StringArray({"fr"}));
+    const bool ok = first == expectedLanguage && DazazEngine::Application::get_systemLanguage() == expectedLanguage &&
+                    DazazEngine::Application::get_installMode() == 1 &&
+                    DazazEngine::Application::get_installerName()->ToUtf8() == "Apple Store";
+    if (!ok)
+        fprintf(stderr, "language %d for %s\n", first, language != nullptr ? language : "(none)");
+    test_support::ExitChildProcess(ok ? 0 : 1);
+}
+
+TEST_F(DeviceAndKeyboardTest, ScriptsReadTheSystemLanguageAndInstallerDecidedOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* code;
+        int language;
+    } cases[] = {{"zh-Hant-TW", 41}, {"zh-Hans", 40}, {"nb-NO", 26}, {"x", 42}, {nullptr, 42}};
+    for (const auto& c : cases)
+        EXPECT_EXIT(ExitWithTheProcessOnceAnswers(c.code, c.language), ::testing::ExitedWithCode(0), "")
+            << (c.code != nullptr ? c.code : "(none)");
 }
 } // namespace device_and_keyboard_tests

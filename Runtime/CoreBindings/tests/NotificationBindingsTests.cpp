@@ -19,6 +19,7 @@
 namespace notification_bindings_tests
 {
 using DazazEngine::iOS::CalendarIdentifier;
+using DazazEngine::iOS::CalendarUnit;
 using DazazEngine::iOS::LocalNotification;
 using DazazEngine::iOS::RemoteNotification;
 using System::DateTime;
@@ -132,6 +133,16 @@ TEST_F(NotificationTest, PropertiesStoreWhatThePlatformKeeps)
     EXPECT_EQ("<null>", Utf8(notification->get_alertBody()));
     notification->set_timeZone(Text("Europe/Zurich"));
     EXPECT_EQ("Europe/Zurich", Utf8(notification->get_timeZone()));
+    // The repeat unit and the action flag are the platform object's, as
+    // they stand.
+    notification->set_repeatInterval(CalendarUnit::Day);
+    EXPECT_EQ(CalendarUnit::Day, notification->get_repeatInterval());
+    EXPECT_EQ(16u, unsigned(Platform(notification)->repeatInterval));
+    notification->set_hasAction(false);
+    EXPECT_FALSE(notification->get_hasAction());
+    EXPECT_FALSE(Platform(notification)->hasAction);
+    notification->set_hasAction(true);
+    EXPECT_TRUE(Platform(notification)->hasAction);
 
     EXPECT_EQ(CalendarIdentifier::GregorianCalendar, notification->get_repeatCalendar());
     notification->set_repeatCalendar(CalendarIdentifier::HebrewCalendar);

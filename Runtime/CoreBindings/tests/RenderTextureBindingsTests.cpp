@@ -9,11 +9,14 @@
 #include "Runtime/Graphics/Texture/GraphicsCopyTexture.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/RenderBuffer.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
@@ -304,6 +307,19 @@ TEST_F(RenderTextureBindingsTest, PowerOfTwoIsComputedAndDestroyedBuffersAreEmpt
     const DazazEngine::RenderBuffer colour = gone->RenderTextureGetColorBuffer();
     EXPECT_EQ(0, colour.m_RenderTextureInstanceID);
     EXPECT_EQ(nullptr, colour.m_BufferPtr.m_value);
+}
+
+// A script's SetGlobalShaderProperty makes the render texture the global
+// texture of that name; a null name raises.
+TEST_F(RenderTextureBindingsTest, SetGlobalShaderPropertyBindsTheGlobalTextureOfThatName)
+{
+    ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(16, 8, 0);
+    rt->SetGlobalShaderProperty(System::String::New("_ScriptGrab"));
+    const ShaderPropertySheet& globals = *ShaderPassContext::GetGlobal().properties;
+    const int offset = globals.FindTextureOffset(FastPropertyName("_ScriptGrab"));
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(SInt32(Native(rt)->GetTextureID().m_ID), globals.GetTextureRecordAt(offset)->textureID);
+    EXPECT_THROW(rt->SetGlobalShaderProperty(nullptr), ro2ded::ManagedException);
 }
 
 // A native plug-in gets the device texture that holds the depth: the

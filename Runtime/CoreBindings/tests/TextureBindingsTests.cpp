@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "Runtime/CoreBindings/tests/TextureTestCaps.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -201,6 +202,16 @@ TEST_F(TextureBindingsTest, EncodedPixelsLoadBackAndRawDataIsChecked)
     raw->Data()[0] = 77;
     texture->LoadRawTextureData(raw);
     EXPECT_EQ(77, texture->GetRawTextureData()->Data()[0]);
+    // The pointer form: the same checks and the same copy.
+    std::vector<uint8_t> bytes(raw->Data(), raw->Data() + raw->get_Length());
+    bytes[1] = 88;
+    ExpectManagedRaise<DazazEngine::DazazException>(
+        [&] { texture->LoadRawTextureDataPointer(System::IntPtr{bytes.data()}, 5); });
+    texture->LoadRawTextureDataPointer(System::IntPtr{nullptr}, 32);
+    texture->LoadRawTextureDataPointer(System::IntPtr{bytes.data()}, -1);
+    EXPECT_EQ(3, log.CountMessages("No texture data provided to LoadRawTextureData", kLogTypeError));
+    texture->LoadRawTextureDataPointer(System::IntPtr{bytes.data()}, int32_t(bytes.size()));
+    EXPECT_EQ(88, texture->GetRawTextureData()->Data()[1]);
 
     // Once no longer readable, pixel access is refused before anything runs.
     texture->ApplyWith(false, true);

@@ -3,6 +3,8 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/WindZone.h"
 #include "tests/support/LogCapture.h"
@@ -96,6 +98,33 @@ TEST_F(WindZoneTest, SphericalZoneFadesToNothingAtItsRadius)
         EXPECT_FLOAT_EQ(c.scale, force.w);
         objects.Delete(&zone->GetGameObject());
     }
+}
+
+// An instantiated zone carries every setting and blows as soon as its copy
+// is active.
+TEST_F(WindZoneTest, AnInstantiatedZoneKeepsItsSettingsAndJoinsTheActiveZones)
+{
+    WindZone* zone = MakeZone("source", Vector3f(0, 0, 0));
+    zone->SetMode(WindZone::kSpherical);
+    zone->SetRadius(12);
+    zone->SetWindMain(3);
+    zone->SetWindTurbulence(0.25f);
+    zone->SetWindPulseMagnitude(0.75f);
+    zone->SetWindPulseFrequency(0.5f);
+    GameObject* copy = static_cast<GameObject*>(CloneObject(zone->GetGameObject()));
+    ASSERT_NE(nullptr, copy);
+    WindZone* cloned = copy->QueryComponent<WindZone>();
+    ASSERT_NE(nullptr, cloned);
+    EXPECT_NE(zone, cloned);
+    EXPECT_EQ(WindZone::kSpherical, cloned->GetMode());
+    EXPECT_EQ(12.0f, cloned->GetRadius());
+    EXPECT_EQ(3.0f, cloned->GetWindMain());
+    EXPECT_EQ(0.25f, cloned->GetWindTurbulence());
+    EXPECT_EQ(0.75f, cloned->GetWindPulseMagnitude());
+    EXPECT_EQ(0.5f, cloned->GetWindPulseFrequency());
+    EXPECT_EQ((std::vector<WindZone*>{zone, cloned}), Active());
+    DestroyGameObjectHierarchy(*copy);
+    EXPECT_EQ((std::vector<WindZone*>{zone}), Active());
 }
 
 TEST_F(WindZoneTest, ResetRestoresTheDefaults)

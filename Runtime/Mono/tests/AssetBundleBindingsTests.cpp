@@ -98,6 +98,29 @@ TEST_F(AssetBundleBindingsTest, AssetLoadersCheckTheirArgumentsThenTheBundleKind
     EXPECT_TRUE(m_Managed->get_isStreamedSceneAssetBundle());
 }
 
+// A script's name lists: an asset bundle gives its asset names and no scene
+// paths, a scene bundle every container key as a scene path and no names.
+TEST_F(AssetBundleBindingsTest, AssetNamesAndScenePathsFollowTheBundleKind)
+{
+    AssetInfo info;
+    m_Bundle->m_Container.insert({core::string("textures/logo.png"), info});
+    m_Bundle->m_Container.insert({core::string("assets/scenes/harbour.dazaz"), info});
+    auto list = [](System::ArrayOf<System::String*>* array)
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; array != nullptr && i < array->get_Length(); ++i)
+            out.push_back(array->Data()[i]->ToUtf8());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ((Names{"assets/scenes/harbour.dazaz", "textures/logo.png"}), list(m_Managed->GetAllAssetNames()));
+    EXPECT_EQ(Names{}, list(m_Managed->GetAllScenePaths()));
+    m_Bundle->m_IsStreamedSceneAssetBundle = true;
+    EXPECT_EQ(Names{}, list(m_Managed->GetAllAssetNames()));
+    EXPECT_EQ((Names{"assets/scenes/harbour.dazaz", "textures/logo.png", "textures/logo.png"}),
+              list(m_Managed->GetAllScenePaths()));
+}
+
 TEST_F(AssetBundleBindingsTest, UnknownManifestEntryGivesTheZeroHashWithOneWarning)
 {
     AssetBundleManifest* manifest = CreateObject<AssetBundleManifest>();
@@ -111,9 +134,9 @@ TEST_F(AssetBundleBindingsTest, UnknownManifestEntryGivesTheZeroHashWithOneWarni
     Object::Delete(manifest);
 }
 
-// A script's dependency queries: names matched lower-case with '\' read as
+// A script's manifest queries: names matched lower-case with '\' read as
 // '/', a cycle's bundle left out of its own list, unknown names empty and
-// silent.
+// silent; the name lists sorted.
 TEST_F(AssetBundleBindingsTest, ScriptDependencyQueriesFollowTheManifestsIndices)
 {
     AssetBundleManifest* manifest = CreateObject<AssetBundleManifest>();
@@ -143,6 +166,15 @@ TEST_F(AssetBundleBindingsTest, ScriptDependencyQueriesFollowTheManifestsIndices
     EXPECT_EQ(Names{}, list(managed->GetAllDependencies(System::String::New("missing"))));
     EXPECT_EQ(Names{}, list(managed->GetDirectDependencies(System::String::New("missing"))));
     EXPECT_EQ(0, log.CountMessages("doesn't exist", kLogTypeWarning));
+
+    // Every name, and the names of the variant bundles, sorted; a variant
+    // index without a name adds an empty one.
+    EXPECT_EQ((Names{"characters/hero", "lonely", "shared", "textures"}), list(managed->GetAllAssetBundles()));
+    manifest->AssetBundlesWithVariant = {3, 1};
+    EXPECT_EQ((Names{"lonely", "textures"}), list(managed->GetAllAssetBundlesWithVariant()));
+    manifest->AssetBundlesWithVariant.insert(9);
+    EXPECT_EQ((Names{"", "lonely", "textures"}), list(managed->GetAllAssetBundlesWithVariant()));
+    EXPECT_EQ((Names{"", "characters/hero", "lonely", "shared", "textures"}), list(managed->GetAllAssetBundles()));
     Object::Delete(manifest);
 }
 

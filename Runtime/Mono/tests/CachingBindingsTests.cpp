@@ -123,4 +123,28 @@ TEST_F(CachingBindingsTest, VersionsAreFoundTouchedAndCleanedOnlyWhenNothingIsIn
     EXPECT_FALSE(DirectoryExists(core::string(item.c_str())));
     EXPECT_EQ(0, Caching::get_spaceOccupied());
 }
+// A script's CleanCache(seconds) drops the versions unused for longer, from
+// the least recently used, passing over one in use and stopping at the
+// first used more recently.
+TEST_F(CachingBindingsTest, CleaningByAgeDropsOnlyVersionsUnusedForLonger)
+{
+    const char* url = "http://127.0.0.1:1/aged";
+    const SInt64 now = GetCacheTimeNow();
+    const std::string inUse = CacheVersion(url, DazazEngine::Hash128{1, 0, 0, 0}, now - 1000);
+    const std::string stale = CacheVersion(url, DazazEngine::Hash128{2, 0, 0, 0}, now - 600);
+    const std::string fresh = CacheVersion(url, DazazEngine::Hash128{3, 0, 0, 0}, now - 10);
+    DestroyCachingManager();
+    Cache& cache = *GetCachingManager().GetCurrentCache();
+    cache.WaitUntilReady();
+    cache.SetInUse(core::string(inUse.c_str()));
+    EXPECT_TRUE(Caching::CleanCacheInternal(300));
+    EXPECT_TRUE(DirectoryExists(core::string(inUse.c_str())));
+    EXPECT_FALSE(DirectoryExists(core::string(stale.c_str())));
+    EXPECT_TRUE(DirectoryExists(core::string(fresh.c_str())));
+    EXPECT_FALSE(Caching::IsVersionCached(System::String::New(url), DazazEngine::Hash128{2, 0, 0, 0}));
+    cache.ClearInUse(core::string(inUse.c_str()));
+    EXPECT_TRUE(Caching::CleanCacheInternal(0));
+    EXPECT_FALSE(DirectoryExists(core::string(inUse.c_str())));
+    EXPECT_FALSE(DirectoryExists(core::string(fresh.c_str())));
+}
 } // namespace caching_bindings_tests

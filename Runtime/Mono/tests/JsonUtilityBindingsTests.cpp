@@ -48,6 +48,18 @@ struct Masks : System::Object
     }
 };
 
+struct References : System::Object
+{
+    System::ArrayOf<DazazEngine::GameObject*>* targets = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<References>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "JsonBindingReferences")
+            .Serializable()
+            .Field("targets", &References::targets, ro2ded::kFieldPublic)
+            .Constructor<>();
+    }
+};
+
 // The JSON module's tables, as the player's module start installs them.
 class JsonBindingsTest : public ScriptBehaviourTest
 {
@@ -153,5 +165,31 @@ TEST_F(JsonBindingsTest, JsonUtilityChecksItsArgumentsInOrder)
         else
             EXPECT_FALSE(raised.message.empty()) << c.what;
     }
+}
+// An array of engine-object references is written element by element in
+// the reference form (the instance id as "m_FileID" outside a file, a null
+// element as 0) and read back into the same objects.
+TEST_F(JsonBindingsTest, ObjectReferenceArraysRoundTripTheirElements)
+{
+    GameObject* first = MakeObject("first");
+    GameObject* second = MakeObject("second");
+    References* refs = ro2ded::New<References>();
+    refs->targets = System::ArrayOf<DazazEngine::GameObject*>::New(3);
+    refs->targets->Data()[0] = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(first));
+    refs->targets->Data()[2] = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(second));
+    const std::string text = JsonUtility::ToJson(refs, false)->ToUtf8();
+    const std::string expected =
+        "{\"targets\":[{\"m_FileID\":" + std::to_string(first->GetInstanceID()) +
+        ",\"m_PathID\":0},{\"m_FileID\":0,\"m_PathID\":0},{\"m_FileID\":" + std::to_string(second->GetInstanceID()) +
+        ",\"m_PathID\":0}]}";
+    EXPECT_EQ(expected, text);
+
+    auto* read = static_cast<References*>(JsonUtility::FromJson(Text(text.c_str()), System::Type::Of<References>()));
+    ASSERT_NE(nullptr, read);
+    ASSERT_NE(nullptr, read->targets);
+    ASSERT_EQ(3, read->targets->get_Length());
+    EXPECT_EQ(GetScriptingWrapper(first), read->targets->Data()[0]);
+    EXPECT_EQ(nullptr, read->targets->Data()[1]);
+    EXPECT_EQ(GetScriptingWrapper(second), read->targets->Data()[2]);
 }
 } // namespace json_utility_bindings_tests

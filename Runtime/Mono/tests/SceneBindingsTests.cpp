@@ -171,6 +171,7 @@ TEST_F(SceneBindingsTest, CoroutineYieldingLoadSceneAsyncResumesOnceTheSceneIsAc
     EXPECT_EQ((std::vector<std::pair<int, int>>{{loaded.m_Handle, 0}}), s_Loaded);
     EXPECT_EQ(1, loaded.get_buildIndex());
     EXPECT_EQ("Assets/Menus/Level1.dazaz", loaded.get_path()->ToUtf8());
+    EXPECT_EQ("Level1", loaded.get_name()->ToUtf8());
     auto* roots = ro2ded::New<System::Collections::Generic::List<DazazEngine::GameObject*>>();
     loaded.GetRootGameObjects(roots);
     ASSERT_EQ(1, roots->get_Count());

@@ -727,8 +727,9 @@ TEST_F(ScriptBehaviourTest, RepeatRatesAndCancelling)
     EXPECT_FALSE(ScriptingIsInvokingAny(*b));
 }
 
-// A script asks whether any invoke of its own is pending and stops its
-// coroutines by the name it started them with; a null name stops nothing.
+// A script asks whether any invoke of its own is pending, cancels all of
+// them, and stops its coroutines by the name it started them with; a null
+// name stops nothing.
 TEST_F(ScriptBehaviourTest, ScriptsAskForPendingInvokesAndStopCoroutinesByName)
 {
     MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
@@ -741,6 +742,17 @@ TEST_F(ScriptBehaviourTest, ScriptsAskForPendingInvokesAndStopCoroutinesByName)
     EXPECT_TRUE(managed->MonoBehaviourIsInvokingAny());
     Frame();
     EXPECT_FALSE(managed->MonoBehaviourIsInvokingAny()) << "done";
+
+    // CancelInvoke() drops every pending invoke of this script only.
+    ScriptingInvokeDelayed(*other, NewScriptingString("Ping"), 0.0f, 0.0f);
+    managed->Invoke(System::String::New("Ping"), 0.0f);
+    managed->InvokeRepeating(System::String::New("Ping"), 0.0f, 1.0f);
+    managed->MonoBehaviourCancelInvokeAll();
+    EXPECT_FALSE(managed->MonoBehaviourIsInvokingAny());
+    EXPECT_TRUE(ScriptingIsInvokingAny(*other));
+    Journal().clear();
+    Frame();
+    EXPECT_EQ(Lines{"Ping"}, Journal()) << "the other script's only";
 
     ScriptControl::s_Routine = Sequence::Make("kept", {nullptr, nullptr});
     managed->MonoBehaviourStartCoroutineByName(System::String::New("Routine"));

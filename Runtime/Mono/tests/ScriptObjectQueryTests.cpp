@@ -62,6 +62,18 @@ struct SettingsAsset : DazazEngine::ScriptableObject
     }
 };
 
+// A scriptable object that notes its OnDisable.
+struct UnloadedSettings : DazazEngine::ScriptableObject
+{
+    void OnDisable() { Note("UnloadedSettings.OnDisable"); }
+    static void DefineClass(ro2ded::ClassBuilder<UnloadedSettings>& c)
+    {
+        c.Name(kGameAssembly, "Game", "UnloadedSettings")
+            .Parent<DazazEngine::ScriptableObject>()
+            .Method("OnDisable", &UnloadedSettings::OnDisable);
+    }
+};
+
 typedef System::Collections::Generic::List<DazazEngine::Component*> ComponentList;
 
 std::string MessageOf(const ro2ded::ManagedException& e)
@@ -400,6 +412,59 @@ TEST_F(ScriptObjectQueryTest, ScriptableObjectsByNameByTypeAndByConstructor)
                      "DazazEngine.Object::FindObjectsOfType")(TypeOfClass<SettingsAsset>())));
 }
 
+// A script's Resources.UnloadAsset takes single assets out of memory (a
+// scriptable object is disabled first) and refuses scene objects, game
+// objects and components with their errors.
+TEST_F(ScriptObjectQueryTest, UnloadAssetTakesOnlyIndividualAssetsOutOfMemory)
+{
+    auto unload = Call<void(ScriptingObjectPtr)>("DazazEngine.Resources::UnloadAsset(DazazEngine.Object)");
+    ASSERT_NE(nullptr, unload);
+    GameObject* scene = New("scene object");
+    GameObject* stored = New("stored prefab");
+    stored->SetIsPersistent(true);
+    stored->GetTransform()->SetIsPersistent(true);
+    const char* const kNotAnAsset = "UnloadAsset can only be used on assets;";
+    const char* const kNotIndividual =
+        "UnloadAsset may only be used on individual assets and can not be used on GameObject's / Components or "
+        "AssetBundles";
+    const struct
+    {
+        Object* object;
+        const char* error;
+    } refused[] = {{scene, kNotAnAsset}, {stored, kNotIndividual}, {stored->GetTransform(), kNotIndividual}};
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        const InstanceID id = c.object->GetInstanceID();
+        unload(Wrap(c.object));
+        EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError)) << c.error;
+        EXPECT_NE(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
+    }
+    {
+        LogCapture log;
+        unload(nullptr);
+        EXPECT_EQ(0u, log.messages.size());
+    }
+
+    MonoScript* script = CreateMonoScriptForClass(ro2ded::ClassOf<UnloadedSettings>());
+    ASSERT_NE(nullptr, script);
+    Track(script);
+    ScriptingObjectPtr settings = Call<ScriptingObjectPtr(ScriptingStringPtr)>(
+        "DazazEngine.ScriptableObject::CreateInstance")(Text("Game.UnloadedSettings"));
+    ASSERT_NE(nullptr, settings);
+    MonoBehaviour* asset = GetNativeOrNull<MonoBehaviour>(settings);
+    ASSERT_NE(nullptr, asset);
+    const InstanceID assetID = asset->GetInstanceID();
+    asset->SetIsPersistent(true);
+    Journal().clear();
+    unload(settings);
+    EXPECT_EQ(std::vector<std::string>{"UnloadedSettings.OnDisable"}, Journal());
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(assetID, kFindObjectDontLoad));
+
+    stored->GetTransform()->SetIsPersistent(false);
+    stored->SetIsPersistent(false);
+}
+
 // A type that gives no scriptable object (no script class, an abstract one)
 // answers null and leaves no engine object behind.
 TEST_F(ScriptObjectQueryTest, CreatingFromATypeWithoutInstanceLeavesNoObject)
@@ -617,6 +682,36 @@ TEST_F(ScriptObjectQueryTest, MessagesWithoutReceiverAreNoError)
     Call<void(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>(
         "DazazEngine.Component::BroadcastMessage")(Wrap(go->GetTransform()), Text("Ping"), nullptr, 0);
     EXPECT_EQ((std::vector<std::string>{"Ping", "Ping"}), Journal());
+    EXPECT_TRUE(log.messages.empty());
+}
+
+// A script's SendMessageUpwards reaches the object and then each ancestor,
+// nearest first; siblings and children are not asked.
+TEST_F(ScriptObjectQueryTest, SendMessageUpwardsWalksTheParentChain)
+{
+    GameObject* root = New("root");
+    GameObject* child = New("child");
+    GameObject* grandchild = New("grandchild");
+    GameObject* sibling = New("sibling");
+    Parent(child, root);
+    Parent(grandchild, child);
+    Parent(sibling, child);
+    for (GameObject* go : {root, grandchild, sibling})
+        AddScript(go, ro2ded::ClassOf<Receiver>());
+    auto upwards = Call<void(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>(
+        "DazazEngine.GameObject::SendMessageUpwards");
+    auto componentUpwards = Call<void(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>(
+        "DazazEngine.Component::SendMessageUpwards");
+    LogCapture log;
+    Journal().clear();
+    upwards(Wrap(grandchild), Text("TakeText"), Text("up"), 0);
+    EXPECT_EQ((std::vector<std::string>{"TakeText:up", "TakeText:up"}), Journal());
+    Journal().clear();
+    componentUpwards(Wrap(child->GetTransform()), Text("TakeText"), Text("from child"), 1);
+    EXPECT_EQ((std::vector<std::string>{"TakeText:from child"}), Journal());
+    Journal().clear();
+    upwards(Wrap(child), Text("Nobody"), nullptr, 1);
+    EXPECT_TRUE(Journal().empty());
     EXPECT_TRUE(log.messages.empty());
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -284,7 +285,7 @@ TEST_F(WebRequestWorld, TheOperationIsAllocatedUnderTheWebRequestLabel)
         {
             ScopedFailingLabel failing(kMemWebRequest);
             request->CreateAsyncOperation();
-            _exit(0);
+            test_support::ExitChildProcess(0);
         },
         ::testing::ExitedWithCode(1), "");
     DazazWebRequestAsyncOperation* operation = request->CreateAsyncOperation();

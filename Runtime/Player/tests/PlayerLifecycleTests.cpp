@@ -19,6 +19,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Platform/UnloadSceneObjects.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"

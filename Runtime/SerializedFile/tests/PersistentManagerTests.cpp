@@ -1,10 +1,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -38,6 +40,7 @@ public:
     {
         ++awakeCount;
         lastAwakeMode = static_cast<int>(mode);
+        sAwakeOrder.push_back(GetInstanceID());
     }
     void AwakeAfterLoadThreaded() override { ++threadedAwakeCount; }
 
@@ -50,11 +53,13 @@ public:
     static bool sDereferenceWhileReading;
     static bool sDereferenced;
     static Object* sDereferenceResult;
+    static std::vector<InstanceID> sAwakeOrder;
 };
 
 bool PMTestRef::sDereferenceWhileReading = false;
 bool PMTestRef::sDereferenced = false;
 Object* PMTestRef::sDereferenceResult = nullptr;
+std::vector<InstanceID> PMTestRef::sAwakeOrder;
 
 template <class TransferFunction> void PMTestRef::Transfer(TransferFunction& transfer)
 {
@@ -310,6 +315,22 @@ TEST_F(PersistentManagerTest, WrittenObjectsReferToAnotherFileThroughItsExternal
     PMTestRef* loadedStray = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(strayPath.c_str(), 1));
     ASSERT_NE(nullptr, loadedStray);
     EXPECT_EQ(0, loadedStray->m_Other.GetInstanceID());
+}
+
+// Integration wakes the objects of one class in ascending instance ids,
+// whatever order the queue holds them in.
+TEST_F(PersistentManagerTest, IntegrationWakesOneClassInAscendingInstanceIDs)
+{
+    const std::string path =
+        WriteRefs("many", {{1, 1, 0, 0}, {2, 2, 0, 0}, {3, 3, 0, 0}, {4, 4, 0, 0}, {5, 5, 0, 0}, {6, 6, 0, 0}});
+    const SInt64 locals[] = {6, 2, 5, 1, 4, 3};
+    InstanceID ids[6] = {};
+    EXPECT_EQ(0, Manager().LoadFileCompletely(path.c_str(), locals, ids, 6, true, nullptr));
+    PMTestRef::sAwakeOrder.clear();
+    Manager().IntegrateAllQueuedObjects();
+    std::vector<InstanceID> expected(ids, ids + 6);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, PMTestRef::sAwakeOrder);
 }
 
 TEST_F(PersistentManagerTest, SceneLoadPreallocatesOneDenseRange)

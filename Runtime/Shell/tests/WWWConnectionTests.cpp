@@ -9,6 +9,7 @@
 
 #include "Runtime/Shell/PlatformStringConversion.h"
 #include "Runtime/Shell/WWWConnection.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -230,12 +231,14 @@ TEST(WWWConnectionDeathTest, UnregisteredClassNamesStopTheProgram)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
+            test_support::WriteCoverageProfileOnAbort();
             SetWWWConnectionClassName("NoSuchDelegate");
             DazazWebConnectionCreate(nullptr, "GET", nullptr, "https://example.org/");
         },
         "You MUST subclass DazazWWWConnectionDelegate");
     EXPECT_DEATH(
         {
+            test_support::WriteCoverageProfileOnAbort();
             SetWWWRequestProviderClassName("NoSuchProvider");
             DazazWWWConnectionDelegate::NewRequestForHTTPMethod("GET", "https://example.org/", nullptr);
         },

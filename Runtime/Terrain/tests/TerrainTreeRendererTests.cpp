@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/WindZone.h"
 #include "Runtime/Renderers/BillboardAsset.h"
 #include "Runtime/Renderers/BillboardRenderer.h"
 #include "Runtime/Renderers/LODGroup.h"
@@ -402,6 +403,44 @@ TEST_F(TreeFrameTest, MeshesCrossFadeIntoBillboardsPastTheBillboardDistance)
     renderer->Render(*camera, nullptr, 0, 0, 100, 200, 5);
     EXPECT_EQ(5u, renderer->GetMeshTrees().size());
     EXPECT_FLOAT_EQ(1.0f, CrossFadeOf(4));
+}
+
+// A mesh tree is handed the sum of the active wind zones' forces over its
+// bounds, and bends away from it.
+TEST_F(TreeFrameTest, MeshTreesTakeTheActiveWindZonesForce)
+{
+    AddMeshPrototype();
+    AddTreeAt(40);
+    Make();
+    Place();
+    GameObject* windObject = objects.Make("wind");
+    // Blowing along +x, steadily.
+    windObject->GetTransform()->SetRotation(EulerToQuaternion(Vector3f(0, 1.5707964f, 0)));
+    WindZone* zone = CreateObject<WindZone>();
+    zone->SetWindMain(2.0f);
+    zone->SetWindTurbulence(0.5f);
+    zone->SetWindPulseMagnitude(0.0f);
+    windObject->AddComponentInternal(zone);
+
+    renderer->Render(*camera, nullptr, 0, 0, 5000, 50, 5);
+    LegacyTreeInstanceRenderer* tree = renderer->GetTreeRenderer(0);
+    ASSERT_NE(nullptr, tree);
+    const ShaderPropertySheet* sheet = tree->m_CustomProperties;
+    ASSERT_NE(nullptr, sheet);
+    const int wind = sheet->FindPropertyIndex(FastPropertyName("_Wind"), kShaderPropVector);
+    ASSERT_GE(wind, 0);
+    const Vector4f force = sheet->GetVector(wind);
+    EXPECT_NEAR(2.0f, force.x, 1e-5f);
+    EXPECT_NEAR(0.0f, force.z, 1e-5f);
+    EXPECT_NEAR(0.5f, force.w, 1e-5f);
+
+    windObject->SetActive(false);
+    renderer->Render(*camera, nullptr, 0, 0, 5000, 50, 5);
+    const ShaderPropertySheet* still = renderer->GetTreeRenderer(0)->m_CustomProperties;
+    ASSERT_NE(nullptr, still);
+    const int calm = still->FindPropertyIndex(FastPropertyName("_Wind"), kShaderPropVector);
+    ASSERT_GE(calm, 0);
+    EXPECT_EQ(0.0f, still->GetVector(calm).x);
 }
 
 TEST_F(TreeFrameTest, MeshTreesKeepOneRendererEachAndHandOnlyTheDrawnOnesToTheCamera)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/math/ColorRGBA.h"
@@ -234,8 +235,8 @@ float BoundsSqrDistance(const BoundsRecord* bounds, const Vector3f* point)
 }
 bool BoundsIntersectRay(const RayRecord* ray, const BoundsRecord* bounds, float* distance)
 {
-    return ManagedMathKernels::IntersectRayAABB(&ray->origin.x, &ray->direction.x, &bounds->center.x,
-                                                &bounds->extents.x, distance);
+    // The entry distance; negative when the origin is inside the box.
+    return RayAABBIntersect(Ray(ray->origin, ray->direction), AABB(bounds->center, bounds->extents), *distance);
 }
 // Argument order as the managed call names it: box, point, result.
 void BoundsClosestPoint(const BoundsRecord* bounds, const Vector3f* point, Vector3f* out)

@@ -235,6 +235,31 @@ TEST_F(ColorParseTest, BoundsArithmeticAndQueries)
     EXPECT_EQ((Vector3{-1.0f, -1.0f, -1.0f}), flipped.get_extents());
 }
 
+// A script's Bounds.IntersectRay is the engine's slab test: the entry
+// distance, negative from inside the box; a ray along a face's plane stays
+// in that slab.
+TEST_F(ColorParseTest, ScriptBoundsIntersectRayIsTheEnginesSlabTest)
+{
+    const Bounds box{Vector3{0.0f, 0.0f, 0.0f}, Vector3{1.0f, 1.0f, 1.0f}};
+    const struct
+    {
+        Vector3 origin, direction;
+        bool hit;
+        float distance;
+    } cases[] = {
+        {{-5, 0, 0}, {1, 0, 0}, true, 4.0f},     {{0, 0, 0}, {1, 0, 0}, true, -1.0f},
+        {{5, 0, 0}, {1, 0, 0}, false, 0.0f},     {{-5, 1, 0}, {1, 0, 0}, true, 4.0f},
+        {{-5, 1.5f, 0}, {1, 0, 0}, false, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        float distance = 0.0f;
+        EXPECT_EQ(c.hit, box.IntersectRay(Ray{c.origin, c.direction}, distance)) << c.origin.x << "," << c.origin.y;
+        if (c.hit)
+            EXPECT_FLOAT_EQ(c.distance, distance) << c.origin.x << "," << c.origin.y;
+    }
+}
+
 TEST_F(ColorParseTest, DisplayAndGIStandIns)
 {
     void* screen = &UIScreen::mainScreen();

@@ -366,6 +366,37 @@ TEST_F(ManagedMathTest, EulerWrapAndNativeRotations)
     EXPECT_NEAR(1.0f, slerped.y, 1e-6f);
 }
 
+// A script's Vector3.RotateTowards reaches the engine's kernel through its
+// internal call: at most the given radians toward the target direction, the
+// length at most the given magnitude toward the target's; nearly parallel or
+// tiny vectors move on a straight line.
+TEST_F(ManagedMathTest, ScriptRotateTowardsTurnsAndStretchesByAtMostItsDeltas)
+{
+    const struct
+    {
+        Vector3 current, target;
+        float radians, magnitude;
+        Vector3 expected;
+    } cases[] = {
+        {{1, 0, 0}, {0, 2, 0}, 0.5f, 0.25f, {1.25f * std::cos(0.5f), 1.25f * std::sin(0.5f), 0}},
+        {{2, 0, 0}, {0, 1, 0}, 10.0f, 0.25f, {0, 1.75f, 0}},
+        {{1, 0, 0}, {3, 0, 0}, 1.0f, 0.5f, {1.5f, 0, 0}},
+        {{0, 0, 0}, {0, 0, 2}, 1.0f, 0.5f, {0, 0, 0.5f}},
+    };
+    for (const auto& c : cases)
+    {
+        const Vector3 r = Vector3::Vector3RotateTowards(c.current, c.target, c.radians, c.magnitude);
+        EXPECT_NEAR(c.expected.x, r.x, 1e-5f) << c.radians;
+        EXPECT_NEAR(c.expected.y, r.y, 1e-5f) << c.radians;
+        EXPECT_NEAR(c.expected.z, r.z, 1e-5f) << c.radians;
+    }
+    // Opposite directions turn about an axis perpendicular to the current one.
+    const float kHalfPi = 1.5707964f;
+    const Vector3 turned = Vector3::Vector3RotateTowards({0, 0, 1}, {0, 0, -3}, kHalfPi, 1.0f);
+    EXPECT_NEAR(0.0f, turned.z, 1e-5f);
+    EXPECT_NEAR(2.0f, std::sqrt(turned.x * turned.x + turned.y * turned.y), 1e-5f);
+}
+
 TEST_F(ManagedMathTest, RandomSequenceRangesAndColours)
 {
     Random::InitState(1234);

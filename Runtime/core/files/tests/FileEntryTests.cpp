@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -470,6 +471,68 @@ TEST_F(FileEntryOnDisk, ShutDownDestroysTheArchiveBeforeTheChainItWasOpenedThrou
     }
     EXPECT_TRUE(ranOnDestroy);
     EXPECT_EQ(1, module.destroyed);
+}
+
+// Once the archive is mounted the chain answers for the local disk: the
+// first handler that knows an entry describes it, every handler adds to a
+// listing, a path changes at the first handler that makes it absolute, and
+// an entry no handler opened reads and writes nothing.
+TEST_F(FileEntryOnDisk, TheChainAnswersForTheLocalDiskOnceTheArchiveIsMounted)
+{
+    Write(P("data.dazaz3d"), "DazazFS");
+    Write(P("loose.txt"), "on disk");
+    ASSERT_EQ(0, symlink(P("loose.txt").c_str(), P("link.txt").c_str()));
+    FakeArchiveModule module;
+    FileSystem fs;
+    fs.SetArchiveMountHook(&module);
+    ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
+    FileSystemHandler& chain = fs.GetHandlerForPath(P("loose.txt").c_str());
+    ASSERT_STREQ("Chain", chain.GetName());
+    auto entryOf = [&chain](const std::string& path)
+    {
+        auto entry = std::make_unique<FileEntry>();
+        strcpy(entry->path, path.c_str());
+        chain.Resolve(*entry);
+        return entry;
+    };
+
+    const struct
+    {
+        const char* name;
+        bool symLink;
+    } entries[] = {{"link.txt", true}, {"loose.txt", false}, {"nowhere", false}};
+    for (const auto& c : entries)
+        EXPECT_EQ(c.symLink, chain.IsSymLink(*entryOf(P(c.name)))) << c.name;
+    EXPECT_STREQ("loose.txt", chain.GetFileName(*entryOf(P("loose.txt"))));
+
+    // The archive stands on a local handler too: each lists the folder.
+    dynamic_array<core::string> paths(kMemTempAlloc);
+    EXPECT_TRUE(chain.Enumerate(*entryOf(root), paths));
+    EXPECT_EQ(2, std::count(paths.begin(), paths.end(), core::string(P("loose.txt").c_str())));
+
+    // A file opened through the chain is locked by the handler that opened it.
+    std::unique_ptr<FileEntry> loose = entryOf(P("loose.txt"));
+    FileAccessor file;
+    ASSERT_TRUE(file.Open(*loose, kFileOpenRead, 0));
+    EXPECT_NE(&chain, file.GetEntry().accessorHandler);
+    EXPECT_TRUE(file.Lock(kFileLockShared));
+    EXPECT_TRUE(file.Lock(kFileUnlock));
+    EXPECT_TRUE(file.Close());
+
+    std::unique_ptr<FileEntry> nowhere = entryOf(P("nowhere"));
+    FileAccessor failed;
+    ASSERT_FALSE(failed.Open(*nowhere, kFileOpenRead, 0));
+    ASSERT_EQ(&chain, failed.GetEntry().accessorHandler);
+    char bytes[4] = {};
+    UInt64 moved = 9;
+    EXPECT_FALSE(failed.ReadAt(0, 4, bytes, moved));
+    EXPECT_EQ(0u, moved);
+    moved = 9;
+    EXPECT_FALSE(failed.Write(4, "abcd", moved));
+    EXPECT_EQ(0u, moved);
+    moved = 9;
+    EXPECT_FALSE(failed.WriteAt(2, 4, "abcd", moved));
+    EXPECT_EQ(0u, moved);
 }
 
 TEST_F(FileEntryOnDisk, UnmountableArchiveKeepsTheChainOverAnEmptyArchive)
