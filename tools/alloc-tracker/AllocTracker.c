@@ -57,6 +57,7 @@ typedef struct
     int64_t peakLiveCount;
     int64_t peakLargeBytes;    // of it, in blocks of 16 kB or more
     int64_t peakLargeResident; // of those, in pages ever touched
+    uintptr_t lastArena;       // the arena of the last block made here (as in ArenaShare)
     int64_t gcCount;           // collector allocations made here (a managed heap's churn)
     int64_t gcBytes;
 } StackRecord;
@@ -244,6 +245,7 @@ static void Insert(void* p, size_t size, uint32_t stack)
     gStacks[stack].liveCount += 1;
     gStacks[stack].totalCount += 1;
     gStacks[stack].totalBytes += (int64_t)size;
+    gStacks[stack].lastArena = kind == 1 ? (key & ~(uintptr_t)((64u << 20) - 1)) : (uintptr_t)kind;
     gArenaLive[kind] += (int64_t)size;
     if (size >= LARGE_BLOCK && gLargeCount < LARGE_RECORDS)
         gLarge[gLargeCount++] = (LargeRecord){key, size, stack, kind};
@@ -741,10 +743,10 @@ static void WriteOut(void)
     {
         const uint32_t i = gStackList[k];
         const StackRecord* s = &gStacks[i];
-        fprintf(f, "stack %u %lld %lld %lld %lld %lld %lld %lld %lld", i, (long long)s->peakLiveBytes,
+        fprintf(f, "stack %u %lld %lld %lld %lld %lld %lld %lld %lld %lx", i, (long long)s->peakLiveBytes,
                 (long long)s->peakLiveCount, (long long)s->totalCount, (long long)s->totalBytes,
                 (long long)s->peakLargeBytes, (long long)s->peakLargeResident, (long long)s->gcCount,
-                (long long)s->gcBytes);
+                (long long)s->gcBytes, (unsigned long)s->lastArena);
         for (uint32_t k = 0; k < s->depth; ++k)
             fprintf(f, " %lx", (unsigned long)s->frames[k]);
         fputc('\n', f);

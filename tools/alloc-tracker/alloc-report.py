@@ -69,7 +69,8 @@ def parse(path):
                 run["stacks"][int(words[1])] = {"live": int(words[2]) - large + resident, "count": int(words[3]),
                                                 "total": int(words[4]), "totalBytes": int(words[5]),
                                                 "gcCount": int(words[8]), "gcBytes": int(words[9]),
-                                                "frames": [int(w, 16) for w in words[10:]]}
+                                                "lastArena": int(words[10], 16),
+                                                "frames": [int(w, 16) for w in words[11:]]}
             elif words[0] == "share":
                 run["shares"].append((int(words[1]), int(words[2], 16), int(words[3])))
             elif words[0] == "map":
@@ -302,12 +303,21 @@ def arenas(run, symbols, own_module, min_kb):
             record = run["stacks"].get(stack)
             name = holder(record["frames"], symbols, own_module)[0] if record else "?"
             live[arena][name] += size / 1024.0
+    churn = collections.defaultdict(collections.Counter)
+    for record in run["stacks"].values():
+        if record.get("lastArena", 0) > 2:
+            name = holder(record["frames"], symbols, own_module)[0]
+            churn[record["lastArena"]][name] += (record["totalBytes"] - max(record["live"], 0)) / 1024.0
     lines = []
     for arena in sorted(set(dirty) | set(live)):
+        if dirty[arena] < min_kb and sum(live[arena].values()) < min_kb:
+            continue
         total = sum(live[arena].values())
         top = ", ".join("%s %.0f" % (n, kb) for n, kb in live[arena].most_common(6) if kb >= min_kb / 4)
-        lines.append("  arena %x: dirty %.0f kB, live %.0f kB, free or overhead %.0f kB; holders (kB): %s" % (
-            arena, dirty[arena], total, dirty[arena] - total, top))
+        freed = ", ".join("%s %.0f" % (n, kb) for n, kb in churn[arena].most_common(4) if kb >= min_kb / 4)
+        lines.append("  arena %x: dirty %.0f kB, live %.0f kB, free or overhead %.0f kB; live holders (kB): %s; "
+                     "freed there (kB, the last block's arena): %s" % (
+                         arena, dirty[arena], total, dirty[arena] - total, top, freed))
     return lines
 
 
