@@ -248,10 +248,6 @@ int CheckEngineOptions(int argc, char** argv)
     return -1;
 }
 
-// The engine's context has compiled the first scene's programs by this
-// frame: the compiler warm-up's context is not needed any more.
-constexpr int kLastStartUpFrame = 3;
-
 // Every present of the display passes here: the PNG writer gets it, and a
 // counted run asks for the quit in the frame of its last present, so that
 // --frames N shows N frames whatever frames the shell runs without showing
@@ -281,8 +277,6 @@ bool WantsPixels(void*)
 // the frames themselves.
 void ObserveFrame(int frameNumber, void*)
 {
-    if (frameNumber == kLastStartUpFrame)
-        eagl::ReleaseShaderCompilerWarmUp();
     // The sound of the frame's time is mixed in the frame's audio update.
     AdvancePlayerSoundClock(NSRunLoop::mainRunLoop().now());
     DazazAppController* controller = GetAppController();

@@ -529,12 +529,6 @@ void DazazAppController::callbackGfxInited()
     m_CaptureScreenshots = true;
     if (main != nullptr && main->surface() != nullptr)
         main->surface()->captureScreenshots = 1;
-    // The driver's shader compiler comes up on a helper thread while the
-    // engine's graphics and the first scene start, before the scene's
-    // shaders are built. Not before: until here the shell's context calls
-    // would wait for the helper's, which hold the display's lock.
-    if (m_RenderingApi != apiMetal)
-        eagl::WarmShaderCompilerInBackground();
 }
 
 bool DazazAppController::initMainDisplayRendering()

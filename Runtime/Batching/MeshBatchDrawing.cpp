@@ -390,13 +390,42 @@ struct DynamicBatchJobRecord
     DynamicBatchItem items[kDynamicBatchMaxItemsPerJob];
 };
 
-// One block per chunk: the device reads the descriptors, the jobs their
-// records (found through each descriptor's last word).
+// One block per chunk: the descriptors of its jobs, then their records; the
+// device reads the descriptors, the jobs their records (found through each
+// descriptor's last word, the distance from it to its record). A block holds
+// room for as many jobs as the chunk has opened so far and doubles when they
+// fill it, up to kDynamicBatchMaxJobsPerChunk: a chunk of a few small meshes
+// takes a few kB of frame memory, not the size of the fullest chunk (which
+// the frame allocator's blocks cannot hold, so every chunk went to malloc).
 struct DynamicBatchBlock
 {
-    GfxDynamicGeometryItem descriptors[kDynamicBatchMaxJobsPerChunk];
-    DynamicBatchJobRecord jobs[kDynamicBatchMaxJobsPerChunk];
+    static size_t RecordsOffset(int capacity)
+    {
+        const size_t align = alignof(DynamicBatchJobRecord);
+        return (size_t(capacity) * sizeof(GfxDynamicGeometryItem) + align - 1) / align * align;
+    }
+    static size_t Bytes(int capacity)
+    {
+        return RecordsOffset(capacity) + size_t(capacity) * sizeof(DynamicBatchJobRecord);
+    }
+
+    GfxDynamicGeometryItem* Descriptors() { return reinterpret_cast<GfxDynamicGeometryItem*>(this); }
+    DynamicBatchJobRecord* Records(int capacity)
+    {
+        return reinterpret_cast<DynamicBatchJobRecord*>(reinterpret_cast<UInt8*>(this) + RecordsOffset(capacity));
+    }
+    // Points descriptor `job` at its record.
+    void Link(int capacity, int job)
+    {
+        Descriptors()[job].reserved = SInt32(RecordsOffset(capacity) + size_t(job) * sizeof(DynamicBatchJobRecord) -
+                                             size_t(job) * sizeof(GfxDynamicGeometryItem));
+    }
 };
+static_assert(alignof(DynamicBatchJobRecord) <= 16 && alignof(GfxDynamicGeometryItem) <= 16, "block alignment");
+static_assert(sizeof(GfxDynamicGeometryItem) * kDynamicBatchMaxJobsPerChunk +
+                      sizeof(DynamicBatchJobRecord) * kDynamicBatchMaxJobsPerChunk + 16 <
+                  size_t(INT32_MAX),
+              "a record's distance from its descriptor fits the descriptor's last word");
 
 void DynamicBatchJob(void* userData, unsigned index)
 {
@@ -512,10 +541,15 @@ class DynamicBatchWriter
 {
 public:
     // The output layout takes its formats from the first mesh.
+    // At most `expectedItems` meshes are added: the first block has room
+    // for the jobs they fill when each job takes its most items.
     DynamicBatchWriter(GfxDevice& device, const RenderNodeQueue& queue, UInt32 channelMask, UInt32 meshChannels,
-                       const VertexChannelFormat* formats, GfxPrimitiveType topology)
+                       const VertexChannelFormat* formats, GfxPrimitiveType topology, int expectedItems)
         : m_Device(device), m_Queue(queue), m_ChannelMask(channelMask),
-          m_OutputChannels(meshChannels | (1u << kShaderChannelVertex)), m_Topology(topology)
+          m_OutputChannels(meshChannels | (1u << kShaderChannelVertex)), m_Topology(topology),
+          m_FirstBlockJobs(std::clamp((std::max(expectedItems, 0) + int(kDynamicBatchMaxItemsPerJob) - 1) /
+                                          int(kDynamicBatchMaxItemsPerJob),
+                                      kFewestBlockJobs, int(kDynamicBatchMaxJobsPerChunk)))
     {
         // Packed in channel order: position, normal, the others, tangent.
         VertexChannelsLayout out = {};
@@ -565,11 +599,9 @@ public:
         }
         if (m_Block == nullptr)
         {
-            m_Block = static_cast<DynamicBatchBlock*>(
-                AllocateWithLabel(sizeof(DynamicBatchBlock), alignof(DynamicBatchBlock), kMemTempJobAlloc));
             // Out of memory (reported by the allocator): the node is drawn
             // on its own, as one the batch cannot take.
-            if (m_Block == nullptr)
+            if (!GrowBlock(m_FirstBlockJobs))
                 return false;
             m_JobCount = 0;
             m_JobOpen = false;
@@ -581,19 +613,21 @@ public:
                 DrawChunk();
                 return Add(entry, node, mesh, sm);
             }
-            DynamicBatchJobRecord& job = m_Block->jobs[m_JobCount];
+            if (m_JobCount == m_BlockJobs && !GrowBlock(std::min(2 * m_BlockJobs, int(kDynamicBatchMaxJobsPerChunk))))
+                return false;
+            DynamicBatchJobRecord& job = m_Block->Records(m_BlockJobs)[m_JobCount];
             job.topology = m_Topology;
             job.baseVertex = m_ChunkVertices;
             job.itemCount = 0;
-            GfxDynamicGeometryItem& d = m_Block->descriptors[m_JobCount];
+            GfxDynamicGeometryItem& d = m_Block->Descriptors()[m_JobCount];
             d = GfxDynamicGeometryItem();
             d.vertexStride = SInt32(m_Stride);
-            d.reserved = SInt32(reinterpret_cast<UInt8*>(&job) - reinterpret_cast<UInt8*>(&d));
+            m_Block->Link(m_BlockJobs, m_JobCount);
             ++m_JobCount;
             m_JobOpen = true;
         }
-        DynamicBatchJobRecord& job = m_Block->jobs[m_JobCount - 1];
-        GfxDynamicGeometryItem& d = m_Block->descriptors[m_JobCount - 1];
+        DynamicBatchJobRecord& job = m_Block->Records(m_BlockJobs)[m_JobCount - 1];
+        GfxDynamicGeometryItem& d = m_Block->Descriptors()[m_JobCount - 1];
         DynamicBatchItem& item = job.items[job.itemCount++];
         item.flags = (node.transformType & 2) != 0 ? DynamicBatchItem::kRenormalize : 0;
         item.channels = m_OutputChannels;
@@ -621,6 +655,29 @@ public:
         return true;
     }
 
+    // A block with room for `capacity` jobs holding the open ones; false
+    // (the block as it was) when the memory cannot be had.
+    bool GrowBlock(int capacity)
+    {
+        DynamicBatchBlock* grown = static_cast<DynamicBatchBlock*>(
+            AllocateWithLabel(DynamicBatchBlock::Bytes(capacity), 16, kMemTempJobAlloc));
+        if (grown == nullptr)
+            return false;
+        if (m_Block != nullptr)
+        {
+            std::memcpy(static_cast<void*>(grown->Descriptors()), m_Block->Descriptors(),
+                        size_t(m_JobCount) * sizeof(GfxDynamicGeometryItem));
+            std::memcpy(static_cast<void*>(grown->Records(capacity)), m_Block->Records(m_BlockJobs),
+                        size_t(m_JobCount) * sizeof(DynamicBatchJobRecord));
+            FreeWithLabel(m_Block, kMemTempJobAlloc);
+        }
+        m_Block = grown;
+        m_BlockJobs = capacity;
+        for (int job = 0; job < m_JobCount; ++job)
+            m_Block->Link(capacity, job);
+        return true;
+    }
+
     // Forgets what was added without drawing it.
     void Discard()
     {
@@ -643,7 +700,7 @@ public:
         // The device frees the block once the jobs have run.
         m_Device.WriteDynamicGeometryAsync(
             reinterpret_cast<void*>(&DynamicBatchJob), reinterpret_cast<void*>(&FreeDynamicBatchJobs), nullptr,
-            block->descriptors, m_JobCount, m_Topology == kPrimitiveQuads ? kPrimitiveTriangles : m_Topology, &chunk);
+            block->Descriptors(), m_JobCount, m_Topology == kPrimitiveQuads ? kPrimitiveTriangles : m_Topology, &chunk);
         const RenderNode& first = m_Queue.nodes[m_FirstNode];
         if (first.customProperties != nullptr)
             m_Device.SetShaderPropertiesCopied(first.customProperties);
@@ -671,7 +728,12 @@ private:
     UInt32 m_Stride = 0;
     VertexDeclaration* m_Declaration = nullptr;
     UInt32 m_JobBudget = kMinJobIndices;
+    // Jobs a chunk's first block holds at least: most chunks of small
+    // meshes need one or two.
+    static constexpr int kFewestBlockJobs = 2;
+    int m_FirstBlockJobs;
     DynamicBatchBlock* m_Block = nullptr;
+    int m_BlockJobs = 0;
     int m_JobCount = 0;
     bool m_JobOpen = false;
     bool m_ChunkClosed = false;
@@ -689,7 +751,7 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
     if (count <= 0)
         return;
     mesh_batch_drawing::DynamicBatchWriter writer(device, queue, channelMask, meshChannels, firstLayoutFormats,
-                                                  topology);
+                                                  topology, count);
     for (int i = 0; i < count; ++i)
         writer.Add(entries[i]);
     writer.DrawChunk();
@@ -758,7 +820,8 @@ int DrawDynamicRun(GfxDevice& device, const RenderNodeQueue& queue, const Render
     VertexChannelFormat formats[kShaderChannelCount];
     firstMesh.m_VertexData.GetChannelFormats(formats);
     const UInt32 channels = firstMesh.m_VertexData.GetChannelMask() & filled;
-    DynamicBatchWriter writer(device, queue, channelMask, channels, formats, GfxPrimitiveType(ga.subMesh->topology));
+    DynamicBatchWriter writer(device, queue, channelMask, channels, formats, GfxPrimitiveType(ga.subMesh->topology),
+                              batch.count - first);
     const RenderNodeItem& firstEntry = batch.entries[first];
     int members = writer.Add(firstEntry, queue.nodes[firstEntry.nodeIndex], firstMesh, *ga.subMesh) ? 1 : 0;
     UInt32 vertices = ga.subMesh->vertexCount;

@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -40,6 +41,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -170,13 +172,42 @@ void WriteBackProgramFile(const std::string& path)
     close(file);
 }
 
-// What a run cost: the CPU seconds of all its threads (user and system)
-// and the seconds from its spawn to its end.
+// What a run cost: the CPU seconds of all its threads (user and system),
+// the seconds from its spawn to its end, and the seconds its threads were
+// ready to run but waited for a processor (the scheduler's run delay, summed
+// over the threads), taken by the run's other threads or by other programs:
+// on a machine others load, the wall time holds the latter and the CPU time
+// does not.
 struct RunCost
 {
     double cpuSeconds = 0.0;
     double wallSeconds = 0.0;
+    double runDelaySeconds = 0.0;
 };
+
+// Adds each thread's run delay so far (the second field of its schedstat, in
+// nanoseconds) into delays by thread id; a thread that ended keeps the last
+// value read.
+void ReadRunDelays(pid_t pid, std::map<long, double>& delays)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (folder == nullptr)
+        return;
+    while (const dirent* entry = readdir(folder))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        FILE* file = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r");
+        if (file == nullptr)
+            continue;
+        unsigned long long running = 0, waiting = 0;
+        if (std::fscanf(file, "%llu %llu", &running, &waiting) == 2)
+            delays[std::atol(entry->d_name)] = 1e-9 * double(waiting);
+        std::fclose(file);
+    }
+    closedir(folder);
+}
 
 // The malloc arenas of a running process besides the main one, from its
 // mappings; -1 when they cannot be read. glibc reserves each thread arena's
@@ -241,8 +272,12 @@ double PeakDirtyKilobytes(std::vector<std::string> arguments, RunCost* cost = nu
     int status = 0;
     pid_t ended = 0;
     rusage usage = {};
-    while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0)
+    std::map<long, double> runDelays;
+    for (int sample = 0; (ended = wait4(pid, &status, WNOHANG, &usage)) == 0; ++sample)
     {
+        // Every 10 ms: the threads' files cost more than the one rollup.
+        if (cost != nullptr && sample % 10 == 0)
+            ReadRunDelays(pid, runDelays);
         const double dirty = DirtyKilobytes(rollup);
         if (dirty > peak)
         {
@@ -262,6 +297,9 @@ double PeakDirtyKilobytes(std::vector<std::string> arguments, RunCost* cost = nu
         cost->wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cost->cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                            1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        cost->runDelaySeconds = 0.0;
+        for (const auto& [thread, delay] : runDelays)
+            cost->runDelaySeconds += delay;
     }
     if (arenasAtPeak != nullptr)
         *arenasAtPeak = arenas;
@@ -355,7 +393,7 @@ void BM_EngineOwnMemory(benchmark::State& state)
         state.SkipWithError("the traced run failed");
         return;
     }
-    std::vector<double> player, replayed, own, playerCpu, replayCpu, playerWall, replayWall;
+    std::vector<double> player, replayed, own, playerCpu, replayCpu, playerWall, replayWall, playerDelay, replayDelay;
     for (auto _ : state)
     {
         RunCost driverCost, wholeCost;
@@ -375,6 +413,8 @@ void BM_EngineOwnMemory(benchmark::State& state)
         replayCpu.push_back(driverCost.cpuSeconds);
         playerWall.push_back(wholeCost.wallSeconds);
         replayWall.push_back(driverCost.wallSeconds);
+        playerDelay.push_back(wholeCost.runDelaySeconds);
+        replayDelay.push_back(driverCost.runDelaySeconds);
         // Each run's figure beside its arena counts: the player's figure
         // has modes a few MB apart (by how its threads happen to share
         // arenas), which a median of three alone would hide.
@@ -395,6 +435,8 @@ void BM_EngineOwnMemory(benchmark::State& state)
     state.counters["replay_cpu_s"] = Median(replayCpu);
     state.counters["player_wall_s"] = Median(playerWall);
     state.counters["replay_wall_s"] = Median(replayWall);
+    state.counters["player_run_delay_s"] = Median(playerDelay);
+    state.counters["replay_run_delay_s"] = Median(replayDelay);
     double load[1] = {0.0};
     if (getloadavg(load, 1) == 1)
         state.counters["load"] = load[0];

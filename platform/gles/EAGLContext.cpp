@@ -4,11 +4,8 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <dlfcn.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,19 +29,6 @@ EGLConfig gConfig = nullptr;
 bool gDisplayReady = false;
 std::once_flag gDisplayOnce;
 thread_local Context* tCurrent = nullptr;
-
-// The driver registers clean-ups of its own to run at exit as it starts its
-// display and its contexts, and they free what a compile reads. A process
-// that exits while the compiler warm-up runs must let the warm-up end
-// first: a wait registered after each such start runs before what the
-// driver registered there.
-std::atomic<bool> gWarmUpRunning{false};
-void ReleaseAndWaitForWarmUpAtExit();
-void WaitForWarmUpAtExitFromHere()
-{
-    if (gWarmUpRunning.load(std::memory_order_acquire))
-        std::atexit(&ReleaseAndWaitForWarmUpAtExit);
-}
 
 void OpenDisplay()
 {
@@ -91,7 +75,6 @@ void OpenDisplay()
         return;
     }
     gDisplayReady = true;
-    WaitForWarmUpAtExitFromHere();
 }
 int gMaxSurfaceWidth = 0;
 int gMaxSurfaceHeight = 0;
@@ -112,7 +95,6 @@ void QueryLimits()
     const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, kSpareMajorVersion, EGL_CONTEXT_MINOR_VERSION, 0,
                                         EGL_NONE};
     EGLContext context = eglCreateContext(gDisplay, gConfig, EGL_NO_CONTEXT, contextAttributes);
-    WaitForWarmUpAtExitFromHere();
     // Made current without a surface where the driver allows it: a context
     // first made current on a surface takes that surface's size as its
     // viewport, and the kept one must take its display surface's.
@@ -219,169 +201,9 @@ bool InitializeDisplay()
     return gDisplayReady;
 }
 
-namespace
-{
-// The compiler warm-up's helper. Its context stays until the warm-up is
-// released: the helper waits for that and destroys it itself, so that the
-// releasing thread does not pay for it.
-std::mutex gWarmUpMutex;
-std::condition_variable gWarmUpReleased;
-bool gWarmUpReleaseAsked = false;
-bool gWarmedUp = false;
-
-void AskWarmUpRelease()
-{
-    std::lock_guard<std::mutex> lock(gWarmUpMutex);
-    gWarmUpReleaseAsked = true;
-    gWarmUpReleased.notify_all();
-}
-
-// A process that leaves without WaitForDisplayStart (exit from a frame)
-// still lets the helper end before it is joined.
-struct CompilerWarmUp
-{
-    BackgroundStart start;
-    ~CompilerWarmUp() { AskWarmUpRelease(); }
-};
-
-BackgroundStart& GetCompilerWarmUp()
-{
-    static CompilerWarmUp warmUp;
-    return warmUp.start;
-}
-
-void ReleaseAndWaitForWarmUpAtExit()
-{
-    AskWarmUpRelease();
-    GetCompilerWarmUp().Wait();
-}
-
-// Sources in the engine's form: a transform, texture reads, interpolated
-// values and a discard, so that the compiler's common paths are all set up.
-const char kWarmUpVertexShader[] = "#version 300 es\n"
-                                   "uniform highp mat4 m;\n"
-                                   "in highp vec4 position;\n"
-                                   "in mediump vec2 uv;\n"
-                                   "out mediump vec2 texcoord;\n"
-                                   "void main() { texcoord = uv; gl_Position = m * position; }\n";
-const char kWarmUpFragmentShader[] = "#version 300 es\n"
-                                     "precision mediump float;\n"
-                                     "uniform lowp sampler2D tex;\n"
-                                     "uniform mediump vec4 tint;\n"
-                                     "in mediump vec2 texcoord;\n"
-                                     "layout(location = 0) out mediump vec4 color;\n"
-                                     "void main() {\n"
-                                     "  color = texture(tex, texcoord) * tint;\n"
-                                     "  if (color.a < 0.01) discard;\n"
-                                     "}\n";
-
-bool CompileWarmUpStage(GLuint program, GLenum stage, const char* text)
-{
-    const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint compiled = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    glAttachShader(program, shader);
-    // Deleted now, it goes with the program.
-    glDeleteShader(shader);
-    return compiled != 0;
-}
-
-bool CompileWarmUpProgram()
-{
-    const GLuint program = glCreateProgram();
-    const bool compiled = CompileWarmUpStage(program, GL_VERTEX_SHADER, kWarmUpVertexShader) &&
-                          CompileWarmUpStage(program, GL_FRAGMENT_SHADER, kWarmUpFragmentShader);
-    GLint linked = 0;
-    if (compiled)
-    {
-        glBindAttribLocation(program, 0, "position");
-        glLinkProgram(program);
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    }
-    glDeleteProgram(program);
-    return linked != 0;
-}
-
-void WarmUpCompiler()
-{
-    // Once it has ended, an exit has nothing to wait for.
-    struct Ended
-    {
-        ~Ended() { gWarmUpRunning.store(false, std::memory_order_release); }
-    } ended;
-    // After the display's start and its limits query, not beside them; this
-    // thread may be the one that runs them, at the caller's priority.
-    std::call_once(gDisplayOnce, OpenDisplay);
-    if (!gDisplayReady)
-        return;
-    std::call_once(gLimitsOnce, QueryLimits);
-    // Then idle processors only: the engine starts meanwhile and must not
-    // wait for it.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    const EGLContext context = eglCreateContext(gDisplay, gConfig, EGL_NO_CONTEXT, attributes);
-    if (context == EGL_NO_CONTEXT)
-        return;
-    WaitForWarmUpAtExitFromHere();
-    EGLSurface surface = EGL_NO_SURFACE;
-    const char* extensions = eglQueryString(gDisplay, EGL_EXTENSIONS);
-    const bool surfaceless = extensions != nullptr && std::strstr(extensions, "EGL_KHR_surfaceless_context") != nullptr;
-    if (!surfaceless)
-    {
-        const EGLint surfaceAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-        surface = eglCreatePbufferSurface(gDisplay, gConfig, surfaceAttributes);
-    }
-    bool linked = false;
-    if ((surfaceless || surface != EGL_NO_SURFACE) && eglMakeCurrent(gDisplay, surface, surface, context))
-    {
-        linked = CompileWarmUpProgram();
-        eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    }
-    std::unique_lock<std::mutex> lock(gWarmUpMutex);
-    gWarmedUp = linked;
-    gWarmUpReleased.notify_all();
-    gWarmUpReleased.wait(lock, [] { return gWarmUpReleaseAsked; });
-    lock.unlock();
-    // The destruction holds the display's lock, which the frames' context
-    // calls take: it runs at the usual priority where the system lets a
-    // thread raise its priority again (else it is short and happens once).
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 0);
-    if (surface != EGL_NO_SURFACE)
-        eglDestroySurface(gDisplay, surface);
-    eglDestroyContext(gDisplay, context);
-}
-} // namespace
-
 void WaitForDisplayStart()
 {
     JoinDisplayStart();
-    ReleaseShaderCompilerWarmUp();
-    GetCompilerWarmUp().Wait();
-}
-
-void WarmShaderCompilerInBackground()
-{
-    static std::once_flag once;
-    std::call_once(once,
-                   []
-                   {
-                       gWarmUpRunning.store(true, std::memory_order_release);
-                       GetCompilerWarmUp().Start(&WarmUpCompiler);
-                   });
-}
-
-void ReleaseShaderCompilerWarmUp()
-{
-    AskWarmUpRelease();
-}
-
-bool ShaderCompilerWarmedUp()
-{
-    ReleaseShaderCompilerWarmUp();
-    GetCompilerWarmUp().Wait();
-    return gWarmedUp;
 }
 
 void StartDisplayInBackground()
@@ -407,7 +229,6 @@ Context* CreateContext(RenderingAPI api, ShareGroup* share)
     if (native == EGL_NO_CONTEXT)
     {
         native = eglCreateContext(gDisplay, gConfig, share ? share->root : EGL_NO_CONTEXT, attributes);
-        WaitForWarmUpAtExitFromHere();
     }
     if (native == EGL_NO_CONTEXT)
         return nullptr;

@@ -32,28 +32,8 @@ bool InitializeDisplay();
 void StartDisplayInBackground();
 // Waits for a background start begun before; a process that ends without
 // having used the display calls it before it ends, so that the driver is not
-// torn down while it starts. It also ends the compiler warm-up below.
+// torn down while it starts.
 void WaitForDisplayStart();
-
-// The driver's shader compiler sets up much state of its own on its first
-// compile in a process (several milliseconds), which the first program the
-// engine builds would pay on the thread that draws. This brings it up on a
-// helper thread instead, at the lowest priority so that it takes only
-// processors the engine's start leaves idle, in a context of its own that
-// draws nothing. The
-// state lasts while a context that compiled lives, so the helper keeps its
-// context until the warm-up is released (once the engine's own context has
-// compiled its programs), then destroys it. It waits for the display and
-// its limits query first, so as not to compete with them. It starts once.
-// Its context calls hold the display's lock, as every context call does:
-// start it once the caller's own context and surface are made.
-void WarmShaderCompilerInBackground();
-// Lets the warm-up's helper destroy its context and end; returns at once.
-// WaitForDisplayStart releases it too and waits for the helper.
-void ReleaseShaderCompilerWarmUp();
-// Releases the warm-up, waits for its helper and tells whether it compiled
-// and linked its program (false when it never started or could not).
-bool ShaderCompilerWarmedUp();
 
 // The largest display surface the driver allows, in pixels: the smaller of
 // the pbuffer limits of the display's configuration and the GL renderbuffer

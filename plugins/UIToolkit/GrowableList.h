@@ -159,14 +159,11 @@ template <typename T> struct GrowableList : System::Object
         // path, kept out of line so that this one is inlined into callers.
         System::ArrayOf<T>* storage = buffer;
         const int32_t count = size;
-        if (storage != nullptr && static_cast<uint32_t>(count) < static_cast<uint32_t>(storage->get_Length()))
-            [[likely]]
-        {
-            storage->Data()[count] = item;
-            size = count + 1;
-            return;
-        }
-        AddAfterGrowth(item);
+        if (storage == nullptr || static_cast<uint32_t>(count) >= static_cast<uint32_t>(storage->get_Length()))
+            [[unlikely]]
+            storage = StorageForAdd(count);
+        storage->Data()[count] = item;
+        size = count + 1;
     }
 
     // Several elements under one capacity check when they all fit; otherwise
@@ -349,19 +346,16 @@ template <typename T> struct GrowableList : System::Object
         return buffer->Data();
     }
 
-    __attribute__((noinline)) void AddAfterGrowth(T item)
+    // Add's slow step: the storage with room for the element at count, grown
+    // when full; a count it cannot hold raises. The store stays with the
+    // caller, so both roads of an inlined Add end in the same few lines.
+    __attribute__((noinline)) System::ArrayOf<T>* StorageForAdd(int32_t count)
     {
-        System::ArrayOf<T>* storage = buffer;
-        const int32_t count = size;
-        if (storage == nullptr || count == storage->get_Length())
-        {
+        if (buffer == nullptr || count == buffer->get_Length())
             Grow();
-            storage = buffer;
-        }
-        if (count < 0 || count >= storage->get_Length())
+        if (count < 0 || count >= buffer->get_Length())
             ro2ded::RaiseIndexOutOfRangeException();
-        storage->Data()[count] = item;
-        size = count + 1;
+        return buffer;
     }
 
     void Grow()

@@ -6,6 +6,7 @@
 
 #include "Runtime/Batching/tests/BatchingTestSupport.h"
 #include "Runtime/GfxDevice/GpuInstancing.h"
+#include "Runtime/core/jobs/JobSystem.h"
 
 namespace mesh_batch_drawing_tests
 {
@@ -335,5 +336,47 @@ TEST_F(MeshBatchDrawingTest, SubMeshRangesOutsideTheMeshDataAreNotBatched)
     ASSERT_EQ(1u, VBO().committed.size());
     EXPECT_EQ(8u, VBO().committed[0].vertexCount);
     EXPECT_EQ(12u, VBO().committed[0].indices.size());
+}
+// With eight workers a job takes 4,000 indices: meshes of 300 indices close
+// a job every 14 meshes, long before its 64 items, so a chunk of 60 opens
+// more jobs than the block sized for 60 items holds. The block grows with
+// the jobs already open in it, and every mesh still lands in the one draw
+// at its own place.
+TEST_F(MeshBatchDrawingTest, AChunkWhoseJobsOutgrowItsFirstBlockDrawsEveryMeshInPlace)
+{
+    const int workersBefore = JobSystemExists() ? GetJobWorkerThreadCount() : -1;
+    if (workersBefore >= 0)
+        DestroyJobQueue();
+    CreateJobQueue("Job", "Worker Thread", 8);
+    EXPECT_EQ(8, GetJobWorkerThreadCount());
+    Indices fan;
+    for (UInt16 i = 0; i < 100; ++i)
+        fan.insert(fan.end(), {0, UInt16(i), UInt16((i + 1) % 100)});
+    TestMesh& mesh = MakeMesh(100, fan, {{0, 300, 0}}, 0x1);
+    constexpr int kMeshes = 60;
+    MakeNodes(kMeshes);
+    std::vector<RenderNodeItem> entries;
+    for (int i = 0; i < kMeshes; ++i)
+    {
+        UseMesh(i, mesh, float(1000 * i));
+        entries.push_back({i, 0});
+    }
+    Draw(entries, 0x1);
+    DestroyJobQueue();
+    if (workersBefore >= 0)
+        CreateJobQueue("Job", "Worker Thread", workersBefore);
+    ASSERT_EQ(1u, VBO().committed.size());
+    const RecordingDynamicVBO::Committed& chunk = VBO().committed[0];
+    EXPECT_TRUE(chunk.drawn);
+    ASSERT_EQ(UInt32(100 * kMeshes), chunk.vertexCount);
+    ASSERT_EQ(size_t(300 * kMeshes), chunk.indices.size());
+    for (int i = 0; i < kMeshes; ++i)
+    {
+        // Positions only, 12 bytes a vertex: mesh i's vertex 7 at x = 1000 i + 7.
+        float x = 0;
+        std::memcpy(&x, &chunk.bytes.at(size_t(100 * i + 7) * 12), 4);
+        EXPECT_EQ(float(1000 * i + 7), x) << "mesh " << i;
+        EXPECT_EQ(UInt16(100 * i + 1), chunk.indices.at(size_t(300 * i + 4))) << "mesh " << i; // its second triangle
+    }
 }
 } // namespace mesh_batch_drawing_tests

@@ -249,46 +249,23 @@ bool LinksProgram(const char* vertexText, const char* fragmentText)
 }
 } // namespace
 
-// The compiler warm-up runs on a helper of its own while the display starts
-// and the first context is made and used: it links its program, takes
-// neither the first context (which still starts with its surface's viewport)
-// nor this thread's current context, and starts only once.
-TEST(EAGLContext, TheCompilerWarmUpLinksOnAHelperBesideTheFirstContext)
+// The display starts on a helper while the first context is made and used:
+// the first context starts with its surface's viewport, and the driver's
+// compiler sets itself up at that context's first program.
+TEST(EAGLContext, TheFirstContextAfterABackgroundStartLinksItsFirstProgram)
 {
     eagl::StartDisplayInBackground();
-    eagl::WarmShaderCompilerInBackground();
-    eagl::WarmShaderCompilerInBackground(); // a second start adds nothing
     eagl::Context* context = nullptr;
     ExpectNewContextClearsAndPresents(context, 1);
     ASSERT_NE(context, nullptr);
     EXPECT_TRUE(LinksProgram("#version 300 es\nin vec4 p;\nvoid main() { gl_Position = p; }\n",
                              "#version 300 es\nprecision mediump float;\nout vec4 c;\n"
                              "void main() { c = vec4(1.0); }\n"));
-    EXPECT_TRUE(eagl::ShaderCompilerWarmedUp());
     EXPECT_EQ(eagl::CurrentContext(), context);
     EXPECT_TRUE(context->PresentRenderbuffer());
     eagl::SetCurrentContext(nullptr);
     eagl::DestroyContext(context);
     eagl::WaitForDisplayStart();
-}
-
-// The warm-up's helper keeps its context until it is released; a process
-// that leaves from anywhere (a script's quit ends the process from a frame)
-// without releasing it still ends.
-TEST(EAGLContextDeathTest, AProcessThatLeavesWithoutReleasingTheWarmUpStillEnds)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            eagl::WarmShaderCompilerInBackground();
-            eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
-            const bool made = context != nullptr;
-            // The context is the caller's and goes; the warm-up is left as it is.
-            if (made)
-                eagl::DestroyContext(context);
-            std::exit(made ? 0 : 3);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 // The limits query's context serves the first context asked for whatever
