@@ -22,13 +22,13 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/ForwardLightShaderValues.h"
-#include "Runtime/Lighting/ForwardObjectLighting.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
+#include "Runtime/Lighting/ObjectLighting.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererLightingState.h"
@@ -631,7 +631,7 @@ public:
           m_Batcher(m_Device, m_PassContext.properties, m_Queue, (loop.flags & kLoopBatching) != 0,
                     (loop.flags & kLoopInstancing) != 0, m_PassContext.jobifiedRendering),
           m_Shadows(loop), m_LightingInputs(LightingInputsOf(loop, m_Shadows)),
-          m_Lighting(m_LightingInputs, m_Batcher, m_PassContext, m_Device)
+          m_Lighting(m_LightingInputs, m_Batcher, m_PassContext)
     {
         int callbackFirst;
         CallbackNodeRange(m_Queue, callbackFirst, m_CallbackEnd);
@@ -661,7 +661,7 @@ private:
         if (object.queue > m_CurrentQueue)
             RunCallbacksUpTo(object.queue);
         SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
-        ForwardObjectLighting lighting;
+        ObjectLighting lighting;
         m_Lighting.Prepare(key.LightMode(), node, m_Loop.LightsOf(key.objectIndex),
                            (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0, lighting);
 
@@ -687,14 +687,20 @@ private:
 
         m_Batcher.Flush();
         m_Lighting.Apply(lighting);
+        if (IsVertexLitLightMode(lighting.lightMode))
+            m_Device.SetWorldMatrix(Matrix4x4f::identity);
         if (additive)
         {
             for (int l = 0; l < m_Lighting.AdditiveLightCount(lighting); ++l)
             {
-                m_Lighting.ApplyAdditiveLight(lighting, l);
+                const AdditiveLightScissor scissor = m_Lighting.ApplyAdditiveLight(lighting, l);
+                if (scissor.enabled)
+                    SetLightScissorRect(scissor.screenRects, scissor.stereo, m_Loop.cameraRect, true, m_Device);
                 m_Batcher.RenderSingle(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass,
                                        key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false,
                                        &m_Loop.grabState);
+                if (scissor.enabled)
+                    m_Device.DisableScissor();
                 m_Lighting.RestoreAdditiveLight();
             }
             m_PassApplied = false;

@@ -107,77 +107,24 @@ RenderTexture* RenderLegacyBasePassDepth(CameraStackState& stack, RenderTexture*
 }
 
 // The objects' final passes, shaded with the light buffer.
-void DrawFinalPasses(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
-                     const dynamic_array<SInt32>& order, const dynamic_array<SInt32>& subShaders,
-                     const LightingContext& lighting, const LightmapBindings& lightmaps)
+void DrawFinalPasses(const dynamic_array<RenderObjectData>& objects, const dynamic_array<SInt32>& order,
+                     const dynamic_array<SInt32>& subShaders, const DeferredObjectDraw& base,
+                     const LightmapBindings& lightmaps)
 {
-    const RenderNodeQueue& queue = *context.renderNodes;
-    ShaderPassContext& passContext = ShaderPassContext::GetGlobal();
-    GfxDevice& device = GetGfxDevice();
-    RenderNodeBatcher batcher(device, passContext.properties, queue, false, true, passContext.jobifiedRendering);
-    LightProbeTracker shTracker;
-    InitSHTracker(shTracker, batcher);
-    LODFadeTracker lodTracker;
-    InitLODFadeTracker(lodTracker);
-    LightmapTracker lightmapTracker;
-    const bool tetrahedra = (lighting.flags & LightingContext::kHasTetrahedra) != 0;
-    const bool probesPresent = (lighting.flags & LightingContext::kHasProbes) != 0;
-    const ShaderTagID finalTag = GetLightModeTagID(kLightModePrePassFinal);
-    RenderLoopDrawState previous;
-    bool havePrevious = false;
-    for (size_t i = 0; i < order.size(); ++i)
-    {
-        const int sub = subShaders[i];
-        if (sub < 0)
-            continue;
-        const RenderObjectData& object = objects[order[i]];
-        const RenderNode& node = queue.nodes[object.nodeIndex];
-        const ShaderForm::RuntimeShader* runtime = object.shader->GetRuntimeShader();
-        const bool usesProbes = RendererUsesLightProbes(node, -1, tetrahedra, probesPresent);
-        UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
-        UpdateLODFade(lodTracker, node.lodFade, batcher);
-        UpdateObjectSH(shTracker, lighting, node, -1, usesProbes, batcher);
-        SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
-        bool disabled = false;
-        for (ShaderTagID tag : material.disabledPasses)
-            disabled = disabled || tag == finalTag;
-        if (disabled)
-            continue;
-        const ShaderForm::SubShader& subShader = runtime->GetSubShader(sub);
-        for (int p = 0; p < int(subShader.m_Passes.size()); ++p)
-        {
-            ShaderForm::Pass* pass = subShader.m_Passes[p];
-            if (pass == nullptr || pass->m_State.m_LightModeIndex != kLightModePrePassFinal)
-                continue;
-            RenderLoopDrawState state;
-            state.material = &material;
-            state.shader = object.shader;
-            state.pass = pass;
-            state.flags = NodeDrawStateFlags(node, sub);
-            state.lightmapIndices = UInt32(node.lightmapIndex[0]) | (UInt32(node.lightmapIndex[1]) << 16);
-            if (!havePrevious || DrawStateChanged(previous, state) != 0 ||
-                batcher.CheckInstancingCompatible(node, node.rendererFlags & 0xFFFF) != 0)
-            {
-                batcher.Flush();
-                const bool fadeActive = (state.flags & RenderLoopDrawState::kLODFadeActive) != 0;
-                const bool fadeNegative = (state.flags & RenderLoopDrawState::kLODFadeNegative) != 0;
-                SetLODFadeKeyword(passContext, fadeActive ? (fadeNegative ? -1 : 1) : 0);
-                SetWorldTransformSign(batcher.GetBuiltins(),
-                                      (state.flags & RenderLoopDrawState::kOddNegativeScale) != 0);
-                LightingStateTarget target{&passContext, &batcher.GetBuiltins()};
-                SetupLightmaps(lightmaps.table, node.lightmapIndex[0], node.lightmapIndex[1], target);
-                const int instancing = (material.flags & SharedMaterialData::kInstancingEnabled) != 0
-                                           ? RenderNodeBatcher::kRequestInstancing
-                                           : 0;
-                batcher.ApplyPass(passContext, material, object.shader, pass, p, instancing, false);
-                previous = state;
-                havePrevious = true;
-            }
-            batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
-        }
-    }
-    batcher.Flush();
-    passContext.keywords.Disable(GetShaderKeywordIndex("INSTANCING_ON"));
+    DeferredObjectDraw draw;
+    draw.queue = base.queue;
+    draw.passContext = base.passContext;
+    draw.objects = objects.data();
+    draw.order = order.data();
+    draw.subShaders = subShaders.data();
+    draw.lightMode = kLightModePrePassFinal;
+    draw.stencil = false;
+    draw.lighting.lighting = base.lighting.lighting;
+    draw.lighting.lightmaps = &lightmaps.table;
+    // The loop has set the decode values on the pass context.
+    draw.lighting.sendLightmapDecode = false;
+    draw.lighting.probeOcclusion = false;
+    DrawDeferredObjects(draw, 0, UInt32(order.size()));
 }
 } // namespace legacy_deferred_render_loop
 
@@ -264,7 +211,7 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
     draw.subShaders = subShaders.data();
     draw.forwardFlags = flags.data();
     draw.layerBits = &layerBits;
-    draw.lighting = &lighting;
+    draw.lighting.lighting = &lighting;
     draw.batching = false;
     draw.lightMode = kLightModePrePassBase;
     DrawDeferredObjects(draw, 0, UInt32(order.size()));
@@ -385,7 +332,7 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
     device.SetViewMatrix(context.worldToCamera);
     {
         LightmapBindings lightmaps;
-        DrawFinalPasses(context, opaqueObjects, order, subShaders, lighting, lightmaps);
+        DrawFinalPasses(opaqueObjects, order, subShaders, draw, lightmaps);
     }
     ExecuteDeferredCameraEvent(context, 9);
     if ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormalsBit) != 0)
