@@ -554,6 +554,91 @@ bool SetupDeferredLightShadows(const DeferredLightDrawInputs& in, const CameraLi
 }
 } // namespace deferred_render_loop
 
+namespace deferred_render_loop
+{
+// "_LightAsQuad", "_LightPos", "_LightDir" and "_LightColor" of a light's
+// passes on the global sheet.
+void SetDeferredLightSheetValues(const SharedLightData& light, bool asQuad, float range)
+{
+    ShaderPropertySheet* sheet = ShaderPassContext::GetGlobal().properties;
+    if (sheet == nullptr)
+        return;
+    const Vector3f position = light.m_LocalToWorld.GetPosition();
+    const Vector3f direction = NormalizeSafe(light.m_LocalToWorld.GetAxisZ());
+    sheet->SetFloat(FastPropertyName("_LightAsQuad"), asQuad ? 1.0f : 0.0f);
+    sheet->SetVector(FastPropertyName("_LightPos"),
+                     Vector4f(position.x, position.y, position.z, range != 0.0f ? 1.0f / (range * range) : 0.0f));
+    sheet->SetVector(FastPropertyName("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    const ColorRGBA& color = light.m_FinalColor;
+    sheet->SetVector(FastPropertyName("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
+}
+
+// Marks the light volume's pixels in the stencil with the built-in stencil
+// write shader; false when it is missing (the passes then test no mark).
+bool MarkDeferredLightVolume(GfxDevice& device, Camera& camera, const CameraLightRecord& record,
+                             const DeferredLightVolume& volume, UInt32 layerRead)
+{
+    Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
+    if (mark == nullptr)
+        return false;
+    const int channels = SetMaterialPass(*mark, 0, ShaderPassContext::GetGlobal());
+    UInt32 reference = 0;
+    const GfxStencilState stencil = LightVolumeMarkStencilState(layerRead, reference);
+    GfxBlendState blend;
+    blend.targets[0].writeMask = 0;
+    blend.flags = 1;
+    GfxRasterState raster;
+    raster.cullMode = 0;
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = 4;
+    device.SetBlendState(device.CreateBlendState(blend));
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetDepthState(device.CreateDepthState(depth));
+    device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+    if (channels >= 0)
+        DrawLightVolume(device, camera, record, volume.asQuad, channels);
+    device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+    return true;
+}
+
+// The light's passes over its volume, each with its fades, blend, stencil,
+// raster and depth states.
+void DrawDeferredLightPasses(const DeferredLightDrawInputs& in, const CameraLightRecord& record,
+                             const DeferredLightVolume& volume, const DeferredLightPass* passes, int passCount,
+                             bool marked)
+{
+    GfxDevice& device = GetGfxDevice();
+    Material& material = *in.lightMaterial;
+    for (int p = 0; p < passCount; ++p)
+    {
+        Vector4f lightmapFade, shadowData;
+        DeferredLightPassFade(in.fade, record.lightData->m_Shadows.m_Strength, p, lightmapFade, shadowData);
+        SetBuiltinVector("dazaz_LightmapFade", lightmapFade);
+        SetBuiltinVector("_LightShadowData", shadowData);
+        if (in.setBlend)
+        {
+            int src = 0, dst = 0;
+            DeferredLightBlend(in.hdr, src, dst);
+            material.SetFloat(FastPropertyName("_SrcBlend"), float(src));
+            material.SetFloat(FastPropertyName("_DstBlend"), float(dst));
+        }
+        const int channels = SetMaterialPass(material, in.passIndex, ShaderPassContext::GetGlobal());
+        if (channels < 0)
+            continue;
+        UInt32 reference = 0;
+        const GfxStencilState stencil = DeferredLightStencilState(passes[p], marked, reference);
+        device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+        GfxRasterState raster;
+        GfxDepthState depth;
+        DeferredLightRasterState(volume, raster, depth);
+        device.SetRasterState(device.CreateRasterState(raster));
+        device.SetDepthState(device.CreateDepthState(depth));
+        DrawLightVolume(device, *in.camera, record, volume.asQuad, channels);
+    }
+}
+} // namespace deferred_render_loop
+
 void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRecord& record)
 {
     using namespace deferred_render_loop;
@@ -579,17 +664,7 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
     if (!SetupDeferredLightShadows(in, record, material, releaseAfter))
         ClearShadowKeywords(global.keywords);
     // After the shadow map, whose drawing leaves values of its own.
-    const Vector3f position = light.m_LocalToWorld.GetPosition();
-    const Vector3f direction = NormalizeSafe(light.m_LocalToWorld.GetAxisZ());
-    if (ShaderPropertySheet* sheet = global.properties)
-    {
-        sheet->SetFloat(FastPropertyName("_LightAsQuad"), volume.asQuad ? 1.0f : 0.0f);
-        sheet->SetVector(FastPropertyName("_LightPos"),
-                         Vector4f(position.x, position.y, position.z, range != 0.0f ? 1.0f / (range * range) : 0.0f));
-        sheet->SetVector(FastPropertyName("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
-        const ColorRGBA& color = light.m_FinalColor;
-        sheet->SetVector(FastPropertyName("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
-    }
+    SetDeferredLightSheetValues(light, volume.asQuad, range);
     material.SetTexture(FastPropertyName("_LightTextureB0"), GetAttenuationTexture());
 
     if (!BindingIs(in.colorSurface, in.depthSurface) || global.jobifiedRendering)
@@ -606,61 +681,8 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     if (volume.asQuad)
         SetFullScreenOrthoProjection(device, 0.0f, camera.GetFar());
-
-    bool marked = false;
-    if (volume.stencilMark)
-    {
-        Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
-        if (mark != nullptr)
-        {
-            const int channels = SetMaterialPass(*mark, 0, global);
-            UInt32 reference = 0;
-            const GfxStencilState stencil = LightVolumeMarkStencilState(layerRead, reference);
-            GfxBlendState blend;
-            blend.targets[0].writeMask = 0;
-            blend.flags = 1;
-            GfxRasterState raster;
-            raster.cullMode = 0;
-            GfxDepthState depth;
-            depth.depthWrite = 0;
-            depth.depthFunc = 4;
-            device.SetBlendState(device.CreateBlendState(blend));
-            device.SetRasterState(device.CreateRasterState(raster));
-            device.SetDepthState(device.CreateDepthState(depth));
-            device.SetStencilState(device.CreateStencilState(stencil), int(reference));
-            if (channels >= 0)
-                DrawLightVolume(device, camera, record, volume.asQuad, channels);
-            device.SetBlendState(device.CreateBlendState(GfxBlendState()));
-            marked = true;
-        }
-    }
-
-    for (int p = 0; p < passCount; ++p)
-    {
-        Vector4f lightmapFade, shadowData;
-        DeferredLightPassFade(in.fade, light.m_Shadows.m_Strength, p, lightmapFade, shadowData);
-        SetBuiltinVector("dazaz_LightmapFade", lightmapFade);
-        SetBuiltinVector("_LightShadowData", shadowData);
-        if (in.setBlend)
-        {
-            int src = 0, dst = 0;
-            DeferredLightBlend(in.hdr, src, dst);
-            material.SetFloat(FastPropertyName("_SrcBlend"), float(src));
-            material.SetFloat(FastPropertyName("_DstBlend"), float(dst));
-        }
-        const int channels = SetMaterialPass(material, in.passIndex, global);
-        if (channels < 0)
-            continue;
-        UInt32 reference = 0;
-        const GfxStencilState stencil = DeferredLightStencilState(passes[p], marked, reference);
-        device.SetStencilState(device.CreateStencilState(stencil), int(reference));
-        GfxRasterState raster;
-        GfxDepthState depth;
-        DeferredLightRasterState(volume, raster, depth);
-        device.SetRasterState(device.CreateRasterState(raster));
-        device.SetDepthState(device.CreateDepthState(depth));
-        DrawLightVolume(device, camera, record, volume.asQuad, channels);
-    }
+    const bool marked = volume.stencilMark && MarkDeferredLightVolume(device, camera, record, volume, layerRead);
+    DrawDeferredLightPasses(in, record, volume, passes, passCount, marked);
     device.SetForceCullMode(-1);
     if (releaseAfter != nullptr)
         GetRenderBufferManager().ReleaseTempBuffer(releaseAfter);
@@ -765,6 +787,111 @@ void ApplyStencilTest(GfxDevice& device, UInt32 reference, UInt32 readMask, UInt
 }
 } // namespace deferred_render_loop
 
+namespace deferred_render_loop
+{
+// The view of the reflection pass: the camera's planes, position and view
+// direction, and the states a probe's box draws with.
+struct ReflectionPassView
+{
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+    Vector3f position;
+    Vector3f view;
+    Matrix4x4f savedView;
+    Matrix4x4f savedProjection;
+};
+
+// The default reflection over every non-background pixel, as one full-screen
+// quad.
+void DrawDefaultReflection(GfxDevice& device, Camera& camera, Material& material, const ReflectionPassView& pass)
+{
+    GfxDepthState always;
+    always.depthWrite = 0;
+    always.depthFunc = 8;
+    SetFullScreenOrthoProjection(device, 0.0f, pass.farPlane);
+    const int channels = SetMaterialPass(material, 0, ShaderPassContext::GetGlobal());
+    device.SetDepthState(device.CreateDepthState(always));
+    ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
+    if (channels >= 0)
+        DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), pass.nearPlane * 1.001f);
+    device.SetViewMatrix(pass.savedView);
+    device.SetProjectionMatrix(pass.savedProjection);
+}
+
+// Marks a probe box's pixels in the stencil; false when the stencil write
+// shader is missing.
+bool MarkReflectionProbeBox(GfxDevice& device, Mesh& cube, const DeferredProbeValues& values)
+{
+    Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
+    if (mark == nullptr)
+        return false;
+    const int channels = SetMaterialPass(*mark, 0, ShaderPassContext::GetGlobal());
+    UInt32 reference = 0;
+    GfxStencilState stencil = LightVolumeMarkStencilState(0, reference);
+    reference = kDeferredStencilNonBackground;
+    GfxBlendState blend;
+    blend.targets[0].writeMask = 0;
+    blend.flags = 1;
+    GfxRasterState raster;
+    raster.cullMode = 0;
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    device.SetBlendState(device.CreateBlendState(blend));
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetDepthState(device.CreateDepthState(depth));
+    device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+    if (channels >= 0)
+        DrawMeshNow(channels, cube, -1, values.volume, 0);
+    device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+    return true;
+}
+
+// One active probe blended over its box: the box marked in the stencil and
+// drawn, or a full-screen quad when the box holds both camera planes.
+void DrawReflectionProbeBox(GfxDevice& device, Camera& camera, Material& material, Mesh* cube,
+                            const DeferredProbeBox& box, const ReflectionPassView& pass)
+{
+    const DeferredProbeValues values = ComputeDeferredProbeValues(box);
+    Texture* texture = DeferredProbeTexture(*box.probe);
+    SetDeferredProbeValues(texture, ReflectionProbe::ComputeDecodeValues(texture, box.probe->GetIntensity()), values);
+    bool crossesNear = false, crossesFar = false;
+    ClassifyDeferredProbeVolume(box, pass.position, pass.view, pass.nearPlane, pass.farPlane, crossesNear, crossesFar);
+    const bool marked = !crossesNear && !crossesFar && cube != nullptr && MarkReflectionProbeBox(device, *cube, values);
+    const int channels = SetMaterialPass(material, 0, ShaderPassContext::GetGlobal());
+    if (channels < 0)
+        return;
+    if (crossesNear && crossesFar)
+    {
+        if (device.GetUserBackfaceMode())
+            device.SetForceCullMode(0);
+        SetFullScreenOrthoProjection(device, 0.0f, pass.farPlane);
+        DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), pass.nearPlane * 1.001f);
+        device.SetForceCullMode(-1);
+    }
+    else
+    {
+        if (crossesNear)
+        {
+            GfxRasterState frontCull;
+            frontCull.cullMode = 1;
+            GfxDepthState greater;
+            greater.depthWrite = 0;
+            greater.depthFunc = 5;
+            device.SetRasterState(device.CreateRasterState(frontCull));
+            device.SetDepthState(device.CreateDepthState(greater));
+        }
+        if (marked)
+            ApplyStencilTest(device, 0x90, 0x90, kDeferredStencilLightVolume, 1);
+        else
+            ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
+        if (cube != nullptr)
+            DrawMeshNow(channels, *cube, -1, values.volume, 0);
+    }
+    device.SetViewMatrix(pass.savedView);
+    device.SetProjectionMatrix(pass.savedProjection);
+}
+} // namespace deferred_render_loop
+
 RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& material, RenderTexture* cameraTarget,
                                          bool hdr, const LightingContext& lighting)
 {
@@ -788,16 +915,12 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
     device.SetNegativeScale(false);
     ExecuteDeferredCameraEvent(context, 21);
 
-    const float nearPlane = camera.GetNear(), farPlane = camera.GetFar();
+    ReflectionPassView pass;
+    pass.nearPlane = camera.GetNear();
+    pass.farPlane = camera.GetFar();
     const Vector3f axis = camera.GetCameraToWorldMatrix().GetAxisZ();
-    const Vector3f view = Magnitude(axis) > 0.00001f ? -Normalize(axis) : Vector3f(0, 0, 0);
-    const Vector3f position = context.cameraPosition;
-    GfxRasterState frontCull;
-    frontCull.cullMode = 1;
-    GfxDepthState greater, always;
-    greater.depthWrite = always.depthWrite = 0;
-    greater.depthFunc = 5;
-    always.depthFunc = 8;
+    pass.view = Magnitude(axis) > 0.00001f ? -Normalize(axis) : Vector3f(0, 0, 0);
+    pass.position = context.cameraPosition;
     const DeviceStencilState* stencilOff = device.CreateStencilState(GfxStencilState());
     device.SetStencilState(stencilOff, 0);
 
@@ -816,19 +939,10 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
     material.SetFloat(FastPropertyName("_SrcBlend"), 1.0f);
     material.SetFloat(FastPropertyName("_DstBlend"), 0.0f);
 
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    pass.savedView = device.GetViewMatrix();
+    pass.savedProjection = device.GetProjectionMatrix();
     if (manager != nullptr && !isFallback)
-    {
-        SetFullScreenOrthoProjection(device, 0.0f, farPlane);
-        const int channels = SetMaterialPass(material, 0, global);
-        device.SetDepthState(device.CreateDepthState(always));
-        ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
-        if (channels >= 0)
-            DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), nearPlane * 1.001f);
-        device.SetViewMatrix(savedView);
-        device.SetProjectionMatrix(savedProjection);
-    }
+        DrawDefaultReflection(device, camera, material, pass);
 
     dynamic_array<DeferredProbeBox> boxes(kMemTempAlloc);
     if (manager != nullptr)
@@ -839,70 +953,8 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
     material.SetFloat(FastPropertyName("_DstBlend"), 10.0f);
     Mesh* cube = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(Mesh::GetClassTypeRecord(), "Cube.fbx"));
     for (const DeferredProbeBox& box : boxes)
-    {
-        if (box.probe == nullptr)
-            continue;
-        const DeferredProbeValues values = ComputeDeferredProbeValues(box);
-        Texture* texture = DeferredProbeTexture(*box.probe);
-        SetDeferredProbeValues(texture, ReflectionProbe::ComputeDecodeValues(texture, box.probe->GetIntensity()),
-                               values);
-        bool crossesNear = false, crossesFar = false;
-        ClassifyDeferredProbeVolume(box, position, view, nearPlane, farPlane, crossesNear, crossesFar);
-        bool marked = false;
-        if (!crossesNear && !crossesFar && cube != nullptr)
-        {
-            Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
-            if (mark != nullptr)
-            {
-                const int channels = SetMaterialPass(*mark, 0, global);
-                UInt32 reference = 0;
-                GfxStencilState stencil = LightVolumeMarkStencilState(0, reference);
-                reference = kDeferredStencilNonBackground;
-                GfxBlendState blend;
-                blend.targets[0].writeMask = 0;
-                blend.flags = 1;
-                GfxRasterState raster;
-                raster.cullMode = 0;
-                GfxDepthState depth;
-                depth.depthWrite = 0;
-                device.SetBlendState(device.CreateBlendState(blend));
-                device.SetRasterState(device.CreateRasterState(raster));
-                device.SetDepthState(device.CreateDepthState(depth));
-                device.SetStencilState(device.CreateStencilState(stencil), int(reference));
-                if (channels >= 0)
-                    DrawMeshNow(channels, *cube, -1, values.volume, 0);
-                device.SetBlendState(device.CreateBlendState(GfxBlendState()));
-                marked = true;
-            }
-        }
-        const int channels = SetMaterialPass(material, 0, global);
-        if (channels < 0)
-            continue;
-        if (crossesNear && crossesFar)
-        {
-            if (device.GetUserBackfaceMode())
-                device.SetForceCullMode(0);
-            SetFullScreenOrthoProjection(device, 0.0f, farPlane);
-            DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), nearPlane * 1.001f);
-            device.SetForceCullMode(-1);
-        }
-        else
-        {
-            if (crossesNear)
-            {
-                device.SetRasterState(device.CreateRasterState(frontCull));
-                device.SetDepthState(device.CreateDepthState(greater));
-            }
-            if (marked)
-                ApplyStencilTest(device, 0x90, 0x90, kDeferredStencilLightVolume, 1);
-            else
-                ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
-            if (cube != nullptr)
-                DrawMeshNow(channels, *cube, -1, values.volume, 0);
-        }
-        device.SetViewMatrix(savedView);
-        device.SetProjectionMatrix(savedProjection);
-    }
+        if (box.probe != nullptr)
+            DrawReflectionProbeBox(device, camera, material, cube, box, pass);
     device.SetStencilState(stencilOff, 0);
     ExecuteDeferredCameraEvent(context, 22);
     return reflections;
