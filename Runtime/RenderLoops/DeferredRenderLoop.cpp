@@ -404,8 +404,8 @@ ShadowMapSetupValues DeferredShadowMapSetup(const SharedLightData& light, const 
 }
 
 // A directional light's cascades gathered into the screen-space mask over
-// the published depth; the map itself goes back to the pool. False without
-// a mask.
+// the published depth; the mask hands the map itself back to the pool.
+// False without a mask.
 bool GatherDeferredShadowMask(const DeferredLightDrawInputs& in, SharedLightData* light, RenderTexture* map,
                               const LightingQualityValues& quality, CachedShadowMap& values)
 {
@@ -420,7 +420,6 @@ bool GatherDeferredShadowMask(const DeferredLightDrawInputs& in, SharedLightData
                                                    SInt32(map->GetTextureID().m_ID), kTexDim2D, 0);
     RenderTexture* mask =
         RenderScreenSpaceShadowMask(*in.camera, light, map, light->m_Shadows.m_Type, quality.shadowProjection, global);
-    GetRenderBufferManager().ReleaseTempBuffer(map);
     if (mask == nullptr)
         return false;
     values.shadowMap = mask;

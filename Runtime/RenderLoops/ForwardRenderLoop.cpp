@@ -1089,7 +1089,7 @@ CapturedLighting CaptureLoopLighting(ForwardShaderRenderLoop& loop, Camera& came
 // Every renderer node's lights, best first (callback nodes have none): the
 // shared scene's lists, made with the scene (then cameraLights becomes the
 // scene's records, so that the lists' indices name the same lights), else
-// lists made now into own. Null without lights.
+// lists made now into own (left empty without lights).
 const ObjectLightLists* GatherObjectLightLists(const ForwardShaderRenderLoop& loop, const CullResults& cullResults,
                                                const CameraLightList*& cameraLights, int lightListNodes,
                                                ObjectLightLists& own)
