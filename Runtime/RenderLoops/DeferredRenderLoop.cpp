@@ -1207,7 +1207,8 @@ void RenderGBufferJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceA
     lighting.proxyVolumes = loop.proxyVolumes;
     lighting.proxyVolumeRecords = loop.proxyVolumeRecords.data();
     lighting.proxyVolumeCount = int(loop.proxyVolumeRecords.size());
-    DrawDeferredObjects(draw, scratch.begin, scratch.end);
+    DeferredDrawRun run(draw);
+    run.Run(scratch.begin, scratch.end);
 }
 
 int DeferredSubShaderOf(const RenderObjectData& object, int path)
@@ -1347,36 +1348,6 @@ void CaptureDeferredLightmaps(DeferredRenderLoop& loop)
     }
 }
 
-// The sorted objects in slices, one device job each (all or none: a job
-// scratch that cannot be had draws nothing).
-void RunGBufferJobs(DeferredRenderLoop& loop, bool mainLightMixed)
-{
-    GfxDevice& device = GetGfxDevice();
-    dynamic_array<DeferredJobSlice> slices(kMemTempAlloc);
-    SplitDeferredJobs(int(loop.nodes.size()), device.GetAsyncCommandJobCount(), device.GetMinItemsPerAsyncJob(),
-                      slices);
-    dynamic_array<DeferredRenderLoopScratch*> scratches(kMemTempAlloc);
-    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> jobScratches(kMemTempAlloc);
-    for (const DeferredJobSlice& slice : slices)
-    {
-        DeferredRenderLoopScratch* scratch = NewWithLabel<DeferredRenderLoopScratch>(kMemTempJobAlloc, loop.context);
-        if (scratch == nullptr)
-            break;
-        scratch->stencilState = GBufferStencilState();
-        scratch->shadowMaskMode = loop.shadowMaskMode;
-        scratch->mainLightMixed = mainLightMixed ? 1 : 0;
-        scratch->begin = slice.begin;
-        scratch->end = slice.end;
-        scratches.push_back(scratch);
-        jobScratches.push_back(scratch);
-    }
-    if (scratches.size() == slices.size())
-        ExecuteRenderJobs(int(jobScratches.size()), &RenderGBufferJob, jobScratches.data(), loop);
-    ExecuteDeferredCameraEvent(*loop.context, 5);
-    for (DeferredRenderLoopScratch* scratch : scratches)
-        ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
-}
-
 // The G-buffer of a render: its targets (target 3 the light buffer, the
 // camera's own target in HDR) over the camera target's depth.
 struct GBuffer
@@ -1413,7 +1384,32 @@ bool RenderGBuffer(DeferredRenderLoop& loop, RenderTexture* cameraTarget, bool m
     device.SetViewMatrix(context.worldToCamera);
     ExecuteDeferredCameraEvent(context, 4);
     CaptureDeferredLightmaps(loop);
-    RunGBufferJobs(loop, mainLightMixed);
+
+    // The sorted objects in slices, one device job each (all or none: a job
+    // scratch that cannot be had draws nothing).
+    dynamic_array<DeferredJobSlice> slices(kMemTempAlloc);
+    SplitDeferredJobs(int(loop.nodes.size()), device.GetAsyncCommandJobCount(), device.GetMinItemsPerAsyncJob(),
+                      slices);
+    dynamic_array<DeferredRenderLoopScratch*> scratches(kMemTempAlloc);
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> jobScratches(kMemTempAlloc);
+    for (const DeferredJobSlice& slice : slices)
+    {
+        DeferredRenderLoopScratch* scratch = NewWithLabel<DeferredRenderLoopScratch>(kMemTempJobAlloc, &context);
+        if (scratch == nullptr)
+            break;
+        scratch->stencilState = GBufferStencilState();
+        scratch->shadowMaskMode = loop.shadowMaskMode;
+        scratch->mainLightMixed = mainLightMixed ? 1 : 0;
+        scratch->begin = slice.begin;
+        scratch->end = slice.end;
+        scratches.push_back(scratch);
+        jobScratches.push_back(scratch);
+    }
+    if (scratches.size() == slices.size())
+        ExecuteRenderJobs(int(jobScratches.size()), &RenderGBufferJob, jobScratches.data(), loop);
+    ExecuteDeferredCameraEvent(context, 5);
+    for (DeferredRenderLoopScratch* scratch : scratches)
+        ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
     return true;
 }
 
