@@ -410,7 +410,7 @@ void UpdateLightmapScaleOffset(LightmapTracker& tracker, const RenderNode& node,
     tracker.sent = true;
 }
 
-void SetLightmapMatrix(const RenderNode& node, GfxDevice& device)
+void SetLightmapMatrix(const RenderNode& node, BuiltinShaderParamValues& builtins)
 {
     Matrix4x4f m;
     m.SetIdentity();
@@ -422,7 +422,7 @@ void SetLightmapMatrix(const RenderNode& node, GfxDevice& device)
         m.Get(0, 3) = st.z;
         m.Get(1, 3) = st.w;
     }
-    device.GetBuiltinParamValues().matrices[GetBatchingNames().lightmapMatrix] = m;
+    builtins.matrices[GetBatchingNames().lightmapMatrix] = m;
 }
 
 namespace per_object_lighting

@@ -151,7 +151,7 @@ struct LightmapTracker
     Vector4f scaleOffset[2];
 };
 void UpdateLightmapScaleOffset(LightmapTracker& tracker, const RenderNode& node, RenderNodeBatcher& batcher);
-void SetLightmapMatrix(const RenderNode& node, GfxDevice& device);
+void SetLightmapMatrix(const RenderNode& node, BuiltinShaderParamValues& builtins);
 
 // Two reflection probes and the weight of the first.
 struct ReflectionProbeBlend

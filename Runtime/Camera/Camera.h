@@ -490,6 +490,13 @@ private:
     void PrepareSharedScene(CullResults& results);
     void ReleaseSharedScene();
     void FinishRender(int renderFlags);
+    // The steps of Render: the pre-render messages and script event (under
+    // the renderer scene's lock), the built-in path through the render loop,
+    // and what follows every render (GUI layer, last camera event, clean-up).
+    void SendPreRenderCallbacks();
+    void RenderThroughRenderLoop(CullResults& results, ShaderPassContext& context, const CameraMatrices* matrices,
+                                 int renderFlags, PerformRenderFunction& function, bool enabledOrForced);
+    void EndRender(CullResults& results, ShaderPassContext& context, bool callbacks, bool enabledOrForced);
     void CopyTargetIntoIntermediate();
     void ExecuteCameraEvent(int event, ShaderPassContext& context);
 

@@ -251,28 +251,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
 
     const bool callbacks = (renderFlags & kRenderFlagNoCallbacks) == 0;
     if (callbacks)
-    {
-        RendererScene* scene = GetRendererScene();
-        if (scene != nullptr)
-            scene->Lock();
-        const int hideFlags = GetHideFlags();
-        SetHideFlags(hideFlags | kDontDestroyHideFlag);
-        RenderTexture* targetBefore = m_CurrentTargetTexture;
-        if (GameObject* go = GetGameObjectPtr())
-        {
-            MessageData data;
-            go->SendMessageAny(kOnPreRender, data);
-        }
-        if (m_CurrentTargetTexture != targetBefore)
-            ApplyViewport();
-        const CameraHostServices& host = GetCameraHostServices();
-        if (host.raisePreRender != nullptr && host.isScriptingRunning != nullptr && host.isScriptingRunning())
-            host.raisePreRender(*this);
-        if ((hideFlags & kDontDestroyHideFlag) == 0)
-            SetHideFlags(GetHideFlags() & ~kDontDestroyHideFlag);
-        if (scene != nullptr)
-            scene->Unlock();
-    }
+        SendPreRenderCallbacks();
     if (!IsValidToRender())
     {
         m_IsRendering = false;
@@ -294,31 +273,64 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         pipeline(cameras);
     }
     else
-    {
-        RenderDepthTextures(results, context);
-        if (CameraManager* manager = GetCameraManager())
-            if (CameraStackState* state = manager->GetCurrentStackState())
-                m_CurrentTargetTexture = state->GetCurrentTarget();
-        ApplyRenderSetup(context, matrices != nullptr ? *matrices : GetCameraMatrices(), renderFlags);
-        if (IsValidToRender())
-        {
-            BeginRenderLoop(results);
-            function.Render(*this, results.renderingPath, results);
-            FinishRender(renderFlags);
-        }
-        if (enabledOrForced)
-        {
-            RenderHalosAndFlares(results, context);
-            if (m_RenderLoop != nullptr)
-                RenderImageFiltersWithEvents(*m_RenderLoop, false);
-        }
-        if (m_RenderLoop != nullptr)
-            ReleaseRenderLoopContext(*m_RenderLoop);
-    }
+        RenderThroughRenderLoop(results, context, matrices, renderFlags, function, enabledOrForced);
     if (!m_IsRenderingStereoEye)
         m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
+    EndRender(results, context, callbacks, enabledOrForced);
+}
 
+void Camera::SendPreRenderCallbacks()
+{
+    using namespace CameraRender_cpp;
+    RendererScene* scene = GetRendererScene();
+    if (scene != nullptr)
+        scene->Lock();
+    const int hideFlags = GetHideFlags();
+    SetHideFlags(hideFlags | kDontDestroyHideFlag);
+    RenderTexture* targetBefore = m_CurrentTargetTexture;
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        MessageData data;
+        go->SendMessageAny(kOnPreRender, data);
+    }
+    if (m_CurrentTargetTexture != targetBefore)
+        ApplyViewport();
+    const CameraHostServices& host = GetCameraHostServices();
+    if (host.raisePreRender != nullptr && host.isScriptingRunning != nullptr && host.isScriptingRunning())
+        host.raisePreRender(*this);
+    if ((hideFlags & kDontDestroyHideFlag) == 0)
+        SetHideFlags(GetHideFlags() & ~kDontDestroyHideFlag);
+    if (scene != nullptr)
+        scene->Unlock();
+}
+
+void Camera::RenderThroughRenderLoop(CullResults& results, ShaderPassContext& context, const CameraMatrices* matrices,
+                                     int renderFlags, PerformRenderFunction& function, bool enabledOrForced)
+{
+    RenderDepthTextures(results, context);
+    if (CameraManager* manager = GetCameraManager())
+        if (CameraStackState* state = manager->GetCurrentStackState())
+            m_CurrentTargetTexture = state->GetCurrentTarget();
+    ApplyRenderSetup(context, matrices != nullptr ? *matrices : GetCameraMatrices(), renderFlags);
+    if (IsValidToRender())
+    {
+        BeginRenderLoop(results);
+        function.Render(*this, results.renderingPath, results);
+        FinishRender(renderFlags);
+    }
+    if (enabledOrForced)
+    {
+        RenderHalosAndFlares(results, context);
+        if (m_RenderLoop != nullptr)
+            RenderImageFiltersWithEvents(*m_RenderLoop, false);
+    }
+    if (m_RenderLoop != nullptr)
+        ReleaseRenderLoopContext(*m_RenderLoop);
+}
+
+void Camera::EndRender(CullResults& results, ShaderPassContext& context, bool callbacks, bool enabledOrForced)
+{
     if (enabledOrForced)
     {
         const CameraRenderSeams& seams = GetCameraRenderSeams();

@@ -59,6 +59,76 @@ void ExecuteMaskEvent(const SharedLightData& light, int event, ShaderPassContext
     light.ExecuteCommandBuffers(event, -1, context, queue);
     context.lightPass = saved;
 }
+
+// The graphics settings' screen-space-shadows material and shader; warns
+// once and gives null when the setting is off or has neither.
+Material* MaskMaterial(Shader*& shader)
+{
+    GraphicsSettings* settings = GetGraphicsSettings();
+    const BuiltinShaderSettings* setting =
+        settings != nullptr ? &settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows) : nullptr;
+    Material* material = setting != nullptr && setting->m_Mode != 0
+                             ? GraphicsSettings::EnsureBuiltinMaterial(*setting, gMaskMaterial, 1)
+                             : nullptr;
+    shader = setting != nullptr && setting->m_Mode != 0 ? static_cast<Shader*>(setting->m_Shader) : nullptr;
+    if (shader != nullptr && material != nullptr)
+        return material;
+    static bool warned = false;
+    if (!warned)
+    {
+        warned = true;
+        WarningString("Screenspace cascaded shadow map support is disabled in graphics settings");
+    }
+    return nullptr;
+}
+
+// The sub-shader of the filter the camera and quality call for, found by its
+// "ShadowmapFilter" tag (0 when none has it).
+int MaskSubShader(Camera& camera, Shader& shader, int shadowType)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const LightingQualityValues quality = GetCurrentLightingQualityValues();
+    ScreenSpaceShadowFilterInput input;
+    input.shadowType = shadowType;
+    input.qualityShadows = quality.shadows;
+    input.qualityShadowDistance = quality.shadowDistance;
+    input.softShadowsAllowed = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
+    input.shaderLevel = caps.graphicsShaderLevel;
+    input.explicitProjection = !camera.IsProjectionMatrixImplicit();
+    input.projection = camera.GetProjectionMatrix();
+    const ShaderTagID filterTag = GetShaderTagID("ShadowmapFilter");
+    input.hasSoftInverseVariant =
+        shader.FindSubShaderWithTag(filterTag, GetShaderTagID("PCF_5x5_FORCE_INV_PROJECTION_IN_PS")) >= 0;
+    const char* filter = ChooseScreenSpaceShadowFilter(input);
+    const int subShader = filter != nullptr ? shader.FindSubShaderWithTag(filterTag, GetShaderTagID(filter)) : 0;
+    return subShader < 0 ? 0 : subShader;
+}
+
+// One quad; texture coordinate 1 is the corner's point on the far plane in
+// view space, z negated.
+void DrawMaskQuad(GfxDevice& device, const Matrix4x4f& projection, int channels)
+{
+    Matrix4x4f inverseProjection;
+    Matrix4x4f::Invert(projection, inverseProjection);
+    if (channels < 0)
+        return;
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const float* c : corners)
+    {
+        // The clip-space corner on the far plane, divided by its w.
+        const Vector3f clip(c[0] * 2 - 1, c[1] * 2 - 1, 1);
+        Vector3f far = inverseProjection.MultiplyPoint3(clip);
+        const float w = inverseProjection.Get(3, 0) * clip.x + inverseProjection.Get(3, 1) * clip.y +
+                        inverseProjection.Get(3, 2) * clip.z + inverseProjection.Get(3, 3);
+        if (w != 0.0f)
+            far = far / w;
+        device.ImmediateTexCoord(0, c[0], c[1], 0);
+        device.ImmediateTexCoord(1, far.x, far.y, -far.z);
+        device.ImmediateVertex(c[0], c[1], 0.1f);
+    }
+    device.ImmediateEnd();
+}
 } // namespace ScreenSpaceShadows_cpp
 
 const char* ChooseScreenSpaceShadowFilter(const ScreenSpaceShadowFilterInput& in)
@@ -78,21 +148,10 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData
 {
     using namespace ScreenSpaceShadows_cpp;
     RenderBufferManager& pool = GetRenderBufferManager();
-    GraphicsSettings* settings = GetGraphicsSettings();
-    const BuiltinShaderSettings* setting =
-        settings != nullptr ? &settings->GetBuiltinShaderSetting(GraphicsSettings::kScreenSpaceShadows) : nullptr;
-    Material* material = setting != nullptr && setting->m_Mode != 0
-                             ? GraphicsSettings::EnsureBuiltinMaterial(*setting, gMaskMaterial, 1)
-                             : nullptr;
-    Shader* shader = setting != nullptr && setting->m_Mode != 0 ? static_cast<Shader*>(setting->m_Shader) : nullptr;
-    if (shader == nullptr || material == nullptr)
+    Shader* shader = nullptr;
+    Material* material = MaskMaterial(shader);
+    if (material == nullptr)
     {
-        static bool warned = false;
-        if (!warned)
-        {
-            warned = true;
-            WarningString("Screenspace cascaded shadow map support is disabled in graphics settings");
-        }
         pool.ReleaseTempBuffer(shadowMap);
         return nullptr;
     }
@@ -130,49 +189,8 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData
     if (light != nullptr)
         ExecuteMaskEvent(*light, SharedLightData::kLightEventBeforeScreenspaceMask, context, eventQueue);
 
-    // The filter: a sub-shader found by its "ShadowmapFilter" tag.
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const LightingQualityValues quality = GetCurrentLightingQualityValues();
-    ScreenSpaceShadowFilterInput input;
-    input.shadowType = shadowType;
-    input.qualityShadows = quality.shadows;
-    input.qualityShadowDistance = quality.shadowDistance;
-    input.softShadowsAllowed = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
-    input.shaderLevel = caps.graphicsShaderLevel;
-    input.explicitProjection = !camera.IsProjectionMatrixImplicit();
-    input.projection = camera.GetProjectionMatrix();
-    const ShaderTagID filterTag = GetShaderTagID("ShadowmapFilter");
-    input.hasSoftInverseVariant =
-        shader->FindSubShaderWithTag(filterTag, GetShaderTagID("PCF_5x5_FORCE_INV_PROJECTION_IN_PS")) >= 0;
-    const char* filter = ChooseScreenSpaceShadowFilter(input);
-    int subShader = filter != nullptr ? shader->FindSubShaderWithTag(filterTag, GetShaderTagID(filter)) : 0;
-    if (subShader < 0)
-        subShader = 0;
-    const int channels = material->SetPass(0, context, subShader);
-
-    // One quad; texture coordinate 1 is the corner's point on the far plane
-    // in view space, z negated.
-    Matrix4x4f inverseProjection;
-    Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverseProjection);
-    if (channels >= 0)
-    {
-        device.ImmediateBegin(kPrimitiveQuads, channels);
-        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (const float* c : corners)
-        {
-            // The clip-space corner on the far plane, divided by its w.
-            const Vector3f clip(c[0] * 2 - 1, c[1] * 2 - 1, 1);
-            Vector3f far = inverseProjection.MultiplyPoint3(clip);
-            const float w = inverseProjection.Get(3, 0) * clip.x + inverseProjection.Get(3, 1) * clip.y +
-                            inverseProjection.Get(3, 2) * clip.z + inverseProjection.Get(3, 3);
-            if (w != 0.0f)
-                far = far / w;
-            device.ImmediateTexCoord(0, c[0], c[1], 0);
-            device.ImmediateTexCoord(1, far.x, far.y, -far.z);
-            device.ImmediateVertex(c[0], c[1], 0.1f);
-        }
-        device.ImmediateEnd();
-    }
+    const int channels = material->SetPass(0, context, MaskSubShader(camera, *shader, shadowType));
+    DrawMaskQuad(device, camera.GetProjectionMatrix(), channels);
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);

@@ -385,6 +385,127 @@ void DrawDeferredFullScreenQuad(GfxDevice& device, Camera& camera, int channels,
 
 namespace deferred_render_loop
 {
+// The setup values of a light's shadow map, from the light and quality.
+ShadowMapSetupValues DeferredShadowMapSetup(const SharedLightData& light, const CameraLightRecord& record,
+                                            const LightingQualityValues& quality, bool tierScreenSpace)
+{
+    ShadowMapSetupValues setup;
+    setup.lightType = light.m_Type;
+    setup.lightResolution = light.m_Shadows.m_Resolution;
+    setup.lightCustomResolution = light.m_Shadows.m_CustomResolution;
+    setup.screenFraction = Vector2f(record.screenRects[0].width, record.screenRects[0].height);
+    setup.qualityShadows = quality.shadows;
+    setup.qualityShadowDistance = quality.shadowDistance;
+    setup.qualityShadowProjection = quality.shadowProjection;
+    setup.qualityShadowCascades = quality.shadowCascades;
+    setup.qualityShadowResolution = quality.shadowResolution;
+    setup.tierCascades = tierScreenSpace;
+    return setup;
+}
+
+// A directional light's cascades gathered into the screen-space mask over
+// the published depth; the mask hands the map itself back to the pool.
+// False without a mask.
+bool GatherDeferredShadowMask(const DeferredLightDrawInputs& in, SharedLightData* light, RenderTexture* map,
+                              const LightingQualityValues& quality, CachedShadowMap& values)
+{
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    SetBuiltinMatrix("dazaz_WorldToShadow0", values.worldToShadow[0]);
+    ShaderKeywordSet ignored;
+    SetShadowReceiverParams(values.worldToShadow, values.cascadeCount, values.splitDistances, values.splitSpheres,
+                            device.GetBuiltinParamValues(), ignored);
+    if (global.properties != nullptr)
+        global.properties->SetTextureWithDimension(FastPropertyName("_ShadowMapTexture"),
+                                                   SInt32(map->GetTextureID().m_ID), kTexDim2D, 0);
+    RenderTexture* mask =
+        RenderScreenSpaceShadowMask(*in.camera, light, map, light->m_Shadows.m_Type, quality.shadowProjection, global);
+    if (mask == nullptr)
+        return false;
+    values.shadowMap = mask;
+    values.flags |= CachedShadowMap::kScreenSpaceMask;
+    values.mapWidth = mask->GetWidth();
+    values.mapHeight = mask->GetHeight();
+    BindColorAndDepth(in.colorSurface, in.depthSurface, 0);
+    return true;
+}
+
+// The device's view, projection and viewport before a light's shadows.
+struct SavedDeviceView
+{
+    Matrix4x4f view;
+    Matrix4x4f projection;
+    GfxRect viewport;
+};
+
+// Draws the light's shadow map (a directional light's as the screen-space
+// mask), putting back the saved view, projection and viewport and the
+// device's camera values; false when it has none.
+bool DrawDeferredLightShadowMap(const DeferredLightDrawInputs& in, const CameraLightRecord& record,
+                                const LightingQualityValues& quality, bool tierScreenSpace,
+                                const SavedDeviceView& saved, CachedShadowMap& values)
+{
+    SharedLightData* light = record.lightData;
+    const ShadowCullingContext* casters = GetCullResultsShadowCasters(*in.cullResults);
+    const ShadowCasterCullResult* lightCasters = casters != nullptr ? casters->Find(light) : nullptr;
+    if (lightCasters == nullptr)
+        return false;
+    ShaderReplaceData replacement;
+    replacement.shader = in.cullResults->replacementShader;
+    replacement.tag = in.cullResults->replacementTag;
+    ShadowMapJobHeader* header = StartShadowMapJob(
+        *in.cullResults->shadowCullData, light, *lightCasters, in.cullResults->sceneInput, in.receiverBounds,
+        DeferredShadowMapSetup(*light, record, quality, tierScreenSpace), replacement);
+    if (header == nullptr)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(in.context->worldToCamera);
+    // The map's own camera values (clip planes, z-buffer and projection
+    // parameters, the projection's flip) must not reach the light passes.
+    GfxDeviceState savedState;
+    device.SaveState(savedState);
+    RenderTexture* map = RenderShadowMap(*header, ShaderPassContext::GetGlobal(), 0);
+    device.RestoreState(savedState);
+    if (map != nullptr)
+        values = ShadowMapReceiverValues(*header, map);
+    ReleaseShadowMapJobHeader(header);
+    device.SetProjectionMatrix(saved.projection);
+    device.SetViewMatrix(saved.view);
+    device.SetViewport(saved.viewport);
+    if (map == nullptr)
+        return false;
+    return light->m_Type != kLightDirectional || GatherDeferredShadowMask(in, light, map, quality, values);
+}
+
+// The receiving values and shadow keywords of the light's passes.
+void SetDeferredShadowReceiving(const SharedLightData& light, const CachedShadowMap& values, Material& material,
+                                const LightingQualityValues& quality)
+{
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    const bool cube = (values.flags & CachedShadowMap::kCube) != 0;
+    const bool screenSpace = (values.flags & CachedShadowMap::kScreenSpaceMask) != 0;
+    SetBuiltinMatrix("dazaz_WorldToShadow0", values.worldToShadow[0]);
+    if (light.m_Type == kLightDirectional)
+    {
+        ShaderKeywordSet ignored;
+        SetShadowReceiverParams(values.worldToShadow, values.cascadeCount, values.splitDistances, values.splitSpheres,
+                                device.GetBuiltinParamValues(), ignored);
+    }
+    if (cube)
+        SetBuiltinVector("_LightPositionRange", values.lightPositionRange);
+    Vector4f offsets[4];
+    DeferredShadowOffsets(values.mapWidth, values.mapHeight, offsets);
+    const char* const offsetNames[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
+    for (int i = 0; i < 4; ++i)
+        SetBuiltinVector(offsetNames[i], offsets[i]);
+    material.SetTexture(FastPropertyName("_ShadowMapTexture"), values.shadowMap);
+    const int shadowType = quality.shadows == 1 ? 1 : light.m_Shadows.m_Type;
+    ClearShadowKeywords(global.keywords);
+    SetShadowKeywords(global.keywords, light.m_Type, shadowType, quality.shadowProjection, screenSpace,
+                      AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance));
+}
+
 // A light's shadow map for its light passes: the camera's cached one, or
 // one drawn now (a directional light's gathered into the screen-space mask)
 // and kept in the cache when forward receivers need it too, else handed
@@ -402,13 +523,12 @@ bool SetupDeferredLightShadows(const DeferredLightDrawInputs& in, const CameraLi
     if (quality.shadows == 0)
         return false;
     GfxDevice& device = GetGfxDevice();
-    ShaderPassContext& global = ShaderPassContext::GetGlobal();
-    Camera& camera = *in.camera;
     ShadowMapCache* cache = light->m_OwnerID != kInstanceIDNone ? in.context->shadowMapCache : nullptr;
     const CachedShadowMap* cached = cache != nullptr ? cache->Find(int(light->m_OwnerID)) : nullptr;
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-    const GfxRect savedViewport = device.GetViewport();
+    SavedDeviceView saved;
+    saved.view = device.GetViewMatrix();
+    saved.projection = device.GetProjectionMatrix();
+    saved.viewport = device.GetViewport();
     const GraphicsSettings* settings = GetGraphicsSettings();
     const bool tierScreenSpace =
         settings != nullptr && settings->GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps;
@@ -417,98 +537,104 @@ bool SetupDeferredLightShadows(const DeferredLightDrawInputs& in, const CameraLi
         values = *cached;
     else
     {
-        const ShadowCullingContext* casters = GetCullResultsShadowCasters(*in.cullResults);
-        const ShadowCasterCullResult* lightCasters = casters != nullptr ? casters->Find(light) : nullptr;
-        if (lightCasters == nullptr)
+        if (!DrawDeferredLightShadowMap(in, record, quality, tierScreenSpace, saved, values))
             return false;
-        ShadowMapSetupValues setup;
-        setup.lightType = light->m_Type;
-        setup.lightResolution = light->m_Shadows.m_Resolution;
-        setup.lightCustomResolution = light->m_Shadows.m_CustomResolution;
-        setup.screenFraction = Vector2f(record.screenRects[0].width, record.screenRects[0].height);
-        setup.qualityShadows = quality.shadows;
-        setup.qualityShadowDistance = quality.shadowDistance;
-        setup.qualityShadowProjection = quality.shadowProjection;
-        setup.qualityShadowCascades = quality.shadowCascades;
-        setup.qualityShadowResolution = quality.shadowResolution;
-        setup.tierCascades = tierScreenSpace;
-        ShaderReplaceData replacement;
-        replacement.shader = in.cullResults->replacementShader;
-        replacement.tag = in.cullResults->replacementTag;
-        ShadowMapJobHeader* header =
-            StartShadowMapJob(*in.cullResults->shadowCullData, light, *lightCasters, in.cullResults->sceneInput,
-                              in.receiverBounds, setup, replacement);
-        if (header == nullptr)
-            return false;
-        device.SetViewMatrix(in.context->worldToCamera);
-        // The map's own camera values (clip planes, z-buffer and projection
-        // parameters, the projection's flip) must not reach the light passes.
-        GfxDeviceState savedState;
-        device.SaveState(savedState);
-        RenderTexture* map = RenderShadowMap(*header, global, 0);
-        device.RestoreState(savedState);
-        if (map != nullptr)
-            values = ShadowMapReceiverValues(*header, map);
-        ReleaseShadowMapJobHeader(header);
-        device.SetProjectionMatrix(savedProjection);
-        device.SetViewMatrix(savedView);
-        device.SetViewport(savedViewport);
-        if (map == nullptr)
-            return false;
-        if (light->m_Type == kLightDirectional)
-        {
-            // The cascades gathered into the screen-space mask over the
-            // published depth; the map itself goes back to the pool.
-            SetBuiltinMatrix("dazaz_WorldToShadow0", values.worldToShadow[0]);
-            ShaderKeywordSet ignored;
-            SetShadowReceiverParams(values.worldToShadow, values.cascadeCount, values.splitDistances,
-                                    values.splitSpheres, device.GetBuiltinParamValues(), ignored);
-            if (global.properties != nullptr)
-                global.properties->SetTextureWithDimension(FastPropertyName("_ShadowMapTexture"),
-                                                           SInt32(map->GetTextureID().m_ID), kTexDim2D, 0);
-            RenderTexture* mask = RenderScreenSpaceShadowMask(camera, light, map, light->m_Shadows.m_Type,
-                                                              quality.shadowProjection, global);
-            GetRenderBufferManager().ReleaseTempBuffer(map);
-            if (mask == nullptr)
-                return false;
-            values.shadowMap = mask;
-            values.flags |= CachedShadowMap::kScreenSpaceMask;
-            values.mapWidth = mask->GetWidth();
-            values.mapHeight = mask->GetHeight();
-            BindColorAndDepth(in.colorSurface, in.depthSurface, 0);
-        }
         const bool keep = in.forwardReceivers && !(light->m_Type == kLightDirectional && !tierScreenSpace);
         if (keep && cache != nullptr)
             cache->Add(int(light->m_OwnerID), values);
         else
             releaseAfter = values.shadowMap;
     }
-
-    const bool cube = (values.flags & CachedShadowMap::kCube) != 0;
-    const bool screenSpace = (values.flags & CachedShadowMap::kScreenSpaceMask) != 0;
-    SetBuiltinMatrix("dazaz_WorldToShadow0", values.worldToShadow[0]);
-    if (light->m_Type == kLightDirectional)
-    {
-        ShaderKeywordSet ignored;
-        SetShadowReceiverParams(values.worldToShadow, values.cascadeCount, values.splitDistances, values.splitSpheres,
-                                device.GetBuiltinParamValues(), ignored);
-    }
-    if (cube)
-        SetBuiltinVector("_LightPositionRange", values.lightPositionRange);
-    Vector4f offsets[4];
-    DeferredShadowOffsets(values.mapWidth, values.mapHeight, offsets);
-    const char* const offsetNames[4] = {"_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3"};
-    for (int i = 0; i < 4; ++i)
-        SetBuiltinVector(offsetNames[i], offsets[i]);
-    material.SetTexture(FastPropertyName("_ShadowMapTexture"), values.shadowMap);
-    const int shadowType = quality.shadows == 1 ? 1 : light->m_Shadows.m_Type;
-    ClearShadowKeywords(global.keywords);
-    SetShadowKeywords(global.keywords, light->m_Type, shadowType, quality.shadowProjection, screenSpace,
-                      AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance));
-    device.SetProjectionMatrix(savedProjection);
-    device.SetViewMatrix(savedView);
+    SetDeferredShadowReceiving(*light, values, material, quality);
+    device.SetProjectionMatrix(saved.projection);
+    device.SetViewMatrix(saved.view);
     device.SetNegativeScale(false);
     return true;
+}
+} // namespace deferred_render_loop
+
+namespace deferred_render_loop
+{
+// "_LightAsQuad", "_LightPos", "_LightDir" and "_LightColor" of a light's
+// passes on the global sheet.
+void SetDeferredLightSheetValues(const SharedLightData& light, bool asQuad, float range)
+{
+    ShaderPropertySheet* sheet = ShaderPassContext::GetGlobal().properties;
+    if (sheet == nullptr)
+        return;
+    const Vector3f position = light.m_LocalToWorld.GetPosition();
+    const Vector3f direction = NormalizeSafe(light.m_LocalToWorld.GetAxisZ());
+    sheet->SetFloat(FastPropertyName("_LightAsQuad"), asQuad ? 1.0f : 0.0f);
+    sheet->SetVector(FastPropertyName("_LightPos"),
+                     Vector4f(position.x, position.y, position.z, range != 0.0f ? 1.0f / (range * range) : 0.0f));
+    sheet->SetVector(FastPropertyName("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    const ColorRGBA& color = light.m_FinalColor;
+    sheet->SetVector(FastPropertyName("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
+}
+
+// Marks the light volume's pixels in the stencil with the built-in stencil
+// write shader; false when it is missing (the passes then test no mark).
+bool MarkDeferredLightVolume(GfxDevice& device, Camera& camera, const CameraLightRecord& record,
+                             const DeferredLightVolume& volume, UInt32 layerRead)
+{
+    Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
+    if (mark == nullptr)
+        return false;
+    const int channels = SetMaterialPass(*mark, 0, ShaderPassContext::GetGlobal());
+    UInt32 reference = 0;
+    const GfxStencilState stencil = LightVolumeMarkStencilState(layerRead, reference);
+    GfxBlendState blend;
+    blend.targets[0].writeMask = 0;
+    blend.flags = 1;
+    GfxRasterState raster;
+    raster.cullMode = 0;
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = 4;
+    device.SetBlendState(device.CreateBlendState(blend));
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetDepthState(device.CreateDepthState(depth));
+    device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+    if (channels >= 0)
+        DrawLightVolume(device, camera, record, volume.asQuad, channels);
+    device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+    return true;
+}
+
+// The light's passes over its volume, each with its fades, blend, stencil,
+// raster and depth states.
+void DrawDeferredLightPasses(const DeferredLightDrawInputs& in, const CameraLightRecord& record,
+                             const DeferredLightVolume& volume, const DeferredLightPass* passes, int passCount,
+                             bool marked)
+{
+    GfxDevice& device = GetGfxDevice();
+    Material& material = *in.lightMaterial;
+    for (int p = 0; p < passCount; ++p)
+    {
+        Vector4f lightmapFade, shadowData;
+        DeferredLightPassFade(in.fade, record.lightData->m_Shadows.m_Strength, p, lightmapFade, shadowData);
+        SetBuiltinVector("dazaz_LightmapFade", lightmapFade);
+        SetBuiltinVector("_LightShadowData", shadowData);
+        if (in.setBlend)
+        {
+            int src = 0, dst = 0;
+            DeferredLightBlend(in.hdr, src, dst);
+            material.SetFloat(FastPropertyName("_SrcBlend"), float(src));
+            material.SetFloat(FastPropertyName("_DstBlend"), float(dst));
+        }
+        const int channels = SetMaterialPass(material, in.passIndex, ShaderPassContext::GetGlobal());
+        if (channels < 0)
+            continue;
+        UInt32 reference = 0;
+        const GfxStencilState stencil = DeferredLightStencilState(passes[p], marked, reference);
+        device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+        GfxRasterState raster;
+        GfxDepthState depth;
+        DeferredLightRasterState(volume, raster, depth);
+        device.SetRasterState(device.CreateRasterState(raster));
+        device.SetDepthState(device.CreateDepthState(depth));
+        DrawLightVolume(device, *in.camera, record, volume.asQuad, channels);
+    }
 }
 } // namespace deferred_render_loop
 
@@ -537,17 +663,7 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
     if (!SetupDeferredLightShadows(in, record, material, releaseAfter))
         ClearShadowKeywords(global.keywords);
     // After the shadow map, whose drawing leaves values of its own.
-    const Vector3f position = light.m_LocalToWorld.GetPosition();
-    const Vector3f direction = NormalizeSafe(light.m_LocalToWorld.GetAxisZ());
-    if (ShaderPropertySheet* sheet = global.properties)
-    {
-        sheet->SetFloat(FastPropertyName("_LightAsQuad"), volume.asQuad ? 1.0f : 0.0f);
-        sheet->SetVector(FastPropertyName("_LightPos"),
-                         Vector4f(position.x, position.y, position.z, range != 0.0f ? 1.0f / (range * range) : 0.0f));
-        sheet->SetVector(FastPropertyName("_LightDir"), Vector4f(direction.x, direction.y, direction.z, 0.0f));
-        const ColorRGBA& color = light.m_FinalColor;
-        sheet->SetVector(FastPropertyName("_LightColor"), Vector4f(color.r, color.g, color.b, color.a));
-    }
+    SetDeferredLightSheetValues(light, volume.asQuad, range);
     material.SetTexture(FastPropertyName("_LightTextureB0"), GetAttenuationTexture());
 
     if (!BindingIs(in.colorSurface, in.depthSurface) || global.jobifiedRendering)
@@ -564,61 +680,8 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     if (volume.asQuad)
         SetFullScreenOrthoProjection(device, 0.0f, camera.GetFar());
-
-    bool marked = false;
-    if (volume.stencilMark)
-    {
-        Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
-        if (mark != nullptr)
-        {
-            const int channels = SetMaterialPass(*mark, 0, global);
-            UInt32 reference = 0;
-            const GfxStencilState stencil = LightVolumeMarkStencilState(layerRead, reference);
-            GfxBlendState blend;
-            blend.targets[0].writeMask = 0;
-            blend.flags = 1;
-            GfxRasterState raster;
-            raster.cullMode = 0;
-            GfxDepthState depth;
-            depth.depthWrite = 0;
-            depth.depthFunc = 4;
-            device.SetBlendState(device.CreateBlendState(blend));
-            device.SetRasterState(device.CreateRasterState(raster));
-            device.SetDepthState(device.CreateDepthState(depth));
-            device.SetStencilState(device.CreateStencilState(stencil), int(reference));
-            if (channels >= 0)
-                DrawLightVolume(device, camera, record, volume.asQuad, channels);
-            device.SetBlendState(device.CreateBlendState(GfxBlendState()));
-            marked = true;
-        }
-    }
-
-    for (int p = 0; p < passCount; ++p)
-    {
-        Vector4f lightmapFade, shadowData;
-        DeferredLightPassFade(in.fade, light.m_Shadows.m_Strength, p, lightmapFade, shadowData);
-        SetBuiltinVector("dazaz_LightmapFade", lightmapFade);
-        SetBuiltinVector("_LightShadowData", shadowData);
-        if (in.setBlend)
-        {
-            int src = 0, dst = 0;
-            DeferredLightBlend(in.hdr, src, dst);
-            material.SetFloat(FastPropertyName("_SrcBlend"), float(src));
-            material.SetFloat(FastPropertyName("_DstBlend"), float(dst));
-        }
-        const int channels = SetMaterialPass(material, in.passIndex, global);
-        if (channels < 0)
-            continue;
-        UInt32 reference = 0;
-        const GfxStencilState stencil = DeferredLightStencilState(passes[p], marked, reference);
-        device.SetStencilState(device.CreateStencilState(stencil), int(reference));
-        GfxRasterState raster;
-        GfxDepthState depth;
-        DeferredLightRasterState(volume, raster, depth);
-        device.SetRasterState(device.CreateRasterState(raster));
-        device.SetDepthState(device.CreateDepthState(depth));
-        DrawLightVolume(device, camera, record, volume.asQuad, channels);
-    }
+    const bool marked = volume.stencilMark && MarkDeferredLightVolume(device, camera, record, volume, layerRead);
+    DrawDeferredLightPasses(in, record, volume, passes, passCount, marked);
     device.SetForceCullMode(-1);
     if (releaseAfter != nullptr)
         GetRenderBufferManager().ReleaseTempBuffer(releaseAfter);
@@ -723,6 +786,111 @@ void ApplyStencilTest(GfxDevice& device, UInt32 reference, UInt32 readMask, UInt
 }
 } // namespace deferred_render_loop
 
+namespace deferred_render_loop
+{
+// The view of the reflection pass: the camera's planes, position and view
+// direction, and the states a probe's box draws with.
+struct ReflectionPassView
+{
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+    Vector3f position;
+    Vector3f view;
+    Matrix4x4f savedView;
+    Matrix4x4f savedProjection;
+};
+
+// The default reflection over every non-background pixel, as one full-screen
+// quad.
+void DrawDefaultReflection(GfxDevice& device, Camera& camera, Material& material, const ReflectionPassView& pass)
+{
+    GfxDepthState always;
+    always.depthWrite = 0;
+    always.depthFunc = 8;
+    SetFullScreenOrthoProjection(device, 0.0f, pass.farPlane);
+    const int channels = SetMaterialPass(material, 0, ShaderPassContext::GetGlobal());
+    device.SetDepthState(device.CreateDepthState(always));
+    ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
+    if (channels >= 0)
+        DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), pass.nearPlane * 1.001f);
+    device.SetViewMatrix(pass.savedView);
+    device.SetProjectionMatrix(pass.savedProjection);
+}
+
+// Marks a probe box's pixels in the stencil; false when the stencil write
+// shader is missing.
+bool MarkReflectionProbeBox(GfxDevice& device, Mesh& cube, const DeferredProbeValues& values)
+{
+    Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
+    if (mark == nullptr)
+        return false;
+    const int channels = SetMaterialPass(*mark, 0, ShaderPassContext::GetGlobal());
+    UInt32 reference = 0;
+    GfxStencilState stencil = LightVolumeMarkStencilState(0, reference);
+    reference = kDeferredStencilNonBackground;
+    GfxBlendState blend;
+    blend.targets[0].writeMask = 0;
+    blend.flags = 1;
+    GfxRasterState raster;
+    raster.cullMode = 0;
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    device.SetBlendState(device.CreateBlendState(blend));
+    device.SetRasterState(device.CreateRasterState(raster));
+    device.SetDepthState(device.CreateDepthState(depth));
+    device.SetStencilState(device.CreateStencilState(stencil), int(reference));
+    if (channels >= 0)
+        DrawMeshNow(channels, cube, -1, values.volume, 0);
+    device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+    return true;
+}
+
+// One active probe blended over its box: the box marked in the stencil and
+// drawn, or a full-screen quad when the box holds both camera planes.
+void DrawReflectionProbeBox(GfxDevice& device, Camera& camera, Material& material, Mesh* cube,
+                            const DeferredProbeBox& box, const ReflectionPassView& pass)
+{
+    const DeferredProbeValues values = ComputeDeferredProbeValues(box);
+    Texture* texture = DeferredProbeTexture(*box.probe);
+    SetDeferredProbeValues(texture, ReflectionProbe::ComputeDecodeValues(texture, box.probe->GetIntensity()), values);
+    bool crossesNear = false, crossesFar = false;
+    ClassifyDeferredProbeVolume(box, pass.position, pass.view, pass.nearPlane, pass.farPlane, crossesNear, crossesFar);
+    const bool marked = !crossesNear && !crossesFar && cube != nullptr && MarkReflectionProbeBox(device, *cube, values);
+    const int channels = SetMaterialPass(material, 0, ShaderPassContext::GetGlobal());
+    if (channels < 0)
+        return;
+    if (crossesNear && crossesFar)
+    {
+        if (device.GetUserBackfaceMode())
+            device.SetForceCullMode(0);
+        SetFullScreenOrthoProjection(device, 0.0f, pass.farPlane);
+        DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), pass.nearPlane * 1.001f);
+        device.SetForceCullMode(-1);
+    }
+    else
+    {
+        if (crossesNear)
+        {
+            GfxRasterState frontCull;
+            frontCull.cullMode = 1;
+            GfxDepthState greater;
+            greater.depthWrite = 0;
+            greater.depthFunc = 5;
+            device.SetRasterState(device.CreateRasterState(frontCull));
+            device.SetDepthState(device.CreateDepthState(greater));
+        }
+        if (marked)
+            ApplyStencilTest(device, 0x90, 0x90, kDeferredStencilLightVolume, 1);
+        else
+            ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
+        if (cube != nullptr)
+            DrawMeshNow(channels, *cube, -1, values.volume, 0);
+    }
+    device.SetViewMatrix(pass.savedView);
+    device.SetProjectionMatrix(pass.savedProjection);
+}
+} // namespace deferred_render_loop
+
 RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& material, RenderTexture* cameraTarget,
                                          bool hdr, const LightingContext& lighting)
 {
@@ -746,16 +914,12 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
     device.SetNegativeScale(false);
     ExecuteDeferredCameraEvent(context, 21);
 
-    const float nearPlane = camera.GetNear(), farPlane = camera.GetFar();
+    ReflectionPassView pass;
+    pass.nearPlane = camera.GetNear();
+    pass.farPlane = camera.GetFar();
     const Vector3f axis = camera.GetCameraToWorldMatrix().GetAxisZ();
-    const Vector3f view = Magnitude(axis) > 0.00001f ? -Normalize(axis) : Vector3f(0, 0, 0);
-    const Vector3f position = context.cameraPosition;
-    GfxRasterState frontCull;
-    frontCull.cullMode = 1;
-    GfxDepthState greater, always;
-    greater.depthWrite = always.depthWrite = 0;
-    greater.depthFunc = 5;
-    always.depthFunc = 8;
+    pass.view = Magnitude(axis) > 0.00001f ? -Normalize(axis) : Vector3f(0, 0, 0);
+    pass.position = context.cameraPosition;
     const DeviceStencilState* stencilOff = device.CreateStencilState(GfxStencilState());
     device.SetStencilState(stencilOff, 0);
 
@@ -774,19 +938,10 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
     material.SetFloat(FastPropertyName("_SrcBlend"), 1.0f);
     material.SetFloat(FastPropertyName("_DstBlend"), 0.0f);
 
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    pass.savedView = device.GetViewMatrix();
+    pass.savedProjection = device.GetProjectionMatrix();
     if (manager != nullptr && !isFallback)
-    {
-        SetFullScreenOrthoProjection(device, 0.0f, farPlane);
-        const int channels = SetMaterialPass(material, 0, global);
-        device.SetDepthState(device.CreateDepthState(always));
-        ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
-        if (channels >= 0)
-            DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), nearPlane * 1.001f);
-        device.SetViewMatrix(savedView);
-        device.SetProjectionMatrix(savedProjection);
-    }
+        DrawDefaultReflection(device, camera, material, pass);
 
     dynamic_array<DeferredProbeBox> boxes(kMemTempAlloc);
     if (manager != nullptr)
@@ -797,70 +952,8 @@ RenderTexture* RenderDeferredReflections(RenderLoopContext& context, Material& m
     material.SetFloat(FastPropertyName("_DstBlend"), 10.0f);
     Mesh* cube = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(Mesh::GetClassTypeRecord(), "Cube.fbx"));
     for (const DeferredProbeBox& box : boxes)
-    {
-        if (box.probe == nullptr)
-            continue;
-        const DeferredProbeValues values = ComputeDeferredProbeValues(box);
-        Texture* texture = DeferredProbeTexture(*box.probe);
-        SetDeferredProbeValues(texture, ReflectionProbe::ComputeDecodeValues(texture, box.probe->GetIntensity()),
-                               values);
-        bool crossesNear = false, crossesFar = false;
-        ClassifyDeferredProbeVolume(box, position, view, nearPlane, farPlane, crossesNear, crossesFar);
-        bool marked = false;
-        if (!crossesNear && !crossesFar && cube != nullptr)
-        {
-            Material* mark = GetOrCreateBuiltinEffectMaterial(g_StencilWriteMaterial, "Hidden/Internal-StencilWrite");
-            if (mark != nullptr)
-            {
-                const int channels = SetMaterialPass(*mark, 0, global);
-                UInt32 reference = 0;
-                GfxStencilState stencil = LightVolumeMarkStencilState(0, reference);
-                reference = kDeferredStencilNonBackground;
-                GfxBlendState blend;
-                blend.targets[0].writeMask = 0;
-                blend.flags = 1;
-                GfxRasterState raster;
-                raster.cullMode = 0;
-                GfxDepthState depth;
-                depth.depthWrite = 0;
-                device.SetBlendState(device.CreateBlendState(blend));
-                device.SetRasterState(device.CreateRasterState(raster));
-                device.SetDepthState(device.CreateDepthState(depth));
-                device.SetStencilState(device.CreateStencilState(stencil), int(reference));
-                if (channels >= 0)
-                    DrawMeshNow(channels, *cube, -1, values.volume, 0);
-                device.SetBlendState(device.CreateBlendState(GfxBlendState()));
-                marked = true;
-            }
-        }
-        const int channels = SetMaterialPass(material, 0, global);
-        if (channels < 0)
-            continue;
-        if (crossesNear && crossesFar)
-        {
-            if (device.GetUserBackfaceMode())
-                device.SetForceCullMode(0);
-            SetFullScreenOrthoProjection(device, 0.0f, farPlane);
-            DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), nearPlane * 1.001f);
-            device.SetForceCullMode(-1);
-        }
-        else
-        {
-            if (crossesNear)
-            {
-                device.SetRasterState(device.CreateRasterState(frontCull));
-                device.SetDepthState(device.CreateDepthState(greater));
-            }
-            if (marked)
-                ApplyStencilTest(device, 0x90, 0x90, kDeferredStencilLightVolume, 1);
-            else
-                ApplyStencilTest(device, kDeferredStencilNonBackground, kDeferredStencilNonBackground, 0xFF, 0);
-            if (cube != nullptr)
-                DrawMeshNow(channels, *cube, -1, values.volume, 0);
-        }
-        device.SetViewMatrix(savedView);
-        device.SetProjectionMatrix(savedProjection);
-    }
+        if (box.probe != nullptr)
+            DrawReflectionProbeBox(device, camera, material, cube, box, pass);
     device.SetStencilState(stencilOff, 0);
     ExecuteDeferredCameraEvent(context, 22);
     return reflections;
@@ -973,141 +1066,117 @@ int DeferredDrawStateChanged(const RenderLoopDrawState& previous, UInt32 previou
     return 1;
 }
 
-void DrawDeferredObjects(const DeferredObjectDraw& draw, UInt32 begin, UInt32 end)
+namespace deferred_render_loop
 {
-    using namespace deferred_render_loop;
-    const RenderNodeQueue& queue = *draw.queue;
-    ShaderPassContext& passContext = *draw.passContext;
-    GfxDevice& device = GetGfxDevice();
-    RenderNodeBatcher batcher(device, passContext.properties, queue, draw.batching, true,
-                              passContext.jobifiedRendering);
-    SetLightmapDecodeValues(draw.lightmapDecode, draw.dynamicLightmapDecode, passContext);
-    LightProbeTracker shTracker;
-    InitSHTracker(shTracker, batcher);
-    LODFadeTracker lodTracker;
-    InitLODFadeTracker(lodTracker);
-    ProbeOcclusionTracker occlusionTracker;
-    InitProbeOcclusionTracker(occlusionTracker, batcher);
-    ProbeVolumeTracker volumeTracker;
-    InitProbeVolumeTracker(volumeTracker);
-    LightmapTracker lightmapTracker;
-    ReflectionProbeBlend sentBlend;
-    const ReflectionProbeArrays probeArrays =
-        draw.probes != nullptr ? draw.probes->GetArrays() : ReflectionProbeArrays();
-    if (draw.probes != nullptr)
+// One slice of sorted objects drawn top to bottom: an object takes its
+// lighting record and has its values sent; each pass of the light mode joins
+// the open batch when nothing differs, else flushes, has the batch's lighting
+// sent, applies the pass and sets the stencil reference.
+class DeferredDrawRun
+{
+public:
+    explicit DeferredDrawRun(const DeferredObjectDraw& draw)
+        : m_Draw(draw), m_Queue(*draw.queue), m_PassContext(*draw.passContext), m_Device(GetGfxDevice()),
+          m_Batcher(m_Device, m_PassContext.properties, m_Queue, draw.batching, true, m_PassContext.jobifiedRendering),
+          m_Lighting(draw.lighting, m_Batcher, m_PassContext),
+          m_StencilState(draw.stencil ? m_Device.CreateStencilState(GBufferStencilState()) : nullptr)
     {
-        sentBlend = draw.probes->defaultBlend;
-        InitReflectionProbeBlend(sentBlend, batcher.GetBuiltins());
     }
-    else if (draw.blackProbes)
-    {
-        // Reflections come later, in their own pass.
-        ReflectionProbeBlend black;
-        black.probes[0].textureID = black.probes[1].textureID = SInt32(GetBlackCubeTextureID().m_ID);
-        InitReflectionProbeBlend(black, batcher.GetBuiltins());
-    }
-    const DeviceStencilState* stencilState = device.CreateStencilState(GBufferStencilState());
-    const bool tetrahedra = (draw.lighting->flags & LightingContext::kHasTetrahedra) != 0;
-    const bool probesPresent = (draw.lighting->flags & LightingContext::kHasProbes) != 0;
 
-    RenderLoopDrawState previous;
-    UInt32 previousStencil = 0;
-    bool havePrevious = false;
-    for (UInt32 i = begin; i < end; ++i)
+    void Run(UInt32 begin, UInt32 end)
     {
-        const RenderObjectData& object = draw.objects[draw.order[i]];
-        const int sub = draw.subShaders[i];
-        if (sub < 0 || (draw.forwardFlags != nullptr && (draw.forwardFlags[i] & kDeferredRenderedForward) != 0))
-            continue;
-        const RenderNode& node = queue.nodes[object.nodeIndex];
+        for (UInt32 i = begin; i < end; ++i)
+            DrawObject(i);
+        m_Batcher.Flush();
+        m_PassContext.keywords.Disable(GetShaderKeywordIndex("INSTANCING_ON"));
+        if (m_Draw.stencil)
+            m_Device.SetNegativeScale(false);
+    }
+
+private:
+    void DrawObject(UInt32 i)
+    {
+        const RenderObjectData& object = m_Draw.objects[m_Draw.order[i]];
+        const int sub = m_Draw.subShaders[i];
+        if (sub < 0 || (m_Draw.forwardFlags != nullptr && (m_Draw.forwardFlags[i] & kDeferredRenderedForward) != 0))
+            return;
+        const RenderNode& node = m_Queue.nodes[object.nodeIndex];
         const ShaderForm::RuntimeShader* runtime = object.shader->GetRuntimeShader();
         if (runtime == nullptr)
-            continue;
-        const bool usesProbes = RendererUsesLightProbes(node, -1, tetrahedra, probesPresent);
-        UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
-        UpdateLODFade(lodTracker, node.lodFade, batcher);
-        UpdateObjectSH(shTracker, *draw.lighting, node, -1, usesProbes, batcher);
-        // Shadow-mask shading takes a probe-lit object's occlusion from its probes.
-        if (usesProbes && draw.shadowMaskMode == 1)
-            UpdateProbeOcclusion(occlusionTracker, *draw.lighting, node, -1, true, batcher);
-        if (draw.probes != nullptr)
-        {
-            ReflectionProbeBlend blend;
-            GetNodeReflectionProbeBlend(probeArrays, node, draw.probes->defaultBlend, blend);
-            if (std::memcmp(&blend, &sentBlend, sizeof(blend)) != 0)
-            {
-                batcher.Flush();
-                SetReflectionProbeBlend(batcher, blend);
-                sentBlend = blend;
-                havePrevious = false;
-            }
-        }
-        if (draw.proxyVolumes)
-        {
-            // A batch draws with one proxy volume.
-            if (int(node.probeProxyVolumeIndex) != volumeTracker.index)
-            {
-                batcher.Flush();
-                havePrevious = false;
-            }
-            UpdateProbeVolume(volumeTracker, draw.proxyVolumeRecords, draw.proxyVolumeCount, node, batcher);
-        }
-        const bool within = draw.forwardFlags == nullptr || (draw.forwardFlags[i] & kDeferredWithinShadowDistance);
-        const bool lightmapped = node.lightmapIndex[0] < RenderNode::kNoLightmap - 1;
-        const UInt32 stencil =
-            DeferredStencilReference(lightmapped || usesProbes, within, *draw.layerBits, int(node.layer)) |
-            UInt32(device.GetStencilRefBits());
+            return;
+        ObjectLighting lighting;
+        m_Lighting.Prepare(node, lighting);
+        m_Lighting.Send(lighting);
+        if (lighting.blendChanged || lighting.volumeChanged)
+            m_HavePrevious = false;
+        const UInt32 stencil = m_Draw.stencil ? StencilReference(i, node, lighting) : 0;
         SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
         const ShaderForm::SubShader& subShader = runtime->GetSubShader(sub);
         for (int p = 0; p < int(subShader.m_Passes.size()); ++p)
         {
             ShaderForm::Pass* pass = subShader.m_Passes[p];
-            if (pass == nullptr || pass->m_State.m_LightModeIndex != draw.lightMode ||
-                PassDisabled(material, draw.lightMode))
+            if (pass == nullptr || pass->m_State.m_LightModeIndex != m_Draw.lightMode ||
+                PassDisabled(material, m_Draw.lightMode))
                 continue;
-            RenderLoopDrawState state;
-            state.material = &material;
-            state.shader = object.shader;
-            state.pass = pass;
-            state.flags = NodeDrawStateFlags(node, sub);
-            state.lightmapIndices = UInt32(node.lightmapIndex[0]) | (UInt32(node.lightmapIndex[1]) << 16);
-            const bool changed = !havePrevious ||
-                                 DeferredDrawStateChanged(previous, previousStencil, state, stencil) != 0 ||
-                                 batcher.CheckInstancingCompatible(node, node.rendererFlags & 0xFFFF) != 0;
-            if (changed)
-            {
-                batcher.Flush();
-                const bool fadeActive = (state.flags & RenderLoopDrawState::kLODFadeActive) != 0;
-                const bool fadeNegative = (state.flags & RenderLoopDrawState::kLODFadeNegative) != 0;
-                SetLODFadeKeyword(passContext, fadeActive ? (fadeNegative ? -1 : 1) : 0);
-                SetWorldTransformSign(batcher.GetBuiltins(),
-                                      (state.flags & RenderLoopDrawState::kOddNegativeScale) != 0);
-                LightingStateTarget target{&passContext, &batcher.GetBuiltins()};
-                if (draw.lightmaps != nullptr)
-                    SetupLightmaps(*draw.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], target);
-                if (draw.setShadowMask)
-                {
-                    static const ShaderKeyword shadowMask = GetShaderKeywordIndex("SHADOWS_SHADOWMASK");
-                    if (draw.shadowMaskMode == 1)
-                        passContext.keywords.Enable(shadowMask);
-                    else
-                        passContext.keywords.Disable(shadowMask);
-                }
-                const int instancing = (material.flags & SharedMaterialData::kInstancingEnabled) != 0
-                                           ? RenderNodeBatcher::kRequestInstancing
-                                           : 0;
-                batcher.ApplyPass(passContext, material, object.shader, pass, p, instancing, false);
-                device.SetStencilState(stencilState, int(stencil));
-                previous = state;
-                previousStencil = stencil;
-                havePrevious = true;
-            }
-            batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
+            DrawPass(object, node, material, sub, pass, p, lighting, stencil);
         }
     }
-    batcher.Flush();
-    passContext.keywords.Disable(GetShaderKeywordIndex("INSTANCING_ON"));
-    device.SetNegativeScale(false);
+
+    UInt32 StencilReference(UInt32 i, const RenderNode& node, const ObjectLighting& lighting) const
+    {
+        const bool within = m_Draw.forwardFlags == nullptr || (m_Draw.forwardFlags[i] & kDeferredWithinShadowDistance);
+        const bool lightmapped = node.lightmapIndex[0] < RenderNode::kNoLightmap - 1;
+        return DeferredStencilReference(lightmapped || lighting.usesProbes, within, *m_Draw.layerBits,
+                                        int(node.layer)) |
+               UInt32(m_Device.GetStencilRefBits());
+    }
+
+    void DrawPass(const RenderObjectData& object, const RenderNode& node, SharedMaterialData& material, int sub,
+                  ShaderForm::Pass* pass, int p, const ObjectLighting& lighting, UInt32 stencil)
+    {
+        RenderLoopDrawState state;
+        state.material = &material;
+        state.shader = object.shader;
+        state.pass = pass;
+        state.flags = NodeDrawStateFlags(node, sub);
+        state.lightmapIndices = UInt32(node.lightmapIndex[0]) | (UInt32(node.lightmapIndex[1]) << 16);
+        const bool changed = !m_HavePrevious ||
+                             DeferredDrawStateChanged(m_Previous, m_PreviousStencil, state, stencil) != 0 ||
+                             m_Batcher.CheckInstancingCompatible(node, node.rendererFlags & 0xFFFF) != 0;
+        if (changed)
+        {
+            m_Batcher.Flush();
+            m_Lighting.ApplyBatch(lighting);
+            const int instancing = (material.flags & SharedMaterialData::kInstancingEnabled) != 0
+                                       ? RenderNodeBatcher::kRequestInstancing
+                                       : 0;
+            m_Batcher.ApplyPass(m_PassContext, material, object.shader, pass, p, instancing, false);
+            if (m_Draw.stencil)
+                m_Device.SetStencilState(m_StencilState, int(stencil));
+            m_Previous = state;
+            m_PreviousStencil = stencil;
+            m_HavePrevious = true;
+        }
+        m_Batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
+    }
+
+    const DeferredObjectDraw& m_Draw;
+    const RenderNodeQueue& m_Queue;
+    ShaderPassContext& m_PassContext;
+    GfxDevice& m_Device;
+    RenderNodeBatcher m_Batcher;
+    DeferredJobLighting m_Lighting;
+    const DeviceStencilState* m_StencilState;
+    RenderLoopDrawState m_Previous;
+    UInt32 m_PreviousStencil = 0;
+    bool m_HavePrevious = false;
+};
+} // namespace deferred_render_loop
+
+void DrawDeferredObjects(const DeferredObjectDraw& draw, UInt32 begin, UInt32 end)
+{
+    deferred_render_loop::DeferredDrawRun run(draw);
+    run.Run(begin, end);
 }
 
 namespace deferred_render_loop
@@ -1124,20 +1193,22 @@ void RenderGBufferJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceA
     draw.subShaders = loop.deferredSubShaders.data();
     draw.forwardFlags = loop.forwardFlags.data();
     draw.layerBits = &loop.lightLayerBits;
-    draw.lighting = &loop.lighting;
-    // With deferred reflections the probes come later, in their own pass.
-    draw.probes = (loop.flags & 1) != 0 ? nullptr : &loop.probes;
-    draw.blackProbes = (loop.flags & 1) != 0;
-    draw.lightmapDecode = loop.lightmapDecode;
-    draw.dynamicLightmapDecode = loop.dynamicLightmapDecode;
     draw.batching = (loop.flags & 2) != 0;
     draw.lightMode = kLightModeDeferred;
-    draw.setShadowMask = true;
-    draw.shadowMaskMode = scratch.shadowMaskMode;
-    draw.proxyVolumes = loop.proxyVolumes;
-    draw.proxyVolumeRecords = loop.proxyVolumeRecords.data();
-    draw.proxyVolumeCount = int(loop.proxyVolumeRecords.size());
-    DrawDeferredObjects(draw, scratch.begin, scratch.end);
+    DeferredLightingInputs& lighting = draw.lighting;
+    lighting.lighting = &loop.lighting;
+    // With deferred reflections the probes come later, in their own pass.
+    lighting.probes = (loop.flags & 1) != 0 ? nullptr : &loop.probes;
+    lighting.blackProbes = (loop.flags & 1) != 0;
+    lighting.lightmapDecode = loop.lightmapDecode;
+    lighting.dynamicLightmapDecode = loop.dynamicLightmapDecode;
+    lighting.setShadowMask = true;
+    lighting.shadowMaskMode = scratch.shadowMaskMode;
+    lighting.proxyVolumes = loop.proxyVolumes;
+    lighting.proxyVolumeRecords = loop.proxyVolumeRecords.data();
+    lighting.proxyVolumeCount = int(loop.proxyVolumeRecords.size());
+    DeferredDrawRun run(draw);
+    run.Run(scratch.begin, scratch.end);
 }
 
 int DeferredSubShaderOf(const RenderObjectData& object, int path)
@@ -1185,6 +1256,270 @@ void PublishDeferredDepth(RenderTexture* depth, RenderTexture* cameraTarget)
     sheet->SetTextureFromID(FastPropertyName("_LastCameraDepthTexture"), SInt32(id.m_ID), width, height, tx, ty);
 }
 
+namespace deferred_render_loop
+{
+// The loop over a copy of the opaque objects in deferred order, with the
+// lighting snapshot, the proxy volumes and the reflection probes; null
+// without memory.
+DeferredRenderLoop* CreateDeferredLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaqueObjects)
+{
+    DeferredRenderLoop* loop = NewWithLabel<DeferredRenderLoop>(kMemTempJobAlloc);
+    if (loop == nullptr)
+        return nullptr;
+    loop->context = &context;
+    if (!RenderLoopBatchingAllowed(false, ShaderPassContext::GetGlobal()))
+        loop->flags &= ~UInt8(2);
+    loop->nodes.assign(opaqueObjects.begin(), opaqueObjects.end());
+    SortDeferredOrder(context, loop->nodes, loop->order, false);
+    CaptureDeferredLighting(context, loop->lighting, loop->probeCells);
+    // The scene's light probes decide, whether or not the snapshot holds them.
+    const SceneLighting* sceneLighting = GetSceneLighting(context);
+    loop->proxyVolumes =
+        ProxyVolumesEnabled(sceneLighting != nullptr ? sceneLighting->hasLightProbes : GetLightProbes() != nullptr);
+    if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop->proxyVolumes)
+        loop->proxyVolumeRecords = volumes->GetRenderRecords();
+    if (const SceneLighting* scene = GetSceneLighting(context))
+    {
+        if (scene->hasProbeManager)
+        {
+            loop->probes.culling = scene->probes.culling;
+            loop->probes.samples = scene->probes.samples;
+            loop->probes.defaultBlend = scene->probes.defaultBlend;
+        }
+    }
+    else if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
+        loop->probes.Capture(probeManager);
+    return loop;
+}
+
+// Each object's "DEFERRED" sub-shader and probe use, and the objects that go
+// forward instead (into forwardLeftovers) with the shadow receivers' bounds.
+void ClassifyDeferredLoopObjects(DeferredRenderLoop& loop, bool mainLightMixed,
+                                 dynamic_array<RenderObjectData>& forwardLeftovers, DeferredClassifyResult& classified)
+{
+    const RenderLoopContext& context = *loop.context;
+    const RenderNodeQueue& queue = *context.renderNodes;
+    const bool tetrahedra = (loop.lighting.flags & LightingContext::kHasTetrahedra) != 0;
+    const bool probesPresent = (loop.lighting.flags & LightingContext::kHasProbes) != 0;
+    const size_t n = loop.nodes.size();
+    loop.deferredSubShaders.resize_uninitialized(n);
+    loop.usesLightProbes.resize_uninitialized(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const RenderObjectData& object = loop.nodes[loop.order[i]];
+        loop.deferredSubShaders[i] = DeferredSubShaderOf(object, kShaderPathDeferred);
+        loop.usesLightProbes[i] =
+            RendererUsesLightProbes(queue.nodes[object.nodeIndex], -1, tetrahedra, probesPresent) ? 1 : 0;
+    }
+    DeferredClassifyInputs classify;
+    classify.objects = loop.nodes.data();
+    classify.nodes = queue.nodes;
+    classify.order = loop.order.data();
+    classify.deferredSubShaders = loop.deferredSubShaders.data();
+    classify.usesLightProbes = loop.usesLightProbes.data();
+    classify.count = int(n);
+    classify.shadowDistance = context.shadowCullData.shadowDistance;
+    classify.viewDirection = context.shadowCullData.viewDir;
+    classify.shadowMaskMode = loop.shadowMaskMode;
+    classify.mainLightMixed = mainLightMixed;
+    ClassifyDeferredObjects(classify, classified, forwardLeftovers);
+    loop.forwardFlags.assign(classified.flags.begin(), classified.flags.end());
+}
+
+// The lightmap data and decode values the G-buffer jobs read.
+void CaptureDeferredLightmaps(DeferredRenderLoop& loop)
+{
+    if (const SceneLighting* scene = GetSceneLighting(*loop.context))
+    {
+        if (scene->hasLightmapSettings)
+        {
+            if (scene->lightmapData != nullptr)
+                scene->lightmapData->Retain();
+            loop.lightmapData = scene->lightmapData;
+            loop.lightmapDecode = scene->lightmapDecode;
+            loop.dynamicLightmapDecode = scene->realtimeLightmapDecode;
+        }
+    }
+    else if (const LightmapSettings* lightmaps = GetLightmapSettings())
+    {
+        loop.lightmapData = const_cast<LightmapSettings*>(lightmaps)->AcquireSharedData();
+        loop.lightmapDecode = lightmaps->GetLightmapDecodeValues();
+        loop.dynamicLightmapDecode = lightmaps->GetRealtimeLightmapDecodeValues();
+    }
+}
+
+// The G-buffer of a render: its targets (target 3 the light buffer, the
+// camera's own target in HDR) over the camera target's depth.
+struct GBuffer
+{
+    bool hdr = false;
+    RenderTexture* targets[kGBufferTargetCount] = {};
+    int targetCount = 0;
+    RenderSurfaceHandle depthSurface;
+};
+
+// Sets up the G-buffer over the camera's depth and draws it between camera
+// events 4 and 5; false (nothing drawn) when the pool cannot give its
+// targets.
+bool RenderGBuffer(DeferredRenderLoop& loop, RenderTexture* cameraTarget, bool mainLightMixed, GBuffer& out)
+{
+    RenderLoopContext& context = *loop.context;
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    out.hdr = camera.GetHDR() && IsFloatRenderTextureFormat(cameraTarget->GetColorFormat());
+    GBufferTargetDesc plan[kGBufferTargetCount];
+    PlanGBufferTargets(out.hdr, loop.shadowMaskMode, GetGraphicsCaps().supportsRenderTextureFormat[8] != 0, plan);
+    CameraStackState& stack = DeferredStackState(context);
+    GBufferPool pool{&stack, cameraTarget->GetWidth(), cameraTarget->GetHeight()};
+    out.depthSurface = cameraTarget->GetDepthSurfaceHandle();
+    device.SetNegativeScale(false);
+    if (out.hdr)
+    {
+        RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
+        camera.Clear(true);
+    }
+    if (!SetupGBuffer(plan, cameraTarget, out.depthSurface, int(camera.GetClearFlags()), &TakeGBufferTemporary, &pool,
+                      out.targets, out.targetCount))
+        return false;
+    device.SetViewMatrix(context.worldToCamera);
+    ExecuteDeferredCameraEvent(context, 4);
+    CaptureDeferredLightmaps(loop);
+
+    // The sorted objects in slices, one device job each (all or none: a job
+    // scratch that cannot be had draws nothing).
+    dynamic_array<DeferredJobSlice> slices(kMemTempAlloc);
+    SplitDeferredJobs(int(loop.nodes.size()), device.GetAsyncCommandJobCount(), device.GetMinItemsPerAsyncJob(),
+                      slices);
+    dynamic_array<DeferredRenderLoopScratch*> scratches(kMemTempAlloc);
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> jobScratches(kMemTempAlloc);
+    for (const DeferredJobSlice& slice : slices)
+    {
+        DeferredRenderLoopScratch* scratch = NewWithLabel<DeferredRenderLoopScratch>(kMemTempJobAlloc, &context);
+        if (scratch == nullptr)
+            break;
+        scratch->stencilState = GBufferStencilState();
+        scratch->shadowMaskMode = loop.shadowMaskMode;
+        scratch->mainLightMixed = mainLightMixed ? 1 : 0;
+        scratch->begin = slice.begin;
+        scratch->end = slice.end;
+        scratches.push_back(scratch);
+        jobScratches.push_back(scratch);
+    }
+    if (scratches.size() == slices.size())
+        ExecuteRenderJobs(int(jobScratches.size()), &RenderGBufferJob, jobScratches.data(), loop);
+    ExecuteDeferredCameraEvent(context, 5);
+    for (DeferredRenderLoopScratch* scratch : scratches)
+        ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
+    return true;
+}
+
+// The forward objects in the depth where the camera or the main light's
+// shadows need them, the depth copy of the OpenGL back ends, and the depth
+// and G-buffer textures published.
+void PublishDeferredBuffers(RenderLoopContext& context, const GBuffer& gbuffer, RenderTexture* cameraTarget,
+                            const CameraLightList* lights, bool hasMain,
+                            const dynamic_array<RenderObjectData>& forwardLeftovers, DeferredLoopOutputs& outputs)
+{
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool mainDirectionalShadows = hasMain && lights->records[0].lightType == kLightDirectional &&
+                                        lights->records[0].lightData != nullptr &&
+                                        lights->records[0].lightData->m_Shadows.m_Type != 0;
+    if (caps.supportsNativeDepthTexture &&
+        ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit) != 0 || mainDirectionalShadows))
+    {
+        AddForwardObjectsToDepth(context, forwardLeftovers, gbuffer.targets[0]->GetColorSurfaceHandle(),
+                                 gbuffer.depthSurface, (camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit) != 0);
+        if (gbuffer.hdr)
+            BindColorAndDepth(cameraTarget->GetColorSurfaceHandle(), gbuffer.depthSurface, 0);
+    }
+    CameraStackState& stack = DeferredStackState(context);
+    if (RenderTexture* copy = ResolveDeferredDepth(device, stack, cameraTarget->GetWidth(), cameraTarget->GetHeight(),
+                                                   cameraTarget->GetDepthFormat()))
+    {
+        outputs.depthTexture = copy;
+        outputs.depthIsCopy = true;
+    }
+    PublishDeferredDepth(outputs.depthTexture, cameraTarget);
+    const char* const names[kGBufferTargetCount] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1",
+                                                    "_CameraGBufferTexture2", "_CameraGBufferTexture3",
+                                                    "_CameraGBufferTexture4"};
+    for (int i = 0; i < gbuffer.targetCount; ++i)
+        PublishRenderTexture(ShaderPassContext::GetGlobal().properties, names[i], gbuffer.targets[i]);
+}
+
+// Reflections (when on), then every light into the light buffer (target 3).
+void RenderDeferredLightPass(DeferredRenderLoop& loop, const GBuffer& gbuffer, RenderTexture* cameraTarget,
+                             Material& deferredMaterial, Material* reflectionsMaterial, const Vector4f& fade,
+                             const DeferredClassifyResult& classified, CullResults& cullResults,
+                             const dynamic_array<DeferredLightEntry>& lightList)
+{
+    RenderLoopContext& context = *loop.context;
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    if ((loop.flags & 1) != 0)
+    {
+        RenderTexture* reflections =
+            RenderDeferredReflections(context, *reflectionsMaterial, cameraTarget, gbuffer.hdr, loop.lighting);
+        CompositeDeferredReflections(context, *reflectionsMaterial, reflections,
+                                     gbuffer.targets[3]->GetColorSurfaceHandle(), gbuffer.depthSurface, gbuffer.hdr);
+    }
+    SetBuiltinVector("dazaz_LightmapFade", fade);
+    if (gbuffer.targets[2] != nullptr)
+    {
+        PublishRenderTexture(global.properties, "_CameraNormalsTexture", gbuffer.targets[2]);
+        PublishRenderTexture(global.properties, "_LastCameraNormalsTexture", gbuffer.targets[2]);
+    }
+    DeferredLightDrawInputs in;
+    in.camera = context.camera;
+    in.lightMaterial = &deferredMaterial;
+    in.passIndex = 0;
+    in.setBlend = true;
+    in.hdr = gbuffer.hdr;
+    in.fade = fade;
+    in.layerBits = &loop.lightLayerBits;
+    in.colorSurface = gbuffer.targets[3]->GetColorSurfaceHandle();
+    in.depthSurface = gbuffer.depthSurface;
+    in.context = &context;
+    in.cullResults = &cullResults;
+    in.receiverBounds = &classified.receiverBounds;
+    in.forwardReceivers = classified.receiverBoundsValid;
+    RenderDeferredLightList(in, lightList);
+}
+
+// The light buffer into the camera target between camera events 8 and 9;
+// an HDR camera's target is the light buffer itself.
+void RenderDeferredFinalPass(RenderLoopContext& context, const GBuffer& gbuffer, RenderTexture* cameraTarget,
+                             Material& deferredMaterial)
+{
+    if (gbuffer.hdr)
+    {
+        ExecuteDeferredCameraEvent(context, 8);
+        ExecuteDeferredCameraEvent(context, 9);
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    // The encoded light buffer decoded into the camera target.
+    device.SetNegativeScale(false);
+    BindColorAndDepth(cameraTarget->GetColorSurfaceHandle(), gbuffer.depthSurface, 0);
+    device.SetWireframe(false);
+    if (global.properties != nullptr)
+        global.properties->SetFloat(FastPropertyName("_StencilNonBackground"), 128.0f);
+    context.camera->Clear(true);
+    const float scale[2] = {1, 1}, offset[2] = {0, 0};
+    if (global.properties != nullptr)
+    {
+        const TextureSheetBinding binding(*gbuffer.targets[3]);
+        global.properties->SetTextureWithScaleOffset(FastPropertyName("_LightBuffer"), &binding, scale, offset);
+    }
+    ExecuteDeferredCameraEvent(context, 8);
+    GraphicsHelper::Blit(global, gbuffer.targets[3], cameraTarget, 0, deferredMaterial, 1, 0, -1, Vector2f(1, 1),
+                         Vector2f(0, 0));
+    ExecuteDeferredCameraEvent(context, 9);
+}
+} // namespace deferred_render_loop
+
 bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaqueObjects,
                           dynamic_array<RenderObjectData>& forwardLeftovers, CullResults& cullResults,
                           DeferredLoopOutputs& outputs)
@@ -1207,72 +1542,21 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
                    __FILE__, __LINE__, kLogModeScriptingWarning, 0);
         return false;
     }
-
-    DeferredRenderLoop* loop = NewWithLabel<DeferredRenderLoop>(kMemTempJobAlloc);
+    DeferredRenderLoop* loop = CreateDeferredLoop(context, opaqueObjects);
     if (loop == nullptr)
         return true;
-    loop->context = &context;
-    if (!RenderLoopBatchingAllowed(false, global))
-        loop->flags &= ~UInt8(2);
-    loop->nodes.assign(opaqueObjects.begin(), opaqueObjects.end());
-    SortDeferredOrder(context, loop->nodes, loop->order, false);
-    CaptureDeferredLighting(context, loop->lighting, loop->probeCells);
-    // The scene's light probes decide, whether or not the snapshot holds them.
-    const SceneLighting* sceneLighting = GetSceneLighting(context);
-    loop->proxyVolumes =
-        ProxyVolumesEnabled(sceneLighting != nullptr ? sceneLighting->hasLightProbes : GetLightProbes() != nullptr);
-    if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop->proxyVolumes)
-        loop->proxyVolumeRecords = volumes->GetRenderRecords();
-    if (const SceneLighting* scene = GetSceneLighting(context))
-    {
-        if (scene->hasProbeManager)
-        {
-            loop->probes.culling = scene->probes.culling;
-            loop->probes.samples = scene->probes.samples;
-            loop->probes.defaultBlend = scene->probes.defaultBlend;
-        }
-    }
-    else if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
-        loop->probes.Capture(probeManager);
 
-    // Classification.
     const CameraLightList* lights = DeferredLightsOf(context, cullResults);
     const bool mainLightMixed =
         lights != nullptr && lights->hasMainLight && !lights->records.empty() && lights->records[0].bakeType == 1;
     const bool needsShadowMask = lights != nullptr && (lights->directionalMask || lights->localMask);
     loop->shadowMaskMode = DeferredShadowMaskMode(needsShadowMask, GetGraphicsCaps().supportedRenderTargetCount);
-    const RenderNodeQueue& queue = *context.renderNodes;
-    const bool tetrahedra = (loop->lighting.flags & LightingContext::kHasTetrahedra) != 0;
-    const bool probesPresent = (loop->lighting.flags & LightingContext::kHasProbes) != 0;
-    const size_t n = loop->nodes.size();
-    loop->deferredSubShaders.resize_uninitialized(n);
-    loop->usesLightProbes.resize_uninitialized(n);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const RenderObjectData& object = loop->nodes[loop->order[i]];
-        loop->deferredSubShaders[i] = DeferredSubShaderOf(object, kShaderPathDeferred);
-        loop->usesLightProbes[i] =
-            RendererUsesLightProbes(queue.nodes[object.nodeIndex], -1, tetrahedra, probesPresent) ? 1 : 0;
-    }
-    DeferredClassifyInputs classify;
-    classify.objects = loop->nodes.data();
-    classify.nodes = queue.nodes;
-    classify.order = loop->order.data();
-    classify.deferredSubShaders = loop->deferredSubShaders.data();
-    classify.usesLightProbes = loop->usesLightProbes.data();
-    classify.count = int(n);
-    classify.shadowDistance = context.shadowCullData.shadowDistance;
-    classify.viewDirection = context.shadowCullData.viewDir;
-    classify.shadowMaskMode = loop->shadowMaskMode;
-    classify.mainLightMixed = mainLightMixed;
     DeferredClassifyResult classified;
-    ClassifyDeferredObjects(classify, classified, forwardLeftovers);
-    loop->forwardFlags.assign(classified.flags.begin(), classified.flags.end());
+    ClassifyDeferredLoopObjects(*loop, mainLightMixed, forwardLeftovers, classified);
 
     const Vector4f fade = SetupDeferredFadeAndAmbient(context);
     cameraTarget->Create();
     AssignLightLayerStencilBits(loop->lightLayerBits, ExcludedLayersOf(lights));
-
     Material* reflectionsMaterial =
         EnsureDeferredMaterial(GraphicsSettings::kDeferredReflections, s_ReflectionsMaterial, 1);
     if (reflectionsMaterial != nullptr &&
@@ -1282,23 +1566,8 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
     global.applyStencilState = false;
     SetBuiltinVector("dazaz_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
 
-    // The G-buffer.
-    const bool hdr = camera.GetHDR() && IsFloatRenderTextureFormat(cameraTarget->GetColorFormat());
-    GBufferTargetDesc plan[kGBufferTargetCount];
-    PlanGBufferTargets(hdr, loop->shadowMaskMode, GetGraphicsCaps().supportsRenderTextureFormat[8] != 0, plan);
-    CameraStackState& stack = DeferredStackState(context);
-    GBufferPool pool{&stack, cameraTarget->GetWidth(), cameraTarget->GetHeight()};
-    RenderTexture* targets[kGBufferTargetCount] = {};
-    int targetCount = 0;
-    const RenderSurfaceHandle depthSurface = cameraTarget->GetDepthSurfaceHandle();
-    device.SetNegativeScale(false);
-    if (hdr)
-    {
-        RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
-        camera.Clear(true);
-    }
-    if (!SetupGBuffer(plan, cameraTarget, depthSurface, int(camera.GetClearFlags()), &TakeGBufferTemporary, &pool,
-                      targets, targetCount))
+    GBuffer gbuffer;
+    if (!RenderGBuffer(*loop, cameraTarget, mainLightMixed, gbuffer))
     {
         // Abandoned: the camera renders every opaque object forward.
         global.applyStencilState = savedApplyStencil;
@@ -1307,141 +1576,21 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<Render
         ThreadSharedObject::Release(loop, kMemTempJobAlloc);
         return false;
     }
-    device.SetViewMatrix(context.worldToCamera);
-    ExecuteDeferredCameraEvent(context, 4);
-    if (const SceneLighting* scene = GetSceneLighting(context))
-    {
-        if (scene->hasLightmapSettings)
-        {
-            if (scene->lightmapData != nullptr)
-                scene->lightmapData->Retain();
-            loop->lightmapData = scene->lightmapData;
-            loop->lightmapDecode = scene->lightmapDecode;
-            loop->dynamicLightmapDecode = scene->realtimeLightmapDecode;
-        }
-    }
-    else if (const LightmapSettings* lightmaps = GetLightmapSettings())
-    {
-        loop->lightmapData = const_cast<LightmapSettings*>(lightmaps)->AcquireSharedData();
-        loop->lightmapDecode = lightmaps->GetLightmapDecodeValues();
-        loop->dynamicLightmapDecode = lightmaps->GetRealtimeLightmapDecodeValues();
-    }
-    dynamic_array<DeferredJobSlice> slices(kMemTempAlloc);
-    SplitDeferredJobs(int(n), device.GetAsyncCommandJobCount(), device.GetMinItemsPerAsyncJob(), slices);
-    dynamic_array<DeferredRenderLoopScratch*> scratches(kMemTempAlloc);
-    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> jobScratches(kMemTempAlloc);
-    for (const DeferredJobSlice& slice : slices)
-    {
-        DeferredRenderLoopScratch* scratch = NewWithLabel<DeferredRenderLoopScratch>(kMemTempJobAlloc, &context);
-        if (scratch == nullptr)
-            break;
-        scratch->stencilState = GBufferStencilState();
-        scratch->shadowMaskMode = loop->shadowMaskMode;
-        scratch->mainLightMixed = mainLightMixed ? 1 : 0;
-        scratch->begin = slice.begin;
-        scratch->end = slice.end;
-        scratches.push_back(scratch);
-        jobScratches.push_back(scratch);
-    }
-    if (scratches.size() == slices.size())
-        ExecuteRenderJobs(int(jobScratches.size()), &RenderGBufferJob, jobScratches.data(), *loop);
-    ExecuteDeferredCameraEvent(context, 5);
-    for (DeferredRenderLoopScratch* scratch : scratches)
-        ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
-
-    outputs.depthTexture = targets[0];
+    outputs.depthTexture = gbuffer.targets[0];
     WidenReceiverBounds(classified);
-
     dynamic_array<DeferredLightEntry> lightList(kMemTempAlloc);
     bool hasMain = false;
     BuildDeferredLightList(lights, lightList, hasMain);
-
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool mainDirectionalShadows = hasMain && lights->records[0].lightType == kLightDirectional &&
-                                        lights->records[0].lightData != nullptr &&
-                                        lights->records[0].lightData->m_Shadows.m_Type != 0;
-    if (caps.supportsNativeDepthTexture &&
-        ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit) != 0 || mainDirectionalShadows))
-    {
-        AddForwardObjectsToDepth(context, forwardLeftovers, targets[0]->GetColorSurfaceHandle(), depthSurface,
-                                 (camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit) != 0);
-        if (hdr)
-            BindColorAndDepth(cameraTarget->GetColorSurfaceHandle(), depthSurface, 0);
-    }
-    if (RenderTexture* copy = ResolveDeferredDepth(device, stack, cameraTarget->GetWidth(), cameraTarget->GetHeight(),
-                                                   cameraTarget->GetDepthFormat()))
-    {
-        outputs.depthTexture = copy;
-        outputs.depthIsCopy = true;
-    }
-    PublishDeferredDepth(outputs.depthTexture, cameraTarget);
-    const char* const names[kGBufferTargetCount] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1",
-                                                    "_CameraGBufferTexture2", "_CameraGBufferTexture3",
-                                                    "_CameraGBufferTexture4"};
-    for (int i = 0; i < targetCount; ++i)
-        PublishRenderTexture(global.properties, names[i], targets[i]);
-
-    // Reflections, then lights into the light buffer (target 3).
-    if ((loop->flags & 1) != 0)
-    {
-        RenderTexture* reflections =
-            RenderDeferredReflections(context, *reflectionsMaterial, cameraTarget, hdr, loop->lighting);
-        CompositeDeferredReflections(context, *reflectionsMaterial, reflections, targets[3]->GetColorSurfaceHandle(),
-                                     depthSurface, hdr);
-    }
-    SetBuiltinVector("dazaz_LightmapFade", fade);
-    if (targets[2] != nullptr)
-    {
-        PublishRenderTexture(global.properties, "_CameraNormalsTexture", targets[2]);
-        PublishRenderTexture(global.properties, "_LastCameraNormalsTexture", targets[2]);
-    }
-    DeferredLightDrawInputs in;
-    in.camera = &camera;
-    in.lightMaterial = deferredMaterial;
-    in.passIndex = 0;
-    in.setBlend = true;
-    in.hdr = hdr;
-    in.fade = fade;
-    in.layerBits = &loop->lightLayerBits;
-    in.colorSurface = targets[3]->GetColorSurfaceHandle();
-    in.depthSurface = depthSurface;
-    in.context = &context;
-    in.cullResults = &cullResults;
-    in.receiverBounds = &classified.receiverBounds;
-    in.forwardReceivers = classified.receiverBoundsValid;
-    RenderDeferredLightList(in, lightList);
+    PublishDeferredBuffers(context, gbuffer, cameraTarget, lights, hasMain, forwardLeftovers, outputs);
+    RenderDeferredLightPass(*loop, gbuffer, cameraTarget, *deferredMaterial, reflectionsMaterial, fade, classified,
+                            cullResults, lightList);
     global.applyStencilState = savedApplyStencil;
+    RenderDeferredFinalPass(context, gbuffer, cameraTarget, *deferredMaterial);
 
-    if (hdr)
-    {
-        ExecuteDeferredCameraEvent(context, 8);
-        ExecuteDeferredCameraEvent(context, 9);
-    }
-    else
-    {
-        // The encoded light buffer decoded into the camera target.
-        device.SetNegativeScale(false);
-        BindColorAndDepth(cameraTarget->GetColorSurfaceHandle(), depthSurface, 0);
-        device.SetWireframe(false);
-        if (global.properties != nullptr)
-            global.properties->SetFloat(FastPropertyName("_StencilNonBackground"), 128.0f);
-        camera.Clear(true);
-        const float scale[2] = {1, 1}, offset[2] = {0, 0};
-        if (global.properties != nullptr)
-        {
-            const TextureSheetBinding binding(*targets[3]);
-            global.properties->SetTextureWithScaleOffset(FastPropertyName("_LightBuffer"), &binding, scale, offset);
-        }
-        ExecuteDeferredCameraEvent(context, 8);
-        GraphicsHelper::Blit(global, targets[3], cameraTarget, 0, *deferredMaterial, 1, 0, -1, Vector2f(1, 1),
-                             Vector2f(0, 0));
-        ExecuteDeferredCameraEvent(context, 9);
-    }
     // A camera that asks for depth-normals gets them from the buffers just
     // published; the camera itself renders none on a deferred path.
     if ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormalsBit) != 0)
-        outputs.depthNormalsTexture = CombineDepthNormals(global, &stack);
-
+        outputs.depthNormalsTexture = CombineDepthNormals(global, &DeferredStackState(context));
     RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
     if (camera.GetClearStencilAfterLightingPass())
     {

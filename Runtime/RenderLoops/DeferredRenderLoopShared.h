@@ -5,17 +5,18 @@
 // temporaries, events, bindings and published textures.
 
 #include "Runtime/Batching/PerObjectLighting.h"
+#include "Runtime/Lighting/ObjectLighting.h"
 #include "Runtime/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/core/containers/dynamic_array.h"
 
 class CameraStackState;
-struct LightmapTable;
-struct ReflectionProbeSnapshot;
 
 // One slice of a deferred loop's objects drawn with the passes of a light
-// mode (the G-buffer's "DEFERRED", the pre-pass "PREPASSBASE"), the stencil
-// reference of each object set after its pass.
+// mode (the G-buffer's "DEFERRED", the pre-pass "PREPASSBASE" and
+// "PREPASSFINAL"): each object takes its lighting from the lighting module's
+// DeferredJobLighting (ObjectLighting.h), joins the open batch when nothing
+// differs, else flushes, has the batch's lighting sent and applies its pass.
 struct DeferredObjectDraw
 {
     const RenderNodeQueue* queue = nullptr;
@@ -28,23 +29,12 @@ struct DeferredObjectDraw
     // within the shadow distance and none drawn forward.
     const UInt8* forwardFlags = nullptr;
     const LightLayerStencilBits* layerBits = nullptr;
-    const LightingContext* lighting = nullptr;
-    // Null: the objects take no reflection probes here (with blackProbes
-    // both probe slots hold the black cube).
-    const ReflectionProbeSnapshot* probes = nullptr;
-    bool blackProbes = false;
-    const LightmapTable* lightmaps = nullptr;
-    Vector4f lightmapDecode = Vector4f(1, 1, 0, 0);
-    Vector4f dynamicLightmapDecode = Vector4f(1, 1, 0, 0);
+    DeferredLightingInputs lighting;
     bool batching = false;
     int lightMode = 10;
-    bool setShadowMask = false;
-    int shadowMaskMode = 0;
-    // Whether objects sample light-probe proxy volumes, and the volumes'
-    // records by index.
-    bool proxyVolumes = false;
-    const ProbeVolumeData* proxyVolumeRecords = nullptr;
-    int proxyVolumeCount = 0;
+    // The G-buffer's stencil reference set after each pass, and the negative
+    // scale reset after the slice (the pre-pass final pass sets neither).
+    bool stencil = true;
 };
 void DrawDeferredObjects(const DeferredObjectDraw& draw, UInt32 begin, UInt32 end);
 

@@ -22,13 +22,13 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/ForwardLightShaderValues.h"
-#include "Runtime/Lighting/ForwardObjectLighting.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightProbeProxyVolumeManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
+#include "Runtime/Lighting/ObjectLighting.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/RendererLightingState.h"
@@ -631,7 +631,7 @@ public:
           m_Batcher(m_Device, m_PassContext.properties, m_Queue, (loop.flags & kLoopBatching) != 0,
                     (loop.flags & kLoopInstancing) != 0, m_PassContext.jobifiedRendering),
           m_Shadows(loop), m_LightingInputs(LightingInputsOf(loop, m_Shadows)),
-          m_Lighting(m_LightingInputs, m_Batcher, m_PassContext, m_Device)
+          m_Lighting(m_LightingInputs, m_Batcher, m_PassContext)
     {
         int callbackFirst;
         CallbackNodeRange(m_Queue, callbackFirst, m_CallbackEnd);
@@ -661,7 +661,7 @@ private:
         if (object.queue > m_CurrentQueue)
             RunCallbacksUpTo(object.queue);
         SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
-        ForwardObjectLighting lighting;
+        ObjectLighting lighting;
         m_Lighting.Prepare(key.LightMode(), node, m_Loop.LightsOf(key.objectIndex),
                            (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0, lighting);
 
@@ -687,14 +687,20 @@ private:
 
         m_Batcher.Flush();
         m_Lighting.Apply(lighting);
+        if (IsVertexLitLightMode(lighting.lightMode))
+            m_Device.SetWorldMatrix(Matrix4x4f::identity);
         if (additive)
         {
             for (int l = 0; l < m_Lighting.AdditiveLightCount(lighting); ++l)
             {
-                m_Lighting.ApplyAdditiveLight(lighting, l);
+                const AdditiveLightScissor scissor = m_Lighting.ApplyAdditiveLight(lighting, l);
+                if (scissor.enabled)
+                    SetLightScissorRect(scissor.screenRects, scissor.stereo, m_Loop.cameraRect, true, m_Device);
                 m_Batcher.RenderSingle(m_PassContext, material, const_cast<Shader*>(object.shader), key.pass,
                                        key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false,
                                        &m_Loop.grabState);
+                if (scissor.enabled)
+                    m_Device.DisableScissor();
                 m_Lighting.RestoreAdditiveLight();
             }
             m_PassApplied = false;
@@ -1080,29 +1086,88 @@ CapturedLighting CaptureLoopLighting(ForwardShaderRenderLoop& loop, Camera& came
     return captured;
 }
 
+// Every renderer node's lights, best first (callback nodes have none): the
+// shared scene's lists, made with the scene (then cameraLights becomes the
+// scene's records, so that the lists' indices name the same lights), else
+// lists made now into own (left empty without lights).
+const ObjectLightLists* GatherObjectLightLists(const ForwardShaderRenderLoop& loop, const CullResults& cullResults,
+                                               const CameraLightList*& cameraLights, int lightListNodes,
+                                               ObjectLightLists& own)
+{
+    const RenderNodeQueue& queue = *loop.context->renderNodes;
+    const SceneLighting* scene = GetSceneLighting(*loop.context);
+    if (const ObjectLightLists* sceneLists = scene != nullptr ? scene->WaitForLightLists(lightListNodes) : nullptr)
+    {
+        cameraLights = &scene->lights;
+        return sceneLists;
+    }
+    if (cameraLights == nullptr)
+        return &own;
+    ObjectLightListInputs listInputs;
+    listInputs.renderingPath = cullResults.renderingPath;
+    JobFence listFence;
+    ScheduleObjectLightLists(listFence, listInputs, queue.nodes, lightListNodes, *cameraLights, own);
+    SyncJobFence(listFence);
+    return &own;
+}
+
+// The light assignment's settings for an object of these flags.
+ObjectLightingInputs ObjectLightingSettings(const ObjectLightingInputs& common, UInt8 objectFlags)
+{
+    ObjectLightingInputs settings = common;
+    if (objectFlags & kVertexLitObject)
+        settings.flags |= ObjectLightingInputs::kVertexLit;
+    if (objectFlags & kUsesLightProbes)
+        settings.flags |= ObjectLightingInputs::kUseLightProbes;
+    if (objectFlags & kNoAdditionalPixelLights)
+        settings.flags |= ObjectLightingInputs::kNoAdditionalPixelLights;
+    if (objectFlags & kOnlyMainLight)
+        settings.flags |= ObjectLightingInputs::kOnlyMainLight;
+    return settings;
+}
+
+// The keys of the sub-shader's passes that apply to object i; several
+// passes of one object are marked so.
+void AddObjectPassKeys(ForwardShaderRenderLoop& loop, int i, const ShaderForm::SubShader& subShader,
+                       const SharedMaterialData& material, UInt8 objectFlags, const LightingQualityValues& quality,
+                       int additionalPixelLights, const CameraGrabPassView& grabCamera)
+{
+    int selected = 0;
+    const size_t firstKey = loop.passes.size();
+    for (int p = 0; p < int(subShader.m_Passes.size()); ++p)
+    {
+        ShaderForm::Pass* pass = subShader.m_Passes[p];
+        if (pass == nullptr || !PassAppliesToObject(*pass, objectFlags, quality, material, additionalPixelLights))
+            continue;
+        UInt32 keyFlags = UInt32(p & 0xFF) | (UInt32(pass->m_State.m_LightModeIndex & 0xFF) << 8);
+        if (selected == 0)
+            keyFlags |= ForwardPassKey::kFirstPass;
+        if (objectFlags & (kLightmapped | kUsesLightProbes))
+            keyFlags |= ForwardPassKey::kLightmappedOrProbes;
+        if (pass->m_Type == ShaderForm::Pass::kTypeGrab)
+        {
+            // Without a texture the pass draws without a grab.
+            loop.grabState.Prepare(pass->m_GrabTextureName, grabCamera, *ShaderPassContext::GetGlobal().properties);
+            keyFlags |= ForwardPassKey::kGrabPass;
+            loop.flags |= kLoopGrabPass;
+        }
+        loop.passes.push_back(ForwardPassKey{pass, UInt32(i), keyFlags});
+        ++selected;
+    }
+    if (selected >= 2)
+        for (size_t k = firstKey; k < loop.passes.size(); ++k)
+            loop.passes[k].flags |= ForwardPassKey::kSeveralPasses;
+}
+
 // Each object's flags, its sub-shader, its light block and the keys of the
 // passes it draws with. False when the per-object arrays could not be had.
 bool BuildPassKeys(ForwardShaderRenderLoop& loop, const CapturedLighting& lighting, CullResults& cullResults,
                    const CameraLightList* cameraLights, const LightingQualityValues& quality, bool vertexLitPath)
 {
     const RenderNodeQueue& queue = *loop.context->renderNodes;
-    // Every renderer node's lights, best first; callback nodes have none.
     const int lightListNodes = std::max(0, queue.nodeCount - queue.customDrawNodeCount);
-    ObjectLightLists lightLists;
-    // The shared scene's lists and lights, made when the scene was: the same
-    // records, so the lists' indices name the same lights.
-    const SceneLighting* scene = GetSceneLighting(*loop.context);
-    const ObjectLightLists* sceneLists = scene != nullptr ? scene->WaitForLightLists(lightListNodes) : nullptr;
-    if (sceneLists != nullptr)
-        cameraLights = &scene->lights;
-    else if (cameraLights != nullptr)
-    {
-        ObjectLightListInputs listInputs;
-        listInputs.renderingPath = cullResults.renderingPath;
-        JobFence listFence;
-        ScheduleObjectLightLists(listFence, listInputs, queue.nodes, lightListNodes, *cameraLights, lightLists);
-        SyncJobFence(listFence);
-    }
+    ObjectLightLists ownLists;
+    const ObjectLightLists& lists = *GatherObjectLightLists(loop, cullResults, cameraLights, lightListNodes, ownLists);
     const CameraLightList noLights;
     const CameraGrabPassView grabCamera(*loop.context->camera);
     ObjectLightingInputs lightingInputs;
@@ -1133,54 +1198,20 @@ bool BuildPassKeys(ForwardShaderRenderLoop& loop, const CapturedLighting& lighti
         loop.objectFlags[i] = objectFlags;
         const SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
 
-        ObjectLightingInputs settings = lightingInputs;
-        if (objectFlags & kVertexLitObject)
-            settings.flags |= ObjectLightingInputs::kVertexLit;
-        if (objectFlags & kUsesLightProbes)
-            settings.flags |= ObjectLightingInputs::kUseLightProbes;
-        if (objectFlags & kNoAdditionalPixelLights)
-            settings.flags |= ObjectLightingInputs::kNoAdditionalPixelLights;
-        if (objectFlags & kOnlyMainLight)
-            settings.flags |= ObjectLightingInputs::kOnlyMainLight;
-        const ObjectLightLists& lists = sceneLists != nullptr ? *sceneLists : lightLists;
         const bool listed = cameraLights != nullptr && !lists.offsets.empty() && int(object.nodeIndex) < lightListNodes;
         // Without shadows there is no shadow-mask fade to apply.
-        const size_t offset =
-            AssignObjectLights(loop.lightBlocks, listed ? lists.GetEntries(object.nodeIndex) : nullptr,
-                               listed ? lists.GetCount(object.nodeIndex) : 0, listed ? *cameraLights : noLights,
-                               ObjectLightingNode::FromRenderNode(node), true, settings, 0.0f);
+        const size_t offset = AssignObjectLights(
+            loop.lightBlocks, listed ? lists.GetEntries(object.nodeIndex) : nullptr,
+            listed ? lists.GetCount(object.nodeIndex) : 0, listed ? *cameraLights : noLights,
+            ObjectLightingNode::FromRenderNode(node), true, ObjectLightingSettings(lightingInputs, objectFlags), 0.0f);
         // Out of memory for its light block (reported by the allocator), or
         // past what an offset can address: the object is not drawn.
         if (offset == kNoObjectLightBlock || offset >= ForwardShaderRenderLoop::kNoLightBlock)
             continue;
         loop.lightBlockOffsets[i] = UInt32(offset);
         const int additionalPixelLights = loop.LightsOf(UInt32(i))->pixelLightCount;
-        int selected = 0;
-        const size_t firstKey = loop.passes.size();
-        for (int p = 0; p < int(subShader.m_Passes.size()); ++p)
-        {
-            ShaderForm::Pass* pass = subShader.m_Passes[p];
-            if (pass == nullptr ||
-                !PassAppliesToObject(*pass, objectFlags, quality, material, vertexLitPath ? 0 : additionalPixelLights))
-                continue;
-            UInt32 keyFlags = UInt32(p & 0xFF) | (UInt32(pass->m_State.m_LightModeIndex & 0xFF) << 8);
-            if (selected == 0)
-                keyFlags |= ForwardPassKey::kFirstPass;
-            if (objectFlags & (kLightmapped | kUsesLightProbes))
-                keyFlags |= ForwardPassKey::kLightmappedOrProbes;
-            if (pass->m_Type == ShaderForm::Pass::kTypeGrab)
-            {
-                // Without a texture the pass draws without a grab.
-                loop.grabState.Prepare(pass->m_GrabTextureName, grabCamera, *ShaderPassContext::GetGlobal().properties);
-                keyFlags |= ForwardPassKey::kGrabPass;
-                loop.flags |= kLoopGrabPass;
-            }
-            loop.passes.push_back(ForwardPassKey{pass, UInt32(i), keyFlags});
-            ++selected;
-        }
-        if (selected >= 2)
-            for (size_t k = firstKey; k < loop.passes.size(); ++k)
-                loop.passes[k].flags |= ForwardPassKey::kSeveralPasses;
+        AddObjectPassKeys(loop, i, subShader, material, objectFlags, quality, vertexLitPath ? 0 : additionalPixelLights,
+                          grabCamera);
     }
     return true;
 }

@@ -106,179 +106,111 @@ RenderTexture* RenderLegacyBasePassDepth(CameraStackState& stack, RenderTexture*
     return depth;
 }
 
-// The objects' final passes, shaded with the light buffer.
-void DrawFinalPasses(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
-                     const dynamic_array<SInt32>& order, const dynamic_array<SInt32>& subShaders,
-                     const LightingContext& lighting, const LightmapBindings& lightmaps)
+// What the loop's steps share: the sorted objects with their pre-pass
+// sub-shaders and classification flags, the lighting snapshot, the
+// light-layer bits and the shadow receivers' bounds.
+struct LegacyLoopState
 {
-    const RenderNodeQueue& queue = *context.renderNodes;
-    ShaderPassContext& passContext = ShaderPassContext::GetGlobal();
-    GfxDevice& device = GetGfxDevice();
-    RenderNodeBatcher batcher(device, passContext.properties, queue, false, true, passContext.jobifiedRendering);
-    LightProbeTracker shTracker;
-    InitSHTracker(shTracker, batcher);
-    LODFadeTracker lodTracker;
-    InitLODFadeTracker(lodTracker);
-    LightmapTracker lightmapTracker;
-    const bool tetrahedra = (lighting.flags & LightingContext::kHasTetrahedra) != 0;
-    const bool probesPresent = (lighting.flags & LightingContext::kHasProbes) != 0;
-    const ShaderTagID finalTag = GetLightModeTagID(kLightModePrePassFinal);
-    RenderLoopDrawState previous;
-    bool havePrevious = false;
-    for (size_t i = 0; i < order.size(); ++i)
+    LegacyLoopState(RenderLoopContext& loopContext, const dynamic_array<RenderObjectData>& opaqueObjects)
+        : context(loopContext), objects(opaqueObjects), order(kMemTempAlloc), subShaders(kMemTempAlloc),
+          flags(kMemTempAlloc)
     {
-        const int sub = subShaders[i];
-        if (sub < 0)
-            continue;
-        const RenderObjectData& object = objects[order[i]];
-        const RenderNode& node = queue.nodes[object.nodeIndex];
-        const ShaderForm::RuntimeShader* runtime = object.shader->GetRuntimeShader();
-        const bool usesProbes = RendererUsesLightProbes(node, -1, tetrahedra, probesPresent);
-        UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
-        UpdateLODFade(lodTracker, node.lodFade, batcher);
-        UpdateObjectSH(shTracker, lighting, node, -1, usesProbes, batcher);
-        SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
-        bool disabled = false;
-        for (ShaderTagID tag : material.disabledPasses)
-            disabled = disabled || tag == finalTag;
-        if (disabled)
-            continue;
-        const ShaderForm::SubShader& subShader = runtime->GetSubShader(sub);
-        for (int p = 0; p < int(subShader.m_Passes.size()); ++p)
-        {
-            ShaderForm::Pass* pass = subShader.m_Passes[p];
-            if (pass == nullptr || pass->m_State.m_LightModeIndex != kLightModePrePassFinal)
-                continue;
-            RenderLoopDrawState state;
-            state.material = &material;
-            state.shader = object.shader;
-            state.pass = pass;
-            state.flags = NodeDrawStateFlags(node, sub);
-            state.lightmapIndices = UInt32(node.lightmapIndex[0]) | (UInt32(node.lightmapIndex[1]) << 16);
-            if (!havePrevious || DrawStateChanged(previous, state) != 0 ||
-                batcher.CheckInstancingCompatible(node, node.rendererFlags & 0xFFFF) != 0)
-            {
-                batcher.Flush();
-                const bool fadeActive = (state.flags & RenderLoopDrawState::kLODFadeActive) != 0;
-                const bool fadeNegative = (state.flags & RenderLoopDrawState::kLODFadeNegative) != 0;
-                SetLODFadeKeyword(passContext, fadeActive ? (fadeNegative ? -1 : 1) : 0);
-                SetWorldTransformSign(batcher.GetBuiltins(),
-                                      (state.flags & RenderLoopDrawState::kOddNegativeScale) != 0);
-                LightingStateTarget target{&passContext, &batcher.GetBuiltins()};
-                SetupLightmaps(lightmaps.table, node.lightmapIndex[0], node.lightmapIndex[1], target);
-                const int instancing = (material.flags & SharedMaterialData::kInstancingEnabled) != 0
-                                           ? RenderNodeBatcher::kRequestInstancing
-                                           : 0;
-                batcher.ApplyPass(passContext, material, object.shader, pass, p, instancing, false);
-                previous = state;
-                havePrevious = true;
-            }
-            batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
-        }
     }
-    batcher.Flush();
-    passContext.keywords.Disable(GetShaderKeywordIndex("INSTANCING_ON"));
-}
-} // namespace legacy_deferred_render_loop
 
-bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaqueObjects,
-                                dynamic_array<RenderObjectData>& forwardLeftovers, CullResults& cullResults,
-                                DeferredLoopOutputs& outputs)
-{
-    using namespace legacy_deferred_render_loop;
-    using namespace deferred_render_loop;
-    outputs = DeferredLoopOutputs();
-    Camera& camera = *context.camera;
-    GfxDevice& device = GetGfxDevice();
-    ShaderPassContext& global = ShaderPassContext::GetGlobal();
-    RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
-    if (cameraTarget == nullptr)
-    {
-        LogMessage("The deferred lighting path needs the camera to render into a texture; the camera renders forward.",
-                   0, __FILE__, __LINE__, kLogModeScriptingWarning, 0);
-        return false;
-    }
-    const bool hdr = camera.GetHDR() && IsFloatRenderTextureFormat(cameraTarget->GetColorFormat());
+    RenderLoopContext& context;
+    const dynamic_array<RenderObjectData>& objects;
+    RenderTexture* cameraTarget = nullptr;
+    bool hdr = false;
     LightingContext lighting;
-    dynamic_array<LightProbeTetrahedron> probeCells(kMemTempAlloc);
-    CaptureDeferredLighting(context, lighting, probeCells);
-    dynamic_array<SInt32> order(kMemTempAlloc);
-    SortDeferredOrder(context, opaqueObjects, order, true);
-    const Vector4f fade = SetupDeferredFadeAndAmbient(context);
-    SetBuiltinVector("dazaz_LightmapFade", fade);
-    cameraTarget->Create();
-    const CameraLightList* lights = DeferredLightsOf(context, cullResults);
+    dynamic_array<LightProbeTetrahedron> probeCells{kMemTempAlloc};
+    dynamic_array<SInt32> order;
+    dynamic_array<SInt32> subShaders;
+    dynamic_array<UInt8> flags;
     LightLayerStencilBits layerBits;
-    AssignLightLayerStencilBits(layerBits, ExcludedLayersOf(lights));
-    const bool savedApplyStencil = global.applyStencilState;
-    global.applyStencilState = false;
-
-    // Normals and specular power of the objects with pre-pass passes; the
-    // others go forward.
-    CameraStackState& stack = DeferredStackState(context);
-    RenderTexture* normals = BeginNormalsSpec(stack, camera, cameraTarget);
-    if (normals == nullptr)
-    {
-        global.applyStencilState = savedApplyStencil;
-        return false;
-    }
-    device.SetViewMatrix(context.worldToCamera);
-    ExecuteDeferredCameraEvent(context, 4);
-    dynamic_array<SInt32> subShaders(kMemTempAlloc);
-    subShaders.resize_uninitialized(order.size());
-    const RenderNodeQueue& queue = *context.renderNodes;
-    dynamic_array<UInt8> flags(kMemTempAlloc);
-    flags.resize_initialized(order.size(), 0);
     MinMaxBounds receiverBounds;
+    // A forward object within the shadow distance receives shadows.
     bool forwardReceiver = false;
-    for (size_t i = 0; i < order.size(); ++i)
+    // The pre-pass base passes' draw, over all objects in order.
+    DeferredObjectDraw draw;
+};
+
+// Each object's pre-pass sub-shader and shadow-distance flag; the objects
+// without one go forward. The shadow receivers within the shadow distance
+// widen the receiver bounds.
+void ClassifyLegacyObjects(LegacyLoopState& state, dynamic_array<RenderObjectData>& forwardLeftovers)
+{
+    const RenderLoopContext& context = state.context;
+    const RenderNodeQueue& queue = *context.renderNodes;
+    state.subShaders.resize_uninitialized(state.order.size());
+    state.flags.resize_initialized(state.order.size(), 0);
+    for (size_t i = 0; i < state.order.size(); ++i)
     {
-        const RenderObjectData& object = opaqueObjects[order[i]];
-        subShaders[i] = DeferredSubShaderIndex(object, kShaderPathPrePass);
+        const RenderObjectData& object = state.objects[state.order[i]];
+        state.subShaders[i] = DeferredSubShaderIndex(object, kShaderPathPrePass);
         const RenderNode& node = queue.nodes[object.nodeIndex];
         const bool within = IsWithinShadowDistance(context.shadowCullData, node.worldAABB) ||
                             context.shadowCullData.shadowDistance <= 0.0f;
         if (within)
-            flags[i] = kDeferredWithinShadowDistance;
-        if (subShaders[i] < 0)
+            state.flags[i] = kDeferredWithinShadowDistance;
+        const bool receiver = within && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0;
+        if (receiver)
         {
-            if (within && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0)
-            {
-                receiverBounds.Encapsulate(node.worldAABB.GetMin());
-                receiverBounds.Encapsulate(node.worldAABB.GetMax());
-                forwardReceiver = true;
-            }
+            state.receiverBounds.Encapsulate(node.worldAABB.GetMin());
+            state.receiverBounds.Encapsulate(node.worldAABB.GetMax());
+        }
+        if (state.subShaders[i] < 0)
+        {
+            state.forwardReceiver = state.forwardReceiver || receiver;
             forwardLeftovers.push_back(object);
         }
-        else if (within && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0)
-        {
-            receiverBounds.Encapsulate(node.worldAABB.GetMin());
-            receiverBounds.Encapsulate(node.worldAABB.GetMax());
-        }
     }
-    DeferredObjectDraw draw;
-    draw.queue = &queue;
-    draw.passContext = &global;
-    draw.objects = opaqueObjects.data();
-    draw.order = order.data();
-    draw.subShaders = subShaders.data();
-    draw.forwardFlags = flags.data();
-    draw.layerBits = &layerBits;
-    draw.lighting = &lighting;
+}
+
+// "Deferred NormalsSpec" with the pre-pass base passes of the objects that
+// have them, between camera events 4 and 5; null (nothing drawn) when the
+// pool cannot give it.
+RenderTexture* RenderLegacyNormalsSpecPass(LegacyLoopState& state, dynamic_array<RenderObjectData>& forwardLeftovers)
+{
+    RenderLoopContext& context = state.context;
+    RenderTexture* normals = BeginNormalsSpec(DeferredStackState(context), *context.camera, state.cameraTarget);
+    if (normals == nullptr)
+        return nullptr;
+    GetGfxDevice().SetViewMatrix(context.worldToCamera);
+    ExecuteDeferredCameraEvent(context, 4);
+    ClassifyLegacyObjects(state, forwardLeftovers);
+    DeferredObjectDraw& draw = state.draw;
+    draw.queue = context.renderNodes;
+    draw.passContext = &ShaderPassContext::GetGlobal();
+    draw.objects = state.objects.data();
+    draw.order = state.order.data();
+    draw.subShaders = state.subShaders.data();
+    draw.forwardFlags = state.flags.data();
+    draw.layerBits = &state.layerBits;
+    draw.lighting.lighting = &state.lighting;
     draw.batching = false;
     draw.lightMode = kLightModePrePassBase;
-    DrawDeferredObjects(draw, 0, UInt32(order.size()));
+    DrawDeferredObjects(draw, 0, UInt32(state.order.size()));
     ExecuteDeferredCameraEvent(context, 5);
-    outputs.depthTexture = normals;
-    if (receiverBounds.min.x <= receiverBounds.max.x)
+    if (state.receiverBounds.min.x <= state.receiverBounds.max.x)
     {
-        receiverBounds.min -= Vector3f(0.01f, 0.01f, 0.01f);
-        receiverBounds.max += Vector3f(0.01f, 0.01f, 0.01f);
+        state.receiverBounds.min -= Vector3f(0.01f, 0.01f, 0.01f);
+        state.receiverBounds.max += Vector3f(0.01f, 0.01f, 0.01f);
     }
+    return normals;
+}
 
-    dynamic_array<DeferredLightEntry> lightList(kMemTempAlloc);
-    bool hasMain = false;
-    BuildDeferredLightList(lights, lightList, hasMain);
+// The scene's depth for the light pass: on OpenGL ES 2 drawn again into
+// "Deferred BasePassDepth", with the forward objects added where the camera
+// or the main light's shadows need them, else resolved into a copy on the
+// back ends that take one.
+void RenderLegacyDepth(LegacyLoopState& state, RenderTexture* normals, const CameraLightList* lights, bool hasMain,
+                       const dynamic_array<RenderObjectData>& forwardLeftovers, DeferredLoopOutputs& outputs)
+{
+    RenderLoopContext& context = state.context;
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    CameraStackState& stack = DeferredStackState(context);
+    RenderTexture* cameraTarget = state.cameraTarget;
     const GraphicsCaps& caps = GetGraphicsCaps();
     const RenderSurfaceHandle depthSurface = cameraTarget->GetDepthSurfaceHandle();
     const bool mainDirectionalShadows = hasMain && lights->records[0].lightType == kLightDirectional &&
@@ -288,8 +220,8 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
     RenderSurfaceHandle sourceColor = normals->GetColorSurfaceHandle();
     RenderSurfaceHandle sourceDepth = depthSurface;
     if (device.GetRenderer() == kGfxRendererOpenGLES20)
-        if (RenderTexture* basePass =
-                RenderLegacyBasePassDepth(stack, cameraTarget, context.worldToCamera, draw, UInt32(order.size())))
+        if (RenderTexture* basePass = RenderLegacyBasePassDepth(stack, cameraTarget, context.worldToCamera, state.draw,
+                                                                UInt32(state.order.size())))
         {
             outputs.depthTexture = basePass;
             outputs.depthIsCopy = true;
@@ -304,69 +236,86 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
         outputs.depthTexture = copy;
         outputs.depthIsCopy = true;
     }
+}
 
-    // The lights, into the light buffer over the camera's depth.
-    RenderTexture* lightBuffer = nullptr;
+// The lights into the "Light Buffer" over the camera's depth, made when
+// there are lights, else the 16x16 "Fake Light Buffer"; null (the final pass
+// reads a constant) without the light material.
+RenderTexture* RenderLegacyLightPass(LegacyLoopState& state, RenderTexture* normals, const Vector4f& fade,
+                                     CullResults& cullResults, const dynamic_array<DeferredLightEntry>& lightList,
+                                     const DeferredLoopOutputs& outputs)
+{
+    using namespace deferred_render_loop;
     static InstanceID s_LightMaterialID = kInstanceIDNone;
     Material* lightMaterial = EnsureDeferredMaterial(GraphicsSettings::kLegacyDeferredLighting, s_LightMaterialID, 2);
-    if (lightMaterial != nullptr)
+    if (lightMaterial == nullptr)
+        return nullptr;
+    RenderLoopContext& context = state.context;
+    RenderTexture* cameraTarget = state.cameraTarget;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    CameraStackState& stack = DeferredStackState(context);
+    const bool hdr = state.hdr;
+    PublishDeferredDepth(outputs.depthTexture, normals);
+    PublishRenderTexture(global.properties, "_CameraNormalsTexture", normals);
+    PublishRenderTexture(global.properties, "_LastCameraNormalsTexture", normals);
+    RenderTexture* lightBuffer = nullptr;
+    if (!lightList.empty())
     {
-        PublishDeferredDepth(outputs.depthTexture, normals);
-        PublishRenderTexture(global.properties, "_CameraNormalsTexture", normals);
-        PublishRenderTexture(global.properties, "_LastCameraNormalsTexture", normals);
-        if (!lightList.empty())
-        {
-            const int hdrFormat = int(device.GetDefaultHDRRTFormat(true));
-            lightBuffer =
-                stack.GetBuiltinTemporary(kBuiltinRTLightBuffer, cameraTarget->GetWidth(), cameraTarget->GetHeight(), 0,
-                                          hdr ? hdrFormat : kLegacyARGB32, 0, kLegacyLinear, 0, 1);
-        }
-        if (lightBuffer != nullptr)
-        {
-            lightBuffer->SetName("Light Buffer");
-            lightBuffer->SetFilterMode(0);
-            lightBuffer->Create();
-            BindColorAndDepth(lightBuffer->GetColorSurfaceHandle(), depthSurface, 4);
-            const float black[4] = {0, 0, 0, 0};
-            const float white[4] = {1, 1, 1, 1};
-            device.Clear(1, hdr ? black : white, 1.0f, 0);
-            DeferredLightDrawInputs in;
-            in.camera = &camera;
-            in.lightMaterial = lightMaterial;
-            // The pass picks the blend: pass 1 adds (HDR), pass 0 multiplies.
-            in.passIndex = hdr ? 1 : 0;
-            in.setBlend = false;
-            in.hdr = hdr;
-            in.fade = fade;
-            in.layerBits = &layerBits;
-            in.colorSurface = lightBuffer->GetColorSurfaceHandle();
-            in.depthSurface = depthSurface;
-            in.context = &context;
-            in.cullResults = &cullResults;
-            in.receiverBounds = &receiverBounds;
-            in.forwardReceivers = forwardReceiver;
-            RenderDeferredLightList(in, lightList);
-        }
-        SetBuiltinVector("dazaz_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
-        if (lightBuffer == nullptr)
-            lightBuffer = MakeFakeLightBuffer(device, stack, hdr);
+        const int hdrFormat = int(device.GetDefaultHDRRTFormat(true));
+        lightBuffer =
+            stack.GetBuiltinTemporary(kBuiltinRTLightBuffer, cameraTarget->GetWidth(), cameraTarget->GetHeight(), 0,
+                                      hdr ? hdrFormat : kLegacyARGB32, 0, kLegacyLinear, 0, 1);
     }
-    global.applyStencilState = savedApplyStencil;
-    if (camera.GetClearStencilAfterLightingPass())
+    if (lightBuffer != nullptr)
     {
-        RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
-        const float zero[4] = {0, 0, 0, 0};
-        device.Clear(4, zero, 1.0f, 0);
+        const RenderSurfaceHandle depthSurface = cameraTarget->GetDepthSurfaceHandle();
+        lightBuffer->SetName("Light Buffer");
+        lightBuffer->SetFilterMode(0);
+        lightBuffer->Create();
+        BindColorAndDepth(lightBuffer->GetColorSurfaceHandle(), depthSurface, 4);
+        const float black[4] = {0, 0, 0, 0};
+        const float white[4] = {1, 1, 1, 1};
+        device.Clear(1, hdr ? black : white, 1.0f, 0);
+        DeferredLightDrawInputs in;
+        in.camera = context.camera;
+        in.lightMaterial = lightMaterial;
+        // The pass picks the blend: pass 1 adds (HDR), pass 0 multiplies.
+        in.passIndex = hdr ? 1 : 0;
+        in.setBlend = false;
+        in.hdr = hdr;
+        in.fade = fade;
+        in.layerBits = &state.layerBits;
+        in.colorSurface = lightBuffer->GetColorSurfaceHandle();
+        in.depthSurface = depthSurface;
+        in.context = &context;
+        in.cullResults = &cullResults;
+        in.receiverBounds = &state.receiverBounds;
+        in.forwardReceivers = state.forwardReceiver;
+        RenderDeferredLightList(in, lightList);
     }
+    SetBuiltinVector("dazaz_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+    if (lightBuffer == nullptr)
+        lightBuffer = MakeFakeLightBuffer(device, stack, hdr);
+    return lightBuffer;
+}
 
-    // The final pass.
+// The objects' final passes into the camera target, shaded with the light
+// buffer (without one a constant: black in HDR, else white), between camera
+// events 8 and 9.
+void RenderLegacyFinalPass(LegacyLoopState& state, RenderTexture* lightBuffer)
+{
+    RenderLoopContext& context = state.context;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
     device.SetNegativeScale(false);
-    RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
-    camera.Clear(true);
+    RenderTexture::SetActive(state.cameraTarget, 0, -1, 0, 0);
+    context.camera->Clear(true);
     if (global.properties != nullptr)
     {
         const float scale[2] = {1, 1}, offset[2] = {0, 0};
-        Texture* constant = hdr ? static_cast<Texture*>(GetBlackTexture()) : static_cast<Texture*>(GetWhiteTexture());
+        Texture* constant =
+            state.hdr ? static_cast<Texture*>(GetBlackTexture()) : static_cast<Texture*>(GetWhiteTexture());
         if (lightBuffer != nullptr)
         {
             const TextureSheetBinding binding(*lightBuffer);
@@ -384,14 +333,81 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
                                 global);
     device.SetViewMatrix(context.worldToCamera);
     {
-        LightmapBindings lightmaps;
-        DrawFinalPasses(context, opaqueObjects, order, subShaders, lighting, lightmaps);
+        const LightmapBindings lightmaps;
+        DeferredObjectDraw draw;
+        draw.queue = context.renderNodes;
+        draw.passContext = &global;
+        draw.objects = state.objects.data();
+        draw.order = state.order.data();
+        draw.subShaders = state.subShaders.data();
+        draw.lightMode = kLightModePrePassFinal;
+        draw.stencil = false;
+        draw.lighting.lighting = &state.lighting;
+        draw.lighting.lightmaps = &lightmaps.table;
+        // The decode values are on the pass context already.
+        draw.lighting.sendLightmapDecode = false;
+        draw.lighting.probeOcclusion = false;
+        DrawDeferredObjects(draw, 0, UInt32(state.order.size()));
     }
     ExecuteDeferredCameraEvent(context, 9);
+}
+} // namespace legacy_deferred_render_loop
+
+bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& opaqueObjects,
+                                dynamic_array<RenderObjectData>& forwardLeftovers, CullResults& cullResults,
+                                DeferredLoopOutputs& outputs)
+{
+    using namespace legacy_deferred_render_loop;
+    using namespace deferred_render_loop;
+    outputs = DeferredLoopOutputs();
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    LegacyLoopState state(context, opaqueObjects);
+    state.cameraTarget = camera.GetCurrentTargetTexture();
+    if (state.cameraTarget == nullptr)
+    {
+        LogMessage("The deferred lighting path needs the camera to render into a texture; the camera renders forward.",
+                   0, __FILE__, __LINE__, kLogModeScriptingWarning, 0);
+        return false;
+    }
+    state.hdr = camera.GetHDR() && IsFloatRenderTextureFormat(state.cameraTarget->GetColorFormat());
+    CaptureDeferredLighting(context, state.lighting, state.probeCells);
+    SortDeferredOrder(context, opaqueObjects, state.order, true);
+    const Vector4f fade = SetupDeferredFadeAndAmbient(context);
+    SetBuiltinVector("dazaz_LightmapFade", fade);
+    state.cameraTarget->Create();
+    const CameraLightList* lights = DeferredLightsOf(context, cullResults);
+    AssignLightLayerStencilBits(state.layerBits, ExcludedLayersOf(lights));
+    const bool savedApplyStencil = global.applyStencilState;
+    global.applyStencilState = false;
+
+    // Normals and specular power of the objects with pre-pass passes; the
+    // others go forward.
+    RenderTexture* normals = RenderLegacyNormalsSpecPass(state, forwardLeftovers);
+    if (normals == nullptr)
+    {
+        global.applyStencilState = savedApplyStencil;
+        return false;
+    }
+    outputs.depthTexture = normals;
+    dynamic_array<DeferredLightEntry> lightList(kMemTempAlloc);
+    bool hasMain = false;
+    BuildDeferredLightList(lights, lightList, hasMain);
+    RenderLegacyDepth(state, normals, lights, hasMain, forwardLeftovers, outputs);
+    RenderTexture* lightBuffer = RenderLegacyLightPass(state, normals, fade, cullResults, lightList, outputs);
+    global.applyStencilState = savedApplyStencil;
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        RenderTexture::SetActive(state.cameraTarget, 0, -1, 0, 0);
+        const float zero[4] = {0, 0, 0, 0};
+        device.Clear(4, zero, 1.0f, 0);
+    }
+    RenderLegacyFinalPass(state, lightBuffer);
     if ((camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormalsBit) != 0)
     {
-        outputs.depthNormalsTexture = CombineDepthNormals(global, &stack);
-        RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
+        outputs.depthNormalsTexture = CombineDepthNormals(global, &DeferredStackState(context));
+        RenderTexture::SetActive(state.cameraTarget, 0, -1, 0, 0);
     }
     device.SetViewMatrix(context.worldToCamera);
     device.SetNegativeScale(false);

@@ -141,11 +141,11 @@ TEST_F(PerObjectLightingTest, LightmapScaleOffsetIsSentOnChangeAndDefaultsOnce)
     // A statically batched renderer draws with the default scale-offset
     // matrix.
     queue.nodes[3].staticBatchSubMeshCount = 2;
-    SetLightmapMatrix(queue.nodes[3], device);
+    SetLightmapMatrix(queue.nodes[3], device.GetBuiltinParamValues());
     int slot = 0;
     ASSERT_TRUE(FindBuiltinMatrix("dazaz_LightmapMatrix", slot));
     EXPECT_EQ(1.0f, device.GetBuiltinParamValues().matrices[slot].Get(0, 0));
-    SetLightmapMatrix(queue.nodes[2], device);
+    SetLightmapMatrix(queue.nodes[2], device.GetBuiltinParamValues());
     EXPECT_EQ(0.5f, device.GetBuiltinParamValues().matrices[slot].Get(0, 0));
     EXPECT_EQ(0.25f, device.GetBuiltinParamValues().matrices[slot].Get(0, 3));
 }

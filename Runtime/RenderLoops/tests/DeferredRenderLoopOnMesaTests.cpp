@@ -892,6 +892,28 @@ TEST_F(DeferredRenderLoopOnMesa, ADeferredCameraWithoutATargetRendersForward)
 // caster by the light's shadow strength; beside the caster the plane is lit.
 class DeferredShadowsOnMesa : public DeferredRenderLoopOnMesa, public ::testing::WithParamInterface<int>
 {
+protected:
+    // A 2x2 square casting shadows, 2 above the plane's middle.
+    void AddCaster()
+    {
+        GameObject* go = MakeObject("Caster", Vector3f(0, 2, 0));
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        go->AddComponentInternal(filter);
+        Mesh* square = CreateObject<Mesh>();
+        const Vector3f corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+        square->SetVertices(corners, 4);
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+        made.push_back(square);
+        MeshRenderer* caster = CreateObject<MeshRenderer>();
+        go->AddComponentInternal(caster);
+        caster->SetMaterialCount(1);
+        caster->SetMaterial(surface->GetInstanceID(), 0);
+        caster->SetShadowCastingMode(1);
+        caster->SetReceiveShadows(false);
+        filter->SetSharedMesh(square);
+        GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    }
 };
 
 TEST_P(DeferredShadowsOnMesa, LightsSampleTheirShadowMap)
@@ -902,23 +924,7 @@ TEST_P(DeferredShadowsOnMesa, LightsSampleTheirShadowMap)
     MakeScene(GetParam(), false, true);
     ASSERT_EQ(GetParam(), camera->GetRenderingPath());
     ASSERT_FALSE(HasFatalFailure());
-    GameObject* go = MakeObject("Caster", Vector3f(0, 2, 0));
-    MeshFilter* filter = CreateObject<MeshFilter>();
-    go->AddComponentInternal(filter);
-    Mesh* square = CreateObject<Mesh>();
-    const Vector3f corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
-    square->SetVertices(corners, 4);
-    const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
-    EXPECT_TRUE(square->SetIndices(indices, 6, 0, kPrimitiveTriangles));
-    made.push_back(square);
-    MeshRenderer* caster = CreateObject<MeshRenderer>();
-    go->AddComponentInternal(caster);
-    caster->SetMaterialCount(1);
-    caster->SetMaterial(surface->GetInstanceID(), 0);
-    caster->SetShadowCastingMode(1);
-    caster->SetReceiveShadows(false);
-    filter->SetSharedMesh(square);
-    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    AddCaster();
     GameObject* lamp = MakeObject("Spot", Vector3f(0, 10, 0), Vector3f(90, 0, 0));
     Light* light = CreateObject<Light>();
     light->Reset();
@@ -940,6 +946,31 @@ TEST_P(DeferredShadowsOnMesa, LightsSampleTheirShadowMap)
     ASSERT_GT(litTerm, 30);
     EXPECT_NEAR(PixelOf(unshadowed, beside)[0], PixelOf(shot, beside)[0], 2);
     EXPECT_NEAR(kAmbient + 0.25f * float(litTerm), PixelOf(shot, under)[0], 4);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A shadowed directional light's map is gathered into the screen-space mask,
+// which hands the map back to the pool itself: the light pass must not hand
+// it back again (the pool refuses it with an error each frame).
+TEST_P(DeferredShadowsOnMesa, DirectionalLightsHandTheirMapBackOnce)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsNativeShadowMap);
+    LogCapture log;
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    MakeScene(GetParam(), false, true);
+    ASSERT_FALSE(HasFatalFailure());
+    AddCaster();
+    GameObject* sun = MakeObject("Sun", Vector3f(0, 10, 0), Vector3f(90, 0, 0));
+    Light* light = CreateObject<Light>();
+    light->Reset();
+    light->SetType(kLightDirectional);
+    light->SetColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1));
+    light->SetShadows(1);
+    sun->AddComponentInternal(light);
+
+    std::vector<UInt8> shot;
+    for (int frame = 0; frame < 2; ++frame)
+        RenderFrame(shot);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 INSTANTIATE_TEST_SUITE_P(Paths, DeferredShadowsOnMesa,

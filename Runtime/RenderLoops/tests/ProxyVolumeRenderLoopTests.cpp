@@ -180,10 +180,10 @@ TEST_F(ProxyVolumeLoopTest, GBufferDrawsSendTheRecordOfEachNodesVolume)
     draw.order = order;
     draw.subShaders = subShaders;
     draw.layerBits = &layerBits;
-    draw.lighting = &lighting;
-    draw.proxyVolumes = true;
-    draw.proxyVolumeRecords = Manager().GetRenderRecords().data();
-    draw.proxyVolumeCount = int(Manager().GetRenderRecords().size());
+    draw.lighting.lighting = &lighting;
+    draw.lighting.proxyVolumes = true;
+    draw.lighting.proxyVolumeRecords = Manager().GetRenderRecords().data();
+    draw.lighting.proxyVolumeCount = int(Manager().GetRenderRecords().size());
     DrawDeferredObjects(draw, 0, 3);
     EXPECT_EQ((std::vector<std::string>{"0:0.5,0.25,0.125", "1:1,1,1", "2:0.5,0.25,0.125"}), VolumeDraws());
 }
@@ -349,9 +349,9 @@ TEST_F(ProxyVolumeLoopTest, GBufferDrawsOfProbeLitNodesTakeTheProbeOcclusionUnde
         draw.order = order;
         draw.subShaders = subShaders;
         draw.layerBits = &layerBits;
-        draw.lighting = &lighting;
-        draw.setShadowMask = true;
-        draw.shadowMaskMode = c.shadowMaskMode;
+        draw.lighting.lighting = &lighting;
+        draw.lighting.setShadowMask = true;
+        draw.lighting.shadowMaskMode = c.shadowMaskMode;
         DrawDeferredObjects(draw, 0, 1);
         EXPECT_EQ((std::vector<std::string>{c.expected}), OcclusionDraws()) << "mode " << c.shadowMaskMode;
     }

@@ -1,9 +1,10 @@
-#include "Runtime/Lighting/ForwardObjectLighting.h"
+#include "Runtime/Lighting/ObjectLighting.h"
 
 #include <cstring>
 
 #include "Runtime/Batching/RenderNodeBatcher.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -28,9 +29,9 @@ const FastPropertyName& LightTextureName()
 } // namespace
 
 ForwardJobLighting::ForwardJobLighting(const ForwardLightingInputs& inputs, RenderNodeBatcher& batcher,
-                                       ShaderPassContext& passContext, GfxDevice& device)
-    : m_In(inputs), m_Batcher(batcher), m_PassContext(passContext),
-      m_Device(device), m_MaskTarget{&passContext, &batcher.GetBuiltins()}, m_SavedLightTexture(kMemTempJobAlloc)
+                                       ShaderPassContext& passContext)
+    : m_In(inputs), m_Batcher(batcher), m_PassContext(passContext), m_MaskTarget{&passContext, &batcher.GetBuiltins()},
+      m_SavedLightTexture(kMemTempJobAlloc)
 {
     InitSHTracker(m_SHTracker, m_Batcher);
     InitProbeVolumeTracker(m_VolumeTracker);
@@ -43,7 +44,7 @@ ForwardJobLighting::ForwardJobLighting(const ForwardLightingInputs& inputs, Rend
 }
 
 void ForwardJobLighting::Prepare(int lightMode, const RenderNode& node, const ObjectLightAssignment* lights,
-                                 bool usesProbes, ForwardObjectLighting& out) const
+                                 bool usesProbes, ObjectLighting& out) const
 {
     out.node = &node;
     out.lightMode = lightMode;
@@ -59,7 +60,7 @@ void ForwardJobLighting::Prepare(int lightMode, const RenderNode& node, const Ob
     out.volumeChanged = m_In.proxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
 }
 
-void ForwardJobLighting::Apply(const ForwardObjectLighting& object)
+void ForwardJobLighting::Apply(const ObjectLighting& object)
 {
     const RenderNode& node = *object.node;
     SetLODFadeKeyword(m_PassContext, object.lodFade);
@@ -82,25 +83,25 @@ void ForwardJobLighting::Apply(const ForwardObjectLighting& object)
     }
     if (mode == kPassLightForwardBase)
         ApplyBaseLights(object);
-    else if (mode == kPassLightVertex || mode == kPassLightVertexLM || mode == kPassLightVertexLMRGBM)
+    else if (IsVertexLitLightMode(mode))
         ApplyVertexLights(object);
     LightingStateTarget lightmapTarget{&m_PassContext, &m_Batcher.GetBuiltins()};
     SetupLightmaps(*m_In.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], lightmapTarget);
 }
 
-int ForwardJobLighting::AdditiveLightCount(const ForwardObjectLighting& object) const
+int ForwardJobLighting::AdditiveLightCount(const ObjectLighting& object) const
 {
     return object.lights != nullptr ? object.lights->pixelLightCount : 0;
 }
 
-void ForwardJobLighting::ApplyAdditiveLight(const ForwardObjectLighting& object, int index)
+AdditiveLightScissor ForwardJobLighting::ApplyAdditiveLight(const ObjectLighting& object, int index)
 {
     const ObjectLightAssignment& lights = *object.lights;
     const int count = lights.pixelLightCount;
     const CameraLightRecord& light = *lights.GetLights()[index];
     const float factor = lights.GetLightOcclusion()[index] * (index == count - 1 ? lights.pixelFade : 1.0f);
-    m_AddLocal = light.lightType != kLightDirectional;
-    m_AddRestoreTexture = m_AddLocal && m_LightState.properties != nullptr &&
+    const bool local = light.lightType != kLightDirectional;
+    m_AddRestoreTexture = local && m_LightState.properties != nullptr &&
                           m_LightState.properties->FindTextureOffset(LightTextureName()) >= 0;
     if (m_AddRestoreTexture)
     {
@@ -119,14 +120,15 @@ void ForwardJobLighting::ApplyAdditiveLight(const ForwardObjectLighting& object,
     if (m_AddShadow)
         SetShadowKeywords(m_PassContext.keywords, light.lightType, light.lightData->m_Shadows.m_Type,
                           m_In.shadowProjection, false, m_In.softShadows);
-    if (m_AddLocal)
-        SetLightScissorRect(light.screenRects, light.stereo, m_In.cameraRect, true, m_Device);
+    AdditiveLightScissor scissor;
+    scissor.enabled = local;
+    scissor.screenRects = light.screenRects;
+    scissor.stereo = light.stereo;
+    return scissor;
 }
 
 void ForwardJobLighting::RestoreAdditiveLight()
 {
-    if (m_AddLocal)
-        m_Device.DisableScissor();
     if (m_AddShadow)
     {
         ClearShadowKeywords(m_PassContext.keywords);
@@ -137,7 +139,7 @@ void ForwardJobLighting::RestoreAdditiveLight()
         m_LightState.properties->CopyTextureProperty(LightTextureName(), m_SavedLightTexture);
 }
 
-void ForwardJobLighting::ApplySH(const ForwardObjectLighting& object)
+void ForwardJobLighting::ApplySH(const ObjectLighting& object)
 {
     if (object.lightMode == kPassLightForwardBase && object.lights != nullptr)
     {
@@ -163,7 +165,7 @@ void ForwardJobLighting::ApplySH(const ForwardObjectLighting& object)
         UpdateObjectSH(m_SHTracker, *m_In.lighting, *object.node, -1, false, m_Batcher);
 }
 
-void ForwardJobLighting::ApplyBaseLights(const ForwardObjectLighting& object)
+void ForwardJobLighting::ApplyBaseLights(const ObjectLighting& object)
 {
     const ObjectLightAssignment* lights = object.lights;
     if (lights != nullptr)
@@ -183,11 +185,93 @@ void ForwardJobLighting::ApplyBaseLights(const ForwardObjectLighting& object)
         m_PassContext.keywords.Disable(kShadowMaskKeyword);
 }
 
-void ForwardJobLighting::ApplyVertexLights(const ForwardObjectLighting& object)
+void ForwardJobLighting::ApplyVertexLights(const ObjectLighting& object)
 {
     if (object.lightMode != kPassLightVertex)
-        SetLightmapMatrix(*object.node, m_Device);
-    m_Device.SetWorldMatrix(Matrix4x4f::identity);
+        SetLightmapMatrix(*object.node, m_Batcher.GetBuiltins());
     if (object.lights != nullptr)
         SetupVertexLitLights(*object.lights, m_LightState);
+}
+
+bool IsVertexLitLightMode(int lightMode)
+{
+    return lightMode == kPassLightVertex || lightMode == kPassLightVertexLM || lightMode == kPassLightVertexLMRGBM;
+}
+
+DeferredJobLighting::DeferredJobLighting(const DeferredLightingInputs& inputs, RenderNodeBatcher& batcher,
+                                         ShaderPassContext& passContext)
+    : m_In(inputs), m_Batcher(batcher), m_PassContext(passContext),
+      m_ProbeArrays(inputs.probes != nullptr ? inputs.probes->GetArrays() : ReflectionProbeArrays())
+{
+    if (m_In.sendLightmapDecode)
+        SetLightmapDecodeValues(m_In.lightmapDecode, m_In.dynamicLightmapDecode, m_PassContext);
+    InitSHTracker(m_SHTracker, m_Batcher);
+    InitLODFadeTracker(m_LODTracker);
+    if (m_In.probeOcclusion)
+        InitProbeOcclusionTracker(m_OcclusionTracker, m_Batcher);
+    InitProbeVolumeTracker(m_VolumeTracker);
+    if (m_In.probes != nullptr)
+    {
+        m_SentBlend = m_In.probes->defaultBlend;
+        InitReflectionProbeBlend(m_SentBlend, m_Batcher.GetBuiltins());
+    }
+    else if (m_In.blackProbes)
+    {
+        ReflectionProbeBlend black;
+        black.probes[0].textureID = black.probes[1].textureID = SInt32(GetBlackCubeTextureID().m_ID);
+        InitReflectionProbeBlend(black, m_Batcher.GetBuiltins());
+    }
+}
+
+void DeferredJobLighting::Prepare(const RenderNode& node, ObjectLighting& out) const
+{
+    const LightingContext& lighting = *m_In.lighting;
+    out.node = &node;
+    out.usesProbes = RendererUsesLightProbes(node, -1, (lighting.flags & LightingContext::kHasTetrahedra) != 0,
+                                             (lighting.flags & LightingContext::kHasProbes) != 0);
+    out.lodFade = node.lodFade != 0.0f ? (node.lodFade < 0.0f ? -1 : 1) : 0;
+    out.negativeScale = (node.transformType & RenderNode::kOddNegativeScale) != 0;
+    if (m_In.probes != nullptr)
+    {
+        GetNodeReflectionProbeBlend(m_ProbeArrays, node, m_In.probes->defaultBlend, out.blend);
+        out.blendChanged = std::memcmp(&out.blend, &m_SentBlend, sizeof(out.blend)) != 0;
+    }
+    // A batch draws with one proxy volume.
+    out.volumeChanged = m_In.proxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
+}
+
+void DeferredJobLighting::Send(const ObjectLighting& object)
+{
+    const RenderNode& node = *object.node;
+    UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
+    UpdateLODFade(m_LODTracker, node.lodFade, m_Batcher);
+    UpdateObjectSH(m_SHTracker, *m_In.lighting, node, -1, object.usesProbes, m_Batcher);
+    // Shadow-mask shading takes a probe-lit object's occlusion from its probes.
+    if (m_In.probeOcclusion && object.usesProbes && m_In.shadowMaskMode == 1)
+        UpdateProbeOcclusion(m_OcclusionTracker, *m_In.lighting, node, -1, true, m_Batcher);
+    if (object.blendChanged)
+    {
+        SetReflectionProbeBlend(m_Batcher, object.blend);
+        m_SentBlend = object.blend;
+    }
+    if (m_In.proxyVolumes)
+        UpdateProbeVolume(m_VolumeTracker, m_In.proxyVolumeRecords, m_In.proxyVolumeCount, node, m_Batcher);
+}
+
+void DeferredJobLighting::ApplyBatch(const ObjectLighting& object)
+{
+    const RenderNode& node = *object.node;
+    SetLODFadeKeyword(m_PassContext, object.lodFade);
+    SetWorldTransformSign(m_Batcher.GetBuiltins(), object.negativeScale);
+    LightingStateTarget target{&m_PassContext, &m_Batcher.GetBuiltins()};
+    if (m_In.lightmaps != nullptr)
+        SetupLightmaps(*m_In.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], target);
+    if (m_In.setShadowMask)
+    {
+        static const ShaderKeyword shadowMask = GetShaderKeywordIndex("SHADOWS_SHADOWMASK");
+        if (m_In.shadowMaskMode == 1)
+            m_PassContext.keywords.Enable(shadowMask);
+        else
+            m_PassContext.keywords.Disable(shadowMask);
+    }
 }
