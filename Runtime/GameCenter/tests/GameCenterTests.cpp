@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -647,6 +649,55 @@ TEST_F(GameCenterTest, GameCenterScreensReportFocusLostThenRegained)
     shown->finish();
     EXPECT_EQ((std::vector<std::string>{"focus false", "focus true", "focus false", "focus true"}), m_Heard.events);
     UIApplication::sharedApplication().setKeyWindow(nullptr);
+}
+
+// The screens and the banner switch as scripts reach them: the platform's
+// members through their internal calls.
+TEST_F(GameCenterTest, ScriptsOpenTheScreensAndSetTheBannerThroughThePlatform)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    UIWindow window(CGRect{{0, 0}, {320, 480}});
+    UIViewController root;
+    window.setRootViewController(&root);
+    UIApplication::sharedApplication().setKeyWindow(&window);
+    struct Screen
+    {
+        const char* what;
+        std::function<void()> open;
+        int viewState;
+        const char* leaderboard;
+        int timeScope;
+    };
+    const Screen screens[] = {
+        {"every leaderboard, all time", [&] { m_Platform->ShowLeaderboardUI(); }, 0, "", 2},
+        {"one leaderboard, this week", [&] { m_Platform->ShowSpecificLeaderboardUI(System::String::New("board"), 1); },
+         0, "board", 1},
+        {"achievements", [&] { m_Platform->ShowAchievementsUI(); }, 1, nullptr, 0},
+    };
+    for (const Screen& screen : screens)
+    {
+        SCOPED_TRACE(screen.what);
+        screen.open();
+        auto* shown = dynamic_cast<GKGameCenterViewController*>(root.presentedViewController());
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(screen.viewState, shown->viewState);
+        if (screen.leaderboard != nullptr)
+        {
+            EXPECT_EQ(screen.leaderboard, shown->leaderboardIdentifier);
+            EXPECT_EQ(screen.timeScope, shown->leaderboardTimeScope);
+        }
+        shown->finish();
+        EXPECT_EQ(nullptr, root.presentedViewController());
+    }
+    UIApplication::sharedApplication().setKeyWindow(nullptr);
+
+    m_Platform->ShowDefaultAchievementCompletionBanner(true);
+    EXPECT_TRUE(AchievementWrapper::showsCompletionBanner());
+    m_Platform->ReportProgress(System::String::New("ach.banner"), 100.0, BoolRecorder("banner"));
+    RunFrames();
+    ASSERT_EQ(1u, fake.reportedAchievements().size());
+    EXPECT_TRUE(fake.reportedAchievements()[0]->showsCompletionBanner);
 }
 
 TEST_F(GameCenterTest, OneArgumentAuthenticateToleratesANullCallback)
