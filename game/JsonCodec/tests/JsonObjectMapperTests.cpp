@@ -25,6 +25,7 @@
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Collections/NonGeneric.h"
+#include "platform/ro2ded/System/Decimal.h"
 #include "platform/ro2ded/System/Nullable.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -376,6 +377,12 @@ TEST_F(JsonObjectMapperTest, DictionariesNeedNameKeys)
     EXPECT_EQ("{\"a\":1}", Utf8(JsonObjectMapper::Serialize(table)));
     table->set_Item(ro2ded::Box(int32_t{2}), ro2ded::Box(int32_t{3}));
     EXPECT_EQ("System.InvalidCastException", Raised([&] { JsonObjectMapper::Serialize(table); }));
+    // A decimal keeps its digits, trailing zeros included.
+    auto* prices = ro2ded::New<System::Collections::Hashtable>();
+    System::Decimal price;
+    ASSERT_TRUE(System::Decimal::TryParse(u"-1.50", price));
+    prices->set_Item(S("price"), ro2ded::Box(price));
+    EXPECT_EQ("{\"price\":-1.50}", Utf8(JsonObjectMapper::Serialize(prices)));
 
     EXPECT_EQ("System.ArgumentException",
               Raised([&] { JsonObjectMapper::Deserialize<IntKeyedTable*>(S("{\"1\":2,\"3\":4}")); }));
@@ -448,6 +455,10 @@ TEST_F(JsonObjectMapperTest, TreesAndNodes)
     JsonEmitter* emitter = ro2ded::New<JsonEmitter>();
     JsonObjectMapper::SerializeTo(holder, emitter);
     EXPECT_EQ("{\"none\":null}", Utf8(emitter->GetText()));
+    // Written into an emitter, a tree's nodes emit themselves member by member.
+    JsonEmitter* whole = ro2ded::New<JsonEmitter>();
+    JsonObjectMapper::SerializeTo(tree, whole);
+    EXPECT_EQ(text, Utf8(whole->GetText()));
 
     // A number beyond the signed 64-bit range has no node form.
     EXPECT_EQ("JsonMappingError",
