@@ -230,6 +230,10 @@ TEST_F(Physics2DComponentScriptTest, ARestingBodyAnswersItsScriptQueriesAndMoves
     script->AddForceAtPosition(Vector2{1, 0}, Vector2{centre.x, centre.y + 1}, Managed2D::ForceMode2D::Impulse);
     EXPECT_GT(script->get_velocity().x, 0.0f);
     EXPECT_NE(0.0f, script->get_angularVelocity());
+    // A torque impulse changes the spin at once by its inverse inertia.
+    script->set_angularVelocity(0);
+    script->AddTorque(2, Managed2D::ForceMode2D::Impulse);
+    EXPECT_NEAR(2 * body->GetBody()->m_invI * 180 / 3.14159265f, script->get_angularVelocity(), 1e-2f);
 
     // A kinematic move lands on its target at the next step.
     script->set_bodyType(Managed2D::RigidbodyType2D::Kinematic);
