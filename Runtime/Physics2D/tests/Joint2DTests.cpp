@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Physics2D/Effectors2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Physics2DSolver/b2RevoluteJoint.h"
 #include "Runtime/Physics2DSolver/b2WheelJoint.h"
 #include "Runtime/core/object/EngineClassTable.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -525,5 +527,120 @@ TEST_F(Joint2DTest, OldJointDataRenamesTheCollisionFlagAndDropsAutoConfiguration
     file.Read(5, *hinge);
     EXPECT_TRUE(hinge->GetEnableCollision());
     EXPECT_FALSE(hinge->GetAutoConfigureConnectedAnchor());
+}
+
+// Damaged stored values, as a file past the setters' checks may hold them.
+struct DamagedSlider
+{
+    static const char* GetTypeString() { return "SliderJoint2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(4);
+        float angle = 5e7f;
+        transfer.Transfer(angle, "m_Angle");
+        JointMotor2D motor{-3e7f, -1};
+        transfer.Transfer(motor, "m_Motor");
+        JointTranslationLimits2D limits{4, -2};
+        transfer.Transfer(limits, "m_TranslationLimits");
+    }
+};
+struct DamagedTarget
+{
+    static const char* GetTypeString() { return "TargetJoint2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        bool collide = false;
+        transfer.Transfer(collide, "m_EnableCollision");
+        transfer.Align();
+        Physics2DStoredVector2 target;
+        target.x = std::numeric_limits<float>::quiet_NaN();
+        target.y = 1;
+        transfer.Transfer(target, "m_Target");
+        float maxForce = -5, damping = 3, frequency = 2e7f;
+        transfer.Transfer(maxForce, "m_MaxForce");
+        transfer.Transfer(damping, "m_DampingRatio");
+        transfer.Transfer(frequency, "m_Frequency");
+    }
+};
+struct DamagedPointEffector
+{
+    static const char* GetTypeString() { return "PointEffector2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        float magnitude = 5e6f, variation = -5e6f, scale = 0;
+        transfer.Transfer(magnitude, "m_ForceMagnitude");
+        transfer.Transfer(variation, "m_ForceVariation");
+        transfer.Transfer(scale, "m_DistanceScale");
+        int source = 7, target = 2, mode = 9;
+        transfer.Transfer(source, "m_ForceSource");
+        transfer.Transfer(target, "m_ForceTarget");
+        transfer.Transfer(mode, "m_ForceMode");
+        float drag = -1, angularDrag = 3e6f;
+        transfer.Transfer(drag, "m_Drag");
+        transfer.Transfer(angularDrag, "m_AngularDrag");
+    }
+};
+
+class Joint2DLoadTest : public Joint2DTest
+{
+protected:
+    void SetUp() override
+    {
+        Joint2DTest::SetUp();
+        CreatePathNamePersistentManager();
+    }
+    void TearDown() override
+    {
+        DeleteLoadedSceneObjects(loaded);
+        CleanupPersistentManager();
+        Joint2DTest::TearDown();
+    }
+    std::vector<Object*> loaded;
+};
+
+// Loaded as a scene is, each component's consistency check holds the
+// damaged values to its ranges before it wakes.
+TEST_F(Joint2DLoadTest, ALoadedFilesDamagedValuesAreHeldToTheirRanges)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    DamagedSlider slider;
+    DamagedTarget target;
+    DamagedPointEffector point;
+    TypeTree sliderTree(kMemTypeTree), targetTree(kMemTypeTree), pointTree(kMemTypeTree);
+    ASSERT_TRUE(physics2d_file::WriteObjectsFile(path, {},
+                                                 {physics2d_file::StandIn(5, 234, slider, sliderTree),
+                                                  physics2d_file::StandIn(6, 257, target, targetTree),
+                                                  physics2d_file::StandIn(7, 250, point, pointTree)}));
+    const SInt64 locals[] = {5, 6, 7};
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 3);
+    ASSERT_EQ(3u, loaded.size());
+    ASSERT_TRUE(loaded[0] != nullptr && loaded[0]->Is<SliderJoint2D>());
+    ASSERT_TRUE(loaded[1] != nullptr && loaded[1]->Is<TargetJoint2D>());
+    ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<PointEffector2D>());
+
+    const SliderJoint2D& s = *static_cast<SliderJoint2D*>(loaded[0]);
+    EXPECT_EQ(1e6f, s.GetAngle());
+    EXPECT_EQ(-1e6f, s.GetMotor().m_MotorSpeed);
+    EXPECT_EQ(0.0f, s.GetMotor().m_MaximumMotorForce);
+    EXPECT_EQ(4.0f, s.GetLimits().m_LowerTranslation);
+    EXPECT_EQ(4.0f, s.GetLimits().m_UpperTranslation);
+
+    const TargetJoint2D& j = *static_cast<TargetJoint2D*>(loaded[1]);
+    EXPECT_TRUE(j.GetEnableCollision());
+    EXPECT_EQ(Vector2f(0, 0), j.GetTarget());
+    EXPECT_EQ(0.0f, j.GetMaxForce());
+    EXPECT_EQ(1.0f, j.GetDampingRatio());
+    EXPECT_EQ(1e6f, j.GetFrequency());
+
+    const PointEffector2D& p = *static_cast<PointEffector2D*>(loaded[2]);
+    EXPECT_EQ(1e6f, p.GetForceMagnitude());
+    EXPECT_EQ(-1e6f, p.GetForceVariation());
+    EXPECT_EQ(0.0001f, p.GetDistanceScale());
+    EXPECT_EQ(0, p.GetForceSource());
+    EXPECT_EQ(0, p.GetForceTarget());
+    EXPECT_EQ(2, p.GetForceMode());
+    EXPECT_EQ(0.0f, p.GetDrag());
+    EXPECT_EQ(1e6f, p.GetAngularDrag());
 }
 } // namespace joint2d_tests
