@@ -1599,6 +1599,266 @@ TEST_F(ManagedRigidbodyTest, EveryJointMemberAScriptSetsIsKeptAsTheJointClampsIt
         EXPECT_NEAR(c.expected, c.setAndRead(), std::fabs(c.expected) * 1e-5f) << c.member;
 }
 
+// The rest of the joints' script members, the same way: each value read
+// back through the managed class is what the joint kept after its clamp.
+TEST_F(ManagedRigidbodyTest, TheRemainingJointMembersReadBackWhatTheJointKept)
+{
+    Rigidbody* native = nullptr;
+    AddManagedBody(Vector3f(0, 0, 0), &native);
+    GameObject& go = native->GetGameObject();
+    auto wrap = [&](auto* joint)
+    {
+        go.AddComponentInternal(joint);
+        return GetScriptingWrapper(joint);
+    };
+    auto* spring = static_cast<DazazEngine::SpringJoint*>(wrap(CreateObject<Dazaz::SpringJoint>()));
+    auto* character = static_cast<DazazEngine::CharacterJoint*>(wrap(CreateObject<Dazaz::CharacterJoint>()));
+    auto* joint = static_cast<DazazEngine::ConfigurableJoint*>(wrap(CreateObject<Dazaz::ConfigurableJoint>()));
+    auto soft = [](float limit)
+    {
+        DazazEngine::SoftJointLimit l;
+        l.limit = limit;
+        return l;
+    };
+    auto springOf = [](float s)
+    {
+        DazazEngine::SoftJointLimitSpring r;
+        r.spring = s;
+        r.damper = 1;
+        return r;
+    };
+    auto drive = [](float positionSpring)
+    {
+        DazazEngine::JointDrive d;
+        d.positionSpring = positionSpring;
+        d.maximumForce = 5;
+        return d;
+    };
+    using Motion = DazazEngine::ConfigurableJointMotion;
+    struct Case
+    {
+        const char* member;
+        std::function<float()> setAndRead;
+        float expected;
+    };
+    const Case cases[] = {
+        {"Joint.enableCollision",
+         [&]
+         {
+             joint->set_enableCollision(true);
+             return float(joint->get_enableCollision());
+         },
+         1},
+        {"Joint.enablePreprocessing",
+         [&]
+         {
+             joint->set_enablePreprocessing(false);
+             return float(joint->get_enablePreprocessing());
+         },
+         0},
+        {"Joint.autoConfigureConnectedAnchor",
+         [&]
+         {
+             joint->set_autoConfigureConnectedAnchor(false);
+             return float(joint->get_autoConfigureConnectedAnchor());
+         },
+         0},
+        {"Joint.currentForce (before any step)", [&] { return joint->get_currentForce().x; }, 0},
+        {"Joint.currentTorque (before any step)", [&] { return joint->get_currentTorque().y; }, 0},
+        {"SpringJoint.spring (negative)",
+         [&]
+         {
+             spring->set_spring(-3);
+             return spring->get_spring();
+         },
+         0},
+        {"CharacterJoint.enableProjection",
+         [&]
+         {
+             character->set_enableProjection(true);
+             return float(character->get_enableProjection());
+         },
+         1},
+        {"CharacterJoint.projectionDistance (negative)",
+         [&]
+         {
+             character->set_projectionDistance(-1);
+             return character->get_projectionDistance();
+         },
+         0},
+        {"CharacterJoint.swing1Limit (inside the lower bound)",
+         [&]
+         {
+             character->set_swing1Limit(soft(1));
+             return character->get_swing1Limit().limit;
+         },
+         3},
+        {"ConfigurableJoint.xMotion",
+         [&]
+         {
+             joint->set_xMotion(Motion::Limited);
+             return float(joint->get_xMotion());
+         },
+         float(Motion::Limited)},
+        {"ConfigurableJoint.yMotion",
+         [&]
+         {
+             joint->set_yMotion(Motion::Free);
+             return float(joint->get_yMotion());
+         },
+         float(Motion::Free)},
+        {"ConfigurableJoint.zMotion",
+         [&]
+         {
+             joint->set_zMotion(Motion::Locked);
+             return float(joint->get_zMotion());
+         },
+         float(Motion::Locked)},
+        {"ConfigurableJoint.angularXMotion",
+         [&]
+         {
+             joint->set_angularXMotion(Motion::Limited);
+             return float(joint->get_angularXMotion());
+         },
+         float(Motion::Limited)},
+        {"ConfigurableJoint.angularZMotion",
+         [&]
+         {
+             joint->set_angularZMotion(Motion::Free);
+             return float(joint->get_angularZMotion());
+         },
+         float(Motion::Free)},
+        {"ConfigurableJoint.linearLimitSpring (negative)",
+         [&]
+         {
+             joint->set_linearLimitSpring(springOf(-2));
+             return joint->get_linearLimitSpring().spring;
+         },
+         0},
+        {"ConfigurableJoint.angularXLimitSpring",
+         [&]
+         {
+             joint->set_angularXLimitSpring(springOf(6));
+             return joint->get_angularXLimitSpring().spring;
+         },
+         6},
+        {"ConfigurableJoint.angularYZLimitSpring (negative)",
+         [&]
+         {
+             joint->set_angularYZLimitSpring(springOf(-6));
+             return joint->get_angularYZLimitSpring().spring;
+         },
+         0},
+        {"ConfigurableJoint.lowAngularXLimit (past the bound)",
+         [&]
+         {
+             joint->set_lowAngularXLimit(soft(-200));
+             return joint->get_lowAngularXLimit().limit;
+         },
+         -177},
+        {"ConfigurableJoint.highAngularXLimit (past the bound)",
+         [&]
+         {
+             joint->set_highAngularXLimit(soft(200));
+             return joint->get_highAngularXLimit().limit;
+         },
+         177},
+        {"ConfigurableJoint.angularYLimit (inside the lower bound)",
+         [&]
+         {
+             joint->set_angularYLimit(soft(1));
+             return joint->get_angularYLimit().limit;
+         },
+         3},
+        {"ConfigurableJoint.angularZLimit (past the bound)",
+         [&]
+         {
+             joint->set_angularZLimit(soft(200));
+             return joint->get_angularZLimit().limit;
+         },
+         177},
+        {"ConfigurableJoint.targetPosition",
+         [&]
+         {
+             joint->set_targetPosition(Vector3{1, 2, 3});
+             return joint->get_targetPosition().z;
+         },
+         3},
+        {"ConfigurableJoint.targetVelocity",
+         [&]
+         {
+             joint->set_targetVelocity(Vector3{4, 0, 0});
+             return joint->get_targetVelocity().x;
+         },
+         4},
+        {"ConfigurableJoint.targetAngularVelocity",
+         [&]
+         {
+             joint->set_targetAngularVelocity(Vector3{0, 5, 0});
+             return joint->get_targetAngularVelocity().y;
+         },
+         5},
+        {"ConfigurableJoint.xDrive (negative spring)",
+         [&]
+         {
+             joint->set_xDrive(drive(-1));
+             return joint->get_xDrive().positionSpring;
+         },
+         0},
+        {"ConfigurableJoint.yDrive",
+         [&]
+         {
+             joint->set_yDrive(drive(2));
+             return joint->get_yDrive().positionSpring;
+         },
+         2},
+        {"ConfigurableJoint.zDrive",
+         [&]
+         {
+             joint->set_zDrive(drive(3));
+             return joint->get_zDrive().maximumForce;
+         },
+         5},
+        {"ConfigurableJoint.angularXDrive",
+         [&]
+         {
+             joint->set_angularXDrive(drive(4));
+             return joint->get_angularXDrive().positionSpring;
+         },
+         4},
+        {"ConfigurableJoint.angularYZDrive (negative spring)",
+         [&]
+         {
+             joint->set_angularYZDrive(drive(-4));
+             return joint->get_angularYZDrive().positionSpring;
+         },
+         0},
+        {"ConfigurableJoint.projectionDistance (negative)",
+         [&]
+         {
+             joint->set_projectionDistance(-2);
+             return joint->get_projectionDistance();
+         },
+         0},
+        {"ConfigurableJoint.projectionAngle (past half a turn)",
+         [&]
+         {
+             joint->set_projectionAngle(190);
+             return joint->get_projectionAngle();
+         },
+         180},
+        {"ConfigurableJoint.configuredInWorldSpace",
+         [&]
+         {
+             joint->set_configuredInWorldSpace(true);
+             return float(joint->get_configuredInWorldSpace());
+         },
+         1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.setAndRead()) << c.member;
+}
+
 TEST_F(PhysicsBindingsTest, MaterialMembersAScriptSetsReachTheKitMaterial)
 {
     auto* material = ro2ded::New<DazazEngine::PhysicMaterial>();
