@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics2D/Effectors2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
 #include "Runtime/Physics2DSolver/b2Joint.h"
@@ -527,6 +531,52 @@ TEST_F(Joint2DTest, OldJointDataRenamesTheCollisionFlagAndDropsAutoConfiguration
     file.Read(5, *hinge);
     EXPECT_TRUE(hinge->GetEnableCollision());
     EXPECT_FALSE(hinge->GetAutoConfigureConnectedAnchor());
+}
+
+// Cloning a rig gives each joint of the clone the clone's own connected body
+// and keeps the colliders' shapes and shared material.
+TEST_F(Joint2DTest, ACloneConnectsEveryJointKindToItsOwnBody)
+{
+    Rigidbody2D* rig = Body("rig", Vector3f(0, 0, 0));
+    Rigidbody2D* weight = Body("weight", Vector3f(0, -2, 0));
+    weight->GetGameObject().GetTransform()->SetParent(rig->GetGameObject().GetTransform(), true);
+    std::vector<Joint2D*> joints = {Joint<SpringJoint2D>(*rig), Joint<RelativeJoint2D>(*rig), Joint<WheelJoint2D>(*rig),
+                                    Joint<FrictionJoint2D>(*rig), Joint<FixedJoint2D>(*rig)};
+    for (Joint2D* joint : joints)
+        joint->SetConnectedBody(weight->GetInstanceID());
+    // A target that follows its transform would be measured again by the
+    // clone's joint; a fixed one is carried.
+    TargetJoint2D* target = Joint<TargetJoint2D>(*rig);
+    target->SetAutoConfigureTarget(false);
+    target->SetTarget(Vector2f(3, 4));
+    PhysicsMaterial2D* material = CreateObject<PhysicsMaterial2D>();
+    material->Reset();
+    GameObject& shapes = weight->GetGameObject();
+    Add<CircleCollider2D>(shapes)->SetRadius(0.75f);
+    Add<CapsuleCollider2D>(shapes)->SetSharedMaterial(PPtr<PhysicsMaterial2D>(material));
+    Add<EdgeCollider2D>(shapes);
+
+    auto* clone = static_cast<GameObject*>(CloneObject(rig->GetGameObject()));
+    ASSERT_NE(nullptr, clone);
+    GameObject& cloneWeight = clone->GetTransform()->GetChild(0).GetGameObject();
+    Rigidbody2D* cloneBody = cloneWeight.QueryComponent<Rigidbody2D>();
+    ASSERT_NE(nullptr, cloneBody);
+    int connected = 0;
+    for (int i = 0; i < clone->GetComponentCount(); ++i)
+        if (auto* joint = dynamic_cast<Joint2D*>(clone->GetComponentPtrAtIndex(i));
+            joint != nullptr && joint->GetConnectedBody() != nullptr)
+        {
+            EXPECT_EQ(cloneBody, joint->GetConnectedBody()) << i;
+            ++connected;
+        }
+    EXPECT_EQ(5, connected);
+    ASSERT_NE(nullptr, clone->QueryComponent<TargetJoint2D>());
+    EXPECT_EQ(Vector2f(3, 4), clone->QueryComponent<TargetJoint2D>()->GetTarget());
+    EXPECT_EQ(0.75f, cloneWeight.QueryComponent<CircleCollider2D>()->GetRadius());
+    EXPECT_EQ(material, cloneWeight.QueryComponent<CapsuleCollider2D>()->GetSharedMaterial().Get());
+    EXPECT_NE(nullptr, cloneWeight.QueryComponent<EdgeCollider2D>());
+    DestroyGameObjectHierarchy(*clone);
+    Object::Delete(material);
 }
 
 // Damaged stored values, as a file past the setters' checks may hold them.
