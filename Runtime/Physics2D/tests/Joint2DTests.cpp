@@ -631,6 +631,24 @@ struct DamagedPointEffector
     }
 };
 
+// Stored float fields of one class, by name, for damaged files.
+template <const char* kType> struct DamagedFloats
+{
+    static const char* GetTypeString() { return kType; }
+    std::vector<std::pair<const char*, float>> fields;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        for (auto& field : fields)
+            transfer.Transfer(field.second, field.first);
+    }
+};
+constexpr char kFixedJoint2D[] = "FixedJoint2D";
+constexpr char kFrictionJoint2D[] = "FrictionJoint2D";
+constexpr char kRelativeJoint2D[] = "RelativeJoint2D";
+constexpr char kAreaEffector2D[] = "AreaEffector2D";
+constexpr char kBuoyancyEffector2D[] = "BuoyancyEffector2D";
+constexpr char kPhysicsMaterial2D[] = "PhysicsMaterial2D";
+
 class Joint2DLoadTest : public Joint2DTest
 {
 protected:
@@ -692,5 +710,68 @@ TEST_F(Joint2DLoadTest, ALoadedFilesDamagedValuesAreHeldToTheirRanges)
     EXPECT_EQ(2, p.GetForceMode());
     EXPECT_EQ(0.0f, p.GetDrag());
     EXPECT_EQ(1e6f, p.GetAngularDrag());
+}
+
+// More kinds the same way: what a damaged file holds beyond the ranges is
+// held to them as the loader checks each object.
+TEST_F(Joint2DLoadTest, MoreKindsOfDamagedValuesAreHeldToTheirRanges)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    DamagedFloats<kFixedJoint2D> fixed{{{"m_DampingRatio", 4}, {"m_Frequency", -1}}};
+    DamagedFloats<kFrictionJoint2D> friction{{{"m_MaxForce", 2e7f}, {"m_MaxTorque", -2}}};
+    DamagedFloats<kRelativeJoint2D> relative{
+        {{"m_MaxForce", -1}, {"m_MaxTorque", 3e6f}, {"m_CorrectionScale", 2}, {"m_AngularOffset", nan}}};
+    DamagedFloats<kAreaEffector2D> area{
+        {{"m_ForceAngle", 720}, {"m_ForceMagnitude", -2e6f}, {"m_Drag", -3}, {"m_AngularDrag", 2e6f}}};
+    DamagedFloats<kBuoyancyEffector2D> buoyancy{
+        {{"m_SurfaceLevel", 5e6f}, {"m_Density", -1}, {"m_FlowAngle", -720}, {"m_FlowVariation", -5e6f}}};
+    DamagedFloats<kPhysicsMaterial2D> material{{{"friction", -0.5f}, {"bounciness", 2e5f}}};
+    TypeTree trees[6] = {TypeTree(kMemTypeTree), TypeTree(kMemTypeTree), TypeTree(kMemTypeTree),
+                         TypeTree(kMemTypeTree), TypeTree(kMemTypeTree), TypeTree(kMemTypeTree)};
+    ASSERT_TRUE(physics2d_file::WriteObjectsFile(
+        path, {},
+        {physics2d_file::StandIn(5, 255, fixed, trees[0]), physics2d_file::StandIn(6, 256, friction, trees[1]),
+         physics2d_file::StandIn(7, 254, relative, trees[2]), physics2d_file::StandIn(8, 249, area, trees[3]),
+         physics2d_file::StandIn(9, 253, buoyancy, trees[4]), physics2d_file::StandIn(10, 62, material, trees[5])}));
+    const SInt64 locals[] = {5, 6, 7, 8, 9, 10};
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 6);
+    ASSERT_EQ(6u, loaded.size());
+    for (Object* object : loaded)
+        ASSERT_NE(nullptr, object);
+    struct Read
+    {
+        const char* field;
+        float value, expected;
+    };
+    const auto& f = *static_cast<FixedJoint2D*>(loaded[0]);
+    const auto& r = *static_cast<FrictionJoint2D*>(loaded[1]);
+    const auto& j = *static_cast<RelativeJoint2D*>(loaded[2]);
+    const auto& a = *static_cast<AreaEffector2D*>(loaded[3]);
+    const auto& b = *static_cast<BuoyancyEffector2D*>(loaded[4]);
+    const auto& m = *static_cast<PhysicsMaterial2D*>(loaded[5]);
+    const Read reads[] = {
+        {"FixedJoint2D.m_DampingRatio", f.GetDampingRatio(), 1},
+        {"FixedJoint2D.m_Frequency", f.GetFrequency(), 0},
+        {"FrictionJoint2D.m_MaxForce", r.GetMaxForce(), 1e6f},
+        {"FrictionJoint2D.m_MaxTorque", r.GetMaxTorque(), 0},
+        {"RelativeJoint2D.m_MaxForce", j.GetMaxForce(), 0},
+        {"RelativeJoint2D.m_MaxTorque", j.GetMaxTorque(), 1e6f},
+        {"RelativeJoint2D.m_CorrectionScale", j.GetCorrectionScale(), 1},
+        {"RelativeJoint2D.m_AngularOffset", j.GetAngularOffset(), 0},
+        {"AreaEffector2D.m_ForceAngle", a.GetForceAngle(), 359.9999f},
+        {"AreaEffector2D.m_ForceMagnitude", a.GetForceMagnitude(), -1e6f},
+        {"AreaEffector2D.m_Drag", a.GetDrag(), 0},
+        {"AreaEffector2D.m_AngularDrag", a.GetAngularDrag(), 1e6f},
+        {"BuoyancyEffector2D.m_SurfaceLevel", b.GetSurfaceLevel(), 1e6f},
+        {"BuoyancyEffector2D.m_Density", b.GetDensity(), 0},
+        {"BuoyancyEffector2D.m_FlowAngle", b.GetFlowAngle(), -359.9999f},
+        {"BuoyancyEffector2D.m_FlowVariation", b.GetFlowVariation(), -1e6f},
+        {"PhysicsMaterial2D.friction", m.GetFriction(), 0},
+        {"PhysicsMaterial2D.bounciness", m.GetBounciness(), 100000},
+    };
+    for (const Read& read : reads)
+        EXPECT_EQ(read.expected, read.value) << read.field;
 }
 } // namespace joint2d_tests
