@@ -700,6 +700,21 @@ TEST_F(GameCenterTest, ScriptsOpenTheScreensAndSetTheBannerThroughThePlatform)
     EXPECT_TRUE(fake.reportedAchievements()[0]->showsCompletionBanner);
 }
 
+// A script's reset of every achievement reaches GameKit and its outcome the
+// callback on the main thread; the cached progress stays.
+TEST_F(GameCenterTest, ResettingAllAchievementsReportsGameKitsOutcome)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    m_Platform->ResetAllAchievements(BoolRecorder("reset"));
+    RunFrames();
+    fake.resetError = std::make_shared<NSError>(NSError{GKErrorDomain, 3, "Not now"});
+    m_Platform->ResetAllAchievements(BoolRecorder("refused"));
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"reset 1", "refused 0"}), m_Heard.events);
+    EXPECT_EQ(2, fake.resetCount());
+}
+
 TEST_F(GameCenterTest, OneArgumentAuthenticateToleratesANullCallback)
 {
     m_Platform->AuthenticateSuccessOnly(nullptr, nullptr);
