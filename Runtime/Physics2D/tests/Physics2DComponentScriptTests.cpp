@@ -182,7 +182,7 @@ TEST_F(Physics2DComponentScriptTest, ARestingBodyAnswersItsScriptQueriesAndMoves
     BoxCollider2D* floor = AddBox(*ground, Vector2f(20, 1));
     GameObject* go = MakeObject("crate", Vector3f(0, 0.6f, 0));
     Rigidbody2D* body = Add<Rigidbody2D>(*go);
-    AddBox(*go, Vector2f(1, 1));
+    BoxCollider2D* crate = AddBox(*go, Vector2f(1, 1));
     for (int step = 0; step < 30; ++step)
         Step();
     Managed2D::Rigidbody2D* script = Script(body);
@@ -215,6 +215,58 @@ TEST_F(Physics2DComponentScriptTest, ARestingBodyAnswersItsScriptQueriesAndMoves
     EXPECT_EQ(floorScript, Managed2D::Physics2D::Physics2DOverlapCapsule(Vector2{-5, -0.5f}, Vector2{0.5f, 1},
                                                                          Managed2D::CapsuleDirection2D::Vertical, 0, -1,
                                                                          -INFINITY, INFINITY));
+    // The array forms of the overlaps and the collider's own contact list.
+    const auto capsule = Managed2D::CapsuleDirection2D::Vertical;
+    auto* hits = Managed2D::Collider2DArray::New(4);
+    const struct
+    {
+        const char* query;
+        std::function<int32_t()> count;
+        int32_t expected;
+    } overlaps[] = {
+        {"OverlapPointNonAlloc",
+         [&] {
+             return Managed2D::Physics2D::Physics2DOverlapPointNonAlloc(Vector2{5, -0.5f}, hits, -1, -INFINITY,
+                                                                        INFINITY);
+         },
+         1},
+        {"OverlapBoxNonAlloc",
+         [&]
+         {
+             return Managed2D::Physics2D::Physics2DOverlapBoxNonAlloc(Vector2{0, 0}, Vector2{4, 4}, 0, hits, -1,
+                                                                      -INFINITY, INFINITY);
+         },
+         2},
+        {"OverlapAreaNonAlloc",
+         [&]
+         {
+             return Managed2D::Physics2D::Physics2DOverlapAreaNonAlloc(Vector2{-9, -1}, Vector2{-8, 0}, hits, -1,
+                                                                       -INFINITY, INFINITY);
+         },
+         1},
+        {"OverlapCapsuleNonAlloc",
+         [&]
+         {
+             return Managed2D::Physics2D::Physics2DOverlapCapsuleNonAlloc(Vector2{0, 0}, Vector2{0.5f, 3}, capsule, 0,
+                                                                          hits, -1, -INFINITY, INFINITY);
+         },
+         2},
+        {"OverlapCapsuleAll",
+         [&]
+         {
+             return Managed2D::Physics2D::Physics2DOverlapCapsuleAll(Vector2{0, 0}, Vector2{0.5f, 3}, capsule, 0, -1,
+                                                                     -INFINITY, INFINITY)
+                 ->get_Length();
+         },
+         2},
+        {"GetColliderContactsCollidersOnly",
+         [&] { return Managed2D::Physics2D::GetColliderContactsCollidersOnly(floorScript, all, hits); }, 1},
+    };
+    for (const auto& o : overlaps)
+        EXPECT_EQ(o.expected, o.count()) << o.query;
+    EXPECT_TRUE(floorScript->IsTouchingFilteredCollider(Script(static_cast<Collider2D*>(crate)), down));
+    EXPECT_FALSE(floorScript->IsTouchingFilteredCollider(Script(static_cast<Collider2D*>(crate)), up));
+
     // Only the row of the layer given changes.
     Managed2D::Physics2D::SetLayerCollisionMask(4, 0);
     EXPECT_EQ(0, Managed2D::Physics2D::GetLayerCollisionMask(4));
@@ -230,6 +282,21 @@ TEST_F(Physics2DComponentScriptTest, ARestingBodyAnswersItsScriptQueriesAndMoves
     script->AddForceAtPosition(Vector2{1, 0}, Vector2{centre.x, centre.y + 1}, Managed2D::ForceMode2D::Impulse);
     EXPECT_GT(script->get_velocity().x, 0.0f);
     EXPECT_NE(0.0f, script->get_angularVelocity());
+    // Vectors and point velocities in the body's frame: turned a quarter, the
+    // world's x is the body's -y; at the centre of mass a point moves with the
+    // body.
+    script->set_rotation(90);
+    const Vector2 turnedAxis = script->GetVector(Vector2{1, 0});
+    EXPECT_NEAR(0.0f, turnedAxis.x, 1e-5f);
+    EXPECT_NEAR(-1.0f, turnedAxis.y, 1e-5f);
+    const Vector2 back = script->GetRelativeVector(turnedAxis);
+    EXPECT_NEAR(1.0f, back.x, 1e-5f);
+    const Vector2 centreVelocity = script->get_velocity();
+    const Vector2 atCentre = script->GetPointVelocity(script->get_worldCenterOfMass());
+    EXPECT_NEAR(centreVelocity.x, atCentre.x, 1e-4f);
+    EXPECT_NEAR(centreVelocity.y, atCentre.y, 1e-4f);
+    const Vector2 relative = script->GetRelativePointVelocity(script->get_centerOfMass());
+    EXPECT_NEAR(centreVelocity.x, relative.x, 1e-4f);
     // A torque impulse changes the spin at once by its inverse inertia.
     script->set_angularVelocity(0);
     script->AddTorque(2, Managed2D::ForceMode2D::Impulse);
