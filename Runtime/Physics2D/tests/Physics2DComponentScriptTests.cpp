@@ -1173,6 +1173,16 @@ TEST_F(Physics2DComponentScriptTest, WheelMotorFromScriptTurnsTheWheel)
     EXPECT_NEAR(90.0f, std::fabs(tyreBody->GetAngularVelocity()), 1.0f);
     EXPECT_NEAR(90.0f, std::fabs(script->get_jointSpeed()), 1.0f);
     EXPECT_GT(std::fabs(script->WheelJoint2DGetMotorTorque(0.02f)), 0.0f);
+    // The wheel's own readings: its turn against the chassis, no travel along
+    // the axis with the bodies at rest, and the solver's reaction.
+    const float turned = tyreBody->GetBody()->GetAngle() * 180 / 3.14159265f;
+    EXPECT_GT(std::fabs(turned), 1.0f);
+    EXPECT_NEAR(std::fabs(turned), std::fabs(script->get_jointAngle()), 1e-3f);
+    EXPECT_NEAR(0.0f, script->get_jointTranslation(), 1e-3f);
+    EXPECT_NEAR(0.0f, script->get_jointLinearSpeed(), 1e-3f);
+    const Vector2 reaction = script->Joint2DGetReactionForce(0.02f);
+    EXPECT_TRUE(std::isfinite(reaction.x) && std::isfinite(reaction.y));
+    EXPECT_EQ(wheel->GetReactionTorque(0.02f), script->Joint2DGetReactionTorque(0.02f));
 }
 
 // The wheel's suspension and motor and the relative joint's angular offset
