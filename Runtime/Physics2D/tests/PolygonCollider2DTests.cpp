@@ -1,7 +1,7 @@
 // The polygon collider: convex pieces from its paths, the weld, the dropped
 // paths and the primitive outline.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
