@@ -648,6 +648,8 @@ constexpr char kRelativeJoint2D[] = "RelativeJoint2D";
 constexpr char kAreaEffector2D[] = "AreaEffector2D";
 constexpr char kBuoyancyEffector2D[] = "BuoyancyEffector2D";
 constexpr char kPhysicsMaterial2D[] = "PhysicsMaterial2D";
+constexpr char kPlatformEffector2D[] = "PlatformEffector2D";
+constexpr char kEdgeCollider2D[] = "EdgeCollider2D";
 
 class Joint2DLoadTest : public Joint2DTest
 {
@@ -728,16 +730,21 @@ TEST_F(Joint2DLoadTest, MoreKindsOfDamagedValuesAreHeldToTheirRanges)
     DamagedFloats<kBuoyancyEffector2D> buoyancy{
         {{"m_SurfaceLevel", 5e6f}, {"m_Density", -1}, {"m_FlowAngle", -720}, {"m_FlowVariation", -5e6f}}};
     DamagedFloats<kPhysicsMaterial2D> material{{{"friction", -0.5f}, {"bounciness", 2e5f}}};
-    TypeTree trees[6] = {TypeTree(kMemTypeTree), TypeTree(kMemTypeTree), TypeTree(kMemTypeTree),
-                         TypeTree(kMemTypeTree), TypeTree(kMemTypeTree), TypeTree(kMemTypeTree)};
+    DamagedFloats<kPlatformEffector2D> platform{
+        {{"m_RotationalOffset", nan}, {"m_SurfaceArc", 400}, {"m_SideArc", -std::numeric_limits<float>::infinity()}}};
+    DamagedFloats<kEdgeCollider2D> edge{{{"m_EdgeRadius", -2}}};
+    TypeTree trees[8] = {TypeTree(kMemTypeTree), TypeTree(kMemTypeTree), TypeTree(kMemTypeTree),
+                         TypeTree(kMemTypeTree), TypeTree(kMemTypeTree), TypeTree(kMemTypeTree),
+                         TypeTree(kMemTypeTree), TypeTree(kMemTypeTree)};
     ASSERT_TRUE(physics2d_file::WriteObjectsFile(
         path, {},
         {physics2d_file::StandIn(5, 255, fixed, trees[0]), physics2d_file::StandIn(6, 256, friction, trees[1]),
          physics2d_file::StandIn(7, 254, relative, trees[2]), physics2d_file::StandIn(8, 249, area, trees[3]),
-         physics2d_file::StandIn(9, 253, buoyancy, trees[4]), physics2d_file::StandIn(10, 62, material, trees[5])}));
-    const SInt64 locals[] = {5, 6, 7, 8, 9, 10};
-    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 6);
-    ASSERT_EQ(6u, loaded.size());
+         physics2d_file::StandIn(9, 253, buoyancy, trees[4]), physics2d_file::StandIn(10, 62, material, trees[5]),
+         physics2d_file::StandIn(11, 251, platform, trees[6]), physics2d_file::StandIn(12, 68, edge, trees[7])}));
+    const SInt64 locals[] = {5, 6, 7, 8, 9, 10, 11, 12};
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 8);
+    ASSERT_EQ(8u, loaded.size());
     for (Object* object : loaded)
         ASSERT_NE(nullptr, object);
     struct Read
@@ -751,6 +758,8 @@ TEST_F(Joint2DLoadTest, MoreKindsOfDamagedValuesAreHeldToTheirRanges)
     const auto& a = *static_cast<AreaEffector2D*>(loaded[3]);
     const auto& b = *static_cast<BuoyancyEffector2D*>(loaded[4]);
     const auto& m = *static_cast<PhysicsMaterial2D*>(loaded[5]);
+    const auto& p = *static_cast<PlatformEffector2D*>(loaded[6]);
+    const auto& e = *static_cast<EdgeCollider2D*>(loaded[7]);
     const Read reads[] = {
         {"FixedJoint2D.m_DampingRatio", f.GetDampingRatio(), 1},
         {"FixedJoint2D.m_Frequency", f.GetFrequency(), 0},
@@ -770,6 +779,10 @@ TEST_F(Joint2DLoadTest, MoreKindsOfDamagedValuesAreHeldToTheirRanges)
         {"BuoyancyEffector2D.m_FlowVariation", b.GetFlowVariation(), -1e6f},
         {"PhysicsMaterial2D.friction", m.GetFriction(), 0},
         {"PhysicsMaterial2D.bounciness", m.GetBounciness(), 100000},
+        {"PlatformEffector2D.m_RotationalOffset", p.GetRotationalOffset(), 0},
+        {"PlatformEffector2D.m_SurfaceArc", p.GetSurfaceArc(), 360},
+        {"PlatformEffector2D.m_SideArc", p.GetSideArc(), 0},
+        {"EdgeCollider2D.m_EdgeRadius", e.GetEdgeRadius(), 0},
     };
     for (const Read& read : reads)
         EXPECT_EQ(read.expected, read.value) << read.field;
