@@ -173,6 +173,21 @@ TEST_F(WheelWorldTest, ReenabledWheelReusesTheLowestSlotWithItsTorquesAndDefault
     (void)a;
 }
 
+// A wheel's ground ray takes its object's new layer when the layer changes;
+// the ray's other filter words stay.
+TEST_F(WheelWorldTest, ALayerChangeReachesTheWheelsGroundRay)
+{
+    Rigidbody* body = MakeBody(Vector3f(0, 5, 0));
+    WheelCollider* wheel = AddWheel(body, Vector3f(0, -0.3f, 0));
+    const physx::PxFilterData before = body->GetVehicle()->mWheelsSimData.getSceneQueryFilterData(0);
+    wheel->GetGameObject().SetLayer(9);
+    const physx::PxFilterData after = body->GetVehicle()->mWheelsSimData.getSceneQueryFilterData(0);
+    EXPECT_EQ(9u, after.word0);
+    EXPECT_EQ(before.word1, after.word1);
+    EXPECT_EQ(before.word2, after.word2);
+    EXPECT_EQ(before.word3, after.word3);
+}
+
 TEST_F(WheelWorldTest, DisablingEveryWheelRemovesTheVehicleAndItsResults)
 {
     Rigidbody* body = MakeBody(Vector3f(0, 5, 0));
