@@ -445,6 +445,37 @@ TEST_F(GameCenterTest, ReportsWaitingForTheFirstLoadBuildTheCacheOnce)
         EXPECT_GT(reported[i]->percentComplete, reported[i - 1]->percentComplete);
 }
 
+// Each description reaches scripts with its fields, then its image once
+// GameKit loaded it (none when it has none); the callback comes once, after
+// the last image.
+TEST_F(GameCenterTest, DescriptionsArriveWithTheirImagesAndTriggerOnceAfterTheLast)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    for (const char* id : {"ach.pictured", "ach.plain"})
+    {
+        auto description = std::make_shared<GKAchievementDescription>();
+        description->identifier = id;
+        description->title = std::string("title of ") + id;
+        description->maximumPoints = 10;
+        fake.descriptions.push_back(description);
+    }
+    fake.descriptionImages["ach.pictured"] = Photo(24);
+    m_Platform->LoadAchievementDescriptions(
+        DescriptionsCallback::FromLambda([](System::ArrayOf<Impl::SocialAchievementDescription*>* list)
+                                         { Note("descriptions " + std::to_string(list->get_Length())); }));
+    EXPECT_EQ(1, RunFrames());
+    EXPECT_EQ((std::vector<std::string>{"descriptions 2"}), m_Heard.events);
+    System::ArrayOf<Impl::SocialAchievementDescription*>* cache = GameCenterPlatform::descriptionCache;
+    ASSERT_EQ(2, cache->get_Length());
+    EXPECT_EQ("ach.pictured", Text(cache->Data()[0]->get_id()));
+    EXPECT_EQ("title of ach.plain", Text(cache->Data()[1]->get_title()));
+    EXPECT_EQ(10, cache->Data()[1]->get_points());
+    ASSERT_NE(nullptr, cache->Data()[0]->get_image());
+    EXPECT_EQ(24, Native(cache->Data()[0]->get_image())->GetDataWidth());
+    EXPECT_EQ(nullptr, cache->Data()[1]->get_image());
+}
+
 TEST_F(GameCenterTest, NoDescriptionsClearsAtOnceThenTriggers)
 {
     GameKitFake& fake = UseFake();
