@@ -205,6 +205,8 @@ public:
     void SetUseProxy(bool use) { m_UseProxy = use; }
     const net::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
     void SetFacilitatorAddress(const net::SystemAddress& address) { m_FacilitatorAddress = address; }
+    // The server a NAT punch-through reaches, set by the script-facing start-up.
+    void SetNatTargetGuid(const net::PeerGuid& guid) { m_NatTargetGuid = guid; }
     const net::SystemAddress& GetConnectionTesterAddress() const { return m_ConnTesterAddress; }
     void SetConnectionTesterAddress(const net::SystemAddress& address) { m_ConnTesterAddress = address; }
     // The master server's old address after a redirect (its loss is ignored).

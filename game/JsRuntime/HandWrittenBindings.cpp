@@ -259,8 +259,6 @@ bool HandWrittenBindings::CollectionCount(JsCallContext& context, int32_t)
         count = array->get_Length();
     else if (auto* list = ro2ded::As<System::Collections::IList>(self))
         count = list->get_Count();
-    else if (auto* dictionary = ro2ded::As<System::Collections::IDictionary>(self))
-        count = dictionary->get_Count();
     WriteResult<int32_t>(0, count);
     return true;
 }

@@ -234,6 +234,27 @@ TEST(ConnectClientDeviceInfo, OnlyChangesSinceTheStoredValuesAreSent)
     }
 }
 
+// The device information a first run sends names the build's version from
+// the build settings in their slot.
+class ConnectClientBuildSettings : public EngineWorldTest
+{
+};
+
+TEST_F(ConnectClientBuildSettings, TheFirstRunsDeviceInfoNamesTheBuildsVersion)
+{
+    BuildSettings* build = CreateObject<BuildSettings>();
+    SetManagerPtrInContext(kBuildSettings, build);
+    const std::string version = build->GetVersion().c_str();
+    ASSERT_FALSE(version.empty());
+    CapturingClient client;
+    client.Check(false);
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    Object::Delete(build);
+    ASSERT_EQ((std::vector<std::string>{"analytics.deviceInfo.v1"}), client.Types());
+    const std::string expected = std::string("\"app_build_ver\":\"") + version + "\"";
+    EXPECT_NE(std::string::npos, client.posted[0].find(expected)) << client.posted[0];
+}
+
 TEST(ConnectClientDeviceInfo, GraphicsVersionTextLosesTheDriverText)
 {
     using DazazEngine::Connect::GetGraphicsVersionText;

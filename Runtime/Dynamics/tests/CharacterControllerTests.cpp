@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
@@ -316,6 +318,59 @@ TEST_F(CharacterControllerTest, SimpleMoveInTheAirKeepsTheLastGroundedHorizontal
     EXPECT_NEAR(0.0f, after.x - before.x, 1e-4f);
     EXPECT_LT(after.y, before.y);
     EXPECT_NEAR(5.0f, controller->GetVelocity().z, 0.5f);
+}
+
+// The animator's root motion arrives as "OnAnimatorMoveBuiltin": the
+// controller moves by its delta, gravity taking the record's weight of the
+// vertical part, turns to its rotation and marks it applied, whatever the flag
+// said; a disabled controller leaves it.
+TEST_F(CharacterControllerTest, RootMotionMovesTheControllerWithItsGravityWeight)
+{
+    CharacterController* controller = AddController(Vector3f(0, 10, 0));
+    time->Frame(0.1);
+    const float dt = GetTimeManager()->GetDeltaTime();
+    ASSERT_GT(dt, 0.0f);
+    const float g = manager->GetGravity().y;
+    const Quaternionf turned(0, std::sqrt(0.5f), 0, std::sqrt(0.5f));
+    auto send = [&](RootMotionData& motion)
+    {
+        MessageData data;
+        data.SetData(&motion, GetPlainTypeRecord(kPlainTypeRootMotionData));
+        controller->GetGameObject().SendMessageAny(kOnAnimatorMoveBuiltin, data);
+    };
+    struct Case
+    {
+        float weight;
+        float expectedY; // after the move, from y = 10
+    };
+    // The vertical speed adds up over the sends: dt g, then 2 dt g.
+    const Case cases[] = {
+        {0.0f, 10 + 0.3f},
+        {1.0f, 10 + 0.3f + dt * (2 * dt * g)},
+        {2.0f, 10 + 0.3f + dt * (2 * dt * g) + dt * (3 * dt * g)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.weight);
+        RootMotionData motion;
+        motion.deltaPosition = Vector3f(0.5f, c.weight == 0.0f ? 0.3f : 0.0f, 0);
+        motion.targetRotation = turned;
+        motion.gravityWeight = c.weight;
+        motion.didApply = c.weight > 1.0f; // not consulted
+        const float x = Position(*controller).x;
+        send(motion);
+        EXPECT_TRUE(motion.didApply);
+        EXPECT_NEAR(x + 0.5f, Position(*controller).x, 1e-4f);
+        EXPECT_NEAR(c.expectedY, Position(*controller).y, 1e-4f);
+        EXPECT_NEAR(turned.y, controller->GetGameObject().GetTransform()->GetRotation().y, 1e-5f);
+    }
+    controller->SetEnabled(false);
+    RootMotionData ignored;
+    ignored.deltaPosition = Vector3f(5, 0, 0);
+    const Vector3f before = Position(*controller);
+    send(ignored);
+    EXPECT_FALSE(ignored.didApply);
+    EXPECT_EQ(before, Position(*controller));
 }
 
 TEST_F(CharacterControllerTest, AHandlerThatRemovesTheControllerDropsTheRestAndLeavesTheTransform)

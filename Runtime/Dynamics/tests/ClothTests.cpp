@@ -287,6 +287,44 @@ TEST_F(ClothWorldTest, SetCoefficientsCopiesTheCoefficientCountAlsoWithoutAKitCl
 
 // Loaded values that the setters' clamps would pass on as they are take the
 // defaults, each field named once.
+// A cloth added the way a script adds one starts from the stored defaults
+// and builds its kit cloth over the renderer's mesh.
+TEST_F(ClothWorldTest, AnAddedClothStartsFromTheDefaultsAndBuildsItsKitCloth)
+{
+    GameObject* go = objects.Make("added");
+    SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+    go->AddComponentInternal(renderer);
+    renderer->SetMaterialCount(1);
+    renderer->SetMesh(MakeSheet(3));
+    core::string error;
+    auto* cloth = static_cast<Dazaz::Cloth*>(AddComponent(*go, Dazaz::Cloth::GetClassTypeRecord(), nullptr, &error));
+    ASSERT_NE(nullptr, cloth) << error.c_str();
+    const struct
+    {
+        const char* field;
+        float value, expected;
+    } defaults[] = {
+        {"m_StretchingStiffness", cloth->GetStretchingStiffness(), 1.0f},
+        {"m_BendingStiffness", cloth->GetBendingStiffness(), 0.0f},
+        {"m_UseGravity", float(cloth->GetUseGravity()), 1.0f},
+        {"m_Damping", cloth->GetDamping(), 0.0f},
+        {"m_ExternalAcceleration", cloth->GetExternalAcceleration().y, 0.0f},
+        {"m_RandomAcceleration", cloth->GetRandomAcceleration().x, 0.0f},
+        {"m_WorldVelocityScale", cloth->GetWorldVelocityScale(), 0.5f},
+        {"m_WorldAccelerationScale", cloth->GetWorldAccelerationScale(), 1.0f},
+        {"m_Friction", cloth->GetFriction(), 0.5f},
+        {"m_CollisionMassScale", cloth->GetCollisionMassScale(), 0.0f},
+        {"m_UseContinuousCollision", float(cloth->GetUseContinuousCollision()), 1.0f},
+        {"m_UseVirtualParticles", float(cloth->GetUseVirtualParticles()), 1.0f},
+        {"m_SolverFrequency", cloth->GetSolverFrequency(), 120.0f},
+        {"m_SleepThreshold", cloth->GetSleepThreshold(), 0.1f},
+    };
+    for (const auto& d : defaults)
+        EXPECT_EQ(d.expected, d.value) << d.field;
+    EXPECT_NE(nullptr, cloth->GetKitCloth());
+    EXPECT_EQ(9u, cloth->GetCoefficients().size());
+}
+
 TEST_F(ClothWorldTest, StoredValuesThatAreNotNumbersTakeTheDefaults)
 {
     Dazaz::Cloth* cloth = MakeCloth(MakeSheet(3));

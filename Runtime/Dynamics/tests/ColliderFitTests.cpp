@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
@@ -104,6 +105,29 @@ TEST_F(ColliderFitTest, WithoutARendererTheDefaultsApply)
     EXPECT_EQ(0.5f, capsule->GetRadius());
     EXPECT_EQ(1.0f, capsule->GetHeight());
     EXPECT_EQ(1, capsule->GetDirection());
+}
+
+// A controller added the way a script adds one fits its capsule to the
+// renderer: the radius reaches the farther side in x or z, the height the top.
+TEST_F(ColliderFitTest, AnAddedControllerFitsItsCapsuleToTheRenderer)
+{
+    const struct
+    {
+        bool withRenderer;
+        float radius, height;
+    } cases[] = {{true, 1.0f, 8.0f}, {false, 0.5f, 2.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.withRenderer);
+        core::string error;
+        Dazaz::Component* added =
+            AddComponent(*Make(c.withRenderer), CharacterController::GetClassTypeRecord(), nullptr, &error);
+        ASSERT_NE(nullptr, added) << error.c_str();
+        auto* controller = static_cast<CharacterController*>(added);
+        EXPECT_NEAR(c.radius, controller->GetRadius(), 1e-5f);
+        EXPECT_NEAR(c.height, controller->GetHeight(), 1e-5f);
+        EXPECT_EQ(Vector3f(0, 0, 0), controller->GetCenter());
+    }
 }
 
 // Primitives made for scripts carry the collider of their shape, fitted to

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicsSerialize.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -120,6 +123,59 @@ protected:
 
     GameObjectFactory objects;
 };
+
+// A spring joint added the way a script adds one starts from its reset
+// values, which reach its kit joint.
+TEST_F(JointTest, AnAddedSpringJointStartsFromItsResetValues)
+{
+    GameObject& go = AddBody("spring", Vector3f(0, 0, 0));
+    core::string error;
+    auto* spring =
+        static_cast<Dazaz::SpringJoint*>(AddComponent(go, Dazaz::SpringJoint::GetClassTypeRecord(), nullptr, &error));
+    ASSERT_NE(nullptr, spring) << error.c_str();
+    EXPECT_EQ(10.0f, spring->GetSpring());
+    EXPECT_EQ(0.2f, spring->GetDamper());
+    EXPECT_EQ(0.025f, spring->GetTolerance());
+    EXPECT_EQ(0.0f, spring->GetMinDistance());
+    EXPECT_EQ(0.0f, spring->GetMaxDistance());
+    auto* kit = static_cast<physx::PxDistanceJoint*>(spring->GetKitJoint());
+    ASSERT_NE(nullptr, kit);
+    EXPECT_EQ(0.2f, kit->getDamping());
+}
+
+// Cloning a rig carries its joints' and constant force's settings, and the
+// joints' connected bodies inside the rig become the clone's own.
+TEST_F(JointTest, ACloneConnectsItsJointsToItsOwnBodies)
+{
+    GameObject& rig = AddBody("rig", Vector3f(0, 0, 0));
+    GameObject& weight = AddBody("weight", Vector3f(0, -2, 0));
+    weight.GetTransform()->SetParent(rig.GetTransform(), true);
+    auto* spring = AddJoint<Dazaz::SpringJoint>(rig);
+    spring->SetConnectedBody(weight.QueryComponent<Rigidbody>()->GetInstanceID());
+    spring->SetSpring(40);
+    auto* fixed = AddJoint<Dazaz::FixedJoint>(weight);
+    fixed->SetConnectedBody(rig.QueryComponent<Rigidbody>()->GetInstanceID());
+    auto* push = CreateObject<ConstantForce>();
+    weight.AddComponentInternal(push);
+    push->GetForce() = Vector3f(1, 2, 3);
+
+    auto* clone = static_cast<GameObject*>(CloneObject(rig));
+    ASSERT_NE(nullptr, clone);
+    Transform* cloneWeight = &clone->GetTransform()->GetChild(0);
+    Rigidbody* cloneRigBody = clone->QueryComponent<Rigidbody>();
+    Rigidbody* cloneWeightBody = cloneWeight->GetGameObject().QueryComponent<Rigidbody>();
+    auto* cloneSpring = clone->QueryComponent<Dazaz::SpringJoint>();
+    auto* cloneFixed = cloneWeight->GetGameObject().QueryComponent<Dazaz::FixedJoint>();
+    auto* clonePush = cloneWeight->GetGameObject().QueryComponent<ConstantForce>();
+    ASSERT_TRUE(cloneSpring != nullptr && cloneFixed != nullptr && clonePush != nullptr);
+    EXPECT_EQ(40.0f, cloneSpring->GetSpring());
+    EXPECT_EQ(cloneWeightBody->GetInstanceID(), cloneSpring->GetConnectedBody().GetInstanceID());
+    EXPECT_EQ(cloneRigBody->GetInstanceID(), cloneFixed->GetConnectedBody().GetInstanceID());
+    EXPECT_EQ(Vector3f(1, 2, 3), clonePush->GetForce());
+    // The originals keep theirs.
+    EXPECT_EQ(weight.QueryComponent<Rigidbody>()->GetInstanceID(), spring->GetConnectedBody().GetInstanceID());
+    DestroyGameObjectHierarchy(*clone);
+}
 
 TEST_F(JointTest, AZeroAxisActsAsXAndInfiniteBreakLimitsReachTheKitAsTheLargestFloat)
 {

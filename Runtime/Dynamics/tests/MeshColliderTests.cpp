@@ -171,6 +171,22 @@ TEST_F(MeshColliderTest, AnAxisAlignedScaleSharesTheMeshCookAndASkewCooksOneOfIt
     EXPECT_EQ(PxVec3(2, 1, 3), Triangles(*skewed).scale.scale);
 }
 
+// A hull follows its transform's scale the same way: the mesh's shared hull
+// takes the new scale, and the shape stays.
+TEST_F(MeshColliderTest, AHullTakesItsTransformsNewScaleOnTheSharedCook)
+{
+    Mesh* mesh = Cube();
+    MeshCollider* collider = AddMeshCollider("crate", mesh, Vector3f(1, 1, 1), true);
+    const PxShape* shape = collider->GetShape();
+    ASSERT_NE(nullptr, shape);
+    collider->GetGameObject().GetTransform()->SetLocalScale(Vector3f(2, 3, 4));
+    EXPECT_EQ(shape, collider->GetShape());
+    EXPECT_TRUE(collider->IsUsingSharedKitMesh());
+    const PxConvexMeshGeometry hull = Hull(*collider);
+    EXPECT_EQ(PxVec3(2, 3, 4), hull.scale.scale);
+    EXPECT_EQ(mesh->GetCollisionMesh(true), static_cast<PxBase*>(hull.convexMesh));
+}
+
 TEST_F(MeshColliderTest, AMirroredAxisCooksItsOwnMeshWithTheWindingFlipped)
 {
     // Seen from above, the top of a cube mirrored in X faces up only when the

@@ -1416,6 +1416,473 @@ TEST_F(ManagedRigidbodyTest, JointMembersReachTheJointsAndReadBackWhatTheyKept)
     ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_spring(1); });
 }
 
+// Each script member of the joints, the material and the body reaches the
+// native setter its binding names: the value read back is what the native
+// kept after its clamp, and the kit object holds it where the kit has it.
+TEST_F(ManagedRigidbodyTest, EveryJointMemberAScriptSetsIsKeptAsTheJointClampsIt)
+{
+    Rigidbody* native = nullptr;
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0), &native);
+    GameObject& go = native->GetGameObject();
+    auto add = [&](auto* joint)
+    {
+        go.AddComponentInternal(joint);
+        return joint;
+    };
+    Dazaz::HingeJoint* hingeNative = add(CreateObject<Dazaz::HingeJoint>());
+    Dazaz::SpringJoint* springNative = add(CreateObject<Dazaz::SpringJoint>());
+    Dazaz::CharacterJoint* characterNative = add(CreateObject<Dazaz::CharacterJoint>());
+    Dazaz::ConfigurableJoint* configurableNative = add(CreateObject<Dazaz::ConfigurableJoint>());
+    auto* hinge = static_cast<DazazEngine::HingeJoint*>(GetScriptingWrapper(hingeNative));
+    auto* spring = static_cast<DazazEngine::SpringJoint*>(GetScriptingWrapper(springNative));
+    auto* character = static_cast<DazazEngine::CharacterJoint*>(GetScriptingWrapper(characterNative));
+    auto* configurable = static_cast<DazazEngine::ConfigurableJoint*>(GetScriptingWrapper(configurableNative));
+    ASSERT_NE(nullptr, springNative->GetKitJoint());
+    ASSERT_NE(nullptr, configurableNative->GetKitJoint());
+    auto soft = [](float limit, float bounciness)
+    {
+        DazazEngine::SoftJointLimit l;
+        l.limit = limit;
+        l.bounciness = bounciness;
+        return l;
+    };
+    auto springOf = [](float s, float d)
+    {
+        DazazEngine::SoftJointLimitSpring r;
+        r.spring = s;
+        r.damper = d;
+        return r;
+    };
+    struct Case
+    {
+        const char* member;
+        std::function<float()> setAndRead;
+        float expected;
+    };
+    const Case cases[] = {
+        {"Joint.breakTorque",
+         [&]
+         {
+             hinge->set_breakTorque(50);
+             return hinge->get_breakTorque();
+         },
+         50},
+        {"SpringJoint.minDistance (above the maximum: the kit takes the pair in order)",
+         [&]
+         {
+             spring->set_maxDistance(2);
+             spring->set_minDistance(5);
+             auto* kit = static_cast<physx::PxDistanceJoint*>(springNative->GetKitJoint());
+             EXPECT_EQ(2.0f, kit->getMinDistance());
+             EXPECT_EQ(5.0f, kit->getMaxDistance());
+             return spring->get_minDistance();
+         },
+         5},
+        {"SpringJoint.maxDistance (negative)",
+         [&]
+         {
+             spring->set_maxDistance(-1);
+             return spring->get_maxDistance();
+         },
+         0},
+        {"SpringJoint.tolerance (zero)",
+         [&]
+         {
+             spring->set_tolerance(0);
+             return spring->get_tolerance();
+         },
+         1e-20f},
+        {"CharacterJoint.lowTwistLimit (past the bound)",
+         [&]
+         {
+             character->set_lowTwistLimit(soft(-200, 0.5f));
+             EXPECT_EQ(0.5f, character->get_lowTwistLimit().bounciness);
+             return character->get_lowTwistLimit().limit;
+         },
+         -177},
+        {"CharacterJoint.highTwistLimit (below the low limit)",
+         [&]
+         {
+             character->set_highTwistLimit(soft(-180, 0));
+             return character->get_highTwistLimit().limit;
+         },
+         -177},
+        {"CharacterJoint.swing2Limit (inside the lower bound)",
+         [&]
+         {
+             character->set_swing2Limit(soft(1, 0));
+             return character->get_swing2Limit().limit;
+         },
+         3},
+        {"CharacterJoint.twistLimitSpring (negative spring)",
+         [&]
+         {
+             character->set_twistLimitSpring(springOf(-4, 6));
+             EXPECT_EQ(6.0f, character->get_twistLimitSpring().damper);
+             return character->get_twistLimitSpring().spring;
+         },
+         0},
+        {"CharacterJoint.swingLimitSpring",
+         [&]
+         {
+             character->set_swingLimitSpring(springOf(8, -1));
+             EXPECT_EQ(0.0f, character->get_swingLimitSpring().damper);
+             return character->get_swingLimitSpring().spring;
+         },
+         8},
+        {"ConfigurableJoint.linearLimit (negative, too bouncy)",
+         [&]
+         {
+             configurable->set_linearLimit(soft(-5, 2));
+             EXPECT_EQ(1.0f, configurable->get_linearLimit().bounciness);
+             return configurable->get_linearLimit().limit;
+         },
+         0.001f},
+        {"ConfigurableJoint.rotationDriveMode",
+         [&]
+         {
+             configurable->set_rotationDriveMode(DazazEngine::RotationDriveMode::Slerp);
+             return float(configurable->get_rotationDriveMode());
+         },
+         float(DazazEngine::RotationDriveMode::Slerp)},
+        {"ConfigurableJoint.projectionMode",
+         [&]
+         {
+             configurable->set_projectionMode(DazazEngine::JointProjectionMode::PositionAndRotation);
+             return float(configurable->get_projectionMode());
+         },
+         float(DazazEngine::JointProjectionMode::PositionAndRotation)},
+        {"ConfigurableJoint.targetRotation (the kit drive turns too)",
+         [&]
+         {
+             configurable->set_targetRotation(Quaternion{0, 0.6f, 0, 0.8f});
+             auto* d6 = static_cast<physx::PxD6Joint*>(configurableNative->GetKitJoint());
+             EXPECT_NEAR(0.6f, d6->getDrivePosition().q.y, 1e-6f);
+             return configurable->get_targetRotation().y;
+         },
+         0.6f},
+        {"ConfigurableJoint.swapBodies (the kit joint is made anew)",
+         [&]
+         {
+             configurable->set_swapBodies(true);
+             EXPECT_NE(nullptr, configurableNative->GetKitJoint());
+             return float(configurable->get_swapBodies());
+         },
+         1},
+        {"HingeJoint.useMotor (a spring-only D6 hinge turns revolute)",
+         [&]
+         {
+             hinge->set_useSpring(true);
+             EXPECT_EQ(physx::PxJointConcreteType::eD6, hingeNative->GetKitJoint()->getConcreteType());
+             hinge->set_useMotor(true);
+             EXPECT_EQ(physx::PxJointConcreteType::eREVOLUTE, hingeNative->GetKitJoint()->getConcreteType());
+             return float(hinge->get_useMotor());
+         },
+         1},
+        {"HingeJoint.velocity (degrees per second about the axis)",
+         [&]
+         {
+             hinge->set_axis(Vector3{0, 1, 0});
+             body->set_angularVelocity(Vector3{0, 2, 0});
+             return hinge->get_velocity();
+         },
+         2 * 180 / 3.14159265f},
+        {"Rigidbody.angularDrag",
+         [&]
+         {
+             body->set_angularDrag(3);
+             return body->get_angularDrag();
+         },
+         3},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.expected, c.setAndRead(), std::fabs(c.expected) * 1e-5f) << c.member;
+}
+
+// The rest of the joints' script members, the same way: each value read
+// back through the managed class is what the joint kept after its clamp.
+TEST_F(ManagedRigidbodyTest, TheRemainingJointMembersReadBackWhatTheJointKept)
+{
+    Rigidbody* native = nullptr;
+    AddManagedBody(Vector3f(0, 0, 0), &native);
+    GameObject& go = native->GetGameObject();
+    auto wrap = [&](auto* joint)
+    {
+        go.AddComponentInternal(joint);
+        return GetScriptingWrapper(joint);
+    };
+    auto* spring = static_cast<DazazEngine::SpringJoint*>(wrap(CreateObject<Dazaz::SpringJoint>()));
+    auto* character = static_cast<DazazEngine::CharacterJoint*>(wrap(CreateObject<Dazaz::CharacterJoint>()));
+    auto* joint = static_cast<DazazEngine::ConfigurableJoint*>(wrap(CreateObject<Dazaz::ConfigurableJoint>()));
+    auto soft = [](float limit)
+    {
+        DazazEngine::SoftJointLimit l;
+        l.limit = limit;
+        return l;
+    };
+    auto springOf = [](float s)
+    {
+        DazazEngine::SoftJointLimitSpring r;
+        r.spring = s;
+        r.damper = 1;
+        return r;
+    };
+    auto drive = [](float positionSpring)
+    {
+        DazazEngine::JointDrive d;
+        d.positionSpring = positionSpring;
+        d.maximumForce = 5;
+        return d;
+    };
+    using Motion = DazazEngine::ConfigurableJointMotion;
+    struct Case
+    {
+        const char* member;
+        std::function<float()> setAndRead;
+        float expected;
+    };
+    const Case cases[] = {
+        {"Joint.enableCollision",
+         [&]
+         {
+             joint->set_enableCollision(true);
+             return float(joint->get_enableCollision());
+         },
+         1},
+        {"Joint.enablePreprocessing",
+         [&]
+         {
+             joint->set_enablePreprocessing(false);
+             return float(joint->get_enablePreprocessing());
+         },
+         0},
+        {"Joint.autoConfigureConnectedAnchor",
+         [&]
+         {
+             joint->set_autoConfigureConnectedAnchor(false);
+             return float(joint->get_autoConfigureConnectedAnchor());
+         },
+         0},
+        {"Joint.currentForce (before any step)", [&] { return joint->get_currentForce().x; }, 0},
+        {"Joint.currentTorque (before any step)", [&] { return joint->get_currentTorque().y; }, 0},
+        {"SpringJoint.spring (negative)",
+         [&]
+         {
+             spring->set_spring(-3);
+             return spring->get_spring();
+         },
+         0},
+        {"CharacterJoint.enableProjection",
+         [&]
+         {
+             character->set_enableProjection(true);
+             return float(character->get_enableProjection());
+         },
+         1},
+        {"CharacterJoint.projectionDistance (negative)",
+         [&]
+         {
+             character->set_projectionDistance(-1);
+             return character->get_projectionDistance();
+         },
+         0},
+        {"CharacterJoint.swing1Limit (inside the lower bound)",
+         [&]
+         {
+             character->set_swing1Limit(soft(1));
+             return character->get_swing1Limit().limit;
+         },
+         3},
+        {"ConfigurableJoint.xMotion",
+         [&]
+         {
+             joint->set_xMotion(Motion::Limited);
+             return float(joint->get_xMotion());
+         },
+         float(Motion::Limited)},
+        {"ConfigurableJoint.yMotion",
+         [&]
+         {
+             joint->set_yMotion(Motion::Free);
+             return float(joint->get_yMotion());
+         },
+         float(Motion::Free)},
+        {"ConfigurableJoint.zMotion",
+         [&]
+         {
+             joint->set_zMotion(Motion::Locked);
+             return float(joint->get_zMotion());
+         },
+         float(Motion::Locked)},
+        {"ConfigurableJoint.angularXMotion",
+         [&]
+         {
+             joint->set_angularXMotion(Motion::Limited);
+             return float(joint->get_angularXMotion());
+         },
+         float(Motion::Limited)},
+        {"ConfigurableJoint.angularZMotion",
+         [&]
+         {
+             joint->set_angularZMotion(Motion::Free);
+             return float(joint->get_angularZMotion());
+         },
+         float(Motion::Free)},
+        {"ConfigurableJoint.linearLimitSpring (negative)",
+         [&]
+         {
+             joint->set_linearLimitSpring(springOf(-2));
+             return joint->get_linearLimitSpring().spring;
+         },
+         0},
+        {"ConfigurableJoint.angularXLimitSpring",
+         [&]
+         {
+             joint->set_angularXLimitSpring(springOf(6));
+             return joint->get_angularXLimitSpring().spring;
+         },
+         6},
+        {"ConfigurableJoint.angularYZLimitSpring (negative)",
+         [&]
+         {
+             joint->set_angularYZLimitSpring(springOf(-6));
+             return joint->get_angularYZLimitSpring().spring;
+         },
+         0},
+        {"ConfigurableJoint.lowAngularXLimit (past the bound)",
+         [&]
+         {
+             joint->set_lowAngularXLimit(soft(-200));
+             return joint->get_lowAngularXLimit().limit;
+         },
+         -177},
+        {"ConfigurableJoint.highAngularXLimit (past the bound)",
+         [&]
+         {
+             joint->set_highAngularXLimit(soft(200));
+             return joint->get_highAngularXLimit().limit;
+         },
+         177},
+        {"ConfigurableJoint.angularYLimit (inside the lower bound)",
+         [&]
+         {
+             joint->set_angularYLimit(soft(1));
+             return joint->get_angularYLimit().limit;
+         },
+         3},
+        {"ConfigurableJoint.angularZLimit (past the bound)",
+         [&]
+         {
+             joint->set_angularZLimit(soft(200));
+             return joint->get_angularZLimit().limit;
+         },
+         177},
+        {"ConfigurableJoint.targetPosition",
+         [&]
+         {
+             joint->set_targetPosition(Vector3{1, 2, 3});
+             return joint->get_targetPosition().z;
+         },
+         3},
+        {"ConfigurableJoint.targetVelocity",
+         [&]
+         {
+             joint->set_targetVelocity(Vector3{4, 0, 0});
+             return joint->get_targetVelocity().x;
+         },
+         4},
+        {"ConfigurableJoint.targetAngularVelocity",
+         [&]
+         {
+             joint->set_targetAngularVelocity(Vector3{0, 5, 0});
+             return joint->get_targetAngularVelocity().y;
+         },
+         5},
+        {"ConfigurableJoint.xDrive (negative spring)",
+         [&]
+         {
+             joint->set_xDrive(drive(-1));
+             return joint->get_xDrive().positionSpring;
+         },
+         0},
+        {"ConfigurableJoint.yDrive",
+         [&]
+         {
+             joint->set_yDrive(drive(2));
+             return joint->get_yDrive().positionSpring;
+         },
+         2},
+        {"ConfigurableJoint.zDrive",
+         [&]
+         {
+             joint->set_zDrive(drive(3));
+             return joint->get_zDrive().maximumForce;
+         },
+         5},
+        {"ConfigurableJoint.angularXDrive",
+         [&]
+         {
+             joint->set_angularXDrive(drive(4));
+             return joint->get_angularXDrive().positionSpring;
+         },
+         4},
+        {"ConfigurableJoint.angularYZDrive (negative spring)",
+         [&]
+         {
+             joint->set_angularYZDrive(drive(-4));
+             return joint->get_angularYZDrive().positionSpring;
+         },
+         0},
+        {"ConfigurableJoint.projectionDistance (negative)",
+         [&]
+         {
+             joint->set_projectionDistance(-2);
+             return joint->get_projectionDistance();
+         },
+         0},
+        {"ConfigurableJoint.projectionAngle (past half a turn)",
+         [&]
+         {
+             joint->set_projectionAngle(190);
+             return joint->get_projectionAngle();
+         },
+         180},
+        {"ConfigurableJoint.configuredInWorldSpace",
+         [&]
+         {
+             joint->set_configuredInWorldSpace(true);
+             return float(joint->get_configuredInWorldSpace());
+         },
+         1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.setAndRead()) << c.member;
+}
+
+TEST_F(PhysicsBindingsTest, MaterialMembersAScriptSetsReachTheKitMaterial)
+{
+    auto* material = ro2ded::New<DazazEngine::PhysicMaterial>();
+    material->PhysicMaterialConstructNamed(nullptr);
+    PhysicMaterial* native = static_cast<PhysicMaterial*>(GetCachedNativePtr(material));
+    ASSERT_NE(nullptr, native);
+    ASSERT_NE(nullptr, native->GetKitMaterial());
+
+    LogCapture log;
+    material->set_staticFriction(-1);
+    EXPECT_EQ(0.0f, material->get_staticFriction());
+    EXPECT_EQ(0.0f, native->GetKitMaterial()->getStaticFriction());
+    EXPECT_EQ(1u, log.messages.size());
+    material->set_bounciness(0.25f);
+    EXPECT_EQ(0.25f, material->get_bounciness());
+    EXPECT_EQ(0.25f, native->GetKitMaterial()->getRestitution());
+    // Script numbering (average, multiply, minimum, maximum) against the kit's
+    // (average, minimum, multiply, maximum).
+    material->set_bounceCombine(1);
+    EXPECT_EQ(1, material->get_bounceCombine());
+    EXPECT_EQ(physx::PxCombineMode::eMULTIPLY, native->GetKitMaterial()->getRestitutionCombineMode());
+    Object::Delete(native);
+}
+
 // Axes and anchors have no clamp: what is not finite is refused and the old
 // frame stays. Clamped settings take their lower bound for a NaN, which the
 // plain min and max of the clamp would keep.

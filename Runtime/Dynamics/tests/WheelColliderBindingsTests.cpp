@@ -146,6 +146,25 @@ TEST_F(WheelBindingsTest, StoredSettingsAndClampsReadBackThroughTheManagedClass)
     }
 }
 
+// A script's sub-step call reaches the live vehicle; counts the wheel refuses
+// leave the vehicle as it was.
+TEST_F(WheelBindingsTest, ScriptSubstepsReachTheLiveVehicle)
+{
+    BoxCollider* floor = nullptr;
+    WheelCollider* native = MakeWheelOverFloor(floor);
+    ManagedWheel* wheel = Wrap(native);
+    wheel->ConfigureVehicleSubsteps(8.0f, 4, 2);
+    physx::PxVehicleNoDrive* vehicle = native->GetAttachedRigidbody()->GetVehicle();
+    ASSERT_NE(nullptr, vehicle);
+    EXPECT_EQ(8.0f, vehicle->mWheelsSimData.getSubStepThreshold());
+    EXPECT_EQ(4u, vehicle->mWheelsSimData.getLowForwardSpeedSubStepCount());
+    EXPECT_EQ(2u, vehicle->mWheelsSimData.getHighForwardSpeedSubStepCount());
+    LogCapture log;
+    wheel->ConfigureVehicleSubsteps(1.0f, 0, 1);
+    EXPECT_EQ(1u, log.messages.size());
+    EXPECT_EQ(4u, vehicle->mWheelsSimData.getLowForwardSpeedSubStepCount());
+}
+
 TEST_F(WheelBindingsTest, GroundHitCarriesTheFloorWrapperAtByte64AndAMissWritesNothing)
 {
     BoxCollider* floor = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -171,6 +172,40 @@ TEST_F(WheelWorldTest, ReenabledWheelReusesTheLowestSlotWithItsTorquesAndDefault
     EXPECT_EQ(5u, vehicle->mWheelsSimData.getLowForwardSpeedSubStepCount());
     EXPECT_EQ(1u, vehicle->mWheelsSimData.getHighForwardSpeedSubStepCount());
     (void)a;
+}
+
+// A wheel's ground ray takes its object's new layer when the layer changes;
+// the ray's other filter words stay.
+TEST_F(WheelWorldTest, ALayerChangeReachesTheWheelsGroundRay)
+{
+    Rigidbody* body = MakeBody(Vector3f(0, 5, 0));
+    WheelCollider* wheel = AddWheel(body, Vector3f(0, -0.3f, 0));
+    const physx::PxFilterData before = body->GetVehicle()->mWheelsSimData.getSceneQueryFilterData(0);
+    wheel->GetGameObject().SetLayer(9);
+    const physx::PxFilterData after = body->GetVehicle()->mWheelsSimData.getSceneQueryFilterData(0);
+    EXPECT_EQ(9u, after.word0);
+    EXPECT_EQ(before.word1, after.word1);
+    EXPECT_EQ(before.word2, after.word2);
+    EXPECT_EQ(before.word3, after.word3);
+}
+
+// A wheel added the way a script adds one takes its defaults through the
+// setters, so the live kit wheel has them too.
+TEST_F(WheelWorldTest, AnAddedWheelTakesItsDefaultsThroughTheSetters)
+{
+    Rigidbody* body = MakeBody(Vector3f(0, 5, 0));
+    GameObject* go = objects.Make("added wheel");
+    go->GetTransform()->SetParent(body->GetGameObject().GetTransform());
+    core::string error;
+    auto* wheel = static_cast<WheelCollider*>(AddComponent(*go, WheelCollider::GetClassTypeRecord(), nullptr, &error));
+    ASSERT_NE(nullptr, wheel) << error.c_str();
+    ASSERT_TRUE(wheel->IsLive());
+    EXPECT_EQ(0.5f, wheel->GetRadius());
+    EXPECT_EQ(35000.0f, wheel->GetSuspensionSpring().spring);
+    EXPECT_EQ(0.25f, wheel->GetWheelDampingRate());
+    const physx::PxVehicleWheelData& kit = body->GetVehicle()->mWheelsSimData.getWheelData(0);
+    EXPECT_EQ(0.5f, kit.mRadius);
+    EXPECT_EQ(0.25f, kit.mDampingRate);
 }
 
 TEST_F(WheelWorldTest, DisablingEveryWheelRemovesTheVehicleAndItsResults)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -443,6 +445,37 @@ TEST_F(GameCenterTest, ReportsWaitingForTheFirstLoadBuildTheCacheOnce)
         EXPECT_GT(reported[i]->percentComplete, reported[i - 1]->percentComplete);
 }
 
+// Each description reaches scripts with its fields, then its image once
+// GameKit loaded it (none when it has none); the callback comes once, after
+// the last image.
+TEST_F(GameCenterTest, DescriptionsArriveWithTheirImagesAndTriggerOnceAfterTheLast)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    for (const char* id : {"ach.pictured", "ach.plain"})
+    {
+        auto description = std::make_shared<GKAchievementDescription>();
+        description->identifier = id;
+        description->title = std::string("title of ") + id;
+        description->maximumPoints = 10;
+        fake.descriptions.push_back(description);
+    }
+    fake.descriptionImages["ach.pictured"] = Photo(24);
+    m_Platform->LoadAchievementDescriptions(
+        DescriptionsCallback::FromLambda([](System::ArrayOf<Impl::SocialAchievementDescription*>* list)
+                                         { Note("descriptions " + std::to_string(list->get_Length())); }));
+    EXPECT_EQ(1, RunFrames());
+    EXPECT_EQ((std::vector<std::string>{"descriptions 2"}), m_Heard.events);
+    System::ArrayOf<Impl::SocialAchievementDescription*>* cache = GameCenterPlatform::descriptionCache;
+    ASSERT_EQ(2, cache->get_Length());
+    EXPECT_EQ("ach.pictured", Text(cache->Data()[0]->get_id()));
+    EXPECT_EQ("title of ach.plain", Text(cache->Data()[1]->get_title()));
+    EXPECT_EQ(10, cache->Data()[1]->get_points());
+    ASSERT_NE(nullptr, cache->Data()[0]->get_image());
+    EXPECT_EQ(24, Native(cache->Data()[0]->get_image())->GetDataWidth());
+    EXPECT_EQ(nullptr, cache->Data()[1]->get_image());
+}
+
 TEST_F(GameCenterTest, NoDescriptionsClearsAtOnceThenTriggers)
 {
     GameKitFake& fake = UseFake();
@@ -647,6 +680,70 @@ TEST_F(GameCenterTest, GameCenterScreensReportFocusLostThenRegained)
     shown->finish();
     EXPECT_EQ((std::vector<std::string>{"focus false", "focus true", "focus false", "focus true"}), m_Heard.events);
     UIApplication::sharedApplication().setKeyWindow(nullptr);
+}
+
+// The screens and the banner switch as scripts reach them: the platform's
+// members through their internal calls.
+TEST_F(GameCenterTest, ScriptsOpenTheScreensAndSetTheBannerThroughThePlatform)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    UIWindow window(CGRect{{0, 0}, {320, 480}});
+    UIViewController root;
+    window.setRootViewController(&root);
+    UIApplication::sharedApplication().setKeyWindow(&window);
+    struct Screen
+    {
+        const char* what;
+        std::function<void()> open;
+        int viewState;
+        const char* leaderboard;
+        int timeScope;
+    };
+    const Screen screens[] = {
+        {"every leaderboard, all time", [&] { m_Platform->ShowLeaderboardUI(); }, 0, "", 2},
+        {"one leaderboard, this week", [&] { m_Platform->ShowSpecificLeaderboardUI(System::String::New("board"), 1); },
+         0, "board", 1},
+        {"achievements", [&] { m_Platform->ShowAchievementsUI(); }, 1, nullptr, 0},
+    };
+    for (const Screen& screen : screens)
+    {
+        SCOPED_TRACE(screen.what);
+        screen.open();
+        auto* shown = dynamic_cast<GKGameCenterViewController*>(root.presentedViewController());
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(screen.viewState, shown->viewState);
+        if (screen.leaderboard != nullptr)
+        {
+            EXPECT_EQ(screen.leaderboard, shown->leaderboardIdentifier);
+            EXPECT_EQ(screen.timeScope, shown->leaderboardTimeScope);
+        }
+        shown->finish();
+        EXPECT_EQ(nullptr, root.presentedViewController());
+    }
+    UIApplication::sharedApplication().setKeyWindow(nullptr);
+
+    m_Platform->ShowDefaultAchievementCompletionBanner(true);
+    EXPECT_TRUE(AchievementWrapper::showsCompletionBanner());
+    m_Platform->ReportProgress(System::String::New("ach.banner"), 100.0, BoolRecorder("banner"));
+    RunFrames();
+    ASSERT_EQ(1u, fake.reportedAchievements().size());
+    EXPECT_TRUE(fake.reportedAchievements()[0]->showsCompletionBanner);
+}
+
+// A script's reset of every achievement reaches GameKit and its outcome the
+// callback on the main thread; the cached progress stays.
+TEST_F(GameCenterTest, ResettingAllAchievementsReportsGameKitsOutcome)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    m_Platform->ResetAllAchievements(BoolRecorder("reset"));
+    RunFrames();
+    fake.resetError = std::make_shared<NSError>(NSError{GKErrorDomain, 3, "Not now"});
+    m_Platform->ResetAllAchievements(BoolRecorder("refused"));
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"reset 1", "refused 0"}), m_Heard.events);
+    EXPECT_EQ(2, fake.resetCount());
 }
 
 TEST_F(GameCenterTest, OneArgumentAuthenticateToleratesANullCallback)

@@ -185,7 +185,13 @@ ScriptingObjectPtr GetAssetBundle(ScriptingObjectPtr self)
     WWW& request = GetRequestOrRaise(self);
     Object* bundle = nullptr;
     if (request.GetKind() == kWWWKindCached)
-        bundle = static_cast<WWWCached&>(request).GetAssetBundle();
+    {
+        // A failed download is reported here, once per ask, instead of
+        // answering null without a word.
+        WWWCached& cached = static_cast<WWWCached&>(request);
+        if (cached.CheckDataAvailable())
+            bundle = cached.GetAssetBundle();
+    }
     else if (request.IsDownloadComplete())
     {
         // Once the last byte is in, the bundle is waited for (the stream

@@ -220,6 +220,26 @@ TEST_F(WWWBindingsTest, CachedRequestRefusesItsBytesWithALoggedError)
     server.Stop();
 }
 
+// Asked for its bundle, a cached request whose download failed reports the
+// download's error with its line and hands out none.
+TEST_F(WWWBindingsTest, ACachedRequestWhoseDownloadFailedReportsItWhenAskedForItsBundle)
+{
+    LoopbackHttpServer server;
+    const std::string url = server.Url("/gone.bundle");
+    server.Stop();
+    WWW* cached = WWW::LoadFromCacheOrDownload(System::String::New(url.c_str()), DazazEngine::Hash128{1, 2, 3, 4}, 0);
+    ASSERT_TRUE(WaitFor([&] { return cached->get_isDone(); }));
+    ASSERT_NE(nullptr, cached->get_error());
+    const std::string error = cached->get_error()->ToUtf8();
+    LogCapture log;
+    EXPECT_EQ(nullptr, static_cast<ScriptingObjectPtr>(cached->get_assetBundle()));
+    EXPECT_EQ(1, log.CountMessages("You are trying to load data from a www stream which had the following error when "
+                                   "downloading.\n" +
+                                       error,
+                                   kLogTypeError));
+    cached->Dispose();
+}
+
 // The priority is a ThreadPriority (0 to 4): another number is refused with
 // a line and the request keeps its priority.
 TEST_F(WWWBindingsTest, ThreadPrioritiesOutsideTheEnumerationAreRefused)

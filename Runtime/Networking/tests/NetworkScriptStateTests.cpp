@@ -12,12 +12,14 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/BitStream.h"
 #include "managed/engine/Component.h"
+#include "platform/net/Peer.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/LogCapture.h"
@@ -54,9 +56,29 @@ struct SerializingScript : DazazEngine::MonoBehaviour
     }
 };
 
+// Keeps each "OnNetworkInstantiate" call: which instance, with what info.
+struct InstantiatedScript : DazazEngine::MonoBehaviour
+{
+    struct Call
+    {
+        InstantiatedScript* self;
+        DazazEngine::NetworkMessageInfo info;
+    };
+    static inline std::vector<Call> calls;
+
+    void OnNetworkInstantiate(DazazEngine::NetworkMessageInfo info) { calls.push_back({this, info}); }
+
+    static void DefineClass(ro2ded::ClassBuilder<InstantiatedScript>& c)
+    {
+        c.Name(kAssembly, "", "InstantiatedScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnNetworkInstantiate", &InstantiatedScript::OnNetworkInstantiate);
+    }
+};
+
 void DefineTestAssembly()
 {
-    ro2ded::DefineClasses<SerializingScript>();
+    ro2ded::DefineClasses<SerializingScript, InstantiatedScript>();
 }
 
 class NetworkScriptStateTest : public ::testing::Test
@@ -86,6 +108,7 @@ protected:
         m_Scripting->RebuildNativeTypeTables();
         time = std::make_unique<SettableTimeManager>();
         SerializingScript::calls.clear();
+        InstantiatedScript::calls.clear();
     }
     void TearDown() override
     {
@@ -178,5 +201,59 @@ TEST_F(NetworkScriptStateTest, TheObservedScriptPacksAndAppliesTheStateWithTheMe
     // After the call the stream names nothing.
     for (const SerializingScript::Call& call : SerializingScript::calls)
         EXPECT_EQ(nullptr, call.stream->m_Ptr.m_value);
+}
+
+// A client's instantiation reaches the server, which clones the prefab and
+// calls the clone's "OnNetworkInstantiate" with the sender's player index,
+// the send time in seconds and an empty view ID.
+TEST_F(NetworkScriptStateTest, TheClonesScriptHearsOnNetworkInstantiateWithTheSendersInfo)
+{
+    NetworkManager* server = NewManager();
+    ASSERT_TRUE(server->GetPeer()->Startup(4, 0));
+    server->SetPeerType(NetworkManager::kServer);
+    server->SetPlayerIndex(0);
+    server->SetSendGroupMask(0xFFFFFFFFu);
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer()->Startup(1, 0));
+    ASSERT_EQ(0, client->Connect("127.0.0.1", server->GetPeer()->GetInternalId().port, ""));
+    Pump();
+    ASSERT_EQ(1, client->GetPlayerIndex());
+
+    GameObject* prefab = objects.Make("Probe", false);
+    NetworkView* view = CreateObject<NetworkView>();
+    prefab->AddComponentInternal(view);
+    view->SetObserved(prefab->QueryComponent<Transform>());
+    ASSERT_NE(nullptr,
+              AddComponentByScriptingType(*prefab, GetScriptingTypeObject(ro2ded::ClassOf<InstantiatedScript>())));
+    prefab->Activate();
+    constexpr GUID kProbe = GUID(5, 5, 5, 5);
+    server->GetAssetToPrefab()[kProbe] = PPtr<GameObject>(prefab);
+    server->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+    NetworkInstantiatePayload payload;
+    payload.prefab = kProbe;
+    payload.viewIDs = {NetworkViewID::Allocated(12)};
+    net::BitStream stream;
+    payload.Write(stream);
+    time->Frame(2.5);
+    ASSERT_TRUE(client->GetPeer()->Rpc(kRPCNetworkInstantiate, &stream, net::kHighPriority, net::kReliableOrdered, 0,
+                                       server->GetPeer()->GetInternalId(), false, true));
+    Pump();
+
+    ASSERT_EQ(1u, InstantiatedScript::calls.size());
+    const InstantiatedScript::Call& call = InstantiatedScript::calls[0];
+    SetManagerPtrInContext(kNetworkManager, server);
+    NetworkView* clone = server->FindView(NetworkViewID::Allocated(12));
+    SetManagerPtrInContext(kNetworkManager, nullptr);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_NE(prefab, &clone->GetGameObject());
+    MonoBehaviour* cloneScript = clone->GetGameObject().QueryComponent<MonoBehaviour>();
+    ASSERT_NE(nullptr, cloneScript);
+    EXPECT_EQ(static_cast<void*>(cloneScript->GetInstance()), static_cast<void*>(call.self));
+    EXPECT_EQ(1, call.info.m_Sender.index);
+    EXPECT_GT(call.info.m_TimeStamp, 0.0);
+    EXPECT_EQ(0, call.info.m_ViewID.a);
+    EXPECT_EQ(0, call.info.m_ViewID.b);
+    EXPECT_EQ(0, call.info.m_ViewID.c);
 }
 } // namespace network_script_state_tests

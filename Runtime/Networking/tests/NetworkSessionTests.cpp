@@ -1180,6 +1180,169 @@ TEST_F(NetworkRelayTest, ProxiedClientJoinsAndLeavesThroughTheProxyOnly)
     EXPECT_EQ((std::vector<std::string>{"connected 1", "disconnected 1"}), probe->seen);
 }
 
+// The relay's player gets its state wrapped for it and sent to the proxy.
+TEST_F(NetworkRelayTest, ARelayedPlayersStateGoesToTheProxyWrappedForIt)
+{
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    net::Peer proxy;
+    ConnectRaw(proxy, *server);
+    Pump(1);
+    server->SetUseProxy(true);
+    server->SetProxyAddress(proxy.GetInternalId());
+    const net::SystemAddress source{0x0A000001u, 4000};
+    SendBytes(proxy, *server, Relayed(source, {kClientInit, 0, 0, 0, 1, 0, 0, 0, 1}));
+    Pump(1);
+    ASSERT_EQ(1u, server->GetPlayers().size());
+    while (net::Packet* p = proxy.Receive())
+        proxy.DeallocatePacket(p);
+
+    NetworkView* view = MakeViewObject(objects, server, "ball", NetworkViewID::Allocated(10));
+    view->GetGameObject().QueryComponent<Transform>()->SetLocalPosition(Vector3f(1, 2, 3));
+    Frame();
+    std::vector<int> inner;
+    while (net::Packet* p = proxy.Receive())
+    {
+        ASSERT_GE(p->length, 8u);
+        EXPECT_EQ(kRelayToPeer, p->data[0]);
+        net::BitStream in(p->data.data(), p->length);
+        in.IgnoreBytes(1);
+        net::SystemAddress target;
+        ASSERT_TRUE(ReadNetworkAddress(in, target));
+        EXPECT_EQ(source, target);
+        // A timestamped message has its id after the 9-byte stamp.
+        ASSERT_GE(p->length, 17u);
+        EXPECT_EQ(net::kIdTimestamp, p->data[7]);
+        inner.push_back(p->data[16]);
+        proxy.DeallocatePacket(p);
+    }
+    EXPECT_EQ((std::vector<int>{kStateInitial}), inner);
+}
+
+// The server's peer reaching the proxy asks it for a relay port, only while
+// the proxy is in use.
+TEST_F(NetworkRelayTest, TheServerAsksTheProxyForARelayOnceItAccepts)
+{
+    for (const bool useProxy : {true, false})
+    {
+        SCOPED_TRACE(useProxy);
+        NetworkManager* host = NewManager();
+        ASSERT_TRUE(host->GetPeer()->Startup(4, 0));
+        host->SetPeerType(NetworkManager::kServer);
+        net::Peer proxy;
+        ASSERT_TRUE(proxy.Startup(4, 0));
+        host->SetUseProxy(useProxy);
+        host->SetProxyAddress(proxy.GetInternalId());
+        LogCapture log;
+        ASSERT_TRUE(host->GetPeer()->Connect("127.0.0.1", proxy.GetInternalId().port, "", 0));
+        std::vector<std::vector<UInt8>> received;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            Pump(1);
+            while (net::Packet* p = proxy.Receive())
+            {
+                if (p->length > 0 && p->data[0] == kProxyInit)
+                    received.emplace_back(p->data.begin(), p->data.begin() + p->length);
+                proxy.DeallocatePacket(p);
+            }
+        }
+        if (useProxy)
+            EXPECT_EQ((std::vector<std::vector<UInt8>>{{kProxyInit, 0, 0, 0, 1}}), received);
+        else
+        {
+            EXPECT_TRUE(received.empty());
+            EXPECT_EQ(1, log.CountMessages("Connected to proxy server but proxy support not enabled.", kLogTypeError));
+        }
+    }
+}
+
+// A client behind the proxy connects to the proxy and sends it the server's
+// address and password in its init.
+TEST_F(NetworkRelayTest, AProxiedClientSendsItsInitToTheProxyNamingTheServer)
+{
+    net::Peer proxy;
+    ASSERT_TRUE(proxy.Startup(4, 0));
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer()->Startup(1, 0));
+    client->SetUseProxy(true);
+    client->SetProxyAddress(proxy.GetInternalId());
+    ASSERT_EQ(0, client->Connect("10.0.0.7", 25000, "secret"));
+    std::vector<ClientInitThroughProxyMessage> inits;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Pump(1);
+        while (net::Packet* p = proxy.Receive())
+        {
+            if (p->length > 0 && p->data[0] == kClientInitThroughProxy)
+            {
+                net::BitStream in(p->data.data(), p->length);
+                ClientInitThroughProxyMessage message;
+                EXPECT_TRUE(message.Read(in));
+                inits.push_back(message);
+            }
+            proxy.DeallocatePacket(p);
+        }
+    }
+    ASSERT_EQ(1u, inits.size());
+    net::SystemAddress expected{0, 25000};
+    ASSERT_TRUE(expected.SetFromText("10.0.0.7"));
+    EXPECT_EQ(expected, inits[0].serverAddress);
+    EXPECT_EQ("secret", inits[0].password);
+    EXPECT_FALSE(inits[0].natPluginAttached);
+}
+
+// The facilitator accepting a client with the NAT plug-in makes the plug-in
+// ask it for a path to the target's guid; the target's pong during an
+// internal connect makes the manager connect to it.
+TEST_F(NetworkRelayTest, TheFacilitatorIsAskedForThePathAndAnInternalPongConnects)
+{
+    net::Peer facilitator;
+    ASSERT_TRUE(facilitator.Startup(4, 0));
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer()->Startup(2, 0));
+    client->AttachNatPlugin();
+    client->SetNatTargetGuid(net::PeerGuid{0x0102030405060708ull});
+    client->SetFacilitatorAddress(facilitator.GetInternalId());
+    ASSERT_TRUE(client->GetPeer()->Connect("127.0.0.1", facilitator.GetInternalId().port, "", 0));
+    std::vector<UInt64> requested;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        Pump(1);
+        while (net::Packet* p = facilitator.Receive())
+        {
+            if (p->length == 9 && p->data[0] == net::kIdNatPunchRequest)
+            {
+                net::BitStream in(p->data.data(), p->length);
+                in.IgnoreBytes(1);
+                UInt64 guid = 0;
+                EXPECT_TRUE(in.Read(guid));
+                requested.push_back(guid);
+            }
+            facilitator.DeallocatePacket(p);
+        }
+    }
+    EXPECT_EQ((std::vector<UInt64>{0x0102030405060708ull}), requested);
+
+    StartServer(*server);
+    NetworkManager* joining = NewManager();
+    ASSERT_TRUE(joining->GetPeer()->Startup(1, 0));
+    joining->StartNatInternalConnect(time->time->GetRealtimeSinceStartup());
+    KitEvent(*server->GetPeer(), *joining, {net::kIdPong});
+    Pump();
+    EXPECT_FALSE(joining->IsNatInternalConnectPending());
+    EXPECT_EQ(ServerAddress(), joining->GetServerAddress());
+    EXPECT_EQ(1u, server->GetPlayers().size());
+    // Once the flag is cleared a pong is only logged.
+    net::Peer stranger;
+    ASSERT_TRUE(stranger.Startup(1, 0));
+    LogCapture log;
+    KitEvent(stranger, *joining, {net::kIdPong});
+    Pump();
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("Received pong from 127.0.0.1"));
+    EXPECT_EQ(ServerAddress(), joining->GetServerAddress());
+    EXPECT_EQ(1u, server->GetPlayers().size());
+}
+
 TEST_F(NetworkRelayTest, ConnectDetachesTheNatPluginAndReportsAProxyWithoutAddress)
 {
     NetworkManager* client = NewManager();

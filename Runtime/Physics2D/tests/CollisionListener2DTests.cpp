@@ -6,6 +6,8 @@
 
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
 #include "Runtime/Physics2DSolver/b2Contact.h"
 #include "Runtime/core/object/EngineClassTable.h"
@@ -136,6 +138,59 @@ TEST_F(CollisionListener2DTest, AContactBufferTakesOnlyWholeContacts)
         // Nothing is written past the whole contacts that fit.
         for (int i = c.written; i < 8; ++i)
             EXPECT_EQ(0, points[i].collider) << c.capacity;
+    }
+}
+
+// Capsules meeting edges, circles and capsules in the steps: each pair comes
+// to rest touching, its scripts told of the contact once.
+TEST_F(CollisionListener2DTest, FallingCapsulesComeToRestOnEachKindOfShape)
+{
+    enum Kind
+    {
+        kEdge,
+        kCircle,
+        kCapsule
+    };
+    for (const Kind ground : {kEdge, kCircle, kCapsule})
+    {
+        SCOPED_TRACE(int(ground));
+        GameObject* below = MakeObject("ground", Vector3f(0, -0.5f, 0));
+        Collider2D* floor = nullptr;
+        if (ground == kEdge)
+        {
+            EdgeCollider2D* edge = Add<EdgeCollider2D>(*below);
+            const Vector2f points[2] = {Vector2f(-5, 0), Vector2f(5, 0)};
+            edge->SetPoints(points, 2);
+            floor = edge;
+        }
+        else if (ground == kCircle)
+        {
+            CircleCollider2D* circle = Add<CircleCollider2D>(*below);
+            circle->SetRadius(0.5f);
+            floor = circle;
+        }
+        else
+        {
+            CapsuleCollider2D* capsule = Add<CapsuleCollider2D>(*below);
+            capsule->SetSize(Vector2f(4, 1));
+            capsule->SetDirection(kCapsuleHorizontal);
+            floor = capsule;
+        }
+        GameObject* above = MakeObject("faller", Vector3f(0, 1.5f, 0));
+        Rigidbody2D* body = Add<Rigidbody2D>(*above);
+        body->SetFreezeRotation(true);
+        CapsuleCollider2D* faller = Add<CapsuleCollider2D>(*above);
+        faller->SetSize(Vector2f(0.5f, 1));
+        CollisionProbe2D* probe = Probe(*faller);
+        for (int step = 0; step < 60; ++step)
+            Manager().Simulate();
+        EXPECT_TRUE(Manager().IsTouching(faller, floor));
+        ASSERT_FALSE(probe->seen.empty());
+        EXPECT_EQ("enter", probe->seen[0].what);
+        EXPECT_EQ(1, std::count_if(probe->seen.begin(), probe->seen.end(),
+                                   [](const CollisionProbe2D::Seen& s) { return s.what == "enter"; }));
+        EXPECT_NEAR(1.0f, probe->seen[0].normal.y, 0.05f);
+        objects.DeleteAll();
     }
 }
 

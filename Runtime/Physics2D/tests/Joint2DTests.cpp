@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Physics2D/Effectors2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
 #include "Runtime/Physics2D/tests/Physics2DTestWorld.h"
 #include "Runtime/Physics2DSolver/b2Joint.h"
@@ -14,6 +19,7 @@
 #include "Runtime/Physics2DSolver/b2RevoluteJoint.h"
 #include "Runtime/Physics2DSolver/b2WheelJoint.h"
 #include "Runtime/core/object/EngineClassTable.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -525,5 +531,260 @@ TEST_F(Joint2DTest, OldJointDataRenamesTheCollisionFlagAndDropsAutoConfiguration
     file.Read(5, *hinge);
     EXPECT_TRUE(hinge->GetEnableCollision());
     EXPECT_FALSE(hinge->GetAutoConfigureConnectedAnchor());
+}
+
+// Cloning a rig gives each joint of the clone the clone's own connected body
+// and keeps the colliders' shapes and shared material.
+TEST_F(Joint2DTest, ACloneConnectsEveryJointKindToItsOwnBody)
+{
+    Rigidbody2D* rig = Body("rig", Vector3f(0, 0, 0));
+    Rigidbody2D* weight = Body("weight", Vector3f(0, -2, 0));
+    weight->GetGameObject().GetTransform()->SetParent(rig->GetGameObject().GetTransform(), true);
+    std::vector<Joint2D*> joints = {Joint<SpringJoint2D>(*rig), Joint<RelativeJoint2D>(*rig), Joint<WheelJoint2D>(*rig),
+                                    Joint<FrictionJoint2D>(*rig), Joint<FixedJoint2D>(*rig)};
+    for (Joint2D* joint : joints)
+        joint->SetConnectedBody(weight->GetInstanceID());
+    // A target that follows its transform would be measured again by the
+    // clone's joint; a fixed one is carried.
+    TargetJoint2D* target = Joint<TargetJoint2D>(*rig);
+    target->SetAutoConfigureTarget(false);
+    target->SetTarget(Vector2f(3, 4));
+    PhysicsMaterial2D* material = CreateObject<PhysicsMaterial2D>();
+    material->Reset();
+    GameObject& shapes = weight->GetGameObject();
+    Add<CircleCollider2D>(shapes)->SetRadius(0.75f);
+    Add<CapsuleCollider2D>(shapes)->SetSharedMaterial(PPtr<PhysicsMaterial2D>(material));
+    Add<EdgeCollider2D>(shapes);
+
+    auto* clone = static_cast<GameObject*>(CloneObject(rig->GetGameObject()));
+    ASSERT_NE(nullptr, clone);
+    GameObject& cloneWeight = clone->GetTransform()->GetChild(0).GetGameObject();
+    Rigidbody2D* cloneBody = cloneWeight.QueryComponent<Rigidbody2D>();
+    ASSERT_NE(nullptr, cloneBody);
+    int connected = 0;
+    for (int i = 0; i < clone->GetComponentCount(); ++i)
+        if (auto* joint = dynamic_cast<Joint2D*>(clone->GetComponentPtrAtIndex(i));
+            joint != nullptr && joint->GetConnectedBody() != nullptr)
+        {
+            EXPECT_EQ(cloneBody, joint->GetConnectedBody()) << i;
+            ++connected;
+        }
+    EXPECT_EQ(5, connected);
+    ASSERT_NE(nullptr, clone->QueryComponent<TargetJoint2D>());
+    EXPECT_EQ(Vector2f(3, 4), clone->QueryComponent<TargetJoint2D>()->GetTarget());
+    EXPECT_EQ(0.75f, cloneWeight.QueryComponent<CircleCollider2D>()->GetRadius());
+    EXPECT_EQ(material, cloneWeight.QueryComponent<CapsuleCollider2D>()->GetSharedMaterial().Get());
+    EXPECT_NE(nullptr, cloneWeight.QueryComponent<EdgeCollider2D>());
+    DestroyGameObjectHierarchy(*clone);
+    Object::Delete(material);
+}
+
+// Damaged stored values, as a file past the setters' checks may hold them.
+struct DamagedSlider
+{
+    static const char* GetTypeString() { return "SliderJoint2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(4);
+        float angle = 5e7f;
+        transfer.Transfer(angle, "m_Angle");
+        JointMotor2D motor{-3e7f, -1};
+        transfer.Transfer(motor, "m_Motor");
+        JointTranslationLimits2D limits{4, -2};
+        transfer.Transfer(limits, "m_TranslationLimits");
+    }
+};
+struct DamagedTarget
+{
+    static const char* GetTypeString() { return "TargetJoint2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        bool collide = false;
+        transfer.Transfer(collide, "m_EnableCollision");
+        transfer.Align();
+        Physics2DStoredVector2 target;
+        target.x = std::numeric_limits<float>::quiet_NaN();
+        target.y = 1;
+        transfer.Transfer(target, "m_Target");
+        float maxForce = -5, damping = 3, frequency = 2e7f;
+        transfer.Transfer(maxForce, "m_MaxForce");
+        transfer.Transfer(damping, "m_DampingRatio");
+        transfer.Transfer(frequency, "m_Frequency");
+    }
+};
+struct DamagedPointEffector
+{
+    static const char* GetTypeString() { return "PointEffector2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        float magnitude = 5e6f, variation = -5e6f, scale = 0;
+        transfer.Transfer(magnitude, "m_ForceMagnitude");
+        transfer.Transfer(variation, "m_ForceVariation");
+        transfer.Transfer(scale, "m_DistanceScale");
+        int source = 7, target = 2, mode = 9;
+        transfer.Transfer(source, "m_ForceSource");
+        transfer.Transfer(target, "m_ForceTarget");
+        transfer.Transfer(mode, "m_ForceMode");
+        float drag = -1, angularDrag = 3e6f;
+        transfer.Transfer(drag, "m_Drag");
+        transfer.Transfer(angularDrag, "m_AngularDrag");
+    }
+};
+
+// Stored float fields of one class, by name, for damaged files.
+template <const char* kType> struct DamagedFloats
+{
+    static const char* GetTypeString() { return kType; }
+    std::vector<std::pair<const char*, float>> fields;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        for (auto& field : fields)
+            transfer.Transfer(field.second, field.first);
+    }
+};
+constexpr char kFixedJoint2D[] = "FixedJoint2D";
+constexpr char kFrictionJoint2D[] = "FrictionJoint2D";
+constexpr char kRelativeJoint2D[] = "RelativeJoint2D";
+constexpr char kAreaEffector2D[] = "AreaEffector2D";
+constexpr char kBuoyancyEffector2D[] = "BuoyancyEffector2D";
+constexpr char kPhysicsMaterial2D[] = "PhysicsMaterial2D";
+constexpr char kPlatformEffector2D[] = "PlatformEffector2D";
+constexpr char kEdgeCollider2D[] = "EdgeCollider2D";
+
+class Joint2DLoadTest : public Joint2DTest
+{
+protected:
+    void SetUp() override
+    {
+        Joint2DTest::SetUp();
+        CreatePathNamePersistentManager();
+    }
+    void TearDown() override
+    {
+        DeleteLoadedSceneObjects(loaded);
+        CleanupPersistentManager();
+        Joint2DTest::TearDown();
+    }
+    std::vector<Object*> loaded;
+};
+
+// Loaded as a scene is, each component's consistency check holds the
+// damaged values to its ranges before it wakes.
+TEST_F(Joint2DLoadTest, ALoadedFilesDamagedValuesAreHeldToTheirRanges)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    DamagedSlider slider;
+    DamagedTarget target;
+    DamagedPointEffector point;
+    TypeTree sliderTree(kMemTypeTree), targetTree(kMemTypeTree), pointTree(kMemTypeTree);
+    ASSERT_TRUE(physics2d_file::WriteObjectsFile(path, {},
+                                                 {physics2d_file::StandIn(5, 234, slider, sliderTree),
+                                                  physics2d_file::StandIn(6, 257, target, targetTree),
+                                                  physics2d_file::StandIn(7, 250, point, pointTree)}));
+    const SInt64 locals[] = {5, 6, 7};
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 3);
+    ASSERT_EQ(3u, loaded.size());
+    ASSERT_TRUE(loaded[0] != nullptr && loaded[0]->Is<SliderJoint2D>());
+    ASSERT_TRUE(loaded[1] != nullptr && loaded[1]->Is<TargetJoint2D>());
+    ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<PointEffector2D>());
+
+    const SliderJoint2D& s = *static_cast<SliderJoint2D*>(loaded[0]);
+    EXPECT_EQ(1e6f, s.GetAngle());
+    EXPECT_EQ(-1e6f, s.GetMotor().m_MotorSpeed);
+    EXPECT_EQ(0.0f, s.GetMotor().m_MaximumMotorForce);
+    EXPECT_EQ(4.0f, s.GetLimits().m_LowerTranslation);
+    EXPECT_EQ(4.0f, s.GetLimits().m_UpperTranslation);
+
+    const TargetJoint2D& j = *static_cast<TargetJoint2D*>(loaded[1]);
+    EXPECT_TRUE(j.GetEnableCollision());
+    EXPECT_EQ(Vector2f(0, 0), j.GetTarget());
+    EXPECT_EQ(0.0f, j.GetMaxForce());
+    EXPECT_EQ(1.0f, j.GetDampingRatio());
+    EXPECT_EQ(1e6f, j.GetFrequency());
+
+    const PointEffector2D& p = *static_cast<PointEffector2D*>(loaded[2]);
+    EXPECT_EQ(1e6f, p.GetForceMagnitude());
+    EXPECT_EQ(-1e6f, p.GetForceVariation());
+    EXPECT_EQ(0.0001f, p.GetDistanceScale());
+    EXPECT_EQ(0, p.GetForceSource());
+    EXPECT_EQ(0, p.GetForceTarget());
+    EXPECT_EQ(2, p.GetForceMode());
+    EXPECT_EQ(0.0f, p.GetDrag());
+    EXPECT_EQ(1e6f, p.GetAngularDrag());
+}
+
+// More kinds the same way: what a damaged file holds beyond the ranges is
+// held to them as the loader checks each object.
+TEST_F(Joint2DLoadTest, MoreKindsOfDamagedValuesAreHeldToTheirRanges)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    DamagedFloats<kFixedJoint2D> fixed{{{"m_DampingRatio", 4}, {"m_Frequency", -1}}};
+    DamagedFloats<kFrictionJoint2D> friction{{{"m_MaxForce", 2e7f}, {"m_MaxTorque", -2}}};
+    DamagedFloats<kRelativeJoint2D> relative{
+        {{"m_MaxForce", -1}, {"m_MaxTorque", 3e6f}, {"m_CorrectionScale", 2}, {"m_AngularOffset", nan}}};
+    DamagedFloats<kAreaEffector2D> area{
+        {{"m_ForceAngle", 720}, {"m_ForceMagnitude", -2e6f}, {"m_Drag", -3}, {"m_AngularDrag", 2e6f}}};
+    DamagedFloats<kBuoyancyEffector2D> buoyancy{
+        {{"m_SurfaceLevel", 5e6f}, {"m_Density", -1}, {"m_FlowAngle", -720}, {"m_FlowVariation", -5e6f}}};
+    DamagedFloats<kPhysicsMaterial2D> material{{{"friction", -0.5f}, {"bounciness", 2e5f}}};
+    DamagedFloats<kPlatformEffector2D> platform{
+        {{"m_RotationalOffset", nan}, {"m_SurfaceArc", 400}, {"m_SideArc", -std::numeric_limits<float>::infinity()}}};
+    DamagedFloats<kEdgeCollider2D> edge{{{"m_EdgeRadius", -2}}};
+    TypeTree trees[8] = {TypeTree(kMemTypeTree), TypeTree(kMemTypeTree), TypeTree(kMemTypeTree),
+                         TypeTree(kMemTypeTree), TypeTree(kMemTypeTree), TypeTree(kMemTypeTree),
+                         TypeTree(kMemTypeTree), TypeTree(kMemTypeTree)};
+    ASSERT_TRUE(physics2d_file::WriteObjectsFile(
+        path, {},
+        {physics2d_file::StandIn(5, 255, fixed, trees[0]), physics2d_file::StandIn(6, 256, friction, trees[1]),
+         physics2d_file::StandIn(7, 254, relative, trees[2]), physics2d_file::StandIn(8, 249, area, trees[3]),
+         physics2d_file::StandIn(9, 253, buoyancy, trees[4]), physics2d_file::StandIn(10, 62, material, trees[5]),
+         physics2d_file::StandIn(11, 251, platform, trees[6]), physics2d_file::StandIn(12, 68, edge, trees[7])}));
+    const SInt64 locals[] = {5, 6, 7, 8, 9, 10, 11, 12};
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 8);
+    ASSERT_EQ(8u, loaded.size());
+    for (Object* object : loaded)
+        ASSERT_NE(nullptr, object);
+    struct Read
+    {
+        const char* field;
+        float value, expected;
+    };
+    const auto& f = *static_cast<FixedJoint2D*>(loaded[0]);
+    const auto& r = *static_cast<FrictionJoint2D*>(loaded[1]);
+    const auto& j = *static_cast<RelativeJoint2D*>(loaded[2]);
+    const auto& a = *static_cast<AreaEffector2D*>(loaded[3]);
+    const auto& b = *static_cast<BuoyancyEffector2D*>(loaded[4]);
+    const auto& m = *static_cast<PhysicsMaterial2D*>(loaded[5]);
+    const auto& p = *static_cast<PlatformEffector2D*>(loaded[6]);
+    const auto& e = *static_cast<EdgeCollider2D*>(loaded[7]);
+    const Read reads[] = {
+        {"FixedJoint2D.m_DampingRatio", f.GetDampingRatio(), 1},
+        {"FixedJoint2D.m_Frequency", f.GetFrequency(), 0},
+        {"FrictionJoint2D.m_MaxForce", r.GetMaxForce(), 1e6f},
+        {"FrictionJoint2D.m_MaxTorque", r.GetMaxTorque(), 0},
+        {"RelativeJoint2D.m_MaxForce", j.GetMaxForce(), 0},
+        {"RelativeJoint2D.m_MaxTorque", j.GetMaxTorque(), 1e6f},
+        {"RelativeJoint2D.m_CorrectionScale", j.GetCorrectionScale(), 1},
+        {"RelativeJoint2D.m_AngularOffset", j.GetAngularOffset(), 0},
+        {"AreaEffector2D.m_ForceAngle", a.GetForceAngle(), 359.9999f},
+        {"AreaEffector2D.m_ForceMagnitude", a.GetForceMagnitude(), -1e6f},
+        {"AreaEffector2D.m_Drag", a.GetDrag(), 0},
+        {"AreaEffector2D.m_AngularDrag", a.GetAngularDrag(), 1e6f},
+        {"BuoyancyEffector2D.m_SurfaceLevel", b.GetSurfaceLevel(), 1e6f},
+        {"BuoyancyEffector2D.m_Density", b.GetDensity(), 0},
+        {"BuoyancyEffector2D.m_FlowAngle", b.GetFlowAngle(), -359.9999f},
+        {"BuoyancyEffector2D.m_FlowVariation", b.GetFlowVariation(), -1e6f},
+        {"PhysicsMaterial2D.friction", m.GetFriction(), 0},
+        {"PhysicsMaterial2D.bounciness", m.GetBounciness(), 100000},
+        {"PlatformEffector2D.m_RotationalOffset", p.GetRotationalOffset(), 0},
+        {"PlatformEffector2D.m_SurfaceArc", p.GetSurfaceArc(), 360},
+        {"PlatformEffector2D.m_SideArc", p.GetSideArc(), 0},
+        {"EdgeCollider2D.m_EdgeRadius", e.GetEdgeRadius(), 0},
+    };
+    for (const Read& read : reads)
+        EXPECT_EQ(read.expected, read.value) << read.field;
 }
 } // namespace joint2d_tests

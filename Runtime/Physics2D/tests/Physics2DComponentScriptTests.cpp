@@ -173,6 +173,149 @@ TEST_F(Physics2DComponentScriptTest, BodyForcesAndVelocityReachTheNextStep)
     EXPECT_EQ(1, script->get_attachedColliderCount());
 }
 
+// A crate resting on a floor, asked through the members scripts call: the
+// touching tests, the contact lists, the overlap shapes and the layer mask
+// reach the listener and the manager; moves and forces reach the next step.
+TEST_F(Physics2DComponentScriptTest, ARestingBodyAnswersItsScriptQueriesAndMoves)
+{
+    GameObject* ground = MakeObject("floor", Vector3f(0, -0.5f, 0));
+    BoxCollider2D* floor = AddBox(*ground, Vector2f(20, 1));
+    GameObject* go = MakeObject("crate", Vector3f(0, 0.6f, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    BoxCollider2D* crate = AddBox(*go, Vector2f(1, 1));
+    for (int step = 0; step < 30; ++step)
+        Step();
+    Managed2D::Rigidbody2D* script = Script(body);
+    Managed2D::Collider2D* floorScript = Script(static_cast<Collider2D*>(floor));
+    Managed2D::ContactFilter2D all = Managed2D::ContactFilter2D{}.ContactFilter2DUnfiltered();
+    Managed2D::ContactFilter2D up = all;
+    up.ContactFilter2DSetNormalAngle(89, 91);
+    Managed2D::ContactFilter2D down = all;
+    down.ContactFilter2DSetNormalAngle(269, 271);
+
+    EXPECT_TRUE(script->IsTouching(floorScript));
+    EXPECT_TRUE(script->IsTouchingFilteredCollider(floorScript, up));
+    EXPECT_FALSE(script->IsTouchingFilteredCollider(floorScript, down));
+    EXPECT_TRUE(script->IsTouchingFiltered(up));
+    EXPECT_FALSE(script->IsTouchingFiltered(down));
+    EXPECT_TRUE(script->IsTouchingLayers(1 << 0));
+    EXPECT_FALSE(script->IsTouchingLayers(1 << 5));
+
+    // The box's one contact has two points; only whole contacts fit.
+    auto* points = Managed2D::ContactPoint2DArray::New(4);
+    EXPECT_EQ(2, Managed2D::Physics2D::GetRigidbodyContacts(script, all, points));
+    EXPECT_EQ(0, Managed2D::Physics2D::GetRigidbodyContacts(script, all, Managed2D::ContactPoint2DArray::New(1)));
+    auto* colliders = Managed2D::Collider2DArray::New(2);
+    EXPECT_EQ(1, Managed2D::Physics2D::GetRigidbodyContactsCollidersOnly(script, all, colliders));
+    EXPECT_EQ(floorScript, colliders->Data()[0]);
+
+    EXPECT_EQ(floorScript,
+              Managed2D::Physics2D::Physics2DOverlapCircle(Vector2{5, -0.5f}, 0.25f, -1, -INFINITY, INFINITY));
+    EXPECT_EQ(nullptr, Managed2D::Physics2D::Physics2DOverlapCircle(Vector2{5, 3}, 0.25f, -1, -INFINITY, INFINITY));
+    EXPECT_EQ(floorScript, Managed2D::Physics2D::Physics2DOverlapCapsule(Vector2{-5, -0.5f}, Vector2{0.5f, 1},
+                                                                         Managed2D::CapsuleDirection2D::Vertical, 0, -1,
+                                                                         -INFINITY, INFINITY));
+    // The array forms of the overlaps and the collider's own contact list.
+    const auto capsule = Managed2D::CapsuleDirection2D::Vertical;
+    auto* hits = Managed2D::Collider2DArray::New(4);
+    const struct
+    {
+        const char* query;
+        std::function<int32_t()> count;
+        int32_t expected;
+    } overlaps[] = {
+        {"OverlapPointNonAlloc",
+         [&] {
+             return Managed2D::Physics2D::Physics2DOverlapPointNonAlloc(Vector2{5, -0.5f}, hits, -1, -INFINITY,
+                                                                        INFINITY);
+         },
+         1},
+        {"OverlapBoxNonAlloc",
+         [&]
+         {
+             return Managed2D::Physics2D::Physics2DOverlapBoxNonAlloc(Vector2{0, 0}, Vector2{4, 4}, 0, hits, -1,
+                                                                      -INFINITY, INFINITY);
+         },
+         2},
+        {"OverlapAreaNonAlloc",
+         [&]
+         {
+             return Managed2D::Physics2D::Physics2DOverlapAreaNonAlloc(Vector2{-9, -1}, Vector2{-8, 0}, hits, -1,
+                                                                       -INFINITY, INFINITY);
+         },
+         1},
+        {"OverlapCapsuleNonAlloc",
+         [&]
+         {
+             return Managed2D::Physics2D::Physics2DOverlapCapsuleNonAlloc(Vector2{0, 0}, Vector2{0.5f, 3}, capsule, 0,
+                                                                          hits, -1, -INFINITY, INFINITY);
+         },
+         2},
+        {"OverlapCapsuleAll",
+         [&]
+         {
+             return Managed2D::Physics2D::Physics2DOverlapCapsuleAll(Vector2{0, 0}, Vector2{0.5f, 3}, capsule, 0, -1,
+                                                                     -INFINITY, INFINITY)
+                 ->get_Length();
+         },
+         2},
+        {"GetColliderContactsCollidersOnly",
+         [&] { return Managed2D::Physics2D::GetColliderContactsCollidersOnly(floorScript, all, hits); }, 1},
+    };
+    for (const auto& o : overlaps)
+        EXPECT_EQ(o.expected, o.count()) << o.query;
+    EXPECT_TRUE(floorScript->IsTouchingFilteredCollider(Script(static_cast<Collider2D*>(crate)), down));
+    EXPECT_FALSE(floorScript->IsTouchingFilteredCollider(Script(static_cast<Collider2D*>(crate)), up));
+
+    // Only the row of the layer given changes.
+    Managed2D::Physics2D::SetLayerCollisionMask(4, 0);
+    EXPECT_EQ(0, Managed2D::Physics2D::GetLayerCollisionMask(4));
+    EXPECT_NE(0u, static_cast<uint32_t>(Managed2D::Physics2D::GetLayerCollisionMask(5)) & (1u << 4));
+
+    settings->SetGravity(Vector2f(0, 0));
+    script->set_centerOfMass(Vector2{0.5f, 0});
+    const Vector2 centre = script->get_worldCenterOfMass();
+    EXPECT_NEAR(body->GetBody()->GetPosition().x + 0.5f, centre.x, 1e-4f);
+    script->set_velocity(Vector2{0, 0});
+    script->set_angularVelocity(0);
+    // An impulse above the centre of mass pushes and turns the body at once.
+    script->AddForceAtPosition(Vector2{1, 0}, Vector2{centre.x, centre.y + 1}, Managed2D::ForceMode2D::Impulse);
+    EXPECT_GT(script->get_velocity().x, 0.0f);
+    EXPECT_NE(0.0f, script->get_angularVelocity());
+    // Vectors and point velocities in the body's frame: turned a quarter, the
+    // world's x is the body's -y; at the centre of mass a point moves with the
+    // body.
+    script->set_rotation(90);
+    const Vector2 turnedAxis = script->GetVector(Vector2{1, 0});
+    EXPECT_NEAR(0.0f, turnedAxis.x, 1e-5f);
+    EXPECT_NEAR(-1.0f, turnedAxis.y, 1e-5f);
+    const Vector2 back = script->GetRelativeVector(turnedAxis);
+    EXPECT_NEAR(1.0f, back.x, 1e-5f);
+    const Vector2 centreVelocity = script->get_velocity();
+    const Vector2 atCentre = script->GetPointVelocity(script->get_worldCenterOfMass());
+    EXPECT_NEAR(centreVelocity.x, atCentre.x, 1e-4f);
+    EXPECT_NEAR(centreVelocity.y, atCentre.y, 1e-4f);
+    const Vector2 relative = script->GetRelativePointVelocity(script->get_centerOfMass());
+    EXPECT_NEAR(centreVelocity.x, relative.x, 1e-4f);
+    // A torque impulse changes the spin at once by its inverse inertia.
+    script->set_angularVelocity(0);
+    script->AddTorque(2, Managed2D::ForceMode2D::Impulse);
+    EXPECT_NEAR(2 * body->GetBody()->m_invI * 180 / 3.14159265f, script->get_angularVelocity(), 1e-2f);
+
+    // A kinematic move lands on its target at the next step.
+    script->set_bodyType(Managed2D::RigidbodyType2D::Kinematic);
+    script->set_angularVelocity(0);
+    const Vector2 from = script->get_position();
+    script->MovePosition(Vector2{from.x + 1, from.y});
+    EXPECT_EQ(from.x, script->get_position().x);
+    Step();
+    EXPECT_NEAR(from.x + 1, script->get_position().x, 1e-3f);
+    script->set_bodyType(Managed2D::RigidbodyType2D::Static);
+    LogCapture log;
+    script->MovePosition(Vector2{0, 0});
+    EXPECT_EQ(1, log.CountMessages("Cannot use 'MovePosition' on a static body.", kLogTypeWarning));
+}
+
 // Velocities, moves and forces have no clamp of their own: a value that is not
 // finite is refused where the script passes it, so the body keeps its motion
 // instead of being sent back to the origin by the next step.
@@ -711,6 +854,10 @@ TEST_F(Physics2DComponentScriptTest, HingeMotorFromScriptDrivesTheNextSteps)
     // Against the world the body turns the other way round.
     EXPECT_NEAR(90.0f, std::fabs(body->GetAngularVelocity()), 1.0f);
     EXPECT_NEAR(90.0f, script->get_jointSpeed(), 1.0f);
+    // The angle is the body's turn seen from the joint, in degrees.
+    const float turned = body->GetBody()->GetAngle() * 180 / 3.14159265f;
+    EXPECT_GT(std::fabs(turned), 1.0f);
+    EXPECT_NEAR(std::fabs(turned), std::fabs(script->get_jointAngle()), 1e-3f);
 
     // Limits stay as written, lower above upper included.
     Managed2D::JointAngleLimits2D limits{};
@@ -1026,6 +1173,16 @@ TEST_F(Physics2DComponentScriptTest, WheelMotorFromScriptTurnsTheWheel)
     EXPECT_NEAR(90.0f, std::fabs(tyreBody->GetAngularVelocity()), 1.0f);
     EXPECT_NEAR(90.0f, std::fabs(script->get_jointSpeed()), 1.0f);
     EXPECT_GT(std::fabs(script->WheelJoint2DGetMotorTorque(0.02f)), 0.0f);
+    // The wheel's own readings: its turn against the chassis, no travel along
+    // the axis with the bodies at rest, and the solver's reaction.
+    const float turned = tyreBody->GetBody()->GetAngle() * 180 / 3.14159265f;
+    EXPECT_GT(std::fabs(turned), 1.0f);
+    EXPECT_NEAR(std::fabs(turned), std::fabs(script->get_jointAngle()), 1e-3f);
+    EXPECT_NEAR(0.0f, script->get_jointTranslation(), 1e-3f);
+    EXPECT_NEAR(0.0f, script->get_jointLinearSpeed(), 1e-3f);
+    const Vector2 reaction = script->Joint2DGetReactionForce(0.02f);
+    EXPECT_TRUE(std::isfinite(reaction.x) && std::isfinite(reaction.y));
+    EXPECT_EQ(wheel->GetReactionTorque(0.02f), script->Joint2DGetReactionTorque(0.02f));
 }
 
 // The wheel's suspension and motor and the relative joint's angular offset
@@ -1175,6 +1332,7 @@ TEST_F(Physics2DComponentScriptTest, MaterialChangesReachEveryColliderThatUsesIt
         EXPECT_FLOAT_EQ(0.9f, box->GetFixtures()[0]->GetFriction());
         EXPECT_FLOAT_EQ(0.5f, box->GetFixtures()[0]->GetRestitution());
         EXPECT_FLOAT_EQ(0.9f, Script(static_cast<Collider2D*>(box))->get_friction());
+        EXPECT_FLOAT_EQ(0.5f, Script(static_cast<Collider2D*>(box))->get_bounciness());
     }
     // Null clears the reference.
     Script(static_cast<Collider2D*>(a))->set_sharedMaterial(nullptr);

@@ -1,8 +1,16 @@
 // The polygon collider: convex pieces from its paths, the weld, the dropped
 // paths and the primitive outline.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Image/ColorRGBA32.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
@@ -94,8 +102,7 @@ TEST_F(PolygonCollider2DTest, CoordinatesWithinAMillionthOfZeroAreSnappedToIt)
 // (a point that is not finite becomes the origin); the second path stays.
 TEST_F(PolygonCollider2DTest, APolygonMessageReplacesThePathsFirstOutline)
 {
-    PolygonCollider2D* polygon =
-        AddPolygon({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{5, 5}, {6, 5}, {6, 6}, {5, 6}}});
+    PolygonCollider2D* polygon = AddPolygon({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{5, 5}, {6, 5}, {6, 6}, {5, 6}}});
     Polygon2D sent;
     Polygon2D::TPath path(kMemTempAlloc);
     for (const Vector2f& p : {Vector2f(-2, -2), Vector2f(2, -2), Vector2f(2, 2), Vector2f(NAN, 2)})
@@ -169,6 +176,44 @@ TEST_F(PolygonCollider2DTest, AutoTilingLaysTheOutlineOverTheTiledSizeOnlyWhenTh
     }
     // The collider's own paths stay as they were.
     EXPECT_EQ(4u, polygon->GetPolygon().GetPath(0).size());
+}
+
+// Added the way a script adds one, the polygon takes the outline of the
+// sprite its renderer shows: the opaque block, in units around the pivot.
+TEST_F(PolygonCollider2DTest, AnAddedPolygonTakesTheOutlineOfItsRenderersSprite)
+{
+    FakeGfxDevice device;
+    SetGfxDevice(&device);
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(64, 64, 4, 0, 1, -1, 0));
+    std::vector<ColorRGBA32> pixels(64 * 64, ColorRGBA32(255, 255, 255, 0));
+    for (int y = 16; y < 48; ++y)
+        for (int x = 16; x < 48; ++x)
+            pixels[size_t(y) * 64 + size_t(x)].a = 255;
+    texture->SetAllPixels32(0, pixels.data(), int(pixels.size()));
+    Sprite* sprite = CreateObject<Sprite>();
+    sprite->Initialize(texture, Rectf(0, 0, 64, 64), Vector2f(0.5f, 0.5f), 0, 0, Vector4f(0, 0, 0, 0), false, 100.0f,
+                       -1.0f, nullptr);
+    GameObject* go = MakeObject("sprite", Vector3f(0, 0, 0));
+    Add<SpriteRenderer>(*go)->SetSprite(sprite->GetInstanceID());
+    core::string error;
+    auto* polygon =
+        static_cast<PolygonCollider2D*>(AddComponent(*go, PolygonCollider2D::GetClassTypeRecord(), nullptr, &error));
+    ASSERT_NE(nullptr, polygon) << error.c_str();
+    ASSERT_EQ(1, polygon->GetPolygon().GetPathCount());
+    float minX = 1e9f, maxX = -1e9f;
+    for (const Vector2f& p : polygon->GetPolygon().GetPath(0))
+    {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    // 32 opaque pixels of 100 a unit, with the outline's small growth.
+    EXPECT_NEAR(-0.16f, minX, 0.03f);
+    EXPECT_NEAR(0.16f, maxX, 0.03f);
+    objects.DeleteAll();
+    Object::Delete(sprite);
+    Object::Delete(texture);
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(PolygonCollider2DTest, WithoutASpriteOrRendererTheDefaultOutlineIsAUnitPentagon)

@@ -72,6 +72,35 @@ protected:
     }
 };
 
+// The emitter as the frame runs it: Start begins it, each Update lays points
+// as the object moves, each LateUpdate draws the strips once.
+TEST_F(TrailTest, PlayerLoopFramesBeginTickAndDrawTheEmitter)
+{
+    DazazEngine::Material* material = KeyMaterial();
+    auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New("trail"));
+    Trail* trail = go->AddComponent<Trail>();
+    trail->ResetStyle();
+    trail->Style->Material = material;
+    trail->Emit = true;
+    trail->MinPointSpacing = 0.5f;
+    trail->SyncEmitState();
+    trail->SetAgeing(false);
+    std::vector<size_t> drawsAfter;
+    for (float x : {0.0f, 1.0f, 2.0f, 3.0f})
+    {
+        MoveTo(trail, {x, 0, 0});
+        m_World.Frame();
+        drawsAfter.push_back(DrawCallRecorder::Recorded().meshDraws.size());
+    }
+    ASSERT_NE(trail->activeStrip, nullptr);
+    TrailStrip* strip = trail->activeStrip;
+    ASSERT_EQ(strip->Points->get_Count(), 3);
+    EXPECT_NEAR(strip->Points->At(2)->Position.x, 3.0f, 1e-5f);
+    EXPECT_EQ((std::vector<size_t>{1, 2, 3, 4}), drawsAfter);
+    for (const auto& draw : DrawCallRecorder::Recorded().meshDraws)
+        EXPECT_EQ(draw.material, material);
+}
+
 TEST_F(TrailTest, AStripsMeshArraysFollowItsLivePoints)
 {
     Trail* trail = Make<Trail>(KeyMaterial());

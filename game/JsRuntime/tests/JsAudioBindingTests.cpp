@@ -95,5 +95,9 @@ TEST_F(JsAudioBindingTest, AScriptReaderFillsOnTheMainThreadAndIsRefusedOnTheMix
     EXPECT_EQ(0.0f, left.back());
     manager->GetFMODSystem()->SetMixerThread(false);
     ASSERT_TRUE(Eval("source.Stop();"));
+    // The delayed form takes its delay in samples as a 64-bit count.
+    ASSERT_TRUE(Eval("source.Play(4800);"));
+    EXPECT_EQ("true", Text("source.isPlaying"));
+    ASSERT_TRUE(Eval("source.Stop();"));
 }
 } // namespace js_audio_binding_tests

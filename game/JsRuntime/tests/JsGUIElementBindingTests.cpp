@@ -121,7 +121,9 @@ TEST_F(JsGUIElementBindingTest, ScriptsBuildAndEditEvents)
         js_script_eval::Eval("var E = DazazEngine.Event; var e = new E(3); e.type = DazazEngine.EventType.KeyDown;"
                              "e.keyCode = DazazEngine.KeyCode.A; e.shift = true; e.capsLock = true;"
                              "var k = E.KeyboardEvent('#a'); var copy = new E(e);"
-                             "e.mousePosition = {x: 4, y: 5};"));
+                             "e.mousePosition = {x: 4, y: 5}; e.character = 113;"));
+    // A character crosses as its code unit both ways.
+    EXPECT_EQ("113", js_script_eval::Text("e.character"));
     EXPECT_EQ("3,4,97,33,true,true,1,97,4,5,true",
               js_script_eval::Text("[e.displayIndex, e.rawType, e.keyCode, e.modifiers, e.isKey, e.shift,"
                                    " k.modifiers, k.keyCode, e.mousePosition.x, e.mousePosition.y,"

@@ -173,7 +173,8 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
         {"UIMath", "var white = UIMath.ColorToInt(new DazazEngine.Color(1, 1, 1, 1));",
          "white === -1 && UIMath.IntToColor(-1).a === 1 && UIMath.RepeatIndex(-1, 5) === 4 &&"
          " UIMath.ClampIndex(5, 5) === 4 && UIMath.WrapAngle(540) === 180 && UIMath.IntToBinary(5, 4) === '0101' &&"
-         " UIMath.DecimalToHex24(0x123456) === '123456' && UIMath.ConstrainRect({x: 0, y: 0}, {x: 2, y: 2}, {x: 1, y: "
+         " UIMath.DecimalToHex24(0x123456) === '123456' && UIMath.DecimalToHexChar(11) === 66 &&"
+         " UIMath.ConstrainRect({x: 0, y: 0}, {x: 2, y: 2}, {x: 1, y: "
          "0},"
          " {x: 5, y: 5}).x === 1",
          "UIMath.IntToBinary(1, 100000000);", "UIMath.IntToBinary(bits): ", "true"},

@@ -25,6 +25,8 @@
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Collections/NonGeneric.h"
+#include "platform/ro2ded/System/DateTime.h"
+#include "platform/ro2ded/System/Decimal.h"
 #include "platform/ro2ded/System/Nullable.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -242,6 +244,16 @@ struct Scalars : System::Object
     }
 };
 
+// A record with a date, written in the invariant general pattern.
+struct Dated : System::Object
+{
+    System::DateTime when;
+    static void DefineClass(ro2ded::ClassBuilder<Dated>& c)
+    {
+        c.Name(kImage, "", "Dated").Constructor<>().Field("when", &Dated::when);
+    }
+};
+
 class JsonObjectMapperTest : public ::testing::Test
 {
 protected:
@@ -376,6 +388,12 @@ TEST_F(JsonObjectMapperTest, DictionariesNeedNameKeys)
     EXPECT_EQ("{\"a\":1}", Utf8(JsonObjectMapper::Serialize(table)));
     table->set_Item(ro2ded::Box(int32_t{2}), ro2ded::Box(int32_t{3}));
     EXPECT_EQ("System.InvalidCastException", Raised([&] { JsonObjectMapper::Serialize(table); }));
+    // A decimal keeps its digits, trailing zeros included.
+    auto* prices = ro2ded::New<System::Collections::Hashtable>();
+    System::Decimal price;
+    ASSERT_TRUE(System::Decimal::TryParse(u"-1.50", price));
+    prices->set_Item(S("price"), ro2ded::Box(price));
+    EXPECT_EQ("{\"price\":-1.50}", Utf8(JsonObjectMapper::Serialize(prices)));
 
     EXPECT_EQ("System.ArgumentException",
               Raised([&] { JsonObjectMapper::Deserialize<IntKeyedTable*>(S("{\"1\":2,\"3\":4}")); }));
@@ -428,6 +446,34 @@ TEST_F(JsonObjectMapperTest, NestingStopsBelowDepthOneHundred)
     }
 }
 
+// Dates cross as MM/dd/yyyy HH:mm:ss both ways; a day the month does not
+// have, or other text, is refused as a format error.
+TEST_F(JsonObjectMapperTest, DatesCrossInTheInvariantGeneralPattern)
+{
+    const struct
+    {
+        int year, month, day, hour, minute, second;
+        const char* text;
+    } dates[] = {{2024, 2, 29, 13, 5, 9, "02/29/2024 13:05:09"},
+                 {1, 1, 1, 0, 0, 0, "01/01/0001 00:00:00"},
+                 {1999, 12, 31, 23, 59, 59, "12/31/1999 23:59:59"}};
+    for (const auto& d : dates)
+    {
+        SCOPED_TRACE(d.text);
+        auto* dated = ro2ded::New<Dated>();
+        dated->when = System::DateTime::FromDateParts(d.year, d.month, d.day, d.hour, d.minute, d.second,
+                                                      System::DateTime::kUnspecified);
+        const std::string json = std::string("{\"when\":\"") + d.text + "\"}";
+        EXPECT_EQ(json, Utf8(JsonObjectMapper::Serialize(dated)));
+        Dated* back = JsonObjectMapper::Deserialize<Dated*>(S(json.c_str()));
+        ASSERT_NE(nullptr, back);
+        EXPECT_EQ(dated->when.m_Ticks, back->when.m_Ticks);
+    }
+    for (const char* bad :
+         {"{\"when\":\"02/30/2023 00:00:00\"}", "{\"when\":\"13/01/2023 00:00:00\"}", "{\"when\":\"yesterday\"}"})
+        EXPECT_EQ("System.FormatException", Raised([&] { JsonObjectMapper::Deserialize<Dated*>(S(bad)); })) << bad;
+}
+
 TEST_F(JsonObjectMapperTest, TreesAndNodes)
 {
     const char* text = "{\"a\":[1,2.5,\"x\",true,null],\"b\":{\"c\":-1},\"e\":[],\"f\":{},\"Count\":3}";
@@ -448,6 +494,10 @@ TEST_F(JsonObjectMapperTest, TreesAndNodes)
     JsonEmitter* emitter = ro2ded::New<JsonEmitter>();
     JsonObjectMapper::SerializeTo(holder, emitter);
     EXPECT_EQ("{\"none\":null}", Utf8(emitter->GetText()));
+    // Written into an emitter, a tree's nodes emit themselves member by member.
+    JsonEmitter* whole = ro2ded::New<JsonEmitter>();
+    JsonObjectMapper::SerializeTo(tree, whole);
+    EXPECT_EQ(text, Utf8(whole->GetText()));
 
     // A number beyond the signed 64-bit range has no node form.
     EXPECT_EQ("JsonMappingError",

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/Motion/AISimpleLerp.h"
 #include "game/Motion/PathFollowAgent.h"
 #include "game/Motion/tests/FollowedPath.h"
 #include "game/Motion/tests/MotionWorldTest.h"
@@ -354,5 +355,35 @@ TEST_F(PathFollowAgentSearchTest, ASearchedPathArrivesThroughTheSeekerAndIsWalke
         frame();
     EXPECT_TRUE(agent->IsTargetReached());
     EXPECT_NEAR(6.0f, agent->get_transform()->TransformGetPosition().x, 1e-3f);
+}
+
+// The lerp follower over the same graph: its repath routine, started by the
+// frame's Start, searches from its feet to the target at its interval; the
+// path comes back through the seeker and the frames walk it there.
+TEST_F(PathFollowAgentSearchTest, TheLerpFollowersRepathRoutineSearchesToItsTargetAndWalksThere)
+{
+    SettableTimeManager time;
+    auto* goal = ro2ded::New<DazazEngine::GameObject>(System::String::New("goal"));
+    goal->get_transform()->TransformSetPosition({6, 0, 0});
+    auto* walker = ro2ded::New<DazazEngine::GameObject>(System::String::New("lerper"));
+    walker->AddComponent<Pathfinding::Seeker>();
+    AISimpleLerp* lerp = walker->AddComponent<AISimpleLerp>();
+    lerp->target = goal->get_transform();
+    lerp->smoothPathSwitch = false;
+    lerp->enableRotation = false;
+    auto frame = [&]
+    {
+        time.Frame(0.1);
+        m_World.Frame(0.1);
+    };
+    for (int i = 0; i < 100 && lerp->path == nullptr; ++i)
+        frame();
+    ASSERT_NE(nullptr, lerp->path);
+    EXPECT_NEAR(6.0f, lerp->path->vectorPath->get_Item(lerp->path->vectorPath->get_Count() - 1).x, 1e-3f);
+    EXPECT_NE(AISimpleLerp::kNever, lerp->lastRepathTime);
+    for (int i = 0; i < 60 && !lerp->get_TargetReached(); ++i)
+        frame();
+    EXPECT_TRUE(lerp->get_TargetReached());
+    EXPECT_NEAR(6.0f, lerp->get_transform()->TransformGetPosition().x, 1e-3f);
 }
 } // namespace path_follow_agent_tests

@@ -177,4 +177,19 @@ TEST_F(RigViewModeTest, PlayerLoopFramesEaseThePlanarFollowerTowardsItsTarget)
     m_World.Frame(0.02);
     EXPECT_TRUE(Near(follower->get_transform()->TransformGetPosition(), {1, 999, -7}));
 }
+
+// The surface orbit as the frame runs it: the rig keeps the camera's bearing
+// around the target at the rig's distance and height.
+TEST_F(RigViewModeTest, PlayerLoopFramesKeepTheSurfaceOrbitOnTheCamerasBearing)
+{
+    SettableTimeManager time;
+    m_Rig->SetTarget(m_Target);
+    m_Rig->SetMode(1);
+    m_Rig->set_following(true);
+    m_Rig->get_transform()->TransformSetPosition({3, 5, 4});
+    time.Frame(0.02);
+    m_World.Frame(0.02);
+    const Vector3 at = m_Rig->get_transform()->TransformGetPosition();
+    EXPECT_TRUE(Near(at, {6, 0, 8})) << at.x << " " << at.y << " " << at.z;
+}
 } // namespace rig_view_mode_tests

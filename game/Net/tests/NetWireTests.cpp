@@ -3,6 +3,7 @@
 // vectors, and the stopwatch texts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "game/Net/Rc4Cipher.h"
 #include "game/Net/StopwatchRegistry.h"
 #include "managed/engine/Random.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/GCHandle.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/Stream.h"
@@ -273,6 +276,63 @@ TEST_F(NetWireTest, FieldReadersDecodeTheEncodings)
     SettingsTextMap* map = m->ReadStringMap();
     ASSERT_EQ(1, map->get_Count());
     EXPECT_EQ("c", map->get_Item(S("a"))->ToUtf8()); // the later value wins
+}
+
+// Each typed writer and its reader as scripts reach them, by name through
+// the class's members: what one writes the other reads back.
+TEST_F(NetWireTest, ScriptMembersWriteAndReadBackEachEncoding)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<NetMessage>();
+    auto invoke = [&](NetMessage* m, const char* name, Ro2DedObject* argument)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::GetClassMethod(klass, name, argument != nullptr ? 1 : 0);
+        EXPECT_NE(nullptr, method) << name;
+        if (method == nullptr)
+            return static_cast<Ro2DedObject*>(nullptr);
+        Ro2DedObject* args[] = {argument};
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* result = ro2ded::RuntimeInvoke(method, m, argument != nullptr ? args : nullptr, &exception);
+        EXPECT_EQ(nullptr, exception) << name;
+        return result;
+    };
+    struct Case
+    {
+        const char* writer;
+        Ro2DedObject* value;
+        const char* reader;
+        std::string expected;
+        std::function<std::string(Ro2DedObject*)> shown;
+    };
+    auto asInt = [](Ro2DedObject* o) { return std::to_string(ro2ded::Unbox<int32_t>(o)); };
+    const Case cases[] = {
+        {"WriteByte", ro2ded::Box(int32_t{300}), "ReadByte", "44", asInt},
+        {"WriteBool", ro2ded::Box(true), "ReadBool", "1",
+         [](Ro2DedObject* o) { return std::to_string(int(ro2ded::Unbox<bool>(o))); }},
+        {"WriteInt16", ro2ded::Box(int32_t{-2}), "ReadInt16", "-2", asInt},
+        {"WriteUInt16", ro2ded::Box(int32_t{-2}), "ReadUInt16", "65534", asInt},
+        {"WriteUInt32", ro2ded::Box(int32_t{-1}), "ReadUInt32", "4294967295",
+         [](Ro2DedObject* o) { return std::to_string(ro2ded::Unbox<uint32_t>(o)); }},
+        {"WriteFloat", ro2ded::Box(1.5f), "ReadFloat", "1.500000",
+         [](Ro2DedObject* o) { return std::to_string(ro2ded::Unbox<float>(o)); }},
+        {"WriteRawBytes", Buffer({7, 8, 9}), "ReadToEnd", "070809",
+         [](Ro2DedObject* o)
+         {
+             System::ArrayOf<uint8_t>* bytes = static_cast<ByteArrayHolder*>(o)->bytes;
+             return Hex(Bytes(bytes->Data(), bytes->Data() + bytes->get_Length()));
+         }},
+        {"WriteUnsupported1", S("x"), "ReadUnsupported1", "null",
+         [](Ro2DedObject* o) { return o == nullptr ? std::string("null") : std::string("object"); }},
+        {"WriteUnsupported2", S("x"), "ReadUnsupported2", "null",
+         [](Ro2DedObject* o) { return o == nullptr ? std::string("null") : std::string("object"); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.writer);
+        auto* m = ro2ded::New<NetMessage>();
+        invoke(m, c.writer, c.value);
+        m->buffer->set_Position(0);
+        EXPECT_EQ(c.expected, c.shown(invoke(m, c.reader, nullptr)));
+    }
 }
 
 TEST_F(NetWireTest, CountsBeyondTheDataFailBeforeUse)

@@ -42,6 +42,22 @@ void ScreenToWorld(DazazEngine::Camera*, Vector3* screen, Vector3* world)
     *world = *screen;
 }
 
+// The main camera's ray through the pointer, and the scene's answer to it.
+void PointerRay(DazazEngine::Camera*, Vector3* screen, DazazEngine::Ray* ray)
+{
+    *ray = DazazEngine::Ray{Vector3{screen->x, screen->y, 0.0f}, Vector3{0.0f, 0.0f, 1.0f}};
+}
+DazazEngine::RaycastHit* gSceneHit = nullptr;
+float gCastDistance = 0.0f;
+bool SceneRaycast(Vector3*, Vector3*, DazazEngine::RaycastHit* hit, float distance, int32_t, int32_t)
+{
+    gCastDistance = distance;
+    if (gSceneHit == nullptr)
+        return false;
+    *hit = *gSceneHit;
+    return true;
+}
+
 class PointerScriptsTest : public UtilityWorldTest
 {
 protected:
@@ -137,6 +153,43 @@ TEST_F(PointerScriptsTest, ThePickCursorShowsOverANewPickableAndSelectsItOnClick
     cursor->marker->on = true;
     cursor->PointAt(nullptr);
     EXPECT_FALSE(cursor->marker->on);
+}
+
+// The frame's Update casts the main camera's ray through the pointer and
+// points at what it hits: the marker over a pickable, the click selecting it,
+// nothing hit taking the marker away.
+TEST_F(PointerScriptsTest, PlayerLoopFramesPointTheCursorAtWhatThePointersRayHits)
+{
+    InternalCallStandIn main{"DazazEngine.Camera::get_main", &MainCamera};
+    InternalCallStandIn mouse{"DazazEngine.Input::INTERNAL_get_mousePosition", &MousePosition};
+    InternalCallStandIn ray{"DazazEngine.Camera::INTERNAL_CALL_ScreenPointToRay", &PointerRay};
+    InternalCallStandIn cast{"DazazEngine.Physics::INTERNAL_CALL_Internal_Raycast", &SceneRaycast};
+    gMain = AddTo<DazazEngine::Camera>("eye");
+    PickCursor* cursor = AddTo<PickCursor>("cursor");
+    cursor->marker = ro2ded::New<PointerFlag>();
+    GameObject* crate = ro2ded::New<GameObject>(System::String::New("crate"));
+    Pickable* pickable = crate->AddComponent<Pickable>();
+    crate->get_transform()->TransformSetPosition(Vector3{10.0f, 20.0f, 6.0f});
+    DazazEngine::RaycastHit hit{};
+    hit.m_Collider = crate->AddComponent<DazazEngine::BoxCollider>();
+    hit.m_Point = Vector3{10.0f, 20.0f, 5.5f};
+    gSceneHit = &hit;
+
+    m_World.Frame();
+    EXPECT_EQ(PickCursor::kPickDistance, gCastDistance);
+    EXPECT_TRUE(cursor->marker->on);
+    EXPECT_FLOAT_EQ(6.0f, cursor->targetPosition.z);
+    EXPECT_EQ(nullptr, cursor->selected);
+    gButton = true;
+    m_World.Frame();
+    EXPECT_EQ(pickable, cursor->selected);
+    EXPECT_TRUE(pickable->selected);
+    gButton = false;
+    gSceneHit = nullptr;
+    cursor->marker->on = true;
+    m_World.Frame();
+    EXPECT_FALSE(cursor->marker->on);
+    gMain = nullptr;
 }
 
 TEST_F(PointerScriptsTest, PointerFollowLowersItsFlagsWhenReleasedAndNeedsItsList)

@@ -193,6 +193,66 @@ TEST_F(RecyclingListViewTest, ALongListScrolledOverFramesKeepsOnlyItsWindow)
     EXPECT_NE(nullptr, m_List->FindItem(firstInView));
     EXPECT_NE(nullptr, m_List->FindItem(firstInView + 3));
 }
+// The finished calls of ScrollToIndex: the index and the item showing it.
+std::vector<std::pair<int, GameObject*>>& Finished()
+{
+    static std::vector<std::pair<int, GameObject*>> calls;
+    return calls;
+}
+void NoteFinished(int32_t index, GameObject* item)
+{
+    Finished().push_back({index, item});
+}
+
+// Scrolling to an index springs the panel to the index's row at the
+// alignment asked (top, middle, bottom); an index outside the data does
+// nothing; content shorter than the panel answers at once.
+TEST_F(RecyclingListViewTest, ScrollingToAnIndexSpringsToItsRowAtTheAlignment)
+{
+    Make(100);
+    Finished().clear();
+    auto* finished = RecyclingListView::IndexFinished::Create(&NoteFinished);
+    const struct
+    {
+        int32_t index, alignment;
+        float target;
+    } cases[] = {{10, 0, 300.0f}, {10, 2, 230.0f}, {10, 1, 265.0f}, {0, 0, 0.0f}};
+    for (const auto& c : cases)
+    {
+        m_List->ScrollToIndex(c.index, c.alignment, finished, 8.0f);
+        EXPECT_FLOAT_EQ(c.target, SpringY()) << c.index << "/" << c.alignment;
+    }
+    m_List->ScrollToIndex(7, 0, finished, 8.0f);
+    for (const int32_t outside : {100, -1})
+    {
+        m_List->ScrollToIndex(outside, 0, finished, 8.0f);
+        EXPECT_FLOAT_EQ(210.0f, SpringY()) << outside;
+    }
+    EXPECT_TRUE(Finished().empty());
+
+    Make(2);
+    m_List->ScrollToIndex(1, 0, finished, 8.0f);
+    ASSERT_EQ(1u, Finished().size());
+    EXPECT_EQ(1, Finished()[0].first);
+    EXPECT_EQ(m_List->FindItem(1), Finished()[0].second);
+}
+
+// Refreshing by index fills the item showing it again; an index no item
+// shows, or no item at all, refreshes nothing.
+TEST_F(RecyclingListViewTest, RefreshingAnIndexOrAnItemFillsItAgain)
+{
+    Make(10);
+    GameObject* second = m_List->FindItem(1);
+    ASSERT_NE(nullptr, second);
+    Shown().clear();
+    EXPECT_TRUE(m_List->RefreshIndex(1, nullptr));
+    EXPECT_EQ(1, Shown()[second]);
+    Shown().clear();
+    EXPECT_TRUE(m_List->RefreshItem(second, nullptr));
+    EXPECT_EQ(1, Shown()[second]);
+    EXPECT_FALSE(m_List->RefreshIndex(9, nullptr));
+    EXPECT_FALSE(m_List->RefreshItem(nullptr, nullptr));
+}
 } // namespace recycling_list_view_tests
 
 namespace recycling_list_view_tests

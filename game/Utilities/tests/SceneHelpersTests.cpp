@@ -231,6 +231,43 @@ TEST_F(SceneHelpersTest, SetActiveByTagDecidesEachChildAfterItsSubtree)
     EXPECT_FALSE(under->get_activeSelf());
 }
 
+// The walk stops at each tagged object: its direct children take the state
+// unless its name carries a keep marker; untagged objects pass it on.
+TEST_F(SceneHelpersTest, SetTaggedChildrenActiveSwitchesTheChildrenOfTaggedObjectsOnly)
+{
+    TagManager* tags = CreateObject<TagManager>();
+    tags->Reset();
+    SetManagerPtrInContext(kTagManager, tags);
+    tags->RegisterDefaultTag(TagManager::kFirstUserTag, SceneObjectHelpers::kTagFollowB);
+    struct Restore
+    {
+        TagManager* tags;
+        ~Restore()
+        {
+            SetManagerPtrInContext(kTagManager, nullptr);
+            Object::Delete(tags);
+        }
+    } restore{tags};
+    GameObject* root = Make("root");
+    GameObject* plain = Make("plain", root);
+    GameObject* tagged = Make("tagged", plain, SceneObjectHelpers::kTagFollowB);
+    GameObject* child = Make("child", tagged);
+    GameObject* deeper = Make("deeper", child);
+    const std::string keepName = std::string("kept ") + SceneObjectHelpers::kKeepMarkers[0];
+    GameObject* kept = Make(keepName.c_str(), root, SceneObjectHelpers::kTagFollowB);
+    GameObject* keptChild = Make("keptChild", kept);
+    deeper->SetActive(false);
+    SceneObjectHelpers::SetTaggedChildrenActive(root, false);
+    EXPECT_TRUE(plain->get_activeSelf());
+    EXPECT_TRUE(tagged->get_activeSelf());
+    EXPECT_FALSE(child->get_activeSelf());
+    EXPECT_FALSE(deeper->get_activeSelf()) << "not deeper than the direct children";
+    EXPECT_TRUE(keptChild->get_activeSelf());
+    SceneObjectHelpers::SetTaggedChildrenActive(root, true);
+    EXPECT_TRUE(child->get_activeSelf());
+    EXPECT_FALSE(deeper->get_activeSelf());
+}
+
 TEST_F(SceneHelpersTest, FindChildSearchesDepthFirstAndMatchesTheRootByContainment)
 {
     GameObject* root = Make("HeroRoot");
