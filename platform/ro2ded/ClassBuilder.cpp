@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -13,14 +12,6 @@ namespace ro2ded
 {
 namespace
 {
-// Classes being defined, by their slot: a class that its own members ask for
-// again gets the record in the making.
-std::unordered_map<const void*, RuntimeClass*>& InProgress()
-{
-    static std::unordered_map<const void*, RuntimeClass*>* map = new std::unordered_map<const void*, RuntimeClass*>();
-    return *map;
-}
-
 void LogDefinitionError(const RuntimeClass* klass, const char* what, const char* detail)
 {
     std::string text = std::string("RO2DED: class ") + (klass->fullName != nullptr ? klass->fullName : klass->name) +
@@ -58,66 +49,8 @@ std::recursive_mutex& DefinitionLock()
     return *mutex;
 }
 
-namespace
-{
-// The slot of the class whose DefineClass runs (innermost), for its
-// registration by name.
-const std::atomic<RuntimeClass*>* gDefiningSlot = nullptr;
-} // namespace
-
-const std::atomic<RuntimeClass*>* DefiningClassSlot()
-{
-    return gDefiningSlot;
-}
-
 namespace detail
 {
-RuntimeClass* DefineClassOnce(std::atomic<RuntimeClass*>& slot, DefineFunction define)
-{
-    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    if (RuntimeClass* klass = slot.load(std::memory_order_acquire))
-        return klass;
-    auto found = InProgress().find(&slot);
-    if (found != InProgress().end())
-        return found->second;
-    RuntimeClass* klass = NewClassRecord();
-    InProgress()[&slot] = klass;
-    // A definition that fails (runs out of memory) leaves no record in the
-    // making behind: the next use builds the class again instead of getting
-    // the half record.
-    struct Defining
-    {
-        const std::atomic<RuntimeClass*>* slot;
-        const std::atomic<RuntimeClass*>* enclosing;
-        bool done = false;
-        ~Defining()
-        {
-            gDefiningSlot = enclosing;
-            if (!done)
-                InProgress().erase(slot);
-        }
-    } defining{&slot, gDefiningSlot};
-    gDefiningSlot = &slot;
-    define(klass);
-    defining.done = true;
-    gDefiningSlot = defining.enclosing;
-    // Its nested classes are found through it: they exist once it is seen.
-    // One that fails takes the class back out, half made as it is.
-    try
-    {
-        BuildDeclaredNestedClasses(&slot);
-    }
-    catch (...)
-    {
-        InProgress().erase(&slot);
-        WithdrawDefinedClass(klass);
-        throw;
-    }
-    InProgress().erase(&slot);
-    slot.store(klass, std::memory_order_release);
-    return klass;
-}
-
 void RaiseArgumentTypeMismatch(const Ro2DedObject* argument, const RuntimeClass* expected)
 {
     std::string message = std::string("Object of type '") + GetClassFullName(argument->klass) +
@@ -589,6 +522,5 @@ void ClassBuilderBase::Finish()
         klass->flags |= kClassHasReferences;
 
     klass->fullName = InternName(ComputeFullName(klass).c_str());
-    RegisterDefinedClass(klass);
 }
 } // namespace ro2ded

@@ -45,19 +45,4 @@ void DefineCorlibClasses();
 void DefineEngineAssemblyClasses();
 // System.Enum, the parent of every enum.
 RuntimeClass* GetEnumClass();
-// Enters a finished class into its image, its outer class or its generic
-// definition (under the definition lock).
-void RegisterDefinedClass(RuntimeClass* klass);
-// The slot of the class being defined, null outside a DefineClass.
-const std::atomic<RuntimeClass*>* DefiningClassSlot();
-// Builds the classes declared nested in the class of that slot, in order
-// (under the definition lock, before that class is published). The list is
-// dropped only once all are built: after a failure the next building of the
-// outer class builds them again.
-void BuildDeclaredNestedClasses(const std::atomic<RuntimeClass*>* outerSlot);
-// Takes a record whose building failed back out of its image, its outer
-// class and its generic definition, with the nested classes built into it
-// (their slots emptied), so that the next use builds them all again (under
-// the definition lock).
-void WithdrawDefinedClass(RuntimeClass* klass);
 } // namespace ro2ded
