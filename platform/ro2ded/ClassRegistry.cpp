@@ -14,8 +14,7 @@
 
 namespace ro2ded
 {
-using detail::ClassProbe;
-using detail::ProbeFunction;
+using detail::ClassUse;
 
 // Named (not anonymous) because the image holds them.
 namespace image_detail
@@ -33,9 +32,8 @@ struct ClassEntry
         Building, // its record is in the making: asked for again, it is that record
         Built,    // published in the slot
     };
-    ClassSlotRef slot = nullptr; // ClassSlot<T>::klass; null for generic definitions
-    ClassGetter get = nullptr;   // ClassOf<T>, which builds it
-    ProbeFunction probe = nullptr;
+    // Its slot, getter and registration; null for generic definitions.
+    const ClassUse* use = nullptr;
     Stage stage = Stage::Unbuilt;
     // Listed (or being listed): its name, and those of the classes it uses,
     // are in their images. Stays set when a building fails.
@@ -84,6 +82,63 @@ struct NamedClassTraits : LinearProbing
 };
 typedef OpenHashTable<NamedClassTraits> NamedClassTable;
 constexpr size_t kFirstNamedClassSlots = 64;
+
+void ListUsedClass(const ClassUse& use);
+
+// A reading of a registration that keeps only where the class is found: its
+// name, nesting, generic arity and flags. Listing, it lists the classes
+// whose records the building builds first (parent, interfaces, outer class,
+// generic arguments, a value type's field types), so that their names are
+// found as soon as it is listed; visiting statics, it tells of each static
+// field with storage. Nothing is allocated and no class is built.
+struct ClassProbe final : ClassDescriptionReader
+{
+    const char* imageName = nullptr;
+    const char* namespaze = nullptr;
+    const char* name = nullptr;
+    const ClassUse* outer = nullptr;
+    int genericCount = -1;
+    uint32_t flags = 0;
+    bool listUsed = false;
+    StaticFieldVisitor staticField = nullptr;
+    void* context = nullptr;
+
+    void Name(const char* image, const char* ns, const char* className) override
+    {
+        imageName = image;
+        namespaze = ns;
+        name = className;
+    }
+    void NestedIn(const ClassUse& outerClass, const char* nestedName) override
+    {
+        Uses(outerClass);
+        outer = &outerClass;
+        name = nestedName;
+    }
+    void Parent(const ClassUse& parent) override { Uses(parent); }
+    void Interface(const ClassUse& itf) override { Uses(itf); }
+    void UsedClass(const ClassUse& used) override { Uses(used); }
+    void Flags(uint32_t added) override { flags |= added; }
+    void GenericArguments(const ClassUse* const* arguments, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            Uses(*arguments[i]);
+        genericCount = count;
+    }
+    void Field(const char*, ClassGetter type, int32_t, uint16_t attributes, void* staticAddress, uint32_t size,
+               bool) override
+    {
+        if ((attributes & kFieldStatic) != 0 && staticAddress != nullptr && staticField != nullptr)
+            staticField(context, type, staticAddress, size);
+    }
+
+private:
+    void Uses(const ClassUse& used)
+    {
+        if (listUsed)
+            ListUsedClass(used);
+    }
+};
 } // namespace image_detail
 using namespace image_detail;
 
@@ -123,13 +178,13 @@ std::unordered_map<ClassSlotRef, ClassEntry*>& Entries()
     return *entries;
 }
 
-ClassEntry& EntryOf(ClassSlotRef slot)
+ClassEntry& EntryOf(const ClassUse& use)
 {
-    ClassEntry*& entry = Entries()[slot];
+    ClassEntry*& entry = Entries()[use.slot];
     if (entry == nullptr)
     {
         entry = new ClassEntry();
-        entry->slot = slot;
+        entry->use = &use;
     }
     return *entry;
 }
@@ -161,7 +216,7 @@ RuntimeClass* RecordOf(const ClassEntry& entry)
 {
     if (entry.record != nullptr)
         return entry.record;
-    return entry.get != nullptr ? entry.get() : nullptr;
+    return entry.use != nullptr ? entry.use->get() : nullptr;
 }
 
 // A plain walk back: the set search looks the set through for every
@@ -459,7 +514,7 @@ std::vector<RuntimeClass*> GetImageClasses(const Image* image)
         std::vector<ClassEntry*> listed;
         listed.swap(listing->listed);
         for (const ClassEntry* entry : listed)
-            entry->get();
+            entry->use->get();
     }
     return image->all;
 }
@@ -478,7 +533,7 @@ void ForEachStaticField(const Image* image, StaticFieldVisitor visit, void* cont
         ClassProbe probe;
         probe.staticField = visit;
         probe.context = context;
-        entry->probe(probe);
+        entry->use->describe(probe);
     }
     for (size_t i = 0; i < image->all.size(); ++i)
     {
@@ -558,13 +613,14 @@ void WithdrawDefinedClass(RuntimeClass* klass)
     {
         if (nested->declaringClass != klass)
             continue;
-        for (const auto& [slot, entry] : Entries())
+        for (const auto& item : Entries())
         {
+            ClassEntry* entry = item.second;
             if (entry->record != nested)
                 continue;
             entry->stage = ClassEntry::Stage::Unbuilt;
             entry->record = nullptr;
-            const_cast<std::atomic<RuntimeClass*>*>(slot)->store(nullptr, std::memory_order_release);
+            entry->use->slot->store(nullptr, std::memory_order_release);
         }
         nested->declaringClass = nullptr;
         WithdrawDefinedClass(nested);
@@ -585,7 +641,7 @@ void WithdrawDefinedClass(RuntimeClass* klass)
 // those listed are built with it, before it is published; a building that
 // fails (out of memory) leaves nothing half made, and the next use builds
 // it again.
-RuntimeClass* BuildClass(ClassEntry& entry, detail::DefineFunction define)
+RuntimeClass* BuildEntry(ClassEntry& entry)
 {
     if (entry.stage != ClassEntry::Stage::Unbuilt)
         return entry.record;
@@ -595,12 +651,12 @@ RuntimeClass* BuildClass(ClassEntry& entry, detail::DefineFunction define)
     bool registered = false;
     try
     {
-        define(klass);
+        ReadClassRecord(klass, entry.use->describe);
         RegisterDefinedClass(entry, klass);
         registered = true;
         // Building may list more nested classes of it: they join the end.
         for (size_t i = 0; i < entry.nested.size(); ++i)
-            entry.nested[i]->get();
+            entry.nested[i]->use->get();
         entry.nested.clear();
     }
     catch (...)
@@ -612,29 +668,34 @@ RuntimeClass* BuildClass(ClassEntry& entry, detail::DefineFunction define)
         throw;
     }
     entry.stage = ClassEntry::Stage::Built;
-    const_cast<std::atomic<RuntimeClass*>*>(entry.slot)->store(klass, std::memory_order_release);
+    entry.use->slot->store(klass, std::memory_order_release);
     return klass;
 }
 } // namespace
 
-namespace detail
+void image_detail::ListUsedClass(const ClassUse& use)
 {
-RuntimeClass* DefineClassOnce(std::atomic<RuntimeClass*>& slot, DefineFunction define)
-{
-    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    if (RuntimeClass* klass = slot.load(std::memory_order_acquire))
-        return klass;
-    return BuildClass(EntryOf(&slot), define);
+    // Array classes are made by the runtime, not registered by name.
+    if (use.describe != nullptr && use.slot->load(std::memory_order_acquire) == nullptr)
+        detail::ListClass(use);
 }
 
-void DeclareClass(std::atomic<RuntimeClass*>& slot, ClassGetter build, ProbeFunction probeClass)
+namespace detail
+{
+RuntimeClass* BuildClass(const ClassUse& use)
 {
     std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    if (slot.load(std::memory_order_acquire) != nullptr)
+    if (RuntimeClass* klass = use.slot->load(std::memory_order_acquire))
+        return klass;
+    return BuildEntry(EntryOf(use));
+}
+
+void ListClass(const ClassUse& use)
+{
+    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
+    if (use.slot->load(std::memory_order_acquire) != nullptr)
         return;
-    ClassEntry& entry = EntryOf(&slot);
-    entry.get = build;
-    entry.probe = probeClass;
+    ClassEntry& entry = EntryOf(use);
     // Listed once: the classes that each listed class uses are listed with
     // it, so most are asked for again. A class that the classes it uses use
     // in turn (Node : Base<Node>) is listed by its outermost listing.
@@ -643,31 +704,31 @@ void DeclareClass(std::atomic<RuntimeClass*>& slot, ClassGetter build, ProbeFunc
     entry.listed = true;
     ClassProbe probe;
     probe.listUsed = true;
-    probeClass(probe);
+    use.describe(probe);
     // A nested class is listed in its outermost class's image.
     ClassProbe outermost = probe;
-    while (outermost.outerProbe != nullptr)
+    while (outermost.outer != nullptr)
     {
-        ProbeFunction outer = outermost.outerProbe;
+        const ClassUse* outer = outermost.outer;
         outermost = ClassProbe();
-        outer(outermost);
+        outer->describe(outermost);
     }
     if (probe.name == nullptr || outermost.imageName == nullptr)
     {
         // Unnamed: its building reports it.
-        build();
+        use.get();
         return;
     }
     Image* image = GetOrCreateImage(outermost.imageName);
-    if (probe.outerSlot != nullptr)
+    if (probe.outer != nullptr)
     {
         // The outer class's nested list is complete once it is seen.
-        if (probe.outerSlot->load(std::memory_order_acquire) != nullptr)
+        if (probe.outer->slot->load(std::memory_order_acquire) != nullptr)
         {
-            build();
+            use.get();
             return;
         }
-        EntryOf(probe.outerSlot).nested.push_back(&entry);
+        EntryOf(*probe.outer).nested.push_back(&entry);
         image->listed.push_back(&entry);
         return;
     }
@@ -677,7 +738,7 @@ void DeclareClass(std::atomic<RuntimeClass*>& slot, ClassGetter build, ProbeFunc
         RuntimeClass* definition = GetOrCreateGenericDefinition(image, namespaze, probe.name, probe.genericCount);
         if (definition == nullptr)
         {
-            build();
+            use.get();
             return;
         }
         FindNamed(image, definition->namespaze, definition->name)->entry->instances.push_back(&entry);
@@ -693,7 +754,7 @@ void DeclareClass(std::atomic<RuntimeClass*>& slot, ClassGetter build, ProbeFunc
     {
         // Listed twice, or a second class of that name, which building reports.
         if (named->entry != &entry)
-            build();
+            use.get();
         return;
     }
     AddNamed(image, InternName(namespaze), InternName(probe.name), &entry);
@@ -786,7 +847,7 @@ RuntimeClass* MakeGenericClass(RuntimeClass* definition, RuntimeClass* const* ar
         std::vector<ClassEntry*> instances = std::move(named->entry->instances);
         named->entry->instances.clear();
         for (const ClassEntry* instance : instances)
-            instance->get();
+            instance->use->get();
     }
     return nullptr;
 }

@@ -8,6 +8,10 @@
 #include "platform/ro2ded/Ro2DedObject.h"
 
 struct RuntimeClass;
+namespace ro2ded
+{
+class ClassDescriptionReader;
+}
 
 // Shared between the runtime's own sources; not for engine or managed code.
 namespace ro2ded
@@ -45,4 +49,7 @@ void DefineCorlibClasses();
 void DefineEngineAssemblyClasses();
 // System.Enum, the parent of every enum.
 RuntimeClass* GetEnumClass();
+// Fills a new class record from its registration (describe) and lays out
+// its vtable, interface offsets and derived flags (under the definition lock).
+void ReadClassRecord(RuntimeClass* klass, void (*describe)(ClassDescriptionReader& reader));
 } // namespace ro2ded
