@@ -648,12 +648,10 @@ RuntimeClass* BuildEntry(ClassEntry& entry)
     RuntimeClass* klass = NewClassRecord();
     entry.stage = ClassEntry::Stage::Building;
     entry.record = klass;
-    bool registered = false;
     try
     {
         ReadClassRecord(klass, entry.use->describe);
         RegisterDefinedClass(entry, klass);
-        registered = true;
         // Building may list more nested classes of it: they join the end.
         for (size_t i = 0; i < entry.nested.size(); ++i)
             entry.nested[i]->use->get();
@@ -661,10 +659,11 @@ RuntimeClass* BuildEntry(ClassEntry& entry)
     }
     catch (...)
     {
+        // Also when the record itself was not finished: nested classes its
+        // reading built (a value type's field types) name it as their outer.
         entry.stage = ClassEntry::Stage::Unbuilt;
         entry.record = nullptr;
-        if (registered)
-            WithdrawDefinedClass(klass);
+        WithdrawDefinedClass(klass);
         throw;
     }
     entry.stage = ClassEntry::Stage::Built;

@@ -264,6 +264,29 @@ struct Hull : System::Object
     static void DefineClass(ro2ded::ClassBuilder<Hull>& c) { c.Name("ClassLoadingHull.dll", "Loading", "Hull"); }
 };
 
+// A value type whose building fails after it built a nested type of its
+// own (the type of its first field).
+struct Dock
+{
+    struct Cleat
+    {
+        int32_t m_Turns;
+        static void DefineClass(ro2ded::ClassBuilder<Cleat>& c)
+        {
+            c.NestedIn<Dock>("Cleat").Field("m_Turns", &Cleat::m_Turns);
+        }
+    };
+    typedef BuildHook<Dock> Tide;
+    Cleat m_Cleat;
+    Tide m_Tide;
+    static void DefineClass(ro2ded::ClassBuilder<Dock>& c)
+    {
+        c.Name("ClassLoadingDock.dll", "Loading", "Dock")
+            .Field("m_Cleat", &Dock::m_Cleat)
+            .Field("m_Tide", &Dock::m_Tide);
+    }
+};
+
 void DefineHullAssembly()
 {
     ro2ded::DefineClasses<Hull, Hull::Rivet, Hull::Plank>();
@@ -588,6 +611,24 @@ TEST(ClassLoading, AFailedNestedBuildLeavesTheOuterClassUnbuilt)
     EXPECT_STREQ("Loading.Hull+Plank", ro2ded::GetClassFullName(ro2ded::ClassOf<Hull::Plank>()));
     ASSERT_EQ(1u, ro2ded::ClassOf<Hull::Plank>()->fields.size());
     EXPECT_EQ(defined + 3, ro2ded::GetDefinedClassCount());
+}
+
+// A building that fails before its record is finished takes back the nested
+// classes its reading built into it: none keeps naming the dropped record as
+// its outer class, and the next use builds them into the new one.
+TEST(ClassLoading, AFailedBuildTakesTheNestedClassesItBuiltBackOut)
+{
+    Dock::Tide::s_Run = [] { throw std::bad_alloc(); };
+    EXPECT_THROW(ro2ded::ClassOf<Dock>(), std::bad_alloc);
+    Dock::Tide::s_Run = nullptr;
+    EXPECT_FALSE(IsBuilt<Dock>());
+    EXPECT_FALSE(IsBuilt<Dock::Cleat>());
+
+    RuntimeClass* dock = ro2ded::ClassOf<Dock>();
+    RuntimeClass* cleat = ro2ded::ClassOf<Dock::Cleat>();
+    EXPECT_EQ(dock, cleat->declaringClass);
+    EXPECT_EQ(cleat, ro2ded::GetNestedClass(dock, "Cleat"));
+    EXPECT_EQ(std::vector<RuntimeClass*>{cleat}, ro2ded::GetNestedClasses(dock));
 }
 
 // Walking an assembly's classes builds those not used yet, nested classes and
