@@ -185,9 +185,9 @@ public:
     virtual void Literal(const char* name, int64_t value, ClassGetter type);
     virtual void Method(const MethodInfo& prototype);
     virtual void GenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments, int count);
-    // The method declared last opens slot (a new virtual or abstract method),
-    // or replaces a parent's or an implemented interface's slot.
+    // The method declared last opens slot (a new virtual or abstract method).
     virtual void OpensSlot(VirtualSlotBase& slot, const char* name, const void* signature);
+    // The method declared last replaces a parent's or an interface's slot.
     virtual void Overrides(const VirtualSlotBase& slot);
     // An interface method implemented by a virtual slot of the class.
     virtual void InterfaceToSlot(const VirtualSlotBase& itfSlot, const VirtualSlotBase& classSlot);
