@@ -22,8 +22,11 @@ void LogDefinitionError(const RuntimeClass* klass, const char* what, const char*
 std::string ComputeFullName(const RuntimeClass* klass)
 {
     std::string name;
-    if (klass->declaringClass != nullptr)
-        name = std::string(GetClassFullName(klass->declaringClass)) + "+" + klass->name;
+    const RuntimeClass* outer = klass->declaringClass;
+    // An outer class whose record is still being read (a value type that
+    // resolves its fields' types) has no full name yet.
+    if (outer != nullptr)
+        name = (outer->fullName != nullptr ? std::string(outer->fullName) : ComputeFullName(outer)) + "+" + klass->name;
     else if (klass->namespaze != nullptr && klass->namespaze[0] != '\0')
         name = std::string(klass->namespaze) + "." + klass->name;
     else

@@ -287,6 +287,25 @@ struct Dock
     }
 };
 
+// A value type whose field is of a type nested in it: its building builds
+// that type while its own record is being read.
+struct Mast
+{
+    enum class Rig : int32_t
+    {
+        Square = 0,
+    };
+    Rig m_Rig;
+    static void DefineClass(ro2ded::ClassBuilder<Mast>& c)
+    {
+        c.Name("ClassLoadingMast.dll", "Loading", "Mast").Field("m_Rig", &Mast::m_Rig);
+    }
+};
+void DefineClass(ro2ded::ClassBuilder<Mast::Rig>& c)
+{
+    c.NestedIn<Mast>("Rig").Value("Square", Mast::Rig::Square);
+}
+
 void DefineHullAssembly()
 {
     ro2ded::DefineClasses<Hull, Hull::Rivet, Hull::Plank>();
@@ -629,6 +648,17 @@ TEST(ClassLoading, AFailedBuildTakesTheNestedClassesItBuiltBackOut)
     EXPECT_EQ(dock, cleat->declaringClass);
     EXPECT_EQ(cleat, ro2ded::GetNestedClass(dock, "Cleat"));
     EXPECT_EQ(std::vector<RuntimeClass*>{cleat}, ro2ded::GetNestedClasses(dock));
+}
+
+// A nested class built while its outer class's record is read is named
+// after the outer class as any other nested class.
+TEST(ClassLoading, ANestedClassBuiltWithinItsOuterClassHasTheOutersFullName)
+{
+    RuntimeClass* mast = ro2ded::ClassOf<Mast>();
+    RuntimeClass* rig = ro2ded::ClassOf<Mast::Rig>();
+    EXPECT_EQ(mast, rig->declaringClass);
+    EXPECT_STREQ("Loading.Mast+Rig", rig->fullName);
+    EXPECT_EQ(rig, ro2ded::GetClassByTypeName("Loading.Mast+Rig, ClassLoadingMast"));
 }
 
 // Walking an assembly's classes builds those not used yet, nested classes and
