@@ -84,6 +84,10 @@ void ClassDescriptionReader::GenericArguments(const detail::ClassUse* const*, in
 void ClassDescriptionReader::Field(const char*, ClassGetter, int32_t, uint16_t, void*, uint32_t, bool) {}
 void ClassDescriptionReader::Literal(const char*, int64_t, ClassGetter) {}
 void ClassDescriptionReader::Method(const MethodInfo&) {}
+void ClassDescriptionReader::Method(const char*, uint64_t, uint64_t, Invoker, void*, void*, ClassGetter,
+                                    const ParameterInfo*, uint8_t, uint16_t, const void*)
+{
+}
 void ClassDescriptionReader::GenericMethodInstance(const MethodInfo&, const ClassGetter*, int) {}
 void ClassDescriptionReader::OpensSlot(VirtualSlotBase&, const char*, const void*) {}
 void ClassDescriptionReader::Overrides(const VirtualSlotBase&) {}
@@ -125,8 +129,8 @@ void ClassBuilderBase::AddMethodRecord(const char* name, uint64_t pointerLow, ui
                                        const ParameterInfo* parameters, uint8_t parameterCount, uint16_t flags,
                                        const void* signature)
 {
-    m_Reader->Method(MethodRecord(name, pointerLow, pointerHigh, invoker, thunk, objectThunk, returnType, parameters,
-                                  parameterCount, flags, signature));
+    m_Reader->Method(name, pointerLow, pointerHigh, invoker, thunk, objectThunk, returnType, parameters, parameterCount,
+                     flags, signature);
 }
 
 namespace
@@ -172,6 +176,13 @@ public:
                uint32_t size, bool isReference) override;
     void Literal(const char* name, int64_t value, ClassGetter type) override;
     void Method(const MethodInfo& prototype) override { AddMethod(prototype); }
+    void Method(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker, void* thunk,
+                void* objectThunk, ClassGetter returnType, const ParameterInfo* parameters, uint8_t parameterCount,
+                uint16_t flags, const void* signature) override
+    {
+        AddMethod(ClassBuilderBase::MethodRecord(name, pointerLow, pointerHigh, invoker, thunk, objectThunk, returnType,
+                                                 parameters, parameterCount, flags, signature));
+    }
     void GenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments, int count) override;
     void OpensSlot(VirtualSlotBase& slot, const char* name, const void* signature) override;
     void Overrides(const VirtualSlotBase& slot) override

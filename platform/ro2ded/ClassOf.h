@@ -184,6 +184,11 @@ public:
                        uint32_t size, bool isReference);
     virtual void Literal(const char* name, int64_t value, ClassGetter type);
     virtual void Method(const MethodInfo& prototype);
+    // The same from its parts (ClassBuilderBase::MethodRecord), so that a
+    // reading that keeps no methods does not assemble them.
+    virtual void Method(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker, void* thunk,
+                        void* objectThunk, ClassGetter returnType, const ParameterInfo* parameters,
+                        uint8_t parameterCount, uint16_t flags, const void* signature);
     virtual void GenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments, int count);
     // The method declared last opens slot (a new virtual or abstract method).
     virtual void OpensSlot(VirtualSlotBase& slot, const char* name, const void* signature);
