@@ -9,9 +9,11 @@ namespace game_startup
 {
 void DefineGameStartupClasses()
 {
+    VersionFileManager::InitializeStatics();
     ro2ded::DefineClasses<RequestSuccessCallback, HostResolvedCallback, AssetLoadRequest, AssetRequestManager>();
     ro2ded::DefineClasses<VersionOkCallback, VersionTextCallback, ServerList, VersionFileManager>();
-    ro2ded::DefineClasses<LoadingScreenView, LoadingScreen, ClientBuild, StoreRedirect, GameRootBehaviour, GameBootstrap>();
+    ro2ded::DefineClasses<LoadingScreenView, LoadingScreen, ClientBuild, StoreRedirect, GameRootBehaviour,
+                          GameBootstrap>();
 }
 
 void RegisterGameStartupClasses(void*)

@@ -459,11 +459,15 @@ void ServerList::DefineClass(ro2ded::ClassBuilder<ServerList>& c)
         .Field("addressSwitch", &ServerList::addressSwitch);
 }
 
-void VersionFileManager::DefineClass(ro2ded::ClassBuilder<VersionFileManager>& c)
+void VersionFileManager::InitializeStatics()
 {
     // Scripts read the text before anything set it: it starts as a text.
     if (scriptText == nullptr)
         scriptText = vfm::S(kScriptTextDefault);
+}
+
+void VersionFileManager::DefineClass(ro2ded::ClassBuilder<VersionFileManager>& c)
+{
     c.Name("Assembly-CSharp.dll", "", "VersionFileManager")
         .Constructor<>()
         .StaticField("scriptText", &VersionFileManager::scriptText)

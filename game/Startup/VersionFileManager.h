@@ -82,6 +82,9 @@ struct VersionFileManager : System::Object
     static inline VersionFileManager* instance = nullptr;
     static constexpr const char* kScriptTextDefault = "";
     static inline System::String* scriptText = nullptr;
+    // Gives the statics scripts read their first values; run when the
+    // game's assembly opens, before its classes are listed.
+    static void InitializeStatics();
     // The persistent root the cache folder lies in; the storage paths' one
     // unless set (tests).
     static inline System::String* persistentRootOverride = nullptr;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -13,14 +12,6 @@ namespace ro2ded
 {
 namespace
 {
-// Classes being defined, by their slot: a class that its own members ask for
-// again gets the record in the making.
-std::unordered_map<const void*, RuntimeClass*>& InProgress()
-{
-    static std::unordered_map<const void*, RuntimeClass*>* map = new std::unordered_map<const void*, RuntimeClass*>();
-    return *map;
-}
-
 void LogDefinitionError(const RuntimeClass* klass, const char* what, const char* detail)
 {
     std::string text = std::string("RO2DED: class ") + (klass->fullName != nullptr ? klass->fullName : klass->name) +
@@ -31,8 +22,11 @@ void LogDefinitionError(const RuntimeClass* klass, const char* what, const char*
 std::string ComputeFullName(const RuntimeClass* klass)
 {
     std::string name;
-    if (klass->declaringClass != nullptr)
-        name = std::string(GetClassFullName(klass->declaringClass)) + "+" + klass->name;
+    const RuntimeClass* outer = klass->declaringClass;
+    // An outer class whose record is still being read (a value type that
+    // resolves its fields' types) has no full name yet.
+    if (outer != nullptr)
+        name = (outer->fullName != nullptr ? std::string(outer->fullName) : ComputeFullName(outer)) + "+" + klass->name;
     else if (klass->namespaze != nullptr && klass->namespaze[0] != '\0')
         name = std::string(klass->namespaze) + "." + klass->name;
     else
@@ -58,66 +52,8 @@ std::recursive_mutex& DefinitionLock()
     return *mutex;
 }
 
-namespace
-{
-// The slot of the class whose DefineClass runs (innermost), for its
-// registration by name.
-const std::atomic<RuntimeClass*>* gDefiningSlot = nullptr;
-} // namespace
-
-const std::atomic<RuntimeClass*>* DefiningClassSlot()
-{
-    return gDefiningSlot;
-}
-
 namespace detail
 {
-RuntimeClass* DefineClassOnce(std::atomic<RuntimeClass*>& slot, DefineFunction define)
-{
-    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    if (RuntimeClass* klass = slot.load(std::memory_order_acquire))
-        return klass;
-    auto found = InProgress().find(&slot);
-    if (found != InProgress().end())
-        return found->second;
-    RuntimeClass* klass = NewClassRecord();
-    InProgress()[&slot] = klass;
-    // A definition that fails (runs out of memory) leaves no record in the
-    // making behind: the next use builds the class again instead of getting
-    // the half record.
-    struct Defining
-    {
-        const std::atomic<RuntimeClass*>* slot;
-        const std::atomic<RuntimeClass*>* enclosing;
-        bool done = false;
-        ~Defining()
-        {
-            gDefiningSlot = enclosing;
-            if (!done)
-                InProgress().erase(slot);
-        }
-    } defining{&slot, gDefiningSlot};
-    gDefiningSlot = &slot;
-    define(klass);
-    defining.done = true;
-    gDefiningSlot = defining.enclosing;
-    // Its nested classes are found through it: they exist once it is seen.
-    // One that fails takes the class back out, half made as it is.
-    try
-    {
-        BuildDeclaredNestedClasses(&slot);
-    }
-    catch (...)
-    {
-        InProgress().erase(&slot);
-        WithdrawDefinedClass(klass);
-        throw;
-    }
-    InProgress().erase(&slot);
-    slot.store(klass, std::memory_order_release);
-    return klass;
-}
-
 void RaiseArgumentTypeMismatch(const Ro2DedObject* argument, const RuntimeClass* expected)
 {
     std::string message = std::string("Object of type '") + GetClassFullName(argument->klass) +
@@ -136,132 +72,34 @@ Ro2DedObject* BoxDefault(RuntimeClass* klass)
 }
 } // namespace detail
 
-void ClassBuilderBase::SetName(const char* imageName, const char* namespaze, const char* name)
+// A registration's lines that no reader takes up do nothing.
+void ClassDescriptionReader::Name(const char*, const char*, const char*) {}
+void ClassDescriptionReader::NestedIn(const detail::ClassUse&, const char*) {}
+void ClassDescriptionReader::Parent(const detail::ClassUse&) {}
+void ClassDescriptionReader::Interface(const detail::ClassUse&) {}
+void ClassDescriptionReader::UsedClass(const detail::ClassUse&) {}
+void ClassDescriptionReader::Flags(uint32_t) {}
+void ClassDescriptionReader::Layout(uint32_t, uint32_t, uint32_t, ClassGetter) {}
+void ClassDescriptionReader::GenericArguments(const detail::ClassUse* const*, int) {}
+void ClassDescriptionReader::Field(const char*, ClassGetter, int32_t, uint16_t, void*, uint32_t, bool) {}
+void ClassDescriptionReader::Literal(const char*, int64_t, ClassGetter) {}
+void ClassDescriptionReader::Method(const MethodInfo&) {}
+void ClassDescriptionReader::Method(const char*, uint64_t, uint64_t, Invoker, void*, void*, ClassGetter,
+                                    const ParameterInfo*, uint8_t, uint16_t, const void*)
 {
-    if (m_Probe != nullptr)
-    {
-        m_Probe->imageName = imageName;
-        m_Probe->namespaze = namespaze;
-        m_Probe->name = name;
-        return;
-    }
-    m_Class->image = GetOrCreateImage(imageName);
-    m_Class->namespaze = InternName(namespaze);
-    m_Class->name = InternName(name);
 }
+void ClassDescriptionReader::GenericMethodInstance(const MethodInfo&, const ClassGetter*, int) {}
+void ClassDescriptionReader::OpensSlot(VirtualSlotBase&, const char*, const void*) {}
+void ClassDescriptionReader::Overrides(const VirtualSlotBase&) {}
+void ClassDescriptionReader::InterfaceToSlot(const VirtualSlotBase&, const VirtualSlotBase&) {}
+void ClassDescriptionReader::Attribute(ClassGetter, Ro2DedObject* (*)(), bool) {}
+void ClassDescriptionReader::NonPublic() {}
+void ClassDescriptionReader::DefaultConstructor(Invoker) {}
 
-void ClassBuilderBase::NoteOuter(const std::atomic<RuntimeClass*>* outerSlot, detail::ProbeFunction outerProbe,
-                                 const char* name)
+void ClassBuilderBase::AddField(const char* name, ClassGetter type, int32_t offset, uint16_t attributes,
+                                void* staticAddress, uint32_t size, bool isReference)
 {
-    m_Probe->outerSlot = outerSlot;
-    m_Probe->outerProbe = outerProbe;
-    m_Probe->name = name;
-}
-
-void ClassBuilderBase::SetNestedIn(RuntimeClass* outer, const char* name)
-{
-    m_Class->image = outer->image;
-    m_Class->namespaze = "";
-    m_Class->declaringClass = outer;
-    m_Class->name = InternName(name);
-}
-
-void ClassBuilderBase::SetParent(RuntimeClass* parent)
-{
-    if (m_Probe != nullptr)
-        return;
-    m_Class->parent = parent;
-    m_ParentSet = true;
-}
-
-void ClassBuilderBase::AddInterface(RuntimeClass* itf)
-{
-    if (m_Probe != nullptr)
-        return;
-    if (!itf->IsInterface())
-    {
-        LogDefinitionError(m_Class, "implements a class that is not an interface: ", itf->name);
-        return;
-    }
-    m_Class->interfaces.push_back(itf);
-}
-
-void ClassBuilderBase::SetSizes(uint32_t instanceSize, uint32_t valueSize)
-{
-    if (m_Probe != nullptr)
-        return;
-    m_Class->instanceSize = instanceSize;
-    m_Class->valueSize = valueSize;
-}
-
-void ClassBuilderBase::SetGenericArguments(const ClassGetter* arguments, int count)
-{
-    if (m_Probe != nullptr)
-    {
-        m_Probe->genericCount = count;
-        return;
-    }
-    m_Class->flags |= kClassGenericInstance;
-    m_Class->genericArguments.clear();
-    for (int i = 0; i < count; ++i)
-        m_Class->genericArguments.push_back(arguments[i]());
-    m_Class->genericDefinition = GetOrCreateGenericDefinition(m_Class->image, m_Class->namespaze, m_Class->name, count);
-}
-
-FieldInfo* ClassBuilderBase::AddField(const char* name, ClassGetter type, int32_t offset, uint16_t attributes,
-                                      void* staticAddress, uint32_t size, bool isReference)
-{
-    if (m_Probe != nullptr)
-    {
-        if ((attributes & kFieldStatic) != 0 && staticAddress != nullptr && m_Probe->staticField != nullptr)
-            m_Probe->staticField(m_Probe->context, type, staticAddress, size);
-        return nullptr;
-    }
-    FieldInfo* field = NewFieldRecord();
-    field->name = InternName(name);
-    field->parent = m_Class;
-    field->type = type;
-    field->offset = offset;
-    field->attributes = attributes;
-    field->staticAddress = staticAddress;
-    m_Class->fields.push_back(field);
-    m_LastMemberAttributes = &field->customAttributes;
-    if ((attributes & kFieldStatic) == 0)
-    {
-        m_CoveredValueBytes += size;
-        m_ValueFieldWithReferences |= isReference;
-    }
-    return field;
-}
-
-FieldInfo* ClassBuilderBase::AddLiteral(const char* name, int64_t value, ClassGetter type)
-{
-    if (m_Probe != nullptr)
-        return nullptr;
-    FieldInfo* field = NewFieldRecord();
-    field->name = InternName(name);
-    field->parent = m_Class;
-    field->type = type;
-    field->offset = -1;
-    field->attributes = kFieldPublic | kFieldStatic | kFieldLiteral | kFieldHasDefault;
-    field->constant = value;
-    m_Class->fields.push_back(field);
-    m_LastMemberAttributes = &field->customAttributes;
-    return field;
-}
-
-MethodInfo* ClassBuilderBase::AddMethod(const MethodInfo& prototype)
-{
-    if (m_Probe != nullptr)
-        return nullptr;
-    MethodInfo* method = NewMethodRecord();
-    *method = prototype;
-    method->name = InternName(prototype.name);
-    method->klass = m_Class;
-    m_Class->methods.push_back(method);
-    m_LastMemberAttributes = &method->customAttributes;
-    m_LastMethod = method;
-    return method;
+    m_Reader->Field(name, type, offset, attributes, staticAddress, size, isReference);
 }
 
 MethodInfo ClassBuilderBase::MethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker,
@@ -286,30 +124,190 @@ MethodInfo ClassBuilderBase::MethodRecord(const char* name, uint64_t pointerLow,
     return method;
 }
 
-MethodInfo* ClassBuilderBase::AddMethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh,
-                                              Invoker invoker, void* thunk, void* objectThunk, ClassGetter returnType,
-                                              const ParameterInfo* parameters, uint8_t parameterCount, uint16_t flags,
-                                              const void* signature)
+void ClassBuilderBase::AddMethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker,
+                                       void* thunk, void* objectThunk, ClassGetter returnType,
+                                       const ParameterInfo* parameters, uint8_t parameterCount, uint16_t flags,
+                                       const void* signature)
 {
-    if (m_Probe != nullptr)
-        return nullptr;
-    return AddMethod(MethodRecord(name, pointerLow, pointerHigh, invoker, thunk, objectThunk, returnType, parameters,
-                                  parameterCount, flags, signature));
+    m_Reader->Method(name, pointerLow, pointerHigh, invoker, thunk, objectThunk, returnType, parameters, parameterCount,
+                     flags, signature);
 }
 
-void ClassBuilderBase::MarkLastMethodNonPublic()
+namespace
 {
-    if (m_Probe != nullptr)
+// Builds a class record from its registration: the members as they are
+// declared, then the vtable, the interface offsets and the derived flags.
+class ClassRecordReader final : public ClassDescriptionReader
+{
+public:
+    explicit ClassRecordReader(RuntimeClass* klass) : m_Class(klass) {}
+
+    void Name(const char* imageName, const char* namespaze, const char* name) override
+    {
+        m_Class->image = GetOrCreateImage(imageName);
+        m_Class->namespaze = InternName(namespaze);
+        m_Class->name = InternName(name);
+    }
+    void NestedIn(const detail::ClassUse& outer, const char* name) override
+    {
+        RuntimeClass* outerClass = outer.get();
+        m_Class->image = outerClass->image;
+        m_Class->namespaze = "";
+        m_Class->declaringClass = outerClass;
+        m_Class->name = InternName(name);
+    }
+    void Parent(const detail::ClassUse& parent) override
+    {
+        m_Class->parent = parent.get();
+        m_ParentSet = true;
+    }
+    void Interface(const detail::ClassUse& itf) override;
+    void Flags(uint32_t flags) override { m_Class->flags |= flags; }
+    void Layout(uint32_t flags, uint32_t instanceSize, uint32_t valueSize, ClassGetter elementClass) override
+    {
+        m_Class->flags |= flags;
+        if (elementClass != nullptr)
+            m_Class->elementClass = elementClass();
+        m_Class->instanceSize = instanceSize;
+        m_Class->valueSize = valueSize;
+    }
+    void GenericArguments(const detail::ClassUse* const* arguments, int count) override;
+    void Field(const char* name, ClassGetter type, int32_t offset, uint16_t attributes, void* staticAddress,
+               uint32_t size, bool isReference) override;
+    void Literal(const char* name, int64_t value, ClassGetter type) override;
+    void Method(const MethodInfo& prototype) override { AddMethod(prototype); }
+    void Method(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker, void* thunk,
+                void* objectThunk, ClassGetter returnType, const ParameterInfo* parameters, uint8_t parameterCount,
+                uint16_t flags, const void* signature) override
+    {
+        AddMethod(ClassBuilderBase::MethodRecord(name, pointerLow, pointerHigh, invoker, thunk, objectThunk, returnType,
+                                                 parameters, parameterCount, flags, signature));
+    }
+    void GenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments, int count) override;
+    void OpensSlot(VirtualSlotBase& slot, const char* name, const void* signature) override;
+    void Overrides(const VirtualSlotBase& slot) override
+    {
+        m_Overrides.push_back(PendingOverride{&slot, m_LastMethod});
+    }
+    void InterfaceToSlot(const VirtualSlotBase& itfSlot, const VirtualSlotBase& classSlot) override
+    {
+        m_Aliases.push_back(PendingAlias{&itfSlot, &classSlot});
+    }
+    void Attribute(ClassGetter klass, Ro2DedObject* (*create)(), bool onLastMember) override
+    {
+        CustomAttributeList& list =
+            onLastMember && m_LastMemberAttributes != nullptr ? *m_LastMemberAttributes : m_Class->customAttributes;
+        list.push_back(CustomAttribute{klass, create, nullptr});
+    }
+    void NonPublic() override
+    {
+        if (m_LastMethod != nullptr)
+            m_LastMethod->flags |= kMethodPrivate;
+    }
+    void DefaultConstructor(Invoker invoker) override;
+
+    // Lays out the vtable, the interface offsets and the derived flags. Run
+    // once, after the registration was read.
+    void Finish();
+
+private:
+    struct PendingVirtual
+    {
+        VirtualSlotBase* slot;
+        MethodInfo* method;
+    };
+    struct PendingOverride
+    {
+        const VirtualSlotBase* slot;
+        MethodInfo* method;
+    };
+    struct PendingAlias
+    {
+        const VirtualSlotBase* itfSlot;
+        const VirtualSlotBase* classSlot;
+    };
+
+    MethodInfo* AddMethod(const MethodInfo& prototype);
+    void EnsureParent();
+    void AddInterfaceBlock(RuntimeClass* itf);
+
+    RuntimeClass* m_Class;
+    gc_vector<PendingVirtual> m_Virtuals;
+    gc_vector<PendingOverride> m_Overrides;
+    gc_vector<PendingAlias> m_Aliases;
+    CustomAttributeList* m_LastMemberAttributes = nullptr;
+    MethodInfo* m_LastMethod = nullptr;
+    uint32_t m_CoveredValueBytes = 0;
+    bool m_ValueFieldWithReferences = false;
+    bool m_ParentSet = false;
+};
+
+void ClassRecordReader::Interface(const detail::ClassUse& itf)
+{
+    RuntimeClass* itfClass = itf.get();
+    if (!itfClass->IsInterface())
+    {
+        LogDefinitionError(m_Class, "implements a class that is not an interface: ", itfClass->name);
         return;
-    if (m_LastMethod != nullptr)
-        m_LastMethod->flags |= kMethodPrivate;
+    }
+    m_Class->interfaces.push_back(itfClass);
 }
 
-MethodInfo* ClassBuilderBase::AddGenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments,
-                                                       int count)
+void ClassRecordReader::GenericArguments(const detail::ClassUse* const* arguments, int count)
 {
-    if (m_Probe != nullptr)
-        return nullptr;
+    m_Class->flags |= kClassGenericInstance;
+    m_Class->genericArguments.clear();
+    for (int i = 0; i < count; ++i)
+        m_Class->genericArguments.push_back(arguments[i]->get());
+    m_Class->genericDefinition = GetOrCreateGenericDefinition(m_Class->image, m_Class->namespaze, m_Class->name, count);
+}
+
+void ClassRecordReader::Field(const char* name, ClassGetter type, int32_t offset, uint16_t attributes,
+                              void* staticAddress, uint32_t size, bool isReference)
+{
+    FieldInfo* field = NewFieldRecord();
+    field->name = InternName(name);
+    field->parent = m_Class;
+    field->type = type;
+    field->offset = offset;
+    field->attributes = attributes;
+    field->staticAddress = staticAddress;
+    m_Class->fields.push_back(field);
+    m_LastMemberAttributes = &field->customAttributes;
+    if ((attributes & kFieldStatic) == 0)
+    {
+        m_CoveredValueBytes += size;
+        m_ValueFieldWithReferences |= isReference;
+    }
+}
+
+void ClassRecordReader::Literal(const char* name, int64_t value, ClassGetter type)
+{
+    FieldInfo* field = NewFieldRecord();
+    field->name = InternName(name);
+    field->parent = m_Class;
+    field->type = type;
+    field->offset = -1;
+    field->attributes = kFieldPublic | kFieldStatic | kFieldLiteral | kFieldHasDefault;
+    field->constant = value;
+    m_Class->fields.push_back(field);
+    m_LastMemberAttributes = &field->customAttributes;
+}
+
+MethodInfo* ClassRecordReader::AddMethod(const MethodInfo& prototype)
+{
+    MethodInfo* method = NewMethodRecord();
+    *method = prototype;
+    method->name = InternName(prototype.name);
+    method->klass = m_Class;
+    m_Class->methods.push_back(method);
+    m_LastMemberAttributes = &method->customAttributes;
+    m_LastMethod = method;
+    return method;
+}
+
+void ClassRecordReader::GenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments, int count)
+{
     const char* name = InternName(prototype.name);
     MethodInfo* definition = nullptr;
     for (MethodInfo* method : m_Class->methods)
@@ -348,13 +346,11 @@ MethodInfo* ClassBuilderBase::AddGenericMethodInstance(const MethodInfo& prototy
     instance->generic->arguments = arguments;
     definition->generic->instances.push_back(instance);
     m_LastMemberAttributes = &instance->customAttributes;
-    return instance;
 }
 
-void ClassBuilderBase::BindVirtual(VirtualSlotBase& slot, const char* name, const void* signature, MethodInfo* method)
+void ClassRecordReader::OpensSlot(VirtualSlotBase& slot, const char* name, const void* signature)
 {
-    if (m_Probe != nullptr)
-        return;
+    MethodInfo* method = m_LastMethod;
     slot.owner = m_Class;
     slot.name = InternName(name);
     slot.signature = signature;
@@ -372,45 +368,15 @@ void ClassBuilderBase::BindVirtual(VirtualSlotBase& slot, const char* name, cons
     m_Virtuals.push_back(PendingVirtual{&slot, method});
 }
 
-void ClassBuilderBase::BindOverride(const VirtualSlotBase& slot, MethodInfo* method)
+void ClassRecordReader::DefaultConstructor(Invoker invoker)
 {
-    if (m_Probe != nullptr)
+    if ((m_Class->flags & (kClassAbstract | kClassInterface)) != 0)
         return;
-    m_Overrides.push_back(PendingOverride{&slot, method});
-}
-
-void ClassBuilderBase::BindInterfaceToSlot(const VirtualSlotBase& itfSlot, const VirtualSlotBase& classSlot)
-{
-    if (m_Probe != nullptr)
-        return;
-    m_Aliases.push_back(PendingAlias{&itfSlot, &classSlot});
-}
-
-void ClassBuilderBase::AddAttribute(ClassGetter klass, Ro2DedObject* (*create)(), bool onLastMember)
-{
-    if (m_Probe != nullptr)
-        return;
-    CustomAttributeList& list =
-        onLastMember && m_LastMemberAttributes != nullptr ? *m_LastMemberAttributes : m_Class->customAttributes;
-    list.push_back(CustomAttribute{klass, create, nullptr});
-}
-
-bool ClassBuilderBase::HasMethod(const char* name, int parameterCount) const
-{
-    if (m_Probe != nullptr)
-        return false;
     for (const MethodInfo* method : m_Class->methods)
     {
-        if (strcmp(method->name, name) == 0 && method->parameterCount == parameterCount)
-            return true;
+        if (strcmp(method->name, ".ctor") == 0 && method->parameterCount == 0)
+            return;
     }
-    return false;
-}
-
-void ClassBuilderBase::AddDefaultConstructor(Invoker invoker)
-{
-    if (m_Probe != nullptr)
-        return;
     MethodInfo method{};
     method.name = ".ctor";
     method.flags = kMethodConstructor;
@@ -419,7 +385,7 @@ void ClassBuilderBase::AddDefaultConstructor(Invoker invoker)
     AddMethod(method);
 }
 
-void ClassBuilderBase::EnsureParent()
+void ClassRecordReader::EnsureParent()
 {
     if (m_ParentSet || m_Class->IsInterface() || m_Class->IsGenericDefinition())
         return;
@@ -435,7 +401,7 @@ void ClassBuilderBase::EnsureParent()
         m_Class->parent = parent;
 }
 
-void ClassBuilderBase::AddInterfaceBlock(RuntimeClass* itf)
+void ClassRecordReader::AddInterfaceBlock(RuntimeClass* itf)
 {
     if (FindInterfaceOffset(m_Class, itf) >= 0)
         return;
@@ -457,8 +423,6 @@ void ClassBuilderBase::AddInterfaceBlock(RuntimeClass* itf)
         AddInterfaceBlock(extended);
 }
 
-namespace
-{
 // The getter of an enum's underlying integer type: its value__ field is
 // typed like any other field.
 ClassGetter UnderlyingTypeGetter(RuntimeClass* underlying)
@@ -472,12 +436,9 @@ ClassGetter UnderlyingTypeGetter(RuntimeClass* underlying)
     }
     return &ClassOf<int32_t>;
 }
-} // namespace
 
-void ClassBuilderBase::Finish()
+void ClassRecordReader::Finish()
 {
-    if (m_Probe != nullptr)
-        return;
     RuntimeClass* klass = m_Class;
     EnsureParent();
     RuntimeClass* parent = klass->parent;
@@ -589,6 +550,13 @@ void ClassBuilderBase::Finish()
         klass->flags |= kClassHasReferences;
 
     klass->fullName = InternName(ComputeFullName(klass).c_str());
-    RegisterDefinedClass(klass);
+}
+} // namespace
+
+void ReadClassRecord(RuntimeClass* klass, detail::DescribeFunction describe)
+{
+    ClassRecordReader reader(klass);
+    describe(reader);
+    reader.Finish();
 }
 } // namespace ro2ded

@@ -57,10 +57,9 @@ Ro2DedObject* ConstructorInvoker(const MethodInfo*, void* self, Ro2DedObject** a
 
 template <typename T> template <typename... Args> ClassBuilder<T>& ClassBuilder<T>::GenericArguments()
 {
-    static const ClassGetter kArguments[] = {TypeOf<Args>::Getter()...};
-    if (ListsUsedClasses())
-        (detail::ListUsedClass<typename TypeOf<Args>::Class>(), ...);
-    SetGenericArguments(kArguments, static_cast<int>(sizeof...(Args)));
+    static constexpr const detail::ClassUse* kArguments[] = {
+        &detail::ClassUseOf<typename TypeOf<Args>::Class>::kUse...};
+    Reader().GenericArguments(kArguments, static_cast<int>(sizeof...(Args)));
     return *this;
 }
 
@@ -80,10 +79,7 @@ ClassBuilder<T>& ClassBuilder<T>::Field(const char* name, M C::*member, uint16_t
     // A value type's building resolves its fields' types (whether it holds
     // references).
     if constexpr (!IsManagedClassType<T> && !std::is_enum_v<T>)
-    {
-        if (ListsUsedClasses())
-            detail::ListUsedClass<typename TypeOf<FieldType>::Class>();
-    }
+        Reader().UsedClass(detail::ClassUseOf<typename TypeOf<FieldType>::Class>::kUse);
     AddField(name, TypeOf<FieldType>::Getter(), static_cast<int32_t>(offset), attributes & ~kFieldStatic, nullptr,
              sizeof(FieldType), isReference);
     return *this;
@@ -123,7 +119,7 @@ template <typename T> template <typename... Args> ClassBuilder<T>& ClassBuilder<
     method.flags = kMethodConstructor;
     method.slot = -1;
     method.invoker = &detail::ConstructorInvoker<T, Args...>;
-    AddMethod(method);
+    Reader().Method(method);
     return *this;
 }
 
@@ -143,7 +139,8 @@ ClassBuilder<T>& ClassBuilder<T>::Virtual(const char* name, VirtualSlot<Sig>& sl
                   "the body's signature must be the slot's");
     static_assert(!detail::FunctionTraits<F>::kStatic, "virtual methods are instance methods");
     static_assert(IsBodyOf<typename detail::FunctionTraits<F>::Class, T>, "virtual method of another class");
-    BindVirtual(slot, name, SignatureId<Sig>(), detail::AddMethodOf(*this, name, body, kMethodVirtual));
+    detail::AddMethodOf(*this, name, body, kMethodVirtual);
+    Reader().OpensSlot(slot, name, SignatureId<Sig>());
     return *this;
 }
 
@@ -162,7 +159,8 @@ ClassBuilder<T>& ClassBuilder<T>::AbstractMethod(const char* name, VirtualSlot<S
     method.invoker = [](const MethodInfo* m, void*, Ro2DedObject**) -> Ro2DedObject*
     { detail::RaiseAbstractInvoke(m); };
     method.signature = SignatureId<Sig>();
-    BindVirtual(slot, name, SignatureId<Sig>(), AddMethod(method));
+    Reader().Method(method);
+    Reader().OpensSlot(slot, name, SignatureId<Sig>());
     return *this;
 }
 
@@ -175,7 +173,8 @@ ClassBuilder<T>& ClassBuilder<T>::Override(VirtualSlot<Sig>& slot, F body)
     static_assert(!detail::FunctionTraits<F>::kStatic, "virtual methods are instance methods");
     typedef typename detail::FunctionTraits<F>::Class BodyClass;
     static_assert(IsBodyOf<BodyClass, T>, "override of another class");
-    BindOverride(slot, detail::AddMethodOf(*this, slot.name != nullptr ? slot.name : "", body, kMethodVirtual));
+    detail::AddMethodOf(*this, slot.name != nullptr ? slot.name : "", body, kMethodVirtual);
+    Reader().Overrides(slot);
     return *this;
 }
 
@@ -184,8 +183,8 @@ template <typename... GenericArgs, typename F>
 ClassBuilder<T>& ClassBuilder<T>::GenericMethod(const char* name, F function)
 {
     static const ClassGetter kArguments[] = {TypeOf<GenericArgs>::Getter()...};
-    AddGenericMethodInstance(detail::MakeMethodPrototype(name, function), kArguments,
-                             static_cast<int>(sizeof...(GenericArgs)));
+    Reader().GenericMethodInstance(detail::MakeMethodPrototype(name, function), kArguments,
+                                   static_cast<int>(sizeof...(GenericArgs)));
     return *this;
 }
 

@@ -19,8 +19,10 @@
 //     static void DefineClass(ro2ded::ClassBuilder<Widget>& c);
 //
 // (enums and other types without members: a free function DefineClass found
-// by argument-dependent lookup). The record is built on the first
-// ClassOf<T>() and published once complete; see ClassBuilder.h.
+// by argument-dependent lookup). Its lines only describe the class: the
+// registry reads the description to list the class, to find its static
+// fields and, on the first ClassOf<T>(), to build the record it publishes
+// once complete; see ClassBuilder.h.
 
 namespace ro2ded
 {
@@ -48,6 +50,9 @@ template <typename Sig> constexpr const void* SignatureId()
     return &kSignatureTag<Sig>;
 }
 
+class ClassDescriptionReader;
+template <typename T> inline RuntimeClass* ClassOf();
+
 namespace detail
 {
 template <typename T> struct ClassSlot
@@ -55,43 +60,45 @@ template <typename T> struct ClassSlot
     static inline std::atomic<RuntimeClass*> klass{nullptr};
 };
 
-typedef void (*DefineFunction)(RuntimeClass* klass);
-// Builds the record under the definition lock: a class asked for again while
-// it is being defined (by its own members) gets the record in the making.
-// Classes declared nested in it are built with it, before it is published.
-RuntimeClass* DefineClassOnce(std::atomic<RuntimeClass*>& slot, DefineFunction define);
+// Runs a class's registration (its DefineClass) against a reader.
+typedef void (*DescribeFunction)(ClassDescriptionReader& reader);
 
-// What a class's registration says about where it is found, read by running
-// its DefineClass against a builder that keeps only that (nothing is
-// allocated and no other class is touched).
-struct ClassProbe;
-typedef void (*ProbeFunction)(ClassProbe& probe);
-struct ClassProbe
+// A class as the registry knows it: where its record is published, what
+// builds it (ClassOf), and its registration. Classes the runtime makes
+// (arrays) have no registration and are never listed.
+struct ClassUse
 {
-    const char* imageName = nullptr;
-    const char* namespaze = nullptr;
-    const char* name = nullptr;
-    // NestedIn: the outer class's slot and probe.
-    const std::atomic<RuntimeClass*>* outerSlot = nullptr;
-    ProbeFunction outerProbe = nullptr;
-    int genericCount = -1;
-    uint32_t flags = 0;
-    // When set, told of each static field with storage (size in bytes).
-    void (*staticField)(void* context, ClassGetter type, void* address, uint32_t size) = nullptr;
-    void* context = nullptr;
-    // Set when the class is listed: the classes its building builds first
-    // (parent, interfaces, outer class, generic arguments, a value type's
-    // field types) are listed too, so that their names are found as soon
-    // as it is listed.
-    bool listUsed = false;
+    std::atomic<RuntimeClass*>* slot;
+    ClassGetter get;
+    DescribeFunction describe;
 };
-// Enters a class into the image its registration names without building its
-// record: a lookup by name, the first ClassOf or a walk over the image's
-// classes builds it (see ClassRegistry.h).
-void DeclareClass(std::atomic<RuntimeClass*>& slot, ClassGetter build, ProbeFunction probe);
 
-template <typename T> void DefineTrampoline(RuntimeClass* klass);
-template <typename T> void ProbeTrampoline(ClassProbe& probe);
+template <typename T> void DescribeTrampoline(ClassDescriptionReader& reader);
+
+template <typename T> inline constexpr bool IsRuntimeMadeClass = requires
+{
+    T::ResolveClass();
+};
+
+template <typename T> constexpr DescribeFunction DescribeOf()
+{
+    if constexpr (IsRuntimeMadeClass<T>)
+        return nullptr;
+    else
+        return &DescribeTrampoline<T>;
+}
+
+template <typename T> struct ClassUseOf
+{
+    static constexpr ClassUse kUse{&ClassSlot<T>::klass, &ClassOf<T>, DescribeOf<T>()};
+};
+
+// Builds the record of a class not built yet by reading its registration,
+// under the definition lock (see ClassRegistry.h).
+RuntimeClass* BuildClass(const ClassUse& use);
+// Lists a class in the image its registration names without building its
+// record (see ClassRegistry.h).
+void ListClass(const ClassUse& use);
 } // namespace detail
 
 namespace detail
@@ -99,14 +106,14 @@ namespace detail
 template <typename T> RuntimeClass* ClassOfSlow()
 {
     // Types whose class the runtime makes (arrays) name it themselves.
-    if constexpr (requires { T::ResolveClass(); })
+    if constexpr (IsRuntimeMadeClass<T>)
     {
         RuntimeClass* klass = T::ResolveClass();
         ClassSlot<T>::klass.store(klass, std::memory_order_release);
         return klass;
     }
     else
-        return DefineClassOnce(ClassSlot<T>::klass, &DefineTrampoline<T>);
+        return BuildClass(ClassUseOf<T>::kUse);
 }
 } // namespace detail
 
@@ -118,20 +125,6 @@ template <typename T> inline RuntimeClass* ClassOf()
         return klass;
     return detail::ClassOfSlow<T>();
 }
-
-namespace detail
-{
-// Lists a class that a listed class's building uses (see ClassProbe).
-template <typename T> void ListUsedClass()
-{
-    // Array classes are made by the runtime, not registered by name.
-    if constexpr (!requires { T::ResolveClass(); })
-    {
-        if (ClassSlot<T>::klass.load(std::memory_order_acquire) == nullptr)
-            DeclareClass(ClassSlot<T>::klass, &ClassOf<T>, &ProbeTrampoline<T>);
-    }
-}
-} // namespace detail
 
 // The type of a C++ parameter, field or result as a lazily resolved class:
 // Foo* and Foo& and Foo name Foo's class; void names none.
@@ -169,100 +162,84 @@ void DefineClass(ClassBuilder<double>& c);
 
 struct VirtualSlotBase;
 
-// The non-template half of the builder; see ClassBuilder<T>.
+// What a registration's lines declare, as the registry reads them: to list
+// the class (its name, nesting, generic arity and the classes it uses), to
+// find its static fields, or to build its record. Only the registry reads;
+// a registration describes through ClassBuilder<T> and cannot tell which
+// reading runs. Each declaration does nothing unless a reader takes it up.
+class ClassDescriptionReader
+{
+public:
+    virtual void Name(const char* imageName, const char* namespaze, const char* name);
+    virtual void NestedIn(const detail::ClassUse& outer, const char* name);
+    virtual void Parent(const detail::ClassUse& parent);
+    virtual void Interface(const detail::ClassUse& itf);
+    // A class the building resolves besides those (a value type's field types).
+    virtual void UsedClass(const detail::ClassUse& used);
+    virtual void Flags(uint32_t flags);
+    // The kind and size of the class (and an enum's underlying type).
+    virtual void Layout(uint32_t flags, uint32_t instanceSize, uint32_t valueSize, ClassGetter elementClass);
+    virtual void GenericArguments(const detail::ClassUse* const* arguments, int count);
+    virtual void Field(const char* name, ClassGetter type, int32_t offset, uint16_t attributes, void* staticAddress,
+                       uint32_t size, bool isReference);
+    virtual void Literal(const char* name, int64_t value, ClassGetter type);
+    virtual void Method(const MethodInfo& prototype);
+    // The same from its parts (ClassBuilderBase::MethodRecord), so that a
+    // reading that keeps no methods does not assemble them.
+    virtual void Method(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker, void* thunk,
+                        void* objectThunk, ClassGetter returnType, const ParameterInfo* parameters,
+                        uint8_t parameterCount, uint16_t flags, const void* signature);
+    virtual void GenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments, int count);
+    // The method declared last opens slot (a new virtual or abstract method).
+    virtual void OpensSlot(VirtualSlotBase& slot, const char* name, const void* signature);
+    // The method declared last replaces a parent's or an interface's slot.
+    virtual void Overrides(const VirtualSlotBase& slot);
+    // An interface method implemented by a virtual slot of the class.
+    virtual void InterfaceToSlot(const VirtualSlotBase& itfSlot, const VirtualSlotBase& classSlot);
+    // onLastMember: the field or method declared last.
+    virtual void Attribute(ClassGetter klass, Ro2DedObject* (*create)(), bool onLastMember);
+    // The method declared last is not public.
+    virtual void NonPublic();
+    // The parameterless constructor of a class that declares none.
+    virtual void DefaultConstructor(Invoker invoker);
+
+protected:
+    ~ClassDescriptionReader() = default;
+};
+
+// The non-template half of the builder: hands each line to the reader.
 class ClassBuilderBase
 {
 public:
-    explicit ClassBuilderBase(RuntimeClass* klass) : m_Class(klass) {}
-    // A builder that only notes the name, nesting and generic arity.
-    explicit ClassBuilderBase(detail::ClassProbe& probe) : m_Class(nullptr), m_Probe(&probe) {}
-    RuntimeClass* GetClass() const { return m_Class; }
-    bool IsProbe() const { return m_Probe != nullptr; }
-    // A probe that lists the classes the registration uses.
-    bool ListsUsedClasses() const { return m_Probe != nullptr && m_Probe->listUsed; }
+    explicit ClassBuilderBase(ClassDescriptionReader& reader) : m_Reader(&reader) {}
 
-    void SetName(const char* imageName, const char* namespaze, const char* name);
-    void SetNestedIn(RuntimeClass* outer, const char* name);
-    void SetParent(RuntimeClass* parent);
-    void AddInterface(RuntimeClass* itf);
-    void AddFlags(uint32_t flags) { (m_Probe != nullptr ? m_Probe->flags : m_Class->flags) |= flags; }
-    void SetSizes(uint32_t instanceSize, uint32_t valueSize);
-    void SetElementClass(RuntimeClass* elementClass)
-    {
-        if (m_Probe == nullptr)
-            m_Class->elementClass = elementClass;
-    }
-    void SetGenericArguments(const ClassGetter* arguments, int count);
-
-    FieldInfo* AddField(const char* name, ClassGetter type, int32_t offset, uint16_t attributes, void* staticAddress,
-                        uint32_t size, bool isReference);
-    FieldInfo* AddLiteral(const char* name, int64_t value, ClassGetter type);
-    // Copies the prototype into a new record of this class.
-    MethodInfo* AddMethod(const MethodInfo& prototype);
-    // A new method record of this class from its parts: the bytes of its
-    // function or member pointer, its invoker and thunks, its result and
-    // parameter types, flags and signature (detail::AddMethodOf fills them).
-    MethodInfo* AddMethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker,
-                                void* thunk, void* objectThunk, ClassGetter returnType, const ParameterInfo* parameters,
-                                uint8_t parameterCount, uint16_t flags, const void* signature);
+    void AddFlags(uint32_t flags) { m_Reader->Flags(flags); }
+    void AddField(const char* name, ClassGetter type, int32_t offset, uint16_t attributes, void* staticAddress,
+                  uint32_t size, bool isReference);
+    void AddLiteral(const char* name, int64_t value, ClassGetter type) { m_Reader->Literal(name, value, type); }
+    void AddMethod(const MethodInfo& prototype) { m_Reader->Method(prototype); }
+    // A method from its parts: the bytes of its function or member pointer,
+    // its invoker and thunks, its result and parameter types, flags and
+    // signature (detail::AddMethodOf fills them).
+    void AddMethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker, void* thunk,
+                         void* objectThunk, ClassGetter returnType, const ParameterInfo* parameters,
+                         uint8_t parameterCount, uint16_t flags, const void* signature);
     // The same record, of no class yet.
     static MethodInfo MethodRecord(const char* name, uint64_t pointerLow, uint64_t pointerHigh, Invoker invoker,
                                    void* thunk, void* objectThunk, ClassGetter returnType,
                                    const ParameterInfo* parameters, uint8_t parameterCount, uint16_t flags,
                                    const void* signature);
-    MethodInfo* AddGenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments, int count);
-    // A new virtual slot of this class (or interface); method null = abstract.
-    void BindVirtual(VirtualSlotBase& slot, const char* name, const void* signature, MethodInfo* method);
-    // Replaces a slot of a parent or of an implemented interface.
-    void BindOverride(const VirtualSlotBase& slot, MethodInfo* method);
-    // An interface method implemented by a virtual slot of the class: follows
-    // that slot's overrides in subclasses.
-    void BindInterfaceToSlot(const VirtualSlotBase& itfSlot, const VirtualSlotBase& classSlot);
     // onLastMember: attaches to the field or method added last.
-    void AddAttribute(ClassGetter klass, Ro2DedObject* (*create)(), bool onLastMember);
-    bool HasMethod(const char* name, int parameterCount) const;
-    void AddDefaultConstructor(Invoker invoker);
-    // The method added last is not public.
-    void MarkLastMethodNonPublic();
-
-    // Lays out the vtable, the interface offsets and the derived flags, and
-    // registers the class by name. Run once, after DefineClass.
-    void Finish();
-
-private:
-    struct PendingVirtual
+    void AddAttribute(ClassGetter klass, Ro2DedObject* (*create)(), bool onLastMember)
     {
-        VirtualSlotBase* slot;
-        MethodInfo* method;
-    };
-    struct PendingOverride
-    {
-        const VirtualSlotBase* slot;
-        MethodInfo* method;
-    };
-    struct PendingAlias
-    {
-        const VirtualSlotBase* itfSlot;
-        const VirtualSlotBase* classSlot;
-    };
-
-    void EnsureParent();
-    void AddInterfaceBlock(RuntimeClass* itf);
+        m_Reader->Attribute(klass, create, onLastMember);
+    }
 
 protected:
-    void NoteOuter(const std::atomic<RuntimeClass*>* outerSlot, detail::ProbeFunction outerProbe, const char* name);
+    ClassDescriptionReader& Reader() const { return *m_Reader; }
 
 private:
-    RuntimeClass* m_Class;
-    detail::ClassProbe* m_Probe = nullptr;
-    gc_vector<PendingVirtual> m_Virtuals;
-    gc_vector<PendingOverride> m_Overrides;
-    gc_vector<PendingAlias> m_Aliases;
-    CustomAttributeList* m_LastMemberAttributes = nullptr;
-    MethodInfo* m_LastMethod = nullptr;
-    uint32_t m_CoveredValueBytes = 0;
-    bool m_ValueFieldWithReferences = false;
-    bool m_ParentSet = false;
+    ClassDescriptionReader* m_Reader;
 };
 
 // Registration of T's class record, one declarative line per member:
@@ -278,7 +255,8 @@ private:
 //
 // Name comes first, then Parent and Implements, then the members in
 // declaration order. Invokers and typed call thunks are deduced from the
-// member pointers.
+// member pointers. The lines declare only: other classes are named, never
+// built, and the record is out of reach.
 template <typename T> class ClassBuilder : public ClassBuilderBase
 {
 public:
@@ -286,37 +264,24 @@ public:
 
     ClassBuilder& Name(const char* imageName, const char* namespaze, const char* name)
     {
-        SetName(imageName, namespaze, name);
+        Reader().Name(imageName, namespaze, name);
         return *this;
     }
     // A class nested in Outer (found as "Outer/Name").
     template <typename Outer> ClassBuilder& NestedIn(const char* name)
     {
-        if (IsProbe())
-        {
-            if (ListsUsedClasses())
-                detail::ListUsedClass<Outer>();
-            NoteOuter(&detail::ClassSlot<Outer>::klass, &detail::ProbeTrampoline<Outer>, name);
-        }
-        else
-            SetNestedIn(ClassOf<Outer>(), name);
+        Reader().NestedIn(detail::ClassUseOf<Outer>::kUse, name);
         return *this;
     }
     template <typename P> ClassBuilder& Parent()
     {
         static_assert(std::is_base_of_v<P, T> || !IsManagedClassType<T>, "the C++ class must derive from its parent");
-        if (!IsProbe())
-            SetParent(ClassOf<P>());
-        else if (ListsUsedClasses())
-            detail::ListUsedClass<P>();
+        Reader().Parent(detail::ClassUseOf<P>::kUse);
         return *this;
     }
     template <typename I> ClassBuilder& Implements()
     {
-        if (!IsProbe())
-            AddInterface(ClassOf<I>());
-        else if (ListsUsedClasses())
-            detail::ListUsedClass<I>();
+        Reader().Interface(detail::ClassUseOf<I>::kUse);
         return *this;
     }
     ClassBuilder& Interface()
@@ -368,13 +333,13 @@ public:
     // leaves it out).
     ClassBuilder& NonPublic()
     {
-        MarkLastMethodNonPublic();
+        Reader().NonPublic();
         return *this;
     }
     // An interface method implemented by one of the class's virtual slots.
     template <typename Sig> ClassBuilder& Override(VirtualSlot<Sig>& itfSlot, VirtualSlot<Sig>& classSlot)
     {
-        BindInterfaceToSlot(itfSlot, classSlot);
+        Reader().InterfaceToSlot(itfSlot, classSlot);
         return *this;
     }
     // One instance of a generic method: Method<Foo>("GetComponent", &C::GetComponent<Foo>).
@@ -386,8 +351,8 @@ public:
     // The same on the field or method added last.
     template <typename A> ClassBuilder& MemberAttribute(Ro2DedObject* (*create)() = nullptr);
 
-    // Run by ClassOf around DefineClass: the kind and size of the class,
-    // then its parameterless constructor when it registered none.
+    // Declared around DefineClass: the kind and size of the class, then the
+    // parameterless constructor it has when it declares none.
     void Begin();
     void Complete();
 };
@@ -402,50 +367,31 @@ template <typename T> Ro2DedObject* DefaultConstructorInvoker(const MethodInfo*,
 template <typename T> void ClassBuilder<T>::Begin()
 {
     if constexpr (std::is_enum_v<T>)
-    {
-        AddFlags(kClassValueType | kClassEnum);
-        SetElementClass(ClassOf<std::underlying_type_t<T>>());
-        SetSizes(kObjectHeaderSize + sizeof(T), sizeof(T));
-    }
+        Reader().Layout(kClassValueType | kClassEnum, kObjectHeaderSize + sizeof(T), sizeof(T),
+                        &ClassOf<std::underlying_type_t<T>>);
     else if constexpr (IsManagedClassType<T>)
-        SetSizes(sizeof(T), sizeof(void*));
+        Reader().Layout(0, sizeof(T), sizeof(void*), nullptr);
     else
-    {
-        AddFlags(kClassValueType);
-        SetSizes(kObjectHeaderSize + sizeof(T), sizeof(T));
-    }
+        Reader().Layout(kClassValueType, kObjectHeaderSize + sizeof(T), sizeof(T), nullptr);
 }
 
 template <typename T> void ClassBuilder<T>::Complete()
 {
     if constexpr (IsManagedClassType<T> && std::is_default_constructible_v<T>)
-    {
-        if ((GetClass()->flags & (kClassAbstract | kClassInterface)) == 0 && !HasMethod(".ctor", 0))
-            AddDefaultConstructor(&DefaultConstructorInvoker<T>);
-    }
+        Reader().DefaultConstructor(&DefaultConstructorInvoker<T>);
 }
 
 namespace detail
 {
-template <typename T> void DefineTrampoline(RuntimeClass* klass)
+template <typename T> void DescribeTrampoline(ClassDescriptionReader& reader)
 {
-    ClassBuilder<T> c(klass);
+    ClassBuilder<T> c(reader);
     c.Begin();
     if constexpr (requires { T::DefineClass(c); })
         T::DefineClass(c);
     else
         DefineClass(c);
     c.Complete();
-    c.Finish();
-}
-
-template <typename T> void ProbeTrampoline(ClassProbe& probe)
-{
-    ClassBuilder<T> c(probe);
-    if constexpr (requires { T::DefineClass(c); })
-        T::DefineClass(c);
-    else
-        DefineClass(c);
 }
 } // namespace detail
 

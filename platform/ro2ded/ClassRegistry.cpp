@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "Runtime/core/containers/OpenHashTable.h"
@@ -15,23 +14,44 @@
 
 namespace ro2ded
 {
+using detail::ClassUse;
+
 // Named (not anonymous) because the image holds them.
 namespace image_detail
 {
 typedef const std::atomic<RuntimeClass*>* ClassSlotRef;
 
-// A top-level class of an image: its name, and its record once built. A
-// class listed by its assembly but not used yet has only the slot and the
-// getter of its C++ type (which builds it); records the registry makes
-// itself (generic definitions) have no slot.
+// Everything the registry knows of one class, from its listing to its built
+// record: one per C++ type that was listed or built (found by its slot), and
+// one per generic definition the registry makes itself (found by name).
+struct ClassEntry
+{
+    enum class Stage : uint8_t
+    {
+        Unbuilt,
+        Building, // its record is in the making: asked for again, it is that record
+        Built,    // published in the slot
+    };
+    // Its slot, getter and registration; null for generic definitions.
+    const ClassUse* use = nullptr;
+    Stage stage = Stage::Unbuilt;
+    // Listed (or being listed): its name, and those of the classes it uses,
+    // are in their images. Stays set when a building fails.
+    bool listed = false;
+    RuntimeClass* record = nullptr; // while building or built
+    // Classes listed as nested in this one, built with it.
+    std::vector<ClassEntry*> nested;
+    // A generic definition: its listed instances not built yet.
+    std::vector<ClassEntry*> instances;
+};
+
+// A top-level class of an image by name (null marks a free table slot).
 struct NamedClass
 {
     uint64_t hash;
     const char* namespaze; // interned
-    const char* name;      // interned; null marks a free table slot
-    RuntimeClass* klass;
-    ClassSlotRef slot;
-    ClassGetter build;
+    const char* name;      // interned
+    ClassEntry* entry;
 };
 
 struct ClassKey
@@ -62,10 +82,65 @@ struct NamedClassTraits : LinearProbing
 };
 typedef OpenHashTable<NamedClassTraits> NamedClassTable;
 constexpr size_t kFirstNamedClassSlots = 64;
+
+void ListUsedClass(const ClassUse& use);
+
+// A reading of a registration that keeps only where the class is found: its
+// name, nesting, generic arity and flags. Listing, it lists the classes
+// whose records the building builds first (parent, interfaces, outer class,
+// generic arguments, a value type's field types), so that their names are
+// found as soon as it is listed; visiting statics, it tells of each static
+// field with storage. Nothing is allocated and no class is built.
+struct ClassProbe final : ClassDescriptionReader
+{
+    const char* imageName = nullptr;
+    const char* namespaze = nullptr;
+    const char* name = nullptr;
+    const ClassUse* outer = nullptr;
+    int genericCount = -1;
+    uint32_t flags = 0;
+    bool listUsed = false;
+    StaticFieldVisitor staticField = nullptr;
+    void* context = nullptr;
+
+    void Name(const char* image, const char* ns, const char* className) override
+    {
+        imageName = image;
+        namespaze = ns;
+        name = className;
+    }
+    void NestedIn(const ClassUse& outerClass, const char* nestedName) override
+    {
+        Uses(outerClass);
+        outer = &outerClass;
+        name = nestedName;
+    }
+    void Parent(const ClassUse& parent) override { Uses(parent); }
+    void Interface(const ClassUse& itf) override { Uses(itf); }
+    void UsedClass(const ClassUse& used) override { Uses(used); }
+    void Flags(uint32_t added) override { flags |= added; }
+    void GenericArguments(const ClassUse* const* arguments, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            Uses(*arguments[i]);
+        genericCount = count;
+    }
+    void Field(const char*, ClassGetter type, int32_t, uint16_t attributes, void* staticAddress, uint32_t size,
+               bool) override
+    {
+        if ((attributes & kFieldStatic) != 0 && staticAddress != nullptr && staticField != nullptr)
+            staticField(context, type, staticAddress, size);
+    }
+
+private:
+    void Uses(const ClassUse& used)
+    {
+        if (listUsed)
+            ListUsedClass(used);
+    }
+};
 } // namespace image_detail
 using namespace image_detail;
-using detail::ClassProbe;
-using detail::ProbeFunction;
 
 struct Image
 {
@@ -77,15 +152,9 @@ struct Image
     NamedClassTable classes;
     // The records built, in building order.
     std::vector<RuntimeClass*> all;
-    // The classes listed for the image whose records were not built when
-    // they were listed, in listing order (some may be built since).
-    struct Declared
-    {
-        ClassSlotRef slot;
-        ClassGetter build;
-        ProbeFunction probe;
-    };
-    std::vector<Declared> declared;
+    // The classes listed for it and not built when listed, in listing order
+    // (some may be built since).
+    std::vector<ClassEntry*> listed;
 };
 
 namespace
@@ -102,32 +171,22 @@ std::vector<Image*>& OpenedImages()
     return *images;
 }
 
-// Classes listed as nested in one not built yet, by the outer's slot.
-std::unordered_map<ClassSlotRef, std::vector<ClassGetter>>& DeclaredNested()
+// The entry of each class type, by its slot.
+std::unordered_map<ClassSlotRef, ClassEntry*>& Entries()
 {
-    static auto* map = new std::unordered_map<ClassSlotRef, std::vector<ClassGetter>>();
-    return *map;
+    static auto* entries = new std::unordered_map<ClassSlotRef, ClassEntry*>();
+    return *entries;
 }
 
-// Listed generic instances not built yet, by their definition.
-std::unordered_map<const RuntimeClass*, std::vector<ClassGetter>>& DeclaredInstances()
+ClassEntry& EntryOf(const ClassUse& use)
 {
-    static auto* map = new std::unordered_map<const RuntimeClass*, std::vector<ClassGetter>>();
-    return *map;
-}
-
-// The classes listed (or built when listed), and those whose listing runs
-// (innermost last).
-std::unordered_set<ClassSlotRef>& ListedClasses()
-{
-    static auto* slots = new std::unordered_set<ClassSlotRef>();
-    return *slots;
-}
-
-std::vector<ClassSlotRef>& ClassesBeingListed()
-{
-    static auto* slots = new std::vector<ClassSlotRef>();
-    return *slots;
+    ClassEntry*& entry = Entries()[use.slot];
+    if (entry == nullptr)
+    {
+        entry = new ClassEntry();
+        entry->use = &use;
+    }
+    return *entry;
 }
 
 // The entry of that name, or null.
@@ -139,27 +198,27 @@ NamedClass* FindNamed(const Image* image, std::string_view namespaze, std::strin
 }
 
 // Enters a new name (known to be absent).
-void AddNamed(Image* image, const char* namespaze, const char* name, RuntimeClass* klass, ClassSlotRef slot,
-              ClassGetter build)
+void AddNamed(Image* image, const char* namespaze, const char* name, ClassEntry* entry)
 {
     NamedClassTable& table = image->classes;
     if (table.Capacity() == 0)
         table = NamedClassTable(NamedClassTraits::Make(kFirstNamedClassSlots, {}), kFirstNamedClassSlots);
     const ClassKey key{namespaze, name};
     const uint64_t hash = NamedClassTraits::Hash(key);
-    table.InsertAbsent(hash, [&](NamedClassTraits::Storage& slots, size_t at)
-                       { slots[at] = NamedClass{hash, namespaze, name, klass, slot, build}; });
+    table.InsertAbsent(hash,
+                       [&](NamedClassTraits::Storage& slots, size_t at) {
+                           slots[at] = NamedClass{hash, namespaze, name, entry};
+                       });
     if (table.Size() * 10 > table.Capacity() * 7)
         table.Rebuild(table.Capacity() * 2);
 }
 
-// The record of a named entry, built now when it was only listed (the entry
-// itself may move meanwhile: the build enters other names).
-RuntimeClass* RecordOf(const NamedClass& entry)
+// The record of a named class, built now when it was only listed.
+RuntimeClass* RecordOf(const ClassEntry& entry)
 {
-    if (entry.klass != nullptr)
-        return entry.klass;
-    return entry.build != nullptr ? entry.build() : nullptr;
+    if (entry.record != nullptr)
+        return entry.record;
+    return entry.use != nullptr ? entry.use->get() : nullptr;
 }
 
 // A plain walk back: the set search looks the set through for every
@@ -202,7 +261,7 @@ RuntimeClass* ClassFromNameLocked(const Image* image, std::string_view namespaze
     const NamedClass* found = FindNamed(image, namespaze, name.substr(0, slash));
     if (found == nullptr)
         return nullptr;
-    RuntimeClass* klass = RecordOf(*found);
+    RuntimeClass* klass = RecordOf(*found->entry);
     while (slash != std::string_view::npos && klass != nullptr)
     {
         name = name.substr(slash + 1);
@@ -452,12 +511,12 @@ std::vector<RuntimeClass*> GetImageClasses(const Image* image)
         return std::vector<RuntimeClass*>();
     std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
     Image* listing = const_cast<Image*>(image);
-    while (!listing->declared.empty())
+    while (!listing->listed.empty())
     {
-        std::vector<Image::Declared> declared;
-        declared.swap(listing->declared);
-        for (const Image::Declared& entry : declared)
-            entry.build();
+        std::vector<ClassEntry*> listed;
+        listed.swap(listing->listed);
+        for (const ClassEntry* entry : listed)
+            entry->use->get();
     }
     return image->all;
 }
@@ -468,15 +527,15 @@ void ForEachStaticField(const Image* image, StaticFieldVisitor visit, void* cont
         return;
     std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
     // Visiting may build classes (a static's type) and so add to both lists.
-    for (size_t i = 0; i < image->declared.size(); ++i)
+    for (size_t i = 0; i < image->listed.size(); ++i)
     {
-        const Image::Declared entry = image->declared[i];
-        if (entry.slot->load(std::memory_order_acquire) != nullptr)
+        const ClassEntry* entry = image->listed[i];
+        if (entry->stage == ClassEntry::Stage::Built)
             continue;
         ClassProbe probe;
         probe.staticField = visit;
         probe.context = context;
-        entry.probe(probe);
+        entry->use->describe(probe);
     }
     for (size_t i = 0; i < image->all.size(); ++i)
     {
@@ -503,127 +562,68 @@ size_t GetDefinedClassCount()
     return count;
 }
 
-namespace detail
+namespace
 {
-void DeclareClass(std::atomic<RuntimeClass*>& slot, ClassGetter build, ProbeFunction probeClass)
+// Enters a built record into its image, its outer class or its generic
+// definition, and its name into the image.
+void RegisterDefinedClass(ClassEntry& entry, RuntimeClass* klass)
 {
-    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    if (slot.load(std::memory_order_acquire) != nullptr)
-        return;
-    // Listed once: the classes that each listed class uses are listed with
-    // it, so most are asked for again. A class that the classes it uses use
-    // in turn (Node : Base<Node>) is listed by its outermost listing.
-    std::vector<ClassSlotRef>& listing = ClassesBeingListed();
-    if (ListedClasses().count(&slot) != 0 || std::find(listing.begin(), listing.end(), &slot) != listing.end())
-        return;
-    ClassProbe probe;
-    probe.listUsed = true;
-    listing.push_back(&slot);
-    probeClass(probe);
-    listing.pop_back();
-    ListedClasses().insert(&slot);
-    // A nested class is listed in its outermost class's image.
-    ClassProbe outermost = probe;
-    while (outermost.outerProbe != nullptr)
+    if (klass->name == nullptr || klass->image == nullptr)
     {
-        ProbeFunction outer = outermost.outerProbe;
-        outermost = ClassProbe();
-        outer(outermost);
+        ErrorString("RO2DED: a class was defined without a name");
+        klass->name = "<unnamed>";
+        klass->namespaze = "";
+        klass->image = GetCorlib();
     }
-    if (probe.name == nullptr || outermost.imageName == nullptr)
+    Image* image = klass->image;
+    image->all.push_back(klass);
+    if (klass->IsGenericInstance())
     {
-        // Unnamed: its building reports it.
-        build();
+        if (klass->genericDefinition != nullptr)
+            klass->genericDefinition->genericInstances.push_back(klass);
         return;
     }
-    Image* image = GetOrCreateImage(outermost.imageName);
-    if (probe.outerSlot != nullptr)
+    if (klass->declaringClass != nullptr)
     {
-        // The outer class's nested list is complete once it is seen.
-        if (probe.outerSlot->load(std::memory_order_acquire) != nullptr)
+        klass->declaringClass->nestedClasses.push_back(klass);
+        return;
+    }
+    if ((klass->flags & kClassAnonymous) != 0)
+        return;
+    if (const NamedClass* named = FindNamed(image, klass->namespaze, klass->name))
+    {
+        // The listed class of that name, now built, or another one.
+        if (named->entry != &entry)
         {
-            build();
-            return;
+            std::string text = std::string("RO2DED: two classes are named ") + klass->fullName + " in " + image->name;
+            ErrorString(text.c_str());
         }
-        std::vector<ClassGetter>& nested = DeclaredNested()[probe.outerSlot];
-        if (std::find(nested.begin(), nested.end(), build) != nested.end())
-            return;
-        nested.push_back(build);
-        image->declared.push_back(Image::Declared{&slot, build, probeClass});
         return;
     }
-    const char* namespaze = probe.namespaze != nullptr ? probe.namespaze : "";
-    if (probe.genericCount >= 0)
-    {
-        RuntimeClass* definition = GetOrCreateGenericDefinition(image, namespaze, probe.name, probe.genericCount);
-        if (definition == nullptr)
-        {
-            build();
-            return;
-        }
-        std::vector<ClassGetter>& instances = DeclaredInstances()[definition];
-        if (std::find(instances.begin(), instances.end(), build) != instances.end())
-            return;
-        instances.push_back(build);
-        image->declared.push_back(Image::Declared{&slot, build, probeClass});
-        return;
-    }
-    if ((probe.flags & kClassAnonymous) != 0)
-    {
-        for (const Image::Declared& entry : image->declared)
-        {
-            if (entry.slot == &slot)
-                return;
-        }
-        image->declared.push_back(Image::Declared{&slot, build, probeClass});
-        return;
-    }
-    if (const NamedClass* named = FindNamed(image, namespaze, probe.name))
-    {
-        // Listed twice, or a second class of that name, which building reports.
-        if (named->slot != &slot)
-            build();
-        return;
-    }
-    AddNamed(image, InternName(namespaze), InternName(probe.name), nullptr, &slot, build);
-    image->declared.push_back(Image::Declared{&slot, build, probeClass});
-}
-} // namespace detail
-
-void BuildDeclaredNestedClasses(ClassSlotRef outerSlot)
-{
-    std::unordered_map<ClassSlotRef, std::vector<ClassGetter>>& declared = DeclaredNested();
-    if (declared.empty())
-        return;
-    auto found = declared.find(outerSlot);
-    if (found == declared.end())
-        return;
-    // Building may list more nested classes of it (they join the end) and
-    // grow the map: looked up again for each one.
-    for (size_t i = 0;; ++i)
-    {
-        found = declared.find(outerSlot);
-        if (found == declared.end() || i >= found->second.size())
-            break;
-        const ClassGetter build = found->second[i];
-        build();
-    }
-    declared.erase(outerSlot);
+    AddNamed(image, klass->namespaze, klass->name, &entry);
 }
 
+// Takes a record whose building failed back out of its image, its outer
+// class and its generic definition, with the nested classes built into it
+// (their entries unbuilt again), so that the next use builds them all.
 void WithdrawDefinedClass(RuntimeClass* klass)
 {
     auto drop = [](auto& list, const RuntimeClass* entry)
     { list.erase(std::remove(list.begin(), list.end(), entry), list.end()); };
     Image* image = klass->image;
-    // Nested classes built into it name it as their outer class: they go too.
     for (RuntimeClass* nested : std::vector<RuntimeClass*>(klass->nestedClasses.begin(), klass->nestedClasses.end()))
     {
         if (nested->declaringClass != klass)
             continue;
-        for (const Image::Declared& entry : image->declared)
-            if (entry.slot->load(std::memory_order_acquire) == nested)
-                const_cast<std::atomic<RuntimeClass*>*>(entry.slot)->store(nullptr, std::memory_order_release);
+        for (const auto& item : Entries())
+        {
+            ClassEntry* entry = item.second;
+            if (entry->record != nested)
+                continue;
+            entry->stage = ClassEntry::Stage::Unbuilt;
+            entry->record = nullptr;
+            entry->use->slot->store(nullptr, std::memory_order_release);
+        }
         nested->declaringClass = nullptr;
         WithdrawDefinedClass(nested);
     }
@@ -635,9 +635,133 @@ void WithdrawDefinedClass(RuntimeClass* klass)
         drop(klass->declaringClass->nestedClasses, klass);
     if (klass->IsGenericInstance() && klass->genericDefinition != nullptr)
         drop(klass->genericDefinition->genericInstances, klass);
-    if (NamedClass* named = FindNamed(image, klass->namespaze, klass->name); named != nullptr && named->klass == klass)
-        named->klass = nullptr;
 }
+
+// The one place a class moves from listed (or only named by its C++ type)
+// to built. A class asked for again while it is built (by its own members)
+// gets the record in the making. Its nested classes are found through it, so
+// those listed are built with it, before it is published; a building that
+// fails (out of memory) leaves nothing half made, and the next use builds
+// it again.
+RuntimeClass* BuildEntry(ClassEntry& entry)
+{
+    if (entry.stage != ClassEntry::Stage::Unbuilt)
+        return entry.record;
+    RuntimeClass* klass = NewClassRecord();
+    entry.stage = ClassEntry::Stage::Building;
+    entry.record = klass;
+    try
+    {
+        ReadClassRecord(klass, entry.use->describe);
+        RegisterDefinedClass(entry, klass);
+        // Building may list more nested classes of it: they join the end.
+        for (size_t i = 0; i < entry.nested.size(); ++i)
+            entry.nested[i]->use->get();
+        entry.nested.clear();
+    }
+    catch (...)
+    {
+        // Also when the record itself was not finished: nested classes its
+        // reading built (a value type's field types) name it as their outer.
+        entry.stage = ClassEntry::Stage::Unbuilt;
+        entry.record = nullptr;
+        WithdrawDefinedClass(klass);
+        throw;
+    }
+    entry.stage = ClassEntry::Stage::Built;
+    entry.use->slot->store(klass, std::memory_order_release);
+    return klass;
+}
+} // namespace
+
+void image_detail::ListUsedClass(const ClassUse& use)
+{
+    // Array classes are made by the runtime, not registered by name.
+    if (use.describe != nullptr && use.slot->load(std::memory_order_acquire) == nullptr)
+        detail::ListClass(use);
+}
+
+namespace detail
+{
+RuntimeClass* BuildClass(const ClassUse& use)
+{
+    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
+    if (RuntimeClass* klass = use.slot->load(std::memory_order_acquire))
+        return klass;
+    return BuildEntry(EntryOf(use));
+}
+
+void ListClass(const ClassUse& use)
+{
+    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
+    if (use.slot->load(std::memory_order_acquire) != nullptr)
+        return;
+    ClassEntry& entry = EntryOf(use);
+    // Listed once: the classes that each listed class uses are listed with
+    // it, so most are asked for again. A class that the classes it uses use
+    // in turn (Node : Base<Node>) is listed by its outermost listing.
+    if (entry.listed)
+        return;
+    entry.listed = true;
+    ClassProbe probe;
+    probe.listUsed = true;
+    use.describe(probe);
+    // A nested class is listed in its outermost class's image.
+    ClassProbe outermost = probe;
+    while (outermost.outer != nullptr)
+    {
+        const ClassUse* outer = outermost.outer;
+        outermost = ClassProbe();
+        outer->describe(outermost);
+    }
+    if (probe.name == nullptr || outermost.imageName == nullptr)
+    {
+        // Unnamed: its building reports it.
+        use.get();
+        return;
+    }
+    Image* image = GetOrCreateImage(outermost.imageName);
+    if (probe.outer != nullptr)
+    {
+        // The outer class's nested list is complete once it is seen.
+        if (probe.outer->slot->load(std::memory_order_acquire) != nullptr)
+        {
+            use.get();
+            return;
+        }
+        EntryOf(*probe.outer).nested.push_back(&entry);
+        image->listed.push_back(&entry);
+        return;
+    }
+    const char* namespaze = probe.namespaze != nullptr ? probe.namespaze : "";
+    if (probe.genericCount >= 0)
+    {
+        RuntimeClass* definition = GetOrCreateGenericDefinition(image, namespaze, probe.name, probe.genericCount);
+        if (definition == nullptr)
+        {
+            use.get();
+            return;
+        }
+        FindNamed(image, definition->namespaze, definition->name)->entry->instances.push_back(&entry);
+        image->listed.push_back(&entry);
+        return;
+    }
+    if ((probe.flags & kClassAnonymous) != 0)
+    {
+        image->listed.push_back(&entry);
+        return;
+    }
+    if (const NamedClass* named = FindNamed(image, namespaze, probe.name))
+    {
+        // Listed twice, or a second class of that name, which building reports.
+        if (named->entry != &entry)
+            use.get();
+        return;
+    }
+    AddNamed(image, InternName(namespaze), InternName(probe.name), &entry);
+    image->listed.push_back(&entry);
+}
+} // namespace detail
 
 void RegisterAssembly(const char* imageName, void (*defineClasses)())
 {
@@ -718,13 +842,13 @@ RuntimeClass* MakeGenericClass(RuntimeClass* definition, RuntimeClass* const* ar
                 return instance;
         }
         // The listed instances not built yet are built on the first miss.
-        auto declared = DeclaredInstances().find(definition);
-        if (declared == DeclaredInstances().end())
+        const NamedClass* named = FindNamed(definition->image, definition->namespaze, definition->name);
+        if (named == nullptr || named->entry->record != definition || named->entry->instances.empty())
             break;
-        std::vector<ClassGetter> instances = std::move(declared->second);
-        DeclaredInstances().erase(declared);
-        for (ClassGetter build : instances)
-            build();
+        std::vector<ClassEntry*> instances = std::move(named->entry->instances);
+        named->entry->instances.clear();
+        for (const ClassEntry* instance : instances)
+            instance->use->get();
     }
     return nullptr;
 }
@@ -751,7 +875,10 @@ RuntimeClass* GetOrCreateGenericDefinition(Image* image, const char* namespaze, 
 {
     std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
     if (const NamedClass* found = FindNamed(image, namespaze, name))
-        return found->klass != nullptr && found->klass->IsGenericDefinition() ? found->klass : nullptr;
+    {
+        RuntimeClass* klass = found->entry->record;
+        return klass != nullptr && klass->IsGenericDefinition() ? klass : nullptr;
+    }
     RuntimeClass* definition = NewClassRecord();
     definition->name = InternName(name);
     definition->namespaze = InternName(namespaze);
@@ -761,50 +888,12 @@ RuntimeClass* GetOrCreateGenericDefinition(Image* image, const char* namespaze, 
     definition->hierarchy.push_back(definition);
     std::string fullName = namespaze[0] != '\0' ? std::string(namespaze) + "." + name : std::string(name);
     definition->fullName = InternName(fullName.c_str());
-    AddNamed(image, definition->namespaze, definition->name, definition, nullptr, nullptr);
+    ClassEntry* entry = new ClassEntry();
+    entry->stage = ClassEntry::Stage::Built;
+    entry->record = definition;
+    AddNamed(image, definition->namespaze, definition->name, entry);
     image->all.push_back(definition);
     return definition;
-}
-
-void RegisterDefinedClass(RuntimeClass* klass)
-{
-    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
-    if (klass->name == nullptr || klass->image == nullptr)
-    {
-        ErrorString("RO2DED: a class was defined without a name");
-        klass->name = "<unnamed>";
-        klass->namespaze = "";
-        klass->image = GetCorlib();
-    }
-    Image* image = klass->image;
-    image->all.push_back(klass);
-    if (klass->IsGenericInstance())
-    {
-        if (klass->genericDefinition != nullptr)
-            klass->genericDefinition->genericInstances.push_back(klass);
-        return;
-    }
-    if (klass->declaringClass != nullptr)
-    {
-        klass->declaringClass->nestedClasses.push_back(klass);
-        return;
-    }
-    if ((klass->flags & kClassAnonymous) != 0)
-        return;
-    ClassSlotRef slot = DefiningClassSlot();
-    if (NamedClass* named = FindNamed(image, klass->namespaze, klass->name))
-    {
-        // The listed class of that name, now built.
-        if (named->klass == nullptr && named->slot == slot && slot != nullptr)
-        {
-            named->klass = klass;
-            return;
-        }
-        std::string text = std::string("RO2DED: two classes are named ") + klass->fullName + " in " + image->name;
-        ErrorString(text.c_str());
-        return;
-    }
-    AddNamed(image, klass->namespaze, klass->name, klass, slot, nullptr);
 }
 
 const char* GetClassFullName(const RuntimeClass* klass)

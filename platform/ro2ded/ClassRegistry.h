@@ -72,10 +72,10 @@ namespace detail
 template <typename T> void DeclareClassOf()
 {
     // Array classes are made by the runtime, not registered by name.
-    if constexpr (requires { T::ResolveClass(); })
+    if constexpr (IsRuntimeMadeClass<T>)
         ClassOf<T>();
     else if (ClassSlot<T>::klass.load(std::memory_order_acquire) == nullptr)
-        DeclareClass(ClassSlot<T>::klass, &ClassOf<T>, &ProbeTrampoline<T>);
+        ListClass(ClassUseOf<T>::kUse);
 }
 } // namespace detail
 

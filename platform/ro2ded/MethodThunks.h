@@ -229,19 +229,18 @@ template <typename F> MethodInfo MakeMethodPrototype(const char* name, F functio
 // the pointer's type gives, with no record built on the caller's stack (a
 // record returned to the caller and passed on to AddMethod costs a binding
 // unit a quarter more compile time).
-template <typename F>
-MethodInfo* AddMethodOf(ClassBuilderBase& builder, const char* name, F function, uint16_t extraFlags = 0)
+template <typename F> void AddMethodOf(ClassBuilderBase& builder, const char* name, F function, uint16_t extraFlags = 0)
 {
     typedef FunctionTraits<F> Traits;
     typedef typename Traits::Call Call;
     uint64_t words[2] = {0, 0};
     static_assert(sizeof(F) <= sizeof(words), "method pointer too large");
     memcpy(words, &function, sizeof(F));
-    return builder.AddMethodRecord(
-        name, words[0], words[1], &Call::Boxed::Invoke, reinterpret_cast<void*>(&Call::Thunk), ObjectThunkOf<F>(),
-        TypeOf<typename Traits::Result>::Getter(), Traits::Parameters::Get(), static_cast<uint8_t>(Traits::kArity),
-        static_cast<uint16_t>((Traits::kStatic ? kMethodStatic : 0) | extraFlags),
-        SignatureId<typename Traits::Signature>());
+    builder.AddMethodRecord(name, words[0], words[1], &Call::Boxed::Invoke, reinterpret_cast<void*>(&Call::Thunk),
+                            ObjectThunkOf<F>(), TypeOf<typename Traits::Result>::Getter(), Traits::Parameters::Get(),
+                            static_cast<uint8_t>(Traits::kArity),
+                            static_cast<uint16_t>((Traits::kStatic ? kMethodStatic : 0) | extraFlags),
+                            SignatureId<typename Traits::Signature>());
 }
 } // namespace detail
 } // namespace ro2ded

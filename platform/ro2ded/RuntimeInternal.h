@@ -8,6 +8,10 @@
 #include "platform/ro2ded/Ro2DedObject.h"
 
 struct RuntimeClass;
+namespace ro2ded
+{
+class ClassDescriptionReader;
+}
 
 // Shared between the runtime's own sources; not for engine or managed code.
 namespace ro2ded
@@ -45,19 +49,7 @@ void DefineCorlibClasses();
 void DefineEngineAssemblyClasses();
 // System.Enum, the parent of every enum.
 RuntimeClass* GetEnumClass();
-// Enters a finished class into its image, its outer class or its generic
-// definition (under the definition lock).
-void RegisterDefinedClass(RuntimeClass* klass);
-// The slot of the class being defined, null outside a DefineClass.
-const std::atomic<RuntimeClass*>* DefiningClassSlot();
-// Builds the classes declared nested in the class of that slot, in order
-// (under the definition lock, before that class is published). The list is
-// dropped only once all are built: after a failure the next building of the
-// outer class builds them again.
-void BuildDeclaredNestedClasses(const std::atomic<RuntimeClass*>* outerSlot);
-// Takes a record whose building failed back out of its image, its outer
-// class and its generic definition, with the nested classes built into it
-// (their slots emptied), so that the next use builds them all again (under
-// the definition lock).
-void WithdrawDefinedClass(RuntimeClass* klass);
+// Fills a new class record from its registration (describe) and lays out
+// its vtable, interface offsets and derived flags (under the definition lock).
+void ReadClassRecord(RuntimeClass* klass, void (*describe)(ClassDescriptionReader& reader));
 } // namespace ro2ded

@@ -91,14 +91,32 @@ template <typename T> struct Tray : System::Object
     }
 };
 
+// An empty interface a registration names to act in its class's building:
+// the building asks for its class, which is made when asked for (as the
+// runtime makes array classes) after running the hook; listing leaves it be.
+struct IBuildHook : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<IBuildHook>& c)
+    {
+        c.Name("ClassLoadingHooks.dll", "Loading", "IBuildHook").Interface();
+    }
+};
+template <typename Tag> struct BuildHook
+{
+    static inline std::function<void()> s_Run;
+    static RuntimeClass* ResolveClass()
+    {
+        if (s_Run)
+            s_Run();
+        return ro2ded::ClassOf<IBuildHook>();
+    }
+};
+
 // First used from several threads at once.
 struct Contended : System::Object
 {
-    static inline std::atomic<int> s_Builds{0};
     static void DefineClass(ro2ded::ClassBuilder<Contended>& c)
     {
-        if (!c.IsProbe())
-            ++s_Builds;
         c.Name("ClassLoadingContended.dll", "Loading", "Contended");
     }
 };
@@ -189,14 +207,12 @@ struct Pier : System::Object
 {
     struct Bollard : System::Object
     {
-        // Run by the building of its record (not the listing's probe), its
-        // outer class built by then.
-        static inline std::function<void()> s_WhileBuilt;
+        // Its hook runs in the building of its record (not in its listing),
+        // its outer class built by then.
+        typedef BuildHook<Bollard> WhileBuilt;
         static void DefineClass(ro2ded::ClassBuilder<Bollard>& c)
         {
-            c.NestedIn<Pier>("Bollard");
-            if (!c.IsProbe() && s_WhileBuilt)
-                s_WhileBuilt();
+            c.NestedIn<Pier>("Bollard").Implements<WhileBuilt>();
         }
     };
     static void DefineClass(ro2ded::ClassBuilder<Pier>& c) { c.Name("ClassLoadingNested.dll", "Loading", "Pier"); }
@@ -214,16 +230,12 @@ template <typename T> struct Coil : System::Object
 struct Brittle : System::Object
 {
     int32_t m_Cracks = 0;
-    static inline bool s_FailNextBuild = true;
+    typedef BuildHook<Brittle> Cracks;
     static void DefineClass(ro2ded::ClassBuilder<Brittle>& c)
     {
-        c.Name("ClassLoadingBrittle.dll", "Loading", "Brittle");
-        if (!c.IsProbe() && s_FailNextBuild)
-        {
-            s_FailNextBuild = false;
-            throw std::bad_alloc();
-        }
-        c.Field("m_Cracks", &Brittle::m_Cracks);
+        c.Name("ClassLoadingBrittle.dll", "Loading", "Brittle")
+            .Implements<Cracks>()
+            .Field("m_Cracks", &Brittle::m_Cracks);
     }
 };
 
@@ -243,20 +255,56 @@ struct Hull : System::Object
     struct Plank : System::Object
     {
         int32_t m_Length = 0;
-        static inline bool s_FailNextBuild = true;
+        typedef BuildHook<Plank> Splits;
         static void DefineClass(ro2ded::ClassBuilder<Plank>& c)
         {
-            c.NestedIn<Hull>("Plank");
-            if (!c.IsProbe() && s_FailNextBuild)
-            {
-                s_FailNextBuild = false;
-                throw std::bad_alloc();
-            }
-            c.Field("m_Length", &Plank::m_Length);
+            c.NestedIn<Hull>("Plank").Implements<Splits>().Field("m_Length", &Plank::m_Length);
         }
     };
     static void DefineClass(ro2ded::ClassBuilder<Hull>& c) { c.Name("ClassLoadingHull.dll", "Loading", "Hull"); }
 };
+
+// A value type whose building fails after it built a nested type of its
+// own (the type of its first field).
+struct Dock
+{
+    struct Cleat
+    {
+        int32_t m_Turns;
+        static void DefineClass(ro2ded::ClassBuilder<Cleat>& c)
+        {
+            c.NestedIn<Dock>("Cleat").Field("m_Turns", &Cleat::m_Turns);
+        }
+    };
+    typedef BuildHook<Dock> Tide;
+    Cleat m_Cleat;
+    Tide m_Tide;
+    static void DefineClass(ro2ded::ClassBuilder<Dock>& c)
+    {
+        c.Name("ClassLoadingDock.dll", "Loading", "Dock")
+            .Field("m_Cleat", &Dock::m_Cleat)
+            .Field("m_Tide", &Dock::m_Tide);
+    }
+};
+
+// A value type whose field is of a type nested in it: its building builds
+// that type while its own record is being read.
+struct Mast
+{
+    enum class Rig : int32_t
+    {
+        Square = 0,
+    };
+    Rig m_Rig;
+    static void DefineClass(ro2ded::ClassBuilder<Mast>& c)
+    {
+        c.Name("ClassLoadingMast.dll", "Loading", "Mast").Field("m_Rig", &Mast::m_Rig);
+    }
+};
+void DefineClass(ro2ded::ClassBuilder<Mast::Rig>& c)
+{
+    c.NestedIn<Mast>("Rig").Value("Square", Mast::Rig::Square);
+}
 
 void DefineHullAssembly()
 {
@@ -463,7 +511,11 @@ TEST(ClassLoading, ConcurrentFirstUseBuildsOneRecord)
     ASSERT_NE(nullptr, seen[0]);
     for (RuntimeClass* klass : seen)
         EXPECT_EQ(seen[0], klass);
-    EXPECT_EQ(1, Contended::s_Builds.load());
+    const std::vector<RuntimeClass*> built = ro2ded::GetImageClasses(image);
+    EXPECT_EQ(1, std::count_if(built.begin(), built.end(),
+                               [](const RuntimeClass* klass)
+                               { return strcmp(klass->fullName, "Loading.Contended") == 0; }))
+        << "built once";
     EXPECT_EQ(before + 1, ro2ded::GetDefinedClassCount());
     EXPECT_STREQ("Loading.Contended", seen[0]->fullName);
 }
@@ -484,7 +536,7 @@ TEST(ClassLoading, AnotherThreadAskingTheOuterClassWaitsForANestedClassInTheMaki
     bool answered = false;
     RuntimeClass* seen = nullptr;
     std::thread asker;
-    Pier::Bollard::s_WhileBuilt = [&]
+    Pier::Bollard::WhileBuilt::s_Run = [&]
     {
         asker = std::thread(
             [&]
@@ -512,7 +564,7 @@ TEST(ClassLoading, AnotherThreadAskingTheOuterClassWaitsForANestedClassInTheMaki
         changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return answered; });
     };
     RuntimeClass* bollard = ro2ded::ClassOf<Pier::Bollard>();
-    Pier::Bollard::s_WhileBuilt = nullptr;
+    Pier::Bollard::WhileBuilt::s_Run = nullptr;
     asker.join();
     ASSERT_NE(nullptr, bollard);
     EXPECT_EQ(bollard, seen);
@@ -526,7 +578,9 @@ TEST(ClassLoading, AFailedBuildIsTriedAgainOnTheNextUse)
     ro2ded::RegisterAssembly("ClassLoadingBrittle.dll", &DefineBrittleAssembly);
     ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingBrittle");
     ASSERT_NE(nullptr, image);
+    Brittle::Cracks::s_Run = [] { throw std::bad_alloc(); };
     EXPECT_THROW(ro2ded::ClassOf<Brittle>(), std::bad_alloc);
+    Brittle::Cracks::s_Run = nullptr;
     EXPECT_FALSE(IsBuilt<Brittle>());
 
     RuntimeClass* other = nullptr;
@@ -554,8 +608,11 @@ TEST(ClassLoading, AFailedNestedBuildLeavesTheOuterClassUnbuilt)
     ro2ded::RegisterAssembly("ClassLoadingHull.dll", &DefineHullAssembly);
     ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingHull");
     ASSERT_NE(nullptr, image);
+    ro2ded::ClassOf<IBuildHook>();
     const size_t defined = ro2ded::GetDefinedClassCount();
+    Hull::Plank::Splits::s_Run = [] { throw std::bad_alloc(); };
     EXPECT_THROW(ro2ded::ClassOf<Hull>(), std::bad_alloc);
+    Hull::Plank::Splits::s_Run = nullptr;
     EXPECT_FALSE(IsBuilt<Hull>());
     EXPECT_FALSE(IsBuilt<Hull::Rivet>());
     EXPECT_FALSE(IsBuilt<Hull::Plank>());
@@ -573,6 +630,35 @@ TEST(ClassLoading, AFailedNestedBuildLeavesTheOuterClassUnbuilt)
     EXPECT_STREQ("Loading.Hull+Plank", ro2ded::GetClassFullName(ro2ded::ClassOf<Hull::Plank>()));
     ASSERT_EQ(1u, ro2ded::ClassOf<Hull::Plank>()->fields.size());
     EXPECT_EQ(defined + 3, ro2ded::GetDefinedClassCount());
+}
+
+// A building that fails before its record is finished takes back the nested
+// classes its reading built into it: none keeps naming the dropped record as
+// its outer class, and the next use builds them into the new one.
+TEST(ClassLoading, AFailedBuildTakesTheNestedClassesItBuiltBackOut)
+{
+    Dock::Tide::s_Run = [] { throw std::bad_alloc(); };
+    EXPECT_THROW(ro2ded::ClassOf<Dock>(), std::bad_alloc);
+    Dock::Tide::s_Run = nullptr;
+    EXPECT_FALSE(IsBuilt<Dock>());
+    EXPECT_FALSE(IsBuilt<Dock::Cleat>());
+
+    RuntimeClass* dock = ro2ded::ClassOf<Dock>();
+    RuntimeClass* cleat = ro2ded::ClassOf<Dock::Cleat>();
+    EXPECT_EQ(dock, cleat->declaringClass);
+    EXPECT_EQ(cleat, ro2ded::GetNestedClass(dock, "Cleat"));
+    EXPECT_EQ(std::vector<RuntimeClass*>{cleat}, ro2ded::GetNestedClasses(dock));
+}
+
+// A nested class built while its outer class's record is read is named
+// after the outer class as any other nested class.
+TEST(ClassLoading, ANestedClassBuiltWithinItsOuterClassHasTheOutersFullName)
+{
+    RuntimeClass* mast = ro2ded::ClassOf<Mast>();
+    RuntimeClass* rig = ro2ded::ClassOf<Mast::Rig>();
+    EXPECT_EQ(mast, rig->declaringClass);
+    EXPECT_STREQ("Loading.Mast+Rig", rig->fullName);
+    EXPECT_EQ(rig, ro2ded::GetClassByTypeName("Loading.Mast+Rig, ClassLoadingMast"));
 }
 
 // Walking an assembly's classes builds those not used yet, nested classes and
