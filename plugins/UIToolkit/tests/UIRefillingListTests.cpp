@@ -375,6 +375,30 @@ TEST_F(VirtualListTest, ShortContentReleasedAtTheDataEndSpringsBackFlushWithTheV
     EXPECT_EQ(2, list->activeItems->get_Count()) << "outside a drag nothing is culled at an end";
 }
 
+// Dragged up past the items, away from the data's end: the clip move adds the
+// next item below and recycles those that left the view above.
+TEST_F(VirtualListTest, DraggingAwayFromTheEndsCullsTheItemsThatLeftTheView)
+{
+    Game().heights = {50, 30, 50, 30, 50, 30, 50, 30};
+    UIVirtualList* list = MakeVirtual();
+    list->Reload(8);
+    ASSERT_EQ(4, list->activeItems->get_Count());
+    m_View->isPressed = true;
+    m_View->dragStarted = true;
+    m_View->MoveBy(Vector3{0.0f, 120.0f, 0.0f});
+    EXPECT_EQ(-1, list->scrollDirection);
+    EXPECT_FALSE(list->isAtEnd);
+    ASSERT_EQ(3, list->activeItems->get_Count()) << "one added below, the two above recycled";
+    auto indexAt = [&](int32_t i)
+    {
+        ListItemRecord* record = nullptr;
+        return list->records->TryGetValue(list->activeItems->get_Item(i), record) ? record->dataIndex : -1;
+    };
+    EXPECT_EQ(2, indexAt(0));
+    EXPECT_EQ(4, indexAt(2));
+    EXPECT_EQ(2, list->poolRoot->get_transform()->get_childCount());
+}
+
 TEST_F(VirtualListTest, BrokenRecordKeepingIsRefusedWithAnError)
 {
     Game().heights = {50, 30, 50, 30};
