@@ -227,6 +227,39 @@ TEST_F(TweenSequenceTest, PresetsCopyTheirSettings)
     t->settingsLocked = true;
     TweenSetup::ApplyPreset(t, preset);
     EXPECT_EQ(t->loopCount, 1);
+
+    // The one-flag update setter takes the library's default channel.
+    TweenFactory::defaultUpdateChannel = UpdateChannel::Fixed;
+    cleared->SetUpdate(UpdateChannel::Late, false)->SetUpdate(true);
+    TweenFactory::defaultUpdateChannel = UpdateChannel::Frame;
+    Float* later = TweenFactory::To(a.Reader(), a.Writer(), 1.0f, 2.0f);
+    TweenSetup::ApplyPreset(later, cleared);
+    EXPECT_EQ(later->updateChannel, UpdateChannel::Fixed);
+    EXPECT_TRUE(later->ignoresTimeScale);
+}
+
+// Validation asks every playing tween whether its target can still be read:
+// a tween without one and a sequence holding one are killed and counted.
+TEST_F(TweenSequenceTest, ValidationKillsTweensAndSequencesWhoseTargetsAreGone)
+{
+    FakeTarget<float> a, b, c, d;
+    Float* kept = Linear(a, 1.0f, 1.0f);
+    Float* gone = Linear(b, 1.0f, 1.0f);
+    gone->readValue = nullptr;
+    TweenSequence* s = TweenFactory::CreateSequence();
+    Float* child = Linear(c, 1.0f, 1.0f);
+    TweenSetup::AddAtEnd(s, child);
+    TweenSequence* whole = TweenFactory::CreateSequence();
+    TweenSetup::AddAtEnd(whole, Linear(d, 1.0f, 1.0f));
+    EXPECT_EQ(1, TweenFactory::ValidateAll());
+    EXPECT_FALSE(gone->alive);
+    EXPECT_TRUE(s->alive);
+    child->readValue = nullptr;
+    EXPECT_EQ(1, TweenFactory::ValidateAll());
+    EXPECT_TRUE(kept->alive);
+    EXPECT_FALSE(s->alive);
+    EXPECT_TRUE(whole->alive);
+    EXPECT_EQ(0, TweenFactory::ValidateAll());
 }
 
 TEST_F(TweenSequenceTest, SteppedEasesAndTargetlessValues)
