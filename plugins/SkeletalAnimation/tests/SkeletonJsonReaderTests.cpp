@@ -169,9 +169,11 @@ TEST(SkeletonJsonReader, ReadsEveryTimelineKind)
     EXPECT_EQ(7, events->events->Data()[1]->intValue);
 }
 
-// Scripts reach what a loaded file holds by its properties: each timeline
-// kind, the events and their data, the skeleton made from it and a track
-// playing one of its clips keep what they are given and answer the rest.
+// Scripts reach what a loaded file holds by its properties (their own and
+// their parents'): each timeline kind, the events and their data, the
+// skeleton made from it with its bones, slots and constraints, the setup
+// data, skins and attachments, and a track playing one of its clips keep
+// what they are given and answer the rest.
 TEST(SkeletonJsonReader, WhatALoadedFileHoldsAnswersThroughItsScriptProperties)
 {
     SkeletonData* data = ReadJson(kFullSkeletonJson);
@@ -190,10 +192,36 @@ TEST(SkeletonJsonReader, WhatALoadedFileHoldsAnswersThroughItsScriptProperties)
     TrackEntry* track = state->SetAnimation(0, walk, true);
     ASSERT_NE(nullptr, track);
     objects.push_back(track);
+    // And the setup and posed pieces: bones, slots, constraints, skins and
+    // their attachments, the clips, the data and the mixing table.
+    const auto addAll = [&objects](auto* list)
+    {
+        for (int32_t i = 0; list != nullptr && i < list->Count; ++i)
+            objects.push_back(list->Items->Data()[i]);
+    };
+    addAll(skeleton->bones);
+    addAll(skeleton->slots);
+    addAll(skeleton->ikConstraints);
+    addAll(skeleton->transformConstraints);
+    addAll(skeleton->pathConstraints);
+    addAll(data->bones);
+    addAll(data->slots);
+    addAll(data->skins);
+    addAll(data->ikConstraints);
+    addAll(data->transformConstraints);
+    addAll(data->pathConstraints);
+    addAll(data->animations);
+    objects.push_back(data);
+    objects.push_back(state);
+    objects.push_back(state->data);
+    for (const char* attachment : {"body", "quad", "rail"})
+        for (int32_t slot = 0; slot < skeleton->slots->Count; ++slot)
+            if (Attachment* found = data->defaultSkin->GetAttachment(slot, S(attachment)))
+                objects.push_back(found);
     int roundTrips = 0, getters = 0;
     for (System::Object* object : objects)
     {
-        const ScriptPropertyCheck check = CheckScriptProperties(object);
+        const ScriptPropertyCheck check = CheckScriptProperties(object, {}, ro2ded::ClassOf<System::Object>());
         for (const std::string& failure : check.failures)
             ADD_FAILURE() << ro2ded::GetObjectClass(object)->name << ": " << failure;
         roundTrips += check.roundTrips;
