@@ -2,6 +2,7 @@
 // copied into tweens, stepped eases and target-less values.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,47 @@ TEST_F(TweenSequenceTest, AppendedTweensAndCallbacksPlayInOrderAndLoop)
         EXPECT_EQ(JoinedLog(), c.log);
         TweenFactory::KillAll(false);
         TweenFactory::defaultEase = EaseKind::OutQuad;
+    }
+}
+
+// A tick that spans whole cycles of a looping sequence leaves a nested
+// sequence and its tween where ticks of a tenth of a second would.
+TEST_F(TweenSequenceTest, ATickOverWholeCyclesLeavesNestedSequencesWhereSmallTicksWould)
+{
+    struct Case
+    {
+        LoopMode mode;
+        float tick;
+    };
+    const Case cases[] = {{LoopMode::FromStart, 2.5f},
+                          {LoopMode::PingPong, 2.5f},
+                          {LoopMode::FromStart, 1.3f},
+                          {LoopMode::PingPong, 3.7f},
+                          {LoopMode::Cumulative, 2.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " by " + std::to_string(c.tick));
+        float values[2] = {0.0f, 0.0f};
+        float nestedPositions[2] = {0.0f, 0.0f};
+        for (int way = 0; way < 2; ++way)
+        {
+            TweenFactory::KillAll(false);
+            FakeTarget<float> a;
+            TweenSequence* outer = TweenFactory::CreateSequence();
+            TweenSequence* inner = TweenFactory::CreateSequence();
+            TweenSetup::AddAtEnd(inner, Linear(a, 1.0f, 1.0f));
+            TweenSetup::AddAtEnd(outer, inner);
+            TweenSetup::SetLoops(outer, 5, c.mode);
+            if (way == 0)
+                Tick(c.tick);
+            else
+                for (int i = 0; i < int(std::lround(c.tick * 10.0f)); ++i)
+                    Tick(0.1f);
+            values[way] = a.value;
+            nestedPositions[way] = inner->loopPosition;
+        }
+        EXPECT_NEAR(values[1], values[0], 1e-3f) << "the tween's value";
+        EXPECT_NEAR(nestedPositions[1], nestedPositions[0], 1e-3f) << "the nested sequence's position";
     }
 }
 
