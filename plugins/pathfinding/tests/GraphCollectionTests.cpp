@@ -180,6 +180,47 @@ TEST_F(GraphCollectionTest, GraphsNamedByTextAreCreatedOrAddedThroughTheirScript
     EXPECT_EQ(1, data->graphs->get_Length());
 }
 
+// A script scans one graph with the manager's notifications around it, in
+// the order pre-scan, graph pre-scan, the scan, graph post-scan, post-scan.
+TEST_F(GraphCollectionTest, AGraphScannedWithCallbacksNotifiesAroundItsScan)
+{
+    CountingGraph* graph = Graph();
+    data->AddGraph(graph);
+    graph->AddNode(Int3(1000, 0, 0));
+    std::vector<std::string> order;
+    std::vector<std::string>* log = &order;
+    const auto whole = [log](const char* what)
+    {
+        return OnScanDelegate::FromLambda(
+            [log, what](AstarPath* manager)
+            { log->push_back(std::string(what) + (manager ? "" : " without a manager")); });
+    };
+    const auto one = [log, graph](const char* what)
+    {
+        return OnGraphDelegate::FromLambda(
+            [log, graph, what](NavigationGraph* scanned)
+            {
+                log->push_back(std::string(what) + " with " + std::to_string(graph->nodeCount) + " nodes" +
+                               (scanned == graph ? "" : " of another graph"));
+            });
+    };
+    AstarPath::preScanCallback = whole("pre-scan");
+    AstarPath::graphPreScanCallback = one("graph pre-scan");
+    AstarPath::graphPostScanCallback = one("graph post-scan");
+    AstarPath::postScanCallback = whole("post-scan");
+    const ro2ded::MethodInfo* scan = ro2ded::FindMethod(ro2ded::ClassOf<NavigationGraph>(), "ScanWithCallbacks", 0);
+    ASSERT_NE(nullptr, scan);
+    Ro2DedObject* raised = nullptr;
+    ro2ded::RuntimeInvoke(scan, graph, nullptr, &raised);
+    AstarPath::preScanCallback = AstarPath::postScanCallback = nullptr;
+    AstarPath::graphPreScanCallback = AstarPath::graphPostScanCallback = nullptr;
+    EXPECT_EQ(nullptr, raised);
+    EXPECT_EQ((std::vector<std::string>{"pre-scan", "graph pre-scan with 1 nodes", "graph post-scan with 0 nodes",
+                                        "post-scan"}),
+              order)
+        << "a point graph without a root finds no points";
+}
+
 TEST_F(GraphCollectionTest, TheCollectionHoldsAtMost255Graphs)
 {
     for (int i = 0; i < 255; ++i)
