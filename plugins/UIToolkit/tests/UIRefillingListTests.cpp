@@ -252,6 +252,29 @@ TEST_F(RefillingListTest, ReleasingPastTheFirstItemReportsTheTopOnceAndOneUnitIs
     }
 }
 
+// The scroll view's momentum steps: past the first item's top the spring
+// takes the content back up by the gap; within the items nothing moves.
+TEST_F(RefillingListTest, MomentumPastTheFirstItemSpringsTheContentBack)
+{
+    UIRefillingList* list = MakeList(0);
+    Game().heights.assign(20, 50);
+    list->Initialize(20);
+    ASSERT_TRUE(list->get_isInitialized());
+    ASSERT_NE(nullptr, m_View->onMomentumStep);
+    SpringPanel* spring = m_Panel->GetComponent<SpringPanel>();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(spring));
+    spring->set_enabled(false);
+    m_View->onMomentumStep->Invoke();
+    EXPECT_FALSE(spring->get_enabled()) << "no gap, no spring";
+
+    m_View->MoveBy(Vector3{0.0f, -40.0f, 0.0f});
+    const float y = m_View->get_transform()->TransformGetLocalPosition().y;
+    spring->set_enabled(false);
+    m_View->onMomentumStep->Invoke();
+    EXPECT_TRUE(spring->get_enabled());
+    EXPECT_NEAR(y + 40.0f, spring->target.y, 1e-3f);
+}
+
 TEST_F(RefillingListTest, InitializingWithNoItemsDisablesTheViewAndKeepsAnEarlierStartIndex)
 {
     UIRefillingList* list = MakeList(0);
