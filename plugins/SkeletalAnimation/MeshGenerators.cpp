@@ -54,12 +54,22 @@ void UploadSubmeshes(DazazEngine::Mesh* mesh, ItemArrayList<SubmeshTriangleStore
         mesh->MeshSetSubMeshTriangles(stores->Items->At(i)->triangles, i);
 }
 
+// The mesh takes the whole vertex buffer, which only grows: tangents turned
+// on after it grew are made to its length, as the normals are.
+int32_t TangentBufferLength(const MeshGeneratorBase* generator, int32_t vertexCount)
+{
+    if (generator->vertices != nullptr && generator->vertices->get_Length() > vertexCount)
+        return generator->vertices->get_Length();
+    return vertexCount;
+}
+
 void ApplyTangents(MeshGeneratorBase* generator, DazazEngine::Mesh* mesh, ItemArrayList<SubmeshTriangleStore*>* stores,
                    int32_t count, int32_t vertexCount)
 {
     if (!generator->addTangents)
         return;
-    MeshGeneratorBase::EnsureTangentBuffers(generator->tangents, generator->tangentWork, vertexCount);
+    MeshGeneratorBase::EnsureTangentBuffers(generator->tangents, generator->tangentWork,
+                                            TangentBufferLength(generator, vertexCount));
     for (int32_t i = 0; i < count; ++i)
     {
         SubmeshTriangleStore* store = stores->Items->At(i);
@@ -155,7 +165,7 @@ DazazEngine::Mesh* SingleMeshGenerator::GenerateMesh(Skeleton* skeleton)
     ApplyNormals(mesh, vertexCount);
     if (addTangents)
     {
-        EnsureTangentBuffers(tangents, tangentWork, vertexCount);
+        EnsureTangentBuffers(tangents, tangentWork, TangentBufferLength(this, vertexCount));
         SolveTangentDirections(tangentWork, triangles, triangleCount, vertices, uvs, vertexCount);
         WriteTangents(tangents, tangentWork, vertexCount);
         mesh->MeshSetTangents(tangents);

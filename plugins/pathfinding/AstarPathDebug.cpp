@@ -47,6 +47,8 @@ void AstarPath::OnDrawGizmos()
     for (NavigationGraph* graph : *data->graphs)
         if (graph != nullptr && graph->drawGizmos)
             graph->DrawGizmos(drawGraphs);
+    if (drawGraphs && landmarkHeuristic != nullptr)
+        landmarkHeuristic->DrawGizmos();
     if (drawUnwalkableNodes && drawGraphs)
     {
         DazazEngine::Gizmos::set_color(GraphDebugColors::UnwalkableNode);
@@ -60,8 +62,6 @@ void AstarPath::OnDrawGizmos()
                             DazazEngine::Gizmos::DrawCube(Int3::ToVector3(node->position), size);
                     });
     }
-    if (drawGraphs && landmarkHeuristic != nullptr)
-        landmarkHeuristic->DrawGizmos();
     if (drawGizmosCallback != nullptr)
         drawGizmosCallback->Invoke();
 }

@@ -403,6 +403,43 @@ TEST_F(AnimationStateTest, TracksEndAndClearWithAllTheirNotifications)
     EXPECT_NE(nullptr, state->GetCurrent(0));
 }
 
+// Emptying every track at once: each playing track takes a fading empty
+// entry, an empty track stays empty, and the notifications come in one
+// drain at the end, track by track.
+TEST_F(AnimationStateTest, EmptyingAllTracksFadesEachOutAndNotifiesInOneDrain)
+{
+    state->SetAnimation(0, a, false);
+    state->SetAnimation(2, c, false);
+    state->Apply(skeleton);
+    Take();
+    Log during;
+    Log* sink = &during;
+    SkeletonAnimationState* target = state;
+    // Each start is told once both tracks hold their empty entries.
+    state->add_Started(TrackEntryListener::FromLambda(
+        [sink, target](TrackEntry*)
+        {
+            TrackEntry* last = target->GetCurrent(2);
+            sink->push_back(last != nullptr && last->mixDuration == 0.5f ? "both set" : "one set");
+        }));
+    state->SetEmptyAnimations(0.5f);
+    EXPECT_FALSE(state->queue->drainDisabled);
+    EXPECT_EQ((Log{"both set", "both set"}), during);
+    EXPECT_EQ((Log{"Interrupted A", "Started <empty>", "Interrupted C", "Started <empty>"}), Take());
+    for (int32_t track : {0, 2})
+    {
+        TrackEntry* empty = state->GetCurrent(track);
+        ASSERT_NE(nullptr, empty) << track;
+        EXPECT_FLOAT_EQ(0.5f, empty->mixDuration) << track;
+        EXPECT_FLOAT_EQ(0.5f, empty->trackEnd) << track;
+    }
+    EXPECT_EQ(nullptr, state->GetCurrent(1));
+    for (int32_t i = 0; i < 4; ++i)
+        Step(0.25f);
+    EXPECT_EQ(nullptr, state->GetCurrent(0));
+    EXPECT_EQ(nullptr, state->GetCurrent(2));
+}
+
 TEST_F(AnimationStateTest, AThrowingListenerIsLoggedAndTheDrainGoesOn)
 {
     state->add_Started(

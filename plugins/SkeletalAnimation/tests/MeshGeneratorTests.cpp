@@ -4,6 +4,7 @@
 // and the single generator's scale.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "plugins/SkeletalAnimation/Atlas.h"
@@ -269,6 +270,62 @@ TEST_F(MeshGeneratorTest, NormalsTurnedOnLaterCoverTheWholeVertexBuffer)
         System::ArrayOf<DazazEngine::Vector3>* normals = mesh->MeshGetNormals();
         ASSERT_EQ(8, normals->get_Length()) << frame;
         EXPECT_FLOAT_EQ(-1.0f, normals->Data()[7].z) << frame;
+    }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+// With tangents on, both generators hand the mesh one tangent per vertex: a
+// unit direction in the skeleton's plane with a handedness of one, the same
+// for the four corners of a region.
+TEST_F(MeshGeneratorTest, TangentsTurnedOnReachTheMeshFromBothGenerators)
+{
+    auto expectTangents = [](DazazEngine::Mesh* mesh, int32_t vertices)
+    {
+        System::ArrayOf<DazazEngine::Vector4>* tangents = mesh->MeshGetTangents();
+        ASSERT_NE(nullptr, tangents);
+        ASSERT_EQ(vertices, tangents->get_Length());
+        for (int32_t i = 0; i < vertices; ++i)
+        {
+            const DazazEngine::Vector4 t = tangents->Data()[i];
+            EXPECT_NEAR(1.0f, std::sqrt(t.x * t.x + t.y * t.y), 1e-4f) << i;
+            EXPECT_EQ(0.0f, t.z) << i;
+            EXPECT_EQ(1.0f, std::fabs(t.w)) << i;
+            EXPECT_EQ(tangents->Data()[i - i % 4], t) << "one region, one tangent: " << i;
+        }
+    };
+    DazazEngine::Material* a = MaterialWithTexture("a", 4);
+    DazazEngine::Material* b = MaterialWithTexture("b", 4);
+    Skeleton* drawn = Drawn({a, b, a});
+    SubmeshedMeshGenerator* submeshed = Generator<SubmeshedMeshGenerator>();
+    Forget(submeshed);
+    submeshed->set_AddTangents(true);
+    for (int frame = 0; frame < 2; ++frame)
+        expectTangents(submeshed->GenerateMesh(submeshed->GenerateInstruction(drawn)).mesh, 12);
+
+    Skeleton* skeleton = SlotsSkeleton(2);
+    DrawSlot(skeleton, 0)->set_Attachment(Region("a", 2, 2));
+    DrawSlot(skeleton, 1)->set_Attachment(Region("b", 4, 2));
+    SingleMeshGenerator* single = Generator<SingleMeshGenerator>();
+    m_Made.push_back(single->meshPair->first);
+    m_Made.push_back(single->meshPair->second);
+    single->set_AddTangents(true);
+    for (int frame = 0; frame < 2; ++frame)
+        expectTangents(single->GenerateMesh(skeleton), 8);
+
+    // Turned on after the vertex buffer grew for two regions, with one left:
+    // the tangents still cover every vertex the mesh takes.
+    SingleMeshGenerator* later = Generator<SingleMeshGenerator>();
+    m_Made.push_back(later->meshPair->first);
+    m_Made.push_back(later->meshPair->second);
+    later->GenerateMesh(skeleton);
+    DrawSlot(skeleton, 1)->set_Attachment(nullptr);
+    later->set_AddTangents(true);
+    LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        DazazEngine::Mesh* mesh = later->GenerateMesh(skeleton);
+        ASSERT_EQ(8, mesh->get_vertexCount()) << frame;
+        ASSERT_NE(nullptr, mesh->MeshGetTangents()) << frame;
+        EXPECT_EQ(8, mesh->MeshGetTangents()->get_Length()) << frame;
     }
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "plugins/SkeletalAnimation/AnimationMixTable.h"
+#include "plugins/SkeletalAnimation/SkeletonAnimationState.h"
 #include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonDataDescription.h"
 #include "plugins/SkeletalAnimation/tests/SkeletonFileFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptProperties.h"
 
 namespace skeleton_json_reader_tests
 {
@@ -164,6 +167,68 @@ TEST(SkeletonJsonReader, ReadsEveryTimelineKind)
     EXPECT_EQ(1.5f, step->floatValue);
     EXPECT_EQ("left", ro2ded::ToUtf8(step->stringValue));
     EXPECT_EQ(7, events->events->Data()[1]->intValue);
+}
+
+// Scripts reach what a loaded file holds by its properties (their own and
+// their parents'): each timeline kind, the events and their data, the
+// skeleton made from it with its bones, slots and constraints, the setup
+// data, skins and attachments, and a track playing one of its clips keep
+// what they are given and answer the rest.
+TEST(SkeletonJsonReader, WhatALoadedFileHoldsAnswersThroughItsScriptProperties)
+{
+    SkeletonData* data = ReadJson(kFullSkeletonJson);
+    SkeletonClip* walk = data->FindAnimation(S("walk"));
+    ASSERT_NE(nullptr, walk);
+    std::vector<System::Object*> objects;
+    for (int32_t i = 0; i < walk->timelines->Count; ++i)
+        objects.push_back(walk->timelines->Items->Data()[i]);
+    auto* events = TimelineOf<EventTimeline>(walk);
+    ASSERT_NE(nullptr, events);
+    objects.push_back(events->events->Data()[0]);
+    objects.push_back(events->events->Data()[0]->data);
+    auto* skeleton = Keep(ro2ded::New<Skeleton>(data));
+    objects.push_back(skeleton);
+    auto* state = Keep(ro2ded::New<SkeletonAnimationState>(Keep(ro2ded::New<AnimationMixTable>(data))));
+    TrackEntry* track = state->SetAnimation(0, walk, true);
+    ASSERT_NE(nullptr, track);
+    objects.push_back(track);
+    // And the setup and posed pieces: bones, slots, constraints, skins and
+    // their attachments, the clips, the data and the mixing table.
+    const auto addAll = [&objects](auto* list)
+    {
+        for (int32_t i = 0; list != nullptr && i < list->Count; ++i)
+            objects.push_back(list->Items->Data()[i]);
+    };
+    addAll(skeleton->bones);
+    addAll(skeleton->slots);
+    addAll(skeleton->ikConstraints);
+    addAll(skeleton->transformConstraints);
+    addAll(skeleton->pathConstraints);
+    addAll(data->bones);
+    addAll(data->slots);
+    addAll(data->skins);
+    addAll(data->ikConstraints);
+    addAll(data->transformConstraints);
+    addAll(data->pathConstraints);
+    addAll(data->animations);
+    objects.push_back(data);
+    objects.push_back(state);
+    objects.push_back(state->data);
+    for (const char* attachment : {"body", "quad", "rail"})
+        for (int32_t slot = 0; slot < skeleton->slots->Count; ++slot)
+            if (Attachment* found = data->defaultSkin->GetAttachment(slot, S(attachment)))
+                objects.push_back(found);
+    int roundTrips = 0, getters = 0;
+    for (System::Object* object : objects)
+    {
+        const ScriptPropertyCheck check = CheckScriptProperties(object, {}, ro2ded::ClassOf<System::Object>());
+        for (const std::string& failure : check.failures)
+            ADD_FAILURE() << ro2ded::GetObjectClass(object)->name << ": " << failure;
+        roundTrips += check.roundTrips;
+        getters += check.getters;
+    }
+    EXPECT_GT(roundTrips, 20);
+    EXPECT_GT(getters, 20);
 }
 
 // One small skeleton whose pieces each test replaces.

@@ -4,6 +4,7 @@
 // override and the structure comparison.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "plugins/SkeletalAnimation/SkeletonAnimator.h"
@@ -147,6 +148,35 @@ TEST_F(SkeletonRendererTest, NormalsTurnedOnBetweenFramesReachBothMeshes)
     {
         renderer->LateUpdate();
         expectNormals(renderer->meshFilter->get_sharedMesh(), 16);
+    }
+}
+
+// Regions only, with tangents: the frame writes each submesh's quads as the
+// full build does, and every vertex of both meshes gets a unit tangent in
+// the skeleton's plane.
+TEST_F(SkeletonRendererTest, RegionOnlyFramesWriteQuadsAndTangents)
+{
+    SkeletonAnimation* renderer = Component<SkeletonAnimation>(m_Asset);
+    ASSERT_TRUE(renderer->valid);
+    renderer->includeMeshAttachments = false;
+    renderer->addTangents = true;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        renderer->LateUpdate();
+        DazazEngine::Mesh* mesh = renderer->meshFilter->get_sharedMesh();
+        ASSERT_EQ(3, mesh->get_subMeshCount());
+        System::ArrayOf<int32_t>* last = mesh->MeshGetSubMeshTriangles(2);
+        EXPECT_EQ((std::vector<int32_t>{8, 10, 9, 10, 11, 9}), std::vector<int32_t>(last->Data(), last->Data() + 6));
+        System::ArrayOf<DazazEngine::Vector4>* tangents = mesh->MeshGetTangents();
+        ASSERT_NE(nullptr, tangents);
+        ASSERT_EQ(mesh->get_vertexCount(), tangents->get_Length());
+        for (int32_t i = 0; i < 12; ++i)
+        {
+            const DazazEngine::Vector4 t = tangents->Data()[i];
+            EXPECT_NEAR(1.0f, std::sqrt(t.x * t.x + t.y * t.y), 1e-4f) << i;
+            EXPECT_EQ(0.0f, t.z) << i;
+            EXPECT_EQ(1.0f, std::fabs(t.w)) << i;
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "plugins/Tweening/ColorPlugins.h"
 #include "plugins/Tweening/RotationTweenPlugin.h"
 #include "plugins/Tweening/TweenDriver.h"
+#include "plugins/Tweening/TweenPath.h"
 #include "plugins/Tweening/TweenSettingsAsset.h"
 #include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/VectorPlugins.h"
@@ -235,6 +236,39 @@ TEST_F(TweenDriverTest, TheSettingsAssetIsCopiedAndItsOutOfRangeValuesKeepTheSet
     EXPECT_EQ(TweenFactory::defaultEaseWavePeriod, 0.25f);
     EXPECT_EQ(TweenFactory::defaultLoopMode, Tweening::LoopMode::PingPong);
     TweenFactory::SetLogMode(Tweening::LogMode::OnlyErrors);
+}
+
+// In the editor a curved path registers its drawing with the driver, whose
+// gizmo pass makes its draw points (ten per waypoint and the end) once while
+// gizmos are on; destroying the path takes its drawing away.
+TEST_F(TweenDriverTest, TheEditorsGizmoPassDrawsCurvedPathsWhileGizmosAreOn)
+{
+    TweenFactory::isEditor = true;
+    const int32_t before = TweenFactory::GizmoHandlers()->get_Count();
+    auto* points = Tweening::PathPointArray::New(3);
+    points->At(0) = DazazEngine::Vector3{0, 0, 0};
+    points->At(1) = DazazEngine::Vector3{0, 0, 3};
+    points->At(2) = DazazEngine::Vector3{4, 0, 3};
+    auto* path = ro2ded::New<Tweening::TweenPath>(Tweening::PathKind::CatmullRom, points, 10);
+    path->Finalize(false, Tweening::AxisMask::None, DazazEngine::Vector3{0, 0, 0});
+    EXPECT_EQ(before + 1, TweenFactory::GizmoHandlers()->get_Count());
+
+    TweenFactory::gizmosEnabled = false;
+    TweenFactory::driver->OnDrawGizmos();
+    EXPECT_EQ(nullptr, path->drawPoints) << "gizmos off: nothing drawn";
+    TweenFactory::gizmosEnabled = true;
+    TweenFactory::driver->OnDrawGizmos();
+    ASSERT_NE(nullptr, path->drawPoints);
+    ASSERT_EQ(31, path->drawPoints->get_Length());
+    EXPECT_EQ((DazazEngine::Vector3{0, 0, 0}), path->drawPoints->At(0));
+    EXPECT_NEAR(4.0f, path->drawPoints->At(30).x, 1e-4f);
+    Tweening::PathPointArray* drawn = path->drawPoints;
+    TweenFactory::driver->OnDrawGizmos();
+    EXPECT_EQ(drawn, path->drawPoints) << "made once until the path changes";
+
+    path->Destroy();
+    EXPECT_EQ(before, TweenFactory::GizmoHandlers()->get_Count());
+    TweenFactory::isEditor = false;
 }
 
 TEST_F(TweenDriverTest, ASecondDriverDestroysItselfAndLeavesTheRegistration)

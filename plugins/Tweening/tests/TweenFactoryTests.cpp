@@ -3,6 +3,10 @@
 // full reset leaves.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
+
 #include "plugins/Tweening/PointListTweenPlugin.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenSetup.h"
@@ -74,6 +78,87 @@ TEST_F(TweenFactoryTest, ControlOperationsCountTheTweensTheyMatch)
     EXPECT_EQ(TweenFactory::KillAll(false), 3);
     EXPECT_EQ(TweenScheduler::activeCount, 0);
     EXPECT_EQ(TweenFactory::ListPlaying(), nullptr);
+}
+
+// The all, tag-or-target and target-and-tag forms of each control step over
+// three half-played tweens (tag T on the first two, target X on the first
+// and the third): each counts what its step reports and leaves the state the
+// step gives.
+TEST_F(TweenFactoryTest, ControlFormsOverAllOneOrTargetAndTagCountWhatTheyChange)
+{
+    using Tweening::TweenBase;
+    System::Object* tagT = ro2ded::New<System::Object>();
+    System::Object* tagU = ro2ded::New<System::Object>();
+    System::Object* targetX = ro2ded::New<System::Object>();
+    const auto played = [](TweenBase* t) { return t->playing; };
+    const auto backward = [](TweenBase* t) { return t->playsBackward; };
+    const auto atStart = [](TweenBase* t) { return t->loopPosition == 0.0f && t->loopsDone == 0; };
+    const auto atHalf = [](TweenBase* t) { return std::fabs(t->loopPosition - 0.5f) < 1e-4f; };
+    struct Case
+    {
+        const char* name;
+        std::function<int32_t()> call;
+        int32_t count;
+        std::function<bool(TweenBase*)> state; // which tweens hold it afterwards
+        std::array<bool, 3> expected;
+    };
+    const Case cases[] = {
+        {"ReverseAll", [] { return TweenFactory::ReverseAll(); }, 3, backward, {true, true, true}},
+        {"Reverse by target", [&] { return TweenFactory::Reverse(targetX); }, 2, backward, {true, false, true}},
+        {"SeekAll", [] { return TweenFactory::SeekAll(0.5f, false); }, 3, played, {false, false, false}},
+        {"Seek by tag", [&] { return TweenFactory::Seek(tagU, 0.5f, true); }, 1, atHalf, {false, false, true}},
+        {"PauseAll", [] { return TweenFactory::PauseAll(); }, 3, played, {false, false, false}},
+        {"PlayAll", [] { return TweenFactory::PlayAll(); }, 0, played, {true, true, true}},
+        {"PauseOrResumeAll", [] { return TweenFactory::PauseOrResumeAll(); }, 3, played, {false, false, false}},
+        {"PauseOrResume by tag", [&] { return TweenFactory::PauseOrResume(tagT); }, 2, played, {false, false, true}},
+        {"RunBackwardAll", [] { return TweenFactory::RunBackwardAll(); }, 3, backward, {true, true, true}},
+        {"RunBackward by tag", [&] { return TweenFactory::RunBackward(tagT); }, 2, backward, {true, true, false}},
+        {"RunBackward by target and tag",
+         [&] { return TweenFactory::RunBackward(targetX, tagT); },
+         1,
+         backward,
+         {true, false, false}},
+        {"RunForwardAll", [] { return TweenFactory::RunForwardAll(); }, 0, backward, {false, false, false}},
+        {"ReplayAll", [] { return TweenFactory::ReplayAll(true); }, 3, atStart, {true, true, true}},
+        {"Replay by tag", [&] { return TweenFactory::Replay(tagT, true); }, 2, atStart, {true, true, false}},
+        {"Replay by target and tag",
+         [&] { return TweenFactory::Replay(targetX, tagT, true); },
+         1,
+         atStart,
+         {true, false, false}},
+        {"GoToStartAll", [] { return TweenFactory::GoToStartAll(true); }, 3, atStart, {true, true, true}},
+        {"GoToStart by target",
+         [&] { return TweenFactory::GoToStart(targetX, true); },
+         2,
+         atStart,
+         {true, false, true}},
+        {"ReturnToStartAll", [] { return TweenFactory::ReturnToStartAll(); }, 3, backward, {true, true, true}},
+        {"ReturnToStart by tag", [&] { return TweenFactory::ReturnToStart(tagU); }, 1, backward, {false, false, true}},
+        {"FinishAll", [] { return TweenFactory::FinishAll(false); }, 3, played, {false, false, false}},
+        {"Finish by target", [&] { return TweenFactory::Finish(targetX, false); }, 2, played, {false, true, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TweenFactory::KillAll(false);
+        FakeTarget<float> a, b, d;
+        TweenBase* tweens[3] = {TweenFactory::To(a.Reader(), a.Writer(), 1.0f, 1.0f),
+                                TweenFactory::To(b.Reader(), b.Writer(), 1.0f, 1.0f),
+                                TweenFactory::To(d.Reader(), d.Writer(), 1.0f, 1.0f)};
+        tweens[0]->tag = tagT;
+        tweens[1]->tag = tagT;
+        tweens[2]->tag = tagU;
+        tweens[0]->targetObject = targetX;
+        tweens[2]->targetObject = targetX;
+        for (TweenBase* t : tweens)
+            t->killOnComplete = false;
+        Tick(0.0f);
+        Tick(0.25f);
+        EXPECT_EQ(c.count, c.call());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.expected[size_t(i)], c.state(tweens[i])) << "tween " << i;
+    }
+    EXPECT_EQ(2, TweenFactory::ListPaused()->get_Count()) << "the last case finished the two of its target";
 }
 
 // Listing by tag and killing all with no exceptions, as scripts call them.

@@ -2,6 +2,7 @@
 // copied into tweens, stepped eases and target-less values.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,47 @@ TEST_F(TweenSequenceTest, AppendedTweensAndCallbacksPlayInOrderAndLoop)
     }
 }
 
+// A tick that spans whole cycles of a looping sequence leaves a nested
+// sequence and its tween where ticks of a tenth of a second would.
+TEST_F(TweenSequenceTest, ATickOverWholeCyclesLeavesNestedSequencesWhereSmallTicksWould)
+{
+    struct Case
+    {
+        LoopMode mode;
+        float tick;
+    };
+    const Case cases[] = {{LoopMode::FromStart, 2.5f},
+                          {LoopMode::PingPong, 2.5f},
+                          {LoopMode::FromStart, 1.3f},
+                          {LoopMode::PingPong, 3.7f},
+                          {LoopMode::Cumulative, 2.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " by " + std::to_string(c.tick));
+        float values[2] = {0.0f, 0.0f};
+        float nestedPositions[2] = {0.0f, 0.0f};
+        for (int way = 0; way < 2; ++way)
+        {
+            TweenFactory::KillAll(false);
+            FakeTarget<float> a;
+            TweenSequence* outer = TweenFactory::CreateSequence();
+            TweenSequence* inner = TweenFactory::CreateSequence();
+            TweenSetup::AddAtEnd(inner, Linear(a, 1.0f, 1.0f));
+            TweenSetup::AddAtEnd(outer, inner);
+            TweenSetup::SetLoops(outer, 5, c.mode);
+            if (way == 0)
+                Tick(c.tick);
+            else
+                for (int i = 0; i < int(std::lround(c.tick * 10.0f)); ++i)
+                    Tick(0.1f);
+            values[way] = a.value;
+            nestedPositions[way] = inner->loopPosition;
+        }
+        EXPECT_NEAR(values[1], values[0], 1e-3f) << "the tween's value";
+        EXPECT_NEAR(nestedPositions[1], nestedPositions[0], 1e-3f) << "the nested sequence's position";
+    }
+}
+
 TEST_F(TweenSequenceTest, EmptySequencesAreKilledAtTheirFirstTickUnlessTheyHaveHandlers)
 {
     TweenSequence* empty = TweenFactory::CreateSequence();
@@ -227,6 +269,39 @@ TEST_F(TweenSequenceTest, PresetsCopyTheirSettings)
     t->settingsLocked = true;
     TweenSetup::ApplyPreset(t, preset);
     EXPECT_EQ(t->loopCount, 1);
+
+    // The one-flag update setter takes the library's default channel.
+    TweenFactory::defaultUpdateChannel = UpdateChannel::Fixed;
+    cleared->SetUpdate(UpdateChannel::Late, false)->SetUpdate(true);
+    TweenFactory::defaultUpdateChannel = UpdateChannel::Frame;
+    Float* later = TweenFactory::To(a.Reader(), a.Writer(), 1.0f, 2.0f);
+    TweenSetup::ApplyPreset(later, cleared);
+    EXPECT_EQ(later->updateChannel, UpdateChannel::Fixed);
+    EXPECT_TRUE(later->ignoresTimeScale);
+}
+
+// Validation asks every playing tween whether its target can still be read:
+// a tween without one and a sequence holding one are killed and counted.
+TEST_F(TweenSequenceTest, ValidationKillsTweensAndSequencesWhoseTargetsAreGone)
+{
+    FakeTarget<float> a, b, c, d;
+    Float* kept = Linear(a, 1.0f, 1.0f);
+    Float* gone = Linear(b, 1.0f, 1.0f);
+    gone->readValue = nullptr;
+    TweenSequence* s = TweenFactory::CreateSequence();
+    Float* child = Linear(c, 1.0f, 1.0f);
+    TweenSetup::AddAtEnd(s, child);
+    TweenSequence* whole = TweenFactory::CreateSequence();
+    TweenSetup::AddAtEnd(whole, Linear(d, 1.0f, 1.0f));
+    EXPECT_EQ(1, TweenFactory::ValidateAll());
+    EXPECT_FALSE(gone->alive);
+    EXPECT_TRUE(s->alive);
+    child->readValue = nullptr;
+    EXPECT_EQ(1, TweenFactory::ValidateAll());
+    EXPECT_TRUE(kept->alive);
+    EXPECT_FALSE(s->alive);
+    EXPECT_TRUE(whole->alive);
+    EXPECT_EQ(0, TweenFactory::ValidateAll());
 }
 
 TEST_F(TweenSequenceTest, SteppedEasesAndTargetlessValues)

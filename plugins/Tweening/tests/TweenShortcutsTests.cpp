@@ -21,6 +21,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/Tweening/QuaternionComponentPlugin.h"
+#include "plugins/Tweening/TweenPath.h"
 #include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/TweenShortcuts.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
@@ -413,6 +414,159 @@ TEST_F(TweenShortcutsTest, KillingByComponentKillsItsOwnTweensAndThoseTaggedWith
     EXPECT_TRUE(nested->alive);
     EXPECT_TRUE(s->alive);
     EXPECT_EQ(TweenShortcuts::KillTweens(mine), 0);
+}
+
+// The transform shortcuts of rotation, one-axis scale, local jumps, blended
+// offsets, shakes and stored paths, each run to its end on a transform of its
+// own under a parent moved by (10, 0, 0) and turned a quarter about y;
+// offsets add up, rotations turn towards their angles.
+TEST_F(TweenShortcutsTest, TransformShortcutsEndWhereTheirArgumentsSay)
+{
+    const Quaternion quarter = Quaternion::QuaternionEuler(0, 90, 0);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Transform*)> make;
+        std::function<Vector3(Transform*)> read;
+        Vector3 end;
+    };
+    const auto forward = [](Transform* t) { return t->TransformGetRotation() * Vector3{0, 0, 1}; };
+    const auto localForward = [](Transform* t) { return t->TransformGetLocalRotation() * Vector3{0, 0, 1}; };
+    const auto localPosition = [](Transform* t) { return t->TransformGetLocalPosition(); };
+    const auto position = [](Transform* t) { return t->TransformGetPosition(); };
+    const auto scale = [](Transform* t) { return t->TransformGetLocalScale(); };
+    // A path is the tween's own: each case takes a fresh one.
+    const auto stored = []
+    {
+        auto* path = ro2ded::New<Tweening::TweenPath>(Tweening::PathKind::Linear, PathPointArray::New(2), 10);
+        path->waypoints->At(0) = {0, 0, 0};
+        path->waypoints->At(1) = {3, 0, 4};
+        return path;
+    };
+    const Case cases[] = {
+        {"rotate",
+         [](Transform* t) {
+             TweenShortcuts::RotateTo(t, {0, 90, 0}, 0.5f);
+         },
+         forward,
+         {1, 0, 0}},
+        {"local rotate",
+         [](Transform* t) {
+             TweenShortcuts::LocalRotateTo(t, {0, 90, 0}, 0.5f);
+         },
+         localForward,
+         {1, 0, 0}},
+        {"rotate to a quaternion",
+         [&](Transform* t) { TweenShortcuts::RotateToQuaternion(t, quarter, 0.5f); },
+         forward,
+         {1, 0, 0}},
+        {"scale x", [](Transform* t) { TweenShortcuts::ScaleXTo(t, 3.0f, 0.5f); }, scale, {3, 1, 1}},
+        {"local jump",
+         [](Transform* t) {
+             TweenShortcuts::LocalJumpTo(t, {4, 0, 0}, 2.0f, 1, 0.5f);
+         },
+         localPosition,
+         {4, 0, 0}},
+        {"blended local move",
+         [](Transform* t) {
+             TweenShortcuts::BlendLocalMove(t, {1, 2, 0}, 0.5f);
+         },
+         localPosition,
+         {1, 2, 0}},
+        {"blended scale",
+         [](Transform* t) {
+             TweenShortcuts::BlendScale(t, {1, 1, 1}, 0.5f);
+         },
+         scale,
+         {2, 2, 2}},
+        // Towards the given world angles, from the quarter turn it has.
+        {"blended rotation",
+         [](Transform* t) {
+             TweenShortcuts::BlendRotate(t, {0, 180, 0}, 0.5f);
+         },
+         forward,
+         {0, 0, -1}},
+        {"blended local rotation",
+         [](Transform* t) {
+             TweenShortcuts::BlendLocalRotate(t, {0, 90, 0}, 0.5f);
+         },
+         localForward,
+         {1, 0, 0}},
+        {"position shake",
+         [](Transform* t) { TweenShortcuts::PositionShake(t, 0.5f, 2.0f); },
+         localPosition,
+         {0, 0, 0}},
+        {"scale shake", [](Transform* t) { TweenShortcuts::ScaleShake(t, 0.5f, 2.0f); }, scale, {1, 1, 1}},
+        {"stored path",
+         [&](Transform* t) { TweenShortcuts::FollowPathObject(t, stored(), 0.5f, Tweening::PathPlaneMode::Full3D); },
+         position,
+         {3, 0, 4}},
+        {"local stored path",
+         [&](Transform* t)
+         { TweenShortcuts::LocalFollowPathObject(t, stored(), 0.5f, Tweening::PathPlaneMode::Full3D); },
+         localPosition,
+         {3, 0, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        Transform* parent = MakeTransform("Parent", {10, 0, 0});
+        parent->TransformSetRotation(quarter);
+        Transform* t = MakeTransform(c.name, {0, 0, 0});
+        t->TransformSetParent(parent);
+        t->TransformSetLocalPosition({0, 0, 0});
+        t->TransformSetLocalRotation(Quaternion::QuaternionEuler(0, 0, 0));
+        c.make(t);
+        Frames(7, 0.1f);
+        ExpectNear(c.end, c.read(t), c.name, 1e-3f);
+        EXPECT_EQ(0, TweenScheduler::activeCount) << c.name;
+    }
+}
+
+// Control by component or material reaches the tweens whose target or tag it
+// is: each step's count, and the state it leaves.
+TEST_F(TweenShortcutsTest, ControlByTargetReachesItsOwnTweensOnly)
+{
+    Transform* mine = MakeTransform("Mine", {0, 0, 0});
+    Transform* other = MakeTransform("Other", {0, 0, 0});
+    struct Case
+    {
+        const char* name;
+        std::function<int32_t()> call;
+        int32_t count;
+        std::function<bool(Tweening::TweenBase*)> state;
+        bool mineHolds, otherHolds;
+    };
+    const auto playing = [](Tweening::TweenBase* t) { return t->playing; };
+    const auto backward = [](Tweening::TweenBase* t) { return t->playsBackward; };
+    const auto atStart = [](Tweening::TweenBase* t) { return t->loopPosition == 0.0f; };
+    const Case cases[] = {
+        {"finish", [&] { return TweenShortcuts::FinishTweens(mine); }, 2, playing, false, true},
+        {"reverse", [&] { return TweenShortcuts::ReverseTweens(mine); }, 2, backward, true, false},
+        {"seek", [&] { return TweenShortcuts::SeekTweens(mine, 0.0f, false); }, 2, playing, false, true},
+        {"pause", [&] { return TweenShortcuts::PauseTweens(mine); }, 2, playing, false, true},
+        {"play", [&] { return TweenShortcuts::PlayTweens(mine); }, 0, playing, true, true},
+        {"run backward", [&] { return TweenShortcuts::RunTweensBackward(mine); }, 2, backward, true, false},
+        {"run forward", [&] { return TweenShortcuts::RunTweensForward(mine); }, 0, backward, false, false},
+        {"replay", [&] { return TweenShortcuts::ReplayTweens(mine); }, 2, atStart, true, false},
+        {"to start", [&] { return TweenShortcuts::TweensToStart(mine); }, 2, atStart, true, false},
+        {"return to start", [&] { return TweenShortcuts::ReturnTweensToStart(mine); }, 2, backward, true, false},
+        {"pause or resume", [&] { return TweenShortcuts::PauseOrResumeTweens(mine); }, 2, playing, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        TweenScheduler::Purge();
+        Tweening::TweenBase* own[2] = {TweenShortcuts::MoveTo(mine, {1, 0, 0}, 1.0f),
+                                       TweenShortcuts::MoveTo(other, {1, 0, 0}, 1.0f)};
+        TweenSetup::SetTag(own[1], static_cast<System::Object*>(mine));
+        Tweening::TweenBase* others = TweenShortcuts::ScaleTo(other, 2.0f, 1.0f);
+        for (Tweening::TweenBase* t : {own[0], own[1], others})
+            t->killOnComplete = false;
+        Frames(3, 0.1f);
+        EXPECT_EQ(c.count, c.call()) << c.name;
+        EXPECT_EQ(c.mineHolds, c.state(own[0])) << c.name;
+        EXPECT_EQ(c.mineHolds, c.state(own[1])) << c.name << ": tagged with the component";
+        EXPECT_EQ(c.otherHolds, c.state(others)) << c.name;
+    }
 }
 
 TEST_F(TweenShortcutsTest, TheAudioVolumeEndIsClampedToTheUnitRangeAndThePitchIsNot)

@@ -15,6 +15,7 @@
 #include "plugins/Tweening/QuaternionComponentPlugin.h"
 #include "plugins/Tweening/RectPlugins.h"
 #include "plugins/Tweening/RotationTweenPlugin.h"
+#include "plugins/Tweening/TextTweenPlugin.h"
 #include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/VectorPlugins.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
@@ -393,6 +394,49 @@ std::vector<PluginCase> Cases()
              EXPECT_NEAR(YawOf(rotation.value), 90.0f, 1e-2f);
              ASSERT_TRUE(ApplyAt(r, 1.0f));
              EXPECT_NEAR(YawOf(rotation.value), 30.0f, 1e-2f);
+         }},
+        {"FromTweensOfNumbersRectsAndTextsStartAtTheirEndAndEndWhereTheTargetWas",
+         []
+         {
+             // Given end 5 over a target at 2: the begin is 5 (7 when
+             // relative), written at once; the tween ends at 2.
+             const auto numbers = [](auto current, auto end, auto options)
+             {
+                 using V = decltype(current);
+                 for (const bool relative : {false, true})
+                 {
+                     FakeTarget<V> target;
+                     target.value = current;
+                     auto* t = MakeTyped<V, V, decltype(options)>(target, end);
+                     ASSERT_NE(nullptr, t);
+                     TweenSetup::MakeFrom(t, relative);
+                     EXPECT_EQ(target.value, relative ? V(end + current) : end) << relative;
+                     EXPECT_EQ(t->finalValue, current) << relative;
+                     EXPECT_TRUE(t->startValueFixed) << relative;
+                 }
+             };
+             numbers(2.0f, 5.0f, FloatOptions{});
+             numbers(2.0, 5.0, EmptyOptions{});
+             numbers(int32_t{2}, int32_t{5}, EmptyOptions{});
+             numbers(int64_t{2}, int64_t{5}, EmptyOptions{});
+             numbers(uint32_t{2}, uint32_t{5}, UnsignedOptions{});
+             numbers(uint64_t{2}, uint64_t{5}, EmptyOptions{});
+
+             FakeTarget<Rect> area;
+             area.value = Rect{1.0f, 2.0f, 3.0f, 4.0f};
+             auto* r = MakeTyped<Rect, Rect, RectOptions>(area, Rect{5.0f, 5.0f, 5.0f, 5.0f});
+             TweenSetup::MakeFrom(r, true);
+             EXPECT_FLOAT_EQ(area.value.m_XMin, 6.0f);
+             EXPECT_FLOAT_EQ(area.value.m_Height, 9.0f);
+             EXPECT_FLOAT_EQ(r->finalValue.m_Width, 3.0f);
+
+             // Texts have no relative form: the given text, then the target's.
+             FakeTarget<System::String*> text;
+             text.value = System::String::New("now");
+             auto* x = MakeTyped<System::String*, System::String*, TextOptions>(text, System::String::New("then"));
+             TweenSetup::MakeFrom(x, true);
+             EXPECT_EQ("then", ro2ded::ToUtf8(text.value));
+             EXPECT_EQ("now", ro2ded::ToUtf8(x->finalValue));
          }},
         {"AddModesDoNotMoveTheStartWithCumulativeLoops",
          []

@@ -5,6 +5,7 @@
 
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScriptProperties.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace bitmap_font_data_tests
@@ -91,5 +92,19 @@ TEST_F(BitmapFontDataTest, AFontWithNoUsableGlyphReportsItOnce)
     font->glyphs->Add(added);
     EXPECT_EQ(added, font->GetGlyph('q'));
     EXPECT_EQ(2, log.CountMessages("glyph 0 is missing", kLogTypeWarning));
+}
+
+// Scripts and stored fonts reach the page's sizes, texture name and glyph
+// list by their properties; each keeps what it is given.
+TEST_F(BitmapFontDataTest, ThePagesScriptPropertiesKeepWhatTheyAreGiven)
+{
+    auto* font = ro2ded::New<BitmapFontData>();
+    font->set_textureName(System::String::New("page"));
+    const ScriptPropertyCheck check = CheckScriptProperties(font, {}, ro2ded::ClassOf<System::Object>());
+    for (const std::string& failure : check.failures)
+        ADD_FAILURE() << failure;
+    EXPECT_EQ(3, check.roundTrips) << "the glyph size and the texture width and height";
+    EXPECT_GE(check.getters, 2);
+    EXPECT_EQ("page", ro2ded::ToUtf8(font->get_textureName()));
 }
 } // namespace bitmap_font_data_tests

@@ -8,6 +8,7 @@
 #include "managed/engine/Physics.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "plugins/UIToolkit/EventDelegate.h"
+#include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -323,5 +324,35 @@ TEST_F(EventDelegateTest, ListenerMessagesReachTheirCallbacksWithTheirArguments)
     go->SendMessage(Text("OnDrag"), ro2ded::Box(DazazEngine::Vector2{5.0f, 0.0f}), 1);
     EXPECT_EQ(JoinedLog(), "over,out,drop dragged,scroll 3,key 13,drag 5");
     self = nullptr;
+}
+
+// The event system's notifications of submitting, double clicks, hovering,
+// selection and tooltips reach the listener's callbacks with their flags.
+TEST_F(EventDelegateTest, NotificationsOfTheEventSystemReachTheListenersCallbacks)
+{
+    GameObject* go = MakeObject("field");
+    Add<DazazEngine::BoxCollider>(go);
+    UIEventListener* listener = UIEventListener::Get(go);
+    const auto plain = [](const char* what)
+    { return UIEventListener::VoidDelegate::FromLambda([what](GameObject*) { CallLog().push_back(what); }); };
+    const auto flagged = [](const char* what)
+    {
+        return UIEventListener::BoolDelegate::FromLambda(
+            [what](GameObject*, bool on) { CallLog().push_back(std::string(what) + (on ? " on" : " off")); });
+    };
+    listener->onSubmit = plain("submit");
+    listener->onDoubleClick = plain("double");
+    listener->onHover = flagged("hover");
+    listener->onSelect = flagged("select");
+    listener->onTooltip = flagged("tooltip");
+    const struct
+    {
+        const char* message;
+        int argument; // 0 none, 1 true, 2 false
+    } sent[] = {{"OnSubmit", 0}, {"OnDoubleClick", 0}, {"OnHover", 1},  {"OnHover", 2},
+                {"OnSelect", 1}, {"OnTooltip", 1},     {"OnTooltip", 2}};
+    for (const auto& m : sent)
+        UICamera::SendNotification(go, Text(m.message), m.argument == 0 ? nullptr : ro2ded::Box(m.argument == 1));
+    EXPECT_EQ(JoinedLog(), "submit,double,hover on,hover off,select on,tooltip on,tooltip off");
 }
 } // namespace event_delegate_tests

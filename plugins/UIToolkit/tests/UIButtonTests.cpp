@@ -290,6 +290,66 @@ TEST_F(ButtonTest, MessageOnPressUpReachesTheTargetAndEachActiveChildOnce)
     EXPECT_TRUE(CallLog().empty());
 }
 
+// The event system's notifications send the message on the event each
+// choice names; under the pointer a selection is no hover, its end is.
+TEST_F(ButtonTest, MessagesGoOutOnTheNotificationTheirChoiceNames)
+{
+    using SendOn = UIButtonMessage::SendOn;
+    GameObject* receiver = MakeObject("receiver");
+    Add<ClickProbe>(receiver);
+    const struct
+    {
+        SendOn on;
+        const char* message;
+        int argument; // 0 none, 1 true, 2 false
+        bool sent;
+    } cases[] = {
+        {SendOn::PointerEnter, "OnHover", 1, true},      {SendOn::PointerEnter, "OnHover", 2, false},
+        {SendOn::PointerExit, "OnHover", 2, true},       {SendOn::PointerEnter, "OnSelect", 1, false},
+        {SendOn::PointerExit, "OnSelect", 2, true},      {SendOn::Click, "OnClick", 0, true},
+        {SendOn::DoubleClick, "OnDoubleClick", 0, true}, {SendOn::Click, "OnDoubleClick", 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        GameObject* sender = MakeObject("sender");
+        UIButtonMessage* m = Add<UIButtonMessage>(sender);
+        m->target = receiver;
+        m->messageName = Text("Ping");
+        m->sendOn = c.on;
+        CallLog().clear();
+        UICamera::SendNotification(sender, Text(c.message), c.argument == 0 ? nullptr : ro2ded::Box(c.argument == 1));
+        EXPECT_EQ(c.sent ? std::vector<std::string>{"ping:receiver"} : std::vector<std::string>{}, CallLog())
+            << c.message << " " << c.argument << " for choice " << int(c.on);
+    }
+}
+
+// Hovering, its end through a lost selection, a press, and drags over and out
+// of the pressed button move the offset target between its rest, hover and
+// pressed offsets.
+TEST_F(ButtonTest, OffsetFollowsHoverSelectionAndDragsThroughNotifications)
+{
+    GameObject* go = MakeObject("offset");
+    UIButtonOffset* o = Add<UIButtonOffset>(go);
+    o->hoverValue = Vector3{5.0f, 0.0f, 0.0f};
+    const struct
+    {
+        const char* message;
+        int argument;
+        float x;
+    } steps[] = {{"OnHover", 1, 5.0f},
+                 {"OnSelect", 2, 0.0f},
+                 {"OnPress", 1, 2.0f},
+                 {"OnDragOver", 0, 5.0f},
+                 {"OnDragOut", 0, 0.0f}};
+    for (const auto& s : steps)
+    {
+        UICamera::SendNotification(go, Text(s.message), s.argument == 0 ? nullptr : ro2ded::Box(s.argument == 1));
+        TweenPosition* t = go->GetComponent<TweenPosition>();
+        ASSERT_NE(nullptr, t) << s.message;
+        EXPECT_NEAR(s.x, t->to.x, 1e-4f) << s.message << " " << s.argument;
+    }
+}
+
 TEST_F(ButtonTest, OffsetReleasedWhileHighlightedRestsAtTheHoverOffset)
 {
     struct Case

@@ -323,6 +323,37 @@ TEST_F(InputTest, ASelectedClampedSingleLineScrollsToKeepTheCaretVisible)
     EXPECT_EQ('a', ro2ded::ToUtf8(input->label->get_text())[0]);
     UIInput::selection = nullptr;
 }
+// Keys the event system sends a selected field: a cancel key of its event
+// camera or Tab ends the selection, and one key per frame is taken.
+TEST_F(InputTest, ACancelKeyOrTabEndsTheSelectionOncePerFrame)
+{
+    UIInput* input = MakeInput();
+    input->Start();
+    input->mCam = EventCamera();
+    const struct
+    {
+        int32_t key;
+        bool nextFrame;
+        bool selectedAfter;
+    } keys[] = {
+        {input->mCam->cancelKeyPrimary, true, false},
+        {input->mCam->cancelKeySecondary, true, false},
+        {9, true, false},
+        {9, false, true}, // a second key in the frame that took one
+        {65, true, true}, // other keys leave it selected
+    };
+    for (const auto& k : keys)
+    {
+        if (k.nextFrame)
+            Frame(input);
+        input->set_isSelected(true);
+        ASSERT_TRUE(input->get_isSelected());
+        UICamera::SendNotification(input->get_gameObject(), Text("OnKey"), ro2ded::Box(k.key));
+        EXPECT_EQ(k.selectedAfter, input->get_isSelected()) << "key " << k.key;
+    }
+    input->set_isSelected(false);
+}
+
 TEST_F(InputTest, TheTouchKeyboardOpensTheFrameAfterTheClickAndItsTextIsSubmittedOnDone)
 {
     UIInput* input = MakeInput();

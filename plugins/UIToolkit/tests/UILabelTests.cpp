@@ -5,6 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+
+#include "managed/engine/Component.h"
+#include "plugins/UIToolkit/UIInput.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UISprite.h"
+#include "tests/support/ScriptProperties.h"
+
 #include "managed/engine/PhysicsComponents.h"
 #include "plugins/UIToolkit/FontSymbol.h"
 #include "plugins/UIToolkit/UIGeometry.h"
@@ -65,6 +75,37 @@ TEST_F(LabelTest, ANewLabelHasTheDocumentedDefaultsAndClampsItsFontSize)
     label->set_maxLines(5);
     label->set_isMultiline(true);
     EXPECT_EQ(label->get_maxLines(), 5);
+}
+
+// Scripts reach the text and widget components by their properties: each
+// keeps what it is given, from the component's own class down to the
+// engine's behaviour class.
+TEST_F(LabelTest, TextAndWidgetComponentsKeepWhatTheirScriptPropertiesAreGiven)
+{
+    DazazEngine::GameObject* go = MakeObject("panel");
+    UIPanel* panel = Add<UIPanel>(go);
+    UILabel* label = Add<UILabel>(MakeObject("label", go));
+    label->set_text(System::String::New("Hello"));
+    UISprite* sprite = Add<UISprite>(MakeObject("sprite", go));
+    UIInput* input = Add<UIInput>(MakeObject("input", go));
+    input->label = Add<UILabel>(MakeObject("input label", input->get_gameObject()));
+    // A growing label takes the size of its text; only a focused input has a
+    // cursor and a selection.
+    const std::pair<System::Object*, std::set<std::string>> components[] = {
+        {panel, {}},
+        {label, {"textWidth", "textHeight", "width", "height"}},
+        {sprite, {}},
+        {input, {"cursorPosition", "selectionStart", "selectionEnd"}}};
+    int roundTrips = 0;
+    for (const auto& [component, skipped] : components)
+    {
+        const ScriptPropertyCheck check =
+            CheckScriptProperties(component, skipped, ro2ded::ClassOf<DazazEngine::MonoBehaviour>());
+        for (const std::string& failure : check.failures)
+            ADD_FAILURE() << ro2ded::GetObjectClass(component)->name << ": " << failure;
+        roundTrips += check.roundTrips;
+    }
+    EXPECT_GT(roundTrips, 30);
 }
 
 TEST_F(LabelTest, AssigningOneKindOfFontClearsTheOther)

@@ -29,6 +29,7 @@
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/UIEventCamera.h"
 
 namespace ui_progress_bar_tests
 {
@@ -260,6 +261,38 @@ TEST_F(ProgressBarTest, ScreenPointsWithoutACameraKeepTheValue)
     UIProgressBar* bar = MakeBar();
     bar->set_value(0.4f);
     EXPECT_FLOAT_EQ(0.4f, bar->ScreenToValue({10.0f, 10.0f}));
+}
+
+// A press on the slider's background takes the value under the pointer, seen
+// through the event camera; a thumb drag keeps the offset of its press.
+TEST_F(ProgressBarTest, PressesAndDragsTakeTheValueUnderThePointer)
+{
+    UIEventCamera eventCamera;
+    eventCamera.Start();
+    auto* slider = MakeBar<UISlider>();
+    slider->set_value(0.1f);
+    const struct
+    {
+        float x;
+        float value;
+    } presses[] = {{25.0f, 0.75f}, {0.0f, 0.5f}, {-50.0f, 0.0f}, {40.0f, 0.9f}};
+    // The event position the press reports: screen pixels, the screen's
+    // centre over the origin.
+    auto pointAt = [](float x) { UICamera::set_lastEventPosition(Vector2{512.0f + x, 389.0f}); };
+    for (const auto& press : presses)
+    {
+        pointAt(press.x);
+        slider->OnBackgroundPress(nullptr, true);
+        EXPECT_NEAR(press.value, slider->get_value(), 1e-4f) << press.x;
+    }
+    EXPECT_EQ(eventCamera.camera, slider->get_cachedCamera());
+    pointAt(0.0f);
+    slider->OnThumbPress(nullptr, true);
+    pointAt(-20.0f);
+    slider->OnThumbDrag(nullptr, Vector2{-20.0f, 0.0f});
+    EXPECT_NEAR(0.7f, slider->get_value(), 1e-4f) << "0.9 held 0.4 right of the pointer's 0.5, now 0.3";
+    UICamera::set_lastEventPosition(Vector2{});
+    eventCamera.Stop();
 }
 
 TEST_F(ProgressBarTest, PanMovesAlongTheBarsAxis)

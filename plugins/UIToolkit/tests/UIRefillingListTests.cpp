@@ -252,6 +252,29 @@ TEST_F(RefillingListTest, ReleasingPastTheFirstItemReportsTheTopOnceAndOneUnitIs
     }
 }
 
+// The scroll view's momentum steps: past the first item's top the spring
+// takes the content back up by the gap; within the items nothing moves.
+TEST_F(RefillingListTest, MomentumPastTheFirstItemSpringsTheContentBack)
+{
+    UIRefillingList* list = MakeList(0);
+    Game().heights.assign(20, 50);
+    list->Initialize(20);
+    ASSERT_TRUE(list->get_isInitialized());
+    ASSERT_NE(nullptr, m_View->onMomentumStep);
+    SpringPanel* spring = m_Panel->GetComponent<SpringPanel>();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(spring));
+    spring->set_enabled(false);
+    m_View->onMomentumStep->Invoke();
+    EXPECT_FALSE(spring->get_enabled()) << "no gap, no spring";
+
+    m_View->MoveBy(Vector3{0.0f, -40.0f, 0.0f});
+    const float y = m_View->get_transform()->TransformGetLocalPosition().y;
+    spring->set_enabled(false);
+    m_View->onMomentumStep->Invoke();
+    EXPECT_TRUE(spring->get_enabled());
+    EXPECT_NEAR(y + 40.0f, spring->target.y, 1e-3f);
+}
+
 TEST_F(RefillingListTest, InitializingWithNoItemsDisablesTheViewAndKeepsAnEarlierStartIndex)
 {
     UIRefillingList* list = MakeList(0);
@@ -373,6 +396,30 @@ TEST_F(VirtualListTest, ShortContentReleasedAtTheDataEndSpringsBackFlushWithTheV
     EXPECT_FLOAT_EQ(0.0f, spring->target.y) << "the first item's top back at the view's top";
     EXPECT_FLOAT_EQ(10.0f, spring->strength);
     EXPECT_EQ(2, list->activeItems->get_Count()) << "outside a drag nothing is culled at an end";
+}
+
+// Dragged up past the items, away from the data's end: the clip move adds the
+// next item below and recycles those that left the view above.
+TEST_F(VirtualListTest, DraggingAwayFromTheEndsCullsTheItemsThatLeftTheView)
+{
+    Game().heights = {50, 30, 50, 30, 50, 30, 50, 30};
+    UIVirtualList* list = MakeVirtual();
+    list->Reload(8);
+    ASSERT_EQ(4, list->activeItems->get_Count());
+    m_View->isPressed = true;
+    m_View->dragStarted = true;
+    m_View->MoveBy(Vector3{0.0f, 120.0f, 0.0f});
+    EXPECT_EQ(-1, list->scrollDirection);
+    EXPECT_FALSE(list->isAtEnd);
+    ASSERT_EQ(3, list->activeItems->get_Count()) << "one added below, the two above recycled";
+    auto indexAt = [&](int32_t i)
+    {
+        ListItemRecord* record = nullptr;
+        return list->records->TryGetValue(list->activeItems->get_Item(i), record) ? record->dataIndex : -1;
+    };
+    EXPECT_EQ(2, indexAt(0));
+    EXPECT_EQ(4, indexAt(2));
+    EXPECT_EQ(2, list->poolRoot->get_transform()->get_childCount());
 }
 
 TEST_F(VirtualListTest, BrokenRecordKeepingIsRefusedWithAnError)

@@ -141,12 +141,15 @@ struct MessageProbe : DazazEngine::MonoBehaviour
 {
     void OnLocalize() { CallLog().push_back("localize:" + NameOf(this)); }
     void Hello() { CallLog().push_back("hello:" + NameOf(this)); }
+    // A message with a whole number.
+    void Greet(int32_t n) { CallLog().push_back("greet:" + NameOf(this) + ":" + std::to_string(n)); }
     static void DefineClass(ro2ded::ClassBuilder<MessageProbe>& c)
     {
         c.Name("UIToolkitTests.dll", "UIToolkitTests", "MessageProbe")
             .Parent<DazazEngine::MonoBehaviour>()
             .Method("OnLocalize", &MessageProbe::OnLocalize)
-            .Method("Hello", &MessageProbe::Hello);
+            .Method("Hello", &MessageProbe::Hello)
+            .Method("Greet", &MessageProbe::Greet);
     }
 };
 

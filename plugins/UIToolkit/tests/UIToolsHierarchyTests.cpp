@@ -4,12 +4,15 @@
 // layers, and destruction while playing.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "managed/engine/Object.h"
+#include "platform/ro2ded/Invoke.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -401,6 +404,38 @@ TEST_F(UIToolsHierarchyTest, BroadcastToAllReachesActiveObjects)
     LogCapture log;
     UITools::BroadcastToAll(Text("NobodyListens"));
     EXPECT_TRUE(log.messages.empty());
+}
+
+// The roots' broadcast with an argument reaches every object below each
+// live root, none elsewhere; a missing argument is refused with an error and
+// nothing is sent.
+TEST_F(UIToolsHierarchyTest, TheRootsBroadcastWithAnArgumentReachesWhatIsBelowThem)
+{
+    GameObject* first = MakeObject("first");
+    GameObject* second = MakeObject("second");
+    GameObject* leaf = MakeObject("leaf", first);
+    GameObject* outside = MakeObject("outside");
+    Add<UIRoot>(first);
+    Add<UIRoot>(second);
+    for (GameObject* go : {first, second, leaf, outside})
+        Add<MessageProbe>(go);
+    const ro2ded::MethodInfo* broadcast = ro2ded::FindMethod(ro2ded::ClassOf<UIRoot>(), "Broadcast", 2);
+    ASSERT_NE(nullptr, broadcast);
+    const auto send = [&](System::Object* argument)
+    {
+        Ro2DedObject* args[2] = {Text("Greet"), argument};
+        Ro2DedObject* raised = nullptr;
+        ro2ded::RuntimeInvoke(broadcast, nullptr, args, &raised);
+        EXPECT_EQ(nullptr, raised);
+    };
+    CallLog().clear();
+    send(ro2ded::Box(int32_t{7}));
+    EXPECT_EQ((std::vector<std::string>{"greet:first:7", "greet:leaf:7", "greet:second:7"}), CallLog());
+    CallLog().clear();
+    LogCapture log;
+    send(nullptr);
+    EXPECT_TRUE(CallLog().empty());
+    EXPECT_EQ(1, log.CountMessages(uitoolkit::kBroadcastNullArgumentText, kLogTypeError));
 }
 
 TEST_F(UIToolsHierarchyTest, AddSpriteWidgetWithAndWithoutAtlas)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "managed/engine/Light.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/UIToolkit/TweenAlpha.h"
 #include "plugins/UIToolkit/TweenColor.h"
@@ -414,6 +417,109 @@ TEST_F(TweenerTest, EachComponentMovesItsPropertyHalfWay)
     EXPECT_NEAR(2.0f, tr->TransformGetLocalScale().x, 1e-4f);
     EXPECT_NEAR(50.0f, cam->get_fieldOfView(), 1e-3f);
     EXPECT_NEAR(3.0f, cam->get_orthographicSize(), 1e-4f);
+}
+
+// The engine's Reset message takes both ends from the property as it is;
+// the end-capture step and the current-value setters (where a tween offers
+// them) move between the ends, all reached through the tweens' script
+// members, as the editor and scripts call them.
+TEST_F(TweenerTest, ResetAndTheCurrentValueStepsMoveBetweenTheEndsTheyCapture)
+{
+    GameObject* widget = MakeObject("widget");
+    UISprite* sprite = Add<UISprite>(widget);
+    sprite->set_width(40);
+    sprite->set_height(10);
+    sprite->set_color(Color{0.5f, 0.25f, 0.75f, 1.0f});
+    sprite->fillAmount = 0.5f;
+    widget->get_transform()->TransformSetLocalPosition(Vector3{1.0f, 2.0f, 3.0f});
+    GameObject* eye = MakeObject("camera");
+    DazazEngine::Camera* cam = Add<DazazEngine::Camera>(eye);
+    cam->set_fieldOfView(40.0f);
+    cam->set_orthographicSize(2.0f);
+    GameObject* music = MakeObject("music");
+    Add<DazazEngine::AudioSource>(music)->set_volume(0.5f);
+    UITweener* tweens[] = {Add<TweenAlpha>(widget),         Add<TweenColor>(widget),  Add<TweenFill>(widget),
+                           Add<TweenWidth>(widget),         Add<TweenHeight>(widget), Add<TweenPosition>(widget),
+                           Add<TweenRotation>(widget),      Add<TweenScale>(widget),  Add<TweenFieldOfView>(eye),
+                           Add<TweenOrthographicSize>(eye), Add<TweenVolume>(music)};
+    const auto call = [](UITweener* t, const char* name, Ro2DedObject* argument = nullptr)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::FindMethod(ro2ded::GetObjectClass(t), name, argument ? 1 : 0);
+        EXPECT_NE(nullptr, method) << name;
+        Ro2DedObject* args[1] = {argument};
+        Ro2DedObject* raised = nullptr;
+        Ro2DedObject* result = method ? ro2ded::RuntimeInvoke(method, t, args, &raised) : nullptr;
+        EXPECT_EQ(nullptr, raised) << name;
+        return result;
+    };
+    // Values as float lists (whole numbers for the widget sizes).
+    const auto floats = [](Ro2DedObject* boxed)
+    {
+        RuntimeClass* klass = ro2ded::GetObjectClass(boxed);
+        std::vector<float> out;
+        for (uint32_t k = 0; k * 4 < klass->valueSize; ++k)
+        {
+            if (klass == ro2ded::ClassOf<int32_t>())
+                out.push_back(float(static_cast<const int32_t*>(ro2ded::ValueData(boxed))[k]));
+            else
+                out.push_back(static_cast<const float*>(ro2ded::ValueData(boxed))[k]);
+        }
+        return out;
+    };
+    const auto expectSame = [&](Ro2DedObject* expected, Ro2DedObject* actual, const std::string& what)
+    {
+        const std::vector<float> a = floats(expected), b = floats(actual);
+        ASSERT_EQ(a.size(), b.size()) << what;
+        // A rotation and its negation are one turn.
+        float dot = 0.0f;
+        for (size_t k = 0; k < a.size(); ++k)
+            dot += a[k] * b[k];
+        const float sign =
+            ro2ded::GetObjectClass(expected) == ro2ded::ClassOf<DazazEngine::Quaternion>() && dot < 0 ? -1.0f : 1.0f;
+        for (size_t k = 0; k < a.size(); ++k)
+            EXPECT_NEAR(a[k], sign * b[k], 1e-3f) << what << " element " << k;
+    };
+    for (UITweener* t : tweens)
+    {
+        const std::string name = ro2ded::GetObjectClass(t)->name;
+        SCOPED_TRACE(name);
+        Ro2DedObject* start = call(t, "get_value");
+        ASSERT_NE(nullptr, start);
+        call(t, "Reset");
+        // Another value, read back as the property keeps it.
+        RuntimeClass* klass = ro2ded::GetObjectClass(start);
+        std::vector<unsigned char> bytes(klass->valueSize);
+        for (uint32_t k = 0; k * 4 < klass->valueSize; ++k)
+        {
+            if (klass == ro2ded::ClassOf<int32_t>())
+            {
+                const int32_t v = static_cast<const int32_t*>(ro2ded::ValueData(start))[k] / 2 + 3;
+                std::memcpy(&bytes[4 * k], &v, 4);
+            }
+            else
+            {
+                const float v = static_cast<const float*>(ro2ded::ValueData(start))[k] * 0.5f + 0.1f;
+                std::memcpy(&bytes[4 * k], &v, 4);
+            }
+        }
+        call(t, "set_value", ro2ded::Box(klass, bytes.data()));
+        Ro2DedObject* moved = call(t, "get_value");
+        call(t, "SetEndToCurrentValue");
+        t->Sample(0.0f, false);
+        expectSame(start, call(t, "get_value"), "the start Reset took");
+        t->Sample(1.0f, true);
+        expectSame(moved, call(t, "get_value"), "the end taken afterwards");
+        if (ro2ded::FindMethod(ro2ded::GetObjectClass(t), "SetCurrentValueToStart") != nullptr)
+        {
+            call(t, "SetCurrentValueToStart");
+            expectSame(start, call(t, "get_value"), "back to the start");
+            call(t, "SetCurrentValueToEnd");
+            expectSame(moved, call(t, "get_value"), "on to the end");
+        }
+        call(t, "SetStartToCurrentValue");
+        t->Sample(0.0f, false);
+        expectSame(moved, call(t, "get_value"), "the start taken at the end");
+    }
 }
 
 // The camera tweens and the widget size tweens each share one body; each

@@ -127,6 +127,39 @@ TEST_F(AdvancedSmoothTest, ShortPathsStayAndCornersBecomeArcs)
     EXPECT_GT(tight->vectorPath->get_Count(), 3);
 }
 
+// A path of two corners: the first takes a start turn, the second a turn
+// from the first corner's circles to its own, the end turn after it; the
+// points run from the first corner's reach to the second's and never back.
+TEST_F(AdvancedSmoothTest, MiddleCornersTurnBetweenTheCirclesOfTheirNeighbours)
+{
+    auto* smooth = ro2ded::New<AdvancedSmooth>();
+    Path* zigzag = PathThrough({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {20, 0, 10}});
+    ISeekerModifier::Of(smooth)->Apply(zigzag);
+    PointList* out = zigzag->vectorPath;
+    const int32_t n = out->get_Count();
+    ASSERT_GT(n, 10);
+    EXPECT_EQ((Vector3{0, 0, 0}), out->At(0));
+    EXPECT_EQ((Vector3{20, 0, 10}), out->At(n - 1));
+    // One straight crossing joins the two corners' turns: the inner tangent
+    // of mirrored circles, so its ends mirror each other about the middle.
+    int32_t crossing = -1;
+    for (int32_t i = 1; i + 2 < n; ++i)
+        if (Vector3::Vector3Distance(out->At(i), out->At(i + 1)) > 2.0f)
+        {
+            EXPECT_EQ(-1, crossing) << "a second long step at " << i;
+            crossing = i;
+        }
+    ASSERT_NE(-1, crossing);
+    const Vector3 middle = (out->At(crossing) + out->At(crossing + 1)) * 0.5f;
+    EXPECT_NEAR(10.0f, middle.x, 1e-3f);
+    EXPECT_NEAR(5.0f, middle.z, 1e-3f);
+    for (int32_t i = 1; i + 1 < n; ++i)
+    {
+        const Vector3 corner = i <= crossing ? Vector3{10, 0, 0} : Vector3{10, 0, 10};
+        EXPECT_LT(Vector3::Vector3Distance(out->At(i), corner), 2.0f + 1e-4f) << i;
+    }
+}
+
 TEST_F(AdvancedSmoothTest, ConstructorsProposeTheirCandidates)
 {
     // A straight run along x: both lines of the free-radius arc are parallel.

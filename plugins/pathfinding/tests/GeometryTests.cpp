@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/pathfinding/PathMath.h"
 #include "plugins/pathfinding/PolygonMath.h"
@@ -329,6 +336,16 @@ TEST_F(GeometryTest, PolygonContainmentAndTriangles)
     EXPECT_TRUE(PolygonMath::ContainsPointXZ(square, Vector3{0.5f, 0, 0}));
     EXPECT_FALSE(PolygonMath::ContainsPointXZ(square, Vector3{0.5f, 0, 1}));
     EXPECT_FALSE(PolygonMath::ContainsPointXZ(Array({}), Vector3{0, 0, 0}));
+    // The 2D forms read x and y where the ground forms read x and z.
+    for (Int3 p : {a, Int3(500, 0, 500), Int3(501, 0, 500), Int3(100, 0, 100)})
+        EXPECT_EQ(PolygonMath::ContainsPointXZ(a, b, c, p),
+                  PolygonMath::ContainsPoint2D(Int2(a.x, a.z), Int2(b.x, b.z), Int2(c.x, c.z), Int2(p.x, p.z)))
+            << p.x << " " << p.z;
+    auto* flat = System::ArrayOf<DazazEngine::Vector2>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+        flat->At(i) = DazazEngine::Vector2{square->At(i).x, square->At(i).z};
+    EXPECT_TRUE(PolygonMath::ContainsPoint2D(flat, DazazEngine::Vector2{0.5f, 0}));
+    EXPECT_FALSE(PolygonMath::ContainsPoint2D(flat, DazazEngine::Vector2{0.5f, 1}));
     EXPECT_TRUE(
         PolygonMath::PointsStraddleLineXZ(Vector3{0, 0, 0}, Vector3{1, 0, 0}, Vector3{0, 0, 1}, Vector3{0, 0, -1}));
     // Points inside a triangle project onto it; beyond a vertex gives it.
@@ -520,5 +537,201 @@ TEST_F(GeometryTest, ClassRecordsCarryTheirConstructorsAndFields)
             EXPECT_NE(nullptr, ro2ded::GetClassMethod(klass, c.member, c.parameterCount))
                 << c.className << "." << c.member << "/" << c.parameterCount;
     }
+}
+} // namespace geometry_tests
+
+namespace geometry_tests
+{
+// Arguments for a registered method: value parameters filled from a pattern
+// of small numbers that varies with the parameter, the element and the seed
+// (whole numbers for integer points, halves for float ones), five points for
+// a point array, defaults for out parameters.
+std::vector<Ro2DedObject*> PatternArguments(const ro2ded::MethodInfo* method, int seed)
+{
+    std::vector<Ro2DedObject*> args;
+    for (int i = 0; i < method->parameterCount; ++i)
+    {
+        RuntimeClass* klass = method->parameters[i].type();
+        const auto number = [&](int k) { return ((i * 7 + k * 3 + seed * 5) % 11) - 5; };
+        if (!klass->IsValueType())
+        {
+            auto* points = System::ArrayOf<Vector3>::New(5);
+            for (int k = 0; k < 5; ++k)
+                points->At(k) = Vector3{0.5f * float(number(3 * k)), 0.0f, 0.5f * float(number(3 * k + 2))};
+            EXPECT_EQ(ro2ded::GetObjectClass(points), klass) << method->name << " parameter " << i;
+            args.push_back(points);
+            continue;
+        }
+        unsigned char bytes[64] = {};
+        const bool integers =
+            klass == ro2ded::ClassOf<int32_t>() || klass == ro2ded::ClassOf<Int3>() || klass == ro2ded::ClassOf<Int2>();
+        if (!method->parameters[i].byRef && klass != ro2ded::ClassOf<bool>())
+            for (uint32_t k = 0; k * 4 < klass->valueSize && k < 16; ++k)
+            {
+                if (integers)
+                {
+                    const int32_t v = 500 * number(int(k));
+                    std::memcpy(bytes + 4 * k, &v, 4);
+                }
+                else
+                {
+                    const float v = 0.5f * float(number(int(k)));
+                    std::memcpy(bytes + 4 * k, &v, 4);
+                }
+            }
+        args.push_back(ro2ded::Box(klass, bytes));
+    }
+    return args;
+}
+
+// Two answers agree: the same boxed bytes, or point arrays of equal points.
+void ExpectSameAnswer(Ro2DedObject* a, Ro2DedObject* b, const std::string& what)
+{
+    ASSERT_EQ(a == nullptr, b == nullptr) << what;
+    if (a == nullptr)
+        return;
+    RuntimeClass* klass = ro2ded::GetObjectClass(a);
+    ASSERT_EQ(klass, ro2ded::GetObjectClass(b)) << what;
+    if (klass->IsValueType())
+    {
+        EXPECT_EQ(0, std::memcmp(ro2ded::ValueData(a), ro2ded::ValueData(b), klass->valueSize)) << what;
+        return;
+    }
+    auto* x = static_cast<System::ArrayOf<Vector3>*>(a);
+    auto* y = static_cast<System::ArrayOf<Vector3>*>(b);
+    ASSERT_EQ(x->get_Length(), y->get_Length()) << what;
+    for (int32_t i = 0; i < x->get_Length(); ++i)
+        EXPECT_EQ(x->At(i), y->At(i)) << what << " point " << i;
+}
+
+const ro2ded::MethodInfo* SameSignature(RuntimeClass* klass, const char* name, const ro2ded::MethodInfo* like)
+{
+    for (const ro2ded::MethodInfo* m : klass->methods)
+    {
+        if (std::strcmp(m->name, name) != 0 || m->parameterCount != like->parameterCount)
+            continue;
+        bool same = true;
+        for (int i = 0; i < m->parameterCount && same; ++i)
+            same = m->parameters[i].type() == like->parameters[i].type() &&
+                   m->parameters[i].byRef == like->parameters[i].byRef;
+        if (same)
+            return m;
+    }
+    return nullptr;
+}
+
+// Each registered member of `from` named in `targets` answers as its target
+// (a class and a member name) of the same parameters does, for the same
+// arguments, out arguments too; returns how many members were compared.
+int ExpectForwardersAnswerAsTheirTargets(RuntimeClass* from,
+                                         const std::map<std::string, std::pair<RuntimeClass*, std::string>>& targets)
+{
+    int checked = 0;
+    for (const ro2ded::MethodInfo* old : from->methods)
+    {
+        const auto target = targets.find(old->name);
+        if (target == targets.end())
+            continue;
+        const ro2ded::MethodInfo* replacement = SameSignature(target->second.first, target->second.second.c_str(), old);
+        EXPECT_NE(nullptr, replacement) << old->name << " with " << int(old->parameterCount) << " parameters";
+        if (replacement == nullptr)
+            continue;
+        for (int seed = 0; seed < 4; ++seed)
+        {
+            std::vector<Ro2DedObject*> oldArgs = PatternArguments(old, seed);
+            std::vector<Ro2DedObject*> newArgs = PatternArguments(replacement, seed);
+            Ro2DedObject* oldRaised = nullptr;
+            Ro2DedObject* newRaised = nullptr;
+            Ro2DedObject* oldAnswer = ro2ded::RuntimeInvoke(old, nullptr, oldArgs.data(), &oldRaised);
+            Ro2DedObject* newAnswer = ro2ded::RuntimeInvoke(replacement, nullptr, newArgs.data(), &newRaised);
+            const std::string what = std::string(old->name) + " seed " + std::to_string(seed);
+            EXPECT_EQ(nullptr, oldRaised) << what;
+            EXPECT_EQ(nullptr, newRaised) << what;
+            ExpectSameAnswer(oldAnswer, newAnswer, what);
+            for (size_t i = 0; i < oldArgs.size(); ++i)
+                if (old->parameters[i].byRef)
+                    ExpectSameAnswer(oldArgs[i], newArgs[i], what + " out " + std::to_string(i));
+        }
+        ++checked;
+    }
+    return checked;
+}
+
+// Scripts reach the retired polygon entry points by their old names: each
+// answers as its replacement does.
+TEST_F(GeometryTest, RetiredPolygonEntryPointsAnswerAsTheirReplacements)
+{
+    RuntimeClass* polygon = ro2ded::ClassOf<PolygonMath>();
+    RuntimeClass* vector = ro2ded::ClassOf<VectorMath>();
+    std::map<std::string, std::pair<RuntimeClass*, std::string>> targets = {
+        {"TriangleArea", {polygon, "TriangleArea2"}},
+        {"ContainsPoint", {polygon, "ContainsPointXZ"}},
+        {"ConvexHull", {polygon, "ConvexHullXZ"}}};
+    for (const char* same : {"RightXZ",
+                             "RightOrColinearXZ",
+                             "RightOrColinear",
+                             "IsClockwiseMarginXZ",
+                             "IsClockwiseXZ",
+                             "IsClockwiseOrColinearXZ",
+                             "IsClockwiseOrColinear",
+                             "IsColinearXZ",
+                             "IsColinearAlmostXZ",
+                             "SegmentsIntersect",
+                             "SegmentsIntersectXZ",
+                             "LineDirIntersectionPointXZ",
+                             "RaySegmentIntersectXZ",
+                             "LineIntersectionFactorXZ",
+                             "LineRayIntersectionFactorXZ",
+                             "LineIntersectionPointXZ",
+                             "LineIntersectionPoint",
+                             "SegmentIntersectionPointXZ",
+                             "SegmentIntersectsBounds",
+                             "SqrDistanceSegmentSegment"})
+        targets[same] = {vector, same};
+    EXPECT_EQ(37, ExpectForwardersAnswerAsTheirTargets(polygon, targets)) << "every retired form is registered";
+}
+
+// The path helpers' older members and the older spline name forward to the
+// geometry routines that replaced them.
+TEST_F(GeometryTest, OlderPathMathMembersAnswerAsTheirReplacements)
+{
+    RuntimeClass* vector = ro2ded::ClassOf<VectorMath>();
+    RuntimeClass* splines = ro2ded::ClassOf<Pathfinding::AstarSplines>();
+    EXPECT_EQ(11, ExpectForwardersAnswerAsTheirTargets(
+                      ro2ded::ClassOf<Pathfinding::PathMath>(),
+                      {{"NearestPoint", {vector, "ClosestPointOnLine"}},
+                       {"NearestPointFactor", {vector, "ClosestPointOnLineFactor"}},
+                       {"NearestPointStrict", {vector, "ClosestPointOnSegment"}},
+                       {"NearestPointStrictXZ", {vector, "ClosestPointOnSegmentXZ"}},
+                       {"DistancePointSegment", {vector, "SqrDistancePointSegmentApproximate"}},
+                       {"DistancePointSegmentStrict", {vector, "SqrDistancePointSegment"}},
+                       {"CubicBezier", {splines, "CubicBezier"}},
+                       {"SqrMagnitudeXZ", {vector, "SqrDistanceXZ"}}}));
+    EXPECT_EQ(1, ExpectForwardersAnswerAsTheirTargets(splines, {{"CatmullRomOLD", {splines, "CatmullRom"}}}));
+}
+
+// The retired numeric members of the path helpers raise the one
+// not-implemented error through their registration, whatever the arguments.
+TEST_F(GeometryTest, RetiredPathMathMembersRaiseThroughTheirRegistration)
+{
+    const std::set<std::string> retired = {"Hermite",    "MapToRange", "ComputeVertexHash",
+                                           "Sinerp",     "Coserp",     "Berp",
+                                           "SmoothStep", "Bounce",     "Abs",
+                                           "Min",        "Max",        "Sign",
+                                           "Clamp",      "Clamp01",    "Lerp",
+                                           "RoundToInt"};
+    int raised = 0;
+    for (const ro2ded::MethodInfo* method : ro2ded::ClassOf<Pathfinding::PathMath>()->methods)
+    {
+        if (retired.count(method->name) == 0)
+            continue;
+        std::vector<Ro2DedObject*> args = PatternArguments(method, 1);
+        Ro2DedObject* exception = nullptr;
+        ro2ded::RuntimeInvoke(method, nullptr, args.data(), &exception);
+        ASSERT_NE(nullptr, exception) << method->name;
+        EXPECT_STREQ("NotImplementedException", ro2ded::GetObjectClass(exception)->name) << method->name;
+        ++raised;
+    }
+    EXPECT_EQ(26, raised);
 }
 } // namespace geometry_tests

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
@@ -132,6 +134,91 @@ TEST_F(GraphCollectionTest, AnAddedGraphFillsTheFirstEmptySlotAndOthersKeepTheir
     LogCapture log;
     EXPECT_EQ(-1, data->GetGraphIndex(foreign));
     EXPECT_EQ(1, log.CountMessages("not in this graph collection", kLogTypeError));
+}
+
+// Scripts name a graph kind by text: CreateGraph makes one (and says so)
+// without adding it, AddGraph adds it and wakes it; an unknown name is an
+// error, none comes back and the collection stays as it was.
+TEST_F(GraphCollectionTest, GraphsNamedByTextAreCreatedOrAddedThroughTheirScriptMembers)
+{
+    const auto byName = [](const char* member)
+    {
+        for (const ro2ded::MethodInfo* m : ro2ded::ClassOf<GraphData>()->methods)
+            if (std::string(member) == m->name && m->parameterCount == 1 &&
+                m->parameters[0].type() == ro2ded::ClassOf<System::String>())
+                return m;
+        return static_cast<const ro2ded::MethodInfo*>(nullptr);
+    };
+    const ro2ded::MethodInfo* create = byName("CreateGraph");
+    const ro2ded::MethodInfo* add = byName("AddGraph");
+    ASSERT_NE(nullptr, create);
+    ASSERT_NE(nullptr, add);
+    const auto call = [&](const ro2ded::MethodInfo* m, const char* name)
+    {
+        Ro2DedObject* args[1] = {System::String::New(name)};
+        Ro2DedObject* raised = nullptr;
+        Ro2DedObject* result = ro2ded::RuntimeInvoke(m, data, args, &raised);
+        EXPECT_EQ(nullptr, raised) << name;
+        return static_cast<NavigationGraph*>(result);
+    };
+    LogCapture log;
+    NavigationGraph* made = call(create, "PointGraph");
+    ASSERT_NE(nullptr, made);
+    EXPECT_NE(nullptr, ro2ded::As<PointGraph>(made));
+    EXPECT_EQ(astar, made->manager);
+    EXPECT_EQ(1, log.CountMessages("Creating a graph of type 'PointGraph'", kLogTypeLog));
+    EXPECT_TRUE(data->graphs == nullptr || data->graphs->get_Length() == 0) << "created, not added";
+
+    NavigationGraph* added = call(add, "GridGraph");
+    ASSERT_NE(nullptr, ro2ded::As<GridGraph>(added));
+    ASSERT_EQ(1, data->graphs->get_Length());
+    EXPECT_EQ(added, data->graphs->Data()[0]);
+
+    for (const ro2ded::MethodInfo* m : {create, add})
+        EXPECT_EQ(nullptr, call(m, "NoSuchGraph"));
+    EXPECT_EQ(2, log.CountMessages("No graph type named 'NoSuchGraph' is known", kLogTypeError));
+    EXPECT_EQ(1, data->graphs->get_Length());
+}
+
+// A script scans one graph with the manager's notifications around it, in
+// the order pre-scan, graph pre-scan, the scan, graph post-scan, post-scan.
+TEST_F(GraphCollectionTest, AGraphScannedWithCallbacksNotifiesAroundItsScan)
+{
+    CountingGraph* graph = Graph();
+    data->AddGraph(graph);
+    graph->AddNode(Int3(1000, 0, 0));
+    std::vector<std::string> order;
+    std::vector<std::string>* log = &order;
+    const auto whole = [log](const char* what)
+    {
+        return OnScanDelegate::FromLambda(
+            [log, what](AstarPath* manager)
+            { log->push_back(std::string(what) + (manager ? "" : " without a manager")); });
+    };
+    const auto one = [log, graph](const char* what)
+    {
+        return OnGraphDelegate::FromLambda(
+            [log, graph, what](NavigationGraph* scanned)
+            {
+                log->push_back(std::string(what) + " with " + std::to_string(graph->nodeCount) + " nodes" +
+                               (scanned == graph ? "" : " of another graph"));
+            });
+    };
+    AstarPath::preScanCallback = whole("pre-scan");
+    AstarPath::graphPreScanCallback = one("graph pre-scan");
+    AstarPath::graphPostScanCallback = one("graph post-scan");
+    AstarPath::postScanCallback = whole("post-scan");
+    const ro2ded::MethodInfo* scan = ro2ded::FindMethod(ro2ded::ClassOf<NavigationGraph>(), "ScanWithCallbacks", 0);
+    ASSERT_NE(nullptr, scan);
+    Ro2DedObject* raised = nullptr;
+    ro2ded::RuntimeInvoke(scan, graph, nullptr, &raised);
+    AstarPath::preScanCallback = AstarPath::postScanCallback = nullptr;
+    AstarPath::graphPreScanCallback = AstarPath::graphPostScanCallback = nullptr;
+    EXPECT_EQ(nullptr, raised);
+    EXPECT_EQ((std::vector<std::string>{"pre-scan", "graph pre-scan with 1 nodes", "graph post-scan with 0 nodes",
+                                        "post-scan"}),
+              order)
+        << "a point graph without a root finds no points";
 }
 
 TEST_F(GraphCollectionTest, TheCollectionHoldsAtMost255Graphs)

@@ -13,6 +13,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Transform.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -275,6 +277,46 @@ TEST_F(LandmarkTest, FloodedBoundsNeverOverestimateAndCutExpansions)
     table->landmarkCount = count;
     EXPECT_EQ(withoutCost, withCost);
     EXPECT_LT(with, without);
+}
+
+// Landmarks placed in the scene: the walkable node nearest each transform
+// below the root (one on a wall gives the walkable node beside it), a child
+// before its own children. Spreading out starts from them and leaves the
+// rest to be chosen.
+TEST_F(LandmarkTest, LandmarksComeFromTheTransformsBelowTheRoot)
+{
+    WakeManager();
+    GameObject* root = objects.Make("Landmarks");
+    GameObject* first = objects.Make("First");
+    GameObject* onWall = objects.Make("On the wall");
+    GameObject* second = objects.Make("Second");
+    first->GetTransform()->SetParent(root->GetTransform());
+    onWall->GetTransform()->SetParent(first->GetTransform());
+    second->GetTransform()->SetParent(root->GetTransform());
+    first->GetTransform()->SetPosition(Vector3f(1.1f, 0, 0.9f));
+    onWall->GetTransform()->SetPosition(Vector3f(4.2f, 0, 0));
+    second->GetTransform()->SetPosition(Vector3f(10, 0, 10.2f));
+    LandmarkHeuristic* table = astar->landmarkHeuristic;
+    table->landmarkRoot = static_cast<DazazEngine::Transform*>(GetScriptingWrapper(root->GetTransform()));
+    ASSERT_NE(nullptr, table->landmarkRoot);
+    table->mode = LandmarkHeuristic::FromTransforms;
+    table->SelectLandmarks();
+    ASSERT_NE(nullptr, table->landmarks);
+    ASSERT_EQ(3, table->landmarks->get_Length());
+    EXPECT_EQ(At(1, 1), table->landmarks->At(0));
+    EXPECT_EQ(At(5, 0), table->landmarks->At(1));
+    EXPECT_EQ(At(10, 10), table->landmarks->At(2));
+
+    table->mode = LandmarkHeuristic::SpreadOut;
+    table->requestedCount = 4;
+    table->SelectLandmarks();
+    ASSERT_EQ(4, table->landmarks->get_Length());
+    EXPECT_EQ(At(1, 1), table->landmarks->At(0));
+    EXPECT_EQ(nullptr, table->landmarks->At(3)) << "chosen later, farthest first";
+
+    table->mode = LandmarkHeuristic::FromTransforms;
+    table->landmarkRoot = nullptr;
+    EXPECT_THROW(table->SelectLandmarks(), ro2ded::ManagedException) << "a root transform is required";
 }
 
 TEST_F(LandmarkTest, InvalidLandmarksRaiseAndSpreadingNeedsAWalkableNode)

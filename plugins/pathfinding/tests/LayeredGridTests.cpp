@@ -6,6 +6,7 @@
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/PointToPointPath.h"
@@ -108,6 +109,38 @@ TEST_F(LayeredGridTest, CloseSurfacesMergeAndNarrowGapsCloseTheLowerNode)
     EXPECT_FALSE(Node(9, 5, 0)->IsWalkable()) << "0.3 of headroom below 0.4";
     EXPECT_FALSE(Node(9, 5, 0)->GetPreErosionWalkable());
     EXPECT_TRUE(Node(9, 5, 1)->IsWalkable());
+}
+
+// A bridge built after the scan: the manager's graph update over one cell
+// rechecks its column, which grows the grid by a layer for the new surface;
+// the exhaustive nearest-node search then finds the bridge's node.
+TEST_F(LayeredGridTest, AnUpdateOverANewBridgeAddsItsLayerAndTheNearestSearchFindsIt)
+{
+    Ground();
+    layered->ScanInternal(nullptr);
+    ASSERT_EQ(1, layered->layerCount);
+    Slab(3, 6, 3.2f);
+    auto* update = ro2ded::New<GraphUpdateObject>();
+    update->bounds.BoundsConstruct(Vector3{-0.5f, 2.0f, -0.5f}, Vector3{0.5f, 8.0f, 0.5f});
+    ASSERT_TRUE(update->recheckPhysics);
+    ASSERT_FALSE(update->changeWalkability);
+    astar->UpdateGraphs(update);
+    astar->FlushGraphUpdates();
+    ASSERT_EQ(2, layered->layerCount);
+    LayeredGridNode* top = Node(4, 4, 1);
+    ASSERT_NE(nullptr, top);
+    EXPECT_TRUE(top->IsWalkable());
+    EXPECT_EQ(3200, top->position.y);
+    ASSERT_NE(nullptr, Node(4, 4, 0));
+    EXPECT_EQ(0, Node(4, 4, 0)->position.y) << "the floor below stays";
+    EXPECT_EQ(nullptr, Node(0, 0, 1)) << "far from the update, no second surface";
+
+    astar->exhaustiveNearestSearch = true;
+    const NNInfo near = astar->GetNearest(Vector3{-0.5f, 3.3f, -0.5f}, nullptr);
+    EXPECT_EQ(top, near.node);
+    const NNInfo below = astar->GetNearest(Vector3{-0.5f, 0.2f, -0.5f}, nullptr);
+    EXPECT_EQ(Node(4, 4, 0), below.node);
+    astar->exhaustiveNearestSearch = false;
 }
 
 TEST_F(LayeredGridTest, LayeredNodesKeepTheirLinkBytes)

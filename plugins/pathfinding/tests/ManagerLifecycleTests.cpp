@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
+#include "managed/engine/SystemInfo.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Threading/Thread.h"
@@ -252,6 +254,22 @@ TEST_F(ManagerLifecycleTest, PathThreadsSearchAndUpdateReturnsThePaths)
     AstarPath::StartPath(late);
     EXPECT_EQ(1, log.CountMessages("no pathfinding manager", kLogTypeError));
     EXPECT_EQ(kPathCreated, late->GetStage());
+}
+
+// The automatic setting is resolved at wake-up from this machine's cores and
+// memory: that many path threads, and one search context at least.
+TEST_F(ManagerLifecycleTest, WakingWithTheAutomaticSettingStartsThreadsForThisMachine)
+{
+    const int32_t expected = AstarPath::CalculateThreadCountFor(AstarPath::kThreadsAutoHalfCores,
+                                                                DazazEngine::SystemInfo::get_processorCount(),
+                                                                DazazEngine::SystemInfo::get_systemMemorySize());
+    WakeManager(AstarPath::kThreadsAutoHalfCores);
+    ASSERT_NE(nullptr, AstarPath::pathThreads);
+    EXPECT_EQ(expected, AstarPath::pathThreads->get_Length());
+    EXPECT_EQ(std::max(expected, 1), AstarPath::get_ThreadContextCount());
+    EXPECT_EQ(expected > 0, AstarPath::get_IsUsingMultithreading());
+    objects.Delete(holder);
+    EXPECT_EQ(nullptr, AstarPath::pathThreads);
 }
 
 // A path thread's 1 ms sleep after a spent slice lasts what it asks: the

@@ -1,4 +1,6 @@
 // The manager's small services: tag names and the debug colouring range.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/ro2ded/Heap.h"
@@ -6,12 +8,15 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphDebugColors.h"
+#include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/tests/PointChain.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace manager_services_tests
@@ -84,6 +89,48 @@ TEST_F(ManagerServicesTest, TheDebugRangeFollowsTheDebugPathsValues)
     astar->RecalculateDebugRange();
     EXPECT_FLOAT_EQ(5.0f, astar->debugRangeLow);
     EXPECT_FLOAT_EQ(6.0f, astar->debugRangeHigh);
+}
+// The editor's drawing pass: the range is taken anew from the nodes unless it
+// is fixed, each drawn graph draws its connections, then the landmarks and
+// after them the unwalkable nodes in their own colour.
+TEST_F(ManagerServicesTest, TheDrawingPassTakesTheRangeAndDrawsLandmarksBeforeUnwalkableNodes)
+{
+    const struct
+    {
+        bool fixedRange;
+        bool drawGraphs;
+        float low, high;
+        size_t lines;
+        bool landmarkThenUnwalkable;
+    } cases[] = {
+        {false, true, 0.0f, 1.0f, 6u, true},
+        {true, true, 100.0f, 300.0f, 6u, true},
+        {false, false, 100.0f, 300.0f, 0u, false},
+    };
+    astar->landmarkHeuristic = ro2ded::New<LandmarkHeuristic>();
+    astar->landmarkHeuristic->landmarks = System::ArrayOf<GraphNode*>::New(1);
+    astar->landmarkHeuristic->landmarks->At(0) = graph->nodes->Data()[0];
+    graph->nodes->Data()[3]->SetWalkable(false);
+    astar->debugMode = kDebugPenalty;
+    const DazazEngine::Color landmark{159 / 255.0f, 94 / 255.0f, 194 / 255.0f, 0.8f};
+    for (const auto& c : cases)
+    {
+        DebugLineRecorder::Scope gizmos;
+        astar->fixedDebugRange = c.fixedRange;
+        astar->drawGraphs = c.drawGraphs;
+        astar->debugRangeLow = 100.0f;
+        astar->debugRangeHigh = 300.0f;
+        astar->OnDrawGizmos();
+        EXPECT_FLOAT_EQ(c.low, astar->debugRangeLow) << c.fixedRange << c.drawGraphs;
+        EXPECT_FLOAT_EQ(c.high, astar->debugRangeHigh) << c.fixedRange << c.drawGraphs;
+        EXPECT_EQ(c.lines, DebugLineRecorder::Lines().size()) << "one line per link of the chain";
+        const auto& colours = DebugLineRecorder::GizmoColours();
+        auto landmarkAt = std::find(colours.begin(), colours.end(), landmark);
+        auto unwalkableAt = std::find(colours.begin(), colours.end(), GraphDebugColors::UnwalkableNode);
+        EXPECT_EQ(c.landmarkThenUnwalkable,
+                  landmarkAt != colours.end() && unwalkableAt != colours.end() && landmarkAt < unwalkableAt)
+            << c.fixedRange << c.drawGraphs;
+    }
 }
 // The class-wide constants and the settings flag scripts see, the debug
 // range's stored default, and the graph array reached through the manager,

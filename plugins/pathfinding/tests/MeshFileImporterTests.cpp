@@ -2,6 +2,8 @@
 // refusal of damaged text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -106,11 +108,18 @@ TEST(MeshFileImporterTest, ImportFileReportsMissingAndDamagedFiles)
     ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests"));
     ro2ded::DisableCollection();
     // Building the engine mesh itself needs the engine's natives, which
-    // this test program does not link: only the refusals are run here.
+    // this test program does not start: only the refusals are run here.
     EXPECT_EQ(nullptr, MeshFileImporter::ImportFile(System::String::New("/nonexistent/dir/none.obj")));
+    // A damaged file on disk is refused by its path, through the file read.
+    const std::string path = ::testing::TempDir() + "mesh_file_importer_broken.obj";
+    {
+        std::ofstream out(path);
+        out << "v 0 0 0\nf 1 2 3\n";
+    }
     const std::string message = ExpectManagedRaise<System::InvalidOperationException>(
-        [&] { MeshFileImporter::ImportText("v 0 0 0\nf 1 2 3\n", "broken.obj"); });
-    EXPECT_NE(std::string::npos, message.find("broken.obj")) << message;
+        [&] { MeshFileImporter::ImportFile(System::String::New(path)); });
+    EXPECT_NE(std::string::npos, message.find(path + " is damaged: face corner 1 names position 2")) << message;
+    std::remove(path.c_str());
     ro2ded::EnableCollection();
 }
 } // namespace mesh_file_importer_tests

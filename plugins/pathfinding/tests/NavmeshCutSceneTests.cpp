@@ -17,6 +17,7 @@
 #include "plugins/pathfinding/NavmeshCut.h"
 #include "plugins/pathfinding/NavmeshCutUpdater.h"
 #include "plugins/pathfinding/NavmeshTileCutter.h"
+#include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/RelevantGraphSurface.h"
 #include "plugins/pathfinding/SeekerModifier.h"
@@ -75,8 +76,9 @@ protected:
     }
 
     // Two flat 10 x 10 tiles side by side from the origin, stored and loaded
-    // by a manager without path threads.
-    void WakeManager()
+    // by a manager without path threads; wound clockwise seen from above
+    // when asked, as scanned tiles are.
+    void WakeManager(bool clockwise = false)
     {
         AstarPath* maker = ro2ded::New<AstarPath>();
         AstarPath::active = maker;
@@ -97,7 +99,7 @@ protected:
             graph->tiles->At(x) = RecastGraph::NewEmptyTile(x, 0);
             graph->ReplaceTile(
                 x, 0, Array<Int3>({Int3(0, 0, 0), Int3(10000, 0, 0), Int3(10000, 0, 10000), Int3(0, 0, 10000)}),
-                Array<int32_t>({0, 1, 2, 0, 2, 3}), false);
+                clockwise ? Array<int32_t>({0, 2, 1, 0, 3, 2}) : Array<int32_t>({0, 1, 2, 0, 2, 3}), false);
         }
         System::ArrayOf<uint8_t>* bytes = maker->data->SerializeGraphsWith(GraphSerializerOptions::All());
         TriangleMeshNode::SetNavmeshHolder(0, nullptr);
@@ -168,6 +170,48 @@ TEST_F(NavmeshCutSceneTest, AMovedCutRebuildsItsTileAndPathsGoAroundIt)
         around = around || (p.x > 13 && p.x < 17 && (p.z < 2 || p.z > 8));
     }
     EXPECT_TRUE(around) << "the route passes beside the cut";
+}
+
+// The manager's nearest-node query on the loaded tiles measures in the XZ
+// plane when the graph or the constraint asks: the node under or nearest to
+// the point's column, the point clamped onto it at its own height.
+TEST_F(NavmeshCutSceneTest, NearestNodeQueriesInTheXZPlaneFindTheTileBelowThePoint)
+{
+    WakeManager(true);
+    ASSERT_NE(nullptr, Graph());
+    auto tileOf = [&](GraphNode* node)
+    {
+        for (int32_t t = 0; t < 2; ++t)
+            for (TriangleMeshNode* n : *Graph()->tiles->At(t)->nodes)
+                if (n == node)
+                    return t;
+        return -1;
+    };
+    auto* xzConstraint = ro2ded::New<NearestNodeConstraint>();
+    xzConstraint->distanceInXZ = true;
+    const struct
+    {
+        bool graphXZ;
+        bool exhaustive;
+        Vector3 point;
+        int32_t tile;
+        Vector3 clamped;
+    } cases[] = {
+        {true, false, {15, 3, 5}, 1, {15, 3, 5}}, {true, false, {3, 2, 4}, 0, {3, 2, 4}},
+        {true, false, {25, 0, 5}, 1, {20, 0, 5}}, {false, true, {15, 3, 5}, 1, {15, 3, 5}},
+        {false, true, {-4, 1, 2}, 0, {0, 1, 2}},
+    };
+    for (const auto& c : cases)
+    {
+        Graph()->nearestSearchXZOnly = c.graphXZ;
+        astar->exhaustiveNearestSearch = c.exhaustive;
+        const NNInfo found = astar->GetNearest(c.point, c.exhaustive ? xzConstraint : nullptr);
+        ASSERT_NE(nullptr, found.node) << c.point.x << " " << c.point.z;
+        EXPECT_EQ(c.tile, tileOf(found.node)) << c.point.x << " " << c.point.z;
+        EXPECT_NEAR(c.clamped.x, found.clampedPosition.x, 1e-3f) << c.point.x;
+        EXPECT_NEAR(c.clamped.y, found.clampedPosition.y, 1e-3f) << c.point.x;
+        EXPECT_NEAR(c.clamped.z, found.clampedPosition.z, 1e-3f) << c.point.x;
+    }
 }
 
 // The manager lists the scene's relevant surfaces when it wakes, and a scan

@@ -652,6 +652,18 @@ TEST_F(PathModifierTest, AMultiTargetPathReturnsOneRoutePerTarget)
     EXPECT_EQ(NoHeuristic, first->heuristic);
     EXPECT_EQ(nullptr, first->targetNodePaths->Data()[0]);
     EXPECT_NE(nullptr, first->targetNodePaths->Data()[1]);
+
+    // Given back by its last owner, the path returns its per-target lists to
+    // their pools and keeps none of them, the shown route included; the pool
+    // hands the same path out next.
+    System::Object* owner = ro2ded::New<System::Object>();
+    path->AddClaim(owner);
+    path->Release(owner, false);
+    EXPECT_EQ(nullptr, path->targetVectorPaths);
+    EXPECT_EQ(nullptr, path->targetNodePaths);
+    EXPECT_EQ(nullptr, path->vectorPath);
+    EXPECT_EQ(nullptr, path->nodePath);
+    EXPECT_EQ(path, MultiTargetPath::Construct(Vector3{0, 0, 0}, Targets({{7, 0, 0}}), nullptr, nullptr));
 }
 
 // The multi-target text tells the best route and, in heavy mode, each

@@ -28,6 +28,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/PointGraph.h"
@@ -289,6 +290,35 @@ TEST_F(PointGraphSceneTest, TaggedObjectsBecomeNodesLinkedWhereTheWayIsClear)
     ASSERT_NE(nullptr, p2->connections);
     EXPECT_EQ(0, p2->connections->get_Length());
     EXPECT_EQ(0, p2->connectionCosts->get_Length());
+}
+
+// A graph update beside the blocked link rechecks it only when the box,
+// grown by the thick line of sight's width, reaches the link: the wall then
+// drops it both ways.
+TEST_F(PointGraphSceneTest, AnUpdateBesideALinkRechecksItWithinTheThickLineOfSight)
+{
+    LoadScene("");
+    for (bool thick : {false, true})
+    {
+        SCOPED_TRACE(thick ? "thick" : "thin");
+        PointGraph* graph = Scan(3.5f);
+        graph->checkLineOfSight = false;
+        graph->ScanInternal(nullptr);
+        ASSERT_TRUE(At(graph, 9)->HasConnectionTo(At(graph, 12)));
+        graph->checkLineOfSight = true;
+        graph->thickLineOfSight = thick;
+        graph->lineOfSightRadius = 0.25f;
+        DazazEngine::Bounds beside;
+        beside.BoundsConstruct(Vector3{10.5f, 0, 0.2f}, Vector3{0.2f, 0.2f, 0.2f});
+        auto* update = ro2ded::New<GraphUpdateObject>(beside);
+        ASSERT_TRUE(update->recheckPhysics);
+        astar->UpdateGraphs(update);
+        astar->FlushGraphUpdates();
+        EXPECT_EQ(!thick, At(graph, 9)->HasConnectionTo(At(graph, 12)));
+        EXPECT_EQ(!thick, At(graph, 12)->HasConnectionTo(At(graph, 9)));
+        EXPECT_TRUE(At(graph, 6)->HasConnectionTo(At(graph, 9))) << "a link the box does not reach stays";
+        astar->data->RemoveGraph(graph);
+    }
 }
 
 TEST_F(PointGraphSceneTest, TwoDimensionalLinksAreTestedThroughThe2DQueriesBothWays)

@@ -34,6 +34,7 @@
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/TriangleMeshNode.h"
 #include "plugins/pathfinding/tests/NavmeshFromLists.h"
+#include "tests/support/DebugLineRecorder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
@@ -444,6 +445,27 @@ TEST_F(AnimatedLinkTest, TheTraceFollowsTheBoneThroughEveryRepetition)
     link->sequence->Data()[0] = Entry(0, {0, 0, 0});
     link->CalculateOffsets(trace, end);
     EXPECT_EQ(0, trace->get_Count());
+}
+
+// The editor's selected drawing traces the sequence: after the link's own
+// selected drawing, a blue line between each two points of the trace.
+TEST_F(AnimatedLinkTest, TheSelectedDrawingShowsTheTraceInBlue)
+{
+    link->referenceMesh = model;
+    link->sequence = System::ArrayOf<AnimatedLinkClip*>::New(1);
+    link->sequence->Data()[0] = Entry(2, {0, 0, 1});
+    const int32_t before = CountTransforms();
+    DebugLineRecorder::Scope gizmos;
+    link->OnDrawGizmosSelected();
+    std::vector<RecordedLine> blue;
+    for (const RecordedLine& line : DebugLineRecorder::Lines())
+        if (line.gizmo && line.colour == DazazEngine::Color{0, 0, 1, 1})
+            blue.push_back(line);
+    ASSERT_EQ(41u, blue.size()) << "42 traced points";
+    EXPECT_NEAR(10, blue.front().from.x, 1e-4f);
+    EXPECT_NEAR(2, blue.back().to.z, 1e-4f);
+    EXPECT_EQ((DazazEngine::Color{0, 0, 1, 1}), DebugLineRecorder::GizmoColours().back());
+    EXPECT_EQ(before, CountTransforms()) << "the hidden copy is gone";
 }
 
 TEST_F(AnimatedLinkTest, AMissingBoneLeavesNoHiddenCopy)
