@@ -96,7 +96,40 @@ public:
                                 height, int(destination.m_ID), destinationElement, destinationMip, destinationMipCount,
                                 destinationX, destinationY});
     }
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
+                            TextureID destination, int destinationElement, int destinationMip,
+                            int destinationMipCount) override
+    {
+        elementCopies.push_back({int(source.m_ID), sourceElement, sourceMip, sourceMipCount, int(destination.m_ID),
+                                 destinationElement, destinationMip, destinationMipCount});
+    }
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override
+    {
+        lastTargets = setup;
+        ++renderTargetSets;
+    }
+    void SetViewport(const GfxRect& rect) override { viewport = rect; }
+    void ImmediateTexCoord(int unit, float x, float y, float z) override
+    {
+        taps.push_back({float(unit), x, y});
+        RecordingShaderDevice::ImmediateTexCoord(unit, x, y, z);
+    }
+    void ImmediateVertex(float x, float y, float z) override
+    {
+        corners.push_back({x, y, z});
+        RecordingShaderDevice::ImmediateVertex(x, y, z);
+    }
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset) override
+    {
+        indirectDraws.push_back({int(topology), int(args), int(offset)});
+    }
     std::vector<std::vector<int>> regionCopies;
+    std::vector<std::vector<int>> elementCopies;
+    std::vector<std::vector<int>> indirectDraws;
+    std::vector<std::vector<float>> taps;
+    std::vector<std::vector<float>> corners;
+    GfxRenderTargetSetup lastTargets;
+    GfxRect viewport{};
     int colorSurfacesMade = 0;
     void UseBackBufferColor(RenderSurfaceBase* surface) { m_BackBufferColor = RenderSurfaceHandle(surface); }
     size_t lastUploadBytes = 0;
@@ -1615,6 +1648,186 @@ TEST_F(GraphicsBindingsTest, RenderBufferActionsTouchOnlyKnownSurfaces)
     EXPECT_EQ(0, forged.storeAction);
     device->UseBackBufferColor(nullptr);
 }
+// A script's render-target selections reach the device through the
+// render-buffer checks: a render texture, colour arrays with a depth and a
+// full setup with explicit actions; a screen colour with a texture depth is
+// refused before anything changes.
+TEST_F(GraphicsBindingsTest, ScriptRenderTargetSelectionsReachTheDevice)
+{
+    using DazazEngine::Graphics;
+    using DazazEngine::RenderBuffer;
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+    auto* first = ro2ded::New<DazazEngine::RenderTexture>(16, 8, 16);
+    auto* second = ro2ded::New<DazazEngine::RenderTexture>(16, 8, 0);
+    ASSERT_TRUE(first->Create());
+    ASSERT_TRUE(second->Create());
+    const RenderTexture* a = static_cast<RenderTexture*>(first->GetCachedPtr());
+    const RenderTexture* b = static_cast<RenderTexture*>(second->GetCachedPtr());
+
+    Graphics::SetRenderTarget(first, 1);
+    EXPECT_EQ(1, device->lastTargets.colorCount);
+    EXPECT_EQ(a->GetColorSurfaceHandle().object, device->lastTargets.color[0].object);
+    EXPECT_EQ(a->GetDepthSurfaceHandle().object, device->lastTargets.depth.object);
+    EXPECT_EQ(1, device->lastTargets.mipLevel);
+    EXPECT_EQ(8, device->viewport.width); // the first target's size at the mip
+    EXPECT_EQ(4, device->viewport.height);
+
+    auto* colors = System::ArrayOf<RenderBuffer>::New(2);
+    colors->Data()[0] = second->RenderTextureGetColorBuffer();
+    colors->Data()[1] = first->RenderTextureGetColorBuffer();
+    Graphics::SetRenderTarget(colors, first->RenderTextureGetDepthBuffer());
+    EXPECT_EQ(2, device->lastTargets.colorCount);
+    EXPECT_EQ(b->GetColorSurfaceHandle().object, device->lastTargets.color[0].object);
+    EXPECT_EQ(a->GetColorSurfaceHandle().object, device->lastTargets.color[1].object);
+    EXPECT_EQ(0, device->lastTargets.mipLevel);
+    EXPECT_EQ(16, device->viewport.width);
+
+    using DazazEngine::Rendering::RenderBufferLoadAction;
+    using DazazEngine::Rendering::RenderBufferStoreAction;
+    auto* loads = System::ArrayOf<RenderBufferLoadAction>::New(2);
+    auto* stores = System::ArrayOf<RenderBufferStoreAction>::New(2);
+    loads->Data()[0] = RenderBufferLoadAction::DontCare;
+    loads->Data()[1] = RenderBufferLoadAction::Load;
+    stores->Data()[0] = RenderBufferStoreAction::Store;
+    stores->Data()[1] = RenderBufferStoreAction::DontCare;
+    DazazEngine::RenderTargetSetup setup{};
+    setup.RenderTargetSetupConstructFull(colors, first->RenderTextureGetDepthBuffer(), 2, DazazEngine::CubemapFace(-1),
+                                         loads, stores, RenderBufferLoadAction::DontCare,
+                                         RenderBufferStoreAction::DontCare);
+    Graphics::SetRenderTarget(setup);
+    EXPECT_EQ(2, device->lastTargets.mipLevel);
+    EXPECT_EQ(2, device->lastTargets.colorLoadAction[0]);
+    EXPECT_EQ(0, device->lastTargets.colorLoadAction[1]);
+    EXPECT_EQ(int(RenderBufferStoreAction::Store), device->lastTargets.colorStoreAction[0]);
+    EXPECT_EQ(int(RenderBufferStoreAction::DontCare), device->lastTargets.colorStoreAction[1]);
+    EXPECT_EQ(2, device->lastTargets.depthLoadAction);
+
+    RenderSurfaceBase screen{};
+    screen.colorSurface = screen.backBuffer = 1;
+    device->UseBackBufferColor(&screen);
+    const int sets = device->renderTargetSets;
+    const ManagedRaise raised = ManagedRaiseOf(
+        [&] {
+            Graphics::SetRenderTarget(RenderBuffer{0, System::IntPtr{&screen}}, first->RenderTextureGetDepthBuffer());
+        });
+    EXPECT_EQ("System.ArgumentException", raised.className);
+    EXPECT_EQ("Graphics.SetRenderTarget called with color RenderBuffer from screen and depth RenderBuffer from "
+              "RenderTexture",
+              raised.message);
+    EXPECT_EQ(sets, device->renderTargetSets);
+    device->UseBackBufferColor(nullptr);
+    Graphics::SetRenderTarget(static_cast<DazazEngine::RenderTexture*>(nullptr));
+    first->Release();
+    second->Release();
+}
+
+// A script's multi-tap blit draws into its destination, one quad per pass
+// with every tap's coordinates on its own unit, and leaves the first tap in
+// the material's "_BlurOffsets".
+TEST_F(GraphicsBindingsTest, ScriptMultiTapBlitDrawsEveryTapIntoTheDestination)
+{
+    using DazazEngine::Graphics;
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+    auto* source = static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemTexture));
+    ASSERT_TRUE(source->InitTexture(8, 4, 4, 0, 1, -1, 0));
+    auto* destination = ro2ded::New<DazazEngine::RenderTexture>(8, 4, 0);
+    ASSERT_TRUE(destination->Create());
+    DazazEngine::Material* material = MakeMaterial();
+    auto* offsets = System::ArrayOf<DazazEngine::Vector2>::New(2);
+    offsets->Data()[0] = DazazEngine::Vector2{2.0f, 1.0f};
+    offsets->Data()[1] = DazazEngine::Vector2{-4.0f, 0.0f};
+    device->taps.clear();
+    device->corners.clear();
+    Graphics::BlitMultiTap(static_cast<DazazEngine::Texture*>(GetScriptingWrapper(source)), destination, material,
+                           offsets);
+
+    EXPECT_EQ(static_cast<RenderTexture*>(destination->GetCachedPtr())->GetColorSurfaceHandle().object,
+              device->lastTargets.color[0].object);
+    const std::vector<std::vector<float>> corners = {{0, 0, 0.1f}, {0, 1, 0.1f}, {1, 1, 0.1f}, {1, 0, 0.1f}};
+    EXPECT_EQ(corners, device->corners);
+    // Offsets in texels of the 8 x 4 source, added to each corner's (u, v).
+    const std::vector<std::vector<float>> taps = {{0, 0.25f, 0.25f}, {1, -0.5f, 0}, {0, 0.25f, 1.25f}, {1, -0.5f, 1},
+                                                  {0, 1.25f, 1.25f}, {1, 0.5f, 1},  {0, 1.25f, 0.25f}, {1, 0.5f, 0}};
+    EXPECT_EQ(taps, device->taps);
+    const DazazEngine::Color blur = material->MaterialGetColor("_BlurOffsets"_s);
+    EXPECT_EQ(2.0f, blur.r);
+    EXPECT_EQ(1.0f, blur.g);
+    EXPECT_EQ(0.0f, blur.a);
+    Graphics::SetRenderTarget(static_cast<DazazEngine::RenderTexture*>(nullptr));
+    destination->Release();
+    Object::Delete(source);
+}
+
+// A script's copy of one whole element copies each of its mips in turn; a
+// mip count that differs is refused with a line and copies nothing.
+TEST_F(GraphicsBindingsTest, ScriptElementCopiesCopyEveryMip)
+{
+    auto make = [](int flags)
+    {
+        auto* t = static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemTexture));
+        EXPECT_TRUE(t->InitTexture(8, 8, 4, flags, 1, -1, 0));
+        return t;
+    };
+    Texture2D* a = make(Texture2D::kMipmapMask);
+    Texture2D* b = make(Texture2D::kMipmapMask);
+    Texture2D* plain = make(0);
+    ASSERT_EQ(4, a->GetMipCount());
+    auto wrap = [](Texture2D* t) { return static_cast<DazazEngine::Texture*>(GetScriptingWrapper(t)); };
+    device->elementCopies.clear();
+    DazazEngine::Graphics::CopyTexture(wrap(a), 0, wrap(b), 0);
+    ASSERT_EQ(4u, device->elementCopies.size());
+    for (int mip = 0; mip < 4; ++mip)
+        EXPECT_EQ((std::vector<int>{int(a->GetTextureID().m_ID), 0, mip, 4, int(b->GetTextureID().m_ID), 0, mip, 4}),
+                  device->elementCopies[size_t(mip)]);
+    {
+        LogCapture log;
+        DazazEngine::Graphics::CopyTexture(wrap(a), 0, wrap(plain), 0);
+        EXPECT_EQ(1, CountLogged(log, "Graphics.CopyTexture called with mismatching mip counts (src 4 dst 1)"));
+    }
+    EXPECT_EQ(4u, device->elementCopies.size());
+    Object::Delete(a);
+    Object::Delete(b);
+    Object::Delete(plain);
+}
+
+// A script's indirect procedural draw reaches the device with its buffer
+// and offset and counts one of everything; without indirect draws, or
+// without a live buffer, it logs and draws nothing.
+TEST_F(GraphicsBindingsTest, ScriptIndirectProceduralDrawsNeedABufferAndTheCapability)
+{
+    using DazazEngine::Graphics;
+    using DazazEngine::MeshTopology;
+    auto* arguments = ro2ded::New<DazazEngine::ComputeBuffer>(4, 4, 256);
+    const ComputeBufferID id = ComputeBufferRecords::RecordOf(arguments)->GetBufferID();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    device->indirectDraws.clear();
+    const UInt32 drawsBefore = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
+    {
+        LogCapture log;
+        caps.supportsInstancing = 1;
+        caps.gles.hasDrawIndirect = 0;
+        Graphics::DrawProceduralIndirect(MeshTopology::Triangles, arguments, 4);
+        EXPECT_EQ(1, log.CountMessages("Can't do indirect Graphics.DrawProcedural", kLogTypeError));
+        caps.gles.hasDrawIndirect = 1;
+        Graphics::DrawProceduralIndirect(MeshTopology::Triangles, nullptr);
+        EXPECT_EQ(1, log.CountMessages("Graphics.DrawProceduralIndirect with null buffer", kLogTypeError));
+    }
+    EXPECT_TRUE(device->indirectDraws.empty());
+    Graphics::DrawProceduralIndirect(MeshTopology::Lines, arguments, 4);
+    Graphics::DrawProceduralIndirect(MeshTopology::Triangles, arguments);
+    const std::vector<std::vector<int>> draws = {{int(kPrimitiveLines), int(id), 4},
+                                                 {int(kPrimitiveTriangles), int(id), 0}};
+    EXPECT_EQ(draws, device->indirectDraws);
+    EXPECT_EQ(drawsBefore + 2, device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls));
+    arguments->Release();
+    {
+        LogCapture log;
+        Graphics::DrawProceduralIndirect(MeshTopology::Triangles, arguments);
+        EXPECT_EQ(1, log.CountMessages("Graphics.DrawProceduralIndirect with null buffer", kLogTypeError));
+    }
+    EXPECT_EQ(2u, device->indirectDraws.size());
+}
+
 // Random-write targets, conversions and copies are checked by the engine
 // and refused with their messages; nothing is bound or copied.
 TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArguments)
