@@ -123,6 +123,16 @@ public:
     {
         indirectDraws.push_back({int(topology), int(args), int(offset)});
     }
+    // The first words of the fragment program's prepared values.
+    void SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
+                              const UInt8* const values[6]) override
+    {
+        RecordingShaderDevice::SetShadersThreadable(programs, params, values);
+        fragmentWords.assign(5, 0);
+        if (values[2] != nullptr)
+            std::memcpy(fragmentWords.data(), values[2], 5 * sizeof(UInt32));
+    }
+    std::vector<UInt32> fragmentWords;
     std::vector<std::vector<int>> regionCopies;
     std::vector<std::vector<int>> elementCopies;
     std::vector<std::vector<int>> indirectDraws;
@@ -1826,6 +1836,97 @@ TEST_F(GraphicsBindingsTest, ScriptIndirectProceduralDrawsNeedABufferAndTheCapab
         EXPECT_EQ(1, log.CountMessages("Graphics.DrawProceduralIndirect with null buffer", kLogTypeError));
     }
     EXPECT_EQ(2u, device->indirectDraws.size());
+}
+
+// Buffers a script binds reach a pass's programs when the script sets the
+// pass: the material's wins over the global one unless it holds no buffer
+// (a released one), and a property block keeps its own.
+TEST_F(GraphicsBindingsTest, ScriptBoundBuffersReachThePassPrograms)
+{
+    ShaderForm::SerializedShader form;
+    form.m_Name = "Custom/Points";
+    ShaderForm::SerializedPass pass = NormalPass("P");
+    ShaderForm::BufferBinding points;
+    points.m_Name = "_Points";
+    points.m_Index = 2;
+    pass.m_Programs[2].m_SubPrograms[0].m_BufferParams.push_back(points);
+    form.m_SubShaders = {SubShaderOf({pass})};
+    Shader* pointsShader = NewParsedShader(form);
+    auto* material =
+        ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(GetScriptingWrapper(pointsShader)));
+    auto* global = ro2ded::New<DazazEngine::ComputeBuffer>(4, 4);
+    auto* own = ro2ded::New<DazazEngine::ComputeBuffer>(4, 4);
+    auto* released = ro2ded::New<DazazEngine::ComputeBuffer>(4, 4);
+    auto idOf = [](DazazEngine::ComputeBuffer* b) { return UInt32(ComputeBufferRecords::RecordOf(b)->GetBufferID()); };
+    const UInt32 globalId = idOf(global), ownId = idOf(own);
+    released->Release();
+
+    auto fragmentBuffer = [&]
+    {
+        device->fragmentWords.clear();
+        EXPECT_TRUE(material->SetPass(0));
+        // Value end, no textures, then buffer 0's handle and the list's end.
+        const std::vector<UInt32> words = device->fragmentWords;
+        EXPECT_EQ((std::vector<UInt32>{kPreparedValuesEnd, 0, 0}),
+                  std::vector<UInt32>(words.begin(), words.begin() + 3));
+        EXPECT_EQ(0xFFFFFFFFu, words[4]);
+        return words[3];
+    };
+    EXPECT_EQ(0u, fragmentBuffer()); // nothing bound: the zero handle
+    DazazEngine::Shader::ShaderSetGlobalBuffer("_Points"_s, global);
+    EXPECT_EQ(globalId, fragmentBuffer());
+    material->MaterialSetBuffer("_Points"_s, own);
+    EXPECT_EQ(ownId, fragmentBuffer());
+    material->MaterialSetBuffer("_Points"_s, released);
+    EXPECT_EQ(globalId, fragmentBuffer());
+
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->MaterialPropertyBlockSetBuffer("_Points"_s, own);
+    EXPECT_FALSE(block->get_isEmpty());
+    block->DestroyBlock();
+    global->Release();
+    own->Release();
+    Object::Delete(static_cast<Material*>(material->GetCachedPtr()));
+    Object::Delete(pointsShader);
+}
+
+// A script reads a shader's queue and batching from its active sub-shader;
+// a shader that fell back to the default (here: none loaded) answers the
+// plain queue and batching.
+TEST_F(GraphicsBindingsTest, ScriptShaderQueueAndBatchingComeFromTheActiveSubShader)
+{
+    const struct
+    {
+        bool programsFail;
+        const char* queue;
+        const char* batching;
+        int32_t expectedQueue;
+        int32_t expectedBatching;
+        bool supported;
+    } cases[] = {
+        {false, "Transparent+1", "True", 3001, 1, true},
+        {false, "Geometry", "LODFading", 2000, 2, true},
+        {true, "Transparent", "True", 2000, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        ShaderForm::SerializedShader form;
+        form.m_Name = "Custom/Queued";
+        // A program that reports itself unsupported leaves no sub-shader.
+        ShaderForm::SerializedPass pass = NormalPass("Q", c.programsFail ? "UNSUPPORTED" : "plain");
+        ShaderForm::SerializedSubShader sub = SubShaderOf({pass});
+        sub.m_Tags.tags[kShaderTagQueue] = GetShaderTagID(c.queue);
+        sub.m_Tags.tags[kShaderTagDisableBatching] = GetShaderTagID(c.batching);
+        form.m_SubShaders = {sub};
+        LogCapture log;
+        Shader* queued = NewParsedShader(form);
+        EXPECT_EQ(!c.supported, log.ConsoleText().find("Setting to default shader.") != std::string::npos);
+        auto* wrapper = static_cast<DazazEngine::Shader*>(GetScriptingWrapper(queued));
+        EXPECT_EQ(c.supported, wrapper->get_isSupported()) << c.queue;
+        EXPECT_EQ(c.expectedQueue, wrapper->get_renderQueue()) << c.queue;
+        EXPECT_EQ(c.expectedBatching, wrapper->get_disableBatching()) << c.queue;
+        Object::Delete(queued);
+    }
 }
 
 // Random-write targets, conversions and copies are checked by the engine
