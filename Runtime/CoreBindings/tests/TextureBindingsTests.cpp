@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "Runtime/CoreBindings/tests/TextureTestCaps.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -257,6 +258,27 @@ TEST_F(TextureBindingsTest, ScriptsEncodeHdrTexturesToExr)
     EXPECT_EQ(1, log.CountMessages(
                      "Unsupported texture format - Texture2D::EncodeToEXR needs an uncompressed HDR texture format.",
                      kLogTypeError));
+    ResetGraphicsCaps();
+}
+
+// A script reads a float texture's pixels as bytes: each channel scaled to
+// 0..255 and saturated, in red, green, blue, alpha order, half and full
+// floats alike.
+TEST_F(TextureBindingsTest, ScriptsReadFloatTexturesAsSaturatedBytes)
+{
+    for (int32_t format : {17, 20})
+    {
+        GetGraphicsCaps().supportsTextureFormat[format] = 1;
+        ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(2, 2, format, false);
+        texture->SetPixel(0, 0, Color{2.0f, -1.0f, 0.2f, 0.4f});
+        texture->SetPixel(1, 1, Color{0.0f, 1.0f, 0.4f, 1.0f});
+        System::ArrayOf<DazazEngine::Color32>* bytes = texture->GetPixels32();
+        ASSERT_EQ(4, bytes->get_Length());
+        const DazazEngine::Color32 first = bytes->Data()[0], last = bytes->Data()[3];
+        EXPECT_EQ((std::vector<int>{255, 0, 51, 102}), (std::vector<int>{first.r, first.g, first.b, first.a}))
+            << format;
+        EXPECT_EQ((std::vector<int>{0, 255, 102, 255}), (std::vector<int>{last.r, last.g, last.b, last.a})) << format;
+    }
     ResetGraphicsCaps();
 }
 
