@@ -297,6 +297,33 @@ TEST(GfxWorker, FencesAndPresentsPaceTheMainThread)
     r.Sync();
 }
 
+// The frame's statistics are the real device's: the client times the frame
+// on both sides and takes the device's counters, through the render thread
+// from the worker's last snapshot, without one straight from the device.
+TEST(GfxWorker, FrameStatisticsComeFromTheRealDevice)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingClient r(threaded);
+        r.client->BeginFrameStats();
+        for (int i = 0; i < 3; ++i)
+            r.client->DrawNullGeometry(kPrimitiveTriangles, 6, 2);
+        r.client->EndFrameStats();
+        r.client->SynchronizeStats(); // asks the worker for a snapshot
+        r.Sync();
+        EXPECT_FALSE(r.device->GetFrameStats().IsTimingActive());
+        EXPECT_FALSE(r.client->GetFrameStats().IsTimingActive());
+        r.client->SynchronizeStats(); // takes it
+        const GfxDeviceStats& stats = r.client->GetFrameStats();
+        EXPECT_EQ(3u, stats.Counter(GfxDeviceStats::kDrawCalls));
+        EXPECT_EQ(3u, stats.Counter(GfxDeviceStats::kBatches));
+        EXPECT_EQ(3u * 2u * 2u, stats.Counter(GfxDeviceStats::kPrimitives));
+        EXPECT_EQ(3u * 6u * 2u, stats.Counter(GfxDeviceStats::kVertices));
+        EXPECT_GE(stats.GetFrameTime(), 0.0f);
+    }
+}
+
 // Resolves and presents reach the device with its own surfaces, in order,
 // through the render thread and without one.
 TEST(GfxWorker, ResolvesAndPresentsReachTheDeviceWithItsOwnSurfaces)

@@ -48,6 +48,11 @@ public:
     {
         drawnWith.push_back(decl);
     }
+    // Counted as a back end counts its direct draws.
+    void DrawNullGeometry(GfxPrimitiveType, int vertexCount, int instanceCount) override
+    {
+        GetFrameStats().AddDraw(vertexCount / 3, vertexCount, instanceCount, true);
+    }
     void UploadTexture2D(TextureID, TextureDimension, const UInt8* data, int size, int, int, TextureFormat, int, UInt32,
                          int, int) override
     {
