@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace substance_system_tests
 {
@@ -376,6 +377,35 @@ TEST_F(SubstanceSystemTest, AnimatedMaterialsDriveTimeAtTheirUpdateRate)
     EXPECT_EQ(0, material->GetPendingGenerations());
     Object::Delete(material);
     EXPECT_TRUE(System().GetAnimatedMaterials().empty());
+}
+
+// The system's main-thread step drives each animated material with the
+// game time, at most every 42 ms; a material deleted meanwhile leaves the
+// animated list at the next step.
+TEST_F(SubstanceSystemTest, TheMainThreadStepDrivesAnimatedMaterialsWithTheGameTime)
+{
+    std::vector<InputSpec> inputs = ColourInputs();
+    inputs.push_back({"$time", 13, 0, 1});
+    RegisterPackage(9004, {MakeGraph("A", inputs, {21})});
+    ProceduralMaterial* material = MakeMaterial(9004, "A", inputs, {21}, 1, kSubstanceAnimated);
+    ProceduralMaterial* other = MakeMaterial(9004, "A", inputs, {21}, 1, kSubstanceAnimated);
+    SettableTimeManager clock;
+    clock.Frame(0.5);
+    Pump();
+    const float start = float(clock.time->GetCurTime());
+    ASSERT_GT(start, 0.0f);
+    EXPECT_EQ(start, material->GetProceduralFloat("$time"));
+    EXPECT_EQ(start, other->GetProceduralFloat("$time"));
+    clock.Frame(0.01);
+    Pump();
+    EXPECT_EQ(start, material->GetProceduralFloat("$time"));
+    clock.Frame(0.05);
+    Pump();
+    EXPECT_EQ(float(clock.time->GetCurTime()), material->GetProceduralFloat("$time"));
+    Object::Delete(other);
+    clock.Frame(0.05);
+    Pump();
+    EXPECT_EQ((std::vector<InstanceID>{material->GetInstanceID()}), System().GetAnimatedMaterials());
 }
 
 TEST_F(SubstanceSystemTest, ProcessorUsageAndCacheSizeGiveTheResourceRecord)
