@@ -294,6 +294,39 @@ TEST_F(SubstanceSystemTest, ASixteenBitLuminanceImageOfWhiteHolds65280)
     EXPECT_EQ(1, log.CountMessages("unsupported format 5 for input image", kLogTypeError));
 }
 
+// A texture given to an image input reaches the generator through the
+// kit's image request: the output adds the texture's colour; without a
+// texture the input is a cleared image and adds nothing.
+TEST_F(SubstanceSystemTest, ATextureInputReachesTheGeneratorThroughTheImageRequest)
+{
+    std::vector<InputSpec> inputs = ColourInputs();
+    inputs.push_back({"image", 14, 5, kSubstanceTexture});
+    RegisterPackage(9005, {MakeGraph("A", inputs, {21})});
+    ProceduralMaterial* material = MakeMaterial(9005, "A", inputs, {21});
+    Pump();
+    Texture2D* red = CreateObject<Texture2D>();
+    red->Reset();
+    ASSERT_TRUE(red->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 0, 0, 255));
+    red->SetAllPixels32(0, pixels.data(), 16);
+    red->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+    SetColour(material, 0, 0, 0.5f, 1);
+    material->SetProceduralTexture("image", red);
+    EXPECT_EQ(red, material->GetProceduralTexture("image"));
+    material->RebuildTextures();
+    Pump();
+    std::vector<UInt8> texel = LastTexel(TextureOf(material, 0));
+    EXPECT_EQ((std::vector<UInt8>{255, 0, 128}), std::vector<UInt8>(texel.begin(), texel.begin() + 3));
+
+    material->SetProceduralTexture("image", nullptr);
+    EXPECT_EQ(nullptr, material->GetProceduralTexture("image"));
+    material->RebuildTextures();
+    Pump();
+    texel = LastTexel(TextureOf(material, 0));
+    EXPECT_EQ((std::vector<UInt8>{0, 0, 128}), std::vector<UInt8>(texel.begin(), texel.begin() + 3));
+}
+
 TEST_F(SubstanceSystemTest, AMasterTextureLimitReloadRegeneratesProceduralTextures)
 {
     ProceduralMaterial* material = MakeMaterial(kPackage, "A", ColourInputs(), {21});
