@@ -327,6 +327,30 @@ TEST_F(SubstanceSystemTest, ATextureInputReachesTheGeneratorThroughTheImageReque
     EXPECT_EQ((std::vector<UInt8>{0, 0, 128}), std::vector<UInt8>(texel.begin(), texel.begin() + 3));
 }
 
+// A linked material's cache size goes to its linked substance, and the
+// property reads back the budget level it gives; unlinked, it reads 4.
+TEST_F(SubstanceSystemTest, ACacheSizeSetOnALinkedMaterialGivesItsBudgetLevel)
+{
+    ProceduralMaterial* unlinked = CreateObject<ProceduralMaterial>();
+    unlinked->Reset();
+    unlinked->SetCacheSize(0);
+    EXPECT_EQ(4, unlinked->GetCacheSize());
+    ProceduralMaterial* material = MakeMaterial(kPackage, "A", ColourInputs(), {21});
+    Pump();
+    ASSERT_NE(nullptr, material->GetData().linked);
+    const struct
+    {
+        int size, level;
+    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 3}, {4, 0}};
+    for (const auto& c : cases)
+    {
+        material->SetCacheSize(c.size);
+        EXPECT_EQ(c.level, material->GetCacheSize()) << c.size;
+        EXPECT_EQ(c.size, material->GetData().linked->cacheSizeSetting);
+    }
+    Object::Delete(unlinked);
+}
+
 TEST_F(SubstanceSystemTest, AMasterTextureLimitReloadRegeneratesProceduralTextures)
 {
     ProceduralMaterial* material = MakeMaterial(kPackage, "A", ColourInputs(), {21});
