@@ -324,6 +324,68 @@ TEST(GfxWorker, FrameStatisticsComeFromTheRealDevice)
     }
 }
 
+// Draws, copies, grabs, state, context switches and sparse textures reach
+// the real device with their fields and the device's own buffers, surfaces
+// and declarations, through the render thread and without one; the answers
+// the device gives come back.
+TEST(GfxWorker, CommandsReachTheDeviceWithTheirFields)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingClient r(threaded);
+        GfxDeviceClient& c = *r.client;
+        GfxBufferDesc desc;
+        desc.size = 64;
+        desc.target = kGfxBufferKindIndex;
+        desc.usage = kGfxBufferModeImmutable;
+        const UInt8 bytes[64] = {};
+        GfxBuffer* buffer = c.CreateBuffer(desc, bytes, 0);
+        VertexChannelsLayout layout{};
+        layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+        VertexDeclaration* declaration = c.GetVertexDeclaration(layout);
+        GfxVertexStream stream;
+        stream.buffer = buffer;
+        stream.stride = 12;
+        RenderSurfaceHandle color = c.CreateRenderColorSurface(TextureID(3), 8, 8, 1, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle depth = c.CreateRenderDepthSurface(TextureID(4), 8, 8, 1, 1, kTexDim2D, 2, 0);
+        const UInt8 tile[6] = {1, 2, 3, 4, 5, 77};
+
+        c.BeginFrame();
+        c.DrawIndexedNullGeometry(kPrimitiveLines, buffer, 12, 3, 5);
+        c.DrawNullGeometryIndirect(kPrimitiveTriangles, 7, 16);
+        c.DrawBuffersIndirect(buffer, &stream, 1, declaration, 1, kPrimitiveTriangleStrip, 9, 20);
+        c.CopyTextureElement(TextureID(11), 1, 2, 3, TextureID(12), 4, 5, 6);
+        c.GrabIntoRenderTexture(color, depth, 1, 2, 6, 5);
+        c.SetWireframe(true);
+        c.SetActiveContext(reinterpret_cast<void*>(std::uintptr_t(0x1234)));
+        const GfxDevice::SparseTextureInfo info = c.CreateSparseTexture(TextureID(21), 64, 32, 4, 3, 1);
+        c.UploadSparseTextureTile(TextureID(21), 1, 0, 2, tile, 6, 24);
+        c.EndFrame();
+        r.Sync();
+
+        EXPECT_EQ(32, info.tileWidth);
+        EXPECT_EQ(16, info.tileHeight);
+        const std::vector<std::string> expected = {
+            "DrawIndexedNullGeometry " + std::to_string(int(kPrimitiveLines)) + " 1 12 3 5",
+            "DrawNullGeometryIndirect " + std::to_string(int(kPrimitiveTriangles)) + " 7 16",
+            "DrawBuffersIndirect 1 1 1 12 1 1 " + std::to_string(int(kPrimitiveTriangleStrip)) + " 9 20",
+            "CopyTextureElement 11 1 2 3 12 4 5 6",
+            "GrabIntoRenderTexture 1 2 6 5",
+            "SetWireframe 1",
+            "SetActiveContext " + std::to_string(0x1234),
+            "CreateSparseTexture 21 64 32 4 3 1",
+            "UploadSparseTextureTile 21 1 0 2 6 24 77",
+        };
+        EXPECT_EQ(expected, r.device->noted);
+        auto real = [](RenderSurfaceHandle h) { return static_cast<ClientRenderSurface*>(h.object)->real; };
+        ASSERT_FALSE(r.device->surfaceCalls.empty());
+        EXPECT_EQ((RecordingGfxDevice::SurfaceCall{"grab", real(color), real(depth)}), r.device->surfaceCalls.back());
+        c.DeleteBuffer(buffer);
+        r.Sync();
+    }
+}
+
 // Resolves and presents reach the device with its own surfaces, in order,
 // through the render thread and without one.
 TEST(GfxWorker, ResolvesAndPresentsReachTheDeviceWithItsOwnSurfaces)
