@@ -156,6 +156,39 @@ TEST(GfxWorker, TheLoopPublishesItsReadsEvery128Commands)
     EXPECT_EQ(w.stream.Released(), 128 * 4);
 }
 
+// Each immediate-mode value reaches the device and the worker publishes its
+// read right after it, so the writer can reuse the room at once.
+TEST(GfxWorker, ImmediateValuesReachTheDeviceAndPublishTheirReads)
+{
+    const struct
+    {
+        GfxCommand id;
+        int floats;
+        bool unit;
+        const char* noted;
+    } cases[] = {
+        {kGfxCmd_ImmediateVertex, 3, false, "ImmediateVertex 100 200 300"},
+        {kGfxCmd_ImmediateNormal, 3, false, "ImmediateNormal 100 200 300"},
+        {kGfxCmd_ImmediateColor, 4, false, "ImmediateColor 100 200 300 400"},
+        {kGfxCmd_ImmediateTexCoordAll, 3, false, "ImmediateTexCoordAll 100 200 300"},
+        {kGfxCmd_ImmediateTexCoord, 3, true, "ImmediateTexCoord 2 100 200 300"},
+    };
+    for (const auto& c : cases)
+    {
+        InlineWorker w;
+        w.Write(c.id);
+        if (c.unit)
+            w.Write(2);
+        for (int i = 0; i < c.floats; ++i)
+            gfx_stream::WriteF32(w.stream, float(i + 1));
+        w.Write(kGfxCmd_Quit);
+        w.stream.WriteSubmitData();
+        w.worker.RunCommandLoop();
+        EXPECT_EQ((std::vector<std::string>{c.noted}), w.device->noted) << c.noted;
+        EXPECT_EQ(SInt32(4 * (1 + (c.unit ? 1 : 0) + c.floats)), w.stream.Released()) << c.noted;
+    }
+}
+
 TEST(GfxWorker, OneServeCommandServesEveryQueuedProgramRequest)
 {
     InlineWorker w;

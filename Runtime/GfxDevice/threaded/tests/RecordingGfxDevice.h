@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -90,7 +91,37 @@ public:
         Note("GrabIntoRenderTexture", {x, y, width, height});
     }
     void SetWireframe(bool wire) override { Note("SetWireframe", {wire}); }
-    void SetActiveContext(void* context) override { Note("SetActiveContext", {static_cast<long long>(std::uintptr_t(context))}); }
+    // Immediate values, in hundredths.
+    static long long H(float v) { return std::llround(v * 100.0f); }
+    void ImmediateVertex(float x, float y, float z) override
+    {
+        Note("ImmediateVertex", {H(x), H(y), H(z)});
+        FakeGfxDevice::ImmediateVertex(x, y, z);
+    }
+    void ImmediateNormal(float x, float y, float z) override
+    {
+        Note("ImmediateNormal", {H(x), H(y), H(z)});
+        FakeGfxDevice::ImmediateNormal(x, y, z);
+    }
+    void ImmediateColor(float r, float g, float b, float a) override
+    {
+        Note("ImmediateColor", {H(r), H(g), H(b), H(a)});
+        FakeGfxDevice::ImmediateColor(r, g, b, a);
+    }
+    void ImmediateTexCoordAll(float x, float y, float z) override
+    {
+        Note("ImmediateTexCoordAll", {H(x), H(y), H(z)});
+        FakeGfxDevice::ImmediateTexCoordAll(x, y, z);
+    }
+    void ImmediateTexCoord(int unit, float x, float y, float z) override
+    {
+        Note("ImmediateTexCoord", {unit, H(x), H(y), H(z)});
+        FakeGfxDevice::ImmediateTexCoord(unit, x, y, z);
+    }
+    void SetActiveContext(void* context) override
+    {
+        Note("SetActiveContext", {static_cast<long long>(std::uintptr_t(context))});
+    }
     SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
                                           int colorSpace) override
     {
