@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -417,6 +419,43 @@ TEST(GfxWorker, CommandsReachTheDeviceWithTheirFields)
         c.DeleteBuffer(buffer);
         r.Sync();
     }
+}
+
+// An invalid frame state is repaired by the real device on the calling
+// thread, with the open frame ended first and begun again after a repair;
+// a valid state asks for nothing.
+TEST(GfxWorker, AnInvalidFrameStateIsRepairedOnTheCallingThread)
+{
+    const struct
+    {
+        bool valid, answer, inFrame, result;
+        int repairs, begun, ended;
+    } cases[] = {
+        {true, true, true, true, 0, 1, 0},
+        {false, true, true, true, 1, 2, 1},
+        {false, false, true, false, 1, 1, 1},
+        {false, true, false, true, 1, 0, 0},
+    };
+    for (bool threaded : {true, false})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(threaded);
+            RecordingClient r(threaded);
+            if (c.inFrame)
+                r.client->BeginFrame();
+            r.device->validFrame = c.valid;
+            r.device->repairAnswer = c.answer;
+            EXPECT_EQ(c.result, r.client->HandleInvalidState()) << c.valid << c.answer << c.inFrame;
+            r.Sync();
+            ASSERT_EQ(size_t(c.repairs), r.device->repairThreads.size());
+            if (c.repairs > 0)
+                EXPECT_EQ(std::this_thread::get_id(), r.device->repairThreads[0]);
+            EXPECT_EQ(c.begun, r.device->framesBegun.load()) << c.valid << c.answer << c.inFrame;
+            EXPECT_EQ(c.ended, r.device->framesEnded.load()) << c.valid << c.answer << c.inFrame;
+            if (r.client->IsInsideFrame())
+                r.client->EndFrame();
+            r.Sync();
+        }
 }
 
 // Resolves and presents reach the device with its own surfaces, in order,

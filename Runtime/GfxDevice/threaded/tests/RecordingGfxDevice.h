@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/ComputeResourceLists.h"
@@ -142,6 +144,21 @@ public:
         lastBuffer = FakeGfxDevice::CreateBuffer(desc, data, flags);
         return lastBuffer;
     }
+    // A frame state the test turns invalid; the repair answers as told and,
+    // when it succeeds, makes the state valid.
+    bool IsValidFrameState() override { return validFrame; }
+    bool HandleInvalidState() override
+    {
+        repairThreads.push_back(std::this_thread::get_id());
+        validFrame = repairAnswer;
+        return repairAnswer;
+    }
+    void BeginFrame() override { ++framesBegun; }
+    void EndFrame() override { ++framesEnded; }
+    std::atomic<bool> validFrame{true};
+    bool repairAnswer = true;
+    std::vector<std::thread::id> repairThreads;
+    std::atomic<int> framesBegun{0}, framesEnded{0};
     GfxBuffer* lastBuffer = nullptr;
     std::vector<std::string> noted;
 
