@@ -1929,6 +1929,31 @@ TEST_F(GraphicsBindingsTest, ScriptShaderQueueAndBatchingComeFromTheActiveSubSha
     }
 }
 
+// A script's render pipeline chooses among sub-shaders tagged for one: a
+// change re-selects every live shader's active sub-shader; a sub-shader
+// without the tag serves any pipeline.
+TEST_F(GraphicsBindingsTest, AScriptsRenderPipelineReselectsTheActiveSubShader)
+{
+    ShaderForm::SerializedShader form;
+    form.m_Name = "Custom/Piped";
+    ShaderForm::SerializedSubShader tagged = SubShaderOf({NormalPass("T")});
+    tagged.m_Tags.tags[kShaderTagRenderPipeline] = GetShaderTagID("Harbour");
+    tagged.m_Tags.tags[kShaderTagQueue] = GetShaderTagID("Transparent");
+    ShaderForm::SerializedSubShader plain = SubShaderOf({NormalPass("P")});
+    form.m_SubShaders = {tagged, plain};
+    Shader* piped = NewParsedShader(form);
+    auto* wrapper = static_cast<DazazEngine::Shader*>(GetScriptingWrapper(piped));
+    EXPECT_EQ(2000, wrapper->get_renderQueue());
+    DazazEngine::Shader::set_globalRenderPipeline("Harbour"_s);
+    EXPECT_EQ("Harbour"_s->View(), DazazEngine::Shader::get_globalRenderPipeline()->View());
+    EXPECT_EQ(3000, wrapper->get_renderQueue());
+    DazazEngine::Shader::set_globalRenderPipeline("harbour"_s); // compared exactly
+    EXPECT_EQ(2000, wrapper->get_renderQueue());
+    DazazEngine::Shader::set_globalRenderPipeline(""_s);
+    EXPECT_EQ(2000, wrapper->get_renderQueue());
+    Object::Delete(piped);
+}
+
 // Random-write targets, conversions and copies are checked by the engine
 // and refused with their messages; nothing is bound or copied.
 TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArguments)
