@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Cubemap.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/SparseTexture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -328,6 +329,39 @@ TEST_F(CubemapVolumeArrayBindings, SparseTextureCreationAndTiles)
     EXPECT_EQ(1, log.CountMessages("SparseTexture has out of range width / height", kLogTypeError));
     EXPECT_EQ(before, Count<::Texture>());
     Object::Delete(Native<::SparseTexture>(sparse));
+    SetGfxDevice(nullptr);
+}
+// A script's copy of one array slice into another also copies the readable
+// pixels of every mip of that slice, and of that slice only.
+TEST_F(CubemapVolumeArrayBindings, ArraySliceCopiesMirrorTheReadablePixels)
+{
+    FakeGfxDevice device;
+    SetGfxDevice(&device);
+    GetGraphicsCaps().supportsTextureFormat[kRGBA32] = 1;
+    auto* from = ro2ded::New<DazazEngine::Texture2DArray>(4, 2, 3, kRGBA32, true);
+    auto* to = ro2ded::New<DazazEngine::Texture2DArray>(4, 2, 3, kRGBA32, true);
+    auto fill = [](int count, uint8_t red)
+    {
+        auto* pixels = System::ArrayOf<Color32>::New(count);
+        for (int i = 0; i < count; ++i)
+            pixels->Data()[i] = Color32{red, 0, 0, 255};
+        return pixels;
+    };
+    for (int32_t slice = 0; slice < 3; ++slice)
+    {
+        from->SetPixels32Level(fill(8, uint8_t(10 + slice)), slice, 0);
+        from->SetPixels32Level(fill(2, uint8_t(20 + slice)), slice, 1);
+        to->SetPixels32Level(fill(8, 99), slice, 0);
+        to->SetPixels32Level(fill(2, 99), slice, 1);
+    }
+    DazazEngine::Graphics::CopyTexture(from, 2, to, 1);
+    EXPECT_EQ(12, to->GetPixels32Level(1, 0)->Data()[7].r);
+    EXPECT_EQ(22, to->GetPixels32Level(1, 1)->Data()[1].r);
+    EXPECT_EQ(99, to->GetPixels32Level(0, 0)->Data()[7].r);
+    EXPECT_EQ(99, to->GetPixels32Level(2, 0)->Data()[0].r);
+    EXPECT_EQ(99, to->GetPixels32Level(2, 1)->Data()[0].r);
+    Object::Delete(Native<::Texture2DArray>(from));
+    Object::Delete(Native<::Texture2DArray>(to));
     SetGfxDevice(nullptr);
 }
 } // namespace cubemap_volume_array_bindings_tests

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Runtime/CoreBindings/tests/TextureTestCaps.h"
@@ -218,6 +219,77 @@ TEST_F(TextureBindingsTest, EncodedPixelsLoadBackAndRawDataIsChecked)
     const std::string message = ExpectManagedRaise<DazazEngine::DazazException>([&] { texture->GetPixel(0, 0); });
     EXPECT_NE(std::string::npos, message.find("is not readable, the texture memory can not be accessed from scripts"));
     ExpectManagedRaise<DazazEngine::DazazException>([&] { texture->EncodeToPNG(); });
+}
+
+// The first channel's pixel type (1 half, 2 float) and the compression
+// (0 none, 1 RLE, 3 ZIP, 4 PIZ) of an EXR file's header; -1 when missing.
+std::pair<int, int> ExrChannelTypeAndCompression(const System::ArrayOf<uint8_t>* exr)
+{
+    const std::string bytes(reinterpret_cast<const char*>(exr->Data()), size_t(exr->get_Length()));
+    const std::string channels("channels\0chlist\0", 16);
+    const std::string compression("compression\0compression\0", 24);
+    int type = -1, kind = -1;
+    const size_t c = bytes.find(channels);
+    // After the size: the name "A", then its pixel type.
+    if (c != std::string::npos && c + 16 + 4 + 2 + 4 <= bytes.size() && bytes.compare(c + 20, 2, "A\0", 2) == 0)
+        std::memcpy(&type, bytes.data() + c + 22, 4);
+    const size_t k = bytes.find(compression);
+    if (k != std::string::npos && k + 24 + 4 + 1 <= bytes.size())
+        kind = static_cast<unsigned char>(bytes[k + 28]);
+    return {type, kind};
+}
+
+// A script encodes an HDR texture as EXR with the pixel type and the
+// compression its flags ask for; a texture without an HDR format is refused
+// with a line and gives nothing.
+TEST_F(TextureBindingsTest, ScriptsEncodeHdrTexturesToExr)
+{
+    GetGraphicsCaps().supportsTextureFormat[17] = 1;
+    ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(4, 2, 17, false); // four halves
+    texture->SetPixel(0, 0, Color{1.0f, 0.5f, 0.25f, 1.0f});
+    texture->Apply();
+    const struct
+    {
+        int32_t flags;
+        int type;
+        int compression;
+    } cases[] = {{0, 1, 0}, {1, 2, 0}, {2 | 4, 1, 3}, {4 | 8, 1, 1}, {8 | 1, 2, 4}};
+    for (const auto& c : cases)
+    {
+        System::ArrayOf<uint8_t>* exr = texture->EncodeToEXRFlags(c.flags);
+        ASSERT_NE(nullptr, exr) << c.flags;
+        ASSERT_GT(exr->get_Length(), 4);
+        EXPECT_EQ(0, std::memcmp(exr->Data(), "\x76\x2f\x31\x01", 4));
+        EXPECT_EQ(std::make_pair(c.type, c.compression), ExrChannelTypeAndCompression(exr)) << c.flags;
+    }
+    ManagedTexture2D* plain = ro2ded::New<ManagedTexture2D>(4, 2, ManagedTexture2D::kFormatRGBA32, false);
+    LogCapture log;
+    EXPECT_EQ(nullptr, plain->EncodeToEXR());
+    EXPECT_EQ(1, log.CountMessages(
+                     "Unsupported texture format - Texture2D::EncodeToEXR needs an uncompressed HDR texture format.",
+                     kLogTypeError));
+    ResetGraphicsCaps();
+}
+
+// A script reads a float texture's pixels as bytes: each channel scaled to
+// 0..255 and saturated, in red, green, blue, alpha order, half and full
+// floats alike.
+TEST_F(TextureBindingsTest, ScriptsReadFloatTexturesAsSaturatedBytes)
+{
+    for (int32_t format : {17, 20})
+    {
+        GetGraphicsCaps().supportsTextureFormat[format] = 1;
+        ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(2, 2, format, false);
+        texture->SetPixel(0, 0, Color{2.0f, -1.0f, 0.2f, 0.4f});
+        texture->SetPixel(1, 1, Color{0.0f, 1.0f, 0.4f, 1.0f});
+        System::ArrayOf<DazazEngine::Color32>* bytes = texture->GetPixels32();
+        ASSERT_EQ(4, bytes->get_Length());
+        const DazazEngine::Color32 first = bytes->Data()[0], last = bytes->Data()[3];
+        EXPECT_EQ((std::vector<int>{255, 0, 51, 102}), (std::vector<int>{first.r, first.g, first.b, first.a}))
+            << format;
+        EXPECT_EQ((std::vector<int>{0, 255, 102, 255}), (std::vector<int>{last.r, last.g, last.b, last.a})) << format;
+    }
+    ResetGraphicsCaps();
 }
 
 TEST_F(TextureBindingsTest, SamplerSettingsAndAtlasArguments)

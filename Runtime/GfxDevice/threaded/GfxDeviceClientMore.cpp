@@ -427,8 +427,7 @@ void GfxDeviceWorker::ReadImmediateVector3(GfxCommand id, ThreadedStreamBuffer& 
         d.ImmediateNormal(v[0], v[1], v[2]);
     else
         d.ImmediateTexCoordAll(v[0], v[1], v[2]);
-    if (id != kGfxCmd_ImmediateTexCoordAll)
-        s.ReadReleaseData();
+    s.ReadReleaseData();
 }
 
 void GfxDeviceWorker::ReadImmediateVertex(ThreadedStreamBuffer& s)

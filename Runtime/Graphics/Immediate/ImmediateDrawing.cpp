@@ -175,7 +175,11 @@ void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCoun
 void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, UInt32 byteOffset)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.supportsInstancing || !caps.gles.hasDrawIndirect)
+    GfxDevice& device = GetGfxDevice();
+    // The Metal device draws indirectly on every GPU (reading the arguments
+    // itself where the GPU cannot); OpenGL ES needs the entry point.
+    const bool indirect = device.GetRenderer() == kGfxRendererMetal || caps.gles.hasDrawIndirect;
+    if (!caps.supportsInstancing || !indirect)
     {
         ErrorString("Can't do indirect Graphics.DrawProcedural");
         return;
@@ -185,7 +189,6 @@ void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, U
         ErrorString("Graphics.DrawProceduralIndirect with invalid buffer");
         return;
     }
-    GfxDevice& device = GetGfxDevice();
     device.DrawNullGeometryIndirect(topology, buffer, byteOffset);
     GfxDeviceStats& stats = device.GetFrameStats();
     for (int word : {GfxDeviceStats::kBatches, GfxDeviceStats::kDrawCalls, GfxDeviceStats::kPrimitives,

@@ -224,3 +224,34 @@ TEST_F(CameraSettingsBindingsTest, APerspectiveNearPlaneBelowItsLeastIsRaisedWit
     EXPECT_FLOAT_EQ(-5.0f, native->GetNear());
 }
 } // namespace camera_settings_bindings_tests
+
+namespace camera_settings_bindings_tests
+{
+// A script's oblique projection puts the near plane on the clip plane: a
+// point of the plane lands on the near side of clip space (z = -w), the
+// other rows stay the projection's and the camera keeps its own.
+TEST_F(CameraSettingsBindingsTest, AnObliqueProjectionPutsTheNearPlaneOnTheClipPlane)
+{
+    camera->set_fieldOfView(60.0f);
+    camera->set_nearClipPlane(0.3f);
+    camera->set_farClipPlane(100.0f);
+    const DazazEngine::Matrix4x4 projection = camera->CameraGetProjectionMatrix();
+    // The plane z = -5 in camera space (facing the camera), tilted by x.
+    const DazazEngine::Vector4 plane{0.2f, 0.0f, -1.0f, -5.0f};
+    const DazazEngine::Matrix4x4 oblique = camera->CameraCalculateObliqueMatrix(plane);
+    for (int column = 0; column < 4; ++column)
+        for (int row : {0, 1, 3})
+            EXPECT_EQ(projection.Get(row, column), oblique.Get(row, column)) << row << column;
+    const float points[][3] = {{0.0f, 0.0f, -5.0f}, {1.0f, 2.0f, -4.8f}, {-2.0f, -1.0f, -5.4f}};
+    for (const auto& p : points)
+    {
+        ASSERT_NEAR(0.0f, plane.x * p[0] + plane.y * p[1] + plane.z * p[2] + plane.w, 1e-5f);
+        float clip[4];
+        for (int row = 0; row < 4; ++row)
+            clip[row] = oblique.Get(row, 0) * p[0] + oblique.Get(row, 1) * p[1] + oblique.Get(row, 2) * p[2] +
+                        oblique.Get(row, 3);
+        EXPECT_NEAR(-1.0f, clip[2] / clip[3], 1e-4f) << p[0] << " " << p[1] << " " << p[2];
+    }
+    EXPECT_EQ(projection.Get(2, 2), camera->CameraGetProjectionMatrix().Get(2, 2));
+}
+} // namespace camera_settings_bindings_tests

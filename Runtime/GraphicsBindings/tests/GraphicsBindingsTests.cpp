@@ -96,7 +96,50 @@ public:
                                 height, int(destination.m_ID), destinationElement, destinationMip, destinationMipCount,
                                 destinationX, destinationY});
     }
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
+                            TextureID destination, int destinationElement, int destinationMip,
+                            int destinationMipCount) override
+    {
+        elementCopies.push_back({int(source.m_ID), sourceElement, sourceMip, sourceMipCount, int(destination.m_ID),
+                                 destinationElement, destinationMip, destinationMipCount});
+    }
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override
+    {
+        lastTargets = setup;
+        ++renderTargetSets;
+    }
+    void SetViewport(const GfxRect& rect) override { viewport = rect; }
+    void ImmediateTexCoord(int unit, float x, float y, float z) override
+    {
+        taps.push_back({float(unit), x, y});
+        RecordingShaderDevice::ImmediateTexCoord(unit, x, y, z);
+    }
+    void ImmediateVertex(float x, float y, float z) override
+    {
+        corners.push_back({x, y, z});
+        RecordingShaderDevice::ImmediateVertex(x, y, z);
+    }
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset) override
+    {
+        indirectDraws.push_back({int(topology), int(args), int(offset)});
+    }
+    // The first words of the fragment program's prepared values.
+    void SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
+                              const UInt8* const values[6]) override
+    {
+        RecordingShaderDevice::SetShadersThreadable(programs, params, values);
+        fragmentWords.assign(5, 0);
+        if (values[2] != nullptr)
+            std::memcpy(fragmentWords.data(), values[2], 5 * sizeof(UInt32));
+    }
+    std::vector<UInt32> fragmentWords;
     std::vector<std::vector<int>> regionCopies;
+    std::vector<std::vector<int>> elementCopies;
+    std::vector<std::vector<int>> indirectDraws;
+    std::vector<std::vector<float>> taps;
+    std::vector<std::vector<float>> corners;
+    GfxRenderTargetSetup lastTargets;
+    GfxRect viewport{};
     int colorSurfacesMade = 0;
     void UseBackBufferColor(RenderSurfaceBase* surface) { m_BackBufferColor = RenderSurfaceHandle(surface); }
     size_t lastUploadBytes = 0;
@@ -1615,6 +1658,302 @@ TEST_F(GraphicsBindingsTest, RenderBufferActionsTouchOnlyKnownSurfaces)
     EXPECT_EQ(0, forged.storeAction);
     device->UseBackBufferColor(nullptr);
 }
+// A script's render-target selections reach the device through the
+// render-buffer checks: a render texture, colour arrays with a depth and a
+// full setup with explicit actions; a screen colour with a texture depth is
+// refused before anything changes.
+TEST_F(GraphicsBindingsTest, ScriptRenderTargetSelectionsReachTheDevice)
+{
+    using DazazEngine::Graphics;
+    using DazazEngine::RenderBuffer;
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+    auto* first = ro2ded::New<DazazEngine::RenderTexture>(16, 8, 16);
+    auto* second = ro2ded::New<DazazEngine::RenderTexture>(16, 8, 0);
+    ASSERT_TRUE(first->Create());
+    ASSERT_TRUE(second->Create());
+    const RenderTexture* a = static_cast<RenderTexture*>(first->GetCachedPtr());
+    const RenderTexture* b = static_cast<RenderTexture*>(second->GetCachedPtr());
+
+    Graphics::SetRenderTarget(first, 1);
+    EXPECT_EQ(1, device->lastTargets.colorCount);
+    EXPECT_EQ(a->GetColorSurfaceHandle().object, device->lastTargets.color[0].object);
+    EXPECT_EQ(a->GetDepthSurfaceHandle().object, device->lastTargets.depth.object);
+    EXPECT_EQ(1, device->lastTargets.mipLevel);
+    EXPECT_EQ(8, device->viewport.width); // the first target's size at the mip
+    EXPECT_EQ(4, device->viewport.height);
+
+    auto* colors = System::ArrayOf<RenderBuffer>::New(2);
+    colors->Data()[0] = second->RenderTextureGetColorBuffer();
+    colors->Data()[1] = first->RenderTextureGetColorBuffer();
+    Graphics::SetRenderTarget(colors, first->RenderTextureGetDepthBuffer());
+    EXPECT_EQ(2, device->lastTargets.colorCount);
+    EXPECT_EQ(b->GetColorSurfaceHandle().object, device->lastTargets.color[0].object);
+    EXPECT_EQ(a->GetColorSurfaceHandle().object, device->lastTargets.color[1].object);
+    EXPECT_EQ(0, device->lastTargets.mipLevel);
+    EXPECT_EQ(16, device->viewport.width);
+
+    using DazazEngine::Rendering::RenderBufferLoadAction;
+    using DazazEngine::Rendering::RenderBufferStoreAction;
+    auto* loads = System::ArrayOf<RenderBufferLoadAction>::New(2);
+    auto* stores = System::ArrayOf<RenderBufferStoreAction>::New(2);
+    loads->Data()[0] = RenderBufferLoadAction::DontCare;
+    loads->Data()[1] = RenderBufferLoadAction::Load;
+    stores->Data()[0] = RenderBufferStoreAction::Store;
+    stores->Data()[1] = RenderBufferStoreAction::DontCare;
+    DazazEngine::RenderTargetSetup setup{};
+    setup.RenderTargetSetupConstructFull(colors, first->RenderTextureGetDepthBuffer(), 2, DazazEngine::CubemapFace(-1),
+                                         loads, stores, RenderBufferLoadAction::DontCare,
+                                         RenderBufferStoreAction::DontCare);
+    Graphics::SetRenderTarget(setup);
+    EXPECT_EQ(2, device->lastTargets.mipLevel);
+    EXPECT_EQ(2, device->lastTargets.colorLoadAction[0]);
+    EXPECT_EQ(0, device->lastTargets.colorLoadAction[1]);
+    EXPECT_EQ(int(RenderBufferStoreAction::Store), device->lastTargets.colorStoreAction[0]);
+    EXPECT_EQ(int(RenderBufferStoreAction::DontCare), device->lastTargets.colorStoreAction[1]);
+    EXPECT_EQ(2, device->lastTargets.depthLoadAction);
+
+    RenderSurfaceBase screen{};
+    screen.colorSurface = screen.backBuffer = 1;
+    device->UseBackBufferColor(&screen);
+    const int sets = device->renderTargetSets;
+    const ManagedRaise raised = ManagedRaiseOf(
+        [&] {
+            Graphics::SetRenderTarget(RenderBuffer{0, System::IntPtr{&screen}}, first->RenderTextureGetDepthBuffer());
+        });
+    EXPECT_EQ("System.ArgumentException", raised.className);
+    EXPECT_EQ("Graphics.SetRenderTarget called with color RenderBuffer from screen and depth RenderBuffer from "
+              "RenderTexture",
+              raised.message);
+    EXPECT_EQ(sets, device->renderTargetSets);
+    device->UseBackBufferColor(nullptr);
+    Graphics::SetRenderTarget(static_cast<DazazEngine::RenderTexture*>(nullptr));
+    first->Release();
+    second->Release();
+}
+
+// A script's multi-tap blit draws into its destination, one quad per pass
+// with every tap's coordinates on its own unit, and leaves the first tap in
+// the material's "_BlurOffsets".
+TEST_F(GraphicsBindingsTest, ScriptMultiTapBlitDrawsEveryTapIntoTheDestination)
+{
+    using DazazEngine::Graphics;
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+    auto* source = static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemTexture));
+    ASSERT_TRUE(source->InitTexture(8, 4, 4, 0, 1, -1, 0));
+    auto* destination = ro2ded::New<DazazEngine::RenderTexture>(8, 4, 0);
+    ASSERT_TRUE(destination->Create());
+    DazazEngine::Material* material = MakeMaterial();
+    auto* offsets = System::ArrayOf<DazazEngine::Vector2>::New(2);
+    offsets->Data()[0] = DazazEngine::Vector2{2.0f, 1.0f};
+    offsets->Data()[1] = DazazEngine::Vector2{-4.0f, 0.0f};
+    device->taps.clear();
+    device->corners.clear();
+    Graphics::BlitMultiTap(static_cast<DazazEngine::Texture*>(GetScriptingWrapper(source)), destination, material,
+                           offsets);
+
+    EXPECT_EQ(static_cast<RenderTexture*>(destination->GetCachedPtr())->GetColorSurfaceHandle().object,
+              device->lastTargets.color[0].object);
+    const std::vector<std::vector<float>> corners = {{0, 0, 0.1f}, {0, 1, 0.1f}, {1, 1, 0.1f}, {1, 0, 0.1f}};
+    EXPECT_EQ(corners, device->corners);
+    // Offsets in texels of the 8 x 4 source, added to each corner's (u, v).
+    const std::vector<std::vector<float>> taps = {{0, 0.25f, 0.25f}, {1, -0.5f, 0}, {0, 0.25f, 1.25f}, {1, -0.5f, 1},
+                                                  {0, 1.25f, 1.25f}, {1, 0.5f, 1},  {0, 1.25f, 0.25f}, {1, 0.5f, 0}};
+    EXPECT_EQ(taps, device->taps);
+    const DazazEngine::Color blur = material->MaterialGetColor("_BlurOffsets"_s);
+    EXPECT_EQ(2.0f, blur.r);
+    EXPECT_EQ(1.0f, blur.g);
+    EXPECT_EQ(0.0f, blur.a);
+    Graphics::SetRenderTarget(static_cast<DazazEngine::RenderTexture*>(nullptr));
+    destination->Release();
+    Object::Delete(source);
+}
+
+// A script's copy of one whole element copies each of its mips in turn; a
+// mip count that differs is refused with a line and copies nothing.
+TEST_F(GraphicsBindingsTest, ScriptElementCopiesCopyEveryMip)
+{
+    auto make = [](int flags)
+    {
+        auto* t = static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemTexture));
+        EXPECT_TRUE(t->InitTexture(8, 8, 4, flags, 1, -1, 0));
+        return t;
+    };
+    Texture2D* a = make(Texture2D::kMipmapMask);
+    Texture2D* b = make(Texture2D::kMipmapMask);
+    Texture2D* plain = make(0);
+    ASSERT_EQ(4, a->GetMipCount());
+    auto wrap = [](Texture2D* t) { return static_cast<DazazEngine::Texture*>(GetScriptingWrapper(t)); };
+    device->elementCopies.clear();
+    DazazEngine::Graphics::CopyTexture(wrap(a), 0, wrap(b), 0);
+    ASSERT_EQ(4u, device->elementCopies.size());
+    for (int mip = 0; mip < 4; ++mip)
+        EXPECT_EQ((std::vector<int>{int(a->GetTextureID().m_ID), 0, mip, 4, int(b->GetTextureID().m_ID), 0, mip, 4}),
+                  device->elementCopies[size_t(mip)]);
+    {
+        LogCapture log;
+        DazazEngine::Graphics::CopyTexture(wrap(a), 0, wrap(plain), 0);
+        EXPECT_EQ(1, CountLogged(log, "Graphics.CopyTexture called with mismatching mip counts (src 4 dst 1)"));
+    }
+    EXPECT_EQ(4u, device->elementCopies.size());
+    Object::Delete(a);
+    Object::Delete(b);
+    Object::Delete(plain);
+}
+
+// A script's indirect procedural draw reaches the device with its buffer
+// and offset and counts one of everything; without indirect draws, or
+// without a live buffer, it logs and draws nothing.
+TEST_F(GraphicsBindingsTest, ScriptIndirectProceduralDrawsNeedABufferAndTheCapability)
+{
+    using DazazEngine::Graphics;
+    using DazazEngine::MeshTopology;
+    auto* arguments = ro2ded::New<DazazEngine::ComputeBuffer>(4, 4, 256);
+    const ComputeBufferID id = ComputeBufferRecords::RecordOf(arguments)->GetBufferID();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    device->indirectDraws.clear();
+    const UInt32 drawsBefore = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
+    {
+        LogCapture log;
+        caps.supportsInstancing = 1;
+        caps.gles.hasDrawIndirect = 0;
+        Graphics::DrawProceduralIndirect(MeshTopology::Triangles, arguments, 4);
+        EXPECT_EQ(1, log.CountMessages("Can't do indirect Graphics.DrawProcedural", kLogTypeError));
+        caps.gles.hasDrawIndirect = 1;
+        Graphics::DrawProceduralIndirect(MeshTopology::Triangles, nullptr);
+        EXPECT_EQ(1, log.CountMessages("Graphics.DrawProceduralIndirect with null buffer", kLogTypeError));
+    }
+    EXPECT_TRUE(device->indirectDraws.empty());
+    Graphics::DrawProceduralIndirect(MeshTopology::Lines, arguments, 4);
+    Graphics::DrawProceduralIndirect(MeshTopology::Triangles, arguments);
+    const std::vector<std::vector<int>> draws = {{int(kPrimitiveLines), int(id), 4},
+                                                 {int(kPrimitiveTriangles), int(id), 0}};
+    EXPECT_EQ(draws, device->indirectDraws);
+    EXPECT_EQ(drawsBefore + 2, device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls));
+    arguments->Release();
+    {
+        LogCapture log;
+        Graphics::DrawProceduralIndirect(MeshTopology::Triangles, arguments);
+        EXPECT_EQ(1, log.CountMessages("Graphics.DrawProceduralIndirect with null buffer", kLogTypeError));
+    }
+    EXPECT_EQ(2u, device->indirectDraws.size());
+}
+
+// Buffers a script binds reach a pass's programs when the script sets the
+// pass: the material's wins over the global one unless it holds no buffer
+// (a released one), and a property block keeps its own.
+TEST_F(GraphicsBindingsTest, ScriptBoundBuffersReachThePassPrograms)
+{
+    ShaderForm::SerializedShader form;
+    form.m_Name = "Custom/Points";
+    ShaderForm::SerializedPass pass = NormalPass("P");
+    ShaderForm::BufferBinding points;
+    points.m_Name = "_Points";
+    points.m_Index = 2;
+    pass.m_Programs[2].m_SubPrograms[0].m_BufferParams.push_back(points);
+    form.m_SubShaders = {SubShaderOf({pass})};
+    Shader* pointsShader = NewParsedShader(form);
+    auto* material =
+        ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(GetScriptingWrapper(pointsShader)));
+    auto* global = ro2ded::New<DazazEngine::ComputeBuffer>(4, 4);
+    auto* own = ro2ded::New<DazazEngine::ComputeBuffer>(4, 4);
+    auto* released = ro2ded::New<DazazEngine::ComputeBuffer>(4, 4);
+    auto idOf = [](DazazEngine::ComputeBuffer* b) { return UInt32(ComputeBufferRecords::RecordOf(b)->GetBufferID()); };
+    const UInt32 globalId = idOf(global), ownId = idOf(own);
+    released->Release();
+
+    auto fragmentBuffer = [&]
+    {
+        device->fragmentWords.clear();
+        EXPECT_TRUE(material->SetPass(0));
+        // Value end, no textures, then buffer 0's handle and the list's end.
+        const std::vector<UInt32> words = device->fragmentWords;
+        EXPECT_EQ((std::vector<UInt32>{kPreparedValuesEnd, 0, 0}),
+                  std::vector<UInt32>(words.begin(), words.begin() + 3));
+        EXPECT_EQ(0xFFFFFFFFu, words[4]);
+        return words[3];
+    };
+    EXPECT_EQ(0u, fragmentBuffer()); // nothing bound: the zero handle
+    DazazEngine::Shader::ShaderSetGlobalBuffer("_Points"_s, global);
+    EXPECT_EQ(globalId, fragmentBuffer());
+    material->MaterialSetBuffer("_Points"_s, own);
+    EXPECT_EQ(ownId, fragmentBuffer());
+    material->MaterialSetBuffer("_Points"_s, released);
+    EXPECT_EQ(globalId, fragmentBuffer());
+
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->MaterialPropertyBlockSetBuffer("_Points"_s, own);
+    EXPECT_FALSE(block->get_isEmpty());
+    block->DestroyBlock();
+    global->Release();
+    own->Release();
+    Object::Delete(static_cast<Material*>(material->GetCachedPtr()));
+    Object::Delete(pointsShader);
+}
+
+// A script reads a shader's queue and batching from its active sub-shader;
+// a shader that fell back to the default (here: none loaded) answers the
+// plain queue and batching.
+TEST_F(GraphicsBindingsTest, ScriptShaderQueueAndBatchingComeFromTheActiveSubShader)
+{
+    const struct
+    {
+        bool programsFail;
+        const char* queue;
+        const char* batching;
+        int32_t expectedQueue;
+        int32_t expectedBatching;
+        bool supported;
+    } cases[] = {
+        {false, "Transparent+1", "True", 3001, 1, true},
+        {false, "Geometry", "LODFading", 2000, 2, true},
+        {true, "Transparent", "True", 2000, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        ShaderForm::SerializedShader form;
+        form.m_Name = "Custom/Queued";
+        // A program that reports itself unsupported leaves no sub-shader.
+        ShaderForm::SerializedPass pass = NormalPass("Q", c.programsFail ? "UNSUPPORTED" : "plain");
+        ShaderForm::SerializedSubShader sub = SubShaderOf({pass});
+        sub.m_Tags.tags[kShaderTagQueue] = GetShaderTagID(c.queue);
+        sub.m_Tags.tags[kShaderTagDisableBatching] = GetShaderTagID(c.batching);
+        form.m_SubShaders = {sub};
+        LogCapture log;
+        Shader* queued = NewParsedShader(form);
+        EXPECT_EQ(!c.supported, log.ConsoleText().find("Setting to default shader.") != std::string::npos);
+        auto* wrapper = static_cast<DazazEngine::Shader*>(GetScriptingWrapper(queued));
+        EXPECT_EQ(c.supported, wrapper->get_isSupported()) << c.queue;
+        EXPECT_EQ(c.expectedQueue, wrapper->get_renderQueue()) << c.queue;
+        EXPECT_EQ(c.expectedBatching, wrapper->get_disableBatching()) << c.queue;
+        Object::Delete(queued);
+    }
+}
+
+// A script's render pipeline chooses among sub-shaders tagged for one: a
+// change re-selects every live shader's active sub-shader; a sub-shader
+// without the tag serves any pipeline.
+TEST_F(GraphicsBindingsTest, AScriptsRenderPipelineReselectsTheActiveSubShader)
+{
+    ShaderForm::SerializedShader form;
+    form.m_Name = "Custom/Piped";
+    ShaderForm::SerializedSubShader tagged = SubShaderOf({NormalPass("T")});
+    tagged.m_Tags.tags[kShaderTagRenderPipeline] = GetShaderTagID("Harbour");
+    tagged.m_Tags.tags[kShaderTagQueue] = GetShaderTagID("Transparent");
+    ShaderForm::SerializedSubShader plain = SubShaderOf({NormalPass("P")});
+    form.m_SubShaders = {tagged, plain};
+    Shader* piped = NewParsedShader(form);
+    auto* wrapper = static_cast<DazazEngine::Shader*>(GetScriptingWrapper(piped));
+    EXPECT_EQ(2000, wrapper->get_renderQueue());
+    DazazEngine::Shader::set_globalRenderPipeline("Harbour"_s);
+    EXPECT_EQ("Harbour"_s->View(), DazazEngine::Shader::get_globalRenderPipeline()->View());
+    EXPECT_EQ(3000, wrapper->get_renderQueue());
+    DazazEngine::Shader::set_globalRenderPipeline("harbour"_s); // compared exactly
+    EXPECT_EQ(2000, wrapper->get_renderQueue());
+    DazazEngine::Shader::set_globalRenderPipeline(""_s);
+    EXPECT_EQ(2000, wrapper->get_renderQueue());
+    Object::Delete(piped);
+}
+
 // Random-write targets, conversions and copies are checked by the engine
 // and refused with their messages; nothing is bound or copied.
 TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArguments)

@@ -851,6 +851,50 @@ TEST_F(MeshBindingsTest, BoundsThatAreNotFiniteAreRefused)
     EXPECT_EQ(2.0f, mesh->MeshGetBounds().m_Center.y);
     EXPECT_EQ(6.0f, mesh->MeshGetBounds().m_Extents.z);
 }
+
+// A script's skin lists fill every vertex's weights and every bind pose, the
+// pose count reads them, blend shapes clear, and an upload that marks the
+// mesh no longer readable leaves its data out of reach.
+TEST_F(MeshBindingsTest, SkinListsBlendShapeClearingAndAnUnreadableUpload)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    auto* weights = System::ArrayOf<DazazEngine::BoneWeight>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        weights->Data()[i] = DazazEngine::BoneWeight{};
+        weights->Data()[i].m_Weight0 = 1.0f;
+        weights->Data()[i].m_BoneIndex0 = i;
+    }
+    mesh->set_boneWeights(weights);
+    List<DazazEngine::BoneWeight>* weightList = ro2ded::New<List<DazazEngine::BoneWeight>>(1);
+    mesh->MeshGetBoneWeightsList(weightList);
+    ASSERT_EQ(3, weightList->get_Count());
+    EXPECT_EQ(2, weightList->get_Item(2).m_BoneIndex0);
+
+    Array<DazazEngine::Matrix4x4>* poses = Array<DazazEngine::Matrix4x4>::New(2);
+    (*poses)[0] = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    (*poses)[1] = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    (*poses)[1].At(1, 3) = 7.0f;
+    mesh->set_bindposes(poses);
+    EXPECT_EQ(2, mesh->GetBindposeCount());
+    List<DazazEngine::Matrix4x4>* poseList = ro2ded::New<List<DazazEngine::Matrix4x4>>(0);
+    mesh->MeshGetBindposesList(poseList);
+    ASSERT_EQ(2, poseList->get_Count());
+    EXPECT_EQ(7.0f, poseList->get_Item(1).Get(1, 3));
+
+    mesh->AddBlendShapeFrame("smile"_s, 100.0f, ArrayOf<Vector3>({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}), nullptr, nullptr);
+    EXPECT_EQ(1, mesh->get_blendShapeCount());
+    mesh->ClearBlendShapes();
+    EXPECT_EQ(0, mesh->get_blendShapeCount());
+
+    mesh->UploadMeshData(false);
+    EXPECT_TRUE(mesh->get_isReadable());
+    mesh->UploadMeshData(true);
+    EXPECT_FALSE(mesh->get_isReadable());
+    LogCapture log;
+    EXPECT_EQ(0, mesh->MeshGetVertices()->get_Length());
+    EXPECT_EQ(1u, log.messages.size());
+}
 } // namespace mesh_bindings_tests
 
 namespace mesh_bindings_tests

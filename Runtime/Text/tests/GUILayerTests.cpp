@@ -144,6 +144,21 @@ TEST_F(GUILayerTest, RendersElementsInLocalZOrderForTheCullingMask)
     EXPECT_EQ(3u, VBO().committed.size());
 }
 
+// A camera's render draws its enabled GUI layer after the scene, over the
+// camera's viewport; a disabled layer draws nothing.
+TEST_F(GUILayerTest, ACameraRenderDrawsItsEnabledLayer)
+{
+    MakeElement(0.5f, 0.5f, 0.1f, 0.2f);
+    camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+    ASSERT_EQ(1u, VBO().committed.size());
+    EXPECT_TRUE(VBO().committed[0].drawn);
+    EXPECT_FLOAT_EQ(90.0f, Vertices(0)[0].x); // centred in the 200 x 100 screen
+    EXPECT_FLOAT_EQ(40.0f, Vertices(0)[0].y);
+    layer->SetEnabled(false);
+    camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+    EXPECT_EQ(1u, VBO().committed.size());
+}
+
 // Requests queue until the next render: enabling and disabling in one frame
 // leaves the element out.
 TEST_F(GUILayerTest, EnableAndDisableInOneFrameLeavesTheElementOut)

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -12,12 +16,12 @@
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/ScriptingRectOffsets.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Text/GUILayer.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/GUITexture.h"
-#include "Runtime/Misc/ScriptingRectOffsets.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/RectOffset.h"
@@ -227,6 +231,61 @@ TEST_F(GUIElementBindingsTest, TextElementColourAndMaterialInstance)
     EXPECT_STREQ("Glow (Instance)", instance->GetName());
     Object::Delete(instance);
     Object::Delete(source);
+}
+
+// A script's layout members of a text element reach the element and read
+// back; values outside what the layout holds are refused with a line and
+// the element keeps its own.
+TEST_F(GUIElementBindingsTest, TextElementLayoutMembersFromAScript)
+{
+    Transform* transform = Make("label");
+    auto* native = static_cast<TextRenderingPrivate::GUIText*>(
+        AddComponent(transform->GetGameObject(), TypeOf<TextRenderingPrivate::GUIText>(), nullptr, nullptr));
+    ASSERT_NE(nullptr, native);
+    auto* text = Wrap<DazazEngine::GUIText>(native);
+    text->set_lineSpacing(1.5f);
+    text->set_tabSize(8.0f);
+    text->set_fontSize(24);
+    text->set_fontStyle(DazazEngine::FontStyle(2));
+    text->set_richText(false);
+    text->set_alignment(DazazEngine::TextAlignment(2));
+    text->set_anchor(DazazEngine::TextAnchor(7));
+    text->set_pixelOffset(DazazEngine::Vector2{3.0f, -4.0f});
+    const auto read = [&]
+    {
+        return std::vector<float>{
+            text->get_lineSpacing(),           text->get_tabSize(),         float(text->get_fontSize()),
+            float(int(text->get_fontStyle())), float(text->get_richText()), float(int(text->get_alignment())),
+            float(int(text->get_anchor())),    text->get_pixelOffset().x,   text->get_pixelOffset().y};
+    };
+    const std::vector<float> set = {1.5f, 8.0f, 24.0f, 2.0f, 0.0f, 2.0f, 7.0f, 3.0f, -4.0f};
+    EXPECT_EQ(set, read());
+    EXPECT_EQ(1.5f, native->m_LineSpacing);
+    EXPECT_EQ(7, native->m_Anchor);
+
+    const struct
+    {
+        std::function<void()> call;
+        const char* line;
+    } refused[] = {
+        {[&] { text->set_lineSpacing(NAN); }, "GUIText.lineSpacing: nan is not finite"},
+        {[&] { text->set_tabSize(INFINITY); }, "GUIText.tabSize: inf is not finite"},
+        {[&] { text->set_fontSize(-1); }, "GUIText.fontSize: -1 is not finite and at least 0"},
+        {[&] { text->set_fontStyle(DazazEngine::FontStyle(4)); }, "GUIText.fontStyle: 4 is not in [0, 3]"},
+        {[&] { text->set_alignment(DazazEngine::TextAlignment(3)); }, "GUIText.alignment: 3 is not in [0, 2]"},
+        {[&] { text->set_anchor(DazazEngine::TextAnchor(9)); }, "GUIText.anchor: 9 is not in [0, 8]"},
+        {[&] {
+             text->set_pixelOffset(DazazEngine::Vector2{NAN, 0.0f});
+         },
+         "GUIText.pixelOffset: (nan, 0) is not finite"},
+    };
+    for (const auto& r : refused)
+    {
+        LogCapture log;
+        r.call();
+        EXPECT_EQ(1, log.CountMessages(r.line, kLogTypeWarning)) << r.line;
+        EXPECT_EQ(set, read()) << r.line;
+    }
 }
 
 // A destroyed element raises the null-reference error from its calls.

@@ -3,6 +3,7 @@
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/CMMotionManager.h"
 #include "platform/ios/iPhoneInput.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -243,3 +244,37 @@ TEST_F(MotionSensorTest, AccelerometerSamplesArriveOnTheMotionQueue)
     EXPECT_FALSE(iPhoneInput::HasMotionManager());
 }
 } // namespace
+
+// The command line's device motion makes a device with a gyroscope and
+// device motion holding that one sample; a value that does not parse is
+// named in a line and leaves the device without them.
+TEST_F(MotionSensorTest, TheCommandLinesDeviceMotionGivesTheGyroscopeItsSample)
+{
+    const char* argv[] = {"player", "-device-motion", "0.5,-1,2,0,0,0.6,0.8"};
+    InitCommandLine(3, argv);
+    iPhoneInput::ApplyCommandLineFeed();
+    {
+        CMMotionManager manager;
+        EXPECT_TRUE(manager.isGyroAvailable());
+        EXPECT_TRUE(manager.isDeviceMotionAvailable());
+        manager.startGyroUpdates();
+        manager.startDeviceMotionUpdates();
+        ASSERT_NE(manager.gyroData(), nullptr);
+        EXPECT_EQ(-1.0, manager.gyroData()->rotationRate.y);
+        ASSERT_NE(manager.deviceMotion(), nullptr);
+        EXPECT_EQ(2.0, manager.deviceMotion()->rotationRate.z);
+        EXPECT_EQ(0.8, manager.deviceMotion()->attitude.w);
+    }
+    CMMotionManager::ResetFeed();
+    const char* bad[] = {"player", "-device-motion", "0.5,-1"};
+    InitCommandLine(3, bad);
+    {
+        LogCapture log;
+        iPhoneInput::ApplyCommandLineFeed();
+        EXPECT_EQ(1, log.CountMessages("Ignoring the input feed value -device-motion 0.5,-1", kLogTypeError));
+    }
+    CMMotionManager manager;
+    EXPECT_FALSE(manager.isDeviceMotionAvailable());
+    const char* plain[] = {"player"};
+    InitCommandLine(1, plain);
+}

@@ -490,6 +490,34 @@ void FillSevens(void* userData)
         std::memset(out->vertexData, 7, size_t(out->vertexSize));
 }
 
+// A buffer's native pointer, as a mesh or a compute buffer hands it to a
+// plug-in, is its Metal buffer, whose memory holds the bytes given; none
+// for no buffer.
+TEST_F(Draws, NativeBufferPointersAreTheMetalBuffers)
+{
+    const UInt8 bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    GfxBuffer* vertices = device->CreateBuffer(GfxBufferDesc{16, 0, 1}, bytes, 0);
+    GfxBuffer* indices = device->CreateBuffer(GfxBufferDesc{16, 0, 2}, bytes, 0);
+    ASSERT_NE(vertices, nullptr);
+    ASSERT_NE(indices, nullptr);
+    for (GfxBuffer* buffer : {vertices, indices})
+    {
+        void* native = buffer == vertices ? device->GetNativeVertexBufferPointer(buffer)
+                                          : device->GetNativeIndexBufferPointer(buffer);
+        const ScratchAllocation& s = static_cast<BufferMetal*>(buffer)->GetStorage();
+        ASSERT_EQ(static_cast<void*>(s.buffer), native);
+        EXPECT_EQ(12, static_cast<const UInt8*>(s.buffer->contents())[s.offset + 11]);
+    }
+    EXPECT_EQ(nullptr, device->GetNativeVertexBufferPointer(nullptr));
+    const ComputeBufferID compute = 79;
+    device->CreateComputeBuffer(compute, 4, 4, 0);
+    EXPECT_NE(nullptr, device->GetNativeComputeBufferPointer(compute));
+    EXPECT_EQ(nullptr, device->GetNativeComputeBufferPointer(ComputeBufferID(12345)));
+    device->DestroyComputeBuffer(compute);
+    device->DeleteBuffer(vertices);
+    device->DeleteBuffer(indices);
+}
+
 // Geometry written by a job goes straight into the Metal buffer's memory,
 // at the request's offset, and the write ends when its handle is synced.
 TEST_F(Draws, AnAsyncWriteFillsTheBufferAtItsOffset)

@@ -605,6 +605,36 @@ TEST_F(Copies, SameFormatRegionsCopyWithTheBlitEncoder)
     device->DeleteTexture(TextureID(983));
 }
 
+// A region copy between formats of the same size copies the bytes as they
+// are, through a view of the target in the source's format, with and
+// without view ranges.
+TEST_F(Copies, RegionsBetweenFormatsCopyTheBytesThroughAView)
+{
+    for (bool ranges : {false, true})
+    {
+        SCOPED_TRACE(ranges);
+        GetGraphicsCaps().metal.metalTextureViewRanges = ranges;
+        const UInt8 rgba[16] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160};
+        const UInt8 zeros[16] = {};
+        device->UploadTexture2D(TextureID(986), kTexDim2D, rgba, 16, 2, 2, 4, 1, 0, 0, 0);   // RGBA8
+        device->UploadTexture2D(TextureID(987), kTexDim2D, zeros, 16, 2, 2, 14, 1, 0, 0, 0); // BGRA8
+        const int blitsBefore = CountBlitEncoders();
+        device->CopyTextureRegion(TextureID(986), 0, 0, 1, 1, 0, 1, 2, TextureID(987), 0, 0, 1, 0, 0);
+        EXPECT_EQ(CountBlitEncoders(), blitsBefore + 1);
+        Finish();
+        UInt8 out[16] = {};
+        mtl::Region r;
+        r.size = {2, 2, 1};
+        GetMetalNativeTexture(TextureID(987))->getBytes(out, 8, r, 0);
+        // Column 1 of the source lands in column 0, unswapped; column 1 stays.
+        EXPECT_EQ((std::vector<UInt8>{50, 60, 70, 80, 0, 0, 0, 0, 130, 140, 150, 160, 0, 0, 0, 0}),
+                  std::vector<UInt8>(out, out + 16));
+        device->DeleteTexture(TextureID(986));
+        device->DeleteTexture(TextureID(987));
+    }
+    GetGraphicsCaps().metal.metalTextureViewRanges = false;
+}
+
 TEST_F(Copies, ACopyWhileARenderTextureIsTheTargetKeepsItAsTheTarget)
 {
     RenderSurfaceHandle target = device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 1, kTexDim2D, 7, 0);

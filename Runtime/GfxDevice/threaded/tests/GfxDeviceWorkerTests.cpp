@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -156,6 +158,39 @@ TEST(GfxWorker, TheLoopPublishesItsReadsEvery128Commands)
     EXPECT_EQ(w.stream.Released(), 128 * 4);
 }
 
+// Each immediate-mode value reaches the device and the worker publishes its
+// read right after it, so the writer can reuse the room at once.
+TEST(GfxWorker, ImmediateValuesReachTheDeviceAndPublishTheirReads)
+{
+    const struct
+    {
+        GfxCommand id;
+        int floats;
+        bool unit;
+        const char* noted;
+    } cases[] = {
+        {kGfxCmd_ImmediateVertex, 3, false, "ImmediateVertex 100 200 300"},
+        {kGfxCmd_ImmediateNormal, 3, false, "ImmediateNormal 100 200 300"},
+        {kGfxCmd_ImmediateColor, 4, false, "ImmediateColor 100 200 300 400"},
+        {kGfxCmd_ImmediateTexCoordAll, 3, false, "ImmediateTexCoordAll 100 200 300"},
+        {kGfxCmd_ImmediateTexCoord, 3, true, "ImmediateTexCoord 2 100 200 300"},
+    };
+    for (const auto& c : cases)
+    {
+        InlineWorker w;
+        w.Write(c.id);
+        if (c.unit)
+            w.Write(2);
+        for (int i = 0; i < c.floats; ++i)
+            gfx_stream::WriteF32(w.stream, float(i + 1));
+        w.Write(kGfxCmd_Quit);
+        w.stream.WriteSubmitData();
+        w.worker.RunCommandLoop();
+        EXPECT_EQ((std::vector<std::string>{c.noted}), w.device->noted) << c.noted;
+        EXPECT_EQ(SInt32(4 * (1 + (c.unit ? 1 : 0) + c.floats)), w.stream.Released()) << c.noted;
+    }
+}
+
 TEST(GfxWorker, OneServeCommandServesEveryQueuedProgramRequest)
 {
     InlineWorker w;
@@ -295,6 +330,132 @@ TEST(GfxWorker, FencesAndPresentsPaceTheMainThread)
     r.client->BeginFrame(); // waits once for the one signal
     r.client->EndFrame();
     r.Sync();
+}
+
+// The frame's statistics are the real device's: the client times the frame
+// on both sides and takes the device's counters, through the render thread
+// from the worker's last snapshot, without one straight from the device.
+TEST(GfxWorker, FrameStatisticsComeFromTheRealDevice)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingClient r(threaded);
+        r.client->BeginFrameStats();
+        for (int i = 0; i < 3; ++i)
+            r.client->DrawNullGeometry(kPrimitiveTriangles, 6, 2);
+        r.client->EndFrameStats();
+        r.client->SynchronizeStats(); // asks the worker for a snapshot
+        r.Sync();
+        EXPECT_FALSE(r.device->GetFrameStats().IsTimingActive());
+        EXPECT_FALSE(r.client->GetFrameStats().IsTimingActive());
+        r.client->SynchronizeStats(); // takes it
+        const GfxDeviceStats& stats = r.client->GetFrameStats();
+        EXPECT_EQ(3u, stats.Counter(GfxDeviceStats::kDrawCalls));
+        EXPECT_EQ(3u, stats.Counter(GfxDeviceStats::kBatches));
+        EXPECT_EQ(3u * 2u * 2u, stats.Counter(GfxDeviceStats::kPrimitives));
+        EXPECT_EQ(3u * 6u * 2u, stats.Counter(GfxDeviceStats::kVertices));
+        EXPECT_GE(stats.GetFrameTime(), 0.0f);
+    }
+}
+
+// Draws, copies, grabs, state, context switches and sparse textures reach
+// the real device with their fields and the device's own buffers, surfaces
+// and declarations, through the render thread and without one; the answers
+// the device gives come back.
+TEST(GfxWorker, CommandsReachTheDeviceWithTheirFields)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingClient r(threaded);
+        GfxDeviceClient& c = *r.client;
+        GfxBufferDesc desc;
+        desc.size = 64;
+        desc.target = kGfxBufferKindIndex;
+        desc.usage = kGfxBufferModeImmutable;
+        const UInt8 bytes[64] = {};
+        GfxBuffer* buffer = c.CreateBuffer(desc, bytes, 0);
+        VertexChannelsLayout layout{};
+        layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+        VertexDeclaration* declaration = c.GetVertexDeclaration(layout);
+        GfxVertexStream stream;
+        stream.buffer = buffer;
+        stream.stride = 12;
+        RenderSurfaceHandle color = c.CreateRenderColorSurface(TextureID(3), 8, 8, 1, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle depth = c.CreateRenderDepthSurface(TextureID(4), 8, 8, 1, 1, kTexDim2D, 2, 0);
+        const UInt8 tile[6] = {1, 2, 3, 4, 5, 77};
+
+        c.BeginFrame();
+        c.DrawIndexedNullGeometry(kPrimitiveLines, buffer, 12, 3, 5);
+        c.DrawNullGeometryIndirect(kPrimitiveTriangles, 7, 16);
+        c.DrawBuffersIndirect(buffer, &stream, 1, declaration, 1, kPrimitiveTriangleStrip, 9, 20);
+        c.CopyTextureElement(TextureID(11), 1, 2, 3, TextureID(12), 4, 5, 6);
+        c.GrabIntoRenderTexture(color, depth, 1, 2, 6, 5);
+        c.SetWireframe(true);
+        c.SetActiveContext(reinterpret_cast<void*>(std::uintptr_t(0x1234)));
+        const GfxDevice::SparseTextureInfo info = c.CreateSparseTexture(TextureID(21), 64, 32, 4, 3, 1);
+        c.UploadSparseTextureTile(TextureID(21), 1, 0, 2, tile, 6, 24);
+        c.EndFrame();
+        r.Sync();
+
+        EXPECT_EQ(32, info.tileWidth);
+        EXPECT_EQ(16, info.tileHeight);
+        const std::vector<std::string> expected = {
+            "DrawIndexedNullGeometry " + std::to_string(int(kPrimitiveLines)) + " 1 12 3 5",
+            "DrawNullGeometryIndirect " + std::to_string(int(kPrimitiveTriangles)) + " 7 16",
+            "DrawBuffersIndirect 1 1 1 12 1 1 " + std::to_string(int(kPrimitiveTriangleStrip)) + " 9 20",
+            "CopyTextureElement 11 1 2 3 12 4 5 6",
+            "GrabIntoRenderTexture 1 2 6 5",
+            "SetWireframe 1",
+            "SetActiveContext " + std::to_string(0x1234),
+            "CreateSparseTexture 21 64 32 4 3 1",
+            "UploadSparseTextureTile 21 1 0 2 6 24 77",
+        };
+        EXPECT_EQ(expected, r.device->noted);
+        auto real = [](RenderSurfaceHandle h) { return static_cast<ClientRenderSurface*>(h.object)->real; };
+        ASSERT_FALSE(r.device->surfaceCalls.empty());
+        EXPECT_EQ((RecordingGfxDevice::SurfaceCall{"grab", real(color), real(depth)}), r.device->surfaceCalls.back());
+        c.DeleteBuffer(buffer);
+        r.Sync();
+    }
+}
+
+// An invalid frame state is repaired by the real device on the calling
+// thread, with the open frame ended first and begun again after a repair;
+// a valid state asks for nothing.
+TEST(GfxWorker, AnInvalidFrameStateIsRepairedOnTheCallingThread)
+{
+    const struct
+    {
+        bool valid, answer, inFrame, result;
+        int repairs, begun, ended;
+    } cases[] = {
+        {true, true, true, true, 0, 1, 0},
+        {false, true, true, true, 1, 2, 1},
+        {false, false, true, false, 1, 1, 1},
+        {false, true, false, true, 1, 0, 0},
+    };
+    for (bool threaded : {true, false})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(threaded);
+            RecordingClient r(threaded);
+            if (c.inFrame)
+                r.client->BeginFrame();
+            r.device->validFrame = c.valid;
+            r.device->repairAnswer = c.answer;
+            EXPECT_EQ(c.result, r.client->HandleInvalidState()) << c.valid << c.answer << c.inFrame;
+            r.Sync();
+            ASSERT_EQ(size_t(c.repairs), r.device->repairThreads.size());
+            if (c.repairs > 0)
+                EXPECT_EQ(std::this_thread::get_id(), r.device->repairThreads[0]);
+            EXPECT_EQ(c.begun, r.device->framesBegun.load()) << c.valid << c.answer << c.inFrame;
+            EXPECT_EQ(c.ended, r.device->framesEnded.load()) << c.valid << c.answer << c.inFrame;
+            if (r.client->IsInsideFrame())
+                r.client->EndFrame();
+            r.Sync();
+        }
 }
 
 // Resolves and presents reach the device with its own surfaces, in order,

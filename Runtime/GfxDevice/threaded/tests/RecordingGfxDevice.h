@@ -1,6 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/ComputeResourceLists.h"
@@ -47,6 +52,120 @@ public:
                      UInt32) override
     {
         drawnWith.push_back(decl);
+    }
+    // Calls the command table test follows, each with its fields.
+    void Note(const std::string& name, std::initializer_list<long long> fields)
+    {
+        std::string text = name;
+        for (long long f : fields)
+            text += " " + std::to_string(f);
+        noted.push_back(text);
+    }
+    void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int baseVertex) override
+    {
+        Note("DrawIndexedNullGeometry", {topology, indexBuffer == lastBuffer, indexCount, instanceCount, baseVertex});
+    }
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset) override
+    {
+        Note("DrawNullGeometryIndirect", {topology, args, offset});
+    }
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount,
+                             VertexDeclaration* decl, UInt32 channelMask, GfxPrimitiveType topology,
+                             ComputeBufferID argsBuffer, UInt32 argsOffset) override
+    {
+        Note("DrawBuffersIndirect",
+             {indexBuffer == lastBuffer, streamCount, streamCount > 0 && streams[0].buffer == lastBuffer,
+              streamCount > 0 ? streams[0].stride : -1, decl == &declaration, channelMask, topology, argsBuffer,
+              argsOffset});
+    }
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
+                            TextureID destination, int destinationElement, int destinationMip,
+                            int destinationMipCount) override
+    {
+        Note("CopyTextureElement", {source.m_ID, sourceElement, sourceMip, sourceMipCount, destination.m_ID,
+                                    destinationElement, destinationMip, destinationMipCount});
+    }
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override
+    {
+        surfaceCalls.push_back({"grab", color.object, depth.object});
+        Note("GrabIntoRenderTexture", {x, y, width, height});
+    }
+    void SetWireframe(bool wire) override { Note("SetWireframe", {wire}); }
+    // Immediate values, in hundredths.
+    static long long H(float v) { return std::llround(v * 100.0f); }
+    void ImmediateVertex(float x, float y, float z) override
+    {
+        Note("ImmediateVertex", {H(x), H(y), H(z)});
+        FakeGfxDevice::ImmediateVertex(x, y, z);
+    }
+    void ImmediateNormal(float x, float y, float z) override
+    {
+        Note("ImmediateNormal", {H(x), H(y), H(z)});
+        FakeGfxDevice::ImmediateNormal(x, y, z);
+    }
+    void ImmediateColor(float r, float g, float b, float a) override
+    {
+        Note("ImmediateColor", {H(r), H(g), H(b), H(a)});
+        FakeGfxDevice::ImmediateColor(r, g, b, a);
+    }
+    void ImmediateTexCoordAll(float x, float y, float z) override
+    {
+        Note("ImmediateTexCoordAll", {H(x), H(y), H(z)});
+        FakeGfxDevice::ImmediateTexCoordAll(x, y, z);
+    }
+    void ImmediateTexCoord(int unit, float x, float y, float z) override
+    {
+        Note("ImmediateTexCoord", {unit, H(x), H(y), H(z)});
+        FakeGfxDevice::ImmediateTexCoord(unit, x, y, z);
+    }
+    void SetActiveContext(void* context) override
+    {
+        Note("SetActiveContext", {static_cast<long long>(std::uintptr_t(context))});
+    }
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                                          int colorSpace) override
+    {
+        Note("CreateSparseTexture", {texture.m_ID, width, height, format, mipCount, colorSpace});
+        SparseTextureInfo info;
+        info.tileWidth = 32;
+        info.tileHeight = 16;
+        return info;
+    }
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const UInt8* data, int dataSize,
+                                 int rowPitch) override
+    {
+        Note("UploadSparseTextureTile", {texture.m_ID, tileX, tileY, mip, dataSize, rowPitch,
+                                         data != nullptr && dataSize > 0 ? data[dataSize - 1] : -1});
+    }
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* data, UInt32 flags) override
+    {
+        lastBuffer = FakeGfxDevice::CreateBuffer(desc, data, flags);
+        return lastBuffer;
+    }
+    // A frame state the test turns invalid; the repair answers as told and,
+    // when it succeeds, makes the state valid.
+    bool IsValidFrameState() override { return validFrame; }
+    bool HandleInvalidState() override
+    {
+        repairThreads.push_back(std::this_thread::get_id());
+        validFrame = repairAnswer;
+        return repairAnswer;
+    }
+    void BeginFrame() override { ++framesBegun; }
+    void EndFrame() override { ++framesEnded; }
+    std::atomic<bool> validFrame{true};
+    bool repairAnswer = true;
+    std::vector<std::thread::id> repairThreads;
+    std::atomic<int> framesBegun{0}, framesEnded{0};
+    GfxBuffer* lastBuffer = nullptr;
+    std::vector<std::string> noted;
+
+    // Counted as a back end counts its direct draws.
+    void DrawNullGeometry(GfxPrimitiveType, int vertexCount, int instanceCount) override
+    {
+        GetFrameStats().AddDraw(vertexCount / 3, vertexCount, instanceCount, true);
     }
     void UploadTexture2D(TextureID, TextureDimension, const UInt8* data, int size, int, int, TextureFormat, int, UInt32,
                          int, int) override

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
@@ -13,6 +14,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "platform/substance/SubstanceKit.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -178,5 +180,63 @@ TEST_F(ProceduralBindings, DescriptionsDescribeEveryInputInOrder)
     EXPECT_EQ(4, material->get_cacheSize());
     DazazEngine::ProceduralMaterial::set_substanceProcessorUsage(2);
     EXPECT_EQ(2, DazazEngine::ProceduralMaterial::get_substanceProcessorUsage());
+}
+
+// A script's booleans, vectors and colours reach the material's inputs and
+// read back; visibility follows an input's condition over the others; the
+// readable and load-time flags, the cached-data answer and the preset text
+// come from the material.
+TEST_F(ProceduralBindings, ScriptInputValuesFlagsAndPresetReachTheMaterial)
+{
+    DazazEngine::ProceduralMaterial* material = MakeMaterial();
+    ProceduralMaterial& native = *static_cast<ProceduralMaterial*>(GetCachedNativePtr(material));
+    SubstanceInput tiled;
+    tiled.name = "tiled";
+    tiled.type = kSubstanceBoolean;
+    tiled.internalType = kKitInputInteger1;
+    native.GetData().inputs.push_back(tiled);
+    SubstanceInput tint;
+    tint.name = "tint";
+    tint.internalType = kKitInputFloat4;
+    tint.visibleIf = "input.tiled";
+    native.GetData().inputs.push_back(tint);
+    System::String* tiledName = NewScriptingString("tiled");
+    System::String* tintName = NewScriptingString("tint");
+
+    EXPECT_FALSE(material->GetProceduralBoolean(tiledName));
+    EXPECT_FALSE(material->IsProceduralPropertyVisible(tintName));
+    material->SetProceduralBoolean(tiledName, true);
+    EXPECT_TRUE(material->GetProceduralBoolean(tiledName));
+    EXPECT_TRUE(material->IsProceduralPropertyVisible(tintName));
+    EXPECT_TRUE(material->IsProceduralPropertyVisible(NewScriptingString("roughness"))); // no condition
+
+    material->SetProceduralVector(tintName, DazazEngine::Vector4{0.1f, 0.2f, 0.3f, 0.4f});
+    const DazazEngine::Vector4 vector = material->GetProceduralVector(tintName);
+    EXPECT_EQ(0.3f, vector.z);
+    material->SetProceduralColor(tintName, DazazEngine::Color{0.5f, 0.6f, 0.7f, 0.8f});
+    EXPECT_EQ(0.8f, material->GetProceduralColor(tintName).a);
+    EXPECT_EQ(0.6f, material->GetProceduralVector(tintName).y);
+    // Unknown names read as nothing.
+    EXPECT_EQ(0.0f, material->GetProceduralVector(NewScriptingString("none")).x);
+    EXPECT_FALSE(material->GetProceduralBoolean(NewScriptingString("none")));
+
+    EXPECT_FALSE(material->get_isReadable());
+    material->set_isReadable(true);
+    EXPECT_TRUE(material->get_isReadable());
+    material->set_isReadable(false);
+    EXPECT_FALSE(material->get_isReadable());
+    EXPECT_FALSE(material->get_isLoadTimeGenerated());
+    material->set_isLoadTimeGenerated(true);
+    EXPECT_TRUE(material->get_isLoadTimeGenerated());
+    EXPECT_FALSE(material->get_isCachedDataAvailable());
+    // Without a running generator there is nothing to stop.
+    DazazEngine::ProceduralMaterial::StopRebuilds();
+
+    const std::string preset = ScriptingStringToCoreString(material->get_preset()).c_str();
+    EXPECT_NE(std::string::npos, preset.find("<sbspreset pkgurl=\"pkg://Wall/Wall\"")) << preset;
+    EXPECT_NE(std::string::npos, preset.find("identifier=\"tiled\" uid=\"0\" type=\"4\" value=\"1\"")) << preset;
+    EXPECT_NE(std::string::npos, preset.find("identifier=\"tint\" uid=\"0\" type=\"3\" "
+                                             "value=\"0.500000,0.600000,0.700000,0.800000\""))
+        << preset;
 }
 } // namespace procedural_bindings_tests

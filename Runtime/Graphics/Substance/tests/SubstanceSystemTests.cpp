@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace substance_system_tests
 {
@@ -293,6 +294,63 @@ TEST_F(SubstanceSystemTest, ASixteenBitLuminanceImageOfWhiteHolds65280)
     EXPECT_EQ(1, log.CountMessages("unsupported format 5 for input image", kLogTypeError));
 }
 
+// A texture given to an image input reaches the generator through the
+// kit's image request: the output adds the texture's colour; without a
+// texture the input is a cleared image and adds nothing.
+TEST_F(SubstanceSystemTest, ATextureInputReachesTheGeneratorThroughTheImageRequest)
+{
+    std::vector<InputSpec> inputs = ColourInputs();
+    inputs.push_back({"image", 14, 5, kSubstanceTexture});
+    RegisterPackage(9005, {MakeGraph("A", inputs, {21})});
+    ProceduralMaterial* material = MakeMaterial(9005, "A", inputs, {21});
+    Pump();
+    Texture2D* red = CreateObject<Texture2D>();
+    red->Reset();
+    ASSERT_TRUE(red->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 0, 0, 255));
+    red->SetAllPixels32(0, pixels.data(), 16);
+    red->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+    SetColour(material, 0, 0, 0.5f, 1);
+    material->SetProceduralTexture("image", red);
+    EXPECT_EQ(red, material->GetProceduralTexture("image"));
+    material->RebuildTextures();
+    Pump();
+    std::vector<UInt8> texel = LastTexel(TextureOf(material, 0));
+    EXPECT_EQ((std::vector<UInt8>{255, 0, 128}), std::vector<UInt8>(texel.begin(), texel.begin() + 3));
+
+    material->SetProceduralTexture("image", nullptr);
+    EXPECT_EQ(nullptr, material->GetProceduralTexture("image"));
+    material->RebuildTextures();
+    Pump();
+    texel = LastTexel(TextureOf(material, 0));
+    EXPECT_EQ((std::vector<UInt8>{0, 0, 128}), std::vector<UInt8>(texel.begin(), texel.begin() + 3));
+}
+
+// A linked material's cache size goes to its linked substance, and the
+// property reads back the budget level it gives; unlinked, it reads 4.
+TEST_F(SubstanceSystemTest, ACacheSizeSetOnALinkedMaterialGivesItsBudgetLevel)
+{
+    ProceduralMaterial* unlinked = CreateObject<ProceduralMaterial>();
+    unlinked->Reset();
+    unlinked->SetCacheSize(0);
+    EXPECT_EQ(4, unlinked->GetCacheSize());
+    ProceduralMaterial* material = MakeMaterial(kPackage, "A", ColourInputs(), {21});
+    Pump();
+    ASSERT_NE(nullptr, material->GetData().linked);
+    const struct
+    {
+        int size, level;
+    } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 3}, {4, 0}};
+    for (const auto& c : cases)
+    {
+        material->SetCacheSize(c.size);
+        EXPECT_EQ(c.level, material->GetCacheSize()) << c.size;
+        EXPECT_EQ(c.size, material->GetData().linked->cacheSizeSetting);
+    }
+    Object::Delete(unlinked);
+}
+
 TEST_F(SubstanceSystemTest, AMasterTextureLimitReloadRegeneratesProceduralTextures)
 {
     ProceduralMaterial* material = MakeMaterial(kPackage, "A", ColourInputs(), {21});
@@ -376,6 +434,35 @@ TEST_F(SubstanceSystemTest, AnimatedMaterialsDriveTimeAtTheirUpdateRate)
     EXPECT_EQ(0, material->GetPendingGenerations());
     Object::Delete(material);
     EXPECT_TRUE(System().GetAnimatedMaterials().empty());
+}
+
+// The system's main-thread step drives each animated material with the
+// game time, at most every 42 ms; a material deleted meanwhile leaves the
+// animated list at the next step.
+TEST_F(SubstanceSystemTest, TheMainThreadStepDrivesAnimatedMaterialsWithTheGameTime)
+{
+    std::vector<InputSpec> inputs = ColourInputs();
+    inputs.push_back({"$time", 13, 0, 1});
+    RegisterPackage(9004, {MakeGraph("A", inputs, {21})});
+    ProceduralMaterial* material = MakeMaterial(9004, "A", inputs, {21}, 1, kSubstanceAnimated);
+    ProceduralMaterial* other = MakeMaterial(9004, "A", inputs, {21}, 1, kSubstanceAnimated);
+    SettableTimeManager clock;
+    clock.Frame(0.5);
+    Pump();
+    const float start = float(clock.time->GetCurTime());
+    ASSERT_GT(start, 0.0f);
+    EXPECT_EQ(start, material->GetProceduralFloat("$time"));
+    EXPECT_EQ(start, other->GetProceduralFloat("$time"));
+    clock.Frame(0.01);
+    Pump();
+    EXPECT_EQ(start, material->GetProceduralFloat("$time"));
+    clock.Frame(0.05);
+    Pump();
+    EXPECT_EQ(float(clock.time->GetCurTime()), material->GetProceduralFloat("$time"));
+    Object::Delete(other);
+    clock.Frame(0.05);
+    Pump();
+    EXPECT_EQ((std::vector<InstanceID>{material->GetInstanceID()}), System().GetAnimatedMaterials());
 }
 
 TEST_F(SubstanceSystemTest, ProcessorUsageAndCacheSizeGiveTheResourceRecord)

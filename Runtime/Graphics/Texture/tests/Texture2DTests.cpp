@@ -585,3 +585,55 @@ TEST_F(Texture2DTest, FilterClampsForFormatsTheDeviceCannotFilter)
     EXPECT_EQ(device.params.back().filter, 0);
     Object::Delete(texture);
 }
+
+// A mipped block-compressed texture padded to a power of two is uploaded
+// with its blocks at the top left of each level and zeros around them.
+TEST_F(Texture2DTest, PaddedCompressedUploadKeepsTheBlocksAndZerosTheRest)
+{
+    GetGraphicsCaps().npotSupport = 1;
+    GetGraphicsCaps().supportsTextureFormat[10] = 1;
+    Texture2D* dxt = Make();
+    ASSERT_TRUE(dxt->InitTexture(12, 12, 10, Texture2D::kMipmapMask, 1, -1, 0));
+    // Level 0 holds 3 x 3 blocks of 8 bytes, each filled with its number.
+    UInt8* blocks = dxt->GetTextureData()->GetData();
+    for (int i = 0; i < 9; ++i)
+        std::memset(blocks + i * 8, i + 1, 8);
+    dxt->UploadImage();
+    ASSERT_EQ(device.uploads.size(), 2u);
+    const TextureRecordingDevice::Upload& padded = device.uploads[1];
+    EXPECT_EQ(padded.id, dxt->GetUnscaledTextureID().m_ID);
+    EXPECT_EQ(padded.format, 10);
+    EXPECT_EQ(padded.width, 16);
+    // Level 0: 4 x 4 blocks, rows of 32 bytes.
+    for (int by = 0; by < 4; ++by)
+        for (int bx = 0; bx < 4; ++bx)
+        {
+            const UInt8 expected = by < 3 && bx < 3 ? UInt8(by * 3 + bx + 1) : 0;
+            EXPECT_EQ(std::vector<UInt8>(8, expected), std::vector<UInt8>(padded.bytes.begin() + by * 32 + bx * 8,
+                                                                          padded.bytes.begin() + by * 32 + bx * 8 + 8))
+                << bx << " " << by;
+        }
+    Object::Delete(dxt);
+}
+
+// An ETC2 texture with alpha the device cannot sample is decoded to RGBA32
+// for upload, its colour and its alpha block both read.
+TEST_F(Texture2DTest, Etc2AlphaTexturesTheDeviceCannotSampleAreDecoded)
+{
+    GetGraphicsCaps().supportsTextureFormat[47] = 0;
+    Texture2D* etc = Make();
+    ASSERT_TRUE(etc->InitTexture(4, 4, 47, 0, 1, -1, 0));
+    // Alpha: base 0x80, multiplier 0. Colour: individual mode, both halves
+    // 0x88 grey, table 0, every index 0 (+2).
+    const UInt8 block[16] = {0x80, 0x00, 0, 0, 0, 0, 0, 0, 0x88, 0x88, 0x88, 0x00, 0, 0, 0, 0};
+    std::memcpy(etc->GetTextureData()->GetData(), block, sizeof(block));
+    etc->UploadImage();
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].format, 4);
+    ASSERT_EQ(device.uploads[0].bytes.size(), 64u);
+    for (size_t i = 0; i < 64; i += 4)
+        ASSERT_EQ(std::vector<UInt8>(device.uploads[0].bytes.begin() + i, device.uploads[0].bytes.begin() + i + 4),
+                  (std::vector<UInt8>{0x8A, 0x8A, 0x8A, 0x80}))
+            << i;
+    Object::Delete(etc);
+}
