@@ -267,11 +267,5 @@ void DeferredJobLighting::ApplyBatch(const ObjectLighting& object)
     if (m_In.lightmaps != nullptr)
         SetupLightmaps(*m_In.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], target);
     if (m_In.setShadowMask)
-    {
-        static const ShaderKeyword shadowMask = GetShaderKeywordIndex("SHADOWS_SHADOWMASK");
-        if (m_In.shadowMaskMode == 1)
-            m_PassContext.keywords.Enable(shadowMask);
-        else
-            m_PassContext.keywords.Disable(shadowMask);
-    }
+        SetShadowMaskTexture(m_In.shadowMaskMode, m_In.lightmaps, node.lightmapIndex[0], target);
 }

@@ -180,7 +180,8 @@ struct DeferredLightingInputs
     // Probe occlusion starts unoccluded and, with shadow-mask mode 1, follows
     // each probe-lit object's probes (not in the final pass).
     bool probeOcclusion = true;
-    // Sets "SHADOWS_SHADOWMASK" by shadowMaskMode for each new batch.
+    // Sets "SHADOWS_SHADOWMASK" and "dazaz_ShadowMask" by shadowMaskMode for
+    // each new batch.
     bool setShadowMask = false;
     int shadowMaskMode = 0;
     // Whether objects sample light-probe proxy volumes, and the volumes'
@@ -207,7 +208,7 @@ public:
     // ambient), probe occlusion, a changed probe blend and the proxy volume.
     void Send(const ObjectLighting& object);
     // What a new batch starts from: the LOD fade keyword, the transform
-    // sign, the lightmaps and the shadow-mask keyword.
+    // sign, the lightmaps and the shadow mask.
     void ApplyBatch(const ObjectLighting& object);
 
 private:

@@ -1009,6 +1009,9 @@ public:
 
     RenderLoopContext* context = nullptr;
     SharedLightmapSettingsData* lightmapData = nullptr;
+    // The G-buffer jobs bind the objects' lightmaps from this table over
+    // lightmapData (empty without it).
+    LightmapTableEntries lightmapEntries{kMemTempJobAlloc};
     dynamic_array<RenderObjectData> nodes;
     dynamic_array<UInt8> forwardFlags;
     dynamic_array<SInt32> order;
@@ -1202,6 +1205,7 @@ void RenderGBufferJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceA
     lighting.blackProbes = (loop.flags & 1) != 0;
     lighting.lightmapDecode = loop.lightmapDecode;
     lighting.dynamicLightmapDecode = loop.dynamicLightmapDecode;
+    lighting.lightmaps = &loop.lightmapEntries.table;
     lighting.setShadowMask = true;
     lighting.shadowMaskMode = scratch.shadowMaskMode;
     lighting.proxyVolumes = loop.proxyVolumes;
@@ -1346,6 +1350,8 @@ void CaptureDeferredLightmaps(DeferredRenderLoop& loop)
         loop.lightmapDecode = lightmaps->GetLightmapDecodeValues();
         loop.dynamicLightmapDecode = lightmaps->GetRealtimeLightmapDecodeValues();
     }
+    if (loop.lightmapData != nullptr)
+        loop.lightmapEntries.Fill(*loop.lightmapData);
 }
 
 // The G-buffer of a render: its targets (target 3 the light buffer, the

@@ -37,9 +37,7 @@ const int kLegacyLinear = 1;
 // The scene's lightmaps as the final pass binds them.
 struct LightmapBindings
 {
-    dynamic_array<LightmapTable::StaticEntry> staticEntries{kMemTempAlloc};
-    dynamic_array<LightmapTable::DynamicEntry> dynamicEntries{kMemTempAlloc};
-    LightmapTable table;
+    LightmapTableEntries entries{kMemTempAlloc};
     SharedLightmapSettingsData* data = nullptr;
 
     LightmapBindings()
@@ -48,15 +46,7 @@ struct LightmapBindings
         if (settings == nullptr)
             return;
         data = const_cast<LightmapSettings*>(settings)->AcquireSharedData();
-        for (const LightmapTextureIDs& ids : data->m_LightmapTextures)
-            staticEntries.push_back(LightmapTable::StaticEntry{ids.color, ids.directional, ids.shadowMask});
-        for (const LightmapTextureIDs& ids : data->m_RealtimeLightmapTextures)
-            dynamicEntries.push_back(LightmapTable::DynamicEntry{ids.color, ids.directional, ids.shadowMask});
-        table.lightmapsMode = data->m_LightmapsMode;
-        table.staticEntries = staticEntries.data();
-        table.staticCount = int(staticEntries.size());
-        table.dynamicEntries = dynamicEntries.data();
-        table.dynamicCount = int(dynamicEntries.size());
+        entries.Fill(*data);
     }
     ~LightmapBindings()
     {
@@ -343,7 +333,7 @@ void RenderLegacyFinalPass(LegacyLoopState& state, RenderTexture* lightBuffer)
         draw.lightMode = kLightModePrePassFinal;
         draw.stencil = false;
         draw.lighting.lighting = &state.lighting;
-        draw.lighting.lightmaps = &lightmaps.table;
+        draw.lighting.lightmaps = &lightmaps.entries.table;
         // The decode values are on the pass context already.
         draw.lighting.sendLightmapDecode = false;
         draw.lighting.probeOcclusion = false;
