@@ -172,6 +172,9 @@ struct DeferredLightingInputs
     bool blackProbes = false;
     // Null: no lightmap keywords and textures are set.
     const LightmapTable* lightmaps = nullptr;
+    // Whether objects send their lightmap scale-offset and SH (the pre-pass
+    // base pass writes normals alone and sends neither).
+    bool lightmapScaleOffsetAndSH = true;
     // The lightmaps' decode values, sent first unless the loop has set them
     // (the final pass).
     bool sendLightmapDecode = true;

@@ -1282,18 +1282,23 @@ DeferredRenderLoop* CreateDeferredLoop(RenderLoopContext& context, const dynamic
         ProxyVolumesEnabled(sceneLighting != nullptr ? sceneLighting->hasLightProbes : GetLightProbes() != nullptr);
     if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop->proxyVolumes)
         loop->proxyVolumeRecords = volumes->GetRenderRecords();
+    CaptureDeferredReflectionProbes(context, loop->probes);
+    return loop;
+}
+
+void CaptureDeferredReflectionProbes(const RenderLoopContext& context, ReflectionProbeSnapshot& out)
+{
     if (const SceneLighting* scene = GetSceneLighting(context))
     {
         if (scene->hasProbeManager)
         {
-            loop->probes.culling = scene->probes.culling;
-            loop->probes.samples = scene->probes.samples;
-            loop->probes.defaultBlend = scene->probes.defaultBlend;
+            out.culling = scene->probes.culling;
+            out.samples = scene->probes.samples;
+            out.defaultBlend = scene->probes.defaultBlend;
         }
     }
     else if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
-        loop->probes.Capture(probeManager);
-    return loop;
+        out.Capture(probeManager);
 }
 
 // Each object's "DEFERRED" sub-shader and probe use, and the objects that go

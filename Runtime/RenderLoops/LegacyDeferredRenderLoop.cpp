@@ -113,6 +113,8 @@ struct LegacyLoopState
     bool hdr = false;
     LightingContext lighting;
     dynamic_array<LightProbeTetrahedron> probeCells{kMemTempAlloc};
+    // The reflection probes the base passes blend.
+    ReflectionProbeSnapshot probes;
     dynamic_array<SInt32> order;
     dynamic_array<SInt32> subShaders;
     dynamic_array<UInt8> flags;
@@ -176,7 +178,14 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyLoopState& state, dynamic_array
     draw.subShaders = state.subShaders.data();
     draw.forwardFlags = state.flags.data();
     draw.layerBits = &state.layerBits;
-    draw.lighting.lighting = &state.lighting;
+    // Normals and specular power take the LOD fade and the probe blend
+    // alone.
+    DeferredLightingInputs& lighting = draw.lighting;
+    lighting.lighting = &state.lighting;
+    lighting.probes = &state.probes;
+    lighting.lightmapScaleOffsetAndSH = false;
+    lighting.probeOcclusion = false;
+    lighting.sendLightmapDecode = false;
     draw.batching = false;
     draw.lightMode = kLightModePrePassBase;
     DrawDeferredObjects(draw, 0, UInt32(state.order.size()));
@@ -363,6 +372,7 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
     }
     state.hdr = camera.GetHDR() && IsFloatRenderTextureFormat(state.cameraTarget->GetColorFormat());
     CaptureDeferredLighting(context, state.lighting, state.probeCells);
+    CaptureDeferredReflectionProbes(context, state.probes);
     SortDeferredOrder(context, opaqueObjects, state.order, true);
     const Vector4f fade = SetupDeferredFadeAndAmbient(context);
     SetBuiltinVector("dazaz_LightmapFade", fade);

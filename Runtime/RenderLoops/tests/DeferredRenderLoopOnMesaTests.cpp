@@ -138,6 +138,18 @@ const std::string kLightmapGBufferProgram =
     "  emission = vec4(exp2(-baked), 1.0);\n"
     "}\n"
     "#endif\n";
+// A pre-pass base pass whose normal faces up only where its reflection
+// probe shows green (sideways, away from a light above, elsewhere).
+const std::string kProbeNormalsProgram = std::string(kVertex) +
+                                         "#ifdef FRAGMENT\n"
+                                         "in highp vec3 n;\nout lowp vec4 o;\n"
+                                         "uniform highp samplerCube dazaz_SpecCube0;\n"
+                                         "void main() {\n"
+                                         "  highp float g = texture(dazaz_SpecCube0, vec3(0.0, 1.0, 0.0)).g;\n"
+                                         "  o = vec4(mix(vec3(1.0, 0.0, 0.0), n, g) * 0.5 + 0.5, 0.0);\n"
+                                         "}\n"
+                                         "#endif\n";
+
 // The built-in file's light and probe volume meshes (local ids 10211
 // icosphere, 10212 icosahedron, 10213 pyramid, 10202 "Cube.fbx") are the
 // test's cube, its
@@ -207,6 +219,8 @@ protected:
         SetManagerPtrInContext(kGraphicsSettings, nullptr);
         SetManagerPtrInContext(kScriptMapper, nullptr);
         Object::Delete(mapper);
+        if (probeHolder != nullptr)
+            probeHolder->Deactivate(kNormalDeactivate);
         if (lightmapSettings != nullptr)
         {
             SetManagerPtrInContext(kLightmapSettings, nullptr);
@@ -456,6 +470,32 @@ protected:
         lightmapSettings->SetLightmaps(lightmaps);
     }
 
+    // A probe showing a green cube, in a box of the given size around the
+    // origin.
+    void MakeGreenProbe(const Vector3f& boxSize)
+    {
+        Cubemap* green = CreateObject<Cubemap>();
+        made.push_back(green);
+        ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
+        UInt8* data = green->GetTextureData()->GetData();
+        for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
+        {
+            data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
+        }
+        green->UploadImage();
+        probeHolder = MakeObject("Probe", Vector3f(0, 0, 0));
+        ReflectionProbe* probe = CreateObject<ReflectionProbe>();
+        probe->Reset();
+        probe->SetMode(ReflectionProbe::kModeCustom);
+        probe->SetCustomBakedTexture(green->GetInstanceID());
+        probe->SetBoxSize(boxSize);
+        probe->SetBlendDistance(0.0f);
+        probeHolder->Deactivate(kNormalDeactivate);
+        probeHolder->AddComponentInternal(probe);
+        probeHolder->Activate();
+        ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probe));
+    }
+
     // A white plane, a red point light a little above its middle and a
     // camera looking down at it into a texture, on the given path.
     // A 2x2 tile at (2, 0.5, 0) drawn with the material, for objects the
@@ -563,6 +603,7 @@ protected:
     MeshRenderer* renderer = nullptr;
     Material* surface = nullptr;
     LightmapSettings* lightmapSettings = nullptr;
+    GameObject* probeHolder = nullptr;
 };
 
 // The ambient term alone: 0.2 of white.
@@ -675,26 +716,8 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredReflectionsAddTheProbeInsideItsBox)
     ASSERT_FALSE(HasFatalFailure());
     settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Shader =
         LoadDeferredReflectionsShader();
-    Cubemap* green = CreateObject<Cubemap>();
-    made.push_back(green);
-    ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
-    UInt8* data = green->GetTextureData()->GetData();
-    for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
-    {
-        data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
-    }
-    green->UploadImage();
-    GameObject* holder = MakeObject("Probe", Vector3f(0, 0, 0));
-    ReflectionProbe* probe = CreateObject<ReflectionProbe>();
-    probe->Reset();
-    probe->SetMode(ReflectionProbe::kModeCustom);
-    probe->SetCustomBakedTexture(green->GetInstanceID());
-    probe->SetBoxSize(Vector3f(4, 4, 4));
-    probe->SetBlendDistance(0.0f);
-    holder->Deactivate(kNormalDeactivate);
-    holder->AddComponentInternal(probe);
-    holder->Activate();
-    ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probe));
+    MakeGreenProbe(Vector3f(4, 4, 4));
+    ASSERT_FALSE(HasFatalFailure());
 
     std::vector<UInt8> shot;
     RenderFrame(shot);
@@ -705,7 +728,6 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredReflectionsAddTheProbeInsideItsBox)
     const UInt8* outside = PixelOf(shot, Vector3f(4.5f, 0, 4));
     EXPECT_NEAR(kAmbient, outside[0], 4);
     EXPECT_NEAR(kAmbient, outside[1], 4);
-    holder->Deactivate(kNormalDeactivate);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
@@ -747,26 +769,8 @@ TEST_F(DeferredRenderLoopOnMesa, AProbeAroundTheCameraIgnoresInvertedCulling)
     ASSERT_FALSE(HasFatalFailure());
     settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Shader =
         LoadDeferredReflectionsShader(2.0f);
-    Cubemap* green = CreateObject<Cubemap>();
-    made.push_back(green);
-    ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
-    UInt8* data = green->GetTextureData()->GetData();
-    for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
-    {
-        data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
-    }
-    green->UploadImage();
-    GameObject* holder = MakeObject("Probe", Vector3f(0, 0, 0));
-    ReflectionProbe* probe = CreateObject<ReflectionProbe>();
-    probe->Reset();
-    probe->SetMode(ReflectionProbe::kModeCustom);
-    probe->SetCustomBakedTexture(green->GetInstanceID());
-    probe->SetBoxSize(Vector3f(200, 200, 200));
-    probe->SetBlendDistance(0.0f);
-    holder->Deactivate(kNormalDeactivate);
-    holder->AddComponentInternal(probe);
-    holder->Activate();
-    ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probe));
+    MakeGreenProbe(Vector3f(200, 200, 200));
+    ASSERT_FALSE(HasFatalFailure());
 
     for (bool invert : {false, true})
     {
@@ -777,7 +781,6 @@ TEST_F(DeferredRenderLoopOnMesa, AProbeAroundTheCameraIgnoresInvertedCulling)
         device->SetUserBackfaceMode(false);
         EXPECT_NEAR(255, PixelOf(shot, Vector3f(0, 0, 0))[1], 4);
     }
-    holder->Deactivate(kNormalDeactivate);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
@@ -1091,4 +1094,45 @@ TEST_P(LightmappedDeferredOnMesa, ObjectsDrawWithTheirLightmap)
 }
 INSTANTIATE_TEST_SUITE_P(Paths, LightmappedDeferredOnMesa,
                          ::testing::Values(int(Camera::kRenderPathPrePass), int(Camera::kRenderPathDeferred)));
+
+// The pre-pass base passes blend each object's reflection probes: a plane
+// whose base pass faces its normal up only under a green probe is lit by the
+// red light above it inside the probe's box.
+TEST_F(DeferredRenderLoopOnMesa, PrePassBasePassesSeeTheirReflectionProbe)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<stored_shader_writer::GlslPassSource> passes;
+    passes.push_back(Pass("PREPASS", "PrePassBase", kProbeNormalsProgram));
+    passes.push_back(Pass("PREPASS_FINAL", "PrePassFinal", kFinalProgram));
+    passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+    Material* material =
+        MakeMaterial(LoadShader(passes, "ProbeNormals", {Property("_Color", 0), Property("_Ambient", 0)}));
+    ASSERT_NE(nullptr, material);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    // The plane blends the probes around it.
+    renderer->SetReflectionProbeUsage(1);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    MakeGreenProbe(Vector3f(200, 200, 200));
+    ASSERT_FALSE(HasFatalFailure());
+    // A black cube uploaded last, so that a pass given no probe does not
+    // find the green one still bound.
+    Cubemap* black = CreateObject<Cubemap>();
+    made.push_back(black);
+    ASSERT_TRUE(black->InitTexture(4, 4, 4, 0, 6, -1, 0));
+    std::fill_n(black->GetTextureData()->GetData(), black->GetTextureData()->GetDataSize(), UInt8(0));
+    black->UploadImage();
+    // The probes' culling data the objects' blends are found in, as a frame
+    // of the player brings it up to date.
+    GetReflectionProbeManager()->UpdateSampleData();
+
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const UInt8* lit = PixelOf(shot, Vector3f(0, 0, 0));
+    const int expected = std::min(255, int(std::lround((0.2 + (1.0 - 1.0 / 9.0)) * 255)));
+    EXPECT_NEAR(expected, lit[0], 12);
+    EXPECT_NEAR(kAmbient, lit[1], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
 } // namespace deferred_render_loop_on_mesa_tests
