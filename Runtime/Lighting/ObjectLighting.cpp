@@ -205,7 +205,8 @@ DeferredJobLighting::DeferredJobLighting(const DeferredLightingInputs& inputs, R
 {
     if (m_In.sendLightmapDecode)
         SetLightmapDecodeValues(m_In.lightmapDecode, m_In.dynamicLightmapDecode, m_PassContext);
-    InitSHTracker(m_SHTracker, m_Batcher);
+    if (m_In.lightmapScaleOffsetAndSH)
+        InitSHTracker(m_SHTracker, m_Batcher);
     InitLODFadeTracker(m_LODTracker);
     if (m_In.probeOcclusion)
         InitProbeOcclusionTracker(m_OcclusionTracker, m_Batcher);
@@ -243,9 +244,11 @@ void DeferredJobLighting::Prepare(const RenderNode& node, ObjectLighting& out) c
 void DeferredJobLighting::Send(const ObjectLighting& object)
 {
     const RenderNode& node = *object.node;
-    UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
+    if (m_In.lightmapScaleOffsetAndSH)
+        UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
     UpdateLODFade(m_LODTracker, node.lodFade, m_Batcher);
-    UpdateObjectSH(m_SHTracker, *m_In.lighting, node, -1, object.usesProbes, m_Batcher);
+    if (m_In.lightmapScaleOffsetAndSH)
+        UpdateObjectSH(m_SHTracker, *m_In.lighting, node, -1, object.usesProbes, m_Batcher);
     // Shadow-mask shading takes a probe-lit object's occlusion from its probes.
     if (m_In.probeOcclusion && object.usesProbes && m_In.shadowMaskMode == 1)
         UpdateProbeOcclusion(m_OcclusionTracker, *m_In.lighting, node, -1, true, m_Batcher);
@@ -267,11 +270,5 @@ void DeferredJobLighting::ApplyBatch(const ObjectLighting& object)
     if (m_In.lightmaps != nullptr)
         SetupLightmaps(*m_In.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], target);
     if (m_In.setShadowMask)
-    {
-        static const ShaderKeyword shadowMask = GetShaderKeywordIndex("SHADOWS_SHADOWMASK");
-        if (m_In.shadowMaskMode == 1)
-            m_PassContext.keywords.Enable(shadowMask);
-        else
-            m_PassContext.keywords.Disable(shadowMask);
-    }
+        SetShadowMaskTexture(m_In.shadowMaskMode, m_In.lightmaps, node.lightmapIndex[0], target);
 }

@@ -172,6 +172,9 @@ struct DeferredLightingInputs
     bool blackProbes = false;
     // Null: no lightmap keywords and textures are set.
     const LightmapTable* lightmaps = nullptr;
+    // Whether objects send their lightmap scale-offset and SH (the pre-pass
+    // base pass writes normals alone and sends neither).
+    bool lightmapScaleOffsetAndSH = true;
     // The lightmaps' decode values, sent first unless the loop has set them
     // (the final pass).
     bool sendLightmapDecode = true;
@@ -180,7 +183,8 @@ struct DeferredLightingInputs
     // Probe occlusion starts unoccluded and, with shadow-mask mode 1, follows
     // each probe-lit object's probes (not in the final pass).
     bool probeOcclusion = true;
-    // Sets "SHADOWS_SHADOWMASK" by shadowMaskMode for each new batch.
+    // Sets "SHADOWS_SHADOWMASK" and "dazaz_ShadowMask" by shadowMaskMode for
+    // each new batch.
     bool setShadowMask = false;
     int shadowMaskMode = 0;
     // Whether objects sample light-probe proxy volumes, and the volumes'
@@ -207,7 +211,7 @@ public:
     // ambient), probe occlusion, a changed probe blend and the proxy volume.
     void Send(const ObjectLighting& object);
     // What a new batch starts from: the LOD fade keyword, the transform
-    // sign, the lightmaps and the shadow-mask keyword.
+    // sign, the lightmaps and the shadow mask.
     void ApplyBatch(const ObjectLighting& object);
 
 private:

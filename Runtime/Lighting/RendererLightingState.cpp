@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -142,6 +143,37 @@ void SetupLightShadowMask(bool useShadowMaskMixing, const SharedLightData& light
         SetKeyword(keywords, kLightmapShadowMixing, light.GetLightBakeType() != 0);
     }
     SetSlot(*target.builtins, "dazaz_ShadowMask", texture);
+}
+
+void SetShadowMaskTexture(int shadowMaskMode, const LightmapTable* table, UInt16 s, LightingStateTarget& target)
+{
+    using namespace RendererLightingStateDetail;
+    SInt32 texture = WhiteTextureID();
+    if (shadowMaskMode == 1)
+    {
+        target.context->keywords.Enable(kShadowsShadowMask);
+        const SInt32 mask = table != nullptr && s < kFirstNoLightmap ? StaticEntryAt(*table, s).shadowMask : 0;
+        if (mask != 0)
+            texture = mask;
+    }
+    else
+        target.context->keywords.Disable(kShadowsShadowMask);
+    SetSlot(*target.builtins, "dazaz_ShadowMask", texture);
+}
+
+void LightmapTableEntries::Fill(const SharedLightmapSettingsData& data)
+{
+    staticEntries.clear();
+    dynamicEntries.clear();
+    for (const LightmapTextureIDs& ids : data.m_LightmapTextures)
+        staticEntries.push_back(LightmapTable::StaticEntry{ids.color, ids.directional, ids.shadowMask});
+    for (const LightmapTextureIDs& ids : data.m_RealtimeLightmapTextures)
+        dynamicEntries.push_back(LightmapTable::DynamicEntry{ids.color, ids.directional, ids.shadowMask});
+    table.lightmapsMode = data.m_LightmapsMode;
+    table.staticEntries = staticEntries.data();
+    table.staticCount = int(staticEntries.size());
+    table.dynamicEntries = dynamicEntries.data();
+    table.dynamicCount = int(dynamicEntries.size());
 }
 
 bool NodeUsesLightProbes(const RenderNode& node, bool probesPresent, bool suppliedProbes)

@@ -10,6 +10,7 @@
 
 struct ShaderPassContext;
 class Material;
+class SharedLightmapSettingsData;
 class Shader;
 
 // The scene's lightmaps as the draw code binds them.
@@ -37,6 +38,20 @@ struct LightmapTable
     int dynamicCount = 0;
 };
 
+// A lightmap snapshot's textures as a table; the table points into the
+// entries, so it is neither copied nor moved.
+struct LightmapTableEntries
+{
+    explicit LightmapTableEntries(MemoryLabel label) : staticEntries(label), dynamicEntries(label) {}
+    LightmapTableEntries(const LightmapTableEntries&) = delete;
+    LightmapTableEntries& operator=(const LightmapTableEntries&) = delete;
+    void Fill(const SharedLightmapSettingsData& data);
+
+    dynamic_array<LightmapTable::StaticEntry> staticEntries;
+    dynamic_array<LightmapTable::DynamicEntry> dynamicEntries;
+    LightmapTable table;
+};
+
 // Where lighting state goes: the pass's keywords and sheet and the device's
 // built-in slots.
 struct LightingStateTarget
@@ -53,6 +68,11 @@ void SetupLightmaps(const LightmapTable& table, UInt16 staticIndex, UInt16 dynam
 void SetLightmapDecodeValues(const Vector4f& staticHDR, const Vector4f& dynamicHDR, ShaderPassContext& context);
 void SetupLightShadowMask(bool useShadowMaskMixing, const SharedLightData& light, const LightmapTable& table,
                           UInt16 staticIndex, UInt16 dynamicIndex, LightingStateTarget& target);
+// The shadow mask of a new batch in the deferred loops: with shadow-mask
+// mode 1 "SHADOWS_SHADOWMASK" and the object's baked shadow mask (white
+// without one), otherwise the keyword off and white.
+void SetShadowMaskTexture(int shadowMaskMode, const LightmapTable* table, UInt16 staticIndex,
+                          LightingStateTarget& target);
 bool NodeUsesLightProbes(const RenderNode& node, bool probesPresent, bool suppliedProbes);
 
 void SetShadowKeywords(ShaderKeywordSet& keywords, int lightType, int shadowType, int shadowProjection,

@@ -1009,6 +1009,9 @@ public:
 
     RenderLoopContext* context = nullptr;
     SharedLightmapSettingsData* lightmapData = nullptr;
+    // The G-buffer jobs bind the objects' lightmaps from this table over
+    // lightmapData (empty without it).
+    LightmapTableEntries lightmapEntries{kMemTempJobAlloc};
     dynamic_array<RenderObjectData> nodes;
     dynamic_array<UInt8> forwardFlags;
     dynamic_array<SInt32> order;
@@ -1202,6 +1205,7 @@ void RenderGBufferJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceA
     lighting.blackProbes = (loop.flags & 1) != 0;
     lighting.lightmapDecode = loop.lightmapDecode;
     lighting.dynamicLightmapDecode = loop.dynamicLightmapDecode;
+    lighting.lightmaps = &loop.lightmapEntries.table;
     lighting.setShadowMask = true;
     lighting.shadowMaskMode = scratch.shadowMaskMode;
     lighting.proxyVolumes = loop.proxyVolumes;
@@ -1278,18 +1282,23 @@ DeferredRenderLoop* CreateDeferredLoop(RenderLoopContext& context, const dynamic
         ProxyVolumesEnabled(sceneLighting != nullptr ? sceneLighting->hasLightProbes : GetLightProbes() != nullptr);
     if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop->proxyVolumes)
         loop->proxyVolumeRecords = volumes->GetRenderRecords();
+    CaptureDeferredReflectionProbes(context, loop->probes);
+    return loop;
+}
+
+void CaptureDeferredReflectionProbes(const RenderLoopContext& context, ReflectionProbeSnapshot& out)
+{
     if (const SceneLighting* scene = GetSceneLighting(context))
     {
         if (scene->hasProbeManager)
         {
-            loop->probes.culling = scene->probes.culling;
-            loop->probes.samples = scene->probes.samples;
-            loop->probes.defaultBlend = scene->probes.defaultBlend;
+            out.culling = scene->probes.culling;
+            out.samples = scene->probes.samples;
+            out.defaultBlend = scene->probes.defaultBlend;
         }
     }
     else if (const ReflectionProbeManager* probeManager = GetReflectionProbeManager())
-        loop->probes.Capture(probeManager);
-    return loop;
+        out.Capture(probeManager);
 }
 
 // Each object's "DEFERRED" sub-shader and probe use, and the objects that go
@@ -1346,6 +1355,8 @@ void CaptureDeferredLightmaps(DeferredRenderLoop& loop)
         loop.lightmapDecode = lightmaps->GetLightmapDecodeValues();
         loop.dynamicLightmapDecode = lightmaps->GetRealtimeLightmapDecodeValues();
     }
+    if (loop.lightmapData != nullptr)
+        loop.lightmapEntries.Fill(*loop.lightmapData);
 }
 
 // The G-buffer of a render: its targets (target 3 the light buffer, the

@@ -73,6 +73,9 @@ UInt32 ExcludedLayersOf(const CameraLightList* lights);
 // scene's lighting instead (its cells live with the scene).
 void CaptureDeferredLighting(const RenderLoopContext& context, LightingContext& out,
                              dynamic_array<LightProbeTetrahedron>& probeCells);
+// The scene's reflection probes the objects blend: the shared scene's copy
+// for a context over its nodes.
+void CaptureDeferredReflectionProbes(const RenderLoopContext& context, ReflectionProbeSnapshot& out);
 // The cull's lights: the shared scene's copy for a context over its nodes.
 const CameraLightList* DeferredLightsOf(const RenderLoopContext& context, const CullResults& cullResults);
 } // namespace deferred_render_loop

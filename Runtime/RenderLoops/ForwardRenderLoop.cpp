@@ -91,8 +91,8 @@ class ForwardShaderRenderLoop : public GfxDeviceAsyncCommand::Arg
 public:
     ForwardShaderRenderLoop()
         : objects(kMemTempJobAlloc), objectFlags(kMemTempJobAlloc), lightBlockOffsets(kMemTempJobAlloc),
-          lightBlocks(kMemTempJobAlloc), passes(kMemTempJobAlloc), staticLightmaps(kMemTempJobAlloc),
-          dynamicLightmaps(kMemTempJobAlloc), proxyVolumeRecords(kMemTempJobAlloc)
+          lightBlocks(kMemTempJobAlloc), passes(kMemTempJobAlloc), lightmapEntries(kMemTempJobAlloc),
+          proxyVolumeRecords(kMemTempJobAlloc)
     {
     }
     ~ForwardShaderRenderLoop() override
@@ -115,15 +115,7 @@ public:
         if (data == nullptr)
             return;
         lightmapData = data;
-        for (const LightmapTextureIDs& ids : lightmapData->m_LightmapTextures)
-            staticLightmaps.push_back(LightmapTable::StaticEntry{ids.color, ids.directional, ids.shadowMask});
-        for (const LightmapTextureIDs& ids : lightmapData->m_RealtimeLightmapTextures)
-            dynamicLightmaps.push_back(LightmapTable::DynamicEntry{ids.color, ids.directional, ids.shadowMask});
-        lightmaps.lightmapsMode = lightmapData->m_LightmapsMode;
-        lightmaps.staticEntries = staticLightmaps.data();
-        lightmaps.staticCount = int(staticLightmaps.size());
-        lightmaps.dynamicEntries = dynamicLightmaps.data();
-        lightmaps.dynamicCount = int(dynamicLightmaps.size());
+        lightmapEntries.Fill(*lightmapData);
     }
 
     RenderLoopContext* context = nullptr;
@@ -145,9 +137,7 @@ public:
     // The probe data of this render, copied on the main thread.
     ReflectionProbeSnapshot probes;
     SharedLightmapSettingsData* lightmapData = nullptr;
-    dynamic_array<LightmapTable::StaticEntry> staticLightmaps;
-    dynamic_array<LightmapTable::DynamicEntry> dynamicLightmaps;
-    LightmapTable lightmaps;
+    LightmapTableEntries lightmapEntries;
     // The camera's pixel rectangle: additive passes of local lights scissor
     // to the light's part of it.
     Rectf cameraRect;
@@ -601,7 +591,7 @@ ForwardLightingInputs LightingInputsOf(const ForwardShaderRenderLoop& loop, cons
     in.proxyVolumes = loop.proxyVolumes;
     in.proxyVolumeRecords = loop.proxyVolumeRecords.data();
     in.proxyVolumeCount = int(loop.proxyVolumeRecords.size());
-    in.lightmaps = &loop.lightmaps;
+    in.lightmaps = &loop.lightmapEntries.table;
     in.shadowMaskMixing = loop.shadowMaskMixing;
     in.fallbacks = loop.GetLightTextureFallbacks();
     in.cameraRect = loop.cameraRect;

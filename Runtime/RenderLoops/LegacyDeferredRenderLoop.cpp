@@ -37,9 +37,7 @@ const int kLegacyLinear = 1;
 // The scene's lightmaps as the final pass binds them.
 struct LightmapBindings
 {
-    dynamic_array<LightmapTable::StaticEntry> staticEntries{kMemTempAlloc};
-    dynamic_array<LightmapTable::DynamicEntry> dynamicEntries{kMemTempAlloc};
-    LightmapTable table;
+    LightmapTableEntries entries{kMemTempAlloc};
     SharedLightmapSettingsData* data = nullptr;
 
     LightmapBindings()
@@ -48,15 +46,7 @@ struct LightmapBindings
         if (settings == nullptr)
             return;
         data = const_cast<LightmapSettings*>(settings)->AcquireSharedData();
-        for (const LightmapTextureIDs& ids : data->m_LightmapTextures)
-            staticEntries.push_back(LightmapTable::StaticEntry{ids.color, ids.directional, ids.shadowMask});
-        for (const LightmapTextureIDs& ids : data->m_RealtimeLightmapTextures)
-            dynamicEntries.push_back(LightmapTable::DynamicEntry{ids.color, ids.directional, ids.shadowMask});
-        table.lightmapsMode = data->m_LightmapsMode;
-        table.staticEntries = staticEntries.data();
-        table.staticCount = int(staticEntries.size());
-        table.dynamicEntries = dynamicEntries.data();
-        table.dynamicCount = int(dynamicEntries.size());
+        entries.Fill(*data);
     }
     ~LightmapBindings()
     {
@@ -123,6 +113,8 @@ struct LegacyLoopState
     bool hdr = false;
     LightingContext lighting;
     dynamic_array<LightProbeTetrahedron> probeCells{kMemTempAlloc};
+    // The reflection probes the base passes blend.
+    ReflectionProbeSnapshot probes;
     dynamic_array<SInt32> order;
     dynamic_array<SInt32> subShaders;
     dynamic_array<UInt8> flags;
@@ -186,7 +178,14 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyLoopState& state, dynamic_array
     draw.subShaders = state.subShaders.data();
     draw.forwardFlags = state.flags.data();
     draw.layerBits = &state.layerBits;
-    draw.lighting.lighting = &state.lighting;
+    // Normals and specular power take the LOD fade and the probe blend
+    // alone.
+    DeferredLightingInputs& lighting = draw.lighting;
+    lighting.lighting = &state.lighting;
+    lighting.probes = &state.probes;
+    lighting.lightmapScaleOffsetAndSH = false;
+    lighting.probeOcclusion = false;
+    lighting.sendLightmapDecode = false;
     draw.batching = false;
     draw.lightMode = kLightModePrePassBase;
     DrawDeferredObjects(draw, 0, UInt32(state.order.size()));
@@ -343,7 +342,7 @@ void RenderLegacyFinalPass(LegacyLoopState& state, RenderTexture* lightBuffer)
         draw.lightMode = kLightModePrePassFinal;
         draw.stencil = false;
         draw.lighting.lighting = &state.lighting;
-        draw.lighting.lightmaps = &lightmaps.table;
+        draw.lighting.lightmaps = &lightmaps.entries.table;
         // The decode values are on the pass context already.
         draw.lighting.sendLightmapDecode = false;
         draw.lighting.probeOcclusion = false;
@@ -373,6 +372,7 @@ bool DoLegacyDeferredRenderLoop(RenderLoopContext& context, const dynamic_array<
     }
     state.hdr = camera.GetHDR() && IsFloatRenderTextureFormat(state.cameraTarget->GetColorFormat());
     CaptureDeferredLighting(context, state.lighting, state.probeCells);
+    CaptureDeferredReflectionProbes(context, state.probes);
     SortDeferredOrder(context, opaqueObjects, state.order, true);
     const Vector4f fade = SetupDeferredFadeAndAmbient(context);
     SetBuiltinVector("dazaz_LightmapFade", fade);

@@ -23,12 +23,15 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -110,6 +113,43 @@ const std::string kGBufferProgram = std::string(kVertex) +
                                     "}\n"
                                     "#endif\n";
 
+// What a lightmapped object's "LIGHTMAP_ON" variants show: the lightmap's
+// colour (times the red of the shadow mask in the G-buffer), in place of the
+// ambient term.
+const std::string kLightmapFinalProgram = std::string(kVertex) +
+                                          "#ifdef FRAGMENT\n"
+                                          "out lowp vec4 o;\nuniform highp sampler2D dazaz_Lightmap;\n"
+                                          "void main() { o = vec4(texture(dazaz_Lightmap, vec2(0.5)).rgb, 1.0); }\n"
+                                          "#endif\n";
+const std::string kLightmapGBufferProgram =
+    std::string(kVertex) +
+    "#ifdef FRAGMENT\n"
+    "in highp vec3 n;\n"
+    "layout(location = 0) out lowp vec4 albedo;\n"
+    "layout(location = 1) out lowp vec4 specular;\n"
+    "layout(location = 2) out lowp vec4 normal;\n"
+    "layout(location = 3) out lowp vec4 emission;\n"
+    "uniform highp sampler2D dazaz_Lightmap;\nuniform highp sampler2D dazaz_ShadowMask;\n"
+    "void main() {\n"
+    "  albedo = vec4(1.0);\n"
+    "  specular = vec4(1.0);\n"
+    "  normal = vec4(n * 0.5 + 0.5, 1.0);\n"
+    "  highp vec3 baked = texture(dazaz_Lightmap, vec2(0.5)).rgb * texture(dazaz_ShadowMask, vec2(0.5)).r;\n"
+    "  emission = vec4(exp2(-baked), 1.0);\n"
+    "}\n"
+    "#endif\n";
+// A pre-pass base pass whose normal faces up only where its reflection
+// probe shows green (sideways, away from a light above, elsewhere).
+const std::string kProbeNormalsProgram = std::string(kVertex) +
+                                         "#ifdef FRAGMENT\n"
+                                         "in highp vec3 n;\nout lowp vec4 o;\n"
+                                         "uniform highp samplerCube dazaz_SpecCube0;\n"
+                                         "void main() {\n"
+                                         "  highp float g = texture(dazaz_SpecCube0, vec3(0.0, 1.0, 0.0)).g;\n"
+                                         "  o = vec4(mix(vec3(1.0, 0.0, 0.0), n, g) * 0.5 + 0.5, 0.0);\n"
+                                         "}\n"
+                                         "#endif\n";
+
 // The built-in file's light and probe volume meshes (local ids 10211
 // icosphere, 10212 icosahedron, 10213 pyramid, 10202 "Cube.fbx") are the
 // test's cube, its
@@ -179,6 +219,14 @@ protected:
         SetManagerPtrInContext(kGraphicsSettings, nullptr);
         SetManagerPtrInContext(kScriptMapper, nullptr);
         Object::Delete(mapper);
+        if (probeHolder != nullptr)
+            probeHolder->Deactivate(kNormalDeactivate);
+        if (lightmapSettings != nullptr)
+        {
+            SetManagerPtrInContext(kLightmapSettings, nullptr);
+            Object::Delete(lightmapSettings);
+            CleanupBuiltinTextures();
+        }
         for (Object* object : made)
             Object::Delete(object);
         for (Material* m : materials)
@@ -363,9 +411,10 @@ protected:
                           {Property("_SrcBlend", 2), Property("_DstBlend", 2), Property("_StencilNonBackground", 2)});
     }
 
-    Material* MakeSurfaceMaterial()
+    Material* MakeSurfaceMaterial() { return MakeMaterial(LoadSurfaceShader()); }
+    // A white material of the shader with the ambient term of 0.2.
+    Material* MakeMaterial(Shader* shader)
     {
-        Shader* shader = LoadSurfaceShader();
         if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
             return nullptr;
         Material* material = Material::CreateMaterial(shader, 0);
@@ -373,6 +422,78 @@ protected:
         material->SetColor(FastPropertyName("_Color"), ColorRGBA(1, 1, 1, 1));
         material->SetColor(FastPropertyName("_Ambient"), ColorRGBA(0.2f, 0.2f, 0.2f, 1));
         return material;
+    }
+
+    // The plane's shader with "LIGHTMAP_ON" variants of its pre-pass final
+    // and G-buffer passes.
+    Shader* LoadLightmappedShader()
+    {
+        std::vector<stored_shader_writer::GlslPassSource> passes;
+        passes.push_back(Pass("PREPASS", "PrePassBase", kNormalsProgram));
+        passes.push_back(Pass("PREPASS_FINAL", "PrePassFinal", kFinalProgram));
+        passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes.push_back(KeywordVariant(1, "LIGHTMAP_ON", kLightmapFinalProgram));
+        passes.push_back(Pass("DEFERRED", "Deferred", kGBufferProgram));
+        passes.push_back(KeywordVariant(3, "LIGHTMAP_ON", kLightmapGBufferProgram));
+        return LoadShader(passes, "Lightmapped", {Property("_Color", 0), Property("_Ambient", 0)});
+    }
+    static stored_shader_writer::GlslPassSource KeywordVariant(int of, const char* keyword, const std::string& program)
+    {
+        stored_shader_writer::GlslPassSource variant{};
+        variant.variantOf = of;
+        variant.keywords = {keyword};
+        variant.program = program;
+        return variant;
+    }
+
+    // The scene's lightmap 0, a 4x4 texture of one colour, and the built-in
+    // textures (the white shadow mask); both go with the fixture.
+    void MakeLightmap(const ColorRGBA& colour)
+    {
+        InitializeBuiltinTextures();
+        lightmapSettings = CreateObject<LightmapSettings>();
+        lightmapSettings->Reset();
+        SetManagerPtrInContext(kLightmapSettings, lightmapSettings);
+        Texture2D* texture = CreateObject<Texture2D>();
+        made.push_back(texture);
+        ASSERT_TRUE(texture->InitTexture(4, 4, 4, 0, 1, -1, 0));
+        UInt8* data = texture->GetTextureData()->GetData();
+        for (size_t i = 0; i < texture->GetTextureData()->GetDataSize(); i += 4)
+        {
+            data[i] = UInt8(std::lround(colour.r * 255)), data[i + 1] = UInt8(std::lround(colour.g * 255));
+            data[i + 2] = UInt8(std::lround(colour.b * 255)), data[i + 3] = 255;
+        }
+        texture->UploadImage();
+        dynamic_array<LightmapData> lightmaps(kMemTempAlloc);
+        lightmaps.resize(1);
+        lightmaps[0].m_Lightmap.instanceID = texture->GetInstanceID();
+        lightmapSettings->SetLightmaps(lightmaps);
+    }
+
+    // A probe showing a green cube, in a box of the given size around the
+    // origin.
+    void MakeGreenProbe(const Vector3f& boxSize)
+    {
+        Cubemap* green = CreateObject<Cubemap>();
+        made.push_back(green);
+        ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
+        UInt8* data = green->GetTextureData()->GetData();
+        for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
+        {
+            data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
+        }
+        green->UploadImage();
+        probeHolder = MakeObject("Probe", Vector3f(0, 0, 0));
+        ReflectionProbe* probe = CreateObject<ReflectionProbe>();
+        probe->Reset();
+        probe->SetMode(ReflectionProbe::kModeCustom);
+        probe->SetCustomBakedTexture(green->GetInstanceID());
+        probe->SetBoxSize(boxSize);
+        probe->SetBlendDistance(0.0f);
+        probeHolder->Deactivate(kNormalDeactivate);
+        probeHolder->AddComponentInternal(probe);
+        probeHolder->Activate();
+        ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probe));
     }
 
     // A white plane, a red point light a little above its middle and a
@@ -481,6 +602,8 @@ protected:
     Camera* camera = nullptr;
     MeshRenderer* renderer = nullptr;
     Material* surface = nullptr;
+    LightmapSettings* lightmapSettings = nullptr;
+    GameObject* probeHolder = nullptr;
 };
 
 // The ambient term alone: 0.2 of white.
@@ -593,26 +716,8 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredReflectionsAddTheProbeInsideItsBox)
     ASSERT_FALSE(HasFatalFailure());
     settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Shader =
         LoadDeferredReflectionsShader();
-    Cubemap* green = CreateObject<Cubemap>();
-    made.push_back(green);
-    ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
-    UInt8* data = green->GetTextureData()->GetData();
-    for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
-    {
-        data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
-    }
-    green->UploadImage();
-    GameObject* holder = MakeObject("Probe", Vector3f(0, 0, 0));
-    ReflectionProbe* probe = CreateObject<ReflectionProbe>();
-    probe->Reset();
-    probe->SetMode(ReflectionProbe::kModeCustom);
-    probe->SetCustomBakedTexture(green->GetInstanceID());
-    probe->SetBoxSize(Vector3f(4, 4, 4));
-    probe->SetBlendDistance(0.0f);
-    holder->Deactivate(kNormalDeactivate);
-    holder->AddComponentInternal(probe);
-    holder->Activate();
-    ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probe));
+    MakeGreenProbe(Vector3f(4, 4, 4));
+    ASSERT_FALSE(HasFatalFailure());
 
     std::vector<UInt8> shot;
     RenderFrame(shot);
@@ -623,7 +728,6 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredReflectionsAddTheProbeInsideItsBox)
     const UInt8* outside = PixelOf(shot, Vector3f(4.5f, 0, 4));
     EXPECT_NEAR(kAmbient, outside[0], 4);
     EXPECT_NEAR(kAmbient, outside[1], 4);
-    holder->Deactivate(kNormalDeactivate);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
@@ -665,26 +769,8 @@ TEST_F(DeferredRenderLoopOnMesa, AProbeAroundTheCameraIgnoresInvertedCulling)
     ASSERT_FALSE(HasFatalFailure());
     settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Shader =
         LoadDeferredReflectionsShader(2.0f);
-    Cubemap* green = CreateObject<Cubemap>();
-    made.push_back(green);
-    ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
-    UInt8* data = green->GetTextureData()->GetData();
-    for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
-    {
-        data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
-    }
-    green->UploadImage();
-    GameObject* holder = MakeObject("Probe", Vector3f(0, 0, 0));
-    ReflectionProbe* probe = CreateObject<ReflectionProbe>();
-    probe->Reset();
-    probe->SetMode(ReflectionProbe::kModeCustom);
-    probe->SetCustomBakedTexture(green->GetInstanceID());
-    probe->SetBoxSize(Vector3f(200, 200, 200));
-    probe->SetBlendDistance(0.0f);
-    holder->Deactivate(kNormalDeactivate);
-    holder->AddComponentInternal(probe);
-    holder->Activate();
-    ASSERT_TRUE(GetReflectionProbeManager()->IsActive(probe));
+    MakeGreenProbe(Vector3f(200, 200, 200));
+    ASSERT_FALSE(HasFatalFailure());
 
     for (bool invert : {false, true})
     {
@@ -695,7 +781,6 @@ TEST_F(DeferredRenderLoopOnMesa, AProbeAroundTheCameraIgnoresInvertedCulling)
         device->SetUserBackfaceMode(false);
         EXPECT_NEAR(255, PixelOf(shot, Vector3f(0, 0, 0))[1], 4);
     }
-    holder->Deactivate(kNormalDeactivate);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
@@ -975,4 +1060,79 @@ TEST_P(DeferredShadowsOnMesa, DirectionalLightsHandTheirMapBackOnce)
 }
 INSTANTIATE_TEST_SUITE_P(Paths, DeferredShadowsOnMesa,
                          ::testing::Values(int(Camera::kRenderPathPrePass), int(Camera::kRenderPathDeferred)));
+
+// A lightmapped plane on either deferred path draws its "LIGHTMAP_ON"
+// variants with the scene's lightmap bound (and, in the G-buffer, the white
+// shadow mask of a scene without shadow-mask mixing): the lightmap's colour
+// shows in place of the ambient term.
+class LightmappedDeferredOnMesa : public DeferredRenderLoopOnMesa, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(LightmappedDeferredOnMesa, ObjectsDrawWithTheirLightmap)
+{
+    LogCapture log;
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    MakeScene(GetParam(), false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(GetParam(), camera->GetRenderingPath());
+    MakeLightmap(ColorRGBA(0, 0.6f, 0, 1));
+    ASSERT_FALSE(HasFatalFailure());
+    Material* material = MakeMaterial(LoadLightmappedShader());
+    ASSERT_NE(nullptr, material);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    renderer->SetLightmapIndex(0, 0);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const UInt8* middle = PixelOf(shot, Vector3f(0, 0, 0));
+    EXPECT_NEAR(0, middle[0], 4);
+    EXPECT_NEAR(153, middle[1], 8);
+    EXPECT_NEAR(0, middle[2], 4);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+INSTANTIATE_TEST_SUITE_P(Paths, LightmappedDeferredOnMesa,
+                         ::testing::Values(int(Camera::kRenderPathPrePass), int(Camera::kRenderPathDeferred)));
+
+// The pre-pass base passes blend each object's reflection probes: a plane
+// whose base pass faces its normal up only under a green probe is lit by the
+// red light above it inside the probe's box.
+TEST_F(DeferredRenderLoopOnMesa, PrePassBasePassesSeeTheirReflectionProbe)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<stored_shader_writer::GlslPassSource> passes;
+    passes.push_back(Pass("PREPASS", "PrePassBase", kProbeNormalsProgram));
+    passes.push_back(Pass("PREPASS_FINAL", "PrePassFinal", kFinalProgram));
+    passes.back().state.zWrite = ShaderForm::SerializedShaderFloatValue(0.0f);
+    Material* material =
+        MakeMaterial(LoadShader(passes, "ProbeNormals", {Property("_Color", 0), Property("_Ambient", 0)}));
+    ASSERT_NE(nullptr, material);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    // The plane blends the probes around it.
+    renderer->SetReflectionProbeUsage(1);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    MakeGreenProbe(Vector3f(200, 200, 200));
+    ASSERT_FALSE(HasFatalFailure());
+    // A black cube uploaded last, so that a pass given no probe does not
+    // find the green one still bound.
+    Cubemap* black = CreateObject<Cubemap>();
+    made.push_back(black);
+    ASSERT_TRUE(black->InitTexture(4, 4, 4, 0, 6, -1, 0));
+    std::fill_n(black->GetTextureData()->GetData(), black->GetTextureData()->GetDataSize(), UInt8(0));
+    black->UploadImage();
+    // The probes' culling data the objects' blends are found in, as a frame
+    // of the player brings it up to date.
+    GetReflectionProbeManager()->UpdateSampleData();
+
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const UInt8* lit = PixelOf(shot, Vector3f(0, 0, 0));
+    const int expected = std::min(255, int(std::lround((0.2 + (1.0 - 1.0 / 9.0)) * 255)));
+    EXPECT_NEAR(expected, lit[0], 12);
+    EXPECT_NEAR(kAmbient, lit[1], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
 } // namespace deferred_render_loop_on_mesa_tests
