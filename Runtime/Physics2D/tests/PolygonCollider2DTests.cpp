@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Physics2D/Physics2DMessages.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/tests/Physics2DFileAccess.h"
@@ -94,8 +98,7 @@ TEST_F(PolygonCollider2DTest, CoordinatesWithinAMillionthOfZeroAreSnappedToIt)
 // (a point that is not finite becomes the origin); the second path stays.
 TEST_F(PolygonCollider2DTest, APolygonMessageReplacesThePathsFirstOutline)
 {
-    PolygonCollider2D* polygon =
-        AddPolygon({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{5, 5}, {6, 5}, {6, 6}, {5, 6}}});
+    PolygonCollider2D* polygon = AddPolygon({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{5, 5}, {6, 5}, {6, 6}, {5, 6}}});
     Polygon2D sent;
     Polygon2D::TPath path(kMemTempAlloc);
     for (const Vector2f& p : {Vector2f(-2, -2), Vector2f(2, -2), Vector2f(2, 2), Vector2f(NAN, 2)})
@@ -182,6 +185,30 @@ TEST_F(PolygonCollider2DTest, WithoutASpriteOrRendererTheDefaultOutlineIsAUnitPe
     EXPECT_EQ(Vector2f(0, 1), path[0]);
     for (const Vector2f& p : path)
         EXPECT_NEAR(1.0f, std::sqrt(p.x * p.x + p.y * p.y), 1e-5f);
+}
+
+// Added to an object whose renderer shows a polygon sprite, the collider
+// takes the boundary of the sprite's triangles (already in world units) as
+// its one path, each edge's start in chain order.
+TEST_F(PolygonCollider2DTest, AddedBesideAPolygonSpriteItTakesTheSpriteMeshBoundary)
+{
+    GameObject* go = MakeObject("polygon sprite", Vector3f(0, 0, 0));
+    Sprite* sprite = CreateObject<Sprite>();
+    sprite->Initialize(CreateObject<Texture2D>(), Rectf(0, 0, 100, 200), Vector2f(0.5f, 0.5f), 0, 0,
+                       Vector4f(0, 0, 0, 0), true, 100.0f, -1.0f, nullptr);
+    Add<SpriteRenderer>(*go)->SetSprite(sprite->GetInstanceID());
+    core::string error;
+    auto* polygon = static_cast<PolygonCollider2D*>(AddComponentByName(*go, "PolygonCollider2D", &error));
+    ASSERT_NE(nullptr, polygon) << error.c_str();
+    ASSERT_EQ(1, polygon->GetPolygon().GetPathCount());
+    const Polygon2D::TPath& path = polygon->GetPolygon().GetPath(0);
+    ASSERT_EQ(4u, path.size());
+    for (const Vector2f& p : path)
+    {
+        EXPECT_FLOAT_EQ(0.5f, std::fabs(p.x));
+        EXPECT_FLOAT_EQ(1.0f, std::fabs(p.y));
+    }
+    EXPECT_NEAR(2.0f, Area(*polygon), 1e-4f);
 }
 
 TEST_F(PolygonCollider2DTest, TheSolverPolygonTestRefusesDegenerateCandidates)
