@@ -169,6 +169,7 @@ TEST_F(LineRendererBindingsTest, PositionsCrossByAddressAndErrorsAreLogged)
     line->set_textureMode(DazazEngine::LineTextureMode::Tile);
     line->set_numCornerVertices(120);
     EXPECT_TRUE(native->GetLoop());
+    EXPECT_TRUE(line->get_loop());
     EXPECT_FALSE(line->get_useWorldSpace());
     EXPECT_EQ(kLineTextureTile, native->GetParameters().textureMode);
     EXPECT_EQ(120, line->get_numCornerVertices()) << "stored unclamped until the next load";
@@ -194,6 +195,8 @@ TEST_F(LineRendererBindingsTest, TrailPositionsAfterClearAreOutOfBounds)
     trail->set_autodestruct(true);
     EXPECT_EQ(2.5f, native->GetTime());
     EXPECT_TRUE(trail->get_autodestruct());
+    trail->set_minVertexDistance(0.25f);
+    EXPECT_EQ(0.25f, trail->get_minVertexDistance());
 }
 
 // A lifetime that is not finite would keep every point (the ring growing with
