@@ -4,9 +4,11 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "managed/engine/GUI.h"
@@ -241,5 +243,34 @@ TEST_F(GUIStateCallsTest, EveryUtilityMemberIsInTheClassRecord)
     Ro2DedObject* read = ro2ded::RuntimeInvoke(pixels, nullptr, nullptr, &failure);
     ASSERT_EQ(nullptr, failure);
     EXPECT_EQ(2.0f, ro2ded::Unbox<float>(read));
+}
+
+// A script's text field marks the input manager's text-field input, which
+// the keyboard of a device follows; without an input manager nothing happens.
+TEST_F(GUIStateCallsTest, TextFieldInputReachesTheInputManager)
+{
+    const ro2ded::MethodInfo* set = ro2ded::GetClassMethod(ro2ded::ClassOf<GUIUtility>(), "set_textFieldInput", 1);
+    ASSERT_NE(nullptr, set);
+    const auto call = [set](bool value)
+    {
+        Ro2DedObject* args[] = {ro2ded::Box(value)};
+        Ro2DedObject* failure = nullptr;
+        ro2ded::RuntimeInvoke(set, nullptr, args, &failure);
+        EXPECT_EQ(nullptr, failure);
+    };
+    GameManager*& slot = GetManagerTable().managers[kInputManager];
+    GameManager* const previous = slot;
+    slot = nullptr;
+    call(true);
+    InputManager* input = CreateObject<InputManager>();
+    ASSERT_NE(nullptr, input);
+    slot = input;
+    EXPECT_FALSE(input->GetTextFieldInput());
+    call(true);
+    EXPECT_TRUE(input->GetTextFieldInput());
+    call(false);
+    EXPECT_FALSE(input->GetTextFieldInput());
+    slot = previous;
+    DestroyObjectByInstanceID(input->GetInstanceID());
 }
 } // namespace GUIStateCallsTestsDetail
