@@ -9,8 +9,12 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -272,5 +276,45 @@ TEST_F(GUIStateCallsTest, TextFieldInputReachesTheInputManager)
     EXPECT_FALSE(input->GetTextFieldInput());
     slot = previous;
     DestroyObjectByInstanceID(input->GetInstanceID());
+}
+
+// The GUI's blit and blend materials a script reads: made once from the
+// shaders the script mapper names, hidden and kept, the same wrapper after.
+TEST_F(GUIStateCallsTest, TheGUIMaterialsAScriptReadsComeFromTheMappedShaders)
+{
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    ::Shader* blit = CreateObject<::Shader>();
+    ::Shader* blend = CreateObject<::Shader>();
+    mapper->m_Shaders.Add(PPtr<::Shader>(blit), "Hidden/Internal-GUITextureBlit");
+    mapper->m_Shaders.Add(PPtr<::Shader>(blend), "Hidden/Internal-GUITextureClip");
+    mapper->m_Shaders.RebuildNameIndex();
+    GameManager*& slot = GetManagerTable().managers[kScriptMapper];
+    GameManager* const previous = slot;
+    slot = mapper;
+    const struct
+    {
+        const char* member;
+        ::Shader* shader;
+    } cases[] = {{"get_blitMaterial", blit}, {"get_blendMaterial", blend}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.member);
+        const ro2ded::MethodInfo* get = ro2ded::GetClassMethod(ro2ded::ClassOf<GUI>(), c.member, 0);
+        ASSERT_NE(nullptr, get);
+        Ro2DedObject* failure = nullptr;
+        Ro2DedObject* first = ro2ded::RuntimeInvoke(get, nullptr, nullptr, &failure);
+        ASSERT_EQ(nullptr, failure);
+        auto* material = dynamic_cast<::Material*>(static_cast<::Object*>(GetCachedNativePtr(first)));
+        ASSERT_NE(nullptr, material);
+        EXPECT_EQ(c.shader, material->GetShader());
+        EXPECT_EQ(61, material->GetHideFlags());
+        EXPECT_EQ(first, ro2ded::RuntimeInvoke(get, nullptr, nullptr, &failure));
+    }
+    for (::Material* material : {GetGUIBlendMaterial(), GetGUIBlitMaterial()})
+        ::Object::Delete(material);
+    ::Object::Delete(GetGUIClipTexture());
+    slot = previous;
+    for (::Object* object : std::initializer_list<::Object*>{blit, blend, mapper})
+        ::Object::Delete(object);
 }
 } // namespace GUIStateCallsTestsDetail
