@@ -1,7 +1,7 @@
 // Script drawing through the managed Graphics and GL classes on the real
 // OpenGL ES device: a queued mesh draw rendered by the camera, an immediate
 // quad under an orthographic matrix, a textured quad drawn in pixels and a
-// blit between two render textures, and a quad drawn into a camera's target
+// blit between two render textures (and a multi-tap one), and a quad drawn into a camera's target
 // through the registered calls alone, each read back where the test puts it;
 // a disabled camera rendered by the script calls; and a video clip played
 // into a texture drawn on a full-screen quad.
