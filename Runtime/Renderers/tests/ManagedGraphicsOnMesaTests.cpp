@@ -287,6 +287,35 @@ TEST_F(ManagedGraphicsOnMesa, BlitCopiesOneRenderTextureIntoAnother)
         EXPECT_NEAR(0, p[2], 2);
     }
 }
+// A script's blit without a source or material grabs the active target into
+// the destination: there is no camera, so the whole destination.
+TEST_F(ManagedGraphicsOnMesa, BlitFromNoSourceGrabsTheActiveTarget)
+{
+    RenderTexture* active = MakeTarget();
+    RenderTexture* destination = MakeTarget();
+    gles->BeginFrame();
+    RenderTexture::SetActive(destination, 0, -1, 0, 0);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+    RenderTexture::SetActive(active, 0, -1, 0, 0);
+    const float teal[4] = {0.0f, 0.5f, 1.0f, 1.0f};
+    ClearCurrentTarget(1, teal, 1.0f, 0);
+
+    LogCapture log;
+    DazazEngine::Graphics::Blit(nullptr, Wrap<DazazEngine::RenderTexture>(destination));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    RenderTexture::SetActive(destination, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+    gles->EndFrame();
+    for (const auto& at : {std::pair<int, int>{0, 0}, {kSize / 2, kSize / 2}, {kSize - 1, kSize - 1}})
+    {
+        const UInt8* p = mesa_rendering::PixelAt(read, kSize, at.first, at.second);
+        EXPECT_NEAR(0, p[0], 2);
+        EXPECT_NEAR(128, p[1], 2);
+        EXPECT_NEAR(255, p[2], 2);
+    }
+}
+
 // A script's multi-tap blit: the material's "_BlurOffsets" carries the first
 // tap and each tap is a texture coordinate of its own, offset in source texels;
 // a missing material or offsets array raises.
