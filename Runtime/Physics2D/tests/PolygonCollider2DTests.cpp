@@ -174,6 +174,33 @@ TEST_F(PolygonCollider2DTest, AutoTilingLaysTheOutlineOverTheTiledSizeOnlyWhenTh
     EXPECT_EQ(4u, polygon->GetPolygon().GetPath(0).size());
 }
 
+// A renderer's record equal to the kept one but for a threshold within
+// 0.000001 is the same record: the collider keeps its own and builds nothing
+// anew; a larger difference is taken.
+TEST_F(PolygonCollider2DTest, ATilingRecordWithinTheThresholdToleranceIsTheSame)
+{
+    PolygonCollider2D* polygon = AddPolygon({{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}});
+    polygon->SetAutoTiling(true);
+    SpriteTilingProperty property;
+    property.pivot = Vector2f(0.5f, 0.5f);
+    property.oldSize = Vector2f(1, 1);
+    property.newSize = Vector2f(3, 1);
+    property.drawMode = 2;
+    property.adaptiveTiling = true;
+    const struct
+    {
+        float sent, kept;
+    } cases[] = {{0.5f, 0.5f}, {0.5000005f, 0.5f}, {0.500002f, 0.500002f}};
+    for (const auto& c : cases)
+    {
+        property.adaptiveTilingThreshold = c.sent;
+        MessageData data;
+        data.SetData(&property, nullptr);
+        polygon->GetGameObject().SendMessageAny(kSpriteTilingPropertyChange, data);
+        EXPECT_EQ(c.kept, polygon->GetSpriteTilingProperty().adaptiveTilingThreshold) << c.sent;
+    }
+}
+
 TEST_F(PolygonCollider2DTest, WithoutASpriteOrRendererTheDefaultOutlineIsAUnitPentagon)
 {
     GameObject* go = MakeObject("default", Vector3f(0, 0, 0));
