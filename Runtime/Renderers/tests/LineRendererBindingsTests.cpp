@@ -173,6 +173,12 @@ TEST_F(LineRendererBindingsTest, PositionsCrossByAddressAndErrorsAreLogged)
     EXPECT_FALSE(line->get_useWorldSpace());
     EXPECT_EQ(kLineTextureTile, native->GetParameters().textureMode);
     EXPECT_EQ(120, line->get_numCornerVertices()) << "stored unclamped until the next load";
+    EXPECT_EQ(DazazEngine::LineTextureMode::Tile, line->get_textureMode());
+    line->set_numCapVertices(4);
+    line->set_alignment(DazazEngine::LineAlignment::Local);
+    EXPECT_EQ(4, line->get_numCapVertices());
+    EXPECT_EQ(4, native->GetParameters().numCapVertices);
+    EXPECT_EQ(DazazEngine::LineAlignment::Local, line->get_alignment());
 }
 
 TEST_F(LineRendererBindingsTest, TrailPositionsAfterClearAreOutOfBounds)
