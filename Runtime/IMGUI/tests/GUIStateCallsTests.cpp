@@ -249,6 +249,25 @@ TEST_F(GUIStateCallsTest, EveryUtilityMemberIsInTheClassRecord)
     EXPECT_EQ(2.0f, ro2ded::Unbox<float>(read));
 }
 
+// GUI.enabled and GUI.depth are the current display's: what a script writes
+// the display keeps for the controls and the dispatch order that follow.
+TEST_F(GUIStateCallsTest, EnabledAndDepthAreTheCurrentDisplays)
+{
+    GUIDisplayState& state = GetCurrentGUIDisplayState();
+    const bool savedEnabled = state.enabled;
+    const int savedDepth = state.depth;
+    GUI::set_enabled(false);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_FALSE(GUI::get_enabled());
+    GUI::set_enabled(true);
+    EXPECT_TRUE(state.enabled);
+    GUI::set_depth(-3);
+    EXPECT_EQ(-3, state.depth);
+    EXPECT_EQ(-3, GUI::get_depth());
+    state.enabled = savedEnabled;
+    state.depth = savedDepth;
+}
+
 // A script's text field marks the input manager's text-field input, which
 // the keyboard of a device follows; without an input manager nothing happens.
 TEST_F(GUIStateCallsTest, TextFieldInputReachesTheInputManager)
