@@ -11,6 +11,8 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Font.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -125,6 +127,9 @@ TEST_F(GUIStyleHandleTest, FieldsReadBackAsStored)
 {
     style->set_wordWrap(true);
     EXPECT_TRUE(style->get_wordWrap());
+    style->set_richText(false);
+    EXPECT_FALSE(Record().m_RichText);
+    EXPECT_FALSE(style->get_richText());
     EXPECT_EQ(1, *reinterpret_cast<const unsigned char*>(&Record().m_WordWrap));
     style->set_name(System::String::New("box"));
     EXPECT_EQ("box", style->get_name()->ToUtf8());
@@ -347,5 +352,19 @@ TEST_F(GUIStyleFontHandleTest, CharactersThatFitAreCountedInsideThePadding)
     EXPECT_LT(counts[1], counts[3]) << "the widths tell the counts apart";
     EXPECT_EQ(int(words.size()), counts[4]);
     EXPECT_EQ(0, style->GetNumCharactersThatFitWithinWidth(nullptr, 1000.0f));
+}
+
+// The font a script gives a style is the engine font the record measures with.
+TEST_F(GUIStyleFontHandleTest, AScriptsFontIsTheRecordsFont)
+{
+    Record().m_Font = PPtr<TextRendering::Font>();
+    auto* managed = static_cast<DazazEngine::Font*>(GetScriptingWrapper(font));
+    ASSERT_NE(nullptr, managed);
+    style->set_font(managed);
+    EXPECT_EQ(font, Record().m_Font.Get());
+    EXPECT_EQ(managed, style->get_font());
+    style->set_font(nullptr);
+    EXPECT_EQ(nullptr, style->get_font());
+    EXPECT_EQ(kInstanceIDNone, Record().m_Font.GetInstanceID());
 }
 } // namespace GUIStyleHandleTestsDetail
