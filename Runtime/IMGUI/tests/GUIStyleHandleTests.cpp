@@ -13,6 +13,7 @@
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -197,6 +198,25 @@ TEST_F(GUIStyleHandleTest, MeasuresWithItsRecordAndSetsTooltipsWhateverTheRect)
     EXPECT_NE(std::string::npos,
               ExpectManagedRaise<System::NullReferenceException>([&] { gone->get_lineHeight(); }).find("GetRef"));
 }
+// A prefix label drawn for the control that has the keyboard, with focus
+// shown, makes its tooltip the keyboard tooltip; another control's does not.
+TEST_F(GUIStyleHandleTest, APrefixLabelOfTheFocusedControlGivesTheKeyboardTooltip)
+{
+    GUIDisplayState& state = GetGUIDisplayState(0);
+    state = GUIDisplayState();
+    state.event.type = kGUIRepaint;
+    state.event.mousePosition = Vector2f(-100, -100);
+    state.keyboardControl = 42;
+    state.keyboardFocusShown = true;
+    auto* content = ro2ded::New<DazazEngine::GUIContent>(System::String::New("Name"), System::String::New("tip"));
+    style->DrawPrefixLabel(Rect{0, 0, 50, 20}, content, 7);
+    EXPECT_FALSE(state.keyboardTooltip.has_value());
+    style->DrawPrefixLabel(Rect{0, 0, 50, 20}, content, 42);
+    ASSERT_TRUE(state.keyboardTooltip.has_value());
+    EXPECT_STREQ("tip", state.keyboardTooltip->c_str());
+    EXPECT_FALSE(state.mouseTooltip.has_value()) << "the mouse is elsewhere";
+}
+
 // Handles made through their class records (reflection, serializers) get a
 // record of their own, as the constructors called from code do.
 TEST_F(GUIStyleHandleTest, HandlesMadeThroughTheClassRecordOwnTheirRecords)
