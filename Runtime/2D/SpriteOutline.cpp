@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 
 #include "Runtime/2D/SpriteOutlineMath.h"
 
@@ -371,89 +370,14 @@ static float OutlineSegmentDistance(const Vector2f& p, const Vector2f& a, const 
     return Magnitude(p - (a + ab * t));
 }
 
-// Span between two chosen points, queued by how many points it covers.
-struct OutlineSpan
-{
-    int count;
-    int first, last, farthest;
-    bool operator<(const OutlineSpan& o) const { return count < o.count; }
-};
-
-void SpriteOutline::ReduceFarthestPoint(int target)
-{
-    const int n = static_cast<int>(points.size());
-    auto farthestFrom = [&](int from)
-    {
-        int best = 0;
-        float bestDistance = -1.0f;
-        for (int i = 0; i < n; ++i)
-        {
-            float d = SqrMagnitude(points[i].pos - points[from].pos);
-            if (d >= bestDistance)
-            {
-                bestDistance = d;
-                best = i;
-            }
-        }
-        return best;
-    };
-    // Points strictly between first and last, walking forward.
-    auto makeSpan = [&](int first, int last, std::priority_queue<OutlineSpan>& heap)
-    {
-        OutlineSpan span = {0, first, last, -1};
-        float bestDistance = -1.0f;
-        for (int i = (first + 1) % n; i != last; i = (i + 1) % n)
-        {
-            ++span.count;
-            float d = OutlineSegmentDistance(points[i].pos, points[first].pos, points[last].pos);
-            if (d >= bestDistance)
-            {
-                bestDistance = d;
-                span.farthest = i;
-            }
-        }
-        if (span.count > 0)
-            heap.push(span);
-    };
-    const int p0 = farthestFrom(0);
-    const int p1 = farthestFrom(p0);
-    dynamic_array<UInt8> selected(kMemTempAlloc);
-    selected.resize_initialized(static_cast<size_t>(n), 0);
-    selected[p0] = selected[p1] = 1;
-    std::priority_queue<OutlineSpan> heap;
-    if (p0 != p1)
-    {
-        makeSpan(p0, p1, heap);
-        makeSpan(p1, p0, heap);
-    }
-    const int toInsert = target < 5 ? 2 : target - 2;
-    for (int inserted = 0; inserted < toInsert && !heap.empty(); ++inserted)
-    {
-        OutlineSpan span = heap.top();
-        heap.pop();
-        selected[span.farthest] = 1;
-        makeSpan(span.first, span.farthest, heap);
-        makeSpan(span.farthest, span.last, heap);
-    }
-    dynamic_array<OutlinePoint> reduced(kMemSprites);
-    for (int i = 0; i < n; ++i)
-        if (selected[i])
-            reduced.push_back(points[i]);
-    points = reduced;
-}
-
 void SpriteOutline::Simplify(int mode, float reduction)
 {
     points = sourcePoints;
     const int n = static_cast<int>(points.size());
-    if (n > 4)
-    {
-        int target = reduction < 0.0f ? n : static_cast<int>(std::floor((1.0f - std::min(reduction, 1.0f)) * n));
-        if (mode == 1)
-            ReduceTight(target);
-        else
-            ReduceFarthestPoint(target);
-    }
+    // Every caller traces in mode 1 (the tight reduction); another mode keeps
+    // the traced points.
+    if (n > 4 && mode == 1)
+        ReduceTight(static_cast<int>(reduction < 0.0f ? n : std::floor((1.0f - std::min(reduction, 1.0f)) * n)));
     if (mode == 1 && sign == kOuter)
         ClipToBounds();
 }

@@ -83,7 +83,6 @@ private:
     bool RemoveCheapest();
     bool SegmentCrossesOutline(const Vector2f& u, const Vector2f& v) const;
     void ReduceTight(int target);
-    void ReduceFarthestPoint(int target);
 };
 
 // Removes points lying within 1e-4 of the segment joining their neighbours.

@@ -262,10 +262,8 @@ void ExternalForcesModule::Update(const ParticleSystemUpdateContext& context, Pa
                     for (int a = 0; a < 3; ++a)
                         particles.velocity[a][block + k] += d[a] * (deltaTime[k] * strength);
         }
-        else
+        else if (zone.mode == WindZone::kSpherical)
         {
-            // Any mode but directional is spherical, as the zone's own wind
-            // force takes it (the trees bend the same way).
             // Skipped unless the sphere reaches the particles' bounds.
             float sq = 0.0f;
             for (int a = 0; a < 3; ++a)

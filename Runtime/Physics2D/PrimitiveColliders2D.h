@@ -32,14 +32,6 @@ template <class TransferFunction> void SpriteTilingProperty::Transfer(TransferFu
     transfer.Align();
 }
 
-// Field by field (the record has padding).
-inline bool SameSpriteTiling(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
-{
-    return a.border == b.border && a.pivot == b.pivot && a.oldSize == b.oldSize && a.newSize == b.newSize &&
-           a.drawMode == b.drawMode && a.adaptiveTiling == b.adaptiveTiling &&
-           a.adaptiveTilingThreshold == b.adaptiveTilingThreshold;
-}
-
 // The stored record as the tiling jobs take it.
 inline SpriteTilingInfo TilingInfoOf(const SpriteTilingProperty& p)
 {
@@ -52,6 +44,12 @@ inline SpriteTilingInfo TilingInfoOf(const SpriteTilingProperty& p)
     info.adaptive = p.adaptiveTiling;
     info.threshold = p.adaptiveTilingThreshold;
     return info;
+}
+
+// Field by field (the record has padding), as the tiling records compare.
+inline bool SameSpriteTiling(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
+{
+    return TilingInfoOf(a) == TilingInfoOf(b);
 }
 
 // A renderer's tiling message: none ends tiling, a different record is kept.

@@ -205,6 +205,7 @@ TEST_F(SpriteBindings, RendererPropertiesReachTheEngineRenderer)
     EXPECT_TRUE(native->GetFlipX() && native->GetFlipY() && renderer->get_flipX() && renderer->get_flipY());
     renderer->set_drawMode(DazazEngine::SpriteDrawMode::Sliced);
     EXPECT_EQ(kSpriteDrawModeSliced, native->GetDrawMode());
+    EXPECT_EQ(DazazEngine::SpriteDrawMode::Sliced, renderer->get_drawMode());
     renderer->SpriteRendererSetSize(Vector2{4, 2});
     EXPECT_EQ(Vector2f(4, 2), native->GetSize());
     renderer->set_tileMode(DazazEngine::SpriteTileMode::Adaptive);

@@ -131,4 +131,40 @@ TEST_F(LightCommandBufferBindingsTest, EventsOutsideTheirEnumerationAreRefusedWi
     managed->m_Ptr.m_value = nullptr;
     buffer->Release();
 }
+
+// A camera's buffers read by a script come as new wrappers in list order,
+// each holding the engine buffer and one reference on it.
+TEST_F(LightCommandBufferBindingsTest, ACamerasBuffersComeAsNewWrappersEachTakingAReference)
+{
+    ::Camera* nativeCamera = CreateObject<::Camera>();
+    Make("eye")->GetGameObject().AddComponentInternal(nativeCamera);
+    auto* camera = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(nativeCamera));
+    ASSERT_NE(nullptr, camera);
+    RenderingCommandBuffer* first = RenderingCommandBuffer::Create();
+    RenderingCommandBuffer* second = RenderingCommandBuffer::Create();
+    auto* managedFirst = ro2ded::New<DazazEngine::Rendering::CommandBuffer>();
+    auto* managedSecond = ro2ded::New<DazazEngine::Rendering::CommandBuffer>();
+    managedFirst->m_Ptr.m_value = first;
+    managedSecond->m_Ptr.m_value = second;
+    camera->AddCommandBuffer(3, managedFirst);
+    camera->AddCommandBuffer(3, managedSecond);
+    const int before = first->GetRefCount();
+
+    System::ArrayOf<DazazEngine::Rendering::CommandBuffer*>* read = camera->GetCommandBuffers(3);
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(2, read->get_Length());
+    EXPECT_NE(managedFirst, read->At(0));
+    EXPECT_EQ(first, read->At(0)->m_Ptr.m_value);
+    EXPECT_EQ(second, read->At(1)->m_Ptr.m_value);
+    EXPECT_EQ(before + 1, first->GetRefCount());
+    EXPECT_EQ(0, camera->GetCommandBuffers(4)->get_Length());
+
+    camera->RemoveAllCommandBuffers();
+    for (int i = 0; i < 2; ++i)
+        read->At(i)->Dispose();
+    for (auto* managed : {managedFirst, managedSecond})
+        managed->m_Ptr.m_value = nullptr;
+    first->Release();
+    second->Release();
+}
 } // namespace light_command_buffer_bindings_tests

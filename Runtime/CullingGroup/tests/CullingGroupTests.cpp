@@ -406,6 +406,10 @@ TEST_F(CullingGroupTest, ScriptCallsOwnTheGroupThroughTheObjectAndCheckIndices)
     CullingGroup* group = static_cast<CullingGroup*>(bound->m_Ptr.m_value);
     ASSERT_NE(nullptr, group);
     EXPECT_TRUE(ScriptCall<bool(ScriptingObjectPtr)>("get_enabled")(self));
+    ScriptCall<void(ScriptingObjectPtr, bool)>("set_enabled")(self, false);
+    EXPECT_FALSE(group->GetEnabled());
+    EXPECT_FALSE(ScriptCall<bool(ScriptingObjectPtr)>("get_enabled")(self));
+    ScriptCall<void(ScriptingObjectPtr, bool)>("set_enabled")(self, true);
 
     Sphere spheres[2] = {Sphere(Vector3f(0, 0, 0), 1.0f), Sphere(Vector3f(100, 0, 0), 1.0f)};
     group->SetBoundingSpheres(spheres, 2, nullptr);

@@ -148,6 +148,13 @@ TEST_F(EventTest, StoredFieldsKeepTheirWidth)
     EXPECT_EQ(-3, Record(e).type) << "sign-extended";
     e->set_commandName(System::String::New("Copy"));
     EXPECT_EQ("", e->get_commandName()->ToUtf8()) << "scripts cannot set a command name";
+    e->set_mouseDelta(Vector2{1.5f, -2.0f});
+    e->set_pressure(0.75f);
+    e->set_clickCount(3);
+    EXPECT_EQ(-2.0f, Record(e).delta.y);
+    EXPECT_EQ(1.5f, e->get_mouseDelta().x);
+    EXPECT_EQ(0.75f, e->get_pressure());
+    EXPECT_EQ(3, e->get_clickCount());
 }
 
 TEST_F(EventTest, EqualityIgnoresCapsLockAndRepaintsAreNeverEqual)

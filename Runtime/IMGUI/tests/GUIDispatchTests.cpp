@@ -391,6 +391,32 @@ TEST_F(GUIDispatchTest, OnlyOneScriptWindowIsModal)
     EXPECT_EQ(5, WindowGUIScript::runs.back().modalID);
 }
 
+// Once a display has a modal window, its repaint draws that window last, over
+// the scripts and the other windows, once.
+TEST_F(GUIDispatchTest, AModalWindowIsRepaintedOnceAfterEverythingElse)
+{
+    WindowGUIScript::runs.clear();
+    WindowGUIScript::declared.clear();
+    WindowGUIScript::modal = true;
+    WindowGUIScript::secondModal = false;
+    ASSERT_NE(nullptr, Add<WindowGUIScript>());
+    GetGUIDispatcher()->RepaintDisplay(0);
+    WindowGUIScript::runs.clear();
+    GetGUIDispatcher()->RepaintDisplay(0);
+    WindowGUIScript::modal = false;
+    int repaints = 0;
+    for (const WindowGUIScript::Run& run : WindowGUIScript::runs)
+        if (run.type == kGUIRepaint)
+        {
+            ++repaints;
+            EXPECT_EQ(5, run.id);
+            EXPECT_EQ(5, run.modalID);
+        }
+    EXPECT_EQ(1, repaints);
+    ASSERT_FALSE(WindowGUIScript::runs.empty());
+    EXPECT_EQ(kGUIRepaint, WindowGUIScript::runs.back().type) << "the modal window comes last";
+}
+
 TEST_F(GUIDispatchTest, ALayoutWindowPlacesItsContentsInsideTheWindow)
 {
     LayoutWindowGUIScript::requests.clear();

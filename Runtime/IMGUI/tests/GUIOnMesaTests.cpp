@@ -4,12 +4,12 @@
 #include <functional>
 #include <vector>
 
-#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Image/SharedTextureData.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -22,6 +22,10 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shell/Keyboard.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/core/modules/ModuleInterfaces.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -184,6 +188,69 @@ TEST_F(GUIOnMesa, BackgroundsLandInTheirRectangleAndAGroupCutsWhatPassesItsEdge)
             ASSERT_EQ(inBox || inGroupBox, Lit(read, x, y)) << x << "," << y;
         }
 }
+// A focused field's selection, drawn with a system font: one quad from the
+// first selected character's cursor to the last's on one line, three when
+// the selection spans three lines (the lines between filled across the box).
+TEST_F(GUIOnMesa, AFocusedFieldsSelectionCoversItsCharactersLineByLine)
+{
+    // The selection's quads use the white texture.
+    InitializeBuiltinTextures();
+    TextRendering::TextRenderingModule text;
+    TextRendering::ITextRendering* previous = GetTextRenderingModule();
+    SetTextRenderingModule(&text);
+    TextRendering::Font* font = TextRendering::CreateDynamicFont({"DejaVu Sans"}, 12);
+    ASSERT_NE(nullptr, font);
+    m_Objects.push_back(font);
+    GUIStyle field;
+    field.m_Font = font;
+    // Text drawn in no colour leaves only the selection's pixels.
+    field.m_Normal.m_TextColor = ColorRGBA(0, 0, 0, 0);
+    field.m_Focused.m_TextColor = ColorRGBA(0, 0, 0, 0);
+    field.m_WordWrap = true;
+    const Rectf rect(0, 0, 60, 60);
+    const struct
+    {
+        const char16_t* text;
+        int first, last;
+    } cases[] = {{u"abcdef", 1, 4}, {u"aa bb cc dd ee ff gg hh ii", 1, 24}};
+    for (const auto& c : cases)
+    {
+        GUIContent content;
+        content.text = c.text;
+        GUIDisplayState state;
+        state.event.type = kGUIRepaint;
+        const std::vector<UInt8> read = DrawIntoTarget(
+            [&]
+            {
+                state.clipStack.BeginGUIPass(state.event, 1.0f);
+                field.DrawWithTextSelection(state, rect, content, false, false, false, true, c.first, c.last, false,
+                                            ColorRGBA(1, 1, 1, 1), ColorRGBA(1, 1, 1, 1));
+                state.clipStack.EndGUIPass(state.event);
+            });
+        const Vector2f p = field.GetCursorPixelPosition(state, rect, content, c.first);
+        const Vector2f q = field.GetCursorPixelPosition(state, rect, content, c.last);
+        const float line = field.GetLineHeight();
+        ASSERT_GT(line, 4.0f);
+        // Inside: just after p on its line, and for several lines the box's
+        // left edge on q's line and the middle line's far end.
+        EXPECT_TRUE(Lit(read, int(p.x) + 1, int(p.y + line / 2))) << "after the first cursor";
+        EXPECT_FALSE(Lit(read, int(p.x) - 2, int(p.y + line / 2))) << "before the first cursor";
+        EXPECT_FALSE(Lit(read, int(q.x) + 3, int(q.y + line / 2))) << "past the last cursor";
+        if (p.y == q.y)
+            EXPECT_FALSE(Lit(read, int(p.x) + 1, int(p.y + line * 1.5f))) << "one line only";
+        else
+        {
+            ASSERT_GE(q.y - p.y, 2 * line - 0.5f) << "three lines";
+            EXPECT_TRUE(Lit(read, 1, int(q.y + line / 2))) << "the last line from the box's edge";
+            EXPECT_TRUE(Lit(read, 58, int(p.y + line * 1.5f))) << "the middle lines across the box";
+            EXPECT_TRUE(Lit(read, 58, int(p.y + line / 2))) << "the first line to the box's edge";
+        }
+    }
+    TextMeshGenerator::Flush();
+    SetTextRenderingModule(previous);
+    CleanupBuiltinTextures();
+}
+
 // The whole way: a behaviour's OnGUI on a game object, events from the
 // engine's queue, and the display's repaint drawn into a render texture.
 class GUIBehaviourOnMesa : public GUIOnMesa

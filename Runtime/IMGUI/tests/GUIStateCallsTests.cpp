@@ -4,11 +4,17 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -241,5 +247,93 @@ TEST_F(GUIStateCallsTest, EveryUtilityMemberIsInTheClassRecord)
     Ro2DedObject* read = ro2ded::RuntimeInvoke(pixels, nullptr, nullptr, &failure);
     ASSERT_EQ(nullptr, failure);
     EXPECT_EQ(2.0f, ro2ded::Unbox<float>(read));
+}
+
+// GUI.enabled and GUI.depth are the current display's: what a script writes
+// the display keeps for the controls and the dispatch order that follow.
+TEST_F(GUIStateCallsTest, EnabledAndDepthAreTheCurrentDisplays)
+{
+    GUIDisplayState& state = GetCurrentGUIDisplayState();
+    const bool savedEnabled = state.enabled;
+    const int savedDepth = state.depth;
+    GUI::set_enabled(false);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_FALSE(GUI::get_enabled());
+    GUI::set_enabled(true);
+    EXPECT_TRUE(state.enabled);
+    GUI::set_depth(-3);
+    EXPECT_EQ(-3, state.depth);
+    EXPECT_EQ(-3, GUI::get_depth());
+    state.enabled = savedEnabled;
+    state.depth = savedDepth;
+}
+
+// A script's text field marks the input manager's text-field input, which
+// the keyboard of a device follows; without an input manager nothing happens.
+TEST_F(GUIStateCallsTest, TextFieldInputReachesTheInputManager)
+{
+    const ro2ded::MethodInfo* set = ro2ded::GetClassMethod(ro2ded::ClassOf<GUIUtility>(), "set_textFieldInput", 1);
+    ASSERT_NE(nullptr, set);
+    const auto call = [set](bool value)
+    {
+        Ro2DedObject* args[] = {ro2ded::Box(value)};
+        Ro2DedObject* failure = nullptr;
+        ro2ded::RuntimeInvoke(set, nullptr, args, &failure);
+        EXPECT_EQ(nullptr, failure);
+    };
+    GameManager*& slot = GetManagerTable().managers[kInputManager];
+    GameManager* const previous = slot;
+    slot = nullptr;
+    call(true);
+    InputManager* input = CreateObject<InputManager>();
+    ASSERT_NE(nullptr, input);
+    slot = input;
+    EXPECT_FALSE(input->GetTextFieldInput());
+    call(true);
+    EXPECT_TRUE(input->GetTextFieldInput());
+    call(false);
+    EXPECT_FALSE(input->GetTextFieldInput());
+    slot = previous;
+    DestroyObjectByInstanceID(input->GetInstanceID());
+}
+
+// The GUI's blit and blend materials a script reads: made once from the
+// shaders the script mapper names, hidden and kept, the same wrapper after.
+TEST_F(GUIStateCallsTest, TheGUIMaterialsAScriptReadsComeFromTheMappedShaders)
+{
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    ::Shader* blit = CreateObject<::Shader>();
+    ::Shader* blend = CreateObject<::Shader>();
+    mapper->m_Shaders.Add(PPtr<::Shader>(blit), "Hidden/Internal-GUITextureBlit");
+    mapper->m_Shaders.Add(PPtr<::Shader>(blend), "Hidden/Internal-GUITextureClip");
+    mapper->m_Shaders.RebuildNameIndex();
+    GameManager*& slot = GetManagerTable().managers[kScriptMapper];
+    GameManager* const previous = slot;
+    slot = mapper;
+    const struct
+    {
+        const char* member;
+        ::Shader* shader;
+    } cases[] = {{"get_blitMaterial", blit}, {"get_blendMaterial", blend}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.member);
+        const ro2ded::MethodInfo* get = ro2ded::GetClassMethod(ro2ded::ClassOf<GUI>(), c.member, 0);
+        ASSERT_NE(nullptr, get);
+        Ro2DedObject* failure = nullptr;
+        Ro2DedObject* first = ro2ded::RuntimeInvoke(get, nullptr, nullptr, &failure);
+        ASSERT_EQ(nullptr, failure);
+        auto* material = dynamic_cast<::Material*>(static_cast<::Object*>(GetCachedNativePtr(first)));
+        ASSERT_NE(nullptr, material);
+        EXPECT_EQ(c.shader, material->GetShader());
+        EXPECT_EQ(61, material->GetHideFlags());
+        EXPECT_EQ(first, ro2ded::RuntimeInvoke(get, nullptr, nullptr, &failure));
+    }
+    for (::Material* material : {GetGUIBlendMaterial(), GetGUIBlitMaterial()})
+        ::Object::Delete(material);
+    ::Object::Delete(GetGUIClipTexture());
+    slot = previous;
+    for (::Object* object : std::initializer_list<::Object*>{blit, blend, mapper})
+        ::Object::Delete(object);
 }
 } // namespace GUIStateCallsTestsDetail

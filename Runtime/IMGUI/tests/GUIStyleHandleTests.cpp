@@ -4,8 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Font.h"
+#include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -120,6 +128,9 @@ TEST_F(GUIStyleHandleTest, FieldsReadBackAsStored)
 {
     style->set_wordWrap(true);
     EXPECT_TRUE(style->get_wordWrap());
+    style->set_richText(false);
+    EXPECT_FALSE(Record().m_RichText);
+    EXPECT_FALSE(style->get_richText());
     EXPECT_EQ(1, *reinterpret_cast<const unsigned char*>(&Record().m_WordWrap));
     style->set_name(System::String::New("box"));
     EXPECT_EQ("box", style->get_name()->ToUtf8());
@@ -187,6 +198,25 @@ TEST_F(GUIStyleHandleTest, MeasuresWithItsRecordAndSetsTooltipsWhateverTheRect)
     EXPECT_NE(std::string::npos,
               ExpectManagedRaise<System::NullReferenceException>([&] { gone->get_lineHeight(); }).find("GetRef"));
 }
+// A prefix label drawn for the control that has the keyboard, with focus
+// shown, makes its tooltip the keyboard tooltip; another control's does not.
+TEST_F(GUIStyleHandleTest, APrefixLabelOfTheFocusedControlGivesTheKeyboardTooltip)
+{
+    GUIDisplayState& state = GetGUIDisplayState(0);
+    state = GUIDisplayState();
+    state.event.type = kGUIRepaint;
+    state.event.mousePosition = Vector2f(-100, -100);
+    state.keyboardControl = 42;
+    state.keyboardFocusShown = true;
+    auto* content = ro2ded::New<DazazEngine::GUIContent>(System::String::New("Name"), System::String::New("tip"));
+    style->DrawPrefixLabel(Rect{0, 0, 50, 20}, content, 7);
+    EXPECT_FALSE(state.keyboardTooltip.has_value());
+    style->DrawPrefixLabel(Rect{0, 0, 50, 20}, content, 42);
+    ASSERT_TRUE(state.keyboardTooltip.has_value());
+    EXPECT_STREQ("tip", state.keyboardTooltip->c_str());
+    EXPECT_FALSE(state.mouseTooltip.has_value()) << "the mouse is elsewhere";
+}
+
 // Handles made through their class records (reflection, serializers) get a
 // record of their own, as the constructors called from code do.
 TEST_F(GUIStyleHandleTest, HandlesMadeThroughTheClassRecordOwnTheirRecords)
@@ -277,5 +307,84 @@ TEST_F(GUIStyleHandleTest, EveryStateAndOffsetPropertyCopiesIntoItsOwnRecord)
         EXPECT_EQ(i + 3, shown->get_top());
         EXPECT_EQ(i + 4, shown->get_bottom());
     }
+}
+} // namespace GUIStyleHandleTestsDetail
+
+namespace GUIStyleHandleTestsDetail
+{
+// A style measuring with a dynamic system font through the text module.
+class GUIStyleFontHandleTest : public GUIStyleHandleTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIStyleHandleTest::SetUp();
+        ResetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxTextureSize = 4096;
+        caps.npotSupport = 2;
+        for (int f = 1; f <= 23; ++f)
+            caps.supportsTextureFormat[f] = 1;
+        caps.fontGlyphsThroughCpuImage = true;
+        previousDevice = IsGfxDeviceActive() ? &GetGfxDevice() : nullptr;
+        SetGfxDevice(&device);
+        previousText = GetTextRenderingModule();
+        SetTextRenderingModule(&text);
+        font = TextRendering::CreateDynamicFont({"DejaVu Sans"}, 16);
+        ASSERT_NE(nullptr, font);
+        Record().m_Font = font;
+    }
+    void TearDown() override
+    {
+        TextMeshGenerator::Flush();
+        SetTextRenderingModule(previousText);
+        if (font != nullptr)
+            ::Object::Delete(font);
+        SetGfxDevice(previousDevice);
+        ResetGraphicsCaps();
+        GUIStyleHandleTest::TearDown();
+    }
+
+    FakeGfxDevice device;
+    GfxDevice* previousDevice = nullptr;
+    TextRendering::TextRenderingModule text;
+    TextRendering::ITextRendering* previousText = nullptr;
+    TextRendering::Font* font = nullptr;
+};
+
+// The script's count is the font's character index at the width less the
+// style's horizontal padding, for text beyond 8 bits as well.
+TEST_F(GUIStyleFontHandleTest, CharactersThatFitAreCountedInsideThePadding)
+{
+    Record().m_Padding.left = 3;
+    Record().m_Padding.right = 4;
+    const std::u16string words = u"h\u00e9llo w\u00f6rld";
+    System::String* managed = System::String::New(words.c_str(), int32_t(words.size()));
+    std::vector<int> counts;
+    for (float width : {0.0f, 12.0f, 30.0f, 60.0f, 1000.0f})
+    {
+        const int expected = text.GetCharacterIndexAtPosition(*font, reinterpret_cast<const UInt16*>(words.data()),
+                                                              int(words.size()), 0, 0, width - 7.0f);
+        EXPECT_EQ(expected, style->GetNumCharactersThatFitWithinWidth(managed, width)) << width;
+        counts.push_back(expected);
+    }
+    EXPECT_EQ(0, counts[0]);
+    EXPECT_LT(counts[1], counts[3]) << "the widths tell the counts apart";
+    EXPECT_EQ(int(words.size()), counts[4]);
+    EXPECT_EQ(0, style->GetNumCharactersThatFitWithinWidth(nullptr, 1000.0f));
+}
+
+// The font a script gives a style is the engine font the record measures with.
+TEST_F(GUIStyleFontHandleTest, AScriptsFontIsTheRecordsFont)
+{
+    Record().m_Font = PPtr<TextRendering::Font>();
+    auto* managed = static_cast<DazazEngine::Font*>(GetScriptingWrapper(font));
+    ASSERT_NE(nullptr, managed);
+    style->set_font(managed);
+    EXPECT_EQ(font, Record().m_Font.Get());
+    EXPECT_EQ(managed, style->get_font());
+    style->set_font(nullptr);
+    EXPECT_EQ(nullptr, style->get_font());
+    EXPECT_EQ(kInstanceIDNone, Record().m_Font.GetInstanceID());
 }
 } // namespace GUIStyleHandleTestsDetail

@@ -39,7 +39,8 @@ inline void RunGUI(const char* name, GUIScriptSetup& setup)
 {
     GUIDisplayState& state = GetCurrentGUIDisplayState();
     g_Journal.push_back(std::string(name) + ":" + std::to_string(state.event.type));
-    state.depth = setup.depth;
+    // Through the script's own GUI.depth, as a game sets it.
+    DazazEngine::GUI::set_depth(setup.depth);
     if (setup.useMouseDown && state.event.type == kGUIMouseDown)
         state.event.type = kGUIUsed;
     static GUIStyle plain;

@@ -220,6 +220,7 @@ TEST_F(LensFlareApiTest, ScriptsSetTheFlareBrightnessFadeSpeedAndColour)
     EXPECT_EQ(2.0f, flare->get_brightness());
     flare->set_fadeSpeed(7.0f);
     EXPECT_EQ(7.0f, native->GetFadeSpeed());
+    EXPECT_EQ(7.0f, flare->get_fadeSpeed());
 
     EXPECT_EQ(nullptr, flare->get_flare());
     Flare* asset = CreateObject<Flare>();

@@ -181,6 +181,7 @@ TEST_F(LightProbeProxyVolumeApiTest, ScriptSettersMarkTheVolumeOnlyWhenAValueCha
     EXPECT_FALSE(native->IsDirty());
     volume->set_originCustom(DazazEngine::Vector3{0, 1, 0});
     EXPECT_EQ(1.0f, native->GetOriginCustom().y);
+    EXPECT_EQ(1.0f, volume->get_originCustom().y);
     native->ClearDirty();
     volume->Update();
     EXPECT_TRUE(native->IsDirty());

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -213,6 +215,33 @@ TEST_F(ReflectionProbeTest, StoredNumbersThatAreNotFiniteTakeResetValuesWithALin
     EXPECT_FLOAT_EQ(100.0f, probe->GetShadowDistance());
     EXPECT_FLOAT_EQ(1.0f, probe->GetIntensity());
     EXPECT_FLOAT_EQ(1.0f, probe->GetBlendDistance());
+}
+
+// An instantiated probe keeps its settings and still shows the textures the
+// original does: they are assets outside the copied objects.
+TEST_F(ReflectionProbeTest, AClonedProbeKeepsItsSettingsAndTextures)
+{
+    Cubemap* baked = Own<Cubemap>();
+    Cubemap* custom = Own<Cubemap>();
+    ReflectionProbe* probe = MakeProbe("p", Vector3f(1, 2, 3), Vector3f(4, 5, 6), 3);
+    probe->SetBakedTexture(baked->GetInstanceID());
+    probe->SetCustomBakedTexture(custom->GetInstanceID());
+    probe->SetMode(ReflectionProbe::kModeCustom);
+    probe->SetIntensity(0.5f);
+    auto* copy = static_cast<GameObject*>(CloneObject(probe->GetGameObject()));
+    ASSERT_NE(nullptr, copy);
+    ReflectionProbe* cloned = copy->QueryComponent<ReflectionProbe>();
+    ASSERT_NE(nullptr, cloned);
+    EXPECT_NE(probe, cloned);
+    EXPECT_EQ(ReflectionProbe::kModeCustom, cloned->GetMode());
+    EXPECT_EQ(3, cloned->GetImportance());
+    EXPECT_EQ(0.5f, cloned->GetIntensity());
+    EXPECT_EQ(Vector3f(4, 5, 6), cloned->GetBoxSize());
+    EXPECT_EQ(custom->GetInstanceID(), cloned->GetCustomBakedTextureID());
+    EXPECT_EQ(custom->GetInstanceID(), cloned->GetTexture());
+    cloned->SetMode(ReflectionProbe::kModeBaked);
+    EXPECT_EQ(baked->GetInstanceID(), cloned->GetTexture());
+    DestroyGameObjectHierarchy(*copy);
 }
 
 TEST_F(ReflectionProbeTest, TextureFollowsModeAndRealtimeResult)

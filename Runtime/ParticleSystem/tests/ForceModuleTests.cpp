@@ -215,14 +215,20 @@ TEST_F(ExternalForcesTest, DirectionalAndSphericalZones)
     EXPECT_EQ(0u, context.windZoneCount);
 }
 
-// A stored mode other than 0 and 1 acts as a sphere, as the zone's own wind
-// force (the one trees bend under) takes it.
-TEST_F(ExternalForcesTest, AnyModeButDirectionalIsSpherical)
+// Particles take a stored mode other than 0 and 1 as no wind at all, while
+// the zone's own wind force (the one trees bend under) still takes it as a
+// sphere.
+TEST_F(ExternalForcesTest, ModesOtherThanDirectionalAndSphericalAreSkipped)
 {
     settings.moveWithTransform = ParticleSystemSettings::kSimulationWorld;
-    for (int mode : {1, 2, -1})
+    const struct
     {
-        WindZone* zones[] = {MakeZone(mode, Vector3f(0, 0, 0), 4.0f, 1.0f)};
+        int mode;
+        Vector3f velocity;
+    } cases[] = {{WindZone::kSpherical, Vector3f(-0.75f, 0, 0)}, {2, Vector3f(0, 0, 0)}, {-1, Vector3f(0, 0, 0)}};
+    for (const auto& c : cases)
+    {
+        WindZone* zones[] = {MakeZone(c.mode, Vector3f(0, 0, 0), 4.0f, 1.0f)};
         ExternalForcesModule::BuildWindZoneTable(context, zones, 1, 0.0);
         ASSERT_EQ(1u, context.windZoneCount);
         ExternalForcesModule module;
@@ -234,13 +240,12 @@ TEST_F(ExternalForcesTest, AnyModeButDirectionalIsSpherical)
         float dt[4];
         Fill(dt, 1.0f);
         module.Update(context, particles, 0, 1, dt);
-        EXPECT_TRUE(CompareApproximately(Vector3f(-0.75f, 0, 0), Velocity(particles, 0), 1e-6f)) << mode;
+        EXPECT_TRUE(CompareApproximately(c.velocity, Velocity(particles, 0), 1e-6f)) << c.mode;
         AABB bounds(Vector3f(2, 0, 0), Vector3f(0, 0, 0));
         const Vector4f force = zones[0]->ComputeWindForce(bounds, 0.0f);
-        // The zone's own force is spherical too: along the line to the box,
-        // not along the zone's forward axis.
-        EXPECT_GT(force.x, 0.0f) << mode;
-        EXPECT_EQ(0.0f, force.z) << mode;
+        // Along the line to the box, not along the zone's forward axis.
+        EXPECT_GT(force.x, 0.0f) << c.mode;
+        EXPECT_EQ(0.0f, force.z) << c.mode;
         ExternalForcesModule::ReleaseWindZoneTable(context);
     }
 }

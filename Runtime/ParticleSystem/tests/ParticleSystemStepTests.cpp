@@ -936,6 +936,19 @@ protected:
         settings.randomSeed = 1234;
         return system;
     }
+    // A zone of the given mode 3 ahead of the emitter along z, reaching it.
+    void AddWindZone(ParticleSystem& s, int mode)
+    {
+        s.GetModules().externalForces.SetEnabled(true);
+        GameObject* go = objects.Make("wind");
+        go->GetTransform()->SetPosition(Vector3f(0, 0, 3));
+        WindZone* zone = CreateObject<WindZone>();
+        go->AddComponentInternal(zone);
+        zone->SetMode(mode);
+        zone->SetRadius(10.0f);
+        zone->SetWindMain(1.0f);
+        zone->SetWindPulseMagnitude(0.0f);
+    }
     // Frames of 0.1 s through the update and finish hooks; before runs
     // ahead of each frame.
     void RunHookFrames(int count, const std::function<void(int)>& before = {})
@@ -1113,6 +1126,24 @@ TEST_F(ModuleFrameWorld, EachModuleOfTheStepActsOnTheParticlesOfThePlayerLoop)
          {
              EXPECT_NEAR(2.0f * age, p.velocity[2][i], 2e-3f) << i;
              EXPECT_FLOAT_EQ(0.0f, p.velocity[0][i]) << i;
+         },
+         {}},
+        {"external forces from a spherical zone",
+         [this](ParticleSystem& s) { AddWindZone(s, WindZone::kSpherical); },
+         // Pulled toward the zone's centre ahead of the emitter.
+         [](const ParticleBuffer& p, size_t i, float age)
+         {
+             if (age > 0.05f)
+                 EXPECT_GT(p.velocity[2][i], 0.0f) << i;
+             EXPECT_FLOAT_EQ(0.0f, p.velocity[0][i]) << i;
+         },
+         {}},
+        {"external forces skip a zone of another mode",
+         [this](ParticleSystem& s) { AddWindZone(s, 2); },
+         [](const ParticleBuffer& p, size_t i, float)
+         {
+             for (int a = 0; a < 3; ++a)
+                 EXPECT_EQ(0.0f, p.velocity[a][i]) << i;
          },
          {}},
     };

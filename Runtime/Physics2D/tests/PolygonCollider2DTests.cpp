@@ -216,6 +216,33 @@ TEST_F(PolygonCollider2DTest, AnAddedPolygonTakesTheOutlineOfItsRenderersSprite)
     SetGfxDevice(nullptr);
 }
 
+// A renderer's record equal to the kept one but for a threshold within
+// 0.000001 is the same record: the collider keeps its own and builds nothing
+// anew; a larger difference is taken.
+TEST_F(PolygonCollider2DTest, ATilingRecordWithinTheThresholdToleranceIsTheSame)
+{
+    PolygonCollider2D* polygon = AddPolygon({{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}});
+    polygon->SetAutoTiling(true);
+    SpriteTilingProperty property;
+    property.pivot = Vector2f(0.5f, 0.5f);
+    property.oldSize = Vector2f(1, 1);
+    property.newSize = Vector2f(3, 1);
+    property.drawMode = 2;
+    property.adaptiveTiling = true;
+    const struct
+    {
+        float sent, kept;
+    } cases[] = {{0.5f, 0.5f}, {0.5000005f, 0.5f}, {0.500002f, 0.500002f}};
+    for (const auto& c : cases)
+    {
+        property.adaptiveTilingThreshold = c.sent;
+        MessageData data;
+        data.SetData(&property, nullptr);
+        polygon->GetGameObject().SendMessageAny(kSpriteTilingPropertyChange, data);
+        EXPECT_EQ(c.kept, polygon->GetSpriteTilingProperty().adaptiveTilingThreshold) << c.sent;
+    }
+}
+
 TEST_F(PolygonCollider2DTest, WithoutASpriteOrRendererTheDefaultOutlineIsAUnitPentagon)
 {
     GameObject* go = MakeObject("default", Vector3f(0, 0, 0));
@@ -227,6 +254,30 @@ TEST_F(PolygonCollider2DTest, WithoutASpriteOrRendererTheDefaultOutlineIsAUnitPe
     EXPECT_EQ(Vector2f(0, 1), path[0]);
     for (const Vector2f& p : path)
         EXPECT_NEAR(1.0f, std::sqrt(p.x * p.x + p.y * p.y), 1e-5f);
+}
+
+// Added to an object whose renderer shows a polygon sprite, the collider
+// takes the boundary of the sprite's triangles (already in world units) as
+// its one path, each edge's start in chain order.
+TEST_F(PolygonCollider2DTest, AddedBesideAPolygonSpriteItTakesTheSpriteMeshBoundary)
+{
+    GameObject* go = MakeObject("polygon sprite", Vector3f(0, 0, 0));
+    Sprite* sprite = CreateObject<Sprite>();
+    sprite->Initialize(CreateObject<Texture2D>(), Rectf(0, 0, 100, 200), Vector2f(0.5f, 0.5f), 0, 0,
+                       Vector4f(0, 0, 0, 0), true, 100.0f, -1.0f, nullptr);
+    Add<SpriteRenderer>(*go)->SetSprite(sprite->GetInstanceID());
+    core::string error;
+    auto* polygon = static_cast<PolygonCollider2D*>(AddComponentByName(*go, "PolygonCollider2D", &error));
+    ASSERT_NE(nullptr, polygon) << error.c_str();
+    ASSERT_EQ(1, polygon->GetPolygon().GetPathCount());
+    const Polygon2D::TPath& path = polygon->GetPolygon().GetPath(0);
+    ASSERT_EQ(4u, path.size());
+    for (const Vector2f& p : path)
+    {
+        EXPECT_FLOAT_EQ(0.5f, std::fabs(p.x));
+        EXPECT_FLOAT_EQ(1.0f, std::fabs(p.y));
+    }
+    EXPECT_NEAR(2.0f, Area(*polygon), 1e-4f);
 }
 
 TEST_F(PolygonCollider2DTest, TheSolverPolygonTestRefusesDegenerateCandidates)

@@ -34,7 +34,9 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -672,6 +674,51 @@ TEST_F(DeferredRenderLoopOnMesa, PrePassWithoutLightsShowsTheAmbientTerm)
     EXPECT_NEAR(kAmbient, middle[0], 3);
     EXPECT_NEAR(kAmbient, middle[2], 3);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A deferred frame hands the shaders the render settings' ambient colour as
+// "dazaz_Ambient": as it is in gamma space, each of r, g, b turned linear in
+// linear space (alpha kept).
+TEST_F(DeferredRenderLoopOnMesa, TheFramesAmbientIsTheRenderSettingsColourInTheProjectsSpace)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathPrePass, false);
+    ASSERT_FALSE(HasFatalFailure());
+    RenderSettings* render = CreateObject<RenderSettings>();
+    render->Reset();
+    render->SetAmbientSkyColor(ColorRGBA(0.5f, 0.25f, 1.0f, 0.5f));
+    PlayerSettings* player = CreateObject<PlayerSettings>();
+    player->Reset();
+    SetManagerPtrInContext(kRenderSettings, render);
+    SetManagerPtrInContext(kPlayerSettings, player);
+    int index = -1;
+    ASSERT_TRUE(FindBuiltinVector("dazaz_Ambient", index));
+    const auto linear = [](float c) { return std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    const struct
+    {
+        int colorSpace;
+        float r, g, b;
+    } cases[] = {{0, 0.5f, 0.25f, 1.0f}, {1, linear(0.5f), linear(0.25f), 1.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.colorSpace);
+        player->m_ActiveColorSpace = c.colorSpace;
+        std::vector<UInt8> shot;
+        RenderFrame(shot);
+        const float* ambient = GetGfxDevice().GetBuiltinParamValues().vectors[index];
+        EXPECT_NEAR(c.r, ambient[0], 1e-4f);
+        EXPECT_NEAR(c.g, ambient[1], 1e-4f);
+        EXPECT_NEAR(c.b, ambient[2], 1e-4f);
+        EXPECT_EQ(0.5f, ambient[3]);
+    }
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    SetManagerPtrInContext(kRenderSettings, nullptr);
+    Object::Delete(player);
+    Object::Delete(render);
+    // The test's project has no built-in halo texture for the render settings.
+    EXPECT_EQ(log.CountMessages("The resource Soft.psd could not be loaded", kLogTypeError),
+              log.CountMessages("", kLogTypeError))
+        << log.ConsoleText();
 }
 
 // Path 3, switched on for the test before the shaders load (so that their

@@ -279,4 +279,23 @@ TEST_F(ScriptImageEffectCameraTest, CameraRenderRunsTheEffectsInOrderAndAThrowin
     camera->SetTargetTexture(nullptr);
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 }
+
+// An opaque effect runs in the render between the opaque and the transparent
+// objects, on the camera's image-effect texture as both ends: it draws into
+// a temporary that is then copied back.
+TEST_F(ScriptImageEffectCameraTest, AnOpaqueEffectRunsOnTheCamerasTextureThroughATemporary)
+{
+    Camera* camera = MakeCamera("Main");
+    RenderTexture* target = MakeTexture(64, 32);
+    target->SetName("target");
+    camera->SetTargetTexture(target);
+    AddScript<OpaqueImageEffect>(camera->GetGameObject());
+    ASSERT_EQ(1u, Filters(*camera, true).size());
+    ASSERT_TRUE(Filters(*camera, false).empty());
+
+    RenderFrame();
+    EXPECT_EQ((Lines{"Opaque.OnRenderImage:target/ImageEffects Temp"}), Journal());
+    camera->SetTargetTexture(nullptr);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+}
 } // namespace script_image_effect_tests

@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Renderers/BillboardAsset.h"
 #include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/BillboardAsset.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -79,6 +81,29 @@ TEST_F(BillboardBindingsTest, ArraysAndSizesReachTheNativeAsset)
         EXPECT_EQ("vertices", exception->get_ParamName()->ToUtf8());
     }
     ExpectManagedRaise<System::ArgumentNullException>([&] { asset->BillboardAssetGetIndicesList(nullptr); });
+}
+
+// What a script writes it reads back from the engine's asset, the material
+// as the script's own wrapper of it.
+TEST_F(BillboardBindingsTest, SizesAndMaterialReadBackWhatTheScriptWrote)
+{
+    auto* asset = ro2ded::New<ManagedAsset>();
+    asset->set_width(2.5f);
+    asset->set_height(4.0f);
+    asset->set_bottom(-1.0f);
+    EXPECT_EQ(2.5f, asset->get_width());
+    EXPECT_EQ(4.0f, asset->get_height());
+    EXPECT_EQ(-1.0f, asset->get_bottom());
+    EXPECT_EQ(nullptr, asset->get_material());
+
+    Material* material = Material::CreateMaterial(CreateObject<Shader>(), 0);
+    auto* wrapper = static_cast<DazazEngine::Material*>(GetScriptingWrapper(material));
+    ASSERT_NE(nullptr, wrapper);
+    asset->set_material(wrapper);
+    EXPECT_EQ(material->GetInstanceID(), Native(asset)->GetMaterial().GetInstanceID());
+    EXPECT_EQ(wrapper, asset->get_material());
+    asset->set_material(nullptr);
+    EXPECT_EQ(nullptr, asset->get_material());
 }
 
 TEST_F(BillboardBindingsTest, SizesThatAreNotFiniteAreRefusedAndKept)

@@ -169,9 +169,16 @@ TEST_F(LineRendererBindingsTest, PositionsCrossByAddressAndErrorsAreLogged)
     line->set_textureMode(DazazEngine::LineTextureMode::Tile);
     line->set_numCornerVertices(120);
     EXPECT_TRUE(native->GetLoop());
+    EXPECT_TRUE(line->get_loop());
     EXPECT_FALSE(line->get_useWorldSpace());
     EXPECT_EQ(kLineTextureTile, native->GetParameters().textureMode);
     EXPECT_EQ(120, line->get_numCornerVertices()) << "stored unclamped until the next load";
+    EXPECT_EQ(DazazEngine::LineTextureMode::Tile, line->get_textureMode());
+    line->set_numCapVertices(4);
+    line->set_alignment(DazazEngine::LineAlignment::Local);
+    EXPECT_EQ(4, line->get_numCapVertices());
+    EXPECT_EQ(4, native->GetParameters().numCapVertices);
+    EXPECT_EQ(DazazEngine::LineAlignment::Local, line->get_alignment());
 }
 
 TEST_F(LineRendererBindingsTest, TrailPositionsAfterClearAreOutOfBounds)
@@ -194,6 +201,8 @@ TEST_F(LineRendererBindingsTest, TrailPositionsAfterClearAreOutOfBounds)
     trail->set_autodestruct(true);
     EXPECT_EQ(2.5f, native->GetTime());
     EXPECT_TRUE(trail->get_autodestruct());
+    trail->set_minVertexDistance(0.25f);
+    EXPECT_EQ(0.25f, trail->get_minVertexDistance());
 }
 
 // A lifetime that is not finite would keep every point (the ring growing with

@@ -1,7 +1,7 @@
 // Script drawing through the managed Graphics and GL classes on the real
 // OpenGL ES device: a queued mesh draw rendered by the camera, an immediate
 // quad under an orthographic matrix, a textured quad drawn in pixels and a
-// blit between two render textures, and a quad drawn into a camera's target
+// blit between two render textures (and a multi-tap one), and a quad drawn into a camera's target
 // through the registered calls alone, each read back where the test puts it;
 // a disabled camera rendered by the script calls; and a video clip played
 // into a texture drawn on a full-screen quad.
@@ -41,6 +41,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/MediaClipWriter.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScopedInternalCalls.h"
@@ -84,6 +85,19 @@ const char* const kCopyProgram = "#version 300 es\n"
                                  "#ifdef FRAGMENT\n"
                                  "in highp vec2 coord;\nout lowp vec4 o;\nuniform lowp sampler2D _MainTex;\n"
                                  "void main() { o = texture(_MainTex, coord); }\n"
+                                 "#endif\n";
+// A multi-tap pass: the first tap from "_BlurOffsets" in red and green, the
+// second tap's texture coordinate less the first one's (doubled) in blue.
+const char* const kTapsProgram = "#version 300 es\n"
+                                 "#ifdef VERTEX\n"
+                                 "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\n"
+                                 "in highp vec4 _glesMultiTexCoord1;\nout highp vec2 shift;\n"
+                                 "void main() { shift = _glesMultiTexCoord1.xy - _glesMultiTexCoord0.xy;"
+                                 " gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n"
+                                 "in highp vec2 shift;\nout lowp vec4 o;\nuniform lowp vec4 _BlurOffsets;\n"
+                                 "void main() { o = vec4(_BlurOffsets.xy, shift.x * 2.0, 1.0); }\n"
                                  "#endif\n";
 
 // Placed by the instance's own matrix from the instancing buffer.
@@ -273,6 +287,86 @@ TEST_F(ManagedGraphicsOnMesa, BlitCopiesOneRenderTextureIntoAnother)
         EXPECT_NEAR(0, p[2], 2);
     }
 }
+// A script's blit without a source or material grabs the active target into
+// the destination: there is no camera, so the whole destination.
+TEST_F(ManagedGraphicsOnMesa, BlitFromNoSourceGrabsTheActiveTarget)
+{
+    RenderTexture* active = MakeTarget();
+    RenderTexture* destination = MakeTarget();
+    gles->BeginFrame();
+    RenderTexture::SetActive(destination, 0, -1, 0, 0);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+    RenderTexture::SetActive(active, 0, -1, 0, 0);
+    const float teal[4] = {0.0f, 0.5f, 1.0f, 1.0f};
+    ClearCurrentTarget(1, teal, 1.0f, 0);
+
+    LogCapture log;
+    DazazEngine::Graphics::Blit(nullptr, Wrap<DazazEngine::RenderTexture>(destination));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    RenderTexture::SetActive(destination, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+    gles->EndFrame();
+    for (const auto& at : {std::pair<int, int>{0, 0}, {kSize / 2, kSize / 2}, {kSize - 1, kSize - 1}})
+    {
+        const UInt8* p = mesa_rendering::PixelAt(read, kSize, at.first, at.second);
+        EXPECT_NEAR(0, p[0], 2);
+        EXPECT_NEAR(128, p[1], 2);
+        EXPECT_NEAR(255, p[2], 2);
+    }
+}
+
+// A script's multi-tap blit: the material's "_BlurOffsets" carries the first
+// tap and each tap is a texture coordinate of its own, offset in source texels;
+// a missing material or offsets array raises.
+TEST_F(ManagedGraphicsOnMesa, BlitMultiTapHandsEachTapToThePass)
+{
+    DazazEngine::Material* taps = MakeMaterial(
+        "Test/Taps", kTapsProgram, {Property("_MainTex", 4), Property("_BlurOffsets", 0)}, ColorRGBA(1, 1, 1, 1));
+    RenderTexture* source = MakeTarget();
+    RenderTexture* destination = MakeTarget();
+    gles->BeginFrame();
+    RenderTexture::SetActive(destination, 0, -1, 0, 0);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+
+    auto* offsets = System::ArrayOf<DazazEngine::Vector2>::New(2);
+    offsets->At(0) = DazazEngine::Vector2{0.25f, 0.5f};
+    offsets->At(1) = DazazEngine::Vector2{float(kSize) / 4.0f, 0.0f};
+    LogCapture log;
+    DazazEngine::Graphics::BlitMultiTap(Wrap<DazazEngine::Texture>(source),
+                                        Wrap<DazazEngine::RenderTexture>(destination), taps, offsets);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    RenderTexture::SetActive(destination, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+    gles->EndFrame();
+    for (const auto& at : {std::pair<int, int>{0, 0}, {kSize / 2, kSize / 2}, {kSize - 1, kSize - 1}})
+    {
+        const UInt8* p = mesa_rendering::PixelAt(read, kSize, at.first, at.second);
+        EXPECT_NEAR(64, p[0], 2);
+        EXPECT_NEAR(128, p[1], 2);
+        // Each unit is its tap offset by texels: (8 - 0.25) / 32 apart.
+        EXPECT_NEAR(2.0f * 7.75f / float(kSize) * 255.0f, p[2], 2);
+    }
+
+    EXPECT_EQ("System.ArgumentException: material is null",
+              ExpectManagedRaise<System::ArgumentException>(
+                  [&]
+                  {
+                      DazazEngine::Graphics::BlitMultiTap(Wrap<DazazEngine::Texture>(source),
+                                                          Wrap<DazazEngine::RenderTexture>(destination), nullptr,
+                                                          offsets);
+                  }));
+    EXPECT_EQ("System.ArgumentException: offsets is null",
+              ExpectManagedRaise<System::ArgumentException>(
+                  [&]
+                  {
+                      DazazEngine::Graphics::BlitMultiTap(Wrap<DazazEngine::Texture>(source),
+                                                          Wrap<DazazEngine::RenderTexture>(destination), taps, nullptr);
+                  }));
+}
+
 // A clip of red, green and blue frames (at 0, 1/3 and 2/3 s) played by the
 // media loader: each frame step advances the player, runs the main queue,
 // copies a new frame into the video's texture and draws that texture on a

@@ -596,6 +596,14 @@ TEST_F(RendererBindingsTest, SkinnedRendererSettingsAndLocalBoundsThroughScripts
     EXPECT_FALSE(skinned->get_skinnedMotionVectors());
     skinned->set_skinnedMotionVectors(true);
     EXPECT_TRUE(native->GetSkinnedMotionVectors());
+
+    Transform* bone = Make("bone", go.GetTransform());
+    EXPECT_EQ(nullptr, skinned->get_rootBone());
+    skinned->set_rootBone(Managed(bone));
+    EXPECT_EQ(bone, native->GetRootBone());
+    EXPECT_EQ(Managed(bone), skinned->get_rootBone());
+    skinned->set_rootBone(nullptr);
+    EXPECT_EQ(nullptr, native->GetRootBone());
 }
 
 // A renderer's sorting layer set by name or id from a script, with the
@@ -792,6 +800,28 @@ TEST_F(LODGroupBindingsTest, ScriptsForceALevelAndSetTheFadeOfTheManagersRecord)
 
     group->LODGroupSetLocalReferencePoint(DazazEngine::Vector3{1, 2, 3});
     EXPECT_EQ(2.0f, group->LODGroupGetLocalReferencePoint().y);
+
+    // A group a script disables leaves the manager; enabled it comes back.
+    EXPECT_TRUE(group->get_enabled());
+    group->set_enabled(false);
+    EXPECT_FALSE(group->get_enabled());
+    EXPECT_EQ(0, groupNative->GetManagerIndex());
+    group->set_enabled(true);
+    EXPECT_TRUE(groupNative->GetEnabled());
+    EXPECT_GT(groupNative->GetManagerIndex(), 0);
+}
+
+// A script's bounds refit follows the renderers where they are now.
+TEST_F(LODGroupBindingsTest, RecalculatedBoundsFitTheRenderersWhereTheyAre)
+{
+    MeshRenderer* near = MakeRenderer("near", MakeMesh());
+    group->SetLODs(Levels({Level(0.5f, 0, RendererArray({Wrap<ManagedRenderer>(near)}))}));
+    const float before = group->get_size();
+    ASSERT_GT(before, 0.0f);
+    near->GetGameObject().GetTransform()->SetLocalScale(Vector3f(4, 4, 4));
+    near->UpdateTransformInfo();
+    group->RecalculateBounds();
+    EXPECT_GT(group->get_size(), 2.0f * before);
 }
 
 TEST_F(LODGroupBindingsTest, BadLevelListsAreRefusedOrCut)

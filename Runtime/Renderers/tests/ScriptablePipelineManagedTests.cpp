@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Renderers/ScriptableRenderContext.h"
 #include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/scripting/ScriptingLookup.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/RenderPipelineManager.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -172,5 +175,87 @@ TEST_F(ScriptablePipelineManagedTest, AStoredPipelineAssetNotYetInMemoryIsLoaded
     Object::Delete(camera);
     if (files.loaded != nullptr)
         Object::Delete(files.loaded);
+}
+
+namespace Rendering = DazazEngine::Experimental::Rendering;
+
+// A script's pipeline and its asset: the render records what it was handed.
+struct RecordingPipeline : System::Object
+{
+    static inline std::vector<int> s_CameraCounts;
+    static inline std::vector<void*> s_Contexts;
+    bool GetDisposedImpl() { return false; }
+    void RenderImpl(System::IntPtr context, System::ArrayOf<DazazEngine::Camera*>* cameras)
+    {
+        s_Contexts.push_back(context.m_value);
+        s_CameraCounts.push_back(cameras != nullptr ? cameras->get_Length() : -1);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<RecordingPipeline>& c)
+    {
+        c.Name("RendererTests.dll", "RendererTests", "RecordingPipeline")
+            .Implements<Rendering::IRenderPipeline>()
+            .Override(Rendering::IRenderPipeline::get_disposedSlot, &RecordingPipeline::GetDisposedImpl)
+            .Override(Rendering::IRenderPipeline::RenderSlot, &RecordingPipeline::RenderImpl);
+    }
+};
+
+struct RecordingPipelineAsset : DazazEngine::ScriptableObject
+{
+    Rendering::IRenderPipeline* CreatePipelineImpl()
+    {
+        return reinterpret_cast<Rendering::IRenderPipeline*>(
+            static_cast<System::Object*>(ro2ded::New<RecordingPipeline>()));
+    }
+    void DestroyCreatedInstancesImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<RecordingPipelineAsset>& c)
+    {
+        c.Name("RendererTests.dll", "RendererTests", "RecordingPipelineAsset")
+            .Parent<DazazEngine::ScriptableObject>()
+            .Implements<Rendering::IRenderPipelineAsset>()
+            .Override(Rendering::IRenderPipelineAsset::CreatePipelineSlot, &RecordingPipelineAsset::CreatePipelineImpl)
+            .Override(Rendering::IRenderPipelineAsset::DestroyCreatedInstancesSlot,
+                      &RecordingPipelineAsset::DestroyCreatedInstancesImpl);
+    }
+};
+
+// With a script's pipeline asset in the graphics settings, the camera
+// manager's render of a display hands that display's cameras to the
+// engine's managed entry, which renders them through the asset's pipeline
+// with a live context, in one call per frame.
+TEST_F(ScriptablePipelineManagedTest, TheDisplaysCamerasRenderThroughTheScriptsPipelineEachFrame)
+{
+    auto* asset = DazazEngine::ScriptableObject::CreateInstance<RecordingPipelineAsset>();
+    ASSERT_NE(nullptr, asset);
+    Object* native = static_cast<Object*>(GetCachedNativePtr(asset));
+    ASSERT_NE(nullptr, native);
+    settings->m_CustomRenderPipeline.instanceID = native->GetInstanceID();
+    CameraHostServices& host = GetCameraHostServices();
+    const CameraHostServices saved = host;
+    host.isScriptingRunning = [] { return true; };
+    host.renderWithCustomPipeline = &RenderCamerasWithCustomPipeline;
+    const bool ownsManager = GetCameraManager() == nullptr;
+    if (ownsManager)
+        CreateCameraManager();
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    Make("eye")->GetGameObject().AddComponentInternal(camera);
+    GetCameraManager()->AddCamera(camera);
+    RecordingPipeline::s_CameraCounts.clear();
+    RecordingPipeline::s_Contexts.clear();
+
+    LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+        GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    EXPECT_EQ((std::vector<int>{1, 1}), RecordingPipeline::s_CameraCounts);
+    ASSERT_EQ(2u, RecordingPipeline::s_Contexts.size());
+    EXPECT_NE(nullptr, RecordingPipeline::s_Contexts[0]);
+
+    Rendering::RenderPipelineManager::CleanupRenderPipeline();
+    GetCameraManager()->RemoveCamera(camera);
+    if (ownsManager)
+        DestroyCameraManager();
+    host = saved;
+    settings->m_CustomRenderPipeline.instanceID = 0;
 }
 } // namespace scriptable_pipeline_managed_tests

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -91,6 +92,23 @@ TEST_F(CanvasRendererTest, TwoOverlappingRenderersOfOneMaterialMakeOneBatchAndOn
     EXPECT_EQ(8u, output.batches.subBatches[0].vertexCount);
     EXPECT_EQ(8u, canvas->GetTotalVertexCount());
     EXPECT_EQ(12u, output.indexData.size());
+}
+
+// A destroyed renderer leaves its canvas's batches at the next update; the
+// other keeps drawing.
+TEST_F(CanvasRendererTest, ADestroyedRendererLeavesTheBatchesOfItsCanvas)
+{
+    UI::CanvasRenderer* gone = MakeRenderer("a", CanvasTransform(), MakeMesh(1, 0));
+    MakeRenderer("b", CanvasTransform(), MakeMesh(1, 5));
+    Update();
+    ASSERT_EQ(8u, canvas->GetTotalVertexCount());
+    DestroyGameObjectHierarchy(gone->GetGameObject());
+    Update();
+    const UI::CanvasBatchOutput& output = canvas->GetBatchOutput();
+    ASSERT_EQ(1u, output.batches.runs.size());
+    EXPECT_EQ(4u, output.batches.subBatches[0].vertexCount);
+    EXPECT_EQ(4u, canvas->GetTotalVertexCount());
+    EXPECT_EQ(6u, output.indexData.size());
 }
 
 TEST_F(CanvasRendererTest, GroupAlphaScalesVertexAlphaAndZeroInheritedAlphaDrawsNothing)

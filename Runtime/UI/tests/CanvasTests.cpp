@@ -116,6 +116,32 @@ TEST_F(CanvasTest, CameraModeWithoutACameraActsAsOverlay)
     EXPECT_EQ(0, canvas->GetSortingLayerID());
 }
 
+// Sorting the root list (as an overlay's order change does) puts overlays
+// first, then camera canvases farthest plane first, so nearer ones draw over.
+TEST_F(CanvasTest, SortingPutsCameraCanvasesFarthestPlaneFirstAfterTheOverlays)
+{
+    GameObject* cameraObject = m_Objects.Make("camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    cameraObject->AddComponentInternal(camera);
+    const auto onCamera = [camera](float distance)
+    {
+        return [camera, distance](UI::Canvas& c)
+        {
+            c.SetRenderMode(UI::kRenderModeScreenSpaceCamera);
+            c.SetCamera(camera);
+            c.SetPlaneDistance(distance);
+        };
+    };
+    UI::Canvas* near = Make("near", nullptr, onCamera(10));
+    UI::Canvas* far = Make("far", nullptr, onCamera(50));
+    UI::Canvas* overlay =
+        Make("overlay", nullptr, [](UI::Canvas& c) { c.SetRenderMode(UI::kRenderModeScreenSpaceOverlay); });
+    ASSERT_EQ(UI::kRenderModeScreenSpaceCamera, near->GetEffectiveRenderMode());
+    overlay->SetSortingOrder(3);
+    EXPECT_EQ((std::vector<UI::Canvas*>{overlay, far, near}), List());
+}
+
 TEST_F(CanvasTest, DisablingACanvasAttachesItsNestedChildrenToTheNextCanvasAbove)
 {
     UI::Canvas* top = Make("top");
