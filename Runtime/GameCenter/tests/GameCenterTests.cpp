@@ -179,6 +179,19 @@ TEST_F(GameCenterTest, WithoutGameKitEverythingAnswersNotSupported)
     EXPECT_EQ("report 0", m_Heard.events[4]);
 }
 
+// A fake that goes while installed takes itself out: the engine then finds
+// no framework again instead of a freed one.
+TEST_F(GameCenterTest, AFakeGoneWhileInstalledLeavesNoFramework)
+{
+    UseFake();
+    ASSERT_NE(nullptr, GameKitFake::installed());
+    m_Fake.reset();
+    EXPECT_EQ(nullptr, GameKitFake::installed());
+    ResetGameCenterForTests();
+    m_Platform->Authenticate(nullptr, AuthenticateRecorder());
+    EXPECT_EQ((std::vector<std::string>{"auth 0 GameCenter is not supported"}), m_Heard.events);
+}
+
 TEST_F(GameCenterTest, SignInOnGameKitsThreadReachesTheCallbackOnTheMainThread)
 {
     GameKitFake& fake = UseFake();
