@@ -605,6 +605,35 @@ TEST_F(Copies, SameFormatRegionsCopyWithTheBlitEncoder)
     device->DeleteTexture(TextureID(983));
 }
 
+// A region copied between formats goes through a view of the target in the
+// source's format, bytes as they are: a whole-range view where the system
+// has view ranges, else the plain view.
+TEST_F(Copies, RegionsBetweenFormatsCopyTheBytesThroughAViewOfTheTarget)
+{
+    const UInt8 saved = GetGraphicsCaps().metal.metalTextureViewRanges;
+    for (UInt8 ranges : {UInt8(1), UInt8(0)})
+    {
+        SCOPED_TRACE(int(ranges));
+        GetGraphicsCaps().metal.metalTextureViewRanges = ranges;
+        const UInt8 rgba[4] = {10, 20, 30, 40};
+        const UInt8 zeros[4] = {};
+        device->UploadTexture2D(TextureID(986), kTexDim2D, rgba, 4, 1, 1, 4, 1, 0, 0, 0);   // RGBA8
+        device->UploadTexture2D(TextureID(987), kTexDim2D, zeros, 4, 1, 1, 14, 1, 0, 0, 0); // BGRA8
+        const int blitsBefore = CountBlitEncoders();
+        device->CopyTextureRegion(TextureID(986), 0, 0, 1, 0, 0, 1, 1, TextureID(987), 0, 0, 1, 0, 0);
+        EXPECT_EQ(CountBlitEncoders(), blitsBefore + 1);
+        Finish();
+        UInt8 out[4] = {};
+        mtl::Region r;
+        r.size = {1, 1, 1};
+        GetMetalNativeTexture(TextureID(987))->getBytes(out, 4, r, 0);
+        EXPECT_EQ(std::vector<UInt8>(out, out + 4), std::vector<UInt8>(rgba, rgba + 4));
+        device->DeleteTexture(TextureID(986));
+        device->DeleteTexture(TextureID(987));
+    }
+    GetGraphicsCaps().metal.metalTextureViewRanges = saved;
+}
+
 TEST_F(Copies, ACopyWhileARenderTextureIsTheTargetKeepsItAsTheTarget)
 {
     RenderSurfaceHandle target = device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 1, kTexDim2D, 7, 0);
