@@ -521,9 +521,6 @@ public:
     FMOD_RESULT getPitch(float* pitch);
     FMOD_RESULT setMute(bool mute);
     FMOD_RESULT getMute(bool* mute);
-    FMOD_RESULT setPaused(bool paused);
-    FMOD_RESULT getPaused(bool* paused);
-    FMOD_RESULT stop();
     // Stored for callers; the stand-in's voice virtualisation ignores it.
     FMOD_RESULT setAudibilityFactor(float factor);
     FMOD_RESULT getAudibility(float* audibility);
@@ -541,7 +538,6 @@ public:
     // Volume, pitch and mute of this group and every parent, multiplied.
     float ChainVolume() const;
     float ChainPitch() const;
-    bool ChainPaused() const;
 
 private:
     friend class System;
@@ -563,7 +559,6 @@ private:
     std::atomic<float> m_Volume{1.0f};
     std::atomic<float> m_Pitch{1.0f};
     std::atomic<bool> m_Mute{false};
-    std::atomic<bool> m_Paused{false};
     std::atomic<float> m_AudibilityFactor{1.0f};
     void* m_UserData = nullptr;
 };

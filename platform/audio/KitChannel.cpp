@@ -587,8 +587,7 @@ bool Channel::Wrap()
 // A live, unpaused voice with frames to play in this block.
 bool Channel::Playable(unsigned int frames, uint64_t blockStart, unsigned int* first, unsigned int* count) const
 {
-    if (!Live() || m_Ended || m_Paused.load(std::memory_order_relaxed) ||
-        (m_Group != nullptr && m_Group->ChainPaused()))
+    if (!Live() || m_Ended || m_Paused.load(std::memory_order_relaxed))
         return false;
     return Window(frames, blockStart, first, count);
 }
