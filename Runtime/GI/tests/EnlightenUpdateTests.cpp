@@ -620,6 +620,13 @@ TEST_F(GIUpdateTest, DebugTexturesFollowTheirKeysAndCyclingWraps)
     EXPECT_EQ(nullptr, BuildSystemTextureForType(*manager, Guid(9), kGITextureAlbedo)) << "no such system";
     EXPECT_EQ(nullptr, BuildSystemTextureForType(*manager, Guid(1), kGITextureCharting))
         << "the charting view has the irradiance's size but no texels";
+    // The input workspace's view: the kit's workspaces carry no points, so
+    // one black texel, its lighting copied through the update manager.
+    Texture2D* input = BuildSystemTextureForType(*manager, Guid(1), kGITextureInputWorkspace);
+    ASSERT_NE(nullptr, input);
+    EXPECT_EQ(1, input->GetDataWidth());
+    EXPECT_EQ(1, input->GetDataHeight());
+    Object::Delete(input);
     Object::Delete(irradiance);
     Object::Delete(albedo);
 
