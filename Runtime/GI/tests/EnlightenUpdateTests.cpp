@@ -213,6 +213,16 @@ TEST_F(GIUpdateTest, FlatAmbientReachesTheAtlasAsTheStandInsColour)
     Flat(1.0f);
     manager->Update();
     EXPECT_NE(before, irradiance->GetTextureData()->GetData()[0]) << "a new environment reaches the atlas";
+
+    // A baked environment is no realtime one: the kit's environment is reset
+    // and the systems go dark.
+    settings->GetGISettings().m_EnableBakedLightmaps = true;
+    settings->GetGISettings().m_EnvironmentLightingMode = 1;
+    manager->Update();
+    manager->Update();
+    EXPECT_EQ(Hash128(0, 0), manager->GetLastEnvironmentHash());
+    const UInt8* dark = irradiance->GetTextureData()->GetData();
+    EXPECT_EQ(0.0f, dark[0] / 255.0f * dark[3] / 255.0f * 5.0f);
 }
 
 TEST_F(GIUpdateTest, EnvironmentHashOfABlackFlatSkyIsNotZeroAndFollowsTheColours)
