@@ -158,6 +158,22 @@ TEST_F(MediaLoader, StepsMoveFrameByFrameOnceReady)
     EXPECT_DOUBLE_EQ(400.0 / 600.0, loader.GetCurrentTime());
 }
 
+// An item that fails while it plays is reported with the asset's URL and the
+// item's own error text.
+TEST_F(MediaLoader, AnItemThatFailsIsReportedWithItsError)
+{
+    const std::string path = WriteClip(media_test::RedGreenBlueClip());
+    ASSERT_TRUE(loader.OpenWithURL(core::string(path.c_str())));
+    RunMainQueue();
+    ASSERT_TRUE(loader.IsReady());
+    loader.GetPlayer()->GetCurrentItem()->InjectFailure("frame 2 is damaged");
+    RunMainQueue();
+    ASSERT_EQ(2u, events.seen.size());
+    EXPECT_EQ("error: Error decoding " + loader.GetPlayer()->GetCurrentItem()->GetAsset()->GetURL() +
+                  "\nframe 2 is damaged",
+              events.seen[1]);
+}
+
 TEST_F(MediaLoader, OpenFailuresSetStatusTwoAndClose)
 {
     // An empty text or path.
