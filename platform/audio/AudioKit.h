@@ -475,9 +475,7 @@ private:
     std::atomic<bool> m_Bypass{false};
     // The sound of the voices playDSP made for this unit.
     Sound* m_VoiceSound = nullptr;
-    // A channel or group unit: the channel feeds its voice in, the group
-    // applies its fader.
-    Channel* m_Channel = nullptr;
+    // A group's unit: it sums the group's voices and applies its fader.
     ChannelGroup* m_Group = nullptr;
     // Filter state: biquad coefficients and history per output channel,
     // delay line for echo and chorus.
@@ -523,9 +521,6 @@ public:
     FMOD_RESULT getPitch(float* pitch);
     FMOD_RESULT setMute(bool mute);
     FMOD_RESULT getMute(bool* mute);
-    FMOD_RESULT setPaused(bool paused);
-    FMOD_RESULT getPaused(bool* paused);
-    FMOD_RESULT stop();
     // Stored for callers; the stand-in's voice virtualisation ignores it.
     FMOD_RESULT setAudibilityFactor(float factor);
     FMOD_RESULT getAudibility(float* audibility);
@@ -543,7 +538,6 @@ public:
     // Volume, pitch and mute of this group and every parent, multiplied.
     float ChainVolume() const;
     float ChainPitch() const;
-    bool ChainPaused() const;
 
 private:
     friend class System;
@@ -565,7 +559,6 @@ private:
     std::atomic<float> m_Volume{1.0f};
     std::atomic<float> m_Pitch{1.0f};
     std::atomic<bool> m_Mute{false};
-    std::atomic<bool> m_Paused{false};
     std::atomic<float> m_AudibilityFactor{1.0f};
     void* m_UserData = nullptr;
 };
@@ -702,8 +695,6 @@ public:
     FMOD_RESULT isPlaying(bool* playing);
     FMOD_RESULT isVirtual(bool* isVirtual);
     FMOD_RESULT getAudibility(float* audibility);
-    FMOD_RESULT getDSPHead(DSP** dsp);
-    FMOD_RESULT addDSP(DSP* dsp, DSPConnection** connection);
     FMOD_RESULT setUserData(void* userData);
     FMOD_RESULT getUserData(void** userData);
 
@@ -735,13 +726,11 @@ private:
     double PlayLimit() const;
     bool Wrap();
     void FinishBlock(uint64_t reached);
-    DSP* ChainTop(DSP* head) const;
 
     System* m_System;
     int m_Index;
     Sound* m_Sound = nullptr;
     ChannelGroup* m_Group = nullptr;
-    DSP* m_Head = nullptr;
     double m_Position = 0.0;
     std::atomic<float> m_Volume{1.0f};
     std::atomic<float> m_Frequency{44100.0f};

@@ -46,19 +46,8 @@ void Channel::Detach()
     {
         auto& list = m_Group->m_Channels;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
-        if (m_Head != nullptr)
-            m_Group->m_Head->disconnectFrom(ChainTop(m_Head));
     }
     m_Group = nullptr;
-}
-
-// The last unit of the voice's own chain, the one that feeds its group.
-DSP* Channel::ChainTop(DSP* head) const
-{
-    DSP* top = head;
-    while (!top->m_Outputs.empty() && top->m_Outputs[0]->m_Output != m_Group->m_Head)
-        top = top->m_Outputs[0]->m_Output;
-    return top;
 }
 
 void Channel::End(bool callback)
@@ -66,12 +55,6 @@ void Channel::End(bool callback)
     if (!Live())
         return;
     Detach();
-    if (m_Head != nullptr)
-    {
-        m_Head->disconnectAll(false, true);
-        delete m_Head;
-        m_Head = nullptr;
-    }
     m_Sound = nullptr;
     auto& pending = m_System->m_PendingEnds;
     pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
@@ -288,12 +271,9 @@ FMOD_RESULT Channel::setChannelGroup(ChannelGroup* group)
     KIT_CHANNEL_LIVE();
     if (group == nullptr)
         group = m_System->m_Master;
-    DSP* top = m_Head != nullptr ? ChainTop(m_Head) : nullptr;
     Detach();
     m_Group = group;
     group->m_Channels.push_back(this);
-    if (top != nullptr)
-        group->m_Head->addInput(top, nullptr);
     return FMOD_OK;
 }
 
@@ -476,35 +456,6 @@ FMOD_RESULT Channel::getAudibility(float* audibility)
     return KitChannelFields::Report(audibility, Audibility());
 }
 
-FMOD_RESULT Channel::getDSPHead(DSP** dsp)
-{
-    KIT_CHANNEL_LIVE();
-    if (dsp == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    if (m_Head == nullptr)
-    {
-        // The voice leaves the group's direct sum and feeds a unit of its own.
-        m_Head = new DSP(m_System, FMOD_DSP_TYPE_MIXER, nullptr);
-        m_Head->m_Channel = this;
-        m_Group->m_Head->addInput(m_Head, nullptr);
-    }
-    *dsp = m_Head;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Channel::addDSP(DSP* dsp, DSPConnection** connection)
-{
-    KIT_CHANNEL_LIVE();
-    if (dsp == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    DSP* head = nullptr;
-    getDSPHead(&head);
-    FMOD_RESULT result = dsp->InsertAbove(ChainTop(head));
-    if (result == FMOD_OK && connection != nullptr)
-        *connection = dsp->m_Inputs.empty() ? nullptr : dsp->m_Inputs.back();
-    return result;
-}
-
 // The end callback still reaches the voice's user data (its owner finds
 // itself through it and clears it).
 FMOD_RESULT Channel::setUserData(void* userData)
@@ -636,8 +587,7 @@ bool Channel::Wrap()
 // A live, unpaused voice with frames to play in this block.
 bool Channel::Playable(unsigned int frames, uint64_t blockStart, unsigned int* first, unsigned int* count) const
 {
-    if (!Live() || m_Ended || m_Paused.load(std::memory_order_relaxed) ||
-        (m_Group != nullptr && m_Group->ChainPaused()))
+    if (!Live() || m_Ended || m_Paused.load(std::memory_order_relaxed))
         return false;
     return Window(frames, blockStart, first, count);
 }

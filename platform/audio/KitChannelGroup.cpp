@@ -148,32 +148,9 @@ FMOD_RESULT ChannelGroup::getMute(bool* mute)
     return FMOD_OK;
 }
 
-FMOD_RESULT ChannelGroup::setPaused(bool paused)
-{
-    m_Paused.store(paused, std::memory_order_relaxed);
-    return FMOD_OK;
-}
-
-FMOD_RESULT ChannelGroup::getPaused(bool* paused)
-{
-    if (paused == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *paused = m_Paused.load(std::memory_order_relaxed);
-    return FMOD_OK;
-}
-
 FMOD_RESULT ChannelGroup::setAudibilityFactor(float factor)
 {
     m_AudibilityFactor.store(factor, std::memory_order_relaxed);
-    return FMOD_OK;
-}
-
-FMOD_RESULT ChannelGroup::stop()
-{
-    for (Channel* channel : std::vector<Channel*>(m_Channels))
-        channel->stop();
-    for (ChannelGroup* child : std::vector<ChannelGroup*>(m_Groups))
-        child->stop();
     return FMOD_OK;
 }
 
@@ -191,14 +168,6 @@ float ChannelGroup::ChainPitch() const
     for (const ChannelGroup* g = this; g != nullptr; g = g->m_Parent)
         pitch *= g->m_Pitch.load(std::memory_order_relaxed);
     return pitch;
-}
-
-bool ChannelGroup::ChainPaused() const
-{
-    for (const ChannelGroup* g = this; g != nullptr; g = g->m_Parent)
-        if (g->m_Paused.load(std::memory_order_relaxed))
-            return true;
-    return false;
 }
 
 FMOD_RESULT ChannelGroup::getAudibility(float* audibility)

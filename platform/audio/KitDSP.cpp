@@ -328,11 +328,9 @@ const float* DSP::Pull(uint64_t pass, unsigned int frames)
     if (!m_Active.load(std::memory_order_relaxed))
         return m_Block.data();
     float* block = m_Block.data();
-    if (m_Channel != nullptr)
-        m_Channel->MixInto(block, frames, m_System->Clock());
     if (m_Group != nullptr)
         for (Channel* channel : m_Group->m_Channels)
-            if (channel->m_Head == nullptr && !channel->m_Virtual)
+            if (!channel->m_Virtual)
                 channel->MixInto(block, frames, m_System->Clock());
     for (DSPConnection* c : m_Inputs)
     {

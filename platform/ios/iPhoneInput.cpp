@@ -701,6 +701,24 @@ bool ParseTouchValue(const char* text, iPhoneTouchValue& touch, int& frame)
     frame = int(fields[1]);
     return true;
 }
+// "<a>,<b>,..." with exactly count numbers, finite as floats (the readings'
+// type), and nothing more: a NaN or an infinity fed here would reach every
+// later reading.
+bool ParseFiniteValues(const char* text, double* values, int count)
+{
+    const char* at = text;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i > 0 && *at++ != ',')
+            return false;
+        char* end = nullptr;
+        values[i] = std::strtod(at, &end);
+        if (end == at || !std::isfinite(float(values[i])))
+            return false;
+        at = end;
+    }
+    return *at == 0;
+}
 } // namespace
 
 void ApplyCommandLineFeed()
@@ -718,10 +736,11 @@ void ApplyCommandLineFeed()
     {
         // A device with a gyroscope and device motion, and its one sample.
         const core::string value = GetCommandLineOptionValue("device-motion");
-        double r[3], a[4];
-        if (std::sscanf(value.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf", &r[0], &r[1], &r[2], &a[0], &a[1], &a[2],
-                        &a[3]) == 7)
+        double v[7];
+        if (ParseFiniteValues(value.c_str(), v, 7))
         {
+            const double* r = v;
+            const double* a = v + 3;
             CMMotionManager::SetHardware(true, true, true);
             CMGyroData gyro;
             gyro.rotationRate = CMRotationRate{r[0], r[1], r[2]};
@@ -739,9 +758,10 @@ void ApplyCommandLineFeed()
     if (HasCommandLineOption("acceleration"))
     {
         const core::string value = GetCommandLineOptionValue("acceleration");
-        float x, y, z;
-        if (std::sscanf(value.c_str(), "%f,%f,%f", &x, &y, &z) == 3)
+        double v[3];
+        if (ParseFiniteValues(value.c_str(), v, 3))
         {
+            const float x = float(v[0]), y = float(v[1]), z = float(v[2]);
             // A device held still: its reading outlasts every clearing.
             InputState& state = State();
             {

@@ -308,6 +308,12 @@ const VideoFrameData* PlayerItem::CopyFrameForCurrentTime(bool& newFrame)
     return shown;
 }
 
+void PlayerItem::InjectFailure(const std::string& error)
+{
+    m_Error = error;
+    SetStatus(kItemStatusFailed);
+}
+
 void PlayerItem::InjectStall()
 {
     if (m_OnStall)

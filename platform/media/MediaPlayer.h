@@ -217,7 +217,8 @@ public:
     // handed out.
     const VideoFrameData* CopyFrameForCurrentTime(bool& newFrame);
 
-    // Test control: raise a stall.
+    // Test controls: fail the item with an error, raise a stall.
+    void InjectFailure(const std::string& error);
     void InjectStall();
 
     // The player's side.

@@ -316,27 +316,6 @@ void SuppressFinalize(Ro2DedObject* obj)
         GC_register_finalizer_no_order(obj, nullptr, nullptr, nullptr, nullptr);
 }
 
-void* GcAlloc(size_t size)
-{
-    CheckAllocatingThread();
-    CountAllocation(size);
-    void* memory = GC_MALLOC(size);
-    if (memory == nullptr)
-        OnOutOfMemory(size);
-    return memory;
-}
-
-void* GcAllocAtomic(size_t size)
-{
-    CheckAllocatingThread();
-    CountAllocation(size);
-    void* memory = GC_MALLOC_ATOMIC(size);
-    if (memory == nullptr)
-        OnOutOfMemory(size);
-    memset(memory, 0, size);
-    return memory;
-}
-
 void* GcAllocUncollectable(size_t size)
 {
     // The collector gives uncollectable blocks no spare byte at the end, so

@@ -60,7 +60,4 @@ bool HasPendingFinalizers();
 void ReRegisterForFinalize(Ro2DedObject* obj);
 void SuppressFinalize(Ro2DedObject* obj);
 
-// Raw collected memory: scanned (may hold managed references) or not.
-void* GcAlloc(size_t size);
-void* GcAllocAtomic(size_t size);
 } // namespace ro2ded

@@ -30,6 +30,7 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/gles/EAGLContext.h"
@@ -242,6 +243,55 @@ TEST_F(AppControllerLifecycleTest, TheDisplayLinkRunsFramesAtTheTargetInterval)
     record.calls.clear();
     loop.runFor(1.0);
     EXPECT_NEAR(20, record.Count("RunFrame(0)"), 1);
+}
+
+// At interval 1 on a device of more than one processor the display link's
+// frame pumps the input already waiting before the link resumes; at longer
+// intervals that input waits for the run loop. Input posted during a frame
+// tells which: it runs while the link is still paused only when pumped.
+TEST_F(AppControllerLifecycleTest, AFrameAtIntervalOnePumpsTheWaitingInput)
+{
+    ASSERT_GT(DeviceProcessorCount(), 1);
+    LaunchAndStart();
+    const struct
+    {
+        int fps;
+        bool pumped;
+    } cases[] = {{60, true}, {30, false}, {20, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fps);
+        SetTargetFrameRateValue(c.fps);
+        NotifyFramerateChange(GetEffectiveTargetFrameRate());
+        loop.runFor(0.2);
+        int posted = 0, ranPaused = 0, ranResumed = 0;
+        struct Probe
+        {
+            DazazAppController* controller;
+            int* posted;
+            int* paused;
+            int* resumed;
+        };
+        static Probe probe;
+        probe = {controller, &posted, &ranPaused, &ranResumed};
+        GetShellEngineCalls().updateInputBeforeFrame = []()
+        {
+            ++*probe.posted;
+            NSRunLoop::mainRunLoop().post(
+                []()
+                {
+                    if (probe.controller->displayLink()->isPaused())
+                        ++*probe.paused;
+                    else
+                        ++*probe.resumed;
+                });
+        };
+        loop.runFor(0.5);
+        GetShellEngineCalls() = RecordingCalls();
+        ASSERT_GT(posted, 0);
+        EXPECT_EQ(c.pumped ? posted : 0, ranPaused);
+        EXPECT_EQ(c.pumped ? 0 : posted, ranResumed);
+    }
 }
 
 TEST_F(AppControllerLifecycleTest, ResignPausesThroughOneMoreFrameAndActivationResumes)

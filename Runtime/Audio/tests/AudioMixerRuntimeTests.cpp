@@ -336,6 +336,46 @@ TEST_F(MixerRuntimeWorld, DecibelsBecomeGainsAndASilentMixerSuspendsUntilWoken)
     head->getActive(&active);
     EXPECT_TRUE(active);
 }
+// A suspended mixer wakes at the update after a voice starts in any of its
+// groups, its top group or one below it.
+TEST_F(MixerRuntimeWorld, AVoiceInAnyGroupWakesASuspendedMixerAtTheNextUpdate)
+{
+    std::vector<float> dc(4800, 0.5f);
+    FMOD_CREATESOUNDEXINFO info{};
+    info.length = static_cast<unsigned int>(dc.size() * sizeof(float));
+    info.numchannels = 1;
+    info.defaultfrequency = 48000;
+    info.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    FMOD::Sound* sound = nullptr;
+    ASSERT_EQ(FMOD_OK, system->createSound(reinterpret_cast<const char*>(dc.data()),
+                                           FMOD_OPENMEMORY | FMOD_OPENRAW | FMOD_LOOP_NORMAL, &info, &sound));
+    for (int group : {0, 2})
+    {
+        SCOPED_TRACE(group);
+        AudioMixerMemory* memory = Make(0, true);
+        ASSERT_NE(nullptr, memory);
+        FMOD::DSP* head = nullptr;
+        memory->channelGroups[0]->getDSPHead(&head);
+        bool active = true;
+        head->getActive(&active);
+        ASSERT_FALSE(active);
+
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(FMOD_OK, system->playSound(-1, sound, true, &channel));
+        channel->setChannelGroup(memory->channelGroups[group]);
+        channel->setPaused(false);
+        AudioMixerRuntime::Update(*constant, *memory, system, 0.0f, 10000.0f);
+        head->getActive(&active);
+        EXPECT_TRUE(active);
+        // Awake, the next update while it plays gives it a second of samples.
+        EXPECT_EQ(-1, memory->vuFaders[0].holdCounter.load());
+        AudioMixerRuntime::Update(*constant, *memory, system, 0.0f, 10000.0f);
+        EXPECT_EQ(48000, memory->vuFaders[0].holdCounter.load());
+        channel->stop();
+    }
+    sound->release();
+}
+
 TEST_F(MixerRuntimeWorld, SoloMutesEveryOtherGroupAncestorsIncludedAndMuteMutesDescendants)
 {
     AudioMixerGroupConstant* groups = constant->groups.Get();

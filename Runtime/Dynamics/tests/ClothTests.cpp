@@ -148,6 +148,44 @@ TEST_F(ClothWorldTest, ASheetPinnedByItsTopRowHangsBelowItAfterOneSecondOfFrames
     EXPECT_GE(bounds.GetMax().y, 0.0f);
 }
 
+// A collision-sphere distance gives every particle a separation sphere below
+// it along its normal: the hanging sheet is held up by them, and taking the
+// distances away takes the kit's constraints away.
+TEST_F(ClothWorldTest, CollisionSphereDistancesHoldTheSheetUpUntilTakenAway)
+{
+    const int n = 5;
+    float lowest[2] = {};
+    for (int separating = 0; separating < 2; ++separating)
+    {
+        SCOPED_TRACE(separating);
+        Dazaz::Cloth* cloth = MakeCloth(MakeSheet(n));
+        ASSERT_NE(nullptr, cloth->GetKitCloth());
+        std::vector<ClothConstrainCoefficients> values(cloth->GetCoefficients().begin(),
+                                                       cloth->GetCoefficients().end());
+        for (int i = 0; i < n * n; ++i)
+        {
+            values[size_t(i)].maxDistance = i < n ? 0.0f : 1.0f;
+            values[size_t(i)].collisionSphereDistance = separating ? 0.0f : FLT_MAX;
+        }
+        cloth->SetCoefficients(values.data());
+        Frames(60, 1.0 / 60.0);
+        EXPECT_EQ(separating ? UInt32(n * n) : 0u, cloth->GetKitCloth()->getNbSeparationConstraints());
+        lowest[separating] = 0.0f;
+        for (const Vector3f& p : cloth->GetParticlePositions())
+            lowest[separating] = std::min(lowest[separating], p.y);
+        if (separating)
+        {
+            for (ClothConstrainCoefficients& c : values)
+                c.collisionSphereDistance = FLT_MAX;
+            cloth->SetCoefficients(values.data());
+            Frames(1, 1.0 / 60.0);
+            EXPECT_EQ(0u, cloth->GetKitCloth()->getNbSeparationConstraints());
+        }
+        objects.DeleteAll();
+    }
+    EXPECT_GT(lowest[1], lowest[0] + 0.01f);
+}
+
 // The cloth hands back vertices that carry its root's scale: the renderer
 // draws them with the root's position and rotation only, on the main-thread
 // update and on the record path of later frames alike.

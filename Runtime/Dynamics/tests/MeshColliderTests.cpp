@@ -253,6 +253,33 @@ TEST_F(MeshColliderTest, AScaleChangeNoMeshCanServeKeepsTheOldGeometry)
                                    kLogTypeWarning));
 }
 
+// A scale set on the transform reaches the shape's geometry in place, for a
+// hull as for triangles: the same shape, the mesh's shared cook, the new scale.
+TEST_F(MeshColliderTest, AScaleChangeRescalesTheShapeInPlace)
+{
+    Mesh* mesh = Cube();
+    for (bool convex : {false, true})
+    {
+        SCOPED_TRACE(convex ? "convex" : "triangles");
+        MeshCollider* collider = AddMeshCollider(convex ? "hull" : "plain", mesh, Vector3f::one, convex);
+        const PxShape* shape = collider->GetShape();
+        ASSERT_NE(nullptr, shape);
+        collider->GetGameObject().GetTransform()->SetLocalScale(Vector3f(2, 1, 3));
+        EXPECT_EQ(shape, collider->GetShape());
+        EXPECT_TRUE(collider->IsUsingSharedKitMesh());
+        if (convex)
+        {
+            EXPECT_EQ(PxVec3(2, 1, 3), Hull(*collider).scale.scale);
+            EXPECT_EQ(mesh->GetCollisionMesh(true), static_cast<PxBase*>(Hull(*collider).convexMesh));
+        }
+        else
+        {
+            EXPECT_EQ(PxVec3(2, 1, 3), Triangles(*collider).scale.scale);
+            EXPECT_EQ(mesh->GetCollisionMesh(false), static_cast<PxBase*>(Triangles(*collider).triangleMesh));
+        }
+    }
+}
+
 // Resetting takes the mesh filter's mesh; only an enabled collider on an
 // active object builds its shape from it then.
 TEST_F(MeshColliderTest, ResettingADisabledColliderTakesTheFiltersMeshWithoutAShape)

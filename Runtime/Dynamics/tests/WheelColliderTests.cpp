@@ -208,6 +208,48 @@ TEST_F(WheelWorldTest, AnAddedWheelTakesItsDefaultsThroughTheSetters)
     EXPECT_EQ(0.25f, kit.mDampingRate);
 }
 
+// The tyre model is asked once a sub-step per grounded wheel: the configured
+// count below the speed threshold, the count above it once the body is
+// faster.
+int g_TyreCalls = 0;
+void CountingTyreForce(const void* shaderData, physx::PxReal friction, physx::PxReal longSlip, physx::PxReal latSlip,
+                       physx::PxReal camber, physx::PxReal omega, physx::PxReal radius, physx::PxReal recipRadius,
+                       physx::PxReal restLoad, physx::PxReal normalisedLoad, physx::PxReal load, physx::PxReal gravity,
+                       physx::PxReal recipGravity, physx::PxReal& torque, physx::PxReal& longForce,
+                       physx::PxReal& latForce, physx::PxReal& align)
+{
+    ++g_TyreCalls;
+    WheelTireForceFunction(shaderData, friction, longSlip, latSlip, camber, omega, radius, recipRadius, restLoad,
+                           normalisedLoad, load, gravity, recipGravity, torque, longForce, latForce, align);
+}
+
+TEST_F(WheelWorldTest, TheBodysSpeedChoosesTheSubstepCount)
+{
+    MakeFloor();
+    Rigidbody* body = MakeBody(Vector3f(0, 1.2f, 0));
+    WheelCollider* wheels[4];
+    int n = 0;
+    for (float x : {-0.8f, 0.8f})
+        for (float z : {-1.2f, 1.2f})
+            wheels[n++] = AddWheel(body, Vector3f(x, -0.3f, z));
+    Steps(100);
+    wheels[0]->ConfigureVehicleSubsteps(5.0f, 4, 2);
+    body->GetVehicle()->mWheelsDynData.setTireForceShaderFunction(&CountingTyreForce);
+    const struct
+    {
+        float speed;
+        int subSteps;
+    } cases[] = {{0.0f, 4}, {20.0f, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.speed);
+        body->SetVelocity(Vector3f(0, 0, c.speed));
+        g_TyreCalls = 0;
+        Steps(1);
+        EXPECT_EQ(4 * c.subSteps, g_TyreCalls);
+    }
+}
+
 TEST_F(WheelWorldTest, DisablingEveryWheelRemovesTheVehicleAndItsResults)
 {
     Rigidbody* body = MakeBody(Vector3f(0, 5, 0));

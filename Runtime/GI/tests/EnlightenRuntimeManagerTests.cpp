@@ -191,6 +191,42 @@ TEST_F(GIManagerTest, ALoadPlacesProbeSetsWhereTheSceneLightProbesListThem)
     Object::Delete(probes);
 }
 
+// Two stored probe sets whose data carry the same kit GUID: the update
+// manager takes the first; the second is let go with a line naming it and
+// the load goes on.
+TEST_F(GIManagerTest, AProbeSetWhoseGuidTheUpdateManagerHoldsIsLetGo)
+{
+    const Hash128 first = HashOf(50), second = HashOf(52);
+    w::WriteProbeSet(folder.path(), first, HashOf(51), 2);
+    w::WriteProbeSet(folder.path(), second, HashOf(51), 1);
+    Map({}, 0);
+    settings->GetEnlightenSceneMapping().m_Probesets.push_back(first);
+    settings->GetEnlightenSceneMapping().m_Probesets.push_back(second);
+    LightProbes* probes = CreateObject<LightProbes>();
+    for (int i = 0; i < 3; ++i)
+    {
+        SerializedVector3f position;
+        position.Set(float(i), 0, 0);
+        probes->GetData().m_Positions.push_back(position);
+    }
+    probes->GetData().m_ProbeSets.push_back({first, 0, 2});
+    probes->GetData().m_ProbeSets.push_back({second, 2, 1});
+    settings->SetLightProbes(probes);
+    LogCapture log;
+    Load();
+    EXPECT_EQ(1u, manager->GetProbeSetCount());
+    EXPECT_EQ(1, manager->GetUpdateManager()->GetProbeSetCount());
+    // Each apply tries the set again, naming it.
+    const int failures = log.CountMessages("Error adding Enlighten probe set: Failed to add probe set " +
+                                               w::HexOf(second) + " to update manager.",
+                                           kLogTypeError);
+    EXPECT_GE(failures, 1);
+    EXPECT_EQ(failures, log.CountMessages("", kLogTypeError));
+    manager.reset();
+    settings->SetLightProbes(nullptr);
+    Object::Delete(probes);
+}
+
 TEST_F(GIManagerTest, AnEmptyMappingRemovesEverythingAndUnloadsAllData)
 {
     Map({{1, 0, 0, 0}}, 1);

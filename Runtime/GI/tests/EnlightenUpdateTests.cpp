@@ -213,6 +213,16 @@ TEST_F(GIUpdateTest, FlatAmbientReachesTheAtlasAsTheStandInsColour)
     Flat(1.0f);
     manager->Update();
     EXPECT_NE(before, irradiance->GetTextureData()->GetData()[0]) << "a new environment reaches the atlas";
+
+    // A baked environment is no realtime one: the kit's environment is reset
+    // and the systems go dark.
+    settings->GetGISettings().m_EnableBakedLightmaps = true;
+    settings->GetGISettings().m_EnvironmentLightingMode = 1;
+    manager->Update();
+    manager->Update();
+    EXPECT_EQ(Hash128(0, 0), manager->GetLastEnvironmentHash());
+    const UInt8* dark = irradiance->GetTextureData()->GetData();
+    EXPECT_EQ(0.0f, dark[0] / 255.0f * dark[3] / 255.0f * 5.0f);
 }
 
 TEST_F(GIUpdateTest, EnvironmentHashOfABlackFlatSkyIsNotZeroAndFollowsTheColours)
@@ -620,6 +630,13 @@ TEST_F(GIUpdateTest, DebugTexturesFollowTheirKeysAndCyclingWraps)
     EXPECT_EQ(nullptr, BuildSystemTextureForType(*manager, Guid(9), kGITextureAlbedo)) << "no such system";
     EXPECT_EQ(nullptr, BuildSystemTextureForType(*manager, Guid(1), kGITextureCharting))
         << "the charting view has the irradiance's size but no texels";
+    // The input workspace's view: the kit's workspaces carry no points, so
+    // one black texel, its lighting copied through the update manager.
+    Texture2D* input = BuildSystemTextureForType(*manager, Guid(1), kGITextureInputWorkspace);
+    ASSERT_NE(nullptr, input);
+    EXPECT_EQ(1, input->GetDataWidth());
+    EXPECT_EQ(1, input->GetDataHeight());
+    Object::Delete(input);
     Object::Delete(irradiance);
     Object::Delete(albedo);
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -179,6 +179,19 @@ TEST_F(GameCenterTest, WithoutGameKitEverythingAnswersNotSupported)
     RunFrames();
     EXPECT_EQ("progress 0", m_Heard.events[3]);
     EXPECT_EQ("report 0", m_Heard.events[4]);
+}
+
+// A fake that goes while installed takes itself out: the engine then finds
+// no framework again instead of a freed one.
+TEST_F(GameCenterTest, AFakeGoneWhileInstalledLeavesNoFramework)
+{
+    UseFake();
+    ASSERT_NE(nullptr, GameKitFake::installed());
+    m_Fake.reset();
+    EXPECT_EQ(nullptr, GameKitFake::installed());
+    ResetGameCenterForTests();
+    m_Platform->Authenticate(nullptr, AuthenticateRecorder());
+    EXPECT_EQ((std::vector<std::string>{"auth 0 GameCenter is not supported"}), m_Heard.events);
 }
 
 TEST_F(GameCenterTest, SignInOnGameKitsThreadReachesTheCallbackOnTheMainThread)
@@ -488,6 +501,75 @@ TEST_F(GameCenterTest, NoDescriptionsClearsAtOnceThenTriggers)
     EXPECT_EQ(0, GameCenterPlatform::descriptionCache->get_Length());
     EXPECT_EQ(1, RunFrames());
     EXPECT_EQ((std::vector<std::string>{"descriptions 0"}), m_Heard.events);
+}
+
+// Descriptions arrive with their images: the one without an image keeps
+// none, and the trigger comes once after the last image answered.
+TEST_F(GameCenterTest, DescriptionsTakeTheirImagesAndTriggerAfterTheLast)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    for (const char* id : {"ach.a", "ach.b"})
+    {
+        auto description = std::make_shared<GKAchievementDescription>();
+        description->identifier = id;
+        description->title = std::string("title ") + id;
+        description->maximumPoints = 10;
+        fake.descriptions.push_back(description);
+    }
+    fake.descriptionImages["ach.a"] = Photo(16);
+    m_Platform->LoadAchievementDescriptions(
+        DescriptionsCallback::FromLambda([](System::ArrayOf<Impl::SocialAchievementDescription*>* list)
+                                         { Note("descriptions " + std::to_string(list->get_Length())); }));
+    EXPECT_EQ(1, RunFrames());
+    EXPECT_EQ((std::vector<std::string>{"descriptions 2"}), m_Heard.events);
+    ASSERT_EQ(2, GameCenterPlatform::descriptionCache->get_Length());
+    Impl::SocialAchievementDescription* const* cached = GameCenterPlatform::descriptionCache->Data();
+    EXPECT_EQ("title ach.a", Text(cached[0]->get_title()));
+    ASSERT_NE(nullptr, cached[0]->get_image());
+    EXPECT_GT(Native(cached[0]->get_image())->GetDataWidth(), 0);
+    EXPECT_EQ(nullptr, cached[1]->get_image());
+}
+
+// An older GameKit lacks the newer calls: sign-in, friends, achievement and
+// score reports take the older ones, with the same results; a reset reports
+// whether GameKit reset.
+TEST_F(GameCenterTest, OlderGameKitTakesTheOlderCalls)
+{
+    GameKitFake& fake = UseFake();
+    fake.hasAuthenticateHandler = false;
+    fake.hasLoadFriendPlayers = false;
+    fake.hasLoadPlayersForIdentifiers = false;
+    fake.hasReportAchievements = false;
+    fake.hasReportScores = false;
+    m_Platform->Authenticate(nullptr, AuthenticateRecorder());
+    RunFrames();
+    ASSERT_TRUE(IsAuthenticated());
+    EXPECT_EQ((std::vector<std::string>{"auth 1 <null>"}), m_Heard.events);
+    m_Heard.events.clear();
+
+    fake.friendIDs = {"F:1"};
+    fake.players["F:1"] = {"Ann", Photo(10), nullptr};
+    m_Platform->LoadFriends(nullptr, BoolRecorder("friends"));
+    m_Platform->ReportProgress(System::String::New("ach.old"), 30.0, BoolRecorder("progress"));
+    m_Platform->ReportScore(9, System::String::New("board"), BoolRecorder("score"));
+    m_Platform->ResetAllAchievements(BoolRecorder("reset"));
+    RunFrames();
+    ASSERT_EQ(1, GameCenterPlatform::friendCache->get_Length());
+    EXPECT_EQ("Ann", Text(GameCenterPlatform::friendCache->Data()[0]->get_userName()));
+    ASSERT_EQ(1u, fake.reportedAchievements().size());
+    EXPECT_EQ(30.0, fake.reportedAchievements()[0]->percentComplete);
+    ASSERT_EQ(1u, fake.reportedScores().size());
+    EXPECT_EQ(9, fake.reportedScores()[0]->value);
+    EXPECT_EQ(1, fake.resetCount());
+    for (const char* expected : {"friends 1", "progress 1", "score 1", "reset 1"})
+        EXPECT_NE(std::find(m_Heard.events.begin(), m_Heard.events.end(), expected), m_Heard.events.end()) << expected;
+
+    m_Heard.events.clear();
+    fake.resetError = std::make_shared<NSError>(NSError{GKErrorDomain, 3, "no reset"});
+    m_Platform->ResetAllAchievements(BoolRecorder("reset"));
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"reset 0"}), m_Heard.events);
 }
 
 TEST_F(GameCenterTest, ScoresCarryTheirSixtyFourBitValueAndTheSimpleLoadAsksForOne)

@@ -21,6 +21,7 @@
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/object/EngineClassTable.h"
+#include "platform/net/NatPunchthrough.h"
 #include "platform/net/Peer.h"
 #include "platform/net/RemoteDatabase.h"
 #include "tests/support/LogCapture.h"
@@ -1447,6 +1448,36 @@ TEST_F(NetworkRelayTest, NatResultsAndTheInternalConnectTimeout)
     Pump(1);
     EXPECT_EQ((std::vector<std::string>{"failed -5"}), probe->seen);
     EXPECT_FALSE(server->IsNatInternalConnectPending());
+}
+
+// A client with the NAT plug-in reaches its facilitator through Connect; the
+// facilitator's acceptance starts the punch-through, whose request the
+// facilitator answers (the target is not connected to it) with 69.
+TEST_F(NetworkRelayTest, AcceptedFacilitatorStartsThePunchThrough)
+{
+    net::Peer facilitator;
+    net::NatPunchthroughServer introductions;
+    ASSERT_TRUE(facilitator.Startup(4, 0));
+    facilitator.AttachPlugin(&introductions);
+    NetworkManager* client = NewManager();
+    ASSERT_TRUE(client->GetPeer()->Startup(2, 0));
+    client->SetFacilitatorAddress(facilitator.GetInternalId());
+    client->SetDebugLevel(1);
+    LogCapture log;
+    ASSERT_EQ(0, client->Connect("127.0.0.1", facilitator.GetInternalId().port, ""));
+    client->AttachNatPlugin();
+    const std::string at = facilitator.GetInternalId().ToString();
+    for (int i = 0; i < 4 && probe->seen.empty(); ++i)
+    {
+        Pump(1);
+        while (net::Packet* p = facilitator.Receive())
+            facilitator.DeallocatePacket(p);
+    }
+    EXPECT_EQ(1, log.CountMessages("Connected to facilitator at " + at, kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("Doing NAT punch through to", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("not connected to NAT facilitator " + at, kLogTypeError));
+    EXPECT_EQ((std::vector<std::string>{"failed 69"}), probe->seen);
+    facilitator.DetachPlugin(&introductions);
 }
 
 TEST_F(NetworkRelayTest, ConnectionTesterOutcomes)

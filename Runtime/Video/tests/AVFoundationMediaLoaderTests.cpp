@@ -136,6 +136,44 @@ TEST_F(MediaLoader, SeeksReportCompletionAndStallsResume)
     EXPECT_EQ(2u, events.seen.size());
 }
 
+// Stepping goes through the loader: nothing before the item is ready, then
+// one frame a step until the last.
+TEST_F(MediaLoader, StepsMoveFrameByFrameOnceReady)
+{
+    EXPECT_FALSE(loader.CanStep());
+    loader.StepForwards();
+    ASSERT_TRUE(loader.OpenWithURL(core::string(WriteClip(media_test::RedGreenBlueClip()).c_str())));
+    EXPECT_FALSE(loader.CanStep());
+    RunMainQueue();
+    ASSERT_TRUE(loader.IsReady());
+    const double expected[] = {200.0 / 600.0, 400.0 / 600.0};
+    for (double time : expected)
+    {
+        ASSERT_TRUE(loader.CanStep());
+        loader.StepForwards();
+        EXPECT_DOUBLE_EQ(time, loader.GetCurrentTime());
+    }
+    EXPECT_FALSE(loader.CanStep());
+    loader.StepForwards();
+    EXPECT_DOUBLE_EQ(400.0 / 600.0, loader.GetCurrentTime());
+}
+
+// An item that fails while it plays is reported with the asset's URL and the
+// item's own error text.
+TEST_F(MediaLoader, AnItemThatFailsIsReportedWithItsError)
+{
+    const std::string path = WriteClip(media_test::RedGreenBlueClip());
+    ASSERT_TRUE(loader.OpenWithURL(core::string(path.c_str())));
+    RunMainQueue();
+    ASSERT_TRUE(loader.IsReady());
+    loader.GetPlayer()->GetCurrentItem()->InjectFailure("frame 2 is damaged");
+    RunMainQueue();
+    ASSERT_EQ(2u, events.seen.size());
+    EXPECT_EQ("error: Error decoding " + loader.GetPlayer()->GetCurrentItem()->GetAsset()->GetURL() +
+                  "\nframe 2 is damaged",
+              events.seen[1]);
+}
+
 TEST_F(MediaLoader, OpenFailuresSetStatusTwoAndClose)
 {
     // An empty text or path.

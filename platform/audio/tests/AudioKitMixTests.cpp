@@ -90,6 +90,36 @@ TEST(AudioKitMix, PanLeftSilencesTheRightSide)
     EXPECT_EQ(0.0f, Peak(Side(mixed, 1)));
 }
 
+// A 3D voice pans towards the listener's side it is on: right is up x
+// forward, so turning the listener round swaps the sides.
+TEST(AudioKitMix, A3DVoicePansToTheListenersSideOfIt)
+{
+    const struct
+    {
+        float sourceX, forwardZ;
+        int silentSide;
+    } cases[] = {{2.0f, 1.0f, 0}, {-2.0f, 1.0f, 1}, {2.0f, -1.0f, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sourceX << " " << c.forwardZ);
+        KitFixture kit;
+        const std::vector<uint8_t> bytes =
+            Encode(Sine(1000.0, 44100, 1.0, 1.0f), 1, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        FMOD::Sound* sound = kit.SoundOf(bytes, FMOD_SOUND_TYPE_UNKNOWN, FMOD_SOFTWARE | FMOD_LOOP_NORMAL | FMOD_3D);
+        ASSERT_NE(nullptr, sound);
+        const FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, c.forwardZ}, up{0, 1, 0};
+        ASSERT_EQ(FMOD_OK, kit.system->set3DListenerAttributes(0, &origin, nullptr, &forward, &up));
+        FMOD::Channel* channel = kit.Play(sound, 0.5f);
+        ASSERT_NE(nullptr, channel);
+        const FMOD_VECTOR at{c.sourceX, 0, 0};
+        channel->set3DMinMaxDistance(10.0f, 100.0f);
+        channel->set3DAttributes(&at, nullptr);
+        const std::vector<float> mixed = kit.Mix(4);
+        EXPECT_EQ(0.0f, Peak(Side(mixed, c.silentSide)));
+        EXPECT_NEAR(0.5, Peak(Side(mixed, 1 - c.silentSide)), 0.01);
+    }
+}
+
 TEST(AudioKitMix, LowPassAt500HzCutsA5kHzToneBy20dB)
 {
     KitFixture kit;

@@ -373,6 +373,56 @@ TEST(AudioKitDecoding, SuggestedTypeMustMatchTheData)
     EXPECT_EQ(FMOD_SOUND_TYPE_WAV, type);
     EXPECT_EQ(16, bits);
 }
+
+// ADTS frames (AAC LC, 44100 Hz, one channel) around a raw block; the frame
+// length in the header covers header and block.
+std::vector<uint8_t> AdtsFrames(int count)
+{
+    const uint8_t block[] = {0x01, 0x40, 0x20, 0x07}; // a silent single channel element
+    const size_t length = 7 + sizeof(block);
+    std::vector<uint8_t> out;
+    for (int i = 0; i < count; ++i)
+    {
+        const uint8_t header[7] = {0xFF,
+                                   0xF1,
+                                   uint8_t(1 << 6 | 4 << 2),
+                                   uint8_t(1 << 6 | length >> 11),
+                                   uint8_t(length >> 3),
+                                   uint8_t((length & 7) << 5 | 0x1F),
+                                   0xFC};
+        out.insert(out.end(), header, header + 7);
+        out.insert(out.end(), block, block + sizeof(block));
+    }
+    return out;
+}
+
+// An ADTS stream is found by its sync word and decoded through the system
+// library, 1024 frames a block; a stream cut inside its first header is
+// refused.
+TEST(AudioKitDecoding, AdtsStreamsDecodeTheirBlocks)
+{
+    KitFixture kit;
+    const std::vector<uint8_t> stream = AdtsFrames(20);
+    ASSERT_EQ(FMOD_SOUND_TYPE_AAC, KitDetectSoundType(stream.data(), stream.size()));
+    FMOD::Sound* sound = kit.SoundOf(stream);
+    ASSERT_NE(nullptr, sound);
+    int type = 0, channels = 0;
+    float rate = 0.0f;
+    unsigned int frames = 0;
+    sound->getFormat(&type, nullptr, &channels, nullptr);
+    sound->getDefaults(&rate, nullptr, nullptr, nullptr);
+    sound->getLength(&frames, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(FMOD_SOUND_TYPE_AAC, type);
+    EXPECT_EQ(44100.0f, rate);
+    EXPECT_GE(channels, 1);
+    EXPECT_EQ(0u, frames % 1024u);
+    EXPECT_GE(frames, 19u * 1024u);
+    EXPECT_LE(frames, 20u * 1024u);
+    sound->release();
+
+    const std::vector<uint8_t> cut(stream.begin(), stream.begin() + 5);
+    EXPECT_EQ(nullptr, kit.SoundOf(cut, FMOD_SOUND_TYPE_AAC));
+}
 } // namespace audio_kit_system_tests
 
 namespace audio_kit_system_tests

@@ -5,6 +5,7 @@
 
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/NSNotificationCenter.h"
+#include "platform/ios/NSPropertyList.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
@@ -64,6 +65,45 @@ TEST_F(ApplicationTest, DelegateIsMadeByClassName)
     EXPECT_NE(nullptr, dynamic_cast<RecordingDelegate*>(delegate.get()));
     EXPECT_EQ(nullptr, CreateApplicationDelegate("NoSuchDelegate"));
     EXPECT_EQ(nullptr, CreateApplicationDelegate(nullptr));
+}
+
+// A delegate that implements only the plain push form still hears pushes:
+// the fetch form the platform prefers falls back to it. One that implements
+// nothing goes through the whole lifecycle on the platform's defaults.
+class PlainPushDelegate : public UIApplicationDelegate
+{
+public:
+    void applicationDidReceiveRemoteNotification(UIApplication&, const NSPlistRef& userInfo) override
+    {
+        g_Calls.push_back("push:" + std::to_string(userInfo->objectForKey("n")->intValue()));
+    }
+};
+
+TEST_F(ApplicationTest, DelegatesHearWhatTheyImplementAndDefaultsTheRest)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    for (bool plainPush : {true, false})
+    {
+        SCOPED_TRACE(plainPush);
+        g_Calls.clear();
+        app.reset();
+        app.setDelegate(plainPush ? new PlainPushDelegate() : new UIApplicationDelegate());
+        EXPECT_TRUE(app.launch());
+        NSRunLoop::mainRunLoop().runDueItems();
+        EXPECT_EQ(UIApplicationStateActive, app.applicationState());
+        for (UIApplicationEvent event :
+             {UIApplicationEventResignActive, UIApplicationEventEnterBackground, UIApplicationEventMemoryWarning,
+              UIApplicationEventEnterForeground, UIApplicationEventBecomeActive})
+            app.handleEvent(event);
+        EXPECT_EQ(UIApplicationStateActive, app.applicationState());
+        app.handleEvent(UIApplicationEventOpenURL, "app://x");
+        NSPlistRef payload = NSPlistObject::Dictionary();
+        payload->setObjectForKey(NSPlistObject::NumberWithInt(7), "n");
+        app.receiveRemoteNotification(payload, [](int) {});
+        EXPECT_EQ(plainPush ? std::vector<std::string>{"push:7"} : std::vector<std::string>{}, g_Calls);
+        app.handleEvent(UIApplicationEventTerminate);
+        EXPECT_TRUE(app.isTerminated());
+    }
 }
 
 TEST_F(ApplicationTest, LifecycleTransitionsCallTheDelegateOnlyWhenTheyApply)

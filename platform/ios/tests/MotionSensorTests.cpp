@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/CMMotionManager.h"
 #include "platform/ios/iPhoneInput.h"
@@ -153,6 +155,62 @@ TEST_F(MotionSensorTest, GyroIntervalIsClampedAndTheReadingsFollowTheSamples)
     iPhoneInput::StopGyroAndDeviceMotion();
     EXPECT_FALSE(iPhoneInput::IsGyroEnabled());
     EXPECT_TRUE(iPhoneInput::IsGyroAvailable());
+}
+
+// The command line's motion feeds: a device with a gyroscope whose one
+// sample the readings show, or a held acceleration; a value that is not
+// exactly the finite numbers asked for is reported and feeds nothing.
+TEST_F(MotionSensorTest, TheCommandLineFeedsMotionOnlyFromFiniteValues)
+{
+    const struct
+    {
+        const char* option;
+        const char* value;
+        bool fed;
+    } cases[] = {
+        {"-device-motion", "0.5,0.25,2,0.1,0.2,0.3,0.9", true},
+        {"-device-motion", "0.5,0.25,2,0.1,0.2,0.3", false},
+        {"-device-motion", "0.5,0.25,2,0.1,0.2,0.3,0.9x", false},
+        {"-device-motion", "nan,0.25,2,0.1,0.2,0.3,0.9", false},
+        {"-device-motion", "0.5,inf,2,0.1,0.2,0.3,0.9", false},
+        {"-device-motion", "0.5,0.25,1e300,0.1,0.2,0.3,0.9", false},
+        {"-acceleration", "0.25,0,-0.5", true},
+        {"-acceleration", "0.25,nan,-0.5", false},
+        {"-acceleration", "0.25,0,-inf", false},
+        {"-acceleration", "0.25,0,-0.5,1", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.option) + " " + c.value);
+        iPhoneInput::Reset();
+        CMMotionManager::ResetFeed();
+        LogCapture log;
+        const char* argv[] = {"player", c.option, c.value};
+        InitCommandLine(3, argv);
+        iPhoneInput::ApplyCommandLineFeed();
+        const char* plain[] = {"player"};
+        InitCommandLine(1, plain);
+        EXPECT_EQ(
+            c.fed ? 0 : 1,
+            log.CountMessages(std::string("Ignoring the input feed value ") + c.option + " " + c.value, kLogTypeError));
+        if (std::string(c.option) == "-device-motion")
+        {
+            iPhoneInput::StartMotionSensors();
+            iPhoneInput::UpdateMotionSensors();
+            const iPhoneInput::MotionReadings& r = iPhoneInput::GetMotionReadings();
+            EXPECT_EQ(c.fed, iPhoneInput::IsGyroAvailable());
+            EXPECT_EQ(c.fed ? 2.0f : 0.0f, r.rotationRate[2]);
+            EXPECT_EQ(c.fed ? 0.9f : 1.0f, r.attitude[3]);
+            iPhoneInput::StopGyroAndDeviceMotion();
+        }
+        else
+        {
+            float x, y, z;
+            iPhoneInput::GetAcceleration(x, y, z);
+            EXPECT_EQ(c.fed ? 0.25f : 0.0f, x);
+            EXPECT_EQ(c.fed ? -0.5f : 0.0f, z);
+        }
+    }
 }
 
 TEST_F(MotionSensorTest, HeadingsFollowTheContentOrientation)

@@ -184,6 +184,37 @@ TEST_F(TouchInputTest, IgnoredViewsAndVanishedTouches)
     EXPECT_EQ(iPhoneInput::GetTouchCount(), 1);
 }
 
+// A view registered for game-view coordinates reports its touches where they
+// lie in the game view; any other view in its own coordinates.
+TEST_F(TouchInputTest, GameViewCoordinateViewsReportInTheGameViewsCoordinates)
+{
+    UIView game(CGRectMake(0, 0, 375, 667));
+    UIView panel(CGRectMake(40, 100, 200, 200));
+    game.addSubview(&panel);
+    iPhoneInput::SetGameView(&game);
+    const struct
+    {
+        int policy;
+        float rawX, rawY;
+    } cases[] = {{1, 50, 110}, {2, 10, 10}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.policy);
+        iPhoneInput::SetViewTouchProcessing(&panel, c.policy);
+        touch_feed::Finger finger(&panel);
+        iPhoneInput::ProcessTouchEvent({finger.At(0, 10, 10)}, {finger.touch()});
+        iPhoneInput::UpdateTouches();
+        iPhoneTouchValue t;
+        ASSERT_TRUE(iPhoneInput::GetTouch(0, t));
+        EXPECT_FLOAT_EQ(c.rawX, t.rawPositionX);
+        EXPECT_FLOAT_EQ(c.rawY, t.rawPositionY);
+        iPhoneInput::ProcessTouchEvent({finger.At(3, 10, 10)}, {finger.touch()});
+        iPhoneInput::UpdateTouches();
+        iPhoneInput::UpdateTouches();
+    }
+    iPhoneInput::SetGameView(nullptr);
+}
+
 // Multi-touch is the game view's own flag; one asked for before the view
 // exists is handed to it.
 TEST_F(TouchInputTest, MultiTouchIsTheGameViewsFlag)

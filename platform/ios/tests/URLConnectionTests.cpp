@@ -327,6 +327,40 @@ TEST(URLConnection, CredentialIsTriedOnceThenTheChallengeIsCancelled)
     EXPECT_EQ(refused.errorCode, NSURLErrorUserCancelledAuthentication);
 }
 
+// A delegate that only wants to know the end: the platform's defaults take
+// the response, the body and the challenge (default handling: no
+// credential), and the request finishes with the server's refusal.
+TEST(URLConnection, ADelegateOfDefaultsHearsTheEnd)
+{
+    LoopbackHttpServer server;
+    server.Handle("/private",
+                  [](const LoopbackHttpRequest&)
+                  {
+                      LoopbackHttpReply reply;
+                      reply.status = 401;
+                      reply.reason = "Unauthorized";
+                      reply.headers.push_back({"WWW-Authenticate", "Basic realm=\"r\""});
+                      reply.body = "no";
+                      return reply;
+                  });
+    struct EndOnly : NSURLConnectionDelegate
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool finished = false;
+        void DidFinishLoading(NSURLConnection&) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+            changed.notify_all();
+        }
+    } delegate;
+    auto connection = NSURLConnection::Create(ConnectionRequest(server.Url("/private")), &delegate);
+    connection->Start();
+    std::unique_lock<std::mutex> lock(delegate.mutex);
+    EXPECT_TRUE(delegate.changed.wait_for(lock, std::chrono::seconds(10), [&] { return delegate.finished; }));
+}
+
 TEST(URLConnection, FileURLsAnswerWithoutHTTPAndMissingFilesFail)
 {
     TempFolder folder;

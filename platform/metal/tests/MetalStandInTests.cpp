@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -211,6 +212,78 @@ TEST_F(StandIn, ARenderPassClearsStoresAndResolvesItsAttachments)
     EXPECT_EQ(0, rgba[0]);
     EXPECT_EQ(255, rgba[2]);
     EXPECT_EQ(0, rgba[3]);
+}
+
+// Half-float attachments hold what a GPU's conversion gives: rounded to
+// nearest, denormals kept, overflow to infinity; a blit reads them back as
+// floats.
+TEST_F(StandIn, HalfFloatTargetsRoundClearsAndBlitsReadThemBack)
+{
+    const struct
+    {
+        double clear[4];
+        std::uint16_t bits[4];
+    } cases[] = {
+        {{0.5, -2.0, 0.0, 1.0}, {0x3800, 0xC000, 0x0000, 0x3C00}},
+        {{0.1, 65519.0, 65520.0, 1.0 / (1 << 20)}, {0x2E66, 0x7BFF, 0x7C00, 0x0010}},
+    };
+    for (const auto& c : cases)
+    {
+        Ref<mtl::Texture> half = MakeTexture(*device, mtl::PixelFormatRGBA16Float, 1, 1);
+        Ref<mtl::RenderPassDescriptor> pass = Ref<mtl::RenderPassDescriptor>::Adopt(new mtl::RenderPassDescriptor());
+        pass->colorAttachment(0)->setTexture(half.get());
+        pass->colorAttachment(0)->loadAction = mtl::LoadActionClear;
+        pass->colorAttachment(0)->storeAction = mtl::StoreActionStore;
+        pass->colorAttachment(0)->clearColor = {c.clear[0], c.clear[1], c.clear[2], c.clear[3]};
+        mtl::CommandBuffer* buffer = queue->commandBuffer();
+        mtl::RenderCommandEncoder* encoder = buffer->renderCommandEncoderWithDescriptor(pass.get());
+        encoder->endEncoding();
+        encoder->release();
+        buffer->commit();
+        buffer->waitUntilCompleted();
+        buffer->release();
+        std::uint16_t stored[4];
+        half->getBytes(stored, 8, mtl::MakeRegion2D(0, 0, 1, 1), 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.bits[i], stored[i]) << c.clear[i];
+    }
+
+    // Read through the engine's blit into a float target.
+    Ref<mtl::Texture> source = MakeTexture(*device, mtl::PixelFormatRGBA16Float, 1, 1);
+    const std::uint16_t texel[4] = {0x3555, 0x8001, 0x7C00, 0xC000};
+    source->replaceRegion(mtl::MakeRegion2D(0, 0, 1, 1), 0, texel, 8);
+    Ref<mtl::Texture> target = MakeTexture(*device, mtl::PixelFormatRGBA32Float, 1, 1);
+    Ref<mtl::String> text = Ref<mtl::String>::Adopt(new mtl::String("vertex vprog ... fragment fshader"));
+    Ref<mtl::Library> library = Ref<mtl::Library>::Adopt(device->newLibraryWithSource(text.get(), nullptr, nullptr));
+    Ref<mtl::RenderPipelineDescriptor> pd =
+        Ref<mtl::RenderPipelineDescriptor>::Adopt(new mtl::RenderPipelineDescriptor());
+    pd->setVertexFunction(Ref<mtl::Function>::Adopt(library->newFunctionWithName("vprog")).get());
+    pd->setFragmentFunction(Ref<mtl::Function>::Adopt(library->newFunctionWithName("fshader")).get());
+    pd->colorAttachment(0)->pixelFormat = mtl::PixelFormatRGBA32Float;
+    Ref<mtl::RenderPipelineState> pipeline =
+        Ref<mtl::RenderPipelineState>::Adopt(device->newRenderPipelineStateWithDescriptor(pd.get(), nullptr));
+    ASSERT_TRUE(pipeline);
+    Ref<mtl::RenderPassDescriptor> pass = Ref<mtl::RenderPassDescriptor>::Adopt(new mtl::RenderPassDescriptor());
+    pass->colorAttachment(0)->setTexture(target.get());
+    mtl::SamplerDescriptor nearest;
+    Ref<mtl::SamplerState> sampler = Ref<mtl::SamplerState>::Adopt(device->newSamplerStateWithDescriptor(&nearest));
+    mtl::CommandBuffer* buffer = queue->commandBuffer();
+    mtl::RenderCommandEncoder* e = buffer->renderCommandEncoderWithDescriptor(pass.get());
+    e->setRenderPipelineState(pipeline.get());
+    e->setFragmentTexture(source.get(), 0);
+    e->setFragmentSamplerState(sampler.get(), 0);
+    e->drawPrimitives(mtl::PrimitiveTypeTriangle, 0, 6);
+    e->endEncoding();
+    e->release();
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    buffer->release();
+    float out[4];
+    target->getBytes(out, 16, mtl::MakeRegion2D(0, 0, 1, 1), 0);
+    EXPECT_EQ(0.333251953125f, out[0]);
+    EXPECT_EQ(-std::ldexp(1.0f, -24), out[1]);
+    EXPECT_EQ(INFINITY, out[2]);
+    EXPECT_EQ(-2.0f, out[3]);
 }
 
 TEST_F(StandIn, ADrawableIsPresentedAfterItsBuffersPassHasRun)

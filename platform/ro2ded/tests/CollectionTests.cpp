@@ -132,6 +132,27 @@ TEST(Lists, ChangesDuringIterationRaise)
     EXPECT_EQ(10, list->get_Item(0));
 }
 
+// Floating-point keys hash by value: +0 and -0 are one key, other values
+// their own.
+template <typename F> void ExpectFloatingKeys()
+{
+    Dictionary<F, int32_t>* byValue = ro2ded::New<Dictionary<F, int32_t>>();
+    byValue->Add(F(0), 1);
+    EXPECT_EQ(ClassOf<System::ArgumentException>(), RaisedClass([&] { byValue->Add(-F(0), 2); }));
+    EXPECT_EQ(1, byValue->get_Item(-F(0)));
+    for (int i = 1; i <= 50; ++i)
+        byValue->Add(F(i) / F(4), i);
+    EXPECT_EQ(51, byValue->get_Count());
+    EXPECT_EQ(6, byValue->get_Item(F(1.5)));
+    EXPECT_FALSE(byValue->ContainsKey(F(1.6)));
+}
+
+TEST(Dictionaries, FloatingPointKeysHashByValue)
+{
+    ExpectFloatingKeys<float>();
+    ExpectFloatingKeys<double>();
+}
+
 TEST(Dictionaries, AddLookUpRemoveAndIterate)
 {
     Dictionary<String*, int32_t>* ages = ro2ded::New<Dictionary<String*, int32_t>>();

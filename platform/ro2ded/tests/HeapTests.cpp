@@ -20,6 +20,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/Threads.h"
 #include "platform/ro2ded/tests/TestClasses.h"
+#include "tests/support/ChildExit.h"
 
 namespace
 {
@@ -510,7 +511,12 @@ TEST(Heap, GarbageMadeOnAnotherThreadMakesCollectionsComeDue)
 TEST(Heap, AllocationOnAnUnattachedThreadStopsWithAMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(std::thread([] { ro2ded::New<Shape::Builder>(); }).join(), "not attached to the runtime");
+    EXPECT_DEATH(
+        {
+            test_support::WriteCoverageProfileOnAbort();
+            std::thread([] { ro2ded::New<Shape::Builder>(); }).join();
+        },
+        "not attached to the runtime");
 }
 } // namespace
 
