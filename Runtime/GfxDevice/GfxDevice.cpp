@@ -438,7 +438,9 @@ void GfxDevice::DestroyRenderSurface(RenderSurfaceHandle& handle)
 {
     if (!handle.object || handle.object->backBuffer)
         return;
-    GetGfxDevice().ReleaseAsyncWriteResources();
+    // The global device's writes first; a device used while none is active
+    // (one made on its own) finishes its own.
+    (IsGfxDeviceActive() ? GetGfxDevice() : *this).ReleaseAsyncWriteResources();
     DestroyRenderSurfacePlatform(handle.object);
     DeallocRenderSurface(handle.object);
     handle.object = nullptr;

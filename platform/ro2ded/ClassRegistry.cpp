@@ -637,6 +637,43 @@ void WithdrawDefinedClass(RuntimeClass* klass)
         drop(klass->genericDefinition->genericInstances, klass);
 }
 
+// Builds the nested classes listed in a class whose record is read, then
+// publishes it. Building may list more nested classes of it: they join the
+// end.
+void BuildNestedAndPublish(ClassEntry& entry)
+{
+    for (size_t i = 0; i < entry.nested.size(); ++i)
+        entry.nested[i]->use->get();
+    entry.nested.clear();
+    entry.stage = ClassEntry::Stage::Built;
+    entry.use->slot->store(entry.record, std::memory_order_release);
+}
+
+// Classes read while another class was being built (its parent's outer
+// class, say), their nested classes not built yet: those may derive from the
+// very class still in the making, whose members they copy. They are built,
+// and the classes published, once the outermost building has read all it
+// needed; until then they stay in the making.
+struct AwaitingNestedClasses
+{
+    int depth = 0;
+    std::vector<ClassEntry*> entries;
+};
+AwaitingNestedClasses& AwaitingNested()
+{
+    static AwaitingNestedClasses awaiting;
+    return awaiting;
+}
+
+// Takes a record back out as unbuilt (its building failed).
+void UnbuildEntry(ClassEntry& entry)
+{
+    RuntimeClass* klass = entry.record;
+    entry.stage = ClassEntry::Stage::Unbuilt;
+    entry.record = nullptr;
+    WithdrawDefinedClass(klass);
+}
+
 // The one place a class moves from listed (or only named by its C++ type)
 // to built. A class asked for again while it is built (by its own members)
 // gets the record in the making. Its nested classes are found through it, so
@@ -647,29 +684,45 @@ RuntimeClass* BuildEntry(ClassEntry& entry)
 {
     if (entry.stage != ClassEntry::Stage::Unbuilt)
         return entry.record;
+    AwaitingNestedClasses& awaiting = AwaitingNested();
     RuntimeClass* klass = NewClassRecord();
     entry.stage = ClassEntry::Stage::Building;
     entry.record = klass;
+    const bool outermost = awaiting.depth == 0;
+    ++awaiting.depth;
     try
     {
         ReadClassRecord(klass, entry.use->describe);
         RegisterDefinedClass(entry, klass);
-        // Building may list more nested classes of it: they join the end.
-        for (size_t i = 0; i < entry.nested.size(); ++i)
-            entry.nested[i]->use->get();
-        entry.nested.clear();
+        if (!outermost)
+        {
+            awaiting.entries.push_back(&entry);
+            --awaiting.depth;
+            return klass;
+        }
+        BuildNestedAndPublish(entry);
+        // Each may add more while its nested classes are built.
+        for (size_t i = 0; i < awaiting.entries.size(); ++i)
+            BuildNestedAndPublish(*awaiting.entries[i]);
+        awaiting.entries.clear();
     }
     catch (...)
     {
         // Also when the record itself was not finished: nested classes its
         // reading built (a value type's field types) name it as their outer.
-        entry.stage = ClassEntry::Stage::Unbuilt;
-        entry.record = nullptr;
-        WithdrawDefinedClass(klass);
+        --awaiting.depth;
+        if (entry.stage != ClassEntry::Stage::Built)
+            UnbuildEntry(entry);
+        if (outermost)
+        {
+            for (ClassEntry* waiting : awaiting.entries)
+                if (waiting->stage == ClassEntry::Stage::Building)
+                    UnbuildEntry(*waiting);
+            awaiting.entries.clear();
+        }
         throw;
     }
-    entry.stage = ClassEntry::Stage::Built;
-    entry.use->slot->store(klass, std::memory_order_release);
+    --awaiting.depth;
     return klass;
 }
 } // namespace

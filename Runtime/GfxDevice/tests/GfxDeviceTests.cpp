@@ -299,6 +299,22 @@ TEST_F(GfxDeviceBase, RenderTargetsOfTheWrongKindAreRefused)
     }
 }
 
+// A device made on its own, with no device active, creates and destroys its
+// own surfaces.
+TEST(GfxDeviceWithoutActiveDevice, DestroysItsOwnSurfaces)
+{
+    ResetGraphicsCaps();
+    ASSERT_FALSE(IsGfxDeviceActive());
+    FakeGfxDevice alone;
+    RenderSurfaceHandle color = alone.CreateRenderColorSurface(TextureID(2), 4, 4, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = alone.CreateRenderDepthSurface(TextureID(1), 4, 4, 1, 1, kTexDim2D, 2, 0);
+    alone.DestroyRenderSurface(color);
+    alone.DestroyRenderSurface(depth);
+    EXPECT_EQ(nullptr, color.object);
+    EXPECT_EQ(nullptr, depth.object);
+    ResetGraphicsCaps();
+}
+
 TEST_F(GfxDeviceBase, IdsCountUpAndPlayerLoopSwapOnlyWhenTheDeviceDoesNotSwapItself)
 {
     const TextureID a = device.CreateTextureID();

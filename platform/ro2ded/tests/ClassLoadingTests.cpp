@@ -718,6 +718,60 @@ TEST(ClassLoading, ATypeNameNestedWithoutEndIsRefused)
                   "Loading.Coil`1[[Loading.Coil`1[[System.Int32, mscorlib]], ClassLoadingNames]], ClassLoadingNames"));
 }
 
+// A subclass built first builds its parent, nested in a class not built
+// yet, whose building builds its other nested classes: one of them, a
+// subclass of that same parent, is built once the parent is whole.
+struct Room : System::Object
+{
+    struct Door : System::Object
+    {
+        static inline ro2ded::VirtualSlot<int32_t()> WidthSlot;
+        static void DefineClass(ro2ded::ClassBuilder<Door>& c)
+        {
+            c.NestedIn<Room>("Door").Abstract().AbstractMethod("Width", WidthSlot);
+        }
+    };
+    struct FrontDoor : Door
+    {
+        int32_t WidthImpl() { return 2; }
+        static void DefineClass(ro2ded::ClassBuilder<FrontDoor>& c)
+        {
+            c.NestedIn<Room>("FrontDoor").Parent<Door>().Override(Door::WidthSlot, &FrontDoor::WidthImpl);
+        }
+    };
+    static void DefineClass(ro2ded::ClassBuilder<Room>& c) { c.Name("ClassLoadingRoom.dll", "Loading", "Room"); }
+};
+struct Gate : Room::Door
+{
+    int32_t WidthImpl() { return 3; }
+    static void DefineClass(ro2ded::ClassBuilder<Gate>& c)
+    {
+        c.Name("ClassLoadingRoom.dll", "Loading", "Gate")
+            .Parent<Room::Door>()
+            .Override(Room::Door::WidthSlot, &Gate::WidthImpl);
+    }
+};
+
+void DefineRoomAssembly()
+{
+    ro2ded::DefineClasses<Room, Room::Door, Room::FrontDoor, Gate>();
+}
+
+TEST(ClassLoading, ASiblingOfAParentInTheMakingIsBuiltWithTheWholeParent)
+{
+    ro2ded::RegisterAssembly("ClassLoadingRoom.dll", &DefineRoomAssembly);
+    ASSERT_NE(nullptr, ro2ded::OpenAssembly("ClassLoadingRoom"));
+    ASSERT_FALSE(IsBuilt<Room>());
+    Gate* gate = ro2ded::New<Gate>();
+    EXPECT_EQ(3, Room::Door::WidthSlot(gate));
+    ASSERT_TRUE(IsBuilt<Room::FrontDoor>()) << "built with its outer class";
+    RuntimeClass* door = ro2ded::ClassOf<Room::Door>();
+    RuntimeClass* front = ro2ded::ClassOf<Room::FrontDoor>();
+    EXPECT_EQ(door, front->parent);
+    EXPECT_EQ(door->vtable.size(), front->vtable.size());
+    EXPECT_EQ(2, Room::Door::WidthSlot(ro2ded::New<Room::FrontDoor>()));
+}
+
 // An image is named by its file: folders before it, with either slash, and
 // a missing ".dll" do not make another one.
 TEST(ClassLoading, ImagesAreFoundByTheirFileName)

@@ -65,6 +65,14 @@ void Collect()
     ro2ded::CollectGarbage();
 }
 
+// A test that made finalizable objects ends with this, so that none of them
+// is finalized during (and counted by) a later test.
+void CollectAndFinalize()
+{
+    Collect();
+    ro2ded::RunPendingFinalizers();
+}
+
 TEST(Heap, ObjectsHeldOnlyByAGcVisibleContainerSurvive)
 {
     // The container object lives in native memory that is not scanned; its
@@ -93,6 +101,7 @@ TEST(Heap, ObjectsHeldOnlyByAGcVisibleContainerSurvive)
     FreeAll(*hidden);
     delete held;
     delete hidden;
+    CollectAndFinalize();
 }
 
 TEST(Heap, ACompactListKeepsItsObjectsAliveAndCopiesApart)
@@ -123,11 +132,13 @@ TEST(Heap, ACompactListKeepsItsObjectsAliveAndCopiesApart)
 
     // A copy has its own block; an item of the list itself can be appended
     // while the list grows (a full list of 1, 2, 4 ... items).
-    ro2ded::gc_compact_list<Finalizable*> copy(*held);
-    copy.push_back(copy.front());
-    EXPECT_EQ(size_t(kCount), held->size());
-    EXPECT_EQ(size_t(kCount) + 1, copy.size());
-    EXPECT_EQ(held->front(), copy[kCount]);
+    {
+        ro2ded::gc_compact_list<Finalizable*> copy(*held);
+        copy.push_back(copy.front());
+        EXPECT_EQ(size_t(kCount), held->size());
+        EXPECT_EQ(size_t(kCount) + 1, copy.size());
+        EXPECT_EQ(held->front(), copy[kCount]);
+    }
     for (size_t full : {size_t{1}, size_t{2}, size_t{4}, size_t{8}})
     {
         ro2ded::gc_compact_list<Finalizable*> list;
@@ -141,6 +152,7 @@ TEST(Heap, ACompactListKeepsItsObjectsAliveAndCopiesApart)
     }
     FreeAll(weak);
     delete held;
+    CollectAndFinalize();
 }
 
 TEST(Heap, AFullContainersEndPointerKeepsNoFollowingObjectAlive)
@@ -228,7 +240,8 @@ TEST(Heap, UnreferencedObjectsAreFinalizedOnTheMainThreadPump)
 
 TEST(Heap, SuppressedFinalizersDoNotRun)
 {
-    ro2ded::RunPendingFinalizers();
+    // Only this test's own objects may be finalized below.
+    CollectAndFinalize();
     Finalizable::s_Finalized = 0;
     std::vector<uint32_t> weak = []() __attribute__((noinline))
     {
@@ -285,6 +298,7 @@ TEST(Heap, StrongHandlesKeepTargetsAndWeakHandlesLetThemGo)
     ro2ded::GCHandleFree(0);
     FreeAll(weak);
     FreeAll(weakOfStrong);
+    CollectAndFinalize();
 }
 
 TEST(Heap, WeakReferenceFollowsItsTarget)
@@ -542,6 +556,7 @@ TEST(Heap, EngineThreadsAreAttachedForTheirLifetime)
     EXPECT_TRUE(result.attached);
     EXPECT_NE(nullptr, ro2ded::GCHandleGetTarget(result.handle));
     ro2ded::GCHandleFree(result.handle);
+    CollectAndFinalize();
 }
 
 TEST(Heap, MarkingUsesAFewMarkerThreadsUnlessTheCollectorsVariableSaysOtherwise)

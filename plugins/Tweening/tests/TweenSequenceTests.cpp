@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/TweenValueHelpers.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace tween_sequence_tests
@@ -278,6 +280,126 @@ TEST_F(TweenSequenceTest, PresetsCopyTheirSettings)
     TweenSetup::ApplyPreset(later, cleared);
     EXPECT_EQ(later->updateChannel, UpdateChannel::Fixed);
     EXPECT_TRUE(later->ignoresTimeScale);
+}
+
+// A script fills a preset through the class record: each setter reaches its
+// field and hands the preset back for the next call in the chain.
+TEST_F(TweenSequenceTest, ScriptsChainEveryPresetSetterThroughTheClassRecord)
+{
+    System::Object* tag = ro2ded::New<System::Object>();
+    Tweening::TweenHandler* handler = Recorder("handler");
+    Tweening::TweenIndexHandler* waypoint = Tweening::TweenIndexHandler::FromLambda([](int32_t) {});
+    Tweening::CustomEaseFunction* function =
+        Tweening::CustomEaseFunction::FromLambda([](float, float, float, float) { return 0.5f; });
+    auto* curve = ro2ded::New<DazazEngine::AnimationCurve>();
+    struct Row
+    {
+        const char* member;
+        // Numbers for the number, flag and enum parameters; the object
+        // parameter, when there is one, is `object`.
+        std::vector<double> numbers;
+        System::Object* object;
+        std::function<bool(const TweenPreset*)> reached;
+    };
+    const int late = int(UpdateChannel::Late);
+    const int pingPong = int(LoopMode::PingPong);
+    const int inBack = int(EaseKind::InBack);
+    const Row rows[] = {
+        {"SetTag(Object)", {}, tag, [&](const TweenPreset* p) { return p->tag == tag; }},
+        {"SetTarget(Object)", {}, tag, [&](const TweenPreset* p) { return p->targetObject == tag; }},
+        {"SetUpdate(Boolean)", {1}, nullptr, [](const TweenPreset* p) { return p->ignoresTimeScale; }},
+        {"SetUpdate(UpdateChannel,Boolean)",
+         {double(late), 1},
+         nullptr,
+         [](const TweenPreset* p) { return p->updateChannel == UpdateChannel::Late && p->ignoresTimeScale; }},
+        {"SetKillOnComplete(Boolean)", {0}, nullptr, [](const TweenPreset* p) { return !p->killOnComplete; }},
+        {"SetPoolable(Boolean)", {1}, nullptr, [](const TweenPreset* p) { return p->poolable; }},
+        {"SetDurationIsSpeed(Boolean)", {1}, nullptr, [](const TweenPreset* p) { return p->durationIsSpeed; }},
+        {"SetRelative(Boolean)", {1}, nullptr, [](const TweenPreset* p) { return p->relative; }},
+        {"SetDelay(Single)", {0.25}, nullptr, [](const TweenPreset* p) { return p->startDelay == 0.25f; }},
+        {"SetLoops(Int32)", {-5}, nullptr, [](const TweenPreset* p) { return p->loopCount == -1; }},
+        {"SetLoops(Int32,LoopMode)",
+         {3, double(pingPong)},
+         nullptr,
+         [](const TweenPreset* p) { return p->loopCount == 3 && p->loopMode == LoopMode::PingPong; }},
+        {"SetEase(EaseKind)",
+         {double(inBack)},
+         nullptr,
+         [](const TweenPreset* p) { return p->ease == EaseKind::InBack; }},
+        {"SetEase(EaseKind,Single)",
+         {double(inBack), 2},
+         nullptr,
+         [](const TweenPreset* p) { return p->ease == EaseKind::InBack && p->easeStrength == 2.0f; }},
+        {"SetEase(EaseKind,Single,Single)",
+         {double(inBack), 2, 0.5},
+         nullptr,
+         [](const TweenPreset* p) { return p->easeStrength == 2.0f && p->easeWavePeriod == 0.5f; }},
+        {"SetEaseCurve(AnimationCurve)",
+         {},
+         curve,
+         [](const TweenPreset* p) { return p->ease == EaseKind::Custom && p->easeFunction != nullptr; }},
+        {"SetEaseFunction(CustomEaseFunction)",
+         {},
+         function,
+         [&](const TweenPreset* p) { return p->ease == EaseKind::Custom && p->easeFunction == function; }},
+        {"OnStart(TweenHandler)", {}, handler, [&](const TweenPreset* p) { return p->startHandler == handler; }},
+        {"OnPlay(TweenHandler)", {}, handler, [&](const TweenPreset* p) { return p->playHandler == handler; }},
+        {"OnRewind(TweenHandler)", {}, handler, [&](const TweenPreset* p) { return p->rewindHandler == handler; }},
+        {"OnUpdate(TweenHandler)", {}, handler, [&](const TweenPreset* p) { return p->updateHandler == handler; }},
+        {"OnLoopComplete(TweenHandler)",
+         {},
+         handler,
+         [&](const TweenPreset* p) { return p->loopCompleteHandler == handler; }},
+        {"OnComplete(TweenHandler)", {}, handler, [&](const TweenPreset* p) { return p->completeHandler == handler; }},
+        {"OnKill(TweenHandler)", {}, handler, [&](const TweenPreset* p) { return p->killHandler == handler; }},
+        {"OnWaypoint(TweenValueHandler<Int32>)",
+         {},
+         waypoint,
+         [&](const TweenPreset* p) { return p->waypointHandler == waypoint; }},
+    };
+    RuntimeClass* klass = ro2ded::ClassOf<TweenPreset>();
+    std::vector<std::string> listed = {"Clear"};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.member);
+        listed.emplace_back(row.member);
+        const ro2ded::MethodInfo* method = managed_member_table::FindMember(klass, row.member);
+        if (method == nullptr)
+            continue;
+        std::vector<Ro2DedObject*> arguments;
+        size_t number = 0;
+        for (uint8_t i = 0; i < method->parameterCount; ++i)
+        {
+            RuntimeClass* type = method->parameters[i].type();
+            if (type->IsValueType())
+                arguments.push_back(managed_member_table::BoxAs(type, row.numbers.at(number++)));
+            else
+                arguments.push_back(row.object);
+        }
+        TweenPreset* preset = ro2ded::New<TweenPreset>();
+        std::string raised;
+        Ro2DedObject* result = managed_member_table::Call(method, preset, &raised, arguments);
+        EXPECT_EQ("", raised);
+        EXPECT_EQ(static_cast<Ro2DedObject*>(preset), result) << "the setter hands back its preset";
+        EXPECT_TRUE(row.reached(preset));
+    }
+    EXPECT_EQ(std::vector<std::string>{}, managed_member_table::UnlistedMembers(klass, listed));
+
+    // The chain applies as one filled preset.
+    TweenPreset* chained = ro2ded::New<TweenPreset>();
+    std::string raised;
+    Ro2DedObject* step = chained;
+    step = managed_member_table::Call(managed_member_table::FindMember(klass, "SetLoops(Int32)"), step, &raised,
+                                      {managed_member_table::BoxAs(ro2ded::ClassOf<int32_t>(), 4)});
+    step = managed_member_table::Call(managed_member_table::FindMember(klass, "SetDelay(Single)"), step, &raised,
+                                      {managed_member_table::BoxAs(ro2ded::ClassOf<float>(), 0.5)});
+    ASSERT_EQ(static_cast<Ro2DedObject*>(chained), step);
+    FakeTarget<float> a;
+    Float* t = TweenFactory::To(a.Reader(), a.Writer(), 1.0f, 2.0f);
+    TweenSetup::ApplyPreset(t, chained);
+    EXPECT_EQ(4, t->loopCount);
+    EXPECT_FLOAT_EQ(8.0f, t->totalDuration);
+    EXPECT_FLOAT_EQ(0.5f, t->startDelay);
 }
 
 // Validation asks every playing tween whether its target can still be read:
