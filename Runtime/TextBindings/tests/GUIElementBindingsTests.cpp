@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -12,12 +13,12 @@
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/ScriptingRectOffsets.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Text/GUILayer.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/GUITexture.h"
-#include "Runtime/Misc/ScriptingRectOffsets.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/RectOffset.h"
@@ -237,5 +238,47 @@ TEST_F(GUIElementBindingsTest, DestroyedElementRaises)
     Destroy(native->GetGameObject().GetTransform());
     ExpectManagedRaise<System::NullReferenceException>([&] { element->GUIElementHitTest({0.0f, 0.0f, 0.0f}); });
     ExpectManagedRaise<System::NullReferenceException>([&] { element->set_color({}); });
+}
+
+// Layout makes a margin for every group of every GUI pass: thousands of
+// offsets listed for shut-down and finalized in whatever order the collector
+// finds them; each finalized one leaves the list and every other keeps its
+// own record.
+TEST_F(GUIElementBindingsTest, ThousandsOfRectOffsetsFinalizedOutOfOrderKeepTheOthersRecords)
+{
+    const size_t listed = OwnedScriptingRectOffsets::LiveCount();
+    constexpr int kCount = 3000;
+    std::vector<DazazEngine::RectOffset*> offsets;
+    for (int i = 0; i < kCount; ++i)
+        offsets.push_back(DazazEngine::RectOffset::RectOffsetConstruct(i, -i, 2 * i, 3 * i));
+    EXPECT_EQ(listed + kCount, OwnedScriptingRectOffsets::LiveCount());
+    // Two of every three go, the later ones first, in a stride that mixes
+    // neighbours in the list.
+    int finalized = 0;
+    for (int step = 0; step < kCount; ++step)
+    {
+        const int i = (kCount - 1) - (step * 7) % kCount;
+        if (i % 3 != 0)
+        {
+            System::Object::FinalizeSlot(offsets[i]);
+            ++finalized;
+        }
+    }
+    EXPECT_EQ(listed + kCount - finalized, OwnedScriptingRectOffsets::LiveCount());
+    for (int i = 0; i < kCount; ++i)
+    {
+        if (i % 3 != 0)
+        {
+            EXPECT_EQ(nullptr, offsets[i]->m_Ptr.m_value) << i;
+            continue;
+        }
+        ASSERT_NE(nullptr, offsets[i]->m_Ptr.m_value) << i;
+        EXPECT_EQ(i, offsets[i]->get_left());
+        EXPECT_EQ(-i, offsets[i]->get_right());
+        EXPECT_EQ(2 * i, offsets[i]->get_top());
+        EXPECT_EQ(3 * i, offsets[i]->get_bottom());
+        System::Object::FinalizeSlot(offsets[i]);
+    }
+    EXPECT_EQ(listed, OwnedScriptingRectOffsets::LiveCount());
 }
 } // namespace gui_element_bindings_tests
