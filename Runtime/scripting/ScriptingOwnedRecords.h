@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Runtime/scripting/ScriptingRuntime.h"
 
@@ -17,6 +19,11 @@
 //
 // The list is ordinary memory, which the collector does not scan: listing an
 // owner never keeps it alive. `Free` gives a record back as it was made.
+//
+// Immediate-mode layout makes a margin record for every group of every GUI
+// pass, one to two thousand listed between collections: the list is one open-
+// addressed table of (record, field) pairs, 16 bytes a slot, where a node map
+// cost a separate 40-byte block per record and a bucket array beside it.
 template <typename Record, void (*Free)(Record*)> class ScriptingOwnedRecords
 {
 public:
@@ -25,39 +32,112 @@ public:
         static const bool registered = (AddScriptingShutdownRelease(&ReleaseAll), true);
         (void)registered;
         std::lock_guard<std::mutex> lock(State().mutex);
-        State().owners[record] = ownerField;
+        State().table.Set(record, ownerField);
     }
     static void Forget(Record* record)
     {
         std::lock_guard<std::mutex> lock(State().mutex);
-        State().owners.erase(record);
+        State().table.Erase(record);
     }
     // Frees every record still listed and clears its owner's field.
     static void ReleaseAll()
     {
-        std::unordered_map<Record*, Record**> owners;
+        Table owners;
         {
             std::lock_guard<std::mutex> lock(State().mutex);
-            owners.swap(State().owners);
+            owners.Swap(State().table);
         }
-        for (const auto& [record, field] : owners)
+        for (const Entry& entry : owners.slots)
         {
-            if (*field == record)
-                *field = nullptr;
-            Free(record);
+            if (entry.record == nullptr)
+                continue;
+            if (*entry.field == entry.record)
+                *entry.field = nullptr;
+            Free(entry.record);
         }
     }
     static size_t LiveCount()
     {
         std::lock_guard<std::mutex> lock(State().mutex);
-        return State().owners.size();
+        return State().table.count;
     }
 
 private:
+    struct Entry
+    {
+        Record* record;
+        Record** field;
+    };
+    // Linear probing over a power-of-two table at most seven eighths full (a
+    // few thousand entries: a long probe costs less than the slots it saves);
+    // an erased slot's followers move back, so no tombstones build up.
+    struct Table
+    {
+        std::vector<Entry> slots;
+        size_t count = 0;
+
+        size_t Home(const Record* record) const
+        {
+            const std::uint64_t key = reinterpret_cast<std::uintptr_t>(record);
+            return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+        }
+        // The slot holding record, or the empty slot where it would go.
+        size_t Find(const Record* record) const
+        {
+            size_t i = Home(record);
+            while (slots[i].record != nullptr && slots[i].record != record)
+                i = (i + 1) & (slots.size() - 1);
+            return i;
+        }
+        void Set(Record* record, Record** field)
+        {
+            if ((count + 1) * 8 > slots.size() * 7)
+                Grow();
+            Entry& entry = slots[Find(record)];
+            if (entry.record == nullptr)
+                ++count;
+            entry = Entry{record, field};
+        }
+        void Erase(const Record* record)
+        {
+            if (slots.empty())
+                return;
+            const size_t mask = slots.size() - 1;
+            size_t hole = Find(record);
+            if (slots[hole].record == nullptr)
+                return;
+            --count;
+            // Backward shift: a later entry of the run moves into the hole
+            // unless its home lies cyclically in (hole, its slot].
+            for (size_t i = (hole + 1) & mask; slots[i].record != nullptr; i = (i + 1) & mask)
+            {
+                const size_t home = Home(slots[i].record);
+                if (((i - home) & mask) >= ((i - hole) & mask))
+                {
+                    slots[hole] = slots[i];
+                    hole = i;
+                }
+            }
+            slots[hole] = Entry{nullptr, nullptr};
+        }
+        void Grow()
+        {
+            std::vector<Entry> old(slots.empty() ? 16 : slots.size() * 2, Entry{nullptr, nullptr});
+            old.swap(slots);
+            for (const Entry& entry : old)
+                if (entry.record != nullptr)
+                    slots[Find(entry.record)] = entry;
+        }
+        void Swap(Table& other)
+        {
+            slots.swap(other.slots);
+            std::swap(count, other.count);
+        }
+    };
     struct Listed
     {
         std::mutex mutex;
-        std::unordered_map<Record*, Record**> owners;
+        Table table;
     };
     // Never destroyed: finalizers may still run while the process exits.
     static Listed& State()

@@ -39,9 +39,12 @@ namespace
 {
 // Interned names live for the whole run: their characters are packed into
 // blocks that are never freed, and an open-addressing table keeps a pointer
-// and the full hash of each. Class records intern tens of thousands of names
-// at start-up, most of them already known, so a lookup is one hash and, on
-// a hit, one comparison, with no node to allocate or chase.
+// to each. Class records intern tens of thousands of names at start-up, most
+// of them already known, so a lookup is one hash and, on a hit, one
+// comparison, with no node to allocate or chase. The table keeps no hashes
+// (8 bytes a slot, 128 kB of the 16,384 slots the game's names fill): a
+// rebuild, twice in a run, hashes the texts again, and a probe past another
+// name stops at its first differing character.
 class NamePool
 {
 public:
@@ -50,11 +53,9 @@ public:
     const char* Intern(std::string_view name)
     {
         const uint64_t hash = Traits::Hash(name);
-        const auto place = m_Table.Insert(name, hash,
-                                          [&](Traits::Storage& slots, size_t at) {
-                                              slots[at] = Slot{Store(name), hash};
-                                          });
-        const char* text = m_Table.Slots()[place.index].text;
+        const auto place =
+            m_Table.Insert(name, hash, [&](Traits::Storage& slots, size_t at) { slots[at] = Store(name); });
+        const char* text = m_Table.Slots()[place.index];
         if (!place.found && m_Table.Size() * 10 > m_Table.Capacity() * 7)
             m_Table.Rebuild(m_Table.Capacity() * 2);
         return text;
@@ -64,31 +65,23 @@ private:
     static constexpr size_t kBlockBytes = 64u << 10;
     static constexpr size_t kFirstSlots = 1u << 12;
 
-    struct Slot
-    {
-        const char* text;
-        uint64_t hash;
-    };
-
-    // Insert-only: a slot is empty while its text is null, and the full hash
-    // is kept so that growing never hashes a text again.
+    // Insert-only: a slot is empty while its text is null.
     struct Traits : LinearProbing
     {
         using Key = std::string_view;
-        using Storage = std::unique_ptr<Slot[]>;
+        using Storage = std::unique_ptr<const char*[]>;
         static uint64_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
-        static Storage Make(size_t capacity, const Storage&) { return Storage(new Slot[capacity]()); }
-        static uint64_t StoredHash(const Storage& slots, size_t at) { return slots[at].hash; }
-        static bool IsEmpty(const Storage& slots, size_t at) { return slots[at].text == nullptr; }
+        static Storage Make(size_t capacity, const Storage&) { return Storage(new const char*[capacity]()); }
+        static uint64_t StoredHash(const Storage& slots, size_t at) { return Hash(std::string_view(slots[at])); }
+        static bool IsEmpty(const Storage& slots, size_t at) { return slots[at] == nullptr; }
         static bool IsDeleted(const Storage&, size_t) { return false; }
         // The stored text ends at its terminator and the name has no
         // terminator inside it, so a bounded compare plus the terminator test
         // is an exact match.
-        static bool Matches(const Storage& slots, size_t at, std::string_view name, uint64_t hash)
+        static bool Matches(const Storage& slots, size_t at, std::string_view name, uint64_t)
         {
-            const Slot& slot = slots[at];
-            return slot.hash == hash && strncmp(slot.text, name.data(), name.size()) == 0 &&
-                   slot.text[name.size()] == '\0';
+            const char* text = slots[at];
+            return strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '\0';
         }
         static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into) { to[into] = from[at]; }
     };

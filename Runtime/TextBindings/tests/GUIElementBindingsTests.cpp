@@ -297,4 +297,46 @@ TEST_F(GUIElementBindingsTest, DestroyedElementRaises)
     ExpectManagedRaise<System::NullReferenceException>([&] { element->GUIElementHitTest({0.0f, 0.0f, 0.0f}); });
     ExpectManagedRaise<System::NullReferenceException>([&] { element->set_color({}); });
 }
+
+// Layout makes a margin for every group of every GUI pass: thousands of
+// offsets listed for shut-down and finalized in whatever order the collector
+// finds them; each finalized one leaves the list and every other keeps its
+// own record.
+TEST_F(GUIElementBindingsTest, ThousandsOfRectOffsetsFinalizedOutOfOrderKeepTheOthersRecords)
+{
+    const size_t listed = OwnedScriptingRectOffsets::LiveCount();
+    constexpr int kCount = 3000;
+    std::vector<DazazEngine::RectOffset*> offsets;
+    for (int i = 0; i < kCount; ++i)
+        offsets.push_back(DazazEngine::RectOffset::RectOffsetConstruct(i, -i, 2 * i, 3 * i));
+    EXPECT_EQ(listed + kCount, OwnedScriptingRectOffsets::LiveCount());
+    // Two of every three go, the later ones first, in a stride that mixes
+    // neighbours in the list.
+    int finalized = 0;
+    for (int step = 0; step < kCount; ++step)
+    {
+        const int i = (kCount - 1) - (step * 7) % kCount;
+        if (i % 3 != 0)
+        {
+            System::Object::FinalizeSlot(offsets[i]);
+            ++finalized;
+        }
+    }
+    EXPECT_EQ(listed + kCount - finalized, OwnedScriptingRectOffsets::LiveCount());
+    for (int i = 0; i < kCount; ++i)
+    {
+        if (i % 3 != 0)
+        {
+            EXPECT_EQ(nullptr, offsets[i]->m_Ptr.m_value) << i;
+            continue;
+        }
+        ASSERT_NE(nullptr, offsets[i]->m_Ptr.m_value) << i;
+        EXPECT_EQ(i, offsets[i]->get_left());
+        EXPECT_EQ(-i, offsets[i]->get_right());
+        EXPECT_EQ(2 * i, offsets[i]->get_top());
+        EXPECT_EQ(3 * i, offsets[i]->get_bottom());
+        System::Object::FinalizeSlot(offsets[i]);
+    }
+    EXPECT_EQ(listed, OwnedScriptingRectOffsets::LiveCount());
+}
 } // namespace gui_element_bindings_tests

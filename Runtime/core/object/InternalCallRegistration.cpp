@@ -1,6 +1,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <strings.h>
@@ -13,13 +14,14 @@ namespace
 {
 const InternalCallGroup* gFirstGroup = nullptr;
 
+// A call registered alone has a block of its own, with a copy of the name
+// behind the record; a group's call is a slot of a group block, keyed by the
+// group's own name (OwnsBlock tells them apart: 16 bytes a record, where a
+// flag in each took 8 more for its alignment).
 struct RegisteredCall
 {
     const void* function;
     const char* signature;
-    // A block of its own, with a copy of the name behind the record; false
-    // for a slot of a group block, keyed by the group's own name.
-    bool ownBlock;
 };
 typedef PointerHashMap<const char*, RegisteredCall, TextKeyTraits> InternalCallMap;
 InternalCallMap* gInternalCalls = nullptr;
@@ -30,9 +32,24 @@ InternalCallMap* gInternalCalls = nullptr;
 struct GroupRecords
 {
     GroupRecords* next;
+    size_t count;
     RegisteredCall records[1];
 };
 GroupRecords* gGroupRecords = nullptr;
+
+// Whether the record has a block of its own: it lies in no group block (one
+// per registration of the groups that found new names, a few at most).
+bool OwnsBlock(const RegisteredCall* call)
+{
+    for (const GroupRecords* block = gGroupRecords; block != nullptr; block = block->next)
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(call);
+        const auto first = reinterpret_cast<std::uintptr_t>(block->records);
+        if (at >= first && at < first + block->count * sizeof(RegisteredCall))
+            return false;
+    }
+    return true;
+}
 
 InternalCallMap& CallMap()
 {
@@ -75,7 +92,7 @@ void RegisterScriptingInternalCallWithSignature(const char* name, const void* fu
             void* block = RequireAllocation(AllocateWithLabel(sizeof(RegisteredCall) + length + 1,
                                                               alignof(RegisteredCall), kMemScriptingNativeRuntime),
                                             "the internal call table");
-            RegisteredCall* made = new (block) RegisteredCall{function, signature, true};
+            RegisteredCall* made = new (block) RegisteredCall{function, signature};
             char* key = reinterpret_cast<char*>(made + 1);
             memcpy(key, name, length + 1);
             added = true;
@@ -95,7 +112,7 @@ void UnregisterScriptingInternalCall(const char* name)
     // The key lives in the record's block: the record goes after the table
     // no longer holds it.
     if (RegisteredCall* call = gInternalCalls->Remove(name))
-        if (call->ownBlock)
+        if (OwnsBlock(call))
             FreeWithLabel(call, kMemScriptingNativeRuntime);
 }
 
@@ -122,7 +139,7 @@ void ClearScriptingInternalCalls()
         gInternalCalls->ForEach(
             [](const char*, RegisteredCall* call)
             {
-                if (call->ownBlock)
+                if (OwnsBlock(call))
                     FreeWithLabel(call, kMemScriptingNativeRuntime);
             });
     DeleteWithLabel(gInternalCalls, kMemScriptingNativeRuntime);
@@ -169,6 +186,7 @@ void RegisterAllInternalCalls()
                                                 alignof(GroupRecords), kMemScriptingNativeRuntime),
                               "the internal call table"));
         block->next = gGroupRecords;
+        block->count = fresh;
         gGroupRecords = block;
     }
     size_t used = 0;
@@ -187,7 +205,7 @@ void RegisterAllInternalCalls()
                 {
                     added = true;
                     return std::pair<const char*, RegisteredCall*>(
-                        call.name, new (&block->records[used++]) RegisteredCall{call.function, call.signature, false});
+                        call.name, new (&block->records[used++]) RegisteredCall{call.function, call.signature});
                 });
             if (!added)
             {

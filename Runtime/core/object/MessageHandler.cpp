@@ -1,5 +1,6 @@
 #include "Runtime/core/object/MessageHandler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -91,11 +92,6 @@ void MessageHandler::ResolveCallbacks()
     const MessageList& messages = GetMessageList();
     const size_t messageCount = messages.size();
     const size_t classCount = m_Classes.size();
-    for (size_t t = 0; t < classCount; ++t)
-    {
-        m_Classes[t].callbacks.resize(messageCount, nullptr);
-        m_Classes[t].parameterTypes.resize(messageCount, nullptr);
-    }
 
     // Inherit what a class lacks from its bases, nearest first. A base with a
     // lower index has been resolved already and holds what its own bases
@@ -112,7 +108,17 @@ void MessageHandler::ResolveCallbacks()
                 continue;
             const bool resolved = base->runtimeTypeIndex < t;
             const ClassEntry& baseEntry = m_Classes[base->runtimeTypeIndex];
-            for (size_t m = 0; m < messageCount; ++m)
+            // A class's slots end at the last message it or a base handles:
+            // delivery reads a slot past them as empty, and most classes
+            // handle few of the messages (the full width of every class was
+            // 160 kB of null slots).
+            const size_t baseCount = std::min(baseEntry.callbacks.size(), messageCount);
+            if (entry.callbacks.size() < baseCount)
+            {
+                entry.callbacks.resize(baseCount, nullptr);
+                entry.parameterTypes.resize(baseCount, nullptr);
+            }
+            for (size_t m = 0; m < baseCount; ++m)
             {
                 if (entry.callbacks[m] == nullptr && baseEntry.callbacks[m] != nullptr)
                 {
@@ -135,12 +141,13 @@ void MessageHandler::ResolveCallbacks()
     for (size_t t = 0; t < classCount; ++t)
     {
         const ClassEntry& entry = m_Classes[t];
+        const size_t slots = std::min(entry.callbacks.size(), messageCount);
         for (size_t m = 0; m < messageCount; ++m)
         {
             const MessageIdentifier* message = messages[m];
-            bool handled = entry.callbacks[m] != nullptr ||
+            bool handled = (m < slots && entry.callbacks[m] != nullptr) ||
                            (entry.scriptFallback != nullptr && (message->options & MessageIdentifier::kSendToScripts));
-            const TypeRecord* declared = entry.parameterTypes[m];
+            const TypeRecord* declared = m < slots ? entry.parameterTypes[m] : nullptr;
             if (handled && declared != nullptr && declared != message->parameterType)
             {
                 char text[512];

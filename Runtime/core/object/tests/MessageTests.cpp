@@ -211,6 +211,41 @@ TEST_F(MessageHandlerTest, HandlersAreInheritedByDerivedClassesNearestFirst)
     EXPECT_FALSE(m_Handler.HasMessageCallback(0, -1));
 }
 
+// A class keeps slots only up to the last message it or a base handles: a
+// base's handler for a later message than any its subclass registered still
+// reaches the subclass, and a class past its slots handles nothing.
+TEST_F(MessageHandlerTest, ABasesHandlerForALaterMessageReachesSubclassesWithFewerSlots)
+{
+    s_Calls.clear();
+    ASSERT_LT(m_Message.messageID, m_NativeOnlyMessage.messageID);
+    m_Handler.RegisterMessageCallback(m_Leaf, m_Message, &HandleOnLeaf, nullptr);
+    m_Handler.RegisterMessageCallback(m_Base, m_NativeOnlyMessage, &HandleOnBase, nullptr);
+    m_Handler.ResolveCallbacks();
+
+    const struct
+    {
+        const TypeRecord* record;
+        bool early, late;
+    } cases[] = {{m_Base, false, true},
+                 {m_Derived, false, true},
+                 {m_Leaf, true, true},
+                 {m_Other, false, false},
+                 {m_Root, false, false}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.early, Handles(c.record, m_Message)) << c.record->className;
+        EXPECT_EQ(c.late, Handles(c.record, m_NativeOnlyMessage)) << c.record->className;
+        EXPECT_EQ(c.late, m_Handler.HasHandler(nullptr, c.record->runtimeTypeIndex, m_NativeOnlyMessage))
+            << c.record->className;
+    }
+    MessageData data;
+    data.SetData(3, GetPlainTypeRecord(kPlainTypeInt));
+    m_Handler.HandleMessage(m_Leaf->runtimeTypeIndex, nullptr, m_NativeOnlyMessage.messageID, data);
+    m_Handler.HandleMessage(m_Leaf->runtimeTypeIndex, nullptr, m_Message.messageID, data);
+    m_Handler.HandleMessage(m_Other->runtimeTypeIndex, nullptr, m_NativeOnlyMessage.messageID, data);
+    EXPECT_EQ((std::vector<std::string>{"base 3", "leaf 3"}), s_Calls);
+}
+
 TEST_F(MessageHandlerTest, AHandlerWithAnotherParameterTypeIsNotCalled)
 {
     s_Calls.clear();
