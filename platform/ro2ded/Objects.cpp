@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Runtime/core/log/LogMessage.h"
@@ -128,6 +129,9 @@ int32_t HashFloat(float value)
     // +0 and -0 are equal, so they hash alike.
     if (value == 0.0f)
         return 0;
+    // Every NaN equals every other, so all hash as the one quiet NaN.
+    if (value != value)
+        value = std::numeric_limits<float>::quiet_NaN();
     int32_t bits;
     memcpy(&bits, &value, sizeof(bits));
     return bits;
@@ -137,6 +141,8 @@ int32_t HashDouble(double value)
 {
     if (value == 0.0)
         return 0;
+    if (value != value)
+        value = std::numeric_limits<double>::quiet_NaN();
     int64_t bits;
     memcpy(&bits, &value, sizeof(bits));
     return static_cast<int32_t>(bits) ^ static_cast<int32_t>(bits >> 32);

@@ -491,6 +491,37 @@ TEST_F(AudioBindingsTest, TheManagedMicrophoneOfANameWithoutADeviceDoesNothing)
     EXPECT_EQ(0, DazazEngine::Microphone::get_devices()->get_Length());
 }
 
+// The managed capability query answers the frequencies of the driver the
+// name picks; a name no driver has picks the first, as recording does.
+TEST_F(AudioBindingsTest, TheManagedMicrophoneAnswersTheFrequenciesOfTheNamedDevice)
+{
+    KitRecordDriver mic;
+    mic.name = "Mic";
+    mic.guid.data[0] = 1;
+    mic.minFrequency = 11025;
+    mic.maxFrequency = 44100;
+    KitRecordDriver line;
+    line.name = "Line";
+    line.guid.data[0] = 2;
+    line.minFrequency = 8000;
+    line.maxFrequency = 96000;
+    manager->GetFMODSystem()->SetRecordDrivers({mic, line});
+    struct Case
+    {
+        const char* name;
+        int32_t minFreq;
+        int32_t maxFreq;
+    };
+    const Case cases[] = {{"Mic", 11025, 44100}, {"Line", 8000, 96000}, {"Elsewhere", 11025, 44100}};
+    for (const Case& c : cases)
+    {
+        int32_t minFreq = -7, maxFreq = -9;
+        DazazEngine::Microphone::GetDeviceCaps(System::String::New(c.name), minFreq, maxFreq);
+        EXPECT_EQ(c.minFreq, minFreq) << c.name;
+        EXPECT_EQ(c.maxFreq, maxFreq) << c.name;
+    }
+}
+
 TEST_F(AudioBindingsTest, SourceCallsPlayPauseAndCheckScriptValues)
 {
     EXPECT_EQ(nullptr, ro2ded::ResolveTypedInternalCall<void(System::Object*)>("DazazEngine.AudioSource::Pause"));

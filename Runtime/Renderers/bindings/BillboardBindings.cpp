@@ -31,6 +31,10 @@ void InternalCreate(ScriptingObjectPtr self)
 {
     BillboardAsset* asset = static_cast<BillboardAsset*>(
         Object::CreateByType(BillboardAsset::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    // Without the class in this world there is nothing to bind: the managed
+    // object stays unbound and its members raise as for a destroyed asset.
+    if (asset == nullptr)
+        return;
     asset->Reset();
     asset->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     ConnectScriptingWrapper(self, asset);

@@ -239,4 +239,17 @@ TEST_F(BillboardBindingsTest, RendererShowsTheScriptsAssetAndUnchangedWidthCopie
     EXPECT_EQ(Vector3f(2, 1, 2), native->m_LocalAABB.m_Extent);
     ThreadSharedObject::Release(held, Native(asset)->GetMemoryLabel());
 }
+// A world without the billboard asset class makes no native asset: the
+// script's new asset stays unbound and its members raise, nothing crashes.
+TEST_F(BillboardBindingsTest, NewAssetWithoutTheClassStaysUnboundAndRaises)
+{
+    TypeRecord* record = BillboardAsset::GetClassTypeRecordMutable();
+    const auto factory = record->factory;
+    record->factory = nullptr;
+    ManagedAsset* asset = ro2ded::New<ManagedAsset>();
+    record->factory = factory;
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(nullptr, Native(asset));
+    ExpectManagedRaise<System::NullReferenceException>([&] { asset->get_width(); });
+}
 } // namespace billboard_bindings_tests

@@ -141,6 +141,8 @@ template <typename T> bool ValueEquals(const T& a, const T& b)
     if constexpr (IsManagedReference<T>)
         return ObjectEquals(const_cast<Ro2DedObject*>(static_cast<const Ro2DedObject*>(a)),
                             const_cast<Ro2DedObject*>(static_cast<const Ro2DedObject*>(b)));
+    else if constexpr (std::is_floating_point_v<T>)
+        return a == b || (a != a && b != b); // Single/Double.Equals: NaN equals NaN
     else if constexpr (requires { a == b; })
         return a == b;
     else

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/ro2ded/ClassRegistry.h"
@@ -151,6 +152,53 @@ TEST(Dictionaries, FloatingPointKeysHashByValue)
 {
     ExpectFloatingKeys<float>();
     ExpectFloatingKeys<double>();
+}
+
+// Collections compare floating-point values as Single/Double.Equals does: a
+// NaN equals every NaN (whatever its payload), though NaN == NaN is false.
+template <typename F> void ExpectNaNFound()
+{
+    const F nan = std::numeric_limits<F>::quiet_NaN();
+    const F otherNaN = -std::numeric_limits<F>::quiet_NaN();
+    Dictionary<F, int32_t>* byValue = ro2ded::New<Dictionary<F, int32_t>>();
+    byValue->Add(F(1), 1);
+    byValue->Add(nan, 2);
+    EXPECT_EQ(ClassOf<System::ArgumentException>(), RaisedClass([&] { byValue->Add(otherNaN, 3); }));
+    EXPECT_TRUE(byValue->ContainsKey(nan));
+    EXPECT_EQ(2, byValue->get_Item(otherNaN));
+    const ro2ded::MethodInfo* containsKey = ro2ded::GetClassMethod(byValue->klass, "ContainsKey");
+    Ro2DedObject* args[] = {ro2ded::Box<F>(nan)};
+    EXPECT_TRUE(ro2ded::Unbox<bool>(containsKey->invoker(containsKey, byValue, args)));
+    Dictionary<int32_t, F>* values = ro2ded::New<Dictionary<int32_t, F>>();
+    values->Add(1, nan);
+    EXPECT_TRUE(values->ContainsValue(otherNaN));
+    EXPECT_TRUE(byValue->Remove(nan));
+    EXPECT_FALSE(byValue->ContainsKey(nan));
+
+    List<F>* list = ro2ded::New<List<F>>();
+    list->Add(F(0));
+    list->Add(otherNaN);
+    list->Add(nan);
+    EXPECT_TRUE(list->Contains(nan));
+    EXPECT_EQ(1, list->IndexOf(nan));
+    EXPECT_EQ(2, list->LastIndexOf(otherNaN));
+    EXPECT_TRUE(list->Remove(nan));
+    EXPECT_EQ(2, list->get_Count());
+    auto* array = System::ArrayOf<F>::New(2);
+    array->At(1) = nan;
+    EXPECT_EQ(1, System::Array::IndexOf(array, otherNaN));
+
+    HashSet<F>* set = ro2ded::New<HashSet<F>>();
+    EXPECT_TRUE(set->Add(nan));
+    EXPECT_FALSE(set->Add(otherNaN));
+    EXPECT_TRUE(set->Contains(nan));
+    EXPECT_EQ(1, set->get_Count());
+}
+
+TEST(Dictionaries, NaNKeysAndElementsAreFound)
+{
+    ExpectNaNFound<float>();
+    ExpectNaNFound<double>();
 }
 
 TEST(Dictionaries, AddLookUpRemoveAndIterate)
