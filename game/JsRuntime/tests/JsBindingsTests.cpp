@@ -1550,10 +1550,19 @@ TEST_F(JsBindingsTest, ScriptsReachTheSdkThroughSdkBridge)
     EXPECT_EQ("string:", Text("typeof SdkBridge.GetSubChannel() + ':' + SdkBridge.GetSubChannel()"));
     EXPECT_EQ("true", Text("SdkBridge.GetDisplayName() == null"));
     EXPECT_EQ("appstore,ios", Text("[SdkBridge.GetChannelName(), SdkBridge.GetPlatformChannelName()].join()"));
-    EXPECT_EQ("false,false,,1,0,true,false",
+    EXPECT_EQ("false,false,,1,0,0,true,false",
               Text("[SdkBridge.StubQuery1(), SdkBridge.StubQuery2(), SdkBridge.StubEmptyText(), SdkBridge.StubOne(),"
-                   " SdkBridge.StubZero1(), SdkBridge.StubCheckTextNumber('a', 1), SdkBridge.StubCheckText('a')]"
-                   ".join()"));
+                   " SdkBridge.StubZero1(), SdkBridge.StubZero2(), SdkBridge.StubCheckTextNumber('a', 1),"
+                   " SdkBridge.StubCheckText('a')].join()"));
+    // The empty operations and the one action take their texts (the last one
+    // or two) and reach nothing of the SDK.
+    bridge->calls.clear();
+    ASSERT_TRUE(Eval("SdkBridge.StubAction(); SdkBridge.StubVoid1(); SdkBridge.StubVoid2(); SdkBridge.StubVoid3();"
+                     " SdkBridge.StubVoid4(); SdkBridge.StubVoid5(); SdkBridge.StubVoid6(); SdkBridge.StubText1('a');"
+                     " SdkBridge.StubText2('b'); SdkBridge.StubText3('c'); SdkBridge.StubText4('d');"
+                     " SdkBridge.StubTexts('e', 'f'); SdkBridge.StubOneOrTwoTexts('g', 'h');"
+                     " SdkBridge.StubOneOrTwoTexts('i');"));
+    EXPECT_TRUE(bridge->calls.empty());
     sdk_entry_points::ResetStoredController();
     UIApplication::sharedApplication().reset();
 }
