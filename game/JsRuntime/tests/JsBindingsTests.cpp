@@ -452,6 +452,28 @@ TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
     EXPECT_TRUE(GameLog::muteLog);
     GameLog::muteLog = false;
 
+    // The forms with a context object (none here: this world has no scene)
+    // log as the plain ones; the verbose and trace forms log nothing.
+    {
+        LogCapture withContext;
+        ASSERT_TRUE(
+            Eval("var ctx = null;"
+                 " GameLog.LogTaggedWithContext('tagged', 'T', ctx); GameLog.LogPrefixedWithContext('pre', ctx);"
+                 " GameLog.LogExceptionWithContext(null, ctx); GameLog.VerboseWithContext('v', ctx);"
+                 " GameLog.VerboseTagged('v', 'T'); GameLog.Trace('t'); GameLog.TraceWithContext('t', ctx);"));
+        EXPECT_EQ(1, withContext.CountMessages("[T] tagged", kLogTypeLog));
+        EXPECT_EQ(1, withContext.CountMessages("[GameLog] pre", kLogTypeLog));
+        int exceptions = 0;
+        for (const LogCapture::Message& m : withContext.messages)
+            exceptions += m.type == kLogTypeException ? 1 : 0;
+        EXPECT_EQ(1, exceptions);
+        EXPECT_EQ(3u, withContext.messages.size());
+        GameLog::muteLog = true;
+        ASSERT_TRUE(Eval("GameLog.LogTaggedWithContext('muted', 'T', ctx);"));
+        EXPECT_EQ(0, withContext.CountMessages("muted", kLogTypeLog));
+        GameLog::muteLog = false;
+    }
+
     // The other switches by their script names, each its own.
     const struct
     {
