@@ -32,6 +32,7 @@
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Net/HandshakeMessages.h"
 #include "game/Net/NetMessage51.h"
+#include "game/Utilities/UploadSigner.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIStyleState.h"
@@ -1598,6 +1599,11 @@ TEST_F(JsBindingsTest, ScriptsReachTheUploadSigningSlots)
                    " var s = new UploadSigner(); var r = [s.accessKey, UploadConfig.uploadUrl];"
                    " UploadConfig.accessKey = ''; UploadConfig.uploadUrl = ''; return r; })()"));
     EXPECT_EQ("36", Text("VoiceUploader.NewKey().length"));
+    // The settings record's constructor fills the defaults; its start-up
+    // operation does nothing.
+    UploadConfig::userAgent = nullptr;
+    EXPECT_EQ("true,true", Text("(function(){ var c = new UploadConfig(); UploadConfig.Init();"
+                                " return [c instanceof UploadConfig, UploadConfig.userAgent.length > 0]; })()"));
 }
 
 } // namespace js_bindings_tests
