@@ -33,6 +33,7 @@
 #include "game/Net/HandshakeMessages.h"
 #include "game/Net/NetMessage51.h"
 #include "game/Utilities/UploadSigner.h"
+#include "game/Utilities/VectorUtil.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIStyleState.h"
@@ -270,6 +271,7 @@ TEST_F(JsBindingsTest, ScriptsReachTheSmallScriptComponents)
 {
     EXPECT_EQ("891568578,0", Text("[Crc32Tool.OfString('abc'), Crc32Tool.OfFile('/no/such/file.bin')].join()"));
     EXPECT_EQ("891568578", Text("String(Crc32Tool.OfBytes([0x61, 0x62, 0x63]))"));
+    EXPECT_EQ(VectorUtil::FormatVector4(1.5f, 2, 3, 4)->ToUtf8(), Text("VectorUtil.FormatVector4(1.5, 2, 3, 4)"));
     EXPECT_EQ("function,function", Text("[typeof LabelSpriteBinder.prototype.SetText,"
                                         " typeof FullScreenMoviePlayer.Play].join()"));
     EXPECT_STREQ("ForwardSpeedSetter", JsRuntime::registeredClasses()[552].typeName);
