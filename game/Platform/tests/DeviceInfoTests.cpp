@@ -165,8 +165,8 @@ TEST_F(DeviceInfoTest, StubsAnswerScriptsWithTheirFixedResults)
     }
 }
 
-// The device services' readings reach scripts by name unchanged: memory in
-// KiB, the battery and the advertising id.
+// The device services' readings reach scripts by name: memory in KiB, the
+// battery and the advertising id.
 TEST_F(DeviceInfoTest, ScriptsReadTheDeviceServicesByName)
 {
     auto call = [](const char* name)
@@ -179,8 +179,10 @@ TEST_F(DeviceInfoTest, ScriptsReadTheDeviceServicesByName)
         EXPECT_EQ(nullptr, exception) << name;
         return result;
     };
-    EXPECT_EQ(static_cast<uint32_t>(DeviceServices::GetAvailableMemoryKB()),
-              ro2ded::Unbox<uint32_t>(call("GetFreeMemory")));
+    // Free memory moves between two readings: it lies within the machine's.
+    const uint32_t freeKiB = ro2ded::Unbox<uint32_t>(call("GetFreeMemory"));
+    EXPECT_GT(freeKiB, 0u);
+    EXPECT_LE(static_cast<uint64_t>(freeKiB), ro2ded::Unbox<uint64_t>(call("GetPhysicalMemory")));
     EXPECT_EQ(static_cast<uint64_t>(DeviceServices::GetPhysicalMemoryKB()),
               ro2ded::Unbox<uint64_t>(call("GetPhysicalMemory")));
     EXPECT_EQ(DeviceServices::GetBatteryLevel(), ro2ded::Unbox<int32_t>(call("GetBatteryLevel")));
