@@ -16,6 +16,7 @@
 #include "game/Platform/AppUtil.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
+#include "game/Platform/GameConfig.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Caching.h"
@@ -299,7 +300,8 @@ System::String* AssetLoader::PersistentRoot()
 bool AssetLoader::IsPlatformWithPackageUpdate()
 {
     const int32_t platform = DeviceServices::CurrentPlatform();
-    return platform == asset_loader_content::kWindowsPlayer || platform == asset_loader_content::kAndroid;
+    return platform == asset_loader_content::kWindowsPlayer ||
+           (platform == asset_loader_content::kAndroid && !GameConfig::PackageUpdateSuppressed());
 }
 
 void AssetLoader::StartUpdate(int32_t versionNumber, LoaderDoneCallback* done)

@@ -408,9 +408,13 @@ void CenteringWrapList::Recentre()
 {
     if (!snapEnabled)
         return;
-    if (!Live(scrollView))
+    // The first layout caches the scroll view before the first recentring,
+    // so the hook-up below keys on its own flag, not on a missing cache:
+    // otherwise releases and drag ends never recentre.
+    if (!Live(scrollView) || !scrollViewHooked)
     {
-        scrollView = UITools::FindInParents<GameScrollView>(get_gameObject());
+        if (!Live(scrollView))
+            scrollView = UITools::FindInParents<GameScrollView>(get_gameObject());
         if (!Live(scrollView))
         {
             System::String* text = System::String::Concat(
@@ -422,6 +426,7 @@ void CenteringWrapList::Recentre()
             set_enabled(false);
             return;
         }
+        scrollViewHooked = true;
         scrollView->centeringComponent = this;
         scrollView->onDragStop = ro2ded::Combine(
             scrollView->onDragStop, GameScrollView::Notification::Create(this, &CenteringWrapList::OnDragFinished));

@@ -62,6 +62,8 @@ struct CenteringWrapList : DazazEngine::MonoBehaviour
     float slotScale = 0.0f;
     SpringPanel::OnFinished* springFinished = nullptr;
     DazazEngine::GameObject* snappedObject = nullptr;
+    // Whether the scroll view found knows this list and calls it at drag ends.
+    bool scrollViewHooked = false;
 
     static DazazEngine::AnimationCurve* DefaultCurve();
 

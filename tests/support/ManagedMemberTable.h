@@ -356,6 +356,11 @@ inline Ro2DedObject* BoxAs(RuntimeClass* type, double value)
         const uint32_t whole = uint32_t(value);
         return ro2ded::Box(type, &whole);
     }
+    if (name == "System.Int64")
+    {
+        const int64_t whole = int64_t(value);
+        return ro2ded::Box(type, &whole);
+    }
     if (name == "System.Int16")
     {
         const int16_t whole = int16_t(value);

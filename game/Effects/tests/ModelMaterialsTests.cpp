@@ -195,6 +195,40 @@ TEST_F(ModelMaterialsTest, ZeroSaturationGivesTheLumaRowsWhateverTheHue)
     EXPECT_EQ(recolor->channel1, (Vector4{360, 2, 0, 1}));
 }
 
+// A refresh asked for in a frame writes all-zero rows at once and the
+// stored channels back in the next frame; a validation clamps and applies.
+TEST_F(ModelMaterialsTest, ARefreshZeroesTheRowsForAFrameThenRestoresThem)
+{
+    GameObject* go = Make("recoloured");
+    Render(go, {"Game/Recolour"});
+    auto* recolor = go->AddComponent<HsvRecolor>();
+    recolor->Start();
+    recolor->SetChannels({0, 0, 1, 1}, {0, 0, 1, 0}, {0, 0, 2, 0});
+    Material* m = go->GetComponent<DazazEngine::Renderer>()->get_material();
+    const Vector4 luma{0.299f, 0.587f, 0.114f, 0};
+    ASSERT_TRUE(Near(m->MaterialGetVector(S(HsvRecolor::kRowProperties[0][0])), luma));
+    recolor->RefreshNextFrame();
+    EXPECT_TRUE(Near(m->MaterialGetVector(S(HsvRecolor::kRowProperties[0][0])), {0, 0, 0, 0}));
+    EXPECT_TRUE(Near(m->MaterialGetVector(S(HsvRecolor::kRowProperties[2][1])), {0, 0, 0, 0}));
+    m_World.Frame();
+    EXPECT_TRUE(Near(m->MaterialGetVector(S(HsvRecolor::kRowProperties[0][0])), luma));
+    EXPECT_TRUE(
+        Near(m->MaterialGetVector(S(HsvRecolor::kRowProperties[2][0])), {0.299f * 2, 0.587f * 2, 0.114f * 2, 0}));
+    m_World.Frame();
+    EXPECT_TRUE(Near(m->MaterialGetVector(S(HsvRecolor::kRowProperties[0][0])), luma));
+
+    // An inactive object starts no refresh.
+    go->SetActive(false);
+    recolor->RefreshNextFrame();
+    go->SetActive(true);
+    EXPECT_TRUE(Near(m->MaterialGetVector(S(HsvRecolor::kRowProperties[0][0])), luma));
+
+    recolor->channel1 = {400, 3, 1, 0.25f};
+    recolor->OnValidate();
+    EXPECT_EQ(recolor->channel1, (Vector4{360, 2, 1, 0.25f}));
+    EXPECT_FLOAT_EQ(m->MaterialGetFloat(S(HsvRecolor::kWeightProperties[0])), 0.25f);
+}
+
 TEST_F(ModelMaterialsTest, RecolourTextsGiveThreeChannelsOrNoChange)
 {
     GameObject* go = Make("recoloured");

@@ -32,6 +32,8 @@
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Net/HandshakeMessages.h"
 #include "game/Net/NetMessage51.h"
+#include "game/Utilities/UploadSigner.h"
+#include "game/Utilities/VectorUtil.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIStyleState.h"
@@ -269,6 +271,7 @@ TEST_F(JsBindingsTest, ScriptsReachTheSmallScriptComponents)
 {
     EXPECT_EQ("891568578,0", Text("[Crc32Tool.OfString('abc'), Crc32Tool.OfFile('/no/such/file.bin')].join()"));
     EXPECT_EQ("891568578", Text("String(Crc32Tool.OfBytes([0x61, 0x62, 0x63]))"));
+    EXPECT_EQ(VectorUtil::FormatVector4(1.5f, 2, 3, 4)->ToUtf8(), Text("VectorUtil.FormatVector4(1.5, 2, 3, 4)"));
     EXPECT_EQ("function,function", Text("[typeof LabelSpriteBinder.prototype.SetText,"
                                         " typeof FullScreenMoviePlayer.Play].join()"));
     EXPECT_STREQ("ForwardSpeedSetter", JsRuntime::registeredClasses()[552].typeName);
@@ -451,6 +454,28 @@ TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
     ASSERT_TRUE(Eval("GameLog.muteLog = true;"));
     EXPECT_TRUE(GameLog::muteLog);
     GameLog::muteLog = false;
+
+    // The forms with a context object (none here: this world has no scene)
+    // log as the plain ones; the verbose and trace forms log nothing.
+    {
+        LogCapture withContext;
+        ASSERT_TRUE(
+            Eval("var ctx = null;"
+                 " GameLog.LogTaggedWithContext('tagged', 'T', ctx); GameLog.LogPrefixedWithContext('pre', ctx);"
+                 " GameLog.LogExceptionWithContext(null, ctx); GameLog.VerboseWithContext('v', ctx);"
+                 " GameLog.VerboseTagged('v', 'T'); GameLog.Trace('t'); GameLog.TraceWithContext('t', ctx);"));
+        EXPECT_EQ(1, withContext.CountMessages("[T] tagged", kLogTypeLog));
+        EXPECT_EQ(1, withContext.CountMessages("[GameLog] pre", kLogTypeLog));
+        int exceptions = 0;
+        for (const LogCapture::Message& m : withContext.messages)
+            exceptions += m.type == kLogTypeException ? 1 : 0;
+        EXPECT_EQ(1, exceptions);
+        EXPECT_EQ(3u, withContext.messages.size());
+        GameLog::muteLog = true;
+        ASSERT_TRUE(Eval("GameLog.LogTaggedWithContext('muted', 'T', ctx);"));
+        EXPECT_EQ(0, withContext.CountMessages("muted", kLogTypeLog));
+        GameLog::muteLog = false;
+    }
 
     // The other switches by their script names, each its own.
     const struct
@@ -1550,10 +1575,19 @@ TEST_F(JsBindingsTest, ScriptsReachTheSdkThroughSdkBridge)
     EXPECT_EQ("string:", Text("typeof SdkBridge.GetSubChannel() + ':' + SdkBridge.GetSubChannel()"));
     EXPECT_EQ("true", Text("SdkBridge.GetDisplayName() == null"));
     EXPECT_EQ("appstore,ios", Text("[SdkBridge.GetChannelName(), SdkBridge.GetPlatformChannelName()].join()"));
-    EXPECT_EQ("false,false,,1,0,true,false",
+    EXPECT_EQ("false,false,,1,0,0,true,false",
               Text("[SdkBridge.StubQuery1(), SdkBridge.StubQuery2(), SdkBridge.StubEmptyText(), SdkBridge.StubOne(),"
-                   " SdkBridge.StubZero1(), SdkBridge.StubCheckTextNumber('a', 1), SdkBridge.StubCheckText('a')]"
-                   ".join()"));
+                   " SdkBridge.StubZero1(), SdkBridge.StubZero2(), SdkBridge.StubCheckTextNumber('a', 1),"
+                   " SdkBridge.StubCheckText('a')].join()"));
+    // The empty operations and the one action take their texts (the last one
+    // or two) and reach nothing of the SDK.
+    bridge->calls.clear();
+    ASSERT_TRUE(Eval("SdkBridge.StubAction(); SdkBridge.StubVoid1(); SdkBridge.StubVoid2(); SdkBridge.StubVoid3();"
+                     " SdkBridge.StubVoid4(); SdkBridge.StubVoid5(); SdkBridge.StubVoid6(); SdkBridge.StubText1('a');"
+                     " SdkBridge.StubText2('b'); SdkBridge.StubText3('c'); SdkBridge.StubText4('d');"
+                     " SdkBridge.StubTexts('e', 'f'); SdkBridge.StubOneOrTwoTexts('g', 'h');"
+                     " SdkBridge.StubOneOrTwoTexts('i');"));
+    EXPECT_TRUE(bridge->calls.empty());
     sdk_entry_points::ResetStoredController();
     UIApplication::sharedApplication().reset();
 }
@@ -1567,6 +1601,11 @@ TEST_F(JsBindingsTest, ScriptsReachTheUploadSigningSlots)
                    " var s = new UploadSigner(); var r = [s.accessKey, UploadConfig.uploadUrl];"
                    " UploadConfig.accessKey = ''; UploadConfig.uploadUrl = ''; return r; })()"));
     EXPECT_EQ("36", Text("VoiceUploader.NewKey().length"));
+    // The settings record's constructor fills the defaults; its start-up
+    // operation does nothing.
+    UploadConfig::userAgent = nullptr;
+    EXPECT_EQ("true,true", Text("(function(){ var c = new UploadConfig(); UploadConfig.Init();"
+                                " return [c instanceof UploadConfig, UploadConfig.userAgent.length > 0]; })()"));
 }
 
 } // namespace js_bindings_tests

@@ -2,10 +2,16 @@
 // declaration classes as reflection sees them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/JsRuntime/JsScriptDeclarations.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/String.h"
@@ -129,5 +135,81 @@ TEST_F(ScriptDeclarationsTest, DeclarationClassesCarryTheirScriptNames)
     auto* error = ro2ded::New<JsError>();
     error->m_message = System::String::New("broken");
     EXPECT_EQ("broken", error->get_message()->ToUtf8());
+}
+// The built-ins' other members only declare the script's own: reached by
+// name through their class records, as compiled code reaches them, each
+// gives its fixed empty answer (a null, false or zero).
+TEST_F(ScriptDeclarationsTest, BuiltInDeclarationsAnswerEmptyByName)
+{
+    using namespace JsDeclarations;
+    struct Case
+    {
+        RuntimeClass* klass;
+        const char* member;
+        Ro2DedObject* receiver; // null for a static member
+        std::vector<Ro2DedObject*> args;
+        char answer; // 'n' null, 'b' false, 'i' int 0, 'd' double 0, 'v' none
+    };
+    System::String* text = System::String::New("x");
+    auto* object = ro2ded::New<JsObject>();
+    const Case cases[] = {
+        {ro2ded::ClassOf<JsBoolean>(), "op_Implicit", nullptr, {ro2ded::Box(true)}, 'n'},
+        {ro2ded::ClassOf<JsBoolean>(), "op_Implicit", nullptr, {ro2ded::New<JsBoolean>()}, 'b'},
+        {ro2ded::ClassOf<JsNumber>(), "op_Implicit", nullptr, {ro2ded::Box(2.5)}, 'n'},
+        {ro2ded::ClassOf<JsNumber>(), "op_Implicit", nullptr, {ro2ded::New<JsNumber>()}, 'd'},
+        {ro2ded::ClassOf<JsString>(), "op_Implicit", nullptr, {text}, 'n'},
+        {ro2ded::ClassOf<JsString>(), "op_Implicit", nullptr, {ro2ded::New<JsString>()}, 'n'},
+        {ro2ded::ClassOf<JsString>(), "get_length", ro2ded::New<JsString>(), {}, 'i'},
+        {ro2ded::ClassOf<JsObject>(), "TypeOf", nullptr, {object}, 'n'},
+        {ro2ded::ClassOf<JsObject>(), "InstanceOf", nullptr, {object, ro2ded::New<JsFunction>()}, 'b'},
+        {ro2ded::ClassOf<JsObject>(), "In", nullptr, {text, object}, 'b'},
+        {ro2ded::ClassOf<JsArguments>(), "get_length", ro2ded::New<JsArguments>(), {}, 'i'},
+        {ro2ded::ClassOf<JsArray>(), "Push", ro2ded::New<JsArray>(), {object}, 'v'},
+        {ro2ded::ClassOf<JsArray>(), "get_length", ro2ded::New<JsArray>(), {}, 'i'},
+        {ro2ded::ClassOf<JsTypedArray>(), "Push", ro2ded::New<JsTypedArray>(), {object}, 'v'},
+        {ro2ded::ClassOf<JsTypedArray>(), "get_length", ro2ded::New<JsTypedArray>(), {}, 'i'},
+        {ro2ded::ClassOf<JsArrayLike>(), "get_length", ro2ded::New<JsArrayLike>(), {}, 'i'},
+        {ro2ded::ClassOf<JsDate>(), "GetTime", ro2ded::New<JsDate>(), {}, 'd'},
+        {ro2ded::ClassOf<JsFunction>(), "Call", ro2ded::New<JsFunction>(), {object}, 'n'},
+        {ro2ded::ClassOf<JsMath>(), "Floor", nullptr, {ro2ded::Box(2.5)}, 'd'},
+        {ro2ded::ClassOf<JsRegExp>(), "Test", ro2ded::New<JsRegExp>(), {text}, 'b'},
+        {ro2ded::ClassOf<JsError>(), "get_stack", ro2ded::New<JsError>(), {}, 'n'},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string name = std::string(c.klass->name) + "." + c.member;
+        // The conversions are overloaded on their one parameter: the one
+        // whose parameter is of the argument's own class (or any object).
+        const ro2ded::MethodInfo* method = nullptr;
+        for (const ro2ded::MethodInfo* m : c.klass->methods)
+            if (strcmp(m->name, c.member) == 0 && m->parameterCount == c.args.size() &&
+                (c.args.empty() || m->parameters[0].type() == c.args[0]->klass ||
+                 m->parameters[0].type() == ro2ded::ClassOf<System::Object>()))
+                method = m;
+        ASSERT_NE(nullptr, method) << name;
+        std::vector<Ro2DedObject*> args = c.args;
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* result =
+            ro2ded::RuntimeInvoke(method, c.receiver, args.empty() ? nullptr : args.data(), &exception);
+        if (exception != nullptr)
+        {
+            ADD_FAILURE() << name << " raised " << ro2ded::GetClassFullName(exception->klass);
+            continue;
+        }
+        switch (c.answer)
+        {
+        case 'b':
+            EXPECT_FALSE(ro2ded::Unbox<bool>(result)) << name;
+            break;
+        case 'i':
+            EXPECT_EQ(0, ro2ded::Unbox<int32_t>(result)) << name;
+            break;
+        case 'd':
+            EXPECT_EQ(0.0, ro2ded::Unbox<double>(result)) << name;
+            break;
+        default:
+            EXPECT_EQ(nullptr, result) << name;
+        }
+    }
 }
 } // namespace js_script_declarations_tests

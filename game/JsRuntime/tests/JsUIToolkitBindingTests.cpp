@@ -489,6 +489,19 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "ca.percentage === 0.25 && paused === 1 && !ca.isPlaying && ca.speed === ca.minimumSpeed &&"
          " ca.GetPath() === path && !ca.IsReversed()",
          "ca.Seek(NaN);", "CameraPathAnimator.Seek(percent): nan is not finite", "ca.percentage === 0.25"},
+        // Holding a pose puts the mover back where it was; a stop rewinds.
+        {"CameraPathAnimator's pose and time",
+         "var path = add(go, 'BezierCameraPath'); var ca = add(go, 'CameraPathAnimator'); var stopped = 0;"
+         "ca.add_Stopped(function () { ++stopped; }); var mover = new DazazEngine.GameObject('mover');"
+         "ca.SetAnimationObject(mover.transform); mover.transform.position = {x: 1, y: 2, z: 3};"
+         "ca.SetHoldPose(true); var held = ca.holdPose; mover.transform.position = {x: 9, y: 9, z: 9};"
+         "ca.SetHoldPose(false); var back = mover.transform.position; ca.SetAnimationTime(-5);"
+         "var clamped = ca.animationTime; ca.Seek(0.5); var elapsed = ca.ElapsedTime(); ca.Stop();",
+         "held && !ca.holdPose && back.x === 1 && back.y === 2 && back.z === 3 && clamped === 0 &&"
+         " Math.abs(elapsed - ca.animationTime * 0.5) < 1e-4 && ca.animationTime > 0 && ca.percentage === 0 &&"
+         " stopped === 1 && !ca.isPlaying",
+         "ca.SetAnimationTime(NaN);", "CameraPathAnimator.SetAnimationTime(value): nan is not finite",
+         "ca.animationTime > 0"},
         {"WidgetSizeSetter",
          "var sw = add(go, 'UIDazaz2DSprite'); var ss = add(go, 'WidgetSizeSetter'); ss.widget = sw; ss.width = 40.5;"
          "ss.height = 30; ss.Apply(); var sc = add(go, 'WidgetColorSetter'); sc.widget = sw;"

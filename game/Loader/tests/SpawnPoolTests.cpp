@@ -19,11 +19,13 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -44,7 +46,17 @@ std::vector<std::string>& Notes()
 struct PoolListener : DazazEngine::MonoBehaviour
 {
     void OnSpawned(SpawnPool*) { Notes().push_back("spawned " + get_name()->ToUtf8()); }
-    void OnDespawned(SpawnPool*) { Notes().push_back("despawned " + get_name()->ToUtf8()); }
+    void OnDespawned(SpawnPool*)
+    {
+        Notes().push_back("despawned " + get_name()->ToUtf8());
+        Transform* parent = get_transform()->TransformGetParent();
+        ParentAtDespawn() = parent != nullptr ? parent->get_name()->ToUtf8() : "";
+    }
+    static std::string& ParentAtDespawn()
+    {
+        static std::string name;
+        return name;
+    }
     static void DefineClass(ro2ded::ClassBuilder<PoolListener>& c)
     {
         c.Name("SpawnPoolTests.dll", "", "PoolListener")
@@ -354,6 +366,65 @@ TEST_F(SpawnPoolTest, SpawnMakesThePrefabPoolAndDespawnParksUnderTheRoot)
     ASSERT_NE(nullptr, fresh);
     EXPECT_NE(first, fresh);
     EXPECT_EQ(10.0f, fresh->TransformGetPosition().x);
+}
+
+// Scripts spawn through each form of Spawn by its parameters: a prefab's
+// Transform, its GameObject or its name, at a place or under a parent; and
+// give instances back under a parent (the handlers see that parent, the
+// instance ends under the root) or all at once.
+TEST_F(SpawnPoolTest, ScriptsSpawnAndDespawnThroughEachFormByItsParameters)
+{
+    using namespace managed_member_table;
+    RuntimeClass* klass = ro2ded::ClassOf<SpawnPool>();
+    auto* holder = ro2ded::New<GameObject>(S("holder"))->get_transform();
+    const Vector3 at{1, 2, 3};
+    Ro2DedObject* position = ro2ded::Box(at);
+    Ro2DedObject* rotation = ro2ded::Box(Quaternion::identity());
+    m_Pool->SpawnObjectPrefab(m_Prefab); // the prefab's pool and its name
+    m_Pool->DespawnAll();
+    struct Case
+    {
+        const char* form;
+        std::vector<Ro2DedObject*> arguments;
+        Transform* parent; // null: the root
+        bool placed;
+    };
+    const Case cases[] = {
+        {"Spawn(Transform,Vector3,Quaternion)", {m_Prefab->get_transform(), position, rotation}, nullptr, true},
+        {"Spawn(GameObject,Vector3,Quaternion)", {m_Prefab, position, rotation}, nullptr, true},
+        {"Spawn(GameObject,Transform)", {m_Prefab, holder}, holder, false},
+        {"Spawn(String,Vector3,Quaternion)", {S("Spark"), position, rotation}, nullptr, true},
+        {"Spawn(String,Transform)", {S("Spark"), holder}, holder, false},
+    };
+    std::vector<Transform*> spawned;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.form);
+        const ro2ded::MethodInfo* method = FindMember(klass, c.form);
+        ASSERT_NE(nullptr, method);
+        std::string raised;
+        auto* instance = static_cast<Transform*>(Call(method, m_Pool, &raised, c.arguments));
+        EXPECT_EQ("", raised);
+        ASSERT_NE(nullptr, instance);
+        EXPECT_TRUE(instance->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(c.parent != nullptr ? c.parent : m_Pool->root, instance->TransformGetParent());
+        if (c.placed)
+            EXPECT_EQ(at, instance->TransformGetPosition());
+        EXPECT_TRUE(m_Pool->IsSpawned(instance));
+        spawned.push_back(instance);
+    }
+    std::string raised;
+    Call(FindMember(klass, "Despawn(Transform,Transform)"), m_Pool, &raised, {spawned[0], holder});
+    EXPECT_EQ("", raised);
+    EXPECT_EQ("holder", PoolListener::ParentAtDespawn());
+    EXPECT_EQ(m_Pool->root, spawned[0]->TransformGetParent());
+    EXPECT_FALSE(m_Pool->IsSpawned(spawned[0]));
+    Notes().clear();
+    Call(FindMember(klass, "DespawnAll"), m_Pool, &raised, {});
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(4u, Notes().size());
+    for (Transform* instance : spawned)
+        EXPECT_FALSE(m_Pool->IsSpawned(instance));
 }
 
 TEST_F(SpawnPoolTest, DelayedDespawnEndsWhenTheInstanceWasDespawnedMeanwhile)

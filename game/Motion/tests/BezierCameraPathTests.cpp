@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "game/Motion/BezierCameraPath.h"
+#include "game/Motion/CameraPathBankTrack.h"
 #include "game/Motion/CameraPathLensTrack.h"
 #include "game/Motion/CameraPathMarker.h"
+#include "game/Motion/CameraPathSpeedTrack.h"
+#include "game/Motion/CameraPathWeightTrack.h"
 #include "game/Motion/tests/MotionWorldTest.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -314,5 +319,87 @@ TEST_F(BezierCameraPathTest, TracksBindToThePathAndFollowItsPoints)
     const float between = m_Path->fieldOfViewList->GetValue(0.5f, false);
     EXPECT_GT(between, 30.0f);
     EXPECT_LT(between, 90.0f);
+}
+// Scripts reach the path's index helpers, lookups and edits by name through
+// its class record; each answers as its table says.
+TEST_F(BezierCameraPathTest, ScriptsReachTheQueriesAndEditsByName)
+{
+    Square();
+    m_Path->normalised = false; // percentages are then the curve's own
+    RuntimeClass* klass = ro2ded::ClassOf<BezierCameraPath>();
+    auto invoke = [&](const char* name, std::vector<Ro2DedObject*> args) -> Ro2DedObject*
+    {
+        const ro2ded::MethodInfo* method = ro2ded::GetClassMethod(klass, name, static_cast<int>(args.size()));
+        EXPECT_NE(nullptr, method) << name;
+        if (method == nullptr)
+            return nullptr;
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* result = ro2ded::RuntimeInvoke(method, m_Path, args.empty() ? nullptr : args.data(), &exception);
+        EXPECT_EQ(nullptr, exception) << name;
+        return result;
+    };
+    auto f = [](float v) { return ro2ded::Box(v); };
+    CameraPathMarker* p0 = m_Path->points->get_Item(0);
+    CameraPathMarker* p2 = m_Path->points->get_Item(2);
+    CameraPathMarker* p3 = m_Path->points->get_Item(3);
+    struct IntCase
+    {
+        const char* name;
+        std::vector<Ro2DedObject*> args;
+        int32_t expected;
+    };
+    // Three curves; the run lengths are read at the clamped index.
+    const IntCase ints[] = {
+        {"NearestPointIndex", {f(0.5f)}, 2}, // 1.5 rounds to even
+        {"CurveFloorIndex", {ro2ded::Box(false), f(0.5f)}, 1},
+        {"CurveCeilIndex", {ro2ded::Box(false), f(0.5f)}, 2},
+        {"PointIndexAt", {f(0.99f)}, 2},
+        {"PointIndexAt", {f(1.0f)}, 3},
+        {"SampleIndexFloor", {f(1.0f)}, m_Path->sampleCount - 1},
+        {"SampleIndexFloor", {f(-1.0f)}, 0},
+    };
+    for (const IntCase& c : ints)
+        EXPECT_EQ(c.expected, ro2ded::Unbox<int32_t>(invoke(c.name, c.args))) << c.name;
+    struct FloatCase
+    {
+        const char* name;
+        std::vector<Ro2DedObject*> args;
+        float expected;
+    };
+    const FloatCase floats[] = {
+        {"PercentOfIndex", {ro2ded::Box(int32_t{1})}, 1.0f / 3.0f},
+        {"RunLengthAt", {ro2ded::Box(int32_t{7})}, (*m_Path->sampleRunLengths)[2]},
+        {"RunLengthAt", {ro2ded::Box(int32_t{-4})}, (*m_Path->sampleRunLengths)[0]},
+        {"CurvePercent", {p0, p2, f(0.5f)}, 0.75f},
+        {"CurvePercent", {p2, p2, f(0.1f)}, 2.0f / 3.0f},
+        {"LerpPointPercents", {p0, p3, f(0.25f)}, 0.25f},
+        {"LerpPointPercents", {p0, p3, f(2.0f)}, 1.0f},
+        {"TiltAt", {f(0.4f)}, m_Path->tiltList->GetAngle(0.4f)},
+        {"OrthographicSizeAt", {f(0.4f)}, m_Path->fieldOfViewList->GetValue(0.4f, true)},
+        {"SpeedAt", {f(0.4f)}, m_Path->speedList->GetSpeed(0.4f) * m_Path->delayList->GetWeight(0.4f)},
+    };
+    for (const FloatCase& c : floats)
+        EXPECT_FLOAT_EQ(c.expected, ro2ded::Unbox<float>(invoke(c.name, c.args))) << c.name;
+    EXPECT_FALSE(ro2ded::Unbox<bool>(invoke("get_loop", {})));
+    EXPECT_FALSE(ro2ded::Unbox<bool>(invoke("get_blendIntoNext", {})));
+    invoke("set_tangentOffset", {f(0.2f)});
+    EXPECT_EQ(m_Path->tangentOffset, 0.2f);
+
+    // Edits: an existing marker inserted where asked, raising its event;
+    // removal by display name, the custom name before the given one.
+    auto* r = ro2ded::New<Recorder>();
+    m_Path->PointAdded = CameraPathMarkerChanged::Create(r, &Recorder::OnAdded);
+    auto* extra = m_Path->get_gameObject()->AddComponent<CameraPathMarker>();
+    invoke("InsertPoint", {extra, ro2ded::Box(int32_t{1})});
+    EXPECT_EQ(m_Path->points->get_Item(1), extra);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"added"}));
+    p2->customName = System::String::New("Gate");
+    EXPECT_FALSE(ro2ded::Unbox<bool>(invoke("RemovePointNamed", {System::String::New("Nope")})));
+    EXPECT_FALSE(ro2ded::Unbox<bool>(invoke("RemovePointNamed", {p2->markerName})));
+    EXPECT_TRUE(ro2ded::Unbox<bool>(invoke("RemovePointNamed", {System::String::New("Gate")})));
+    EXPECT_FALSE(m_Path->points->Contains(p2));
+    EXPECT_TRUE(ro2ded::Unbox<bool>(invoke("RemovePointNamed", {p3->markerName})));
+    EXPECT_FALSE(m_Path->points->Contains(p3));
+    EXPECT_EQ(m_Path->RealPointCount(), 3);
 }
 } // namespace bezier_camera_path_tests

@@ -2,10 +2,13 @@
 // in order, and a camera moved along the default square frame by frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/InputManager.h"
 #include "game/Motion/BezierCameraPath.h"
 #include "game/Motion/CameraPathAnimator.h"
 #include "game/Motion/CameraPathEventTrack.h"
@@ -16,10 +19,12 @@
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SettableScreen.h"
 #include "tests/support/SettableTimeManager.h"
 
 namespace camera_path_animator_tests
 {
+using DazazEngine::Quaternion;
 using DazazEngine::Vector3;
 
 std::vector<std::string>& Calls()
@@ -272,5 +277,43 @@ TEST_F(CameraPathAnimatorTest, FramesFacingATargetLookFromThePathsNearestPoint)
         const Vector3 forward = m_Mover->TransformGetForward();
         EXPECT_NEAR(1.0f, Vector3::Vector3Dot(expected, forward), 1e-4f) << frame;
     }
+}
+// Looking by mouse: each frame the mover faces along the path turned by the
+// pointer's place on the screen, the pitch held to the animator's limits.
+TEST_F(CameraPathAnimatorTest, FramesLookingByMouseTurnTheMoverByThePointer)
+{
+    SettableScreen screen(200, 100);
+    InputManager* input = CreateObject<InputManager>();
+    input->Reset();
+    SetManagerPtrInContext(kInputManager, input);
+    m_Animator->orientationMode = CameraPathAnimator::kMouseLook;
+    m_Animator->minimumPitch = -30.0f;
+    m_Animator->speed = 20.0f;
+    m_Animator->Play();
+    struct Case
+    {
+        float x, y;       // the pointer, in pixels from the bottom left
+        float pitch, yaw; // degrees
+    };
+    const Case cases[] = {
+        {100, 50, 0, 0},    {200, 0, 90, 90},  {0, 100, -30, -90}, // -90 held to the minimum
+        {150, 75, -30, 45}, {50, 40, 18, -45},
+    };
+    for (const Case& c : cases)
+    {
+        input->SetMousePosition({c.x, c.y});
+        const float at = m_Animator->percentage;
+        Frame(0.05);
+        m_World.Frame(0.05);
+        const Quaternion expected = Quaternion::QuaternionLookRotation(m_Path->DirectionAt(at)) *
+                                    Quaternion::QuaternionEuler(c.pitch, c.yaw, 0.0f);
+        EXPECT_NEAR(1.0f, std::fabs(Quaternion::QuaternionDot(expected, m_Mover->TransformGetRotation())), 1e-5f)
+            << c.x << "," << c.y;
+    }
+    // Without a mover the look is the identity and the frame stops the play.
+    m_Animator->SetAnimationObject(nullptr);
+    EXPECT_EQ(Quaternion::QuaternionDot(Quaternion::identity(), m_Animator->MouseLook()), 1.0f);
+    SetManagerPtrInContext(kInputManager, nullptr);
+    ::Object::Delete(input);
 }
 } // namespace camera_path_animator_tests

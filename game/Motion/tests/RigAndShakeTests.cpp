@@ -11,6 +11,8 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/SettableTimeManager.h"
 #include "tests/support/TouchFeed.h"
 
@@ -103,6 +105,60 @@ TEST_F(ZoomCameraRigTest, WithoutAFollowTargetTheStepIsStoredButNotApplied)
     EXPECT_FALSE(m_Rig->pinching);
     // Parallel fingers keep their distance: closing.
     EXPECT_TRUE(ZoomCameraRig::IsPinchClosing({0, 0}, {10, 0}, {5, 5}, {15, 5}));
+}
+
+// Scripts steer the rig by name: follow (the float form too), move, zoom
+// in, and let go of the target animated or at once; a pending object counts
+// only when it carries a camera, and is taken once.
+TEST_F(ZoomCameraRigTest, ScriptsFollowMoveZoomInAndLetGoByName)
+{
+    using namespace managed_member_table;
+    RuntimeClass* klass = ro2ded::ClassOf<ZoomCameraRig>();
+    std::string raised;
+    auto call = [&](const char* member, std::vector<Ro2DedObject*> arguments)
+    {
+        const ro2ded::MethodInfo* method = FindMember(klass, member);
+        Ro2DedObject* result = method != nullptr ? Call(method, m_Rig, &raised, arguments) : nullptr;
+        EXPECT_EQ("", raised) << member;
+        return result;
+    };
+    call("SetFollowTarget", {m_Target});
+    m_Target->TransformSetPosition({6, 0, 8});
+    call("Follow(Single)", {ro2ded::Box(0.5f)});
+    EXPECT_EQ((Vector3{6, 0, 8}), m_Rig->get_transform()->TransformGetPosition());
+    call("MoveTo", {ro2ded::Box(Vector3{1, 2, 3})});
+    EXPECT_EQ((Vector3{1, 2, 3}), m_Rig->get_transform()->TransformGetPosition());
+
+    // Zooming in animates to the narrowest view.
+    ASSERT_NE(nullptr, call("ZoomIn", {ro2ded::Box(0.5f)}));
+    EXPECT_EQ(m_Rig->minFov, m_Rig->restFov);
+    Timers()->UpdateWith(0.6f, 0.6f);
+    EXPECT_FLOAT_EQ(m_Rig->minFov, m_Cameras[0]->get_fieldOfView());
+    Timers()->UpdateWith(0.02f, 0.02f); // the next frame drops the finished zoom
+
+    // Letting go animates back over a second to the rest value...
+    m_Rig->restFov = 30;
+    call("ClearFollowTarget", {nullptr});
+    EXPECT_EQ(nullptr, m_Rig->followTarget);
+    EXPECT_FALSE(m_Rig->zoomWhileFollowing);
+    CountdownTimerEntry* back = Timers()->FindTimer(System::String::New(ZoomCameraRig::kZoomTimerName));
+    ASSERT_NE(nullptr, back);
+    EXPECT_FLOAT_EQ(1.0f, back->duration);
+    Timers()->UpdateWith(1.1f, 1.1f);
+    EXPECT_FLOAT_EQ(30.0f, m_Cameras[1]->get_fieldOfView());
+    Timers()->UpdateWith(0.02f, 0.02f);
+    // ...or, with a field of view and a duration, sets it at once.
+    m_Rig->SetFollowTarget(m_Target);
+    call("ClearFollowTargetTo", {ro2ded::Box(20.0f), ro2ded::Box(2.0f)});
+    EXPECT_EQ(20.0f, m_Rig->restFov);
+    EXPECT_FLOAT_EQ(20.0f, m_Cameras[0]->get_fieldOfView());
+    EXPECT_EQ(nullptr, m_Rig->followTarget);
+
+    call("SetPendingObject", {m_Cameras[0]->get_gameObject()});
+    EXPECT_TRUE(ro2ded::Unbox<bool>(call("TakePendingObject", {})));
+    EXPECT_FALSE(ro2ded::Unbox<bool>(call("TakePendingObject", {})));
+    call("SetPendingObject", {m_Target->get_gameObject()});
+    EXPECT_FALSE(ro2ded::Unbox<bool>(call("TakePendingObject", {})));
 }
 
 TEST_F(ZoomCameraRigTest, ZoomToAnimatesOrAppliesAtOnceAndAPinchTakesOver)

@@ -27,6 +27,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/GameServerDouble.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace net_wire_tests
@@ -194,6 +195,117 @@ TEST_F(NetWireTest, OutgoingMessagesHaveTheirGoldenBytes)
     bytes = Contents(hello->Serialize());
     EXPECT_EQ(65536, GameWire::ReadI32(bytes, bytes.size() - 8));
     EXPECT_EQ(65536, GameWire::ReadI32(bytes, bytes.size() - 4));
+}
+
+// The messages' script records: members in their script order, and the ones
+// with no work of their own answer scripts with nothing.
+TEST_F(NetWireTest, MessageRecordsListTheirMembersInScriptOrder)
+{
+    using managed_member_table::IsTableMember;
+    auto order = [](RuntimeClass* klass)
+    {
+        std::vector<std::string> names;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+            if (IsTableMember(method))
+                names.push_back(method->name);
+        return names;
+    };
+    EXPECT_EQ(order(ro2ded::ClassOf<NetMessage51>()),
+              (std::vector<std::string>{"Send", "Decode", "GetQuery1", "GetQuery2", "GetQuery3", "GetQuery4",
+                                        "GetQuery5", "WriteStringMap", "WriteText", "Serialize"}));
+    EXPECT_EQ(order(ro2ded::ClassOf<NetMessage52>()),
+              (std::vector<std::string>{"Handle", "Decode", "GetQuery1", "GetQuery2", "GetQuery3", "GetQuery4",
+                                        "GetQuery5", "GetEntries", "GetQuery6"}));
+
+    struct Case
+    {
+        RuntimeClass* klass;
+        Ro2DedObject* receiver;
+        std::vector<const char*> members; // each returns null (or nothing)
+    };
+    auto* request = ro2ded::New<HandshakeRequestMessage>();
+    const Case cases[] = {
+        {ro2ded::ClassOf<NetMessage51>(),
+         ro2ded::New<NetMessage51>(),
+         {"GetQuery1", "GetQuery2", "GetQuery3", "GetQuery4", "GetQuery5"}},
+        {ro2ded::ClassOf<NetMessage52>(),
+         ro2ded::New<NetMessage52>(),
+         {"GetQuery1", "GetQuery2", "GetQuery3", "GetQuery4", "GetQuery5", "GetEntries", "GetQuery6"}},
+        {ro2ded::ClassOf<HandshakeRequestMessage>(), request, {"GetQuery1", "GetQuery2", "GetQuery3"}},
+        {ro2ded::ClassOf<HandshakeReplyMessage>(),
+         ro2ded::New<HandshakeReplyMessage>(),
+         {"GetQuery1", "GetQuery2", "GetQuery3"}},
+        {ro2ded::ClassOf<CloseNoticeMessage>(),
+         ro2ded::New<CloseNoticeMessage>(),
+         {"GetQuery1", "GetQuery2", "GetQuery3", "GetQuery4", "GetQuery5", "GetQuery6"}},
+        {ro2ded::ClassOf<HeartbeatMessage>(), ro2ded::New<HeartbeatMessage>(), {"Nothing"}},
+        {ro2ded::ClassOf<HeartbeatReply>(), ro2ded::New<HeartbeatReply>(), {"Nothing"}},
+        {ro2ded::ClassOf<NoticeRequest>(), ro2ded::New<NoticeRequest>(), {"Nothing"}},
+        {ro2ded::ClassOf<HelloRequest>(), ro2ded::New<HelloRequest>(), {"Nothing"}},
+        {ro2ded::ClassOf<LoginRequest>(), ro2ded::New<LoginRequest>(), {"Nothing"}},
+        {ro2ded::ClassOf<RoutedDataOut>(), ro2ded::New<RoutedDataOut>(), {"Nothing"}},
+    };
+    for (const Case& c : cases)
+        for (const char* member : c.members)
+        {
+            const std::string name = std::string(c.klass->name) + "." + member;
+            const ro2ded::MethodInfo* method = ro2ded::GetClassMethod(c.klass, member, 0);
+            ASSERT_NE(nullptr, method) << name;
+            Ro2DedObject* exception = nullptr;
+            EXPECT_EQ(nullptr, ro2ded::RuntimeInvoke(method, c.receiver, nullptr, &exception)) << name;
+            EXPECT_EQ(nullptr, exception) << name;
+        }
+
+    // An incoming request changes nothing; its body starts after the header.
+    auto call = [](RuntimeClass* klass, Ro2DedObject* receiver, const char* member, std::vector<Ro2DedObject*> args)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::GetClassMethod(klass, member, static_cast<int>(args.size()));
+        EXPECT_NE(nullptr, method) << member;
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* result =
+            method != nullptr
+                ? ro2ded::RuntimeInvoke(method, receiver, args.empty() ? nullptr : args.data(), &exception)
+                : nullptr;
+        EXPECT_EQ(nullptr, exception) << member;
+        return result;
+    };
+    call(ro2ded::ClassOf<HandshakeRequestMessage>(), request, "Receive", {nullptr});
+    EXPECT_EQ(NetMessageHeader::kSize,
+              static_cast<ByteBuffer*>(call(ro2ded::ClassOf<HandshakeRequestMessage>(), request, "GetBody", {}))
+                  ->get_Position());
+    auto* reply = ro2ded::New<HandshakeReplyMessage>();
+    reply->buffer = Buffer(Bytes(20, 0));
+    EXPECT_EQ(
+        NetMessageHeader::kSize,
+        static_cast<ByteBuffer*>(call(ro2ded::ClassOf<HandshakeReplyMessage>(), reply, "GetBody", {}))->get_Position());
+    // A heartbeat answer reads its header only.
+    auto* heartbeat = ro2ded::New<HeartbeatReply>();
+    call(ro2ded::ClassOf<HeartbeatReply>(), heartbeat, "Deserialize",
+         {Buffer({0, 0, 0, 16, 0, 0, 0, 5, 0, 0, 0, 6, 0, 36, 0, 0, 9, 9})});
+    EXPECT_EQ(36, heartbeat->header->messageId);
+    EXPECT_EQ(heartbeat->header,
+              static_cast<NetMessageHeader*>(call(ro2ded::ClassOf<NetMessage>(), heartbeat, "GetHeader", {})));
+    EXPECT_EQ(8, ro2ded::Unbox<int32_t>(call(ro2ded::ClassOf<RouteInfo>(), nullptr, "Size", {})));
+    auto* notice = ro2ded::New<ServerNotice>();
+    notice->code = 7;
+    notice->text = System::String::New("maintenance");
+    EXPECT_EQ(7, ro2ded::Unbox<int32_t>(call(ro2ded::ClassOf<ServerNotice>(), notice, "get_code", {})));
+    EXPECT_EQ("maintenance",
+              static_cast<System::String*>(call(ro2ded::ClassOf<ServerNotice>(), notice, "get_text", {}))->ToUtf8());
+    // A notice request is its header alone.
+    EXPECT_EQ("000000100000000000000000"
+              "00220000",
+              Hex(Contents(ro2ded::New<NoticeRequest>()->Serialize())));
+}
+
+// Scripts read and reset the client's traffic counters.
+TEST_F(NetWireTest, ScriptsReadAndSetTheTrafficCounters)
+{
+    managed_member_table::ExpectRoundTrips(
+        ro2ded::ClassOf<NetClient>(),
+        {{"bytesReceived", 5}, {"messagesReceived", 6}, {"bytesSent", 7}, {"messagesSent", 8}});
+    for (const char* counter : {"bytesReceived", "messagesReceived", "bytesSent", "messagesSent"})
+        managed_member_table::ExpectRoundTrips(ro2ded::ClassOf<NetClient>(), {{counter, 0}});
 }
 
 TEST_F(NetWireTest, HandshakeRequestCarriesItsLengthInItsFirstInt32)

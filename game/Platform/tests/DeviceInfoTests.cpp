@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "game/Platform/DeviceInfo.h"
+#include "game/Platform/DeviceServices.h"
 #include "platform/ios/NetworkInterfaces.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/RuntimeClass.h"
@@ -132,9 +134,12 @@ TEST_F(DeviceInfoTest, StubsAnswerScriptsWithTheirFixedResults)
         int logged;
     };
     const Case cases[] = {
-        {"LogStubText", "", 1},           {"LogStubNull", nullptr, 1},   {"LogStubOtherNull", nullptr, 1},
-        {"LogStub", nullptr, 1},          {"PlatformStub1", nullptr, 0}, {"PlatformStub12", nullptr, 0},
-        {"PlatformStubNull", nullptr, 0},
+        {"LogStubText", "", 1},         {"LogStubNull", nullptr, 1},      {"LogStubOtherNull", nullptr, 1},
+        {"LogStub", nullptr, 1},        {"PlatformStub1", nullptr, 0},    {"PlatformStub2", nullptr, 0},
+        {"PlatformStub3", nullptr, 0},  {"PlatformStub4", nullptr, 0},    {"PlatformStub5", nullptr, 0},
+        {"PlatformStub6", nullptr, 0},  {"PlatformStub7", nullptr, 0},    {"PlatformStub8", nullptr, 0},
+        {"PlatformStub9", nullptr, 0},  {"PlatformStub10", nullptr, 0},   {"PlatformStub11", nullptr, 0},
+        {"PlatformStub12", nullptr, 0}, {"PlatformStubNull", nullptr, 0},
     };
     for (const Case& c : cases)
     {
@@ -158,5 +163,30 @@ TEST_F(DeviceInfoTest, StubsAnswerScriptsWithTheirFixedResults)
         Ro2DedObject* exception = nullptr;
         EXPECT_EQ(value, ro2ded::Unbox<int32_t>(ro2ded::RuntimeInvoke(method, nullptr, nullptr, &exception))) << name;
     }
+}
+
+// The device services' readings reach scripts by name: memory in KiB, the
+// battery and the advertising id.
+TEST_F(DeviceInfoTest, ScriptsReadTheDeviceServicesByName)
+{
+    auto call = [](const char* name)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::FindMethod(ro2ded::ClassOf<DeviceInfo>(), name, 0);
+        EXPECT_NE(nullptr, method) << name;
+        Ro2DedObject* exception = nullptr;
+        Ro2DedObject* result =
+            method != nullptr ? ro2ded::RuntimeInvoke(method, nullptr, nullptr, &exception) : nullptr;
+        EXPECT_EQ(nullptr, exception) << name;
+        return result;
+    };
+    // Free memory moves between two readings: it lies within the machine's.
+    const uint32_t freeKiB = ro2ded::Unbox<uint32_t>(call("GetFreeMemory"));
+    EXPECT_GT(freeKiB, 0u);
+    EXPECT_LE(static_cast<uint64_t>(freeKiB), ro2ded::Unbox<uint64_t>(call("GetPhysicalMemory")));
+    EXPECT_EQ(static_cast<uint64_t>(DeviceServices::GetPhysicalMemoryKB()),
+              ro2ded::Unbox<uint64_t>(call("GetPhysicalMemory")));
+    EXPECT_EQ(DeviceServices::GetBatteryLevel(), ro2ded::Unbox<int32_t>(call("GetBatteryLevel")));
+    EXPECT_EQ(DeviceServices::IsBatteryCharging(), ro2ded::Unbox<bool>(call("IsCharging")));
+    EXPECT_EQ(U(DeviceServices::GetAdvertisingId()), U(reinterpret_cast<System::String*>(call("GetAdvertisingId"))));
 }
 } // namespace device_info_tests

@@ -9,12 +9,16 @@
 #include "game/Platform/GameConfig.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/PlayerPrefs.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/PreferenceHome.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
 
@@ -235,5 +239,69 @@ TEST_F(GameConfigTest, ScriptsReachTheConfigurationRecordsConstructor)
         found = found || ((method->flags & ro2ded::kMethodConstructor) != 0 && !method->IsStatic() &&
                           (method->flags & ro2ded::kMethodPrivate) == 0 && method->parameterCount == 0);
     EXPECT_TRUE(found);
+}
+
+// Scripts read and write the configuration's values through its accessors
+// and read the texts made from them, by name through the class record.
+TEST_F(GameConfigTest, ScriptsReachEveryAccessorAndDerivedTextByName)
+{
+    using namespace managed_member_table;
+    RuntimeClass* klass = ro2ded::ClassOf<GameConfig>();
+    ExpectRoundTrips(klass, {{"scriptText", 1},
+                             {"muteLog", 1},
+                             {"option1", 1},
+                             {"localVersionInfo", 1},
+                             {"option2", 1},
+                             {"listedBuildMode", 1},
+                             {"debugOverlayMode", 7},
+                             {"graphicsMode", 4},
+                             {"defaultResourceBase", 2},
+                             {"resourceHost", 3},
+                             {"connectionTag", 4},
+                             {"resourceFolder", 5},
+                             {"platformId", 8},
+                             {"appDisplayName", 6},
+                             {"resourceBase", 9}});
+    EXPECT_TRUE(GameLog::muteLog); // the log switch follows its setter
+
+    PreferenceHome home;
+    GameConfig::channelId = S("north");
+    GameConfig::channelId2 = S("south");
+    GameConfig::firstResourceRoot = S("http://root/game");
+    GameConfig::resourceRoots->Clear();
+    GameConfig::resourceRoots->Add(GameConfig::firstResourceRoot);
+    DazazEngine::PlayerPrefs::PlayerPrefsSetString(S("LastAccount"), S("captain"));
+    auto text = [](const std::string& t) { return static_cast<Ro2DedObject*>(S(t)); };
+    ExpectResults(klass, {
+                             {"get_asset", nullptr, {}, nullptr},
+                             {"get_number2", nullptr, {}, ro2ded::Box(int32_t{0})},
+                             {"GetChannelId", nullptr, {}, text("north")},
+                             {"GetChannelId2", nullptr, {}, text("south")},
+                             {"ChannelPairText", nullptr, {}, text("north|south")},
+                             {"GetClientTag", nullptr, {}, text("dazaz-client")},
+                             {"FirstResourceUrl", nullptr, {}, GameConfig::ResourceUrlList()->get_Item(0)},
+                             {"FixedKey", nullptr, {}, text("LastAccount")},
+                             {"KeyText1", nullptr, {}, text("captain.account")},
+                             {"KeyText2", nullptr, {}, text("captain.token")},
+                         });
+    EXPECT_EQ(nullptr, GameConfig::get_asset());
+
+    // The stored mode number sits under the key of the server's mode.
+    const ro2ded::MethodInfo* modeKey = FindMember(klass, "ModeKey");
+    ASSERT_NE(nullptr, modeKey);
+    std::string raised;
+    GameConfig::serverMode = S("test");
+    System::String* testKey = static_cast<System::String*>(Call(modeKey, nullptr, &raised));
+    GameConfig::serverMode = S("live");
+    System::String* liveKey = static_cast<System::String*>(Call(modeKey, nullptr, &raised));
+    ASSERT_NE(nullptr, testKey);
+    ASSERT_NE(nullptr, liveKey);
+    EXPECT_NE(U(testKey), U(liveKey));
+    ExpectResults(klass, {{"StoredModeNumber", nullptr, {}, ro2ded::Box(int32_t{0})}});
+    DazazEngine::PlayerPrefs::PlayerPrefsSetString(liveKey, S("42"));
+    DazazEngine::PlayerPrefs::PlayerPrefsSetString(testKey, S("x"));
+    ExpectResults(klass, {{"StoredModeNumber", nullptr, {}, ro2ded::Box(int32_t{42})}});
+    GameConfig::serverMode = S("test");
+    ExpectResults(klass, {{"StoredModeNumber", nullptr, {}, nullptr, nullptr, nullptr, "System.FormatException"}});
 }
 } // namespace game_config_tests

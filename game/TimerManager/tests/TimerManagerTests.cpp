@@ -423,6 +423,48 @@ TEST_F(TimerManagerTest, ManyTimersEndingInOneFrameArePurgedKeepingTheOthersInOr
     EXPECT_EQ(timers->countdowns->get_Item(1), timers->FindTimer(Name("t2")));
 }
 
+// A paused repeater counts no frame time until it is resumed; a removed
+// listener hears nothing more while the others go on; unknown names
+// answer false or null.
+TEST_F(TimerManagerTest, RepeatersPauseResumeAndLoseListenersByName)
+{
+    std::vector<std::string> calls;
+    TimerCallback* first = TimerCallback::FromLambda([&calls] { calls.push_back("first"); });
+    TimerCallback* second = TimerCallback::FromLambda([&calls] { calls.push_back("second"); });
+    m_Timers->AddRepeatingTimer(Name("poll"), first, false, 0.1f);
+    m_Timers->AddRepeatingListener(Name("poll"), second);
+    m_Timers->UpdateWith(0.0f, 0.06f);
+    EXPECT_TRUE(m_Timers->PauseRepeatingTimer(Name("poll")));
+    for (int i = 0; i < 5; ++i)
+        m_Timers->UpdateWith(0.0f, 0.06f);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(m_Timers->ResumeRepeatingTimer(Name("poll")));
+    m_Timers->UpdateWith(0.0f, 0.06f); // 0.12 with the frame before the pause
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), calls);
+    calls.clear();
+    EXPECT_NE(nullptr, m_Timers->RemoveRepeatingListener(Name("poll"), first));
+    m_Timers->UpdateWith(0.0f, 0.1f);
+    EXPECT_EQ((std::vector<std::string>{"second"}), calls);
+    EXPECT_FALSE(m_Timers->PauseRepeatingTimer(Name("none")));
+    EXPECT_FALSE(m_Timers->ResumeRepeatingTimer(Name("none")));
+    EXPECT_EQ(nullptr, m_Timers->RemoveRepeatingListener(Name("none"), second));
+}
+
+// A countdown's removed completion listener is not called when it ends.
+TEST_F(TimerManagerTest, ACountdownsRemovedCompletionListenerIsNotCalled)
+{
+    std::vector<std::string> calls;
+    TimerCompleteCallback* kept = TimerCompleteCallback::FromLambda([&calls] { calls.push_back("kept"); });
+    TimerCompleteCallback* dropped = TimerCompleteCallback::FromLambda([&calls] { calls.push_back("dropped"); });
+    m_Timers->AddTimer(Name("count"), nullptr, kept, false, 0.2f, 0.1f);
+    m_Timers->AddCompleteListener(Name("count"), dropped);
+    EXPECT_NE(nullptr, m_Timers->RemoveCompleteListener(Name("count"), dropped));
+    for (int i = 0; i < 4; ++i)
+        m_Timers->UpdateWith(0.0f, 0.1f);
+    EXPECT_EQ((std::vector<std::string>{"kept"}), calls);
+    EXPECT_EQ(nullptr, m_Timers->RemoveCompleteListener(Name("none"), kept));
+}
+
 TEST_F(TimerManagerTest, ScaledTimersStandStillAtTimeScaleZero)
 {
     int scaled = 0, unscaled = 0;

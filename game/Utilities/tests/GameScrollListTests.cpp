@@ -5,9 +5,11 @@
 
 #include <limits>
 
+#include <string>
 #include <vector>
 
 #include "game/Utilities/CenteringWrapList.h"
+#include "game/Utilities/GameCenterOnClick.h"
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
@@ -17,6 +19,7 @@
 namespace game_scroll_list_tests
 {
 using DazazEngine::GameObject;
+using DazazEngine::Transform;
 using DazazEngine::Vector2;
 using DazazEngine::Vector3;
 using DazazEngine::Vector4;
@@ -29,6 +32,19 @@ std::vector<int>& Bound()
 void RecordBinding(GameObject*, int32_t, int32_t dataIndex)
 {
     Bound().push_back(dataIndex);
+}
+std::vector<std::string>& Snaps()
+{
+    static std::vector<std::string> v;
+    return v;
+}
+void RecordSnapTarget(GameObject* go)
+{
+    Snaps().push_back("target " + (go != nullptr ? go->get_name()->ToUtf8() : std::string("none")));
+}
+void RecordSnapFinished(GameObject* go)
+{
+    Snaps().push_back("finished " + (go != nullptr ? go->get_name()->ToUtf8() : std::string("none")));
 }
 
 class GameScrollListTest : public UtilityWorldTest
@@ -179,5 +195,66 @@ TEST_F(GameScrollListTest, ShrinkingWhileScrolledSpringsBackByTheRemovedEntries)
     EXPECT_FLOAT_EQ(0.0f, spring->target.x);
     EXPECT_FLOAT_EQ(0.0f, spring->target.y);
     EXPECT_FLOAT_EQ(6.0f, spring->strength);
+}
+
+// Snapping: the start recentres on the slot nearest the view's centre; a
+// click on a slot snaps that slot into the centre (finished at once, and
+// again when its spring arrives); a release and the end of a drag
+// recentre; cleared callbacks are told nothing more.
+TEST_F(GameScrollListTest, ClicksAndDragEndsSnapASlotIntoTheCentre)
+{
+    Make(GameScrollView::Movement::Horizontal, 400.0f, 100.0f, 6);
+    for (int i = 0; i < 6; ++i)
+        m_List->get_transform()->GetChild(i)->get_gameObject()->set_name(
+            System::String::New("slot" + std::to_string(i)));
+    Snaps().clear();
+    m_List->snapEnabled = true;
+    m_List->onSnapTarget = CenteringWrapList::ObjectCallback::Create(&RecordSnapTarget);
+    m_List->onSnapFinished = CenteringWrapList::ObjectCallback::Create(&RecordSnapFinished);
+    m_List->SetCount(50, false);
+    m_List->Start();
+    ASSERT_EQ(1u, Snaps().size());
+    EXPECT_EQ(0u, Snaps()[0].rfind("target slot", 0)) << Snaps()[0];
+    EXPECT_EQ(m_View, m_List->GetScrollView());
+    Snaps().clear();
+
+    Transform* slot = m_List->get_transform()->GetChild(3);
+    auto* clicked = ro2ded::As<GameCenterOnClick>(
+        slot->get_gameObject()->GameObjectAddComponent(System::Type::Of<GameCenterOnClick>()));
+    clicked->OnClick();
+    EXPECT_EQ((std::vector<std::string>{"target slot3", "finished slot3"}), Snaps());
+    SpringPanel* spring = m_Panel->GetComponent<SpringPanel>();
+    ASSERT_NE(nullptr, spring);
+    // The spring brings the slot onto the view's centre along x only.
+    const Vector3* corners = m_Panel->get_worldCorners()->Data();
+    const Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    Transform* panel = m_Panel->get_transform();
+    const float offset = panel->TransformInverseTransformPoint(slot->TransformGetPosition()).x -
+                         panel->TransformInverseTransformPoint(centre).x;
+    EXPECT_NE(0.0f, offset);
+    EXPECT_FLOAT_EQ(panel->TransformGetLocalPosition().x - offset, spring->target.x);
+    EXPECT_FLOAT_EQ(0.0f, spring->target.y);
+    EXPECT_FLOAT_EQ(m_List->snapStrength, spring->strength);
+    Snaps().clear();
+    ASSERT_NE(nullptr, spring->finishedCallback);
+    spring->finishedCallback->Invoke(); // as the spring does on arrival
+    EXPECT_EQ((std::vector<std::string>{"finished slot3"}), Snaps());
+
+    // The scroll view knows the list once it has recentred: a release
+    // recentres, and so does the end of a drag.
+    EXPECT_EQ(m_List, m_View->centeringComponent);
+    Snaps().clear();
+    m_View->Press(false);
+    ASSERT_EQ(1u, Snaps().size());
+    EXPECT_EQ(0u, Snaps()[0].rfind("target slot", 0));
+    Snaps().clear();
+    ASSERT_NE(nullptr, m_View->onDragStop);
+    m_View->onDragStop->Invoke();
+    ASSERT_EQ(1u, Snaps().size());
+    EXPECT_EQ(0u, Snaps()[0].rfind("target slot", 0));
+    Snaps().clear();
+    m_List->ClearCallbacks();
+    clicked->OnClick();
+    EXPECT_TRUE(Snaps().empty());
 }
 } // namespace game_scroll_list_tests

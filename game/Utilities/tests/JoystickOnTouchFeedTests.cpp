@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/Utilities/VirtualJoystick.h"
 #include "game/Utilities/tests/ManualTweens.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ToolkitOnMesaScene.h"
 
 namespace joystick_on_touch_feed_tests
@@ -81,10 +84,51 @@ TEST_F(JoystickOnTouchFeed, AFingerDraggedPastTheRadiusReportsTheClampedDirectio
     EXPECT_NEAR(0.0f, at.y, 0.5f);
     EXPECT_NEAR(50.0f, thumb->get_transform()->TransformGetLocalPosition().Vector3Length(), 0.01f);
 
+    // As scripts read them by name: the touch from the base, up and right.
+    RuntimeClass* klass = ro2ded::ClassOf<VirtualJoystick>();
+    auto call = [&](const char* member, std::vector<Ro2DedObject*> arguments, Ro2DedObject* receiver)
+    {
+        std::string raised;
+        const ro2ded::MethodInfo* method = managed_member_table::FindMember(klass, member);
+        Ro2DedObject* result =
+            method != nullptr ? managed_member_table::Call(method, receiver, &raised, arguments) : nullptr;
+        EXPECT_EQ("", raised) << member;
+        return result;
+    };
+    const Vector3 touch = ro2ded::Unbox<Vector3>(call("GetTouchVector", {}, stick));
+    const Vector3 direction = ro2ded::Unbox<Vector3>(call("GetTouchDirection", {}, stick));
+    EXPECT_NEAR(0.0707f, direction.x, 1e-3f);
+    EXPECT_NEAR(0.0707f, direction.y, 1e-3f);
+    EXPECT_NEAR(0.0f, (touch.Vector3Normalized() * 0.1f - direction).Vector3Length(), 1e-5f);
+    // The screen's centre lies on the event camera's axis; its edges either side.
+    const Vector3 centre = ro2ded::Unbox<Vector3>(call("ScreenToLocal", {ro2ded::Box(Vector3{128, 128, 0})}, nullptr));
+    const Vector3 right = ro2ded::Unbox<Vector3>(call("ScreenToLocal", {ro2ded::Box(Vector3{256, 128, 0})}, nullptr));
+    const Vector3 left = ro2ded::Unbox<Vector3>(call("ScreenToLocal", {ro2ded::Box(Vector3{0, 128, 0})}, nullptr));
+    EXPECT_NEAR(0.0f, centre.x, 1e-4f);
+    EXPECT_NEAR(0.0f, centre.y, 1e-4f);
+    EXPECT_GT(right.x, 0.0f);
+    EXPECT_NEAR(-right.x, left.x, 1e-4f);
+
     Step(true, 218.0f, 248.0f, 3);
     Step();
     EXPECT_FALSE(stick->get_dragging());
     EXPECT_EQ(1, ended);
     EXPECT_EQ(0.0f, base->get_transform()->TransformGetLocalPosition().Vector3Length());
+
+    // A script's reset puts base and thumb back at the control's origin.
+    base->get_transform()->TransformSetLocalPosition(Vector3{5, 6, 0});
+    thumb->get_transform()->TransformSetLocalPosition(Vector3{7, 8, 0});
+    call("Reset", {}, stick);
+    EXPECT_EQ(0.0f, base->get_transform()->TransformGetLocalPosition().Vector3Length());
+    EXPECT_EQ(0.0f, thumb->get_transform()->TransformGetLocalPosition().Vector3Length());
+    managed_member_table::ExpectRoundTrips(klass, {{"dragging", 1}, {"scriptFlag", 1}},
+                                           managed_member_table::RoundTripOrder::kAllThenRead, stick);
+    stick->idleAlpha = 0.25f;
+    stick->clampToRadius = false;
+    stick->previousOffset = DazazEngine::Vector2{3, 4};
+    EXPECT_EQ(0.25f, ro2ded::Unbox<float>(call("get_idleAlpha", {}, stick)));
+    EXPECT_FALSE(ro2ded::Unbox<bool>(call("get_clampToRadius", {}, stick)));
+    EXPECT_EQ(4.0f, ro2ded::Unbox<DazazEngine::Vector2>(call("get_previousOffset", {}, stick)).y);
+    stick->set_dragging(false);
 }
 } // namespace joystick_on_touch_feed_tests

@@ -9,17 +9,21 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/Utilities/DownloadLinks.h"
 #include "game/Utilities/PutPolicy.h"
 #include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/tests/TestText.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
 #include "platform/ro2ded/Threads.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace upload_signing_tests
@@ -146,6 +150,54 @@ TEST_F(UploadSigningTest, PolicyWritesItsMembersInOrderAndAlwaysTheNumbers)
     policy->fsizeLimit = 5000000000LL;
     EXPECT_EQ(U(policy->ToJson()), "{\"scope\":\"bucket\",\"endUser\":\"u\",\"deadline\":0,\"detectMime\":0,"
                                    "\"insertOnly\":0,\"saveKey\":\"k\",\"fsizeLimit\":5000000000}");
+}
+
+// Scripts make a policy with its scope (and expiry) and read and write every
+// member through its accessors, by name through the class record.
+TEST_F(UploadSigningTest, ScriptsMakeAPolicyAndReachEachMemberByItsAccessors)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<PutPolicy>();
+    auto make = [&](std::vector<Ro2DedObject*> args)
+    {
+        const ro2ded::MethodInfo* ctor = ro2ded::GetClassMethod(klass, ".ctor", static_cast<int>(args.size()));
+        EXPECT_NE(nullptr, ctor) << args.size();
+        if (ctor == nullptr)
+            return static_cast<PutPolicy*>(nullptr);
+        Ro2DedObject* policy = ro2ded::AllocObject(klass);
+        Ro2DedObject* exception = nullptr;
+        ro2ded::RuntimeInvoke(ctor, policy, args.data(), &exception);
+        EXPECT_EQ(nullptr, exception);
+        return static_cast<PutPolicy*>(policy);
+    };
+    PutPolicy* standard = make({String::New("bucket")});
+    ASSERT_NE(nullptr, standard);
+    EXPECT_EQ("bucket", U(standard->scope));
+    EXPECT_EQ(3600u, standard->expires);
+    PutPolicy* brief = make({String::New("b2"), ro2ded::Box(uint32_t{60})});
+    ASSERT_NE(nullptr, brief);
+    EXPECT_EQ("b2", U(brief->scope));
+    EXPECT_EQ(60u, brief->expires);
+
+    managed_member_table::ExpectRoundTrips(klass,
+                                           {{"callbackBody", 1},
+                                            {"callbackUrl", 2},
+                                            {"deadline", 3},
+                                            {"insertOnly", 4},
+                                            {"endUser", 5},
+                                            {"expires", 6},
+                                            {"fsizeLimit", 5000000000},
+                                            {"detectMime", 8},
+                                            {"saveKey", 9},
+                                            {"persistentOps", 10},
+                                            {"persistentNotifyUrl", 11},
+                                            {"persistentPipeline", 12},
+                                            {"returnBody", 13},
+                                            {"returnUrl", 14},
+                                            {"mimeLimit", 15},
+                                            {"scope", 16}},
+                                           managed_member_table::RoundTripOrder::kAllThenRead, standard);
+    EXPECT_EQ(5000000000LL, standard->fsizeLimit);
+    EXPECT_EQ(6u, standard->expires);
 }
 
 // A quote or backslash in a value stays inside its string: the signed

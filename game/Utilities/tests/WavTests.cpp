@@ -10,10 +10,12 @@
 
 #include "game/Utilities/WavData.h"
 #include "game/Utilities/WavEncoder.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
@@ -280,5 +282,29 @@ TEST_F(WavTest, CreateEmptyTruncatesToTheZeroHeader)
     stream->Close();
     std::vector<uint8_t> bytes = V(System::IO::File::ReadAllBytes(System::String::New(path)));
     EXPECT_EQ(bytes, std::vector<uint8_t>(44, 0));
+}
+
+// Scripts set and read a record's members through its accessors and read
+// its text, by name through the class record.
+TEST_F(WavTest, ScriptsReachTheRecordsAccessorsAndText)
+{
+    using namespace managed_member_table;
+    RuntimeClass* klass = ro2ded::ClassOf<WavData>();
+    auto* wav = static_cast<WavData*>(DefaultReceiver(klass));
+    ExpectRoundTrips(klass, {{"ChannelCount", 2}, {"SampleCount", 3}, {"Frequency", 8000}},
+                     RoundTripOrder::kAllThenRead, wav);
+    auto* left = System::ArrayOf<float>::New(3);
+    auto* right = System::ArrayOf<float>::New(2);
+    std::string raised;
+    Call(FindMember(klass, "set_LeftChannel"), wav, &raised, {left});
+    Call(FindMember(klass, "set_RightChannel"), wav, &raised, {right});
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(left, Call(FindMember(klass, "get_LeftChannel"), wav, &raised));
+    EXPECT_EQ(right, Call(FindMember(klass, "get_RightChannel"), wav, &raised));
+    auto* text = static_cast<System::String*>(Call(FindMember(klass, "ToString"), wav, &raised));
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ("[WavData left=3 samples right=2 samples channels=2 samples=3 frequency=8000]", text->ToUtf8());
+    wav->RightChannel = nullptr;
+    EXPECT_NE(std::string::npos, wav->ToString()->ToUtf8().find("right=none"));
 }
 } // namespace wav_tests

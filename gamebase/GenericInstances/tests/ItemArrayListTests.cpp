@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gamebase/GenericInstances/GameGenericInstances.h"
@@ -303,6 +304,46 @@ TEST(ItemArrayList, RangesSearchesAndCopies)
     EXPECT_EQ(5, converted->Count);
     EXPECT_EQ(0, converted->version);
     EXPECT_FLOAT_EQ(5.0f, converted->Items->Data()[4]);
+}
+
+// Reversing the whole list or a range of it: each form bumps the version
+// once; a range outside the items is refused and changes nothing.
+TEST(ItemArrayList, ReversesTheWholeListOrARange)
+{
+    struct Case
+    {
+        int index, count; // -1: the whole list
+        std::vector<int32_t> expected;
+        const char* raises;
+    };
+    const Case cases[] = {
+        {-1, -1, {5, 4, 3, 2, 1}, nullptr},
+        {1, 3, {1, 4, 3, 2, 5}, nullptr},
+        {0, 2, {2, 1, 3, 4, 5}, nullptr},
+        {4, 1, {1, 2, 3, 4, 5}, nullptr},
+        {2, 0, {1, 2, 3, 4, 5}, nullptr},
+        {3, 3, {1, 2, 3, 4, 5}, "System.ArgumentException"},
+        {-1, 2, {1, 2, 3, 4, 5}, "System.ArgumentOutOfRangeException"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.index) + "," + std::to_string(c.count));
+        auto* list = ro2ded::New<ItemArrayList<int32_t>>();
+        for (int32_t v : {1, 2, 3, 4, 5})
+            list->Add(v);
+        const int32_t version = list->version;
+        const ManagedRaise raised = ManagedRaiseOf(
+            [&]
+            {
+                if (c.index == -1 && c.count == -1)
+                    list->Reverse();
+                else
+                    list->Reverse(c.index, c.count);
+            });
+        EXPECT_EQ(c.raises != nullptr ? c.raises : "", raised.className);
+        EXPECT_EQ(version + (c.raises == nullptr ? 1 : 0), list->version);
+        EXPECT_EQ(c.expected, std::vector<int32_t>(list->Items->Data(), list->Items->Data() + list->Count));
+    }
 }
 
 // Callers may write Count and adopt arrays: a count outside the array is
