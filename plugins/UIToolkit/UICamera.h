@@ -302,6 +302,11 @@ struct UICamera : DazazEngine::MonoBehaviour
     // along the plane or meets it behind its origin.
     static bool RaycastPlane2D(DazazEngine::Ray ray, DazazEngine::Vector3& point);
     static int32_t CompareHitDepth(DepthEntry a, DepthEntry b);
+    // Raycast's step for one camera of each raycast mode: true when it hit.
+    static bool RaycastWorld3D(UICamera* c, const DazazEngine::Ray& ray, float distance, int32_t mask);
+    static bool RaycastWorld2D(UICamera* c, const DazazEngine::Ray& ray, int32_t mask);
+    static bool RaycastUI2D(const DazazEngine::Ray& ray, int32_t mask);
+    static bool RaycastUI3D(const DazazEngine::Ray& ray, float distance, int32_t mask);
 
     // Frame loop and pointers.
     void Awake();
