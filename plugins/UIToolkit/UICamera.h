@@ -315,6 +315,11 @@ struct UICamera : DazazEngine::MonoBehaviour
     void ProcessFrameInput();
     void PollTouches();
     void PollMouse();
+    // PollMouse's steps: the buttons down and held, the left pointer moved
+    // to the mouse (its squared delta), each button's press and release.
+    void ReadMouseButtons(bool& justPressed, bool& held);
+    float MoveMousePointer(PointerState& left);
+    void ProcessMouseButtons(float now);
     void ProcessPointer(bool pressed, bool released);
     void HandlePressAndDrag(bool pressed, float clickDistanceSq, float dragDistanceSq);
     void HandleRelease(bool isMouse, float dragDistanceSq);
