@@ -2075,6 +2075,48 @@ static void PostEvaluateSource(AnimationPlayable& playable, const AnimationEvalu
     playable.m_PostEvaluateRequest = 0;
 }
 
+namespace animator_mix_detail
+{
+// Before several sources mix into the output: its motion and human poses
+// start from nothing.
+void ClearMixedPoses(ossira::PlayableNodeOutput& out, const AnimationEvaluationConstant& constant, bool motion)
+{
+    if (motion)
+        ossira::MotionRecordClear(*out.motion);
+    if (constant.humanoid && out.humanPose != nullptr)
+        ossira::human::HumanPoseClear(*out.humanPose);
+    if (constant.humanoid && out.secondHumanPose != nullptr)
+        ossira::human::HumanPoseClear(*out.secondHumanPose);
+}
+
+// One source's motion and human poses added to the output by its weight,
+// as its values are.
+void AccumulateMixedPoses(ossira::PlayableNodeOutput& out, const ossira::PlayableNodeOutput& buffer,
+                          const AnimationEvaluationConstant& constant, bool motion,
+                          const ossira::human::HumanPoseMask& fullMask, float weight)
+{
+    if (motion && buffer.motion != nullptr)
+        ossira::MotionRecordAccumulate(*out.motion, *buffer.motion, constant.rootMotion, constant.humanoid, fullMask,
+                                       weight);
+    if (constant.humanoid && out.humanPose != nullptr && buffer.humanPose != nullptr)
+        ossira::human::HumanPoseAccumulate(*out.humanPose, *buffer.humanPose, weight);
+    if (constant.humanoid && out.secondHumanPose != nullptr && buffer.secondHumanPose != nullptr)
+        ossira::human::HumanPoseAccumulate(*out.secondHumanPose, *buffer.secondHumanPose, weight);
+}
+
+// The mixed motion and human poses divided by the sources' total weight.
+void FinishMixedPoses(ossira::PlayableNodeOutput& out, const AnimationEvaluationConstant& constant, bool motion,
+                      const ossira::human::HumanPoseMask& fullMask, float totalWeight)
+{
+    if (motion)
+        ossira::MotionRecordFinish(*out.motion, constant.rootMotion, constant.humanoid, fullMask, totalWeight);
+    if (constant.humanoid && out.humanPose != nullptr)
+        ossira::human::HumanPoseFinishMix(*out.humanPose, totalWeight);
+    if (constant.humanoid && out.secondHumanPose != nullptr)
+        ossira::human::HumanPoseFinishMix(*out.secondHumanPose, totalWeight);
+}
+} // namespace animator_mix_detail
+
 void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
 {
     m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
@@ -2109,14 +2151,7 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     ossira::PlayableNodeOutput* buffer = m_Bindings->mixBuffer;
     const bool mixing = item.playables.size() > 1 && buffer != nullptr && m_Bindings->mixWeights != nullptr;
     if (mixing)
-    {
-        if (motion)
-            ossira::MotionRecordClear(*out->motion);
-        if (constant.humanoid && out->humanPose != nullptr)
-            ossira::human::HumanPoseClear(*out->humanPose);
-        if (constant.humanoid && out->secondHumanPose != nullptr)
-            ossira::human::HumanPoseClear(*out->secondHumanPose);
-    }
+        animator_mix_detail::ClearMixedPoses(*out, constant, motion);
     const ossira::human::HumanPoseMask fullMask = ossira::human::HumanPoseMaskFull();
     float totalWeight = 0.0f;
     for (const AnimatorWorkItem::Source& source : item.playables)
@@ -2144,24 +2179,13 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
         ossira::ValueArrayAccumulate(out->values, m_Bindings->mixWeights, out->mask, buffer->values, buffer->mask,
                                      source.weight);
         // The outputs' motion and human poses mix by the same weights.
-        if (motion && buffer->motion != nullptr)
-            ossira::MotionRecordAccumulate(*out->motion, *buffer->motion, constant.rootMotion, constant.humanoid,
-                                           fullMask, source.weight);
-        if (constant.humanoid && out->humanPose != nullptr && buffer->humanPose != nullptr)
-            ossira::human::HumanPoseAccumulate(*out->humanPose, *buffer->humanPose, source.weight);
-        if (constant.humanoid && out->secondHumanPose != nullptr && buffer->secondHumanPose != nullptr)
-            ossira::human::HumanPoseAccumulate(*out->secondHumanPose, *buffer->secondHumanPose, source.weight);
+        animator_mix_detail::AccumulateMixedPoses(*out, *buffer, constant, motion, fullMask, source.weight);
         totalWeight += source.weight;
     }
     if (mixing)
     {
         ossira::ValueArrayFinishMix(out->values, out->mask, m_Bindings->mixWeights, m_Bindings->defaults);
-        if (motion)
-            ossira::MotionRecordFinish(*out->motion, constant.rootMotion, constant.humanoid, fullMask, totalWeight);
-        if (constant.humanoid && out->humanPose != nullptr)
-            ossira::human::HumanPoseFinishMix(*out->humanPose, totalWeight);
-        if (constant.humanoid && out->secondHumanPose != nullptr)
-            ossira::human::HumanPoseFinishMix(*out->secondHumanPose, totalWeight);
+        animator_mix_detail::FinishMixedPoses(*out, constant, motion, fullMask, totalWeight);
     }
     // The values no playable wrote take their defaults; the mask is left
     // set for exactly those.
