@@ -267,6 +267,14 @@ struct UICamera : DazazEngine::MonoBehaviour
     static int32_t KeyDirection4(int32_t up1, int32_t up2, int32_t down1, int32_t down2);
     static int32_t AxisDirection(System::String* axis);
     void PollKeysAndController();
+    // PollKeysAndController's steps: a submit key passing the test (keypad
+    // Enter standing for Return), a navigation axis's move, the pan axes,
+    // and every other key pressed this frame sent to the pointer's object.
+    bool TestSubmitKey(bool (*test)(int32_t), bool& keypadSubmit);
+    void NavigateByAxis(System::String* axis, int32_t positiveKey, int32_t negativeKey, bool resetWithoutTarget,
+                        int32_t& lastKey);
+    void PanByAxes();
+    void SendKeysDown(int32_t lastKey, bool keypadSubmit);
     // Set and no popup list open: an open drop-down takes the keys.
     static bool get_keyEventsBlocked();
     static void set_keyEventsBlocked(bool value)
