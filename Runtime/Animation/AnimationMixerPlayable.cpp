@@ -17,6 +17,66 @@ struct WeightedSource
 };
 // Pairs stay on the stack up to this many bytes.
 const size_t kStackPairBytes = 2000;
+
+// The weights divided by their sum (a sum near zero counts as 1e-8).
+void NormalizeWeights(WeightedSource* pairs, size_t count)
+{
+    float sum = 0.0f;
+    for (size_t i = 0; i < count; ++i)
+        sum += pairs[i].weight;
+    if (std::fabs(sum) < 1e-8f)
+        sum = 1e-8f;
+    for (size_t i = 0; i < count; ++i)
+        pairs[i].weight /= sum;
+}
+
+// Before the sources mix into the output: no values written, its motion and
+// human poses from nothing.
+void ClearMixOutput(ossira::PlayableNodeOutput& out, const AnimationEvaluationConstant& constant, bool motion)
+{
+    ossira::ValueMaskClear(out.mask);
+    if (motion && out.motion != nullptr)
+        ossira::MotionRecordClear(*out.motion);
+    if (constant.humanoid)
+    {
+        if (out.humanPose != nullptr)
+            ossira::human::HumanPoseClear(*out.humanPose);
+        if (out.secondHumanPose != nullptr)
+            ossira::human::HumanPoseClear(*out.secondHumanPose);
+    }
+}
+
+// One source's motion and human poses added by its weight.
+void AccumulateMixPoses(ossira::PlayableNodeOutput& out, const ossira::PlayableNodeOutput& scratch,
+                        const AnimationEvaluationConstant& constant, bool motion,
+                        const ossira::human::HumanPoseMask& humanMask, float weight)
+{
+    if (motion && out.motion != nullptr && scratch.motion != nullptr)
+        ossira::MotionRecordAccumulate(*out.motion, *scratch.motion, constant.rootMotion, constant.humanoid, humanMask,
+                                       weight);
+    if (constant.humanoid)
+    {
+        if (out.humanPose != nullptr && scratch.humanPose != nullptr)
+            ossira::human::HumanPoseAccumulate(*out.humanPose, *scratch.humanPose, weight);
+        if (out.secondHumanPose != nullptr && scratch.secondHumanPose != nullptr)
+            ossira::human::HumanPoseAccumulate(*out.secondHumanPose, *scratch.secondHumanPose, weight);
+    }
+}
+
+// The mixed motion and human poses divided by the total weight.
+void FinishMixPoses(ossira::PlayableNodeOutput& out, const AnimationEvaluationConstant& constant, bool motion,
+                    const ossira::human::HumanPoseMask& humanMask, float total)
+{
+    if (motion && out.motion != nullptr)
+        ossira::MotionRecordFinish(*out.motion, constant.rootMotion, constant.humanoid, humanMask, total);
+    if (constant.humanoid)
+    {
+        if (out.humanPose != nullptr)
+            ossira::human::HumanPoseFinishMix(*out.humanPose, total);
+        if (out.secondHumanPose != nullptr)
+            ossira::human::HumanPoseFinishMix(*out.secondHumanPose, total);
+    }
+}
 } // namespace mixer_playable_detail
 
 AnimationMixerPlayable::AnimationMixerPlayable(ScriptingClassPtr scriptClass) : AnimationPlayable(scriptClass) {}
@@ -104,15 +164,7 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
         WeightedSource& operator[](size_t i) const { return first[i]; }
     } pairs{pairStorage, pairCount};
     if (m_NormalizeWeights != 0)
-    {
-        float sum = 0.0f;
-        for (const mixer_playable_detail::WeightedSource& pair : pairs)
-            sum += pair.weight;
-        if (std::fabs(sum) < 1e-8f)
-            sum = 1e-8f;
-        for (mixer_playable_detail::WeightedSource& pair : pairs)
-            pair.weight /= sum;
-    }
+        mixer_playable_detail::NormalizeWeights(pairStorage, pairCount);
     const bool motion = constant.rootMotion || constant.humanoid;
     if (pairs.size() == 1 && pairs[0].weight == 1.0f)
     {
@@ -128,16 +180,7 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
         return;
     }
 
-    ossira::ValueMaskClear(out->mask);
-    if (motion && out->motion != nullptr)
-        ossira::MotionRecordClear(*out->motion);
-    if (constant.humanoid)
-    {
-        if (out->humanPose != nullptr)
-            ossira::human::HumanPoseClear(*out->humanPose);
-        if (out->secondHumanPose != nullptr)
-            ossira::human::HumanPoseClear(*out->secondHumanPose);
-    }
+    mixer_playable_detail::ClearMixOutput(*out, constant, motion);
     if (!PrepareScratch(constant))
         return;
     ossira::ValueWeights* weights = m_ScratchWeights;
@@ -154,31 +197,14 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationConstant& constan
         pair.source->Evaluate(constant, input, inner);
         wrapper.footIK = wrapper.footIK || inner.footIK;
         ossira::ValueArrayAccumulate(out->values, weights, out->mask, scratch->values, scratch->mask, pair.weight);
-        if (motion && out->motion != nullptr && scratch->motion != nullptr)
-            ossira::MotionRecordAccumulate(*out->motion, *scratch->motion, constant.rootMotion, constant.humanoid,
-                                           humanMask, pair.weight);
-        if (constant.humanoid)
-        {
-            if (out->humanPose != nullptr && scratch->humanPose != nullptr)
-                ossira::human::HumanPoseAccumulate(*out->humanPose, *scratch->humanPose, pair.weight);
-            if (out->secondHumanPose != nullptr && scratch->secondHumanPose != nullptr)
-                ossira::human::HumanPoseAccumulate(*out->secondHumanPose, *scratch->secondHumanPose, pair.weight);
-        }
+        mixer_playable_detail::AccumulateMixPoses(*out, *scratch, constant, motion, humanMask, pair.weight);
         out->motionFlag = out->motionFlag || scratch->motionFlag;
         out->humanFlag = out->humanFlag || scratch->humanFlag;
     }
     const ossira::ValueArray* defaults =
         input.additive ? nullptr : (input.defaultOverride != nullptr ? input.defaultOverride : constant.defaultValues);
     ossira::ValueArrayFinishMix(out->values, out->mask, weights, defaults);
-    if (motion && out->motion != nullptr)
-        ossira::MotionRecordFinish(*out->motion, constant.rootMotion, constant.humanoid, humanMask, total);
-    if (constant.humanoid)
-    {
-        if (out->humanPose != nullptr)
-            ossira::human::HumanPoseFinishMix(*out->humanPose, total);
-        if (out->secondHumanPose != nullptr)
-            ossira::human::HumanPoseFinishMix(*out->secondHumanPose, total);
-    }
+    mixer_playable_detail::FinishMixPoses(*out, constant, motion, humanMask, total);
 }
 
 AnimationStateMachineMixerPlayable::AnimationStateMachineMixerPlayable(ScriptingClassPtr scriptClass)

@@ -1852,7 +1852,6 @@ void Animator::CollectWorkItems(dynamic_array<PlayableOutput*>& outputs, std::ve
 
 void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool passOne, bool passTwo, bool manual)
 {
-    using namespace animator_pass_detail;
     if (outputs.empty())
         return;
     const PlayableGraph* firstGraph = outputs[0]->GetGraph();
@@ -1864,157 +1863,181 @@ void Animator::UpdateAnimators(dynamic_array<PlayableOutput*>& outputs, bool pas
 
     if (passOne)
     {
-        // Outputs without a source still get their animator's bindings.
-        for (PlayableOutput* output : outputs)
-            if (Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget())
-                if (output->GetSourcePlayable() == nullptr)
-                    animator->EnsureInitialized();
-        CollectWorkItems(outputs, items, true, manual);
-        bool onWorkers = !items.empty();
-        for (AnimatorWorkItem& item : items)
-        {
-            Animator& animator = *item.animator;
-            animator.SetFrameDeltaTime(animator.m_UpdateMode == 2 && IsWorldPlaying() ? unscaledDeltaTime
-                                                                                      : batchDeltaTime);
-            if (!animator.m_JobFence.IsEmpty())
-                SyncJobFence(animator.m_JobFence);
-            if (!animator.IsInitialized())
-                continue;
-            // The last frame ended without a pose step (culled from pass two).
-            animator.CloseAvatarFrame();
-            animator.m_Bindings->evaluated = false;
-            animator.m_Bindings->written = false;
-            if (animator.IsPlayingBack())
-                animator.ApplyPlayback(animator.m_FrameDeltaTime);
-            animator.PrepareEvaluation(item);
-            // Every graph that feeds the animator must allow workers.
-            for (const AnimatorWorkItem::Source& source : item.playables)
-            {
-                const PlayableGraph* graph = IsValid(source.handle) ? source.playable->GetGraph() : nullptr;
-                onWorkers = onWorkers && graph != nullptr && (graph->GetFlags() & kGraphCanEvaluateOnWorker) != 0;
-            }
-        }
-        if (onWorkers)
-        {
-            JobFence fence;
-            ScheduleJobForEach(fence, &EvaluateJob, &items, int(items.size()), nullptr, kJobScheduleImmediate);
-            SyncJobFence(fence);
-        }
-        else
-            for (size_t i = 0; i < items.size(); ++i)
-                EvaluateJob(&items, unsigned(i));
-
-        // Scripts run from here on: what they destroy goes after the step.
-        const bool wasDisabled = SetDisableImmediateDestruction(true);
-        for (AnimatorWorkItem& item : items)
-        {
-            if (item.animator == nullptr || !item.animator->IsInitialized())
-                continue;
-            item.animator->FireAnimationEvents(item);
-            if (item.animator->IsInitialized())
-                item.animator->FireStateMachineBehaviours(kStateMaskEnterExitUpdate);
-        }
-        SetDisableImmediateDestruction(wasDisabled);
-        for (AnimatorWorkItem& item : items)
-        {
-            if (item.animator == nullptr || !item.animator->IsInitialized())
-                continue;
-            item.animator->ApplyRootMotionStep();
-            ForgetDestroyed(items);
-            if (item.animator == nullptr)
-                continue;
-            Animator& animator = *item.animator;
-            animator.EndStateMachinePass();
-            if (!animator.m_Visible && batchDeltaTime != 0.0f)
-                animator.m_ForceStateMachine = false;
-        }
+        RunStateMachinePass(outputs, items, manual, batchDeltaTime, unscaledDeltaTime);
         items.clear();
     }
-
     if (passTwo)
     {
         CollectWorkItems(outputs, items, false, manual);
-        int passes = 0;
+        RunPosePass(items, batchDeltaTime);
+    }
+}
+
+void Animator::RunStateMachinePass(dynamic_array<PlayableOutput*>& outputs, std::vector<AnimatorWorkItem>& items,
+                                   bool manual, float batchDeltaTime, float unscaledDeltaTime)
+{
+    using namespace animator_pass_detail;
+    // Outputs without a source still get their animator's bindings.
+    for (PlayableOutput* output : outputs)
+        if (Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget())
+            if (output->GetSourcePlayable() == nullptr)
+                animator->EnsureInitialized();
+    CollectWorkItems(outputs, items, true, manual);
+    if (PrepareStateMachineItems(items, batchDeltaTime, unscaledDeltaTime))
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &EvaluateJob, &items, int(items.size()), nullptr, kJobScheduleImmediate);
+        SyncJobFence(fence);
+    }
+    else
+        for (size_t i = 0; i < items.size(); ++i)
+            EvaluateJob(&items, unsigned(i));
+
+    // Scripts run from here on: what they destroy goes after the step.
+    const bool wasDisabled = SetDisableImmediateDestruction(true);
+    for (AnimatorWorkItem& item : items)
+    {
+        if (item.animator == nullptr || !item.animator->IsInitialized())
+            continue;
+        item.animator->FireAnimationEvents(item);
+        if (item.animator->IsInitialized())
+            item.animator->FireStateMachineBehaviours(kStateMaskEnterExitUpdate);
+    }
+    SetDisableImmediateDestruction(wasDisabled);
+    for (AnimatorWorkItem& item : items)
+    {
+        if (item.animator == nullptr || !item.animator->IsInitialized())
+            continue;
+        item.animator->ApplyRootMotionStep();
+        ForgetDestroyed(items);
+        if (item.animator == nullptr)
+            continue;
+        Animator& animator = *item.animator;
+        animator.EndStateMachinePass();
+        if (!animator.m_Visible && batchDeltaTime != 0.0f)
+            animator.m_ForceStateMachine = false;
+    }
+}
+
+bool Animator::PrepareStateMachineItems(std::vector<AnimatorWorkItem>& items, float batchDeltaTime,
+                                        float unscaledDeltaTime)
+{
+    using namespace animator_pass_detail;
+    bool onWorkers = !items.empty();
+    for (AnimatorWorkItem& item : items)
+    {
+        Animator& animator = *item.animator;
+        animator.SetFrameDeltaTime(animator.m_UpdateMode == 2 && IsWorldPlaying() ? unscaledDeltaTime : batchDeltaTime);
+        if (!animator.m_JobFence.IsEmpty())
+            SyncJobFence(animator.m_JobFence);
+        if (!animator.IsInitialized())
+            continue;
+        // The last frame ended without a pose step (culled from pass two).
+        animator.CloseAvatarFrame();
+        animator.m_Bindings->evaluated = false;
+        animator.m_Bindings->written = false;
+        if (animator.IsPlayingBack())
+            animator.ApplyPlayback(animator.m_FrameDeltaTime);
+        animator.PrepareEvaluation(item);
+        // Every graph that feeds the animator must allow workers.
+        for (const AnimatorWorkItem::Source& source : item.playables)
+        {
+            const PlayableGraph* graph = IsValid(source.handle) ? source.playable->GetGraph() : nullptr;
+            onWorkers = onWorkers && graph != nullptr && (graph->GetFlags() & kGraphCanEvaluateOnWorker) != 0;
+        }
+    }
+    return onWorkers;
+}
+
+void Animator::RunPosePass(std::vector<AnimatorWorkItem>& items, float batchDeltaTime)
+{
+    using namespace animator_pass_detail;
+    int passes = 0;
+    for (AnimatorWorkItem& item : items)
+    {
+        item.animator->m_WriteNeeded = true;
+        item.animator->GetControllerPlayables();
+        passes = std::max(passes, item.animator->m_MaxLayerCount);
+    }
+    RunHumanoidSteps(items, passes);
+    // One group per hierarchy, so no two groups write one hierarchy. The
+    // transform setters notify at once, so the groups are written here
+    // rather than on workers.
+    std::vector<AnimatorWorkItem*> sorted;
+    for (AnimatorWorkItem& item : items)
+        sorted.push_back(&item);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const AnimatorWorkItem* a, const AnimatorWorkItem* b)
+                     { return std::less<const Transform*>()(a->hierarchy, b->hierarchy); });
+    for (AnimatorWorkItem* item : sorted)
+        if (item->animator != nullptr)
+        {
+            item->animator->WriteTransforms();
+            item->animator->CloseAvatarFrame();
+        }
+    const bool wasDisabled = SetDisableImmediateDestruction(true);
+    for (AnimatorWorkItem& item : items)
+        if (item.animator != nullptr)
+            item.animator->WriteBackMainThread(batchDeltaTime);
+    SetDisableImmediateDestruction(wasDisabled);
+}
+
+void Animator::RunHumanoidSteps(std::vector<AnimatorWorkItem>& items, int passes)
+{
+    using namespace animator_pass_detail;
+    // Humanoid animators: the human pose where the root stands, its IK with
+    // the hints asked for, then per layer that asks for it an IK step of the
+    // scripts and behaviours, solved before the next layer. The pose and IK
+    // steps touch only their own animator's records, so they run as job
+    // batches; scripts run between them on this thread. The workspace asks
+    // each humanoid for its first IK stage with the goal hints; each IK layer
+    // step then asks again, without them, only of those whose scripts and
+    // behaviours it ran.
+    std::vector<Animator*> humans;
+    for (AnimatorWorkItem& item : items)
+        if (item.animator->IsInitialized() && ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
+        {
+            item.animator->m_Bindings->singleLayer = item.animator->HumanPoseIsSingleLayer();
+            if (ossira::AvatarWorkspace* workspace = item.animator->m_Bindings->workspace)
+            {
+                workspace->m_IKHintsRequested = true;
+                workspace->m_IKPassRequested = true;
+            }
+            humans.push_back(item.animator);
+        }
+    RunHumanJobs(humans, &HumanPoseJob);
+    RunHumanJobs(humans, &HumanIKJob);
+    for (int layer = 0; layer < passes; ++layer)
+    {
         for (AnimatorWorkItem& item : items)
         {
-            item.animator->m_WriteNeeded = true;
-            item.animator->GetControllerPlayables();
-            passes = std::max(passes, item.animator->m_MaxLayerCount);
-        }
-        // Humanoid animators: the human pose where the root stands, its IK
-        // with the hints asked for, then per layer that asks for it an IK
-        // step of the scripts and behaviours, solved before the next layer.
-        // The pose and IK steps touch only their own animator's records, so
-        // they run as job batches; scripts run between them on this thread.
-        // The workspace asks each humanoid for its first IK stage with the
-        // goal hints; each IK layer step then asks again, without them, only
-        // of those whose scripts and behaviours it ran.
-        std::vector<Animator*> humans;
-        for (AnimatorWorkItem& item : items)
-            if (item.animator->IsInitialized() && ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
-            {
-                item.animator->m_Bindings->singleLayer = item.animator->HumanPoseIsSingleLayer();
-                if (ossira::AvatarWorkspace* workspace = item.animator->m_Bindings->workspace)
+            if (item.animator == nullptr || !item.animator->IsInitialized() ||
+                !ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
+                continue;
+            bool stepped = false;
+            for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
+                if (playable->GetLayerCount() > layer && playable->IsLayerIKPass(layer))
                 {
-                    workspace->m_IKHintsRequested = true;
-                    workspace->m_IKPassRequested = true;
+                    item.animator->IKPassStep(layer);
+                    ForgetDestroyed(items);
+                    stepped = true;
+                    break;
                 }
+            if (item.animator == nullptr || !item.animator->IsInitialized())
+                continue;
+            if (ossira::AvatarWorkspace* workspace = item.animator->m_Bindings->workspace)
+            {
+                workspace->m_IKHintsRequested = false;
+                workspace->m_IKPassRequested = stepped;
+            }
+        }
+        // A script of a later animator may have destroyed an earlier one.
+        humans.clear();
+        for (AnimatorWorkItem& item : items)
+            if (item.animator != nullptr && item.animator->IsInitialized() &&
+                ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
                 humans.push_back(item.animator);
-            }
-        RunHumanJobs(humans, &HumanPoseJob);
         RunHumanJobs(humans, &HumanIKJob);
-        for (int layer = 0; layer < passes; ++layer)
-        {
-            for (AnimatorWorkItem& item : items)
-            {
-                if (item.animator == nullptr || !item.animator->IsInitialized() ||
-                    !ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
-                    continue;
-                bool stepped = false;
-                for (AnimatorControllerPlayable* playable : item.animator->GetControllerPlayables())
-                    if (playable->GetLayerCount() > layer && playable->IsLayerIKPass(layer))
-                    {
-                        item.animator->IKPassStep(layer);
-                        ForgetDestroyed(items);
-                        stepped = true;
-                        break;
-                    }
-                if (item.animator == nullptr || !item.animator->IsInitialized())
-                    continue;
-                if (ossira::AvatarWorkspace* workspace = item.animator->m_Bindings->workspace)
-                {
-                    workspace->m_IKHintsRequested = false;
-                    workspace->m_IKPassRequested = stepped;
-                }
-            }
-            // A script of a later animator may have destroyed an earlier one.
-            humans.clear();
-            for (AnimatorWorkItem& item : items)
-                if (item.animator != nullptr && item.animator->IsInitialized() &&
-                    ossira::AvatarIsHumanoid(item.animator->m_AvatarConstant))
-                    humans.push_back(item.animator);
-            RunHumanJobs(humans, &HumanIKJob);
-        }
-        // One group per hierarchy, so no two groups write one hierarchy.
-        // The transform setters notify at once, so the groups are written
-        // here rather than on workers.
-        std::vector<AnimatorWorkItem*> sorted;
-        for (AnimatorWorkItem& item : items)
-            sorted.push_back(&item);
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](const AnimatorWorkItem* a, const AnimatorWorkItem* b)
-                         { return std::less<const Transform*>()(a->hierarchy, b->hierarchy); });
-        for (AnimatorWorkItem* item : sorted)
-            if (item->animator != nullptr)
-            {
-                item->animator->WriteTransforms();
-                item->animator->CloseAvatarFrame();
-            }
-        const bool wasDisabled = SetDisableImmediateDestruction(true);
-        for (AnimatorWorkItem& item : items)
-            if (item.animator != nullptr)
-                item.animator->WriteBackMainThread(batchDeltaTime);
-        SetDisableImmediateDestruction(wasDisabled);
     }
 }
 
@@ -2052,6 +2075,48 @@ static void PostEvaluateSource(AnimationPlayable& playable, const AnimationEvalu
     playable.m_PostEvaluateRequest = 0;
 }
 
+namespace animator_mix_detail
+{
+// Before several sources mix into the output: its motion and human poses
+// start from nothing.
+void ClearMixedPoses(ossira::PlayableNodeOutput& out, const AnimationEvaluationConstant& constant, bool motion)
+{
+    if (motion)
+        ossira::MotionRecordClear(*out.motion);
+    if (constant.humanoid && out.humanPose != nullptr)
+        ossira::human::HumanPoseClear(*out.humanPose);
+    if (constant.humanoid && out.secondHumanPose != nullptr)
+        ossira::human::HumanPoseClear(*out.secondHumanPose);
+}
+
+// One source's motion and human poses added to the output by its weight,
+// as its values are.
+void AccumulateMixedPoses(ossira::PlayableNodeOutput& out, const ossira::PlayableNodeOutput& buffer,
+                          const AnimationEvaluationConstant& constant, bool motion,
+                          const ossira::human::HumanPoseMask& fullMask, float weight)
+{
+    if (motion && buffer.motion != nullptr)
+        ossira::MotionRecordAccumulate(*out.motion, *buffer.motion, constant.rootMotion, constant.humanoid, fullMask,
+                                       weight);
+    if (constant.humanoid && out.humanPose != nullptr && buffer.humanPose != nullptr)
+        ossira::human::HumanPoseAccumulate(*out.humanPose, *buffer.humanPose, weight);
+    if (constant.humanoid && out.secondHumanPose != nullptr && buffer.secondHumanPose != nullptr)
+        ossira::human::HumanPoseAccumulate(*out.secondHumanPose, *buffer.secondHumanPose, weight);
+}
+
+// The mixed motion and human poses divided by the sources' total weight.
+void FinishMixedPoses(ossira::PlayableNodeOutput& out, const AnimationEvaluationConstant& constant, bool motion,
+                      const ossira::human::HumanPoseMask& fullMask, float totalWeight)
+{
+    if (motion)
+        ossira::MotionRecordFinish(*out.motion, constant.rootMotion, constant.humanoid, fullMask, totalWeight);
+    if (constant.humanoid && out.humanPose != nullptr)
+        ossira::human::HumanPoseFinishMix(*out.humanPose, totalWeight);
+    if (constant.humanoid && out.secondHumanPose != nullptr)
+        ossira::human::HumanPoseFinishMix(*out.secondHumanPose, totalWeight);
+}
+} // namespace animator_mix_detail
+
 void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
 {
     m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
@@ -2086,14 +2151,7 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
     ossira::PlayableNodeOutput* buffer = m_Bindings->mixBuffer;
     const bool mixing = item.playables.size() > 1 && buffer != nullptr && m_Bindings->mixWeights != nullptr;
     if (mixing)
-    {
-        if (motion)
-            ossira::MotionRecordClear(*out->motion);
-        if (constant.humanoid && out->humanPose != nullptr)
-            ossira::human::HumanPoseClear(*out->humanPose);
-        if (constant.humanoid && out->secondHumanPose != nullptr)
-            ossira::human::HumanPoseClear(*out->secondHumanPose);
-    }
+        animator_mix_detail::ClearMixedPoses(*out, constant, motion);
     const ossira::human::HumanPoseMask fullMask = ossira::human::HumanPoseMaskFull();
     float totalWeight = 0.0f;
     for (const AnimatorWorkItem::Source& source : item.playables)
@@ -2121,24 +2179,13 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
         ossira::ValueArrayAccumulate(out->values, m_Bindings->mixWeights, out->mask, buffer->values, buffer->mask,
                                      source.weight);
         // The outputs' motion and human poses mix by the same weights.
-        if (motion && buffer->motion != nullptr)
-            ossira::MotionRecordAccumulate(*out->motion, *buffer->motion, constant.rootMotion, constant.humanoid,
-                                           fullMask, source.weight);
-        if (constant.humanoid && out->humanPose != nullptr && buffer->humanPose != nullptr)
-            ossira::human::HumanPoseAccumulate(*out->humanPose, *buffer->humanPose, source.weight);
-        if (constant.humanoid && out->secondHumanPose != nullptr && buffer->secondHumanPose != nullptr)
-            ossira::human::HumanPoseAccumulate(*out->secondHumanPose, *buffer->secondHumanPose, source.weight);
+        animator_mix_detail::AccumulateMixedPoses(*out, *buffer, constant, motion, fullMask, source.weight);
         totalWeight += source.weight;
     }
     if (mixing)
     {
         ossira::ValueArrayFinishMix(out->values, out->mask, m_Bindings->mixWeights, m_Bindings->defaults);
-        if (motion)
-            ossira::MotionRecordFinish(*out->motion, constant.rootMotion, constant.humanoid, fullMask, totalWeight);
-        if (constant.humanoid && out->humanPose != nullptr)
-            ossira::human::HumanPoseFinishMix(*out->humanPose, totalWeight);
-        if (constant.humanoid && out->secondHumanPose != nullptr)
-            ossira::human::HumanPoseFinishMix(*out->secondHumanPose, totalWeight);
+        animator_mix_detail::FinishMixedPoses(*out, constant, motion, fullMask, totalWeight);
     }
     // The values no playable wrote take their defaults; the mask is left
     // set for exactly those.

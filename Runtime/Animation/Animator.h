@@ -369,6 +369,16 @@ private:
     void OnOverrideClipsChanged();
     static void CollectWorkItems(dynamic_array<PlayableOutput*>& outputs, std::vector<AnimatorWorkItem>& items,
                                  bool passOne, bool manual);
+    // The steps of UpdateAnimators: pass one (state machines, evaluation,
+    // events, root motion) and pass two (humanoid pose and IK, transforms,
+    // write-back).
+    static void RunStateMachinePass(dynamic_array<PlayableOutput*>& outputs, std::vector<AnimatorWorkItem>& items,
+                                    bool manual, float batchDeltaTime, float unscaledDeltaTime);
+    // Whether every item's graphs allow evaluation on workers.
+    static bool PrepareStateMachineItems(std::vector<AnimatorWorkItem>& items, float batchDeltaTime,
+                                         float unscaledDeltaTime);
+    static void RunPosePass(std::vector<AnimatorWorkItem>& items, float batchDeltaTime);
+    static void RunHumanoidSteps(std::vector<AnimatorWorkItem>& items, int passes);
     void PrepareEvaluation(AnimatorWorkItem& item);
     // The events of the clips the evaluation passed, fired on the scripts.
     void FireAnimationEvents(AnimatorWorkItem& item);

@@ -254,6 +254,139 @@ void GUIDispatcher::TakeBackBlock(GUIDisplayState& state, DisplayBlock& block)
     block.namedControls = state.TakeNamedControls();
 }
 
+bool GUIDispatcher::GatherBehaviours(int display, std::vector<int>& queued)
+{
+    // Behaviours added while OnGUI code runs wait for the next event;
+    // destroyed ones no longer resolve. Those without layout run now, until
+    // one uses the event.
+    m_Gathered.clear();
+    for (ListNode<Behaviour>* node = m_Objects.next; node != &m_Objects; node = node->next)
+        if (node->owner != nullptr)
+            m_Gathered.push_back(node->owner->GetInstanceID());
+    bool used = false;
+    for (int instanceID : m_Gathered)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(FindObjectFromInstanceID(instanceID));
+        if (behaviour == nullptr || (behaviour->GetGUIClassInfo() & (1u << display)) == 0)
+            continue;
+        if (behaviour->GetUseGUILayout())
+            queued.push_back(instanceID);
+        else if (!used)
+            used = behaviour->DoGUI(0, display);
+    }
+    return used;
+}
+
+void GUIDispatcher::LayOutBehaviours(GUIDisplayState& state, int display, const std::vector<int>& queued, bool hasModal,
+                                     int receivedType)
+{
+    state.event.type = kGUILayout;
+    BeginWindows(state, true, !hasModal);
+    for (int instanceID : queued)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(FindObjectFromInstanceID(instanceID));
+        if (behaviour == nullptr)
+            continue;
+        behaviour->DoGUI(1, display);
+        m_DepthList.push_back(DepthNode{state.depth, behaviour, instanceID});
+    }
+    state.clipStack.BeginGUIPass(state.event, state.pixelsPerPoint);
+    LayoutOrRepaintWindows(state, !hasModal);
+    state.clipStack.EndGUIPass(state.event);
+    std::stable_sort(m_DepthList.begin(), m_DepthList.end(),
+                     [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; });
+    state.event.type = receivedType;
+}
+
+bool GUIDispatcher::RunDepthNode(const DepthNode& node, int display)
+{
+    MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(FindObjectFromInstanceID(node.instanceID));
+    return behaviour != nullptr && behaviour->DoGUI(1, display);
+}
+
+bool GUIDispatcher::DispatchInput(GUIDisplayState& state, int display, bool hasModal, bool used, int receivedType)
+{
+    state.mouseUsed = m_MouseUsed;
+    if (!used && !m_DepthList.empty())
+    {
+        // Front to back; the windows take the event where they stand among
+        // the behaviours' depths.
+        bool windowsDone = false;
+        const size_t count = m_DepthList.size();
+        for (size_t i = 0; i < count && !used; ++i)
+        {
+            const bool last = i + 1 == count;
+            const bool windowsBefore = m_DepthList[i].depth >= 1 || (hasModal && i == 0);
+            if (!windowsDone && windowsBefore)
+            {
+                windowsDone = true;
+                BeginWindows(state, true, !hasModal);
+                if (state.event.type == kGUIUsed)
+                {
+                    used = true;
+                    break;
+                }
+            }
+            used = RunDepthNode(m_DepthList[i], display);
+            if (!windowsDone && last && !used)
+            {
+                windowsDone = true;
+                BeginWindows(state, true, !hasModal);
+                used = state.event.type == kGUIUsed;
+            }
+        }
+    }
+    if (receivedType == kGUIMouseDown && !used)
+        state.keyboardControl = 0;
+    if (receivedType == kGUIMouseDown || receivedType == kGUIMouseUp)
+        state.mouseUsed |= used;
+    return used;
+}
+
+void GUIDispatcher::RepaintBehaviours(GUIDisplayState& state, int display, bool hasModal)
+{
+    state.mouseUsed = false;
+    m_MouseUsed = false;
+    BeginWindows(state, true, !hasModal);
+    // Back to front, the windows drawn over the behaviours behind them.
+    bool windowsDrawn = false;
+    for (size_t i = m_DepthList.size(); i-- > 0;)
+    {
+        RunDepthNode(m_DepthList[i], display);
+        const bool nextInFront = i > 0 && m_DepthList[i - 1].depth < 1;
+        if (!windowsDrawn && (nextInFront || i == 0))
+        {
+            windowsDrawn = true;
+            state.clipStack.BeginGUIPass(state.event, state.pixelsPerPoint);
+            LayoutOrRepaintWindows(state, !hasModal);
+            state.clipStack.EndGUIPass(state.event);
+        }
+    }
+    if (hasModal)
+    {
+        state.clipStack.BeginGUIPass(state.event, state.pixelsPerPoint);
+        RepaintModalWindow(state);
+        state.clipStack.EndGUIPass(state.event);
+    }
+}
+
+void GUIDispatcher::MoveKeyboardFocus(GUIDisplayState& state, bool forward)
+{
+    using namespace IMGUIModuleDetail;
+    // Within the focused window, else over every behaviour's controls.
+    std::vector<GUIControlIDList*> lists;
+    GUIWindowRecord* focusedWindow =
+        state.windows != nullptr ? state.windows->Find(state.windows->focusedWindowID) : nullptr;
+    if (focusedWindow != nullptr)
+        lists.push_back(&focusedWindow->idList);
+    else
+        for (const DepthNode& node : m_DepthList)
+            if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(FindObjectFromInstanceID(node.instanceID)))
+                if (GUIControlIDList* ids = behaviour->GetGUIControlIDList())
+                    lists.push_back(ids);
+    state.keyboardControl = NextKeyboardControl(lists, forward);
+}
+
 void GUIDispatcher::DispatchEvent(NativeEvent& event, bool processInput)
 {
     using namespace IMGUIModuleDetail;
@@ -284,131 +417,18 @@ void GUIDispatcher::DispatchEvent(NativeEvent& event, bool processInput)
     if (receivedType == kGUIKeyDown && (state.event.character == 9 || state.event.character == 25))
         direction = (state.event.modifiers & 1) != 0 ? -1 : 1;
 
-    // Gathering: behaviours added while OnGUI code runs wait for the next
-    // event; destroyed ones no longer resolve.
-    m_Gathered.clear();
-    for (ListNode<Behaviour>* node = m_Objects.next; node != &m_Objects; node = node->next)
-        if (node->owner != nullptr)
-            m_Gathered.push_back(node->owner->GetInstanceID());
-    bool used = false;
     std::vector<int> queued;
-    for (int instanceID : m_Gathered)
-    {
-        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(FindObjectFromInstanceID(instanceID));
-        if (behaviour == nullptr || (behaviour->GetGUIClassInfo() & (1u << display)) == 0)
-            continue;
-        if (behaviour->GetUseGUILayout())
-            queued.push_back(instanceID);
-        else if (!used)
-            used = behaviour->DoGUI(0, display);
-    }
-
+    bool used = GatherBehaviours(display, queued);
     const bool hasModal = state.windows != nullptr && state.windows->modalWindow != nullptr;
     m_DepthList.clear();
     if (!queued.empty())
-    {
-        state.event.type = kGUILayout;
-        BeginWindows(state, true, !hasModal);
-        for (int instanceID : queued)
-        {
-            MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(FindObjectFromInstanceID(instanceID));
-            if (behaviour == nullptr)
-                continue;
-            behaviour->DoGUI(1, display);
-            m_DepthList.push_back(DepthNode{state.depth, behaviour, instanceID});
-        }
-        state.clipStack.BeginGUIPass(state.event, state.pixelsPerPoint);
-        LayoutOrRepaintWindows(state, !hasModal);
-        state.clipStack.EndGUIPass(state.event);
-        std::stable_sort(m_DepthList.begin(), m_DepthList.end(),
-                         [](const DepthNode& a, const DepthNode& b) { return a.depth < b.depth; });
-        state.event.type = receivedType;
-    }
-
-    auto runNode = [&](const DepthNode& node)
-    {
-        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(FindObjectFromInstanceID(node.instanceID));
-        return behaviour != nullptr && behaviour->DoGUI(1, display);
-    };
+        LayOutBehaviours(state, display, queued, hasModal, receivedType);
     if (processInput)
-    {
-        state.mouseUsed = m_MouseUsed;
-        if (!used && !m_DepthList.empty())
-        {
-            bool windowsDone = false;
-            const size_t count = m_DepthList.size();
-            for (size_t i = 0; i < count && !used; ++i)
-            {
-                const bool last = i + 1 == count;
-                const bool windowsBefore = m_DepthList[i].depth >= 1 || (hasModal && i == 0);
-                if (!windowsDone && windowsBefore)
-                {
-                    windowsDone = true;
-                    BeginWindows(state, true, !hasModal);
-                    if (state.event.type == kGUIUsed)
-                    {
-                        used = true;
-                        break;
-                    }
-                }
-                used = runNode(m_DepthList[i]);
-                if (!windowsDone && last && !used)
-                {
-                    windowsDone = true;
-                    BeginWindows(state, true, !hasModal);
-                    used = state.event.type == kGUIUsed;
-                }
-            }
-        }
-        if (receivedType == kGUIMouseDown && !used)
-            state.keyboardControl = 0;
-        if (receivedType == kGUIMouseDown || receivedType == kGUIMouseUp)
-            state.mouseUsed |= used;
-    }
+        used = DispatchInput(state, display, hasModal, used, receivedType);
     else
-    {
-        state.mouseUsed = false;
-        m_MouseUsed = false;
-        BeginWindows(state, true, !hasModal);
-        auto drawWindows = [&]
-        {
-            state.clipStack.BeginGUIPass(state.event, state.pixelsPerPoint);
-            LayoutOrRepaintWindows(state, !hasModal);
-            state.clipStack.EndGUIPass(state.event);
-        };
-        bool windowsDrawn = false;
-        for (size_t i = m_DepthList.size(); i-- > 0;)
-        {
-            runNode(m_DepthList[i]);
-            const bool nextInFront = i > 0 && m_DepthList[i - 1].depth < 1;
-            if (!windowsDrawn && (nextInFront || i == 0))
-            {
-                windowsDrawn = true;
-                drawWindows();
-            }
-        }
-        if (hasModal)
-        {
-            state.clipStack.BeginGUIPass(state.event, state.pixelsPerPoint);
-            RepaintModalWindow(state);
-            state.clipStack.EndGUIPass(state.event);
-        }
-    }
-
+        RepaintBehaviours(state, display, hasModal);
     if (direction != 0 && !used && !m_DepthList.empty())
-    {
-        std::vector<GUIControlIDList*> lists;
-        GUIWindowRecord* focusedWindow =
-            state.windows != nullptr ? state.windows->Find(state.windows->focusedWindowID) : nullptr;
-        if (focusedWindow != nullptr)
-            lists.push_back(&focusedWindow->idList);
-        else
-            for (const DepthNode& node : m_DepthList)
-                if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(FindObjectFromInstanceID(node.instanceID)))
-                    if (GUIControlIDList* ids = behaviour->GetGUIControlIDList())
-                        lists.push_back(ids);
-        state.keyboardControl = NextKeyboardControl(lists, direction > 0);
-    }
+        MoveKeyboardFocus(state, direction > 0);
 
     if (used)
         state.event.type = kGUIUsed;

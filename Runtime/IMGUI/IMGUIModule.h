@@ -52,6 +52,14 @@ private:
 
     void LendBlock(GUIDisplayState& state, DisplayBlock& block);
     void TakeBackBlock(GUIDisplayState& state, DisplayBlock& block);
+    // The steps of DispatchEvent.
+    bool GatherBehaviours(int display, std::vector<int>& queued);
+    void LayOutBehaviours(GUIDisplayState& state, int display, const std::vector<int>& queued, bool hasModal,
+                          int receivedType);
+    bool RunDepthNode(const DepthNode& node, int display);
+    bool DispatchInput(GUIDisplayState& state, int display, bool hasModal, bool used, int receivedType);
+    void RepaintBehaviours(GUIDisplayState& state, int display, bool hasModal);
+    void MoveKeyboardFocus(GUIDisplayState& state, bool forward);
 
     ListNode<Behaviour> m_Objects;
     bool m_MouseUsed = false;

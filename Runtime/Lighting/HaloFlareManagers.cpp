@@ -479,6 +479,136 @@ Camera* CurrentCamera()
     CameraManager* manager = GetCameraManager();
     return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
 }
+
+// A flare the camera sees this frame, with its asset and texture.
+struct VisibleFlare
+{
+    const FlareManager::Flare* entry;
+    const ::Flare* asset;
+    Texture* texture;
+    float intensity;
+};
+
+// The used flares with a positive intensity for the camera and an asset with
+// a texture; elementCount gets the sum of their assets' elements.
+std::vector<VisibleFlare> CollectVisibleFlares(const FlareManager& manager,
+                                               const std::vector<FlareManager::Flare>& flares, const Camera* camera,
+                                               size_t& elementCount)
+{
+    std::vector<VisibleFlare> visible;
+    visible.reserve(flares.size());
+    elementCount = 0;
+    for (size_t i = 0; i < flares.size(); ++i)
+    {
+        const FlareManager::Flare& entry = flares[i];
+        const float intensity = entry.used ? manager.GetIntensity(camera, int(i)) : 0.0f;
+        if (intensity <= 0.0f)
+            continue;
+        const ::Flare* asset = dynamic_cast<const ::Flare*>(PPtr<Object>::Dereference(entry.flare));
+        Texture* texture = asset != nullptr ? static_cast<Texture*>(asset->GetTexture()) : nullptr;
+        if (texture == nullptr)
+            continue;
+        visible.push_back({&entry, asset, texture, intensity});
+        elementCount += asset->GetElements().size();
+    }
+    return visible;
+}
+
+// What every flare's geometry record shares this frame.
+struct FlareFrame
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f cameraToWorld;
+    float fogDensity;
+    float nearOffset;
+    bool stereo;
+    bool linear;
+};
+
+// One block for the geometry jobs: job ranges, then one record per flare,
+// then every flare's elements. Null when the allocator has no memory for it.
+GfxDynamicGeometryItem* BuildFlareJobs(const std::vector<VisibleFlare>& visible, size_t elementCount,
+                                       const FlareFrame& frame)
+{
+    const int count = int(visible.size());
+    const size_t itemsBytes = Aligned(sizeof(GfxDynamicGeometryItem) * size_t(count));
+    const size_t recordsBytes = Aligned(sizeof(FlareJob) * size_t(count));
+    UInt8* block = static_cast<UInt8*>(
+        AllocateWithLabel(itemsBytes + recordsBytes + sizeof(FlareElement) * elementCount, 16, kMemTempJobAlloc));
+    if (block == nullptr)
+        return nullptr;
+    GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
+    FlareJob* jobs = reinterpret_cast<FlareJob*>(block + itemsBytes);
+    FlareElement* elements = reinterpret_cast<FlareElement*>(block + itemsBytes + recordsBytes);
+    for (int j = 0; j < count; ++j)
+    {
+        const VisibleFlare& v = visible[size_t(j)];
+        const std::vector<FlareElement>& source = v.asset->GetElements();
+        FlareElement* copied = elements;
+        for (const FlareElement& element : source)
+            new (elements++) FlareElement(element);
+        FlareJob* job = new (&jobs[j]) FlareJob();
+        FlareGeometryRecord& record = job->record;
+        record.worldToCamera = frame.worldToCamera;
+        record.cameraToWorld = frame.cameraToWorld;
+        record.intensity = v.entry->brightness * v.intensity;
+        record.lightColor = v.entry->color;
+        record.textureLayout = v.asset->GetTextureLayout();
+        record.fogDensity = frame.fogDensity;
+        record.nearOffset = frame.nearOffset;
+        record.directional = v.entry->directional;
+        record.useFog = v.asset->GetUseFog();
+        record.position = v.entry->position;
+        const Vector2f texel = v.texture->GetTexelSize();
+        record.halfTexel[0] = texel.x * 0.5f;
+        record.halfTexel[1] = texel.y * 0.5f;
+        record.elements = copied;
+        record.elementCount = int(source.size());
+        record.stereo = frame.stereo;
+        job->linear = frame.linear;
+        GfxDynamicGeometryItem& item = items[j];
+        item.vertexData = item.indexData = nullptr;
+        item.vertexCount = SInt32(4 * source.size());
+        item.indexCount = 0;
+        item.vertexStride = SInt32(sizeof(HaloVertex));
+        item.reserved = SInt32(reinterpret_cast<UInt8*>(job) - reinterpret_cast<UInt8*>(&item));
+    }
+    return items;
+}
+
+// Runs of flares sharing a texture: one pass and one draw each; quads become
+// two triangles, their indices counted from the run's first vertex.
+void DrawFlareRuns(GfxDevice& device, DynamicVBO& vbo, const DynamicVBOHandle& chunk,
+                   const std::vector<VisibleFlare>& visible, ShaderPassContext& context, Material& material,
+                   const Shader& shader)
+{
+    static const FastPropertyName flareTexture("_FlareTexture");
+    VertexDeclaration* declaration = device.GetVertexDeclaration(HaloFlareVertexLayout());
+    const int count = int(visible.size());
+    UInt32 drawnVertices = 0;
+    for (int start = 0; start < count;)
+    {
+        int end = start + 1;
+        while (end < count && visible[size_t(end)].texture == visible[size_t(start)].texture)
+            ++end;
+        UInt32 runVertices = 0;
+        for (int j = start; j < end; ++j)
+            runVertices += UInt32(4 * visible[size_t(j)].asset->GetElements().size());
+        const TextureSheetBinding binding(*visible[size_t(start)].texture);
+        if (context.properties != nullptr)
+            context.properties->SetTexture(flareTexture, &binding);
+        const int channels = material.SetPass(0, context, shader.GetActiveSubShaderIndex());
+        if (runVertices > 0)
+        {
+            const DynamicDrawRange range = {UInt32(sizeof(HaloVertex)), UInt32(sizeof(HaloVertex)) * drawnVertices,
+                                            runVertices, 0, runVertices / 4 * 6};
+            vbo.DrawChunk(chunk, channels < 0 ? kHaloFlareChannels : UInt32(channels), kHaloFlareChannels, declaration,
+                          &range, 1);
+        }
+        drawnVertices += runVertices;
+        start = end;
+    }
+}
 } // namespace HaloFlareManagers_cpp
 
 void HaloManager::RenderHalos(const CullResults* results, ShaderPassContext& context, const Matrix4x4f& view)
@@ -550,122 +680,36 @@ void FlareManager::RenderFlares(ShaderPassContext& context, const Matrix4x4f& vi
     Camera* camera = CurrentCamera();
     if (shader == nullptr || camera == nullptr)
         return;
-    Matrix4x4f cameraToWorld;
-    Matrix4x4f::Invert(view, cameraToWorld);
+    FlareFrame frame;
+    frame.worldToCamera = view;
+    Matrix4x4f::Invert(view, frame.cameraToWorld);
     const RenderSettings* settings = GetRenderSettings();
-    const float fogDensity = settings != nullptr && settings->GetUseFog() ? settings->m_FogDensity : 0.0f;
+    frame.fogDensity = settings != nullptr && settings->GetUseFog() ? settings->m_FogDensity : 0.0f;
     const TimeManager* time = GetTimeManager();
     UpdateVisibility(*camera, IsWorldPlaying() && time != nullptr ? time->GetDeltaTime() : 1.0f);
     if (m_Flares.empty())
         return;
 
-    struct Visible
-    {
-        const Flare* entry;
-        const ::Flare* asset;
-        Texture* texture;
-        float intensity;
-    };
-    std::vector<Visible> visible;
-    visible.reserve(m_Flares.size());
     size_t elementCount = 0;
-    for (size_t i = 0; i < m_Flares.size(); ++i)
-    {
-        const Flare& entry = m_Flares[i];
-        const float intensity = entry.used ? GetIntensity(camera, int(i)) : 0.0f;
-        if (intensity <= 0.0f)
-            continue;
-        const ::Flare* asset = dynamic_cast<const ::Flare*>(PPtr<Object>::Dereference(entry.flare));
-        Texture* texture = asset != nullptr ? static_cast<Texture*>(asset->GetTexture()) : nullptr;
-        if (texture == nullptr)
-            continue;
-        visible.push_back({&entry, asset, texture, intensity});
-        elementCount += asset->GetElements().size();
-    }
+    const std::vector<VisibleFlare> visible = CollectVisibleFlares(*this, m_Flares, camera, elementCount);
     if (visible.empty())
         return;
-
-    // Job ranges, then one record per flare, then every flare's elements.
-    const int count = int(visible.size());
-    const size_t itemsBytes = Aligned(sizeof(GfxDynamicGeometryItem) * size_t(count));
-    const size_t recordsBytes = Aligned(sizeof(FlareJob) * size_t(count));
-    UInt8* block = static_cast<UInt8*>(
-        AllocateWithLabel(itemsBytes + recordsBytes + sizeof(FlareElement) * elementCount, 16, kMemTempJobAlloc));
-    if (block == nullptr)
+    frame.linear = GetActiveColorSpace() == 1;
+    frame.stereo = camera->GetStereoEnabled();
+    frame.nearOffset = 2.0f * camera->GetNear();
+    GfxDynamicGeometryItem* items = BuildFlareJobs(visible, elementCount, frame);
+    if (items == nullptr)
         return;
-    GfxDynamicGeometryItem* items = reinterpret_cast<GfxDynamicGeometryItem*>(block);
-    FlareJob* jobs = reinterpret_cast<FlareJob*>(block + itemsBytes);
-    FlareElement* elements = reinterpret_cast<FlareElement*>(block + itemsBytes + recordsBytes);
-    const bool linear = GetActiveColorSpace() == 1;
-    const bool stereo = camera->GetStereoEnabled();
-    for (int j = 0; j < count; ++j)
-    {
-        const Visible& v = visible[size_t(j)];
-        const std::vector<FlareElement>& source = v.asset->GetElements();
-        FlareElement* copied = elements;
-        for (const FlareElement& element : source)
-            new (elements++) FlareElement(element);
-        FlareJob* job = new (&jobs[j]) FlareJob();
-        FlareGeometryRecord& record = job->record;
-        record.worldToCamera = view;
-        record.cameraToWorld = cameraToWorld;
-        record.intensity = v.entry->brightness * v.intensity;
-        record.lightColor = v.entry->color;
-        record.textureLayout = v.asset->GetTextureLayout();
-        record.fogDensity = fogDensity;
-        record.nearOffset = 2.0f * camera->GetNear();
-        record.directional = v.entry->directional;
-        record.useFog = v.asset->GetUseFog();
-        record.position = v.entry->position;
-        const Vector2f texel = v.texture->GetTexelSize();
-        record.halfTexel[0] = texel.x * 0.5f;
-        record.halfTexel[1] = texel.y * 0.5f;
-        record.elements = copied;
-        record.elementCount = int(source.size());
-        record.stereo = stereo;
-        job->linear = linear;
-        GfxDynamicGeometryItem& item = items[j];
-        item.vertexData = item.indexData = nullptr;
-        item.vertexCount = SInt32(4 * source.size());
-        item.indexCount = 0;
-        item.vertexStride = SInt32(sizeof(HaloVertex));
-        item.reserved = SInt32(reinterpret_cast<UInt8*>(job) - reinterpret_cast<UInt8*>(&item));
-    }
+
     GfxDevice& device = GetGfxDevice();
     DynamicVBOHandle chunk;
     device.WriteDynamicGeometryAsync(reinterpret_cast<void*>(&FlareGeometryJob),
-                                     reinterpret_cast<void*>(&FreeGeometryJobData), nullptr, items, count,
+                                     reinterpret_cast<void*>(&FreeGeometryJobData), nullptr, items, int(visible.size()),
                                      kPrimitiveQuads, &chunk);
     device.FinishPendingDynamicGeometry();
     DynamicVBO* vbo = device.TryGetDynamicVBO();
     if (vbo == nullptr || !chunk.HasChunk() || !vbo->IsHandleValid(chunk))
         return;
-    CameraSpaceMatrices matrices(device, stereo);
-    static const FastPropertyName flareTexture("_FlareTexture");
-    VertexDeclaration* declaration = device.GetVertexDeclaration(HaloFlareVertexLayout());
-    // Runs of flares sharing a texture: one pass and one draw each; quads
-    // become two triangles, their indices counted from the run's first vertex.
-    UInt32 drawnVertices = 0;
-    for (int start = 0; start < count;)
-    {
-        int end = start + 1;
-        while (end < count && visible[size_t(end)].texture == visible[size_t(start)].texture)
-            ++end;
-        UInt32 runVertices = 0;
-        for (int j = start; j < end; ++j)
-            runVertices += UInt32(4 * visible[size_t(j)].asset->GetElements().size());
-        const TextureSheetBinding binding(*visible[size_t(start)].texture);
-        if (context.properties != nullptr)
-            context.properties->SetTexture(flareTexture, &binding);
-        const int channels = material->SetPass(0, context, shader->GetActiveSubShaderIndex());
-        if (runVertices > 0)
-        {
-            const DynamicDrawRange range = {UInt32(sizeof(HaloVertex)), UInt32(sizeof(HaloVertex)) * drawnVertices,
-                                            runVertices, 0, runVertices / 4 * 6};
-            vbo->DrawChunk(chunk, channels < 0 ? kHaloFlareChannels : UInt32(channels), kHaloFlareChannels, declaration,
-                           &range, 1);
-        }
-        drawnVertices += runVertices;
-        start = end;
-    }
+    CameraSpaceMatrices matrices(device, frame.stereo);
+    DrawFlareRuns(device, *vbo, chunk, visible, context, *material, *shader);
 }

@@ -824,144 +824,146 @@ template <class Module> float UpperSizeFactor(Module& module, bool uses3D)
         factor = std::max({factor, GetValueRange(module.y).hi, GetValueRange(module.z).hi});
     return factor;
 }
-} // namespace particle_bounds_detail
 
-void ParticleSystem::UpdateBounds()
+// Every group of four read later holds valid particles: the slots past the
+// last particle get copies of it.
+void PadParticlesToFour(ParticleBuffer& p)
 {
-    using namespace particle_bounds_detail;
-    ParticleBuffer& p = *m_Particles;
-    ParticleSystemState& state = *m_State;
-    ParticleSystemModules& modules = *m_Modules;
-    InitialModule& initial = modules.initial;
-    const bool world = m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld;
-    GameObject* go = GetGameObjectPtr();
-    const ParticleSystemRenderer* renderer = go != nullptr ? go->QueryComponent<ParticleSystemRenderer>() : nullptr;
-    const bool stretch = renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretch;
+    const size_t n = p.GetCount();
+    if (n == 0)
+        return;
+    const size_t padded = (n + 3) & ~size_t(3);
+    if (padded != n && p.position[0].capacity() >= padded)
+    {
+        p.Resize(padded);
+        for (size_t i = n; i < padded; ++i)
+            p.MoveParticle(i, n - 1);
+        p.Resize(n);
+    }
+}
+
+// The live particles' positions, stretched billboards' tails and trail
+// heads; n must not be 0.
+void IncludeLiveParticles(const ParticleBuffer& p, const ParticleSystemModules& modules,
+                          const ParticleSystemRenderer* renderer, bool stretch, Vector3f& lo, Vector3f& hi)
+{
     const size_t n = p.GetCount();
     const float inf = std::numeric_limits<float>::infinity();
-    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
-    if (n != 0)
+    for (int a = 0; a < 3; ++a)
     {
-        // Every group of four read later holds valid particles.
-        const size_t padded = (n + 3) & ~size_t(3);
-        if (padded != n && p.position[0].capacity() >= padded)
-        {
-            p.Resize(padded);
-            for (size_t i = n; i < padded; ++i)
-                p.MoveParticle(i, n - 1);
-            p.Resize(n);
-        }
+        float mn = inf, mx = -inf;
+        particle_stream_kernels::MinMax(p.position[a].data(), n, mn, mx);
+        lo[a] = mn;
+        hi[a] = mx;
     }
-    if (!state.isProcedural || state.preventCulling)
+    if (stretch)
     {
-        if (n != 0)
+        // Stretched billboards reach back along the velocity.
+        const float velocityScale = renderer->GetVelocityScale();
+        const float lengthScale = renderer->GetLengthScale();
+        for (size_t i = 0; i < n; ++i)
         {
+            Vector3f v, position;
             for (int a = 0; a < 3; ++a)
             {
-                float mn = inf, mx = -inf;
-                particle_stream_kernels::MinMax(p.position[a].data(), n, mn, mx);
-                lo[a] = mn;
-                hi[a] = mx;
+                v[a] = p.velocity[a][i] + p.animatedVelocity[a][i];
+                position[a] = p.position[a][i];
             }
-            if (stretch)
-            {
-                // Stretched billboards reach back along the velocity.
-                const float velocityScale = renderer->GetVelocityScale();
-                const float lengthScale = renderer->GetLengthScale();
-                for (size_t i = 0; i < n; ++i)
-                {
-                    Vector3f v, position;
-                    for (int a = 0; a < 3; ++a)
-                    {
-                        v[a] = p.velocity[a][i] + p.animatedVelocity[a][i];
-                        position[a] = p.position[a][i];
-                    }
-                    const float sq = Dot(v, v);
-                    const float length = sq > 0.00001f ? p.size[0][i] * lengthScale / std::sqrt(sq) : 0.0f;
-                    Include(lo, hi, position - v * (velocityScale + length));
-                }
-            }
-            if (modules.trail.GetEnabled() && p.hasTrails)
-            {
-                const ParticleTrails& trails = p.trails;
-                const size_t limit = std::min<size_t>(
-                    {n, size_t(trails.particleCapacity), trails.headIndex.size(), trails.positionCount.size()});
-                const UInt64 ring = trails.positionsPerParticle;
-                for (size_t i = 0; i < limit; ++i)
-                {
-                    if (trails.positionCount[i] == 0 || ring == 0)
-                        continue;
-                    const size_t slot = size_t(UInt64(i) * ring + trails.headIndex[i] % ring);
-                    if (slot >= trails.positions.size())
-                        continue;
-                    const ParticleTrails::Entry& head = trails.positions[slot];
-                    Include(lo, hi, Vector3f(head.x, head.y, head.z));
-                }
-            }
+            const float sq = Dot(v, v);
+            const float length = sq > 0.00001f ? p.size[0][i] * lengthScale / std::sqrt(sq) : 0.0f;
+            Include(lo, hi, position - v * (velocityScale + length));
         }
-        else if (world)
-            lo = hi = state.simulationToWorld.GetPosition();
-        else
-            lo = hi = Vector3f(0, 0, 0);
     }
-    else
+    if (modules.trail.GetEnabled() && p.hasTrails)
     {
-        // The estimate in the emitter's space: emission along +z.
-        const float lifetime = GetValueRange(initial.startLifetime).hi;
-        const FloatRange speed = GetValueRange(initial.startSpeed);
-        lo = hi = Vector3f(0, 0, 0);
-        Include(lo, hi, Vector3f(0, 0, speed.lo * lifetime));
-        Include(lo, hi, Vector3f(0, 0, speed.hi * lifetime));
-        if (modules.shape.GetEnabled())
+        const ParticleTrails& trails = p.trails;
+        const size_t limit = std::min<size_t>(
+            {n, size_t(trails.particleCapacity), trails.headIndex.size(), trails.positionCount.size()});
+        const UInt64 ring = trails.positionsPerParticle;
+        for (size_t i = 0; i < limit; ++i)
         {
-            float box[6] = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
-            float distances[2] = {speed.lo * lifetime, speed.hi * lifetime};
-            modules.shape.CalculateBounds(box, state.emitterScale, distances);
-            lo = Vector3f(box[0], box[1], box[2]);
-            hi = Vector3f(box[3], box[4], box[5]);
+            if (trails.positionCount[i] == 0 || ring == 0)
+                continue;
+            const size_t slot = size_t(UInt64(i) * ring + trails.headIndex[i] % ring);
+            if (slot >= trails.positions.size())
+                continue;
+            const ParticleTrails::Entry& head = trails.positions[slot];
+            Include(lo, hi, Vector3f(head.x, head.y, head.z));
         }
-        Vector3f fall = initial.GetGravity() * (0.5f * lifetime * lifetime * initial.gravityModifier.GetScalar());
-        if (!world)
-            fall = state.worldToSimulation.MultiplyVector3(fall);
+    }
+}
+
+// The estimate in the emitter's space of a procedural system: emission
+// along +z, the shape, gravity, velocity and force over a lifetime, and
+// stretched billboards' length.
+void EstimateProceduralBounds(ParticleSystemModules& modules, const ParticleSystemState& state,
+                              const ParticleSystemRenderer* renderer, bool stretch, bool world, Vector3f& lo,
+                              Vector3f& hi)
+{
+    InitialModule& initial = modules.initial;
+    const float lifetime = GetValueRange(initial.startLifetime).hi;
+    const FloatRange speed = GetValueRange(initial.startSpeed);
+    lo = hi = Vector3f(0, 0, 0);
+    Include(lo, hi, Vector3f(0, 0, speed.lo * lifetime));
+    Include(lo, hi, Vector3f(0, 0, speed.hi * lifetime));
+    if (modules.shape.GetEnabled())
+    {
+        float box[6] = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+        float distances[2] = {speed.lo * lifetime, speed.hi * lifetime};
+        modules.shape.CalculateBounds(box, state.emitterScale, distances);
+        lo = Vector3f(box[0], box[1], box[2]);
+        hi = Vector3f(box[3], box[4], box[5]);
+    }
+    Vector3f fall = initial.GetGravity() * (0.5f * lifetime * lifetime * initial.gravityModifier.GetScalar());
+    if (!world)
+        fall = state.worldToSimulation.MultiplyVector3(fall);
+    for (int a = 0; a < 3; ++a)
+    {
+        hi[a] += std::max(fall[a], 0.0f);
+        lo[a] += std::min(fall[a], 0.0f);
+    }
+    if (modules.velocity.GetEnabled())
+    {
+        Vector3f velocityLo, velocityHi;
+        modules.velocity.GetBoundsContribution(velocityLo, velocityHi, state.worldToSimulation, lifetime);
         for (int a = 0; a < 3; ++a)
         {
-            hi[a] += std::max(fall[a], 0.0f);
-            lo[a] += std::min(fall[a], 0.0f);
-        }
-        if (modules.velocity.GetEnabled())
-        {
-            Vector3f velocityLo, velocityHi;
-            modules.velocity.GetBoundsContribution(velocityLo, velocityHi, state.worldToSimulation, lifetime);
-            for (int a = 0; a < 3; ++a)
-            {
-                lo[a] += std::min(velocityLo[a], 0.0f);
-                hi[a] += std::max(velocityHi[a], 0.0f);
-            }
-        }
-        if (modules.force.GetEnabled())
-        {
-            Vector3f forceLo, forceHi;
-            modules.force.GetBoundsExpansion(forceLo, forceHi, state.worldToSimulation, lifetime);
-            for (int a = 0; a < 3; ++a)
-            {
-                lo[a] += std::min(forceLo[a], 0.0f);
-                hi[a] += std::max(forceHi[a], 0.0f);
-            }
-        }
-        if (stretch)
-        {
-            float k = renderer->GetVelocityScale();
-            if (speed.hi > 0.00001f)
-            {
-                const float size =
-                    initial.size3D ? GetValueRange(initial.startSizeY).hi : GetValueRange(initial.startSize).hi;
-                k += std::fabs(renderer->GetLengthScale()) * size / speed.hi;
-            }
-            const float grow = speed.hi * k;
-            lo -= Vector3f(grow, grow, grow);
-            hi += Vector3f(grow, grow, grow);
+            lo[a] += std::min(velocityLo[a], 0.0f);
+            hi[a] += std::max(velocityHi[a], 0.0f);
         }
     }
+    if (modules.force.GetEnabled())
+    {
+        Vector3f forceLo, forceHi;
+        modules.force.GetBoundsExpansion(forceLo, forceHi, state.worldToSimulation, lifetime);
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] += std::min(forceLo[a], 0.0f);
+            hi[a] += std::max(forceHi[a], 0.0f);
+        }
+    }
+    if (stretch)
+    {
+        float k = renderer->GetVelocityScale();
+        if (speed.hi > 0.00001f)
+        {
+            const float size =
+                initial.size3D ? GetValueRange(initial.startSizeY).hi : GetValueRange(initial.startSize).hi;
+            k += std::fabs(renderer->GetLengthScale()) * size / speed.hi;
+        }
+        const float grow = speed.hi * k;
+        lo -= Vector3f(grow, grow, grow);
+        hi += Vector3f(grow, grow, grow);
+    }
+}
+
+// How far a particle reaches past its position: the largest start size
+// under the size modules, the lights' range, the mesh's extent, the
+// emitter's scale in world simulation and the renderer's pivot.
+float ParticleReach(const ParticleBuffer& p, ParticleSystemModules& modules, const ParticleSystemState& state,
+                    const ParticleSystemRenderer* renderer, bool world)
+{
+    InitialModule& initial = modules.initial;
     float margin = GetValueRange(initial.startSize).hi;
     if (p.uses3DSize)
         margin = std::max({margin, GetValueRange(initial.startSizeY).hi, GetValueRange(initial.startSizeZ).hi});
@@ -982,6 +984,33 @@ void ParticleSystem::UpdateBounds()
         const Vector3f& pivot = renderer->GetPivot();
         margin += std::max({std::fabs(pivot.x), std::fabs(pivot.y), std::fabs(pivot.z)});
     }
+    return margin;
+}
+} // namespace particle_bounds_detail
+
+void ParticleSystem::UpdateBounds()
+{
+    using namespace particle_bounds_detail;
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemState& state = *m_State;
+    ParticleSystemModules& modules = *m_Modules;
+    const bool world = m_Settings->moveWithTransform == ParticleSystemSettings::kSimulationWorld;
+    GameObject* go = GetGameObjectPtr();
+    const ParticleSystemRenderer* renderer = go != nullptr ? go->QueryComponent<ParticleSystemRenderer>() : nullptr;
+    const bool stretch = renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretch;
+    const size_t n = p.GetCount();
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    PadParticlesToFour(p);
+    if (state.isProcedural && !state.preventCulling)
+        EstimateProceduralBounds(modules, state, renderer, stretch, world, lo, hi);
+    else if (n != 0)
+        IncludeLiveParticles(p, modules, renderer, stretch, lo, hi);
+    else if (world)
+        lo = hi = state.simulationToWorld.GetPosition();
+    else
+        lo = hi = Vector3f(0, 0, 0);
+    const float margin = ParticleReach(p, modules, state, renderer, world);
     const Vector3f grow(margin, margin, margin);
     state.boundsMin = lo - grow;
     state.boundsMax = hi + grow;

@@ -195,60 +195,75 @@ bool MotionVectorsSupported()
            GetGraphicsCaps().supportsRenderTextureFormat[kMotionVectorFormat] != 0;
 }
 
-void RenderMotionVectors(RenderLoopContext& context)
+namespace motion_vector_render_loop
 {
-    using namespace motion_vector_render_loop;
-    Camera& camera = *context.camera;
-    const int wanted = Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit;
-    if ((camera.GetDepthTextureMode() & wanted) != wanted || !MotionVectorsSupported())
-        return;
+// The built-in motion vector shader, its material and that material's
+// "MOTIONVECTORS" pass.
+struct MotionVectorMaterial
+{
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    SharedMaterialData* materialData = nullptr;
+    ShaderForm::Pass* pass = nullptr;
+    int passIndex = 0;
+};
+
+// False when the shader cannot draw motion vectors; on success the caller
+// owns the material data's reference.
+bool AcquireMotionVectorMaterial(MotionVectorMaterial& out)
+{
     const BuiltinShaderSettings& setting =
         GetGraphicsSettings()->GetBuiltinShaderSetting(GraphicsSettings::kMotionVectors);
     Shader* shader = setting.m_Shader;
     const ShaderForm::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr || !shader->IsSupported() || runtime->GetSubShaderCount() == 0 ||
         runtime->GetActiveSubShader().m_Passes.size() < 3)
-        return;
+        return false;
     Material* material = GraphicsSettings::EnsureBuiltinMaterial(setting, gMaterial, 3);
     if (material == nullptr)
-        return;
+        return false;
     SharedMaterialData* materialData = material->AcquireSharedDataSnapshot();
     if (materialData == nullptr)
-        return;
+        return false;
     int materialPassIndex = 0;
     ShaderForm::Pass* materialPass = FindMotionVectorPass(shader, materialPassIndex);
     if (materialPass == nullptr)
     {
         ThreadSharedObject::Release(materialData, kMemMaterial);
-        return;
+        return false;
     }
+    out.shader = shader;
+    out.material = material;
+    out.materialData = materialData;
+    out.pass = materialPass;
+    out.passIndex = materialPassIndex;
+    return true;
+}
 
-    // The texture: over a single-sampled target texture it has that size
-    // and tests against the target's depth; otherwise it has the camera's
-    // pixel size and a depth buffer of its own.
-    RenderTexture* target = camera.GetCurrentTargetTexture();
-    const bool sharesDepth = target != nullptr && target->GetAntiAliasing() < 2;
+// The texture: over a single-sampled target texture it has that size and
+// tests against the target's depth; otherwise it has the camera's pixel size
+// and a depth buffer of its own. Null when the pool has none.
+RenderTexture* GetMotionVectorTexture(Camera& camera, const RenderTexture* target, bool sharesDepth)
+{
     const Rectf rect = camera.GetPixelRect();
     const int width = sharesDepth ? target->GetWidth() : int(rect.width);
     const int height = sharesDepth ? target->GetHeight() : int(rect.height);
-    RenderTexture* texture = GetRenderBufferManager().GetTempBufferForSize(width, height, sharesDepth ? 0 : 2,
-                                                                           kMotionVectorFormat, 0, 1, 1, 0);
-    if (texture == nullptr)
-    {
-        ThreadSharedObject::Release(materialData, kMemMaterial);
-        return;
-    }
-    texture->SetName("_CameraMotionVectorsTexture");
-    texture->Create();
-    context.motionVectors = texture;
-    GfxDevice& device = GetGfxDevice();
+    return GetRenderBufferManager().GetTempBufferForSize(width, height, sharesDepth ? 0 : 2, kMotionVectorFormat, 0, 1,
+                                                         1, 0);
+}
+
+// Makes the texture the device's target (with the depth it tests against)
+// and clears it when it has a depth buffer of its own.
+void BindMotionVectorTarget(GfxDevice& device, const Camera& camera, const RenderTexture* target,
+                            RenderTexture& texture, bool sharesDepth)
+{
     GfxRenderTargetSetup setup;
-    setup.color[0] = texture->GetColorSurfaceHandle();
+    setup.color[0] = texture.GetColorSurfaceHandle();
     setup.colorCount = 1;
     if (camera.HasExplicitTargetBuffers())
         setup.depth = camera.GetTargetDepthBuffer();
     else if (!sharesDepth)
-        setup.depth = texture->GetDepthSurfaceHandle();
+        setup.depth = texture.GetDepthSurfaceHandle();
     else
         setup.depth = target->GetDepthSurfaceHandle();
     RenderTexture::ResolveTargetsLeaving(setup);
@@ -258,99 +273,150 @@ void RenderMotionVectors(RenderLoopContext& context)
         const float clearColor[4] = {0, 0, 0, 0};
         device.Clear(2, clearColor, 1.0f, 0);
     }
+}
 
-    // The camera's own motion over the whole screen.
-    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+// The camera's own motion over the whole screen; the device's matrices are
+// kept.
+void DrawCameraMotion(GfxDevice& device, Camera& camera, Material& material, bool sharesDepth,
+                      const Matrix4x4f& nonJitteredVP, const Matrix4x4f& previousVP)
+{
     const Names& n = GetNames();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    SetFullScreenOrthoProjection(device, camera.GetNear(), camera.GetFar());
+    material.SetMatrix(n.previousVP, previousVP);
+    material.SetMatrix(n.nonJitteredVP, nonJitteredVP);
+    // Pass 1 over the scene's depth, pass 2 over the texture's own.
+    if (material.SetPass(sharesDepth ? 1 : 2, ShaderPassContext::GetGlobal()) >= 0)
+        DrawFullScreenQuad(device, 0, 0, 0, 1, 1, false);
+    device.SetProjectionMatrix(savedProjection);
+    device.SetViewMatrix(savedView);
+    device.SetWorldMatrix(savedWorld);
+}
+
+// The opaque objects that moved or ask for their own motion, each with its
+// own "MOTIONVECTORS" pass or the built-in material's.
+void CollectMotionVectorDraws(MotionVectorRenderLoop& loop, const MotionVectorMaterial& builtin,
+                              const Matrix4x4f& nonJitteredVP, const Matrix4x4f& previousVP)
+{
+    const RenderNodeQueue& queue = *loop.context->renderNodes;
+    for (int i = 0; i < int(loop.objects.size()); ++i)
+    {
+        const RenderObjectData& object = loop.objects[size_t(i)];
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        const UInt32 mode = (node.rendererFlags >> RenderNode::kMotionVectorShift) & 3u;
+        if (mode == 0)
+            continue;
+        int ownPassIndex = 0;
+        ShaderForm::Pass* ownPass = FindMotionVectorPass(object.shader, ownPassIndex);
+        if ((node.rendererFlags & kHasPreviousPosition) == 0 && ownPass == nullptr && mode != kForceNoMotion &&
+            SameMatrix(node.worldMatrix, node.previousWorldMatrix))
+            continue;
+        MotionVectorDraw draw;
+        if (ownPass != nullptr)
+        {
+            draw.material = node.materials[object.materialIndex].sharedMaterialData;
+            draw.shader = object.shader;
+            draw.pass = ownPass;
+            draw.passIndex = ownPassIndex;
+        }
+        else
+        {
+            draw.material = builtin.materialData;
+            draw.shader = builtin.shader;
+            draw.pass = builtin.pass;
+            draw.passIndex = builtin.passIndex;
+        }
+        draw.objectIndex = i;
+        draw.previousViewProjection = previousVP;
+        draw.previousModel = node.previousWorldMatrix;
+        draw.nonJitteredViewProjection = nonJitteredVP;
+        loop.draws.push_back(draw);
+    }
+}
+
+// Sorts the loop's draws and runs them as the device's render jobs.
+void DrawMotionVectorObjects(GfxDevice& device, MotionVectorRenderLoop& loop)
+{
+    MotionVectorRenderLoop* sorted = &loop;
+    RenderLoopSort(loop.draws.data(), loop.draws.data() + loop.draws.size(),
+                   [sorted](const MotionVectorDraw& a, const MotionVectorDraw& b)
+                   { return MotionVectorSortLess(*sorted, a, b); });
+    const int count = int(loop.draws.size());
+    if (count <= 0)
+        return;
+    const ForwardJobSplit split = SplitForwardJobs(count, device.GetAsyncCommandJobCount(), 128, false);
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempAlloc);
+    for (int j = 0; j < split.jobs; ++j)
+    {
+        MotionVectorRenderLoopScratch* scratch = NewWithLabel<MotionVectorRenderLoopScratch>(kMemTempJobAlloc);
+        if (scratch == nullptr)
+            continue;
+        scratch->begin = std::min(count, j * split.perJob);
+        scratch->end = std::min(count, (j + 1) * split.perJob);
+        scratches.push_back(scratch);
+    }
+    ExecuteRenderJobs(int(scratches.size()), &MotionVectorDrawJob, scratches.data(), loop);
+    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+        ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
+}
+
+// Back to the camera's target; the texture for what follows.
+void PublishMotionVectorTexture(Camera& camera, RenderTexture& texture)
+{
+    if (GetCameraRenderSteps().restoreTarget != nullptr)
+        GetCameraRenderSteps().restoreTarget(camera, Camera::kRenderFlagSetViewport);
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    if (global.properties != nullptr)
+        global.properties->SetTextureWithDimension(GetNames().texture, SInt32(texture.GetTextureID().m_ID), 2, 0);
+}
+} // namespace motion_vector_render_loop
+
+void RenderMotionVectors(RenderLoopContext& context)
+{
+    using namespace motion_vector_render_loop;
+    Camera& camera = *context.camera;
+    const int wanted = Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit;
+    if ((camera.GetDepthTextureMode() & wanted) != wanted || !MotionVectorsSupported())
+        return;
+    MotionVectorMaterial builtin;
+    if (!AcquireMotionVectorMaterial(builtin))
+        return;
+
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    const bool sharesDepth = target != nullptr && target->GetAntiAliasing() < 2;
+    RenderTexture* texture = GetMotionVectorTexture(camera, target, sharesDepth);
+    if (texture == nullptr)
+    {
+        ThreadSharedObject::Release(builtin.materialData, kMemMaterial);
+        return;
+    }
+    texture->SetName("_CameraMotionVectorsTexture");
+    texture->Create();
+    context.motionVectors = texture;
+    GfxDevice& device = GetGfxDevice();
+    BindMotionVectorTarget(device, camera, target, *texture, sharesDepth);
+
     Matrix4x4f nonJitteredDevice = camera.GetNonJitteredProjectionMatrix();
     device.CalculateDeviceProjectionMatrix(nonJitteredDevice, GetGraphicsCaps().glContextLevel != 0, false);
     const Matrix4x4f nonJitteredVP = nonJitteredDevice * camera.GetWorldToCameraMatrix();
     const Matrix4x4f previousVP = camera.GetPreviousViewProjectionMatrix();
-    {
-        const Matrix4x4f savedProjection = device.GetProjectionMatrix();
-        const Matrix4x4f savedView = device.GetViewMatrix();
-        const Matrix4x4f savedWorld = device.GetWorldMatrix();
-        SetFullScreenOrthoProjection(device, camera.GetNear(), camera.GetFar());
-        material->SetMatrix(n.previousVP, previousVP);
-        material->SetMatrix(n.nonJitteredVP, nonJitteredVP);
-        // Pass 1 over the scene's depth, pass 2 over the texture's own.
-        if (material->SetPass(sharesDepth ? 1 : 2, global) >= 0)
-            DrawFullScreenQuad(device, 0, 0, 0, 1, 1, false);
-        device.SetProjectionMatrix(savedProjection);
-        device.SetViewMatrix(savedView);
-        device.SetWorldMatrix(savedWorld);
-    }
+    DrawCameraMotion(device, camera, *builtin.material, sharesDepth, nonJitteredVP, previousVP);
 
-    // The opaque objects that moved or ask for their own motion.
-    MotionVectorRenderLoop* loop = NewWithLabel<MotionVectorRenderLoop>(kMemTempJobAlloc, context, materialData);
+    // The loop takes the material data's reference.
+    MotionVectorRenderLoop* loop =
+        NewWithLabel<MotionVectorRenderLoop>(kMemTempJobAlloc, context, builtin.materialData);
     if (loop == nullptr)
-        ThreadSharedObject::Release(materialData, kMemMaterial);
+        ThreadSharedObject::Release(builtin.materialData, kMemMaterial);
     else
     {
         loop->objects.assign(context.opaqueObjects.begin(), context.opaqueObjects.end());
-        const RenderNodeQueue& queue = *context.renderNodes;
-        for (int i = 0; i < int(loop->objects.size()); ++i)
-        {
-            const RenderObjectData& object = loop->objects[size_t(i)];
-            const RenderNode& node = queue.nodes[object.nodeIndex];
-            const UInt32 mode = (node.rendererFlags >> RenderNode::kMotionVectorShift) & 3u;
-            if (mode == 0)
-                continue;
-            int ownPassIndex = 0;
-            ShaderForm::Pass* ownPass = FindMotionVectorPass(object.shader, ownPassIndex);
-            if ((node.rendererFlags & kHasPreviousPosition) == 0 && ownPass == nullptr && mode != kForceNoMotion &&
-                SameMatrix(node.worldMatrix, node.previousWorldMatrix))
-                continue;
-            MotionVectorDraw draw;
-            if (ownPass != nullptr)
-            {
-                draw.material = node.materials[object.materialIndex].sharedMaterialData;
-                draw.shader = object.shader;
-                draw.pass = ownPass;
-                draw.passIndex = ownPassIndex;
-            }
-            else
-            {
-                draw.material = materialData;
-                draw.shader = shader;
-                draw.pass = materialPass;
-                draw.passIndex = materialPassIndex;
-            }
-            draw.objectIndex = i;
-            draw.previousViewProjection = previousVP;
-            draw.previousModel = node.previousWorldMatrix;
-            draw.nonJitteredViewProjection = nonJitteredVP;
-            loop->draws.push_back(draw);
-        }
-        RenderLoopSort(loop->draws.data(), loop->draws.data() + loop->draws.size(),
-                       [loop](const MotionVectorDraw& a, const MotionVectorDraw& b)
-                       { return MotionVectorSortLess(*loop, a, b); });
-        const int count = int(loop->draws.size());
-        if (count > 0)
-        {
-            const ForwardJobSplit split = SplitForwardJobs(count, device.GetAsyncCommandJobCount(), 128, false);
-            dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempAlloc);
-            for (int j = 0; j < split.jobs; ++j)
-            {
-                MotionVectorRenderLoopScratch* scratch = NewWithLabel<MotionVectorRenderLoopScratch>(kMemTempJobAlloc);
-                if (scratch == nullptr)
-                    continue;
-                scratch->begin = std::min(count, j * split.perJob);
-                scratch->end = std::min(count, (j + 1) * split.perJob);
-                scratches.push_back(scratch);
-            }
-            ExecuteRenderJobs(int(scratches.size()), &MotionVectorDrawJob, scratches.data(), *loop);
-            for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
-                ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
-        }
+        CollectMotionVectorDraws(*loop, builtin, nonJitteredVP, previousVP);
+        DrawMotionVectorObjects(device, *loop);
         ThreadSharedObject::Release(loop, kMemTempJobAlloc);
     }
-
-    // Back to the camera's target; the texture for what follows.
-    if (GetCameraRenderSteps().restoreTarget != nullptr)
-        GetCameraRenderSteps().restoreTarget(camera, Camera::kRenderFlagSetViewport);
-    if (global.properties != nullptr)
-        global.properties->SetTextureWithDimension(n.texture, SInt32(texture->GetTextureID().m_ID), 2, 0);
+    PublishMotionVectorTexture(camera, *texture);
 }
 
 void ReleaseMotionVectorTexture(RenderLoopContext& context)

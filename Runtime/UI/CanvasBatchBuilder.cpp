@@ -90,6 +90,110 @@ const FastPropertyName kAlphaTex("_AlphaTex");
 const FastPropertyName kTextureSampleAdd("_TextureSampleAdd");
 const FastPropertyName kUseClipRect("_UseClipRect");
 const FastPropertyName kClipRect("_ClipRect");
+
+// No runs, no sub-batches and empty bounds.
+void ResetCanvasBatchData(UI::CanvasBatchData& batchData)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    batchData.runs.clear();
+    batchData.subBatchCount = 0;
+    batchData.boundsEmpty = true;
+    for (int c = 0; c < 3; ++c)
+    {
+        batchData.boundsMin[c] = inf;
+        batchData.boundsMax[c] = -inf;
+    }
+}
+
+// The next sub-batch with a property sheet of its own: a sheet somebody else
+// still holds is left to them. Null sheet when out of memory (reported by the
+// allocator).
+UI::CanvasSubBatch& NextSubBatch(UI::CanvasBatchData& batchData)
+{
+    if (batchData.subBatches.size() <= batchData.subBatchCount)
+        batchData.subBatches.resize(batchData.subBatchCount + 1);
+    UI::CanvasSubBatch& sub = batchData.subBatches[batchData.subBatchCount];
+    if (sub.properties != nullptr && sub.properties->GetRefCount() >= 2)
+    {
+        ThreadSharedObject::Release(sub.properties, kMemShader);
+        sub.properties = nullptr;
+    }
+    if (sub.properties == nullptr)
+        sub.properties = NewWithLabel<ShaderPropertySheet>(kMemShader, kMemShader);
+    return sub;
+}
+
+// The sub-batch's textures, texel size, sample-add and clip rectangle, from
+// its first item.
+void SetSubBatchProperties(ShaderPropertySheet& sheet, const UI::CanvasDrawItem& first)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    sheet.Clear(true);
+    sheet.Reserve(6);
+    sheet.SetTextureWithDimension(kMainTex, static_cast<SInt32>(first.textureID), kTexDim2D, 0);
+    sheet.SetVector(kMainTexTexelSize, first.texelSize);
+    sheet.SetTextureWithDimension(kAlphaTex, static_cast<SInt32>(first.alphaTextureID), kTexDim2D, 0);
+    sheet.SetVector(kTextureSampleAdd, first.alphaSampleAdd ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
+    sheet.SetFloat(kUseClipRect, first.clipping ? 1.0f : 0.0f);
+    sheet.SetVector(kClipRect, first.clipping ? Vector4f(first.clipRect[0], first.clipRect[1],
+                                                         first.clipRect[0] + first.clipRect[2],
+                                                         first.clipRect[1] + first.clipRect[3])
+                                              : Vector4f(-inf, -inf, inf, inf));
+}
+
+// The item's draw in the sub-batch, its colour under the canvas colour; the
+// batch's bounds take in the item's.
+void WriteCanvasInstruction(UI::CanvasDrawInstruction& instruction, UI::CanvasBatchData& batchData,
+                            const UI::CanvasSubBatch& sub, const UI::CanvasDrawItem& item, const float canvas[4],
+                            bool linear)
+{
+    instruction.geometry = item.geometry;
+    instruction.firstElement = item.firstElement;
+    instruction.elementCount = item.elementCount;
+    instruction.vertexCount = item.vertexCount;
+    instruction.baseVertex = item.baseVertex;
+    instruction.matrix = item.matrix;
+    for (int c = 0; c < 3; ++c)
+        instruction.color[c] = canvas[c] * (linear ? GammaToLinearSpace(item.color[c]) : item.color[c]);
+    instruction.color[3] = canvas[3] * item.color[3] * item.inheritedAlpha;
+    instruction.subBatchStart = sub.firstElement;
+    instruction.subBatchFirstVertex = sub.firstVertex;
+    instruction.drawn = true;
+    for (int c = 0; c < 3; ++c)
+    {
+        batchData.boundsMin[c] = std::min(batchData.boundsMin[c], item.worldMin[c]);
+        batchData.boundsMax[c] = std::max(batchData.boundsMax[c], item.worldMax[c]);
+    }
+    batchData.boundsEmpty = false;
+}
+
+// The items from i on that share the first one's state and fit the
+// sub-batch's vertex limit; i ends at the first item left for the next one.
+void FillSubBatch(UI::CanvasBatchData& batchData, UI::CanvasSubBatch& sub, const UI::CanvasDrawItem* items,
+                  size_t groupEnd, size_t& i, std::vector<UI::CanvasDrawInstruction>& instructions,
+                  const float canvas[4], bool linear)
+{
+    const UI::CanvasDrawItem& first = items[i];
+    while (i < groupEnd && SameBatchState(first, items[i]))
+    {
+        const UI::CanvasDrawItem& item = items[i];
+        if (item.hasGeometry)
+        {
+            if (sub.itemCount != 0 && IsOversized(item))
+            {
+                ++i;
+                continue;
+            }
+            if (sub.vertexCount + item.vertexCount > UI::kMaxSubBatchVertices)
+                break;
+            WriteCanvasInstruction(instructions[i], batchData, sub, item, canvas, linear);
+            sub.elementCount += item.elementCount;
+            sub.vertexCount += item.vertexCount;
+        }
+        ++sub.itemCount;
+        ++i;
+    }
+}
 } // namespace CanvasBatchBuilderDetail
 
 namespace UI
@@ -184,22 +288,13 @@ void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
                         bool linear)
 {
     using namespace CanvasBatchBuilderDetail;
-    const float inf = std::numeric_limits<float>::infinity();
-
     float canvas[4];
     for (int c = 0; c < 3; ++c)
         canvas[c] = CanvasColorChannel(canvasColor[c], linear);
     canvas[3] = CanvasColorChannel(canvasColor[3], false);
 
     instructions.assign(count, CanvasDrawInstruction());
-    batchData.runs.clear();
-    batchData.subBatchCount = 0;
-    batchData.boundsEmpty = true;
-    for (int c = 0; c < 3; ++c)
-    {
-        batchData.boundsMin[c] = inf;
-        batchData.boundsMax[c] = -inf;
-    }
+    ResetCanvasBatchData(batchData);
     UInt32 elementOffset = 0;
     UInt32 vertexOffset = 0;
     for (size_t i = 0; i < count;)
@@ -218,85 +313,27 @@ void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
         {
             // Fits no sub-batch: skipping it keeps every sub-batch non-empty
             // and the walk moving.
-            if (CanvasBatchBuilderDetail::IsOversized(items[i]))
+            if (IsOversized(items[i]))
             {
                 ++i;
                 continue;
             }
-            if (batchData.subBatches.size() <= batchData.subBatchCount)
-                batchData.subBatches.resize(batchData.subBatchCount + 1);
-            CanvasSubBatch& sub = batchData.subBatches[batchData.subBatchCount];
-            // A sheet somebody else still holds is left to them.
-            if (sub.properties != nullptr && sub.properties->GetRefCount() >= 2)
-            {
-                ThreadSharedObject::Release(sub.properties, kMemShader);
-                sub.properties = nullptr;
-            }
-            if (sub.properties == nullptr)
-                sub.properties = NewWithLabel<ShaderPropertySheet>(kMemShader, kMemShader);
+            CanvasSubBatch& sub = NextSubBatch(batchData);
             const CanvasDrawItem& first = items[i];
-            // Out of memory (reported by the allocator): the items of this
-            // sub-batch are not drawn.
+            // Out of memory: the items of this sub-batch are not drawn.
             if (sub.properties == nullptr)
             {
                 while (i < groupEnd && SameBatchState(first, items[i]))
                     ++i;
                 continue;
             }
-            ShaderPropertySheet& sheet = *sub.properties;
-            sheet.Clear(true);
-            sheet.Reserve(6);
-            sheet.SetTextureWithDimension(kMainTex, static_cast<SInt32>(first.textureID), kTexDim2D, 0);
-            sheet.SetVector(kMainTexTexelSize, first.texelSize);
-            sheet.SetTextureWithDimension(kAlphaTex, static_cast<SInt32>(first.alphaTextureID), kTexDim2D, 0);
-            sheet.SetVector(kTextureSampleAdd, first.alphaSampleAdd ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
-            sheet.SetFloat(kUseClipRect, first.clipping ? 1.0f : 0.0f);
-            sheet.SetVector(kClipRect, first.clipping ? Vector4f(first.clipRect[0], first.clipRect[1],
-                                                                 first.clipRect[0] + first.clipRect[2],
-                                                                 first.clipRect[1] + first.clipRect[3])
-                                                      : Vector4f(-inf, -inf, inf, inf));
+            SetSubBatchProperties(*sub.properties, first);
             sub.firstElement = elementOffset;
             sub.elementCount = 0;
             sub.itemCount = 0;
             sub.firstVertex = vertexOffset;
             sub.vertexCount = 0;
-            while (i < groupEnd && SameBatchState(first, items[i]))
-            {
-                const CanvasDrawItem& item = items[i];
-                if (item.hasGeometry)
-                {
-                    if (sub.itemCount != 0 && CanvasBatchBuilderDetail::IsOversized(item))
-                    {
-                        ++i;
-                        continue;
-                    }
-                    if (sub.vertexCount + item.vertexCount > kMaxSubBatchVertices)
-                        break;
-                    CanvasDrawInstruction& instruction = instructions[i];
-                    instruction.geometry = item.geometry;
-                    instruction.firstElement = item.firstElement;
-                    instruction.elementCount = item.elementCount;
-                    instruction.vertexCount = item.vertexCount;
-                    instruction.baseVertex = item.baseVertex;
-                    instruction.matrix = item.matrix;
-                    for (int c = 0; c < 3; ++c)
-                        instruction.color[c] = canvas[c] * (linear ? GammaToLinearSpace(item.color[c]) : item.color[c]);
-                    instruction.color[3] = canvas[3] * item.color[3] * item.inheritedAlpha;
-                    instruction.subBatchStart = sub.firstElement;
-                    instruction.subBatchFirstVertex = sub.firstVertex;
-                    instruction.drawn = true;
-                    for (int c = 0; c < 3; ++c)
-                    {
-                        batchData.boundsMin[c] = std::min(batchData.boundsMin[c], item.worldMin[c]);
-                        batchData.boundsMax[c] = std::max(batchData.boundsMax[c], item.worldMax[c]);
-                    }
-                    batchData.boundsEmpty = false;
-                    sub.elementCount += item.elementCount;
-                    sub.vertexCount += item.vertexCount;
-                }
-                ++sub.itemCount;
-                ++i;
-            }
+            FillSubBatch(batchData, sub, items, groupEnd, i, instructions, canvas, linear);
             elementOffset += sub.elementCount;
             vertexOffset += sub.vertexCount;
             ++batchData.subBatchCount;

@@ -454,6 +454,14 @@ private:
     ~DSP();
     void Process(float* block, unsigned int frames);
     void ProcessBuiltIn(float* block, unsigned int frames);
+    // The built-in effects, one function each; the delay line sized for the
+    // effect (cleared when its size changes).
+    void SizeDelayLine(size_t lineFrames);
+    void ProcessBiquad(float* block, unsigned int frames);
+    void ProcessEcho(float* block, unsigned int frames, int rate);
+    void ProcessDistortion(float* block, unsigned int frames);
+    void ProcessChorus(float* block, unsigned int frames, int rate);
+    void ProcessReverb(float* block, unsigned int frames, int rate);
     void UpdateFilterCoefficients();
     void ClearHistory();
     // Puts this unit above another: it takes over the other's outputs and

@@ -408,111 +408,125 @@ void DSP::ProcessBuiltIn(float* block, unsigned int frames)
     {
     case FMOD_DSP_TYPE_LOWPASS:
     case FMOD_DSP_TYPE_HIGHPASS:
-        UpdateFilterCoefficients();
-        for (unsigned int i = 0; i < frames; ++i)
-            for (int c = 0; c < 2; ++c)
-            {
-                const double x = block[i * 2 + c];
-                const double y = m_B0 * x + m_B1 * m_X1[c] + m_B2 * m_X2[c] - m_A1 * m_Y1[c] - m_A2 * m_Y2[c];
-                m_X2[c] = m_X1[c];
-                m_X1[c] = x;
-                m_Y2[c] = m_Y1[c];
-                m_Y1[c] = y;
-                block[i * 2 + c] = static_cast<float>(y);
-            }
+        ProcessBiquad(block, frames);
         break;
     case FMOD_DSP_TYPE_ECHO:
-    {
-        const size_t delayFrames =
-            std::max<size_t>(1, static_cast<size_t>(std::clamp(m_Params[0], 1.0f, 5000.0f) * rate / 1000.0f));
-        if (m_Delay.size() != delayFrames * 2)
-        {
-            m_Delay.assign(delayFrames * 2, 0.0f);
-            m_DelayPos = 0;
-        }
-        const float decay = std::clamp(m_Params[1], 0.0f, 1.0f), dry = m_Params[3], wet = m_Params[4];
-        for (unsigned int i = 0; i < frames; ++i)
-        {
-            for (int c = 0; c < 2; ++c)
-            {
-                const float x = block[i * 2 + c];
-                const float delayed = m_Delay[m_DelayPos * 2 + c];
-                m_Delay[m_DelayPos * 2 + c] = x + delayed * decay;
-                block[i * 2 + c] = x * dry + delayed * wet;
-            }
-            if (++m_DelayPos == delayFrames)
-                m_DelayPos = 0;
-        }
+        ProcessEcho(block, frames, rate);
         break;
-    }
     case FMOD_DSP_TYPE_DISTORTION:
-    {
-        const float level = std::clamp(m_Params[0], 0.0f, 1.0f);
-        const float drive = 1.0f + level * 49.0f;
-        for (size_t i = 0, n = static_cast<size_t>(frames) * 2; i < n; ++i)
-            block[i] = std::tanh(block[i] * drive);
+        ProcessDistortion(block, frames);
         break;
-    }
     case FMOD_DSP_TYPE_CHORUS:
-    {
-        // One modulated tap of the delay line mixed with the dry signal.
-        const size_t lineFrames = static_cast<size_t>(rate / 10) + 1;
-        if (m_Delay.size() != lineFrames * 2)
-        {
-            m_Delay.assign(lineFrames * 2, 0.0f);
-            m_DelayPos = 0;
-        }
-        const float dry = m_Params[0], wet = m_Params[1];
-        const double baseDelay = std::clamp(m_Params[4], 0.0f, 90.0f) * rate / 1000.0;
-        const double depth = std::clamp(m_Params[6], 0.0f, 1.0f) * baseDelay;
-        const double rateHz = std::clamp(m_Params[5], 0.0f, 20.0f);
-        for (unsigned int i = 0; i < frames; ++i)
-        {
-            const double clock = static_cast<double>(m_System->Clock() + i);
-            const double d = baseDelay + depth * std::sin(2.0 * M_PI * rateHz * clock / rate);
-            const size_t back = std::min(lineFrames - 1, static_cast<size_t>(std::max(0.0, d)));
-            const size_t tap = (m_DelayPos + lineFrames - back) % lineFrames;
-            for (int c = 0; c < 2; ++c)
-            {
-                const float x = block[i * 2 + c];
-                m_Delay[m_DelayPos * 2 + c] = x;
-                block[i * 2 + c] = x * dry + m_Delay[tap * 2 + c] * wet;
-            }
-            if (++m_DelayPos == lineFrames)
-                m_DelayPos = 0;
-        }
+        ProcessChorus(block, frames, rate);
         break;
-    }
     case FMOD_DSP_TYPE_SFXREVERB:
-    {
-        // One feedback comb whose level and decay follow the stored room
-        // parameters (millibels and seconds).
-        const float room = std::pow(10.0f, std::clamp(m_Params[1], -10000.0f, 0.0f) / 2000.0f);
-        const float dry = std::pow(10.0f, std::clamp(m_Params[0], -10000.0f, 0.0f) / 2000.0f);
-        const size_t lineFrames = static_cast<size_t>(rate * 0.037) + 1;
-        if (m_Delay.size() != lineFrames * 2)
-        {
-            m_Delay.assign(lineFrames * 2, 0.0f);
-            m_DelayPos = 0;
-        }
-        const float decayTime = std::clamp(m_Params[3], 0.1f, 20.0f);
-        const float feedback = std::pow(0.001f, 0.037f / decayTime);
-        for (unsigned int i = 0; i < frames; ++i)
-        {
-            for (int c = 0; c < 2; ++c)
-            {
-                const float x = block[i * 2 + c];
-                const float delayed = m_Delay[m_DelayPos * 2 + c];
-                m_Delay[m_DelayPos * 2 + c] = x + delayed * feedback;
-                block[i * 2 + c] = x * dry + delayed * room;
-            }
-            if (++m_DelayPos == lineFrames)
-                m_DelayPos = 0;
-        }
+        ProcessReverb(block, frames, rate);
         break;
-    }
     default:
         break;
+    }
+}
+
+void DSP::SizeDelayLine(size_t lineFrames)
+{
+    if (m_Delay.size() != lineFrames * 2)
+    {
+        m_Delay.assign(lineFrames * 2, 0.0f);
+        m_DelayPos = 0;
+    }
+}
+
+void DSP::ProcessBiquad(float* block, unsigned int frames)
+{
+    UpdateFilterCoefficients();
+    for (unsigned int i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c)
+        {
+            const double x = block[i * 2 + c];
+            const double y = m_B0 * x + m_B1 * m_X1[c] + m_B2 * m_X2[c] - m_A1 * m_Y1[c] - m_A2 * m_Y2[c];
+            m_X2[c] = m_X1[c];
+            m_X1[c] = x;
+            m_Y2[c] = m_Y1[c];
+            m_Y1[c] = y;
+            block[i * 2 + c] = static_cast<float>(y);
+        }
+}
+
+void DSP::ProcessEcho(float* block, unsigned int frames, int rate)
+{
+    const size_t delayFrames =
+        std::max<size_t>(1, static_cast<size_t>(std::clamp(m_Params[0], 1.0f, 5000.0f) * rate / 1000.0f));
+    SizeDelayLine(delayFrames);
+    const float decay = std::clamp(m_Params[1], 0.0f, 1.0f), dry = m_Params[3], wet = m_Params[4];
+    for (unsigned int i = 0; i < frames; ++i)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const float x = block[i * 2 + c];
+            const float delayed = m_Delay[m_DelayPos * 2 + c];
+            m_Delay[m_DelayPos * 2 + c] = x + delayed * decay;
+            block[i * 2 + c] = x * dry + delayed * wet;
+        }
+        if (++m_DelayPos == delayFrames)
+            m_DelayPos = 0;
+    }
+}
+
+void DSP::ProcessDistortion(float* block, unsigned int frames)
+{
+    const float level = std::clamp(m_Params[0], 0.0f, 1.0f);
+    const float drive = 1.0f + level * 49.0f;
+    for (size_t i = 0, n = static_cast<size_t>(frames) * 2; i < n; ++i)
+        block[i] = std::tanh(block[i] * drive);
+}
+
+void DSP::ProcessChorus(float* block, unsigned int frames, int rate)
+{
+    // One modulated tap of the delay line mixed with the dry signal.
+    const size_t lineFrames = static_cast<size_t>(rate / 10) + 1;
+    SizeDelayLine(lineFrames);
+    const float dry = m_Params[0], wet = m_Params[1];
+    const double baseDelay = std::clamp(m_Params[4], 0.0f, 90.0f) * rate / 1000.0;
+    const double depth = std::clamp(m_Params[6], 0.0f, 1.0f) * baseDelay;
+    const double rateHz = std::clamp(m_Params[5], 0.0f, 20.0f);
+    for (unsigned int i = 0; i < frames; ++i)
+    {
+        const double clock = static_cast<double>(m_System->Clock() + i);
+        const double d = baseDelay + depth * std::sin(2.0 * M_PI * rateHz * clock / rate);
+        const size_t back = std::min(lineFrames - 1, static_cast<size_t>(std::max(0.0, d)));
+        const size_t tap = (m_DelayPos + lineFrames - back) % lineFrames;
+        for (int c = 0; c < 2; ++c)
+        {
+            const float x = block[i * 2 + c];
+            m_Delay[m_DelayPos * 2 + c] = x;
+            block[i * 2 + c] = x * dry + m_Delay[tap * 2 + c] * wet;
+        }
+        if (++m_DelayPos == lineFrames)
+            m_DelayPos = 0;
+    }
+}
+
+void DSP::ProcessReverb(float* block, unsigned int frames, int rate)
+{
+    // One feedback comb whose level and decay follow the stored room
+    // parameters (millibels and seconds).
+    const float room = std::pow(10.0f, std::clamp(m_Params[1], -10000.0f, 0.0f) / 2000.0f);
+    const float dry = std::pow(10.0f, std::clamp(m_Params[0], -10000.0f, 0.0f) / 2000.0f);
+    const size_t lineFrames = static_cast<size_t>(rate * 0.037) + 1;
+    SizeDelayLine(lineFrames);
+    const float decayTime = std::clamp(m_Params[3], 0.1f, 20.0f);
+    const float feedback = std::pow(0.001f, 0.037f / decayTime);
+    for (unsigned int i = 0; i < frames; ++i)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const float x = block[i * 2 + c];
+            const float delayed = m_Delay[m_DelayPos * 2 + c];
+            m_Delay[m_DelayPos * 2 + c] = x + delayed * feedback;
+            block[i * 2 + c] = x * dry + delayed * room;
+        }
+        if (++m_DelayPos == lineFrames)
+            m_DelayPos = 0;
     }
 }
 

@@ -55,6 +55,95 @@ bool CrossManyLoopsBackward(float duration, float& position, int32_t& loops)
     position = static_cast<float>(static_cast<double>(position) + taken * static_cast<double>(duration));
     return true;
 }
+
+// The loop position and loops done after a step of d from the tween's
+// current position. A duration that is no number has no length either:
+// never reached, its end would keep the tween running for good.
+void StepLoops(const TweenBase& t, float d, float& position, int32_t& loops)
+{
+    const float duration = t.loopDuration;
+    const float previous = t.loopPosition;
+    loops = t.loopsDone;
+    position = 0.0f;
+    if (!(duration > 0.0f))
+    {
+        loops = t.loopCount == -1 ? loops + 1 : t.loopCount;
+        return;
+    }
+    if (!t.playsBackward)
+    {
+        position = previous + d;
+        if (!CrossManyLoopsForward(t.loopCount, duration, position, loops))
+        {
+            while (position >= duration && (t.loopCount == -1 || loops < t.loopCount))
+            {
+                position -= duration;
+                ++loops;
+            }
+        }
+    }
+    else
+    {
+        position = previous - d;
+        if (loops >= 1 && !CrossManyLoopsBackward(duration, position, loops))
+        {
+            while (position < 0.0f && loops > 0)
+            {
+                position += duration;
+                --loops;
+            }
+        }
+    }
+    // The boundary the tween stood on was counted already.
+    if (previous >= duration)
+        --loops;
+    if (t.loopCount != -1 && loops >= t.loopCount)
+        position = duration;
+}
+
+// One tween of the ticked channel: its delay, its start, its move by the
+// step; queued for killing when it is dead, fails to start or ends.
+void TickTween(TweenBase* t, float delta, float unscaledDelta)
+{
+    if (!t->alive)
+    {
+        TweenScheduler::QueueKill(t);
+        return;
+    }
+    if (!t->playing)
+        return;
+    t->settingsLocked = true;
+    float d = (t->ignoresTimeScale ? unscaledDelta : delta) * t->speedFactor;
+    // A non-finite step would never leave the loop counting below.
+    if (!std::isfinite(d))
+        return;
+    if (!t->delayDone)
+    {
+        d = t->AdvanceDelay(t->delayElapsed + d);
+        if (d <= -1.0f)
+        {
+            TweenScheduler::QueueKill(t);
+            return;
+        }
+        if (d <= 0.0f)
+            return;
+        if (t->hasPlayed && t->playHandler != nullptr)
+            TweenBase::InvokeHandler(t->playHandler);
+    }
+    if (!t->initialized && !t->Initialize())
+    {
+        TweenScheduler::QueueKill(t);
+        return;
+    }
+    float position = 0.0f;
+    int32_t loops = 0;
+    StepLoops(*t, d, position, loops);
+    int32_t kill = tween_move::TickFloatMove(t, position, loops);
+    if (kill < 0)
+        kill = TweenBase::MoveTo(t, position, loops, GotoMode::Tick) ? 1 : 0;
+    if (kill != 0)
+        TweenScheduler::QueueKill(t);
+}
 } // namespace tween_scheduler_tick
 
 void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelta)
@@ -99,81 +188,7 @@ void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelt
             __builtin_prefetch(activeSlots->Data()[i + kPrefetchDistance]);
         if (t == nullptr || t->updateChannel != channel)
             continue;
-        if (!t->alive)
-        {
-            QueueKill(t);
-            continue;
-        }
-        if (!t->playing)
-            continue;
-        t->settingsLocked = true;
-        float d = (t->ignoresTimeScale ? unscaledDelta : delta) * t->speedFactor;
-        // A non-finite step would never leave the loop counting below.
-        if (!std::isfinite(d))
-            continue;
-        if (!t->delayDone)
-        {
-            d = t->AdvanceDelay(t->delayElapsed + d);
-            if (d <= -1.0f)
-            {
-                QueueKill(t);
-                continue;
-            }
-            if (d <= 0.0f)
-                continue;
-            if (t->hasPlayed && t->playHandler != nullptr)
-                TweenBase::InvokeHandler(t->playHandler);
-        }
-        if (!t->initialized && !t->Initialize())
-        {
-            QueueKill(t);
-            continue;
-        }
-        const float duration = t->loopDuration;
-        const float previous = t->loopPosition;
-        int32_t loops = t->loopsDone;
-        float position = 0.0f;
-        // A duration that is no number has no length either: never reached,
-        // its end would keep the tween running for good.
-        if (!(duration > 0.0f))
-            loops = t->loopCount == -1 ? loops + 1 : t->loopCount;
-        else
-        {
-            if (!t->playsBackward)
-            {
-                position = previous + d;
-                if (!tween_scheduler_tick::CrossManyLoopsForward(t->loopCount, duration, position, loops))
-                {
-                    while (position >= duration && (t->loopCount == -1 || loops < t->loopCount))
-                    {
-                        position -= duration;
-                        ++loops;
-                    }
-                }
-            }
-            else
-            {
-                position = previous - d;
-                if (loops >= 1 && !tween_scheduler_tick::CrossManyLoopsBackward(duration, position, loops))
-                {
-                    while (position < 0.0f && loops > 0)
-                    {
-                        position += duration;
-                        --loops;
-                    }
-                }
-            }
-            // The boundary the tween stood on was counted already.
-            if (previous >= duration)
-                --loops;
-            if (t->loopCount != -1 && loops >= t->loopCount)
-                position = duration;
-        }
-        int32_t kill = tween_move::TickFloatMove(t, position, loops);
-        if (kill < 0)
-            kill = TweenBase::MoveTo(t, position, loops, GotoMode::Tick) ? 1 : 0;
-        if (kill != 0)
-            QueueKill(t);
+        tween_scheduler_tick::TickTween(t, delta, unscaledDelta);
     }
     guard.armed = false;
     EndTick();

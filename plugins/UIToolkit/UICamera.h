@@ -267,6 +267,14 @@ struct UICamera : DazazEngine::MonoBehaviour
     static int32_t KeyDirection4(int32_t up1, int32_t up2, int32_t down1, int32_t down2);
     static int32_t AxisDirection(System::String* axis);
     void PollKeysAndController();
+    // PollKeysAndController's steps: a submit key passing the test (keypad
+    // Enter standing for Return), a navigation axis's move, the pan axes,
+    // and every other key pressed this frame sent to the pointer's object.
+    bool TestSubmitKey(bool (*test)(int32_t), bool& keypadSubmit);
+    void NavigateByAxis(System::String* axis, int32_t positiveKey, int32_t negativeKey, bool resetWithoutTarget,
+                        int32_t& lastKey);
+    void PanByAxes();
+    void SendKeysDown(int32_t lastKey, bool keypadSubmit);
     // Set and no popup list open: an open drop-down takes the keys.
     static bool get_keyEventsBlocked();
     static void set_keyEventsBlocked(bool value)
@@ -302,6 +310,11 @@ struct UICamera : DazazEngine::MonoBehaviour
     // along the plane or meets it behind its origin.
     static bool RaycastPlane2D(DazazEngine::Ray ray, DazazEngine::Vector3& point);
     static int32_t CompareHitDepth(DepthEntry a, DepthEntry b);
+    // Raycast's step for one camera of each raycast mode: true when it hit.
+    static bool RaycastWorld3D(UICamera* c, const DazazEngine::Ray& ray, float distance, int32_t mask);
+    static bool RaycastWorld2D(UICamera* c, const DazazEngine::Ray& ray, int32_t mask);
+    static bool RaycastUI2D(const DazazEngine::Ray& ray, int32_t mask);
+    static bool RaycastUI3D(const DazazEngine::Ray& ray, float distance, int32_t mask);
 
     // Frame loop and pointers.
     void Awake();
@@ -310,6 +323,11 @@ struct UICamera : DazazEngine::MonoBehaviour
     void ProcessFrameInput();
     void PollTouches();
     void PollMouse();
+    // PollMouse's steps: the buttons down and held, the left pointer moved
+    // to the mouse (its squared delta), each button's press and release.
+    void ReadMouseButtons(bool& justPressed, bool& held);
+    float MoveMousePointer(PointerState& left);
+    void ProcessMouseButtons(float now);
     void ProcessPointer(bool pressed, bool released);
     void HandlePressAndDrag(bool pressed, float clickDistanceSq, float dragDistanceSq);
     void HandleRelease(bool isMouse, float dragDistanceSq);

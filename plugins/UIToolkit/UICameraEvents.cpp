@@ -507,30 +507,9 @@ void UICamera::PollKeysAndController()
     activePointer = controllerPointer;
     const float now = RealTime::real_time_unscaled_time();
 
-    // The submit keys; keypad Enter stands for Return.
     bool keypadSubmit = false;
-    auto submitKey = [&](bool (*test)(int32_t)) -> bool
-    {
-        if (submitKeyPrimary != 0 && test(submitKeyPrimary))
-        {
-            SetCurrentKeyCode(submitKeyPrimary);
-            return true;
-        }
-        if (submitKeySecondary != 0 && test(submitKeySecondary))
-        {
-            SetCurrentKeyCode(submitKeySecondary);
-            return true;
-        }
-        if ((submitKeyPrimary == 13 || submitKeySecondary == 13) && test(271))
-        {
-            SetCurrentKeyCode(submitKeyPrimary);
-            keypadSubmit = true;
-            return true;
-        }
-        return false;
-    };
-    const bool down = submitKey(&UICamera::KeyDown);
-    const bool up = submitKey(&UICamera::KeyUp);
+    const bool down = TestSubmitKey(&UICamera::KeyDown, keypadSubmit);
+    const bool up = TestSubmitKey(&UICamera::KeyUp, keypadSubmit);
     if (down)
         controllerPointer->pressTime = now;
     if ((down || up) && GetControlScheme() == Controller)
@@ -546,74 +525,103 @@ void UICamera::PollKeysAndController()
         if (!get_keyEventsBlocked() && GetControlScheme() == Controller &&
             !ui_camera_events::ActiveObject(controllerPointer->underPointer))
             controllerPointer->underPointer = get_navigationTarget();
-
-        auto navigate = [&](System::String* axis, int32_t positiveKey, int32_t negativeKey, bool resetWithoutTarget)
-        {
-            const int32_t d = AxisDirection(axis);
-            if (d == 0)
-                return;
-            ClearTooltip();
-            SetControlScheme(Controller);
-            GameObject* target = get_navigationTarget();
-            controllerPointer->underPointer = target;
-            if (!ui_camera_events::Alive(target))
-            {
-                if (resetWithoutTarget)
-                    lastKey = 0;
-                return;
-            }
-            lastKey = d > 0 ? positiveKey : negativeKey;
-            if (onNavigate != nullptr)
-                onNavigate->Invoke(target, lastKey);
-            ui_camera_events::Send(target, "OnNavigate", ro2ded::Box(lastKey));
-        };
-        navigate(verticalAxis, 273, 274, true);
-        navigate(horizontalAxis, 275, 276, false);
-
-        auto named = [](System::String* s) { return s != nullptr && s->get_Length() > 0; };
-        const float x = named(horizontalPanAxis) ? Axis(horizontalPanAxis) : 0.0f;
-        const float y = named(verticalPanAxis) ? Axis(verticalPanAxis) : 0.0f;
-        if (x != 0.0f || y != 0.0f)
-        {
-            ClearTooltip();
-            SetControlScheme(Controller);
-            GameObject* target = get_navigationTarget();
-            controllerPointer->underPointer = target;
-            if (ui_camera_events::Alive(target))
-            {
-                const float dt = RealTime::real_time_unscaled_delta();
-                const DazazEngine::Vector2 delta{x * dt, y * dt};
-                if (onPan != nullptr)
-                    onPan->Invoke(target, delta);
-                ui_camera_events::Send(target, "OnPan", ro2ded::Box(delta));
-            }
-        }
+        NavigateByAxis(verticalAxis, 273, 274, true, lastKey);
+        NavigateByAxis(horizontalAxis, 275, 276, false, lastKey);
+        PanByAxes();
     }
 
     const bool anyDown = anyKeyDownHook != nullptr ? anyKeyDownHook->Invoke() : DazazEngine::Input::get_anyKeyDown();
     if (anyDown)
-    {
-        const int32_t* table = UITools::KeyCodeTable();
-        for (int32_t i = 0; i < UITools::kKeyCodeCount; ++i)
-        {
-            const int32_t k = table[i];
-            if (k == lastKey || !KeyDown(k))
-                continue;
-            if (k <= 322 && !acceptKeyboard)
-                continue;
-            if (k >= 330 && (!acceptController || controllerInputIgnored))
-                continue;
-            if (k >= 323 && k <= 329 && !acceptMouse)
-                continue;
-            // Keypad Enter used as Return keeps Return's key code: as a
-            // keyboard key it would leave the controller scheme between the
-            // press and its release, and the press would never end.
-            if (k != 271 || !keypadSubmit)
-                SetCurrentKeyCode(k);
-            if (onKey != nullptr)
-                onKey->Invoke(controllerPointer->underPointer, k);
-            ui_camera_events::Send(controllerPointer->underPointer, "OnKey", ro2ded::Box(k));
-        }
-    }
+        SendKeysDown(lastKey, keypadSubmit);
     activePointer = nullptr;
+}
+
+bool UICamera::TestSubmitKey(bool (*test)(int32_t), bool& keypadSubmit)
+{
+    // Keypad Enter stands for Return.
+    if (submitKeyPrimary != 0 && test(submitKeyPrimary))
+    {
+        SetCurrentKeyCode(submitKeyPrimary);
+        return true;
+    }
+    if (submitKeySecondary != 0 && test(submitKeySecondary))
+    {
+        SetCurrentKeyCode(submitKeySecondary);
+        return true;
+    }
+    if ((submitKeyPrimary == 13 || submitKeySecondary == 13) && test(271))
+    {
+        SetCurrentKeyCode(submitKeyPrimary);
+        keypadSubmit = true;
+        return true;
+    }
+    return false;
+}
+
+void UICamera::NavigateByAxis(System::String* axis, int32_t positiveKey, int32_t negativeKey, bool resetWithoutTarget,
+                              int32_t& lastKey)
+{
+    const int32_t d = AxisDirection(axis);
+    if (d == 0)
+        return;
+    ClearTooltip();
+    SetControlScheme(Controller);
+    GameObject* target = get_navigationTarget();
+    controllerPointer->underPointer = target;
+    if (!ui_camera_events::Alive(target))
+    {
+        if (resetWithoutTarget)
+            lastKey = 0;
+        return;
+    }
+    lastKey = d > 0 ? positiveKey : negativeKey;
+    if (onNavigate != nullptr)
+        onNavigate->Invoke(target, lastKey);
+    ui_camera_events::Send(target, "OnNavigate", ro2ded::Box(lastKey));
+}
+
+void UICamera::PanByAxes()
+{
+    auto named = [](System::String* s) { return s != nullptr && s->get_Length() > 0; };
+    const float x = named(horizontalPanAxis) ? Axis(horizontalPanAxis) : 0.0f;
+    const float y = named(verticalPanAxis) ? Axis(verticalPanAxis) : 0.0f;
+    if (x == 0.0f && y == 0.0f)
+        return;
+    ClearTooltip();
+    SetControlScheme(Controller);
+    GameObject* target = get_navigationTarget();
+    controllerPointer->underPointer = target;
+    if (ui_camera_events::Alive(target))
+    {
+        const float dt = RealTime::real_time_unscaled_delta();
+        const DazazEngine::Vector2 delta{x * dt, y * dt};
+        if (onPan != nullptr)
+            onPan->Invoke(target, delta);
+        ui_camera_events::Send(target, "OnPan", ro2ded::Box(delta));
+    }
+}
+
+void UICamera::SendKeysDown(int32_t lastKey, bool keypadSubmit)
+{
+    const int32_t* table = UITools::KeyCodeTable();
+    for (int32_t i = 0; i < UITools::kKeyCodeCount; ++i)
+    {
+        const int32_t k = table[i];
+        if (k == lastKey || !KeyDown(k))
+            continue;
+        if (k <= 322 && !acceptKeyboard)
+            continue;
+        if (k >= 330 && (!acceptController || controllerInputIgnored))
+            continue;
+        if (k >= 323 && k <= 329 && !acceptMouse)
+            continue;
+        // Keypad Enter used as Return keeps Return's key code: as a keyboard
+        // key it would leave the controller scheme between the press and its
+        // release, and the press would never end.
+        if (k != 271 || !keypadSubmit)
+            SetCurrentKeyCode(k);
+        if (onKey != nullptr)
+            onKey->Invoke(controllerPointer->underPointer, k);
+        ui_camera_events::Send(controllerPointer->underPointer, "OnKey", ro2ded::Box(k));
+    }
 }

@@ -241,36 +241,12 @@ void UICamera::PollMouse()
     const float now = RealTime::real_time_unscaled_time();
     bool justPressed = false;
     bool held = false;
-    for (int32_t b = 0; b < 3; ++b)
-    {
-        if (DazazEngine::Input::GetMouseButtonDown(b))
-        {
-            SetCurrentKeyCode(323 + b);
-            justPressed = true;
-            held = true;
-        }
-        else if (DazazEngine::Input::GetMouseButton(b))
-        {
-            SetCurrentKeyCode(323 + b);
-            held = true;
-        }
-    }
+    ReadMouseButtons(justPressed, held);
     if (GetControlScheme() == Touch)
         return;
     PointerState* left = mousePointers->Data()[0];
     activePointer = left;
-    const DazazEngine::Vector3 mouse = DazazEngine::Input::InputGetMousePosition();
-    const Vector2 pos{mouse.x, mouse.y};
-    if (left->skipDeltaFrames > 0)
-    {
-        --left->skipDeltaFrames;
-        left->delta = Vector2{0.0f, 0.0f};
-    }
-    else
-        left->delta = Vector2{pos.x - left->position.x, pos.y - left->position.y};
-    const float m = ui_camera_input::SquaredLength(left->delta);
-    left->position = pos;
-    lastPointerPosition = pos;
+    const float m = MoveMousePointer(*left);
     bool moved = false;
     if (GetControlScheme() != Mouse)
     {
@@ -284,6 +260,7 @@ void UICamera::PollMouse()
     }
     else
         moved = m > 0.001f;
+    // The other buttons' pointers follow the left one.
     for (int32_t b = 1; b < 3; ++b)
     {
         mousePointers->Data()[b]->position = left->position;
@@ -317,6 +294,58 @@ void UICamera::PollMouse()
     }
     if (changed && (justPressed || (wasPressed && !held)))
         set_objectUnderPointer(nullptr);
+    ProcessMouseButtons(now);
+    if (!held && changed)
+    {
+        // A new hover starts the tooltip delay.
+        activePointer = left;
+        tooltipTime = now + tooltipDelaySeconds;
+        activePointerId = -1;
+        SetCurrentKeyCode(323);
+        set_objectUnderPointer(left->underPointer);
+    }
+    activePointer = nullptr;
+    for (int32_t b = 0; b < 3; ++b)
+        mousePointers->Data()[b]->previousUnderPointer = left->underPointer;
+}
+
+void UICamera::ReadMouseButtons(bool& justPressed, bool& held)
+{
+    for (int32_t b = 0; b < 3; ++b)
+    {
+        if (DazazEngine::Input::GetMouseButtonDown(b))
+        {
+            SetCurrentKeyCode(323 + b);
+            justPressed = true;
+            held = true;
+        }
+        else if (DazazEngine::Input::GetMouseButton(b))
+        {
+            SetCurrentKeyCode(323 + b);
+            held = true;
+        }
+    }
+}
+
+float UICamera::MoveMousePointer(PointerState& left)
+{
+    const DazazEngine::Vector3 mouse = DazazEngine::Input::InputGetMousePosition();
+    const Vector2 pos{mouse.x, mouse.y};
+    if (left.skipDeltaFrames > 0)
+    {
+        --left.skipDeltaFrames;
+        left.delta = Vector2{0.0f, 0.0f};
+    }
+    else
+        left.delta = Vector2{pos.x - left.position.x, pos.y - left.position.y};
+    const float m = ui_camera_input::SquaredLength(left.delta);
+    left.position = pos;
+    lastPointerPosition = pos;
+    return m;
+}
+
+void UICamera::ProcessMouseButtons(float now)
+{
     for (int32_t b = 0; b < 3; ++b)
     {
         const bool down = DazazEngine::Input::GetMouseButtonDown(b);
@@ -334,18 +363,6 @@ void UICamera::PollMouse()
             currentEngineCamera = pointer->pressCamera;
         ProcessPointer(down, up);
     }
-    if (!held && changed)
-    {
-        // A new hover starts the tooltip delay.
-        activePointer = left;
-        tooltipTime = now + tooltipDelaySeconds;
-        activePointerId = -1;
-        SetCurrentKeyCode(323);
-        set_objectUnderPointer(left->underPointer);
-    }
-    activePointer = nullptr;
-    for (int32_t b = 0; b < 3; ++b)
-        mousePointers->Data()[b]->previousUnderPointer = left->underPointer;
 }
 
 void UICamera::PollMouseAsTouch()

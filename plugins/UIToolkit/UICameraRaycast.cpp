@@ -125,150 +125,165 @@ bool UICamera::Raycast(Vector3 screenPoint)
         const int32_t mask = cam->get_cullingMask() & c->receiverMask;
         const float distance =
             c->raycastRange > 0.0f ? c->raycastRange : cam->get_farClipPlane() - cam->get_nearClipPlane();
-
+        bool hit = false;
         if (c->raycastMode == World3D)
-        {
-            if (!DazazEngine::Physics::RaycastRayHit(ray, lastRaycastHit, distance, mask, 0))
-                continue;
-            lastHitPoint = lastRaycastHit.m_Point;
-            rayHitObject = lastRaycastHit.m_Collider->get_gameObject();
-            if (c->hitCollidersDirectly)
-                return true;
-            DazazEngine::Rigidbody* body = FindBodyOwner(rayHitObject->get_transform());
-            if (body != nullptr)
-                rayHitObject = body->get_gameObject();
+            hit = RaycastWorld3D(c, ray, distance, mask);
+        else if (c->raycastMode == World2D)
+            hit = RaycastWorld2D(c, ray, mask);
+        else if (c->raycastMode == UI2D)
+            hit = RaycastUI2D(ray, mask);
+        else if (c->raycastMode == UI3D)
+            hit = RaycastUI3D(ray, distance, mask);
+        if (hit)
             return true;
-        }
-        if (c->raycastMode == World2D)
+    }
+    return false;
+}
+
+bool UICamera::RaycastWorld3D(UICamera* c, const DazazEngine::Ray& ray, float distance, int32_t mask)
+{
+    if (!DazazEngine::Physics::RaycastRayHit(ray, lastRaycastHit, distance, mask, 0))
+        return false;
+    lastHitPoint = lastRaycastHit.m_Point;
+    rayHitObject = lastRaycastHit.m_Collider->get_gameObject();
+    if (c->hitCollidersDirectly)
+        return true;
+    DazazEngine::Rigidbody* body = FindBodyOwner(rayHitObject->get_transform());
+    if (body != nullptr)
+        rayHitObject = body->get_gameObject();
+    return true;
+}
+
+bool UICamera::RaycastWorld2D(UICamera* c, const DazazEngine::Ray& ray, int32_t mask)
+{
+    Vector3 point;
+    if (!RaycastPlane2D(ray, point))
+        return false;
+    DazazEngine::Collider2D* collider =
+        DazazEngine::Physics2D::Physics2DOverlapPointMask(DazazEngine::Vector2{point.x, point.y}, mask);
+    if (!ui_camera_raycast::Alive(collider))
+        return false;
+    lastHitPoint = point;
+    rayHitObject = collider->get_gameObject();
+    if (c->hitCollidersDirectly)
+        return true;
+    DazazEngine::Rigidbody2D* body = FindBody2DOwner(rayHitObject->get_transform());
+    if (body != nullptr)
+        rayHitObject = body->get_gameObject();
+    return true;
+}
+
+bool UICamera::RaycastUI2D(const DazazEngine::Ray& ray, int32_t mask)
+{
+    Vector3 point;
+    if (!RaycastPlane2D(ray, point))
+        return false;
+    lastHitPoint = point;
+    DazazEngine::Collider2DArray* overlaps =
+        DazazEngine::Physics2D::Physics2DOverlapPointAllMask(DazazEngine::Vector2{point.x, point.y}, mask);
+    const int32_t found = overlaps != nullptr ? overlaps->get_Length() : 0;
+    if (found > 1)
+    {
+        for (int32_t h = 0; h < found; ++h)
         {
-            Vector3 point;
-            if (!RaycastPlane2D(ray, point))
-                continue;
-            DazazEngine::Collider2D* collider =
-                DazazEngine::Physics2D::Physics2DOverlapPointMask(DazazEngine::Vector2{point.x, point.y}, mask);
+            DazazEngine::Collider2D* collider = overlaps->Data()[h];
             if (!ui_camera_raycast::Alive(collider))
                 continue;
-            lastHitPoint = point;
-            rayHitObject = collider->get_gameObject();
-            if (c->hitCollidersDirectly)
-                return true;
-            DazazEngine::Rigidbody2D* body = FindBody2DOwner(rayHitObject->get_transform());
-            if (body != nullptr)
-                rayHitObject = body->get_gameObject();
-            return true;
-        }
-        if (c->raycastMode == UI2D)
-        {
-            Vector3 point;
-            if (!RaycastPlane2D(ray, point))
+            GameObject* go = collider->get_gameObject();
+            if (!ui_camera_raycast::PassesWidgetTests(go, lastHitPoint))
                 continue;
-            lastHitPoint = point;
-            DazazEngine::Collider2DArray* overlaps =
-                DazazEngine::Physics2D::Physics2DOverlapPointAllMask(DazazEngine::Vector2{point.x, point.y}, mask);
-            const int32_t found = overlaps != nullptr ? overlaps->get_Length() : 0;
-            if (found > 1)
+            const int32_t depth = UITools::LowestRaycastDepth(go);
+            if (depth == INT_MAX)
+                continue;
+            // The entry's 3D hit keeps what it held.
+            scratchHit.depth = depth;
+            scratchHit.point = lastHitPoint;
+            scratchHit.target = go;
+            hitList->Add(scratchHit);
+        }
+        std::stable_sort(hitList->buffer->Data(), hitList->buffer->Data() + hitList->size,
+                         [](const DepthEntry& a, const DepthEntry& b) { return CompareHitDepth(a, b) < 0; });
+        for (int32_t h = 0; h < hitList->size; ++h)
+        {
+            const DepthEntry& entry = hitList->buffer->Data()[h];
+            if (IsEntryVisible(entry))
             {
-                for (int32_t h = 0; h < found; ++h)
-                {
-                    DazazEngine::Collider2D* collider = overlaps->Data()[h];
-                    if (!ui_camera_raycast::Alive(collider))
-                        continue;
-                    GameObject* go = collider->get_gameObject();
-                    if (!ui_camera_raycast::PassesWidgetTests(go, lastHitPoint))
-                        continue;
-                    const int32_t depth = UITools::LowestRaycastDepth(go);
-                    if (depth == INT_MAX)
-                        continue;
-                    // The entry's 3D hit keeps what it held.
-                    scratchHit.depth = depth;
-                    scratchHit.point = lastHitPoint;
-                    scratchHit.target = go;
-                    hitList->Add(scratchHit);
-                }
-                std::stable_sort(hitList->buffer->Data(), hitList->buffer->Data() + hitList->size,
-                                 [](const DepthEntry& a, const DepthEntry& b) { return CompareHitDepth(a, b) < 0; });
-                for (int32_t h = 0; h < hitList->size; ++h)
-                {
-                    const DepthEntry& entry = hitList->buffer->Data()[h];
-                    if (IsEntryVisible(entry))
-                    {
-                        rayHitObject = entry.target;
-                        hitList->Clear();
-                        return true;
-                    }
-                }
+                rayHitObject = entry.target;
                 hitList->Clear();
-                continue;
-            }
-            if (found == 1)
-            {
-                DazazEngine::Collider2D* collider = overlaps->Data()[0];
-                if (!ui_camera_raycast::Alive(collider))
-                    continue;
-                GameObject* go = collider->get_gameObject();
-                if (!ui_camera_raycast::PassesWidgetTests(go, lastHitPoint) || !IsPointVisible(go, lastHitPoint))
-                    continue;
-                rayHitObject = go;
                 return true;
             }
-            continue;
         }
-        if (c->raycastMode != UI3D)
-            continue;
+        hitList->Clear();
+        return false;
+    }
+    if (found == 1)
+    {
+        DazazEngine::Collider2D* collider = overlaps->Data()[0];
+        if (!ui_camera_raycast::Alive(collider))
+            return false;
+        GameObject* go = collider->get_gameObject();
+        if (!ui_camera_raycast::PassesWidgetTests(go, lastHitPoint) || !IsPointVisible(go, lastHitPoint))
+            return false;
+        rayHitObject = go;
+        return true;
+    }
+    return false;
+}
 
-        DazazEngine::RaycastHitArray* hits = DazazEngine::Physics::RaycastAllRay(ray, distance, mask, 0);
-        const int32_t count = hits != nullptr ? hits->get_Length() : 0;
-        if (count > 1)
+bool UICamera::RaycastUI3D(const DazazEngine::Ray& ray, float distance, int32_t mask)
+{
+    DazazEngine::RaycastHitArray* hits = DazazEngine::Physics::RaycastAllRay(ray, distance, mask, 0);
+    const int32_t count = hits != nullptr ? hits->get_Length() : 0;
+    if (count > 1)
+    {
+        for (int32_t h = 0; h < count; ++h)
         {
-            for (int32_t h = 0; h < count; ++h)
-            {
-                const DazazEngine::RaycastHit& hit = hits->Data()[h];
-                if (!ui_camera_raycast::Alive(hit.m_Collider))
-                    continue;
-                GameObject* go = hit.m_Collider->get_gameObject();
-                if (!ui_camera_raycast::PassesWidgetTests(go, hit.m_Point))
-                    continue;
-                const int32_t depth = UITools::LowestRaycastDepth(go);
-                if (depth == INT_MAX)
-                    continue;
-                scratchHit.depth = depth;
-                scratchHit.hit = hit;
-                scratchHit.point = hit.m_Point;
-                scratchHit.target = go;
-                hitList->Add(scratchHit);
-            }
-            // The list's own exchange sort is quadratic; a stable merge sort
-            // with the same comparison gives the same order.
-            std::stable_sort(hitList->buffer->Data(), hitList->buffer->Data() + hitList->size,
-                             [](const DepthEntry& a, const DepthEntry& b) { return CompareHitDepth(a, b) < 0; });
-            for (int32_t h = 0; h < hitList->size; ++h)
-            {
-                const DepthEntry& entry = hitList->buffer->Data()[h];
-                if (IsEntryVisible(entry))
-                {
-                    lastRaycastHit = entry.hit;
-                    rayHitObject = entry.target;
-                    lastHitPoint = entry.point;
-                    hitList->Clear();
-                    return true;
-                }
-            }
-            hitList->Clear();
-            continue;
-        }
-        if (count == 1)
-        {
-            const DazazEngine::RaycastHit& hit = hits->Data()[0];
+            const DazazEngine::RaycastHit& hit = hits->Data()[h];
             if (!ui_camera_raycast::Alive(hit.m_Collider))
                 continue;
             GameObject* go = hit.m_Collider->get_gameObject();
-            if (!ui_camera_raycast::PassesWidgetTests(go, hit.m_Point) || !IsPointVisible(go, hit.m_Point))
+            if (!ui_camera_raycast::PassesWidgetTests(go, hit.m_Point))
                 continue;
-            lastRaycastHit = hit;
-            lastHitPoint = hit.m_Point;
-            rayHitObject = go;
-            return true;
+            const int32_t depth = UITools::LowestRaycastDepth(go);
+            if (depth == INT_MAX)
+                continue;
+            scratchHit.depth = depth;
+            scratchHit.hit = hit;
+            scratchHit.point = hit.m_Point;
+            scratchHit.target = go;
+            hitList->Add(scratchHit);
         }
+        // The list's own exchange sort is quadratic; a stable merge sort
+        // with the same comparison gives the same order.
+        std::stable_sort(hitList->buffer->Data(), hitList->buffer->Data() + hitList->size,
+                         [](const DepthEntry& a, const DepthEntry& b) { return CompareHitDepth(a, b) < 0; });
+        for (int32_t h = 0; h < hitList->size; ++h)
+        {
+            const DepthEntry& entry = hitList->buffer->Data()[h];
+            if (IsEntryVisible(entry))
+            {
+                lastRaycastHit = entry.hit;
+                rayHitObject = entry.target;
+                lastHitPoint = entry.point;
+                hitList->Clear();
+                return true;
+            }
+        }
+        hitList->Clear();
+        return false;
+    }
+    if (count == 1)
+    {
+        const DazazEngine::RaycastHit& hit = hits->Data()[0];
+        if (!ui_camera_raycast::Alive(hit.m_Collider))
+            return false;
+        GameObject* go = hit.m_Collider->get_gameObject();
+        if (!ui_camera_raycast::PassesWidgetTests(go, hit.m_Point) || !IsPointVisible(go, hit.m_Point))
+            return false;
+        lastRaycastHit = hit;
+        lastHitPoint = hit.m_Point;
+        rayHitObject = go;
+        return true;
     }
     return false;
 }

@@ -432,24 +432,11 @@ void UIDrawCall::UpdateGeometry(int32_t count)
     const int32_t n = vertexList->size;
     if (n > 0 && uvList->size == n && (n % 4) == 0 && colorList->size == n)
     {
-        if (mColorSpace == -1)
-            mColorSpace = static_cast<int32_t>(DazazEngine::QualitySettings::get_activeColorSpace());
-        if (mColorSpace == 1)
-        {
-            Color* c = colorList->buffer->Data();
-            for (int32_t i = 0; i < n; ++i)
-            {
-                c[i].r = DazazEngine::Mathf::GammaToLinearSpace(c[i].r);
-                c[i].g = DazazEngine::Mathf::GammaToLinearSpace(c[i].g);
-                c[i].b = DazazEngine::Mathf::GammaToLinearSpace(c[i].b);
-                c[i].a = DazazEngine::Mathf::GammaToLinearSpace(c[i].a);
-            }
-        }
+        LinearizeColors(n);
         if (!Live(mFilter))
             mFilter = get_gameObject()->GetComponent<DazazEngine::MeshFilter>();
         if (!Live(mFilter))
             mFilter = get_gameObject()->AddComponent<DazazEngine::MeshFilter>();
-
         if (n >= 65000)
         {
             mTriangles = 0;
@@ -458,76 +445,7 @@ void UIDrawCall::UpdateGeometry(int32_t count)
             GameLog::LogError(ui_draw_call::Str(std::string(uitoolkit::kTooManyVerticesText) + std::to_string(n)));
         }
         else
-        {
-            const int32_t indexCount = n + n / 2;
-            bool setIndices = mIndices == nullptr || mIndices->get_Length() != indexCount;
-            if (!Live(mMesh))
-            {
-                mMesh = ro2ded::New<DazazEngine::Mesh>();
-                mMesh->set_hideFlags(52);
-                mMesh->set_name(ui_draw_call::Str(
-                    std::string(uitoolkit::kObjectNamePrefix) +
-                    (Live(mMaterial) ? ui_draw_call::Utf8(mMaterial->get_name()) : uitoolkit::kDefaultMeshName)));
-                mMesh->MarkDynamic();
-                setIndices = true;
-            }
-            // The normal and tangent lists are optional: a null list is one not used.
-            const bool normals = normalList != nullptr;
-            const bool tangents = tangentList != nullptr;
-            const int32_t vertexArray = vertexList->buffer->get_Length();
-            bool trim =
-                uvList->buffer->get_Length() != vertexArray || colorList->buffer->get_Length() != vertexArray ||
-                (normals && normalList->buffer != nullptr && normalList->buffer->get_Length() != vertexArray) ||
-                (tangents && tangentList->buffer != nullptr && tangentList->buffer->get_Length() != vertexArray);
-            if (!trim && Live(panel) && panel->renderQueue != UIPanelRenderQueue::Automatic)
-                trim = mMesh->get_vertexCount() != vertexArray;
-            else if (!trim)
-                trim = vertexList->size * 2 < vertexArray;
-            mTriangles = vertexList->size >> 1;
-
-            const auto uploadExact = [&]
-            {
-                mMesh->MeshSetVertices(vertexList->ToArray());
-                mMesh->MeshSetUVs(uvList->ToArray());
-                mMesh->MeshSetColors(colorList->ToArray());
-                if (normals && normalList->size > 0)
-                    mMesh->MeshSetNormals(normalList->ToArray());
-                if (tangents && tangentList->size > 0)
-                    mMesh->MeshSetTangents(tangentList->ToArray());
-            };
-            if (trim || vertexArray > 65000)
-            {
-                if (trim || mMesh->get_vertexCount() != vertexList->size)
-                {
-                    mMesh->Clear();
-                    setIndices = true;
-                }
-                uploadExact();
-            }
-            else
-            {
-                if (mMesh->get_vertexCount() != vertexArray)
-                {
-                    mMesh->Clear();
-                    setIndices = true;
-                }
-                mMesh->MeshSetVertices(vertexList->buffer);
-                mMesh->MeshSetUVs(uvList->buffer);
-                mMesh->MeshSetColors(colorList->buffer);
-                if (normals && normalList->buffer != nullptr)
-                    mMesh->MeshSetNormals(normalList->buffer);
-                if (tangents && tangentList->buffer != nullptr)
-                    mMesh->MeshSetTangents(tangentList->buffer);
-            }
-            if (setIndices)
-            {
-                mIndices = GenerateCachedIndexBuffer(n, indexCount);
-                mMesh->MeshSetTriangles(mIndices);
-            }
-            if (trim || !alwaysOnScreen)
-                mMesh->RecalculateBounds();
-            mFilter->set_mesh(mMesh);
-        }
+            UploadMesh(n);
         if (!Live(mRenderer))
             mRenderer = get_gameObject()->GetComponent<DazazEngine::MeshRenderer>();
         if (!Live(mRenderer))
@@ -547,6 +465,102 @@ void UIDrawCall::UpdateGeometry(int32_t count)
         normalList->Clear();
     if (tangentList != nullptr)
         tangentList->Clear();
+}
+
+void UIDrawCall::LinearizeColors(int32_t n)
+{
+    if (mColorSpace == -1)
+        mColorSpace = static_cast<int32_t>(DazazEngine::QualitySettings::get_activeColorSpace());
+    if (mColorSpace != 1)
+        return;
+    Color* c = colorList->buffer->Data();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        c[i].r = DazazEngine::Mathf::GammaToLinearSpace(c[i].r);
+        c[i].g = DazazEngine::Mathf::GammaToLinearSpace(c[i].g);
+        c[i].b = DazazEngine::Mathf::GammaToLinearSpace(c[i].b);
+        c[i].a = DazazEngine::Mathf::GammaToLinearSpace(c[i].a);
+    }
+}
+
+void UIDrawCall::UploadMesh(int32_t n)
+{
+    const int32_t indexCount = n + n / 2;
+    bool setIndices = mIndices == nullptr || mIndices->get_Length() != indexCount;
+    if (!Live(mMesh))
+    {
+        mMesh = ro2ded::New<DazazEngine::Mesh>();
+        mMesh->set_hideFlags(52);
+        mMesh->set_name(ui_draw_call::Str(
+            std::string(uitoolkit::kObjectNamePrefix) +
+            (Live(mMaterial) ? ui_draw_call::Utf8(mMaterial->get_name()) : uitoolkit::kDefaultMeshName)));
+        mMesh->MarkDynamic();
+        setIndices = true;
+    }
+    const bool trim = MeshNeedsTrim();
+    mTriangles = vertexList->size >> 1;
+    UploadVertexLists(trim, setIndices);
+    if (setIndices)
+    {
+        mIndices = GenerateCachedIndexBuffer(n, indexCount);
+        mMesh->MeshSetTriangles(mIndices);
+    }
+    if (trim || !alwaysOnScreen)
+        mMesh->RecalculateBounds();
+    mFilter->set_mesh(mMesh);
+}
+
+bool UIDrawCall::MeshNeedsTrim()
+{
+    // The normal and tangent lists are optional: a null list is one not used.
+    const bool normals = normalList != nullptr;
+    const bool tangents = tangentList != nullptr;
+    const int32_t vertexArray = vertexList->buffer->get_Length();
+    bool trim = uvList->buffer->get_Length() != vertexArray || colorList->buffer->get_Length() != vertexArray ||
+                (normals && normalList->buffer != nullptr && normalList->buffer->get_Length() != vertexArray) ||
+                (tangents && tangentList->buffer != nullptr && tangentList->buffer->get_Length() != vertexArray);
+    if (!trim && Live(panel) && panel->renderQueue != UIPanelRenderQueue::Automatic)
+        trim = mMesh->get_vertexCount() != vertexArray;
+    else if (!trim)
+        trim = vertexList->size * 2 < vertexArray;
+    return trim;
+}
+
+void UIDrawCall::UploadVertexLists(bool trim, bool& setIndices)
+{
+    const bool normals = normalList != nullptr;
+    const bool tangents = tangentList != nullptr;
+    const int32_t vertexArray = vertexList->buffer->get_Length();
+    if (trim || vertexArray > 65000)
+    {
+        // Arrays of the lists' exact size.
+        if (trim || mMesh->get_vertexCount() != vertexList->size)
+        {
+            mMesh->Clear();
+            setIndices = true;
+        }
+        mMesh->MeshSetVertices(vertexList->ToArray());
+        mMesh->MeshSetUVs(uvList->ToArray());
+        mMesh->MeshSetColors(colorList->ToArray());
+        if (normals && normalList->size > 0)
+            mMesh->MeshSetNormals(normalList->ToArray());
+        if (tangents && tangentList->size > 0)
+            mMesh->MeshSetTangents(tangentList->ToArray());
+        return;
+    }
+    // The lists' own buffers.
+    if (mMesh->get_vertexCount() != vertexArray)
+    {
+        mMesh->Clear();
+        setIndices = true;
+    }
+    mMesh->MeshSetVertices(vertexList->buffer);
+    mMesh->MeshSetUVs(uvList->buffer);
+    mMesh->MeshSetColors(colorList->buffer);
+    if (normals && normalList->buffer != nullptr)
+        mMesh->MeshSetNormals(normalList->buffer);
+    if (tangents && tangentList->buffer != nullptr)
+        mMesh->MeshSetTangents(tangentList->buffer);
 }
 
 // Rendering.

@@ -116,4 +116,13 @@ struct UIDrawCall : DazazEngine::MonoBehaviour
     static void ForgetStatics();
 
     static void DefineClass(ro2ded::ClassBuilder<UIDrawCall>& c);
+
+private:
+    // The steps of UpdateGeometry.
+    void LinearizeColors(int32_t n);
+    void UploadMesh(int32_t n);
+    // Whether the mesh takes arrays of the lists' exact size rather than
+    // their buffers.
+    bool MeshNeedsTrim();
+    void UploadVertexLists(bool trim, bool& setIndices);
 };

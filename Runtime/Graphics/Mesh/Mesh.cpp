@@ -157,6 +157,112 @@ UInt64 ReadableFrom(const VertexData& vertexData, const StrideIterator& channel)
     const UInt64 readable = vertexData.GetReadableSize();
     return channel.pointer != nullptr && offset < readable ? readable - offset : 0;
 }
+
+// Strips and quads reach the device as triangle lists.
+bool NeedsTriangleList(const SharedMeshData& data)
+{
+    bool needsList = false;
+    for (const SubMesh& subMesh : data.m_SubMeshes)
+        needsList |= subMesh.topology == kPrimitiveTriangleStrip || subMesh.topology == kPrimitiveQuads;
+    return needsList;
+}
+
+// A strip's triangles, every other one turned back to the strip's winding;
+// degenerate ones are left out.
+void AppendStripTriangles(const UInt16* indices, UInt32 indexCount, dynamic_array<UInt16>& triangleList)
+{
+    for (UInt32 i = 0; i + 2 < indexCount; ++i)
+    {
+        UInt16 a = indices[i], b = indices[i + 1];
+        const UInt16 c = indices[i + 2];
+        if (a == b || b == c || a == c)
+            continue;
+        if ((i & 1) != 0)
+            std::swap(a, b);
+        triangleList.push_back(a);
+        triangleList.push_back(b);
+        triangleList.push_back(c);
+    }
+}
+
+void AppendQuadTriangles(const UInt16* indices, UInt32 indexCount, dynamic_array<UInt16>& triangleList)
+{
+    for (UInt32 q = 0; q < indexCount / 4; ++q)
+    {
+        const UInt16* quad = indices + q * 4;
+        for (UInt16 index : {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]})
+            triangleList.push_back(index);
+    }
+}
+
+// The index buffer's indices followed by the triangle lists of its strip and
+// quad sub-meshes, each of which records where its list starts.
+void BuildTriangleList(SharedMeshData& data, dynamic_array<UInt16>& triangleList)
+{
+    triangleList.assign(data.GetIndices(), data.GetIndices() + data.GetIndexCount());
+    for (SubMesh& subMesh : data.m_SubMeshes)
+    {
+        const UInt16* indices = data.GetIndices() + subMesh.firstByte / 2;
+        const UInt32 start = static_cast<UInt32>(triangleList.size());
+        if (subMesh.topology == kPrimitiveTriangleStrip && subMesh.indexCount >= 3)
+            AppendStripTriangles(indices, subMesh.indexCount, triangleList);
+        else if (subMesh.topology == kPrimitiveQuads && subMesh.indexCount >= 4)
+            AppendQuadTriangles(indices, subMesh.indexCount, triangleList);
+        else
+            continue;
+        subMesh.triangleListFirstByte = start * 2;
+        subMesh.triangleListIndexCount = static_cast<UInt32>(triangleList.size()) - start;
+    }
+}
+
+// A rendering-data record of the mesh's own holding the same buffers.
+SharedMeshRenderingData* CopyRenderingData(const SharedMeshRenderingData& data)
+{
+    SharedMeshRenderingData* copy = RequireAllocation(NewWithLabel<SharedMeshRenderingData>(data.m_Label, data.m_Label),
+                                                      "shared mesh rendering data");
+    copy->m_IndexBuffer = data.m_IndexBuffer;
+    std::copy(data.m_VertexStreams, data.m_VertexStreams + kMaxVertexStreams, copy->m_VertexStreams);
+    copy->m_VertexFormat = data.m_VertexFormat;
+    return copy;
+}
+
+// Every stream with channels into its vertex buffer (a new buffer named
+// after the mesh), the others' buffers released.
+void UploadVertexStreams(GfxDevice& device, SharedMeshRenderingData& renderData, const VertexData& vertexData,
+                         UInt8 flags, const char* name)
+{
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& stream = vertexData.GetStream(s);
+        if (stream.channelMask == 0 || vertexData.GetVertexCount() == 0 || vertexData.GetDataPtr() == nullptr)
+        {
+            renderData.ReleaseVertexBuffer(s);
+            continue;
+        }
+        const GfxBufferDesc desc = MakeBufferDesc(stream.stride * vertexData.GetVertexCount(), 1, flags);
+        GfxBuffer* before = renderData.m_VertexStreams[s].buffer;
+        renderData.SetVertexBuffer(s, desc, vertexData.GetDataPtr() + stream.offset, BufferFlags(flags), stream.stride);
+        if (renderData.m_VertexStreams[s].buffer != before)
+            device.SetBufferName(renderData.m_VertexStreams[s].buffer, name);
+    }
+    renderData.m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(vertexData.GetChannels());
+}
+
+// The 16-bit indices into the index buffer (a new buffer named after the
+// mesh); none release it.
+void UploadIndices(GfxDevice& device, SharedMeshRenderingData& renderData, const void* source, UInt32 count,
+                   UInt8 flags, const char* name)
+{
+    if (count < 1)
+    {
+        renderData.ReleaseIndexBuffer();
+        return;
+    }
+    GfxBuffer* before = renderData.m_IndexBuffer;
+    renderData.SetIndexBuffer(MakeBufferDesc(count * 2, 2, flags), source, BufferFlags(flags));
+    if (renderData.m_IndexBuffer != before)
+        device.SetBufferName(renderData.m_IndexBuffer, name);
+}
 } // namespace mesh_object
 
 Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
@@ -379,101 +485,31 @@ void Mesh::UploadToGpu()
 
     dynamic_array<UInt16> triangleList(kMemTempAlloc);
     bool madeTriangleList = false;
-    if (indicesChanged && m_SharedData->GetIndexCount() != 0)
+    if (indicesChanged && m_SharedData->GetIndexCount() != 0 && NeedsTriangleList(*m_SharedData))
     {
-        bool needsList = false;
-        for (const SubMesh& subMesh : m_SharedData->m_SubMeshes)
-            needsList |= subMesh.topology == kPrimitiveTriangleStrip || subMesh.topology == kPrimitiveQuads;
-        if (needsList)
-        {
-            MakeSharedDataUnique();
-            triangleList.assign(m_SharedData->GetIndices(), m_SharedData->GetIndices() + m_SharedData->GetIndexCount());
-            madeTriangleList = true;
-            for (SubMesh& subMesh : m_SharedData->m_SubMeshes)
-            {
-                const UInt16* indices = m_SharedData->GetIndices() + subMesh.firstByte / 2;
-                const UInt32 start = static_cast<UInt32>(triangleList.size());
-                if (subMesh.topology == kPrimitiveTriangleStrip && subMesh.indexCount >= 3)
-                {
-                    for (UInt32 i = 0; i + 2 < subMesh.indexCount; ++i)
-                    {
-                        UInt16 a = indices[i], b = indices[i + 1];
-                        const UInt16 c = indices[i + 2];
-                        if (a == b || b == c || a == c)
-                            continue;
-                        if ((i & 1) != 0)
-                            std::swap(a, b);
-                        triangleList.push_back(a);
-                        triangleList.push_back(b);
-                        triangleList.push_back(c);
-                    }
-                }
-                else if (subMesh.topology == kPrimitiveQuads && subMesh.indexCount >= 4)
-                {
-                    for (UInt32 q = 0; q < subMesh.indexCount / 4; ++q)
-                    {
-                        const UInt16* quad = indices + q * 4;
-                        for (UInt16 index : {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]})
-                            triangleList.push_back(index);
-                    }
-                }
-                else
-                    continue;
-                subMesh.triangleListFirstByte = start * 2;
-                subMesh.triangleListIndexCount = static_cast<UInt32>(triangleList.size()) - start;
-            }
-        }
+        MakeSharedDataUnique();
+        BuildTriangleList(*m_SharedData, triangleList);
+        madeTriangleList = true;
     }
 
     SharedMeshData* snapshot = AcquireSharedMeshData();
     if (m_RenderData->GetRefCount() != 1)
     {
-        SharedMeshRenderingData* copy =
-            RequireAllocation(NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label),
-                              "shared mesh rendering data");
-        copy->m_IndexBuffer = m_RenderData->m_IndexBuffer;
-        std::copy(m_RenderData->m_VertexStreams, m_RenderData->m_VertexStreams + kMaxVertexStreams,
-                  copy->m_VertexStreams);
-        copy->m_VertexFormat = m_RenderData->m_VertexFormat;
+        SharedMeshRenderingData* copy = CopyRenderingData(*m_RenderData);
         ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
         m_RenderData = copy;
     }
-
-    const VertexData& vertexData = snapshot->m_VertexData;
     if (verticesChanged)
     {
         DeleteSkinBuffers();
-        for (int s = 0; s < kMaxVertexStreams; ++s)
-        {
-            const StreamInfo& stream = vertexData.GetStream(s);
-            if (stream.channelMask == 0 || vertexData.GetVertexCount() == 0 || vertexData.GetDataPtr() == nullptr)
-            {
-                m_RenderData->ReleaseVertexBuffer(s);
-                continue;
-            }
-            const GfxBufferDesc desc = MakeBufferDesc(stream.stride * vertexData.GetVertexCount(), 1, m_Flags);
-            GfxBuffer* before = m_RenderData->m_VertexStreams[s].buffer;
-            m_RenderData->SetVertexBuffer(s, desc, vertexData.GetDataPtr() + stream.offset, BufferFlags(m_Flags),
-                                          stream.stride);
-            if (m_RenderData->m_VertexStreams[s].buffer != before)
-                device.SetBufferName(m_RenderData->m_VertexStreams[s].buffer, GetName());
-        }
-        m_RenderData->m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(vertexData.GetChannels());
+        UploadVertexStreams(device, *m_RenderData, snapshot->m_VertexData, m_Flags, GetName());
     }
     if (indicesChanged)
     {
         const UInt32 count = madeTriangleList ? static_cast<UInt32>(triangleList.size()) : snapshot->GetIndexCount();
-        if (count < 1)
-            m_RenderData->ReleaseIndexBuffer();
-        else
-        {
-            const void* source = madeTriangleList ? static_cast<const void*>(triangleList.data())
-                                                  : static_cast<const void*>(snapshot->m_IndexBuffer.data());
-            GfxBuffer* before = m_RenderData->m_IndexBuffer;
-            m_RenderData->SetIndexBuffer(MakeBufferDesc(count * 2, 2, m_Flags), source, BufferFlags(m_Flags));
-            if (m_RenderData->m_IndexBuffer != before)
-                device.SetBufferName(m_RenderData->m_IndexBuffer, GetName());
-        }
+        const void* source = madeTriangleList ? static_cast<const void*>(triangleList.data())
+                                              : static_cast<const void*>(snapshot->m_IndexBuffer.data());
+        UploadIndices(device, *m_RenderData, source, count, m_Flags, GetName());
     }
     device.ReleaseSharedMeshData(snapshot);
     m_Flags &= ~(kVertexDataDirty | kIndexDataDirty);
