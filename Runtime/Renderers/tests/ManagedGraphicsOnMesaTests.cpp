@@ -16,6 +16,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Renderers/tests/ManagedQuadMesh.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Video/AVFoundationMediaLoader.h"
 #include "Runtime/core/object/ScriptingGCHandle.h"
@@ -592,6 +594,85 @@ TEST_F(ManagedGraphicsOnMesa, ScriptRendersADisabledCameraIntoItsTargetViewport)
         }
     }
     camera->SetTargetTexture(nullptr);
+}
+
+// GL.ClearWithSkybox from a script: a camera's skybox fills the active
+// target; depth is cleared first only when asked (a depth of 0 left in the
+// target keeps the sky out); a camera without a skybox and a null camera
+// leave the target as it was.
+TEST_F(ManagedGraphicsOnMesa, ClearWithSkyboxDrawsTheCameraSkyIntoTheActiveTarget)
+{
+    const char* const kSkyProgram =
+        "#version 300 es\n"
+        "#ifdef VERTEX\n"
+        "in highp vec4 _glesVertex;\n"
+        "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+        "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "out lowp vec4 o;\nvoid main() { o = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+        "#endif\n";
+    stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("Skybox/Test", kSkyProgram, {});
+    // Depth test less-or-equal, so that what depth the target holds shows.
+    stored.parsedForm.m_SubShaders[0].m_Passes[0].m_State.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+    Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    Material* sky = Material::CreateMaterial(shader, 0);
+    owned.push_back(sky);
+    owned.push_back(shader);
+
+    RenderTexture* target = MakeTarget();
+    Transform* eye = Make("Sky Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    camera->SetEnabled(false);
+    Skybox* skybox = CreateObject<Skybox>();
+    eye->GetGameObject().AddComponentInternal(skybox);
+    skybox->SetMaterial(sky);
+    Transform* plainEye = Make("Plain Camera");
+    Camera* plain = CreateObject<Camera>();
+    plain->Reset();
+    plainEye->GetGameObject().AddComponentInternal(plain);
+    plain->SetEnabled(false);
+
+    const struct
+    {
+        Camera* camera;
+        bool clearDepth;
+        int g, b;
+    } cases[] = {
+        {camera, true, 255, 0},
+        {camera, false, 0, 255},
+        {plain, true, 0, 255},
+        {nullptr, true, 0, 255},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.camera == camera    ? "sky"
+                                            : c.camera != nullptr ? "plain"
+                                                                  : "null")
+                                        << " clearDepth " << c.clearDepth);
+        LogCapture log;
+        gles->BeginFrame();
+        RenderTexture::SetActive(target, 0, -1, 0, 0);
+        gles->SetViewport(GfxRect{0, 0, kSize, kSize});
+        const float blue[4] = {0, 0, 1, 1};
+        gles->Clear(7, blue, 0.0f, 0);
+        DazazEngine::GL::ClearWithSkybox(c.clearDepth,
+                                         c.camera != nullptr ? Wrap<DazazEngine::Camera>(c.camera) : nullptr);
+        const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        gles->EndFrame();
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        for (const int at : {1, kSize / 2, kSize - 2})
+        {
+            const UInt8* p = mesa_rendering::PixelAt(read, kSize, at, at);
+            EXPECT_NEAR(0, p[0], 2) << at;
+            EXPECT_NEAR(c.g, p[1], 2) << at;
+            EXPECT_NEAR(c.b, p[2], 2) << at;
+        }
+    }
 }
 
 // What a script reaches by name alone: a material made and coloured through
