@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "Runtime/Audio/AVFoundationVideoPlayback.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Skybox.h"
@@ -25,6 +27,7 @@
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Video/AVFoundationMediaLoader.h"
 #include "Runtime/core/object/ScriptingGCHandle.h"
@@ -673,6 +676,73 @@ TEST_F(ManagedGraphicsOnMesa, ClearWithSkyboxDrawsTheCameraSkyIntoTheActiveTarge
             EXPECT_NEAR(c.b, p[2], 2) << at;
         }
     }
+}
+
+// A camera that renders through the stack's intermediate texture (forced
+// into one here) and clears only depth or nothing starts from what the back
+// buffer held: the intermediate takes a copy of it first, so the quad lands
+// over the old blue rather than over an empty texture.
+TEST_F(ManagedGraphicsOnMesa, ACameraThatKeepsTheTargetStartsItsIntermediateFromIt)
+{
+    DazazEngine::Material* red = FlatMaterial(stored_shader_test::kPlacedFlatColourProgram, ColorRGBA(1, 0, 0, 1));
+    auto* mesh = managed_quad_mesh::MakeQuad();
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+    Transform* eye = Make("Main Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    camera->SetForceIntoRT(true);
+    auto* managedCamera = Wrap<DazazEngine::Camera>(camera);
+    // The camera's copy blit takes the built-in copy shader by name.
+    ASSERT_EQ(nullptr, GetScriptMapper());
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    stored_shader_test::StoredShader copy =
+        stored_shader_test::GlslShader("Hidden/BlitCopy", kCopyProgram, {Property("_MainTex", 4)});
+    Shader* copyShader = mesa_rendering::LoadStoredShader(copy, file.path());
+    owned.push_back(copyShader);
+    mapper->m_Shaders.Add(PPtr<Shader>(copyShader), "Hidden/BlitCopy");
+
+    for (const int clearFlags : {int(Camera::kDepthOnly), int(Camera::kDontClear)})
+    {
+        SCOPED_TRACE(clearFlags);
+        managedCamera->set_clearFlags(clearFlags);
+        LogCapture log;
+        gles->BeginFrame();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        gles->SetViewport(GfxRect{0, 0, kSize, kSize});
+        const float blue[4] = {0, 0, 1, 1};
+        gles->Clear(7, blue, 1.0f, 0);
+        DazazEngine::Graphics::DrawMesh(mesh, DazazEngine::Vector3{0.0f, 0.0f, 5.0f},
+                                        DazazEngine::Quaternion::identity(), red, 0);
+        PrepareCamerasForRendering();
+        RenderCamerasOfManager(0);
+        std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+        ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+        gles->EndFrame();
+        GetIntermediateRenderersFor(nullptr)->Clear(0);
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+        const struct
+        {
+            int x, y;
+            int r, b;
+        } expected[] = {
+            {kSize / 2, kSize / 2, 255, 0}, // the quad
+            {1, 1, 0, 255},                 // what the back buffer held
+            {kSize - 2, kSize - 2, 0, 255},
+        };
+        for (const auto& e : expected)
+        {
+            const UInt8* p = mesa_rendering::PixelAt(shot, kSize, e.x, e.y);
+            EXPECT_NEAR(e.r, p[0], 2) << e.x << "," << e.y;
+            EXPECT_NEAR(0, p[1], 2) << e.x << "," << e.y;
+            EXPECT_NEAR(e.b, p[2], 2) << e.x << "," << e.y;
+        }
+    }
+    CleanupBlitMaterials();
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    Object::Delete(mapper);
 }
 
 // What a script reaches by name alone: a material made and coloured through
