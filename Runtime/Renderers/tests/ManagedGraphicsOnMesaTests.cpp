@@ -21,6 +21,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Renderers/tests/ManagedQuadMesh.h"
@@ -743,6 +744,8 @@ TEST_F(ManagedGraphicsOnMesa, ACameraThatKeepsTheTargetStartsItsIntermediateFrom
     CleanupBlitMaterials();
     SetManagerPtrInContext(kScriptMapper, nullptr);
     Object::Delete(mapper);
+    // The stack's intermediate waits in the pool; later tests count it.
+    GetRenderBufferManager().Cleanup();
 }
 
 // What a script reaches by name alone: a material made and coloured through
