@@ -293,6 +293,84 @@ TEST_F(ManagedGraphicsOnMesa, BlitCopiesOneRenderTextureIntoAnother)
         EXPECT_NEAR(0, p[2], 2);
     }
 }
+// A script's blit without a material copies a depth render texture with the
+// depth copy shader and any other texture with the plain copy shader (here
+// the depth one shows the sampled depth in red, the plain one is blue).
+TEST_F(ManagedGraphicsOnMesa, BlitWithoutAMaterialCopiesADepthTextureWithTheDepthCopy)
+{
+    const char* const kDepthCopyProgram = "#version 300 es\n"
+                                          "#ifdef VERTEX\n"
+                                          "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\n"
+                                          "out highp vec2 coord;\n"
+                                          "void main() { coord = _glesMultiTexCoord0.xy;"
+                                          " gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                                          "#endif\n"
+                                          "#ifdef FRAGMENT\n"
+                                          "in highp vec2 coord;\nout lowp vec4 o;\nuniform highp sampler2D _MainTex;\n"
+                                          "void main() { o = vec4(texture(_MainTex, coord).r, 0.0, 0.0, 1.0); }\n"
+                                          "#endif\n";
+    const char* const kBlueCopyProgram = "#version 300 es\n"
+                                         "#ifdef VERTEX\n"
+                                         "in highp vec4 _glesVertex;\n"
+                                         "void main() { gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                                         "#endif\n"
+                                         "#ifdef FRAGMENT\n"
+                                         "out lowp vec4 o;\nvoid main() { o = vec4(0.0, 0.0, 1.0, 1.0); }\n"
+                                         "#endif\n";
+    ASSERT_EQ(nullptr, GetScriptMapper());
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    const std::pair<const char*, const char*> shaders[] = {{"Hidden/BlitCopyDepth", kDepthCopyProgram},
+                                                           {"Hidden/BlitCopy", kBlueCopyProgram}};
+    for (const auto& named : shaders)
+    {
+        stored_shader_test::StoredShader stored =
+            stored_shader_test::GlslShader(named.first, named.second, {Property("_MainTex", 4)});
+        Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
+        ASSERT_NE(nullptr, shader->GetRuntimeShader());
+        owned.push_back(shader);
+        mapper->m_Shaders.Add(PPtr<Shader>(shader), named.first);
+    }
+    RenderTexture* destination = MakeTarget();
+
+    const struct
+    {
+        int colorFormat;
+        int r, b;
+    } cases[] = {{1, 64, 0}, {0, 0, 255}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.colorFormat);
+        RenderTexture* source = CreateObject<RenderTexture>();
+        source->Reset();
+        source->SetWidth(kSize);
+        source->SetHeight(kSize);
+        source->SetColorFormat(c.colorFormat);
+        source->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        owned.insert(owned.begin(), source);
+        gles->BeginFrame();
+        RenderTexture::SetActive(source, 0, -1, 0, 0);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        ClearCurrentTarget(7, black, 0.25f, 0);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+
+        LogCapture log;
+        DazazEngine::Graphics::Blit(Wrap<DazazEngine::Texture>(source), Wrap<DazazEngine::RenderTexture>(destination));
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        RenderTexture::SetActive(destination, 0, -1, 0, 0);
+        const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        gles->EndFrame();
+        const UInt8* p = mesa_rendering::PixelAt(read, kSize, kSize / 2, kSize / 2);
+        EXPECT_NEAR(c.r, p[0], 3);
+        EXPECT_NEAR(0, p[1], 2);
+        EXPECT_NEAR(c.b, p[2], 2);
+    }
+    CleanupBlitMaterials();
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    Object::Delete(mapper);
+}
+
 // A script's blit without a source or material grabs the active target into
 // the destination: there is no camera, so the whole destination.
 TEST_F(ManagedGraphicsOnMesa, BlitFromNoSourceGrabsTheActiveTarget)
