@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -83,7 +84,10 @@ void RenderFilters(RenderLoop& renderLoop, bool opaque)
     RenderNodeQueue& nodeQueue = events != nullptr ? *events : empty;
     InvokeCameraEvent(camera, opaque ? 12 : 18, passContext, nodeQueue);
     const ImageFilterList& filters = opaque ? renderLoop.opaqueImageFilters : renderLoop.imageFilters;
-    if (!filters.empty())
+    // Without filters the final chain still copies a stack's intermediate
+    // into the target it stands for (a camera forced into a texture).
+    CameraManager* manager = GetCameraManager();
+    if (!filters.empty() || (manager != nullptr && manager->GetCurrentStackState() != nullptr))
     {
         RenderTexture* target =
             opaque ? RenderOpaqueImageFilters(passContext, filters) : RenderFinalImageFilters(passContext, filters);

@@ -2,12 +2,14 @@
 // renderer under a camera, and a billboard beside it: the camera manager
 // renders the frame on the real OpenGL ES device and the read-back shows the
 // sprite's opaque pixels where its quad projects, tinted, background where it
-// is transparent, and the billboard's quad where it stands.
+// is transparent, and the billboard's quad where it stands; and the splash
+// screen's background image drawn over the whole screen.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "Runtime/2D/SplashScreen.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/2D/tests/SpriteTestSupport.h"
@@ -15,12 +17,16 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Renderers/BillboardAsset.h"
 #include "Runtime/Renderers/BillboardRenderer.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "managed/engine/Sprite.h"
 #include "managed/engine/SpriteRenderer.h"
@@ -28,6 +34,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/SettableScreen.h"
 
 namespace sprite_renderer_on_mesa_tests
 {
@@ -323,5 +330,84 @@ TEST_F(SpriteRendererOnMesa, AtlasSpritesBatchAndNineSliceCornersKeepTheirSize)
     expectColor(0.6f, 0.5f, 0, 255, 0);
     SetManagerPtrInContext(kBuildSettings, nullptr);
     Object::Delete(settings);
+}
+// The splash screen's background image fills the screen by its middle: a
+// 4:1 image of red, green, green and blue columns on a square screen shows
+// only its two green columns, at both edges of the screen.
+TEST_F(SpriteRendererOnMesa, TheSplashBackgroundIsCroppedToItsMiddleOnASquareScreen)
+{
+    const char* const kGUITextureProgram =
+        "#version 300 es\n"
+        "#ifdef VERTEX\n"
+        "in highp vec4 _glesVertex;\nin lowp vec4 _glesColor;\nin highp vec4 _glesMultiTexCoord0;\n"
+        "uniform highp mat4 dazaz_MatrixVP;\nout highp vec2 uv;\n"
+        "void main() { uv = _glesMultiTexCoord0.xy; gl_Position = dazaz_MatrixVP * _glesVertex; }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "in highp vec2 uv;\nuniform lowp sampler2D _MainTex;\nout lowp vec4 o;\n"
+        "void main() { o = vec4(texture(_MainTex, uv).rgb, 1.0); }\n"
+        "#endif\n";
+    ShaderForm::SerializedProperty mainTex;
+    mainTex.m_Name = "_MainTex";
+    mainTex.m_Type = 4;
+    mainTex.m_DefTexture.m_DefaultName = "white";
+    mainTex.m_DefTexture.m_TexDim = 2;
+    stored_shader_test::StoredShader stored =
+        stored_shader_test::GlslShader("Hidden/Internal-GUITexture", kGUITextureProgram, {mainTex});
+    Shader* guiShader = mesa_rendering::LoadStoredShader(stored, billboardFile.path());
+    ASSERT_NE(nullptr, guiShader->GetRuntimeShader());
+    ASSERT_EQ(nullptr, GetScriptMapper());
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    mapper->m_Shaders.Add(PPtr<Shader>(guiShader), "Hidden/Internal-GUITexture");
+
+    Texture2D* image = CreateObject<Texture2D>();
+    ASSERT_TRUE(image->InitTexture(4, 1, kTexFormatRGBA32, 0, 1, -1, 0));
+    const ColorRGBA columns[4] = {ColorRGBA(1, 0, 0, 1), ColorRGBA(0, 1, 0, 1), ColorRGBA(0, 1, 0, 1),
+                                  ColorRGBA(0, 0, 1, 1)};
+    for (int x = 0; x < 4; ++x)
+        image->SetPixel(0, x, 0, columns[x]);
+    image->SetFilterMode(0);
+    image->Apply();
+
+    ASSERT_EQ(nullptr, GetPlayerSettings());
+    PlayerSettings* settings = CreateObject<PlayerSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kPlayerSettings, settings);
+    PlayerSettingsSplashScreen& splash = settings->GetSplashScreen();
+    splash.m_ShowDazazSplashScreen = true;
+    splash.m_ShowDazazSplashLogo = false;
+    splash.m_SplashScreenBackgroundLandscape.instanceID = image->GetInstanceID();
+    splash.m_SplashScreenBackgroundLandscapeAspect = 4.0f;
+    splash.m_SplashScreenBackgroundLandscapeUvs = SplashScreenRect{0, 0, 1, 1};
+    SettableScreen screen(kSize, kSize);
+
+    LogCapture log;
+    ResetSplashScreen();
+    BeginSplashScreen();
+    gles->BeginFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    gles->SetViewport(GfxRect{0, 0, kSize, kSize});
+    DrawSplashScreen(true);
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    for (const int x : {1, kSize / 2, kSize - 2})
+    {
+        const UInt8* p = mesa_rendering::PixelAt(shot, kSize, x, 2);
+        EXPECT_LT(p[0], 40) << x;
+        EXPECT_GT(p[1], 200) << x;
+        EXPECT_LT(p[2], 40) << x;
+    }
+
+    ResetSplashScreen();
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(settings);
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    Object::Delete(mapper);
+    CleanupBlitMaterials();
+    Object::Delete(image);
+    Object::Delete(guiShader);
 }
 } // namespace sprite_renderer_on_mesa_tests

@@ -1182,4 +1182,46 @@ TEST_F(DeferredRenderLoopOnMesa, PrePassBasePassesSeeTheirReflectionProbe)
     EXPECT_NEAR(kAmbient, lit[1], 3);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
+
+// The forward loop blends each object's reflection probes too: a plane in
+// the green probe's box samples green from "dazaz_SpecCube0" in its base pass.
+const std::string kForwardProbeProgram = std::string(kVertex) +
+                                         "#ifdef FRAGMENT\n"
+                                         "in highp vec3 n;\nout lowp vec4 o;\n"
+                                         "uniform highp samplerCube dazaz_SpecCube0;\n"
+                                         "void main() {\n"
+                                         "  o = vec4(0.0, texture(dazaz_SpecCube0, vec3(0.0, 1.0, 0.0)).g, 0.0, 1.0);\n"
+                                         "}\n"
+                                         "#endif\n";
+
+TEST_F(DeferredRenderLoopOnMesa, ForwardBasePassesSeeTheirReflectionProbe)
+{
+    LogCapture log;
+    MakeScene(Camera::kRenderPathForward, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<stored_shader_writer::GlslPassSource> passes;
+    passes.push_back(Pass("FORWARD", "ForwardBase", kForwardProbeProgram));
+    Material* material = MakeMaterial(LoadShader(passes, "ForwardProbe", {Property("_Color", 0)}));
+    ASSERT_NE(nullptr, material);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    renderer->SetReflectionProbeUsage(1);
+    GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+    MakeGreenProbe(Vector3f(200, 200, 200));
+    ASSERT_FALSE(HasFatalFailure());
+    // Uploaded last, so that an object given no probe does not find the
+    // green cube still bound.
+    Cubemap* black = CreateObject<Cubemap>();
+    made.push_back(black);
+    ASSERT_TRUE(black->InitTexture(4, 4, 4, 0, 6, -1, 0));
+    std::fill_n(black->GetTextureData()->GetData(), black->GetTextureData()->GetDataSize(), UInt8(0));
+    black->UploadImage();
+    GetReflectionProbeManager()->UpdateSampleData();
+
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    const UInt8* lit = PixelOf(shot, Vector3f(0, 0, 0));
+    EXPECT_NEAR(0, lit[0], 3);
+    EXPECT_NEAR(255, lit[1], 3);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
 } // namespace deferred_render_loop_on_mesa_tests

@@ -12,17 +12,23 @@
 #include <vector>
 
 #include "Runtime/Audio/AVFoundationVideoPlayback.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Renderers/tests/ManagedQuadMesh.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Video/AVFoundationMediaLoader.h"
 #include "Runtime/core/object/ScriptingGCHandle.h"
@@ -287,6 +293,84 @@ TEST_F(ManagedGraphicsOnMesa, BlitCopiesOneRenderTextureIntoAnother)
         EXPECT_NEAR(0, p[2], 2);
     }
 }
+// A script's blit without a material copies a depth render texture with the
+// depth copy shader and any other texture with the plain copy shader (here
+// the depth one shows the sampled depth in red, the plain one is blue).
+TEST_F(ManagedGraphicsOnMesa, BlitWithoutAMaterialCopiesADepthTextureWithTheDepthCopy)
+{
+    const char* const kDepthCopyProgram = "#version 300 es\n"
+                                          "#ifdef VERTEX\n"
+                                          "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\n"
+                                          "out highp vec2 coord;\n"
+                                          "void main() { coord = _glesMultiTexCoord0.xy;"
+                                          " gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                                          "#endif\n"
+                                          "#ifdef FRAGMENT\n"
+                                          "in highp vec2 coord;\nout lowp vec4 o;\nuniform highp sampler2D _MainTex;\n"
+                                          "void main() { o = vec4(texture(_MainTex, coord).r, 0.0, 0.0, 1.0); }\n"
+                                          "#endif\n";
+    const char* const kBlueCopyProgram = "#version 300 es\n"
+                                         "#ifdef VERTEX\n"
+                                         "in highp vec4 _glesVertex;\n"
+                                         "void main() { gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                                         "#endif\n"
+                                         "#ifdef FRAGMENT\n"
+                                         "out lowp vec4 o;\nvoid main() { o = vec4(0.0, 0.0, 1.0, 1.0); }\n"
+                                         "#endif\n";
+    ASSERT_EQ(nullptr, GetScriptMapper());
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    const std::pair<const char*, const char*> shaders[] = {{"Hidden/BlitCopyDepth", kDepthCopyProgram},
+                                                           {"Hidden/BlitCopy", kBlueCopyProgram}};
+    for (const auto& named : shaders)
+    {
+        stored_shader_test::StoredShader stored =
+            stored_shader_test::GlslShader(named.first, named.second, {Property("_MainTex", 4)});
+        Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
+        ASSERT_NE(nullptr, shader->GetRuntimeShader());
+        owned.push_back(shader);
+        mapper->m_Shaders.Add(PPtr<Shader>(shader), named.first);
+    }
+    RenderTexture* destination = MakeTarget();
+
+    const struct
+    {
+        int colorFormat;
+        int r, b;
+    } cases[] = {{1, 64, 0}, {0, 0, 255}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.colorFormat);
+        RenderTexture* source = CreateObject<RenderTexture>();
+        source->Reset();
+        source->SetWidth(kSize);
+        source->SetHeight(kSize);
+        source->SetColorFormat(c.colorFormat);
+        source->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        owned.insert(owned.begin(), source);
+        gles->BeginFrame();
+        RenderTexture::SetActive(source, 0, -1, 0, 0);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        ClearCurrentTarget(7, black, 0.25f, 0);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+
+        LogCapture log;
+        DazazEngine::Graphics::Blit(Wrap<DazazEngine::Texture>(source), Wrap<DazazEngine::RenderTexture>(destination));
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        RenderTexture::SetActive(destination, 0, -1, 0, 0);
+        const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        gles->EndFrame();
+        const UInt8* p = mesa_rendering::PixelAt(read, kSize, kSize / 2, kSize / 2);
+        EXPECT_NEAR(c.r, p[0], 3);
+        EXPECT_NEAR(0, p[1], 2);
+        EXPECT_NEAR(c.b, p[2], 2);
+    }
+    CleanupBlitMaterials();
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    Object::Delete(mapper);
+}
+
 // A script's blit without a source or material grabs the active target into
 // the destination: there is no camera, so the whole destination.
 TEST_F(ManagedGraphicsOnMesa, BlitFromNoSourceGrabsTheActiveTarget)
@@ -592,6 +676,154 @@ TEST_F(ManagedGraphicsOnMesa, ScriptRendersADisabledCameraIntoItsTargetViewport)
         }
     }
     camera->SetTargetTexture(nullptr);
+}
+
+// GL.ClearWithSkybox from a script: a camera's skybox fills the active
+// target; depth is cleared first only when asked (a depth of 0 left in the
+// target keeps the sky out); a camera without a skybox and a null camera
+// leave the target as it was.
+TEST_F(ManagedGraphicsOnMesa, ClearWithSkyboxDrawsTheCameraSkyIntoTheActiveTarget)
+{
+    const char* const kSkyProgram =
+        "#version 300 es\n"
+        "#ifdef VERTEX\n"
+        "in highp vec4 _glesVertex;\n"
+        "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+        "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "out lowp vec4 o;\nvoid main() { o = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+        "#endif\n";
+    stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("Skybox/Test", kSkyProgram, {});
+    // Depth test less-or-equal, so that what depth the target holds shows.
+    stored.parsedForm.m_SubShaders[0].m_Passes[0].m_State.zTest = ShaderForm::SerializedShaderFloatValue(4.0f);
+    Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    Material* sky = Material::CreateMaterial(shader, 0);
+    owned.push_back(sky);
+    owned.push_back(shader);
+
+    RenderTexture* target = MakeTarget();
+    Transform* eye = Make("Sky Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    camera->SetEnabled(false);
+    Skybox* skybox = CreateObject<Skybox>();
+    eye->GetGameObject().AddComponentInternal(skybox);
+    skybox->SetMaterial(sky);
+    Transform* plainEye = Make("Plain Camera");
+    Camera* plain = CreateObject<Camera>();
+    plain->Reset();
+    plainEye->GetGameObject().AddComponentInternal(plain);
+    plain->SetEnabled(false);
+
+    const struct
+    {
+        Camera* camera;
+        bool clearDepth;
+        int g, b;
+    } cases[] = {
+        {camera, true, 255, 0},
+        {camera, false, 0, 255},
+        {plain, true, 0, 255},
+        {nullptr, true, 0, 255},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.camera == camera    ? "sky"
+                                            : c.camera != nullptr ? "plain"
+                                                                  : "null")
+                                        << " clearDepth " << c.clearDepth);
+        LogCapture log;
+        gles->BeginFrame();
+        RenderTexture::SetActive(target, 0, -1, 0, 0);
+        gles->SetViewport(GfxRect{0, 0, kSize, kSize});
+        const float blue[4] = {0, 0, 1, 1};
+        gles->Clear(7, blue, 0.0f, 0);
+        DazazEngine::GL::ClearWithSkybox(c.clearDepth,
+                                         c.camera != nullptr ? Wrap<DazazEngine::Camera>(c.camera) : nullptr);
+        const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        gles->EndFrame();
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        for (const int at : {1, kSize / 2, kSize - 2})
+        {
+            const UInt8* p = mesa_rendering::PixelAt(read, kSize, at, at);
+            EXPECT_NEAR(0, p[0], 2) << at;
+            EXPECT_NEAR(c.g, p[1], 2) << at;
+            EXPECT_NEAR(c.b, p[2], 2) << at;
+        }
+    }
+}
+
+// A camera that renders through the stack's intermediate texture (forced
+// into one here) and clears only depth or nothing starts from what the back
+// buffer held: the intermediate takes a copy of it first, so the quad lands
+// over the old blue rather than over an empty texture.
+TEST_F(ManagedGraphicsOnMesa, ACameraThatKeepsTheTargetStartsItsIntermediateFromIt)
+{
+    DazazEngine::Material* red = FlatMaterial(stored_shader_test::kPlacedFlatColourProgram, ColorRGBA(1, 0, 0, 1));
+    auto* mesh = managed_quad_mesh::MakeQuad();
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+    Transform* eye = Make("Main Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    camera->SetForceIntoRT(true);
+    auto* managedCamera = Wrap<DazazEngine::Camera>(camera);
+    // The camera's copy blit takes the built-in copy shader by name.
+    ASSERT_EQ(nullptr, GetScriptMapper());
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    stored_shader_test::StoredShader copy =
+        stored_shader_test::GlslShader("Hidden/BlitCopy", kCopyProgram, {Property("_MainTex", 4)});
+    Shader* copyShader = mesa_rendering::LoadStoredShader(copy, file.path());
+    owned.push_back(copyShader);
+    mapper->m_Shaders.Add(PPtr<Shader>(copyShader), "Hidden/BlitCopy");
+
+    for (const int clearFlags : {int(Camera::kDepthOnly), int(Camera::kDontClear)})
+    {
+        SCOPED_TRACE(clearFlags);
+        managedCamera->set_clearFlags(clearFlags);
+        LogCapture log;
+        gles->BeginFrame();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        gles->SetViewport(GfxRect{0, 0, kSize, kSize});
+        const float blue[4] = {0, 0, 1, 1};
+        gles->Clear(7, blue, 1.0f, 0);
+        DazazEngine::Graphics::DrawMesh(mesh, DazazEngine::Vector3{0.0f, 0.0f, 5.0f},
+                                        DazazEngine::Quaternion::identity(), red, 0);
+        PrepareCamerasForRendering();
+        RenderCamerasOfManager(0);
+        std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+        ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+        gles->EndFrame();
+        GetIntermediateRenderersFor(nullptr)->Clear(0);
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+        const struct
+        {
+            int x, y;
+            int r, b;
+        } expected[] = {
+            {kSize / 2, kSize / 2, 255, 0}, // the quad
+            {1, 1, 0, 255},                 // what the back buffer held
+            {kSize - 2, kSize - 2, 0, 255},
+        };
+        for (const auto& e : expected)
+        {
+            const UInt8* p = mesa_rendering::PixelAt(shot, kSize, e.x, e.y);
+            EXPECT_NEAR(e.r, p[0], 2) << e.x << "," << e.y;
+            EXPECT_NEAR(0, p[1], 2) << e.x << "," << e.y;
+            EXPECT_NEAR(e.b, p[2], 2) << e.x << "," << e.y;
+        }
+    }
+    CleanupBlitMaterials();
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    Object::Delete(mapper);
+    // The stack's intermediate waits in the pool; later tests count it.
+    GetRenderBufferManager().Cleanup();
 }
 
 // What a script reaches by name alone: a material made and coloured through

@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Terrain/DetailPatchRenderer.h"
 #include "Runtime/Terrain/tests/TerrainSceneSupport.h"
 #include "tests/support/LogCapture.h"
@@ -84,6 +85,36 @@ TEST_F(DetailPatchRendererTest, TheWindowFollowsTheCameraAndStopsAtTheEdges)
         EXPECT_EQ(c.minZ, renderer->GetWindowMinZ()) << c.camera.x;
         EXPECT_EQ(c.maxZ, renderer->GetWindowMaxZ()) << c.camera.x;
     }
+}
+
+// A detail material whose shader takes "_MainTex" samples the prototypes'
+// atlas, which the render packs from the prototype textures first.
+TEST_F(DetailPatchRendererTest, DetailMaterialsSampleThePrototypeAtlas)
+{
+    using namespace shader_form_test;
+    ShaderForm::SerializedShader form;
+    form.m_Name = "Test/AtlasDetails";
+    ShaderForm::SerializedProperty mainTex;
+    mainTex.m_Name = "_MainTex";
+    mainTex.m_Type = 4;
+    mainTex.m_DefTexture.m_TexDim = 2;
+    form.m_PropInfo.m_Props.push_back(mainTex);
+    form.m_SubShaders = {SubShaderOf({NormalPass("A")})};
+    Shader* shader = NewParsedShader(form);
+    shaders.push_back(shader);
+    Material* grass = renderer->GetMaterial(DetailPatchRenderer::kGrass);
+    ASSERT_NE(nullptr, grass);
+    grass->SetShader(shader);
+    const FastPropertyName mainTexName("_MainTex");
+    ASSERT_EQ(nullptr, data->GetDetailDatabase().GetAtlasTexture());
+
+    Place(Vector3f(36, 0.5f, 33));
+    renderer->Render(*camera, 0, true, 20, 1);
+    Texture2D* atlas = data->GetDetailDatabase().GetAtlasTexture();
+    ASSERT_NE(nullptr, atlas);
+    EXPECT_EQ(static_cast<Object*>(atlas), grass->GetTexture(mainTexName));
+    // The other modes' shaders take no "_MainTex": nothing is set on them.
+    EXPECT_EQ(nullptr, renderer->GetMaterial(DetailPatchRenderer::kVertexLit)->GetTexture(mainTexName));
 }
 
 TEST_F(DetailPatchRendererTest, DistanceZeroKeepsOnlyThePatchAroundTheCamera)
