@@ -399,8 +399,8 @@ if b.get("replay_cpu_s", 0) > 0:
     print("%-52s %6.2fx  (CPU %.2f / %.2f s, wall %.2f / %.2f s)  load %.2f" % (
         "game run: player / replay of its GL calls", b["player_cpu_s"] / b["replay_cpu_s"],
         b["player_cpu_s"], b["replay_cpu_s"], b["player_wall_s"], b["replay_wall_s"], b.get("load", 0)))
-    # The threads' time ready to run but without a processor (taken by the
-    # run's other threads or, on a loaded machine, by other programs).
+    # Time the threads were ready to run but without a processor (taken by the
+    # other threads of the run or, on a loaded machine, by other programs).
     if "player_run_delay_s" in b:
         print("  threads waiting for a core: player %.2f s, replay %.2f s (summed over threads)" % (
             b["player_run_delay_s"], b["replay_run_delay_s"]))
