@@ -29,6 +29,7 @@ Otherwise it is run only from tests.
 import argparse
 import bisect
 import csv
+import glob
 import json
 import os
 import re
@@ -64,7 +65,7 @@ def folder_of(rel):
 
 
 class Function:
-    __slots__ = ("key", "file", "start", "end", "regions", "suite", "game", "names", "usrs", "display")
+    __slots__ = ("key", "file", "start", "end", "regions", "suite", "game", "names", "usrs", "display", "reason")
 
     def __init__(self, key, file, regions):
         self.key = key
@@ -80,6 +81,7 @@ class Function:
         self.names = {}
         self.usrs = set()
         self.display = ""
+        self.reason = ""
 
     @property
     def lines(self):
@@ -414,6 +416,40 @@ def object_reach(cov, path):
     return reached, direct
 
 
+class Reasons:
+    """Why a function is left in the never-run or run-only lists: the rows of
+    tools/coverage/reasons/*.tsv (list, file, function, reason). `list` is
+    `never`, `tests` or `*`; `file` and `function` match a row's path and
+    name exactly, or with `*` standing for any text (a whole file or class
+    left for one reason). The first entry that matches gives the reason."""
+
+    def __init__(self, folder):
+        self.entries = []
+        for path in sorted(glob.glob(os.path.join(folder, "*.tsv"))):
+            with open(path, newline="") as f:
+                for n, row in enumerate(csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE), 1):
+                    if not row or row[0].startswith("#") or row[0] == "list":
+                        continue
+                    if len(row) != 4 or row[0] not in ("never", "tests", "*") or not row[3].strip():
+                        sys.exit(f"{path}:{n}: want list, file, function, reason (list never, tests or *)")
+                    self.entries.append([row[0], self._pattern(row[1]), self._pattern(row[2]), row[3].strip(),
+                                         f"{os.path.relpath(path)}:{n}", 0])
+
+    @staticmethod
+    def _pattern(text):
+        return re.compile("^" + ".*".join(re.escape(part) for part in text.split("*")) + "$")
+
+    def reason(self, which, fn):
+        for e in self.entries:
+            if e[0] in (which, "*") and e[1].match(fn.file) and e[2].match(fn.display):
+                e[5] += 1
+                return e[3]
+        return ""
+
+    def unused(self):
+        return [e[4] for e in self.entries if e[5] == 0]
+
+
 def write_tsv(path, header, rows):
     with open(path, "w", newline="") as f:
         w = csv.writer(f, delimiter="\t", lineterminator="\n")
@@ -501,9 +537,13 @@ def main():
     ap.add_argument("--root", default=".", help="the repository root")
     ap.add_argument("--call-rules", help="call-rules.tsv (part, where, sentence)")
     ap.add_argument("--folders", help="where the per-folder table goes (default <dir>/folders.tsv)")
+    ap.add_argument("--out-dir", help="where the lists go (default --dir)")
+    ap.add_argument("--reasons", help="the folder of the reasons lists (default <root>/tools/coverage/reasons)")
     a = ap.parse_args()
     d = a.dir
-    folders_path = a.folders or os.path.join(d, "folders.tsv")
+    out_dir = a.out_dir or d
+    os.makedirs(out_dir, exist_ok=True)
+    folders_path = a.folders or os.path.join(out_dir, "folders.tsv")
 
     cov = Coverage(a.root)
     cov.load(os.path.join(d, "suite.json"), "suite")
@@ -515,9 +555,11 @@ def main():
     indirect = read_indirect_targets(os.path.join(d, "suite-ic.txt"), cov)
     analysis = Analysis(cov, refs, indirect, usr_key, object_reach(cov, os.path.join(d, "objects.tsv")))
 
+    reasons = Reasons(a.reasons or os.path.join(a.root, "tools", "coverage", "reasons"))
     functions = sorted(cov.counted(), key=lambda fn: fn.key)
     never, only_tests, caller_never = [], [], []
     table = defaultdict(lambda: [0] * 6)
+    unexplained = defaultdict(lambda: [0, 0])  # folder -> never run, run only from tests: without a reason
     for fn in functions:
         row = table[folder_of(fn.file)]
         row[0] += 1
@@ -525,9 +567,13 @@ def main():
         row[2] += fn.game > 0
         if fn.suite == 0 and fn.game == 0:
             row[3] += 1
+            fn.reason = reasons.reason("never", fn)
+            unexplained[folder_of(fn.file)][0] += not fn.reason
             never.append(fn)
         elif fn.suite > 0 and analysis.reached_by(fn) is None:
             row[4] += 1
+            fn.reason = reasons.reason("tests", fn)
+            unexplained[folder_of(fn.file)][1] += not fn.reason
             names = analysis.naming(fn)
             only_tests.append((fn, names))
             if any(r.in_code for r in names):
@@ -542,8 +588,8 @@ def main():
     write_tsv(folders_path, header, rows)
 
     by_lines = lambda item: (-item.lines, item.key)
-    write_tsv(os.path.join(d, "never-run.tsv"), ["lines", "file:line", "function"],
-              [[fn.lines, fn.where(), fn.display] for fn in sorted(never, key=by_lines)])
+    write_tsv(os.path.join(out_dir, "never-run.tsv"), ["lines", "file:line", "function", "reason"],
+              [[fn.lines, fn.where(), fn.display, fn.reason] for fn in sorted(never, key=by_lines)])
 
     def naming_text(names):
         def state(r):
@@ -553,19 +599,19 @@ def main():
 
         return " ".join(f"{r.where()}({state(r)})" for r in names)
 
-    write_tsv(os.path.join(d, "run-only-from-tests.tsv"),
+    write_tsv(os.path.join(out_dir, "run-only-from-tests.tsv"),
               ["lines", "file:line", "function", "suite count", "game count",
-               "non-test lines naming it (none ran in the suite)"],
-              [[fn.lines, fn.where(), fn.display, fn.suite, fn.game, naming_text(names)]
+               "non-test lines naming it (none ran in the suite)", "reason"],
+              [[fn.lines, fn.where(), fn.display, fn.suite, fn.game, naming_text(names), fn.reason]
                for fn, names in sorted(only_tests, key=lambda x: by_lines(x[0]))])
-    write_tsv(os.path.join(d, "caller-never-runs.tsv"),
+    write_tsv(os.path.join(out_dir, "caller-never-runs.tsv"),
               ["lines", "function", "file:line", "suite count", "non-test lines naming it (none ran in the suite)"],
               [[fn.lines, fn.display, fn.where(), fn.suite, " ".join(r.where() for r in names if r.in_code)]
                for fn, names in sorted(caller_never, key=lambda x: by_lines(x[0]))])
     rules = []
     if a.call_rules and os.path.exists(a.call_rules):
         rules = call_rules(analysis, a.call_rules)
-        write_tsv(os.path.join(d, "call-rules-run.tsv"),
+        write_tsv(os.path.join(out_dir, "call-rules-run.tsv"),
                   ["part", "where", "caller", "callee", "status", "callee run (suite)", "caller run (suite)",
                    "call line run by game", "caller def", "call lines (file:line suite/game)"], rules)
 
@@ -577,7 +623,9 @@ def main():
         f[0] += count
         f[1] += covered
         f[2] += cov.lines["game"].get(rel, (0, 0))[1]
-    with open(os.path.join(d, "report.txt"), "w") as out:
+    write_tsv(os.path.join(out_dir, "reasons-unused.tsv"), ["reasons entry that matches no row"],
+              [[where] for where in reasons.unused()])
+    with open(os.path.join(out_dir, "report.txt"), "w") as out:
         out.write("Coverage of non-test code: functions and lines the suite and the game run\n\n")
         out.write(f"{'folder':28} {'functions':>9} {'suite':>7} {'game':>7} {'never':>6} {'tests':>6} "
                   f"{'caller':>6} {'lines':>8} {'suite':>8} {'game':>8}\n")
@@ -592,10 +640,18 @@ def main():
         counted = {}
         for rr in rules:
             counted[rr[4].split(" (")[0]] = counted.get(rr[4].split(" (")[0], 0) + 1
+        out.write("\nLeft without a reason (tools/coverage/reasons/), never run / run only from tests:\n")
+        for folder in sorted(unexplained):
+            left = unexplained[folder]
+            if left[0] or left[1]:
+                out.write(f"  {folder:28} {left[0]:6} {left[1]:6}\n")
+        out.write(f"  {'total':28} {sum(v[0] for v in unexplained.values()):6} "
+                  f"{sum(v[1] for v in unexplained.values()):6}\n")
+        out.write(f"Reasons entries matching no row: {len(reasons.unused())} (reasons-unused.tsv)\n")
         out.write(f"\nCall rules: {len(rules)} rows; " + ", ".join(f"{v} {k}" for k, v in sorted(counted.items())) + "\n")
         out.write(f"Index: {len(usr_key)} definitions matched to {sum(1 for f in functions if f.usrs)} of "
                   f"{len(functions)} functions; {len(indirect)} functions reached by indirect calls.\n")
-    sys.stdout.write(open(os.path.join(d, "report.txt")).read())
+    sys.stdout.write(open(os.path.join(out_dir, "report.txt")).read())
 
 
 if __name__ == "__main__":
