@@ -538,8 +538,7 @@ TEST_F(FileEntryOnDisk, TheChainAnswersForTheLocalDiskOnceTheArchiveIsMounted)
 
 // With the player-data archive mounted, every plain disk path resolves to
 // the chain: the engine's own file operations (creating, flagging, locking,
-// copying and moving) must still reach the local disk behind the archive,
-// which refuses them.
+// copying and moving) are answered through it and land on the disk.
 TEST_F(FileEntryOnDisk, EngineFileOperationsReachTheDiskBehindTheArchive)
 {
     Write(P("data.dazaz3d"), "DazazFS");
