@@ -14,7 +14,6 @@ public:
     ChunkedList& operator=(const ChunkedList&) = delete;
 
     void Add(UInt32 value);
-    size_t GetCount() const { return m_Count; }
     // One buffer with every value in order (empty when nothing was added).
     void Collapse(dynamic_array<UInt32>& out) const;
     void Clear();
@@ -41,7 +40,6 @@ public:
     // Returns the permutation that orders the keys (ranks[i] = index of the
     // i-th smallest).
     const UInt32* Sort(const UInt32* keys, UInt32 count, bool signedKeys = false);
-    void Reset() { m_Ranks.clear(); }
 
 private:
     dynamic_array<UInt32> m_Ranks = dynamic_array<UInt32>(kMemGeometry);

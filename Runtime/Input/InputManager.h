@@ -83,7 +83,6 @@ public:
     void SetMousePosition(const Vector2f& position) { m_MousePosition = position; }
 
     dynamic_array<InputAxis>& GetAxes() { return m_Axes; }
-    const dynamic_array<InputAxis>& GetAxes() const { return m_Axes; }
 
     const core::string& GetInputString() const { return m_InputString; }
     void AppendInputString(const char* text) { m_InputString += text; }

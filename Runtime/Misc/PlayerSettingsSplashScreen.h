@@ -33,11 +33,6 @@ struct SplashScreenRect
         transfer.Transfer(width, "width");
         transfer.Transfer(height, "height");
     }
-
-    friend bool operator==(const SplashScreenRect& a, const SplashScreenRect& b)
-    {
-        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-    }
 };
 
 // One logo of the splash sequence: 16 bytes stored.

@@ -16,7 +16,6 @@ public:
     ~TextAsset() override;
 
     const core::string& GetScript() const { return m_Script; }
-    const core::string& GetPathName() const { return m_PathName; }
     bool SetScriptText(const core::string& text);
     // The flag is not used by text assets.
     virtual bool SetScriptText(const core::string& text, int flag);

@@ -29,6 +29,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/AsyncReadManager.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/jobs/JobSystem.h"
@@ -223,7 +224,7 @@ bool IsPlayerMainThread()
 
 bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& bundleFolder)
 {
-    GetFileSystem().SetCurrentDirectory(dataFolder.c_str());
+    SetCurrentDirectory(dataFolder);
     CreatePathNamePersistentManager();
     SetUnloadedObjectClassQuery(&ClassOfUnloadedObject);
     PathNamePersistentManager& persistent = GetPersistentManager();

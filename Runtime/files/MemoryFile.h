@@ -23,7 +23,6 @@ public:
     bool SetLength(UInt64 length) override;
     UInt64 GetSize() const override;
 
-    MemoryFileData* GetData() const { return m_Data; }
 
 private:
     MemoryFileData* m_Data;

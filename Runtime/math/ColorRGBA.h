@@ -10,7 +10,6 @@ public:
     ColorRGBA() = default;
     constexpr ColorRGBA(float inR, float inG, float inB, float inA = 1.0f) : r(inR), g(inG), b(inB), a(inA) {}
 
-    float* GetPtr() { return &r; }
     const float* GetPtr() const { return &r; }
     float& operator[](int i) { return (&r)[i]; }
     const float& operator[](int i) const { return (&r)[i]; }
@@ -23,25 +22,7 @@ public:
         a = inA;
     }
 
-    ColorRGBA& operator+=(const ColorRGBA& c)
-    {
-        r += c.r;
-        g += c.g;
-        b += c.b;
-        a += c.a;
-        return *this;
-    }
-    ColorRGBA& operator*=(float s)
-    {
-        r *= s;
-        g *= s;
-        b *= s;
-        a *= s;
-        return *this;
-    }
-
     bool operator==(const ColorRGBA& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
-    bool operator!=(const ColorRGBA& c) const { return !(*this == c); }
 };
 
 inline ColorRGBA operator+(const ColorRGBA& x, const ColorRGBA& y)

@@ -34,23 +34,3 @@ inline bool IsFinite(float f)
 {
     return (FloatBits(f) & 0x7F800000u) != 0x7F800000u;
 }
-
-inline float Sqr(float v)
-{
-    return v * v;
-}
-
-inline float Clamp(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-inline float Lerp(float a, float b, float t)
-{
-    return a + (b - a) * t;
-}
-
-inline bool CompareApproximately(float a, float b, float epsilon = 1e-6f)
-{
-    return std::fabs(a - b) <= epsilon;
-}

@@ -20,12 +20,6 @@ Matrix3x3f& Matrix3x3f::SetIdentity()
     return *this;
 }
 
-Matrix3x3f& Matrix3x3f::SetZero()
-{
-    std::memset(m_Data, 0, sizeof(m_Data));
-    return *this;
-}
-
 Matrix3x3f& Matrix3x3f::Scale(const Vector3f& s)
 {
     for (int r = 0; r < 3; ++r)

@@ -22,12 +22,8 @@ public:
 
     float& Get(int row, int column) { return m_Data[row + column * 3]; }
     const float& Get(int row, int column) const { return m_Data[row + column * 3]; }
-    float& operator()(int row, int column) { return m_Data[row + column * 3]; }
     const float& operator()(int row, int column) const { return m_Data[row + column * 3]; }
-    float* GetPtr() { return m_Data; }
-    const float* GetPtr() const { return m_Data; }
 
-    Vector3f GetColumn(int c) const { return Vector3f(m_Data[c * 3], m_Data[c * 3 + 1], m_Data[c * 3 + 2]); }
     void SetColumn(int c, const Vector3f& v)
     {
         m_Data[c * 3] = v.x;
@@ -36,7 +32,6 @@ public:
     }
 
     Matrix3x3f& SetIdentity();
-    Matrix3x3f& SetZero();
     // Multiplies the columns by s.x, s.y, s.z: this = this * diag(s).
     Matrix3x3f& Scale(const Vector3f& s);
     Matrix3x3f& operator*=(const Matrix3x3f& other);

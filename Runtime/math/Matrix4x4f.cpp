@@ -7,11 +7,6 @@
 #include "Runtime/math/Matrix3x3f.h"
 #include "Runtime/math/Quaternionf.h"
 
-Matrix4x4f::Matrix4x4f(const float* data)
-{
-    std::memcpy(m_Data, data, sizeof(m_Data));
-}
-
 Matrix4x4f::Matrix4x4f(const Matrix3x3f& m)
 {
     for (int c = 0; c < 3; ++c)

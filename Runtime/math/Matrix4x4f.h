@@ -24,7 +24,6 @@ public:
     {
     }
     // Sixteen floats in storage (column-major) order.
-    explicit Matrix4x4f(const float* data);
     // Upper-left 3x3 from m, zero translation, last row (0, 0, 0, 1).
     explicit Matrix4x4f(const Matrix3x3f& m);
 

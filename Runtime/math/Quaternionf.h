@@ -17,52 +17,9 @@ public:
     Quaternionf() = default;
     constexpr Quaternionf(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
 
-    float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
-
-    void Set(float inX, float inY, float inZ, float inW)
-    {
-        x = inX;
-        y = inY;
-        z = inZ;
-        w = inW;
-    }
-
-    Quaternionf& operator+=(const Quaternionf& q)
-    {
-        x += q.x;
-        y += q.y;
-        z += q.z;
-        w += q.w;
-        return *this;
-    }
-    Quaternionf& operator-=(const Quaternionf& q)
-    {
-        x -= q.x;
-        y -= q.y;
-        z -= q.z;
-        w -= q.w;
-        return *this;
-    }
-    Quaternionf& operator*=(float s)
-    {
-        x *= s;
-        y *= s;
-        z *= s;
-        w *= s;
-        return *this;
-    }
-    Quaternionf& operator/=(float s)
-    {
-        x /= s;
-        y /= s;
-        z /= s;
-        w /= s;
-        return *this;
-    }
-    Quaternionf& operator*=(const Quaternionf& q);
 
     bool operator==(const Quaternionf& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
     bool operator!=(const Quaternionf& q) const { return !(*this == q); }
@@ -76,11 +33,6 @@ inline Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
 {
     return Quaternionf(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
                        a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
-}
-inline Quaternionf& Quaternionf::operator*=(const Quaternionf& q)
-{
-    *this = *this * q;
-    return *this;
 }
 inline Quaternionf operator+(const Quaternionf& a, const Quaternionf& b)
 {
@@ -97,10 +49,6 @@ inline Quaternionf operator-(const Quaternionf& q)
 inline Quaternionf operator*(const Quaternionf& q, float s)
 {
     return Quaternionf(q.x * s, q.y * s, q.z * s, q.w * s);
-}
-inline Quaternionf operator*(float s, const Quaternionf& q)
-{
-    return q * s;
 }
 inline Quaternionf operator/(const Quaternionf& q, float s)
 {

@@ -16,5 +16,4 @@ struct Rectf
     }
 
     bool operator==(const Rectf& r) const { return x == r.x && y == r.y && width == r.width && height == r.height; }
-    bool operator!=(const Rectf& r) const { return !(*this == r); }
 };

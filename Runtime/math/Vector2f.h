@@ -11,33 +11,12 @@ public:
     Vector2f() = default;
     constexpr Vector2f(float inX, float inY) : x(inX), y(inY) {}
 
-    float* GetPtr() { return &x; }
-    const float* GetPtr() const { return &x; }
-    float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
-
-    void Set(float inX, float inY)
-    {
-        x = inX;
-        y = inY;
-    }
 
     Vector2f& operator+=(const Vector2f& v)
     {
         x += v.x;
         y += v.y;
-        return *this;
-    }
-    Vector2f& operator-=(const Vector2f& v)
-    {
-        x -= v.x;
-        y -= v.y;
-        return *this;
-    }
-    Vector2f& operator*=(float s)
-    {
-        x *= s;
-        y *= s;
         return *this;
     }
     Vector2f& operator/=(float s)
@@ -65,15 +44,7 @@ inline Vector2f operator-(const Vector2f& a, const Vector2f& b)
 {
     return Vector2f(a.x - b.x, a.y - b.y);
 }
-inline Vector2f operator-(const Vector2f& v)
-{
-    return Vector2f(-v.x, -v.y);
-}
 inline Vector2f operator*(const Vector2f& v, float s)
-{
-    return Vector2f(v.x * s, v.y * s);
-}
-inline Vector2f operator*(float s, const Vector2f& v)
 {
     return Vector2f(v.x * s, v.y * s);
 }
@@ -93,12 +64,4 @@ inline float SqrMagnitude(const Vector2f& v)
 inline float Magnitude(const Vector2f& v)
 {
     return std::sqrt(Dot(v, v));
-}
-inline Vector2f Scale(const Vector2f& a, const Vector2f& b)
-{
-    return Vector2f(a.x * b.x, a.y * b.y);
-}
-inline Vector2f Lerp(const Vector2f& a, const Vector2f& b, float t)
-{
-    return Vector2f(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
 }

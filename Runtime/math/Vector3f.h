@@ -12,10 +12,7 @@ public:
 
     Vector3f() = default;
     constexpr Vector3f(float inX, float inY, float inZ) : x(inX), y(inY), z(inZ) {}
-    explicit Vector3f(const float* v) : x(v[0]), y(v[1]), z(v[2]) {}
 
-    float* GetPtr() { return &x; }
-    const float* GetPtr() const { return &x; }
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
@@ -84,10 +81,6 @@ inline Vector3f operator-(const Vector3f& v)
     return Vector3f(-v.x, -v.y, -v.z);
 }
 inline Vector3f operator*(const Vector3f& v, float s)
-{
-    return Vector3f(v.x * s, v.y * s, v.z * s);
-}
-inline Vector3f operator*(float s, const Vector3f& v)
 {
     return Vector3f(v.x * s, v.y * s, v.z * s);
 }

@@ -18,16 +18,7 @@ public:
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
-    void Set(float inX, float inY, float inZ, float inW)
-    {
-        x = inX;
-        y = inY;
-        z = inZ;
-        w = inW;
-    }
-
     bool operator==(const Vector4f& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
-    bool operator!=(const Vector4f& v) const { return !(*this == v); }
 
     static const Vector4f zero;
 };
@@ -38,15 +29,7 @@ inline Vector4f operator+(const Vector4f& a, const Vector4f& b)
 {
     return Vector4f(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
 }
-inline Vector4f operator-(const Vector4f& a, const Vector4f& b)
-{
-    return Vector4f(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
-}
 inline Vector4f operator*(const Vector4f& v, float s)
 {
     return Vector4f(v.x * s, v.y * s, v.z * s, v.w * s);
-}
-inline float Dot(const Vector4f& a, const Vector4f& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Shell/AssetCatalogFileSystemHandler.h"
 #include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/files/FileUtilities.h"
 #include "platform/ios/NSDataAsset.h"
 
 namespace AssetCatalogFileSystemTestsDetail
@@ -121,5 +122,33 @@ TEST_F(AssetCatalogFileSystemTest, WritingAndChangingTheCatalogAreRefused)
     EXPECT_TRUE(paths.empty());
     // The catalog is untouched.
     EXPECT_EQ(120u, std::filesystem::file_size(NSDataAsset::catalogPath() + "/Levels/First"));
+}
+// The engine's own file calls on catalog paths: the catalog is read-only, so
+// each answers no (a lock, which guards nothing here, answers yes) and the
+// catalog stays as it was.
+TEST_F(AssetCatalogFileSystemTest, EngineFileCallsOnCatalogPathsChangeNothing)
+{
+    EXPECT_FALSE(CreateEmptyFile(core::string("res:/New")));
+    EXPECT_FALSE(SetFileFlags(core::string("res:/Levels/First"), 1, 1));
+    EXPECT_FALSE(IsPathInUse(core::string("res:/Levels/First")));
+    const char bytes[] = "abc";
+    EXPECT_FALSE(WriteFileBytes(bytes, 3, core::string("res:/Levels/First")));
+
+    FileEntry entry("res:/Levels/First");
+    EXPECT_TRUE(entry.Lock(kFileLockExclusive));
+    EXPECT_TRUE(entry.Lock(kFileUnlock));
+
+    FileAccessor reader;
+    ASSERT_TRUE(reader.Open("res:/Levels/First", kFileOpenRead, 0));
+    UInt64 written = 0;
+    EXPECT_FALSE(reader.WriteAt(0, 3, bytes, written));
+    EXPECT_TRUE(reader.Close());
+
+    dynamic_array<DirectoryEntry> listed(kMemTempAlloc);
+    EXPECT_FALSE(GetFileSystem().Enumerate("res:/Levels", listed, true, 0));
+    EXPECT_TRUE(listed.empty());
+
+    EXPECT_EQ(120u, std::filesystem::file_size(NSDataAsset::catalogPath() + "/Levels/First"));
+    EXPECT_FALSE(std::filesystem::exists(NSDataAsset::catalogPath() + "/New"));
 }
 } // namespace AssetCatalogFileSystemTestsDetail

@@ -44,7 +44,6 @@ public:
     // destroy the list (its owner): the delivery then ends at once.
     void SendMessage(const MessageIdentifier& message, MessageData& data);
 
-    Object* GetOwner() const { return m_Owner; }
     size_t GetLinkCount() const { return m_Links.size(); }
     const Link& GetLink(size_t index) const { return m_Links[index]; }
     // The owner of the peer at link index.
@@ -84,7 +83,6 @@ public:
     void Clear();
 
     bool IsLinked() const { return m_Target != nullptr; }
-    Object* GetOwner() const { return m_Owner; }
     UserList* GetTarget() const { return m_Target; }
     SInt32 GetIndex() const { return m_Index; }
 

@@ -10,7 +10,6 @@ public:
     explicit dynamic_bitset(MemoryLabel label = kMemDynamicArray) : m_Words(label) {}
 
     size_t size() const { return m_BitCount; }
-    const UInt32* words() const { return m_Words.data(); }
 
     // False, with the set unchanged, when the words cannot be had.
     bool reserve(size_t bits) { return m_Words.reserve(WordsFor(bits)); }

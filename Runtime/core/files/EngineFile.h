@@ -40,7 +40,6 @@ public:
     UInt64 GetFileLength();
     bool IsValid() const { return m_Accessor != nullptr; }
     UInt64 GetPosition() const { return m_Position; }
-    const core::string& GetPath() const { return m_Path; }
 
 private:
     FileAccessor* m_Accessor;

@@ -26,8 +26,6 @@ public:
 
     // The range's first byte; null when nothing is mapped.
     const UInt8* data() const { return m_Data; }
-    UInt64 size() const { return m_Size; }
-    bool IsMapped() const { return m_Data != nullptr; }
 
 private:
     void* m_Base = nullptr;

@@ -46,7 +46,6 @@ public:
     virtual void FrameMaintenance(bool cleanup) {}
 
     const char* GetName() const { return m_Name; }
-    UInt32 GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 
 protected:
     // Reallocation by copy: a new block of size bytes from this allocator takes

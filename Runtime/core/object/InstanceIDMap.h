@@ -47,9 +47,7 @@ public:
     class iterator
     {
     public:
-        iterator() : m_Bucket(nullptr), m_Map(nullptr) {}
         iterator(Bucket* bucket, const InstanceIDMap* map) : m_Bucket(bucket), m_Map(map) {}
-        Bucket& operator*() const { return *m_Bucket; }
         Bucket* operator->() const { return m_Bucket; }
         iterator& operator++()
         {
@@ -108,7 +106,6 @@ public:
     }
 
     UInt64 size() const { return m_ElementCount - m_DeletedCount; }
-    bool empty() const { return size() == 0; }
     UInt64 GetBucketCount() const { return m_BucketCount; }
     UInt64 GetElementCount() const { return m_ElementCount; }
     UInt64 GetDeletedCount() const { return m_DeletedCount; }

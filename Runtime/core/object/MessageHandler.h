@@ -74,7 +74,6 @@ public:
 
     UInt32 GetClassCount() const { return m_ClassCount; }
     int GetMessageCount() const { return m_MessageCount; }
-    TypeRegistry* GetTypeRegistry() const { return m_Registry; }
 
 private:
     struct ClassEntry

@@ -243,14 +243,6 @@ template <typename TChar> basic_string<TChar>& basic_string<TChar>::append(const
     return *this;
 }
 
-template <typename TChar> basic_string<TChar>& basic_string<TChar>::append(size_type count, TChar c)
-{
-    size_type old = m_repr.m_size;
-    resize_uninitialized(old + count, true);
-    std::char_traits<TChar>::assign(text_ptr() + old, count, c);
-    return *this;
-}
-
 template <typename TChar>
 basic_string<TChar>& basic_string<TChar>::insert(size_type pos, const TChar* text, size_type length)
 {

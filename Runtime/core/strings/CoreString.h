@@ -115,19 +115,15 @@ public:
     basic_string& operator=(const basic_string& other);
     basic_string& operator=(basic_string&& other) noexcept;
     basic_string& operator=(const TChar* text) { return assign(text, std::char_traits<TChar>::length(text)); }
-    basic_string& operator=(view_type text) { return assign(text.data(), text.size()); }
 
     basic_string& assign(const TChar* text, size_type length);
     basic_string& assign(const TChar* text) { return assign(text, std::char_traits<TChar>::length(text)); }
-    basic_string& assign(const basic_string& other) { return *this = other; }
 
     basic_string& append(const TChar* text, size_type length);
     basic_string& append(const TChar* text) { return append(text, std::char_traits<TChar>::length(text)); }
     basic_string& append(const basic_string& other) { return append(other.raw_data(), other.size()); }
-    basic_string& append(size_type count, TChar c);
     basic_string& operator+=(const basic_string& other) { return append(other.raw_data(), other.size()); }
     basic_string& operator+=(const TChar* text) { return append(text); }
-    basic_string& operator+=(view_type text) { return append(text.data(), text.size()); }
     basic_string& operator+=(TChar c)
     {
         push_back(c);
@@ -151,10 +147,6 @@ public:
     void pop_back() { resize(m_repr.m_size - 1); }
 
     basic_string& insert(size_type pos, const TChar* text, size_type length);
-    basic_string& insert(size_type pos, const basic_string& other)
-    {
-        return insert(pos, other.raw_data(), other.size());
-    }
     basic_string& erase(size_type pos = 0, size_type count = npos);
 
     void reserve(size_type n);
@@ -168,7 +160,6 @@ public:
     void swap(basic_string& other);
 
     size_type size() const { return m_repr.m_size; }
-    size_type length() const { return m_repr.m_size; }
     bool empty() const { return m_repr.m_size == 0; }
     size_type capacity() const { return m_repr.m_data != nullptr ? m_repr.m_capacity : kInlineCapacity; }
     MemoryLabel get_memory_label() const { return m_repr.m_label; }
@@ -198,7 +189,6 @@ public:
     TChar& operator[](size_type i) { return data()[i]; }
     const TChar& front() const { return text_ptr()[0]; }
     const TChar& back() const { return text_ptr()[m_repr.m_size - 1]; }
-    TChar& front() { return data()[0]; }
     TChar& back() { return data()[m_repr.m_size - 1]; }
 
     operator view_type() const { return view_type(text_ptr(), m_repr.m_size); }
@@ -216,10 +206,6 @@ public:
         return find(needle.raw_data(), pos, needle.size());
     }
     size_type find(TChar c, size_type pos = 0) const { return view().find(c, pos); }
-    size_type rfind(const TChar* needle, size_type pos, size_type length) const
-    {
-        return view().rfind(needle, pos, length);
-    }
     size_type rfind(const TChar* needle, size_type pos = npos) const { return view().rfind(needle, pos); }
     size_type rfind(TChar c, size_type pos = npos) const { return view().rfind(c, pos); }
     size_type find_first_of(const TChar* characters, size_type pos = 0) const
@@ -229,10 +215,6 @@ public:
     size_type find_first_not_of(const TChar* characters, size_type pos = 0) const
     {
         return view().find_first_not_of(characters, pos);
-    }
-    size_type find_last_of(const TChar* characters, size_type pos = npos) const
-    {
-        return view().find_last_of(characters, pos);
     }
     size_type find_last_not_of(const TChar* characters, size_type pos = npos) const
     {
@@ -322,15 +304,6 @@ template <typename TChar> basic_string<TChar> operator+(const basic_string<TChar
     return r;
 }
 
-template <typename TChar> void swap(basic_string<TChar>& a, basic_string<TChar>& b)
-{
-    a.swap(b);
-}
 } // namespace core
 
 typedef core::string CoreString;
-
-template <> struct std::hash<core::string>
-{
-    size_t operator()(const core::string& s) const noexcept { return std::hash<std::string_view>()(s); }
-};

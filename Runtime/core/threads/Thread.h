@@ -47,7 +47,6 @@ public:
     int GetPriority() const { return m_Priority; }
     // The name the platform thread gets when it starts (borrowed, not copied).
     void SetName(const char* name) { m_Name = name; }
-    const char* GetName() const { return m_Name; }
     void SetTempAllocatorSize(UInt64 size) { m_TempAllocatorSize = size; }
     UInt64 GetTempAllocatorSize() const { return m_TempAllocatorSize; }
 

@@ -84,7 +84,6 @@ public:
     // Set bits of this column (of all shared-counter columns when it has no
     // counter of its own).
     SInt32 GetSetCount() const { return *m_CounterPtr; }
-    const UInt32* GetWords() const { return m_Words; }
     UInt32* GetWords() { return m_Words; }
 
 private:

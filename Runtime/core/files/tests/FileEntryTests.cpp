@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "Runtime/core/files/FileCopyMove.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/HandlerChain.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
@@ -533,6 +534,65 @@ TEST_F(FileEntryOnDisk, TheChainAnswersForTheLocalDiskOnceTheArchiveIsMounted)
     moved = 9;
     EXPECT_FALSE(failed.WriteAt(2, 4, "abcd", moved));
     EXPECT_EQ(0u, moved);
+}
+
+// With the player-data archive mounted, every plain disk path resolves to
+// the chain: the engine's own file operations (creating, flagging, locking,
+// copying and moving) are answered through it and land on the disk.
+TEST_F(FileEntryOnDisk, EngineFileOperationsReachTheDiskBehindTheArchive)
+{
+    Write(P("data.dazaz3d"), "DazazFS");
+    Write(P("source.txt"), "payload");
+    FakeArchiveModule module;
+    FileSystem fs;
+    fs.SetArchiveMountHook(&module);
+    ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
+    auto entryOf = [&fs](const std::string& path)
+    {
+        FileEntry entry;
+        strcpy(entry.path, path.c_str());
+        fs.GetHandlerForPath(path.c_str()).Resolve(entry);
+        return entry;
+    };
+    auto onDisk = [](const std::string& path)
+    {
+        std::string text;
+        if (FILE* f = fopen(path.c_str(), "rb"))
+        {
+            char buffer[64];
+            for (size_t n; (n = fread(buffer, 1, sizeof(buffer), f)) > 0;)
+                text.append(buffer, n);
+            fclose(f);
+        }
+        return text;
+    };
+
+    const FileEntry made = entryOf(P("made"));
+    ASSERT_STREQ("Chain", made.handler->GetName());
+    EXPECT_TRUE(made.CreateDirectory());
+    struct stat info;
+    ASSERT_EQ(0, stat(P("made").c_str(), &info));
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_TRUE(entryOf(P("made/empty")).CreateFile());
+    ASSERT_EQ(0, stat(P("made/empty").c_str(), &info));
+    EXPECT_EQ(0, info.st_size);
+    // The backup-exclusion flag of the local disk.
+    EXPECT_TRUE(entryOf(P("made/empty")).SetAttributes(1, 1));
+
+    // A lock taken through the chain is the local disk's: others see it.
+    FileEntry locked = entryOf(P("source.txt"));
+    EXPECT_FALSE(entryOf(P("source.txt")).IsLocked());
+    ASSERT_TRUE(locked.Lock(kFileLockExclusive));
+    EXPECT_TRUE(entryOf(P("source.txt")).IsLocked());
+    EXPECT_TRUE(locked.Lock(kFileUnlock));
+    EXPECT_FALSE(entryOf(P("source.txt")).IsLocked());
+
+    EXPECT_TRUE(CopyFileOrDirectory(entryOf(P("source.txt")), entryOf(P("made/copy.txt")), 0));
+    EXPECT_EQ("payload", onDisk(P("made/copy.txt")));
+    EXPECT_TRUE(MoveFileOrDirectory(entryOf(P("made/copy.txt")), entryOf(P("moved.txt")), 0));
+    EXPECT_EQ("payload", onDisk(P("moved.txt")));
+    EXPECT_NE(0, access(P("made/copy.txt").c_str(), F_OK));
+    EXPECT_EQ("payload", onDisk(P("source.txt")));
 }
 
 TEST_F(FileEntryOnDisk, UnmountableArchiveKeepsTheChainOverAnEmptyArchive)
