@@ -101,6 +101,45 @@ TEST_F(BundleDownload, CachedDownloadWritesTheCacheAndTheSecondRequestNeverReach
     second->Release();
 }
 
+// A bundle answered without a length takes its expected size from the
+// archive header once the stream record has read it (the record sees the
+// bytes a ring chunk at a time, so the archive is larger than one). The body
+// never ends: the size must come from the header, not from the end.
+TEST_F(BundleDownload, ADownloadOfUnknownLengthExpectsTheArchiveSize)
+{
+    std::vector<uint8_t> file = MakeBundleFile(folder.path(), BundleSpec());
+    const size_t bundleSize = file.size();
+    for (uint32_t i = 0; file.size() < bundleSize + 3 * 32768; ++i)
+        file.push_back(static_cast<uint8_t>((i * 2654435761u) >> 24));
+    archive_test::Builder builder;
+    builder.Block(archive_test::kStored, file)
+        .Node("CAB-unknown-length", 0, bundleSize)
+        .Node("CAB-unknown-length.resS", bundleSize, file.size() - bundleSize);
+    const std::vector<uint8_t> archive = builder.Build();
+
+    LoopbackHttpServer server;
+    LoopbackHttpReply reply;
+    reply.body.assign(archive.begin(), archive.end());
+    reply.contentLength = false;
+    reply.endless = true;
+    reply.pieceSize = 4096;
+    reply.pieceDelayMs = 1;
+    server.Route("/unknown.bundle", reply);
+
+    auto* request = static_cast<iPhoneWWW*>(
+        CreateWWW(server.Url("/unknown.bundle").c_str(), nullptr, -1, WWWHeaderMap(), false, Hash128(), 0));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (request->GetExpectedSize() == 0 && !request->IsDone() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(request->GetExpectedSize(), archive.size());
+    auto* stream = static_cast<CachedBundleStream*>(request->GetAssetBundleLoader());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->GetArchiveSize(), archive.size());
+    server.Stop();
+    request->BlockUntilDone();
+    request->Release();
+}
+
 // A bundle record that cannot be had is not made: the download keeps its
 // bytes, and no record joins the list.
 TEST_F(BundleDownload, ABundleRecordThatCannotBeHadIsNotMade)
