@@ -101,6 +101,43 @@ TEST_F(BundleDownload, CachedDownloadWritesTheCacheAndTheSecondRequestNeverReach
     second->Release();
 }
 
+// A second cached request for a version whose bundle is still loaded gets no
+// bundle and says why; with the first unloaded the cache serves it.
+TEST_F(BundleDownload, ACachedVersionStillLoadedIsRefusedWithTheCacheLoadsReason)
+{
+    GetCachingManager().GetCurrentCache()->WaitUntilReady();
+    LoopbackHttpServer server;
+    ServeBundle(server, "/twice.bundle", "CAB-twice");
+    const std::string url = server.Url("/twice.bundle");
+    Hash128 version;
+    version.u64[0] = 11;
+
+    WWWCached* first = new WWWCached(url.c_str(), version, 0);
+    AssetBundle* loaded = AsBundle(first->GetAssetBundle());
+    ASSERT_NE(loaded, nullptr) << first->GetError().c_str();
+    first->Release();
+
+    WWWCached* second = new WWWCached(url.c_str(), version, 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(AsBundle(second->GetAssetBundle()), nullptr);
+    }
+    EXPECT_EQ(std::string(second->GetError().c_str()),
+              "The AssetBundle '" + url +
+                  "' can't be loaded because another AssetBundle with the same files is already loaded.");
+    EXPECT_EQ(server.RequestCount(), 1);
+    second->Release();
+
+    UnloadAssetBundle(*loaded, true);
+    WWWCached* third = new WWWCached(url.c_str(), version, 0);
+    AssetBundle* again = AsBundle(third->GetAssetBundle());
+    EXPECT_NE(again, nullptr) << third->GetError().c_str();
+    EXPECT_EQ(server.RequestCount(), 1);
+    third->Release();
+    if (again != nullptr)
+        UnloadAssetBundle(*again, true);
+}
+
 // A bundle answered without a length takes its expected size from the
 // archive header once the stream record has read it (the record sees the
 // bytes a ring chunk at a time, so the archive is larger than one). The body
