@@ -273,6 +273,16 @@ TEST_F(JsonUtilityTest, ManagedFieldsRoundTripAndCallbacksRunOncePerCall)
     EXPECT_EQ(0.1, copy->precise);
     EXPECT_TRUE(copy->flag);
     EXPECT_EQ(9007199254740993LL, copy->big);
+    // A 64-bit field given a number past its range or with a fraction takes
+    // the nearest value it can hold.
+    const std::pair<const char*, int64_t> bigCases[] = {
+        {R"({"big":1e30})", INT64_MAX}, {R"({"big":-1e30})", INT64_MIN}, {R"({"big":-2.75})", -2}};
+    for (const auto& [json, expected] : bigCases)
+    {
+        EXPECT_EQ("", Overwrite(copy, json)) << json;
+        EXPECT_EQ(expected, copy->big) << json;
+    }
+    copy->big = 9007199254740993LL;
     EXPECT_EQ("h\xC3\xA9llo", copy->text->ToUtf8());
     // A string member ends at its first NUL, in a field and in an array.
     EXPECT_EQ("", Overwrite(copy, R"({"text":"a\u0000b","names":["c\u0000d"]})"));
