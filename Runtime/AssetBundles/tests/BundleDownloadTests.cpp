@@ -9,6 +9,7 @@
 #include "Runtime/Network/WWWCached.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/Network/iPhoneWWW.h"
+#include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
@@ -133,6 +134,18 @@ TEST_F(BundleDownload, ACachedVersionStillLoadedIsRefusedWithTheCacheLoadsReason
     AssetBundle* again = AsBundle(third->GetAssetBundle());
     EXPECT_NE(again, nullptr) << third->GetError().c_str();
     EXPECT_EQ(server.RequestCount(), 1);
+    // The size of a request the cache served is what its archive's blocks
+    // hold.
+    const core::string data = AppendPathName(GetCachingManager().GetCurrentCache()->GetFolderPath(
+                                                 Cache::GetItemFolderName(core::string(url.c_str()), version), false),
+                                             core::string("__data"));
+    archive_test::OpenedReader stored(data.c_str());
+    ASSERT_TRUE(stored.open) << data.c_str();
+    UInt64 blocks = 0;
+    for (const ArchiveBlock& block : stored->GetBlockInfo().blocks)
+        blocks += block.compressedSize;
+    EXPECT_GT(blocks, 0u);
+    EXPECT_EQ(third->GetSize(), blocks);
     third->Release();
     if (again != nullptr)
         UnloadAssetBundle(*again, true);
