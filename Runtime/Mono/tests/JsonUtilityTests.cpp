@@ -65,6 +65,7 @@ struct Sample : System::Object
     bool flag = false;
     uint8_t byte = 0;
     int64_t big = 0;
+    uint64_t unsignedBig = 0;
     System::String* text = nullptr;
     DazazEngine::Rect area{};
     DazazEngine::Color32 tint{};
@@ -90,6 +91,7 @@ struct Sample : System::Object
             .Field("flag", &Sample::flag)
             .Field("byte", &Sample::byte)
             .Field("big", &Sample::big)
+            .Field("unsignedBig", &Sample::unsignedBig)
             .Field("text", &Sample::text)
             .Field("area", &Sample::area)
             .Field("tint", &Sample::tint)
@@ -281,6 +283,13 @@ TEST_F(JsonUtilityTest, ManagedFieldsRoundTripAndCallbacksRunOncePerCall)
     {
         EXPECT_EQ("", Overwrite(copy, json)) << json;
         EXPECT_EQ(expected, copy->big) << json;
+    }
+    const std::pair<const char*, uint64_t> unsignedCases[] = {
+        {R"({"unsignedBig":1e30})", UINT64_MAX}, {R"({"unsignedBig":-3.5})", 0}, {R"({"unsignedBig":7.9})", 7}};
+    for (const auto& [json, expected] : unsignedCases)
+    {
+        EXPECT_EQ("", Overwrite(copy, json)) << json;
+        EXPECT_EQ(expected, copy->unsignedBig) << json;
     }
     copy->big = 9007199254740993LL;
     EXPECT_EQ("h\xC3\xA9llo", copy->text->ToUtf8());
