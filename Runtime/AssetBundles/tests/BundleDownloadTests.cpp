@@ -14,6 +14,7 @@
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/SynchronousJobs.h"
 
 namespace bundle_download_tests
 {
@@ -149,6 +150,39 @@ TEST_F(BundleDownload, ACachedVersionStillLoadedIsRefusedWithTheCacheLoadsReason
     third->Release();
     if (again != nullptr)
         UnloadAssetBundle(*again, true);
+}
+
+// A cached request disposed with cancel before its bundle was asked for
+// waits for the cache's load and unloads what it loaded: the bundle can be
+// loaded again.
+TEST_F(BundleDownload, ACachedRequestCancelledBeforeItsBundleIsTakenUnloadsIt)
+{
+    GetCachingManager().GetCurrentCache()->WaitUntilReady();
+    LoopbackHttpServer server;
+    ServeBundle(server, "/cancelled.bundle", "CAB-cancelled");
+    const std::string url = server.Url("/cancelled.bundle");
+    Hash128 version;
+    version.u64[0] = 13;
+    WWWCached* first = new WWWCached(url.c_str(), version, 0);
+    AssetBundle* downloaded = AsBundle(first->GetAssetBundle());
+    ASSERT_NE(downloaded, nullptr) << first->GetError().c_str();
+    first->Release();
+    UnloadAssetBundle(*downloaded, true);
+
+    WWWCached* cancelled = new WWWCached(url.c_str(), version, 0);
+    {
+        // The cancel job runs on this thread.
+        SynchronousJobs jobs;
+        WWW::Destroy(cancelled, true);
+    }
+    EXPECT_EQ(nullptr, GetAssetBundleManager().FindBundleByName("heroes"));
+    WWWCached* again = new WWWCached(url.c_str(), version, 0);
+    AssetBundle* reloaded = AsBundle(again->GetAssetBundle());
+    EXPECT_NE(reloaded, nullptr) << again->GetError().c_str();
+    EXPECT_EQ(server.RequestCount(), 1);
+    again->Release();
+    if (reloaded != nullptr)
+        UnloadAssetBundle(*reloaded, true);
 }
 
 // A bundle answered without a length takes its expected size from the
