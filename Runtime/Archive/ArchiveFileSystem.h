@@ -75,7 +75,6 @@ public:
     bool Touch(const FileEntry&) override { return false; }
     bool Copy(const FileEntry&, const FileEntry&) override { return false; }
 
-
 private:
     struct NodeRef
     {

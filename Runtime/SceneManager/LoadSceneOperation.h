@@ -79,7 +79,6 @@ public:
     void Perform() override {}
     void IntegrateMainThread() override;
 
-
 private:
     int m_Handle;
 };

@@ -14,7 +14,6 @@ public:
     void IntegrateMainThread() override;
     bool AllowParallelExecution() override { return false; }
 
-
 private:
     int m_Mode;
 };
