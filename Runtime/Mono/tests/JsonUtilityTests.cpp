@@ -11,6 +11,7 @@
 #include "Runtime/serialize/json/JsonReadTransfer.h"
 #include "Runtime/serialize/json/JsonWriteTransfer.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Bounds.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Transform.h"
@@ -69,6 +70,7 @@ struct Sample : System::Object
     System::String* text = nullptr;
     DazazEngine::Rect area{};
     DazazEngine::Color32 tint{};
+    DazazEngine::Bounds box{};
     System::ArrayOf<int32_t>* numbers = nullptr;
     System::Collections::Generic::List<int32_t>* list = nullptr;
     System::ArrayOf<bool>* flags = nullptr;
@@ -95,6 +97,7 @@ struct Sample : System::Object
             .Field("text", &Sample::text)
             .Field("area", &Sample::area)
             .Field("tint", &Sample::tint)
+            .Field("box", &Sample::box)
             .Field("numbers", &Sample::numbers)
             .Field("list", &Sample::list)
             .Field("flags", &Sample::flags)
@@ -255,6 +258,8 @@ TEST_F(JsonUtilityTest, ManagedFieldsRoundTripAndCallbacksRunOncePerCall)
     source->text = System::String::New("h\xC3\xA9llo");
     source->area = DazazEngine::Rect{1, 2, 3, 4};
     source->tint = DazazEngine::Color32{255, 128, 0, 255};
+    source->box.m_Center = DazazEngine::Vector3{1.0f, 2.0f, 3.0f};
+    source->box.m_Extents = DazazEngine::Vector3{0.5f, 4.0f, 8.0f};
     source->list = ro2ded::New<System::Collections::Generic::List<int32_t>>();
     source->list->Add(4);
     const std::string text = ToJson(source);
@@ -299,6 +304,9 @@ TEST_F(JsonUtilityTest, ManagedFieldsRoundTripAndCallbacksRunOncePerCall)
     EXPECT_EQ("c", (*static_cast<System::String**>(copy->names->GetElementAddress(0)))->ToUtf8());
     EXPECT_EQ(4.0f, copy->area.m_Height);
     EXPECT_EQ(128, copy->tint.g);
+    EXPECT_EQ(3.0f, copy->box.m_Center.z);
+    EXPECT_EQ(0.5f, copy->box.m_Extents.x);
+    EXPECT_EQ(8.0f, copy->box.m_Extents.z);
     ASSERT_NE(nullptr, copy->list);
     EXPECT_EQ(1, copy->list->get_Count());
     EXPECT_EQ(4, copy->list->get_Item(0));
