@@ -21,7 +21,6 @@ public:
     DisplayConnection(const DisplayConnection&) = delete;
     DisplayConnection& operator=(const DisplayConnection&) = delete;
 
-    UIScreen* screen() const { return m_Screen; }
     bool hasView() const { return m_HasView; }
     CGSize screenSize() const { return m_ScreenSize; }
     DazazDisplaySurfaceBase* surface() const

@@ -257,11 +257,6 @@ void VideoPlayer::resume()
         m_Player->SetRate(1.0f);
 }
 
-void VideoPlayer::rewind()
-{
-    seekToTimestamp(ZeroTime());
-}
-
 void VideoPlayer::seekTo(float seconds)
 {
     seekToTimestamp(media::MediaTime::FromSeconds(seconds, kSeekTimescale));

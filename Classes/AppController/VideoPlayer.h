@@ -76,7 +76,6 @@ public:
     bool isPlaying() const;
     void pause();
     void resume();
-    void rewind();
     // Keeps fractions of a second.
     void seekTo(float seconds);
     void seekToTimestamp(media::MediaTime time);

@@ -75,8 +75,6 @@ public:
     bool Touch(const FileEntry&) override { return false; }
     bool Copy(const FileEntry&, const FileEntry&) override { return false; }
 
-    const core::string& GetRoot() const { return m_Root; }
-
 private:
     struct NodeRef
     {

@@ -28,7 +28,6 @@ public:
     // with the block info at the start, else 0.
     bool Finalise(UInt32* crc);
 
-    const ArchiveHeader& GetHeader() const { return m_Header; }
     const ArchiveBlockInfo& GetBlockInfo() const { return m_BlockInfo; }
 
 private:

@@ -58,7 +58,6 @@ public:
 
     void SetCrc(UInt32 crc) { m_Crc = crc; }
     void DisableCompatibilityChecks() { m_CompatibilityChecks = false; }
-    const core::string& GetName() const { return m_Name; }
 
 protected:
     bool CheckTypeCompatibility(const core::string& file, core::string& error);

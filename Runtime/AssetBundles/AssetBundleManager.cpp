@@ -668,6 +668,14 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllObjects)
         for (InstanceID id : added)
             DestroyObjectByInstanceID(id);
     }
+    // Objects kept alive lose their file: a later load of the same bundle
+    // makes new ones instead of handing these out (and destroying them with
+    // its own unload).
+    if (persistent != nullptr)
+    {
+        for (const core::string& file : files)
+            persistent->ForgetFileMappings(file);
+    }
     DestroyObjectByInstanceID(bundle.GetInstanceID());
     if (persistent != nullptr)
     {

@@ -79,8 +79,6 @@ public:
     void Perform() override {}
     void IntegrateMainThread() override;
 
-    int GetHandle() const { return m_Handle; }
-
 private:
     int m_Handle;
 };

@@ -14,8 +14,6 @@ public:
     void IntegrateMainThread() override;
     bool AllowParallelExecution() override { return false; }
 
-    int GetMode() const { return m_Mode; }
-
 private:
     int m_Mode;
 };

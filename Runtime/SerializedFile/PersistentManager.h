@@ -137,16 +137,14 @@ public:
     void Lock() { m_MainLock.Lock(); }
     void Unlock() { m_MainLock.Unlock(); }
     // The queue lock, taken without waiting; true when taken. Pair with
-    // TakeCompletedQueuedObject (which releases it) or UnlockQueue.
+    // TakeCompletedQueuedObject, which releases it.
     bool TryLockQueue() { return m_QueueLock.TryLock(); }
-    void UnlockQueue() { m_QueueLock.Unlock(); }
 
     // Stream slots by identity. -1 when absent (and not created).
     int FindOrAddStreamForFileIdentifier(const FileIdentifier& identifier, bool create);
     int FindOrAddStreamForPath(const core::string& path, bool create);
     core::string GetStreamPath(int index) const;
     FileIdentifier GetStreamFileIdentifier(int index) const;
-    int GetStreamCount() const { return static_cast<int>(m_PathNames.size()); }
 
     // Paths and streams.
     // An empty replacement removes the remap.

@@ -121,7 +121,6 @@ public:
     void SetKeepLoaded() { m_KeepLoaded = true; }
     bool IsKeepLoaded() const { return m_KeepLoaded; }
 
-    void Retain() { m_RefCount.fetch_add(1); }
     // The release that reaches 0 destroys the file.
     void Release();
 

@@ -28,11 +28,6 @@ void Post(const char* name, bool failed)
     NSNotificationCenter::defaultCenter().postNotification(name, nullptr, {{"error", failed ? "1" : "0"}});
 }
 
-std::string Text(const std::optional<std::string>& value)
-{
-    return value ? *value : std::string("(null)");
-}
-
 std::string NowSeconds()
 {
     return std::to_string(static_cast<long long>(std::time(nullptr)));

@@ -2,9 +2,11 @@
 #include <memory>
 
 #include "Classes/AppController/Joysticks.h"
+#include "Classes/AppController/ShellInputFeeds.h"
 #include "Runtime/BaseClasses/tests/BaseClassesTestSupport.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNameMap.h"
+#include "Runtime/Input/PlatformInputSource.h"
 #include "platform/ios/GCController.h"
 
 namespace
@@ -86,6 +88,15 @@ TEST_F(JoysticksTest, ButtonsAxesAndNames)
     EXPECT_EQ(Joysticks::GetJoystickName(1), "[basic,wired] joystick 2 by Pad");
     first->vendorName = "Forwarded Pad";
     EXPECT_EQ(Joysticks::GetJoystickName(0), "[extended,unknown] joystick 1 by Forwarded Pad");
+    // What a script's Input.GetJoystickNames lists, through the shell's feed.
+    PlatformInputSource* saved = GetPlatformInputSource();
+    InstallShellInputFeeds();
+    dynamic_array<core::string> listed(kMemTempAlloc);
+    GetJoystickNames(listed);
+    SetPlatformInputSource(saved);
+    ASSERT_EQ(2u, listed.size());
+    EXPECT_STREQ("[extended,unknown] joystick 1 by Forwarded Pad", listed[0].c_str());
+    EXPECT_STREQ("[basic,wired] joystick 2 by Pad", listed[1].c_str());
 
     // A pause press is button 0 for exactly one update.
     first->controllerPausedHandler(*first);

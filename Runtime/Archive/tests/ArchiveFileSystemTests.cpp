@@ -7,6 +7,7 @@
 #include "Runtime/Archive/AssetBundleFileSystem.h"
 #include "Runtime/Archive/tests/ArchiveTestBuilder.h"
 #include "Runtime/Archive/tests/ArchiveTestFiles.h"
+#include "Runtime/core/files/FileCopyMove.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "tests/support/FailingLabel.h"
 #include "tests/support/LogCapture.h"
@@ -270,6 +271,59 @@ TEST_F(ArchiveFileSystemTest, RedirectHandlerIsMountedWhileBundleArchivesArePres
     EXPECT_EQ(archive, redirect.GetArchiveFileSystem());
     redirect.UnmountArchive(a);
 }
+// A loaded bundle's files, reached through the root as the engine reaches
+// them: readable and listable, never written, created, locked or changed.
+TEST_F(ArchiveFileSystemTest, BundleFilesThroughTheRootAreReadOnly)
+{
+    AssetBundleFileSystem& redirect = GetAssetBundleFileSystem();
+    ArchiveStorageReader* a = MakeReader(
+        ArchiveOf({{"dir", ""}, {"dir/CAB-a", "bundle a"}, {"dir/CAB-a.resS", "pixels"}}, kArchiveNodeDirectory),
+        "bundle-a/");
+    ASSERT_TRUE(redirect.MountArchive(a));
+
+    FileEntry dir("archive:/bundle-a/dir");
+    EXPECT_TRUE(dir.IsDirectory());
+    dynamic_array<core::string> children(kMemTempAlloc);
+    EXPECT_TRUE(dir.Enumerate(children));
+    EXPECT_EQ(2u, children.size());
+    dynamic_array<DirectoryEntry> listed(kMemTempAlloc);
+    EXPECT_TRUE(GetFileSystem().Enumerate("archive:/bundle-a/dir", listed, true, 0));
+    EXPECT_EQ(2u, listed.size());
+
+    FileEntry file("archive:/bundle-a/dir/CAB-a");
+    FileEntry created("archive:/bundle-a/dir/new");
+    EXPECT_FALSE(created.CreateFile());
+    EXPECT_FALSE(created.CreateDirectory());
+    EXPECT_FALSE(created.Exists());
+    EXPECT_FALSE(file.SetAttributes(1, 1));
+    EXPECT_FALSE(file.IsLocked());
+    EXPECT_FALSE(file.Delete(false));
+    EXPECT_FALSE(file.Lock(kFileLockShared));
+
+    FileAccessor open;
+    ASSERT_TRUE(open.Open(file, kFileOpenRead, 0));
+    UInt64 written = 1;
+    EXPECT_FALSE(open.Write(3, "xyz", written));
+    EXPECT_EQ(0u, written);
+    written = 1;
+    EXPECT_FALSE(open.WriteAt(0, 3, "xyz", written));
+    EXPECT_EQ(0u, written);
+    EXPECT_FALSE(open.SetLength(0));
+    EXPECT_FALSE(open.Lock(kFileLockExclusive));
+    EXPECT_EQ(8u, open.GetSize());
+    EXPECT_TRUE(open.Close());
+
+    // Copied out to the disk the bytes come along; copied inside the
+    // archive nothing is made.
+    const std::string copy = folder.path() + "/CAB-a.copy";
+    EXPECT_TRUE(CopyFileOrDirectory(file, FileEntry(copy.c_str()), 0));
+    EXPECT_EQ("bundle a", Text(archive_test::ReadBytes(copy)));
+    EXPECT_FALSE(CopyFileOrDirectory(file, created, 0));
+    EXPECT_FALSE(created.Exists());
+    EXPECT_EQ("bundle a", ReadNode(*redirect.GetArchiveFileSystem(), "archive:/bundle-a/dir/CAB-a"));
+    redirect.UnmountArchive(a);
+}
+
 // Out of memory for the archive system, a bundle is not added and the
 // redirect handler does not stay mounted without it.
 TEST_F(ArchiveFileSystemTest, RedirectHandlerWithoutItsArchiveSystemIsNotLeftMounted)

@@ -17,6 +17,20 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
     fclose(f);
 }
 
+inline std::vector<uint8_t> ReadBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    uint8_t chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof(chunk), f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    fclose(f);
+    return bytes;
+}
+
 // A reader opened on a file; released (closing its file when still open) at
 // the end of the scope.
 struct OpenedReader

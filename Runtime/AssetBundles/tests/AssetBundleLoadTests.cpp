@@ -175,6 +175,34 @@ TEST_F(BundleLoad, SameBundleTwiceIsRefusedUntilTheFirstIsUnloaded)
     EXPECT_NE(nullptr, LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0));
 }
 
+// Unloaded keeping its objects, a bundle leaves them without their file: a
+// second load of the bundle gives new objects, and unloading that one with
+// its objects leaves the first ones alive.
+TEST_F(BundleLoad, ObjectsKeptByAnUnloadAreNotTheNextLoadsObjects)
+{
+    const std::string path = WriteBundle("kept.bundle", BundleSpec(), "CAB-kept");
+    AssetBundle* first = LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0);
+    ASSERT_NE(nullptr, first);
+    Object* kept = AssetBundleLoadAsset(*first, core::string("hero"), GameObject::GetClassTypeRecord());
+    ASSERT_NE(nullptr, kept);
+    const InstanceID keptID = kept->GetInstanceID();
+    UnloadAssetBundle(*first, false);
+    ASSERT_EQ(kept, FindObjectFromInstanceID(keptID, kFindObjectDontLoad));
+
+    AssetBundle* second = LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0);
+    ASSERT_NE(nullptr, second);
+    Object* loaded = AssetBundleLoadAsset(*second, core::string("hero"), GameObject::GetClassTypeRecord());
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_NE(keptID, loaded->GetInstanceID());
+    const InstanceID loadedID = loaded->GetInstanceID();
+    UnloadAssetBundle(*second, true);
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(loadedID, kFindObjectDontLoad));
+    ASSERT_EQ(kept, FindObjectFromInstanceID(keptID, kFindObjectDontLoad));
+    EXPECT_STREQ("Hero", static_cast<GameObject*>(kept)->GetName());
+    EXPECT_EQ(std::vector<std::string>{"Arm"}, ChildNames(*static_cast<GameObject*>(kept)));
+    DestroyGameObjectHierarchy(*static_cast<GameObject*>(kept));
+}
+
 // A bundle object that holds no archive (one a scene or resource file
 // stored) has nothing to unload: the unload says so and leaves the object.
 TEST_F(BundleLoad, UnloadOfABundleWithoutItsArchiveSaysSoAndKeepsTheObject)

@@ -261,6 +261,31 @@ TEST_F(Caching, ADownloadEvictsTheLeastRecentlyUsedEntriesUntilItFits)
     UnloadAssetBundle(*bundle, true);
 }
 
+// An entry a script marks as used moves behind the others, so the next
+// eviction takes the one used longest ago.
+TEST_F(Caching, AnEntryMarkedAsUsedIsNotTheNextToBeEvicted)
+{
+    const SInt64 now = GetCacheTimeNow();
+    const core::string url("http://bundles.test/marked.bundle");
+    const std::string marked = MakeItem(Cache::GetItemFolderName(url, Hash128()).c_str(), now - 30, 4000);
+    const std::string middle = MakeItem("middle", now - 20, 4000);
+    const std::string newer = MakeItem("newer", now - 10, 4000);
+    DestroyCachingManager();
+    Cache& cache = ReadyCache();
+    ASSERT_EQ(3u, cache.GetItemCount());
+    ASSERT_TRUE(MarkAsUsed(url, Hash128()));
+    // Room for the download once one entry has gone.
+    cache.SetMaximumDiskSpace(cache.GetBytesUsed() + 1000);
+    LogCapture log;
+    AssetBundle* bundle = Download(Archive("CAB-after-mark"), "http://bundles.test/after-mark.bundle", Hash128());
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_TRUE(bundle->m_BundlePathIsCacheFolder);
+    EXPECT_TRUE(DirectoryExists(core::string(marked.c_str())));
+    EXPECT_FALSE(DirectoryExists(core::string(middle.c_str())));
+    EXPECT_TRUE(DirectoryExists(core::string(newer.c_str())));
+    UnloadAssetBundle(*bundle, true);
+}
+
 // A download larger than the whole cache could ever hold evicts nothing: the
 // entries stay and the bundle loads from memory.
 TEST_F(Caching, ADownloadLargerThanTheWholeCacheEvictsNothing)

@@ -102,8 +102,6 @@ public:
     Transform* GetParent() const { return m_Father; }
     int GetChildrenCount() const { return int(m_Children.size()); }
     Transform& GetChild(int index) const { return *m_Children[index]; }
-    iterator begin() { return m_Children.begin(); }
-    iterator end() { return m_Children.end(); }
     TransformComList& GetChildrenInternal() { return m_Children; }
     const TransformComList& GetChildrenInternal() const { return m_Children; }
     void SetParentInternal(Transform* father) { m_Father = father; }

@@ -62,7 +62,6 @@ public:
     void SetHasChangedSystemMask(UInt32 mask) { m_HasChangedSystemMask = mask; }
     // The kind masks hierarchies copy: world position, rotation, scale.
     UInt32 GetKindSystems(int kind) const { return m_KindSystems[kind]; }
-    UInt32 GetUsedSystems() const { return m_UsedSystems; }
 
     size_t GetQueueSize() const { return m_Queue.size(); }
     TransformHierarchy* GetQueuedHierarchy(size_t i) const { return m_Queue[i]; }

@@ -11,6 +11,7 @@
 #include "Runtime/serialize/json/JsonReadTransfer.h"
 #include "Runtime/serialize/json/JsonWriteTransfer.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Bounds.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Transform.h"
@@ -65,9 +66,11 @@ struct Sample : System::Object
     bool flag = false;
     uint8_t byte = 0;
     int64_t big = 0;
+    uint64_t unsignedBig = 0;
     System::String* text = nullptr;
     DazazEngine::Rect area{};
     DazazEngine::Color32 tint{};
+    DazazEngine::Bounds box{};
     System::ArrayOf<int32_t>* numbers = nullptr;
     System::Collections::Generic::List<int32_t>* list = nullptr;
     System::ArrayOf<bool>* flags = nullptr;
@@ -90,9 +93,11 @@ struct Sample : System::Object
             .Field("flag", &Sample::flag)
             .Field("byte", &Sample::byte)
             .Field("big", &Sample::big)
+            .Field("unsignedBig", &Sample::unsignedBig)
             .Field("text", &Sample::text)
             .Field("area", &Sample::area)
             .Field("tint", &Sample::tint)
+            .Field("box", &Sample::box)
             .Field("numbers", &Sample::numbers)
             .Field("list", &Sample::list)
             .Field("flags", &Sample::flags)
@@ -253,6 +258,8 @@ TEST_F(JsonUtilityTest, ManagedFieldsRoundTripAndCallbacksRunOncePerCall)
     source->text = System::String::New("h\xC3\xA9llo");
     source->area = DazazEngine::Rect{1, 2, 3, 4};
     source->tint = DazazEngine::Color32{255, 128, 0, 255};
+    source->box.m_Center = DazazEngine::Vector3{1.0f, 2.0f, 3.0f};
+    source->box.m_Extents = DazazEngine::Vector3{0.5f, 4.0f, 8.0f};
     source->list = ro2ded::New<System::Collections::Generic::List<int32_t>>();
     source->list->Add(4);
     const std::string text = ToJson(source);
@@ -273,6 +280,23 @@ TEST_F(JsonUtilityTest, ManagedFieldsRoundTripAndCallbacksRunOncePerCall)
     EXPECT_EQ(0.1, copy->precise);
     EXPECT_TRUE(copy->flag);
     EXPECT_EQ(9007199254740993LL, copy->big);
+    // A 64-bit field given a number past its range or with a fraction takes
+    // the nearest value it can hold.
+    const std::pair<const char*, int64_t> bigCases[] = {
+        {R"({"big":1e30})", INT64_MAX}, {R"({"big":-1e30})", INT64_MIN}, {R"({"big":-2.75})", -2}};
+    for (const auto& [json, expected] : bigCases)
+    {
+        EXPECT_EQ("", Overwrite(copy, json)) << json;
+        EXPECT_EQ(expected, copy->big) << json;
+    }
+    const std::pair<const char*, uint64_t> unsignedCases[] = {
+        {R"({"unsignedBig":1e30})", UINT64_MAX}, {R"({"unsignedBig":-3.5})", 0}, {R"({"unsignedBig":7.9})", 7}};
+    for (const auto& [json, expected] : unsignedCases)
+    {
+        EXPECT_EQ("", Overwrite(copy, json)) << json;
+        EXPECT_EQ(expected, copy->unsignedBig) << json;
+    }
+    copy->big = 9007199254740993LL;
     EXPECT_EQ("h\xC3\xA9llo", copy->text->ToUtf8());
     // A string member ends at its first NUL, in a field and in an array.
     EXPECT_EQ("", Overwrite(copy, R"({"text":"a\u0000b","names":["c\u0000d"]})"));
@@ -280,6 +304,9 @@ TEST_F(JsonUtilityTest, ManagedFieldsRoundTripAndCallbacksRunOncePerCall)
     EXPECT_EQ("c", (*static_cast<System::String**>(copy->names->GetElementAddress(0)))->ToUtf8());
     EXPECT_EQ(4.0f, copy->area.m_Height);
     EXPECT_EQ(128, copy->tint.g);
+    EXPECT_EQ(3.0f, copy->box.m_Center.z);
+    EXPECT_EQ(0.5f, copy->box.m_Extents.x);
+    EXPECT_EQ(8.0f, copy->box.m_Extents.z);
     ASSERT_NE(nullptr, copy->list);
     EXPECT_EQ(1, copy->list->get_Count());
     EXPECT_EQ(4, copy->list->get_Item(0));

@@ -801,11 +801,24 @@ TEST_F(ScriptBehaviourTest, SendMessageRules)
     GameObject* grandchild = MakeObject("grandchild");
     child->GetTransform()->SetParent(root->GetTransform(), false);
     grandchild->GetTransform()->SetParent(child->GetTransform(), false);
-    AddScript(grandchild, ClassOfScript<Receiver>());
+    MonoBehaviour* below = AddScript(grandchild, ClassOfScript<Receiver>());
     Journal().clear();
     EXPECT_TRUE(ScriptingBroadcastMessage(*root, "Ping", nullptr));
     EXPECT_EQ(Lines{"Ping"}, Journal());
     EXPECT_FALSE(ScriptingSendMessage(*root, "Ping", nullptr));
+
+    // Through a script's own component: upwards reaches the receivers on
+    // the way to the root, a broadcast those below.
+    MonoBehaviour* atRoot = AddScript(root, ClassOfScript<Receiver>());
+    auto* fromBelow = static_cast<DazazEngine::MonoBehaviour*>(static_cast<void*>(below->GetInstance()));
+    auto* fromRoot = static_cast<DazazEngine::MonoBehaviour*>(static_cast<void*>(atRoot->GetInstance()));
+    Journal().clear();
+    fromBelow->SendMessageUpwardsName(System::String::New("Ping"));
+    EXPECT_EQ((Lines{"Ping", "Ping"}), Journal());
+    Journal().clear();
+    fromRoot->BroadcastMessageName(System::String::New("Ping"));
+    EXPECT_EQ((Lines{"Ping", "Ping"}), Journal());
+    Journal().clear();
 
     Journal().clear();
     ScriptingSendMessage(*grandchild, "TakeFloat", ro2ded::Box<int32_t>(3));

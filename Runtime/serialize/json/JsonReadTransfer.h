@@ -39,7 +39,6 @@ public:
     const JsonValue* GetCurrentNode() const { return m_CurrentNode; }
     bool DidReadLastProperty() const { return m_DidReadLastProperty; }
     // The type whose members the next lookups search (former-name key).
-    void SetTypeName(const char* name) { m_TypeName = name; }
 
     template <class T> void Transfer(T& data, const char* name, UInt32 metaFlags = 0);
     // Arrays arrive through Transfer; this is what their traits call.

@@ -79,6 +79,7 @@ TEST_F(TransformCallTest, PositionSetThroughWrapperReadsBack)
     managed->TransformSetLocalScale(Vector3{2.0f, 2.0f, 2.0f});
     ExpectNear(Vector3f(2, 2, 2), managed->TransformGetLossyScale());
     ExpectNear(Vector3f(7, 6, 7), managed->TransformTransformPoint(Vector3{1.0f, 0.0f, 0.0f}));
+    ExpectNear(Vector3f(0.5f, 0, 0), managed->TransformInverseTransformVector(Vector3{1.0f, 0.0f, 0.0f}));
     EXPECT_EQ(Managed(root), managed->TransformGetParent());
     EXPECT_EQ(Managed(root), managed->get_root());
     EXPECT_EQ(3, Managed(root)->get_childCount());

@@ -205,12 +205,6 @@ bool GameServerDouble::WaitFor(int16_t id, size_t count, int timeoutMs)
                               });
 }
 
-bool GameServerDouble::WaitForConnection(int timeoutMs)
-{
-    std::unique_lock<std::mutex> hold(m_Lock);
-    return m_Changed.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return m_Client >= 0; });
-}
-
 void GameServerDouble::SendRaw(std::vector<uint8_t> bytes, const std::vector<size_t>& pieces, int pauseMs)
 {
     std::lock_guard<std::mutex> hold(m_SendLock);

@@ -113,7 +113,6 @@ public:
     size_t CountOf(int16_t id);
     // Waits until count messages with the id have arrived.
     bool WaitFor(int16_t id, size_t count, int timeoutMs = 5000);
-    bool WaitForConnection(int timeoutMs = 5000);
 
     // Sends bytes as they are (enciphered when keyed), in pieces of the
     // given sizes with a pause between them (none: one write).
