@@ -404,18 +404,25 @@ TEST_F(FilterWorld, AKitRestartReleasesTheUnitsOfFiltersNothingChains)
     roots.erase(std::find(roots.begin(), roots.end(), go));
 }
 
-// A clone of an object with filters carries each filter's values, and its
-// own filters play them.
+// A clone of an object with filters and a listener carries each filter's
+// values, and its own filters play them.
 TEST_F(FilterWorld, AClonesFiltersKeepTheirValuesAndPushThem)
 {
     ASSERT_NE(nullptr, manager);
     GameObject* go = MakeObject("Hall");
     AudioReverbFilter* reverb = AddFilter<AudioReverbFilter>(go);
     AudioEchoFilter* echo = AddFilter<AudioEchoFilter>(go);
+    AudioDistortionFilter* distortion = AddFilter<AudioDistortionFilter>(go);
+    AudioHighPassFilter* highPass = AddFilter<AudioHighPassFilter>(go);
+    AudioListener* ear = CreateObject<AudioListener>();
+    ear->Reset();
+    go->AddComponentInternal(ear);
     reverb->m_Room = -1500.0f;
     reverb->m_DecayTime = 2.5f;
     echo->m_Delay = 320;
     echo->m_DecayRatio = 0.25f;
+    distortion->m_DistortionLevel = 0.75f;
+    highPass->m_CutoffFrequency = 1200.0f;
     go->Activate();
     GameObject* copy = static_cast<GameObject*>(CloneObject(*go));
     ASSERT_NE(nullptr, copy);
@@ -428,6 +435,11 @@ TEST_F(FilterWorld, AClonesFiltersKeepTheirValuesAndPushThem)
     EXPECT_EQ(2.5f, reverbCopy->m_DecayTime);
     EXPECT_EQ(320u, echoCopy->m_Delay);
     EXPECT_EQ(0.25f, echoCopy->m_DecayRatio);
+    ASSERT_NE(nullptr, copy->QueryComponent<AudioDistortionFilter>());
+    EXPECT_EQ(0.75f, copy->QueryComponent<AudioDistortionFilter>()->m_DistortionLevel);
+    ASSERT_NE(nullptr, copy->QueryComponent<AudioHighPassFilter>());
+    EXPECT_EQ(1200.0f, copy->QueryComponent<AudioHighPassFilter>()->m_CutoffFrequency);
+    EXPECT_NE(nullptr, copy->QueryComponent<AudioListener>());
     reverbCopy->Update();
     FMOD::DSP* unit = reverbCopy->GetDSP();
     ASSERT_NE(nullptr, unit);
