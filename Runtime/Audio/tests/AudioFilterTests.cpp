@@ -570,17 +570,25 @@ TEST_F(FilterWorld, FiltersReadFromAFileKeepTheirStoredValuesAndPushThem)
         chorus->m_Delay = 0.0f;
         chorus->m_Rate = 25.0f;
         go->AddComponentInternal(chorus);
-        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{1, go}, {2, go->GetTransform()}, {3, chorus}}));
+        AudioDistortionFilter* distortion = CreateObject<AudioDistortionFilter>();
+        distortion->Reset();
+        distortion->m_DistortionLevel = 3.0f;
+        go->AddComponentInternal(distortion);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()),
+                                       {{1, go}, {2, go->GetTransform()}, {3, chorus}, {4, distortion}}));
         DestroyGameObjectHierarchy(*go);
     }
-    const SInt64 locals[] = {1, 2, 3};
-    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 3);
-    ASSERT_EQ(3u, loaded.size());
+    const SInt64 locals[] = {1, 2, 3, 4};
+    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 4);
+    ASSERT_EQ(4u, loaded.size());
     ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<AudioChorusFilter>());
+    ASSERT_TRUE(loaded[3] != nullptr && loaded[3]->Is<AudioDistortionFilter>());
     AudioChorusFilter* chorus = static_cast<AudioChorusFilter*>(loaded[2]);
+    AudioDistortionFilter* distortion = static_cast<AudioDistortionFilter*>(loaded[3]);
     roots.push_back(chorus->GetGameObjectPtr());
     EXPECT_EQ(0.0f, chorus->m_Delay);
     EXPECT_EQ(25.0f, chorus->m_Rate);
+    EXPECT_EQ(3.0f, distortion->m_DistortionLevel) << "the load's pass keeps what the file holds";
     chorus->GetGameObjectPtr()->Activate();
     ASSERT_NE(nullptr, chorus->GetDSP());
     EXPECT_EQ(0.0f, Param(chorus->GetDSP(), 4));
@@ -589,6 +597,8 @@ TEST_F(FilterWorld, FiltersReadFromAFileKeepTheirStoredValuesAndPushThem)
     chorus->CheckConsistency();
     EXPECT_EQ(0.1f, chorus->m_Delay);
     EXPECT_EQ(20.0f, chorus->m_Rate);
+    distortion->CheckConsistency();
+    EXPECT_EQ(1.0f, distortion->m_DistortionLevel);
 }
 
 TEST_F(FilterWorld, AnOldLowPassCurveIsNormalisedByItsSourcesRangeWhenThereIsOne)
