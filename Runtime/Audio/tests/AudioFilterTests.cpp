@@ -705,6 +705,16 @@ TEST_F(FilterWorld, ReverbZonesSendTheirRoomAndFollowTheirObject)
     EXPECT_EQ(10.0f, minDistance);
     EXPECT_EQ(15.0f, maxDistance);
 
+    // Disabled, the zone leaves the manager's zones and its reverb stops;
+    // enabled again, it is back.
+    EXPECT_TRUE(zone->m_Node.IsLinked());
+    zone->SetEnabled(false);
+    EXPECT_FALSE(zone->m_Node.IsLinked());
+    reverb->getActive(&active);
+    EXPECT_FALSE(active);
+    zone->SetEnabled(true);
+    EXPECT_TRUE(zone->m_Node.IsLinked());
+
     // Setters clamp as they store.
     zone->SetMinDistance(20.0f);
     zone->SetMaxDistance(5.0f);
