@@ -413,7 +413,10 @@ void AudioReverbZone::RemoveFromManager()
 {
     if (m_KitReverb != nullptr)
         m_KitReverb->setActive(false);
-    m_Node.Unlink();
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveReverbZone(*this);
+    else
+        m_Node.Unlink();
 }
 
 void AudioReverbZone::AwakeAfterLoad(AwakeFromLoadMode mode)

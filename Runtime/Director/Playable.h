@@ -101,7 +101,6 @@ public:
     UInt64 m_LastFrameId;
     SInt32 m_NotifiedPlayState;
     PlayableGraph* m_Graph;
-    PlayableHandleRecord* GetHandleRecord() const { return m_HandleRecord; }
 
 private:
     friend class DirectorManager;

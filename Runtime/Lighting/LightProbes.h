@@ -114,7 +114,6 @@ public:
     const Vector3f* GetPositions() const { return m_Data.m_Positions.data(); }
     const SphericalHarmonicsL2* GetBakedCoefficients() const { return m_BakedCoefficients.data(); }
     size_t GetBakedCoefficientCount() const { return m_BakedCoefficients.size(); }
-    const dynamic_array<LightProbeOcclusion>& GetBakedLightOcclusion() const { return m_BakedLightOcclusion; }
     dynamic_array<LightProbeOcclusion>& GetBakedLightOcclusion() { return m_BakedLightOcclusion; }
     const dynamic_array<SphericalHarmonicsL2>* GetRealtimeCoefficients() const { return m_RealtimeCoefficients; }
     const LightProbeData& GetData() const { return m_Data; }

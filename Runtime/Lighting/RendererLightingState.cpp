@@ -236,10 +236,10 @@ bool IsPassAllowedByQuality(const LightingQualityValues& quality, int passIndex,
     return (sub.m_Passes[passIndex]->m_PassFlags & 1) == 0;
 }
 
-int GetReplacementSubShaderIndex(const Shader& shader, const Shader* replacement, SInt32 replacementTag,
+int GetReplacementSubShaderIndex(const Shader* shader, const Shader* replacement, SInt32 replacementTag,
                                  const std::pair<SInt32, SInt32>* tagOverrides, int overrideCount)
 {
-    const ShaderForm::RuntimeShader* own = shader.GetRuntimeShader();
+    const ShaderForm::RuntimeShader* own = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (replacement == nullptr)
         return own != nullptr ? own->m_ActiveSubShader : 0;
     if (replacementTag <= 0)

@@ -100,6 +100,6 @@ bool AreShadowsEnabled(const LightingQualityValues& quality, bool requireDistanc
 bool AreSoftShadowsEnabled(int shadowsSetting, float shadowDistance);
 bool IsPassAllowedByQuality(const LightingQualityValues& quality, int passIndex, const Material& material);
 
-// tagOverrides: the object's sorted {tag name, value} pairs.
-int GetReplacementSubShaderIndex(const Shader& shader, const Shader* replacement, SInt32 replacementTag,
+// tagOverrides: the object's sorted {tag name, value} pairs; shader may be null (no tags of its own).
+int GetReplacementSubShaderIndex(const Shader* shader, const Shader* replacement, SInt32 replacementTag,
                                  const std::pair<SInt32, SInt32>* tagOverrides, int overrideCount);

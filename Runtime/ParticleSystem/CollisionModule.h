@@ -43,17 +43,9 @@ public:
         m_Random.Seed(0);
         Reset();
     }
-    // Settings are copied; the hit cache and generator belong to one system.
-    CollisionModule(const CollisionModule& other) : ParticleSystemModule(other) { CopySettings(other); }
-    CollisionModule& operator=(const CollisionModule& other)
-    {
-        if (this != &other)
-        {
-            enabled = other.enabled;
-            CopySettings(other);
-        }
-        return *this;
-    }
+    // The hit cache and generator belong to one system: not copied.
+    CollisionModule(const CollisionModule&) = delete;
+    CollisionModule& operator=(const CollisionModule&) = delete;
 
     static const char* GetTypeString() { return "CollisionModule"; }
 
@@ -155,26 +147,6 @@ public:
     bool interiorCollisions = true;
 
 private:
-    void CopySettings(const CollisionModule& other)
-    {
-        type = other.type;
-        collisionMode = other.collisionMode;
-        for (int i = 0; i < kMaxPlanes; ++i)
-            planes[i] = other.planes[i];
-        dampen = other.dampen;
-        bounce = other.bounce;
-        energyLossOnCollision = other.energyLossOnCollision;
-        minKillSpeed = other.minKillSpeed;
-        maxKillSpeed = other.maxKillSpeed;
-        radiusScale = other.radiusScale;
-        collidesWith = other.collidesWith;
-        maxCollisionShapes = other.maxCollisionShapes;
-        quality = other.quality;
-        voxelSize = other.voxelSize;
-        collisionMessages = other.collisionMessages;
-        collidesWithDynamic = other.collidesWithDynamic;
-        interiorCollisions = other.interiorCollisions;
-    }
     float CacheVoxelSize() const { return voxelSize > kMinVoxelSize ? voxelSize : kMinVoxelSize; }
 
     std::unique_ptr<CollisionCache> m_Cache;

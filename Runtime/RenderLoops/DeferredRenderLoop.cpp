@@ -676,8 +676,8 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
     // Inverted culling would drop the full-screen quad, whose winding is fixed.
     if (volume.asQuad && device.GetUserBackfaceMode())
         device.SetForceCullMode(0);
-    const Matrix4x4f savedView = device.GetViewMatrix();
-    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    // View and projection come back when the light is done.
+    const SavedDeviceViewProjection savedMatrices(device);
     if (volume.asQuad)
         SetFullScreenOrthoProjection(device, 0.0f, camera.GetFar());
     const bool marked = volume.stencilMark && MarkDeferredLightVolume(device, camera, record, volume, layerRead);
@@ -685,8 +685,6 @@ void RenderDeferredLight(const DeferredLightDrawInputs& in, const CameraLightRec
     device.SetForceCullMode(-1);
     if (releaseAfter != nullptr)
         GetRenderBufferManager().ReleaseTempBuffer(releaseAfter);
-    device.SetViewMatrix(savedView);
-    device.SetProjectionMatrix(savedProjection);
 }
 
 void RenderDeferredLightList(const DeferredLightDrawInputs& in, const dynamic_array<DeferredLightEntry>& lights)

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/RendererLightingState.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
@@ -110,14 +111,11 @@ int SelectSubShaderIndex(const SharedMaterialData& material, const ShaderReplace
 {
     if (replacement.shader == nullptr)
         return -1;
-    if (replacement.tag == 0)
+    // Without a tag the replacement draws with the sub-shader this device chose for it, not blindly the first.
+    if (replacement.tag <= 0)
         return replacement.shader->GetActiveSubShaderIndex();
-    ShaderTagID value = material.FindOverrideTag(replacement.tag);
-    if (value == 0 && material.shader != nullptr && material.shader->GetRuntimeShader() != nullptr)
-        value = material.shader->GetRuntimeShader()->GetTag(replacement.tag, true);
-    if (value == 0)
-        return -1;
-    return replacement.shader->FindSubShaderWithTag(replacement.tag, value);
+    return GetReplacementSubShaderIndex(material.shader, replacement.shader, replacement.tag,
+                                        material.overrideTags.data(), int(material.overrideTags.size()));
 }
 
 void BuildRenderObjects(RenderLoopContext& context, const ShaderReplaceData& replacement)

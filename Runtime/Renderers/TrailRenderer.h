@@ -70,7 +70,6 @@ public:
     const LineParameters& GetParameters() const { return *m_Parameters; }
     LineParameters& GetWritableParameters() { return *MakeLineParametersWritable(m_Parameters); }
     TrailPoints& GetWritablePoints();
-    const TrailPoints* GetSharedPoints() const { return m_Points; }
 
     // The point box over the live points (min +infinity, max -infinity when
     // empty).

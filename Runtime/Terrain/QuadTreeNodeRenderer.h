@@ -49,7 +49,6 @@ public:
 
     int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request) override;
 
-    TerrainPatch* GetPatch() const { return m_Patch; }
 
     static void* operator new(size_t size);
     static void operator delete(void* memory);

@@ -43,7 +43,10 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/modules/ModuleMessages.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
+#include "managed/engine/Animator.h"
+#include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/BlendingController.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
@@ -143,8 +146,19 @@ public:
     {
         Animator& animator = *GetGameObject().QueryComponent<Animator>();
         if (elbow)
-            elbowSet = animator.SetHumanBoneLocalRotation(
-                HumanTrait::InternalToPublicBone(int(ossira::human::kLeftLowerArm)), *elbow);
+        {
+            const int bone = HumanTrait::InternalToPublicBone(int(ossira::human::kLeftLowerArm));
+            if (throughScript)
+            {
+                // As a script's OnAnimatorIK sets it: through the managed animator.
+                auto* managed = static_cast<DazazEngine::Animator*>(GetScriptingWrapper(&animator));
+                managed->SetBoneLocalRotationInternal(bone,
+                                                      DazazEngine::Quaternion{elbow->x, elbow->y, elbow->z, elbow->w});
+                elbowSet = animator.GetHumanPose() != nullptr;
+            }
+            else
+                elbowSet = animator.SetHumanBoneLocalRotation(bone, *elbow);
+        }
         ossira::human::HumanPose* pose = animator.GetHumanPose();
         if (pose == nullptr || weight == 0.0f)
             return;
@@ -170,6 +184,7 @@ public:
     // Also turns the left elbow to this local rotation.
     const Quaternionf* elbow = nullptr;
     bool elbowSet = false;
+    bool throughScript = false;
 };
 
 // Notes the flags of the transform changes its game object hears.
@@ -308,6 +323,8 @@ protected:
         }
     }
     Transform* HumanBone(const HumanRig::Rig& human, UInt32 bone) const { return humanNodes[human.node[bone]]; }
+    // Run with the native call or a script's.
+    void BoneRotationSetInTheIKStepHoldsForThatFrame(bool throughScript);
     // A renderer on the rig, out of any scene: invisible until told.
     Renderer* AddRigRenderer(Animator& animator)
     {
@@ -1679,7 +1696,7 @@ TEST_F(AnimatorGraphTest, AHumanoidClipsBodyMotionMovesTheRootByTheHumanScale)
 
 // A bone rotation a script sets in the IK step is the bone's local rotation
 // for that frame only; a generic animator refuses it.
-TEST_F(AnimatorGraphTest, ABoneRotationSetInTheIKStepHoldsForThatFrame)
+void AnimatorGraphTest::BoneRotationSetInTheIKStepHoldsForThatFrame(bool throughScript)
 {
     MakeClipsHumanMotion();
     const Quaternionf turn(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f));
@@ -1691,6 +1708,7 @@ TEST_F(AnimatorGraphTest, ABoneRotationSetInTheIKStepHoldsForThatFrame)
         Animator* animator = MakeHumanRig(human, avatar);
         HandReacher* reacher =
             static_cast<HandReacher*>(AddComponentUnchecked(animator->GetGameObject(), TypeOf<HandReacher>()));
+        reacher->throughScript = throughScript;
         if (humanoid)
             animator->SetAvatar(avatar.object);
         animator->SetRuntimeAnimatorController(&blend->Controller());
@@ -1705,6 +1723,39 @@ TEST_F(AnimatorGraphTest, ABoneRotationSetInTheIKStepHoldsForThatFrame)
         EXPECT_FALSE(CompareApproximately(turn, lowerArm->GetLocalRotation(), 1e-5f)) << "the clip's pose again";
         objects.DeleteAll();
     }
+}
+
+TEST_F(AnimatorGraphTest, ABoneRotationSetInTheIKStepHoldsForThatFrame)
+{
+    BoneRotationSetInTheIKStepHoldsForThatFrame(false);
+}
+
+// The managed runtime over the animator world, for scripts' calls.
+class AnimatorGraphScriptTest : public AnimatorGraphTest
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartEngineScriptingRuntime()); }
+    void SetUp() override
+    {
+        AnimatorGraphTest::SetUp();
+        manager = std::make_unique<EngineAssemblyManager>();
+        SetScriptingManager(manager.get());
+        manager->RebuildNativeTypeTables();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        SetScriptingManager(nullptr);
+        manager.reset();
+        AnimatorGraphTest::TearDown();
+    }
+    std::unique_ptr<EngineAssemblyManager> manager;
+};
+
+// The same through Animator.SetBoneLocalRotation of a script.
+TEST_F(AnimatorGraphScriptTest, ABoneRotationAScriptSetsInTheIKStepHoldsForThatFrame)
+{
+    BoneRotationSetInTheIKStepHoldsForThatFrame(true);
 }
 
 // Target matching: a match starts from the current time when its start has

@@ -30,6 +30,9 @@ public:
     }
     void Deallocate(void* pointer) override
     {
+        // Freeing null is allowed and frees nothing.
+        if (pointer == nullptr)
+            return;
         --live;
         heap.Deallocate(pointer);
     }

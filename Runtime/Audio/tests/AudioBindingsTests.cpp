@@ -888,6 +888,16 @@ TEST_F(AudioBindingsTest, ScriptTimesAndVolumesTheKitCannotHoldAreRefused)
     instance->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
     EXPECT_EQ(start, (UInt64(hi) << 32) | lo);
     EXPECT_FALSE(source->m_HasScheduledEndDelay);
+    // With the listener paused, a voice follows the pause only while the
+    // script has it heed the listener.
+    DazazEngine::AudioListener::set_pause(true);
+    managed->set_ignoreListenerPause(true);
+    EXPECT_TRUE(managed->get_ignoreListenerPause());
+    EXPECT_EQ(0u, source->m_PauseStartClock);
+    managed->set_ignoreListenerPause(false);
+    EXPECT_FALSE(managed->get_ignoreListenerPause());
+    EXPECT_EQ(manager->GetDSPClock(), source->m_PauseStartClock);
+    DazazEngine::AudioListener::set_pause(false);
     source->Stop(true);
 
     // A position without a value or before the first sample keeps the one

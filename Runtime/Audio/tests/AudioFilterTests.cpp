@@ -404,18 +404,25 @@ TEST_F(FilterWorld, AKitRestartReleasesTheUnitsOfFiltersNothingChains)
     roots.erase(std::find(roots.begin(), roots.end(), go));
 }
 
-// A clone of an object with filters carries each filter's values, and its
-// own filters play them.
+// A clone of an object with filters and a listener carries each filter's
+// values, and its own filters play them.
 TEST_F(FilterWorld, AClonesFiltersKeepTheirValuesAndPushThem)
 {
     ASSERT_NE(nullptr, manager);
     GameObject* go = MakeObject("Hall");
     AudioReverbFilter* reverb = AddFilter<AudioReverbFilter>(go);
     AudioEchoFilter* echo = AddFilter<AudioEchoFilter>(go);
+    AudioDistortionFilter* distortion = AddFilter<AudioDistortionFilter>(go);
+    AudioHighPassFilter* highPass = AddFilter<AudioHighPassFilter>(go);
+    AudioListener* ear = CreateObject<AudioListener>();
+    ear->Reset();
+    go->AddComponentInternal(ear);
     reverb->m_Room = -1500.0f;
     reverb->m_DecayTime = 2.5f;
     echo->m_Delay = 320;
     echo->m_DecayRatio = 0.25f;
+    distortion->m_DistortionLevel = 0.75f;
+    highPass->m_CutoffFrequency = 1200.0f;
     go->Activate();
     GameObject* copy = static_cast<GameObject*>(CloneObject(*go));
     ASSERT_NE(nullptr, copy);
@@ -428,6 +435,11 @@ TEST_F(FilterWorld, AClonesFiltersKeepTheirValuesAndPushThem)
     EXPECT_EQ(2.5f, reverbCopy->m_DecayTime);
     EXPECT_EQ(320u, echoCopy->m_Delay);
     EXPECT_EQ(0.25f, echoCopy->m_DecayRatio);
+    ASSERT_NE(nullptr, copy->QueryComponent<AudioDistortionFilter>());
+    EXPECT_EQ(0.75f, copy->QueryComponent<AudioDistortionFilter>()->m_DistortionLevel);
+    ASSERT_NE(nullptr, copy->QueryComponent<AudioHighPassFilter>());
+    EXPECT_EQ(1200.0f, copy->QueryComponent<AudioHighPassFilter>()->m_CutoffFrequency);
+    EXPECT_NE(nullptr, copy->QueryComponent<AudioListener>());
     reverbCopy->Update();
     FMOD::DSP* unit = reverbCopy->GetDSP();
     ASSERT_NE(nullptr, unit);
@@ -558,17 +570,25 @@ TEST_F(FilterWorld, FiltersReadFromAFileKeepTheirStoredValuesAndPushThem)
         chorus->m_Delay = 0.0f;
         chorus->m_Rate = 25.0f;
         go->AddComponentInternal(chorus);
-        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), {{1, go}, {2, go->GetTransform()}, {3, chorus}}));
+        AudioDistortionFilter* distortion = CreateObject<AudioDistortionFilter>();
+        distortion->Reset();
+        distortion->m_DistortionLevel = 3.0f;
+        go->AddComponentInternal(distortion);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()),
+                                       {{1, go}, {2, go->GetTransform()}, {3, chorus}, {4, distortion}}));
         DestroyGameObjectHierarchy(*go);
     }
-    const SInt64 locals[] = {1, 2, 3};
-    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 3);
-    ASSERT_EQ(3u, loaded.size());
+    const SInt64 locals[] = {1, 2, 3, 4};
+    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 4);
+    ASSERT_EQ(4u, loaded.size());
     ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<AudioChorusFilter>());
+    ASSERT_TRUE(loaded[3] != nullptr && loaded[3]->Is<AudioDistortionFilter>());
     AudioChorusFilter* chorus = static_cast<AudioChorusFilter*>(loaded[2]);
+    AudioDistortionFilter* distortion = static_cast<AudioDistortionFilter*>(loaded[3]);
     roots.push_back(chorus->GetGameObjectPtr());
     EXPECT_EQ(0.0f, chorus->m_Delay);
     EXPECT_EQ(25.0f, chorus->m_Rate);
+    EXPECT_EQ(3.0f, distortion->m_DistortionLevel) << "the load's pass keeps what the file holds";
     chorus->GetGameObjectPtr()->Activate();
     ASSERT_NE(nullptr, chorus->GetDSP());
     EXPECT_EQ(0.0f, Param(chorus->GetDSP(), 4));
@@ -577,6 +597,8 @@ TEST_F(FilterWorld, FiltersReadFromAFileKeepTheirStoredValuesAndPushThem)
     chorus->CheckConsistency();
     EXPECT_EQ(0.1f, chorus->m_Delay);
     EXPECT_EQ(20.0f, chorus->m_Rate);
+    distortion->CheckConsistency();
+    EXPECT_EQ(1.0f, distortion->m_DistortionLevel);
 }
 
 TEST_F(FilterWorld, AnOldLowPassCurveIsNormalisedByItsSourcesRangeWhenThereIsOne)
@@ -682,6 +704,16 @@ TEST_F(FilterWorld, ReverbZonesSendTheirRoomAndFollowTheirObject)
     EXPECT_EQ(2.0f, position.y);
     EXPECT_EQ(10.0f, minDistance);
     EXPECT_EQ(15.0f, maxDistance);
+
+    // Disabled, the zone leaves the manager's zones and its reverb stops;
+    // enabled again, it is back.
+    EXPECT_TRUE(zone->m_Node.IsLinked());
+    zone->SetEnabled(false);
+    EXPECT_FALSE(zone->m_Node.IsLinked());
+    reverb->getActive(&active);
+    EXPECT_FALSE(active);
+    zone->SetEnabled(true);
+    EXPECT_TRUE(zone->m_Node.IsLinked());
 
     // Setters clamp as they store.
     zone->SetMinDistance(20.0f);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/Camera/CombineDepthNormals.h"
@@ -399,6 +401,14 @@ TEST_F(CameraRenderTest, SkyboxClearFallsBackToTheBackgroundColour)
         else
             EXPECT_EQ(6, device.clears[0].flags);
     }
+    // A clone of the camera's object has a skybox of its own with the same material.
+    auto* copy = static_cast<GameObject*>(CloneObject(*camera->GetGameObjectPtr()));
+    ASSERT_NE(nullptr, copy);
+    Skybox* clonedSky = copy->QueryComponent<Skybox>();
+    ASSERT_NE(nullptr, clonedSky);
+    EXPECT_NE(skybox, clonedSky);
+    EXPECT_EQ(&*own, clonedSky->GetMaterial());
+    DestroyGameObjectHierarchy(*copy);
 }
 
 TEST_F(CameraRenderTest, ClearKindsAndColourOnly)

@@ -115,6 +115,21 @@ TEST_F(CullingGroupTest, EnablingKeepsTheGlobalListCompact)
     EXPECT_EQ(1, a.GetListIndex());
 }
 
+// At shut-down the list goes while a script still holds a group: the group
+// is out of every list, and disposing or destroying it later is harmless.
+TEST_F(CullingGroupTest, AGroupThatOutlivesTheShutDownLeavesNoListBehind)
+{
+    CullingGroup* kept = CreateCullingGroup(self);
+    ASSERT_EQ(0, kept->GetListIndex());
+    CleanupCullingGroups();
+    EXPECT_EQ(nullptr, GetCullingGroups());
+    EXPECT_EQ(-1, kept->GetListIndex());
+    EXPECT_FALSE(kept->GetEnabled());
+    kept->Dispose();
+    DestroyCullingGroup(kept);
+    InitializeCullingGroups();
+}
+
 TEST_F(CullingGroupTest, SphereCountsAndErasingAreChecked)
 {
     CullingGroup group(self);

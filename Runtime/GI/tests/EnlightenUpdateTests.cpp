@@ -19,9 +19,14 @@
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/core/modules/IEnlighten.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/SphericalHarmonicsL2.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/InertTerrainManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
@@ -194,6 +199,65 @@ TEST_F(GIUpdateTest, ScriptOperationsReachTheQueues)
 
     manager->ForceEnvironmentUpdate();
     EXPECT_EQ(Hash128(~0ull, ~0ull), manager->GetLastEnvironmentHash());
+}
+
+// The managed runtime over the GI world, the test's manager as the engine's
+// GI module, for scripts' calls.
+class GIScriptTest : public GIUpdateTest
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartEngineScriptingRuntime()); }
+    void SetUp() override
+    {
+        GIUpdateTest::SetUp();
+        assemblies = std::make_unique<EngineAssemblyManager>();
+        SetScriptingManager(assemblies.get());
+        assemblies->RebuildNativeTypeTables();
+        previous = GetEnlightenModule();
+        SetEnlightenModule(manager.get());
+    }
+    void TearDown() override
+    {
+        SetEnlightenModule(previous);
+        objects.DeleteAll();
+        SetScriptingManager(nullptr);
+        assemblies.reset();
+        GIUpdateTest::TearDown();
+    }
+    std::unique_ptr<EngineAssemblyManager> assemblies;
+    IEnlighten* previous = nullptr;
+};
+
+// A script's Renderer.UpdateGIMaterials queues the material update of the
+// renderer's system; a renderer outside every system queues nothing.
+TEST_F(GIScriptTest, AScriptsUpdateGIMaterialsQueuesTheRenderersSystem)
+{
+    LoadTwoSystems();
+    GameObject* lit = objects.Make("Lit");
+    MeshRenderer* inSystem = CreateObject<MeshRenderer>();
+    lit->AddComponentInternal(inSystem);
+    GameObject* other = objects.Make("Other");
+    MeshRenderer* outside = CreateObject<MeshRenderer>();
+    other->AddComponentInternal(outside);
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenRendererInformation information;
+    information.renderer.instanceID = inSystem->GetInstanceID();
+    information.systemId = 1;
+    information.instanceHash = HashOf(78);
+    mapping.m_Renderers.push_back(information);
+    mapping.m_Systems[1].rendererIndex = 0;
+    mapping.m_Systems[1].rendererSize = 1;
+    mapping.BuildRendererLookup();
+    manager->Update();
+    ASSERT_TRUE(manager->GetMaterialUpdateQueue().empty());
+
+    DazazEngine::RendererExtensions::RendererExtensionsUpdateGIMaterials(
+        static_cast<DazazEngine::Renderer*>(GetScriptingWrapper(outside)));
+    EXPECT_TRUE(manager->GetMaterialUpdateQueue().empty());
+    DazazEngine::RendererExtensions::RendererExtensionsUpdateGIMaterials(
+        static_cast<DazazEngine::Renderer*>(GetScriptingWrapper(inSystem)));
+    ASSERT_EQ(1u, manager->GetMaterialUpdateQueue().size());
+    EXPECT_EQ(Guid(2), manager->GetMaterialUpdateQueue()[0]);
 }
 
 TEST_F(GIUpdateTest, FlatAmbientReachesTheAtlasAsTheStandInsColour)

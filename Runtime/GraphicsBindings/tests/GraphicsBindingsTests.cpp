@@ -1455,6 +1455,37 @@ TEST_F(GraphicsBindingsTest, CameraMatricesAndSortSettingsSetByScriptsStayUntilR
     using Eye = DazazEngine::Camera::StereoscopicEye;
     managed->CameraSetStereoViewMatrix(Eye::Right, custom);
     EXPECT_FLOAT_EQ(3.0f, managed->CameraGetStereoViewMatrix(Eye::Right).Get(2, 3));
+    managed->CameraSetStereoProjectionMatrix(Eye::Right, custom);
+    EXPECT_FLOAT_EQ(2.0f, managed->CameraGetStereoProjectionMatrix(Eye::Right).Get(1, 1));
+    EXPECT_FLOAT_EQ(9.0f, camera->GetStereoWorldToClipMatrix(1).Get(2, 3)) << "projection x view";
+    managed->ResetStereoViewMatrices();
+    managed->ResetStereoProjectionMatrices();
+
+    // A culling matrix and a non-jittered projection hold until reset.
+    managed->CameraSetCullingMatrix(custom);
+    EXPECT_FLOAT_EQ(2.0f, camera->GetCullingMatrix().Get(0, 0));
+    EXPECT_FLOAT_EQ(2.0f, managed->CameraGetCullingMatrix().Get(1, 1));
+    managed->CameraResetCullingMatrix();
+    EXPECT_FLOAT_EQ(camera->GetWorldToClipMatrix().Get(0, 0), camera->GetCullingMatrix().Get(0, 0));
+    managed->CameraSetNonJitteredProjectionMatrix(custom);
+    EXPECT_FLOAT_EQ(2.0f, camera->GetNonJitteredProjectionMatrix().Get(1, 1));
+
+    // A replacement shader with its tag holds until reset.
+    managed->SetReplacementShader(static_cast<DazazEngine::Shader*>(GetScriptingWrapper(GetShader())),
+                                  System::String::New("RenderType"));
+    EXPECT_EQ(GetShader()->GetInstanceID(), camera->GetReplacementShaderID());
+    managed->CameraResetReplacementShader();
+    EXPECT_EQ(kInstanceIDNone, camera->GetReplacementShaderID());
+
+    // A script's SetupCurrent makes the camera the current one.
+    const bool ownManager = GetCameraManager() == nullptr;
+    CreateCameraManager();
+    DazazEngine::Camera::SetupCurrent(managed);
+    EXPECT_EQ(camera, GetCameraManager()->GetCurrentCamera());
+    DazazEngine::Camera::SetupCurrent(nullptr);
+    EXPECT_EQ(nullptr, GetCameraManager()->GetCurrentCamera());
+    if (ownManager)
+        DestroyCameraManager();
 
     managed->set_transparencySortMode(2);
     EXPECT_EQ(2, camera->GetTransparencySortMode());

@@ -246,6 +246,31 @@ TEST_F(GUIOnMesa, AFocusedFieldsSelectionCoversItsCharactersLineByLine)
             EXPECT_TRUE(Lit(read, 58, int(p.y + line / 2))) << "the first line to the box's edge";
         }
     }
+    // Text an input method is composing is underlined in the text's colour,
+    // not selected.
+    {
+        // The style state drawn is the normal one: the focused one has no background.
+        field.m_Normal.m_TextColor = ColorRGBA(1, 1, 1, 1);
+        GUIContent content;
+        content.text = u"abcdef";
+        GUIDisplayState state;
+        state.event.type = kGUIRepaint;
+        const std::vector<UInt8> read = DrawIntoTarget(
+            [&]
+            {
+                state.clipStack.BeginGUIPass(state.event, 1.0f);
+                field.DrawWithTextSelection(state, rect, content, false, false, false, true, 1, 4, true,
+                                            ColorRGBA(1, 1, 1, 1), ColorRGBA(1, 1, 1, 1));
+                state.clipStack.EndGUIPass(state.event);
+            });
+        const Vector2f p = field.GetCursorPixelPosition(state, rect, content, 1);
+        const float line = field.GetLineHeight();
+        const Vector2f q = field.GetCursorPixelPosition(state, rect, content, 4);
+        const int underline = int(p.y + 0.95f * line - 0.5f);
+        EXPECT_TRUE(Lit(read, int(p.x) + 2, underline)) << "the underline from the first index";
+        EXPECT_TRUE(Lit(read, int(q.x) - 2, underline)) << "to the last";
+        EXPECT_FALSE(Lit(read, int(q.x) + 4, underline)) << "and no further";
+    }
     TextMeshGenerator::Flush();
     SetTextRenderingModule(previous);
     CleanupBuiltinTextures();

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Lighting/LightProbeGroup.h"
 #include "Runtime/Lighting/LightProbes.h"
@@ -173,5 +175,12 @@ TEST_F(LightProbesApiTest, AGroupHasNoPositionsToGiveOrTake)
     ASSERT_NE(nullptr, read);
     EXPECT_EQ(0, read->get_Length());
     EXPECT_NE(read, group->get_probePositions());
+    // A clone of the object has a group of its own.
+    auto* copy = static_cast<GameObject*>(CloneObject(native->GetGameObject()));
+    ASSERT_NE(nullptr, copy);
+    LightProbeGroup* cloned = copy->QueryComponent<LightProbeGroup>();
+    EXPECT_NE(nullptr, cloned);
+    EXPECT_NE(native, cloned);
+    DestroyGameObjectHierarchy(*copy);
 }
 } // namespace light_probes_api_tests

@@ -162,10 +162,18 @@ TEST_F(LightTest, FinalColourBakeTypeAndRemainingClamps)
     EXPECT_NEAR(std::pow((0.04f + 0.055f) / 1.055f, 2.4f), gamma.b, 1e-6f);
     EXPECT_FLOAT_EQ(1.0f, gamma.a);
     // Linear intensity: the colour goes to linear space, then the intensity.
+    // Graphics settings read with the flag turned on re-derive every light.
+    GraphicsSettings* stored = CreateObject<GraphicsSettings>();
+    stored->Reset();
+    stored->m_LightsUseLinearIntensity = true;
+    const std::vector<UInt8> bytes = settings_test::WriteObject(*stored);
+    Object::Delete(stored);
     GraphicsSettings* graphics = CreateObject<GraphicsSettings>();
-    graphics->m_LightsUseLinearIntensity = true;
+    graphics->Reset();
     SetManagerPtrInContext(kGraphicsSettings, graphics);
-    light->Precalc();
+    ASSERT_FALSE(graphics->m_LightsUseLinearIntensity);
+    ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*graphics, bytes));
+    EXPECT_TRUE(graphics->m_LightsUseLinearIntensity);
     const ColorRGBA linear = light->GetLightData().m_FinalColor;
     SetManagerPtrInContext(kGraphicsSettings, nullptr);
     Object::Delete(graphics);

@@ -110,6 +110,22 @@ TEST_F(QualitySettingsApiTest, PropertiesWriteTheCurrentLevelThroughItsClamps)
     ManagedQuality::set_softParticles(false);
     EXPECT_FALSE(ManagedQuality::get_softParticles());
     EXPECT_FALSE(quality->GetCurrent().softParticles);
+    ManagedQuality::set_shadowProjection(DazazEngine::ShadowProjection(5));
+    EXPECT_EQ(1, quality->GetCurrent().shadowProjection);
+    ManagedQuality::set_shadowResolution(DazazEngine::ShadowResolution(-2));
+    EXPECT_EQ(0, quality->GetCurrent().shadowResolution);
+    ManagedQuality::set_shadowNearPlaneOffset(-1.0f);
+    EXPECT_EQ(0.0f, quality->GetCurrent().shadowNearPlaneOffset);
+    ManagedQuality::set_softVegetation(true);
+    EXPECT_TRUE(quality->GetCurrent().softVegetation);
+    ManagedQuality::set_billboardsFaceCameraPosition(true);
+    EXPECT_TRUE(ManagedQuality::get_billboardsFaceCameraPosition());
+    ManagedQuality::set_anisotropicFiltering(DazazEngine::AnisotropicFiltering(2));
+    EXPECT_EQ(2, quality->GetCurrent().anisotropicTextures);
+    ManagedQuality::set_maximumLODLevel(3);
+    EXPECT_EQ(3, ManagedQuality::get_maximumLODLevel());
+    ManagedQuality::set_particleRaycastBudget(64);
+    EXPECT_EQ(64, quality->GetCurrent().particleRaycastBudget);
 
     ManagedQuality::set_maxQueuedFrames(50);
     EXPECT_EQ(10, ManagedQuality::get_maxQueuedFrames());

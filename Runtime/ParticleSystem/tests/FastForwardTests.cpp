@@ -325,6 +325,24 @@ TEST_F(FastForwardWorld, AProceduralFastForwardIntegratesRotationVelocityAndForc
              m.force.z.Reset(kMinMaxCurveTwoCurves, 0.0f);
          },
          [](const ParticleBuffer& p, size_t i) { return p.position[0][i]; }, 0.06f},
+        {"force segmented curves position",
+         [](ParticleSystemModules& m)
+         {
+             // The rising line again, in four keys: too many for the
+             // polynomial form, so the closed form goes by segments.
+             m.force.SetEnabled(true);
+             m.force.x.Reset(kMinMaxCurveTwoCurves, 3.0f);
+             m.force.y.Reset(kMinMaxCurveTwoCurves, 0.0f);
+             m.force.z.Reset(kMinMaxCurveTwoCurves, 0.0f);
+             const Keyframe keys[4] = {Keyframe(0.0f, 0.0f, 1.0f, 1.0f), Keyframe(1.0f / 3.0f, 1.0f / 3.0f, 1.0f, 1.0f),
+                                       Keyframe(2.0f / 3.0f, 2.0f / 3.0f, 1.0f, 1.0f),
+                                       Keyframe(1.0f, 1.0f, 1.0f, 1.0f)};
+             m.force.x.GetMaxCurve().curve.Assign(keys, keys + 4);
+             m.force.x.GetMinCurve().curve.Assign(keys, keys + 4);
+             m.force.x.UpdatePolynomialCache();
+             EXPECT_FALSE(m.force.x.IsPolynomialCacheValid());
+         },
+         [](const ParticleBuffer& p, size_t i) { return p.position[0][i]; }, 0.06f},
     };
     for (const Case& c : cases)
     {

@@ -153,6 +153,39 @@ TEST_F(StepWorld, RateParticlesSpreadOverTheStepFromTheCarriedFraction)
     EXPECT_NEAR(0.8f, fractions[2], 1e-4f);
 }
 
+// 3D start rotation and size give the particles a channel per axis, each
+// from its own curve, when the system simulates.
+TEST_F(StepWorld, ThreeDimensionalStartRotationAndSizeFillAChannelPerAxis)
+{
+    ParticleSystem* system = MakeBareSystem();
+    ParticleSystemModules& m = system->GetModules();
+    m.emission.SetEnabled(true);
+    m.emission.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
+    m.initial.startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
+    m.initial.rotation3D = true;
+    m.initial.startRotationX.Reset(kMinMaxCurveConstant, 0.25f);
+    m.initial.startRotationY.Reset(kMinMaxCurveConstant, 0.5f);
+    m.initial.startRotation.Reset(kMinMaxCurveConstant, 0.75f);
+    m.initial.size3D = true;
+    m.initial.startSize.Reset(kMinMaxCurveConstant, 2.0f);
+    m.initial.startSizeY.Reset(kMinMaxCurveConstant, 3.0f);
+    m.initial.startSizeZ.Reset(kMinMaxCurveConstant, 4.0f);
+    system->Simulate(0.5f, true, true);
+    ASSERT_GT(system->GetParticleCount(), 0u);
+    const ParticleBuffer& p = system->GetParticles();
+    ASSERT_TRUE(p.uses3DRotation);
+    ASSERT_TRUE(p.uses3DSize);
+    for (size_t i = 0; i < system->GetParticleCount(); ++i)
+    {
+        EXPECT_FLOAT_EQ(0.25f, p.rotation[0][i]) << i;
+        EXPECT_FLOAT_EQ(0.5f, p.rotation[1][i]) << i;
+        EXPECT_FLOAT_EQ(0.75f, p.rotation[2][i]) << i;
+        EXPECT_FLOAT_EQ(2.0f, p.size[0][i]) << i;
+        EXPECT_FLOAT_EQ(3.0f, p.size[1][i]) << i;
+        EXPECT_FLOAT_EQ(4.0f, p.size[2][i]) << i;
+    }
+}
+
 TEST_F(StepWorld, AStartDelayKeepsTheFirstSubStepsSilent)
 {
     time->time->SetMaximumParticleDeltaTime(0.2f);

@@ -472,19 +472,28 @@ protected:
         lightmapSettings->SetLightmaps(lightmaps);
     }
 
-    // A probe showing a green cube, in a box of the given size around the
-    // origin.
-    void MakeGreenProbe(const Vector3f& boxSize)
+    // A 4x4 cube map green on every face; null when it cannot be made.
+    Cubemap* MakeGreenCube()
     {
         Cubemap* green = CreateObject<Cubemap>();
         made.push_back(green);
-        ASSERT_TRUE(green->InitTexture(4, 4, 4, 0, 6, -1, 0));
+        if (!green->InitTexture(4, 4, 4, 0, 6, -1, 0))
+            return nullptr;
         UInt8* data = green->GetTextureData()->GetData();
         for (size_t i = 0; i < green->GetTextureData()->GetDataSize(); i += 4)
         {
             data[i] = 0, data[i + 1] = 255, data[i + 2] = 0, data[i + 3] = 255;
         }
         green->UploadImage();
+        return green;
+    }
+
+    // A probe showing a green cube, in a box of the given size around the
+    // origin.
+    void MakeGreenProbe(const Vector3f& boxSize)
+    {
+        Cubemap* green = MakeGreenCube();
+        ASSERT_NE(nullptr, green);
         probeHolder = MakeObject("Probe", Vector3f(0, 0, 0));
         ReflectionProbe* probe = CreateObject<ReflectionProbe>();
         probe->Reset();
@@ -776,6 +785,39 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredReflectionsAddTheProbeInsideItsBox)
     EXPECT_NEAR(kAmbient, outside[0], 4);
     EXPECT_NEAR(kAmbient, outside[1], 4);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// Without probes, the scene's default reflection (a custom cube map of the
+// render settings) is added over every lit pixel as one full-screen quad.
+TEST_F(DeferredRenderLoopOnMesa, TheDefaultReflectionIsAddedOverEveryPixelWithoutAProbe)
+{
+    LogCapture log;
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    MakeScene(Camera::kRenderPathDeferred, false);
+    ASSERT_FALSE(HasFatalFailure());
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kDeferredReflections).m_Shader =
+        LoadDeferredReflectionsShader();
+    Cubemap* green = MakeGreenCube();
+    ASSERT_NE(nullptr, green);
+    RenderSettings* render = CreateObject<RenderSettings>();
+    made.push_back(render);
+    render->Reset();
+    render->m_DefaultReflectionMode = 1;
+    render->m_CustomReflection.instanceID = green->GetInstanceID();
+    render->m_ReflectionIntensity = 1.0f;
+    render->ApplyDefaultReflection();
+
+    std::vector<UInt8> shot;
+    RenderFrame(shot);
+    for (const Vector3f& at : {Vector3f(0, 0, 0), Vector3f(4.5f, 0, 4)})
+    {
+        const UInt8* pixel = PixelOf(shot, at);
+        EXPECT_NEAR(kAmbient, pixel[0], 4) << at.x;
+        EXPECT_NEAR(255, pixel[1], 4) << at.x;
+        EXPECT_NEAR(kAmbient, pixel[2], 4) << at.x;
+    }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    GetReflectionProbeManager()->SetDefaultReflection(kInstanceIDNone, 1.0f);
 }
 
 // A directional light is drawn as a full-screen quad of fixed winding: with

@@ -7,8 +7,10 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -210,6 +212,66 @@ TEST_P(RenderLoopOnMesa, ForwardLoopClearsAndDrawsTheMaterialColour)
 
     mesa_rendering::ExpectCentreOnDefaultBackground(shot, kWidth, kHeight, 255, 128, 0);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A canvas batch handed to a camera draws through the loop: its node's draw
+// callback draws the batch's sub-draws from the canvas buffers with the
+// batch material.
+TEST_P(RenderLoopOnMesa, ACanvasBatchNodeDrawsItsRecordsWithTheBatchMaterial)
+{
+    LogCapture log;
+    shader = LoadFlatShader();
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    material = Material::CreateMaterial(shader, 0);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBA(0.0f, 1.0f, 0.5f, 1.0f));
+    camera = CreateObject<Camera>();
+    camera->Reset();
+
+    // The canvas's buffers: the quad's, each with one reference of its own.
+    const float v[4][3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    const UInt16 idx[6] = {0, 1, 2, 0, 2, 3};
+    GfxBufferDesc vertexDesc;
+    vertexDesc.size = sizeof(v);
+    vertexDesc.target = kGfxBufferKindVertex;
+    vertexDesc.usage = kGfxBufferModeImmutable;
+    GfxBufferDesc indexDesc = vertexDesc;
+    indexDesc.size = sizeof(idx);
+    indexDesc.target = kGfxBufferKindIndex;
+    SharedGfxBuffer* vertices = SharedGfxBuffer::Create(GetGfxDevice(), vertexDesc, v);
+    SharedGfxBuffer* indices = SharedGfxBuffer::Create(GetGfxDevice(), indexDesc, idx);
+    ASSERT_NE(nullptr, vertices);
+    ASSERT_NE(nullptr, indices);
+    VertexChannelsLayout layout{};
+    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    IntermediateRenderers batches;
+    CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::Create(
+        nullptr, vertices, GetGfxDevice().GetVertexDeclaration(layout), 12, indices, identity, 1,
+        AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)), material->GetInstanceID(), 0, 0, false, batches);
+    GfxDrawRange range;
+    range.topology = kPrimitiveTriangles;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    range.instanceCount = 1;
+    batch->AddDrawRecord(range, nullptr);
+
+    scene->renderNodes.Reset(1);
+    RenderNodeScratch scratch(scene->renderNodes);
+    const BaseRenderer::FlattenRequest request{batch, 0.0f, 0, &scratch};
+    ASSERT_EQ(0, batch->AddAsRenderNode(scene->renderNodes, request));
+    scene->renderNodes.rendererNodeCount = 1;
+    ASSERT_EQ(1, scene->renderNodes.nodes[0].materialCount);
+
+    std::vector<UInt8> shot;
+    RenderForwardFrame(*camera, *scene, shot);
+    ASSERT_FALSE(HasFatalFailure());
+    mesa_rendering::ExpectCentreOnDefaultBackground(shot, kWidth, kHeight, 0, 255, 128);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    batches.Clear(0);
+    SharedGfxBuffer::Release(vertices);
+    SharedGfxBuffer::Release(indices);
 }
 
 // A unit cube of 24 vertices (position, normal) and its 36 indices.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Renderers/BillboardAsset.h"
 #include "Runtime/Renderers/BillboardRenderer.h"
@@ -59,6 +61,14 @@ TEST_F(BillboardRendererTest, BoundsFollowTheAssetAndItsChanges)
     EXPECT_EQ(Vector3f(1, 2, 1), renderer->m_LocalAABB.m_Extent);
     asset->SetWidth(6);
     EXPECT_EQ(Vector3f(3, 2, 3), renderer->m_LocalAABB.m_Extent);
+    // A clone shows the same asset with the same bounds.
+    auto* copy = static_cast<GameObject*>(CloneObject(renderer->GetGameObject()));
+    ASSERT_NE(nullptr, copy);
+    BillboardRenderer* cloned = copy->QueryComponent<BillboardRenderer>();
+    ASSERT_NE(nullptr, cloned);
+    EXPECT_EQ(asset, cloned->GetCachedAsset());
+    EXPECT_EQ(Vector3f(3, 2, 3), cloned->m_LocalAABB.m_Extent);
+    DestroyGameObjectHierarchy(*copy);
     Object::Delete(asset);
     EXPECT_EQ(nullptr, renderer->GetCachedAsset());
     EXPECT_EQ(Vector3f(0, 0, 0), renderer->m_LocalAABB.m_Extent);

@@ -11,6 +11,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/UIModule.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -286,6 +287,26 @@ TEST_F(CanvasTest, TheFrameHookUpdatesCanvasesAndIsHarmlessWithoutAny)
     hook();
     EXPECT_EQ(0, canvas->GetRebuildFlags());
 }
+// A root's nested canvases are kept in the order their renderers come in the
+// hierarchy, as the frame's collection finds them.
+TEST_F(CanvasTest, NestedCanvasesFollowTheHierarchyOrderOfTheirRenderers)
+{
+    UI::Canvas* root = Make("root", nullptr, [](UI::Canvas& c) { c.SetRenderMode(UI::kRenderModeScreenSpaceOverlay); });
+    UI::Canvas* first = Make("first", root);
+    UI::Canvas* second = Make("second", root);
+    for (UI::Canvas* nested : {first, second})
+    {
+        UI::CanvasRenderer* renderer = CreateObject<UI::CanvasRenderer>();
+        nested->GetGameObject().AddComponentInternal(renderer);
+    }
+    ASSERT_EQ((std::vector<UI::Canvas*>{first, second}), root->GetNestedChildren());
+    second->GetGameObject().QueryComponent<Transform>()->SetSiblingIndex(0);
+    PlayerLoopHook hook = GetPlayerLoopHooks().slots[112];
+    ASSERT_NE(nullptr, hook);
+    hook();
+    EXPECT_EQ((std::vector<UI::Canvas*>{second, first}), root->GetNestedChildren());
+}
+
 // When the engine's graphics come up every live canvas is marked for a full
 // rebuild; after the class is cleaned up the callback is gone.
 TEST_F(CanvasTest, GraphicsInitialisationMarksEveryCanvasForARebuild)

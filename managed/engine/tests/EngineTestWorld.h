@@ -48,23 +48,27 @@ private:
 // The managed runtime started as the shell starts it, the engine assembly
 // open, and a fresh engine world per test whose engine types map to their
 // managed classes.
+// Starts the managed runtime with the engine assembly once per process;
+// false when it cannot start.
+inline bool StartEngineScriptingRuntime()
+{
+    GetInitCleanupRegistry().RunInitializers();
+    static bool started = false;
+    if (!started)
+    {
+        const char* argv[] = {"engine_tests"};
+        started = InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv);
+        if (started)
+            FinalizeScriptGarbageAtExit();
+        ro2ded::OpenAssembly("DazazEngine.dll");
+    }
+    return started;
+}
+
 class EngineWorldTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        GetInitCleanupRegistry().RunInitializers();
-        static bool started = false;
-        if (!started)
-        {
-            const char* argv[] = {"engine_tests"};
-            started = InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv);
-            if (started)
-                FinalizeScriptGarbageAtExit();
-            ro2ded::OpenAssembly("DazazEngine.dll");
-        }
-        ASSERT_TRUE(started);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(StartEngineScriptingRuntime()); }
 
     void SetUp() override
     {

@@ -219,16 +219,22 @@ StateConstant* CreateStateConstant(TransitionConstant* const* transitions, UInt3
     state->m_WriteDefaultValues = scalars.m_WriteDefaultValues;
     state->m_Loop = scalars.m_Loop;
     state->m_Mirror = scalars.m_Mirror;
-    BlobAssignPointers(state->m_TransitionConstantArray, state->m_TransitionConstantCount, transitions, transitionCount,
-                       allocator);
+    const bool assigned = BlobAssignPointers(state->m_TransitionConstantArray, state->m_TransitionConstantCount,
+                                             transitions, transitionCount, allocator);
     UInt32 treeCount = 0;
     for (UInt32 m = 0; m < motionSetCount; ++m)
         treeCount += treesPerMotionSet[m] != nullptr ? 1 : 0;
     SInt32* indices =
         motionSetCount == 0 ? nullptr : static_cast<SInt32*>(allocator.Allocate(sizeof(SInt32) * motionSetCount, 4));
     OffsetPtr<BlendTreeConstant>* trees = BlobNewPointerArray<BlendTreeConstant>(treeCount, allocator);
-    if ((motionSetCount != 0 && indices == nullptr) || (treeCount != 0 && trees == nullptr))
-        return state;
+    if (!assigned || (motionSetCount != 0 && indices == nullptr) || (treeCount != 0 && trees == nullptr))
+    {
+        // A state without its arrays would play nothing: the caller gets none.
+        DeallocateIfSet(indices, allocator);
+        DeallocateIfSet(trees, allocator);
+        DestroyStateConstant(state, allocator);
+        return nullptr;
+    }
     UInt32 next = 0;
     for (UInt32 m = 0; m < motionSetCount; ++m)
     {
@@ -266,11 +272,16 @@ StateMachineConstant* CreateStateMachineConstant(StateConstant* const* states, U
     StateMachineConstant* machine = BlobNew<StateMachineConstant>(allocator);
     if (machine == nullptr)
         return nullptr;
-    BlobAssignPointers(machine->m_StateConstantArray, machine->m_StateConstantCount, states, stateCount, allocator);
-    BlobAssignPointers(machine->m_AnyStateTransitionConstantArray, machine->m_AnyStateTransitionConstantCount,
-                       anyStateTransitions, anyStateCount, allocator);
-    BlobAssignPointers(machine->m_SelectorStateConstantArray, machine->m_SelectorStateConstantCount, selectors,
-                       selectorCount, allocator);
+    if (!BlobAssignPointers(machine->m_StateConstantArray, machine->m_StateConstantCount, states, stateCount,
+                            allocator) ||
+        !BlobAssignPointers(machine->m_AnyStateTransitionConstantArray, machine->m_AnyStateTransitionConstantCount,
+                            anyStateTransitions, anyStateCount, allocator) ||
+        !BlobAssignPointers(machine->m_SelectorStateConstantArray, machine->m_SelectorStateConstantCount, selectors,
+                            selectorCount, allocator))
+    {
+        DestroyStateMachineConstant(machine, allocator);
+        return nullptr;
+    }
     machine->m_DefaultState = defaultState;
     machine->m_MotionSetCount = motionSetCount;
     return machine;
