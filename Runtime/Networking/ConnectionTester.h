@@ -48,7 +48,6 @@ public:
     void ReportReached();
     int GetResult() const { return m_Result; }
     int GetState() const { return m_State; }
-    net::Peer* GetPeer() { return m_Peer; }
 
 private:
     void Finish(int result);

@@ -742,9 +742,9 @@ TEST_F(NetClientTest, VerboseLevelNarratesTheSessionOnTheLog)
     EXPECT_TRUE(PumpUntil([&] { return m_Seen.notices.size() == 2; }));
     NetClient::logLevel = savedLevel;
     for (const char* line :
-         {"Connected.", "Sending ", "Sent.", "The receive thread runs.", "Read ", "Dispatching ", "Message length ",
-          "Message id 35", "Hello reply.", "Login reply.", "Server notice.", "Close notice.", "Entry list.",
-          "Message 37 needs no handling.", "No handler for message 99"})
+         {"Connected.", "Sending ", "Sent.", "The receive thread runs.", "Read ", "Dispatching ", "Buffered ",
+          "Message length ", "Message id 35", "Hello reply.", "Login reply.", "Server notice.", "Close notice.",
+          "Entry list.", "Message 37 needs no handling.", "No handler for message 99"})
         EXPECT_TRUE(log.Contains(line)) << line;
 }
 
