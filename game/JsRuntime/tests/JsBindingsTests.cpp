@@ -32,6 +32,7 @@
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Net/HandshakeMessages.h"
 #include "game/Net/NetMessage51.h"
+#include "game/Platform/DeviceInfo.h"
 #include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/VectorUtil.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -276,6 +277,15 @@ TEST_F(JsBindingsTest, ScriptsReachTheSmallScriptComponents)
                                         " typeof FullScreenMoviePlayer.Play].join()"));
     EXPECT_STREQ("ForwardSpeedSetter", JsRuntime::registeredClasses()[552].typeName);
     EXPECT_EQ(1u, JsRuntime::registeredClasses()[552].fields.size());
+}
+
+// Unsigned results cross as numbers: the 64-bit memory size and 16-bit reads
+// from the game's buffer, the largest included.
+TEST_F(JsBindingsTest, UnsignedResultsAndShortIndexArraysCrossWhole)
+{
+    EXPECT_EQ(std::to_string(DeviceInfo::GetPhysicalMemory()), Text("DeviceInfo.GetPhysicalMemory()"));
+    EXPECT_EQ("258,65535", Text("(function(){ var b = new ByteBuffer([1, 2, 255, 255]);"
+                                " return [b.ReadUInt16(), b.ReadUInt16()]; })()"));
 }
 
 // The lookup's URL format, field key and error text read as their constants;
