@@ -694,6 +694,11 @@ TEST_F(Physics2DComponentScriptTest, EdgePointsRefuseFewerThanTwo)
     script->set_points(three);
     EXPECT_EQ(3, script->get_pointCount());
     EXPECT_EQ(2, script->get_edgeCount());
+    // A point overlaps the line only on one of its segments.
+    EXPECT_TRUE(script->OverlapPoint(Vector2{1, 0.5f}));
+    EXPECT_TRUE(script->OverlapPoint(Vector2{0.5f, 0}));
+    EXPECT_FALSE(script->OverlapPoint(Vector2{0.5f, 0.5f}));
+    EXPECT_FALSE(script->OverlapPoint(Vector2{2, 0}));
     LogCapture log;
     script->set_points(System::ArrayOf<Vector2>::New(1));
     script->set_points(nullptr);
