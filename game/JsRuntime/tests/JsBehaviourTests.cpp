@@ -36,6 +36,8 @@
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "game/Loader/ZipUtility.h"
+#include "game/Motion/ClampedPlanarFollower.h"
+#include "game/Motion/SmallMovers.h"
 #include "game/Platform/FileCompression.h"
 #include "game/TimerManager/TimerManager.h"
 #include "game/Utilities/CenteringWrapList.h"
@@ -1104,6 +1106,36 @@ TEST_F(JsBehaviourTest, ScriptsReachThePoolListsDirectoriesAndSceneHelpers)
     SpawnPool* pool = SpawnPools::Global()->get_Item(System::String::New("Rest"));
     DazazEngine::Object::DestroyImmediate(pool->get_gameObject(), false);
     Run("DazazEngine.Object.DestroyImmediate(DazazEngine.GameObject.Find('parent'));");
+    TakeCalls();
+}
+
+// Scripts bound a planar follower and resume it, and put a camera rig and
+// its view back at the origin.
+TEST_F(JsBehaviourTest, ScriptsBoundAFollowerAndResetARig)
+{
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("follower"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    ClampedPlanarFollower* follower = managed->AddComponent<ClampedPlanarFollower>();
+    TimedRigFollower* rigFollower = managed->AddComponent<TimedRigFollower>();
+    ASSERT_TRUE(follower != nullptr && rigFollower != nullptr);
+    JsNativeApi::SetProperty(0, System::String::New("follower"), JsRuntime::CreateJsObjectFor(2, follower));
+    JsNativeApi::SetProperty(0, System::String::New("rigFollower"), JsRuntime::CreateJsObjectFor(2, rigFollower));
+    Run("var goal = new DazazEngine.GameObject('goal').transform; goal.position = {x: 5, y: -7, z: 3};"
+        "follower.SetTarget(goal);"
+        "follower.SetBounds(-2, 2, -1, 1);"
+        "var snapped = follower.transform.position;"
+        "follower.following = false; goal.position = {x: -9, y: 0.5, z: 3}; follower.Resume();"
+        "var resumed = follower.transform.position;");
+    EXPECT_EQ("2,-1,true", GlobalText("[snapped.x, snapped.y, follower.following]"));
+    EXPECT_EQ("-2,0.5,true", GlobalText("[resumed.x, resumed.y, follower.following]"));
+
+    Run("var rig = new DazazEngine.GameObject('rig').transform, eye = new DazazEngine.GameObject('eye').transform;"
+        "eye.SetParent(rig); rig.position = {x: 1, y: 2, z: 3}; eye.position = {x: 4, y: 5, z: 6};"
+        "rigFollower.Bind(eye); rigFollower.ResetPositions();");
+    EXPECT_EQ("0,0,0,0", GlobalText("[rig.position.x, rig.position.z, eye.position.y, eye.position.z]"));
+    Run("DazazEngine.Object.DestroyImmediate(goal.gameObject); DazazEngine.Object.DestroyImmediate(rig.gameObject);");
     TakeCalls();
 }
 
