@@ -23,6 +23,8 @@
 
 #include "Runtime/Archive/tests/ArchiveTestBuilder.h"
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
+#include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
+#include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Network/DazazWebRequest.h"
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -749,6 +751,31 @@ TEST_F(AssetLoaderTest, AnUnloadScheduledThenARequestInTheSameFrameKeepsTheBundl
 
 // The holder tracker over a loaded bundle: one tracked record whose
 // component is a live object of the scene.
+// The application's pause message reaches the loader on its game object: a
+// changed index is saved then; a resume or an unchanged index writes nothing.
+TEST_F(AssetLoaderTest, PausingTheApplicationSavesAChangedIndex)
+{
+    AddBundle("hero");
+    const std::string saved = m_Folder.path() + "/" + AssetLoader::kIndexFile;
+    auto pause = [](bool paused)
+    {
+        MessageData data;
+        data.SetData(paused, MessageParameterTypeOf<bool>());
+        SendMessageToAllGameObjects(kOnApplicationPause, data);
+    };
+    m_Loader->indexDirty = false;
+    pause(true);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    m_Loader->indexDirty = true;
+    pause(false);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    pause(true);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    BundleIndex* read = BundleIndex::Read(FileStore::ReadBytes(S(saved)), true);
+    ASSERT_NE(nullptr, read);
+    EXPECT_TRUE(read->entries->ContainsKey(S("hero")));
+}
+
 class HolderTrackerTest : public AssetLoaderTest
 {
 protected:
