@@ -24,8 +24,8 @@
 #include "Runtime/Archive/tests/ArchiveTestBuilder.h"
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
-#include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Network/DazazWebRequest.h"
+#include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "game/Loader/AssetLoader.h"
@@ -162,7 +162,7 @@ protected:
     // An index entry, and (unless missing) its bundle file in the download
     // folder holding the one hero asset.
     BundleEntry* AddBundle(const std::string& name, const std::vector<std::string>& dependencies = {},
-                           bool writeFile = true)
+                           bool writeFile = true, bool armListed = false)
     {
         auto* entry = ro2ded::New<BundleEntry>();
         entry->name = S(name);
@@ -174,6 +174,7 @@ protected:
         {
             bundle_test::BundleSpec spec;
             spec.bundleName = name;
+            spec.armListed = armListed;
             const std::string path = U(m_Loader->EntryPath(entry));
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             std::string node = "CAB-" + name;
@@ -568,6 +569,20 @@ TEST_F(AssetLoaderTest, RequestsForDifferentNamesInAOneAssetBundleBothGetIt)
     m_Loader->LoadBundleAsyncByName(S("knight"), S("other"), Loaded("other"), Failed("other"), nullptr, 0.0f);
     ASSERT_TRUE(RunUntil([&] { return Events().size() == 2; }));
     EXPECT_EQ((std::vector<std::string>{"hero:Hero", "other:Hero"}), Events());
+}
+
+// A bundle of several assets answers each request with the asset of its
+// name; a name it lacks fails that request alone.
+TEST_F(AssetLoaderTest, ABundleOfSeveralAssetsAnswersEachRequestByName)
+{
+    AddBundle("party", {}, true, true);
+    m_Loader->LoadBundleAsyncByName(S("party"), S("Arm"), Loaded("arm"), Failed("arm"), nullptr, 0.0f);
+    m_Loader->LoadBundleAsyncByName(S("party"), S("Hero"), Loaded("hero"), Failed("hero"), nullptr, 0.0f);
+    m_Loader->LoadBundleAsyncByName(S("party"), S("Nobody"), Loaded("nobody"), Failed("nobody"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 3; }));
+    std::vector<std::string> events = Events();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ((std::vector<std::string>{"arm:Arm", "hero:Hero", "nobody:failed"}), events);
 }
 
 // Callers of a bundle that does not load hear of it, and the group leaves the
