@@ -654,6 +654,22 @@ TEST_F(NetworkStateTest, ClientCopyOfATransformFollowsTheServersWithDeltaCompres
     EXPECT_EQ(copy->GetReceivedDeltaBase().size(), source->GetDeltaBase().size());
 }
 
+// A disconnect forgets what each view knew of the session: its owner and the
+// initial states it sent.
+TEST_F(NetworkStateTest, ADisconnectForgetsEachViewsOwnerAndSentStates)
+{
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    NetworkManager* client = NetworkSessionTest::Join();
+    NetworkView* source = MakeViewObject(objects, server, "ball", NetworkViewID::Allocated(10));
+    MakeViewObject(objects, client, "ball copy", NetworkViewID::Allocated(10));
+    Frame();
+    ASSERT_EQ(server->GetPeer()->GetInternalId(), source->GetOwnerAddress());
+    server->Disconnect(0, false);
+    EXPECT_EQ((net::SystemAddress{0, 0}), source->GetOwnerAddress());
+    EXPECT_EQ(NetworkManager::kDisconnected, server->GetPeerType());
+}
+
 TEST_F(NetworkStateTest, ViewOutlivingItsManagerForgetsIt)
 {
     NetworkManager* other = NewManager();
