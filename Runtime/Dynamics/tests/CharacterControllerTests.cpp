@@ -464,6 +464,16 @@ TEST_F(CharacterControllerTest, InternalCallsReachTheComponent)
     managed->set_enableOverlapRecovery(false);
     EXPECT_FALSE(GetControllerManager()->getOverlapRecoveryModule());
     EXPECT_FALSE(managed->get_enableOverlapRecovery());
+    // A new slope limit rebuilds the kit controller; collision detection
+    // switches off and on again.
+    managed->set_slopeLimit(30);
+    EXPECT_EQ(30.0f, native->GetSlopeLimit());
+    EXPECT_EQ(30.0f, managed->get_slopeLimit());
+    EXPECT_NE(nullptr, native->GetKitController());
+    managed->set_detectCollisions(false);
+    EXPECT_FALSE(managed->get_detectCollisions());
+    managed->set_detectCollisions(true);
+    EXPECT_TRUE(managed->get_detectCollisions());
 
     // Motion, centre and shape that are not finite are refused where the
     // script passes them; the controller stays where it stood.
