@@ -1615,4 +1615,47 @@ TEST_F(Physics2DComponentScriptTest, EveryJointKindAnswersItsReactionToTheBreakC
         objects.Delete(go);
     }
 }
+
+// Scripts round a composite's outline by its edge radius and move it by its
+// offset; a polygon takes its points from the property; an anchored joint
+// stops configuring its connected anchor; a hinge reads its reference angle.
+TEST_F(Physics2DComponentScriptTest, CompositeOutlinesPolygonPointsAndJointAnchorsFromScripts)
+{
+    GameObject* go = MakeObject("composite", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*go)->SetBodyType(kRigidbodyType2DStatic);
+    CompositeCollider2D* composite = Add<CompositeCollider2D>(*go);
+    AddBox(*go, Vector2f(1, 1))->SetUsedByComposite(true);
+    auto* script = Wrap<Managed2D::CompositeCollider2D>(composite);
+    script->set_geometryType(Managed2D::CompositeCollider2D::GeometryType::Outlines);
+    script->set_edgeRadius(0.25f);
+    EXPECT_EQ(0.25f, script->get_edgeRadius());
+    EXPECT_EQ(0.25f, composite->GetEdgeRadius());
+    // The radius makes the outline reach a quarter past the box.
+    EXPECT_TRUE(script->OverlapPoint(Vector2{0.7f, 0}));
+    EXPECT_FALSE(script->OverlapPoint(Vector2{0.8f, 0}));
+    script->Collider2DSetOffset(Vector2{2, 0});
+    EXPECT_EQ(2.0f, composite->GetOffset().x);
+    script->GenerateGeometry();
+    EXPECT_TRUE(script->OverlapPoint(Vector2{2.7f, 0}));
+
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(*MakeObject("polygon", Vector3f(10, 0, 0)));
+    auto* polygonScript = Wrap<Managed2D::PolygonCollider2D>(polygon);
+    auto* triangle = System::ArrayOf<Vector2>::New(3);
+    (*triangle)[0] = Vector2{0, 0};
+    (*triangle)[1] = Vector2{2, 0};
+    (*triangle)[2] = Vector2{0, 2};
+    polygonScript->set_points(triangle);
+    ASSERT_EQ(3, polygonScript->get_points()->get_Length());
+    EXPECT_TRUE(polygonScript->OverlapPoint(Vector2{10.5f, 0.5f}));
+    EXPECT_FALSE(polygonScript->OverlapPoint(Vector2{11.5f, 1.5f}));
+
+    GameObject* jointObject = MakeObject("hinge", Vector3f(20, 0, 0));
+    Add<Rigidbody2D>(*jointObject);
+    HingeJoint2D* hinge = Add<HingeJoint2D>(*jointObject);
+    auto* hingeScript = Wrap<Managed2D::HingeJoint2D>(hinge);
+    hingeScript->set_autoConfigureConnectedAnchor(false);
+    EXPECT_FALSE(hingeScript->get_autoConfigureConnectedAnchor());
+    EXPECT_FALSE(hinge->GetAutoConfigureConnectedAnchor());
+    EXPECT_EQ(0.0f, hingeScript->get_referenceAngle());
+}
 } // namespace physics2d_component_script_tests
