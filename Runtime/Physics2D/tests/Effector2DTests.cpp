@@ -187,6 +187,26 @@ TEST_F(Effector2DTest, AFloatingBoxIsLiftedOnce)
     EXPECT_NEAR(2 * 9.81f, body->GetBody()->m_force.y, 1.0f);
 }
 
+// A body whose mass comes from its colliders floats only on colliders with a
+// density: one of density 0 adds nothing to it, so the water lifts nothing.
+TEST_F(Effector2DTest, WaterLiftsNoAutoMassColliderOfDensityZero)
+{
+    for (float density : {0.0f, 1.0f})
+    {
+        objects.DeleteAll();
+        BuoyancyEffector2D* water = Field<BuoyancyEffector2D>(Vector3f(0, -5, 0), 5);
+        water->SetSurfaceLevel(5);
+        Rigidbody2D* body = Crate(Vector3f(0, -1, 0), 1);
+        body->SetUseAutoMass(true);
+        body->GetGameObject().QueryComponent<BoxCollider2D>()->SetDensity(density);
+        Steps(1);
+        if (density == 0)
+            EXPECT_EQ(0.0f, body->GetBody()->m_force.y);
+        else
+            EXPECT_GT(body->GetBody()->m_force.y, 1.0f);
+    }
+}
+
 TEST_F(Effector2DTest, AConveyorWithFullForceReachesItsSpeedInOneStep)
 {
     GameObject* belt = MakeObject("belt", Vector3f(0, 0, 0));
