@@ -1539,6 +1539,8 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
         {"follow.alwaysVisible = true; follow.offset = {x: 0, y: 1, z: 0}; follow.SetVisible(true);",
          "[follow.alwaysVisible, follow.offset.y, follow.hideOffScreen, follow.target == null]", "true,1,true,true",
          "follow.offset = {x: NaN, y: 0, z: 0};", "UIFollowTarget.offset", "follow.offset.y === 1"},
+        {"mesh.trueTypeFont = null;", "[mesh.trueTypeFont == null, mesh.bitmapFont == null]", "true,true", nullptr,
+         nullptr, nullptr},
         {"mesh.text = 'abc'; mesh.effectStyle = 2; var queued = mesh.isChanged; mesh.UpdateMesh();",
          "[mesh.text, mesh.effectStyle, queued, mesh.bitmapFont == null, mesh.effectDistance.x]", "abc,2,true,true,1",
          "mesh.effectColor = new DazazEngine.Color(NaN, 0, 0, 1);",
