@@ -1637,6 +1637,16 @@ TEST_F(Physics2DComponentScriptTest, CompositeOutlinesPolygonPointsAndJointAncho
     EXPECT_EQ(2.0f, composite->GetOffset().x);
     script->GenerateGeometry();
     EXPECT_TRUE(script->OverlapPoint(Vector2{2.7f, 0}));
+    {
+        // A capsule cannot join a composite: refused with the line, left out.
+        CapsuleCollider2D* capsule = Add<CapsuleCollider2D>(*go);
+        LogCapture log;
+        Script(static_cast<Collider2D*>(capsule))->set_usedByComposite(true);
+        EXPECT_EQ(1, log.CountMessages("CapsuleCollider2D.usedByComposite assign attempt for 'composite' is not valid "
+                                       "as collider is not capable of being composited.",
+                                       kLogTypeError));
+        EXPECT_FALSE(capsule->GetUsedByComposite());
+    }
 
     PolygonCollider2D* polygon = Add<PolygonCollider2D>(*MakeObject("polygon", Vector3f(10, 0, 0)));
     auto* polygonScript = Wrap<Managed2D::PolygonCollider2D>(polygon);
