@@ -457,7 +457,7 @@ TEST_F(JsbSession, ACallWithMoreArgumentsThanThePoolHoldsPassesThemAll)
     {
         for (int i = 0; i < 20; ++i)
         {
-            ASSERT_EQ(1, Eval("var arg = values[" + std::to_string(i) + "];"));
+            ASSERT_EQ(1, Eval(("var arg = values[" + std::to_string(i) + "];").c_str()));
             jsb_GetProperty(0, "arg");
             jsb_PushArgId(i);
         }
