@@ -896,6 +896,10 @@ TEST_F(Physics2DComponentScriptTest, JointReactionsReadWhatTheSolverReports)
     EXPECT_EQ(0.0f, none.y);
     EXPECT_EQ(0.0f, script->Joint2DGetReactionTorque(0.0f));
     EXPECT_EQ(0.0f, script->HingeJoint2DGetMotorTorque(0.0f));
+    // At a step the motor's torque is the solver's impulse over it: none
+    // without a motor.
+    EXPECT_EQ(hinge->GetMotorTorque(0.02f), script->HingeJoint2DGetMotorTorque(0.02f));
+    EXPECT_EQ(0.0f, script->HingeJoint2DGetMotorTorque(0.02f));
     // The properties answer at the fixed step as it stands.
     RegisterScriptingInternalCall("DazazEngine.Time::get_fixedDeltaTime()", &FixedStep);
     for (float step : {0.02f, 0.05f})
