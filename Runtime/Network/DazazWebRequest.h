@@ -65,7 +65,6 @@ public:
     int GetErrorCode() const { return m_ErrorCode; }
     int GetState() const { return m_State.load(); }
     bool IsDone() const { return GetState() >= kWebRequestDone; }
-    const HeaderHelper& GetRequestHeaders() const { return m_Headers; }
     // The last response, or null before any.
     const StatusHelper* GetLastResponse() const { return m_Responses.empty() ? nullptr : &m_Responses.back(); }
     size_t GetResponseCount() const { return m_Responses.size(); }

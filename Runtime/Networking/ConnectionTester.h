@@ -47,8 +47,6 @@ public:
     // The tester reached the manager's peer (a public-address success).
     void ReportReached();
     int GetResult() const { return m_Result; }
-    int GetState() const { return m_State; }
-    net::Peer* GetPeer() { return m_Peer; }
 
 private:
     void Finish(int result);

@@ -31,7 +31,6 @@ struct NetworkViewID
     {
         return m_LevelPrefix == o.m_LevelPrefix && m_ID == o.m_ID && m_Type == o.m_Type;
     }
-    bool operator!=(const NetworkViewID& o) const { return !(*this == o); }
 
     // Whether the compact form can hold the id.
     bool IsWritable() const;

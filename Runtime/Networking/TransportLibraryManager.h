@@ -200,8 +200,6 @@ public:
 
     LockFreeQueue<TransportPacket*>& GetReceivedQueue() { return m_Received; }
     std::vector<TransportConnection>& GetConnections() { return m_Connections; }
-    TransportPool& GetPacketPool() { return m_PacketPool; }
-    TransportPool& GetPayloadPool() { return m_PayloadPool; }
 
 private:
     int m_Mode;
@@ -261,9 +259,6 @@ public:
     int GetWorkerState() const { return m_WorkerState; }
     // A host in a free slot (or a new one); null without memory.
     TransportHost* AddHost(int mode, int connectionCount, int channelCount, size_t packetSize);
-    void SetExtension(TransportExtension* extension) { m_Extension.reset(extension); }
-    TransportPool& GetPool(int index) { return *m_Pools[index]; }
-    TransportLinearAllocator& GetLinearAllocator(int index) { return *m_LinearAllocators[index]; }
     // Tests watch the teardown through these.
     static void (*s_OnWorkerStopped)(const WorkerStatistics& statistics);
 

@@ -41,7 +41,6 @@ public:
     void Update(b2ContactListener* listener);
 
     b2Manifold* GetManifold() { return &m_manifold; }
-    const b2Manifold* GetManifold() const { return &m_manifold; }
     b2Fixture* GetFixtureA() const { return m_fixtureA; }
     b2Fixture* GetFixtureB() const { return m_fixtureB; }
     int32 GetChildIndexA() const { return m_indexA; }

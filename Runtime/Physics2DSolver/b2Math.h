@@ -89,12 +89,6 @@ struct b2Vec3
         y += v.y;
         z += v.z;
     }
-    void operator-=(const b2Vec3& v)
-    {
-        x -= v.x;
-        y -= v.y;
-        z -= v.z;
-    }
     void operator*=(float32 s)
     {
         x *= s;

@@ -52,6 +52,8 @@ struct BundleSpec
     // The file lacks the hero's transform (Arm is then a root of its own):
     // loading the hero makes it one.
     bool heroTransformMissing = false;
+    // Arm is listed as an asset of its own beside Hero.
+    bool armListed = false;
     // Written without type trees, each listed class's type entry carrying
     // the given layout hash (the rest zero).
     bool withoutTypeTrees = false;
@@ -98,6 +100,12 @@ inline std::vector<uint8_t> MakeBundleFile(const std::string& folder, const Bund
         info.asset = PPtr<Object>(hero);
         bundle->m_Container.emplace(core::string("assets/prefabs/hero.prefab"), info);
         bundle->m_MainAsset = info;
+        if (spec.armListed)
+        {
+            AssetInfo armInfo = info;
+            armInfo.asset = PPtr<Object>(arm);
+            bundle->m_Container.emplace(core::string("assets/prefabs/arm.prefab"), armInfo);
+        }
     }
     std::vector<std::pair<SInt64, Object*>> stored{{2, hero}, {3, heroT}, {4, arm}, {5, armT}};
     if (spec.heroTransformMissing)

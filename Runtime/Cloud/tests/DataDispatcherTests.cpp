@@ -44,6 +44,7 @@ protected:
                               statuses.erase(statuses.begin());
                           reply.status = status;
                           reply.reason = status == 200 ? "OK" : "Error";
+                          reply.body = replyBody;
                           return reply;
                       });
         config.documentUrl = server.Url("/collect").c_str();
@@ -98,6 +99,7 @@ protected:
     std::mutex mutex;
     std::vector<LoopbackHttpRequest> requests;
     std::vector<int> statuses;
+    std::string replyBody;
     ManualScheduler scheduler;
     WWWRestClient client;
     DispatchConfig config;
@@ -126,6 +128,19 @@ TEST_F(DataDispatcherTest, FiveEventsPostAsFiveRequestsWithTheirHeaders)
         EXPECT_EQ(32u, request.Header("data_block_id").size());
     }
     EXPECT_NE(sent[0].Header("data_block_id"), sent[1].Header("data_block_id"));
+    EXPECT_FALSE(std::filesystem::exists(archive + "/" + name));
+    EXPECT_TRUE(dispatcher.IsIdle());
+}
+
+// An answer that carries a body is a success like an empty one: the body is
+// taken in and dropped, and the posted session goes.
+TEST_F(DataDispatcherTest, AnAnswerWithABodyCountsAsASuccess)
+{
+    replyBody = "{\"accepted\":2}";
+    const std::string name = WriteSession("{\"h\":1}", "{\"n\":1}\n{\"n\":2}\n");
+    ASSERT_TRUE(dispatcher.Start(&config));
+    Settle();
+    EXPECT_EQ(2u, RequestCount());
     EXPECT_FALSE(std::filesystem::exists(archive + "/" + name));
     EXPECT_TRUE(dispatcher.IsIdle());
 }

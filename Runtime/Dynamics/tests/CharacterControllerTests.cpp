@@ -420,6 +420,32 @@ TEST_F(CharacterControllerTest, OwnChildCollidersNeverBlock)
     EXPECT_NEAR(0.5f, Position(*controller).z, 1e-4f);
 }
 
+// Two controllers meet as the layer matrix allows: the mover stops at the
+// other one and its script is told it hit the other's capsule; with their
+// layers' collision turned off it walks through.
+TEST_F(CharacterControllerTest, AControllerStopsAtAnotherOnlyWhereTheirLayersCollide)
+{
+    CharacterController* mover = AddController(Vector3f(0, 5, 0), true);
+    GameObject* otherObject = objects.Make("other player");
+    otherObject->GetTransform()->SetPosition(Vector3f(0, 5, 3));
+    CharacterController* other = CreateObject<CharacterController>();
+    other->SetRadius(0.5f);
+    otherObject->AddComponentInternal(other);
+    ASSERT_NE(nullptr, other->GetKitController());
+
+    EXPECT_EQ(physx::PxControllerCollisionFlag::eCOLLISION_SIDES, mover->Move(Vector3f(0, 0, 3)));
+    EXPECT_LT(Position(*mover).z, 2.05f);
+    EXPECT_GE(HitsOn(*other), 1u);
+
+    // Layer 9 against the default layer: no collision.
+    otherObject->SetLayer(9);
+    manager->IgnoreLayerCollision(9, 0, true);
+    Hits().clear();
+    EXPECT_EQ(0, mover->Move(Vector3f(0, 0, 4)));
+    EXPECT_NEAR(Position(*mover).z, 6.0f, 0.1f);
+    EXPECT_EQ(0u, HitsOn(*other));
+}
+
 TEST_F(CharacterControllerTest, InternalCallsReachTheComponent)
 {
     AddBox("floor", Vector3f(0, -0.5f, 0), Vector3f(40, 1, 40));
@@ -438,6 +464,16 @@ TEST_F(CharacterControllerTest, InternalCallsReachTheComponent)
     managed->set_enableOverlapRecovery(false);
     EXPECT_FALSE(GetControllerManager()->getOverlapRecoveryModule());
     EXPECT_FALSE(managed->get_enableOverlapRecovery());
+    // A new slope limit rebuilds the kit controller; collision detection
+    // switches off and on again.
+    managed->set_slopeLimit(30);
+    EXPECT_EQ(30.0f, native->GetSlopeLimit());
+    EXPECT_EQ(30.0f, managed->get_slopeLimit());
+    EXPECT_NE(nullptr, native->GetKitController());
+    managed->set_detectCollisions(false);
+    EXPECT_FALSE(managed->get_detectCollisions());
+    managed->set_detectCollisions(true);
+    EXPECT_TRUE(managed->get_detectCollisions());
 
     // Motion, centre and shape that are not finite are refused where the
     // script passes them; the controller stays where it stood.

@@ -102,6 +102,13 @@ TEST_F(ClothBindingsTest, FlagsReadBackAsOneOrZeroAndTheFrequencyWhole)
     EXPECT_EQ(1.0f, cloth->get_damping());
     cloth->set_externalAcceleration(DazazEngine::Vector3{0, 3, 0});
     EXPECT_EQ(3.0f, cloth->get_externalAcceleration().y);
+    cloth->set_randomAcceleration(DazazEngine::Vector3{1, 0, 2});
+    EXPECT_EQ(2.0f, cloth->get_randomAcceleration().z);
+    // Clearing the transform motion puts the kit cloth where its root now is
+    // at once, with no motion carried into the next step.
+    native->GetGameObject().GetTransform()->SetPosition(Vector3f(4, 5, 6));
+    cloth->ClothClearTransformMotion();
+    EXPECT_EQ(physx::PxVec3(4, 5, 6), native->GetKitCloth()->getGlobalPose().p);
     {
         // Clamped settings count a NaN as 0; the unclamped ones refuse it.
         const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/tests/PhysicsFileAccess.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
 #include "Runtime/core/modules/IPhysics.h"
@@ -113,6 +114,29 @@ TEST_F(ColliderTest, ABoxWithoutRigidbodyGetsAStaticActorOfItsOwn)
     go->SetLayer(9);
     EXPECT_EQ(9u, shape->getSimulationFilterData().word0);
     EXPECT_EQ(9u, shape->getQueryFilterData().word0);
+}
+
+// A collider moved under a rigidbody's object joins that body: the change
+// of parent makes a new shape on the body's actor; moved out again it gets a
+// static actor of its own once more.
+TEST_F(ColliderTest, ReparentingUnderABodyMovesTheShapeToTheBodysActor)
+{
+    BoxCollider* box = AddCollider<BoxCollider>("crate");
+    GameObject* carrier = objects.Make("carrier");
+    Rigidbody* body = CreateObject<Rigidbody>();
+    carrier->AddComponentInternal(body);
+    ASSERT_NE(nullptr, box->GetShape());
+    EXPECT_EQ(nullptr, box->GetAttachedRigidbody());
+
+    box->GetGameObject().GetTransform()->SetParent(carrier->GetTransform(), true);
+    EXPECT_EQ(body, box->GetAttachedRigidbody());
+    ASSERT_NE(nullptr, box->GetShape());
+    EXPECT_EQ(PxConcreteType::eRIGID_DYNAMIC, box->GetShape()->getActor().getConcreteType());
+
+    box->GetGameObject().GetTransform()->SetParent(nullptr, true);
+    EXPECT_EQ(nullptr, box->GetAttachedRigidbody());
+    ASSERT_NE(nullptr, box->GetShape());
+    EXPECT_EQ(PxConcreteType::eRIGID_STATIC, box->GetShape()->getActor().getConcreteType());
 }
 
 TEST_F(ColliderTest, CollisionHandlersRequestContactReportsKeepingTheLayer)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Networking/NetworkView.h"
+#include "Runtime/core/modules/IAnimationStateNetworkProvider.h"
 #include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "platform/net/NatPunchthrough.h"
@@ -652,6 +654,22 @@ TEST_F(NetworkStateTest, ClientCopyOfATransformFollowsTheServersWithDeltaCompres
     EXPECT_EQ(copy->GetReceivedDeltaBase().size(), source->GetDeltaBase().size());
 }
 
+// A disconnect forgets what each view knew of the session: its owner and the
+// initial states it sent.
+TEST_F(NetworkStateTest, ADisconnectForgetsEachViewsOwnerAndSentStates)
+{
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    NetworkManager* client = NetworkSessionTest::Join();
+    NetworkView* source = MakeViewObject(objects, server, "ball", NetworkViewID::Allocated(10));
+    MakeViewObject(objects, client, "ball copy", NetworkViewID::Allocated(10));
+    Frame();
+    ASSERT_EQ(server->GetPeer()->GetInternalId(), source->GetOwnerAddress());
+    server->Disconnect(0, false);
+    EXPECT_EQ((net::SystemAddress{0, 0}), source->GetOwnerAddress());
+    EXPECT_EQ(NetworkManager::kDisconnected, server->GetPeerType());
+}
+
 TEST_F(NetworkStateTest, ViewOutlivingItsManagerForgetsIt)
 {
     NetworkManager* other = NewManager();
@@ -707,6 +725,73 @@ TEST_F(NetworkStateTest, RigidBodyStateTravelsThroughThePhysicsModule)
     SetPhysicsModule(nullptr);
     Object::Delete(sent);
     Object::Delete(received);
+}
+
+// The animation module's states as a double answers them, per animation.
+class AnimationStatesDouble : public IAnimationStateNetworkProvider
+{
+public:
+    int GetNetworkStateCount(Animation& animation) override { return int(states[&animation].size()); }
+    void GetNetworkStates(Animation& animation, AnimationStateNetworkRecord* records, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            records[i] = states[&animation][size_t(i)];
+    }
+    void SetNetworkStates(Animation& animation, const AnimationStateNetworkRecord* records, int count) override
+    {
+        states[&animation].assign(records, records + count);
+        ++sets;
+    }
+    std::map<Animation*, std::vector<AnimationStateNetworkRecord>> states;
+    int sets = 0;
+};
+
+// A view observing a legacy animation sends each state's enabled flag,
+// weight and time through the manager's frame; a weight or time that is not
+// finite is refused and the client keeps what it had.
+TEST_F(NetworkStateTest, ObservedAnimationStatesFollowTheServersAndNumbersThatAreNotFiniteAreRefused)
+{
+    AnimationStatesDouble provider;
+    IAnimationStateNetworkProvider* previous = GetAnimationStateNetworkProvider();
+    SetAnimationStateNetworkProvider(&provider);
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    NetworkManager* client = NetworkSessionTest::Join();
+    auto observeAnimation = [&](NetworkManager* manager, const char* name)
+    {
+        NetworkView* view = MakeViewObject(objects, manager, name, NetworkViewID::Allocated(12));
+        Animation* animation = CreateObject<Animation>();
+        view->GetGameObject().AddComponentInternal(animation);
+        view->SetObserved(animation);
+        return animation;
+    };
+    Animation* source = observeAnimation(server, "walker");
+    Animation* copy = observeAnimation(client, "walker copy");
+    provider.states[source] = {{1, 1.0f, 0.25f}, {0, 0.0f, 0.0f}};
+    provider.states[copy] = {{0, 0.0f, 0.0f}, {0, 0.0f, 0.0f}};
+
+    Frame();
+    ASSERT_EQ(2u, provider.states[copy].size());
+    EXPECT_EQ(1, provider.states[copy][0].enabled);
+    EXPECT_EQ(1.0f, provider.states[copy][0].weight);
+    EXPECT_EQ(0.25f, provider.states[copy][0].time);
+
+    // Within the tolerance of 0.01 the base value stands; beyond it the new one.
+    provider.states[source][0].time = 0.255f;
+    provider.states[source][1] = {1, 0.5f, 0.0f};
+    Frame();
+    EXPECT_EQ(0.25f, provider.states[copy][0].time);
+    EXPECT_EQ(1, provider.states[copy][1].enabled);
+    EXPECT_EQ(0.5f, provider.states[copy][1].weight);
+
+    LogCapture log;
+    const int sets = provider.sets;
+    provider.states[source][1].time = std::numeric_limits<float>::quiet_NaN();
+    Frame();
+    EXPECT_EQ(sets, provider.sets);
+    EXPECT_EQ(0.0f, provider.states[copy][1].time);
+    EXPECT_EQ(1, log.CountMessages("animation state 1 weight and time component 1 (nan) is not finite", kLogTypeError));
+    SetAnimationStateNetworkProvider(previous);
 }
 
 TEST_F(NetworkStateTest, SendRateLimitsSendsAndAnEmptyTableSendsNothing)

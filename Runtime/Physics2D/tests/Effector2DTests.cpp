@@ -113,6 +113,29 @@ TEST_F(Effector2DTest, AnAreaEffectorTurnedByItsTransformPushesAlongIt)
     EXPECT_NEAR(0.0f, body->GetBody()->m_torque, 1e-4f);
 }
 
+// With the collider as its force target an area field pushes at the middle
+// of the body's colliders in the field, which turns a body whose mass centre
+// lies elsewhere; with the body as target it pushes at the mass centre.
+TEST_F(Effector2DTest, AnAreaFieldTargetingTheColliderPushesAtTheCollidersMiddle)
+{
+    for (int target : {0, 1})
+    {
+        objects.DeleteAll();
+        AreaEffector2D* area = Field<AreaEffector2D>(Vector3f(0, 0, 0), 10);
+        area->SetForceTarget(target);
+        Rigidbody2D* body = Crate(Vector3f(2, 0, 0));
+        BoxCollider2D* mast = Add<BoxCollider2D>(body->GetGameObject());
+        mast->SetSize(Vector2f(0.2f, 0.2f));
+        mast->SetOffset(Vector2f(0, 1.5f));
+        Steps(1);
+        EXPECT_NEAR(10.0f, Length(body->GetBody()->m_force), 1e-3f) << target;
+        if (target == 0)
+            EXPECT_NEAR(0.0f, body->GetBody()->m_torque, 1e-4f);
+        else
+            EXPECT_GT(std::fabs(body->GetBody()->m_torque), 1.0f);
+    }
+}
+
 // The effectors act after the step's poses reach the Transforms: a field on a
 // turning body pushes along the angle its Transform has after that step.
 TEST_F(Effector2DTest, AnAreaEffectorOnATurningBodyPushesAlongItsNewAngle)
@@ -162,6 +185,26 @@ TEST_F(Effector2DTest, AFloatingBoxIsLiftedOnce)
     // Fully under: area 1, density 2, gravity 9.81, nothing moving yet.
     EXPECT_GT(body->GetBody()->m_force.y, 0.0f);
     EXPECT_NEAR(2 * 9.81f, body->GetBody()->m_force.y, 1.0f);
+}
+
+// A body whose mass comes from its colliders floats only on colliders with a
+// density: one of density 0 adds nothing to it, so the water lifts nothing.
+TEST_F(Effector2DTest, WaterLiftsNoAutoMassColliderOfDensityZero)
+{
+    for (float density : {0.0f, 1.0f})
+    {
+        objects.DeleteAll();
+        BuoyancyEffector2D* water = Field<BuoyancyEffector2D>(Vector3f(0, -5, 0), 5);
+        water->SetSurfaceLevel(5);
+        Rigidbody2D* body = Crate(Vector3f(0, -1, 0), 1);
+        body->SetUseAutoMass(true);
+        body->GetGameObject().QueryComponent<BoxCollider2D>()->SetDensity(density);
+        Steps(1);
+        if (density == 0)
+            EXPECT_EQ(0.0f, body->GetBody()->m_force.y);
+        else
+            EXPECT_GT(body->GetBody()->m_force.y, 1.0f);
+    }
 }
 
 TEST_F(Effector2DTest, AConveyorWithFullForceReachesItsSpeedInOneStep)

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -693,6 +694,11 @@ TEST_F(Physics2DComponentScriptTest, EdgePointsRefuseFewerThanTwo)
     script->set_points(three);
     EXPECT_EQ(3, script->get_pointCount());
     EXPECT_EQ(2, script->get_edgeCount());
+    // A point overlaps the line only on one of its segments.
+    EXPECT_TRUE(script->OverlapPoint(Vector2{1, 0.5f}));
+    EXPECT_TRUE(script->OverlapPoint(Vector2{0.5f, 0}));
+    EXPECT_FALSE(script->OverlapPoint(Vector2{0.5f, 0.5f}));
+    EXPECT_FALSE(script->OverlapPoint(Vector2{2, 0}));
     LogCapture log;
     script->set_points(System::ArrayOf<Vector2>::New(1));
     script->set_points(nullptr);
@@ -890,6 +896,10 @@ TEST_F(Physics2DComponentScriptTest, JointReactionsReadWhatTheSolverReports)
     EXPECT_EQ(0.0f, none.y);
     EXPECT_EQ(0.0f, script->Joint2DGetReactionTorque(0.0f));
     EXPECT_EQ(0.0f, script->HingeJoint2DGetMotorTorque(0.0f));
+    // At a step the motor's torque is the solver's impulse over it: none
+    // without a motor.
+    EXPECT_EQ(hinge->GetMotorTorque(0.02f), script->HingeJoint2DGetMotorTorque(0.02f));
+    EXPECT_EQ(0.0f, script->HingeJoint2DGetMotorTorque(0.02f));
     // The properties answer at the fixed step as it stands.
     RegisterScriptingInternalCall("DazazEngine.Time::get_fixedDeltaTime()", &FixedStep);
     for (float step : {0.02f, 0.05f})
@@ -1420,5 +1430,246 @@ TEST_F(Physics2DComponentScriptTest, EffectorPropertiesReachTheirEngineEffectors
     EXPECT_EQ(0.0f, point->GetDrag());
     p->set_forceVariation(NAN);
     EXPECT_EQ(0.0f, p->get_forceVariation());
+}
+
+// The world settings scripts read and write through the static class: every
+// value set comes back from its getter and reaches the stored settings.
+TEST_F(Physics2DComponentScriptTest, WorldSettingsRoundTripThroughTheStaticClass)
+{
+    using Managed2D::Physics2D;
+#define DAZAZ_SETTING_ROUND_TRIP(Type, Name)                                                                           \
+    {                                                                                                                  \
+        const Type before = Physics2D::get_##Name();                                                                   \
+        Type changed = Type(before + 1);                                                                               \
+        if constexpr (std::is_same_v<Type, bool>)                                                                      \
+            changed = !before;                                                                                         \
+        else if constexpr (std::is_same_v<Type, float>)                                                                \
+            changed = before * 0.5f + 0.01f;                                                                           \
+        Physics2D::set_##Name(changed);                                                                                \
+        EXPECT_EQ(changed, Physics2D::get_##Name()) << #Name;                                                          \
+    }
+    DAZAZ_PHYSICS2D_SCALAR_SETTINGS(DAZAZ_SETTING_ROUND_TRIP)
+#undef DAZAZ_SETTING_ROUND_TRIP
+    EXPECT_TRUE(settings->GetShowColliderAABB() == Physics2D::get_showColliderAABB());
+    const Managed2D::Color colour{0.25f, 0.5f, 0.75f, 1.0f};
+#define DAZAZ_COLOR_ROUND_TRIP(Name)                                                                                   \
+    {                                                                                                                  \
+        Physics2D::set_##Name(colour);                                                                                 \
+        const Managed2D::Color read = Physics2D::get_##Name();                                                         \
+        EXPECT_EQ(colour.g, read.g) << #Name;                                                                          \
+        EXPECT_EQ(colour.b, read.b) << #Name;                                                                          \
+    }
+    DAZAZ_PHYSICS2D_COLOR_SETTINGS(DAZAZ_COLOR_ROUND_TRIP)
+#undef DAZAZ_COLOR_ROUND_TRIP
+}
+
+// The effector members no other test reaches, set and read as scripts do:
+// each value reaches the engine effector and comes back from the getter.
+TEST_F(Physics2DComponentScriptTest, EveryEffectorMemberReachesItsEngineEffector)
+{
+    GameObject* go = MakeObject("effectors", Vector3f(0, 0, 0));
+    AddBox(*go, Vector2f(1, 1))->SetUsedByEffector(true);
+    auto* area = Wrap<Managed2D::AreaEffector2D>(Add<AreaEffector2D>(*go));
+    auto* water = Wrap<Managed2D::BuoyancyEffector2D>(Add<BuoyancyEffector2D>(*go));
+    auto* point = Wrap<Managed2D::PointEffector2D>(Add<PointEffector2D>(*go));
+    auto* platform = Wrap<Managed2D::PlatformEffector2D>(Add<PlatformEffector2D>(*go));
+    auto* surface = Wrap<Managed2D::SurfaceEffector2D>(Add<SurfaceEffector2D>(*go));
+    const struct
+    {
+        const char* member;
+        std::function<void()> set;
+        std::function<float()> get;
+        float expected;
+    } cases[] = {
+        {"area.useGlobalAngle", [&] { area->set_useGlobalAngle(true); },
+         [&] { return float(area->get_useGlobalAngle()); }, 1},
+        {"area.forceVariation", [&] { area->set_forceVariation(2.5f); }, [&] { return area->get_forceVariation(); },
+         2.5f},
+        {"area.angularDrag", [&] { area->set_angularDrag(0.75f); }, [&] { return area->get_angularDrag(); }, 0.75f},
+        {"water.linearDrag", [&] { water->set_linearDrag(3); }, [&] { return water->get_linearDrag(); }, 3},
+        {"water.angularDrag", [&] { water->set_angularDrag(4); }, [&] { return water->get_angularDrag(); }, 4},
+        {"water.flowMagnitude", [&] { water->set_flowMagnitude(-6); }, [&] { return water->get_flowMagnitude(); }, -6},
+        {"water.flowVariation", [&] { water->set_flowVariation(1.5f); }, [&] { return water->get_flowVariation(); },
+         1.5f},
+        {"point.angularDrag", [&] { point->set_angularDrag(2); }, [&] { return point->get_angularDrag(); }, 2},
+        {"point.forceSource", [&] { point->set_forceSource(1); }, [&] { return float(point->get_forceSource()); }, 1},
+        {"point.forceTarget", [&] { point->set_forceTarget(1); }, [&] { return float(point->get_forceTarget()); }, 1},
+        {"platform.useSideFriction", [&] { platform->set_useSideFriction(true); },
+         [&] { return float(platform->get_useSideFriction()); }, 1},
+        {"platform.useSideBounce", [&] { platform->set_useSideBounce(true); },
+         [&] { return float(platform->get_useSideBounce()); }, 1},
+        {"platform.rotationalOffset", [&] { platform->set_rotationalOffset(30); },
+         [&] { return platform->get_rotationalOffset(); }, 30},
+        {"surface.speedVariation", [&] { surface->set_speedVariation(0.5f); },
+         [&] { return surface->get_speedVariation(); }, 0.5f},
+        {"surface.forceScale", [&] { surface->set_forceScale(0.25f); }, [&] { return surface->get_forceScale(); },
+         0.25f},
+        {"surface.useContactForce", [&] { surface->set_useContactForce(true); },
+         [&] { return float(surface->get_useContactForce()); }, 1},
+    };
+    for (const auto& c : cases)
+    {
+        c.set();
+        EXPECT_EQ(c.expected, c.get()) << c.member;
+    }
+    // The changed effectors still step.
+    Step();
+}
+
+// A body pushed along its own axes and turned by scripts, and the touching
+// tests of the static class over a crate on a floor.
+TEST_F(Physics2DComponentScriptTest, RelativeForceRotationAndTheStaticTouchingTests)
+{
+    settings->SetGravity(Vector2f(0, 0));
+    GameObject* go = MakeObject("turned", Vector3f(10, 10, 0));
+    Rigidbody2D* body = Add<Rigidbody2D>(*go);
+    AddBox(*go, Vector2f(1, 1));
+    Managed2D::Rigidbody2D* script = Script(body);
+    script->set_rotation(90);
+    // Along the body's own x axis, turned a quarter: world +y.
+    script->AddRelativeForce(Vector2{2, 0}, Managed2D::ForceMode2D::Impulse);
+    EXPECT_NEAR(0.0f, script->get_velocity().x, 1e-4f);
+    EXPECT_GT(script->get_velocity().y, 0.0f);
+    script->MoveRotation(45);
+    Step();
+    EXPECT_NEAR(45.0f, script->get_rotation(), 1e-3f);
+
+    settings->SetGravity(Vector2f(0, -9.81f));
+    GameObject* ground = MakeObject("floor", Vector3f(0, -0.5f, 0));
+    BoxCollider2D* floor = AddBox(*ground, Vector2f(20, 1));
+    GameObject* crateObject = MakeObject("crate", Vector3f(0, 0.6f, 0));
+    Add<Rigidbody2D>(*crateObject);
+    BoxCollider2D* crate = AddBox(*crateObject, Vector2f(1, 1));
+    for (int step = 0; step < 30; ++step)
+        Step();
+    Managed2D::Collider2D* floorScript = Script(static_cast<Collider2D*>(floor));
+    Managed2D::Collider2D* crateScript = Script(static_cast<Collider2D*>(crate));
+    Managed2D::ContactFilter2D up = Managed2D::ContactFilter2D{}.ContactFilter2DUnfiltered();
+    up.ContactFilter2DSetNormalAngle(89, 91);
+    Managed2D::ContactFilter2D down = up;
+    down.ContactFilter2DSetNormalAngle(269, 271);
+    using Managed2D::Physics2D;
+    EXPECT_TRUE(Physics2D::IsTouchingLayers(crateScript, 1 << 0));
+    EXPECT_FALSE(Physics2D::IsTouchingLayers(crateScript, 1 << 5));
+    EXPECT_TRUE(crateScript->IsTouchingLayers(1 << 0));
+    EXPECT_TRUE(crateScript->IsTouchingFiltered(up));
+    EXPECT_FALSE(crateScript->IsTouchingFiltered(down));
+    EXPECT_TRUE(Physics2D::IsTouchingFiltered(crateScript, up));
+    EXPECT_TRUE(Physics2D::IsTouchingPairFiltered(crateScript, floorScript, up));
+    EXPECT_FALSE(Physics2D::IsTouchingPairFiltered(crateScript, floorScript, down));
+    EXPECT_FALSE(Physics2D::GetIgnoreCollision(crateScript, floorScript));
+    Physics2D::IgnoreCollision(crateScript, floorScript, true);
+    EXPECT_TRUE(Physics2D::GetIgnoreCollision(crateScript, floorScript));
+}
+
+// Every joint kind holding a falling body with a break force and torque it
+// never reaches: each step's break check reads the solver joint's reaction,
+// and the script reads the same reaction the step saw.
+TEST_F(Physics2DComponentScriptTest, EveryJointKindAnswersItsReactionToTheBreakCheckAndToScripts)
+{
+    const struct
+    {
+        const char* kind;
+        std::function<Joint2D*(GameObject&)> add;
+    } kinds[] = {
+        {"distance", [&](GameObject& go) { return Add<DistanceJoint2D>(go); }},
+        {"rope",
+         [&](GameObject& go)
+         {
+             DistanceJoint2D* rope = Add<DistanceJoint2D>(go);
+             rope->SetMaxDistanceOnly(true);
+             return rope;
+         }},
+        {"fixed", [&](GameObject& go) { return Add<FixedJoint2D>(go); }},
+        {"friction", [&](GameObject& go) { return Add<FrictionJoint2D>(go); }},
+        {"relative", [&](GameObject& go) { return Add<RelativeJoint2D>(go); }},
+        {"slider", [&](GameObject& go) { return Add<SliderJoint2D>(go); }},
+        {"spring", [&](GameObject& go) { return Add<SpringJoint2D>(go); }},
+        {"target", [&](GameObject& go) { return Add<TargetJoint2D>(go); }},
+        {"wheel",
+         [&](GameObject& go)
+         {
+             // A wheel needs a body to turn on.
+             GameObject* axle = MakeObject("axle", Vector3f(0, 1, 0));
+             Rigidbody2D* axleBody = Add<Rigidbody2D>(*axle);
+             axleBody->SetBodyType(kRigidbodyType2DStatic);
+             WheelJoint2D* wheel = Add<WheelJoint2D>(go);
+             wheel->SetConnectedBody(axleBody->GetInstanceID());
+             return wheel;
+         }},
+    };
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.kind);
+        GameObject* go = MakeObject(k.kind, Vector3f(0, 0, 0));
+        Add<Rigidbody2D>(*go);
+        AddBox(*go, Vector2f(1, 1));
+        Joint2D* joint = k.add(*go);
+        auto* script = Wrap<Managed2D::Joint2D>(joint);
+        script->set_breakForce(1e30f);
+        script->set_breakTorque(1e30f);
+        for (int i = 0; i < 3; ++i)
+            Step();
+        ASSERT_NE(nullptr, joint->GetSolverJoint());
+        const Vector2 force = script->Joint2DGetReactionForce(0.02f);
+        EXPECT_EQ(joint->GetReactionForce(0.02f).x, force.x);
+        EXPECT_EQ(joint->GetReactionForce(0.02f).y, force.y);
+        EXPECT_TRUE(std::isfinite(force.x) && std::isfinite(force.y));
+        EXPECT_EQ(joint->GetReactionTorque(0.02f), script->Joint2DGetReactionTorque(0.02f));
+        objects.Delete(go);
+    }
+}
+
+// Scripts round a composite's outline by its edge radius and move it by its
+// offset; a polygon takes its points from the property; an anchored joint
+// stops configuring its connected anchor; a hinge reads its reference angle.
+TEST_F(Physics2DComponentScriptTest, CompositeOutlinesPolygonPointsAndJointAnchorsFromScripts)
+{
+    GameObject* go = MakeObject("composite", Vector3f(0, 0, 0));
+    Add<Rigidbody2D>(*go)->SetBodyType(kRigidbodyType2DStatic);
+    CompositeCollider2D* composite = Add<CompositeCollider2D>(*go);
+    AddBox(*go, Vector2f(1, 1))->SetUsedByComposite(true);
+    auto* script = Wrap<Managed2D::CompositeCollider2D>(composite);
+    script->set_geometryType(Managed2D::CompositeCollider2D::GeometryType::Outlines);
+    script->set_edgeRadius(0.25f);
+    EXPECT_EQ(0.25f, script->get_edgeRadius());
+    EXPECT_EQ(0.25f, composite->GetEdgeRadius());
+    // The radius makes the outline reach a quarter past the box.
+    EXPECT_TRUE(script->OverlapPoint(Vector2{0.7f, 0}));
+    EXPECT_FALSE(script->OverlapPoint(Vector2{0.8f, 0}));
+    script->Collider2DSetOffset(Vector2{2, 0});
+    EXPECT_EQ(2.0f, composite->GetOffset().x);
+    script->GenerateGeometry();
+    EXPECT_TRUE(script->OverlapPoint(Vector2{2.7f, 0}));
+    {
+        // A capsule cannot join a composite: refused with the line, left out.
+        CapsuleCollider2D* capsule = Add<CapsuleCollider2D>(*go);
+        LogCapture log;
+        Script(static_cast<Collider2D*>(capsule))->set_usedByComposite(true);
+        EXPECT_EQ(1, log.CountMessages("CapsuleCollider2D.usedByComposite assign attempt for 'composite' is not valid "
+                                       "as collider is not capable of being composited.",
+                                       kLogTypeError));
+        EXPECT_FALSE(capsule->GetUsedByComposite());
+    }
+
+    PolygonCollider2D* polygon = Add<PolygonCollider2D>(*MakeObject("polygon", Vector3f(10, 0, 0)));
+    auto* polygonScript = Wrap<Managed2D::PolygonCollider2D>(polygon);
+    auto* triangle = System::ArrayOf<Vector2>::New(3);
+    (*triangle)[0] = Vector2{0, 0};
+    (*triangle)[1] = Vector2{2, 0};
+    (*triangle)[2] = Vector2{0, 2};
+    polygonScript->set_points(triangle);
+    ASSERT_EQ(3, polygonScript->get_points()->get_Length());
+    EXPECT_TRUE(polygonScript->OverlapPoint(Vector2{10.5f, 0.5f}));
+    EXPECT_FALSE(polygonScript->OverlapPoint(Vector2{11.5f, 1.5f}));
+
+    GameObject* jointObject = MakeObject("hinge", Vector3f(20, 0, 0));
+    Add<Rigidbody2D>(*jointObject);
+    HingeJoint2D* hinge = Add<HingeJoint2D>(*jointObject);
+    auto* hingeScript = Wrap<Managed2D::HingeJoint2D>(hinge);
+    hingeScript->set_autoConfigureConnectedAnchor(false);
+    EXPECT_FALSE(hingeScript->get_autoConfigureConnectedAnchor());
+    EXPECT_FALSE(hinge->GetAutoConfigureConnectedAnchor());
+    EXPECT_EQ(0.0f, hingeScript->get_referenceAngle());
 }
 } // namespace physics2d_component_script_tests

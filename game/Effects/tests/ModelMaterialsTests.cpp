@@ -271,4 +271,21 @@ TEST_F(ModelMaterialsTest, HslValuesReachTheLastUnmarkedMaterialClamped)
     EXPECT_NE(many->AddComponent<HslAdjust>()->GetMaterial(), nullptr);
     EXPECT_EQ(log.CountMessages("more than two materials", kLogTypeError), 1);
 }
+
+// Values set before the first frame are clamped and reach the material when
+// the adjuster starts in the player's frame.
+TEST_F(ModelMaterialsTest, HslValuesSetBeforeTheFirstFrameAreClampedOntoTheMaterialAtStart)
+{
+    GameObject* go = Make("adjusted at start");
+    Render(go, {"Game/Hsl"});
+    auto* adjust = go->AddComponent<HslAdjust>();
+    adjust->hue1 = 500;
+    adjust->lightness3 = -300;
+    m_World.Frame();
+    EXPECT_EQ(180.0f, adjust->hue1);
+    Material* target = adjust->GetMaterial();
+    ASSERT_NE(target, nullptr);
+    EXPECT_FLOAT_EQ(target->MaterialGetFloat(S("_Hue1")), 180.0f);
+    EXPECT_FLOAT_EQ(target->MaterialGetFloat(S("_Lightness3")), -100.0f);
+}
 } // namespace model_materials_tests

@@ -101,6 +101,26 @@ TEST_F(TrailTest, PlayerLoopFramesBeginTickAndDrawTheEmitter)
         EXPECT_EQ(draw.material, material);
 }
 
+// The smoke kinds as the frame runs them: the plume lays a point each time
+// its interval passes wherever it stands, the smoke trail one as it moves.
+TEST_F(TrailTest, PlayerLoopFramesLaySmokePoints)
+{
+    SmokePlume* plume = Make<SmokePlume>(KeyMaterial(), true);
+    plume->EmitInterval = 0.0f;
+    SmokeTrail* smoke = Make<SmokeTrail>(KeyMaterial(), true);
+    smoke->MinPointSpacing = 0.5f;
+    for (float x : {0.0f, 1.0f, 2.0f, 3.0f})
+    {
+        MoveTo(smoke, {x, 0, 0});
+        m_World.Frame();
+    }
+    ASSERT_NE(plume->activeStrip, nullptr);
+    EXPECT_GE(plume->activeStrip->Points->get_Count(), 3);
+    ASSERT_NE(smoke->activeStrip, nullptr);
+    EXPECT_GE(smoke->activeStrip->Points->get_Count(), 3);
+    EXPECT_NEAR(smoke->activeStrip->Points->At(smoke->activeStrip->Points->get_Count() - 1)->Position.x, 3.0f, 0.5f);
+}
+
 TEST_F(TrailTest, AStripsMeshArraysFollowItsLivePoints)
 {
     Trail* trail = Make<Trail>(KeyMaterial());

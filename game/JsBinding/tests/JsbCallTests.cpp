@@ -444,6 +444,29 @@ TEST_F(JsbSession, CallsGoThroughTheEntryFunctionWhenDefined)
     EXPECT_EQ(0, jsb_CallFunction(self, 987654321, 0));
 }
 
+// A call with more arguments than the pooled buffers hold takes a buffer of
+// its own, and every argument still arrives in order; the next long call
+// works the same once the first buffer went.
+TEST_F(JsbSession, ACallWithMoreArgumentsThanThePoolHoldsPassesThemAll)
+{
+    ASSERT_EQ(1, Eval("var got; function many() { got = Array.prototype.slice.call(arguments).join(','); }"
+                      "var values = []; for (var i = 0; i < 20; ++i) values.push(i * 2);"));
+    int32_t many = jsb_GetFunctionProperty(0, "many");
+    jsb_AddRef(many);
+    for (int call = 0; call < 2; ++call)
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            ASSERT_EQ(1, Eval(("var arg = values[" + std::to_string(i) + "];").c_str()));
+            jsb_GetProperty(0, "arg");
+            jsb_PushArgId(i);
+        }
+        EXPECT_GT(jsb_CallFunction(0, many, 20), 0);
+        jsb_GetProperty(0, "got");
+        EXPECT_STREQ("0,2,4,6,8,10,12,14,16,18,20,22,24,26,28,30,32,34,36,38", jsb_GetString(3)) << call;
+    }
+}
+
 TEST_F(JsbSession, UnknownArgumentIdsPassUndefinedAndErrorsGiveUndefined)
 {
     ASSERT_EQ(1, Eval("var seen; function g(a, b, c) { seen = [a, typeof b, c].join(','); }"

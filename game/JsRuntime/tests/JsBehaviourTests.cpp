@@ -36,6 +36,8 @@
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "game/Loader/ZipUtility.h"
+#include "game/Motion/ClampedPlanarFollower.h"
+#include "game/Motion/SmallMovers.h"
 #include "game/Platform/FileCompression.h"
 #include "game/TimerManager/TimerManager.h"
 #include "game/Utilities/CenteringWrapList.h"
@@ -45,6 +47,7 @@
 #include "game/Utilities/UIMeshLabel.h"
 #include "game/Utilities/UISpriteEmitter.h"
 #include "game/Utilities/UISpriteParticle.h"
+#include "managed/engine/Application.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/UI/EventSystems/BaseRaycaster.h"
@@ -1021,6 +1024,121 @@ TEST_F(JsBehaviourTest, ScriptsConfigurePrefabPoolsThroughThePoolRecords)
     TakeCalls();
 }
 
+// The rest of the pool members scripts call: a spawned instance names its
+// prefab, a destroyed one is purged from its pool's lists, the read-only
+// directory and registry refuse changes with their texts; the scene helpers
+// place and re-layer objects.
+TEST_F(JsBehaviourTest, ScriptsReachThePoolListsDirectoriesAndSceneHelpers)
+{
+    RunGlue();
+    Run("var pool = SpawnPools.Global.Create('Rest');"
+        "var prefab = DazazEngine.GameObject.Find('Probe');"
+        "var one = pool.Spawn(prefab), two = pool.Spawn(prefab);"
+        "var pp = pool.GetPrefabPool(prefab);"
+        "var parent = null;"
+        "function refusal(f) { try { f(); return 'none'; } catch (e) { return String(e); } }");
+    const struct
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"pool.GetPrefab(one.gameObject) === prefab", "true"},
+        {"pool.GetPrefab(prefab) == null", "true"},
+        {"pool.prefabPoolList.Count", "1"},
+        {"(function(){ pool.persistAcrossScenes = true; return pool.persistAcrossScenes; })()", "true"},
+        {"(function(){ pool.Despawn(two); return [pp.SpawnedCopy.Count, pp.DespawnedCopy.Count]; })()", "1,1"},
+        {"(function(){ DazazEngine.Object.DestroyImmediate(one.gameObject); pool.PurgeDestroyedInstances();"
+         " pp.PurgeDestroyed(); return [pp.SpawnedCopy.Count, pp.DespawnedCopy.Count]; })()",
+         "0,1"},
+        {"(function(){ var found = {}; var ok = pool.prefabsByName.TryGetValue('Probe', found);"
+         " return [ok, found.Value === prefab.transform, pool.prefabsByName.Values.Count]; })()",
+         "true,true,1"},
+        {"refusal(function(){ pool.prefabsByName.Add({}); })", "The prefab directory is read-only: prefabs join it"},
+        {"refusal(function(){ pool.prefabsByName.Remove({}); })",
+         "The prefab directory is read-only: prefabs leave it"},
+        {"[SpawnPools.Global.ContainsValue(pool), SpawnPools.Global.Count > 0]", "true,true"},
+        {"refusal(function(){ SpawnPools.Global.Add({}); })", "Spawn pools register themselves when they wake"},
+        {"refusal(function(){ SpawnPools.Global.Remove({}); })", "Spawn pools leave the registry when destroyed"},
+        {"refusal(function(){ SpawnPools.Global.Clear(); })", "Spawn pools leave the registry when destroyed"},
+        {"refusal(function(){ SpawnPools.Global.Contains({}); })", "searched by name: use ContainsKey"},
+        {"(function(){ var t = prefab.transform; t.position = {x: 2, y: 3, z: 4};"
+         " var p = SceneObjectHelpers.GetPosition(t), r = SceneObjectHelpers.GetRightSidePoint(t);"
+         " return [p.x, p.y, p.z, Math.round(r.x * 10), r.y]; })()",
+         "2,3,4,29,3"},
+        {"(function(){ parent = new DazazEngine.GameObject('parent'); var child = new DazazEngine.GameObject('kid');"
+         " SceneObjectHelpers.AttachChild(parent, child, 1, 2, 3); SceneObjectHelpers.SetLayerIfDifferent(parent, 7);"
+         " SceneObjectHelpers.Ignore(null); var l = child.transform.localPosition;"
+         " return [child.transform.parent === parent.transform, l.x, l.y, l.z]; })()",
+         "true,1,2,3"},
+        {"new ByteBuffer().Capacity >= 0", "true"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string got = GlobalText(c.expression);
+        EXPECT_NE(std::string::npos, got.find(c.expected)) << c.expression << " gave " << got;
+    }
+
+    {
+        // The map by name has no script mirror: scripts get null and a line
+        // naming the class.
+        LogCapture unmirrored;
+        EXPECT_EQ("true", GlobalText("pool.PrefabPoolsByName == null"));
+        EXPECT_TRUE(unmirrored.Contains("no script class System.Collections.Generic.Dictionary$2 to mirror it"));
+    }
+    // The re-layering reaches the attached child.
+    DazazEngine::Transform* parent = DazazEngine::GameObject::Find(System::String::New("parent"))->get_transform();
+    EXPECT_EQ(7, parent->get_gameObject()->get_layer());
+    EXPECT_EQ(7, parent->GetChild(0)->get_gameObject()->get_layer());
+    EXPECT_EQ(DazazEngine::Application::get_persistentDataPath()->ToUtf8(),
+              GlobalText("DeviceInfo.GetPersistentDataPath()"));
+
+    // The debug errors log only while scripts ask for them; the default tag
+    // and the network notices reach the log.
+    LogCapture log;
+    Run("GameLog.DebugError('quiet'); GameLog.traceErrors = true; GameLog.DebugError('loud');"
+        " GameLog.DebugErrorAlt('alt'); GameLog.traceErrors = false; GameLog.LogDefaultTag('tagged');"
+        " NetLog.Notice('net notice');");
+    EXPECT_EQ(0, log.CountMessages("quiet", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("DebugError: loud", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("DebugErrorAlt: alt", kLogTypeError));
+    EXPECT_TRUE(log.Contains("tagged"));
+    EXPECT_TRUE(log.Contains("net notice"));
+    SpawnPool* pool = SpawnPools::Global()->get_Item(System::String::New("Rest"));
+    DazazEngine::Object::DestroyImmediate(pool->get_gameObject(), false);
+    Run("DazazEngine.Object.DestroyImmediate(DazazEngine.GameObject.Find('parent'));");
+    TakeCalls();
+}
+
+// Scripts bound a planar follower and resume it, and put a camera rig and
+// its view back at the origin.
+TEST_F(JsBehaviourTest, ScriptsBoundAFollowerAndResetARig)
+{
+    RunGlue();
+    auto* managed = ro2ded::New<DazazEngine::GameObject>(System::String::New("follower"));
+    GameObject* go = static_cast<GameObject*>(managed->GetCachedPtr());
+    m_Made.emplace_back(go, go->GetInstanceID());
+    ClampedPlanarFollower* follower = managed->AddComponent<ClampedPlanarFollower>();
+    TimedRigFollower* rigFollower = managed->AddComponent<TimedRigFollower>();
+    ASSERT_TRUE(follower != nullptr && rigFollower != nullptr);
+    JsNativeApi::SetProperty(0, System::String::New("follower"), JsRuntime::CreateJsObjectFor(2, follower));
+    JsNativeApi::SetProperty(0, System::String::New("rigFollower"), JsRuntime::CreateJsObjectFor(2, rigFollower));
+    Run("var goal = new DazazEngine.GameObject('goal').transform; goal.position = {x: 5, y: -7, z: 3};"
+        "follower.SetTarget(goal);"
+        "follower.SetBounds(-2, 2, -1, 1);"
+        "var snapped = follower.transform.position;"
+        "follower.following = false; goal.position = {x: -9, y: 0.5, z: 3}; follower.Resume();"
+        "var resumed = follower.transform.position;");
+    EXPECT_EQ("2,-1,true", GlobalText("[snapped.x, snapped.y, follower.following]"));
+    EXPECT_EQ("-2,0.5,true", GlobalText("[resumed.x, resumed.y, follower.following]"));
+
+    Run("var rig = new DazazEngine.GameObject('rig').transform, eye = new DazazEngine.GameObject('eye').transform;"
+        "eye.SetParent(rig); rig.position = {x: 1, y: 2, z: 3}; eye.position = {x: 4, y: 5, z: 6};"
+        "rigFollower.Bind(eye); rigFollower.ResetPositions();");
+    EXPECT_EQ("0,0,0,0", GlobalText("[rig.position.x, rig.position.z, eye.position.y, eye.position.z]"));
+    Run("DazazEngine.Object.DestroyImmediate(goal.gameObject); DazazEngine.Object.DestroyImmediate(rig.gameObject);");
+    TakeCalls();
+}
+
 // Scripts drive the game's list widgets by their own member names: the
 // scroll view's settings and input, the centring list's settings and the
 // sprite emitter's run; a setting outside its values is refused and kept.
@@ -1421,6 +1539,8 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheToolkitComponentsAndTheirContractsHold)
         {"follow.alwaysVisible = true; follow.offset = {x: 0, y: 1, z: 0}; follow.SetVisible(true);",
          "[follow.alwaysVisible, follow.offset.y, follow.hideOffScreen, follow.target == null]", "true,1,true,true",
          "follow.offset = {x: NaN, y: 0, z: 0};", "UIFollowTarget.offset", "follow.offset.y === 1"},
+        {"mesh.trueTypeFont = null;", "[mesh.trueTypeFont == null, mesh.bitmapFont == null]", "true,true", nullptr,
+         nullptr, nullptr},
         {"mesh.text = 'abc'; mesh.effectStyle = 2; var queued = mesh.isChanged; mesh.UpdateMesh();",
          "[mesh.text, mesh.effectStyle, queued, mesh.bitmapFont == null, mesh.effectDistance.x]", "abc,2,true,true,1",
          "mesh.effectColor = new DazazEngine.Color(NaN, 0, 0, 1);",

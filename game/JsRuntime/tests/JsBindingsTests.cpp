@@ -32,6 +32,7 @@
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Net/HandshakeMessages.h"
 #include "game/Net/NetMessage51.h"
+#include "game/Platform/DeviceInfo.h"
 #include "game/Utilities/UploadSigner.h"
 #include "game/Utilities/VectorUtil.h"
 #include "gamebase/GameLog/GameLog.h"
@@ -276,6 +277,23 @@ TEST_F(JsBindingsTest, ScriptsReachTheSmallScriptComponents)
                                         " typeof FullScreenMoviePlayer.Play].join()"));
     EXPECT_STREQ("ForwardSpeedSetter", JsRuntime::registeredClasses()[552].typeName);
     EXPECT_EQ(1u, JsRuntime::registeredClasses()[552].fields.size());
+}
+
+// Unsigned values cross as numbers: the 64-bit memory size, 16-bit reads
+// from the game's buffer and a 16-bit property, the largest included.
+TEST_F(JsBindingsTest, UnsignedResultsAndShortIndexArraysCrossWhole)
+{
+    EXPECT_EQ(std::to_string(DeviceInfo::GetPhysicalMemory()), Text("DeviceInfo.GetPhysicalMemory()"));
+    EXPECT_EQ("258,65535", Text("(function(){ var b = new ByteBuffer([1, 2, 255, 255]);"
+                                " return [b.ReadUInt16(), b.ReadUInt16()]; })()"));
+    // A 16-bit property written by a script keeps every bit.
+    using namespace Pathfinding;
+    AstarPath* astar = ro2ded::New<AstarPath>();
+    auto* node = ro2ded::New<GridNode>(astar);
+    JsNativeApi::SetProperty(0, System::String::New("node"), JsRuntime::CreateJsObjectFor(2, node));
+    EXPECT_EQ("65535,4660", Text("(function(){ node.gridFlags = 65535; var all = node.gridFlags;"
+                                 " node.gridFlags = 0x1234; return [all, node.gridFlags]; })()"));
+    EXPECT_EQ(0x1234, node->GetGridFlags());
 }
 
 // The lookup's URL format, field key and error text read as their constants;

@@ -23,7 +23,9 @@
 
 #include "Runtime/Archive/tests/ArchiveTestBuilder.h"
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
+#include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
 #include "Runtime/Network/DazazWebRequest.h"
+#include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "game/Loader/AssetLoader.h"
@@ -160,7 +162,7 @@ protected:
     // An index entry, and (unless missing) its bundle file in the download
     // folder holding the one hero asset.
     BundleEntry* AddBundle(const std::string& name, const std::vector<std::string>& dependencies = {},
-                           bool writeFile = true)
+                           bool writeFile = true, bool armListed = false)
     {
         auto* entry = ro2ded::New<BundleEntry>();
         entry->name = S(name);
@@ -172,6 +174,7 @@ protected:
         {
             bundle_test::BundleSpec spec;
             spec.bundleName = name;
+            spec.armListed = armListed;
             const std::string path = U(m_Loader->EntryPath(entry));
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
             std::string node = "CAB-" + name;
@@ -568,6 +571,20 @@ TEST_F(AssetLoaderTest, RequestsForDifferentNamesInAOneAssetBundleBothGetIt)
     EXPECT_EQ((std::vector<std::string>{"hero:Hero", "other:Hero"}), Events());
 }
 
+// A bundle of several assets answers each request with the asset of its
+// name; a name it lacks fails that request alone.
+TEST_F(AssetLoaderTest, ABundleOfSeveralAssetsAnswersEachRequestByName)
+{
+    AddBundle("party", {}, true, true);
+    m_Loader->LoadBundleAsyncByName(S("party"), S("Arm"), Loaded("arm"), Failed("arm"), nullptr, 0.0f);
+    m_Loader->LoadBundleAsyncByName(S("party"), S("Hero"), Loaded("hero"), Failed("hero"), nullptr, 0.0f);
+    m_Loader->LoadBundleAsyncByName(S("party"), S("Nobody"), Loaded("nobody"), Failed("nobody"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 3; }));
+    std::vector<std::string> events = Events();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ((std::vector<std::string>{"arm:Arm", "hero:Hero", "nobody:failed"}), events);
+}
+
 // Callers of a bundle that does not load hear of it, and the group leaves the
 // running loads, so later loads still run.
 TEST_F(AssetLoaderTest, AMainBundleThatDoesNotLoadFailsEveryLiveRequestAndFreesItsSlot)
@@ -749,6 +766,31 @@ TEST_F(AssetLoaderTest, AnUnloadScheduledThenARequestInTheSameFrameKeepsTheBundl
 
 // The holder tracker over a loaded bundle: one tracked record whose
 // component is a live object of the scene.
+// The application's pause message reaches the loader on its game object: a
+// changed index is saved then; a resume or an unchanged index writes nothing.
+TEST_F(AssetLoaderTest, PausingTheApplicationSavesAChangedIndex)
+{
+    AddBundle("hero");
+    const std::string saved = m_Folder.path() + "/" + AssetLoader::kIndexFile;
+    auto pause = [](bool paused)
+    {
+        MessageData data;
+        data.SetData(paused, MessageParameterTypeOf<bool>());
+        SendMessageToAllGameObjects(kOnApplicationPause, data);
+    };
+    m_Loader->indexDirty = false;
+    pause(true);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    m_Loader->indexDirty = true;
+    pause(false);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    pause(true);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    BundleIndex* read = BundleIndex::Read(FileStore::ReadBytes(S(saved)), true);
+    ASSERT_NE(nullptr, read);
+    EXPECT_TRUE(read->entries->ContainsKey(S("hero")));
+}
+
 class HolderTrackerTest : public AssetLoaderTest
 {
 protected:

@@ -189,6 +189,32 @@ TEST_F(FileStoreTest, AnAsynchronousWriteThatFailsKeepsTheOldBytes)
     EXPECT_EQ(1, failed.load());
 }
 
+// A write whose folder cannot be made (a file stands where the folder would
+// be) fails at once: the error is logged and handed to onError, with the
+// path, and nothing is queued.
+TEST_F(FileStoreTest, AnAsynchronousWriteWhoseFolderCannotBeMadeFailsAtOnce)
+{
+    std::ofstream(P("blocker"), std::ios::binary) << "a file, not a folder";
+    static std::string errorPath;
+    static std::atomic<int> done;
+    errorPath.clear();
+    done = 0;
+    auto* onDone = FileDoneCallback::FromLambda([](FileStore*) { ++done; });
+    auto* onError = FileErrorCallback::FromLambda([](System::String* path, System::String*) { errorPath = U(path); });
+    LogCapture capture;
+    auto* bytes = System::ArrayOf<uint8_t>::New(3);
+    EXPECT_NE(nullptr,
+              FileStore::WriteAsync(S(P("blocker/inside.bin")), ro2ded::New<ByteArrayHolder>(bytes), onDone, onError));
+    System::Threading::ThreadPool::WaitForIdle();
+    EXPECT_EQ(P("blocker/inside.bin"), errorPath);
+    EXPECT_EQ(0, done.load());
+    int errors = 0;
+    for (const LogCapture::Message& m : capture.messages)
+        errors += m.type == kLogTypeError ? 1 : 0;
+    EXPECT_EQ(1, errors);
+    EXPECT_FALSE(fs::exists(P("blocker/inside.bin")));
+}
+
 TEST_F(FileStoreTest, AsynchronousReadOfAMissingFileCallsOnError)
 {
     static std::string errorPath, errorMessage;

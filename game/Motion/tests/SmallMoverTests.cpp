@@ -2,18 +2,33 @@
 // rig follower's timed glide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/Motion/SmallMovers.h"
 #include "game/Motion/tests/MotionWorldTest.h"
 #include "game/TimerManager/TimerManager.h"
+#include "managed/engine/LineRenderer.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/InternalCallStandIn.h"
 #include "tests/support/SettableTimeManager.h"
 
 namespace small_mover_tests
 {
+std::vector<std::string>& ClearedTrails()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+void RecordClear(DazazEngine::TrailRenderer* trail)
+{
+    ClearedTrails().push_back(trail->get_gameObject()->get_name()->ToUtf8());
+}
+
 using DazazEngine::GameObject;
 using DazazEngine::Transform;
 using DazazEngine::Vector3;
@@ -128,5 +143,26 @@ TEST_F(SmallMoverTest, TheCirclingMoverStepsThenTurns)
     mover->Update();
     mover->Update();
     EXPECT_TRUE(mover->get_transform()->TransformGetPosition() == (Vector3{2, 0, 2}));
+}
+
+// When it starts in the player's first frame the clearer empties every trail
+// below it, inactive ones included, and none elsewhere.
+TEST_F(SmallMoverTest, TheTrailClearerEmptiesEveryTrailBelowItWhenItStarts)
+{
+    InternalCallStandIn clear{"DazazEngine.TrailRenderer::Clear()", &RecordClear};
+    ClearedTrails().clear();
+    auto* root = ro2ded::New<GameObject>(System::String::New("effect"));
+    auto* shown = ro2ded::New<GameObject>(System::String::New("shown"));
+    auto* hidden = ro2ded::New<GameObject>(System::String::New("hidden"));
+    auto* elsewhere = ro2ded::New<GameObject>(System::String::New("elsewhere"));
+    shown->get_transform()->TransformSetParent(root->get_transform());
+    hidden->get_transform()->TransformSetParent(root->get_transform());
+    for (GameObject* go : {shown, hidden, elsewhere})
+        go->AddComponent<DazazEngine::TrailRenderer>();
+    hidden->SetActive(false);
+    ASSERT_NE(nullptr, root->GameObjectAddComponent(System::Type::Of<TrailClearer>()));
+    m_World.Frame();
+    std::sort(ClearedTrails().begin(), ClearedTrails().end());
+    EXPECT_EQ((std::vector<std::string>{"hidden", "shown"}), ClearedTrails());
 }
 } // namespace small_mover_tests

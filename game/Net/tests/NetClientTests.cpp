@@ -717,6 +717,37 @@ TEST_F(NetClientTest, HandshakeKeysTheStreamAndLogsIn)
     EXPECT_EQ(16 + 4 + 4 + 4 + 4, static_cast<int>(after.back().size()));
 }
 
+// At the verbose level the client narrates a session on the log: the
+// connection, each send and read, the receive thread, each message's length
+// and id and which handler took it, an unknown or unhandled id included.
+TEST_F(NetClientTest, VerboseLevelNarratesTheSessionOnTheLog)
+{
+    const int32_t savedLevel = NetClient::logLevel;
+    NetClient::logLevel = 2;
+    LogCapture log;
+    GameServerDouble server;
+    ConnectTo(server);
+    server.SendRaw(Notice(5, "notice"));
+    GameWire state;
+    state.U8(2).Str("established");
+    server.SendMessage(39, state.bytes);
+    GameWire entries;
+    entries.Map({}).I32(0).I32(1);
+    entries.Map({}).Str("me").I32(7).Str("").I32(0).I32(0).I32(0).U8(0).U8(0).Str("");
+    server.SendMessage(52, entries.bytes);
+    // Messages are longer than 20 bytes: each of these carries 8.
+    server.SendMessage(37, Bytes(8, 0));
+    server.SendMessage(99, Bytes(8, 0));
+    server.SendRaw(Notice(6, "last"));
+    EXPECT_TRUE(PumpUntil([&] { return m_Seen.notices.size() == 2; }));
+    NetClient::logLevel = savedLevel;
+    for (const char* line :
+         {"Connected.", "Sending ", "Sent.", "The receive thread runs.", "Read ", "Dispatching ", "Buffered ",
+          "Message length ", "Message id 35", "Hello reply.", "Login reply.", "Server notice.", "Close notice.",
+          "Entry list.", "Message 37 needs no handling.", "No handler for message 99"})
+        EXPECT_TRUE(log.Contains(line)) << line;
+}
+
 // The server's messages apply only once the handshake reply keyed the
 // stream and the login was accepted: a notice, a tide and an entry list sent
 // before the reply, or in the same write right after it, are dropped. The

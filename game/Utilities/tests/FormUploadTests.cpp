@@ -2,6 +2,7 @@
 // results and the completion event.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "game/Loader/AssetLoaderRoutines.h"
@@ -10,11 +11,13 @@
 #include "game/Utilities/tests/TestText.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace form_upload_tests
 {
@@ -155,6 +158,38 @@ TEST_F(FormUploadTest, UploadSendsTheBodyTheServerReceivesAndReportsOnce)
                   Bytes(MultipartRequest::BuildBody(Stream("voice"), String::New("K"), form, String::New(boundary))));
         EXPECT_EQ(request.Header("User-Agent"), U(UploadConfig::userAgent));
     }
+}
+
+// A recorded file goes up as the form's file part named by its path as
+// given, with no key field; a handler taken off hears nothing.
+TEST_F(FormUploadTest, AFileUploadWithoutAKeySendsTheFileAndARemovedHandlerHearsNothing)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/voice.amr";
+    std::ofstream(path, std::ios::binary) << "#!AMR\n\x3c\x01";
+    LoopbackHttpReply reply;
+    reply.body = "{\"key\":\"voice.amr\"}";
+    m_Server.Route("/upload", reply);
+    UploadTo(Url("/upload"));
+    auto* uploader = ro2ded::New<FormUploader>();
+    UploadCompletedHandler* handler = UploadCompletedHandler::Create(&CountCompletion);
+    uploader->add_completed(handler);
+    uploader->remove_completed(handler);
+    UploadResult* result = uploader->UploadFileWithoutKey(String::New("T"), String::New(path), nullptr);
+    EXPECT_TRUE(result->IsOk());
+    EXPECT_EQ(0, g_Completions);
+    const LoopbackHttpRequest request = m_Server.Requests().back();
+    const std::string type = request.Header("Content-Type");
+    const std::string boundary = type.substr(type.find("boundary=") + 9);
+    UploadForm* form = FormUploader::BuildForm(String::New("T"), String::Empty(), nullptr);
+    System::ArrayOf<uint8_t>* bytes = System::IO::File::ReadAllBytes(String::New(path));
+    EXPECT_EQ(request.body, Bytes(MultipartRequest::BuildBody(StreamUtil::FromBytes(bytes, bytes->get_Length()),
+                                                              String::New(path), form, String::New(boundary))));
+    // The body from a file names it without its folders.
+    const std::string named =
+        Bytes(MultipartRequest::BuildBodyFromFile(String::New(path), form, String::New(boundary)));
+    EXPECT_NE(std::string::npos, named.find("filename=\"voice.amr\""));
+    EXPECT_EQ(std::string::npos, named.find(folder.path()));
 }
 
 // The reply's text follows its byte-order mark, as a text reader reads it.

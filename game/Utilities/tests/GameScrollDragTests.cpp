@@ -6,11 +6,13 @@
 #include <initializer_list>
 #include <memory>
 
+#include "game/Utilities/GameDragScrollView.h"
 #include "game/Utilities/GameScrollView.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/UIToolkit/SpringPanel.h"
+#include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "tests/support/SettableTimeManager.h"
@@ -110,6 +112,36 @@ TEST_F(GameScrollDragTest, ADragMovesTheContentUnderThePointerAndTheClipBack)
     UICamera::activePointer->position = Vector2{512.0f + 50.0f, 384.0f + 75.0f};
     view->Drag();
     EXPECT_NEAR(0.0f, view->get_transform()->TransformGetLocalPosition().x, 1e-3f);
+}
+
+// A drag item on the content hears the toolkit's press, drag and pan and
+// hands them to the list it found when it started: the content follows the
+// pointer, and a pan scrolls it on.
+TEST_F(GameScrollDragTest, AnItemHandsTheToolkitsPressDragAndPanToItsList)
+{
+    GameScrollView* view = MakeView(2000, -800.0f);
+    GameObject* content = view->get_transform()->GetChild(0)->get_gameObject();
+    ASSERT_NE(nullptr, content->GameObjectAddComponent(System::Type::Of<GameDragScrollView>()));
+    m_World.Frame();
+    UIEventCamera::PointAt(0.0f, 0.0f);
+    UICamera::activePointer->totalDelta = Vector2{0.0f, 0.0f};
+    UICamera::SendNotification(content, System::String::New("OnPress"), ro2ded::Box(true));
+    for (float y : {30.0f, 75.0f})
+    {
+        UICamera::activePointer->position = Vector2{512.0f, 384.0f + y};
+        UICamera::activePointer->totalDelta = Vector2{0.0f, y};
+        UICamera::SendNotification(content, System::String::New("OnDrag"), ro2ded::Box(Vector2{0.0f, 45.0f}));
+    }
+    EXPECT_TRUE(view->get_isDragging());
+    EXPECT_NEAR(75.0f, Y(view), 1e-3f);
+    UICamera::SendNotification(content, System::String::New("OnPress"), ro2ded::Box(false));
+    for (int i = 0; i < 60; ++i)
+        Frame(view);
+    const float rested = Y(view);
+    UICamera::SendNotification(content, System::String::New("OnPan"), ro2ded::Box(Vector2{0.0f, 3.0f}));
+    for (int i = 0; i < 30; ++i)
+        Frame(view);
+    EXPECT_NE(rested, Y(view));
 }
 
 TEST_F(GameScrollDragTest, MomentumCarriesTheContentOnAfterReleaseUntilItComesToRest)

@@ -240,4 +240,19 @@ TEST_F(KeyDrivenTest, TheLauncherPlaysAndSpawnsOnSpaceUnlessItsAnimationStillPla
     EXPECT_EQ(1, gPlays);
     EXPECT_EQ(nullptr, shots());
 }
+
+// In the player's first frame the launcher finds the animation beside it.
+TEST_F(KeyDrivenTest, TheLauncherFindsItsAnimationWhenItStarts)
+{
+    // The frame's update asks for the key: it is not pressed.
+    InternalCallStandIn keys{"DazazEngine.Input::GetKeyDownInt", &SpaceDown};
+    gSpacePressed = false;
+    auto* go = ro2ded::New<GameObject>(System::String::New("launcher"));
+    auto* animation = go->AddComponent<DazazEngine::Animation>();
+    KeyLauncher* launcher = ro2ded::As<KeyLauncher>(go->GameObjectAddComponent(System::Type::Of<KeyLauncher>()));
+    ASSERT_NE(nullptr, launcher);
+    EXPECT_EQ(nullptr, launcher->cachedAnimation);
+    m_World.Frame();
+    EXPECT_EQ(animation, launcher->cachedAnimation);
+}
 } // namespace key_driven_components_tests

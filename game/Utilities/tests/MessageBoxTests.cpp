@@ -198,4 +198,27 @@ TEST_F(MessageBoxTest, TwoCharacterLabelsGetTheInsertionBetweenThem)
     bare->Awake();
     EXPECT_FALSE(bare->get_enabled());
 }
+
+// In the player's frames the spacer spaces its label when it starts, and
+// again each frame when asked to, so a text set later is spaced too.
+TEST_F(MessageBoxTest, ASpacerAskedToRunEveryFrameSpacesATextSetLater)
+{
+    for (bool everyFrame : {false, true})
+    {
+        // The label first: the spacer looks it up when it wakes.
+        auto* go = ro2ded::New<GameObject>(S("spacer"));
+        UILabel* label = Child(go, "label")->AddComponent<UILabel>();
+        label->set_text(S("AB"));
+        auto* spacer =
+            ro2ded::As<TwoCharLabelSpacer>(go->GameObjectAddComponent(System::Type::Of<TwoCharLabelSpacer>()));
+        ASSERT_NE(nullptr, spacer);
+        spacer->everyFrame = everyFrame;
+        m_World.Frame();
+        EXPECT_EQ("A B", ro2ded::ToUtf8(label->get_text())) << everyFrame;
+        label->set_text(S("CD"));
+        m_World.Frame();
+        EXPECT_EQ(everyFrame ? "C D" : "CD", ro2ded::ToUtf8(label->get_text())) << everyFrame;
+        DazazEngine::Object::ObjectDestroyImmediate(spacer->get_gameObject());
+    }
+}
 } // namespace message_box_tests

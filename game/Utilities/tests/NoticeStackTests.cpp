@@ -6,6 +6,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "game/Utilities/NoticeStack.h"
 #include "game/Utilities/ScriptMemberLookup.h"
+#include "game/Utilities/tests/ManualTweens.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/UIFont.h"
@@ -105,6 +106,25 @@ TEST_F(NoticeStackTest, TheNewestSitsAtTheBaseWhileOlderOnesGlide)
     EXPECT_TRUE(older->transform->get_gameObject()->get_activeSelf());
     EXPECT_EQ(2, m_Stack->created);
 }
+// In the player's frames an older notice glides up above the newest: by the
+// glide's end it sits half of each label and one gap above the base.
+TEST_F(NoticeStackTest, AnOlderNoticeGlidesAboveTheNewestInTheFrames)
+{
+    StartManualTweens();
+    m_Stack->Show(System::String::New("one"), nullptr, System::String::New(""));
+    NoticeItem* older = Newest();
+    m_Stack->Show(System::String::New("two"), nullptr, System::String::New(""));
+    NoticeItem* newer = Newest();
+    m_World.Frame();
+    for (int i = 0; i < 10; ++i)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.05f, 0.05f);
+    const float target = m_Stack->baseY + newer->label->get_printedSize().y * 0.5f +
+                         older->label->get_printedSize().y * 0.5f + float(m_Stack->gap);
+    EXPECT_FLOAT_EQ(target, older->transform->TransformGetLocalPosition().y);
+    EXPECT_FLOAT_EQ(m_Stack->baseY, newer->transform->TransformGetLocalPosition().y);
+    StopManualTweens();
+}
+
 // Labels of the monospace font (10 pixels a character, 16 a line) that grow
 // in height: a text that wraps prints taller than one line.
 TEST_F(NoticeStackTest, ALabelPrintedTallerThanALineTakesTheTwoLineLayout)

@@ -94,6 +94,27 @@ TEST_F(CarouselTest, StartSpreadsTheChildrenAndTweensTheFirstToTheFront)
     EXPECT_NEAR(75.0f, at.y, 1e-2f);
 }
 
+// In the player's frames the carousel starts and lays its children out each
+// update; with its callbacks cleared it still turns to the front child but
+// tells nobody.
+TEST_F(CarouselTest, FramesLayTheChildrenOutAndClearedCallbacksHearNothing)
+{
+    UICarouselView* v = Carousel();
+    v->ClearCallbacks();
+    EXPECT_EQ(nullptr, v->onFrontSettled);
+    m_World.Frame();
+    m_World.Frame();
+    EXPECT_EQ(v->items->get_Item(3), v->frontChild);
+    for (float t = 0.0f; t < 1.15f; t += 0.1f)
+    {
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+        m_World.Frame();
+    }
+    EXPECT_NEAR(-25.0f, v->get_offset(), 1e-3f);
+    EXPECT_EQ(v->items->get_Item(0), v->frontChild);
+    EXPECT_TRUE(m_Settled.empty());
+}
+
 TEST_F(CarouselTest, TheSpacingCurveShiftsAChildAlongThePathBeforeTheXAndYCurves)
 {
     UICarouselView* v = Carousel();
