@@ -129,8 +129,9 @@ void System::ReleaseAll()
         delete unit;
     }
     m_Units.clear();
-    if (m_Sink != nullptr && m_SinkOpen)
-        m_Sink->Close();
+    // Closes the sink that was opened, the null one included.
+    if (m_SinkOpen)
+        (m_Sink != nullptr ? m_Sink : static_cast<KitOutputSink*>(&m_NullSink))->Close();
     m_SinkOpen = false;
 }
 
@@ -267,14 +268,6 @@ FMOD_RESULT System::setSpeakerMode(int mode)
     if (mode < FMOD_SPEAKERMODE_RAW || mode > FMOD_SPEAKERMODE_SRS5_1_MATRIX)
         return FMOD_ERR_INVALID_PARAM;
     m_SpeakerMode = mode;
-    return FMOD_OK;
-}
-
-FMOD_RESULT System::getSpeakerMode(int* mode)
-{
-    if (mode == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *mode = m_SpeakerMode;
     return FMOD_OK;
 }
 
@@ -1012,20 +1005,6 @@ FMOD_RESULT System::getRecordPosition(int driver, unsigned int* position)
     if (frames > 0)
         *position = static_cast<unsigned int>(entry.loop ? entry.recordedFrames % frames
                                                          : std::min<uint64_t>(entry.recordedFrames, frames - 1));
-    return FMOD_OK;
-}
-
-FMOD_RESULT System::setUserData(void* userData)
-{
-    m_UserData = userData;
-    return FMOD_OK;
-}
-
-FMOD_RESULT System::getUserData(void** userData)
-{
-    if (userData == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *userData = m_UserData;
     return FMOD_OK;
 }
 
