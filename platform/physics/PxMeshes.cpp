@@ -279,16 +279,6 @@ PxU32 PxConvexMesh::getNbVertices() const
 {
     return static_cast<PxU32>(m_Impl->vertices.size());
 }
-const PxVec3* PxConvexMesh::getVertices() const
-{
-    return m_Impl->vertices.data();
-}
-void PxConvexMesh::getPlane(PxU32 index, PxVec3& normal, PxReal& d) const
-{
-    const btVector4& p = m_Impl->planes.at(index);
-    normal = PxVec3(p.x(), p.y(), p.z());
-    d = p.w();
-}
 PxReal PxConvexMesh::getInflation() const
 {
     return m_Impl->inflation;
@@ -301,21 +291,9 @@ PxTriangleMesh::~PxTriangleMesh()
     m_Impl->shape.reset();
     m_Impl->array.reset();
 }
-PxU32 PxTriangleMesh::getNbVertices() const
-{
-    return static_cast<PxU32>(m_Impl->vertices.size());
-}
-const PxVec3* PxTriangleMesh::getVertices() const
-{
-    return m_Impl->vertices.data();
-}
 PxU32 PxTriangleMesh::getNbTriangles() const
 {
     return static_cast<PxU32>(m_Impl->remap.size());
-}
-const PxU32* PxTriangleMesh::getTriangles() const
-{
-    return m_Impl->indices.data();
 }
 const PxU32* PxTriangleMesh::getTrianglesRemap() const
 {
