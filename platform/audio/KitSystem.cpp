@@ -129,9 +129,8 @@ void System::ReleaseAll()
         delete unit;
     }
     m_Units.clear();
-    // Closes the sink that was opened, the null one included.
-    if (m_SinkOpen)
-        (m_Sink != nullptr ? m_Sink : static_cast<KitOutputSink*>(&m_NullSink))->Close();
+    if (m_Sink != nullptr && m_SinkOpen)
+        m_Sink->Close();
     m_SinkOpen = false;
 }
 
