@@ -265,10 +265,6 @@ struct ClosestTriangleCast : btCollisionWorld::ClosestConvexResultCallback
     int hitTriangle = -1;
 };
 
-PxU32 RemappedFace(const PxTriangleMeshImpl& mesh, int triangle)
-{
-    return triangle >= 0 && static_cast<size_t>(triangle) < mesh.remap.size() ? mesh.remap[triangle] : 0xFFFFFFFFu;
-}
 } // namespace
 
 // ---- mesh objects
@@ -617,7 +613,9 @@ bool RaycastTriangleMesh(const PxVec3& origin, const PxVec3& unitDir, const PxTr
     hit.distance = fraction * reach;
     hit.position = origin + unitDir * hit.distance;
     hit.normal = pose.q.rotate(Normalized(Divide(FromBullet(ray.hitNormal), s)));
-    hit.faceIndex = RemappedFace(mesh, ray.hitTriangle);
+    // The cooked triangle, as the kit numbers them (getTrianglesRemap maps
+    // it to the description's).
+    hit.faceIndex = static_cast<PxU32>(ray.hitTriangle);
     // Barycentric coordinates of the hit in the cooked triangle.
     const PxU32* corner = &mesh.indices[3 * static_cast<size_t>(ray.hitTriangle)];
     const PxVec3 a = mesh.vertices[corner[0]], b = mesh.vertices[corner[1]], c = mesh.vertices[corner[2]];
@@ -697,7 +695,7 @@ bool SweepTriangleMesh(const btConvexShape& shape, const PxTransform& shapePose,
     hit.normal = n.magnitude() > 0 ? Normalized(n) : -unitDir;
     hit.distance = static_cast<PxReal>(cast.m_closestHitFraction) * maxDist;
     hit.position = FromBullet(cast.m_hitPointWorld);
-    hit.faceIndex = RemappedFace(geometry.triangleMesh->impl(), cast.hitTriangle);
+    hit.faceIndex = cast.hitTriangle >= 0 ? static_cast<PxU32>(cast.hitTriangle) : 0xFFFFFFFFu;
     return true;
 }
 } // namespace physx
