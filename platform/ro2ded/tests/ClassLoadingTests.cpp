@@ -19,6 +19,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Enum.h"
 #include "platform/ro2ded/Threads.h"
+#include "tests/support/LogCapture.h"
 
 // Class records are built on first use: opening an assembly only lists its
 // classes by name. Each test uses classes of its own, since a record, once
@@ -783,4 +784,75 @@ TEST(ClassLoading, ImagesAreFoundByTheirFileName)
     EXPECT_EQ(corlib, ro2ded::GetOrCreateImage("Data/Managed/mscorlib.dll"));
     EXPECT_EQ(nullptr, ro2ded::FindImage("mscorlib.dll/"));
 }
+// Definitions that cannot hold: each wrong line is reported naming the
+// class, left out, and the rest of the class is built.
+struct Skid : System::Object
+{
+    int32_t m_Slats = 4;
+    static void DefineClass(ro2ded::ClassBuilder<Skid>& c)
+    {
+        c.Name("ClassLoadingFaults.dll", "Loading", "Skid").Implements<Sack>().Field("m_Slats", &Skid::m_Slats);
+    }
+};
+
+struct Pail : System::Object
+{
+    int32_t SizeImpl() { return 1; }
+    static void DefineClass(ro2ded::ClassBuilder<Pail>& c)
+    {
+        c.Name("ClassLoadingFaults.dll", "Loading", "Pail").Override(IMeasured::SizeSlot, &Pail::SizeImpl);
+    }
+};
+
+struct Tub : System::Object
+{
+    int32_t SizeImpl() { return 2; }
+    static void DefineClass(ro2ded::ClassBuilder<Tub>& c)
+    {
+        c.Name("ClassLoadingFaults.dll", "Loading", "Tub").Override(Lid::WidthSlot, &Tub::SizeImpl);
+    }
+    struct Lid : System::Object
+    {
+        static inline ro2ded::VirtualSlot<int32_t()> WidthSlot;
+        static void DefineClass(ro2ded::ClassBuilder<Lid>& c)
+        {
+            c.Name("ClassLoadingFaults.dll", "Loading", "Lid").Virtual("Width", WidthSlot, &Lid::WidthImpl);
+        }
+        int32_t WidthImpl() { return 0; }
+    };
+};
+
+void DefineFaultsAssembly()
+{
+    ro2ded::DefineClasses<Skid, Pail, Tub::Lid, Tub>();
+}
+
+TEST(ClassLoading, DefinitionLinesThatCannotHoldAreReportedAndLeftOut)
+{
+    ro2ded::ClassOf<IMeasured>();
+    ro2ded::ClassOf<Tub::Lid>();
+    ro2ded::RegisterAssembly("ClassLoadingFaults.dll", &DefineFaultsAssembly);
+    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingFaults");
+    ASSERT_NE(nullptr, image);
+    const struct
+    {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"Skid", "RO2DED: class Skid: implements a class that is not an interface: Sack"},
+        {"Pail", "RO2DED: class Pail: overrides a method of an interface it does not implement: IMeasured"},
+        {"Tub", "RO2DED: class Tub: overrides a method of a class it does not derive from: Lid"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        RuntimeClass* klass = ro2ded::ClassFromName(image, "Loading", c.name);
+        ASSERT_NE(nullptr, klass) << c.name;
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.name;
+        EXPECT_TRUE(klass->interfaces.empty()) << c.name;
+    }
+    EXPECT_FALSE(ro2ded::IsSubclassOf(ro2ded::ClassOf<Skid>(), ro2ded::ClassOf<Sack>()));
+    EXPECT_EQ(1u, ro2ded::ClassOf<Skid>()->fields.size());
+}
+
 } // namespace ClassLoading
