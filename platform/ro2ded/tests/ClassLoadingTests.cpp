@@ -17,7 +17,11 @@
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Enum.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/Threads.h"
 #include "tests/support/LogCapture.h"
 
@@ -853,6 +857,48 @@ TEST(ClassLoading, DefinitionLinesThatCannotHoldAreReportedAndLeftOut)
     }
     EXPECT_FALSE(ro2ded::IsSubclassOf(ro2ded::ClassOf<Skid>(), ro2ded::ClassOf<Sack>()));
     EXPECT_EQ(1u, ro2ded::ClassOf<Skid>()->fields.size());
+}
+
+// An abstract method a class leaves abstract: a call through its slot and an
+// invoke through its record raise NotSupportedException naming it.
+struct Gauge : System::Object
+{
+    static inline ro2ded::VirtualSlot<int32_t()> ReadSlot;
+    static void DefineClass(ro2ded::ClassBuilder<Gauge>& c)
+    {
+        c.Name("ClassLoadingFaults.dll", "Loading", "Gauge").Abstract().AbstractMethod("Read", ReadSlot);
+    }
+};
+
+struct BlankGauge : Gauge
+{
+    static void DefineClass(ro2ded::ClassBuilder<BlankGauge>& c)
+    {
+        c.Name("ClassLoadingFaults.dll", "Loading", "BlankGauge").Parent<Gauge>();
+    }
+};
+
+TEST(ClassLoading, AnAbstractMethodLeftAbstractRaisesWhenCalledOrInvoked)
+{
+    BlankGauge* blank = ro2ded::New<BlankGauge>();
+    std::string message;
+    try
+    {
+        Gauge::ReadSlot(blank);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ(ro2ded::ClassOf<System::NotSupportedException>(), e.GetException()->klass);
+        message = e.GetException()->get_Message()->ToUtf8();
+    }
+    EXPECT_EQ("Cannot call the abstract method Read on Loading.BlankGauge", message);
+
+    Ro2DedObject* exception = nullptr;
+    const ro2ded::MethodInfo* read = ro2ded::GetClassMethod(ro2ded::ClassOf<Gauge>(), "Read");
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(nullptr, ro2ded::RuntimeInvoke(read, blank, nullptr, &exception));
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(ro2ded::ClassOf<System::NotSupportedException>(), exception->klass);
 }
 
 } // namespace ClassLoading
