@@ -52,11 +52,13 @@ float RayDistance(float distance)
 
 UInt32 FaceIDOf(const physx::PxQueryHit& hit)
 {
-    // Only triangle meshes number their faces; the index is already the
-    // engine mesh's own triangle.
-    if (hit.shape != nullptr && hit.shape->getGeometryType() == physx::PxGeometryType::eTRIANGLEMESH)
-        return hit.faceIndex;
-    return 0xFFFFFFFFu;
+    // Only triangle meshes number their faces: the kit's cooked triangle,
+    // through the mesh's remap table, is the engine mesh's own.
+    physx::PxTriangleMeshGeometry geometry;
+    if (hit.shape == nullptr || !hit.shape->getTriangleMeshGeometry(geometry) || geometry.triangleMesh == nullptr ||
+        hit.faceIndex >= geometry.triangleMesh->getNbTriangles())
+        return 0xFFFFFFFFu;
+    return geometry.triangleMesh->getTrianglesRemap()[hit.faceIndex];
 }
 
 Collider* ColliderOf(const physx::PxQueryHit& hit)

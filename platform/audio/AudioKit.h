@@ -386,7 +386,6 @@ public:
     void Write(const float* frames, unsigned int frameCount, int channels) override;
     void Close() override {}
     const std::vector<float>& Samples() const { return m_Samples; }
-    int Channels() const { return m_Channels; }
     int SampleRate() const { return m_SampleRate; }
     void Clear() { m_Samples.clear(); }
 
@@ -431,11 +430,9 @@ public:
     FMOD_RESULT getActive(bool* active);
     FMOD_RESULT setBypass(bool bypass);
     FMOD_RESULT getBypass(bool* bypass);
-    FMOD_RESULT reset();
     FMOD_RESULT setParameter(int index, float value);
     FMOD_RESULT getParameter(int index, float* value, char* valueText, int valueTextLength);
     FMOD_RESULT getInfo(char* name, unsigned int* version, int* channels, int* configWidth, int* configHeight);
-    FMOD_RESULT getType(int* type);
     FMOD_RESULT setUserData(void* userData);
     FMOD_RESULT getUserData(void** userData);
 
@@ -463,7 +460,6 @@ private:
     void ProcessChorus(float* block, unsigned int frames, int rate);
     void ProcessReverb(float* block, unsigned int frames, int rate);
     void UpdateFilterCoefficients();
-    void ClearHistory();
     // Puts this unit above another: it takes over the other's outputs and
     // reads the other as its input.
     FMOD_RESULT InsertAbove(DSP* below);
@@ -497,11 +493,7 @@ private:
 class DSPConnection
 {
 public:
-    FMOD_RESULT getInput(DSP** input);
-    FMOD_RESULT getOutput(DSP** output);
     FMOD_RESULT setMix(float volume);
-    FMOD_RESULT setUserData(void* userData);
-    FMOD_RESULT getUserData(void** userData);
 
 private:
     friend class DSP;
@@ -511,14 +503,12 @@ private:
     DSP* m_Input;
     DSP* m_Output;
     std::atomic<float> m_Mix{1.0f};
-    void* m_UserData = nullptr;
 };
 
 class ChannelGroup
 {
 public:
     FMOD_RESULT release();
-    FMOD_RESULT getSystemObject(System** system);
     FMOD_RESULT addGroup(ChannelGroup* group);
     FMOD_RESULT getParentGroup(ChannelGroup** group);
     FMOD_RESULT addDSP(DSP* dsp, DSPConnection** connection);
@@ -540,8 +530,6 @@ public:
     // The last mixed block of the group, one channel of it (0 = left).
     FMOD_RESULT getWaveData(float* data, int count, int channelOffset);
     FMOD_RESULT getSpectrum(float* data, int count, int channelOffset, int window);
-    FMOD_RESULT setUserData(void* userData);
-    FMOD_RESULT getUserData(void** userData);
 
     // Volume, pitch and mute of this group and every parent, multiplied.
     float ChainVolume() const;
@@ -568,20 +556,16 @@ private:
     std::atomic<float> m_Pitch{1.0f};
     std::atomic<bool> m_Mute{false};
     std::atomic<float> m_AudibilityFactor{1.0f};
-    void* m_UserData = nullptr;
 };
 
 class Sound
 {
 public:
     FMOD_RESULT release();
-    FMOD_RESULT getSystemObject(System** system);
     FMOD_RESULT getOpenState(int* state, unsigned int* percentBuffered, bool* starving, bool* diskBusy);
     FMOD_RESULT getLength(unsigned int* length, int timeUnit);
     FMOD_RESULT getFormat(int* type, int* format, int* channels, int* bits);
     FMOD_RESULT getDefaults(float* frequency, float* volume, float* pan, int* priority);
-    FMOD_RESULT getMode(unsigned int* mode);
-    FMOD_RESULT setMode(unsigned int mode);
     FMOD_RESULT setLoopPoints(unsigned int start, int startUnit, unsigned int end, int endUnit);
     FMOD_RESULT getLoopPoints(unsigned int* start, int startUnit, unsigned int* end, int endUnit);
     FMOD_RESULT getNumSubSounds(int* count);
@@ -595,9 +579,7 @@ public:
     FMOD_RESULT getUserData(void** userData);
 
     // Mixer side.
-    int Channels() const { return m_Channels; }
     unsigned int Frames() const { return m_Frames; }
-    float Rate() const { return m_Rate; }
     const float* Data() const { return m_Data; }
     // Stand-in control: tests hold a sound in an open state (loading, error)
     // to drive callers that poll it.
@@ -663,7 +645,6 @@ class Channel
 {
 public:
     FMOD_RESULT stop();
-    FMOD_RESULT getSystemObject(System** system);
     FMOD_RESULT setPaused(bool paused);
     FMOD_RESULT getPaused(bool* paused);
     FMOD_RESULT setVolume(float volume);
@@ -671,7 +652,6 @@ public:
     FMOD_RESULT setFrequency(float frequency);
     FMOD_RESULT getFrequency(float* frequency);
     FMOD_RESULT setPitch(float pitch);
-    FMOD_RESULT getPitch(float* pitch);
     FMOD_RESULT setPan(float pan);
     FMOD_RESULT getPan(float* pan);
     FMOD_RESULT setMute(bool mute);
@@ -682,7 +662,6 @@ public:
     FMOD_RESULT getPosition(unsigned int* position, int timeUnit);
     FMOD_RESULT setMode(unsigned int mode);
     FMOD_RESULT getMode(unsigned int* mode);
-    FMOD_RESULT setLoopPoints(unsigned int start, int startUnit, unsigned int end, int endUnit);
     FMOD_RESULT setChannelGroup(ChannelGroup* group);
     FMOD_RESULT getChannelGroup(ChannelGroup** group);
     FMOD_RESULT setCallback(FMOD_CHANNEL_CALLBACK callback);
@@ -702,7 +681,6 @@ public:
     FMOD_RESULT getDelay(int delayType, unsigned int* hi, unsigned int* lo);
     FMOD_RESULT isPlaying(bool* playing);
     FMOD_RESULT isVirtual(bool* isVirtual);
-    FMOD_RESULT getAudibility(float* audibility);
     FMOD_RESULT setUserData(void* userData);
     FMOD_RESULT getUserData(void** userData);
 
@@ -813,7 +791,6 @@ public:
     FMOD_RESULT setOutput(int output);
     FMOD_RESULT getOutput(int* output);
     FMOD_RESULT setSpeakerMode(int mode);
-    FMOD_RESULT getSpeakerMode(int* mode);
     FMOD_RESULT setDSPBufferSize(unsigned int length, int count);
     FMOD_RESULT getDSPBufferSize(unsigned int* length, int* count);
     FMOD_RESULT setSoftwareFormat(int sampleRate, int format, int outputChannels, int maxInputChannels, int resampler);
@@ -844,8 +821,6 @@ public:
     FMOD_RESULT recordStop(int driver);
     FMOD_RESULT isRecording(int driver, bool* recording);
     FMOD_RESULT getRecordPosition(int driver, unsigned int* position);
-    FMOD_RESULT setUserData(void* userData);
-    FMOD_RESULT getUserData(void** userData);
 
     // Stand-in controls for tests and the player.
     // The sink that gets the mixed blocks (owned by the caller; null = none).
@@ -883,11 +858,9 @@ public:
         m_GroupFailureCountdown = skip;
         m_GroupFailureResult = result;
     }
-    bool IsInitialized() const { return m_Initialized; }
     int SampleRate() const { return m_SampleRate; }
     unsigned int BlockFrames() const { return m_BlockLength; }
     uint64_t Clock() const { return m_DSPClock.load(std::memory_order_relaxed); }
-    ChannelGroup* Master() const { return m_Master; }
     float RolloffScale() const { return m_RolloffScale; }
     FMOD_3D_ROLLOFFCALLBACK RolloffCallback() const { return m_RolloffCallback; }
     const FMOD_VECTOR& ListenerPosition() const { return m_ListenerPosition; }
@@ -942,7 +915,6 @@ private:
     FMOD_VECTOR m_ListenerPosition{};
     FMOD_VECTOR m_ListenerRight{1, 0, 0};
     FMOD_VECTOR m_ListenerVelocity{};
-    void* m_UserData = nullptr;
 
     ChannelGroup* m_Master = nullptr;
     std::vector<ChannelGroup*> m_GroupsMade;

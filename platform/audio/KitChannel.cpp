@@ -107,14 +107,6 @@ FMOD_RESULT Channel::stop()
     return FMOD_OK;
 }
 
-FMOD_RESULT Channel::getSystemObject(System** system)
-{
-    if (system == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *system = m_System;
-    return FMOD_OK;
-}
-
 FMOD_RESULT Channel::setPaused(bool paused)
 {
     KIT_CHANNEL_LIVE();
@@ -156,12 +148,6 @@ FMOD_RESULT Channel::setPitch(float pitch)
 {
     KIT_CHANNEL_LIVE();
     return KitChannelFields::StoreClamped(m_Pitch, pitch, 0.0f, 16.0f);
-}
-
-FMOD_RESULT Channel::getPitch(float* pitch)
-{
-    KIT_CHANNEL_LIVE();
-    return KitChannelFields::Report(pitch, m_Pitch);
 }
 
 FMOD_RESULT Channel::setPan(float pan)
@@ -254,16 +240,6 @@ FMOD_RESULT Channel::getMode(unsigned int* mode)
 {
     KIT_CHANNEL_LIVE();
     return KitChannelFields::Report(mode, m_Mode);
-}
-
-FMOD_RESULT Channel::setLoopPoints(unsigned int start, int startUnit, unsigned int end, int endUnit)
-{
-    KIT_CHANNEL_LIVE();
-    if (startUnit != FMOD_TIMEUNIT_PCM || endUnit != FMOD_TIMEUNIT_PCM || start > end || end >= m_Sound->m_Frames)
-        return FMOD_ERR_INVALID_PARAM;
-    m_LoopStart = start;
-    m_LoopEnd = end;
-    return FMOD_OK;
 }
 
 FMOD_RESULT Channel::setChannelGroup(ChannelGroup* group)
@@ -448,12 +424,6 @@ FMOD_RESULT Channel::isVirtual(bool* isVirtual)
     if (!Live() && !m_InEndCallback)
         return FMOD_ERR_INVALID_HANDLE;
     return KitChannelFields::Report(isVirtual, m_Virtual);
-}
-
-FMOD_RESULT Channel::getAudibility(float* audibility)
-{
-    KIT_CHANNEL_LIVE();
-    return KitChannelFields::Report(audibility, Audibility());
 }
 
 // The end callback still reaches the voice's user data (its owner finds

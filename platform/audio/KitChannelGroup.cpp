@@ -49,14 +49,6 @@ FMOD_RESULT ChannelGroup::release()
     return FMOD_OK;
 }
 
-FMOD_RESULT ChannelGroup::getSystemObject(System** system)
-{
-    if (system == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *system = m_System;
-    return FMOD_OK;
-}
-
 FMOD_RESULT ChannelGroup::addGroup(ChannelGroup* group)
 {
     if (group == nullptr || group == this || group->m_Master)
@@ -255,17 +247,4 @@ FMOD_RESULT ChannelGroup::getSpectrum(float* data, int count, int channelOffset,
     return FMOD_OK;
 }
 
-FMOD_RESULT ChannelGroup::setUserData(void* userData)
-{
-    m_UserData = userData;
-    return FMOD_OK;
-}
-
-FMOD_RESULT ChannelGroup::getUserData(void** userData)
-{
-    if (userData == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *userData = m_UserData;
-    return FMOD_OK;
-}
 } // namespace FMOD

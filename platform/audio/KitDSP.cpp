@@ -229,14 +229,6 @@ FMOD_RESULT DSP::getBypass(bool* bypass)
     return FMOD_OK;
 }
 
-FMOD_RESULT DSP::reset()
-{
-    ClearHistory();
-    if (m_Description.reset != nullptr)
-        return m_Description.reset(&m_State);
-    return FMOD_OK;
-}
-
 FMOD_RESULT DSP::setParameter(int index, float value)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_Params.size())
@@ -293,14 +285,6 @@ FMOD_RESULT DSP::getInfo(char* name, unsigned int* version, int* channels, int* 
         *configWidth = m_Description.configwidth;
     if (configHeight != nullptr)
         *configHeight = m_Description.configheight;
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSP::getType(int* type)
-{
-    if (type == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *type = m_Type;
     return FMOD_OK;
 }
 
@@ -363,14 +347,6 @@ void DSP::Process(float* block, unsigned int frames)
         return;
     }
     ProcessBuiltIn(block, frames);
-}
-
-void DSP::ClearHistory()
-{
-    for (int c = 0; c < 2; ++c)
-        m_X1[c] = m_X2[c] = m_Y1[c] = m_Y2[c] = 0.0;
-    std::fill(m_Delay.begin(), m_Delay.end(), 0.0f);
-    m_DelayPos = 0;
 }
 
 void DSP::UpdateFilterCoefficients()
@@ -530,22 +506,6 @@ void DSP::ProcessReverb(float* block, unsigned int frames, int rate)
     }
 }
 
-FMOD_RESULT DSPConnection::getInput(DSP** input)
-{
-    if (input == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *input = m_Input;
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSPConnection::getOutput(DSP** output)
-{
-    if (output == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *output = m_Output;
-    return FMOD_OK;
-}
-
 FMOD_RESULT DSPConnection::setMix(float volume)
 {
     if (!std::isfinite(volume))
@@ -554,19 +514,6 @@ FMOD_RESULT DSPConnection::setMix(float volume)
     return FMOD_OK;
 }
 
-FMOD_RESULT DSPConnection::setUserData(void* userData)
-{
-    m_UserData = userData;
-    return FMOD_OK;
-}
-
-FMOD_RESULT DSPConnection::getUserData(void** userData)
-{
-    if (userData == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *userData = m_UserData;
-    return FMOD_OK;
-}
 } // namespace FMOD
 
 namespace FMOD

@@ -74,14 +74,6 @@ FMOD_RESULT Sound::release()
     return FMOD_OK;
 }
 
-FMOD_RESULT Sound::getSystemObject(System** system)
-{
-    if (system == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *system = m_System;
-    return FMOD_OK;
-}
-
 FMOD_RESULT Sound::getOpenState(int* state, unsigned int* percentBuffered, bool* starving, bool* diskBusy)
 {
     if (state != nullptr)
@@ -139,20 +131,6 @@ FMOD_RESULT Sound::getDefaults(float* frequency, float* volume, float* pan, int*
         *pan = m_DefaultPan;
     if (priority != nullptr)
         *priority = m_DefaultPriority;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Sound::getMode(unsigned int* mode)
-{
-    if (mode == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *mode = m_Mode;
-    return FMOD_OK;
-}
-
-FMOD_RESULT Sound::setMode(unsigned int mode)
-{
-    m_Mode = mode;
     return FMOD_OK;
 }
 

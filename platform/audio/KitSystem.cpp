@@ -270,14 +270,6 @@ FMOD_RESULT System::setSpeakerMode(int mode)
     return FMOD_OK;
 }
 
-FMOD_RESULT System::getSpeakerMode(int* mode)
-{
-    if (mode == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *mode = m_SpeakerMode;
-    return FMOD_OK;
-}
-
 FMOD_RESULT System::setDSPBufferSize(unsigned int length, int count)
 {
     if (m_Initialized)
@@ -1012,20 +1004,6 @@ FMOD_RESULT System::getRecordPosition(int driver, unsigned int* position)
     if (frames > 0)
         *position = static_cast<unsigned int>(entry.loop ? entry.recordedFrames % frames
                                                          : std::min<uint64_t>(entry.recordedFrames, frames - 1));
-    return FMOD_OK;
-}
-
-FMOD_RESULT System::setUserData(void* userData)
-{
-    m_UserData = userData;
-    return FMOD_OK;
-}
-
-FMOD_RESULT System::getUserData(void** userData)
-{
-    if (userData == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *userData = m_UserData;
     return FMOD_OK;
 }
 

@@ -354,10 +354,6 @@ public:
     // Writes the pending result into both textures.
     void CommitOutputs();
     bool IsOutputValid(int index) const { return index >= 0 && index < 2 && m_OutputValid[index]; }
-    IGpuTexture* GetTexture(int index) const { return index >= 0 && index < 2 ? m_Textures[index] : nullptr; }
-    int32_t GetOutputWidth() const { return m_Width; }
-    int32_t GetOutputHeight() const { return m_Height; }
-    int32_t GetFormat() const { return m_Format; }
 
     // The solver's side.
     void SetResult(const float colour[3]);

@@ -16,8 +16,6 @@ struct GeoGuid
     uint64_t B = 0;
 
     friend bool operator==(const GeoGuid& a, const GeoGuid& b) { return a.A == b.A && a.B == b.B; }
-    friend bool operator!=(const GeoGuid& a, const GeoGuid& b) { return !(a == b); }
-    friend bool operator<(const GeoGuid& a, const GeoGuid& b) { return a.A != b.A ? a.A < b.A : a.B < b.B; }
 };
 
 // What the kit reads from. Read and Write answer whole elements.

@@ -11,7 +11,6 @@ public:
     static ASIdentifierManager& sharedManager();
 
     std::string advertisingIdentifier();
-    bool isAdvertisingTrackingEnabled() const { return m_Tracking; }
 
     // A random version-4 UUID text in upper case.
     static std::string NewUuid();

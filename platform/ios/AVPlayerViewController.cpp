@@ -35,11 +35,6 @@ void AVPlayerViewController::InstallFramework()
                                        "B16@0:8");
 }
 
-ObjCClass* AVPlayerViewController::FrameworkClass()
-{
-    return gFrameworkClass;
-}
-
 AVPlayerViewController::AVPlayerViewController()
 {
     if (gFrameworkClass != nullptr)

@@ -24,8 +24,6 @@ public:
     // answers "supportedInterfaceOrientations" (all) and
     // "prefersStatusBarHidden" (no) until a user installs its own.
     static void InstallFramework();
-    // The registered class; null before InstallFramework.
-    static ObjCClass* FrameworkClass();
 
     AVPlayerViewController();
 

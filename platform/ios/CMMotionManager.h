@@ -60,7 +60,6 @@ public:
     void stopGyroUpdates() { m_GyroActive = false; }
     bool isGyroActive() const { return m_GyroActive; }
     void setGyroUpdateInterval(double seconds) { m_GyroInterval = seconds; }
-    double gyroUpdateInterval() const { return m_GyroInterval; }
 
     void startDeviceMotionUpdates() { m_DeviceMotionActive = isDeviceMotionAvailable(); }
     void stopDeviceMotionUpdates() { m_DeviceMotionActive = false; }

@@ -35,14 +35,6 @@ void GCController::Attach(std::shared_ptr<GCController> controller)
         list.controllers.push_back(std::move(controller));
 }
 
-void GCController::Detach(const GCController* controller)
-{
-    std::vector<std::shared_ptr<GCController>>& all = List().controllers;
-    all.erase(std::remove_if(all.begin(), all.end(),
-                             [controller](const std::shared_ptr<GCController>& c) { return c.get() == controller; }),
-              all.end());
-}
-
 void GCController::Reset()
 {
     List().available = false;

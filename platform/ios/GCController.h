@@ -68,7 +68,6 @@ public:
     static const std::vector<std::shared_ptr<GCController>>& controllers();
     // Attaching makes the framework available.
     static void Attach(std::shared_ptr<GCController> controller);
-    static void Detach(const GCController* controller);
     // No framework, no controllers (tests).
     static void Reset();
 };

@@ -19,7 +19,6 @@ public:
     NSDataAsset(const NSDataAsset&) = delete;
     NSDataAsset& operator=(const NSDataAsset&) = delete;
 
-    const std::string& name() const { return m_Name; }
     uint64_t length() const { return m_Length; }
     // Copies size bytes from offset into buffer; false when the range is not
     // inside the data or the read fails.

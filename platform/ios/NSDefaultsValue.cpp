@@ -124,19 +124,3 @@ double NSDefaultsValue::doubleValue() const
         return m_Double;
     return isUnsigned() ? (double)m_Unsigned : (double)m_Integer;
 }
-
-bool NSDefaultsValue::operator==(const NSDefaultsValue& other) const
-{
-    if (m_Kind != other.m_Kind)
-        return false;
-    switch (m_Kind)
-    {
-    case kNumber:
-        return m_TypeCode == other.m_TypeCode && m_Integer == other.m_Integer;
-    case kString:
-        return m_Text == other.m_Text;
-    case kStringArray:
-        return m_Items == other.m_Items;
-    }
-    return false;
-}

@@ -30,7 +30,6 @@ public:
     static NSDefaultsValue String(const std::string& text);
     static NSDefaultsValue StringArray(const std::vector<std::string>& items);
 
-    Kind kind() const { return m_Kind; }
     bool isNumber() const { return m_Kind == kNumber; }
     bool isString() const { return m_Kind == kString; }
     bool isStringArray() const { return m_Kind == kStringArray; }
@@ -47,12 +46,9 @@ public:
     UInt64 unsignedLongLongValue() const;
     double doubleValue() const;
     float floatValue() const { return (float)doubleValue(); }
-    bool boolValue() const { return longLongValue() != 0 || (isFloatingPoint() && m_Double != 0.0); }
 
     const std::string& stringValue() const { return m_Text; }
     const std::vector<std::string>& stringArrayValue() const { return m_Items; }
-
-    bool operator==(const NSDefaultsValue& other) const;
 
 private:
     Kind m_Kind;

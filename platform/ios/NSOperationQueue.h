@@ -23,7 +23,6 @@ public:
     void AddOperation(std::function<void()> operation);
     void WaitUntilAllOperationsAreFinished();
 
-    const std::string& Name() const { return m_Name; }
     size_t MaxConcurrentOperationCount() const { return m_MaxConcurrent; }
 
     // The process's number of active processors, at least 1.

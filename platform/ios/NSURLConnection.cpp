@@ -141,11 +141,6 @@ void NSURLRequest::SetValueForHTTPHeaderField(const std::string& value, const st
     headerFields.push_back({name, value});
 }
 
-const std::string* NSURLRequest::ValueForHTTPHeaderField(const std::string& name) const
-{
-    return NSURLConnectionFile::FindField(headerFields, name);
-}
-
 bool NSURLRequest::IsFileURL() const
 {
     return NSURLConnectionFile::StartsWithIgnoringCase(url, "file:");

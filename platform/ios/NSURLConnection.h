@@ -57,7 +57,6 @@ struct NSURLRequest
 
     // Replaces every field of that name (ASCII case ignored).
     void SetValueForHTTPHeaderField(const std::string& value, const std::string& name);
-    const std::string* ValueForHTTPHeaderField(const std::string& name) const;
     bool IsFileURL() const;
 };
 
@@ -147,7 +146,6 @@ public:
     void SetDelegateQueue(NSOperationQueue* queue) { m_Queue = queue; }
     void Start();
     void Cancel();
-    bool IsCancelled() const { return m_Cancelled.load(); }
     const NSURLRequest& OriginalRequest() const { return m_Request; }
 
     // The most a synchronous request's body may hold.

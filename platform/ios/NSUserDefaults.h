@@ -25,8 +25,6 @@ public:
     // standardUserDefaults loads the file again.
     static void resetStandardUserDefaults();
 
-    const std::string& filePath() const { return m_FilePath; }
-
     // The object under key, from the application's values, else the
     // registration domain; false when neither has one.
     bool objectForKey(const std::string& key, NSDefaultsValue& out) const;

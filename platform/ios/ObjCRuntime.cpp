@@ -40,14 +40,6 @@ std::map<std::string, ObjCRegisteredClass>& ObjCClassRegistry()
 }
 } // namespace
 
-bool ObjCClass::isSubclassOf(const ObjCClass* other) const
-{
-    for (const ObjCClass* cls = this; cls != nullptr; cls = cls->m_Superclass)
-        if (cls == other)
-            return true;
-    return false;
-}
-
 const ObjCMethod* ObjCClass::Find(const MethodTable& table, const std::string& selector)
 {
     auto found = table.find(selector);

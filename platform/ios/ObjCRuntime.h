@@ -33,8 +33,6 @@ public:
     ObjCClass& operator=(const ObjCClass&) = delete;
 
     const std::string& name() const { return m_Name; }
-    ObjCClass* superclass() const { return m_Superclass; }
-    bool isSubclassOf(const ObjCClass* other) const;
 
     // The method the class answers a message with: its own or an inherited
     // one; null when it does not answer.

@@ -15,7 +15,6 @@ public:
 
     const std::string& title() const { return m_Title; }
     void setTitle(const std::string& title) { m_Title = title; }
-    const UIColor& backgroundColor() const { return m_Background; }
     void setBackgroundColor(const UIColor& colour) { m_Background = colour; }
     void setTouchUpInsideAction(std::function<void()> action) { m_Action = std::move(action); }
     void tap()

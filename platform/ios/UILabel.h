@@ -22,7 +22,6 @@ public:
     // The system font's point size.
     double fontSize() const { return m_FontSize; }
     void setFontSize(double size) { m_FontSize = size; }
-    NSTextAlignment textAlignment() const { return m_Alignment; }
     void setTextAlignment(NSTextAlignment alignment) { m_Alignment = alignment; }
 
 private:

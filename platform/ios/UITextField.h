@@ -25,7 +25,6 @@ public:
     const std::string& placeholder() const { return m_Placeholder; }
     void setPlaceholder(const std::string& text) { m_Placeholder = text; }
     void setBorderStyle(UITextBorderStyle style) { m_Border = style; }
-    NSTextAlignment textAlignment() const { return m_Alignment; }
     void setTextAlignment(NSTextAlignment alignment) { m_Alignment = alignment; }
 
     ~UITextField() override { resignFirstResponder(); }

@@ -160,11 +160,6 @@ void UIViewController::setDeviceOrientation(UIInterfaceOrientation orientation)
     s_DeviceOrientation = orientation;
 }
 
-UIInterfaceOrientation UIViewController::deviceOrientation()
-{
-    return s_DeviceOrientation;
-}
-
 void UIViewController::attemptRotationToDeviceOrientation()
 {
     ++s_AttemptRotationCount;

@@ -119,14 +119,12 @@ public:
     {
         m_TransitioningDelegate = delegate;
     }
-    UIViewControllerTransitioningDelegate* transitioningDelegate() const { return m_TransitioningDelegate; }
 
     UIInterfaceOrientation interfaceOrientation() const { return m_Orientation; }
     void setInterfaceOrientation(UIInterfaceOrientation orientation) { m_Orientation = orientation; }
 
     // The device orientation the stand-in rotates to on request.
     static void setDeviceOrientation(UIInterfaceOrientation orientation);
-    static UIInterfaceOrientation deviceOrientation();
     // Re-checks the key window's root controller: when it may rotate and
     // supports the device orientation, its interface orientation becomes
     // that one. Counts the calls (tests read the count).

@@ -28,7 +28,6 @@ public:
     explicit UIWebView(const CGRect& frame = CGRect()) : UIView(frame) {}
 
     void setDelegate(UIWebViewDelegate* delegate) { m_Delegate = delegate; }
-    const UIColor& backgroundColor() const { return m_Background; }
     void setBackgroundColor(const UIColor& colour) { m_Background = colour; }
     bool scalesPageToFit() const { return m_ScalesPageToFit; }
     void setScalesPageToFit(bool scales) { m_ScalesPageToFit = scales; }

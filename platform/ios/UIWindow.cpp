@@ -16,11 +16,6 @@ UIWindow::~UIWindow()
         app.setKeyWindow(nullptr);
 }
 
-UIScreen& UIWindow::screen() const
-{
-    return UIScreen::mainScreen();
-}
-
 void UIWindow::setRootViewController(UIViewController* controller)
 {
     if (m_Root != nullptr && m_Root->isViewLoaded())

@@ -12,8 +12,6 @@ public:
     explicit UIWindow(const CGRect& frame);
     ~UIWindow() override;
 
-    UIScreen& screen() const;
-
     UIViewController* rootViewController() const { return m_Root; }
     // The controller is not owned; its view becomes the window's subview.
     void setRootViewController(UIViewController* controller);

@@ -73,10 +73,6 @@ void SetActive(bool active)
 {
     gActive = active;
 }
-bool IsActive()
-{
-    return gActive;
-}
 int AddRouteChangeObserver(std::function<void()> observer)
 {
     Observers()[gNextId] = std::move(observer);

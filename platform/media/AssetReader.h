@@ -57,7 +57,6 @@ private:
 namespace AudioSession
 {
 void SetActive(bool active);
-bool IsActive();
 // An id for removal.
 int AddRouteChangeObserver(std::function<void()> observer);
 void RemoveRouteChangeObserver(int id);

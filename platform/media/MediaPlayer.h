@@ -45,7 +45,6 @@ class LoadingRequest
 public:
     LoadingRequest(std::string url, bool contentInfo, bool data, uint64_t offset, uint64_t length);
 
-    const std::string& GetURL() const { return m_URL; }
     // The URL's scheme, as written.
     std::string GetScheme() const;
 
@@ -65,7 +64,6 @@ public:
     // Sizes of the answers, in order.
     const std::vector<size_t>& GetResponseSizes() const { return m_Responses; }
 
-    void Cancel() { m_Cancelled.store(true); }
     bool IsCancelled() const { return m_Cancelled.load(); }
     void FinishLoading() { m_Finished = true; }
     bool IsFinished() const { return m_Finished; }
@@ -187,7 +185,6 @@ public:
     static std::shared_ptr<PlayerItem> Create(const std::shared_ptr<Asset>& asset);
 
     const std::shared_ptr<Asset>& GetAsset() const { return m_Asset; }
-    ItemStatus GetStatus() const { return m_Status; }
     const std::string& GetErrorDescription() const { return m_Error; }
 
     // Called (on the main queue) with the current status at once and on

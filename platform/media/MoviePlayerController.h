@@ -59,7 +59,6 @@ public:
         m_Stopped = true;
     }
     bool isPlaying() const { return m_Playing; }
-    bool isStopped() const { return m_Stopped; }
 
     // 0 until the movie reports them.
     int sourceType() const { return m_SourceType; }

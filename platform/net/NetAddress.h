@@ -12,7 +12,6 @@ struct SystemAddress
     uint32_t ip = 0xFFFFFFFFu;
     uint16_t port = 0;
 
-    static SystemAddress Unassigned() { return SystemAddress(); }
     static SystemAddress Loopback(uint16_t port) { return SystemAddress{0x7F000001u, port}; }
     bool IsUnassigned() const { return ip == 0xFFFFFFFFu && port == 0; }
     bool operator==(const SystemAddress& o) const { return ip == o.ip && port == o.port; }
@@ -27,6 +26,5 @@ struct PeerGuid
 {
     uint64_t g = 0;
     bool operator==(const PeerGuid& o) const { return g == o.g; }
-    bool operator!=(const PeerGuid& o) const { return g != o.g; }
 };
 } // namespace net

@@ -172,6 +172,9 @@ bool Peer::Connect(const char* host, uint16_t port, const char* password, int pa
         Push(target, other->m_Guid, {kIdAlreadyConnected});
         return true;
     }
+    // No slot left for one more connection: the request cannot be made.
+    if (int(m_Connections.size()) >= m_MaxConnections)
+        return false;
     if (std::find(other->m_Banned.begin(), other->m_Banned.end(), m_Address.ip) != other->m_Banned.end())
     {
         Push(target, other->m_Guid, {kIdConnectionBanned});

@@ -91,7 +91,8 @@ public:
     std::string GetIncomingPassword() const;
     void DisableSecurity() {}
     // Asks for a connection; the outcome arrives as a packet (14, 15, 18, 23).
-    // False when the request cannot be made at all (not started, bad host).
+    // False when the request cannot be made at all (not started, bad host,
+    // every connection slot of this peer taken).
     bool Connect(const char* host, uint16_t port, const char* password, int passwordLength, unsigned socketIndex = 0,
                  unsigned sendConnectionAttemptCount = 12, unsigned attemptIntervalMs = 500);
     void CloseConnection(const SystemAddress& address, bool sendNotification, uint8_t orderingChannel = 0,

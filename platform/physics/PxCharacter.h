@@ -150,11 +150,9 @@ public:
     PxRigidDynamic* getActor() const { return m_Actor; }
     void setStepOffset(PxReal offset) { m_StepOffset = offset; }
     void setContactOffset(PxReal offset) { m_ContactOffset = offset; }
-    PxReal getContactOffset() const { return m_ContactOffset; }
     // Drops what the controller remembered of its surroundings.
     void invalidateCache() { m_TouchedShape = nullptr; }
     void* getUserData() const { return m_UserData; }
-    void setUserData(void* data) { m_UserData = data; }
     PxControllerManager& getControllerManager() const { return *m_Manager; }
     // Leaves the manager and frees the controller with its actor.
     void release();
@@ -198,7 +196,6 @@ class PxControllerManager
 public:
     // Null (with an error report) for an invalid description.
     PxController* createController(const PxCapsuleControllerDesc& desc);
-    PxController* getController(PxU32 index) const { return m_Controllers[index]; }
     // Pushes controllers that start a move inside a shape out of it first.
     void setOverlapRecoveryModule(bool enabled) { m_OverlapRecovery = enabled; }
     bool getOverlapRecoveryModule() const { return m_OverlapRecovery; }

@@ -46,10 +46,6 @@ class PxConvexMesh : public PxRefCountedMesh
 {
 public:
     PxU32 getNbVertices() const;
-    const PxVec3* getVertices() const;
-    // Planes of the hull's faces: outward normal and offset (n.p == d on the
-    // plane).
-    void getPlane(PxU32 index, PxVec3& normal, PxReal& d) const;
     // The inflation the hull was cooked with (0 without).
     PxReal getInflation() const;
     const PxConvexMeshImpl& impl() const { return *m_Impl; }
@@ -64,11 +60,7 @@ private:
 class PxTriangleMesh : public PxRefCountedMesh
 {
 public:
-    PxU32 getNbVertices() const;
-    const PxVec3* getVertices() const;
     PxU32 getNbTriangles() const;
-    // Three vertex indices per triangle.
-    const PxU32* getTriangles() const;
     // For each cooked triangle, the index of the triangle it came from in the
     // description.
     const PxU32* getTrianglesRemap() const;

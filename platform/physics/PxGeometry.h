@@ -122,8 +122,6 @@ struct PxMeshScale
 {
     PxMeshScale() = default;
     explicit PxMeshScale(const PxVec3& s) : scale(s) {}
-    PxMeshScale(const PxVec3& s, const PxQuat& r) : scale(s), rotation(r) {}
-    bool isIdentity() const { return scale.x == 1 && scale.y == 1 && scale.z == 1; }
     PxVec3 scale{1, 1, 1};
     PxQuat rotation;
 };
@@ -160,18 +158,14 @@ public:
 class PxGeometryHolder
 {
 public:
-    PxGeometryHolder() : m_Box() {}
     explicit PxGeometryHolder(const PxGeometry& geometry) : m_Box() { storeAny(geometry); }
     PxGeometryType::Enum getType() const { return any().getType(); }
     const PxGeometry& any() const { return m_Box; }
     PxSphereGeometry& sphere() { return m_Sphere; }
     PxCapsuleGeometry& capsule() { return m_Capsule; }
-    PxBoxGeometry& box() { return m_Box; }
     const PxSphereGeometry& sphere() const { return m_Sphere; }
     const PxCapsuleGeometry& capsule() const { return m_Capsule; }
     const PxBoxGeometry& box() const { return m_Box; }
-    PxConvexMeshGeometry& convexMesh() { return m_Convex; }
-    PxTriangleMeshGeometry& triangleMesh() { return m_Triangles; }
     const PxConvexMeshGeometry& convexMesh() const { return m_Convex; }
     const PxTriangleMeshGeometry& triangleMesh() const { return m_Triangles; }
     void storeAny(const PxGeometry& geometry);

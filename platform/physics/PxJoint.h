@@ -53,7 +53,6 @@ public:
     // The force and torque the joint applied to actor 0 in the last step.
     void getForce(PxVec3& linear, PxVec3& angular) const;
     void setMinResponseThreshold(PxReal threshold) { m_MinResponseThreshold = threshold; }
-    PxU16 getFlags() const;
 
 private:
     friend class PxJoint;
@@ -182,7 +181,6 @@ public:
     void setLimit(const PxJointAngularLimitPair& limit);
     // Radians per second of actor 1 relative to actor 0 about the axis.
     void setDriveVelocity(PxReal velocity);
-    PxReal getDriveVelocity() const { return m_DriveVelocity; }
     void setDriveForceLimit(PxReal limit);
     void setRevoluteJointFlags(PxU16 flags);
     void setRevoluteJointFlag(PxU16 flag, bool value)

@@ -426,11 +426,6 @@ void PxConstraint::getForce(PxVec3& linear, PxVec3& angular) const
     PxJointImpl::Forces(*m_Joint, linear, angular);
 }
 
-PxU16 PxConstraint::getFlags() const
-{
-    return m_Joint->getConstraintFlags();
-}
-
 void PxRevoluteJoint::setLimit(const PxJointAngularLimitPair& limit)
 {
     m_Limit = limit;

@@ -265,10 +265,6 @@ struct ClosestTriangleCast : btCollisionWorld::ClosestConvexResultCallback
     int hitTriangle = -1;
 };
 
-PxU32 RemappedFace(const PxTriangleMeshImpl& mesh, int triangle)
-{
-    return triangle >= 0 && static_cast<size_t>(triangle) < mesh.remap.size() ? mesh.remap[triangle] : 0xFFFFFFFFu;
-}
 } // namespace
 
 // ---- mesh objects
@@ -278,16 +274,6 @@ PxConvexMesh::~PxConvexMesh() {}
 PxU32 PxConvexMesh::getNbVertices() const
 {
     return static_cast<PxU32>(m_Impl->vertices.size());
-}
-const PxVec3* PxConvexMesh::getVertices() const
-{
-    return m_Impl->vertices.data();
-}
-void PxConvexMesh::getPlane(PxU32 index, PxVec3& normal, PxReal& d) const
-{
-    const btVector4& p = m_Impl->planes.at(index);
-    normal = PxVec3(p.x(), p.y(), p.z());
-    d = p.w();
 }
 PxReal PxConvexMesh::getInflation() const
 {
@@ -301,21 +287,9 @@ PxTriangleMesh::~PxTriangleMesh()
     m_Impl->shape.reset();
     m_Impl->array.reset();
 }
-PxU32 PxTriangleMesh::getNbVertices() const
-{
-    return static_cast<PxU32>(m_Impl->vertices.size());
-}
-const PxVec3* PxTriangleMesh::getVertices() const
-{
-    return m_Impl->vertices.data();
-}
 PxU32 PxTriangleMesh::getNbTriangles() const
 {
     return static_cast<PxU32>(m_Impl->remap.size());
-}
-const PxU32* PxTriangleMesh::getTriangles() const
-{
-    return m_Impl->indices.data();
 }
 const PxU32* PxTriangleMesh::getTrianglesRemap() const
 {
@@ -639,7 +613,9 @@ bool RaycastTriangleMesh(const PxVec3& origin, const PxVec3& unitDir, const PxTr
     hit.distance = fraction * reach;
     hit.position = origin + unitDir * hit.distance;
     hit.normal = pose.q.rotate(Normalized(Divide(FromBullet(ray.hitNormal), s)));
-    hit.faceIndex = RemappedFace(mesh, ray.hitTriangle);
+    // The cooked triangle, as the kit numbers them (getTrianglesRemap maps
+    // it to the description's).
+    hit.faceIndex = static_cast<PxU32>(ray.hitTriangle);
     // Barycentric coordinates of the hit in the cooked triangle.
     const PxU32* corner = &mesh.indices[3 * static_cast<size_t>(ray.hitTriangle)];
     const PxVec3 a = mesh.vertices[corner[0]], b = mesh.vertices[corner[1]], c = mesh.vertices[corner[2]];
@@ -719,7 +695,7 @@ bool SweepTriangleMesh(const btConvexShape& shape, const PxTransform& shapePose,
     hit.normal = n.magnitude() > 0 ? Normalized(n) : -unitDir;
     hit.distance = static_cast<PxReal>(cast.m_closestHitFraction) * maxDist;
     hit.position = FromBullet(cast.m_hitPointWorld);
-    hit.faceIndex = RemappedFace(geometry.triangleMesh->impl(), cast.hitTriangle);
+    hit.faceIndex = cast.hitTriangle >= 0 ? static_cast<PxU32>(cast.hitTriangle) : 0xFFFFFFFFu;
     return true;
 }
 } // namespace physx

@@ -624,12 +624,25 @@ void PxRigidActor::detachShape(PxShape& shape, bool wakeOnLostTouch)
         return;
     }
     shapes.erase(found);
+    // Waking on lost touch wakes the bodies this actor's pairs touch; the
+    // rebuild below drops those pairs, so they are taken first.
+    std::vector<btRigidBody*> touched;
+    if (wakeOnLostTouch && m_Impl->scene != nullptr)
+        m_Impl->scene->m_Impl->filter.ForEachPartner(m_Impl->object.get(),
+                                                     [&](const btCollisionObject* partner)
+                                                     {
+                                                         PxActorImpl* other = ActorOf(partner);
+                                                         if (other != nullptr && other->body != nullptr)
+                                                             touched.push_back(other->body);
+                                                     });
     // The compound lets go of the shape's Bullet child (which may use the
     // shape's mesh) before the shape goes.
     m_Impl->RebuildShapes();
     delete &shape;
     if (wakeOnLostTouch && m_Impl->body != nullptr)
         m_Impl->body->activate(true);
+    for (btRigidBody* body : touched)
+        body->activate(true);
 }
 
 PxU32 PxRigidActor::getNbShapes() const

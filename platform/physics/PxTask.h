@@ -20,8 +20,6 @@ public:
     // Called by the dispatcher after run: a continuation loses one reference.
     virtual void release();
 
-    PxTaskManager* getTaskManager() const { return mTm; }
-
 protected:
     PxTaskManager* mTm = nullptr;
     friend class PxTaskManager;

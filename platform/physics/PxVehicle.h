@@ -144,7 +144,6 @@ class PxVehicleWheelsDynData
 {
 public:
     explicit PxVehicleWheelsDynData(PxU32 nbWheels = 0) : m_Wheels(nbWheels) {}
-    PxU32 getNbWheels() const { return static_cast<PxU32>(m_Wheels.size()); }
     void setWheelRotationSpeed(PxU32 id, PxReal speed) { m_Wheels[id].rotationSpeed = speed; }
     PxReal getWheelRotationSpeed(PxU32 id) const { return m_Wheels[id].rotationSpeed; }
     void setWheelRotationAngle(PxU32 id, PxReal angle) { m_Wheels[id].rotationAngle = angle; }
@@ -237,7 +236,6 @@ public:
     static PxBatchQuery* create(PxScene& scene, PxBatchQueryPreFilterShader preFilter, PxU32 maxRaycasts);
     void release();
     PxU32 getMaxRaycasts() const { return m_MaxRaycasts; }
-    PxScene& getScene() const { return *m_Scene; }
     // The closest blocking hit along the ray that passes the pre-filter.
     bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, const PxFilterData& filterData,
                  PxRaycastQueryResult& result) const;

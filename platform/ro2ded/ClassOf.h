@@ -217,7 +217,6 @@ public:
     void AddField(const char* name, ClassGetter type, int32_t offset, uint16_t attributes, void* staticAddress,
                   uint32_t size, bool isReference);
     void AddLiteral(const char* name, int64_t value, ClassGetter type) { m_Reader->Literal(name, value, type); }
-    void AddMethod(const MethodInfo& prototype) { m_Reader->Method(prototype); }
     // A method from its parts: the bytes of its function or member pointer,
     // its invoker and thunks, its result and parameter types, flags and
     // signature (detail::AddMethodOf fills them).

@@ -304,12 +304,6 @@ bool HasPendingFinalizers()
     return GC_should_invoke_finalizers() != 0;
 }
 
-void ReRegisterForFinalize(Ro2DedObject* obj)
-{
-    if (obj != nullptr && (obj->klass->flags & kClassHasFinalizer) != 0)
-        GC_register_finalizer_no_order(obj, &RunFinalizer, nullptr, nullptr, nullptr);
-}
-
 void SuppressFinalize(Ro2DedObject* obj)
 {
     if (obj != nullptr && (obj->klass->flags & kClassHasFinalizer) != 0)

@@ -56,8 +56,7 @@ int64_t GetHeapSize();
 // number run.
 int RunPendingFinalizers();
 bool HasPendingFinalizers();
-// Registers an object for finalization again / removes the registration.
-void ReRegisterForFinalize(Ro2DedObject* obj);
+// Removes an object's finalization registration.
 void SuppressFinalize(Ro2DedObject* obj);
 
 } // namespace ro2ded

@@ -168,11 +168,4 @@ void run_class_constructor(ClassConstructorState& state, void (*constructor)())
     }
 }
 
-void run_method_metadata_init(std::atomic<uint8_t>& flag, void (*init)())
-{
-    if (flag.load(std::memory_order_acquire) != 0)
-        return;
-    init();
-    flag.store(1, std::memory_order_release);
-}
 } // namespace ro2ded

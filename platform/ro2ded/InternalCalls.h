@@ -130,10 +130,6 @@ inline void EnsureClassConstructed(ClassConstructorState& state, void (*construc
     if (state.state.load(std::memory_order_acquire) != 2) [[unlikely]]
         run_class_constructor(state, constructor);
 }
-// A method's one-time set-up of the runtime metadata it uses, behind its
-// flag byte.
-void run_method_metadata_init(std::atomic<uint8_t>& flag, void (*init)());
-
 // The cached binding of one managed member to its internal call: one slot,
 // zero until the first successful resolution, then cleared only by a test's
 // ForgetResolvedInternalCalls. A name

@@ -22,14 +22,6 @@ ManagedException::ManagedException(const ManagedException& other)
 {
 }
 
-ManagedException& ManagedException::operator=(const ManagedException& other)
-{
-    if (this != &other)
-        GCHandleSetTarget(m_Handle, GCHandleGetTarget(other.m_Handle));
-    m_What.clear();
-    return *this;
-}
-
 ManagedException::~ManagedException()
 {
     GCHandleFree(m_Handle);

@@ -34,7 +34,7 @@ class ManagedException : public std::exception
 public:
     explicit ManagedException(Ro2DedObject* exception);
     ManagedException(const ManagedException& other);
-    ManagedException& operator=(const ManagedException& other);
+    ManagedException& operator=(const ManagedException& other) = delete;
     ~ManagedException() override;
 
     System::Exception* GetException() const;

@@ -40,11 +40,6 @@ struct MethodPointer
         memcpy(&pointer, bytes, sizeof(P));
         return pointer;
     }
-    bool IsNull() const
-    {
-        static const MethodPointer kNull{};
-        return *this == kNull;
-    }
     bool operator==(const MethodPointer& other) const { return memcmp(bytes, other.bytes, sizeof(bytes)) == 0; }
 };
 

@@ -241,6 +241,52 @@ TEST_F(FilterWorld, FiltersJoinTheChainInComponentOrderAndEachChangesTheSignal)
     EXPECT_TRUE(InGroupChain(source->m_wetGroup, highPass->GetDSP()));
 }
 
+TEST_F(FilterWorld, AWetOnlyChorusDelaysTheToneAndAReverbsRoomLevelSetsWhatIsHeard)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeToneClip(200.0f);
+    GameObject* go = MakeObject("Chorus");
+    AudioChorusFilter* chorus = AddFilter<AudioChorusFilter>(go);
+    MakePlayingSource(go, clip);
+    chorus->m_DryMix = 0.0f;
+    chorus->m_WetMix1 = 1.0f;
+    chorus->m_Delay = 40.0f;
+    chorus->m_Depth = 0.0f;
+    chorus->Update();
+    ASSERT_TRUE(InGroupChain(go->QueryComponent<AudioSource>()->m_wetGroup, chorus->GetDSP()));
+    // 40 ms at 48 kHz: the first 1920 frames are the empty delay line.
+    sink.Clear();
+    manager->Update();
+    const std::vector<float> first = kit_test::Side(sink.Samples(), 0);
+    ASSERT_GE(first.size(), 1024u);
+    EXPECT_LT(Rms(std::vector<float>(first.begin(), first.begin() + 1024), 0), 1e-4f);
+    EXPECT_NEAR(0.3536f, Rms(LastBlock(), 0), 0.03f);
+
+    // A reverb with its dry level at the floor: what is heard is the
+    // room's comb, at the room level.
+    const struct
+    {
+        float room;
+        float lowest, highest;
+    } cases[] = {{0.0f, 0.1f, 2.0f}, {-10000.0f, 0.0f, 0.01f}};
+    for (const auto& c : cases)
+    {
+        GameObject* roomGo = MakeObject("Room");
+        AudioReverbFilter* reverb = AddFilter<AudioReverbFilter>(roomGo);
+        AudioSource* source = MakePlayingSource(roomGo, clip);
+        reverb->m_DryLevel = -10000.0f;
+        reverb->m_Room = c.room;
+        reverb->m_DecayTime = 1.0f;
+        reverb->Update();
+        ASSERT_TRUE(InGroupChain(source->m_wetGroup, reverb->GetDSP()));
+        go->QueryComponent<AudioSource>()->Stop(true);
+        const float heard = Rms(LastBlock(8), 0);
+        EXPECT_GE(heard, c.lowest) << c.room;
+        EXPECT_LE(heard, c.highest) << c.room;
+        source->Stop(true);
+    }
+}
+
 TEST_F(FilterWorld, ConsistencyClampsWhileLoadsAndScriptValuesReachTheKitUnchanged)
 {
     ASSERT_NE(nullptr, manager);

@@ -495,6 +495,29 @@ TEST_F(ClothWorldTest, FadingMovesTheBlendByDeltaTimeOverFadeTimeOrJumpsForZero)
     EXPECT_EQ(1.0f, cloth->GetBlend());
 }
 
+// A cloth the kit put to sleep wakes in the frame after a script changes
+// what pushes it; a frame without a change leaves it asleep.
+TEST_F(ClothWorldTest, AChangedAccelerationWakesASleepingClothInTheNextFrame)
+{
+    Dazaz::Cloth* cloth = MakeCloth(MakeSheet(2));
+    physx::PxCloth* kit = cloth->GetKitCloth();
+    ASSERT_NE(nullptr, kit);
+    Frames(1, 0.02);
+    kit->putToSleep();
+    Frames(1, 0.02);
+    EXPECT_TRUE(kit->isSleeping());
+    cloth->SetExternalAcceleration(Vector3f(0.0f, 0.0f, 3.0f));
+    EXPECT_TRUE(kit->isSleeping());
+    Frames(1, 0.02);
+    EXPECT_FALSE(kit->isSleeping());
+
+    // Disabled and enabled again: the disabled component's sleep ends with it.
+    cloth->SetEnabled(false);
+    cloth->SetEnabled(true);
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    EXPECT_FALSE(cloth->GetKitCloth()->isSleeping());
+}
+
 TEST_F(ClothWorldTest, AnotherMeshUnderALiveClothRebuildsItForThatMesh)
 {
     SkinnedMeshRenderer* renderer = nullptr;

@@ -126,6 +126,15 @@ protected:
         return true;
     }
 
+    // The same ray through the engine's query: its hit record.
+    RaycastHit EngineRayDown(float x, float z)
+    {
+        RaycastHit hit{};
+        EXPECT_TRUE(GetPhysicsQuery().Raycast(Ray(Vector3f(x, 10, z), Vector3f(0, -1, 0)), hit, -1,
+                                              kQueryTriggerUseGlobal, 100));
+        return hit;
+    }
+
     ScriptWorld world;
     PhysicsManager* manager = nullptr;
     GameObjectFactory objects;
@@ -142,12 +151,14 @@ TEST_F(MeshColliderTest, AnAxisAlignedScaleSharesTheMeshCookAndASkewCooksOneOfIt
     EXPECT_EQ(PxVec3(2, 1, 3), geometry.scale.scale);
     EXPECT_EQ(mesh->GetCollisionMesh(false), static_cast<PxBase*>(geometry.triangleMesh));
 
-    // The ray reports the mesh's own triangle, past the dropped one.
+    // The kit numbers the cooked triangles; the engine's hit maps that
+    // through the remap table to the mesh's own, past the dropped one.
     PxRaycastHit hit;
     ASSERT_TRUE(RayDown(-0.6f, 1.2f, hit));
     EXPECT_NEAR(0.5f, hit.position.y, 1e-4f);
     EXPECT_NEAR(1.0f, hit.normal.y, 1e-4f);
-    EXPECT_EQ(kTopTriangle, hit.faceIndex);
+    EXPECT_EQ(kTopTriangle - 1, hit.faceIndex);
+    EXPECT_EQ(kTopTriangle, EngineRayDown(-0.6f, 1.2f).faceID);
     EXPECT_FALSE(RayDown(1.1f, 0, hit));
 
     // Turned under a non-uniformly scaled parent, the world scale has skew.
@@ -580,9 +591,11 @@ TEST_F(MeshColliderTest, RayHitsOnTheMeshGiveItsTextureCoordinates)
         MeshCollider* collider = AddMeshCollider("textured", mesh, c.scale);
         PxRaycastHit hit;
         ASSERT_TRUE(RayDown(c.x, c.z, hit)) << c.x;
+        const RaycastHit engineHit = EngineRayDown(c.x, c.z);
+        ASSERT_EQ(collider, engineHit.collider) << c.x;
         const Vector2f coordinate = GetPhysicsQuery().CalculateRaycastTexCoord(
             collider, Vector2f(hit.u, hit.v), Vector3f(hit.position.x, hit.position.y, hit.position.z),
-            static_cast<int>(hit.faceIndex), 0);
+            static_cast<int>(engineHit.faceID), 0);
         EXPECT_NEAR(c.expected.x, coordinate.x, 1e-4f) << c.x;
         EXPECT_NEAR(c.expected.y, coordinate.y, 1e-4f) << c.x;
         // A triangle the mesh does not have, and no collider, answer zero.

@@ -281,6 +281,22 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTargetsAndIgnoresTheSolver)
     EXPECT_EQ(0u, body->GetStateFlags() & kRigidbodyDrivenFromTransform);
 }
 
+// A body leaving the scene lets go of its colliders with wake on lost
+// touch: the sleeping bodies it touched wake, the others sleep on.
+TEST_F(RigidbodyTest, ABodyLeavingTheSceneWakesTheSleepingBodiesItTouched)
+{
+    Rigidbody* lower = AddBody(Vector3f(0, 0, 0));
+    Rigidbody* upper = AddBody(Vector3f(0, 0.99f, 0));
+    Rigidbody* apart = AddBody(Vector3f(10, 0, 0));
+    manager->Simulate(0.02f);
+    upper->Sleep();
+    apart->Sleep();
+    ASSERT_TRUE(upper->IsSleeping());
+    lower->Deactivate(kNormalDeactivate);
+    EXPECT_FALSE(upper->IsSleeping());
+    EXPECT_TRUE(apart->IsSleeping());
+}
+
 TEST_F(RigidbodyTest, DeactivationLeavesAFreshActorOutsideTheScene)
 {
     Rigidbody* body = AddBody(Vector3f(0, 0, 0));

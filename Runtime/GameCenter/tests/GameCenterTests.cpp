@@ -386,6 +386,28 @@ TEST_F(GameCenterTest, UsersAreFriendsExactlyWhenTheirIdsAreAmongTheFriends)
     EXPECT_EQ(4, m_Heard.profiles->get_Length());
 }
 
+// Without the friend-player call, a loaded user is a friend by its own flag.
+TEST_F(GameCenterTest, AnOlderGameKitTellsFriendsAmongUsersByThePlayersFlag)
+{
+    GameKitFake& fake = UseFake();
+    fake.hasLoadFriendPlayers = false;
+    SignIn(fake);
+    fake.friendIDs = {"F:1"};
+    fake.players["F:1"] = {"Ann", Photo(10), nullptr};
+    fake.players["P:2"] = {"Pat", Photo(10), nullptr};
+    auto* ids = System::ArrayOf<System::String*>::New(2);
+    ids->Data()[0] = System::String::New("F:1");
+    ids->Data()[1] = System::String::New("P:2");
+    m_Platform->LoadUsers(
+        ids, ProfilesCallback::FromLambda([](System::ArrayOf<SocialUserProfile*>* list) { s_Heard->profiles = list; }));
+    EXPECT_EQ(1, RunFrames());
+    ASSERT_NE(nullptr, m_Heard.profiles);
+    ASSERT_EQ(2, m_Heard.profiles->get_Length());
+    EXPECT_TRUE(m_Heard.profiles->Data()[0]->get_isFriend());
+    EXPECT_FALSE(m_Heard.profiles->Data()[1]->get_isFriend());
+    EXPECT_EQ("Pat", Text(m_Heard.profiles->Data()[1]->get_userName()));
+}
+
 TEST_F(GameCenterTest, ProgressNotAboveTheCachedValueSendsNothing)
 {
     GameKitFake& fake = UseFake();
@@ -708,6 +730,41 @@ TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsTheFinishedLoad)
     // Finished: out of the list, its request released.
     EXPECT_EQ(0, GameCenterPlatform::leaderboardLoads->get_Count());
     EXPECT_FALSE(m_Platform->GetLoading(board));
+}
+
+// A board filtered to some users loads the scores of those players: GameKit
+// looks them up by identifier (unknown ones dropped), an older GameKit
+// without that call gets one player per identifier.
+TEST_F(GameCenterTest, AUserFilterLoadsTheScoresOfThePlayersItNames)
+{
+    const struct
+    {
+        bool lookUp;
+        size_t players;
+    } cases[] = {{true, 2u}, {false, 3u}};
+    for (const auto& c : cases)
+    {
+        GameKitFake& fake = UseFake();
+        fake.hasLoadPlayersForIdentifiers = c.lookUp;
+        SignIn(fake);
+        fake.players["G:1"] = {"Ann", Photo(10), nullptr};
+        fake.players["G:2"] = {"Bob", Photo(10), nullptr};
+        fake.leaderboards["board"].scores = {std::make_shared<GKScore>("board")};
+        SocialLeaderboard* board = m_Platform->CreateLeaderboard();
+        board->set_id(System::String::New("board"));
+        System::ArrayOf<System::String*>* ids = System::ArrayOf<System::String*>::New(3);
+        ids->Data()[0] = System::String::New("G:1");
+        ids->Data()[1] = System::String::New("G:2");
+        ids->Data()[2] = System::String::New("G:9");
+        board->SetUserFilter(ids);
+        m_Platform->LoadLeaderboardScores(board, BoolRecorder("board"));
+        RunFrames();
+        EXPECT_EQ((std::vector<std::string>{"board 1"}), m_Heard.events) << c.lookUp;
+        ASSERT_EQ(1u, fake.scoreLoads().size()) << c.lookUp;
+        EXPECT_EQ(c.players, fake.scoreLoads()[0].playerCount) << c.lookUp;
+        EXPECT_EQ(1, board->scores->get_Length()) << c.lookUp;
+        m_Heard.events.clear();
+    }
 }
 
 TEST_F(GameCenterTest, DisposedLeaderboardIsNotLoadingAndDisposesTwiceHarmlessly)

@@ -1857,6 +1857,31 @@ TEST_F(MasterServerTest, HostListRowsAreCheckedAndAnEmptyListStillArrives)
     EXPECT_EQ(1, log.CountMessages("Message from master server:", kLogTypeLog));
     EXPECT_EQ(1, log.CountMessages("Message from master server: hello", kLogTypeLog));
 }
+// The query peer has one connection; still held by the master server it
+// last asked, a query at a new address cannot be sent.
+TEST_F(MasterServerTest, AQueryWhileTheQueryPeerIsHeldByTheOldMasterServerIsRefused)
+{
+    database.tables["race"] = net::DatabaseServer::Table();
+    master->QueryHostList("race");
+    Serve();
+    ASSERT_TRUE(master->GetPeer()->IsConnected(fake.GetInternalId()));
+    ASSERT_EQ((std::vector<std::string>{"master event 4"}), probe->seen);
+
+    net::Peer moved;
+    ASSERT_TRUE(moved.Startup(8, 0));
+    master->SetMasterServerAddress(moved.GetInternalId());
+    LogCapture log;
+    master->QueryHostList("race");
+    Serve();
+    EXPECT_EQ(1, log.CountMessages("Internal error while connecting to master server. Too many connected peers.",
+                                   kLogTypeError));
+    EXPECT_EQ(0, log.CountMessages("Internal error while attempting to connect to master server.", kLogTypeError));
+    // Not the refusal of a peer with room: no failure reaches scripts.
+    EXPECT_EQ((std::vector<std::string>{"master event 4"}), probe->seen);
+    EXPECT_FALSE(moved.IsConnected(master->GetPeer()->GetInternalId()));
+    moved.Shutdown(0);
+}
+
 TEST_F(MasterServerTest, HostRowsWithNumbersThatAreNotWholeAreSkipped)
 {
     net::DataTable& table = database.tables["race"].data;

@@ -165,18 +165,6 @@ void Array::SetValue(Object* value, int32_t index)
     *static_cast<Object**>(GetElementAddress(index)) = value;
 }
 
-int32_t Array::IndexOf(Array* array, Object* value)
-{
-    if (array == nullptr)
-        ro2ded::RaiseArgumentNullException("array");
-    for (int32_t i = 0; i < array->m_length; ++i)
-    {
-        if (ro2ded::ObjectEquals(array->GetValue(i), value))
-            return i;
-    }
-    return -1;
-}
-
 void Array::DefineClass(ro2ded::ClassBuilder<Array>& c)
 {
     c.Name("mscorlib.dll", "System", "Array")
@@ -189,7 +177,6 @@ void Array::DefineClass(ro2ded::ClassBuilder<Array>& c)
         .Method("Copy", static_cast<void (*)(Array*, int32_t, Array*, int32_t, int32_t)>(&Array::Copy))
         .Method("Copy", static_cast<void (*)(Array*, Array*, int32_t)>(&Array::Copy))
         .Method("Clear", &Array::Clear)
-        .Method("Reverse", static_cast<void (*)(Array*)>(&Array::Reverse))
-        .Method("IndexOf", static_cast<int32_t (*)(Array*, Object*)>(&Array::IndexOf));
+        .Method("Reverse", static_cast<void (*)(Array*)>(&Array::Reverse));
 }
 } // namespace System

@@ -58,9 +58,7 @@ struct Array : Object
     static void Clear(Array* array, int32_t index, int32_t length);
     static void Reverse(Array* array, int32_t index, int32_t length);
     static void Reverse(Array* array);
-    // Position of the first element equal to value (Object.Equals), -1 if none.
-    static int32_t IndexOf(Array* array, Object* value);
-
+    // Position of the first element equal to value, -1 if none.
     template <typename T> static int32_t IndexOf(ArrayOf<T>* array, const T& value);
     // Resize: a new array of newSize holding the old elements (the old one
     // when null is given: a new array).

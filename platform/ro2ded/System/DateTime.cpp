@@ -78,8 +78,6 @@ void DateTime::DefineClass(ro2ded::ClassBuilder<DateTime>& c)
         .Method("AddMilliseconds", &DateTime::AddMilliseconds)
         .Method("AddSeconds", &DateTime::AddSeconds)
         .Method("ToUniversalTime", &DateTime::ToUniversalTime)
-        .Method("op_LessThan", &DateTime::op_LessThan)
-        .Method("op_GreaterThan", &DateTime::op_GreaterThan)
-        .Method("op_Equality", &DateTime::op_Equality);
+        .Method("op_LessThan", &DateTime::op_LessThan);
 }
 } // namespace System

@@ -45,8 +45,6 @@ struct DateTime
 
     // Comparisons look at the ticks only, whatever the kinds.
     static bool op_LessThan(DateTime a, DateTime b) { return a.m_Ticks < b.m_Ticks; }
-    static bool op_GreaterThan(DateTime a, DateTime b) { return a.m_Ticks > b.m_Ticks; }
-    static bool op_Equality(DateTime a, DateTime b) { return a.m_Ticks == b.m_Ticks; }
 
     static void DefineClass(ro2ded::ClassBuilder<DateTime>& c);
 };

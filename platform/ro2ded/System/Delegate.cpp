@@ -203,12 +203,6 @@ int32_t Delegate::GetHashCodeImpl()
     return static_cast<int32_t>(bits ^ (bits >> 32));
 }
 
-Object* Delegate::DynamicInvoke(ArrayOf<Object*>* args)
-{
-    return static_cast<Object*>(
-        ro2ded::InvokeDelegate(this, args != nullptr ? reinterpret_cast<Ro2DedObject**>(args->Data()) : nullptr));
-}
-
 ArrayOf<Delegate*>* MulticastDelegate::GetInvocationList()
 {
     DelegateList items;
@@ -230,7 +224,6 @@ void Delegate::DefineClass(ro2ded::ClassBuilder<Delegate>& c)
         .Method("RemoveAll", &Delegate::RemoveAll)
         .Method("op_Equality", &Delegate::op_Equality)
         .Method("op_Inequality", &Delegate::op_Inequality)
-        .Method("DynamicInvoke", &Delegate::DynamicInvoke)
         .Override(Object::EqualsSlot, &Delegate::EqualsImpl)
         .Override(Object::GetHashCodeSlot, &Delegate::GetHashCodeImpl);
 }

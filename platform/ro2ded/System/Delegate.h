@@ -48,7 +48,6 @@ struct Delegate : Object
                m_callForm == other->m_callForm;
     }
     // Calls through the delegate type's Invoke with boxed arguments.
-    Object* DynamicInvoke(ArrayOf<Object*>* args);
 
     bool EqualsImpl(Object* other);
     int32_t GetHashCodeImpl();

@@ -19,19 +19,6 @@ void GC::SuppressFinalize(Object* obj)
     ro2ded::SuppressFinalize(obj);
 }
 
-void GC::ReRegisterForFinalize(Object* obj)
-{
-    if (obj == nullptr)
-        ro2ded::RaiseArgumentNullException("obj");
-    ro2ded::ReRegisterForFinalize(obj);
-}
-
-void GC::WaitForPendingFinalizers()
-{
-    if (ro2ded::IsMainThread())
-        ro2ded::RunPendingFinalizers();
-}
-
 int64_t GC::GetTotalMemory(bool forceFullCollection)
 {
     if (forceFullCollection)
@@ -53,8 +40,6 @@ void GC::DefineClass(ro2ded::ClassBuilder<GC>& c)
         .Sealed()
         .Method("Collect", &GC::Collect)
         .Method("SuppressFinalize", &GC::SuppressFinalize)
-        .Method("ReRegisterForFinalize", &GC::ReRegisterForFinalize)
-        .Method("WaitForPendingFinalizers", &GC::WaitForPendingFinalizers)
         .Method("GetTotalMemory", &GC::GetTotalMemory)
         .Method("CollectionCount", &GC::CollectionCount);
 }

@@ -14,10 +14,8 @@ struct GC : Object
     // not here.
     static void Collect();
     static void SuppressFinalize(Object* obj);
-    static void ReRegisterForFinalize(Object* obj);
     // Runs the queued finalizers when called on the main thread; elsewhere it
     // does nothing (finalizers run on the main thread only).
-    static void WaitForPendingFinalizers();
     static int64_t GetTotalMemory(bool forceFullCollection);
     static int32_t CollectionCount(int32_t generation);
 

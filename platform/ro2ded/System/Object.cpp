@@ -32,11 +32,6 @@ Type* Object::GetType()
     return Type::GetTypeObject(klass);
 }
 
-Object* Object::MemberwiseClone()
-{
-    return static_cast<Object*>(ro2ded::CloneObject(this));
-}
-
 void Object::DefineClass(ro2ded::ClassBuilder<Object>& c)
 {
     c.Name("mscorlib.dll", "System", "Object")
@@ -46,7 +41,6 @@ void Object::DefineClass(ro2ded::ClassBuilder<Object>& c)
         .Virtual("GetHashCode", GetHashCodeSlot, &Object::GetHashCodeImpl)
         .Virtual("Finalize", FinalizeSlot, &Object::FinalizeImpl)
         .Method("GetType", &Object::GetType)
-        .Method("MemberwiseClone", &Object::MemberwiseClone)
         .Method("ReferenceEquals", &Object::ReferenceEquals)
         .Method("Equals", static_cast<bool (*)(Object*, Object*)>(&Object::Equals));
 }

@@ -21,7 +21,6 @@ struct Object : Ro2DedObject
     bool Equals(Object* other) { return EqualsSlot(this, other); }
     int32_t GetHashCode() { return GetHashCodeSlot(this); }
     Type* GetType();
-    Object* MemberwiseClone();
     static bool Equals(Object* a, Object* b);
     static bool ReferenceEquals(Object* a, Object* b) { return a == b; }
 

@@ -490,14 +490,6 @@ int32_t String::LastIndexOf(char16_t value)
     return found == std::u16string_view::npos ? -1 : static_cast<int32_t>(found);
 }
 
-int32_t String::LastIndexOf(String* value)
-{
-    if (value == nullptr)
-        ro2ded::RaiseArgumentNullException("value");
-    size_t found = View().rfind(value->View());
-    return found == std::u16string_view::npos ? -1 : static_cast<int32_t>(found);
-}
-
 bool String::StartsWith(String* value)
 {
     if (value == nullptr)

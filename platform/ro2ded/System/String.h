@@ -78,7 +78,6 @@ struct String : Object
     int32_t IndexOf(char16_t value, int32_t startIndex = 0);
     int32_t IndexOf(String* value, int32_t startIndex = 0);
     int32_t LastIndexOf(char16_t value);
-    int32_t LastIndexOf(String* value);
     bool Contains(String* value) { return IndexOf(value) >= 0; }
     bool StartsWith(String* value);
     bool EndsWith(String* value);

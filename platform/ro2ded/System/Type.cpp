@@ -92,11 +92,6 @@ bool Type::get_IsGenericTypeDefinition()
     return m_class->IsGenericDefinition();
 }
 
-Type* Type::GetElementType()
-{
-    return m_class->IsArray() ? GetTypeObject(m_class->elementClass) : nullptr;
-}
-
 Type* Type::GetGenericTypeDefinition()
 {
     if (m_class->IsGenericDefinition())
@@ -121,11 +116,6 @@ Type* Type::MakeGenericType(ArrayOf<Type*>* arguments)
     for (Type* argument : *arguments)
         classes.push_back(GetClass(ro2ded::NullCheck(argument)));
     return GetTypeObject(ro2ded::MakeGenericClass(m_class, classes.data(), static_cast<int>(classes.size())));
-}
-
-Type* Type::MakeArrayType()
-{
-    return GetTypeObject(ro2ded::GetArrayClass(m_class, 1));
 }
 
 bool Type::IsAssignableFrom(Type* other)
@@ -160,11 +150,9 @@ void Type::DefineClass(ro2ded::ClassBuilder<Type>& c)
         .Method("get_IsArray", &Type::get_IsArray)
         .Method("get_IsGenericType", &Type::get_IsGenericType)
         .Method("get_IsGenericTypeDefinition", &Type::get_IsGenericTypeDefinition)
-        .Method("GetElementType", &Type::GetElementType)
         .Method("GetGenericTypeDefinition", &Type::GetGenericTypeDefinition)
         .Method("GetGenericArguments", &Type::GetGenericArguments)
         .Method("MakeGenericType", &Type::MakeGenericType)
-        .Method("MakeArrayType", &Type::MakeArrayType)
         .Method("IsAssignableFrom", &Type::IsAssignableFrom)
         .Method("IsSubclassOf", &Type::IsSubclassOf)
         .Method("IsInstanceOfType", &Type::IsInstanceOfType)

@@ -33,12 +33,10 @@ struct Type : Object
     bool get_IsArray();
     bool get_IsGenericType();
     bool get_IsGenericTypeDefinition();
-    Type* GetElementType();
     Type* GetGenericTypeDefinition();
     ArrayOf<Type*>* GetGenericArguments();
     // The closed type of this generic definition, when it was instantiated.
     Type* MakeGenericType(ArrayOf<Type*>* arguments);
-    Type* MakeArrayType();
     bool IsAssignableFrom(Type* other);
     bool IsSubclassOf(Type* other);
     bool IsInstanceOfType(Object* obj);

@@ -17,8 +17,13 @@
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Enum.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/Threads.h"
+#include "tests/support/LogCapture.h"
 
 // Class records are built on first use: opening an assembly only lists its
 // classes by name. Each test uses classes of its own, since a record, once
@@ -783,4 +788,117 @@ TEST(ClassLoading, ImagesAreFoundByTheirFileName)
     EXPECT_EQ(corlib, ro2ded::GetOrCreateImage("Data/Managed/mscorlib.dll"));
     EXPECT_EQ(nullptr, ro2ded::FindImage("mscorlib.dll/"));
 }
+// Definitions that cannot hold: each wrong line is reported naming the
+// class, left out, and the rest of the class is built.
+struct Skid : System::Object
+{
+    int32_t m_Slats = 4;
+    static void DefineClass(ro2ded::ClassBuilder<Skid>& c)
+    {
+        c.Name("ClassLoadingFaults.dll", "Loading", "Skid").Implements<Sack>().Field("m_Slats", &Skid::m_Slats);
+    }
+};
+
+struct Pail : System::Object
+{
+    int32_t SizeImpl() { return 1; }
+    static void DefineClass(ro2ded::ClassBuilder<Pail>& c)
+    {
+        c.Name("ClassLoadingFaults.dll", "Loading", "Pail").Override(IMeasured::SizeSlot, &Pail::SizeImpl);
+    }
+};
+
+struct Tub : System::Object
+{
+    int32_t SizeImpl() { return 2; }
+    static void DefineClass(ro2ded::ClassBuilder<Tub>& c)
+    {
+        c.Name("ClassLoadingFaults.dll", "Loading", "Tub").Override(Lid::WidthSlot, &Tub::SizeImpl);
+    }
+    struct Lid : System::Object
+    {
+        static inline ro2ded::VirtualSlot<int32_t()> WidthSlot;
+        static void DefineClass(ro2ded::ClassBuilder<Lid>& c)
+        {
+            c.Name("ClassLoadingFaults.dll", "Loading", "Lid").Virtual("Width", WidthSlot, &Lid::WidthImpl);
+        }
+        int32_t WidthImpl() { return 0; }
+    };
+};
+
+void DefineFaultsAssembly()
+{
+    ro2ded::DefineClasses<Skid, Pail, Tub::Lid, Tub>();
+}
+
+TEST(ClassLoading, DefinitionLinesThatCannotHoldAreReportedAndLeftOut)
+{
+    ro2ded::ClassOf<IMeasured>();
+    ro2ded::ClassOf<Tub::Lid>();
+    ro2ded::RegisterAssembly("ClassLoadingFaults.dll", &DefineFaultsAssembly);
+    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingFaults");
+    ASSERT_NE(nullptr, image);
+    const struct
+    {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"Skid", "RO2DED: class Skid: implements a class that is not an interface: Sack"},
+        {"Pail", "RO2DED: class Pail: overrides a method of an interface it does not implement: IMeasured"},
+        {"Tub", "RO2DED: class Tub: overrides a method of a class it does not derive from: Lid"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        RuntimeClass* klass = ro2ded::ClassFromName(image, "Loading", c.name);
+        ASSERT_NE(nullptr, klass) << c.name;
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.name;
+        EXPECT_TRUE(klass->interfaces.empty()) << c.name;
+    }
+    EXPECT_FALSE(ro2ded::IsSubclassOf(ro2ded::ClassOf<Skid>(), ro2ded::ClassOf<Sack>()));
+    EXPECT_EQ(1u, ro2ded::ClassOf<Skid>()->fields.size());
+}
+
+// An abstract method a class leaves abstract: a call through its slot and an
+// invoke through its record raise NotSupportedException naming it.
+struct Gauge : System::Object
+{
+    static inline ro2ded::VirtualSlot<int32_t()> ReadSlot;
+    static void DefineClass(ro2ded::ClassBuilder<Gauge>& c)
+    {
+        c.Name("ClassLoadingFaults.dll", "Loading", "Gauge").Abstract().AbstractMethod("Read", ReadSlot);
+    }
+};
+
+struct BlankGauge : Gauge
+{
+    static void DefineClass(ro2ded::ClassBuilder<BlankGauge>& c)
+    {
+        c.Name("ClassLoadingFaults.dll", "Loading", "BlankGauge").Parent<Gauge>();
+    }
+};
+
+TEST(ClassLoading, AnAbstractMethodLeftAbstractRaisesWhenCalledOrInvoked)
+{
+    BlankGauge* blank = ro2ded::New<BlankGauge>();
+    std::string message;
+    try
+    {
+        Gauge::ReadSlot(blank);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ(ro2ded::ClassOf<System::NotSupportedException>(), e.GetException()->klass);
+        message = e.GetException()->get_Message()->ToUtf8();
+    }
+    EXPECT_EQ("Cannot call the abstract method Read on Loading.BlankGauge", message);
+
+    Ro2DedObject* exception = nullptr;
+    const ro2ded::MethodInfo* read = ro2ded::GetClassMethod(ro2ded::ClassOf<Gauge>(), "Read");
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(nullptr, ro2ded::RuntimeInvoke(read, blank, nullptr, &exception));
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(ro2ded::ClassOf<System::NotSupportedException>(), exception->klass);
+}
+
 } // namespace ClassLoading

@@ -48,11 +48,6 @@ std::string NativePath(String* path)
     return path->ToUtf8();
 }
 
-FileStream::FileStream(String* path, FileMode mode)
-    : FileStream(path, mode, mode == FileMode::Append ? FileAccess::Write : FileAccess::ReadWrite)
-{
-}
-
 FileStream::FileStream(String* path, FileMode mode, FileAccess access) : m_name(path)
 {
     std::string native = NativePath(path);
@@ -385,22 +380,12 @@ String* Path::GetFileNameWithoutExtension(String* path)
     return dot < 0 ? name : name->Substring(0, dot);
 }
 
-String* Path::GetExtension(String* path)
-{
-    String* name = GetFileName(path);
-    if (name == nullptr)
-        return nullptr;
-    int32_t dot = name->LastIndexOf(u'.');
-    return dot < 0 ? String::Empty() : name->Substring(dot);
-}
-
 void Path::DefineClass(ro2ded::ClassBuilder<Path>& c)
 {
     c.Name("mscorlib.dll", "System.IO", "Path")
         .Method("Combine", &Path::Combine)
         .Method("GetFileName", &Path::GetFileName)
         .Method("GetDirectoryName", &Path::GetDirectoryName)
-        .Method("GetFileNameWithoutExtension", &Path::GetFileNameWithoutExtension)
-        .Method("GetExtension", &Path::GetExtension);
+        .Method("GetFileNameWithoutExtension", &Path::GetFileNameWithoutExtension);
 }
 } // namespace System::IO

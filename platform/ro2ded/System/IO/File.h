@@ -41,7 +41,6 @@ struct FileStream : Stream
     String* m_name = nullptr;
 
     FileStream(String* path, FileMode mode, FileAccess access);
-    FileStream(String* path, FileMode mode);
 
     int32_t ReadImpl(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count);
     void WriteImpl(ArrayOf<uint8_t>* buffer, int32_t offset, int32_t count);
@@ -91,7 +90,6 @@ struct Path
     static String* GetFileName(String* path);
     static String* GetDirectoryName(String* path);
     static String* GetFileNameWithoutExtension(String* path);
-    static String* GetExtension(String* path);
     static void DefineClass(ro2ded::ClassBuilder<Path>& c);
 };
 

@@ -36,17 +36,6 @@ void Stream::WriteByte(uint8_t value)
     Write(one, 0, 1);
 }
 
-void Stream::CopyTo(Stream* destination, int32_t bufferSize)
-{
-    if (destination == nullptr)
-        ro2ded::RaiseArgumentNullException("destination");
-    if (bufferSize <= 0)
-        ro2ded::RaiseArgumentOutOfRangeException("bufferSize", "Positive number required.");
-    ArrayOf<uint8_t>* buffer = ArrayOf<uint8_t>::New(bufferSize);
-    for (int32_t n; (n = Read(buffer, 0, bufferSize)) > 0;)
-        destination->Write(buffer, 0, n);
-}
-
 void Stream::DefineClass(ro2ded::ClassBuilder<Stream>& c)
 {
     c.Name("mscorlib.dll", "System.IO", "Stream")
@@ -62,15 +51,7 @@ void Stream::DefineClass(ro2ded::ClassBuilder<Stream>& c)
         .Virtual("get_CanSeek", get_CanSeekSlot, &Stream::get_CanSeekImpl)
         .Method("ReadByte", &Stream::ReadByte)
         .Method("WriteByte", &Stream::WriteByte)
-        .Method("Dispose", &Stream::Dispose)
-        .Method("CopyTo", &Stream::CopyTo);
-}
-
-MemoryStream::MemoryStream(int32_t capacity)
-{
-    if (capacity < 0)
-        ro2ded::RaiseArgumentOutOfRangeException("capacity", "Non-negative number required.");
-    m_buffer = ArrayOf<uint8_t>::New(capacity);
+        .Method("Dispose", &Stream::Dispose);
 }
 
 MemoryStream::MemoryStream(ArrayOf<uint8_t>* buffer, bool writable)
@@ -195,28 +176,10 @@ ArrayOf<uint8_t>* MemoryStream::ToArray()
     return copy;
 }
 
-int64_t MemoryStream::Seek(int64_t offset, SeekOrigin origin)
-{
-    int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? m_position : m_length;
-    if (base + offset < 0)
-        RaiseIOException("An attempt was made to move the position before the beginning of the stream.");
-    set_PositionImpl(base + offset);
-    return m_position;
-}
-
-void MemoryStream::WriteTo(Stream* stream)
-{
-    if (stream == nullptr)
-        ro2ded::RaiseArgumentNullException("stream");
-    if (m_length > 0)
-        stream->Write(m_buffer, 0, m_length);
-}
-
 void MemoryStream::DefineClass(ro2ded::ClassBuilder<MemoryStream>& c)
 {
     c.Name("mscorlib.dll", "System.IO", "MemoryStream")
         .Parent<Stream>()
-        .Constructor<int32_t>()
         .Constructor<ArrayOf<uint8_t>*>()
         .Override(ReadSlot, &MemoryStream::ReadImpl)
         .Override(WriteSlot, &MemoryStream::WriteImpl)
@@ -228,8 +191,7 @@ void MemoryStream::DefineClass(ro2ded::ClassBuilder<MemoryStream>& c)
         .Method("get_Capacity", &MemoryStream::get_Capacity)
         .Method("set_Capacity", &MemoryStream::set_Capacity)
         .Method("GetBuffer", &MemoryStream::GetBuffer)
-        .Method("ToArray", &MemoryStream::ToArray)
-        .Method("WriteTo", &MemoryStream::WriteTo);
+        .Method("ToArray", &MemoryStream::ToArray);
 }
 
 IOException::IOException() : SystemException(String::New("I/O error occurred.")) {}

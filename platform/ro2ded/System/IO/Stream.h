@@ -47,7 +47,6 @@ struct Stream : Object
     int32_t ReadByte();
     void WriteByte(uint8_t value);
     // The rest of this stream into destination, through a buffer of that size.
-    void CopyTo(Stream* destination, int32_t bufferSize = 81920);
 
     void FlushImpl() {}
     void CloseImpl() {}
@@ -69,7 +68,6 @@ struct MemoryStream : Stream
     bool m_closed = false;
 
     MemoryStream() = default;
-    explicit MemoryStream(int32_t capacity);
     // Over the array itself, its whole length as data.
     explicit MemoryStream(ArrayOf<uint8_t>* buffer, bool writable = true);
 
@@ -86,8 +84,6 @@ struct MemoryStream : Stream
     // The storage itself (UnauthorizedAccessException when not exposable).
     ArrayOf<uint8_t>* GetBuffer();
     ArrayOf<uint8_t>* ToArray();
-    int64_t Seek(int64_t offset, SeekOrigin origin);
-    void WriteTo(Stream* stream);
     // Appends raw bytes (the native side's fast path).
     void WriteRaw(const uint8_t* bytes, int32_t count);
     const uint8_t* Data() const { return m_buffer != nullptr ? m_buffer->Data() : nullptr; }

@@ -111,11 +111,6 @@ StringBuilder* StringBuilder::Append(float value)
     return Append(reinterpret_cast<PrimitiveBody<float>*>(&value)->ToString());
 }
 
-StringBuilder* StringBuilder::Append(double value)
-{
-    return Append(reinterpret_cast<PrimitiveBody<double>*>(&value)->ToString());
-}
-
 StringBuilder* StringBuilder::Append(bool value)
 {
     return Append(value ? "True"_s : "False"_s);
@@ -140,16 +135,6 @@ StringBuilder* StringBuilder::AppendLine(String* value)
 StringBuilder* StringBuilder::AppendFormat(String* format, Object* arg0)
 {
     return Append(String::Format(format, arg0));
-}
-
-StringBuilder* StringBuilder::AppendFormat(String* format, Object* arg0, Object* arg1)
-{
-    return Append(String::Format(format, arg0, arg1));
-}
-
-StringBuilder* StringBuilder::AppendFormat(String* format, ArrayOf<Object*>* args)
-{
-    return Append(String::Format(format, args));
 }
 
 StringBuilder* StringBuilder::Insert(int32_t index, String* value)
@@ -214,8 +199,6 @@ void StringBuilder::DefineClass(ro2ded::ClassBuilder<StringBuilder>& c)
         .Method("Append", static_cast<StringBuilder* (StringBuilder::*)(float)>(&StringBuilder::Append))
         .Method("Append", static_cast<StringBuilder* (StringBuilder::*)(Object*)>(&StringBuilder::Append))
         .Method("AppendLine", static_cast<StringBuilder* (StringBuilder::*)(String*)>(&StringBuilder::AppendLine))
-        .Method("AppendFormat", static_cast<StringBuilder* (StringBuilder::*)(String*, ArrayOf<Object*>*)>(
-                                    &StringBuilder::AppendFormat))
         .Method("Insert", &StringBuilder::Insert)
         .Method("Remove", &StringBuilder::Remove)
         .Method("Replace", &StringBuilder::Replace)

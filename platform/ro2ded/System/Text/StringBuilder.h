@@ -45,15 +45,12 @@ struct StringBuilder : Object
     StringBuilder* Append(int32_t value);
     StringBuilder* Append(int64_t value);
     StringBuilder* Append(float value);
-    StringBuilder* Append(double value);
     StringBuilder* Append(bool value);
     // The object's ToString(); null appends nothing.
     StringBuilder* Append(Object* value);
     StringBuilder* AppendLine();
     StringBuilder* AppendLine(String* value);
     StringBuilder* AppendFormat(String* format, Object* arg0);
-    StringBuilder* AppendFormat(String* format, Object* arg0, Object* arg1);
-    StringBuilder* AppendFormat(String* format, ArrayOf<Object*>* args);
     StringBuilder* Insert(int32_t index, String* value);
     StringBuilder* Remove(int32_t startIndex, int32_t length);
     StringBuilder* Replace(String* oldValue, String* newValue);

@@ -7,10 +7,10 @@
 #include <mutex>
 #include <new>
 
+#include "Runtime/core/threads/PrefetchForWrite.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/RuntimeInternal.h"
-#include "Runtime/core/threads/PrefetchForWrite.h"
 
 namespace ro2ded
 {
@@ -292,11 +292,6 @@ int32_t Interlocked::CompareExchange(int32_t& location, int32_t value, int32_t c
     return expected;
 }
 
-int32_t Interlocked::Exchange(int32_t& location, int32_t value)
-{
-    return __atomic_exchange_n(&location, value, __ATOMIC_SEQ_CST);
-}
-
 int32_t Interlocked::Increment(int32_t& location)
 {
     return __atomic_add_fetch(&location, 1, __ATOMIC_SEQ_CST);
@@ -307,21 +302,6 @@ int32_t Interlocked::Decrement(int32_t& location)
     return __atomic_sub_fetch(&location, 1, __ATOMIC_SEQ_CST);
 }
 
-int32_t Interlocked::Add(int32_t& location, int32_t value)
-{
-    return __atomic_add_fetch(&location, value, __ATOMIC_SEQ_CST);
-}
-
-int64_t Interlocked::Increment(int64_t& location)
-{
-    return __atomic_add_fetch(&location, 1, __ATOMIC_SEQ_CST);
-}
-
-int64_t Interlocked::Add(int64_t& location, int64_t value)
-{
-    return __atomic_add_fetch(&location, value, __ATOMIC_SEQ_CST);
-}
-
 void Interlocked::DefineClass(ro2ded::ClassBuilder<Interlocked>& c)
 {
     c.Name("mscorlib.dll", "System.Threading", "Interlocked")
@@ -330,9 +310,7 @@ void Interlocked::DefineClass(ro2ded::ClassBuilder<Interlocked>& c)
         .Method("CompareExchange", static_cast<Object* (*)(Object*&, Object*, Object*)>(&Interlocked::CompareExchange))
         .Method("Exchange", static_cast<Object* (*)(Object*&, Object*)>(&Interlocked::Exchange))
         .Method("CompareExchange", static_cast<int32_t (*)(int32_t&, int32_t, int32_t)>(&Interlocked::CompareExchange))
-        .Method("Exchange", static_cast<int32_t (*)(int32_t&, int32_t)>(&Interlocked::Exchange))
         .Method("Increment", static_cast<int32_t (*)(int32_t&)>(&Interlocked::Increment))
-        .Method("Decrement", static_cast<int32_t (*)(int32_t&)>(&Interlocked::Decrement))
-        .Method("Add", static_cast<int32_t (*)(int32_t&, int32_t)>(&Interlocked::Add));
+        .Method("Decrement", static_cast<int32_t (*)(int32_t&)>(&Interlocked::Decrement));
 }
 } // namespace System::Threading

@@ -34,12 +34,8 @@ struct Interlocked : Object
     static Object* CompareExchange(Object*& location, Object* value, Object* comparand);
     static Object* Exchange(Object*& location, Object* value);
     static int32_t CompareExchange(int32_t& location, int32_t value, int32_t comparand);
-    static int32_t Exchange(int32_t& location, int32_t value);
     static int32_t Increment(int32_t& location);
     static int32_t Decrement(int32_t& location);
-    static int32_t Add(int32_t& location, int32_t value);
-    static int64_t Increment(int64_t& location);
-    static int64_t Add(int64_t& location, int64_t value);
 
     // Typed references for C++ callers.
     template <typename T> static T* CompareExchange(T*& location, T* value, T* comparand)

@@ -148,7 +148,7 @@ TEST_F(OrrinSdkControllerTest, ThePlayerMakesTheBridgeItsDelegate)
 
 // Launch: the shell's launch first, then the facade starts; its result
 // reaches the scripts in the next player-loop pass, not before.
-TEST_F(OrrinSdkControllerTest, LaunchStartsTheSdkAfterTheShell)
+TEST_F(OrrinSdkControllerTest, LaunchStartsTheSdkAfterTheShellAndTheChannelHearsTheBackground)
 {
     static std::vector<std::string>* calls = nullptr;
     std::vector<std::string> record;
@@ -193,6 +193,12 @@ TEST_F(OrrinSdkControllerTest, LaunchStartsTheSdkAfterTheShell)
     EXPECT_EQ("init", events[0].type);
     EXPECT_EQ("0", events[0].code);
     EXPECT_EQ("", events[0].data);
+    // Sent to the background and back, the channel hears both, in order.
+    StandInChannelSDK::calls().clear();
+    UIApplication::sharedApplication().handleEvent(UIApplicationEventEnterBackground);
+    UIApplication::sharedApplication().handleEvent(UIApplicationEventEnterForeground);
+    EXPECT_EQ((std::vector<std::string>{"applicationDidEnterBackground:", "applicationWillEnterForeground:"}),
+              StandInChannelSDK::calls());
     // The shell's scheduled start runs before the controller goes.
     loop.runDueItems();
     UIApplication::sharedApplication().reset();

@@ -119,12 +119,6 @@ template <typename T> struct HashSet : Object
         }
         ++_version;
     }
-    void UnionWith(HashSet* other)
-    {
-        ro2ded::NullCheck(other);
-        for (T value : *other)
-            Add(value);
-    }
 
     struct Iterator
     {
@@ -155,8 +149,7 @@ template <typename T> struct HashSet : Object
             .Method("Add", &HashSet::Add)
             .Method("Contains", &HashSet::Contains)
             .Method("Remove", &HashSet::Remove)
-            .Method("Clear", &HashSet::Clear)
-            .Method("UnionWith", &HashSet::UnionWith);
+            .Method("Clear", &HashSet::Clear);
     }
 
 private:
