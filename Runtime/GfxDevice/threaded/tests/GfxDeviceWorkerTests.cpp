@@ -514,6 +514,10 @@ TEST(GfxWorker, EveryOtherOperationReachesTheDeviceWithItsFields)
         c.Flush();
         c.ReleaseAsyncCommandArg(&asyncArg);
         c.ImmediateBegin(kPrimitiveTriangles, 1);
+        c.ImmediateNormal(0, 1, 0);
+        c.ImmediateColor(1, 0.5f, 0, 1);
+        c.ImmediateTexCoordAll(0.25f, 0.75f, 0);
+        c.ImmediateTexCoord(1, 0.5f, 0.5f, 0);
         c.ImmediateVertex(1, 2, 3);
         c.ImmediateEnd();
         GfxDevice& issuer = threaded ? static_cast<GfxDevice&>(c) : *r.device;
@@ -562,6 +566,10 @@ TEST(GfxWorker, EveryOtherOperationReachesTheDeviceWithItsFields)
             "Flush",
             "ReleaseAsyncCommandArg 93",
             "ImmediateBegin " + std::to_string(int(kPrimitiveTriangles)) + " 1",
+            "ImmediateNormal 0 100 0",
+            "ImmediateColor 100 50 0 100",
+            "ImmediateTexCoordAll 25 75 0",
+            "ImmediateTexCoord 1 50 50 0",
             "ImmediateVertex 100 200 300",
             "ImmediateEnd",
         };
@@ -601,6 +609,17 @@ TEST(GfxWorker, EveryOtherOperationReachesTheDeviceWithItsFields)
         EXPECT_EQ(color.object, static_cast<ClientRenderSurface*>(proxy.object)->real);
         c.ReleaseRenderSurfaceProxy(proxy);
         EXPECT_EQ(nullptr, proxy.object);
+
+        // A surface whose next unresolve is ignored loses its pending load.
+        GfxRenderTargetSetup onColor;
+        onColor.color[0] = other;
+        onColor.colorCount = 1;
+        c.SetRenderTargets(onColor);
+        const float black[4] = {0, 0, 0, 1};
+        c.Clear(1, black, 1.0f, 0);
+        c.IgnoreNextUnresolveOnRS(other);
+        EXPECT_EQ(int(kClientSurfaceLoadNone), static_cast<ClientRenderSurface*>(other.object)->loadState);
+        c.SetRenderTargets(backBuffer);
 
         // Copying its own state changes nothing.
         c.CopyState(c);
