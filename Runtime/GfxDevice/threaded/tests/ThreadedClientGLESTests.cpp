@@ -304,6 +304,18 @@ const char* kNullGeometryProgram = "#version 300 es\n"
                                    "void main() { o = _Color; }\n"
                                    "#endif\n";
 
+// The same triangle coloured by integer uniforms, in 255ths.
+const char* kIntegerUniformProgram = "#version 300 es\n"
+                                     "#ifdef VERTEX\n"
+                                     "void main() { gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1),\n"
+                                     "    float((gl_VertexID >> 1) * 4 - 1), 0.0, 1.0); }\n"
+                                     "#endif\n"
+                                     "#ifdef FRAGMENT\n"
+                                     "out lowp vec4 o;\nuniform highp ivec2 _Steps;\nuniform highp int _Count;\n"
+                                     "void main() { o = vec4(float(_Steps.x), float(_Steps.y), float(_Count), "
+                                     "255.0) / 255.0; }\n"
+                                     "#endif\n";
+
 // Pixels of a colour surface, the surface made the target for the read.
 std::vector<UInt8> ReadSurface(GfxDevice& device, RenderSurfaceHandle color, RenderSurfaceHandle depth, int w, int h)
 {
@@ -400,6 +412,20 @@ TEST_F(ThreadedClientGLES, CopiesMipsBackBuffersAndNullGeometryReachTheDeviceThr
         d.SetRenderTargets(setup);
         d.DrawIndexedNullGeometry(kPrimitiveTriangles, ib, 3, 1, 0);
         EXPECT_EQ(0, WrongPixels(ReadSurface(d, a, depth16, 16, 16), 0, 0, 255));
+
+        // Integer uniforms take the sheet's values.
+        SubProgram intRecord;
+        GpuProgram* intProgram = d.CreateGpuProgram(4, core::string(kIntegerUniformProgram), &intRecord);
+        ASSERT_NE(intProgram, nullptr);
+        ShaderPropertySheet steps;
+        steps.SetVector(FastPropertyName("_Steps"), Vector4f(51.0f, 102.0f, 0.0f, 0.0f));
+        steps.SetFloat(FastPropertyName("_Count"), 204.0f);
+        SetShadersThroughClient(d, intProgram, steps);
+        setup.color[0] = b;
+        d.SetRenderTargets(setup);
+        d.DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        EXPECT_EQ(0, WrongPixels(ReadSurface(d, b, depth16, 16, 16), 51, 102, 204));
+        d.DestroyGpuProgram(intProgram);
 
         // The device's GL names, asked for from the main thread.
         EXPECT_NE(nullptr, d.GetNativeTexturePointer(source));
