@@ -17,6 +17,7 @@
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureSheetBinding.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
@@ -1579,6 +1580,55 @@ TEST_F(GraphicsBindingsTest, CameraListsMainCameraAndRenderEvents)
     b->RemoveFromManager();
     DestroyCameraManager();
 }
+// A script's immediate-mode vertices, colours and texture coordinates reach
+// the device's immediate state between GL.Begin and GL.End; the model-view
+// matrix a script sets reads back over the identity world, and the culling
+// flag is the device's user backface mode.
+TEST_F(GraphicsBindingsTest, ScriptImmediateModeAndMatrixCallsReachTheDevice)
+{
+    using DazazEngine::GL;
+    const ImmediateModeState& immediate = device->GetImmediateModeState();
+    GL::Begin(4);
+    EXPECT_TRUE(immediate.IsOpen());
+    GL::Color(DazazEngine::Color{1.0f, 0.5f, 0.25f, 1.0f});
+    GL::TexCoord2(0.25f, 0.75f);
+    GL::Vertex3(0, 0, 0);
+    GL::TexCoord3(1, 0, 0);
+    GL::MultiTexCoord2(1, 0.5f, 0.5f);
+    GL::Vertex(DazazEngine::Vector3{1, 0, 0});
+    GL::TexCoord(DazazEngine::Vector3{0, 1, 0});
+    GL::MultiTexCoord3(1, 0, 1, 0);
+    GL::MultiTexCoord(2, DazazEngine::Vector3{1, 1, 0});
+    GL::Vertex3(0, 1, 0);
+    EXPECT_EQ(3, immediate.GetVertexCount());
+    GL::End();
+    EXPECT_FALSE(immediate.IsOpen());
+
+    DazazEngine::Matrix4x4 view = DazazEngine::Matrix4x4::Matrix4x4FromTRS(
+        DazazEngine::Vector3{1, 2, 3}, DazazEngine::Quaternion::identity(), DazazEngine::Vector3{1, 1, 1});
+    GL::LoadIdentity();
+    GL::set_modelview(view);
+    EXPECT_FLOAT_EQ(2.0f, GL::get_modelview().Get(1, 3));
+    EXPECT_FLOAT_EQ(2.0f, device->GetViewMatrix().Get(1, 3));
+    // A projection for the device: finite, the input left as it was.
+    const DazazEngine::Matrix4x4 projection = DazazEngine::Matrix4x4::Matrix4x4Perspective(60.0f, 1.5f, 0.3f, 100.0f);
+    const DazazEngine::Matrix4x4 gpu = GL::GetGPUProjectionMatrix(projection, true);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(std::isfinite(gpu.Get(i % 4, i / 4))) << i;
+
+    GL::set_invertCulling(true);
+    EXPECT_TRUE(GL::get_invertCulling());
+    EXPECT_TRUE(device->GetUserBackfaceMode());
+    GL::set_invertCulling(false);
+    EXPECT_FALSE(GL::get_invertCulling());
+    GL::set_wireframe(false);
+    EXPECT_FALSE(GL::get_wireframe());
+    GL::set_sRGBWrite(false);
+    EXPECT_FALSE(GL::get_sRGBWrite());
+    GL::Flush();
+    GL::RenderTargetBarrier();
+}
+
 // The managed drawing classes over the engine's own natives.
 TEST_F(GraphicsBindingsTest, ManagedGraphicsAndGLReachTheEngine)
 {
