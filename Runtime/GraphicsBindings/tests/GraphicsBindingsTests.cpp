@@ -851,6 +851,38 @@ TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
     EXPECT_EQ(1, CountLogged(log, "Trying to create a material from string - this is no longer supported."));
 }
 
+// In a linear project a material's colours blend through the sheet's own
+// interpolation: two equal colours give that colour back at any t, and the
+// blend of two colours lies between them as the script reads them.
+TEST_F(GraphicsBindingsTest, MaterialLerpOfColoursKeepsTheirColourSpace)
+{
+    for (const int colorSpace : {1, 0})
+    {
+        SCOPED_TRACE(colorSpace);
+        shader_sheet_test::LoadColorSpaceSettings(settings, colorSpace);
+        DazazEngine::Material* material = MakeMaterial();
+        DazazEngine::Material* start = MakeMaterial();
+        DazazEngine::Material* end = MakeMaterial();
+        start->MaterialSetColor(Id("_Color"), DazazEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+        end->MaterialSetColor(Id("_Color"), DazazEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+        for (const float t : {0.0f, 0.3f, 1.0f})
+        {
+            material->Lerp(start, end, t);
+            const DazazEngine::Color c = material->MaterialGetColor("_Color"_s);
+            EXPECT_NEAR(0.5f, c.r, 1e-4f) << t;
+            EXPECT_NEAR(1.0f, c.a, 1e-4f) << t;
+        }
+        end->MaterialSetColor(Id("_Color"), DazazEngine::Color{1.0f, 0.0f, 0.0f, 0.0f});
+        material->Lerp(start, end, 0.5f);
+        const DazazEngine::Color c = material->MaterialGetColor("_Color"_s);
+        EXPECT_GT(c.r, 0.5f);
+        EXPECT_LT(c.r, 1.0f);
+        EXPECT_GT(c.g, 0.0f);
+        EXPECT_LT(c.g, 0.5f);
+        EXPECT_NEAR(0.5f, c.a, 1e-4f);
+    }
+}
+
 TEST_F(GraphicsBindingsTest, LoadedMaterialTakesAColourFromScripts)
 {
     TempFolder folder("dazaz-material");
