@@ -610,6 +610,34 @@ TEST_F(GraphicsBindingsTest, ScriptCopiesOfTextureRegionsReachTheDevice)
     Object::Delete(b);
 }
 
+// A script's textures, vectors and matrices set on a property block and as
+// global values read back as set; a block refuses a null texture, a global
+// set to null reads as none.
+TEST_F(GraphicsBindingsTest, ScriptTexturesVectorsAndMatricesOnBlocksAndGlobalsReadBack)
+{
+    Texture2D* native =
+        static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemTexture));
+    auto* texture = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(native));
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->MaterialPropertyBlockSetTexture(Id("_MainTex"), texture);
+    EXPECT_EQ(texture, block->MaterialPropertyBlockGetTexture("_MainTex"_s));
+    ExpectManagedRaise<System::ArgumentNullException>(
+        [&] { block->MaterialPropertyBlockSetTexture(Id("_MainTex"), nullptr); });
+    EXPECT_EQ(texture, block->MaterialPropertyBlockGetTexture("_MainTex"_s));
+    block->MaterialPropertyBlockSetVector(Id("_Offset"), DazazEngine::Vector4{1, 2, 3, 4});
+    EXPECT_EQ(3.0f, block->MaterialPropertyBlockGetVector("_Offset"_s).z);
+    DazazEngine::Matrix4x4 matrix = DazazEngine::Matrix4x4::Matrix4x4Scale(DazazEngine::Vector3{2, 3, 4});
+    block->MaterialPropertyBlockSetMatrix(Id("_Placement"), matrix);
+    EXPECT_EQ(3.0f, block->MaterialPropertyBlockGetMatrix("_Placement"_s).Get(1, 1));
+    block->DestroyBlock();
+
+    DazazEngine::Shader::ShaderSetGlobalTexture(Id("_ScriptGlobalTex"), texture);
+    EXPECT_EQ(texture, DazazEngine::Shader::ShaderGetGlobalTexture("_ScriptGlobalTex"_s));
+    DazazEngine::Shader::ShaderSetGlobalTexture(Id("_ScriptGlobalTex"), nullptr);
+    EXPECT_EQ(nullptr, DazazEngine::Shader::ShaderGetGlobalTexture("_ScriptGlobalTex"_s));
+    Object::Delete(native);
+}
+
 TEST_F(GraphicsBindingsTest, DestroyedTextureLeavesNoIdInTheGlobalProperties)
 {
     ShaderPropertySheet& globals = *ShaderPassContext::GetGlobal().properties;
