@@ -332,6 +332,30 @@ TEST(ClientDirect, CallsTheDeviceAndNeverWritesTheMainStream)
     EXPECT_EQ(r.client->GetViewport().x, 11);
 }
 
+// Without a render thread the client's dynamic VBO hands out the device's
+// own chunks: what is written and drawn is the device's VBO's at once.
+TEST(ClientDirect, DynamicGeometryGoesStraightToTheDevicesVBO)
+{
+    RecordingClient r(false);
+    DynamicVBO& vbo = r.client->GetDynamicVBO();
+    DynamicVBOChunk chunk;
+    ASSERT_TRUE(vbo.AcquireChunk(12, 3, 3, kPrimitiveTriangles, chunk));
+    std::memset(chunk.vertexData, 0x5C, 36);
+    const UInt16 indices[3] = {0, 2, 1};
+    std::memcpy(chunk.indexData, indices, sizeof(indices));
+    vbo.FinishChunk(chunk, 3, 3);
+    DynamicDrawRange range = {};
+    range.vertexCount = 3;
+    range.indexCount = 3;
+    vbo.DrawChunk(chunk, 1, 1, nullptr, &range, 1);
+    RecordingDynamicVBO& real = r.device->VBO();
+    ASSERT_EQ(1u, real.committed.size());
+    EXPECT_EQ(std::vector<unsigned char>(36, 0x5C), real.committed[0].bytes);
+    EXPECT_EQ((std::vector<UInt16>{0, 2, 1}), real.committed[0].indices);
+    EXPECT_TRUE(real.committed[0].drawn);
+    EXPECT_EQ(r.client->GetMainStream().GetReadBuffer(), nullptr);
+}
+
 TEST(ClientProxies, OneLayoutOneProxyWhoseRealDeclarationComesAtTheFirstDraw)
 {
     RecordingClient r(false);
