@@ -1524,6 +1524,67 @@ TEST_F(GraphicsBindingsTest, CameraMatricesAndSortSettingsSetByScriptsStayUntilR
     EXPECT_EQ(GetGraphicsSettingsTransparencySortMode(), managed->get_transparencySortMode());
 }
 
+// The culling, non-jittered and stereo matrices a script sets stay until
+// their resets (stereo ones, without a VR device, even then); the aspect and replacement shader reset to the camera's
+// own; the camera-to-world matrix, velocity, target, path and stereo state read the engine camera; a viewport point
+// maps to pixels; SetupCurrent makes the camera the current one.
+TEST_F(GraphicsBindingsTest, CameraMatrixResetsConversionsAndCurrentThroughTheManagedCamera)
+{
+    CreateCameraManager();
+    GameObject* go = &Make("Eye")->GetGameObject();
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    go->AddComponentInternal(camera);
+    go->GetTransform()->SetPosition(Vector3f(10, 0, 0));
+    auto* managed = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(camera));
+    using DazazEngine::Matrix4x4;
+    const Matrix4x4 custom = Matrix4x4::Matrix4x4Scale(DazazEngine::Vector3{2, 3, 4});
+
+    managed->CameraSetCullingMatrix(custom);
+    EXPECT_FLOAT_EQ(3.0f, managed->CameraGetCullingMatrix().Get(1, 1));
+    managed->CameraResetCullingMatrix();
+    EXPECT_NE(3.0f, managed->CameraGetCullingMatrix().Get(1, 1));
+    managed->CameraSetNonJitteredProjectionMatrix(custom);
+    EXPECT_FLOAT_EQ(4.0f, managed->CameraGetNonJitteredProjectionMatrix().Get(2, 2));
+    using Eye = DazazEngine::Camera::StereoscopicEye;
+    managed->CameraSetStereoProjectionMatrix(Eye::Left, custom);
+    EXPECT_FLOAT_EQ(2.0f, managed->CameraGetStereoProjectionMatrix(Eye::Left).Get(0, 0));
+    // Without a VR device the eyes have no computed matrices to go back to:
+    // the resets leave the last ones.
+    managed->ResetStereoProjectionMatrices();
+    managed->ResetStereoViewMatrices();
+    EXPECT_FLOAT_EQ(2.0f, managed->CameraGetStereoProjectionMatrix(Eye::Left).Get(0, 0));
+
+    EXPECT_FLOAT_EQ(10.0f, managed->CameraGetCameraToWorldMatrix().Get(0, 3));
+    EXPECT_EQ(0.0f, managed->CameraGetVelocity().x);
+    EXPECT_EQ(nullptr, managed->get_activeTexture());
+    EXPECT_EQ(camera->GetRenderingPath(), managed->get_actualRenderingPath());
+    EXPECT_FALSE(managed->get_stereoEnabled());
+    EXPECT_EQ(2, managed->get_stereoActiveEye());
+
+    const float ownAspect = managed->get_aspect();
+    managed->set_aspect(3.0f);
+    EXPECT_FLOAT_EQ(3.0f, managed->get_aspect());
+    managed->CameraResetAspect();
+    EXPECT_FLOAT_EQ(ownAspect, managed->get_aspect());
+
+    auto* replacement = static_cast<DazazEngine::Shader*>(GetScriptingWrapper(GetShader()));
+    managed->SetReplacementShader(replacement, "RenderType"_s);
+    EXPECT_EQ(GetShader()->GetInstanceID(), camera->GetReplacementShaderID());
+    managed->CameraResetReplacementShader();
+    EXPECT_EQ(kInstanceIDNone, camera->GetReplacementShaderID());
+
+    const DazazEngine::Vector3 middle = managed->CameraViewportToScreenPoint(DazazEngine::Vector3{0.5f, 0.5f, 3});
+    EXPECT_FLOAT_EQ(float(managed->get_pixelWidth()) / 2.0f, middle.x);
+    EXPECT_FLOAT_EQ(float(managed->get_pixelHeight()) / 2.0f, middle.y);
+    EXPECT_FLOAT_EQ(3.0f, middle.z);
+
+    DazazEngine::Camera::SetupCurrent(managed);
+    EXPECT_EQ(managed, DazazEngine::Camera::get_current());
+    DazazEngine::Camera::SetupCurrent(nullptr);
+    DestroyCameraManager();
+}
+
 TEST_F(GraphicsBindingsTest, CameraSettingsWithRulesOfTheirOwn)
 {
     Camera* camera = CreateObject<Camera>();
