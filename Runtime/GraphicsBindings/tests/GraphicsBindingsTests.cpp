@@ -638,6 +638,28 @@ TEST_F(GraphicsBindingsTest, ScriptTexturesVectorsAndMatricesOnBlocksAndGlobalsR
     Object::Delete(native);
 }
 
+// A material's vector and matrix arrays from a script read back element by
+// element.
+TEST_F(GraphicsBindingsTest, MaterialVectorAndMatrixArraysReadBack)
+{
+    DazazEngine::Material* material = MakeMaterial();
+    auto* vectors = System::ArrayOf<DazazEngine::Vector4>::New(3);
+    for (int i = 0; i < 3; ++i)
+        vectors->Data()[i] = DazazEngine::Vector4{float(i), float(i) + 0.5f, 0, 1};
+    material->MaterialSetVectorArray(Id("_Points"), vectors);
+    System::ArrayOf<DazazEngine::Vector4>* readVectors = material->MaterialGetVectorArray("_Points"_s);
+    ASSERT_EQ(3, readVectors->get_Length());
+    EXPECT_EQ(2.5f, readVectors->Data()[2].y);
+    auto* matrices = System::ArrayOf<DazazEngine::Matrix4x4>::New(2);
+    matrices->Data()[0] = DazazEngine::Matrix4x4::Matrix4x4Scale(DazazEngine::Vector3{2, 2, 2});
+    matrices->Data()[1] = DazazEngine::Matrix4x4::Matrix4x4Scale(DazazEngine::Vector3{5, 6, 7});
+    material->MaterialSetMatrixArray(Id("_Bones"), matrices);
+    System::ArrayOf<DazazEngine::Matrix4x4>* readMatrices = material->MaterialGetMatrixArray("_Bones"_s);
+    ASSERT_EQ(2, readMatrices->get_Length());
+    EXPECT_EQ(6.0f, readMatrices->Data()[1].Get(1, 1));
+    EXPECT_EQ(2.0f, readMatrices->Data()[0].Get(2, 2));
+}
+
 TEST_F(GraphicsBindingsTest, DestroyedTextureLeavesNoIdInTheGlobalProperties)
 {
     ShaderPropertySheet& globals = *ShaderPassContext::GetGlobal().properties;
