@@ -578,6 +578,10 @@ TEST_F(GraphicsBindingsTest, GlobalValuesAndTheKeywordLimit)
         DazazEngine::Shader::EnableKeyword(String::New(("KEYWORD_" + std::to_string(i)).c_str()));
     EXPECT_EQ(1, CountLogged(log, "Maximum number (256) of shader keywords exceeded"));
     EXPECT_TRUE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_0"_s));
+    // A global keyword a script turns off reads off; the others stay on.
+    DazazEngine::Shader::DisableKeyword("KEYWORD_0"_s);
+    EXPECT_FALSE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_0"_s));
+    EXPECT_TRUE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_1"_s));
 }
 
 // A script's copy of a texture region reaches the device with the region
