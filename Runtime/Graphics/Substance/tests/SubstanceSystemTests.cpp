@@ -81,6 +81,20 @@ TEST_F(SubstanceSystemTest, AMaterialIsLinkedGeneratedAndUploadedOnTheMainThread
     EXPECT_EQ((std::vector<UInt8>{0, 0, 255, 255}), LastTexel(texture));
 }
 
+// A generated texture stored without its owner is given the material that
+// holds it when the material wakes, and is generated for it.
+TEST_F(SubstanceSystemTest, ATextureStoredWithoutItsOwnerTakesTheMaterialThatHoldsIt)
+{
+    ProceduralMaterial* material = MakeMaterial(kPackage, "A", ColourInputs(), {21}, 1, 0, false);
+    ProceduralTexture* texture = TextureOf(material, 0);
+    texture->SetOwnerMaterial(kInstanceIDNone);
+    material->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(material->GetInstanceID(), texture->GetOwnerMaterial());
+    Pump();
+    EXPECT_FALSE(material->IsBroken());
+    EXPECT_TRUE(texture->HasGeneratedData());
+}
+
 // An integer input set beyond an int reaches the kit as the largest int (the
 // kit colours by the value / 255: full red), not as whatever a plain
 // conversion gives.
