@@ -389,6 +389,20 @@ TEST_F(ThreadedClientGLES, CopiesMipsBackBuffersAndNullGeometryReachTheDeviceThr
         // Mip 1 holds the red only once the chain was generated.
         EXPECT_EQ(0, WrongPixels(ReadSurface(d, c, depth8, 8, 8), 255, 0, 0));
 
+        // A target that makes its own mips (0x82) gets them when it is left.
+        const TextureID autoID = d.CreateTextureID();
+        RenderSurfaceHandle autoMips = d.CreateRenderColorSurface(autoID, 16, 16, 1, 1, kTexDim2D, 0, 0x82);
+        setup.color[0] = autoMips;
+        d.SetRenderTargets(setup);
+        const float blue[4] = {0, 0, 1, 1};
+        d.Clear(1, blue, 1.0f, 0);
+        setup.color[0] = b;
+        d.SetRenderTargets(setup);
+        d.Clear(1, red, 1.0f, 0);
+        d.CopyTextureElement(autoID, 0, 1, 5, mipCopy, 0, 0, 1);
+        EXPECT_EQ(0, WrongPixels(ReadSurface(d, c, depth8, 8, 8), 0, 0, 255));
+        d.DestroyRenderSurface(autoMips);
+
         // Null geometry, indexed and not, coloured by the sheet.
         SubProgram record;
         GpuProgram* program = d.CreateGpuProgram(4, core::string(kNullGeometryProgram), &record);
