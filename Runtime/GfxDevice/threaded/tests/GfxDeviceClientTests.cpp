@@ -356,6 +356,31 @@ TEST(ClientDirect, DynamicGeometryGoesStraightToTheDevicesVBO)
     EXPECT_EQ(r.client->GetMainStream().GetReadBuffer(), nullptr);
 }
 
+// One client takes another's state: its matrices and sRGB writes, with its
+// own active targets cleared.
+TEST(ClientDirect, CopyingAnotherClientsStateTakesItsMatricesAndSRGBAndDropsTheTargets)
+{
+    RecordingClient from(false);
+    RecordingClient to(false);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    from.client->SetViewMatrix(view);
+    from.client->SetSRGBWrite(true);
+    RenderSurfaceHandle color = to.client->CreateRenderColorSurface(TextureID(3), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    to.client->SetRenderTargets(setup);
+    ASSERT_EQ(1, to.client->GetActiveRenderTargetCount());
+
+    to.client->CopyState(*from.client);
+    EXPECT_FLOAT_EQ(2.0f, to.client->GetViewMatrix().Get(1, 3));
+    EXPECT_TRUE(to.client->GetSRGBWrite());
+    EXPECT_EQ(0, to.client->GetActiveRenderTargetCount());
+    EXPECT_EQ(nullptr, to.client->GetActiveRenderColorSurface(0).object);
+    to.client->DeallocRenderSurface(color.object);
+}
+
 TEST(ClientProxies, OneLayoutOneProxyWhoseRealDeclarationComesAtTheFirstDraw)
 {
     RecordingClient r(false);
