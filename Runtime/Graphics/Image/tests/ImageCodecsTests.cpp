@@ -226,6 +226,28 @@ TEST(ImageCodecs, JpegApplicationMarkersAreSkipped)
     EXPECT_EQ(1, log.CountMessages("the texture holds the error image", kLogTypeWarning));
 }
 
+// An encoded JPEG larger than the encoder's 64 KiB output buffer comes out
+// whole: it decodes to its size.
+TEST(ImageCodecs, AJpegLargerThanTheOutputBufferIsWhole)
+{
+    Image noise(512, 512, 3);
+    UInt32 state = 12345;
+    for (int i = 0; i < 512 * 512 * 3; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        noise.data[i] = UInt8(state >> 24);
+    }
+    dynamic_array<UInt8> jpg;
+    ASSERT_TRUE(EncodeImageToJPG(noise, jpg, 100));
+    ASSERT_GT(jpg.size(), 3u * 65535u);
+    EXPECT_EQ(0xD9, jpg[jpg.size() - 1]);
+    FakeLoadTarget texture;
+    ASSERT_TRUE(LoadImageIntoTexture(texture, jpg.data(), jpg.size(), false, false));
+    EXPECT_FALSE(texture.HoldsErrorImage());
+    EXPECT_EQ(512, texture.width);
+    EXPECT_EQ(512, texture.height);
+}
+
 TEST(ImageCodecs, JpegEncodeAndDecode)
 {
     // A smooth picture, so that the lossy round trip stays close.
