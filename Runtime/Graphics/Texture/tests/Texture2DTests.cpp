@@ -616,6 +616,25 @@ TEST_F(Texture2DTest, PaddedCompressedUploadKeepsTheBlocksAndZerosTheRest)
     Object::Delete(dxt);
 }
 
+// A half-float texture reads back by pixel in its own values, above 1
+// included.
+TEST_F(Texture2DTest, HalfFloatPixelsReadBackTheirValues)
+{
+    Texture2D* half = Make();
+    ASSERT_TRUE(half->InitTexture(2, 2, 17, 0, 1, -1, 0));
+    // 0.5, 2.0, 0.25, 1.0 as halves, in every texel.
+    const UInt16 texel[4] = {0x3800, 0x4000, 0x3400, 0x3C00};
+    UInt8* data = half->GetTextureData()->GetData();
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(data + i * 8, texel, 8);
+    const ColorRGBA c = half->GetPixel(0, 1, 1);
+    EXPECT_EQ(0.5f, c.r);
+    EXPECT_EQ(2.0f, c.g);
+    EXPECT_EQ(0.25f, c.b);
+    EXPECT_EQ(1.0f, c.a);
+    Object::Delete(half);
+}
+
 // A punch-through ETC2 texture the device cannot sample is decoded to RGBA32
 // for upload and read back by pixel: an opaque block with its colour, a
 // block whose flag is clear as transparent black.
