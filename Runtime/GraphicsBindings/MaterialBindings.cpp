@@ -193,29 +193,13 @@ bool GetShaderPassEnabled(ScriptingObjectPtr self, ScriptingStringPtr pass)
 }
 
 // Numbers, colours and vectors of start, blended towards end's values (0 and
-// zeros where end lacks them).
+// zeros where end lacks them) in the sheet's own colour handling.
 void Lerp(ScriptingObjectPtr self, ScriptingObjectPtr start, ScriptingObjectPtr end, float t)
 {
     Material& target = Self(self);
     Material& from = GetNativeOrRaise<Material>(start);
     Material& to = GetNativeOrRaise<Material>(end);
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    const ShaderPropertySheet& fromSheet = from.GetProperties();
-    const ShaderPropertySheet& toSheet = to.GetProperties();
-    for (int p = fromSheet.GetRangeBegin(kShaderPropFloat); p < fromSheet.GetRangeEnd(kShaderPropFloat); ++p)
-    {
-        const int other = toSheet.FindPropertyIndex(NameOf(fromSheet.GetName(p)), kShaderPropFloat);
-        const float endValue = other >= 0 ? toSheet.GetFloat(other) : 0.0f;
-        target.SetFloat(NameOf(fromSheet.GetName(p)), fromSheet.GetFloat(p) * (1.0f - t) + endValue * t);
-    }
-    for (int p = fromSheet.GetRangeBegin(kShaderPropVector); p < fromSheet.GetRangeEnd(kShaderPropVector); ++p)
-    {
-        if (ShaderPropertySheet::DescriptorCount(fromSheet.GetDescriptor(p)) != 1)
-            continue;
-        const int other = toSheet.FindPropertyIndex(NameOf(fromSheet.GetName(p)), kShaderPropVector);
-        const Vector4f endValue = other >= 0 ? toSheet.GetVector(other) : Vector4f(0, 0, 0, 0);
-        target.SetVector(NameOf(fromSheet.GetName(p)), fromSheet.GetVector(p) * (1.0f - t) + endValue * t);
-    }
+    target.Lerp(from, to, t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t));
 }
 
 int GetPassCount(ScriptingObjectPtr self)

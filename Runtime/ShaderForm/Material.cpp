@@ -961,6 +961,25 @@ void Material::CopyPropertiesFromMaterial(Material& source)
     m_SharedData->flags |= SharedMaterialData::kStateStale;
 }
 
+void Material::Lerp(Material& start, Material& end, float t)
+{
+    start.EnsurePropertiesReady();
+    end.EnsurePropertiesReady();
+    EnsurePropertiesReady();
+    MakeSharedDataUnique();
+    // Copies: start or end may be this material, whose sheet is written.
+    const ShaderPropertySheet from(kMemTempAlloc, start.m_SharedData->properties);
+    const ShaderPropertySheet to(kMemTempAlloc, end.m_SharedData->properties);
+    m_SharedData->properties.Lerp(from, to, t);
+    for (const ShaderPropertyType type : {kShaderPropFloat, kShaderPropVector})
+        for (int p = from.GetRangeBegin(type); p < from.GetRangeEnd(type); ++p)
+        {
+            FastPropertyName name;
+            name.index = from.GetName(p);
+            PropertyChanged(name);
+        }
+}
+
 UInt32 Material::ComputeCRC()
 {
     EnsureSharedData();

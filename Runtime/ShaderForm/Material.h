@@ -155,6 +155,9 @@ public:
     Vector4f GetTextureScaleAndOffset(FastPropertyName name);
     bool HasProperty(FastPropertyName name);
     void CopyPropertiesFromMaterial(Material& source);
+    // This material's numbers and vectors blended from start's towards end's
+    // (ShaderPropertySheet::Lerp); t is taken as given.
+    void Lerp(Material& start, Material& end, float t);
     UInt32 ComputeCRC();
     const ShaderPropertySheet& GetProperties();
 

@@ -33,7 +33,6 @@ public:
     explicit CommandEncoder(CommandBuffer& buffer) : m_Buffer(&buffer) {}
     ~CommandEncoder() override;
     void endEncoding();
-    bool ended() const { return m_Ended; }
     const std::vector<RecordedCall>& calls() const { return m_Calls; }
     // Number of recorded calls of 'name'.
     int CountCalls(const std::string& name) const;
@@ -122,7 +121,6 @@ public:
     explicit CommandQueue(Device& device);
     ~CommandQueue() override;
     CommandBuffer* commandBuffer();
-    Device& device() { return *m_Device; }
 
 private:
     friend class CommandBuffer;
@@ -155,7 +153,6 @@ public:
     BlitCommandEncoder* blitCommandEncoder();
 
     const std::vector<CommandEncoder*>& encoders() const { return m_Encoders; }
-    CommandQueue& queue() { return *m_Queue; }
 
 private:
     friend struct GpuThread;

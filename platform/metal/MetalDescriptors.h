@@ -206,7 +206,6 @@ public:
 class Class
 {
 public:
-    const char* name() const { return m_Name; }
     Object* alloc_init() const { return m_Make(); }
     bool instancesRespondToProperty(const char* property) const;
 

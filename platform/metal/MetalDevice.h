@@ -73,7 +73,6 @@ class ComputePipelineState : public Object
 public:
     explicit ComputePipelineState(Function* f) : m_Function(Retain(f)) {}
     ~ComputePipelineState() override { Release(m_Function); }
-    Function* function() const { return m_Function; }
     std::uint32_t maxTotalThreadsPerThreadgroup() const { return 512; }
 
 private:

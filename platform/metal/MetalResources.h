@@ -43,7 +43,6 @@ public:
     std::uint32_t mipmapLevelCount() const { return m_Levels; }
     std::uint32_t arrayLength() const { return m_ArrayLength; }
     std::uint32_t sampleCount() const { return m_Samples; }
-    std::uint32_t usage() const { return m_Usage; }
     // Slices of one level: array length, times 6 for cubes.
     std::uint32_t sliceCount() const;
 

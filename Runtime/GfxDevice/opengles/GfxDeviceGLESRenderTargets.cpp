@@ -120,7 +120,19 @@ int GfxDeviceGLES::GetActiveRenderTargetCount() const
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GetFramebufferState().SetBackBufferSurfacesCreate(color, depth);
+    // The display records take the given surfaces' fields but keep their own
+    // shared count: they never release those GL objects, and a copied count
+    // would be freed with its surface and again with the device.
+    RenderSurfaceGLES* display[2] = {static_cast<RenderSurfaceGLES*>(m_BackBufferColor.object),
+                                     static_cast<RenderSurfaceGLES*>(m_BackBufferDepth.object)};
+    int* ownCounts[2] = {};
+    for (int i = 0; i < 2; ++i)
+        if (display[i] != nullptr)
+            ownCounts[i] = display[i]->sharedCount;
     GfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    for (int i = 0; i < 2; ++i)
+        if (display[i] != nullptr)
+            display[i]->sharedCount = ownCounts[i];
 }
 
 int GfxDeviceGLES::RenderSurfaceStructMemorySize(bool)

@@ -53,14 +53,6 @@ void DisplayListPatchTables::Clear()
     std::memset(totals, 0, sizeof(totals));
 }
 
-bool DisplayListPatchTables::Empty() const
-{
-    for (const dynamic_array<DisplayListPatch>& t : tables)
-        if (!t.empty())
-            return false;
-    return true;
-}
-
 void DisplayListPatchTables::Add(DisplayListPatchKind kind, const DisplayListPatch& patch)
 {
     tables[kind].push_back(patch);

@@ -56,7 +56,6 @@ struct DisplayListPatchTables
     UInt64 totals[5] = {};
 
     void Clear();
-    bool Empty() const;
     void Add(DisplayListPatchKind kind, const DisplayListPatch& patch);
 };
 

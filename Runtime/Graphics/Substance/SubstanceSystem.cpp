@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
+#include "Runtime/Graphics/Image/ImageEncoders.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -623,22 +624,8 @@ void SubstanceSystem::ServeTextureRequest()
     {
         if (texture->ExtractImage(image, ImageReference::kBlitBilinear, false, 0))
         {
-            if (texture->GetUsageMode() == 3 && image.data != nullptr && image.format == kTexFormatRGBA32)
-            {
-                for (int y = 0; y < image.height; ++y)
-                {
-                    UInt8* p = image.data + size_t(y) * image.rowBytes;
-                    for (int x = 0; x < image.width; ++x, p += 4)
-                    {
-                        const float nx = p[3] / 127.5f - 1.0f, ny = p[1] / 127.5f - 1.0f;
-                        const float z2 = 1.0f - nx * nx - ny * ny;
-                        const float z = 255.0f * std::sqrt(z2 > 0 ? z2 : 0.0f);
-                        p[0] = p[3];
-                        p[2] = UInt8(z > 255.0f ? 255.0f : z);
-                        p[3] = 255;
-                    }
-                }
-            }
+            if (texture->GetUsageMode() == 3 && image.format == kTexFormatRGBA32)
+                UnpackNormalMap(image);
             image.FlipImageY();
             filled = true;
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -145,6 +147,38 @@ TEST_F(ComputeShaderBindingsTest, ValuesBuffersAndDispatchReachTheEngineShader)
     EXPECT_EQ(scope->device.dispatches.back().offset, 4u);
     buffer->Release();
 }
+// Integers, vectors and float arrays from a script land at the parameter's
+// offset and never past the parameter's own size.
+TEST_F(ComputeShaderBindingsTest, IntegersVectorsAndArraysStayInsideTheirParameter)
+{
+    const UInt8* data = native->GetConstantBufferData();
+    std::vector<UInt8> before(data, data + 16);
+    auto intAt = [&](int offset)
+    {
+        SInt32 v;
+        std::memcpy(&v, data + offset, 4);
+        return v;
+    };
+    auto floatAt = [&](int offset)
+    {
+        float v;
+        std::memcpy(&v, data + offset, 4);
+        return v;
+    };
+    shader->SetInt(String::New("_Scale"), 7);
+    EXPECT_EQ(7, intAt(4));
+    shader->SetVector(String::New("_Scale"), DazazEngine::Vector4{9, 8, 7, 6});
+    EXPECT_EQ(9.0f, floatAt(4));
+    auto* floats = System::ArrayOf<float>::New(2);
+    floats->Data()[0] = 5.0f;
+    floats->Data()[1] = 6.0f;
+    shader->SetFloats(String::New("_Scale"), floats);
+    EXPECT_EQ(5.0f, floatAt(4));
+    // The 4-byte parameter's neighbours are untouched.
+    for (int i : {0, 1, 2, 3, 8, 9, 15})
+        EXPECT_EQ(before[size_t(i)], data[i]) << i;
+}
+
 // Group counts below zero are refused with a line naming the count; the
 // device sees no dispatch. Zero groups dispatch nothing but are allowed.
 TEST_F(ComputeShaderBindingsTest, NegativeGroupCountsAreRefused)

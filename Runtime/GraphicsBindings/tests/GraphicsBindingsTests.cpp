@@ -17,6 +17,7 @@
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureSheetBinding.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
@@ -577,6 +578,10 @@ TEST_F(GraphicsBindingsTest, GlobalValuesAndTheKeywordLimit)
         DazazEngine::Shader::EnableKeyword(String::New(("KEYWORD_" + std::to_string(i)).c_str()));
     EXPECT_EQ(1, CountLogged(log, "Maximum number (256) of shader keywords exceeded"));
     EXPECT_TRUE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_0"_s));
+    // A global keyword a script turns off reads off; the others stay on.
+    DazazEngine::Shader::DisableKeyword("KEYWORD_0"_s);
+    EXPECT_FALSE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_0"_s));
+    EXPECT_TRUE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_1"_s));
 }
 
 // A script's copy of a texture region reaches the device with the region
@@ -607,6 +612,56 @@ TEST_F(GraphicsBindingsTest, ScriptCopiesOfTextureRegionsReachTheDevice)
     }
     Object::Delete(a);
     Object::Delete(b);
+}
+
+// A script's textures, vectors and matrices set on a property block and as
+// global values read back as set; a block refuses a null texture, a global
+// set to null reads as none.
+TEST_F(GraphicsBindingsTest, ScriptTexturesVectorsAndMatricesOnBlocksAndGlobalsReadBack)
+{
+    Texture2D* native =
+        static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemTexture));
+    auto* texture = static_cast<DazazEngine::Texture*>(GetScriptingWrapper(native));
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->MaterialPropertyBlockSetTexture(Id("_MainTex"), texture);
+    EXPECT_EQ(texture, block->MaterialPropertyBlockGetTexture("_MainTex"_s));
+    ExpectManagedRaise<System::ArgumentNullException>(
+        [&] { block->MaterialPropertyBlockSetTexture(Id("_MainTex"), nullptr); });
+    EXPECT_EQ(texture, block->MaterialPropertyBlockGetTexture("_MainTex"_s));
+    block->MaterialPropertyBlockSetVector(Id("_Offset"), DazazEngine::Vector4{1, 2, 3, 4});
+    EXPECT_EQ(3.0f, block->MaterialPropertyBlockGetVector("_Offset"_s).z);
+    DazazEngine::Matrix4x4 matrix = DazazEngine::Matrix4x4::Matrix4x4Scale(DazazEngine::Vector3{2, 3, 4});
+    block->MaterialPropertyBlockSetMatrix(Id("_Placement"), matrix);
+    EXPECT_EQ(3.0f, block->MaterialPropertyBlockGetMatrix("_Placement"_s).Get(1, 1));
+    block->DestroyBlock();
+
+    DazazEngine::Shader::ShaderSetGlobalTexture(Id("_ScriptGlobalTex"), texture);
+    EXPECT_EQ(texture, DazazEngine::Shader::ShaderGetGlobalTexture("_ScriptGlobalTex"_s));
+    DazazEngine::Shader::ShaderSetGlobalTexture(Id("_ScriptGlobalTex"), nullptr);
+    EXPECT_EQ(nullptr, DazazEngine::Shader::ShaderGetGlobalTexture("_ScriptGlobalTex"_s));
+    Object::Delete(native);
+}
+
+// A material's vector and matrix arrays from a script read back element by
+// element.
+TEST_F(GraphicsBindingsTest, MaterialVectorAndMatrixArraysReadBack)
+{
+    DazazEngine::Material* material = MakeMaterial();
+    auto* vectors = System::ArrayOf<DazazEngine::Vector4>::New(3);
+    for (int i = 0; i < 3; ++i)
+        vectors->Data()[i] = DazazEngine::Vector4{float(i), float(i) + 0.5f, 0, 1};
+    material->MaterialSetVectorArray(Id("_Points"), vectors);
+    System::ArrayOf<DazazEngine::Vector4>* readVectors = material->MaterialGetVectorArray("_Points"_s);
+    ASSERT_EQ(3, readVectors->get_Length());
+    EXPECT_EQ(2.5f, readVectors->Data()[2].y);
+    auto* matrices = System::ArrayOf<DazazEngine::Matrix4x4>::New(2);
+    matrices->Data()[0] = DazazEngine::Matrix4x4::Matrix4x4Scale(DazazEngine::Vector3{2, 2, 2});
+    matrices->Data()[1] = DazazEngine::Matrix4x4::Matrix4x4Scale(DazazEngine::Vector3{5, 6, 7});
+    material->MaterialSetMatrixArray(Id("_Bones"), matrices);
+    System::ArrayOf<DazazEngine::Matrix4x4>* readMatrices = material->MaterialGetMatrixArray("_Bones"_s);
+    ASSERT_EQ(2, readMatrices->get_Length());
+    EXPECT_EQ(6.0f, readMatrices->Data()[1].Get(1, 1));
+    EXPECT_EQ(2.0f, readMatrices->Data()[0].Get(2, 2));
 }
 
 TEST_F(GraphicsBindingsTest, DestroyedTextureLeavesNoIdInTheGlobalProperties)
@@ -848,6 +903,38 @@ TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
     materials.push_back(static_cast<Material*>(fromText->GetCachedPtr()));
     EXPECT_NE(nullptr, fromText->GetCachedPtr());
     EXPECT_EQ(1, CountLogged(log, "Trying to create a material from string - this is no longer supported."));
+}
+
+// In a linear project a material's colours blend through the sheet's own
+// interpolation: two equal colours give that colour back at any t, and the
+// blend of two colours lies between them as the script reads them.
+TEST_F(GraphicsBindingsTest, MaterialLerpOfColoursKeepsTheirColourSpace)
+{
+    for (const int colorSpace : {1, 0})
+    {
+        SCOPED_TRACE(colorSpace);
+        shader_sheet_test::LoadColorSpaceSettings(settings, colorSpace);
+        DazazEngine::Material* material = MakeMaterial();
+        DazazEngine::Material* start = MakeMaterial();
+        DazazEngine::Material* end = MakeMaterial();
+        start->MaterialSetColor(Id("_Color"), DazazEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+        end->MaterialSetColor(Id("_Color"), DazazEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+        for (const float t : {0.0f, 0.3f, 1.0f})
+        {
+            material->Lerp(start, end, t);
+            const DazazEngine::Color c = material->MaterialGetColor("_Color"_s);
+            EXPECT_NEAR(0.5f, c.r, 1e-4f) << t;
+            EXPECT_NEAR(1.0f, c.a, 1e-4f) << t;
+        }
+        end->MaterialSetColor(Id("_Color"), DazazEngine::Color{1.0f, 0.0f, 0.0f, 0.0f});
+        material->Lerp(start, end, 0.5f);
+        const DazazEngine::Color c = material->MaterialGetColor("_Color"_s);
+        EXPECT_GT(c.r, 0.5f);
+        EXPECT_LT(c.r, 1.0f);
+        EXPECT_GT(c.g, 0.0f);
+        EXPECT_LT(c.g, 0.5f);
+        EXPECT_NEAR(0.5f, c.a, 1e-4f);
+    }
 }
 
 TEST_F(GraphicsBindingsTest, LoadedMaterialTakesAColourFromScripts)
@@ -1494,6 +1581,67 @@ TEST_F(GraphicsBindingsTest, CameraMatricesAndSortSettingsSetByScriptsStayUntilR
     EXPECT_EQ(GetGraphicsSettingsTransparencySortMode(), managed->get_transparencySortMode());
 }
 
+// The culling, non-jittered and stereo matrices a script sets stay until
+// their resets (stereo ones, without a VR device, even then); the aspect and replacement shader reset to the camera's
+// own; the camera-to-world matrix, velocity, target, path and stereo state read the engine camera; a viewport point
+// maps to pixels; SetupCurrent makes the camera the current one.
+TEST_F(GraphicsBindingsTest, CameraMatrixResetsConversionsAndCurrentThroughTheManagedCamera)
+{
+    CreateCameraManager();
+    GameObject* go = &Make("Eye")->GetGameObject();
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    go->AddComponentInternal(camera);
+    go->GetTransform()->SetPosition(Vector3f(10, 0, 0));
+    auto* managed = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(camera));
+    using DazazEngine::Matrix4x4;
+    const Matrix4x4 custom = Matrix4x4::Matrix4x4Scale(DazazEngine::Vector3{2, 3, 4});
+
+    managed->CameraSetCullingMatrix(custom);
+    EXPECT_FLOAT_EQ(3.0f, managed->CameraGetCullingMatrix().Get(1, 1));
+    managed->CameraResetCullingMatrix();
+    EXPECT_NE(3.0f, managed->CameraGetCullingMatrix().Get(1, 1));
+    managed->CameraSetNonJitteredProjectionMatrix(custom);
+    EXPECT_FLOAT_EQ(4.0f, managed->CameraGetNonJitteredProjectionMatrix().Get(2, 2));
+    using Eye = DazazEngine::Camera::StereoscopicEye;
+    managed->CameraSetStereoProjectionMatrix(Eye::Left, custom);
+    EXPECT_FLOAT_EQ(2.0f, managed->CameraGetStereoProjectionMatrix(Eye::Left).Get(0, 0));
+    // Without a VR device the eyes have no computed matrices to go back to:
+    // the resets leave the last ones.
+    managed->ResetStereoProjectionMatrices();
+    managed->ResetStereoViewMatrices();
+    EXPECT_FLOAT_EQ(2.0f, managed->CameraGetStereoProjectionMatrix(Eye::Left).Get(0, 0));
+
+    EXPECT_FLOAT_EQ(10.0f, managed->CameraGetCameraToWorldMatrix().Get(0, 3));
+    EXPECT_EQ(0.0f, managed->CameraGetVelocity().x);
+    EXPECT_EQ(nullptr, managed->get_activeTexture());
+    EXPECT_EQ(camera->GetRenderingPath(), managed->get_actualRenderingPath());
+    EXPECT_FALSE(managed->get_stereoEnabled());
+    EXPECT_EQ(2, managed->get_stereoActiveEye());
+
+    const float ownAspect = managed->get_aspect();
+    managed->set_aspect(3.0f);
+    EXPECT_FLOAT_EQ(3.0f, managed->get_aspect());
+    managed->CameraResetAspect();
+    EXPECT_FLOAT_EQ(ownAspect, managed->get_aspect());
+
+    auto* replacement = static_cast<DazazEngine::Shader*>(GetScriptingWrapper(GetShader()));
+    managed->SetReplacementShader(replacement, "RenderType"_s);
+    EXPECT_EQ(GetShader()->GetInstanceID(), camera->GetReplacementShaderID());
+    managed->CameraResetReplacementShader();
+    EXPECT_EQ(kInstanceIDNone, camera->GetReplacementShaderID());
+
+    const DazazEngine::Vector3 middle = managed->CameraViewportToScreenPoint(DazazEngine::Vector3{0.5f, 0.5f, 3});
+    EXPECT_FLOAT_EQ(float(managed->get_pixelWidth()) / 2.0f, middle.x);
+    EXPECT_FLOAT_EQ(float(managed->get_pixelHeight()) / 2.0f, middle.y);
+    EXPECT_FLOAT_EQ(3.0f, middle.z);
+
+    DazazEngine::Camera::SetupCurrent(managed);
+    EXPECT_EQ(managed, DazazEngine::Camera::get_current());
+    DazazEngine::Camera::SetupCurrent(nullptr);
+    DestroyCameraManager();
+}
+
 TEST_F(GraphicsBindingsTest, CameraSettingsWithRulesOfTheirOwn)
 {
     Camera* camera = CreateObject<Camera>();
@@ -1610,6 +1758,55 @@ TEST_F(GraphicsBindingsTest, CameraListsMainCameraAndRenderEvents)
     b->RemoveFromManager();
     DestroyCameraManager();
 }
+// A script's immediate-mode vertices, colours and texture coordinates reach
+// the device's immediate state between GL.Begin and GL.End; the model-view
+// matrix a script sets reads back over the identity world, and the culling
+// flag is the device's user backface mode.
+TEST_F(GraphicsBindingsTest, ScriptImmediateModeAndMatrixCallsReachTheDevice)
+{
+    using DazazEngine::GL;
+    const ImmediateModeState& immediate = device->GetImmediateModeState();
+    GL::Begin(4);
+    EXPECT_TRUE(immediate.IsOpen());
+    GL::Color(DazazEngine::Color{1.0f, 0.5f, 0.25f, 1.0f});
+    GL::TexCoord2(0.25f, 0.75f);
+    GL::Vertex3(0, 0, 0);
+    GL::TexCoord3(1, 0, 0);
+    GL::MultiTexCoord2(1, 0.5f, 0.5f);
+    GL::Vertex(DazazEngine::Vector3{1, 0, 0});
+    GL::TexCoord(DazazEngine::Vector3{0, 1, 0});
+    GL::MultiTexCoord3(1, 0, 1, 0);
+    GL::MultiTexCoord(2, DazazEngine::Vector3{1, 1, 0});
+    GL::Vertex3(0, 1, 0);
+    EXPECT_EQ(3, immediate.GetVertexCount());
+    GL::End();
+    EXPECT_FALSE(immediate.IsOpen());
+
+    DazazEngine::Matrix4x4 view = DazazEngine::Matrix4x4::Matrix4x4FromTRS(
+        DazazEngine::Vector3{1, 2, 3}, DazazEngine::Quaternion::identity(), DazazEngine::Vector3{1, 1, 1});
+    GL::LoadIdentity();
+    GL::set_modelview(view);
+    EXPECT_FLOAT_EQ(2.0f, GL::get_modelview().Get(1, 3));
+    EXPECT_FLOAT_EQ(2.0f, device->GetViewMatrix().Get(1, 3));
+    // A projection for the device: finite, the input left as it was.
+    const DazazEngine::Matrix4x4 projection = DazazEngine::Matrix4x4::Matrix4x4Perspective(60.0f, 1.5f, 0.3f, 100.0f);
+    const DazazEngine::Matrix4x4 gpu = GL::GetGPUProjectionMatrix(projection, true);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(std::isfinite(gpu.Get(i % 4, i / 4))) << i;
+
+    GL::set_invertCulling(true);
+    EXPECT_TRUE(GL::get_invertCulling());
+    EXPECT_TRUE(device->GetUserBackfaceMode());
+    GL::set_invertCulling(false);
+    EXPECT_FALSE(GL::get_invertCulling());
+    GL::set_wireframe(false);
+    EXPECT_FALSE(GL::get_wireframe());
+    GL::set_sRGBWrite(false);
+    EXPECT_FALSE(GL::get_sRGBWrite());
+    GL::Flush();
+    GL::RenderTargetBarrier();
+}
+
 // The managed drawing classes over the engine's own natives.
 TEST_F(GraphicsBindingsTest, ManagedGraphicsAndGLReachTheEngine)
 {

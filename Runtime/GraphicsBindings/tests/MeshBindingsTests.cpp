@@ -479,6 +479,59 @@ TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
     EXPECT_EQ(1, CountLogged(log, "Cannot combine into a mesh that is also in the CombineInstances input"));
     EXPECT_EQ(6, target->get_vertexCount());
 }
+// Directions combine through each record's matrix: a uniform scale leaves
+// them as they were, a non-uniform one takes normals through the inverse
+// transpose and tangents through the matrix, both renormalised, and a
+// rotation turns both; tangent signs are kept.
+TEST_F(MeshBindingsTest, CombinedNormalsAndTangentsFollowScaleAndRotation)
+{
+    const float h = std::sqrt(0.5f);
+    using DazazEngine::Matrix4x4;
+    using DazazEngine::Quaternion;
+    const struct
+    {
+        Matrix4x4 transform;
+        Vector3 normal;
+        Vector4 tangent;
+    } cases[] = {
+        {Matrix4x4::Matrix4x4Scale(Vector3{3, 3, 3}), {h, h, 0}, {h, h, 0, -1}},
+        {Matrix4x4::Matrix4x4Scale(Vector3{2, 1, 1}),
+         {0.5f / std::sqrt(1.25f), 1 / std::sqrt(1.25f), 0},
+         {2 / std::sqrt(5.0f), 1 / std::sqrt(5.0f), 0, -1}},
+        {Matrix4x4::Matrix4x4FromTRS(Vector3{5, 0, 0}, Quaternion::QuaternionEuler(0, 0, 90), Vector3{1, 1, 1}),
+         {-h, h, 0},
+         {-h, h, 0, -1}},
+    };
+    Array<DazazEngine::CombineInstance>* inputs = Array<DazazEngine::CombineInstance>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ManagedMesh* part = NewMesh(3);
+        part->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+        part->MeshSetNormals(ArrayOf<Vector3>({{h, h, 0}, {h, h, 0}, {h, h, 0}}));
+        part->MeshSetTangents(ArrayOf<Vector4>({{h, h, 0, -1}, {h, h, 0, -1}, {h, h, 0, -1}}));
+        (*inputs)[i].CombineInstanceSetMesh(part);
+        (*inputs)[i].set_transform(cases[i].transform);
+    }
+    ManagedMesh* target = NewMesh(0);
+    target->CombineMeshes(inputs);
+    Array<Vector3>* normals = target->MeshGetNormals();
+    Array<Vector4>* tangents = target->MeshGetTangents();
+    ASSERT_EQ(9, normals->get_Length());
+    ASSERT_EQ(9, tangents->get_Length());
+    for (int32_t v = 0; v < 9; ++v)
+    {
+        const auto& c = cases[v / 3];
+        SCOPED_TRACE(v);
+        EXPECT_NEAR(c.normal.x, (*normals)[v].x, 1e-5f);
+        EXPECT_NEAR(c.normal.y, (*normals)[v].y, 1e-5f);
+        EXPECT_NEAR(c.normal.z, (*normals)[v].z, 1e-5f);
+        EXPECT_NEAR(c.tangent.x, (*tangents)[v].x, 1e-5f);
+        EXPECT_NEAR(c.tangent.y, (*tangents)[v].y, 1e-5f);
+        EXPECT_NEAR(c.tangent.z, (*tangents)[v].z, 1e-5f);
+        EXPECT_EQ(-1.0f, (*tangents)[v].w);
+    }
+}
+
 // Placements and lightmap vectors come from scripts: one that is not finite
 // refuses the whole combination with one warning naming the record and the
 // field, and the destination keeps its vertices and indices. Lightmap

@@ -231,6 +231,65 @@ TEST_F(ShapeMeshWorld, ASkinnedSourcePlacesOnThePosedMeshAndSkipsUnknownBones)
     EXPECT_EQ(1, log.CountMessages("1 triangles with vertex or bone indices out of range", kLogTypeError));
 }
 
+// A skinned source's blend shapes move the vertices at the renderer's
+// weights before the bones place them.
+TEST_F(ShapeMeshWorld, ASkinnedSourcePlacesOnItsBlendShapesBeforeTheBones)
+{
+    Mesh* mesh = MakeTwoTriangles();
+    const Matrix4x4f bind = Matrix4x4f::identity;
+    mesh->SetBindposes(&bind, 1);
+    std::vector<BoneInfluence> skin(6);
+    for (BoneInfluence& influence : skin)
+        influence.weight[0] = 1.0f;
+    ASSERT_TRUE(mesh->SetBoneWeights(skin.data(), 6));
+    // One channel of one frame at full weight 100: every vertex up by 1.
+    MeshBlendShapeChannel channel;
+    channel.frameIndex = 0;
+    channel.frameCount = 1;
+    mesh->m_Shapes.channels.push_back(channel);
+    MeshBlendShape frame;
+    frame.firstVertex = 0;
+    frame.vertexCount = 6;
+    mesh->m_Shapes.shapes.push_back(frame);
+    mesh->m_Shapes.fullWeights.push_back(100.0f);
+    for (UInt32 v = 0; v < 6; ++v)
+    {
+        BlendShapeVertex delta;
+        delta.index = v;
+        delta.vertex = Vector3f(0, 1, 0);
+        mesh->m_Shapes.vertices.push_back(delta);
+    }
+    GameObject* bone = objects.Make("bone");
+    bone->GetTransform()->SetPosition(Vector3f(0, 5, 0));
+    GameObject* body = objects.Make("body");
+    SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+    body->AddComponentInternal(renderer);
+    renderer->SetMesh(mesh);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.push_back(PPtr<Transform>(bone->GetTransform()));
+    renderer->SetBones(bones);
+    renderer->SetBlendShapeWeight(0, 100.0f);
+
+    ShapeModule shape;
+    shape.type = ShapeModule::kSkinnedRendererMesh;
+    shape.placementMode = kMeshShapeVertex;
+    shape.m_SkinnedMeshRenderer = PPtr<SkinnedMeshRenderer>(renderer);
+    shape.m_MeshScale = 2.0f;
+    shape.ResolveMesh(nullptr);
+    shape.PrepareMeshForUpdate(nullptr);
+    ParticleBuffer particles;
+    MakeParticles(particles, 32);
+    shape.Emit(ParticleSystemState(), particles, 0.0f, 0.0f, Matrix4x4f::identity, 0, false, 32);
+    // Vertex heights 0, 1 and 2, raised 1 by the shape and 5 by the bone,
+    // then doubled.
+    for (size_t i = 0; i < 32; ++i)
+    {
+        const float y = particles.position[1][i];
+        EXPECT_TRUE(y == 12.0f || y == 14.0f || y == 16.0f) << y;
+    }
+    shape.ReleaseMeshData();
+}
+
 // The pose is the renderer's own for sampling: its bones per vertex decide
 // the influences, so one bone a vertex follows only the first of two bones
 // pulling apart, where two and four bones cancel out.

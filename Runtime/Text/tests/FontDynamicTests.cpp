@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -366,6 +367,56 @@ TEST_F(FontDynamicTest, FontDataFacesServeTheirStyleAndRegular)
     EXPECT_TRUE(impl.GetFaceCache().Lookup(TextRendering::FaceKey{core::string("DejaVu Sans"), 0}, face));
     EXPECT_NE(face, nullptr);
     EXPECT_GT(impl.GetAscent(), 15.0f);
+}
+
+// A stored font that lists fallback fonts takes a face its fallback already
+// opened before asking the system: named "DejaVu Sans" without data of its
+// own and falling back on the bold font's data (which serves that name, also
+// regular), it draws the bold glyphs, where the same name alone gets the
+// system's regular face.
+TEST_F(FontDynamicTest, AStoredFontTakesTheFacesItsFallbackFontsOpened)
+{
+    std::ifstream file(kDejaVuBold, std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Font* bold = NewFont();
+    bold->SetFontSize(16);
+    bold->GetImpl().GetFontData().assign(bytes.begin(), bytes.end());
+    bold->GetImpl().LoadFaceFromFontData();
+    ASSERT_FALSE(bold->GetImpl().GetFontNames().empty());
+
+    Font* plain = NewFont();
+    plain->SetFontSize(16);
+    plain->GetImpl().SetConvertCase(TextRendering::kDynamicFont);
+    plain->GetImpl().GetFontNames().push_back(core::string("DejaVu Sans"));
+    plain->GetImpl().SetFontRenderingMode(3);
+    // The stored form ends with the fallback list (a count, then a reference
+    // per font: in memory the instance id, then a zero), the rendering mode
+    // and a flag; one reference to the bold font goes into the list.
+    std::vector<UInt8> stored = serialize_test::WriteObjectBytes(*plain);
+    const UInt8 tail[8] = {0, 0, 0, 0, 3, 0, 0, 0};
+    auto at = std::find_end(stored.begin(), stored.end(), std::begin(tail), std::end(tail));
+    ASSERT_NE(at, stored.end());
+    ASSERT_LE(stored.end() - at, 16);
+    at[0] = 1;
+    const SInt32 id = bold->GetInstanceID();
+    UInt8 reference[12] = {};
+    std::memcpy(reference, &id, 4);
+    stored.insert(at + 4, std::begin(reference), std::end(reference));
+    Font* withFallback = NewFont();
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*withFallback, stored));
+
+    auto advanceOf = [](Font& font)
+    {
+        int width = 0, rows = 0, pitch = 0;
+        Rectf vert;
+        float advance = 0;
+        EXPECT_NE(nullptr, font.GetImpl().RenderGlyph(width, rows, pitch, vert, advance, 'W', 16, 1.0f, 0));
+        return advance;
+    };
+    const float boldAdvance = advanceOf(*bold);
+    EXPECT_EQ(boldAdvance, advanceOf(*withFallback));
+    EXPECT_NE(boldAdvance, advanceOf(*plain));
 }
 
 // Damaged font data (cut short, or not a font at all) is reported once; its

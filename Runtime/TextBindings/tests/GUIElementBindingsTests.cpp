@@ -19,10 +19,12 @@
 #include "Runtime/Misc/ScriptingRectOffsets.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUILayer.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/GUITexture.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Font.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Texture.h"
@@ -231,6 +233,27 @@ TEST_F(GUIElementBindingsTest, TextElementColourAndMaterialInstance)
     EXPECT_STREQ("Glow (Instance)", instance->GetName());
     Object::Delete(instance);
     Object::Delete(source);
+}
+
+// A material and a font a script gives a text element are the element's
+// own from then on.
+TEST_F(GUIElementBindingsTest, TextElementTakesAScriptsMaterialAndFont)
+{
+    Transform* transform = Make("caption");
+    auto* native = static_cast<TextRenderingPrivate::GUIText*>(
+        AddComponent(transform->GetGameObject(), TypeOf<TextRenderingPrivate::GUIText>(), nullptr, nullptr));
+    ASSERT_NE(nullptr, native);
+    auto* text = Wrap<DazazEngine::GUIText>(native);
+    Material* material = CreateObject<Material>();
+    text->set_material(Wrap<DazazEngine::Material>(material));
+    EXPECT_EQ(material->GetInstanceID(), native->m_Material.GetInstanceID());
+    TextRendering::Font* font = CreateObject<TextRendering::Font>();
+    auto* managedFont = Wrap<DazazEngine::Font>(font);
+    text->set_font(managedFont);
+    EXPECT_EQ(font->GetInstanceID(), native->m_Font.GetInstanceID());
+    EXPECT_EQ(managedFont, text->get_font());
+    Object::Delete(font);
+    Object::Delete(material);
 }
 
 // A script's layout members of a text element reach the element and read

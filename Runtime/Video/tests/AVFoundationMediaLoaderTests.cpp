@@ -3,12 +3,18 @@
 // range to the platform.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Audio/AVFoundationVideoPlayback.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/VideoAudioChannel.h"
+#include "Runtime/Audio/tests/AudioTestWorld.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Video/AVFoundationMediaLoader.h"
 #include "Runtime/Video/VideoBufferPool.h"
 #include "Runtime/core/threads/Thread.h"
@@ -304,6 +310,73 @@ TEST_F(MediaLoader, LoopAndAudioSettingsWaitForTheirTracks)
     EXPECT_FLOAT_EQ(0.25f, loader.GetPlayerOutput()->GetAudioMix()[0].volume);
     EXPECT_FALSE(loader.GetDirectAudioMute(3));
     EXPECT_FLOAT_EQ(0.0f, loader.GetDirectAudioVolume(3));
+}
+
+// A clip's audio track sent to an audio source: the loader configures the
+// source's channel when the player is ready and the samples of the played
+// time reach the source's ring in order.
+class MediaLoaderWithAudio : public audio_test::AudioWorld
+{
+};
+
+TEST_F(MediaLoaderWithAudio, AnAudioTrackSentToASourceReachesItsRingAsTheClipPlays)
+{
+    Thread::SetCurrentThreadAsMain();
+    media::ClearMainQueue();
+    media::SetManualTimers(true);
+    ASSERT_NE(nullptr, LoadDefaultManager());
+    GameObject* go = CreateObject<GameObject>();
+    go->AddComponentInternal(CreateObject<Transform>());
+    AudioSource* source = CreateObject<AudioSource>();
+    source->Reset();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    go->Activate();
+
+    media_test::ClipSpec spec = media_test::RedGreenBlueClip();
+    std::vector<float> samples(16000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(i % 1000) / 1000.0f;
+    spec.audio.push_back({"en", 2, 8000, samples});
+    TempFolder folder{"medialoaderaudio"};
+    const std::string path = folder.path() + "/clip.dzmv";
+    ASSERT_TRUE(media_test::WriteClipFile(path, spec));
+
+    AVFoundationVideoPlayback playback;
+    playback.SetAudioTrackCount(1);
+    playback.SetAudioTrackTarget(0, source, true);
+    PlayerPriv owner{nullptr, &playback};
+    {
+        AVFoundationMediaLoader loader{&owner, false};
+        ASSERT_TRUE(loader.OpenWithURL(core::string(path.c_str())));
+        loader.Play();
+        while (media::DrainMainQueue() != 0)
+        {
+        }
+        ASSERT_TRUE(loader.IsPlaying());
+        const AVFoundationVideoPlayback::AudioTrack* track = playback.GetAudioTrack(0);
+        ASSERT_NE(nullptr, track->provider);
+        EXPECT_EQ(2, track->channelCount);
+        loader.GetPlayer()->Advance(0.1);
+        while (media::DrainMainQueue() != 0)
+        {
+        }
+        // 0.1 s of 8 kHz stereo: 800 frames (1600 samples), the clip's first.
+        std::vector<float> out(1600, -1.0f);
+        EXPECT_EQ(1600u, SampleRing::ReadFrames(track->provider->ring, out.data(), 1600, 2));
+        int wrong = 0, firstWrong = -1;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (std::abs(out[i] - samples[i]) > 1e-6f)
+            {
+                if (firstWrong < 0)
+                    firstWrong = int(i);
+                ++wrong;
+            }
+        EXPECT_EQ(0, wrong) << "first at " << firstWrong << ": " << (firstWrong >= 0 ? out[size_t(firstWrong)] : 0.0f);
+        loader.Close();
+    }
+    media::ClearMainQueue();
+    media::SetManualTimers(false);
 }
 
 // A rate set before the player is ready waits for Play; set while playing

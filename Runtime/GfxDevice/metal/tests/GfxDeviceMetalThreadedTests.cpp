@@ -140,6 +140,78 @@ TEST_F(MetalBehindTheClient, TheEngineRendersThreeFramesOnTheRenderThreadAndRead
     metal->DestroyGpuProgram(fragment);
     client->ReleaseThreadOwnership();
 }
+// Copies, depth resolves, discards, memoryless hints and outside textures
+// reach the Metal device through the client's render thread: the copies as
+// blits of the device's own textures, the rest on its surface records.
+TEST_F(MetalBehindTheClient, CopiesResolvesHintsAndOutsideTexturesReachTheMetalDevice)
+{
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(device, nullptr);
+    auto* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    auto* metal = static_cast<GfxDeviceMetal*>(&GetRealGfxDevice());
+    auto real = [&](RenderSurfaceHandle h)
+    { return static_cast<MetalRenderSurface*>(client->GetNativeRenderSurfacePointer(h)); };
+    auto countBlits = [&](const char* call)
+    {
+        int n = 0;
+        if (mtl::CommandBuffer* commands = metal->CurrentCommandBuffer())
+            for (mtl::CommandEncoder* e : commands->encoders())
+                if (dynamic_cast<mtl::BlitCommandEncoder*>(e) != nullptr)
+                    n += e->CountCalls(call);
+        return n;
+    };
+    const char* kCopy = "copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:"
+                        "destinationLevel:destinationOrigin:";
+
+    device->BeginFrame();
+    const TextureID colorID = device->CreateTextureID();
+    const TextureID copyID = device->CreateTextureID();
+    const TextureID depthID = device->CreateTextureID();
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(colorID, 32, 16, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle copy = device->CreateRenderColorSurface(copyID, 32, 16, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(TextureID(), 32, 16, 1, 1, kTexDim2D, 2, 0);
+    RenderSurfaceHandle depthTexture = device->CreateRenderDepthSurface(depthID, 32, 16, 1, 1, kTexDim2D, 2, 0);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    device->Clear(7, grey, 1.0f, 0);
+    device->CopyTextureElement(colorID, 0, 0, 1, copyID, 0, 0, 1);
+    device->ResolveDepthIntoTexture(color, depthTexture);
+    device->SetRenderTargetsMemorylessHint(copy.object, kMetalSurfaceMemoryless);
+    device->DiscardContents(copy);
+    device->FinishRendering();
+
+    client->AcquireThreadOwnership();
+    EXPECT_EQ(2, countBlits(kCopy));
+    EXPECT_EQ(UInt32(kMetalSurfaceMemoryless), real(copy)->platformFlags);
+    EXPECT_NE(real(color)->loadAction, real(copy)->loadAction);
+    // An outside texture answers for its id until it is unregistered.
+    mtl::Ref<mtl::TextureDescriptor> d = mtl::Ref<mtl::TextureDescriptor>::Adopt(
+        mtl::TextureDescriptor::texture2DDescriptorWithPixelFormat(mtl::PixelFormatBGRA8Unorm, 8, 8, false));
+    mtl::Ref<mtl::Texture> outside = mtl::Ref<mtl::Texture>::Adopt(standIn->newTextureWithDescriptor(d.get()));
+    client->ReleaseThreadOwnership();
+    const TextureID outsideID = device->CreateTextureID();
+    device->RegisterNativeTexture(outsideID, std::intptr_t(outside.get()), kTexDim2D);
+    EXPECT_EQ(static_cast<void*>(outside.get()), device->GetNativeTexturePointer(outsideID));
+    device->UnregisterNativeTexture(outsideID);
+    EXPECT_EQ(nullptr, device->GetNativeTexturePointer(outsideID));
+    device->EndFrame();
+    device->PresentFrame();
+
+    GfxRenderTargetSetup backBuffer;
+    backBuffer.color[0] = device->GetBackBufferColorSurface();
+    backBuffer.depth = device->GetBackBufferDepthSurface();
+    backBuffer.colorCount = 1;
+    device->SetRenderTargets(backBuffer);
+    for (RenderSurfaceHandle* h : {&color, &copy, &depth, &depthTexture})
+        device->DestroyRenderSurface(*h);
+    device->FinishRendering();
+}
+
 // Behind the client the shell's surface records are the client's; the
 // description reaches the render thread's record too, and a rebuilt surface
 // drops the textures that record holds (not the client's own fields).

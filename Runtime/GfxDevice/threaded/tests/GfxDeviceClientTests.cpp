@@ -332,6 +332,55 @@ TEST(ClientDirect, CallsTheDeviceAndNeverWritesTheMainStream)
     EXPECT_EQ(r.client->GetViewport().x, 11);
 }
 
+// Without a render thread the client's dynamic VBO hands out the device's
+// own chunks: what is written and drawn is the device's VBO's at once.
+TEST(ClientDirect, DynamicGeometryGoesStraightToTheDevicesVBO)
+{
+    RecordingClient r(false);
+    DynamicVBO& vbo = r.client->GetDynamicVBO();
+    DynamicVBOChunk chunk;
+    ASSERT_TRUE(vbo.AcquireChunk(12, 3, 3, kPrimitiveTriangles, chunk));
+    std::memset(chunk.vertexData, 0x5C, 36);
+    const UInt16 indices[3] = {0, 2, 1};
+    std::memcpy(chunk.indexData, indices, sizeof(indices));
+    vbo.FinishChunk(chunk, 3, 3);
+    DynamicDrawRange range = {};
+    range.vertexCount = 3;
+    range.indexCount = 3;
+    vbo.DrawChunk(chunk, 1, 1, nullptr, &range, 1);
+    RecordingDynamicVBO& real = r.device->VBO();
+    ASSERT_EQ(1u, real.committed.size());
+    EXPECT_EQ(std::vector<unsigned char>(36, 0x5C), real.committed[0].bytes);
+    EXPECT_EQ((std::vector<UInt16>{0, 2, 1}), real.committed[0].indices);
+    EXPECT_TRUE(real.committed[0].drawn);
+    EXPECT_EQ(r.client->GetMainStream().GetReadBuffer(), nullptr);
+}
+
+// One client takes another's state: its matrices and sRGB writes, with its
+// own active targets cleared.
+TEST(ClientDirect, CopyingAnotherClientsStateTakesItsMatricesAndSRGBAndDropsTheTargets)
+{
+    RecordingClient from(false);
+    RecordingClient to(false);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    from.client->SetViewMatrix(view);
+    from.client->SetSRGBWrite(true);
+    RenderSurfaceHandle color = to.client->CreateRenderColorSurface(TextureID(3), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    to.client->SetRenderTargets(setup);
+    ASSERT_EQ(1, to.client->GetActiveRenderTargetCount());
+
+    to.client->CopyState(*from.client);
+    EXPECT_FLOAT_EQ(2.0f, to.client->GetViewMatrix().Get(1, 3));
+    EXPECT_TRUE(to.client->GetSRGBWrite());
+    EXPECT_EQ(0, to.client->GetActiveRenderTargetCount());
+    EXPECT_EQ(nullptr, to.client->GetActiveRenderColorSurface(0).object);
+    to.client->DeallocRenderSurface(color.object);
+}
+
 TEST(ClientProxies, OneLayoutOneProxyWhoseRealDeclarationComesAtTheFirstDraw)
 {
     RecordingClient r(false);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -418,6 +419,219 @@ TEST(GfxWorker, CommandsReachTheDeviceWithTheirFields)
         ASSERT_FALSE(r.device->surfaceCalls.empty());
         EXPECT_EQ((RecordingGfxDevice::SurfaceCall{"grab", real(color), real(depth)}), r.device->surfaceCalls.back());
         c.DeleteBuffer(buffer);
+        r.Sync();
+    }
+}
+
+std::atomic<int> gPluginEventID{0};
+std::thread::id gPluginEventThread;
+void NotePluginEvent(int eventID)
+{
+    gPluginEventThread = std::this_thread::get_id();
+    gPluginEventID = eventID;
+}
+
+// Surface, texture, skinning, compute, stereo, plug-in and statistics
+// operations reach the real device in order with their fields and the
+// device's own surfaces and buffers, through the render thread and without
+// one; what the client answers itself is mirrored, and the questions it must
+// ask the device get the device's answers.
+TEST(GfxWorker, EveryOtherOperationReachesTheDeviceWithItsFields)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        RecordingClient r(threaded);
+        GfxDeviceClient& c = *r.client;
+        GfxBufferDesc desc;
+        desc.size = 64;
+        desc.target = kGfxBufferKindVertex;
+        desc.usage = kGfxBufferModeImmutable;
+        const UInt8 bytes[64] = {};
+        GfxBuffer* buffer = c.CreateBuffer(desc, bytes, 0);
+        RenderSurfaceHandle color = c.CreateRenderColorSurface(TextureID(3), 12, 6, 1, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle depth = c.CreateRenderDepthSurface(TextureID(4), 12, 6, 1, 1, kTexDim2D, 2, 0);
+        RenderSurfaceHandle other = c.CreateRenderColorSurface(TextureID(5), 4, 4, 1, 1, kTexDim2D, 0, 0);
+        GPUSkinPoseBuffer* pose = c.CreateGPUSkinPoseBuffer();
+        ComputeProgram* program = c.CreateComputeProgram(bytes, 8);
+        r.Sync();
+        auto real = [](RenderSurfaceHandle h) { return static_cast<ClientRenderSurface*>(h.object)->real; };
+        r.device->ownSurfaces = {real(color), real(depth), real(other)};
+        const UInt8 poseData[4] = {0, 0, 0, 61};
+        UInt8 asyncArg = 93;
+        std::vector<UInt8> cubes(size_t(2) * 6 * 16, 0);
+        cubes.back() = 88;
+        GfxTextureParam textures[2];
+        textures[1].textureUnit = 3;
+        textures[1].textureID = TextureID(14);
+        textures[1].samplerUnit = 2;
+        gPluginEventID = 0;
+
+        c.BeginFrame();
+        c.SetBackBufferColorDepthSurface(color.object, depth.object);
+        c.AliasRenderSurfacePlatform(other.object, color.object);
+        c.RetainRenderSurfacePlatform(other.object, TextureID(5));
+        c.DiscardContents(depth);
+        c.GenerateRenderSurfaceMips(color);
+        c.SetRenderTargetsMemorylessHint(depth.object, 3);
+        c.CopyTexture(TextureID(3), TextureID(9));
+        c.RegisterNativeTexture(TextureID(10), 0x4455, kTexDim2D);
+        c.UnregisterNativeTexture(TextureID(10));
+        c.UploadTextureCubeArray(TextureID(11), cubes.data(), 16, 2, 2, 4, 1, 0, 1);
+        c.SetTextures(1, 2, textures);
+        c.UpdateSkinPoseBuffer(pose, poseData + 3);
+        GfxVertexStream source;
+        source.buffer = buffer;
+        source.stride = 40;
+        c.SkinOnGPU(source, buffer, pose, buffer, 17, 4, 0x13, true);
+        c.SetComputeBufferCounterValue(21, 6);
+        c.CopyComputeBufferCount(21, 22, 8);
+        c.SetRandomWriteTargetTexture(1, TextureID(12));
+        c.SetRandomWriteTargetBuffer(2, 23);
+        // Bound targets count only where compute runs at all.
+        const bool compute = GetGraphicsCaps().supportsComputeShaders;
+        GetGraphicsCaps().supportsComputeShaders = true;
+        EXPECT_TRUE(c.HasRandomWriteTargets());
+        GetGraphicsCaps().supportsComputeShaders = false;
+        EXPECT_FALSE(c.HasRandomWriteTargets());
+        GetGraphicsCaps().supportsComputeShaders = true;
+        c.ClearRandomWriteTargets();
+        EXPECT_FALSE(c.HasRandomWriteTargets());
+        GetGraphicsCaps().supportsComputeShaders = compute;
+        c.DispatchComputeProgramIndirect(program, 24, 12);
+        c.DrawIndexedNullGeometryIndirect(kPrimitiveTriangles, buffer, 25, 4);
+        c.ForwardToVRModule(reinterpret_cast<void*>(std::uintptr_t(7)), reinterpret_cast<void*>(std::uintptr_t(8)));
+        c.SetStereoTarget(1);
+        c.InvalidateActiveDepthStencil(2);
+        c.SetSinglePassStereo(1);
+        c.SetSinglePassStereo(1); // unchanged: nothing sent
+        c.InvokeNativePluginCallbacks(reinterpret_cast<void*>(std::uintptr_t(31)));
+        c.IssuePluginEvent(&NotePluginEvent, 32);
+        c.SaveStats();
+        c.RestoreStats();
+        c.SetMaxBufferedFrames(3);
+        c.RenderTargetBarrier();
+        c.Flush();
+        c.ReleaseAsyncCommandArg(&asyncArg);
+        c.ImmediateBegin(kPrimitiveTriangles, 1);
+        c.ImmediateNormal(0, 1, 0);
+        c.ImmediateColor(1, 0.5f, 0, 1);
+        c.ImmediateTexCoordAll(0.25f, 0.75f, 0);
+        c.ImmediateTexCoord(1, 0.5f, 0.5f, 0);
+        c.ImmediateVertex(1, 2, 3);
+        c.ImmediateEnd();
+        GfxDevice& issuer = threaded ? static_cast<GfxDevice&>(c) : *r.device;
+        const int fence = issuer.AllocateAsyncWriteHandle();
+        c.SyncAsyncWrite(fence);
+        c.SubmitCommands();
+        c.EndFrame();
+        r.Sync();
+
+        EXPECT_FALSE(issuer.IsAsyncWriteHandleLive(fence));
+        EXPECT_EQ(3, r.device->GetMaxBufferedFrames());
+        EXPECT_EQ(3, c.GetMaxBufferedFrames());
+        EXPECT_EQ(32, gPluginEventID.load());
+        EXPECT_EQ(!threaded, gPluginEventThread == std::this_thread::get_id());
+        const std::vector<std::string> expected = {
+            "SetBackBufferColorDepthSurface 1 1",
+            "AliasRenderSurfacePlatform 1 1",
+            "RetainRenderSurfacePlatform 1 3 5",
+            "DiscardContents 1",
+            "GenerateRenderSurfaceMips 1",
+            "SetRenderTargetsMemorylessHint 1 3",
+            "CopyTexture 3 9",
+            "RegisterNativeTexture 10 " + std::to_string(0x4455) + " " + std::to_string(int(kTexDim2D)),
+            "UnregisterNativeTexture 10",
+            "UploadTextureCubeArray 11 16 2 2 4 1 0 1 88",
+            "SetTextures 1 2 3 14 2",
+            "UpdateSkinPoseBuffer 1 61",
+            "SkinOnGPU 1 40 1 1 1 17 4 19 1",
+            "SetComputeBufferCounterValue 21 6",
+            "CopyComputeBufferCount 21 22 8",
+            "SetRandomWriteTargetTexture 1 12",
+            "SetRandomWriteTargetBuffer 2 23",
+            "ClearRandomWriteTargets",
+            "DispatchComputeProgramIndirect " + std::to_string(0x2008) + " 24 12",
+            "DrawIndexedNullGeometryIndirect " + std::to_string(int(kPrimitiveTriangles)) + " 1 25 4",
+            "ForwardToVRModule 7 8",
+            "SetStereoTarget 1",
+            "InvalidateActiveDepthStencil 2",
+            "SetSinglePassStereo 1",
+            "InvokeNativePluginCallbacks 31",
+            "IssuePluginEvent 32",
+            "SaveStats",
+            "RestoreStats",
+            "SetMaxBufferedFrames 3",
+            "RenderTargetBarrier",
+            "Flush",
+            "ReleaseAsyncCommandArg 93",
+            "ImmediateBegin " + std::to_string(int(kPrimitiveTriangles)) + " 1",
+            "ImmediateNormal 0 100 0",
+            "ImmediateColor 100 50 0 100",
+            "ImmediateTexCoordAll 25 75 0",
+            "ImmediateTexCoord 1 50 50 0",
+            "ImmediateVertex 100 200 300",
+            "ImmediateEnd",
+        };
+        std::vector<std::string> noted;
+        for (const std::string& n : r.device->noted)
+            if (n != "CreateGPUSkinPoseBuffer")
+                noted.push_back(n);
+        EXPECT_EQ(expected, noted);
+
+        // The back-buffer records take the given surfaces' sizes.
+        GfxRenderTargetSetup backBuffer;
+        backBuffer.color[0] = c.GetBackBufferColorSurface();
+        backBuffer.depth = c.GetBackBufferDepthSurface();
+        backBuffer.colorCount = 1;
+        c.SetRenderTargets(backBuffer);
+        EXPECT_EQ(12, c.GetCurrentTargetWidth());
+        EXPECT_EQ(6, c.GetCurrentTargetHeight());
+        EXPECT_TRUE(c.IsCurrentTargetBackBuffer());
+
+        // Answers that only the device has.
+        EXPECT_EQ(&r.device->poseCell, c.GetNativeGfxDevice());
+        EXPECT_EQ(reinterpret_cast<void*>(std::uintptr_t(3 * 16)), c.GetNativeTexturePointer(TextureID(3)));
+        EXPECT_EQ(&r.device->lastBuffer, c.GetNativeVertexBufferPointer(buffer));
+        EXPECT_EQ(&r.device->noted, c.GetNativeIndexBufferPointer(buffer));
+        EXPECT_EQ(nullptr, c.GetNativeIndexBufferPointer(nullptr));
+        EXPECT_EQ(reinterpret_cast<void*>(std::uintptr_t(5 * 32)), c.GetNativeComputeBufferPointer(5));
+        EXPECT_EQ(nullptr, c.GetNativeComputeBufferPointer(0));
+        EXPECT_EQ(7, c.GetDefaultRTFormat(true));
+        EXPECT_EQ(5, c.GetDefaultRTFormat(false));
+        EXPECT_FALSE(c.ReservedTrueQuery());
+
+        // Proxies are the client's own records over a surface it is given.
+        RenderSurfaceHandle proxy = c.CreateRenderSurfaceProxy();
+        ASSERT_NE(nullptr, proxy.object);
+        c.AliasRenderSurfaceProxy(proxy, color.object);
+        EXPECT_EQ(12, proxy.object->width);
+        EXPECT_EQ(color.object, static_cast<ClientRenderSurface*>(proxy.object)->real);
+        c.ReleaseRenderSurfaceProxy(proxy);
+        EXPECT_EQ(nullptr, proxy.object);
+
+        // A surface whose next unresolve is ignored loses its pending load.
+        GfxRenderTargetSetup onColor;
+        onColor.color[0] = other;
+        onColor.colorCount = 1;
+        c.SetRenderTargets(onColor);
+        const float black[4] = {0, 0, 0, 1};
+        c.Clear(1, black, 1.0f, 0);
+        c.IgnoreNextUnresolveOnRS(other);
+        EXPECT_EQ(int(kClientSurfaceLoadNone), static_cast<ClientRenderSurface*>(other.object)->loadState);
+        c.SetRenderTargets(backBuffer);
+
+        // Copying its own state changes nothing.
+        c.CopyState(c);
+        EXPECT_EQ(12, c.GetCurrentTargetWidth());
+
+        c.DeleteGPUSkinPoseBuffer(pose);
+        c.DestroyComputeProgram(program);
+        r.Sync();
+        EXPECT_EQ("DeleteGPUSkinPoseBuffer 1", r.device->noted.back());
+        c.DeleteBuffer(buffer);
+        for (RenderSurfaceHandle h : {color, depth, other})
+            c.DeallocRenderSurface(h.object);
         r.Sync();
     }
 }

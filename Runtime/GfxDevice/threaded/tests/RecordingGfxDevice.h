@@ -139,6 +139,174 @@ public:
         Note("UploadSparseTextureTile", {texture.m_ID, tileX, tileY, mip, dataSize, rowPitch,
                                          data != nullptr && dataSize > 0 ? data[dataSize - 1] : -1});
     }
+    // Surface operations note whether they got the device's own records
+    // (the real surfaces of the client's records the test names).
+    bool Own(const RenderSurfaceBase* rs) const
+    {
+        for (const RenderSurfaceBase* r : ownSurfaces)
+            if (r == rs)
+                return true;
+        return false;
+    }
+    std::vector<const RenderSurfaceBase*> ownSurfaces;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+    {
+        Note("SetBackBufferColorDepthSurface", {Own(color), Own(depth)});
+    }
+    void AliasRenderSurfacePlatform(RenderSurfaceBase* rs, RenderSurfaceBase* source) override
+    {
+        Note("AliasRenderSurfacePlatform", {Own(rs), Own(source)});
+    }
+    void RetainRenderSurfacePlatform(RenderSurfaceBase* rs, TextureID previous) override
+    {
+        Note("RetainRenderSurfacePlatform", {Own(rs), rs->textureID.m_ID, previous.m_ID});
+        FakeGfxDevice::RetainRenderSurfacePlatform(rs, previous);
+    }
+    void DiscardContents(RenderSurfaceHandle& rs) override { Note("DiscardContents", {Own(rs.object)}); }
+    void GenerateRenderSurfaceMips(RenderSurfaceHandle rs) override
+    {
+        Note("GenerateRenderSurfaceMips", {Own(rs.object)});
+    }
+    void SetRenderTargetsMemorylessHint(RenderSurfaceBase* rs, int flags) override
+    {
+        Note("SetRenderTargetsMemorylessHint", {Own(rs), flags});
+    }
+    void CopyTexture(TextureID source, TextureID destination) override
+    {
+        Note("CopyTexture", {source.m_ID, destination.m_ID});
+    }
+    void RegisterNativeTexture(TextureID texture, std::intptr_t native, TextureDimension dim) override
+    {
+        Note("RegisterNativeTexture", {texture.m_ID, static_cast<long long>(native), dim});
+    }
+    void UnregisterNativeTexture(TextureID texture) override { Note("UnregisterNativeTexture", {texture.m_ID}); }
+    void UploadTextureCubeArray(TextureID texture, const UInt8* data, UInt64 faceDataSize, int width, int cubeCount,
+                                TextureFormat format, int mipCount, UInt32 uploadFlags, int colorSpace) override
+    {
+        const UInt64 size = faceDataSize * UInt64(cubeCount) * 6;
+        Note("UploadTextureCubeArray", {texture.m_ID, static_cast<long long>(faceDataSize), width, cubeCount, format,
+                                        mipCount, uploadFlags, colorSpace, size > 0 ? data[size - 1] : -1});
+    }
+    void SetTextures(int shaderType, int count, const GfxTextureParam* textures) override
+    {
+        Note("SetTextures", {shaderType, count, count > 1 ? textures[1].textureUnit : -1,
+                             count > 1 ? textures[1].textureID.m_ID : 0, count > 1 ? textures[1].samplerUnit : -1});
+    }
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override
+    {
+        Note("CreateGPUSkinPoseBuffer", {});
+        return reinterpret_cast<GPUSkinPoseBuffer*>(&poseCell);
+    }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* pose) override
+    {
+        Note("DeleteGPUSkinPoseBuffer", {pose == reinterpret_cast<GPUSkinPoseBuffer*>(&poseCell)});
+    }
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* pose, const void* data) override
+    {
+        Note("UpdateSkinPoseBuffer",
+             {pose == reinterpret_cast<GPUSkinPoseBuffer*>(&poseCell), *static_cast<const UInt8*>(data)});
+    }
+    void SkinOnGPU(const GfxVertexStream& source, GfxBuffer* skin, GPUSkinPoseBuffer* pose, GfxBuffer* output,
+                   int vertexCount, int bonesPerVertex, UInt32 channels, bool flush) override
+    {
+        Note("SkinOnGPU", {source.buffer == lastBuffer, source.stride, skin == lastBuffer,
+                           pose == reinterpret_cast<GPUSkinPoseBuffer*>(&poseCell), output == lastBuffer, vertexCount,
+                           bonesPerVertex, channels, flush});
+    }
+    void SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value) override
+    {
+        Note("SetComputeBufferCounterValue", {id, value});
+    }
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, UInt32 offset) override
+    {
+        Note("CopyComputeBufferCount", {source, destination, offset});
+    }
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override
+    {
+        Note("SetRandomWriteTargetTexture", {index, texture.m_ID});
+    }
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override
+    {
+        Note("SetRandomWriteTargetBuffer", {index, id});
+        FakeGfxDevice::SetRandomWriteTargetBuffer(index, id);
+    }
+    void ClearRandomWriteTargets() override { Note("ClearRandomWriteTargets", {}); }
+    void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID args, UInt32 offset) override
+    {
+        Note("DispatchComputeProgramIndirect", {static_cast<long long>(std::uintptr_t(program)), args, offset});
+    }
+    ComputeProgram* CreateComputeProgram(const UInt8*, size_t size) override
+    {
+        return reinterpret_cast<ComputeProgram*>(std::uintptr_t(0x2000 + size));
+    }
+    void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID args,
+                                         UInt32 offset) override
+    {
+        Note("DrawIndexedNullGeometryIndirect", {topology, indexBuffer == lastBuffer, args, offset});
+    }
+    void ForwardToVRModule(void* a, void* b) override
+    {
+        Note("ForwardToVRModule",
+             {static_cast<long long>(std::uintptr_t(a)), static_cast<long long>(std::uintptr_t(b))});
+    }
+    void SetStereoTarget(int eye) override { Note("SetStereoTarget", {eye}); }
+    void InvalidateActiveDepthStencil(int flags) override { Note("InvalidateActiveDepthStencil", {flags}); }
+    void SetSinglePassStereo(int mode) override { Note("SetSinglePassStereo", {mode}); }
+    void InvokeNativePluginCallbacks(void* argument) override
+    {
+        Note("InvokeNativePluginCallbacks", {static_cast<long long>(std::uintptr_t(argument))});
+    }
+    void IssuePluginEvent(void (*callback)(int), int eventID) override
+    {
+        Note("IssuePluginEvent", {eventID});
+        callback(eventID);
+    }
+    void SaveStats() override
+    {
+        Note("SaveStats", {});
+        GfxDevice::SaveStats();
+    }
+    void RestoreStats() override
+    {
+        Note("RestoreStats", {});
+        GfxDevice::RestoreStats();
+    }
+    void SetMaxBufferedFrames(int count) override
+    {
+        Note("SetMaxBufferedFrames", {count});
+        GfxDevice::SetMaxBufferedFrames(count);
+    }
+    void RenderTargetBarrier() override { Note("RenderTargetBarrier", {}); }
+    void Flush() override { Note("Flush", {}); }
+    void ReleaseAsyncCommandArg(void* arg) override { Note("ReleaseAsyncCommandArg", {*static_cast<UInt8*>(arg)}); }
+    void ImmediateBegin(GfxPrimitiveType type, int channelMask) override
+    {
+        Note("ImmediateBegin", {type, channelMask});
+        FakeGfxDevice::ImmediateBegin(type, channelMask);
+    }
+    void ImmediateEnd() override
+    {
+        Note("ImmediateEnd", {});
+        FakeGfxDevice::ImmediateEnd();
+    }
+    void* GetNativeGfxDevice() override { return &poseCell; }
+    void* GetNativeTexturePointer(TextureID texture) override
+    {
+        return reinterpret_cast<void*>(std::uintptr_t(texture.m_ID) * 16);
+    }
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override
+    {
+        return buffer == lastBuffer ? &lastBuffer : nullptr;
+    }
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override { return buffer == lastBuffer ? &noted : nullptr; }
+    void* GetNativeComputeBufferPointer(ComputeBufferID id) override
+    {
+        return reinterpret_cast<void*>(std::uintptr_t(id) * 32);
+    }
+    RenderTextureFormat GetDefaultRTFormat(bool linear) override { return linear ? 7 : 5; }
+    bool ReservedTrueQuery() override { return false; }
+    int poseCell = 0;
+
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* data, UInt32 flags) override
     {
         lastBuffer = FakeGfxDevice::CreateBuffer(desc, data, flags);

@@ -292,4 +292,184 @@ TEST_F(ThreadedClientGLES, AnUploadSyncReachesTheRenderThreadWithoutALaterSubmit
     EXPECT_EQ(42, gSyncedStopID.load());
     SetGfxAsyncUploadHandlers(GfxAsyncUploadHandlers());
 }
+
+// A triangle over the whole target from the vertex ids alone.
+const char* kNullGeometryProgram = "#version 300 es\n"
+                                   "#ifdef VERTEX\n"
+                                   "void main() { gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1),\n"
+                                   "    float((gl_VertexID >> 1) * 4 - 1), 0.0, 1.0); }\n"
+                                   "#endif\n"
+                                   "#ifdef FRAGMENT\n"
+                                   "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+                                   "void main() { o = _Color; }\n"
+                                   "#endif\n";
+
+// The same triangle coloured by integer uniforms, in 255ths.
+const char* kIntegerUniformProgram = "#version 300 es\n"
+                                     "#ifdef VERTEX\n"
+                                     "void main() { gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1),\n"
+                                     "    float((gl_VertexID >> 1) * 4 - 1), 0.0, 1.0); }\n"
+                                     "#endif\n"
+                                     "#ifdef FRAGMENT\n"
+                                     "out lowp vec4 o;\nuniform highp ivec2 _Steps;\nuniform highp int _Count;\n"
+                                     "void main() { o = vec4(float(_Steps.x), float(_Steps.y), float(_Count), "
+                                     "255.0) / 255.0; }\n"
+                                     "#endif\n";
+
+// Pixels of a colour surface, the surface made the target for the read.
+std::vector<UInt8> ReadSurface(GfxDevice& device, RenderSurfaceHandle color, RenderSurfaceHandle depth, int w, int h)
+{
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    std::vector<UInt8> pixels(size_t(w) * h * 4, 0xCD);
+    ImageReference image(4, w, h, w * 4, pixels.data());
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, w, h, 0, 0));
+    return pixels;
+}
+
+// How many pixels differ from the colour by more than the rounding.
+int WrongPixels(const std::vector<UInt8>& pixels, int r, int g, int b)
+{
+    int wrong = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        wrong += std::abs(pixels[i] - r) > 2 || std::abs(pixels[i + 1] - g) > 2 || std::abs(pixels[i + 2] - b) > 2;
+    return wrong;
+}
+
+// Copies between textures and mips, the back buffer moved onto engine
+// surfaces, draws without vertex buffers and the native names reach the
+// OpenGL ES device through the client, with and without the render thread.
+TEST_F(ThreadedClientGLES, CopiesMipsBackBuffersAndNullGeometryReachTheDeviceThroughTheClient)
+{
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded);
+        if (device == nullptr)
+        {
+            SetUp();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        GfxDeviceClient* client = MakeClient(threaded);
+        GfxDevice& d = *client;
+        LogCapture log;
+        d.BeginFrame();
+        GfxDepthState depthState;
+        depthState.depthWrite = 0;
+        depthState.depthFunc = 8;
+        d.SetDepthState(d.CreateDepthState(depthState));
+        GfxRasterState raster;
+        raster.cullMode = 0;
+        d.SetRasterState(d.CreateRasterState(raster));
+
+        const TextureID source = d.CreateTextureID();
+        const TextureID copy = d.CreateTextureID();
+        const TextureID mipCopy = d.CreateTextureID();
+        // 0x02: the colour texture has a mip chain.
+        RenderSurfaceHandle a = d.CreateRenderColorSurface(source, 16, 16, 1, 1, kTexDim2D, 0, 0x02);
+        RenderSurfaceHandle b = d.CreateRenderColorSurface(copy, 16, 16, 1, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle c = d.CreateRenderColorSurface(mipCopy, 8, 8, 1, 1, kTexDim2D, 0, 0);
+        RenderSurfaceHandle depth16 = d.CreateRenderDepthSurface(TextureID(), 16, 16, 1, 1, kTexDim2D, 2, 0);
+        RenderSurfaceHandle depth8 = d.CreateRenderDepthSurface(TextureID(), 8, 8, 1, 1, kTexDim2D, 2, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = a;
+        setup.depth = depth16;
+        setup.colorCount = 1;
+        d.SetRenderTargets(setup);
+        const float red[4] = {1, 0, 0, 1};
+        d.Clear(1, red, 1.0f, 0);
+        d.RenderTargetBarrier();
+        d.GenerateRenderSurfaceMips(a);
+        d.CopyTexture(source, copy);
+        d.CopyTextureElement(source, 0, 1, 5, mipCopy, 0, 0, 1);
+        d.Flush();
+        EXPECT_EQ(0, WrongPixels(ReadSurface(d, b, depth16, 16, 16), 255, 0, 0));
+        // Mip 1 holds the red only once the chain was generated.
+        EXPECT_EQ(0, WrongPixels(ReadSurface(d, c, depth8, 8, 8), 255, 0, 0));
+
+        // A target that makes its own mips (0x82) gets them when it is left.
+        const TextureID autoID = d.CreateTextureID();
+        RenderSurfaceHandle autoMips = d.CreateRenderColorSurface(autoID, 16, 16, 1, 1, kTexDim2D, 0, 0x82);
+        setup.color[0] = autoMips;
+        d.SetRenderTargets(setup);
+        const float blue[4] = {0, 0, 1, 1};
+        d.Clear(1, blue, 1.0f, 0);
+        setup.color[0] = b;
+        d.SetRenderTargets(setup);
+        d.Clear(1, red, 1.0f, 0);
+        d.CopyTextureElement(autoID, 0, 1, 5, mipCopy, 0, 0, 1);
+        EXPECT_EQ(0, WrongPixels(ReadSurface(d, c, depth8, 8, 8), 0, 0, 255));
+        d.DestroyRenderSurface(autoMips);
+
+        // Null geometry, indexed and not, coloured by the sheet.
+        SubProgram record;
+        GpuProgram* program = d.CreateGpuProgram(4, core::string(kNullGeometryProgram), &record);
+        ASSERT_NE(program, nullptr);
+        ShaderPropertySheet sheet;
+        sheet.SetVector(FastPropertyName("_Color"), Vector4f(0.0f, 1.0f, 0.0f, 1.0f));
+        SetShadersThroughClient(d, program, sheet);
+        setup.color[0] = b;
+        d.SetRenderTargets(setup);
+        d.DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        EXPECT_EQ(0, WrongPixels(ReadSurface(d, b, depth16, 16, 16), 0, 255, 0));
+        const UInt16 indices[3] = {0, 1, 2};
+        GfxBufferDesc desc;
+        desc.size = sizeof(indices);
+        desc.target = kGfxBufferKindIndex;
+        desc.usage = kGfxBufferModeImmutable;
+        GfxBuffer* ib = d.CreateBuffer(desc, indices, 0);
+        sheet.SetVector(FastPropertyName("_Color"), Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+        SetShadersThroughClient(d, program, sheet);
+        setup.color[0] = a;
+        d.SetRenderTargets(setup);
+        d.DrawIndexedNullGeometry(kPrimitiveTriangles, ib, 3, 1, 0);
+        EXPECT_EQ(0, WrongPixels(ReadSurface(d, a, depth16, 16, 16), 0, 0, 255));
+
+        // Integer uniforms take the sheet's values.
+        SubProgram intRecord;
+        GpuProgram* intProgram = d.CreateGpuProgram(4, core::string(kIntegerUniformProgram), &intRecord);
+        ASSERT_NE(intProgram, nullptr);
+        ShaderPropertySheet steps;
+        steps.SetVector(FastPropertyName("_Steps"), Vector4f(51.0f, 102.0f, 0.0f, 0.0f));
+        steps.SetFloat(FastPropertyName("_Count"), 204.0f);
+        SetShadersThroughClient(d, intProgram, steps);
+        setup.color[0] = b;
+        d.SetRenderTargets(setup);
+        d.DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        EXPECT_EQ(0, WrongPixels(ReadSurface(d, b, depth16, 16, 16), 51, 102, 204));
+        d.DestroyGpuProgram(intProgram);
+
+        // The device's GL names, asked for from the main thread.
+        EXPECT_NE(nullptr, d.GetNativeTexturePointer(source));
+        EXPECT_NE(d.GetNativeTexturePointer(source), d.GetNativeTexturePointer(copy));
+        EXPECT_NE(nullptr, d.GetNativeIndexBufferPointer(ib));
+
+        // The back buffer becomes the engine's 8x8 surface: clearing it
+        // clears that surface.
+        d.SetBackBufferColorDepthSurface(c.object, depth8.object);
+        GfxRenderTargetSetup backBuffer;
+        backBuffer.color[0] = d.GetBackBufferColorSurface();
+        backBuffer.depth = d.GetBackBufferDepthSurface();
+        backBuffer.colorCount = 1;
+        d.SetRenderTargets(backBuffer);
+        EXPECT_EQ(8, d.GetCurrentTargetWidth());
+        const float white[4] = {1, 1, 1, 1};
+        d.Clear(1, white, 1.0f, 0);
+        d.InvalidateActiveDepthStencil(0);
+        EXPECT_EQ(0, WrongPixels(ReadSurface(d, c, depth8, 8, 8), 255, 255, 255));
+        d.EndFrame();
+        d.FinishRendering();
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+        d.DeleteBuffer(ib);
+        d.DestroyGpuProgram(program);
+        for (RenderSurfaceHandle* h : {&a, &b, &c, &depth16, &depth8})
+            d.DestroyRenderSurface(*h);
+        d.FinishRendering();
+        if (threaded)
+            DestroyGfxDevice();
+    }
+}
 } // namespace threaded_client_gles_tests

@@ -178,6 +178,76 @@ TEST(ImageCodecs, BadDataGivesTheErrorImageAndTrue)
     EXPECT_EQ(compressed.format, 12);
 }
 
+// Application markers a JPEG's writer added are skipped by the decoder,
+// also one that runs across the end of the decoder's 64 KiB read buffer; one
+// whose length runs past the end of the file fails the decoding without a
+// read past the data, and the texture holds the error image.
+TEST(ImageCodecs, JpegApplicationMarkersAreSkipped)
+{
+    Image rgb(16, 16, 3);
+    for (int i = 0; i < 16 * 16 * 3; ++i)
+        rgb.data[i] = UInt8(i % 3 == 0 ? 200 : 40);
+    dynamic_array<UInt8> jpg;
+    ASSERT_TRUE(EncodeImageToJPG(rgb, jpg, 95));
+    FakeLoadTarget plain;
+    ASSERT_TRUE(LoadImageIntoTexture(plain, jpg.data(), jpg.size(), false, false));
+    // APP1 segments (marker, big-endian length counting itself, payload)
+    // right after the start-of-image marker.
+    auto withMarkers = [&](const std::vector<size_t>& payloads, size_t cut)
+    {
+        std::vector<UInt8> out(jpg.begin(), jpg.begin() + 2);
+        for (size_t payload : payloads)
+        {
+            const size_t length = payload + 2;
+            out.insert(out.end(), {0xFF, 0xE1, UInt8(length >> 8), UInt8(length & 0xFF)});
+            out.insert(out.end(), payload, UInt8(0x5A));
+        }
+        out.insert(out.end(), jpg.begin() + 2, jpg.end() - std::ptrdiff_t(cut));
+        return out;
+    };
+    for (const std::vector<size_t>& payloads : {std::vector<size_t>{14}, std::vector<size_t>{60000, 60000}})
+    {
+        SCOPED_TRACE(payloads.size());
+        const std::vector<UInt8> file = withMarkers(payloads, 0);
+        FakeLoadTarget texture;
+        ASSERT_TRUE(LoadImageIntoTexture(texture, file.data(), file.size(), false, false));
+        EXPECT_FALSE(texture.HoldsErrorImage());
+        EXPECT_EQ(texture.width, 16);
+        EXPECT_EQ(texture.pixels, plain.pixels);
+    }
+    // The marker claims 60000 bytes; the file ends 20 bytes into them.
+    std::vector<UInt8> damaged(jpg.begin(), jpg.begin() + 2);
+    damaged.insert(damaged.end(), {0xFF, 0xE1, UInt8(60002 >> 8), UInt8(60002 & 0xFF)});
+    damaged.insert(damaged.end(), 20, UInt8(0x5A));
+    LogCapture log;
+    FakeLoadTarget texture;
+    EXPECT_TRUE(LoadImageIntoTexture(texture, damaged.data(), damaged.size(), false, false));
+    EXPECT_TRUE(texture.HoldsErrorImage());
+    EXPECT_EQ(1, log.CountMessages("the texture holds the error image", kLogTypeWarning));
+}
+
+// An encoded JPEG larger than the encoder's 64 KiB output buffer comes out
+// whole: it decodes to its size.
+TEST(ImageCodecs, AJpegLargerThanTheOutputBufferIsWhole)
+{
+    Image noise(512, 512, 3);
+    UInt32 state = 12345;
+    for (int i = 0; i < 512 * 512 * 3; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        noise.data[i] = UInt8(state >> 24);
+    }
+    dynamic_array<UInt8> jpg;
+    ASSERT_TRUE(EncodeImageToJPG(noise, jpg, 100));
+    ASSERT_GT(jpg.size(), 3u * 65535u);
+    EXPECT_EQ(0xD9, jpg[jpg.size() - 1]);
+    FakeLoadTarget texture;
+    ASSERT_TRUE(LoadImageIntoTexture(texture, jpg.data(), jpg.size(), false, false));
+    EXPECT_FALSE(texture.HoldsErrorImage());
+    EXPECT_EQ(512, texture.width);
+    EXPECT_EQ(512, texture.height);
+}
+
 TEST(ImageCodecs, JpegEncodeAndDecode)
 {
     // A smooth picture, so that the lossy round trip stays close.

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -238,5 +239,67 @@ TEST_F(ProceduralBindings, ScriptInputValuesFlagsAndPresetReachTheMaterial)
     EXPECT_NE(std::string::npos, preset.find("identifier=\"tint\" uid=\"0\" type=\"3\" "
                                              "value=\"0.500000,0.600000,0.700000,0.800000\""))
         << preset;
+}
+
+// A script's texture input, cached flags, update rate and the generated
+// textures reach the material through the managed calls.
+TEST_F(ProceduralBindings, TextureInputsCachedFlagsRatesAndGeneratedTexturesThroughTheScriptCalls)
+{
+    DazazEngine::ProceduralMaterial* material = MakeMaterial();
+    ProceduralMaterial& native = *static_cast<ProceduralMaterial*>(GetCachedNativePtr(material));
+    SubstanceInput image;
+    image.name = "mask";
+    image.type = kSubstanceTexture;
+    image.internalType = kKitInputImage;
+    native.GetData().inputs.push_back(image);
+    native.GetData().slots.resize(1);
+    Texture2D* texture = Create<Texture2D>();
+    texture->Reset();
+    auto* managedTexture = static_cast<DazazEngine::Texture2D*>(GetScriptingWrapper(texture));
+    System::String* mask = NewScriptingString("mask");
+    System::String* roughness = NewScriptingString("roughness");
+
+    EXPECT_TRUE(material->HasProceduralProperty(mask));
+    EXPECT_FALSE(material->HasProceduralProperty(NewScriptingString("none")));
+    EXPECT_EQ(nullptr, material->GetProceduralTexture(mask));
+    material->SetProceduralTexture(mask, managedTexture);
+    EXPECT_EQ(managedTexture, material->GetProceduralTexture(mask));
+    EXPECT_EQ(texture->GetInstanceID(), native.GetData().slots[0].texture);
+    // A number input is no texture input.
+    material->SetProceduralTexture(roughness, managedTexture);
+    EXPECT_EQ(nullptr, material->GetProceduralTexture(roughness));
+    material->SetProceduralTexture(mask, nullptr);
+    EXPECT_EQ(nullptr, material->GetProceduralTexture(mask));
+
+    EXPECT_FALSE(material->IsProceduralPropertyCached(roughness));
+    material->CacheProceduralProperty(roughness, true);
+    material->CacheProceduralProperty(mask, true);
+    EXPECT_TRUE(material->IsProceduralPropertyCached(roughness));
+    material->CacheProceduralProperty(mask, false);
+    EXPECT_FALSE(material->IsProceduralPropertyCached(mask));
+    material->ClearCache();
+    EXPECT_FALSE(material->IsProceduralPropertyCached(roughness));
+
+    material->set_animationUpdateRate(12);
+    EXPECT_EQ(12, material->get_animationUpdateRate());
+    // Without a linked package the budget keeps its default.
+    const int32_t cacheSize = material->get_cacheSize();
+    material->set_cacheSize(1);
+    EXPECT_EQ(cacheSize, material->get_cacheSize());
+    // Nothing generates here: the immediate rebuild does not wait.
+    material->RebuildTexturesImmediately();
+
+    ProceduralTexture* generated = Create<ProceduralTexture>();
+    generated->Reset();
+    generated->SetName("Wall_Diffuse");
+    generated->GetOutput().outputType = 3;
+    native.GetTextures().push_back(PPtr<ProceduralTexture>(generated));
+    System::ArrayOf<DazazEngine::Texture*>* all = material->GetGeneratedTextures();
+    ASSERT_EQ(1, all->get_Length());
+    EXPECT_EQ(GetScriptingWrapper(generated), all->Data()[0]);
+    DazazEngine::ProceduralTexture* named = material->GetGeneratedTexture(NewScriptingString("Wall_Diffuse"));
+    ASSERT_EQ(GetScriptingWrapper(generated), named);
+    EXPECT_EQ(3, named->GetProceduralOutputType());
+    EXPECT_EQ(nullptr, material->GetGeneratedTexture(NewScriptingString("Wall_Normal")));
 }
 } // namespace procedural_bindings_tests

@@ -81,6 +81,20 @@ TEST_F(SubstanceSystemTest, AMaterialIsLinkedGeneratedAndUploadedOnTheMainThread
     EXPECT_EQ((std::vector<UInt8>{0, 0, 255, 255}), LastTexel(texture));
 }
 
+// A generated texture stored without its owner is given the material that
+// holds it when the material wakes, and is generated for it.
+TEST_F(SubstanceSystemTest, ATextureStoredWithoutItsOwnerTakesTheMaterialThatHoldsIt)
+{
+    ProceduralMaterial* material = MakeMaterial(kPackage, "A", ColourInputs(), {21}, 1, 0, false);
+    ProceduralTexture* texture = TextureOf(material, 0);
+    texture->SetOwnerMaterial(kInstanceIDNone);
+    material->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(material->GetInstanceID(), texture->GetOwnerMaterial());
+    Pump();
+    EXPECT_FALSE(material->IsBroken());
+    EXPECT_TRUE(texture->HasGeneratedData());
+}
+
 // An integer input set beyond an int reaches the kit as the largest int (the
 // kit colours by the value / 255: full red), not as whatever a plain
 // conversion gives.
@@ -325,6 +339,32 @@ TEST_F(SubstanceSystemTest, ATextureInputReachesTheGeneratorThroughTheImageReque
     Pump();
     texel = LastTexel(TextureOf(material, 0));
     EXPECT_EQ((std::vector<UInt8>{0, 0, 128}), std::vector<UInt8>(texel.begin(), texel.begin() + 3));
+}
+
+// A normal-map texture given as an input reaches the generator unpacked:
+// its x from alpha into red, its y kept, z rebuilt into blue.
+TEST_F(SubstanceSystemTest, ANormalMapInputReachesTheGeneratorUnpacked)
+{
+    std::vector<InputSpec> inputs = ColourInputs();
+    inputs.push_back({"image", 14, 5, kSubstanceTexture});
+    RegisterPackage(9006, {MakeGraph("A", inputs, {21})});
+    ProceduralMaterial* material = MakeMaterial(9006, "A", inputs, {21});
+    Pump();
+    Texture2D* normals = CreateObject<Texture2D>();
+    normals->Reset();
+    ASSERT_TRUE(normals->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    // Stored as x in alpha (255: +1) and y in green (128: about 0).
+    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(10, 128, 20, 255));
+    normals->SetAllPixels32(0, pixels.data(), 16);
+    normals->SetUsageMode(3);
+    normals->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+    SetColour(material, 0, 0, 0, 1);
+    material->SetProceduralTexture("image", normals);
+    material->RebuildTextures();
+    Pump();
+    const std::vector<UInt8> texel = LastTexel(TextureOf(material, 0));
+    EXPECT_EQ((std::vector<UInt8>{255, 128, 0}), std::vector<UInt8>(texel.begin(), texel.begin() + 3));
 }
 
 // A linked material's cache size goes to its linked substance, and the

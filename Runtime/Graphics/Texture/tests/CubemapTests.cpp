@@ -124,6 +124,35 @@ TEST_F(CubemapTest, OneTexelFacesSmoothToTheirAverage)
     EXPECT_FLOAT_EQ(big[0][0], big[4][(0 * 8 + 7) * 4]);
 }
 
+// An sRGB cubemap (as loaded) is smoothed in linear light and stored back in
+// sRGB: faces of one grey keep that grey on every level.
+TEST_F(CubemapTest, SmoothingAnSRGBCubeKeepsAUniformGrey)
+{
+    Cubemap* cube = CreateObject<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(8, 8, 4, Texture2D::kMipmapMask, 6, -1, 0));
+    cube->SetStoredColorSpaceNoApply(1);
+    ASSERT_GT(cube->GetMipCount(), 1);
+    for (int f = 0; f < 6; ++f)
+        for (int mip = 0; mip < cube->GetMipCount(); ++mip)
+        {
+            ImageReference image;
+            ASSERT_TRUE(cube->GetTextureData()->GetImageReference(image, f, mip));
+            for (int y = 0; y < image.height; ++y)
+                std::memset(image.data + size_t(y) * image.rowBytes, 128, size_t(image.width) * 4);
+        }
+    cube->FixupEdges(2);
+    for (int f = 0; f < 6; ++f)
+        for (int mip = 0; mip < cube->GetMipCount(); ++mip)
+        {
+            ImageReference image;
+            ASSERT_TRUE(cube->GetTextureData()->GetImageReference(image, f, mip));
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width * 4; ++x)
+                    ASSERT_NEAR(128, image.data[size_t(y) * image.rowBytes + x], 1) << f << " " << mip << " " << x;
+        }
+    Object::Delete(cube);
+}
+
 TEST_F(CubemapTest, CompressedAndIncompleteCubesRefuseMips)
 {
     Cubemap* cube = CreateObject<Cubemap>();

@@ -616,6 +616,61 @@ TEST_F(Texture2DTest, PaddedCompressedUploadKeepsTheBlocksAndZerosTheRest)
     Object::Delete(dxt);
 }
 
+// A half-float texture reads back by pixel in its own values, above 1
+// included.
+TEST_F(Texture2DTest, HalfFloatPixelsReadBackTheirValues)
+{
+    Texture2D* half = Make();
+    ASSERT_TRUE(half->InitTexture(2, 2, 17, 0, 1, -1, 0));
+    // 0.5, 2.0, 0.25, 1.0 as halves, in every texel.
+    const UInt16 texel[4] = {0x3800, 0x4000, 0x3400, 0x3C00};
+    UInt8* data = half->GetTextureData()->GetData();
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(data + i * 8, texel, 8);
+    const ColorRGBA c = half->GetPixel(0, 1, 1);
+    EXPECT_EQ(0.5f, c.r);
+    EXPECT_EQ(2.0f, c.g);
+    EXPECT_EQ(0.25f, c.b);
+    EXPECT_EQ(1.0f, c.a);
+    Object::Delete(half);
+}
+
+// A punch-through ETC2 texture the device cannot sample is decoded to RGBA32
+// for upload and read back by pixel: an opaque block with its colour, a
+// block whose flag is clear as transparent black.
+TEST_F(Texture2DTest, PunchThroughEtc2TexturesDecodeForUploadAndPixelReads)
+{
+    GetGraphicsCaps().supportsTextureFormat[46] = 0;
+    Texture2D* etc = Make();
+    ASSERT_TRUE(etc->InitTexture(8, 4, 46, 0, 1, -1, 0));
+    // Differential mode, base 16 in each channel (132), every index 2 (-2);
+    // bit 33 is the opaque flag.
+    const UInt64 transparent = (UInt64(16) << 59) | (UInt64(16) << 51) | (UInt64(16) << 43) | (UInt64(0xFFFF) << 16);
+    const UInt64 opaque = transparent | (UInt64(1) << 33);
+    UInt8* data = etc->GetTextureData()->GetData();
+    for (int i = 0; i < 8; ++i)
+    {
+        data[i] = UInt8(opaque >> (56 - 8 * i));
+        data[8 + i] = UInt8(transparent >> (56 - 8 * i));
+    }
+    etc->UploadImage();
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].format, 4);
+    ASSERT_EQ(device.uploads[0].bytes.size(), 128u);
+    for (size_t p = 0; p < 32; ++p)
+    {
+        const bool left = (p % 8) < 4;
+        const std::vector<UInt8> expected = left ? std::vector<UInt8>{130, 130, 130, 255} : std::vector<UInt8>(4, 0);
+        ASSERT_EQ(
+            std::vector<UInt8>(device.uploads[0].bytes.begin() + p * 4, device.uploads[0].bytes.begin() + p * 4 + 4),
+            expected)
+            << p;
+    }
+    EXPECT_EQ(ColorRGBA32(etc->GetPixel(0, 1, 2)), ColorRGBA32(130, 130, 130, 255));
+    EXPECT_EQ(ColorRGBA32(etc->GetPixel(0, 6, 2)), ColorRGBA32(0, 0, 0, 0));
+    Object::Delete(etc);
+}
+
 // An ETC2 texture with alpha the device cannot sample is decoded to RGBA32
 // for upload, its colour and its alpha block both read.
 TEST_F(Texture2DTest, Etc2AlphaTexturesTheDeviceCannotSampleAreDecoded)
