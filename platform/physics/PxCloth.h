@@ -132,6 +132,7 @@ public:
     PxU32 getNbParticles() const { return static_cast<PxU32>(m_Particles.size()); }
 
     void setGlobalPose(const PxTransform& pose) { m_Pose = pose; }
+    PxTransform getGlobalPose() const { return m_Pose; }
     void setTargetPose(const PxTransform& pose) { m_Pose = pose; }
 
     // Null while another lock is held.
