@@ -130,52 +130,66 @@ void Animator::RebindAll()
 
 namespace
 {
-// The method when its parameters are the short or the long form (the long
-// one ends in the controller playable); else a script error and nothing.
-ScriptingMethodPtr CheckBehaviourMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context,
-                                        std::initializer_list<ScriptingClassPtr> shortForm, const char* expected)
+// The base class's empty callbacks are not the behaviour's own: one called
+// would count as handled (the move step then skips the built-in root motion).
+bool IsOwnBehaviourMethod(ScriptingMethodPtr method)
 {
-    // The base class's empty callbacks are not the behaviour's own: one
-    // called would count as handled (the move step then skips the built-in
-    // root motion).
     const ScriptingClassPtr base = GetAnimationScriptingClasses().stateMachineBehaviour;
-    if (method.method == nullptr || (base != nullptr && method.method->klass == base))
-        return ScriptingMethodPtr();
-    const int count = GetScriptingMethodParamCount(method);
-    const int shortCount = int(shortForm.size());
-    bool matches = count == shortCount || count == shortCount + 1;
-    int index = 0;
-    for (ScriptingClassPtr type : shortForm)
-        matches = matches && ClassFromScriptingType(GetScriptingMethodParamType(method, index++)) == type;
-    if (matches && count == shortCount + 1)
-        matches = ClassFromScriptingType(GetScriptingMethodParamType(method, shortCount)) ==
-                  ro2ded::ClassOf<DazazEngine::Experimental::Director::AnimatorControllerPlayable>();
-    if (matches)
-        return method;
-    const char* className = klass != nullptr ? GetScriptingClassName(klass) : "";
-    LogMessage(FormatString("Script error (%s): %s has the wrong parameters. Expected (%s) or (%s, "
-                            "AnimatorControllerPlayable).",
-                            className, GetScriptingMethodName(method), expected, expected)
-                   .c_str(),
-               0, "", 0, kLogModeError | kLogModeScriptCompileError,
-               context != nullptr ? context->GetInstanceID() : kInstanceIDNone);
-    return ScriptingMethodPtr();
+    return method.method != nullptr && (base == nullptr || method.method->klass != base);
+}
+
+ScriptingClassPtr ControllerPlayableClass()
+{
+    return ro2ded::ClassOf<DazazEngine::Experimental::Director::AnimatorControllerPlayable>();
 }
 } // namespace
 
+// Both forms go through the script cache's parameter check (the long one
+// ends in the controller playable); a method with another parameter count
+// is taken unchecked.
 ScriptingMethodPtr Animator::FindStateMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context)
 {
-    return CheckBehaviourMethod(method, klass, context,
-                                {ro2ded::ClassOf<DazazEngine::Animator>(),
-                                 ro2ded::ClassOf<DazazEngine::AnimatorStateInfo>(), ro2ded::ClassOf<int32_t>()},
-                                "Animator, AnimatorStateInfo, int");
+    if (!IsOwnBehaviourMethod(method))
+        return ScriptingMethodPtr();
+    const ScriptingClassPtr animator = ro2ded::ClassOf<DazazEngine::Animator>();
+    const ScriptingClassPtr info = ro2ded::ClassOf<DazazEngine::AnimatorStateInfo>();
+    const ScriptingClassPtr layer = ro2ded::ClassOf<int32_t>();
+    bool fits = true;
+    switch (GetScriptingMethodParamCount(method))
+    {
+    case 3:
+        fits = MonoScriptCache::CheckMethodParameters(method, klass, animator, info, layer, context);
+        break;
+    case 4:
+        fits = MonoScriptCache::CheckMethodParameters(method, klass, animator, info, layer, ControllerPlayableClass(),
+                                                      context);
+        break;
+    default:
+        break;
+    }
+    return fits ? method : ScriptingMethodPtr();
 }
 
 ScriptingMethodPtr Animator::FindStateMachineMethod(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context)
 {
-    return CheckBehaviourMethod(method, klass, context,
-                                {ro2ded::ClassOf<DazazEngine::Animator>(), ro2ded::ClassOf<int32_t>()},
-                                "Animator, int");
+    if (!IsOwnBehaviourMethod(method))
+        return ScriptingMethodPtr();
+    const ScriptingClassPtr animator = ro2ded::ClassOf<DazazEngine::Animator>();
+    const ScriptingClassPtr pathHash = ro2ded::ClassOf<int32_t>();
+    bool fits = true;
+    switch (GetScriptingMethodParamCount(method))
+    {
+    case 2:
+        fits = MonoScriptCache::CheckMethodParameters(method, klass, animator, pathHash, context);
+        break;
+    case 3:
+        fits = MonoScriptCache::CheckMethodParameters(method, klass, animator, pathHash, ControllerPlayableClass(),
+                                                      context);
+        break;
+    default:
+        break;
+    }
+    return fits ? method : ScriptingMethodPtr();
 }
 
 void Animator::Reset()

@@ -71,6 +71,7 @@
 #include "managed/engine/Display.h"
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/CMMotionManager.h"
+#include "platform/ios/NSBundle.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
 #include "platform/ios/NSUserDefaults.h"
@@ -680,6 +681,37 @@ void ASecondScreenOnMetalFollowsItsRequestsAndDisconnects()
 
     UIScreen::disconnectScreen(&second);
     CHILD_EXPECT(!IsDisplayAvailable(&second));
+    FinishChild();
+}
+
+// The launched shell passes its displays to scripts; a script's request for
+// the main display's rendering resolution reaches the engine's screen.
+void AScriptsMainDisplayRequestsTheRenderingResolution()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartRuntime();
+    NSRunLoop::mainRunLoop().setVirtualTime(true);
+    NSBundle::setMainBundlePath(bundle.path);
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    CHILD_EXPECT(UIApplication::sharedApplication().launch());
+    NSRunLoop::mainRunLoop().runDueItems();
+    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    // What the next frame's event delivery does.
+    ProcessDeferredShellEvents();
+    DazazEngine::Display* main = DazazEngine::Display::DisplayGetMain();
+    CHILD_EXPECT(main != nullptr && main->nativeDisplay.m_value == &UIScreen::mainScreen());
+    CHILD_EXPECT(GetShellScreenManager() != nullptr && !GetShellScreenManager()->HasRequestedResolution());
+    {
+        LogCapture log;
+        main->DisplaySetRenderingResolution(320, 240);
+        CHILD_EXPECT(log.ConsoleText().find("Requesting Resolution: 320x240\n") != std::string::npos);
+    }
+    CHILD_EXPECT(GetShellScreenManager()->HasRequestedResolution());
+    int width = 0, height = 0;
+    GetRequestedRenderingSize(&width, &height);
+    CHILD_EXPECT((width == 320 && height == 240) || (width == 240 && height == 320));
     FinishChild();
 }
 
@@ -1601,6 +1633,11 @@ TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
 TEST_F(EngineEntryPointsTest, ASecondScreenOnMetalFollowsItsRequestsAndDisconnects)
 {
     EXPECT_EXIT(ASecondScreenOnMetalFollowsItsRequestsAndDisconnects(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, AScriptsMainDisplayRequestsTheRenderingResolution)
+{
+    EXPECT_EXIT(AScriptsMainDisplayRequestsTheRenderingResolution(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, TheSampleSceneRendersOnMetal)

@@ -111,15 +111,16 @@ struct SharedBehaviour : DazazEngine::StateMachineBehaviour
     }
 };
 
-// Callbacks whose parameters are not the engine's: wrong types, a count
-// the engine has no form for, and a state machine callback of the state form.
+// Callbacks whose parameters are not the engine's: wrong types of a form's
+// count, counts the engine has no form for (taken as they are), and a state
+// machine callback of the state form.
 struct MisdeclaredBehaviour : DazazEngine::StateMachineBehaviour
 {
     void OnStateEnter(int32_t, float, int32_t) { Calls().push_back("wrong types"); }
     void OnStateExit(Animator*, ManagedStateInfo) { Calls().push_back("two parameters"); }
-    void OnStateUpdate(Animator*, ManagedStateInfo, int32_t, ManagedControllerPlayable*, int32_t)
+    void OnStateUpdate(Animator*, ManagedStateInfo, int32_t, ManagedControllerPlayable* playable, int32_t extra)
     {
-        Calls().push_back("five parameters");
+        Calls().push_back(playable == nullptr && extra == 0 ? "five parameters" : "five parameters, filled");
     }
     void OnStateMachineEnter(Animator*, ManagedStateInfo, int32_t) { Calls().push_back("state form"); }
     static void DefineClass(ro2ded::ClassBuilder<MisdeclaredBehaviour>& c)
@@ -131,6 +132,24 @@ struct MisdeclaredBehaviour : DazazEngine::StateMachineBehaviour
             .Method("OnStateExit", &MisdeclaredBehaviour::OnStateExit)
             .Method("OnStateUpdate", &MisdeclaredBehaviour::OnStateUpdate)
             .Method("OnStateMachineEnter", &MisdeclaredBehaviour::OnStateMachineEnter);
+    }
+};
+
+// Callbacks that take a base class of what the engine passes (or object).
+struct LooseBehaviour : DazazEngine::StateMachineBehaviour
+{
+    void OnStateEnter(DazazEngine::Behaviour*, ManagedStateInfo, int32_t layer)
+    {
+        Calls().push_back("loose enter " + std::to_string(layer));
+    }
+    void OnStateMachineEnter(System::Object*, int32_t) { Calls().push_back("loose machine"); }
+    static void DefineClass(ro2ded::ClassBuilder<LooseBehaviour>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "LooseBehaviour")
+            .Parent<DazazEngine::StateMachineBehaviour>()
+            .Constructor<>()
+            .Method("OnStateEnter", &LooseBehaviour::OnStateEnter)
+            .Method("OnStateMachineEnter", &LooseBehaviour::OnStateMachineEnter);
     }
 };
 
@@ -163,7 +182,7 @@ struct StateNotingBehaviour : DazazEngine::StateMachineBehaviour
 void DefineGameAssembly()
 {
     ro2ded::DefineClasses<NotingBehaviour, ResettingBehaviour, PlayableBehaviour, SharedBehaviour, MisdeclaredBehaviour,
-                          StateNotingBehaviour>();
+                          LooseBehaviour, StateNotingBehaviour>();
 }
 struct GameAssemblyRegistration
 {
@@ -283,25 +302,46 @@ TEST_F(StateMachineBehaviourTest, EachPlayableSendsToItsOwnCopiesInOrder)
     EXPECT_TRUE(Alive(source));
 }
 
+// A form's count with other types is reported by the script cache's check
+// and never called; another count is taken unchecked and gets the arguments
+// that fit.
 TEST_F(StateMachineBehaviourTest, CallbacksWithOtherParametersAreReportedAndNeverCalled)
 {
     LogCapture log;
     MakeBehaviour("MisdeclaredBehaviour");
-    for (const char* name : {"OnStateEnter", "OnStateExit", "OnStateUpdate", "OnStateMachineEnter"})
-        EXPECT_EQ(1, log.CountMessages(std::string("Script error (MisdeclaredBehaviour): ") + name +
-                                           " has the wrong parameters.",
-                                       kLogTypeError))
-            << name;
-    EXPECT_EQ(3, log.CountMessages("Expected (Animator, AnimatorStateInfo, int) or (Animator, AnimatorStateInfo, "
-                                   "int, AnimatorControllerPlayable).",
+    EXPECT_EQ(1,
+              log.CountMessages("Script error(MisdeclaredBehaviour): OnStateEnter.\nThe function parameters have to "
+                                "be of type: Animator and AnimatorStateInfo and Int32.\nThe function will be ignored.",
+                                kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Script error(MisdeclaredBehaviour): OnStateMachineEnter.\nThe function parameters "
+                                   "have to be of type: Animator and Int32 and AnimatorControllerPlayable.\nThe "
+                                   "function will be ignored.",
                                    kLogTypeError));
+    for (const char* name : {"OnStateExit", "OnStateUpdate"})
+        EXPECT_EQ(0, log.CountMessages(std::string("): ") + name, kLogTypeError)) << name;
     Attach(StateKey{NameID("Base.Idle"), 0}, {0});
     AnimatorControllerPlayable* playable = Make();
-    for (int message : {kOnStateEnter, kOnStateExit, kOnStateUpdate})
-        EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, message));
+    EXPECT_FALSE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateEnter));
     EXPECT_FALSE(
         SendStateMachineMessage(playable->GetBehaviourContext(), int(NameID("Base.Idle")), 0, kOnStateMachineEnter));
     EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateExit));
+    EXPECT_TRUE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateUpdate));
+    EXPECT_EQ((std::vector<std::string>{"two parameters", "five parameters"}), Calls());
+}
+
+// The check takes a parameter of a class the engine's argument derives from.
+TEST_F(StateMachineBehaviourTest, CallbacksTakingABaseClassAreCalled)
+{
+    LogCapture log;
+    MakeBehaviour("LooseBehaviour");
+    EXPECT_EQ(0, log.CountMessages("Script error", kLogTypeError));
+    Attach(StateKey{NameID("Base.Idle"), 0}, {0});
+    AnimatorControllerPlayable* playable = Make();
+    EXPECT_TRUE(SendStateMessage(playable->GetBehaviourContext(), Idle(), 0, kOnStateEnter));
+    EXPECT_TRUE(
+        SendStateMachineMessage(playable->GetBehaviourContext(), int(NameID("Base.Idle")), 0, kOnStateMachineEnter));
+    EXPECT_EQ((std::vector<std::string>{"loose enter 0", "loose machine"}), Calls());
 }
 
 // The base class's empty callbacks are no methods of the behaviour: a

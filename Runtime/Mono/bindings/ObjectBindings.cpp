@@ -2,12 +2,11 @@
 // names and hide flags.
 
 #include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
-#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -99,15 +98,7 @@ void DontDestroyOnLoad(ScriptingObjectPtr object)
 
 ScriptingStringPtr ToString(ScriptingObjectPtr self)
 {
-    Object* native = GetNativeOrNull<Object>(self);
-    if (native == nullptr)
-        return NewScriptingString("null");
-    core::string typeName(kMemString);
-    if (native->Is<MonoBehaviour>())
-        typeName = static_cast<MonoBehaviour*>(native)->GetScriptFullClassName();
-    else
-        typeName = FormatString("DazazEngine.%s", native->GetClassName());
-    return NewScriptingString(FormatString("%s (%s)", native->GetName(), typeName.c_str()).c_str());
+    return NewScriptingString(GetObjectDescription(GetNativeOrNull<Object>(self)).c_str());
 }
 
 bool DoesObjectWithInstanceIDExist(int32_t id)

@@ -6,6 +6,7 @@
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleManifest.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/bindings/AsyncOperationBindings.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/core/utilities/AsyncOperation.h"
@@ -16,6 +17,7 @@
 #include "managed/engine/TextAsset.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/ScriptedClock.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace asset_bundle_bindings_tests
 {
@@ -329,5 +331,83 @@ TEST_F(AssetBundleEndToEndTest, AskingForTheBundleOfALoadThatNeverEndsGivesUpWit
     TransferStallWatch::clockSeconds = nullptr;
     EXPECT_EQ(1, log.CountMessages("the load is given up: nothing moved for 15 s", kLogTypeError));
     EXPECT_FALSE(create->get_isDone());
+}
+// A bundle file without type trees is read in the player's layouts: a script
+// behaviour's type entry names its script, whose stored layout hash must be
+// the one the build settings hold for that script, else the script's load
+// is refused and nothing stays loaded.
+TEST_F(AssetBundleEndToEndTest, AScriptInAFileWithoutTypeTreesLoadsOnlyWithTheBuildsScriptHash)
+{
+    SerializedHash128 scriptID;
+    scriptID.words[0] = 0x5C1297u;
+    scriptID.words[2] = 9;
+    SerializedHash128 layout;
+    layout.words[1] = 0xC0FFEEu;
+    const auto writeBundle = [&](const char* name)
+    {
+        GameObject* hero = scene_test::MakeGameObject("Hero");
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        hero->AddComponentNoAwake(behaviour);
+        ::AssetBundle* table = CreateObject<::AssetBundle>();
+        table->SetName(name);
+        table->m_AssetBundleName.Assign(name, kMemString);
+        table->m_RuntimeCompatibility = 1;
+        for (Object* object : std::initializer_list<Object*>{hero, hero->GetTransform(), behaviour})
+            table->m_PreloadTable.push_back(PPtr<Object>(object));
+        AssetInfo info;
+        info.preloadSize = int(table->m_PreloadTable.size());
+        info.asset = PPtr<Object>(hero);
+        table->m_Container.emplace(core::string("assets/prefabs/hero.prefab"), info);
+        const std::vector<std::pair<SInt64, Object*>> stored{
+            {1, table}, {2, hero}, {3, hero->GetTransform()}, {4, behaviour}};
+        const std::string file = m_Folder.path() + "/" + name + ".serialized";
+        bool written = false;
+        {
+            ScopedLocalIdentifiers identifiers(stored);
+            SerializedFileWriterSettings settings;
+            settings.enableTypeTree = false;
+            SerializedFileWriter writer(settings);
+            for (const auto& entry : stored)
+                writer.AddObject(entry.first, *entry.second);
+            writer.SetTypeHashes(kMonoBehaviourClassID, scriptID, layout);
+            written = writer.WriteToFile(core::string(file.c_str()));
+        }
+        Object::Delete(table);
+        DestroyGameObjectHierarchy(*hero);
+        EXPECT_TRUE(written);
+        const std::string path = m_Folder.path() + "/" + name + ".bundle";
+        bundle_test::WriteBytes(
+            path, bundle_test::MakeBundleArchive(bundle_test::ReadBytes(file), std::string("CAB-") + name));
+        return path;
+    };
+
+    BuildSettings* settings = CreateObject<BuildSettings>();
+    ScriptHashEntry entry;
+    memcpy(entry.first.GetBytes(), &scriptID, 16);
+    memcpy(entry.second.GetBytes(), &layout, 16);
+    settings->scriptHashes.entries.push_back(entry);
+    SetManagerPtrInContext(kBuildSettings, settings);
+
+    const std::string current = writeBundle("scripted");
+    AssetBundle* bundle = AssetBundle::AssetBundleLoadFromFilePath(System::String::New(current.c_str()));
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_TRUE(bundle->Contains(System::String::New("assets/prefabs/hero.prefab")));
+    bundle->Unload(true);
+
+    // The script's layout changed since the bundle was built.
+    settings->scriptHashes.entries[0].second.GetBytes()[0] ^= 1;
+    const std::string stale = writeBundle("stale");
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, AssetBundle::AssetBundleLoadFromFilePath(System::String::New(stale.c_str())));
+        EXPECT_EQ(1, log.CountMessages("The AssetBundle '" + stale +
+                                           "' could not be loaded because it references scripts that are not "
+                                           "compatible with the currently loaded ones. Rebuild the AssetBundle to "
+                                           "fix this error.",
+                                       kLogTypeError));
+    }
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(core::string("archive:/CAB-stale/CAB-stale")));
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    Object::Delete(settings);
 }
 } // namespace asset_bundle_bindings_tests

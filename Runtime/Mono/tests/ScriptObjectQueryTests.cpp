@@ -871,6 +871,10 @@ TEST_F(ScriptObjectQueryTest, NamesTextsAndIds)
     auto toString = Call<ScriptingStringPtr(ScriptingObjectPtr)>("DazazEngine.Object::ToString");
     EXPECT_EQ("Renamed (DazazEngine.GameObject)", ScriptingStringToCoreString(toString(Wrap(go))));
     EXPECT_EQ("Renamed (ProbeScript)", ScriptingStringToCoreString(toString(Wrap(probe))));
+    // A script's own ToString reaches the same text through the managed object.
+    EXPECT_EQ(u"Renamed (ProbeScript)", static_cast<System::Object*>(Wrap(probe))->ToString()->View());
+    EXPECT_EQ(u"Renamed (DazazEngine.Transform)",
+              static_cast<System::Object*>(Wrap(go->GetTransform()))->ToString()->View());
     auto exists = Call<bool(int32_t)>("DazazEngine.Object::DoesObjectWithInstanceIDExist");
     EXPECT_FALSE(exists(0));
     EXPECT_TRUE(exists(go->GetInstanceID()));
