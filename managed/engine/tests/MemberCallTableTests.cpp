@@ -285,6 +285,7 @@ TEST_F(MemberCallTables, Transform)
             {"get_hierarchyCapacity", "Transform::get_hierarchyCapacity"},
             {"set_hierarchyCapacity", "Transform::set_hierarchyCapacity"},
             {"get_hierarchyCount", "Transform::get_hierarchyCount"},
+            {"Rotate(Single,Single,Single)", "Quaternion::INTERNAL_CALL_Internal_FromEulerRad"},
         });
 }
 
@@ -2096,6 +2097,8 @@ TEST_F(MemberCallTables, Material)
                       {"set_enableInstancing", "Material::set_enableInstancing"},
                       {"get_doubleSidedGI", "Material::get_doubleSidedGI"},
                       {"set_doubleSidedGI", "Material::set_doubleSidedGI"},
+                      {"get_mainTextureScale()", "Shader::PropertyToID"},
+                      {"set_mainTextureScale(Vector2)", "Shader::PropertyToID"},
                   });
 }
 
@@ -2115,6 +2118,9 @@ TEST_F(MemberCallTables, MaterialPropertyBlock)
                       {"GetMatrix(Int32)", "MaterialPropertyBlock::INTERNAL_CALL_GetMatrixImpl"},
                       {"GetTexture(Int32)", "MaterialPropertyBlock::GetTextureImpl"},
                       {"Finalize", "MaterialPropertyBlock::DestroyBlock"},
+                      {"GetVector(String)", "Shader::PropertyToID"},
+                      {"GetMatrix(String)", "Shader::PropertyToID"},
+                      {"GetTexture(String)", "Shader::PropertyToID"},
                   });
 }
 
@@ -3428,6 +3434,8 @@ TEST_F(MemberCallTables, ParticleSystem)
                       {"Internal_Pause", "ParticleSystem::Internal_Pause"},
                       {"Internal_Clear", "ParticleSystem::Internal_Clear"},
                       {"Internal_IsAlive", "ParticleSystem::Internal_IsAlive"},
+                      {"GetSafeTriggerParticlesSize(ParticleSystem,Int32)",
+                       "ParticleSystemExtensionsImpl::GetSafeTriggerParticlesSize"},
                   });
     ExpectReaches("DazazEngine.ParticleSystem+Particle",
                   {
@@ -4453,42 +4461,52 @@ TEST_F(MemberCallTables, GUI)
                                              {"Clip_Vector2", "GUIClip::INTERNAL_CALL_Clip_Vector2"},
                                              {"Clip", "GUIClip::INTERNAL_CALL_Clip_Vector2"},
                                          });
-    ExpectReaches("DazazEngine.GUI", {
-                                         {"get_tooltip", "GUI::Internal_GetTooltip"},
-                                         {"get_changed", "GUI::get_changed"},
-                                         {"set_changed", "GUI::set_changed"},
-                                         {"SetNextControlName", "GUI::SetNextControlName"},
-                                         {"GetNameOfFocusedControl", "GUI::GetNameOfFocusedControl"},
-                                         {"FocusControl", "GUI::FocusControl"},
-                                         {"Internal_DoWindow", "GUI::INTERNAL_CALL_Internal_DoWindow"},
-                                         {"Internal_DoModalWindow", "GUI::INTERNAL_CALL_Internal_DoModalWindow"},
-                                         {"DoWindow", "GUI::INTERNAL_CALL_Internal_DoWindow"},
-                                         {"DoModalWindow", "GUI::INTERNAL_CALL_Internal_DoModalWindow"},
-                                         {"DragWindow(Rect)", "GUI::INTERNAL_CALL_DragWindow"},
-                                         {"DragWindow()", "GUI::INTERNAL_CALL_DragWindow"},
-                                         {"BringWindowToFront", "GUI::BringWindowToFront"},
-                                         {"BringWindowToBack", "GUI::BringWindowToBack"},
-                                         {"FocusWindow", "GUI::FocusWindow"},
-                                         {"UnfocusWindow", "GUI::UnfocusWindow"},
-                                         {"get_enabled", "GUI::get_enabled"},
-                                         {"set_enabled", "GUI::set_enabled"},
-                                         {"get_depth", "GUI::get_depth"},
-                                         {"set_depth", "GUI::set_depth"},
-                                         {"get_color", "GUI::INTERNAL_get_color"},
-                                         {"set_color", "GUI::INTERNAL_set_color"},
-                                         {"get_backgroundColor", "GUI::INTERNAL_get_backgroundColor"},
-                                         {"set_backgroundColor", "GUI::INTERNAL_set_backgroundColor"},
-                                         {"get_contentColor", "GUI::INTERNAL_get_contentColor"},
-                                         {"set_contentColor", "GUI::INTERNAL_set_contentColor"},
-                                         {"get_usePageScrollbars", "GUI::get_usePageScrollbars"},
-                                         {"InternalRepaintEditorWindow", "GUI::InternalRepaintEditorWindow"},
-                                         {"set_tooltip", "GUI::Internal_SetTooltip"},
-                                         {"get_blendMaterial", "GUI::get_blendMaterial"},
-                                         {"get_blitMaterial", "GUI::get_blitMaterial"},
-                                         {"DoLabel", "GUI::INTERNAL_CALL_DoLabel"},
-                                         {"DoButton", "GUI::INTERNAL_CALL_DoButton"},
-                                         {"DoToggle", "GUI::INTERNAL_CALL_DoToggle"},
-                                     });
+    ExpectReaches("DazazEngine.GUI",
+                  {
+                      {"get_tooltip", "GUI::Internal_GetTooltip"},
+                      {"get_changed", "GUI::get_changed"},
+                      {"set_changed", "GUI::set_changed"},
+                      {"SetNextControlName", "GUI::SetNextControlName"},
+                      {"GetNameOfFocusedControl", "GUI::GetNameOfFocusedControl"},
+                      {"FocusControl", "GUI::FocusControl"},
+                      {"Internal_DoWindow", "GUI::INTERNAL_CALL_Internal_DoWindow"},
+                      {"Internal_DoModalWindow", "GUI::INTERNAL_CALL_Internal_DoModalWindow"},
+                      {"DoWindow", "GUI::INTERNAL_CALL_Internal_DoWindow"},
+                      {"DoModalWindow", "GUI::INTERNAL_CALL_Internal_DoModalWindow"},
+                      {"DragWindow(Rect)", "GUI::INTERNAL_CALL_DragWindow"},
+                      {"DragWindow()", "GUI::INTERNAL_CALL_DragWindow"},
+                      {"BringWindowToFront", "GUI::BringWindowToFront"},
+                      {"BringWindowToBack", "GUI::BringWindowToBack"},
+                      {"FocusWindow", "GUI::FocusWindow"},
+                      {"UnfocusWindow", "GUI::UnfocusWindow"},
+                      {"get_enabled", "GUI::get_enabled"},
+                      {"set_enabled", "GUI::set_enabled"},
+                      {"get_depth", "GUI::get_depth"},
+                      {"set_depth", "GUI::set_depth"},
+                      {"get_color", "GUI::INTERNAL_get_color"},
+                      {"set_color", "GUI::INTERNAL_set_color"},
+                      {"get_backgroundColor", "GUI::INTERNAL_get_backgroundColor"},
+                      {"set_backgroundColor", "GUI::INTERNAL_set_backgroundColor"},
+                      {"get_contentColor", "GUI::INTERNAL_get_contentColor"},
+                      {"set_contentColor", "GUI::INTERNAL_set_contentColor"},
+                      {"get_usePageScrollbars", "GUI::get_usePageScrollbars"},
+                      {"InternalRepaintEditorWindow", "GUI::InternalRepaintEditorWindow"},
+                      {"set_tooltip", "GUI::Internal_SetTooltip"},
+                      {"get_blendMaterial", "GUI::get_blendMaterial"},
+                      {"get_blitMaterial", "GUI::get_blitMaterial"},
+                      {"DoLabel", "GUI::INTERNAL_CALL_DoLabel"},
+                      {"DoButton", "GUI::INTERNAL_CALL_DoButton"},
+                      {"DoToggle", "GUI::INTERNAL_CALL_DoToggle"},
+                      {"DrawTextureWithTexCoords(Rect,Texture,Rect,Boolean)", "GUIUtility::Internal_GetGUIDepth"},
+                      {"BeginGroup(Rect,Texture)", "GUIStyle::Init"},
+                      {"BeginGroup(Rect,GUIContent)", "GUIStyle::Init"},
+                      {"BeginGroup(Rect,String,GUIStyle)", "GUIUtility::Internal_GetGUIDepth"},
+                      {"BeginGroup(Rect,Texture,GUIStyle)", "GUIUtility::Internal_GetGUIDepth"},
+                      {"BeginScrollView(Rect,Vector2,Rect,Boolean,Boolean)", "GUIUtility::Internal_GetGUIDepth"},
+                      {"BeginScrollView(Rect,Vector2,Rect,GUIStyle,GUIStyle)", "GUIUtility::Internal_GetGUIDepth"},
+                      {"BeginScrollView(Rect,Vector2,Rect,Boolean,Boolean,GUIStyle,GUIStyle)",
+                       "GUIUtility::Internal_GetGUIDepth"},
+                  });
 }
 
 TEST_F(MemberCallTables, Event)
@@ -4628,6 +4646,12 @@ TEST_F(MemberCallTables, GUILayoutUtility)
                   {
                       {"Internal_GetWindowRect", "GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect"},
                       {"Internal_MoveWindow", "GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow"},
+                      {"GetRect(Single,Single,GUIStyle)", "RectOffset::Init"},
+                      {"GetRect(Single,Single,Single,Single,GUIStyle)", "RectOffset::Init"},
+                      {"GetRect(Single,Single,Single,Single,GUILayoutOption[])", "GUIStyle::Init"},
+                      {"GetRect(Single,Single,Single,Single,GUIStyle,GUILayoutOption[])", "RectOffset::Init"},
+                      {"GetAspectRect(Single,GUILayoutOption[])", "GUIStyle::Init"},
+                      {"GetAspectRect(Single,GUIStyle,GUILayoutOption[])", "RectOffset::Init"},
                   });
 }
 
@@ -5146,6 +5170,58 @@ TEST_F(MemberCallTables, Graphics)
             {"ClearRandomWriteTargets", "Graphics::ClearRandomWriteTargets"},
             {"get_activeTier", "Graphics::get_activeTier"},
             {"set_activeTier", "Graphics::set_activeTier"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera)", "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32)", "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,Boolean)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,Boolean,Boolean)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,ShadowCastingMode)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,ShadowCastingMode,"
+             "Boolean)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,ShadowCastingMode,"
+             "Boolean,Object)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMeshInstanced(Mesh,Int32,Material,Matrix4x4[],Int32,MaterialPropertyBlock)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstanced(Mesh,Int32,Material,Matrix4x4[],Int32,MaterialPropertyBlock,ShadowCastingMode)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstanced(Mesh,Int32,Material,Matrix4x4[],Int32,MaterialPropertyBlock,ShadowCastingMode,Boolean)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstanced(Mesh,Int32,Material,Matrix4x4[],Int32,MaterialPropertyBlock,ShadowCastingMode,Boolean,"
+             "Int32)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstanced(Mesh,Int32,Material,List<Matrix4x4>,MaterialPropertyBlock)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstanced(Mesh,Int32,Material,List<Matrix4x4>,MaterialPropertyBlock,ShadowCastingMode)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstanced(Mesh,Int32,Material,List<Matrix4x4>,MaterialPropertyBlock,ShadowCastingMode,Boolean)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstanced(Mesh,Int32,Material,List<Matrix4x4>,MaterialPropertyBlock,ShadowCastingMode,Boolean,"
+             "Int32)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32,MaterialPropertyBlock)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32,MaterialPropertyBlock,"
+             "ShadowCastingMode)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32,MaterialPropertyBlock,"
+             "ShadowCastingMode,Boolean)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32,MaterialPropertyBlock,"
+             "ShadowCastingMode,Boolean,Int32)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
+            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32,MaterialPropertyBlock,"
+             "ShadowCastingMode,Boolean,Int32,Camera)",
+             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
         });
 }
 
@@ -5238,6 +5314,15 @@ TEST_F(MemberCallTables, PhysicsComponents)
             {"Cast(Vector2,ContactFilter2D,RaycastHit2D[],Single,Boolean)", "Collider2D::INTERNAL_CALL_Internal_Cast"},
             {"Cast(Vector2,ContactFilter2D,RaycastHit2D[],Single)", "Collider2D::INTERNAL_CALL_Internal_Cast"},
             {"Cast(Vector2,ContactFilter2D,RaycastHit2D[])", "Collider2D::INTERNAL_CALL_Internal_Cast"},
+            {"OverlapCollider(ContactFilter2D,Collider2D[])", "Physics2D::INTERNAL_CALL_OverlapCollider"},
+            {"Raycast(Vector2,RaycastHit2D[],Single,Int32,Single)", "Physics2D::get_queriesHitTriggers"},
+            {"Raycast(Vector2,RaycastHit2D[],Single)", "Physics2D::get_queriesHitTriggers"},
+            {"Cast(Vector2,RaycastHit2D[],Single)", "Component::get_gameObject"},
+            {"GetContacts(ContactPoint2D[])", "Physics2D::INTERNAL_CALL_GetColliderContacts"},
+            {"GetContacts(Collider2D[])", "Physics2D::INTERNAL_CALL_GetColliderContactsCollidersOnly"},
+            {"GetContacts(ContactFilter2D,ContactPoint2D[])", "Physics2D::INTERNAL_CALL_GetColliderContacts"},
+            {"GetContacts(ContactFilter2D,Collider2D[])", "Physics2D::INTERNAL_CALL_GetColliderContactsCollidersOnly"},
+            {"Distance(Collider2D)", "Physics2D::Distance"},
         });
     ExpectReaches(
         "DazazEngine.Rigidbody2D",
@@ -5327,6 +5412,10 @@ TEST_F(MemberCallTables, PhysicsComponents)
             {"AddForceAtPosition(Vector2,Vector2)", "Rigidbody2D::INTERNAL_CALL_AddForceAtPosition"},
             {"AddTorque(Single,ForceMode2D)", "Rigidbody2D::AddTorque"},
             {"AddTorque(Single)", "Rigidbody2D::AddTorque"},
+            {"GetContacts(ContactPoint2D[])", "Physics2D::INTERNAL_CALL_GetRigidbodyContacts"},
+            {"GetContacts(Collider2D[])", "Physics2D::INTERNAL_CALL_GetRigidbodyContactsCollidersOnly"},
+            {"GetContacts(ContactFilter2D,ContactPoint2D[])", "Physics2D::INTERNAL_CALL_GetRigidbodyContacts"},
+            {"GetContacts(ContactFilter2D,Collider2D[])", "Physics2D::INTERNAL_CALL_GetRigidbodyContactsCollidersOnly"},
         });
     ExpectReaches("DazazEngine.BoxCollider2D", {
                                                    {"get_size", "BoxCollider2D::INTERNAL_get_size"},
@@ -6405,6 +6494,30 @@ TEST_F(MemberCallTables, AnimationRecordsRoundTrips)
                                                          {"feetSpacing", 8},
                                                          {"hasTranslationDoF", 1},
                                                      });
+}
+
+TEST_F(MemberCallTables, ScriptDrawingAndContacts)
+{
+    ExpectReaches("DazazEngine.Collision2D", {
+                                                 {"get_otherCollider()", "Physics2D::GetColliderFromInstanceID"},
+                                                 {"get_otherRigidbody()", "Physics2D::GetRigidbodyFromInstanceID"},
+                                             });
+    ExpectReaches("DazazEngine.ContactPoint2D", {
+                                                    {"get_otherRigidbody()", "Physics2D::GetRigidbodyFromInstanceID"},
+                                                });
+    ExpectReaches("DazazEngine.GUI+ScrollViewScope", {
+                                                         {"CloseScope()", "GUIUtility::Internal_GetGUIDepth"},
+                                                     });
+    ExpectReaches("DazazEngine.GUISkin", {
+                                             {"set_font(Font)", "GUIStyle::SetDefaultFont"},
+                                         });
+    ExpectReaches("DazazEngine.PropertyName",
+                  {
+                      {"op_Implicit(String)", "PropertyNameUtils::PropertyNameFromString_Injected"},
+                  });
+    ExpectReaches("DazazEngine.RenderBuffer", {
+                                                  {"get_storeAction()", "RenderBufferHelper::GetStoreAction"},
+                                              });
 }
 
 } // namespace member_call_table_tests
