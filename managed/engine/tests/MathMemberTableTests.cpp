@@ -7,6 +7,7 @@
 #include "managed/engine/Bounds.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Mathf.h"
+#include "managed/engine/PropertyName.h"
 #include "managed/engine/ValueTypes.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/System/String.h"
@@ -184,6 +185,7 @@ TEST_F(MathMemberTables, Vector3)
                        nullptr,
                        {B(Vector3{0, 0, 1}), B(Vector3{0, 0, -4}), B(0.0f), B(10.0f)},
                        B(Vector3{0, 0, 4})},
+                      {"op_Implicit(Vector4)", nullptr, {B(Vector4{1, 2, 3, 4})}, B(Vector3{1, 2, 3})},
                   });
 }
 
@@ -228,6 +230,11 @@ TEST_F(MathMemberTables, Vector4)
             {"set_Item", item, {B(int32_t(3)), B(8.0f)}, nullptr, item, B(Vector4{1, 2, 3, 8})},
             {"GetHashCode", B(Vector4{1, 0, 0, 0}), {}, B(int32_t(0x3F800000))},
             {"ToString(String)", B(Vector4{1, 2, 3, 4.25f}), {Text("F2")}, Text("(1.00, 2.00, 3.00, 4.25)")},
+            {"Scale(Vector4,Vector4)",
+             nullptr,
+             {B(Vector4{1, 2, 3, 4}), B(Vector4{2, 2, 2, 0.5f})},
+             B(Vector4{2, 4, 6, 2})},
+            {"get_lengthSquared", B(b), {}, B(25.0f)},
         });
 }
 
@@ -242,6 +249,11 @@ TEST_F(MathMemberTables, RotationsMatricesRectsRaysAndPlanes)
             {"set_Item", item, {B(int32_t(1)), B(5.0f)}, nullptr, item, B(Quaternion{0, 5, 0, 1})},
             {"set_Item", item, {B(int32_t(4)), B(5.0f)}, nullptr, nullptr, nullptr, kIndexError},
             {"ToString(String)", B(Quaternion{0, 0, 0, 1}), {Text("F2")}, Text("(0.00, 0.00, 0.00, 1.00)")},
+            // The Vector4 hash of (x, y, z, w).
+            {"GetHashCode", B(Quaternion{1, 0, 0, 0}), {}, B(int32_t(0x3F800000))},
+            {"Equals(Object)", B(Quaternion{0, 0, 0, 1}), {B(Quaternion{0, 0, 0, 1})}, B(true)},
+            // Another type with the same floats is not equal.
+            {"Equals(Object)", B(Quaternion{0, 0, 0, 1}), {B(Vector4{0, 0, 0, 1})}, B(false)},
         });
 
     Matrix4x4 columns{}, rows{}, element{};
@@ -273,6 +285,15 @@ TEST_F(MathMemberTables, RotationsMatricesRectsRaysAndPlanes)
                        nullptr,
                        nullptr,
                        kIndexError},
+                      {"ToString()",
+                       B(Matrix4x4::Matrix4x4Identity()),
+                       {},
+                       Text("1.00000\t0.00000\t0.00000\t0.00000\n0.00000\t1.00000\t0.00000\t0.00000\n0.00000\t0."
+                            "00000\t1.00000\t0.00000\n0.00000\t0.00000\t0.00000\t1.00000\n")},
+                      {"ToString(String)",
+                       B(Matrix4x4::Matrix4x4Identity()),
+                       {Text("F1")},
+                       Text("1.0\t0.0\t0.0\t0.0\n0.0\t1.0\t0.0\t0.0\n0.0\t0.0\t1.0\t0.0\n0.0\t0.0\t0.0\t1.0\n")},
                   });
 
     // The engine's kernels behind the static forms: element (row, column) is
@@ -322,6 +343,7 @@ TEST_F(MathMemberTables, RotationsMatricesRectsRaysAndPlanes)
             {"get_direction", B(Ray2D{{1, 2}, {0, -1}}), {}, B(Vector2{0, -1})},
             {"GetPoint", B(Ray2D{{1, 2}, {0, -1}}), {B(3.0f)}, B(Vector2{1, -1})},
             {"ToString(String)", B(Ray2D{{1, 2}, {0, -1}}), {Text("F1")}, Text("Origin: (1.0, 2.0), Dir: (0.0, -1.0)")},
+            {"ToString()", B(Ray2D{{1, 2}, {0, -1}}), {}, Text("Origin: (1.0, 2.0), Dir: (0.0, -1.0)")},
         });
 
     Plane expected{};
@@ -356,6 +378,7 @@ TEST_F(MathMemberTables, Bounds)
     Ro2DedObject* taken = B(Box({0, 0, 0}, {1, 1, 1}));
     Ro2DedObject* both = B(Box({0, 0, 0}, {1, 1, 1}));
     Ro2DedObject* distance = B(0.0f);
+    Ro2DedObject* grownToMax = B(Box({0, 0, 0}, {1, 1, 1}));
     const Ray along{{0, 0, 0}, {0, 0, 1}}, across{{0, 0, 0}, {0, 1, 0}};
     const Bounds ahead = Box({0, 0, 5}, {1, 1, 1});
     ExpectResults(
@@ -391,6 +414,13 @@ TEST_F(MathMemberTables, Bounds)
              B(ahead),
              {Text("F2")},
              Text("Center: (0.00, 0.00, 5.00), Extents: (1.00, 1.00, 1.00)")},
+            // From the old min to the new max.
+            {"set_max", grownToMax, {B(Vector3{3, 1, 1})}, nullptr, grownToMax, B(Box({1, 0, 0}, {2, 1, 1}))},
+            {"Equals", B(ahead), {B(Box({0, 0, 5}, {1, 1, 1}))}, B(true)},
+            {"Equals", B(ahead), {B(Box({0, 0, 5}, {1, 1, 2}))}, B(false)},
+            {"Equals", B(ahead), {B(Vector3{0, 0, 5})}, B(false)},
+            // The centre's hash, then the extents' shifted by two.
+            {"GetHashCode", B(Box({0, 0, 0}, {1, 0, 0})), {}, B(int32_t(0x3F800000u << 2))},
         });
 }
 
@@ -457,6 +487,8 @@ TEST_F(MathMemberTables, ColorAndColor32)
             {"Equals", B(Color{1, 2, 3, 4}), {B(Vector4{1, 2, 3, 4})}, B(false)},
             {"Equals", B(Color{1, 2, 3, 4}), {B(Color{1, 2, 3, 4})}, B(true)},
             {"GetHashCode", B(Color{1, 0, 0, 0}), {}, B(int32_t(0x3F800000))},
+            {"ToString()", B(Color{1, 0.5f, 0, 1}), {}, Text("RGBA(1.000, 0.500, 0.000, 1.000)")},
+            {"ToString(String)", B(Color{1, 0.5f, 0, 1}), {Text("F1")}, Text("RGBA(1.0, 0.5, 0.0, 1.0)")},
         });
     EXPECT_TRUE(managed_member_table::SameValue(B(0.0f), h));
     EXPECT_TRUE(managed_member_table::SameValue(B(0.0f), s));
@@ -475,6 +507,8 @@ TEST_F(MathMemberTables, ColorAndColor32)
                        nullptr,
                        {B(Color32{0, 0, 0, 0}), B(Color32{100, 100, 100, 100}), B(3.0f)},
                        B(Color32{44, 44, 44, 44})},
+                      {"ToString()", B(Color32{1, 2, 3, 255}), {}, Text("RGBA(1, 2, 3, 255)")},
+                      {"ToString(String)", B(Color32{1, 2, 3, 255}), {Text("D3")}, Text("RGBA(001, 002, 003, 255)")},
                   });
 
     // The constructors: all four channels, or three with alpha 1.
@@ -502,6 +536,25 @@ TEST_F(MathMemberTables, ColorAndColor32)
 float QuarterSecond()
 {
     return 0.25f;
+}
+
+TEST_F(MathMemberTables, Hash128AndPropertyName)
+{
+    using DazazEngine::Hash128;
+    using DazazEngine::PropertyName;
+    ExpectResults("DazazEngine.Hash128",
+                  {
+                      {"op_Inequality", nullptr, {B(Hash128{1, 2, 3, 4}), B(Hash128{1, 2, 3, 5})}, B(true)},
+                      {"op_Inequality", nullptr, {B(Hash128{1, 2, 3, 4}), B(Hash128{1, 2, 3, 4})}, B(false)},
+                  });
+    ExpectResults("DazazEngine.PropertyName",
+                  {
+                      {"op_Inequality", nullptr, {B(PropertyName{1}), B(PropertyName{2})}, B(true)},
+                      {"op_Inequality", nullptr, {B(PropertyName{2}), B(PropertyName{2})}, B(false)},
+                      // The id is the hash and the text.
+                      {"GetHashCode", B(PropertyName{7}), {}, B(int32_t(7))},
+                      {"ToString", B(PropertyName{-7}), {}, Text("-7")},
+                  });
 }
 
 TEST_F(MathMemberTables, Mathf)
