@@ -16,6 +16,7 @@
 #include "managed/engine/UI/ControlRecords.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
+#include "managed/engine/UI/EventSystems/ExecuteEvents.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/PropertySetter.h"
@@ -737,6 +738,33 @@ TEST_F(UISelectableTest, APressBesideAScrollBarsHandlePagesUntilReleasedOrDisabl
     bar->OnDidApplyAnimationProperties();
     EXPECT_TRUE(heard.empty());
     EXPECT_FLOAT_EQ(0.9f, handle->get_anchorMax().x);
+}
+
+// The drag events as the event system delivers them: the grab point on the
+// handle is kept, the handle's corner over the free length of the track is
+// the value, and only the left button drags.
+TEST_F(UISelectableTest, DraggingAScrollBarsHandleThroughTheEventSystemMovesTheValueWithThePointer)
+{
+    using DazazEngine::EventSystems::ExecuteEvents;
+    using DazazEngine::UI::Scrollbar;
+    Scrollbar* bar = MakeBar();
+    bar->set_size(0.2f);
+    bar->set_value(0.0f);
+    DazazEngine::GameObject* target = bar->get_gameObject();
+    // The handle spans -50 to -30; grabbed 5 right of its centre.
+    PointerEventData* press = PointerOnBar(bar, -35);
+    ExecuteEvents::Execute(target, press, ExecuteEvents::get_beginDragHandler());
+    ExecuteEvents::Execute(target, PointerOnBar(bar, 5), ExecuteEvents::get_dragHandler());
+    // Corner at 40 of the 80 the handle can travel.
+    EXPECT_FLOAT_EQ(0.5f, bar->get_value());
+    ExecuteEvents::Execute(target, PointerOnBar(bar, 200), ExecuteEvents::get_dragHandler());
+    EXPECT_FLOAT_EQ(1.0f, bar->get_value());
+    ExecuteEvents::Execute(target, Pointer(PointerEventData::InputButton::Right), ExecuteEvents::get_dragHandler());
+    EXPECT_FLOAT_EQ(1.0f, bar->get_value());
+    PointerEventData* right = PointerOnBar(bar, -45);
+    right->button = PointerEventData::InputButton::Right;
+    ExecuteEvents::Execute(target, right, ExecuteEvents::get_dragHandler());
+    EXPECT_FLOAT_EQ(1.0f, bar->get_value());
 }
 
 // What only the slider has: anchors an animation wrote are read back, the
