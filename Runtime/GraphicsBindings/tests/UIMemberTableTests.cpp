@@ -144,6 +144,9 @@ TEST_F(UIMemberTables, Components)
                      {
                          {"alphaHitTestMinimumThreshold", 2},
                          {"eventAlphaThreshold", 3},
+                         {"preserveAspect", 100},
+                         {"fillCenter", 101},
+                         {"fillClockwise", 102},
                      },
                      RoundTripOrder::kEachInTurn, Component("DazazEngine.UI.Image"));
     ExpectRoundTrips("DazazEngine.UI.CanvasScaler",
@@ -166,6 +169,8 @@ TEST_F(UIMemberTables, Components)
                          {"isPointerDown", 3},
                          {"hasSelection", 4},
                          {"image", 5},
+                         {"interactable", 100},
+                         {"animationTriggers", 101},
                      },
                      RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Selectable"));
     ExpectRoundTrips("DazazEngine.UI.Button",
@@ -213,11 +218,19 @@ TEST_F(UIMemberTables, Components)
                          {"scrollSensitivity", 9},
                          {"onValueChanged", 10},
                          {"velocity", 11},
+                         {"viewport", 100},
+                         {"horizontalScrollbar", 101},
+                         {"verticalScrollbar", 102},
                      },
                      RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.ScrollRect"));
     ExpectRoundTrips("DazazEngine.UI.Dropdown",
                      {
                          {"onValueChanged", 2},
+                         {"template", 100},
+                         {"captionText", 101},
+                         {"captionImage", 102},
+                         {"itemText", 103},
+                         {"itemImage", 104},
                      },
                      RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Dropdown"));
     ExpectRoundTrips("DazazEngine.UI.Dropdown+DropdownItem",
@@ -248,8 +261,60 @@ TEST_F(UIMemberTables, Components)
                          {"onValueChange", 17},
                          {"onValidateInput", 18},
                          {"clipboard", 19},
+                         {"caretColor", 101},
                      },
                      RoundTripOrder::kEachInTurn, Component("DazazEngine.UI.InputField"));
+    ExpectRoundTrips("DazazEngine.UI.GridLayoutGroup",
+                     {
+                         {"spacing", 2},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.GridLayoutGroup"));
+    // The shared group members on the horizontal group.
+    ExpectRoundTrips(managed_member_table::ClassNamed("DazazEngine.UI.HorizontalOrVerticalLayoutGroup"),
+                     {
+                         {"childForceExpandWidth", 0},
+                         {"childForceExpandHeight", 0},
+                         {"childControlWidth", 1},
+                         {"childControlHeight", 1},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.HorizontalLayoutGroup"));
+    ExpectRoundTrips("DazazEngine.UI.ContentSizeFitter",
+                     {
+                         {"horizontalFit", 1},
+                         {"verticalFit", 2},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.ContentSizeFitter"));
+    ExpectRoundTrips("DazazEngine.UI.AspectRatioFitter",
+                     {
+                         {"aspectMode", 3},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.AspectRatioFitter"));
+    ExpectRoundTrips("DazazEngine.UI.Shadow",
+                     {
+                         {"effectColor", 2},
+                         {"useGraphicAlpha", 0},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Shadow"));
+    ExpectRoundTrips("DazazEngine.UI.Mask",
+                     {
+                         {"showMaskGraphic", 0},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Mask"));
+    ExpectRoundTrips(managed_member_table::ClassNamed("DazazEngine.UI.MaskableGraphic"),
+                     {
+                         {"maskable", 0},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Image"));
+    ExpectRoundTrips("DazazEngine.UI.LayoutElement",
+                     {
+                         {"flexibleHeight", 2},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.LayoutElement"));
+    ExpectRoundTrips("DazazEngine.UI.Text",
+                     {
+                         {"alignByGeometry", 1},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Text"));
 }
 } // namespace ui_member_table_tests
 
