@@ -350,6 +350,26 @@ TEST_F(UISelectableFramesTest, ASubmitShowsPressedForTheFadeDurationInRealTimeAl
     ExpectColor(colors.m_NormalColor, Shown(button), "fade 0");
 }
 
+// A flash let go before it ends (its coroutines stopped) is disposed by the
+// coroutine runner and never steps again.
+TEST_F(UISelectableFramesTest, AStoppedSubmitFlashIsDisposedAndStepsNoMore)
+{
+    Button* button = MakeControl<Button>("button", 0, 0);
+    ColorBlock colors = button->get_colors();
+    colors.m_FadeDuration = 0.1f;
+    button->set_colors(colors);
+    Frame(0.02);
+    auto* flash = reinterpret_cast<Button::FinishSubmit*>(button->OnFinishSubmit());
+    button->MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(flash));
+    EXPECT_EQ(1, flash->m_State);
+    Frame(0.05);
+    button->StopAllCoroutines();
+    EXPECT_EQ(-1, flash->m_State);
+    const float elapsed = flash->m_ElapsedTime;
+    Frame(0.05);
+    EXPECT_EQ(elapsed, flash->m_ElapsedTime);
+}
+
 TEST_F(UISelectableFramesTest, APressOnTheTrackPagesTheHandleTowardsItOncePerFrame)
 {
     using DazazEngine::UI::Scrollbar;
