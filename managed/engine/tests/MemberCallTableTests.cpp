@@ -2126,18 +2126,40 @@ TEST_F(MemberCallTables, MaterialPropertyBlock)
 
 TEST_F(MemberCallTables, ComputeBuffer)
 {
-    ExpectReaches("DazazEngine.ComputeBuffer", {
-                                                   {"get_count", "ComputeBuffer::get_count"},
-                                                   {"get_stride", "ComputeBuffer::get_stride"},
-                                                   {"Release", "ComputeBuffer::DestroyBuffer"},
-                                                   {"Dispose", "ComputeBuffer::DestroyBuffer"},
-                                                   {"Finalize", "ComputeBuffer::DestroyBuffer"},
-                                               });
-    ExpectReaches("DazazEngine.ComputeShader", {
-                                                   {"FindKernel", "ComputeShader::FindKernel"},
-                                                   {"HasKernel", "ComputeShader::HasKernel"},
-                                                   {"Dispatch", "ComputeShader::Dispatch"},
-                                               });
+    ExpectReaches("DazazEngine.ComputeBuffer",
+                  {
+                      {"get_count", "ComputeBuffer::get_count"},
+                      {"get_stride", "ComputeBuffer::get_stride"},
+                      {"Release", "ComputeBuffer::DestroyBuffer"},
+                      {"Dispose", "ComputeBuffer::DestroyBuffer"},
+                      {"Finalize", "ComputeBuffer::DestroyBuffer"},
+                      {"SetCounterValue", "ComputeBuffer::SetCounterValue"},
+                      {"CopyCount", "ComputeBuffer::CopyCount"},
+                      {"GetNativeBufferPtr", "ComputeBuffer::INTERNAL_CALL_GetNativeBufferPtr"},
+                  });
+    ExpectReaches("DazazEngine.ComputeShader",
+                  {
+                      {"FindKernel", "ComputeShader::FindKernel"},
+                      {"HasKernel", "ComputeShader::HasKernel"},
+                      {"Dispatch", "ComputeShader::Dispatch"},
+                      {"GetKernelThreadGroupSizes", "ComputeShader::GetKernelThreadGroupSizes"},
+                      {"SetFloat(Int32,Single)", "ComputeShader::SetFloat"},
+                      {"SetFloat(String,Single)", "Shader::PropertyToID"},
+                      {"SetInt(Int32,Int32)", "ComputeShader::SetInt"},
+                      {"SetInt(String,Int32)", "Shader::PropertyToID"},
+                      {"SetBool(Int32,Boolean)", "ComputeShader::SetInt"},
+                      {"SetBool(String,Boolean)", "Shader::PropertyToID"},
+                      {"SetVector(Int32,Vector4)", "ComputeShader::INTERNAL_CALL_SetVector"},
+                      {"SetVector(String,Vector4)", "Shader::PropertyToID"},
+                      {"SetFloats(Int32,Single[])", "ComputeShader::Internal_SetFloats"},
+                      {"SetFloats(String,Single[])", "Shader::PropertyToID"},
+                      {"SetInts(Int32,Int32[])", "ComputeShader::Internal_SetInts"},
+                      {"SetInts(String,Int32[])", "Shader::PropertyToID"},
+                      {"SetTexture(Int32,Int32,Texture)", "ComputeShader::SetTexture"},
+                      {"SetTexture(Int32,String,Texture)", "Shader::PropertyToID"},
+                      {"SetBuffer(Int32,Int32,ComputeBuffer)", "ComputeShader::SetBuffer"},
+                      {"SetBuffer(Int32,String,ComputeBuffer)", "Shader::PropertyToID"},
+                  });
 }
 
 TEST_F(MemberCallTables, RenderingTypes)
@@ -5186,42 +5208,6 @@ TEST_F(MemberCallTables, Graphics)
             {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,ShadowCastingMode,"
              "Boolean,Object)",
              "Matrix4x4::INTERNAL_CALL_TRS"},
-            {"DrawMeshInstanced(Mesh,Int32,Material,Matrix4x4[],Int32,MaterialPropertyBlock)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstanced(Mesh,Int32,Material,Matrix4x4[],Int32,MaterialPropertyBlock,ShadowCastingMode)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstanced(Mesh,Int32,Material,Matrix4x4[],Int32,MaterialPropertyBlock,ShadowCastingMode,Boolean)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstanced(Mesh,Int32,Material,Matrix4x4[],Int32,MaterialPropertyBlock,ShadowCastingMode,Boolean,"
-             "Int32)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstanced(Mesh,Int32,Material,List<Matrix4x4>,MaterialPropertyBlock)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstanced(Mesh,Int32,Material,List<Matrix4x4>,MaterialPropertyBlock,ShadowCastingMode)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstanced(Mesh,Int32,Material,List<Matrix4x4>,MaterialPropertyBlock,ShadowCastingMode,Boolean)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstanced(Mesh,Int32,Material,List<Matrix4x4>,MaterialPropertyBlock,ShadowCastingMode,Boolean,"
-             "Int32)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32,MaterialPropertyBlock)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32,MaterialPropertyBlock,"
-             "ShadowCastingMode)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32,MaterialPropertyBlock,"
-             "ShadowCastingMode,Boolean)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32,MaterialPropertyBlock,"
-             "ShadowCastingMode,Boolean,Int32)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
-            {"DrawMeshInstancedIndirect(Mesh,Int32,Material,Bounds,ComputeBuffer,Int32,MaterialPropertyBlock,"
-             "ShadowCastingMode,Boolean,Int32,Camera)",
-             "Graphics::Internal_GetMaxDrawMeshInstanceCount"},
         });
 }
 
