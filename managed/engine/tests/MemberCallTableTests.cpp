@@ -2046,6 +2046,24 @@ TEST_F(MemberCallTables, Shader)
                       {"GetGlobalMatrix(String)", "Shader::PropertyToID"},
                       {"GetGlobalTexture(Int32)", "Shader::GetGlobalTextureImpl"},
                       {"GetGlobalTexture(String)", "Shader::PropertyToID"},
+                      {"SetGlobalFloatArray(String,Single[])", "Shader::PropertyToID"},
+                      {"SetGlobalFloatArray(Int32,List<Single>)", "Shader::ExtractArrayFromList"},
+                      {"SetGlobalFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"GetGlobalFloatArray(Int32)", "Shader::GetGlobalFloatArrayImpl"},
+                      {"GetGlobalFloatArray(String)", "Shader::PropertyToID"},
+                      {"GetGlobalFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"SetGlobalVectorArray(String,Vector4[])", "Shader::PropertyToID"},
+                      {"SetGlobalVectorArray(Int32,List<Vector4>)", "Shader::ExtractArrayFromList"},
+                      {"SetGlobalVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"GetGlobalVectorArray(Int32)", "Shader::GetGlobalVectorArrayImpl"},
+                      {"GetGlobalVectorArray(String)", "Shader::PropertyToID"},
+                      {"GetGlobalVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"SetGlobalMatrixArray(String,Matrix4x4[])", "Shader::PropertyToID"},
+                      {"SetGlobalMatrixArray(Int32,List<Matrix4x4>)", "Shader::ExtractArrayFromList"},
+                      {"SetGlobalMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
+                      {"GetGlobalMatrixArray(Int32)", "Shader::GetGlobalMatrixArrayImpl"},
+                      {"GetGlobalMatrixArray(String)", "Shader::PropertyToID"},
+                      {"GetGlobalMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
                   });
 }
 
@@ -2099,6 +2117,30 @@ TEST_F(MemberCallTables, Material)
                       {"set_doubleSidedGI", "Material::set_doubleSidedGI"},
                       {"get_mainTextureScale()", "Shader::PropertyToID"},
                       {"set_mainTextureScale(Vector2)", "Shader::PropertyToID"},
+                      {"SetFloatArray(String,Single[])", "Shader::PropertyToID"},
+                      {"SetFloatArray(Int32,List<Single>)", "Material::ExtractArrayFromList"},
+                      {"SetFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"GetFloatArray(Int32)", "Material::GetFloatArrayImpl"},
+                      {"GetFloatArray(String)", "Shader::PropertyToID"},
+                      {"GetFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"SetVectorArray(String,Vector4[])", "Shader::PropertyToID"},
+                      {"SetVectorArray(Int32,List<Vector4>)", "Material::ExtractArrayFromList"},
+                      {"SetVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"GetVectorArray(Int32)", "Material::GetVectorArrayImpl"},
+                      {"GetVectorArray(String)", "Shader::PropertyToID"},
+                      {"GetVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"SetColorArray(String,Color[])", "Shader::PropertyToID"},
+                      {"SetColorArray(Int32,List<Color>)", "Material::ExtractArrayFromList"},
+                      {"SetColorArray(String,List<Color>)", "Shader::PropertyToID"},
+                      {"GetColorArray(Int32)", "Material::GetColorArrayImpl"},
+                      {"GetColorArray(String)", "Shader::PropertyToID"},
+                      {"GetColorArray(String,List<Color>)", "Shader::PropertyToID"},
+                      {"SetMatrixArray(String,Matrix4x4[])", "Shader::PropertyToID"},
+                      {"SetMatrixArray(Int32,List<Matrix4x4>)", "Material::ExtractArrayFromList"},
+                      {"SetMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
+                      {"GetMatrixArray(Int32)", "Material::GetMatrixArrayImpl"},
+                      {"GetMatrixArray(String)", "Shader::PropertyToID"},
+                      {"GetMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
                   });
 }
 
@@ -2121,6 +2163,24 @@ TEST_F(MemberCallTables, MaterialPropertyBlock)
                       {"GetVector(String)", "Shader::PropertyToID"},
                       {"GetMatrix(String)", "Shader::PropertyToID"},
                       {"GetTexture(String)", "Shader::PropertyToID"},
+                      {"SetFloatArray(String,Single[])", "Shader::PropertyToID"},
+                      {"SetFloatArray(Int32,List<Single>)", "MaterialPropertyBlock::ExtractArrayFromList"},
+                      {"SetFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"GetFloatArray(Int32)", "MaterialPropertyBlock::GetFloatArrayImpl"},
+                      {"GetFloatArray(String)", "Shader::PropertyToID"},
+                      {"GetFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"SetVectorArray(String,Vector4[])", "Shader::PropertyToID"},
+                      {"SetVectorArray(Int32,List<Vector4>)", "MaterialPropertyBlock::ExtractArrayFromList"},
+                      {"SetVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"GetVectorArray(Int32)", "MaterialPropertyBlock::GetVectorArrayImpl"},
+                      {"GetVectorArray(String)", "Shader::PropertyToID"},
+                      {"GetVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"SetMatrixArray(String,Matrix4x4[])", "Shader::PropertyToID"},
+                      {"SetMatrixArray(Int32,List<Matrix4x4>)", "MaterialPropertyBlock::ExtractArrayFromList"},
+                      {"SetMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
+                      {"GetMatrixArray(Int32)", "MaterialPropertyBlock::GetMatrixArrayImpl"},
+                      {"GetMatrixArray(String)", "Shader::PropertyToID"},
+                      {"GetMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
                   });
 }
 
@@ -6504,6 +6564,42 @@ TEST_F(MemberCallTables, ScriptDrawingAndContacts)
     ExpectReaches("DazazEngine.RenderBuffer", {
                                                   {"get_storeAction()", "RenderBufferHelper::GetStoreAction"},
                                               });
+}
+
+// The by-id array setters and list readers check their values before any
+// internal call: a null array or list raises ArgumentNullException.
+TEST_F(MemberCallTables, ShaderArraysRefuseNullValues)
+{
+    const std::vector<std::pair<const char*, std::vector<const char*>>> classes = {
+        {"DazazEngine.Material",
+         {"SetFloatArray(Int32,Single[])", "GetFloatArray(Int32,List<Single>)", "SetVectorArray(Int32,Vector4[])",
+          "GetVectorArray(Int32,List<Vector4>)", "SetColorArray(Int32,Color[])", "GetColorArray(Int32,List<Color>)",
+          "SetMatrixArray(Int32,Matrix4x4[])", "GetMatrixArray(Int32,List<Matrix4x4>)"}},
+        {"DazazEngine.MaterialPropertyBlock",
+         {"SetFloatArray(Int32,Single[])", "GetFloatArray(Int32,List<Single>)", "SetVectorArray(Int32,Vector4[])",
+          "GetVectorArray(Int32,List<Vector4>)", "SetMatrixArray(Int32,Matrix4x4[])",
+          "GetMatrixArray(Int32,List<Matrix4x4>)"}},
+        {"DazazEngine.Shader",
+         {"SetGlobalFloatArray(Int32,Single[])", "GetGlobalFloatArray(Int32,List<Single>)",
+          "SetGlobalVectorArray(Int32,Vector4[])", "GetGlobalVectorArray(Int32,List<Vector4>)",
+          "SetGlobalMatrixArray(Int32,Matrix4x4[])", "GetGlobalMatrixArray(Int32,List<Matrix4x4>)"}},
+    };
+    for (const auto& [className, members] : classes)
+    {
+        RuntimeClass* klass = managed_member_table::ClassNamed(className);
+        ASSERT_NE(nullptr, klass);
+        Ro2DedObject* receiver = managed_member_table::DefaultReceiver(klass);
+        for (const char* member : members)
+        {
+            SCOPED_TRACE(std::string(className) + "." + member);
+            const ro2ded::MethodInfo* method = managed_member_table::FindMember(klass, member);
+            if (method == nullptr)
+                continue;
+            std::string raised;
+            managed_member_table::Call(method, receiver, &raised);
+            EXPECT_EQ(0u, raised.rfind("System.ArgumentNullException:", 0)) << raised;
+        }
+    }
 }
 
 } // namespace member_call_table_tests
