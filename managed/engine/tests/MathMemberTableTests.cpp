@@ -2,6 +2,7 @@
 // them: through the class records, one table of cases per class.
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "managed/engine/Bounds.h"
@@ -367,6 +368,35 @@ Bounds Box(Vector3 center, Vector3 extents)
     box.m_Center = center;
     box.m_Extents = extents;
     return box;
+}
+
+// A ray a script constructs keeps its direction at unit length, as one the
+// engine makes.
+TEST_F(MathMemberTables, RaysConstructedThroughTheClassRecordNormalizeTheirDirection)
+{
+    const auto construct = [](const char* className, Ro2DedObject* box, std::vector<Ro2DedObject*> arguments)
+    {
+        RuntimeClass* klass = managed_member_table::ClassNamed(className);
+        ASSERT_NE(nullptr, klass);
+        const ro2ded::MethodInfo* constructor = nullptr;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+            if (strcmp(method->name, ".ctor") == 0 && method->parameterCount == arguments.size())
+                constructor = method;
+        ASSERT_NE(nullptr, constructor);
+        std::string raised;
+        managed_member_table::Call(constructor, box, &raised, arguments);
+        EXPECT_EQ("", raised);
+    };
+    Ro2DedObject* ray = B(Ray{});
+    construct("DazazEngine.Ray", ray, {B(Vector3{1, 2, 3}), B(Vector3{0, 0, 5})});
+    const Ray made = ro2ded::Unbox<Ray>(ray);
+    EXPECT_EQ(1.0f, made.m_Origin.x);
+    EXPECT_EQ(1.0f, made.m_Direction.z);
+    Ro2DedObject* ray2D = B(Ray2D{});
+    construct("DazazEngine.Ray2D", ray2D, {B(Vector2{1, 2}), B(Vector2{0, -4})});
+    const Ray2D made2D = ro2ded::Unbox<Ray2D>(ray2D);
+    EXPECT_EQ(2.0f, made2D.m_Origin.y);
+    EXPECT_EQ(-1.0f, made2D.m_Direction.y);
 }
 
 TEST_F(MathMemberTables, Bounds)
