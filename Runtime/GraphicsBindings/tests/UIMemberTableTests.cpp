@@ -101,6 +101,22 @@ TEST_F(UIMemberTables, ValueRecordsAndEventData)
                                                                });
 }
 
+// The module input's members that forward to the engine's input, each
+// reaching its call through the class record.
+TEST_F(UIMemberTables, ModuleInputForwardsToTheEngineInput)
+{
+    managed_member_table::ExpectReaches("DazazEngine.EventSystems.BaseInput",
+                                        {
+                                            {"get_imeCompositionMode", "Input::get_imeCompositionMode"},
+                                            {"get_compositionCursorPos", "Input::INTERNAL_get_compositionCursorPos"},
+                                            {"set_compositionCursorPos", "Input::INTERNAL_set_compositionCursorPos"},
+                                            {"GetMouseButtonUp", "Input::GetMouseButtonUp"},
+                                            {"GetMouseButton", "Input::GetMouseButton"},
+                                            {"get_mouseScrollDelta", "Input::INTERNAL_get_mouseScrollDelta"},
+                                        },
+                                        Component("DazazEngine.EventSystems.BaseInput"));
+}
+
 TEST_F(UIMemberTables, Components)
 {
     ExpectRoundTrips("DazazEngine.EventSystems.EventSystem",

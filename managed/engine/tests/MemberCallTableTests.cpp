@@ -2,6 +2,9 @@
 // one table per class: each member, called through its class record as
 // script invocation calls it, reaches the call its row names.
 
+#include <cstring>
+#include <string>
+
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/ManagedMemberTable.h"
 
@@ -6599,6 +6602,34 @@ TEST_F(MemberCallTables, ShaderArraysRefuseNullValues)
             managed_member_table::Call(method, receiver, &raised);
             EXPECT_EQ(0u, raised.rfind("System.ArgumentNullException:", 0)) << raised;
         }
+    }
+}
+
+// Each constructor of the GUI scopes opens its block as the matching GUI
+// call does: it first asks for the GUI depth (or the style it draws with).
+TEST_F(MemberCallTables, GUIScopeConstructorsOpenTheirBlocks)
+{
+    managed_member_table::HiddenInternalCall depth("GUIUtility::Internal_GetGUIDepth");
+    managed_member_table::HiddenInternalCall style("GUIStyle::Init");
+    for (const char* className : {"DazazEngine.GUI+ScrollViewScope", "DazazEngine.GUI+GroupScope"})
+    {
+        RuntimeClass* klass = managed_member_table::ClassNamed(className);
+        ASSERT_NE(nullptr, klass);
+        int constructors = 0;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+        {
+            if (strcmp(method->name, ".ctor") != 0)
+                continue;
+            SCOPED_TRACE(std::string(className) + "." + managed_member_table::Signature(method));
+            ++constructors;
+            std::string raised;
+            managed_member_table::Call(method, managed_member_table::DefaultReceiver(klass), &raised);
+            EXPECT_TRUE(raised.find("MissingMethodException: DazazEngine.GUIUtility::Internal_GetGUIDepth") !=
+                            std::string::npos ||
+                        raised.find("MissingMethodException: DazazEngine.GUIStyle::Init") != std::string::npos)
+                << raised;
+        }
+        EXPECT_LE(4, constructors);
     }
 }
 
