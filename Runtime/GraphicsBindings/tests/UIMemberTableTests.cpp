@@ -5,6 +5,7 @@
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/UI/Selectable.h"
 #include "tests/support/ManagedMemberTable.h"
 
 namespace ui_member_table_tests
@@ -115,6 +116,42 @@ TEST_F(UIMemberTables, ModuleInputForwardsToTheEngineInput)
                                             {"get_mouseScrollDelta", "Input::INTERNAL_get_mouseScrollDelta"},
                                         },
                                         Component("DazazEngine.EventSystems.BaseInput"));
+}
+
+// The UI records' equality with any object and the scroll view's rubber-band
+// damping, as scripts call them through the class records.
+TEST_F(UIMemberTables, RecordEqualityAndRubberBand)
+{
+    using DazazEngine::UI::Navigation;
+    using DazazEngine::UI::NavigationMode;
+    using DazazEngine::UI::SpriteState;
+    using managed_member_table::Case;
+    const Navigation automatic{NavigationMode::Automatic, nullptr, nullptr, nullptr, nullptr};
+    Navigation none = automatic;
+    none.m_Mode = NavigationMode::None;
+    managed_member_table::ExpectResults(
+        "DazazEngine.UI.Navigation",
+        {
+            {"Equals(Object)", ro2ded::Box(automatic), {ro2ded::Box(automatic)}, ro2ded::Box(true)},
+            {"Equals(Object)", ro2ded::Box(automatic), {ro2ded::Box(none)}, ro2ded::Box(false)},
+            {"Equals(Object)", ro2ded::Box(automatic), {nullptr}, ro2ded::Box(false)},
+            {"Equals(Object)", ro2ded::Box(automatic), {ro2ded::Box(int32_t(3))}, ro2ded::Box(false)},
+        });
+    const SpriteState empty{nullptr, nullptr, nullptr};
+    managed_member_table::ExpectResults(
+        "DazazEngine.UI.SpriteState",
+        {
+            {"Equals(Object)", ro2ded::Box(empty), {ro2ded::Box(empty)}, ro2ded::Box(true)},
+            {"Equals(Object)", ro2ded::Box(empty), {ro2ded::Box(automatic)}, ro2ded::Box(false)},
+        });
+    // Stretched by its view size times 1 / 0.55: half the view size, signed.
+    managed_member_table::ExpectResults(
+        "DazazEngine.UI.ScrollRect",
+        {
+            {"RubberDelta", nullptr, {ro2ded::Box(100.0f), ro2ded::Box(55.0f)}, ro2ded::Box(27.5f)},
+            {"RubberDelta", nullptr, {ro2ded::Box(-100.0f), ro2ded::Box(55.0f)}, ro2ded::Box(-27.5f)},
+            {"RubberDelta", nullptr, {ro2ded::Box(0.0f), ro2ded::Box(55.0f)}, ro2ded::Box(0.0f)},
+        });
 }
 
 TEST_F(UIMemberTables, Components)
