@@ -6633,4 +6633,47 @@ TEST_F(MemberCallTables, GUIScopeConstructorsOpenTheirBlocks)
     }
 }
 
+// The argument checks scripts meet first: each member, called through its
+// class record with a null name, list or transform, raises before it reaches
+// the engine.
+TEST_F(MemberCallTables, NullArgumentsAreRefusedBeforeTheEngine)
+{
+    struct Row
+    {
+        const char* className;
+        const char* member;
+        const char* raises;
+    };
+    const Row rows[] = {
+        {"DazazEngine.AssetBundle", "LoadAsset(String)",
+         "System.NullReferenceException: The input asset name cannot be null."},
+        {"DazazEngine.AssetBundle", "LoadAssetAsync(String)",
+         "System.NullReferenceException: The input asset name cannot be null."},
+        {"DazazEngine.AssetBundle", "LoadAssetWithSubAssetsAsync(String)",
+         "System.NullReferenceException: The input asset name cannot be null."},
+        {"DazazEngine.AvatarMask", "AddTransformPath(Transform)", "System.ArgumentNullException:"},
+        {"DazazEngine.AvatarMask", "RemoveTransformPath(Transform)", "System.ArgumentNullException:"},
+        {"DazazEngine.BillboardAsset", "GetImageTexCoords(List<Vector4>)", "System.ArgumentNullException:"},
+        {"DazazEngine.BillboardAsset", "SetImageTexCoords(List<Vector4>)", "System.ArgumentNullException:"},
+        {"DazazEngine.BillboardAsset", "GetVertices(List<Vector2>)", "System.ArgumentNullException:"},
+        {"DazazEngine.BillboardAsset", "SetIndices(List<UInt16>)", "System.ArgumentNullException:"},
+        {"DazazEngine.Mesh", "GetUVs(Int32,List<Vector2>)", "System.ArgumentNullException:"},
+        {"DazazEngine.Mesh", "GetUVs(Int32,List<Vector3>)", "System.ArgumentNullException:"},
+        {"DazazEngine.Mesh", "GetUVs(Int32,List<Vector4>)", "System.ArgumentNullException:"},
+        {"DazazEngine.Mesh", "GetTriangles(List<Int32>,Int32)", "System.ArgumentNullException:"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.className) + "." + row.member);
+        RuntimeClass* klass = managed_member_table::ClassNamed(row.className);
+        ASSERT_NE(nullptr, klass);
+        const ro2ded::MethodInfo* method = managed_member_table::FindMember(klass, row.member);
+        if (method == nullptr)
+            continue;
+        std::string raised;
+        managed_member_table::Call(method, managed_member_table::DefaultReceiver(klass), &raised);
+        EXPECT_EQ(0u, raised.rfind(row.raises, 0)) << raised;
+    }
+}
+
 } // namespace member_call_table_tests
