@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "managed/engine/GUI.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/ManagedMemberTable.h"
 
@@ -6674,6 +6675,26 @@ TEST_F(MemberCallTables, NullArgumentsAreRefusedBeforeTheEngine)
         managed_member_table::Call(method, managed_member_table::DefaultReceiver(klass), &raised);
         EXPECT_EQ(0u, raised.rfind(row.raises, 0)) << raised;
     }
+}
+
+// A container that ends on an exception ends quietly only for the GUI's own
+// exit, also when a reflective call wrapped it; the event hook handles nothing.
+TEST_F(MemberCallTables, GUIContainersEndOnlyOnTheGUIExit)
+{
+    using managed_member_table::Case;
+    auto* exit = ro2ded::New<DazazEngine::ExitGUIException>();
+    auto* other = ro2ded::New<System::Exception>();
+    auto* wrapped = ro2ded::New<System::Reflection::TargetInvocationException>(exit);
+    const auto e = [](System::Object* o) { return reinterpret_cast<Ro2DedObject*>(o); };
+    managed_member_table::ExpectResults(
+        "DazazEngine.GUIUtility",
+        {
+            {"EndContainerGUIFromException", nullptr, {e(exit)}, ro2ded::Box(true)},
+            {"EndContainerGUIFromException", nullptr, {e(wrapped)}, ro2ded::Box(true)},
+            {"EndContainerGUIFromException", nullptr, {e(other)}, ro2ded::Box(false)},
+            {"EndContainerGUIFromException", nullptr, {nullptr}, ro2ded::Box(false)},
+            {"ProcessEvent", nullptr, {ro2ded::Box(int32_t(0)), ro2ded::Box(System::IntPtr{})}, ro2ded::Box(false)},
+        });
 }
 
 } // namespace member_call_table_tests
