@@ -6,6 +6,7 @@
 #include <string>
 
 #include "managed/engine/GUI.h"
+#include "managed/engine/Physics2D.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/ManagedMemberTable.h"
 
@@ -6694,6 +6695,48 @@ TEST_F(MemberCallTables, GUIContainersEndOnlyOnTheGUIExit)
             {"EndContainerGUIFromException", nullptr, {e(other)}, ro2ded::Box(false)},
             {"EndContainerGUIFromException", nullptr, {nullptr}, ro2ded::Box(false)},
             {"ProcessEvent", nullptr, {ro2ded::Box(int32_t(0)), ro2ded::Box(System::IntPtr{})}, ro2ded::Box(false)},
+        });
+}
+
+// A 2D contact filter, as a script asks it about an object: by layer mask,
+// by depth range (given in either order, inside or outside), and clearing
+// its normal-angle filter.
+TEST_F(MemberCallTables, AContactFilterJudgesObjectsByItsOwnSettings)
+{
+    using DazazEngine::ContactFilter2D;
+    const auto object = [this](const char* name, int layer, float z)
+    {
+        Transform* transform = Make(name, nullptr, Vector3f(0, 0, z));
+        transform->GetGameObject().SetLayer(layer);
+        return reinterpret_cast<Ro2DedObject*>(GetScriptingWrapper(&transform->GetGameObject()));
+    };
+    Ro2DedObject* onThree = object("three", 3, 2.0f);
+    Ro2DedObject* onFour = object("four", 4, 7.0f);
+    ContactFilter2D byLayer{};
+    byLayer.filterByLayer = true;
+    byLayer.layerMask.m_Mask = 1 << 3;
+    ContactFilter2D byDepth{};
+    byDepth.filterByDepth = true;
+    byDepth.minDepth = 5.0f;
+    byDepth.maxDepth = 1.0f;
+    ContactFilter2D outside = byDepth;
+    outside.outsideDepth = true;
+    ContactFilter2D angled{};
+    angled.filterByNormalAngle = true;
+    Ro2DedObject* clearing = ro2ded::Box(angled);
+    ContactFilter2D cleared = angled;
+    cleared.filterByNormalAngle = false;
+    managed_member_table::ExpectResults(
+        "DazazEngine.ContactFilter2D",
+        {
+            {"IsFilteringLayerMask", ro2ded::Box(byLayer), {onThree}, ro2ded::Box(false)},
+            {"IsFilteringLayerMask", ro2ded::Box(byLayer), {onFour}, ro2ded::Box(true)},
+            {"IsFilteringLayerMask", ro2ded::Box(ContactFilter2D{}), {onFour}, ro2ded::Box(false)},
+            {"IsFilteringDepth", ro2ded::Box(byDepth), {onThree}, ro2ded::Box(false)},
+            {"IsFilteringDepth", ro2ded::Box(byDepth), {onFour}, ro2ded::Box(true)},
+            {"IsFilteringDepth", ro2ded::Box(outside), {onThree}, ro2ded::Box(true)},
+            {"IsFilteringDepth", ro2ded::Box(ContactFilter2D{}), {onFour}, ro2ded::Box(false)},
+            {"ClearNormalAngle", clearing, {}, nullptr, clearing, ro2ded::Box(cleared)},
         });
 }
 
