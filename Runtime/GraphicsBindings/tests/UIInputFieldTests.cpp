@@ -27,6 +27,7 @@
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/LayoutElement.h"
+#include "managed/engine/UI/LayoutInterfaces.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/VertexHelper.h"
 #include "managed/engine/YieldInstructions.h"
@@ -696,6 +697,30 @@ TEST_F(UIInputFieldDrawingTest, PositionsMapToTheNearerCharacterEdgeAndTheLinesA
     EXPECT_EQ(2, field->GetUnclampedCharacterLineFromPosition(DazazEngine::Vector2{0, second.topY - 100}, gen));
     field->m_LineType = LineType::SingleLine;
     EXPECT_EQ(0, field->GetUnclampedCharacterLineFromPosition(DazazEngine::Vector2{0, first.topY + 50}, gen));
+}
+
+// The layout system sizes a field by its text: its preferred size is what
+// its label would need for the same text, its minimum none and it asks for
+// no flexible room.
+TEST_F(UIInputFieldDrawingTest, TheLayoutSystemSizesAFieldByItsText)
+{
+    using DazazEngine::UI::LayoutUtility;
+    label->get_rectTransform()->set_sizeDelta(DazazEngine::Vector2{100, 40});
+    field->set_text(S("hello"));
+    LaidOut();
+    DazazEngine::RectTransform* fieldRect = static_cast<DazazEngine::RectTransform*>(field->get_transform());
+    const float width = LayoutUtility::GetPreferredWidth(fieldRect);
+    const float height = LayoutUtility::GetPreferredHeight(fieldRect);
+    EXPECT_GT(width, 0.0f);
+    EXPECT_GT(height, 0.0f);
+    EXPECT_FLOAT_EQ(label->get_preferredWidthImpl(), width);
+    EXPECT_FLOAT_EQ(label->get_preferredHeightImpl(), height);
+    EXPECT_EQ(0.0f, LayoutUtility::GetMinWidth(fieldRect));
+    EXPECT_EQ(0.0f, LayoutUtility::GetMinHeight(fieldRect));
+    EXPECT_EQ(0.0f, LayoutUtility::GetFlexibleWidth(fieldRect));
+    // A longer text asks for more room.
+    field->set_text(S("hello world"));
+    EXPECT_GT(LayoutUtility::GetPreferredWidth(fieldRect), width);
 }
 
 // A selection across two lines is one rectangle per line, the last one
