@@ -498,6 +498,22 @@ TEST_F(UIToggleTest, AGroupKeepsOneToggleOnAndReportsWhatEachToggleKeeps)
     EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { group->NotifyToggleOn(stranger); }).className);
 }
 
+// A submit the event system sends to a toggle flips it as a click does and
+// reports each change.
+TEST_F(UIToggleTest, ASubmitFromTheEventSystemFlipsTheToggleAsAClickDoes)
+{
+    using DazazEngine::EventSystems::BaseEventData;
+    using DazazEngine::EventSystems::ExecuteEvents;
+    using DazazEngine::UI::Toggle;
+    Toggle* toggle = MakeToggle("t", nullptr);
+    heard.clear();
+    ExecuteEvents::Execute(toggle->get_gameObject(), ro2ded::New<BaseEventData>(), ExecuteEvents::get_submitHandler());
+    EXPECT_TRUE(toggle->get_isOn());
+    ExecuteEvents::Execute(toggle->get_gameObject(), ro2ded::New<BaseEventData>(), ExecuteEvents::get_submitHandler());
+    EXPECT_FALSE(toggle->get_isOn());
+    EXPECT_EQ((std::vector<std::string>{"t on", "t off"}), heard);
+}
+
 TEST_F(UIToggleTest, ADisabledToggleLeavesItsGroupAndAnOnToggleMovedInTurnsTheOthersOff)
 {
     using DazazEngine::UI::ToggleGroup;
