@@ -2,6 +2,7 @@
 
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
