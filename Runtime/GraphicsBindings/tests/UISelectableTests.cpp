@@ -27,6 +27,7 @@
 #include "managed/engine/UI/Toggle.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
@@ -571,6 +572,40 @@ protected:
     GameObject* handleArea = nullptr;
     static inline std::vector<float> heard;
 };
+
+// A script turning a slider with its layouts flips the rectangles: a new
+// axis swaps the sizes, a reversed direction mirrors the children on the
+// axis; without the layouts only the direction changes.
+TEST_F(UISliderTest, TurningASliderWithItsLayoutsFlipsItsRectangles)
+{
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.UI.Slider");
+    ASSERT_NE(nullptr, klass);
+    const ro2ded::MethodInfo* setDirection = managed_member_table::FindMember(klass, "SetDirection");
+    ASSERT_NE(nullptr, setDirection);
+    const auto turn = [&](Slider* control, Slider::Direction direction, bool layouts)
+    {
+        std::string raised;
+        managed_member_table::Call(setDirection, reinterpret_cast<Ro2DedObject*>(control), &raised,
+                                   {ro2ded::Box(direction), ro2ded::Box(layouts)});
+        EXPECT_EQ("", raised);
+    };
+    DazazEngine::RectTransform* own = RectOf(NativeOf(slider->get_gameObject()));
+    DazazEngine::RectTransform* extra = RectOf(MakeRect("extra", 0, 0, 0, 0, NativeOf(slider->get_gameObject())));
+    extra->set_anchorMin(DazazEngine::Vector2{0.0f, 0.0f});
+    extra->set_anchorMax(DazazEngine::Vector2{0.25f, 1.0f});
+
+    turn(slider, Slider::Direction::RightToLeft, false);
+    EXPECT_EQ(Slider::Direction::RightToLeft, slider->get_direction());
+    EXPECT_FLOAT_EQ(0.25f, extra->get_anchorMax().x);
+
+    turn(slider, Slider::Direction::LeftToRight, true);
+    EXPECT_FLOAT_EQ(0.75f, extra->get_anchorMin().x);
+    EXPECT_FLOAT_EQ(1.0f, extra->get_anchorMax().x);
+
+    turn(slider, Slider::Direction::BottomToTop, true);
+    EXPECT_FLOAT_EQ(20.0f, own->get_sizeDelta().x);
+    EXPECT_FLOAT_EQ(100.0f, own->get_sizeDelta().y);
+}
 
 TEST_F(UISliderTest, TheValueIsClampedRoundedHalfToEvenAndReportedOncePerChange)
 {
