@@ -568,6 +568,41 @@ float QuarterSecond()
     return 0.25f;
 }
 
+// Interpolations without the clamp go past their ends, and the random point
+// in the unit circle stays inside it, as scripts call them.
+TEST_F(MathMemberTables, UnclampedInterpolationsGoPastTheirEndsAndCirclePointsStayInside)
+{
+    const auto call = [](const char* className, const char* member, std::vector<Ro2DedObject*> arguments)
+    {
+        RuntimeClass* klass = managed_member_table::ClassNamed(className);
+        std::string raised;
+        Ro2DedObject* result =
+            managed_member_table::Call(managed_member_table::FindMember(klass, member), nullptr, &raised, arguments);
+        EXPECT_EQ("", raised) << member;
+        return result;
+    };
+    // A quarter turn from x to y, twice over: half a turn, to -x.
+    const Vector3 past = ro2ded::Unbox<Vector3>(
+        call("DazazEngine.Vector3", "SlerpUnclamped", {B(Vector3{1, 0, 0}), B(Vector3{0, 1, 0}), B(2.0f)}));
+    EXPECT_NEAR(-1.0f, past.x, 1e-5f);
+    EXPECT_NEAR(0.0f, past.y, 1e-5f);
+    // From the identity towards a half turn about z, twice over, normalized.
+    const Quaternion q = ro2ded::Unbox<Quaternion>(call(
+        "DazazEngine.Quaternion", "LerpUnclamped", {B(Quaternion{0, 0, 0, 1}), B(Quaternion{0, 0, 1, 0}), B(2.0f)}));
+    EXPECT_NEAR(2.0f / std::sqrt(5.0f), q.z, 1e-6f);
+    EXPECT_NEAR(-1.0f / std::sqrt(5.0f), q.w, 1e-6f);
+    int distinct = 0;
+    Vector2 previous{2, 2};
+    for (int i = 0; i < 64; ++i)
+    {
+        const Vector2 p = ro2ded::Unbox<Vector2>(call("DazazEngine.Random", "get_insideUnitCircle", {}));
+        EXPECT_LE(p.x * p.x + p.y * p.y, 1.0f);
+        distinct += (p.x != previous.x || p.y != previous.y) ? 1 : 0;
+        previous = p;
+    }
+    EXPECT_GT(distinct, 60);
+}
+
 TEST_F(MathMemberTables, Hash128AndPropertyName)
 {
     using DazazEngine::Hash128;
