@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Mathf.h"
@@ -371,7 +372,7 @@ Bounds Box(Vector3 center, Vector3 extents)
 }
 
 // A ray a script constructs keeps its direction at unit length, as one the
-// engine makes.
+// engine makes; a curve key keeps what it is given.
 TEST_F(MathMemberTables, RaysConstructedThroughTheClassRecordNormalizeTheirDirection)
 {
     const auto construct = [](const char* className, Ro2DedObject* box, std::vector<Ro2DedObject*> arguments)
@@ -397,6 +398,14 @@ TEST_F(MathMemberTables, RaysConstructedThroughTheClassRecordNormalizeTheirDirec
     const Ray2D made2D = ro2ded::Unbox<Ray2D>(ray2D);
     EXPECT_EQ(2.0f, made2D.m_Origin.y);
     EXPECT_EQ(-1.0f, made2D.m_Direction.y);
+    // A curve key keeps its four numbers as given.
+    Ro2DedObject* key = B(DazazEngine::Keyframe{});
+    construct("DazazEngine.Keyframe", key, {B(1.0f), B(2.0f), B(-3.0f), B(4.0f)});
+    const DazazEngine::Keyframe k = ro2ded::Unbox<DazazEngine::Keyframe>(key);
+    EXPECT_EQ(1.0f, k.m_Time);
+    EXPECT_EQ(2.0f, k.m_Value);
+    EXPECT_EQ(-3.0f, k.m_InTangent);
+    EXPECT_EQ(4.0f, k.m_OutTangent);
 }
 
 TEST_F(MathMemberTables, Bounds)
