@@ -889,6 +889,59 @@ TEST_F(GraphicsBindingsTest, LoadedMaterialTakesAColourFromScripts)
     EXPECT_EQ(1.0f, sheet.GetVector(after).z);
 }
 
+// The shorter render-target forms a script constructs fill the mip level
+// (0 unless given) and no cube face (-1), and a single colour buffer becomes
+// an array of one.
+TEST_F(GraphicsBindingsTest, RenderTargetSetupShortFormsFillTheirDefaults)
+{
+    using DazazEngine::RenderBuffer;
+    using DazazEngine::RenderTargetSetup;
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.RenderTargetSetup");
+    ASSERT_NE(nullptr, klass);
+    const auto supported = GetGraphicsCaps().supportsRenderTextureFormat[0];
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+    auto* texture = ro2ded::New<DazazEngine::RenderTexture>(16, 8, 16);
+    ASSERT_TRUE(texture->Create());
+    const RenderBuffer one = texture->RenderTextureGetColorBuffer();
+    auto* colors = System::ArrayOf<RenderBuffer>::New(2);
+    colors->Data()[0] = colors->Data()[1] = one;
+    Ro2DedObject* array = reinterpret_cast<Ro2DedObject*>(colors);
+    Ro2DedObject* buffer = ro2ded::Box(one);
+    struct Form
+    {
+        std::vector<Ro2DedObject*> arguments;
+        int32_t colorCount, mip;
+    };
+    Ro2DedObject* depth = ro2ded::Box(texture->RenderTextureGetDepthBuffer());
+    const Form forms[] = {
+        {{array, depth}, 2, 0},
+        {{array, depth, ro2ded::Box(int32_t(3))}, 2, 3},
+        {{buffer, depth}, 1, 0},
+        {{buffer, depth, ro2ded::Box(int32_t(2))}, 1, 2},
+    };
+    for (const Form& form : forms)
+    {
+        const ro2ded::MethodInfo* constructor = nullptr;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+            if (strcmp(method->name, ".ctor") == 0 && method->parameterCount == form.arguments.size() &&
+                method->parameters[0].type()->IsArray() == (form.arguments[0] == array))
+                constructor = method;
+        ASSERT_NE(nullptr, constructor);
+        SCOPED_TRACE(managed_member_table::Signature(constructor));
+        Ro2DedObject* setup = ro2ded::Box(RenderTargetSetup{});
+        std::string raised;
+        managed_member_table::Call(constructor, setup, &raised, form.arguments);
+        EXPECT_EQ("", raised);
+        const RenderTargetSetup made = ro2ded::Unbox<RenderTargetSetup>(setup);
+        ASSERT_NE(nullptr, made.color);
+        EXPECT_EQ(form.colorCount, made.color->get_Length());
+        EXPECT_EQ(form.mip, made.mipLevel);
+        EXPECT_EQ(-1, made.cubemapFace);
+    }
+    texture->Release();
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = supported;
+}
+
 // Every script form of the instanced draws, called through the class record
 // as a script calls it, fills its defaults and queues one renderer.
 TEST_F(GraphicsBindingsTest, EveryScriptFormOfTheInstancedDrawsQueuesOneRenderer)
