@@ -34,6 +34,7 @@
 #include "platform/ios/UIView.h"
 #include "platform/ro2ded/System/Primitives.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace ui_input_field_tests
@@ -127,6 +128,27 @@ protected:
     std::vector<std::string> changes;
     std::vector<std::string> endEdits;
 };
+
+// A password field shows one mask character per character; a script that
+// changes the mask character through the class record sees the label redrawn
+// with it, and reads it back.
+TEST_F(UIInputFieldTest, ANewMaskCharacterRedrawsAPasswordLabel)
+{
+    field->set_inputType(InputField::InputType::Password);
+    field->set_text(S("abc"));
+    EXPECT_EQ("***", label->get_text()->ToUtf8());
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.UI.InputField");
+    ASSERT_NE(nullptr, klass);
+    std::string raised;
+    managed_member_table::Call(managed_member_table::FindMember(klass, "set_asteriskChar"),
+                               reinterpret_cast<Ro2DedObject*>(field), &raised, {ro2ded::Box(char16_t(u'#'))});
+    EXPECT_EQ("", raised);
+    EXPECT_EQ("###", label->get_text()->ToUtf8());
+    Ro2DedObject* read = managed_member_table::Call(managed_member_table::FindMember(klass, "get_asteriskChar"),
+                                                    reinterpret_cast<Ro2DedObject*>(field), &raised);
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(u'#', ro2ded::Unbox<char16_t>(read));
+}
 
 // Each preset fixes the line type, input type, keyboard and validation;
 // a hand-made change of one of them switches the preset to Custom.
