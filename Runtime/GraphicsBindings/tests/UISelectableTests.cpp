@@ -266,6 +266,32 @@ TEST_F(UISelectableTest, DisablingAPressedControlClearsItAndEachTransitionShowsT
     EXPECT_EQ(nullptr, swapped->get_image()->m_OverrideSprite);
 }
 
+// The older pressed query a script may still call with an event record
+// answers as the one without it.
+TEST_F(UISelectableTest, ThePressedQueryWithAnEventRecordAnswersAsTheOneWithout)
+{
+    Button* button = MakeControl<Button>("button", 0, 0);
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.UI.Selectable");
+    ASSERT_NE(nullptr, klass);
+    const ro2ded::MethodInfo* pressed = managed_member_table::FindMember(klass, "IsPressed(BaseEventData)");
+    ASSERT_NE(nullptr, pressed);
+    const auto ask = [&]
+    {
+        std::string raised;
+        Ro2DedObject* result = managed_member_table::Call(pressed, reinterpret_cast<Ro2DedObject*>(button), &raised,
+                                                          {reinterpret_cast<Ro2DedObject*>(Pointer())});
+        EXPECT_EQ("", raised);
+        return result != nullptr && ro2ded::Unbox<bool>(result);
+    };
+    EXPECT_FALSE(ask());
+    button->OnPointerEnter(Pointer());
+    button->OnPointerDown(Pointer());
+    EXPECT_EQ(button->IsPressed(), ask());
+    EXPECT_TRUE(ask());
+    button->OnPointerUp(Pointer());
+    EXPECT_FALSE(ask());
+}
+
 TEST_F(UISelectableTest, AButtonClicksOnTheLeftButtonOnlyAndOnlyWhileInteractable)
 {
     Button* button = MakeControl<Button>("button", 0, 0);
