@@ -29,7 +29,8 @@
 
 IMPLEMENT_REGISTER_CLASS(UI::Canvas, 223, kClassSealed);
 
-MessageIdentifier kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged");
+// UI behaviours re-resolve their canvas on it.
+MessageIdentifier kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged", MessageIdentifier::kSendToScripts);
 
 namespace CanvasDetail
 {

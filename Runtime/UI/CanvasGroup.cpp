@@ -8,7 +8,8 @@
 
 IMPLEMENT_REGISTER_CLASS(UI::CanvasGroup, 225, kClassSealed);
 
-MessageIdentifier kOnCanvasGroupChanged("OnCanvasGroupChanged");
+// UI controls re-read their groups' interactability on it.
+MessageIdentifier kOnCanvasGroupChanged("OnCanvasGroupChanged", MessageIdentifier::kSendToScripts);
 
 namespace UI
 {

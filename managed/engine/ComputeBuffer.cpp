@@ -2,6 +2,7 @@
 
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -147,6 +148,9 @@ void ComputeBuffer::DefineClass(ro2ded::ClassBuilder<ComputeBuffer>& c)
         .Method("GetData", &ComputeBuffer::GetData)
         .Method("Release", &ComputeBuffer::Release)
         .Method("Dispose", static_cast<void (ComputeBuffer::*)()>(&ComputeBuffer::Dispose))
+        .Method("SetCounterValue", &ComputeBuffer::SetCounterValue)
+        .Method("CopyCount", &ComputeBuffer::CopyCount)
+        .Method("GetNativeBufferPtr", &ComputeBuffer::GetNativeBufferPtr)
         .Override(System::Object::FinalizeSlot, &ComputeBuffer::FinalizeImpl);
 }
 
@@ -205,10 +209,32 @@ void ComputeShader::DispatchIndirect(int32_t kernelIndex, ComputeBuffer* argsBuf
 
 void ComputeShader::DefineClass(ro2ded::ClassBuilder<ComputeShader>& c)
 {
+    using S = ComputeShader;
+    using Name = System::String*;
+    using Floats = System::ArrayOf<float>*;
+    using Ints = System::ArrayOf<int32_t>*;
     c.Name(kEngineAssembly, kEngineNamespace, "ComputeShader")
         .Parent<Object>()
         .Method("FindKernel", &ComputeShader::FindKernel)
         .Method("HasKernel", &ComputeShader::HasKernel)
-        .Method("Dispatch", &ComputeShader::Dispatch);
+        .Method("GetKernelThreadGroupSizes", &ComputeShader::GetKernelThreadGroupSizes)
+        .Method("SetFloat", static_cast<void (S::*)(int32_t, float)>(&S::SetFloat))
+        .Method("SetFloat", static_cast<void (S::*)(Name, float)>(&S::SetFloat))
+        .Method("SetInt", static_cast<void (S::*)(int32_t, int32_t)>(&S::SetInt))
+        .Method("SetInt", static_cast<void (S::*)(Name, int32_t)>(&S::SetInt))
+        .Method("SetBool", static_cast<void (S::*)(int32_t, bool)>(&S::SetBool))
+        .Method("SetBool", static_cast<void (S::*)(Name, bool)>(&S::SetBool))
+        .Method("SetVector", static_cast<void (S::*)(int32_t, Vector4)>(&S::SetVector))
+        .Method("SetVector", static_cast<void (S::*)(Name, Vector4)>(&S::SetVector))
+        .Method("SetFloats", static_cast<void (S::*)(int32_t, Floats)>(&S::SetFloats))
+        .Method("SetFloats", static_cast<void (S::*)(Name, Floats)>(&S::SetFloats))
+        .Method("SetInts", static_cast<void (S::*)(int32_t, Ints)>(&S::SetInts))
+        .Method("SetInts", static_cast<void (S::*)(Name, Ints)>(&S::SetInts))
+        .Method("SetTexture", static_cast<void (S::*)(int32_t, int32_t, Texture*)>(&S::SetTexture))
+        .Method("SetTexture", static_cast<void (S::*)(int32_t, Name, Texture*)>(&S::SetTexture))
+        .Method("SetBuffer", static_cast<void (S::*)(int32_t, int32_t, ComputeBuffer*)>(&S::SetBuffer))
+        .Method("SetBuffer", static_cast<void (S::*)(int32_t, Name, ComputeBuffer*)>(&S::SetBuffer))
+        .Method("Dispatch", &ComputeShader::Dispatch)
+        .Method("DispatchIndirect", &ComputeShader::DispatchIndirect);
 }
 } // namespace DazazEngine

@@ -426,7 +426,11 @@ void Material::DefineClass(ro2ded::ClassBuilder<Material>& c)
         .Method("get_enableInstancing", &Material::get_enableInstancing)
         .Method("set_enableInstancing", &Material::set_enableInstancing)
         .Method("get_doubleSidedGI", &Material::get_doubleSidedGI)
-        .Method("set_doubleSidedGI", &Material::set_doubleSidedGI);
+        .Method("set_doubleSidedGI", &Material::set_doubleSidedGI)
+        .SHADER_ARRAY_METHODS(Material, Float, float)
+        .SHADER_ARRAY_METHODS(Material, Vector, Vector4)
+        .SHADER_ARRAY_METHODS(Material, Color, Color)
+        .SHADER_ARRAY_METHODS(Material, Matrix, Matrix4x4);
 #undef MATERIAL_GETTER
 #undef MATERIAL_SETTER
 }

@@ -193,6 +193,9 @@ void MaterialPropertyBlock::DefineClass(ro2ded::ClassBuilder<MaterialPropertyBlo
         .BLOCK_GETTER(GetVector, Vector4)
         .BLOCK_GETTER(GetMatrix, Matrix4x4)
         .BLOCK_GETTER(GetTexture, Texture*)
+        .SHADER_ARRAY_METHODS(MaterialPropertyBlock, Float, float)
+        .SHADER_ARRAY_METHODS(MaterialPropertyBlock, Vector, Vector4)
+        .SHADER_ARRAY_METHODS(MaterialPropertyBlock, Matrix, Matrix4x4)
         .Override(System::Object::FinalizeSlot, &Block::MaterialPropertyBlockFinalize);
 #undef BLOCK_GETTER
 #undef BLOCK_SETTER

@@ -224,6 +224,20 @@ void Shader::DefineClass(ro2ded::ClassBuilder<Shader>& c)
 #define SHADER_GLOBAL_GETTER(member, R)                                                                                \
     Method(#member, static_cast<R (*)(int32_t)>(&Shader::Shader##member))                                              \
         .Method(#member, static_cast<R (*)(Name)>(&Shader::Shader##member))
+// The global array members' eight forms each (see SHADER_ARRAY_METHODS).
+#define SHADER_GLOBAL_ARRAY_METHODS(Kind, T)                                                                           \
+    Method("SetGlobal" #Kind "Array",                                                                                  \
+           static_cast<void (*)(int32_t, System::ArrayOf<T>*)>(&Shader::SetGlobal##Kind##Array))                       \
+        .Method("SetGlobal" #Kind "Array",                                                                             \
+                static_cast<void (*)(Name, System::ArrayOf<T>*)>(&Shader::SetGlobal##Kind##Array))                     \
+        .Method("SetGlobal" #Kind "Array", static_cast<void (*)(int32_t, List<T>*)>(&Shader::SetGlobal##Kind##Array))  \
+        .Method("SetGlobal" #Kind "Array", static_cast<void (*)(Name, List<T>*)>(&Shader::SetGlobal##Kind##Array))     \
+        .Method("GetGlobal" #Kind "Array",                                                                             \
+                static_cast<System::ArrayOf<T>* (*)(int32_t)>(&Shader::GetGlobal##Kind##Array))                        \
+        .Method("GetGlobal" #Kind "Array",                                                                             \
+                static_cast<System::ArrayOf<T>* (*)(Name)>(&Shader::GetGlobal##Kind##Array))                           \
+        .Method("GetGlobal" #Kind "Array", static_cast<void (*)(int32_t, List<T>*)>(&Shader::GetGlobal##Kind##Array))  \
+        .Method("GetGlobal" #Kind "Array", static_cast<void (*)(Name, List<T>*)>(&Shader::GetGlobal##Kind##Array))
     c.Name(kEngineAssembly, kEngineNamespace, "Shader")
         .Parent<Object>()
         .Constructor<>()
@@ -254,7 +268,11 @@ void Shader::DefineClass(ro2ded::ClassBuilder<Shader>& c)
         .SHADER_GLOBAL_GETTER(GetGlobalVector, Vector4)
         .SHADER_GLOBAL_GETTER(GetGlobalColor, Color)
         .SHADER_GLOBAL_GETTER(GetGlobalMatrix, Matrix4x4)
-        .SHADER_GLOBAL_GETTER(GetGlobalTexture, Texture*);
+        .SHADER_GLOBAL_GETTER(GetGlobalTexture, Texture*)
+        .SHADER_GLOBAL_ARRAY_METHODS(Float, float)
+        .SHADER_GLOBAL_ARRAY_METHODS(Vector, Vector4)
+        .SHADER_GLOBAL_ARRAY_METHODS(Matrix, Matrix4x4);
+#undef SHADER_GLOBAL_ARRAY_METHODS
 #undef SHADER_GLOBAL_GETTER
 #undef SHADER_GLOBAL_SETTER
 }

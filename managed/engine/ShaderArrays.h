@@ -67,3 +67,24 @@ template <typename T> List<T>* CheckedList(List<T>* values)
     {                                                                                                                  \
         Owner##Get##Kind##Array(Shader::PropertyToID(name), values);                                                   \
     }
+
+// The class-record entries of those members (by id and by name, from an
+// array or a list, read as a new array or into a list), as scripts reach
+// them, continuing a ClassBuilder chain.
+#define SHADER_ARRAY_METHODS(Owner, Kind, T)                                                                           \
+    Method("Set" #Kind "Array",                                                                                        \
+           static_cast<void (Owner::*)(int32_t, System::ArrayOf<T>*)>(&Owner::Owner##Set##Kind##Array))                \
+        .Method("Set" #Kind "Array",                                                                                   \
+                static_cast<void (Owner::*)(System::String*, System::ArrayOf<T>*)>(&Owner::Owner##Set##Kind##Array))   \
+        .Method("Set" #Kind "Array",                                                                                   \
+                static_cast<void (Owner::*)(int32_t, ShaderArrays::List<T>*)>(&Owner::Owner##Set##Kind##Array))        \
+        .Method("Set" #Kind "Array", static_cast<void (Owner::*)(System::String*, ShaderArrays::List<T>*)>(            \
+                                         &Owner::Owner##Set##Kind##Array))                                             \
+        .Method("Get" #Kind "Array",                                                                                   \
+                static_cast<System::ArrayOf<T>* (Owner::*)(int32_t)>(&Owner::Owner##Get##Kind##Array))                 \
+        .Method("Get" #Kind "Array",                                                                                   \
+                static_cast<System::ArrayOf<T>* (Owner::*)(System::String*)>(&Owner::Owner##Get##Kind##Array))         \
+        .Method("Get" #Kind "Array",                                                                                   \
+                static_cast<void (Owner::*)(int32_t, ShaderArrays::List<T>*)>(&Owner::Owner##Get##Kind##Array))        \
+        .Method("Get" #Kind "Array", static_cast<void (Owner::*)(System::String*, ShaderArrays::List<T>*)>(            \
+                                         &Owner::Owner##Get##Kind##Array))

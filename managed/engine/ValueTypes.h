@@ -713,6 +713,8 @@ struct Ray
     Vector3 m_Direction;
 
     static Ray RayConstruct(Vector3 origin, Vector3 direction) { return {origin, direction.Vector3Normalized()}; }
+    // The constructor scripts call: the direction normalized as above.
+    void RayConstructInPlace(Vector3 origin, Vector3 direction) { *this = RayConstruct(origin, direction); }
     Vector3 RayGetOrigin() const { return m_Origin; }
     void RaySetOrigin(Vector3 v) { m_Origin = v; }
     Vector3 RayGetDirection() const { return m_Direction; }
@@ -730,6 +732,7 @@ struct Ray2D
     Vector2 m_Direction;
 
     static Ray2D Ray2DConstruct(Vector2 origin, Vector2 direction) { return {origin, direction.Vector2Normalized()}; }
+    void Ray2DConstructInPlace(Vector2 origin, Vector2 direction) { *this = Ray2DConstruct(origin, direction); }
     Vector2 Ray2DGetOrigin() const { return m_Origin; }
     void Ray2DSetOrigin(Vector2 v) { m_Origin = v; }
     Vector2 Ray2DGetDirection() const { return m_Direction; }

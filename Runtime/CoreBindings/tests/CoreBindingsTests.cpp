@@ -67,6 +67,7 @@
 #include "tests/support/ChildExit.h"
 #include "tests/support/LateInternalCallSlots.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/PreferenceHome.h"
 #include "tests/support/SwappedInternalCalls.h"
@@ -356,6 +357,19 @@ TEST_F(CoreBindingsTest, LogEntriesReachManagedHandlersByThread)
     Application::ApplicationRemoveLogHandler(main);
     Debug::DebugLog(Text("after one removal"));
     EXPECT_EQ(3, gMainHandlerCalls);
+    EXPECT_EQ(3, gThreadedHandlerCalls);
+
+    // A script's removal goes through the class record's remove member.
+    std::string raised;
+    managed_member_table::Call(
+        managed_member_table::FindMember(managed_member_table::ClassNamed("DazazEngine.Application"),
+                                         "remove_logMessageReceivedThreaded"),
+        nullptr, &raised, {reinterpret_cast<Ro2DedObject*>(threaded)});
+    EXPECT_EQ("", raised);
+    Debug::DebugLog(Text("after the threaded removal"));
+    EXPECT_EQ(4, gMainHandlerCalls);
+    EXPECT_EQ(3, gThreadedHandlerCalls);
+    Application::ApplicationRemoveLogHandler(main);
 }
 
 // The engine assembly defines every class the core class cache and the

@@ -271,6 +271,25 @@ TEST_F(UIEventsEndToEndTest, TouchesFromThePlatformFeedTapAndDragSceneObjects)
 
     Frame(true, 50.0f, 0);
     EXPECT_EQ(Lines({"Target.enter", "Target.down", "Target.initializePotentialDrag"}), Journal());
+    // A script printing the event system reads the selection, then its
+    // module's text with each pointer's record: the pressed finger's press
+    // object and its click eligibility, in that order.
+    {
+        const std::string text = events->ToString()->ToUtf8();
+        const size_t selected = text.find("<b>Selected:</b>Null");
+        const size_t module =
+            text.find("Pointer Input Module of type: </b>DazazEngine.EventSystems.StandaloneInputModule");
+        const size_t click = text.find("eligibleForClick</b>: True");
+        const size_t press = text.find("pointerPress</b>: Target");
+        EXPECT_EQ(0u, selected) << text;
+        EXPECT_NE(std::string::npos, module) << text;
+        EXPECT_LT(module, click) << text;
+        EXPECT_LT(click, press) << text;
+        // Both raycasts name the pressed object: the press took a copy.
+        const size_t current = text.find("Current Raycast:</b>\nName: Target", press);
+        EXPECT_NE(std::string::npos, current) << text;
+        EXPECT_NE(std::string::npos, text.find("Press Raycast:</b>\nName: Target", current)) << text;
+    }
     Journal().clear();
     Frame(true, 50.0f, 3);
     EXPECT_EQ(Lines({"Target.up", "Target.click", "Target.exit"}), Journal());

@@ -193,6 +193,31 @@ TEST_F(GraphicTest, TheRegistryKeepsOneMembershipPerCanvasAndDropsEmptyEntries)
     EXPECT_FALSE(GraphicRegistry::get_instance()->m_Graphics->ContainsKey(a));
 }
 
+// A canvas enabled or disabled between a graphic and its canvas tells the
+// graphics beneath: each moves its registration to the nearest enabled
+// canvas above it.
+TEST_F(GraphicTest, ANestedCanvasComingAndGoingMovesTheGraphicsBeneathIt)
+{
+    GameObject* panel = ui_test_world::MakeRect(m_Objects, canvasObject, "panel", 0, 0, 50, 50);
+    GameObject* go = ui_test_world::MakeRect(m_Objects, panel, "g", 0, 0, 10, 10);
+    PlainGraphic* graphic = AddManaged<PlainGraphic>(go);
+    ASSERT_NE(nullptr, graphic);
+    ManagedCanvas* root = ManagedOf(canvas);
+    ASSERT_EQ(1, GraphicRegistry::GetGraphicsForCanvas(root)->get_Count());
+
+    auto* nested = CreateObject<UI::Canvas>();
+    panel->AddComponentInternal(nested);
+    ManagedCanvas* inner = ManagedOf(nested);
+    EXPECT_EQ(inner, graphic->get_canvas());
+    EXPECT_EQ(1, GraphicRegistry::GetGraphicsForCanvas(inner)->get_Count());
+    EXPECT_EQ(GraphicRegistry::s_EmptyList, GraphicRegistry::GetGraphicsForCanvas(root));
+
+    nested->SetEnabled(false);
+    EXPECT_EQ(root, graphic->get_canvas());
+    EXPECT_EQ(1, GraphicRegistry::GetGraphicsForCanvas(root)->get_Count());
+    EXPECT_EQ(GraphicRegistry::s_EmptyList, GraphicRegistry::GetGraphicsForCanvas(inner));
+}
+
 TEST_F(GraphicTest, DirtyGraphicsRebuildOnceAtPreRenderUnlessCulledOrInactive)
 {
     PlainGraphic* graphic = MakeGraphic("g", 0, 0, 100, 50);

@@ -47,6 +47,7 @@
 #include "tests/support/HostileValueTable.h"
 #include "tests/support/LateInternalCallSlots.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -973,6 +974,130 @@ TEST_F(GraphicsBindingsTest, LoadedMaterialTakesAColourFromScripts)
     ASSERT_GE(after, 0);
     EXPECT_EQ(0.25f, sheet.GetVector(after).y);
     EXPECT_EQ(1.0f, sheet.GetVector(after).z);
+}
+
+// The shorter render-target forms a script constructs fill the mip level
+// (0 unless given) and no cube face (-1), and a single colour buffer becomes
+// an array of one.
+TEST_F(GraphicsBindingsTest, RenderTargetSetupShortFormsFillTheirDefaults)
+{
+    using DazazEngine::RenderBuffer;
+    using DazazEngine::RenderTargetSetup;
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.RenderTargetSetup");
+    ASSERT_NE(nullptr, klass);
+    const auto supported = GetGraphicsCaps().supportsRenderTextureFormat[0];
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+    auto* texture = ro2ded::New<DazazEngine::RenderTexture>(16, 8, 16);
+    ASSERT_TRUE(texture->Create());
+    const RenderBuffer one = texture->RenderTextureGetColorBuffer();
+    auto* colors = System::ArrayOf<RenderBuffer>::New(2);
+    colors->Data()[0] = colors->Data()[1] = one;
+    Ro2DedObject* array = reinterpret_cast<Ro2DedObject*>(colors);
+    Ro2DedObject* buffer = ro2ded::Box(one);
+    struct Form
+    {
+        std::vector<Ro2DedObject*> arguments;
+        int32_t colorCount, mip;
+    };
+    Ro2DedObject* depth = ro2ded::Box(texture->RenderTextureGetDepthBuffer());
+    const Form forms[] = {
+        {{array, depth}, 2, 0},
+        {{array, depth, ro2ded::Box(int32_t(3))}, 2, 3},
+        {{buffer, depth}, 1, 0},
+        {{buffer, depth, ro2ded::Box(int32_t(2))}, 1, 2},
+    };
+    for (const Form& form : forms)
+    {
+        const ro2ded::MethodInfo* constructor = nullptr;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+            if (strcmp(method->name, ".ctor") == 0 && method->parameterCount == form.arguments.size() &&
+                method->parameters[0].type()->IsArray() == (form.arguments[0] == array))
+                constructor = method;
+        ASSERT_NE(nullptr, constructor);
+        SCOPED_TRACE(managed_member_table::Signature(constructor));
+        Ro2DedObject* setup = ro2ded::Box(RenderTargetSetup{});
+        std::string raised;
+        managed_member_table::Call(constructor, setup, &raised, form.arguments);
+        EXPECT_EQ("", raised);
+        const RenderTargetSetup made = ro2ded::Unbox<RenderTargetSetup>(setup);
+        ASSERT_NE(nullptr, made.color);
+        EXPECT_EQ(form.colorCount, made.color->get_Length());
+        EXPECT_EQ(form.mip, made.mipLevel);
+        EXPECT_EQ(-1, made.cubemapFace);
+    }
+    texture->Release();
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = supported;
+}
+
+// Every script form of the instanced draws, called through the class record
+// as a script calls it, fills its defaults and queues one renderer.
+TEST_F(GraphicsBindingsTest, EveryScriptFormOfTheInstancedDrawsQueuesOneRenderer)
+{
+    InitializeRendererScene();
+    IntermediateRenderers& global = GetRendererScene()->GetIntermediateRenderers();
+    DazazEngine::Material* material = MakeMaterial();
+    material->set_enableInstancing(true);
+    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+    typedef System::ArrayOf<DazazEngine::Matrix4x4> Matrices;
+    const DazazEngine::Matrix4x4 identity{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    Matrices* matrices = Matrices::New(2);
+    auto* list = ro2ded::New<System::Collections::Generic::List<DazazEngine::Matrix4x4>>();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        matrices->At(i) = identity;
+        list->Add(identity);
+    }
+    auto* arguments = ro2ded::New<DazazEngine::ComputeBuffer>(5, 4);
+    const DazazEngine::Bounds bounds{{0, 0, 0}, {1, 1, 1}};
+    RuntimeClass* graphics = managed_member_table::ClassNamed("DazazEngine.Graphics");
+    ASSERT_NE(nullptr, graphics);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const auto instancing = caps.supportsInstancing;
+    caps.supportsInstancing = 1;
+    int forms = 0;
+    for (const ro2ded::MethodInfo* method : graphics->methods)
+    {
+        if (strcmp(method->name, "DrawMeshInstanced") != 0 && strcmp(method->name, "DrawMeshInstancedIndirect") != 0)
+            continue;
+        SCOPED_TRACE(managed_member_table::Signature(method));
+        ++forms;
+        // The mesh, submesh 0, the material, then the placements; a count
+        // (the second number) of 2; the rest as their type's zero.
+        std::vector<Ro2DedObject*> values;
+        int numbers = 0;
+        for (uint8_t i = 0; i < method->parameterCount; ++i)
+        {
+            RuntimeClass* type = method->parameters[i].type();
+            const std::string name = managed_member_table::ShortName(type);
+            if (name == "Mesh")
+                values.push_back(reinterpret_cast<Ro2DedObject*>(mesh));
+            else if (name == "Material")
+                values.push_back(reinterpret_cast<Ro2DedObject*>(material));
+            else if (name == "Matrix4x4[]")
+                values.push_back(reinterpret_cast<Ro2DedObject*>(matrices));
+            else if (name == "List<Matrix4x4>")
+                values.push_back(reinterpret_cast<Ro2DedObject*>(list));
+            else if (name == "ComputeBuffer")
+                values.push_back(reinterpret_cast<Ro2DedObject*>(arguments));
+            else if (name == "Bounds")
+                values.push_back(ro2ded::Box(bounds));
+            else if (name == "Int32")
+            {
+                const int32_t value = numbers++ == 1 ? 2 : 0;
+                values.push_back(ro2ded::Box(value));
+            }
+            else
+                values.push_back(managed_member_table::DefaultArgument(type));
+        }
+        const int before = global.GetCount();
+        std::string raised;
+        managed_member_table::Call(method, nullptr, &raised, values);
+        EXPECT_EQ("", raised);
+        EXPECT_EQ(before + 1, global.GetCount());
+    }
+    EXPECT_EQ(20, forms);
+    caps.supportsInstancing = instancing;
+    arguments->Release();
 }
 TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
 {

@@ -17,6 +17,7 @@
 #include "managed/engine/UI/Toggle.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
@@ -96,6 +97,27 @@ TEST_F(UIDropdownTest, AValueChangeWithoutAChangeEventRaisesNullReference)
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { dropdown->set_value(1); }).className);
     EXPECT_EQ(1, dropdown->get_value());
     EXPECT_EQ("green", Caption());
+}
+
+// A script that hands the dropdown a whole new option list through the class
+// record sees the caption show the current option of that list.
+TEST_F(UIDropdownTest, ANewOptionListSetByAScriptShowsInTheCaption)
+{
+    dropdown->set_captionText(caption);
+    AddTexts({"red", "green"});
+    dropdown->set_value(1);
+    auto* options = ro2ded::New<Dropdown::OptionList>();
+    for (const char* text : {"north", "south", "east"})
+        options->Add(ro2ded::New<Dropdown::OptionData>(System::String::New(text)));
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.UI.Dropdown");
+    ASSERT_NE(nullptr, klass);
+    std::string raised;
+    managed_member_table::Call(managed_member_table::FindMember(klass, "set_options"),
+                               reinterpret_cast<Ro2DedObject*>(dropdown), &raised,
+                               {reinterpret_cast<Ro2DedObject*>(options)});
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(options, dropdown->get_options());
+    EXPECT_EQ("south", Caption());
 }
 
 TEST_F(UIDropdownTest, WithoutOptionsTheValueStaysAndTheCaptionShowsTheEmptyOption)

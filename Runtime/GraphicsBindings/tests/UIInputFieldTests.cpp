@@ -27,12 +27,14 @@
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/LayoutElement.h"
+#include "managed/engine/UI/LayoutInterfaces.h"
 #include "managed/engine/UI/Text.h"
 #include "managed/engine/UI/VertexHelper.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ios/UIView.h"
 #include "platform/ro2ded/System/Primitives.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace ui_input_field_tests
@@ -126,6 +128,27 @@ protected:
     std::vector<std::string> changes;
     std::vector<std::string> endEdits;
 };
+
+// A password field shows one mask character per character; a script that
+// changes the mask character through the class record sees the label redrawn
+// with it, and reads it back.
+TEST_F(UIInputFieldTest, ANewMaskCharacterRedrawsAPasswordLabel)
+{
+    field->set_inputType(InputField::InputType::Password);
+    field->set_text(S("abc"));
+    EXPECT_EQ("***", label->get_text()->ToUtf8());
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.UI.InputField");
+    ASSERT_NE(nullptr, klass);
+    std::string raised;
+    managed_member_table::Call(managed_member_table::FindMember(klass, "set_asteriskChar"),
+                               reinterpret_cast<Ro2DedObject*>(field), &raised, {ro2ded::Box(char16_t(u'#'))});
+    EXPECT_EQ("", raised);
+    EXPECT_EQ("###", label->get_text()->ToUtf8());
+    Ro2DedObject* read = managed_member_table::Call(managed_member_table::FindMember(klass, "get_asteriskChar"),
+                                                    reinterpret_cast<Ro2DedObject*>(field), &raised);
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(u'#', ro2ded::Unbox<char16_t>(read));
+}
 
 // Each preset fixes the line type, input type, keyboard and validation;
 // a hand-made change of one of them switches the preset to Custom.
@@ -696,6 +719,30 @@ TEST_F(UIInputFieldDrawingTest, PositionsMapToTheNearerCharacterEdgeAndTheLinesA
     EXPECT_EQ(2, field->GetUnclampedCharacterLineFromPosition(DazazEngine::Vector2{0, second.topY - 100}, gen));
     field->m_LineType = LineType::SingleLine;
     EXPECT_EQ(0, field->GetUnclampedCharacterLineFromPosition(DazazEngine::Vector2{0, first.topY + 50}, gen));
+}
+
+// The layout system sizes a field by its text: its preferred size is what
+// its label would need for the same text, its minimum none and it asks for
+// no flexible room.
+TEST_F(UIInputFieldDrawingTest, TheLayoutSystemSizesAFieldByItsText)
+{
+    using DazazEngine::UI::LayoutUtility;
+    label->get_rectTransform()->set_sizeDelta(DazazEngine::Vector2{100, 40});
+    field->set_text(S("hello"));
+    LaidOut();
+    DazazEngine::RectTransform* fieldRect = static_cast<DazazEngine::RectTransform*>(field->get_transform());
+    const float width = LayoutUtility::GetPreferredWidth(fieldRect);
+    const float height = LayoutUtility::GetPreferredHeight(fieldRect);
+    EXPECT_GT(width, 0.0f);
+    EXPECT_GT(height, 0.0f);
+    EXPECT_FLOAT_EQ(label->get_preferredWidthImpl(), width);
+    EXPECT_FLOAT_EQ(label->get_preferredHeightImpl(), height);
+    EXPECT_EQ(0.0f, LayoutUtility::GetMinWidth(fieldRect));
+    EXPECT_EQ(0.0f, LayoutUtility::GetMinHeight(fieldRect));
+    EXPECT_EQ(0.0f, LayoutUtility::GetFlexibleWidth(fieldRect));
+    // A longer text asks for more room.
+    field->set_text(S("hello world"));
+    EXPECT_GT(LayoutUtility::GetPreferredWidth(fieldRect), width);
 }
 
 // A selection across two lines is one rectangle per line, the last one

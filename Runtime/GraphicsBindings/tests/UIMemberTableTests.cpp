@@ -5,6 +5,7 @@
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/UI/Selectable.h"
 #include "tests/support/ManagedMemberTable.h"
 
 namespace ui_member_table_tests
@@ -101,6 +102,58 @@ TEST_F(UIMemberTables, ValueRecordsAndEventData)
                                                                });
 }
 
+// The module input's members that forward to the engine's input, each
+// reaching its call through the class record.
+TEST_F(UIMemberTables, ModuleInputForwardsToTheEngineInput)
+{
+    managed_member_table::ExpectReaches("DazazEngine.EventSystems.BaseInput",
+                                        {
+                                            {"get_imeCompositionMode", "Input::get_imeCompositionMode"},
+                                            {"get_compositionCursorPos", "Input::INTERNAL_get_compositionCursorPos"},
+                                            {"set_compositionCursorPos", "Input::INTERNAL_set_compositionCursorPos"},
+                                            {"GetMouseButtonUp", "Input::GetMouseButtonUp"},
+                                            {"GetMouseButton", "Input::GetMouseButton"},
+                                            {"get_mouseScrollDelta", "Input::INTERNAL_get_mouseScrollDelta"},
+                                        },
+                                        Component("DazazEngine.EventSystems.BaseInput"));
+}
+
+// The UI records' equality with any object and the scroll view's rubber-band
+// damping, as scripts call them through the class records.
+TEST_F(UIMemberTables, RecordEqualityAndRubberBand)
+{
+    using DazazEngine::UI::Navigation;
+    using DazazEngine::UI::NavigationMode;
+    using DazazEngine::UI::SpriteState;
+    using managed_member_table::Case;
+    const Navigation automatic{NavigationMode::Automatic, nullptr, nullptr, nullptr, nullptr};
+    Navigation none = automatic;
+    none.m_Mode = NavigationMode::None;
+    managed_member_table::ExpectResults(
+        "DazazEngine.UI.Navigation",
+        {
+            {"Equals(Object)", ro2ded::Box(automatic), {ro2ded::Box(automatic)}, ro2ded::Box(true)},
+            {"Equals(Object)", ro2ded::Box(automatic), {ro2ded::Box(none)}, ro2ded::Box(false)},
+            {"Equals(Object)", ro2ded::Box(automatic), {nullptr}, ro2ded::Box(false)},
+            {"Equals(Object)", ro2ded::Box(automatic), {ro2ded::Box(int32_t(3))}, ro2ded::Box(false)},
+        });
+    const SpriteState empty{nullptr, nullptr, nullptr};
+    managed_member_table::ExpectResults(
+        "DazazEngine.UI.SpriteState",
+        {
+            {"Equals(Object)", ro2ded::Box(empty), {ro2ded::Box(empty)}, ro2ded::Box(true)},
+            {"Equals(Object)", ro2ded::Box(empty), {ro2ded::Box(automatic)}, ro2ded::Box(false)},
+        });
+    // Stretched by its view size times 1 / 0.55: half the view size, signed.
+    managed_member_table::ExpectResults(
+        "DazazEngine.UI.ScrollRect",
+        {
+            {"RubberDelta", nullptr, {ro2ded::Box(100.0f), ro2ded::Box(55.0f)}, ro2ded::Box(27.5f)},
+            {"RubberDelta", nullptr, {ro2ded::Box(-100.0f), ro2ded::Box(55.0f)}, ro2ded::Box(-27.5f)},
+            {"RubberDelta", nullptr, {ro2ded::Box(0.0f), ro2ded::Box(55.0f)}, ro2ded::Box(0.0f)},
+        });
+}
+
 TEST_F(UIMemberTables, Components)
 {
     ExpectRoundTrips("DazazEngine.EventSystems.EventSystem",
@@ -144,6 +197,9 @@ TEST_F(UIMemberTables, Components)
                      {
                          {"alphaHitTestMinimumThreshold", 2},
                          {"eventAlphaThreshold", 3},
+                         {"preserveAspect", 100},
+                         {"fillCenter", 101},
+                         {"fillClockwise", 102},
                      },
                      RoundTripOrder::kEachInTurn, Component("DazazEngine.UI.Image"));
     ExpectRoundTrips("DazazEngine.UI.CanvasScaler",
@@ -166,6 +222,8 @@ TEST_F(UIMemberTables, Components)
                          {"isPointerDown", 3},
                          {"hasSelection", 4},
                          {"image", 5},
+                         {"interactable", 100},
+                         {"animationTriggers", 101},
                      },
                      RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Selectable"));
     ExpectRoundTrips("DazazEngine.UI.Button",
@@ -213,11 +271,19 @@ TEST_F(UIMemberTables, Components)
                          {"scrollSensitivity", 9},
                          {"onValueChanged", 10},
                          {"velocity", 11},
+                         {"viewport", 100},
+                         {"horizontalScrollbar", 101},
+                         {"verticalScrollbar", 102},
                      },
                      RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.ScrollRect"));
     ExpectRoundTrips("DazazEngine.UI.Dropdown",
                      {
                          {"onValueChanged", 2},
+                         {"template", 100},
+                         {"captionText", 101},
+                         {"captionImage", 102},
+                         {"itemText", 103},
+                         {"itemImage", 104},
                      },
                      RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Dropdown"));
     ExpectRoundTrips("DazazEngine.UI.Dropdown+DropdownItem",
@@ -248,8 +314,60 @@ TEST_F(UIMemberTables, Components)
                          {"onValueChange", 17},
                          {"onValidateInput", 18},
                          {"clipboard", 19},
+                         {"caretColor", 101},
                      },
                      RoundTripOrder::kEachInTurn, Component("DazazEngine.UI.InputField"));
+    ExpectRoundTrips("DazazEngine.UI.GridLayoutGroup",
+                     {
+                         {"spacing", 2},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.GridLayoutGroup"));
+    // The shared group members on the horizontal group.
+    ExpectRoundTrips(managed_member_table::ClassNamed("DazazEngine.UI.HorizontalOrVerticalLayoutGroup"),
+                     {
+                         {"childForceExpandWidth", 0},
+                         {"childForceExpandHeight", 0},
+                         {"childControlWidth", 1},
+                         {"childControlHeight", 1},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.HorizontalLayoutGroup"));
+    ExpectRoundTrips("DazazEngine.UI.ContentSizeFitter",
+                     {
+                         {"horizontalFit", 1},
+                         {"verticalFit", 2},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.ContentSizeFitter"));
+    ExpectRoundTrips("DazazEngine.UI.AspectRatioFitter",
+                     {
+                         {"aspectMode", 3},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.AspectRatioFitter"));
+    ExpectRoundTrips("DazazEngine.UI.Shadow",
+                     {
+                         {"effectColor", 2},
+                         {"useGraphicAlpha", 0},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Shadow"));
+    ExpectRoundTrips("DazazEngine.UI.Mask",
+                     {
+                         {"showMaskGraphic", 0},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Mask"));
+    ExpectRoundTrips(managed_member_table::ClassNamed("DazazEngine.UI.MaskableGraphic"),
+                     {
+                         {"maskable", 0},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Image"));
+    ExpectRoundTrips("DazazEngine.UI.LayoutElement",
+                     {
+                         {"flexibleHeight", 2},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.LayoutElement"));
+    ExpectRoundTrips("DazazEngine.UI.Text",
+                     {
+                         {"alignByGeometry", 1},
+                     },
+                     RoundTripOrder::kAllThenRead, Component("DazazEngine.UI.Text"));
 }
 } // namespace ui_member_table_tests
 

@@ -20,6 +20,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
@@ -191,6 +192,46 @@ TEST_F(UIScrollRectTest, ANormalizedChangeOfAtMostAHundredthMovesNothingAndALarg
     EXPECT_FLOAT_EQ(0.0f, view->get_horizontalNormalizedPosition());
     m_Content->set_anchoredPosition(Vector2{-10, 0});
     EXPECT_FLOAT_EQ(1.0f, view->get_horizontalNormalizedPosition());
+}
+
+// The two-axis and vertical forms a script calls through the class record
+// place the content as the single-axis setters do, and stopping the movement
+// drops the velocity.
+TEST_F(UIScrollRectTest, TheScriptFormsOfTheNormalizedSettersPlaceTheContentLikeTheAxisSetters)
+{
+    ScrollRect* view = MakeView(100, 100, 300, 300);
+    DazazEngine::RectTransform* content = m_Content;
+    ScrollRect* reference = MakeView(100, 100, 300, 300);
+    DazazEngine::RectTransform* referenceContent = m_Content;
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.UI.ScrollRect");
+    ASSERT_NE(nullptr, klass);
+    const auto call = [&](const char* member, Ro2DedObject* value)
+    {
+        std::string raised;
+        managed_member_table::Call(managed_member_table::FindMember(klass, member),
+                                   reinterpret_cast<Ro2DedObject*>(view), &raised, {value});
+        EXPECT_EQ("", raised) << member;
+    };
+    call("set_normalizedPosition", ro2ded::Box(Vector2{0.0f, 1.0f}));
+    reference->SetNormalizedPosition(0.0f, 0);
+    reference->SetNormalizedPosition(1.0f, 1);
+    EXPECT_FLOAT_EQ(referenceContent->get_anchoredPosition().x, content->get_anchoredPosition().x);
+    EXPECT_FLOAT_EQ(referenceContent->get_anchoredPosition().y, content->get_anchoredPosition().y);
+    EXPECT_NE(0.0f, content->get_anchoredPosition().x);
+
+    call("set_verticalNormalizedPosition", ro2ded::Box(0.25f));
+    reference->SetNormalizedPosition(0.25f, 1);
+    EXPECT_FLOAT_EQ(referenceContent->get_anchoredPosition().y, content->get_anchoredPosition().y);
+    call("SetVerticalNormalizedPosition", ro2ded::Box(0.75f));
+    reference->SetNormalizedPosition(0.75f, 1);
+    EXPECT_FLOAT_EQ(referenceContent->get_anchoredPosition().y, content->get_anchoredPosition().y);
+
+    view->set_velocity(Vector2{50, 60});
+    std::string raised;
+    managed_member_table::Call(managed_member_table::FindMember(klass, "StopMovement"),
+                               reinterpret_cast<Ro2DedObject*>(view), &raised);
+    EXPECT_EQ(0.0f, view->get_velocity().x);
+    EXPECT_EQ(0.0f, view->get_velocity().y);
 }
 
 TEST_F(UIScrollRectTest, InertiaDeceleratesToTheRateAfterOneSecondAtAnyFrameRate)

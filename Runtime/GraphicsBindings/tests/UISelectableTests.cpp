@@ -16,6 +16,7 @@
 #include "managed/engine/UI/ControlRecords.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
+#include "managed/engine/UI/EventSystems/ExecuteEvents.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/PropertySetter.h"
@@ -26,6 +27,7 @@
 #include "managed/engine/UI/Toggle.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptFramesWorld.h"
 #include "tests/support/ScriptedClock.h"
@@ -264,6 +266,32 @@ TEST_F(UISelectableTest, DisablingAPressedControlClearsItAndEachTransitionShowsT
     EXPECT_EQ(nullptr, swapped->get_image()->m_OverrideSprite);
 }
 
+// The older pressed query a script may still call with an event record
+// answers as the one without it.
+TEST_F(UISelectableTest, ThePressedQueryWithAnEventRecordAnswersAsTheOneWithout)
+{
+    Button* button = MakeControl<Button>("button", 0, 0);
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.UI.Selectable");
+    ASSERT_NE(nullptr, klass);
+    const ro2ded::MethodInfo* pressed = managed_member_table::FindMember(klass, "IsPressed(BaseEventData)");
+    ASSERT_NE(nullptr, pressed);
+    const auto ask = [&]
+    {
+        std::string raised;
+        Ro2DedObject* result = managed_member_table::Call(pressed, reinterpret_cast<Ro2DedObject*>(button), &raised,
+                                                          {reinterpret_cast<Ro2DedObject*>(Pointer())});
+        EXPECT_EQ("", raised);
+        return result != nullptr && ro2ded::Unbox<bool>(result);
+    };
+    EXPECT_FALSE(ask());
+    button->OnPointerEnter(Pointer());
+    button->OnPointerDown(Pointer());
+    EXPECT_EQ(button->IsPressed(), ask());
+    EXPECT_TRUE(ask());
+    button->OnPointerUp(Pointer());
+    EXPECT_FALSE(ask());
+}
+
 TEST_F(UISelectableTest, AButtonClicksOnTheLeftButtonOnlyAndOnlyWhileInteractable)
 {
     Button* button = MakeControl<Button>("button", 0, 0);
@@ -347,6 +375,26 @@ TEST_F(UISelectableFramesTest, ASubmitShowsPressedForTheFadeDurationInRealTimeAl
     button->set_colors(colors);
     button->OnSubmit(ro2ded::New<DazazEngine::EventSystems::BaseEventData>());
     ExpectColor(colors.m_NormalColor, Shown(button), "fade 0");
+}
+
+// A flash let go before it ends (its coroutines stopped) is disposed by the
+// coroutine runner and never steps again.
+TEST_F(UISelectableFramesTest, AStoppedSubmitFlashIsDisposedAndStepsNoMore)
+{
+    Button* button = MakeControl<Button>("button", 0, 0);
+    ColorBlock colors = button->get_colors();
+    colors.m_FadeDuration = 0.1f;
+    button->set_colors(colors);
+    Frame(0.02);
+    auto* flash = reinterpret_cast<Button::FinishSubmit*>(button->OnFinishSubmit());
+    button->MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(flash));
+    EXPECT_EQ(1, flash->m_State);
+    Frame(0.05);
+    button->StopAllCoroutines();
+    EXPECT_EQ(-1, flash->m_State);
+    const float elapsed = flash->m_ElapsedTime;
+    Frame(0.05);
+    EXPECT_EQ(elapsed, flash->m_ElapsedTime);
 }
 
 TEST_F(UISelectableFramesTest, APressOnTheTrackPagesTheHandleTowardsItOncePerFrame)
@@ -477,6 +525,22 @@ TEST_F(UIToggleTest, AGroupKeepsOneToggleOnAndReportsWhatEachToggleKeeps)
     EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { group->NotifyToggleOn(stranger); }).className);
 }
 
+// A submit the event system sends to a toggle flips it as a click does and
+// reports each change.
+TEST_F(UIToggleTest, ASubmitFromTheEventSystemFlipsTheToggleAsAClickDoes)
+{
+    using DazazEngine::EventSystems::BaseEventData;
+    using DazazEngine::EventSystems::ExecuteEvents;
+    using DazazEngine::UI::Toggle;
+    Toggle* toggle = MakeToggle("t", nullptr);
+    heard.clear();
+    ExecuteEvents::Execute(toggle->get_gameObject(), ro2ded::New<BaseEventData>(), ExecuteEvents::get_submitHandler());
+    EXPECT_TRUE(toggle->get_isOn());
+    ExecuteEvents::Execute(toggle->get_gameObject(), ro2ded::New<BaseEventData>(), ExecuteEvents::get_submitHandler());
+    EXPECT_FALSE(toggle->get_isOn());
+    EXPECT_EQ((std::vector<std::string>{"t on", "t off"}), heard);
+}
+
 TEST_F(UIToggleTest, ADisabledToggleLeavesItsGroupAndAnOnToggleMovedInTurnsTheOthersOff)
 {
     using DazazEngine::UI::ToggleGroup;
@@ -534,6 +598,40 @@ protected:
     GameObject* handleArea = nullptr;
     static inline std::vector<float> heard;
 };
+
+// A script turning a slider with its layouts flips the rectangles: a new
+// axis swaps the sizes, a reversed direction mirrors the children on the
+// axis; without the layouts only the direction changes.
+TEST_F(UISliderTest, TurningASliderWithItsLayoutsFlipsItsRectangles)
+{
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.UI.Slider");
+    ASSERT_NE(nullptr, klass);
+    const ro2ded::MethodInfo* setDirection = managed_member_table::FindMember(klass, "SetDirection");
+    ASSERT_NE(nullptr, setDirection);
+    const auto turn = [&](Slider* control, Slider::Direction direction, bool layouts)
+    {
+        std::string raised;
+        managed_member_table::Call(setDirection, reinterpret_cast<Ro2DedObject*>(control), &raised,
+                                   {ro2ded::Box(direction), ro2ded::Box(layouts)});
+        EXPECT_EQ("", raised);
+    };
+    DazazEngine::RectTransform* own = RectOf(NativeOf(slider->get_gameObject()));
+    DazazEngine::RectTransform* extra = RectOf(MakeRect("extra", 0, 0, 0, 0, NativeOf(slider->get_gameObject())));
+    extra->set_anchorMin(DazazEngine::Vector2{0.0f, 0.0f});
+    extra->set_anchorMax(DazazEngine::Vector2{0.25f, 1.0f});
+
+    turn(slider, Slider::Direction::RightToLeft, false);
+    EXPECT_EQ(Slider::Direction::RightToLeft, slider->get_direction());
+    EXPECT_FLOAT_EQ(0.25f, extra->get_anchorMax().x);
+
+    turn(slider, Slider::Direction::LeftToRight, true);
+    EXPECT_FLOAT_EQ(0.75f, extra->get_anchorMin().x);
+    EXPECT_FLOAT_EQ(1.0f, extra->get_anchorMax().x);
+
+    turn(slider, Slider::Direction::BottomToTop, true);
+    EXPECT_FLOAT_EQ(20.0f, own->get_sizeDelta().x);
+    EXPECT_FLOAT_EQ(100.0f, own->get_sizeDelta().y);
+}
 
 TEST_F(UISliderTest, TheValueIsClampedRoundedHalfToEvenAndReportedOncePerChange)
 {
@@ -737,6 +835,33 @@ TEST_F(UISelectableTest, APressBesideAScrollBarsHandlePagesUntilReleasedOrDisabl
     bar->OnDidApplyAnimationProperties();
     EXPECT_TRUE(heard.empty());
     EXPECT_FLOAT_EQ(0.9f, handle->get_anchorMax().x);
+}
+
+// The drag events as the event system delivers them: the grab point on the
+// handle is kept, the handle's corner over the free length of the track is
+// the value, and only the left button drags.
+TEST_F(UISelectableTest, DraggingAScrollBarsHandleThroughTheEventSystemMovesTheValueWithThePointer)
+{
+    using DazazEngine::EventSystems::ExecuteEvents;
+    using DazazEngine::UI::Scrollbar;
+    Scrollbar* bar = MakeBar();
+    bar->set_size(0.2f);
+    bar->set_value(0.0f);
+    DazazEngine::GameObject* target = bar->get_gameObject();
+    // The handle spans -50 to -30; grabbed 5 right of its centre.
+    PointerEventData* press = PointerOnBar(bar, -35);
+    ExecuteEvents::Execute(target, press, ExecuteEvents::get_beginDragHandler());
+    ExecuteEvents::Execute(target, PointerOnBar(bar, 5), ExecuteEvents::get_dragHandler());
+    // Corner at 40 of the 80 the handle can travel.
+    EXPECT_FLOAT_EQ(0.5f, bar->get_value());
+    ExecuteEvents::Execute(target, PointerOnBar(bar, 200), ExecuteEvents::get_dragHandler());
+    EXPECT_FLOAT_EQ(1.0f, bar->get_value());
+    ExecuteEvents::Execute(target, Pointer(PointerEventData::InputButton::Right), ExecuteEvents::get_dragHandler());
+    EXPECT_FLOAT_EQ(1.0f, bar->get_value());
+    PointerEventData* right = PointerOnBar(bar, -45);
+    right->button = PointerEventData::InputButton::Right;
+    ExecuteEvents::Execute(target, right, ExecuteEvents::get_dragHandler());
+    EXPECT_FLOAT_EQ(1.0f, bar->get_value());
 }
 
 // What only the slider has: anchors an animation wrote are read back, the

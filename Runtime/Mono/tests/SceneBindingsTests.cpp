@@ -21,6 +21,7 @@
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/SceneManager.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -460,5 +461,64 @@ TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
     ASSERT_GE(roots.size(), 4u);
     EXPECT_EQ("Harbour", roots.front());
     EXPECT_EQ(roots, names);
+}
+} // namespace scene_bindings_tests
+
+namespace scene_bindings_tests
+{
+std::vector<int32_t> g_Unloaded;
+std::vector<std::pair<int32_t, int32_t>> g_ActiveChanges;
+void RecordUnloaded(Scene scene)
+{
+    g_Unloaded.push_back(scene.m_Handle);
+}
+void RecordActiveChange(Scene previous, Scene next)
+{
+    g_ActiveChanges.emplace_back(previous.m_Handle, next.m_Handle);
+}
+
+// A script subscribes through the class record's add and remove members;
+// the engine raises the unloaded and active-scene events as scenes come and
+// go, and a removed handler hears nothing more.
+TEST_F(SceneBindingsTest, UnloadedAndActiveSceneEventsReachScriptSubscribers)
+{
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.SceneManagement.SceneManager");
+    ASSERT_NE(nullptr, klass);
+    auto* unloaded = DazazEngine::SceneManagement::SceneUnloadedHandler::Create(&RecordUnloaded);
+    auto* changed = DazazEngine::SceneManagement::ActiveSceneChangedHandler::Create(&RecordActiveChange);
+    const auto call = [klass](const char* member, System::Object* handler)
+    {
+        std::string raised;
+        managed_member_table::Call(managed_member_table::FindMember(klass, member), nullptr, &raised,
+                                   {reinterpret_cast<Ro2DedObject*>(handler)});
+        EXPECT_EQ("", raised) << member;
+    };
+    call("add_sceneUnloaded", unloaded);
+    call("add_activeSceneChanged", changed);
+    g_Unloaded.clear();
+    g_ActiveChanges.clear();
+
+    // A second scene, so that the loaded one may be unloaded again.
+    SceneManager::CreateScene(Text("Other"));
+    const Scene first = SceneManager::GetActiveScene();
+    WriteLevel("levelOne", "One");
+    DazazScene* loaded = GetRuntimeSceneManager().LoadSceneSync("Assets/Levels/One.dazaz", "levelOne", "",
+                                                                DazazScene::Identifier(), -1, 1);
+    ASSERT_NE(nullptr, loaded);
+    const int32_t one = loaded->GetHandle();
+    // The first scene loaded becomes the active one.
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{first.m_Handle, one}}), g_ActiveChanges);
+
+    bool success = false;
+    DazazEngine::AsyncOperation* unload =
+        SceneManager::UnloadSceneNameIndexInternal(Text("Levels/One"), -1, false, success);
+    ASSERT_NE(nullptr, unload);
+    ASSERT_TRUE(RunFramesUntil(unload));
+    EXPECT_EQ(std::vector<int32_t>{one}, g_Unloaded);
+
+    call("remove_sceneUnloaded", unloaded);
+    call("remove_activeSceneChanged", changed);
+    EXPECT_EQ(nullptr, SceneManager::sceneUnloaded);
+    EXPECT_EQ(nullptr, SceneManager::activeSceneChanged);
 }
 } // namespace scene_bindings_tests

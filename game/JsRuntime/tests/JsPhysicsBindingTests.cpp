@@ -135,6 +135,42 @@ TEST_F(JsPhysicsBindingTest, AScriptDrivesABodyFoundThroughItsCollider)
     EXPECT_EQ("false,0", Text("[rb.SweepTest({x: 0, y: 0, z: 1}, swept, 5), "
                               "rb.SweepTestAll({x: 0, y: 0, z: 1}, 5).length].join(',')"));
 }
+// The force, torque and sweep forms that take their mode as a number, as a
+// script calls them: each velocity change lands on its own axis.
+TEST_F(JsPhysicsBindingTest, AScriptPushesAndSweepsABodyWithNumberedModes)
+{
+    BoxCollider* box = AddBox("Crate", Vector3f(0, 0, 0), 0);
+    Rigidbody* body = CreateObject<Rigidbody>();
+    box->GetGameObject().AddComponentInternal(body);
+    body->SetUseGravity(false);
+    AddBox("Wall", Vector3f(0, 0, 10), 0);
+
+    ASSERT_TRUE(Eval("var hit = {Value: null};"
+                     "DazazEngine.Physics.Raycast({x: 0, y: 0, z: -5}, {x: 0, y: 0, z: 1}, hit);"
+                     "var rb = hit.Value.collider.attachedRigidbody;"
+                     "var swept = {Value: null};"));
+    // Triggers collide (1) or not (2): the wall is solid either way.
+    EXPECT_EQ("true,9,1", Text("[rb.SweepTest({x: 0, y: 0, z: 1}, swept, 100, 1), swept.Value.distance,"
+                               " rb.SweepTestAll({x: 0, y: 0, z: 1}, 100, 2).length].join(',')"));
+    // Mode 2 changes the velocity by the force as given.
+    ASSERT_TRUE(Eval("rb.AddForce({x: 1, y: 0, z: 0}, 2);"
+                     "rb.AddRelativeForce({x: 0, y: 1, z: 0}, 2);"
+                     "rb.AddRelativeForce(0, 0, 1, 2);"
+                     "rb.AddForceAtPosition({x: 0, y: 0, z: 1}, rb.worldCenterOfMass, 2);"));
+    EXPECT_EQ(Vector3f(1, 1, 2), body->GetVelocity());
+    ASSERT_TRUE(Eval("rb.AddTorque({x: 1, y: 0, z: 0}, 2); var afterX = rb.angularVelocity;"
+                     "rb.AddTorque(0, 1, 0, 2); var afterY = rb.angularVelocity;"
+                     "rb.AddRelativeTorque({x: 0, y: 0, z: 1}, 2); var afterZ = rb.angularVelocity;"
+                     "rb.AddRelativeTorque(1, 0, 0, 2);"));
+    EXPECT_EQ("true,true,true,true",
+              Text("[afterX.x > 0 && afterX.y == 0 && afterX.z == 0, afterY.y > 0 && afterY.x == afterX.x,"
+                   " afterZ.z > 0 && afterZ.y == afterY.y, rb.angularVelocity.x > afterZ.x].join(',')"));
+    // An explosion on the left pushes the body to the right.
+    ASSERT_TRUE(Eval("rb.velocity = {x: 0, y: 0, z: 0};"
+                     "rb.AddExplosionForce(10, {x: -1, y: 0, z: 0}, 5, 0, 2);"));
+    EXPECT_GT(body->GetVelocity().x, 0.0f);
+    EXPECT_EQ(0.0f, body->GetVelocity().y);
+}
 TEST_F(JsPhysicsBindingTest, AScriptSetsUpACollidersShapeAndReadsItBack)
 {
     BoxCollider* box = AddBox("Target", Vector3f(0, 0, 6), 0);

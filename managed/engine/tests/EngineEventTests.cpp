@@ -16,6 +16,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/ManagedMemberTable.h"
 
 namespace engine_event_tests
 {
@@ -157,6 +158,34 @@ TEST_F(EngineEventTest, PersistentListenersRunFirstAndDeadTargetsAreSkipped)
     event->Invoke();
     EXPECT_EQ((Lines{"a.TakeInt:7", "b.Ping"}), Calls());
     EXPECT_EQ(2, event->m_Calls->m_PersistentCalls->get_Count());
+}
+
+// An event read back from a stored object rebuilds its stored calls on the
+// next invoke, the event-defined ones found with the event's own argument
+// list; a script printing it reads its class and argument type.
+TEST_F(EngineEventTest, AReadBackEventRebuildsItsStoredCallsOnTheNextInvoke)
+{
+    DazazEvent0* event = ro2ded::New<DazazEvent0>();
+    ListenerTarget* a = Target("a");
+    event->m_PersistentCalls->m_Calls->Add(Listener(a, "Ping", kListenerEventDefined));
+    event->Invoke();
+    EXPECT_EQ((Lines{"a.Ping"}), Calls());
+    // Stored calls added behind its back count only once it is read back.
+    event->m_PersistentCalls->m_Calls->Add(Listener(a, "Ping", kListenerEventDefined));
+    Calls().clear();
+    event->Invoke();
+    EXPECT_EQ((Lines{"a.Ping"}), Calls());
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.Events.DazazEventBase");
+    ASSERT_NE(nullptr, klass);
+    std::string raised;
+    managed_member_table::Call(managed_member_table::FindMember(klass, "OnAfterDeserialize"),
+                               reinterpret_cast<Ro2DedObject*>(event), &raised);
+    EXPECT_EQ("", raised);
+    Calls().clear();
+    event->Invoke();
+    EXPECT_EQ((Lines{"a.Ping", "a.Ping"}), Calls());
+    EXPECT_EQ(0u, event->ToString()->ToUtf8().rfind("DazazEngine.Events.DazazEvent ", 0))
+        << event->ToString()->ToUtf8();
 }
 
 TEST_F(EngineEventTest, StoredArgumentModesAndTheirMethodSearch)

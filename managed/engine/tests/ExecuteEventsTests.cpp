@@ -1,8 +1,10 @@
 // UI event delivery: the per-kind functors and their record checks, which
 // components count as handlers, failing handlers, the walk up the hierarchy
 // (also when a handler starts another walk) and the event records.
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -310,5 +312,57 @@ TEST_F(ExecuteEventsTest, EventTriggersRunTheirEntriesAndStopUpwardDispatchEvenW
     Entry(empty, EventTriggerType::Select, "third select");
     ExecuteEvents::Execute(Managed(child), Pointer(), ExecuteEvents::get_selectHandler());
     EXPECT_EQ(Lines({"first select", "third select"}), Journal());
+}
+TEST_F(ExecuteEventsTest, EveryEventKindRunsTheTriggerEntriesOfItsOwnKind)
+{
+    GameObject* go = Make("trigger");
+    EventTrigger* trigger = AddTrigger(go);
+    ASSERT_NE(nullptr, trigger);
+    struct Kind
+    {
+        EventTriggerType id;
+        const char* note;
+        std::function<void()> execute;
+    };
+    DazazEngine::GameObject* target = Managed(go);
+    auto pointer = [this] { return Pointer(); };
+    auto plain = [] { return ro2ded::New<BaseEventData>(nullptr); };
+    auto axis = [] { return ro2ded::New<AxisEventData>(nullptr); };
+#define KIND(Id, Accessor, Record)                                                                                     \
+    Kind                                                                                                               \
+    {                                                                                                                  \
+        EventTriggerType::Id, #Id, [&] { ExecuteEvents::Execute(target, Record(), ExecuteEvents::get_##Accessor()); }  \
+    }
+    const std::vector<Kind> kinds = {
+        KIND(PointerEnter, pointerEnterHandler, pointer),
+        KIND(PointerExit, pointerExitHandler, pointer),
+        KIND(PointerDown, pointerDownHandler, pointer),
+        KIND(PointerUp, pointerUpHandler, pointer),
+        KIND(PointerClick, pointerClickHandler, pointer),
+        KIND(InitializePotentialDrag, initializePotentialDrag, pointer),
+        KIND(BeginDrag, beginDragHandler, pointer),
+        KIND(Drag, dragHandler, pointer),
+        KIND(EndDrag, endDragHandler, pointer),
+        KIND(Drop, dropHandler, pointer),
+        KIND(Scroll, scrollHandler, pointer),
+        KIND(UpdateSelected, updateSelectedHandler, plain),
+        KIND(Select, selectHandler, plain),
+        KIND(Deselect, deselectHandler, plain),
+        KIND(Move, moveHandler, axis),
+        KIND(Submit, submitHandler, plain),
+        KIND(Cancel, cancelHandler, plain),
+    };
+#undef KIND
+    // Entries in the reverse order of the kinds: each event still finds
+    // only its own.
+    for (auto kind = kinds.rbegin(); kind != kinds.rend(); ++kind)
+        Entry(trigger, kind->id, kind->note);
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.note);
+        Journal().clear();
+        kind.execute();
+        EXPECT_EQ(Lines({kind.note}), Journal());
+    }
 }
 } // namespace execute_events_tests

@@ -2,11 +2,14 @@
 // them: through the class records, one table of cases per class.
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/GeometryUtility.h"
 #include "managed/engine/Mathf.h"
+#include "managed/engine/PropertyName.h"
 #include "managed/engine/ValueTypes.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/System/String.h"
@@ -184,6 +187,7 @@ TEST_F(MathMemberTables, Vector3)
                        nullptr,
                        {B(Vector3{0, 0, 1}), B(Vector3{0, 0, -4}), B(0.0f), B(10.0f)},
                        B(Vector3{0, 0, 4})},
+                      {"op_Implicit(Vector4)", nullptr, {B(Vector4{1, 2, 3, 4})}, B(Vector3{1, 2, 3})},
                   });
 }
 
@@ -228,6 +232,11 @@ TEST_F(MathMemberTables, Vector4)
             {"set_Item", item, {B(int32_t(3)), B(8.0f)}, nullptr, item, B(Vector4{1, 2, 3, 8})},
             {"GetHashCode", B(Vector4{1, 0, 0, 0}), {}, B(int32_t(0x3F800000))},
             {"ToString(String)", B(Vector4{1, 2, 3, 4.25f}), {Text("F2")}, Text("(1.00, 2.00, 3.00, 4.25)")},
+            {"Scale(Vector4,Vector4)",
+             nullptr,
+             {B(Vector4{1, 2, 3, 4}), B(Vector4{2, 2, 2, 0.5f})},
+             B(Vector4{2, 4, 6, 2})},
+            {"get_lengthSquared", B(b), {}, B(25.0f)},
         });
 }
 
@@ -242,6 +251,11 @@ TEST_F(MathMemberTables, RotationsMatricesRectsRaysAndPlanes)
             {"set_Item", item, {B(int32_t(1)), B(5.0f)}, nullptr, item, B(Quaternion{0, 5, 0, 1})},
             {"set_Item", item, {B(int32_t(4)), B(5.0f)}, nullptr, nullptr, nullptr, kIndexError},
             {"ToString(String)", B(Quaternion{0, 0, 0, 1}), {Text("F2")}, Text("(0.00, 0.00, 0.00, 1.00)")},
+            // The Vector4 hash of (x, y, z, w).
+            {"GetHashCode", B(Quaternion{1, 0, 0, 0}), {}, B(int32_t(0x3F800000))},
+            {"Equals(Object)", B(Quaternion{0, 0, 0, 1}), {B(Quaternion{0, 0, 0, 1})}, B(true)},
+            // Another type with the same floats is not equal.
+            {"Equals(Object)", B(Quaternion{0, 0, 0, 1}), {B(Vector4{0, 0, 0, 1})}, B(false)},
         });
 
     Matrix4x4 columns{}, rows{}, element{};
@@ -273,6 +287,15 @@ TEST_F(MathMemberTables, RotationsMatricesRectsRaysAndPlanes)
                        nullptr,
                        nullptr,
                        kIndexError},
+                      {"ToString()",
+                       B(Matrix4x4::Matrix4x4Identity()),
+                       {},
+                       Text("1.00000\t0.00000\t0.00000\t0.00000\n0.00000\t1.00000\t0.00000\t0.00000\n0.00000\t0."
+                            "00000\t1.00000\t0.00000\n0.00000\t0.00000\t0.00000\t1.00000\n")},
+                      {"ToString(String)",
+                       B(Matrix4x4::Matrix4x4Identity()),
+                       {Text("F1")},
+                       Text("1.0\t0.0\t0.0\t0.0\n0.0\t1.0\t0.0\t0.0\n0.0\t0.0\t1.0\t0.0\n0.0\t0.0\t0.0\t1.0\n")},
                   });
 
     // The engine's kernels behind the static forms: element (row, column) is
@@ -322,6 +345,7 @@ TEST_F(MathMemberTables, RotationsMatricesRectsRaysAndPlanes)
             {"get_direction", B(Ray2D{{1, 2}, {0, -1}}), {}, B(Vector2{0, -1})},
             {"GetPoint", B(Ray2D{{1, 2}, {0, -1}}), {B(3.0f)}, B(Vector2{1, -1})},
             {"ToString(String)", B(Ray2D{{1, 2}, {0, -1}}), {Text("F1")}, Text("Origin: (1.0, 2.0), Dir: (0.0, -1.0)")},
+            {"ToString()", B(Ray2D{{1, 2}, {0, -1}}), {}, Text("Origin: (1.0, 2.0), Dir: (0.0, -1.0)")},
         });
 
     Plane expected{};
@@ -347,6 +371,43 @@ Bounds Box(Vector3 center, Vector3 extents)
     return box;
 }
 
+// A ray a script constructs keeps its direction at unit length, as one the
+// engine makes; a curve key keeps what it is given.
+TEST_F(MathMemberTables, RaysConstructedThroughTheClassRecordNormalizeTheirDirection)
+{
+    const auto construct = [](const char* className, Ro2DedObject* box, std::vector<Ro2DedObject*> arguments)
+    {
+        RuntimeClass* klass = managed_member_table::ClassNamed(className);
+        ASSERT_NE(nullptr, klass);
+        const ro2ded::MethodInfo* constructor = nullptr;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+            if (strcmp(method->name, ".ctor") == 0 && method->parameterCount == arguments.size())
+                constructor = method;
+        ASSERT_NE(nullptr, constructor);
+        std::string raised;
+        managed_member_table::Call(constructor, box, &raised, arguments);
+        EXPECT_EQ("", raised);
+    };
+    Ro2DedObject* ray = B(Ray{});
+    construct("DazazEngine.Ray", ray, {B(Vector3{1, 2, 3}), B(Vector3{0, 0, 5})});
+    const Ray made = ro2ded::Unbox<Ray>(ray);
+    EXPECT_EQ(1.0f, made.m_Origin.x);
+    EXPECT_EQ(1.0f, made.m_Direction.z);
+    Ro2DedObject* ray2D = B(Ray2D{});
+    construct("DazazEngine.Ray2D", ray2D, {B(Vector2{1, 2}), B(Vector2{0, -4})});
+    const Ray2D made2D = ro2ded::Unbox<Ray2D>(ray2D);
+    EXPECT_EQ(2.0f, made2D.m_Origin.y);
+    EXPECT_EQ(-1.0f, made2D.m_Direction.y);
+    // A curve key keeps its four numbers as given.
+    Ro2DedObject* key = B(DazazEngine::Keyframe{});
+    construct("DazazEngine.Keyframe", key, {B(1.0f), B(2.0f), B(-3.0f), B(4.0f)});
+    const DazazEngine::Keyframe k = ro2ded::Unbox<DazazEngine::Keyframe>(key);
+    EXPECT_EQ(1.0f, k.m_Time);
+    EXPECT_EQ(2.0f, k.m_Value);
+    EXPECT_EQ(-3.0f, k.m_InTangent);
+    EXPECT_EQ(4.0f, k.m_OutTangent);
+}
+
 TEST_F(MathMemberTables, Bounds)
 {
     Ro2DedObject* sized = B(Box({1, 1, 1}, {0, 0, 0}));
@@ -356,6 +417,7 @@ TEST_F(MathMemberTables, Bounds)
     Ro2DedObject* taken = B(Box({0, 0, 0}, {1, 1, 1}));
     Ro2DedObject* both = B(Box({0, 0, 0}, {1, 1, 1}));
     Ro2DedObject* distance = B(0.0f);
+    Ro2DedObject* grownToMax = B(Box({0, 0, 0}, {1, 1, 1}));
     const Ray along{{0, 0, 0}, {0, 0, 1}}, across{{0, 0, 0}, {0, 1, 0}};
     const Bounds ahead = Box({0, 0, 5}, {1, 1, 1});
     ExpectResults(
@@ -391,6 +453,13 @@ TEST_F(MathMemberTables, Bounds)
              B(ahead),
              {Text("F2")},
              Text("Center: (0.00, 0.00, 5.00), Extents: (1.00, 1.00, 1.00)")},
+            // From the old min to the new max.
+            {"set_max", grownToMax, {B(Vector3{3, 1, 1})}, nullptr, grownToMax, B(Box({1, 0, 0}, {2, 1, 1}))},
+            {"Equals", B(ahead), {B(Box({0, 0, 5}, {1, 1, 1}))}, B(true)},
+            {"Equals", B(ahead), {B(Box({0, 0, 5}, {1, 1, 2}))}, B(false)},
+            {"Equals", B(ahead), {B(Vector3{0, 0, 5})}, B(false)},
+            // The centre's hash, then the extents' shifted by two.
+            {"GetHashCode", B(Box({0, 0, 0}, {1, 0, 0})), {}, B(int32_t(0x3F800000u << 2))},
         });
 }
 
@@ -457,6 +526,8 @@ TEST_F(MathMemberTables, ColorAndColor32)
             {"Equals", B(Color{1, 2, 3, 4}), {B(Vector4{1, 2, 3, 4})}, B(false)},
             {"Equals", B(Color{1, 2, 3, 4}), {B(Color{1, 2, 3, 4})}, B(true)},
             {"GetHashCode", B(Color{1, 0, 0, 0}), {}, B(int32_t(0x3F800000))},
+            {"ToString()", B(Color{1, 0.5f, 0, 1}), {}, Text("RGBA(1.000, 0.500, 0.000, 1.000)")},
+            {"ToString(String)", B(Color{1, 0.5f, 0, 1}), {Text("F1")}, Text("RGBA(1.0, 0.5, 0.0, 1.0)")},
         });
     EXPECT_TRUE(managed_member_table::SameValue(B(0.0f), h));
     EXPECT_TRUE(managed_member_table::SameValue(B(0.0f), s));
@@ -475,6 +546,8 @@ TEST_F(MathMemberTables, ColorAndColor32)
                        nullptr,
                        {B(Color32{0, 0, 0, 0}), B(Color32{100, 100, 100, 100}), B(3.0f)},
                        B(Color32{44, 44, 44, 44})},
+                      {"ToString()", B(Color32{1, 2, 3, 255}), {}, Text("RGBA(1, 2, 3, 255)")},
+                      {"ToString(String)", B(Color32{1, 2, 3, 255}), {Text("D3")}, Text("RGBA(001, 002, 003, 255)")},
                   });
 
     // The constructors: all four channels, or three with alpha 1.
@@ -502,6 +575,60 @@ TEST_F(MathMemberTables, ColorAndColor32)
 float QuarterSecond()
 {
     return 0.25f;
+}
+
+// Interpolations without the clamp go past their ends, and the random point
+// in the unit circle stays inside it, as scripts call them.
+TEST_F(MathMemberTables, UnclampedInterpolationsGoPastTheirEndsAndCirclePointsStayInside)
+{
+    const auto call = [](const char* className, const char* member, std::vector<Ro2DedObject*> arguments)
+    {
+        RuntimeClass* klass = managed_member_table::ClassNamed(className);
+        std::string raised;
+        Ro2DedObject* result =
+            managed_member_table::Call(managed_member_table::FindMember(klass, member), nullptr, &raised, arguments);
+        EXPECT_EQ("", raised) << member;
+        return result;
+    };
+    // A quarter turn from x to y, twice over: half a turn, to -x.
+    const Vector3 past = ro2ded::Unbox<Vector3>(
+        call("DazazEngine.Vector3", "SlerpUnclamped", {B(Vector3{1, 0, 0}), B(Vector3{0, 1, 0}), B(2.0f)}));
+    EXPECT_NEAR(-1.0f, past.x, 1e-5f);
+    EXPECT_NEAR(0.0f, past.y, 1e-5f);
+    // From the identity towards a half turn about z, twice over, normalized.
+    const Quaternion q = ro2ded::Unbox<Quaternion>(call(
+        "DazazEngine.Quaternion", "LerpUnclamped", {B(Quaternion{0, 0, 0, 1}), B(Quaternion{0, 0, 1, 0}), B(2.0f)}));
+    EXPECT_NEAR(2.0f / std::sqrt(5.0f), q.z, 1e-6f);
+    EXPECT_NEAR(-1.0f / std::sqrt(5.0f), q.w, 1e-6f);
+    int distinct = 0;
+    Vector2 previous{2, 2};
+    for (int i = 0; i < 64; ++i)
+    {
+        const Vector2 p = ro2ded::Unbox<Vector2>(call("DazazEngine.Random", "get_insideUnitCircle", {}));
+        EXPECT_LE(p.x * p.x + p.y * p.y, 1.0f);
+        distinct += (p.x != previous.x || p.y != previous.y) ? 1 : 0;
+        previous = p;
+    }
+    EXPECT_GT(distinct, 60);
+}
+
+TEST_F(MathMemberTables, Hash128AndPropertyName)
+{
+    using DazazEngine::Hash128;
+    using DazazEngine::PropertyName;
+    ExpectResults("DazazEngine.Hash128",
+                  {
+                      {"op_Inequality", nullptr, {B(Hash128{1, 2, 3, 4}), B(Hash128{1, 2, 3, 5})}, B(true)},
+                      {"op_Inequality", nullptr, {B(Hash128{1, 2, 3, 4}), B(Hash128{1, 2, 3, 4})}, B(false)},
+                  });
+    ExpectResults("DazazEngine.PropertyName",
+                  {
+                      {"op_Inequality", nullptr, {B(PropertyName{1}), B(PropertyName{2})}, B(true)},
+                      {"op_Inequality", nullptr, {B(PropertyName{2}), B(PropertyName{2})}, B(false)},
+                      // The id is the hash and the text.
+                      {"GetHashCode", B(PropertyName{7}), {}, B(int32_t(7))},
+                      {"ToString", B(PropertyName{-7}), {}, Text("-7")},
+                  });
 }
 
 TEST_F(MathMemberTables, Mathf)

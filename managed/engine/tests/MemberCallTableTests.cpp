@@ -2,6 +2,11 @@
 // one table per class: each member, called through its class record as
 // script invocation calls it, reaches the call its row names.
 
+#include <cstring>
+#include <string>
+
+#include "managed/engine/GUI.h"
+#include "managed/engine/Physics2D.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/ManagedMemberTable.h"
 
@@ -285,6 +290,7 @@ TEST_F(MemberCallTables, Transform)
             {"get_hierarchyCapacity", "Transform::get_hierarchyCapacity"},
             {"set_hierarchyCapacity", "Transform::set_hierarchyCapacity"},
             {"get_hierarchyCount", "Transform::get_hierarchyCount"},
+            {"Rotate(Single,Single,Single)", "Quaternion::INTERNAL_CALL_Internal_FromEulerRad"},
         });
 }
 
@@ -2045,6 +2051,24 @@ TEST_F(MemberCallTables, Shader)
                       {"GetGlobalMatrix(String)", "Shader::PropertyToID"},
                       {"GetGlobalTexture(Int32)", "Shader::GetGlobalTextureImpl"},
                       {"GetGlobalTexture(String)", "Shader::PropertyToID"},
+                      {"SetGlobalFloatArray(String,Single[])", "Shader::PropertyToID"},
+                      {"SetGlobalFloatArray(Int32,List<Single>)", "Shader::ExtractArrayFromList"},
+                      {"SetGlobalFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"GetGlobalFloatArray(Int32)", "Shader::GetGlobalFloatArrayImpl"},
+                      {"GetGlobalFloatArray(String)", "Shader::PropertyToID"},
+                      {"GetGlobalFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"SetGlobalVectorArray(String,Vector4[])", "Shader::PropertyToID"},
+                      {"SetGlobalVectorArray(Int32,List<Vector4>)", "Shader::ExtractArrayFromList"},
+                      {"SetGlobalVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"GetGlobalVectorArray(Int32)", "Shader::GetGlobalVectorArrayImpl"},
+                      {"GetGlobalVectorArray(String)", "Shader::PropertyToID"},
+                      {"GetGlobalVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"SetGlobalMatrixArray(String,Matrix4x4[])", "Shader::PropertyToID"},
+                      {"SetGlobalMatrixArray(Int32,List<Matrix4x4>)", "Shader::ExtractArrayFromList"},
+                      {"SetGlobalMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
+                      {"GetGlobalMatrixArray(Int32)", "Shader::GetGlobalMatrixArrayImpl"},
+                      {"GetGlobalMatrixArray(String)", "Shader::PropertyToID"},
+                      {"GetGlobalMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
                   });
 }
 
@@ -2096,6 +2120,32 @@ TEST_F(MemberCallTables, Material)
                       {"set_enableInstancing", "Material::set_enableInstancing"},
                       {"get_doubleSidedGI", "Material::get_doubleSidedGI"},
                       {"set_doubleSidedGI", "Material::set_doubleSidedGI"},
+                      {"get_mainTextureScale()", "Shader::PropertyToID"},
+                      {"set_mainTextureScale(Vector2)", "Shader::PropertyToID"},
+                      {"SetFloatArray(String,Single[])", "Shader::PropertyToID"},
+                      {"SetFloatArray(Int32,List<Single>)", "Material::ExtractArrayFromList"},
+                      {"SetFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"GetFloatArray(Int32)", "Material::GetFloatArrayImpl"},
+                      {"GetFloatArray(String)", "Shader::PropertyToID"},
+                      {"GetFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"SetVectorArray(String,Vector4[])", "Shader::PropertyToID"},
+                      {"SetVectorArray(Int32,List<Vector4>)", "Material::ExtractArrayFromList"},
+                      {"SetVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"GetVectorArray(Int32)", "Material::GetVectorArrayImpl"},
+                      {"GetVectorArray(String)", "Shader::PropertyToID"},
+                      {"GetVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"SetColorArray(String,Color[])", "Shader::PropertyToID"},
+                      {"SetColorArray(Int32,List<Color>)", "Material::ExtractArrayFromList"},
+                      {"SetColorArray(String,List<Color>)", "Shader::PropertyToID"},
+                      {"GetColorArray(Int32)", "Material::GetColorArrayImpl"},
+                      {"GetColorArray(String)", "Shader::PropertyToID"},
+                      {"GetColorArray(String,List<Color>)", "Shader::PropertyToID"},
+                      {"SetMatrixArray(String,Matrix4x4[])", "Shader::PropertyToID"},
+                      {"SetMatrixArray(Int32,List<Matrix4x4>)", "Material::ExtractArrayFromList"},
+                      {"SetMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
+                      {"GetMatrixArray(Int32)", "Material::GetMatrixArrayImpl"},
+                      {"GetMatrixArray(String)", "Shader::PropertyToID"},
+                      {"GetMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
                   });
 }
 
@@ -2115,23 +2165,66 @@ TEST_F(MemberCallTables, MaterialPropertyBlock)
                       {"GetMatrix(Int32)", "MaterialPropertyBlock::INTERNAL_CALL_GetMatrixImpl"},
                       {"GetTexture(Int32)", "MaterialPropertyBlock::GetTextureImpl"},
                       {"Finalize", "MaterialPropertyBlock::DestroyBlock"},
+                      {"GetVector(String)", "Shader::PropertyToID"},
+                      {"GetMatrix(String)", "Shader::PropertyToID"},
+                      {"GetTexture(String)", "Shader::PropertyToID"},
+                      {"SetFloatArray(String,Single[])", "Shader::PropertyToID"},
+                      {"SetFloatArray(Int32,List<Single>)", "MaterialPropertyBlock::ExtractArrayFromList"},
+                      {"SetFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"GetFloatArray(Int32)", "MaterialPropertyBlock::GetFloatArrayImpl"},
+                      {"GetFloatArray(String)", "Shader::PropertyToID"},
+                      {"GetFloatArray(String,List<Single>)", "Shader::PropertyToID"},
+                      {"SetVectorArray(String,Vector4[])", "Shader::PropertyToID"},
+                      {"SetVectorArray(Int32,List<Vector4>)", "MaterialPropertyBlock::ExtractArrayFromList"},
+                      {"SetVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"GetVectorArray(Int32)", "MaterialPropertyBlock::GetVectorArrayImpl"},
+                      {"GetVectorArray(String)", "Shader::PropertyToID"},
+                      {"GetVectorArray(String,List<Vector4>)", "Shader::PropertyToID"},
+                      {"SetMatrixArray(String,Matrix4x4[])", "Shader::PropertyToID"},
+                      {"SetMatrixArray(Int32,List<Matrix4x4>)", "MaterialPropertyBlock::ExtractArrayFromList"},
+                      {"SetMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
+                      {"GetMatrixArray(Int32)", "MaterialPropertyBlock::GetMatrixArrayImpl"},
+                      {"GetMatrixArray(String)", "Shader::PropertyToID"},
+                      {"GetMatrixArray(String,List<Matrix4x4>)", "Shader::PropertyToID"},
                   });
 }
 
 TEST_F(MemberCallTables, ComputeBuffer)
 {
-    ExpectReaches("DazazEngine.ComputeBuffer", {
-                                                   {"get_count", "ComputeBuffer::get_count"},
-                                                   {"get_stride", "ComputeBuffer::get_stride"},
-                                                   {"Release", "ComputeBuffer::DestroyBuffer"},
-                                                   {"Dispose", "ComputeBuffer::DestroyBuffer"},
-                                                   {"Finalize", "ComputeBuffer::DestroyBuffer"},
-                                               });
-    ExpectReaches("DazazEngine.ComputeShader", {
-                                                   {"FindKernel", "ComputeShader::FindKernel"},
-                                                   {"HasKernel", "ComputeShader::HasKernel"},
-                                                   {"Dispatch", "ComputeShader::Dispatch"},
-                                               });
+    ExpectReaches("DazazEngine.ComputeBuffer",
+                  {
+                      {"get_count", "ComputeBuffer::get_count"},
+                      {"get_stride", "ComputeBuffer::get_stride"},
+                      {"Release", "ComputeBuffer::DestroyBuffer"},
+                      {"Dispose", "ComputeBuffer::DestroyBuffer"},
+                      {"Finalize", "ComputeBuffer::DestroyBuffer"},
+                      {"SetCounterValue", "ComputeBuffer::SetCounterValue"},
+                      {"CopyCount", "ComputeBuffer::CopyCount"},
+                      {"GetNativeBufferPtr", "ComputeBuffer::INTERNAL_CALL_GetNativeBufferPtr"},
+                  });
+    ExpectReaches("DazazEngine.ComputeShader",
+                  {
+                      {"FindKernel", "ComputeShader::FindKernel"},
+                      {"HasKernel", "ComputeShader::HasKernel"},
+                      {"Dispatch", "ComputeShader::Dispatch"},
+                      {"GetKernelThreadGroupSizes", "ComputeShader::GetKernelThreadGroupSizes"},
+                      {"SetFloat(Int32,Single)", "ComputeShader::SetFloat"},
+                      {"SetFloat(String,Single)", "Shader::PropertyToID"},
+                      {"SetInt(Int32,Int32)", "ComputeShader::SetInt"},
+                      {"SetInt(String,Int32)", "Shader::PropertyToID"},
+                      {"SetBool(Int32,Boolean)", "ComputeShader::SetInt"},
+                      {"SetBool(String,Boolean)", "Shader::PropertyToID"},
+                      {"SetVector(Int32,Vector4)", "ComputeShader::INTERNAL_CALL_SetVector"},
+                      {"SetVector(String,Vector4)", "Shader::PropertyToID"},
+                      {"SetFloats(Int32,Single[])", "ComputeShader::Internal_SetFloats"},
+                      {"SetFloats(String,Single[])", "Shader::PropertyToID"},
+                      {"SetInts(Int32,Int32[])", "ComputeShader::Internal_SetInts"},
+                      {"SetInts(String,Int32[])", "Shader::PropertyToID"},
+                      {"SetTexture(Int32,Int32,Texture)", "ComputeShader::SetTexture"},
+                      {"SetTexture(Int32,String,Texture)", "Shader::PropertyToID"},
+                      {"SetBuffer(Int32,Int32,ComputeBuffer)", "ComputeShader::SetBuffer"},
+                      {"SetBuffer(Int32,String,ComputeBuffer)", "Shader::PropertyToID"},
+                  });
 }
 
 TEST_F(MemberCallTables, RenderingTypes)
@@ -3428,6 +3521,8 @@ TEST_F(MemberCallTables, ParticleSystem)
                       {"Internal_Pause", "ParticleSystem::Internal_Pause"},
                       {"Internal_Clear", "ParticleSystem::Internal_Clear"},
                       {"Internal_IsAlive", "ParticleSystem::Internal_IsAlive"},
+                      {"GetSafeTriggerParticlesSize(ParticleSystem,Int32)",
+                       "ParticleSystemExtensionsImpl::GetSafeTriggerParticlesSize"},
                   });
     ExpectReaches("DazazEngine.ParticleSystem+Particle",
                   {
@@ -4453,42 +4548,52 @@ TEST_F(MemberCallTables, GUI)
                                              {"Clip_Vector2", "GUIClip::INTERNAL_CALL_Clip_Vector2"},
                                              {"Clip", "GUIClip::INTERNAL_CALL_Clip_Vector2"},
                                          });
-    ExpectReaches("DazazEngine.GUI", {
-                                         {"get_tooltip", "GUI::Internal_GetTooltip"},
-                                         {"get_changed", "GUI::get_changed"},
-                                         {"set_changed", "GUI::set_changed"},
-                                         {"SetNextControlName", "GUI::SetNextControlName"},
-                                         {"GetNameOfFocusedControl", "GUI::GetNameOfFocusedControl"},
-                                         {"FocusControl", "GUI::FocusControl"},
-                                         {"Internal_DoWindow", "GUI::INTERNAL_CALL_Internal_DoWindow"},
-                                         {"Internal_DoModalWindow", "GUI::INTERNAL_CALL_Internal_DoModalWindow"},
-                                         {"DoWindow", "GUI::INTERNAL_CALL_Internal_DoWindow"},
-                                         {"DoModalWindow", "GUI::INTERNAL_CALL_Internal_DoModalWindow"},
-                                         {"DragWindow(Rect)", "GUI::INTERNAL_CALL_DragWindow"},
-                                         {"DragWindow()", "GUI::INTERNAL_CALL_DragWindow"},
-                                         {"BringWindowToFront", "GUI::BringWindowToFront"},
-                                         {"BringWindowToBack", "GUI::BringWindowToBack"},
-                                         {"FocusWindow", "GUI::FocusWindow"},
-                                         {"UnfocusWindow", "GUI::UnfocusWindow"},
-                                         {"get_enabled", "GUI::get_enabled"},
-                                         {"set_enabled", "GUI::set_enabled"},
-                                         {"get_depth", "GUI::get_depth"},
-                                         {"set_depth", "GUI::set_depth"},
-                                         {"get_color", "GUI::INTERNAL_get_color"},
-                                         {"set_color", "GUI::INTERNAL_set_color"},
-                                         {"get_backgroundColor", "GUI::INTERNAL_get_backgroundColor"},
-                                         {"set_backgroundColor", "GUI::INTERNAL_set_backgroundColor"},
-                                         {"get_contentColor", "GUI::INTERNAL_get_contentColor"},
-                                         {"set_contentColor", "GUI::INTERNAL_set_contentColor"},
-                                         {"get_usePageScrollbars", "GUI::get_usePageScrollbars"},
-                                         {"InternalRepaintEditorWindow", "GUI::InternalRepaintEditorWindow"},
-                                         {"set_tooltip", "GUI::Internal_SetTooltip"},
-                                         {"get_blendMaterial", "GUI::get_blendMaterial"},
-                                         {"get_blitMaterial", "GUI::get_blitMaterial"},
-                                         {"DoLabel", "GUI::INTERNAL_CALL_DoLabel"},
-                                         {"DoButton", "GUI::INTERNAL_CALL_DoButton"},
-                                         {"DoToggle", "GUI::INTERNAL_CALL_DoToggle"},
-                                     });
+    ExpectReaches("DazazEngine.GUI",
+                  {
+                      {"get_tooltip", "GUI::Internal_GetTooltip"},
+                      {"get_changed", "GUI::get_changed"},
+                      {"set_changed", "GUI::set_changed"},
+                      {"SetNextControlName", "GUI::SetNextControlName"},
+                      {"GetNameOfFocusedControl", "GUI::GetNameOfFocusedControl"},
+                      {"FocusControl", "GUI::FocusControl"},
+                      {"Internal_DoWindow", "GUI::INTERNAL_CALL_Internal_DoWindow"},
+                      {"Internal_DoModalWindow", "GUI::INTERNAL_CALL_Internal_DoModalWindow"},
+                      {"DoWindow", "GUI::INTERNAL_CALL_Internal_DoWindow"},
+                      {"DoModalWindow", "GUI::INTERNAL_CALL_Internal_DoModalWindow"},
+                      {"DragWindow(Rect)", "GUI::INTERNAL_CALL_DragWindow"},
+                      {"DragWindow()", "GUI::INTERNAL_CALL_DragWindow"},
+                      {"BringWindowToFront", "GUI::BringWindowToFront"},
+                      {"BringWindowToBack", "GUI::BringWindowToBack"},
+                      {"FocusWindow", "GUI::FocusWindow"},
+                      {"UnfocusWindow", "GUI::UnfocusWindow"},
+                      {"get_enabled", "GUI::get_enabled"},
+                      {"set_enabled", "GUI::set_enabled"},
+                      {"get_depth", "GUI::get_depth"},
+                      {"set_depth", "GUI::set_depth"},
+                      {"get_color", "GUI::INTERNAL_get_color"},
+                      {"set_color", "GUI::INTERNAL_set_color"},
+                      {"get_backgroundColor", "GUI::INTERNAL_get_backgroundColor"},
+                      {"set_backgroundColor", "GUI::INTERNAL_set_backgroundColor"},
+                      {"get_contentColor", "GUI::INTERNAL_get_contentColor"},
+                      {"set_contentColor", "GUI::INTERNAL_set_contentColor"},
+                      {"get_usePageScrollbars", "GUI::get_usePageScrollbars"},
+                      {"InternalRepaintEditorWindow", "GUI::InternalRepaintEditorWindow"},
+                      {"set_tooltip", "GUI::Internal_SetTooltip"},
+                      {"get_blendMaterial", "GUI::get_blendMaterial"},
+                      {"get_blitMaterial", "GUI::get_blitMaterial"},
+                      {"DoLabel", "GUI::INTERNAL_CALL_DoLabel"},
+                      {"DoButton", "GUI::INTERNAL_CALL_DoButton"},
+                      {"DoToggle", "GUI::INTERNAL_CALL_DoToggle"},
+                      {"DrawTextureWithTexCoords(Rect,Texture,Rect,Boolean)", "GUIUtility::Internal_GetGUIDepth"},
+                      {"BeginGroup(Rect,Texture)", "GUIStyle::Init"},
+                      {"BeginGroup(Rect,GUIContent)", "GUIStyle::Init"},
+                      {"BeginGroup(Rect,String,GUIStyle)", "GUIUtility::Internal_GetGUIDepth"},
+                      {"BeginGroup(Rect,Texture,GUIStyle)", "GUIUtility::Internal_GetGUIDepth"},
+                      {"BeginScrollView(Rect,Vector2,Rect,Boolean,Boolean)", "GUIUtility::Internal_GetGUIDepth"},
+                      {"BeginScrollView(Rect,Vector2,Rect,GUIStyle,GUIStyle)", "GUIUtility::Internal_GetGUIDepth"},
+                      {"BeginScrollView(Rect,Vector2,Rect,Boolean,Boolean,GUIStyle,GUIStyle)",
+                       "GUIUtility::Internal_GetGUIDepth"},
+                  });
 }
 
 TEST_F(MemberCallTables, Event)
@@ -4628,6 +4733,12 @@ TEST_F(MemberCallTables, GUILayoutUtility)
                   {
                       {"Internal_GetWindowRect", "GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect"},
                       {"Internal_MoveWindow", "GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow"},
+                      {"GetRect(Single,Single,GUIStyle)", "RectOffset::Init"},
+                      {"GetRect(Single,Single,Single,Single,GUIStyle)", "RectOffset::Init"},
+                      {"GetRect(Single,Single,Single,Single,GUILayoutOption[])", "GUIStyle::Init"},
+                      {"GetRect(Single,Single,Single,Single,GUIStyle,GUILayoutOption[])", "RectOffset::Init"},
+                      {"GetAspectRect(Single,GUILayoutOption[])", "GUIStyle::Init"},
+                      {"GetAspectRect(Single,GUIStyle,GUILayoutOption[])", "RectOffset::Init"},
                   });
 }
 
@@ -5146,6 +5257,22 @@ TEST_F(MemberCallTables, Graphics)
             {"ClearRandomWriteTargets", "Graphics::ClearRandomWriteTargets"},
             {"get_activeTier", "Graphics::get_activeTier"},
             {"set_activeTier", "Graphics::set_activeTier"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera)", "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32)", "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,Boolean)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,Boolean,Boolean)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,ShadowCastingMode)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,ShadowCastingMode,"
+             "Boolean)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
+            {"DrawMesh(Mesh,Vector3,Quaternion,Material,Int32,Camera,Int32,MaterialPropertyBlock,ShadowCastingMode,"
+             "Boolean,Object)",
+             "Matrix4x4::INTERNAL_CALL_TRS"},
         });
 }
 
@@ -5238,6 +5365,15 @@ TEST_F(MemberCallTables, PhysicsComponents)
             {"Cast(Vector2,ContactFilter2D,RaycastHit2D[],Single,Boolean)", "Collider2D::INTERNAL_CALL_Internal_Cast"},
             {"Cast(Vector2,ContactFilter2D,RaycastHit2D[],Single)", "Collider2D::INTERNAL_CALL_Internal_Cast"},
             {"Cast(Vector2,ContactFilter2D,RaycastHit2D[])", "Collider2D::INTERNAL_CALL_Internal_Cast"},
+            {"OverlapCollider(ContactFilter2D,Collider2D[])", "Physics2D::INTERNAL_CALL_OverlapCollider"},
+            {"Raycast(Vector2,RaycastHit2D[],Single,Int32,Single)", "Physics2D::get_queriesHitTriggers"},
+            {"Raycast(Vector2,RaycastHit2D[],Single)", "Physics2D::get_queriesHitTriggers"},
+            {"Cast(Vector2,RaycastHit2D[],Single)", "Component::get_gameObject"},
+            {"GetContacts(ContactPoint2D[])", "Physics2D::INTERNAL_CALL_GetColliderContacts"},
+            {"GetContacts(Collider2D[])", "Physics2D::INTERNAL_CALL_GetColliderContactsCollidersOnly"},
+            {"GetContacts(ContactFilter2D,ContactPoint2D[])", "Physics2D::INTERNAL_CALL_GetColliderContacts"},
+            {"GetContacts(ContactFilter2D,Collider2D[])", "Physics2D::INTERNAL_CALL_GetColliderContactsCollidersOnly"},
+            {"Distance(Collider2D)", "Physics2D::Distance"},
         });
     ExpectReaches(
         "DazazEngine.Rigidbody2D",
@@ -5327,6 +5463,10 @@ TEST_F(MemberCallTables, PhysicsComponents)
             {"AddForceAtPosition(Vector2,Vector2)", "Rigidbody2D::INTERNAL_CALL_AddForceAtPosition"},
             {"AddTorque(Single,ForceMode2D)", "Rigidbody2D::AddTorque"},
             {"AddTorque(Single)", "Rigidbody2D::AddTorque"},
+            {"GetContacts(ContactPoint2D[])", "Physics2D::INTERNAL_CALL_GetRigidbodyContacts"},
+            {"GetContacts(Collider2D[])", "Physics2D::INTERNAL_CALL_GetRigidbodyContactsCollidersOnly"},
+            {"GetContacts(ContactFilter2D,ContactPoint2D[])", "Physics2D::INTERNAL_CALL_GetRigidbodyContacts"},
+            {"GetContacts(ContactFilter2D,Collider2D[])", "Physics2D::INTERNAL_CALL_GetRigidbodyContactsCollidersOnly"},
         });
     ExpectReaches("DazazEngine.BoxCollider2D", {
                                                    {"get_size", "BoxCollider2D::INTERNAL_get_size"},
@@ -6405,6 +6545,199 @@ TEST_F(MemberCallTables, AnimationRecordsRoundTrips)
                                                          {"feetSpacing", 8},
                                                          {"hasTranslationDoF", 1},
                                                      });
+}
+
+TEST_F(MemberCallTables, ScriptDrawingAndContacts)
+{
+    ExpectReaches("DazazEngine.Collision2D", {
+                                                 {"get_otherCollider()", "Physics2D::GetColliderFromInstanceID"},
+                                                 {"get_otherRigidbody()", "Physics2D::GetRigidbodyFromInstanceID"},
+                                             });
+    ExpectReaches("DazazEngine.ContactPoint2D", {
+                                                    {"get_otherRigidbody()", "Physics2D::GetRigidbodyFromInstanceID"},
+                                                });
+    ExpectReaches("DazazEngine.GUI+ScrollViewScope", {
+                                                         {"CloseScope()", "GUIUtility::Internal_GetGUIDepth"},
+                                                     });
+    ExpectReaches("DazazEngine.GUISkin", {
+                                             {"set_font(Font)", "GUIStyle::SetDefaultFont"},
+                                         });
+    ExpectReaches("DazazEngine.PropertyName",
+                  {
+                      {"op_Implicit(String)", "PropertyNameUtils::PropertyNameFromString_Injected"},
+                  });
+    ExpectReaches("DazazEngine.RenderBuffer", {
+                                                  {"get_storeAction()", "RenderBufferHelper::GetStoreAction"},
+                                              });
+}
+
+// The by-id array setters and list readers check their values before any
+// internal call: a null array or list raises ArgumentNullException.
+TEST_F(MemberCallTables, ShaderArraysRefuseNullValues)
+{
+    const std::vector<std::pair<const char*, std::vector<const char*>>> classes = {
+        {"DazazEngine.Material",
+         {"SetFloatArray(Int32,Single[])", "GetFloatArray(Int32,List<Single>)", "SetVectorArray(Int32,Vector4[])",
+          "GetVectorArray(Int32,List<Vector4>)", "SetColorArray(Int32,Color[])", "GetColorArray(Int32,List<Color>)",
+          "SetMatrixArray(Int32,Matrix4x4[])", "GetMatrixArray(Int32,List<Matrix4x4>)"}},
+        {"DazazEngine.MaterialPropertyBlock",
+         {"SetFloatArray(Int32,Single[])", "GetFloatArray(Int32,List<Single>)", "SetVectorArray(Int32,Vector4[])",
+          "GetVectorArray(Int32,List<Vector4>)", "SetMatrixArray(Int32,Matrix4x4[])",
+          "GetMatrixArray(Int32,List<Matrix4x4>)"}},
+        {"DazazEngine.Shader",
+         {"SetGlobalFloatArray(Int32,Single[])", "GetGlobalFloatArray(Int32,List<Single>)",
+          "SetGlobalVectorArray(Int32,Vector4[])", "GetGlobalVectorArray(Int32,List<Vector4>)",
+          "SetGlobalMatrixArray(Int32,Matrix4x4[])", "GetGlobalMatrixArray(Int32,List<Matrix4x4>)"}},
+    };
+    for (const auto& [className, members] : classes)
+    {
+        RuntimeClass* klass = managed_member_table::ClassNamed(className);
+        ASSERT_NE(nullptr, klass);
+        Ro2DedObject* receiver = managed_member_table::DefaultReceiver(klass);
+        for (const char* member : members)
+        {
+            SCOPED_TRACE(std::string(className) + "." + member);
+            const ro2ded::MethodInfo* method = managed_member_table::FindMember(klass, member);
+            if (method == nullptr)
+                continue;
+            std::string raised;
+            managed_member_table::Call(method, receiver, &raised);
+            EXPECT_EQ(0u, raised.rfind("System.ArgumentNullException:", 0)) << raised;
+        }
+    }
+}
+
+// Each constructor of the GUI scopes opens its block as the matching GUI
+// call does: it first asks for the GUI depth (or the style it draws with).
+TEST_F(MemberCallTables, GUIScopeConstructorsOpenTheirBlocks)
+{
+    managed_member_table::HiddenInternalCall depth("GUIUtility::Internal_GetGUIDepth");
+    managed_member_table::HiddenInternalCall style("GUIStyle::Init");
+    for (const char* className : {"DazazEngine.GUI+ScrollViewScope", "DazazEngine.GUI+GroupScope"})
+    {
+        RuntimeClass* klass = managed_member_table::ClassNamed(className);
+        ASSERT_NE(nullptr, klass);
+        int constructors = 0;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+        {
+            if (strcmp(method->name, ".ctor") != 0)
+                continue;
+            SCOPED_TRACE(std::string(className) + "." + managed_member_table::Signature(method));
+            ++constructors;
+            std::string raised;
+            managed_member_table::Call(method, managed_member_table::DefaultReceiver(klass), &raised);
+            EXPECT_TRUE(raised.find("MissingMethodException: DazazEngine.GUIUtility::Internal_GetGUIDepth") !=
+                            std::string::npos ||
+                        raised.find("MissingMethodException: DazazEngine.GUIStyle::Init") != std::string::npos)
+                << raised;
+        }
+        EXPECT_LE(4, constructors);
+    }
+}
+
+// The argument checks scripts meet first: each member, called through its
+// class record with a null name, list or transform, raises before it reaches
+// the engine.
+TEST_F(MemberCallTables, NullArgumentsAreRefusedBeforeTheEngine)
+{
+    struct Row
+    {
+        const char* className;
+        const char* member;
+        const char* raises;
+    };
+    const Row rows[] = {
+        {"DazazEngine.AssetBundle", "LoadAsset(String)",
+         "System.NullReferenceException: The input asset name cannot be null."},
+        {"DazazEngine.AssetBundle", "LoadAssetAsync(String)",
+         "System.NullReferenceException: The input asset name cannot be null."},
+        {"DazazEngine.AssetBundle", "LoadAssetWithSubAssetsAsync(String)",
+         "System.NullReferenceException: The input asset name cannot be null."},
+        {"DazazEngine.AvatarMask", "AddTransformPath(Transform)", "System.ArgumentNullException:"},
+        {"DazazEngine.AvatarMask", "RemoveTransformPath(Transform)", "System.ArgumentNullException:"},
+        {"DazazEngine.BillboardAsset", "GetImageTexCoords(List<Vector4>)", "System.ArgumentNullException:"},
+        {"DazazEngine.BillboardAsset", "SetImageTexCoords(List<Vector4>)", "System.ArgumentNullException:"},
+        {"DazazEngine.BillboardAsset", "GetVertices(List<Vector2>)", "System.ArgumentNullException:"},
+        {"DazazEngine.BillboardAsset", "SetIndices(List<UInt16>)", "System.ArgumentNullException:"},
+        {"DazazEngine.Mesh", "GetUVs(Int32,List<Vector2>)", "System.ArgumentNullException:"},
+        {"DazazEngine.Mesh", "GetUVs(Int32,List<Vector3>)", "System.ArgumentNullException:"},
+        {"DazazEngine.Mesh", "GetUVs(Int32,List<Vector4>)", "System.ArgumentNullException:"},
+        {"DazazEngine.Mesh", "GetTriangles(List<Int32>,Int32)", "System.ArgumentNullException:"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.className) + "." + row.member);
+        RuntimeClass* klass = managed_member_table::ClassNamed(row.className);
+        ASSERT_NE(nullptr, klass);
+        const ro2ded::MethodInfo* method = managed_member_table::FindMember(klass, row.member);
+        if (method == nullptr)
+            continue;
+        std::string raised;
+        managed_member_table::Call(method, managed_member_table::DefaultReceiver(klass), &raised);
+        EXPECT_EQ(0u, raised.rfind(row.raises, 0)) << raised;
+    }
+}
+
+// A container that ends on an exception ends quietly only for the GUI's own
+// exit, also when a reflective call wrapped it; the event hook handles nothing.
+TEST_F(MemberCallTables, GUIContainersEndOnlyOnTheGUIExit)
+{
+    using managed_member_table::Case;
+    auto* exit = ro2ded::New<DazazEngine::ExitGUIException>();
+    auto* other = ro2ded::New<System::Exception>();
+    auto* wrapped = ro2ded::New<System::Reflection::TargetInvocationException>(exit);
+    const auto e = [](System::Object* o) { return reinterpret_cast<Ro2DedObject*>(o); };
+    managed_member_table::ExpectResults(
+        "DazazEngine.GUIUtility",
+        {
+            {"EndContainerGUIFromException", nullptr, {e(exit)}, ro2ded::Box(true)},
+            {"EndContainerGUIFromException", nullptr, {e(wrapped)}, ro2ded::Box(true)},
+            {"EndContainerGUIFromException", nullptr, {e(other)}, ro2ded::Box(false)},
+            {"EndContainerGUIFromException", nullptr, {nullptr}, ro2ded::Box(false)},
+            {"ProcessEvent", nullptr, {ro2ded::Box(int32_t(0)), ro2ded::Box(System::IntPtr{})}, ro2ded::Box(false)},
+        });
+}
+
+// A 2D contact filter, as a script asks it about an object: by layer mask,
+// by depth range (given in either order, inside or outside), and clearing
+// its normal-angle filter.
+TEST_F(MemberCallTables, AContactFilterJudgesObjectsByItsOwnSettings)
+{
+    using DazazEngine::ContactFilter2D;
+    const auto object = [this](const char* name, int layer, float z)
+    {
+        Transform* transform = Make(name, nullptr, Vector3f(0, 0, z));
+        transform->GetGameObject().SetLayer(layer);
+        return reinterpret_cast<Ro2DedObject*>(GetScriptingWrapper(&transform->GetGameObject()));
+    };
+    Ro2DedObject* onThree = object("three", 3, 2.0f);
+    Ro2DedObject* onFour = object("four", 4, 7.0f);
+    ContactFilter2D byLayer{};
+    byLayer.filterByLayer = true;
+    byLayer.layerMask.m_Mask = 1 << 3;
+    ContactFilter2D byDepth{};
+    byDepth.filterByDepth = true;
+    byDepth.minDepth = 5.0f;
+    byDepth.maxDepth = 1.0f;
+    ContactFilter2D outside = byDepth;
+    outside.outsideDepth = true;
+    ContactFilter2D angled{};
+    angled.filterByNormalAngle = true;
+    Ro2DedObject* clearing = ro2ded::Box(angled);
+    ContactFilter2D cleared = angled;
+    cleared.filterByNormalAngle = false;
+    managed_member_table::ExpectResults(
+        "DazazEngine.ContactFilter2D",
+        {
+            {"IsFilteringLayerMask", ro2ded::Box(byLayer), {onThree}, ro2ded::Box(false)},
+            {"IsFilteringLayerMask", ro2ded::Box(byLayer), {onFour}, ro2ded::Box(true)},
+            {"IsFilteringLayerMask", ro2ded::Box(ContactFilter2D{}), {onFour}, ro2ded::Box(false)},
+            {"IsFilteringDepth", ro2ded::Box(byDepth), {onThree}, ro2ded::Box(false)},
+            {"IsFilteringDepth", ro2ded::Box(byDepth), {onFour}, ro2ded::Box(true)},
+            {"IsFilteringDepth", ro2ded::Box(outside), {onThree}, ro2ded::Box(true)},
+            {"IsFilteringDepth", ro2ded::Box(ContactFilter2D{}), {onFour}, ro2ded::Box(false)},
+            {"ClearNormalAngle", clearing, {}, nullptr, clearing, ro2ded::Box(cleared)},
+        });
 }
 
 } // namespace member_call_table_tests

@@ -17,6 +17,7 @@
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/SwappedInternalCalls.h"
 
 namespace small_records_tests
@@ -298,5 +299,45 @@ TEST_F(ScriptLogShortcutTest, LogsThroughTheEngineLogger)
     DazazEngine::Debug::DebugGetLogger()->set_logEnabled(false);
     DazazEngine::MonoBehaviour::MonoBehaviourLog(System::String::New("quiet"));
     EXPECT_EQ(2u, EngineLogLines().size());
+}
+// The format and tagged forms, called through the class records as scripts
+// call them, reach the engine log with their own log type and text.
+TEST_F(ScriptLogShortcutTest, FormatAndTaggedFormsLogTheirTypeAndText)
+{
+    auto* args = System::ArrayOf<System::Object*>::New(1);
+    args->Data()[0] = ro2ded::Box(int32_t(7));
+    Ro2DedObject* format = System::String::New("n={0}");
+    Ro2DedObject* tag = System::String::New("net");
+    Ro2DedObject* text = System::String::New("down");
+    Ro2DedObject* logger = DazazEngine::Debug::DebugGetLogger();
+    struct Case
+    {
+        const char* className;
+        const char* member;
+        Ro2DedObject* receiver;
+        std::vector<Ro2DedObject*> arguments;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"DazazEngine.Debug", "LogFormat(Object,String,Object[])", nullptr, {nullptr, format, args}, "3:n=7"},
+        {"DazazEngine.Debug", "LogErrorFormat(String,Object[])", nullptr, {format, args}, "0:n=7"},
+        {"DazazEngine.Debug", "LogErrorFormat(Object,String,Object[])", nullptr, {nullptr, format, args}, "0:n=7"},
+        {"DazazEngine.EngineLogger", "Log(String,Object,Object)", logger, {tag, text, nullptr}, "3:net: down"},
+        {"DazazEngine.EngineLogger", "LogWarning(String,Object,Object)", logger, {tag, text, nullptr}, "2:net: down"},
+        {"DazazEngine.EngineLogger", "LogError(String,Object,Object)", logger, {tag, text, nullptr}, "0:net: down"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.member);
+        RuntimeClass* klass = managed_member_table::ClassNamed(c.className);
+        ASSERT_NE(nullptr, klass);
+        const ro2ded::MethodInfo* method = managed_member_table::FindMember(klass, c.member);
+        ASSERT_NE(nullptr, method);
+        EngineLogLines().clear();
+        std::string raised;
+        managed_member_table::Call(method, c.receiver, &raised, c.arguments);
+        EXPECT_EQ("", raised);
+        EXPECT_EQ(std::vector<std::string>{c.line}, EngineLogLines());
+    }
 }
 } // namespace small_records_tests

@@ -252,6 +252,15 @@ TEST_F(TransformCallTest, TurnsByValuesThatAreNotFiniteAreRefused)
              managed->TransformLookAtWithUp(Vector3{INFINITY, 0.0f, 5.0f}, Vector3{0.0f, 1.0f, 0.0f});
          },
          "Transform.LookAt(worldPosition): (inf, 0, 5) is not finite"},
+        // A rotation set whole is checked by the engine side.
+        {[&] {
+             managed->TransformSetRotation(DazazEngine::Quaternion{nan, 0.0f, 0.0f, 1.0f});
+         },
+         "Transform.rotation"},
+        {[&] {
+             managed->TransformSetLocalRotation(DazazEngine::Quaternion{0.0f, 0.0f, INFINITY, 1.0f});
+         },
+         "Transform.localRotation"},
     };
     for (const Case& c : kCases)
     {

@@ -5,6 +5,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ManagedMemberTable.h"
 
 namespace web_form_tests
 {
@@ -59,6 +60,18 @@ TEST_F(WebFormTest, BodiesAndEscapesRenderByteForByte)
              return Text(form->WebFormData());
          },
          "a+b=x+y&n=%c8"},
+        {"a number field, as a script adds it, is its decimal text",
+         []
+         {
+             WebForm* form = ro2ded::New<WebForm>();
+             RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.WebForm");
+             std::string raised;
+             managed_member_table::Call(managed_member_table::FindMember(klass, "AddField(String,Int32)"),
+                                        reinterpret_cast<Ro2DedObject*>(form), &raised,
+                                        {String::New("n"), ro2ded::Box(int32_t(-42))});
+             return raised.empty() ? Text(form->WebFormData()) : raised;
+         },
+         "n=-42"},
         {"Q encoding",
          []
          {
