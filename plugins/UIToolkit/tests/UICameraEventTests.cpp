@@ -26,10 +26,13 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/UIButtonColor.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIEventListener.h"
+#include "plugins/UIToolkit/UIEventTrigger.h"
 #include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIPlayTween.h"
 #include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -66,6 +69,8 @@ struct EventProbe : DazazEngine::MonoBehaviour
     void OnDrop(GameObject* dropped) { Log("OnDrop(" + Name(dropped) + ")"); }
     void OnNavigate(int32_t key) { Log("OnNavigate(" + std::to_string(key) + ")"); }
     void OnKey(int32_t key) { Log("OnKey(" + std::to_string(key) + ")"); }
+    // The target of event-list entries.
+    void Note() { Log("note"); }
     static void DefineClass(ro2ded::ClassBuilder<EventProbe>& c)
     {
         c.Name("UIToolkitTests.dll", "UIToolkitTests", "EventProbe")
@@ -83,7 +88,8 @@ struct EventProbe : DazazEngine::MonoBehaviour
             .Method("OnDragOut", &EventProbe::OnDragOut)
             .Method("OnDrop", &EventProbe::OnDrop)
             .Method("OnNavigate", &EventProbe::OnNavigate)
-            .Method("OnKey", &EventProbe::OnKey);
+            .Method("OnKey", &EventProbe::OnKey)
+            .Method("Note", &EventProbe::Note);
     }
 };
 
@@ -862,6 +868,70 @@ TEST_F(EventCameraTest, LeavingThePressedObjectDragsAtOnceAndReleasingElsewhereD
     Touch(cam, 1, 3, 60.0f, 0.0f);
     EXPECT_EQ(JoinedLog(), "OnDragOut(source):target,OnDragEnd:source,OnPress(false):source,OnDrop(source):target");
     EXPECT_EQ(UICamera::get_dragSourceCount(), 0);
+}
+
+// The toolkit's own responders on the widgets of a drag: the event camera's
+// press, drag over, drag out, drop and double tap reach event triggers (their
+// lists run), forwarders (they re-send to their target), play-tween and
+// button-colour components (they take their drag states).
+TEST_F(EventCameraTest, ADragAndADoubleTapReachTheToolkitsResponders)
+{
+    UICamera* cam = EventCamera("eye");
+    UIPanel* panel = Panel("panel");
+    GameObject* source = Widget("source", panel, 0, -50.0f, 0.0f);
+    GameObject* target = Widget("target", panel, 0, 50.0f, 0.0f);
+    GameObject* heard = MakeObject("heard");
+    Add<EventProbe>(heard);
+    // One listener object per list, so the log names the list that ran.
+    auto listen = [&](EventDelegate::List* list, const char* name)
+    {
+        GameObject* go = MakeObject(name);
+        list->Add(ro2ded::New<EventDelegate>(Add<EventProbe>(go), Text("Note")));
+    };
+    UIEventTrigger* sourceTrigger = Add<UIEventTrigger>(source);
+    listen(sourceTrigger->onPress, "pressList");
+    listen(sourceTrigger->onRelease, "releaseList");
+    listen(sourceTrigger->onSelect, "selectList");
+    listen(sourceTrigger->onDragEnd, "dragEndList");
+    UIEventTrigger* targetTrigger = Add<UIEventTrigger>(target);
+    listen(targetTrigger->onDragOver, "dragOverList");
+    listen(targetTrigger->onDragOut, "dragOutList");
+    listen(targetTrigger->onDoubleClick, "doubleClickList");
+    UIForwardEvents* forward = Add<UIForwardEvents>(target);
+    forward->target = heard;
+    forward->forwardDrop = true;
+    forward->forwardPress = true;
+    forward->forwardSelect = true;
+    forward->forwardDoubleClick = true;
+    UIPlayTween* play = Add<UIPlayTween>(target);
+    play->trigger = UIPlayTrigger::Hover;
+    UIButtonColor* colour = Add<UIButtonColor>(target);
+    colour->colourTarget = target;
+
+    Touch(cam, 1, 0, -1.0f, 0.0f);
+    EXPECT_NE(JoinedLog().find("note:pressList"), std::string::npos) << JoinedLog();
+    EXPECT_NE(JoinedLog().find("note:selectList"), std::string::npos) << JoinedLog();
+    CallLog().clear();
+    Touch(cam, 1, 1, 60.0f, 0.0f);
+    EXPECT_EQ(JoinedLog(), "OnDragStart:source,OnDragOver(source):source,OnDragOut(source):source,"
+                           "OnDragOver(source):target,note:dragOverList,OnDrag:source");
+    EXPECT_TRUE(play->activated);
+    EXPECT_EQ(colour->get_state(), UIButtonColor::State::Pressed);
+    CallLog().clear();
+    Touch(cam, 1, 3, 60.0f, 0.0f);
+    EXPECT_EQ(JoinedLog(), "OnDragOut(source):target,note:dragOutList,OnDragEnd:source,note:dragEndList,"
+                           "OnPress(false):source,note:releaseList,OnDrop(source):target,OnDrop(source):heard");
+    EXPECT_FALSE(play->activated);
+    EXPECT_EQ(colour->get_state(), UIButtonColor::State::Normal);
+
+    Advance(1.0);
+    CallLog().clear();
+    Touch(cam, 2, 0, 50.0f, 0.0f, 2);
+    Touch(cam, 2, 3, 50.0f, 0.0f, 2);
+    const std::string log = JoinedLog();
+    for (const char* heardHere : {"OnPress(true):heard", "OnPress(false):heard", "OnSelect(true):heard",
+                                  "OnDoubleClick:target", "note:doubleClickList", "OnDoubleClick:heard"})
+        EXPECT_NE(log.find(heardHere), std::string::npos) << heardHere << " in " << log;
 }
 
 TEST_F(EventCameraTest, AJoystickButtonTakesTheSchemeToTheControllerAndMovingTheMouseBringsItBack)
