@@ -26,12 +26,13 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
-#include "plugins/UIToolkit/UIButtonColor.h"
+#include "plugins/UIToolkit/UIButton.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIEventTrigger.h"
 #include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIPlaySound.h"
 #include "plugins/UIToolkit/UIPlayTween.h"
 #include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -873,7 +874,8 @@ TEST_F(EventCameraTest, LeavingThePressedObjectDragsAtOnceAndReleasingElsewhereD
 // The toolkit's own responders on the widgets of a drag: the event camera's
 // press, drag over, drag out, drop and double tap reach event triggers (their
 // lists run), forwarders (they re-send to their target), play-tween and
-// button-colour components (they take their drag states).
+// button components (they take their drag states), play-animation and
+// play-sound components.
 TEST_F(EventCameraTest, ADragAndADoubleTapReachTheToolkitsResponders)
 {
     UICamera* cam = EventCamera("eye");
@@ -905,8 +907,13 @@ TEST_F(EventCameraTest, ADragAndADoubleTapReachTheToolkitsResponders)
     forward->forwardDoubleClick = true;
     UIPlayTween* play = Add<UIPlayTween>(target);
     play->trigger = UIPlayTrigger::Hover;
-    UIButtonColor* colour = Add<UIButtonColor>(target);
+    // A button the drag did not start on takes the pressed colour only when
+    // it highlights on any drag.
+    UIButton* colour = Add<UIButton>(target);
     colour->colourTarget = target;
+    colour->highlightOnAnyDrag = true;
+    Add<UIPlayAnimation>(target)->trigger = UIPlayTrigger::Select;
+    Add<UIPlaySound>(target);
 
     Touch(cam, 1, 0, -1.0f, 0.0f);
     EXPECT_NE(JoinedLog().find("note:pressList"), std::string::npos) << JoinedLog();
@@ -916,13 +923,13 @@ TEST_F(EventCameraTest, ADragAndADoubleTapReachTheToolkitsResponders)
     EXPECT_EQ(JoinedLog(), "OnDragStart:source,OnDragOver(source):source,OnDragOut(source):source,"
                            "OnDragOver(source):target,note:dragOverList,OnDrag:source");
     EXPECT_TRUE(play->activated);
-    EXPECT_EQ(colour->get_state(), UIButtonColor::State::Pressed);
+    EXPECT_EQ(colour->get_state(), UIButton::State::Pressed);
     CallLog().clear();
     Touch(cam, 1, 3, 60.0f, 0.0f);
     EXPECT_EQ(JoinedLog(), "OnDragOut(source):target,note:dragOutList,OnDragEnd:source,note:dragEndList,"
                            "OnPress(false):source,note:releaseList,OnDrop(source):target,OnDrop(source):heard");
     EXPECT_FALSE(play->activated);
-    EXPECT_EQ(colour->get_state(), UIButtonColor::State::Normal);
+    EXPECT_EQ(colour->get_state(), UIButton::State::Normal);
 
     Advance(1.0);
     CallLog().clear();
