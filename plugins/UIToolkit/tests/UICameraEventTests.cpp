@@ -26,8 +26,11 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/TweenRotation.h"
 #include "plugins/UIToolkit/UIButton.h"
+#include "plugins/UIToolkit/UIButtonEffects.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIDragObject.h"
 #include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIEventTrigger.h"
 #include "plugins/UIToolkit/UIKeyNavigation.h"
@@ -70,6 +73,7 @@ struct EventProbe : DazazEngine::MonoBehaviour
     void OnDrop(GameObject* dropped) { Log("OnDrop(" + Name(dropped) + ")"); }
     void OnNavigate(int32_t key) { Log("OnNavigate(" + std::to_string(key) + ")"); }
     void OnKey(int32_t key) { Log("OnKey(" + std::to_string(key) + ")"); }
+    void OnScroll(float delta) { Log("OnScroll(" + std::to_string(static_cast<int>(delta * 10.0f)) + ")"); }
     // The target of event-list entries.
     void Note() { Log("note"); }
     static void DefineClass(ro2ded::ClassBuilder<EventProbe>& c)
@@ -90,6 +94,7 @@ struct EventProbe : DazazEngine::MonoBehaviour
             .Method("OnDrop", &EventProbe::OnDrop)
             .Method("OnNavigate", &EventProbe::OnNavigate)
             .Method("OnKey", &EventProbe::OnKey)
+            .Method("OnScroll", &EventProbe::OnScroll)
             .Method("Note", &EventProbe::Note);
     }
 };
@@ -1105,6 +1110,48 @@ TEST_F(EventCameraTest, AStillMouseClickPressesReleasesRestoresTheHoverAndClicks
         cam->ProcessFrameInput();
         EXPECT_EQ(UICamera::GetControlScheme(), poll < 3 ? UICamera::Controller : UICamera::Mouse) << poll;
     }
+    SetManagerPtrInContext(kInputManager, nullptr);
+    ::Object::Delete(input);
+}
+
+// A hovering mouse through the camera's frame input: the hovered widget's
+// forwarder re-sends the hover and the wheel, its drag object takes the
+// wheel as momentum and its rotation effect starts turning it.
+TEST_F(EventCameraTest, AHoveringMouseWheelReachesTheHoveredWidgetsResponders)
+{
+    InputManager* input = CreateObject<InputManager>();
+    input->Reset();
+    SetManagerPtrInContext(kInputManager, input);
+    UICamera* cam = EventCamera("eye");
+    cam->acceptTouch = false;
+    cam->acceptKeyboard = false;
+    cam->acceptController = false;
+    // The scripted axis stands for the wheel.
+    cam->scrollAxis = Text("Vertical");
+    GameObject* button = Widget("button", Panel("panel"), 0, 0.0f, 0.0f);
+    GameObject* heard = MakeObject("heard");
+    Add<EventProbe>(heard);
+    UIForwardEvents* forward = Add<UIForwardEvents>(button);
+    forward->target = heard;
+    forward->forwardHover = true;
+    forward->forwardScroll = true;
+    UIDragObject* drag = Add<UIDragObject>(button);
+    drag->scrollMomentum = Vector3{0.0f, 1.0f, 0.0f};
+    UIButtonRotation* turn = Add<UIButtonRotation>(button);
+    turn->hoverValue = Vector3{0.0f, 0.0f, 30.0f};
+    UICamera::SetControlScheme(UICamera::Mouse);
+    input->SetMousePosition(Vector2f(512.0f, 384.0f));
+    cam->ProcessFrameInput();
+    EXPECT_EQ(JoinedLog(), "OnHover(true):button,OnHover(true):heard");
+    EXPECT_NE(nullptr, button->GetComponent<TweenRotation>()) << "the hover turns the widget";
+    CallLog().clear();
+    StickValue() = 0.5f;
+    input->NewFrame();
+    Advance(0.05);
+    cam->ProcessFrameInput();
+    EXPECT_EQ(JoinedLog(), "OnScroll(5):button,OnScroll(5):heard");
+    EXPECT_LT(drag->scroll.y, 0.0f) << "the wheel up pushes the momentum down";
+    StickValue() = 0.0f;
     SetManagerPtrInContext(kInputManager, nullptr);
     ::Object::Delete(input);
 }
