@@ -750,6 +750,55 @@ TEST_F(EngineSpriteTest, DrawingRectangleScalesTheTrimmedMarginsAndKeepsAspect)
     EXPECT_TRUE(w->mChanged);
 }
 
+// An engine-sprite widget and a texture widget in a panel, their material,
+// shader and border set as scripts set them: the player loop's panel update
+// fills both into draw calls of the material or of the shader's.
+TEST_F(EngineSpriteTest, PanelFramesDrawEngineSpriteAndTextureWidgetsWithTheirMaterialsAndShaders)
+{
+    SettableTimeManager time;
+    auto frame = [&]
+    {
+        time.Frame(0.02);
+        m_World.Frame(0.02);
+    };
+    GameObject* panelGo = MakeObject("panel");
+    UIPanel* panel = Add<UIPanel>(panelGo);
+    UIDazaz2DSprite* sprite = Add<UIDazaz2DSprite>(MakeObject("sprite", panelGo));
+    sprite->width = sprite->height = 32;
+    sprite->set_engineSprite(MakeEngineSprite(32.0f, 32.0f));
+    DazazEngine::Material* spriteMaterial = MakeMaterial();
+    sprite->set_material(spriteMaterial);
+    UITexture* texture = Add<UITexture>(MakeObject("texture", panelGo));
+    texture->width = texture->height = 64;
+    texture->depth = 1;
+    texture->set_mainTexture(ro2ded::New<DazazEngine::Texture2D>(64, 64));
+    DazazEngine::Material* textureMaterial = MakeMaterial("Hidden/Toolkit/Unlit Tinted 2");
+    texture->set_material(textureMaterial);
+    texture->drawMode = DrawMode::Sliced;
+    texture->set_border(Vector4{8.0f, 8.0f, 8.0f, 8.0f});
+    EXPECT_EQ(spriteMaterial, sprite->get_material());
+    EXPECT_EQ(spriteMaterial->get_shader(), sprite->get_shader());
+    EXPECT_FALSE(sprite->get_premultipliedAlpha());
+    EXPECT_EQ(1.0f, sprite->get_pixelSize());
+    frame();
+    frame();
+    ASSERT_EQ(2, panel->drawCalls->size);
+    EXPECT_EQ(spriteMaterial, panel->drawCalls->buffer->Data()[0]->get_baseMaterial());
+    EXPECT_EQ(2, panel->drawCalls->buffer->Data()[0]->get_triangles()) << "one quad";
+    EXPECT_EQ(textureMaterial, panel->drawCalls->buffer->Data()[1]->get_baseMaterial());
+    EXPECT_EQ(18, panel->drawCalls->buffer->Data()[1]->get_triangles()) << "nine sliced quads";
+
+    // A shader in place of the material: the texture widget leaves the
+    // material and its panel, to be drawn again with the shader's.
+    DazazEngine::Shader* other = ShaderNamed("Toolkit/Unlit Premultiplied Colored");
+    texture->set_shader(other);
+    EXPECT_EQ(nullptr, texture->get_material());
+    EXPECT_EQ(other, texture->get_shader());
+    EXPECT_EQ(nullptr, texture->panel);
+    sprite->set_shader(other);
+    EXPECT_EQ(spriteMaterial->get_shader(), sprite->get_shader()) << "the material's shader still rules";
+}
+
 TEST_F(EngineSpriteTest, FrameAnimationStopsAtTheEndWithoutLoopingAndRestartsFromTheLast)
 {
     GameObject* go = MakeObject("anim");
