@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
 #include "game/JsNativeApi/JsNativeApi.h"
@@ -332,6 +334,41 @@ TEST_F(JsTweenBinding, QuaternionRotationsAndBlendsReachTheirEnds)
     EXPECT_EQ("2.00,2.00,2.00", Text("v(b.localScale)"));
     EXPECT_EQ("0.00,0.00,-1.00", Text("v(b.forward)"));
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+
+// Rigidbody shortcuts through the binding: moves, one-axis moves, turns and
+// a jump write the body's own pose setters every frame and end on the end
+// values; a relative float tween ends its change away from the start.
+TEST_F(JsTweenBinding, BodyShortcutsMoveTurnAndJumpKinematicBodies)
+{
+    PhysicsManager* physics = CreateObject<PhysicsManager>();
+    SetManagerPtrInContext(kPhysicsManager, physics);
+    physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, T = Tweening.TweenFactory, S = Tweening.TweenSetup;"
+                     "var body = function (name) { var go = new DazazEngine.GameObject(name);"
+                     " var rb = ScriptComponentApi.AddComponent(go, 'DazazEngine.Rigidbody');"
+                     " rb.isKinematic = true; return rb; };"
+                     "var mover = body('Mover'), lifter = body('Lifter'), turner = body('Turner'),"
+                     " facer = body('Facer'), jumper = body('Jumper');"
+                     "H.BodyMoveTo(mover, {x: 4, y: 0, z: 0}, 0.5); H.BodyMoveYTo(lifter, 2, 0.5);"
+                     "H.BodyRotateTo(turner, {x: 0, y: 90, z: 0}, 0.5);"
+                     "H.BodyTurnTowards(facer, {x: 0, y: 0, z: -5}, 0.5);"
+                     "H.BodyJumpTo(jumper, {x: 3, y: 0, z: 0}, 1, 1, 0.5);"
+                     "var value = 3; S.SetRelative(T.To(function () { return value; },"
+                     " function (v) { value = v; }, 2, 0.5));"
+                     "var f = function (c) { return (Math.abs(c) < 0.005 ? 0 : c).toFixed(2); };"
+                     "var v = function (w) { return [f(w.x), f(w.y), f(w.z)].join(','); };"
+                     "var yaw = function (rb) { return f(rb.rotation.eulerAngles.y); };"));
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("4.00,0.00,0.00", Text("v(mover.position)"));
+    EXPECT_EQ("0.00,2.00,0.00", Text("v(lifter.position)"));
+    EXPECT_EQ("90.00", Text("yaw(turner)"));
+    EXPECT_EQ("180.00", Text("yaw(facer)"));
+    EXPECT_EQ("3.00,0.00,0.00", Text("v(jumper.position)"));
+    EXPECT_EQ("5", Text("value"));
+    SetManagerPtrInContext(kPhysicsManager, nullptr);
+    ::Object::Delete(physics);
 }
 
 // A script reads and sets a tween's position over all its loops; a time that
