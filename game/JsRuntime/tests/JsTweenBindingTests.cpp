@@ -195,6 +195,11 @@ TEST_F(JsTweenBinding, SteppedEasesAndCurveEasedValuesReachScripts)
         Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
     EXPECT_EQ("0.25,0.25,0.25", Text("values.map(function (v) { return v.toFixed(2); }).join(',')"));
     EXPECT_EQ("5.0", Text("Tweening.TweenValueHelpers.EasedValue(0, 10, 0.5, line).toFixed(1)"));
+    // Eased values by kind, with the library's strength and period or given ones.
+    ASSERT_TRUE(Eval("var H = Tweening.TweenValueHelpers, K = Tweening.EaseKind;"));
+    EXPECT_EQ("5.0,2.5,10.0", Text("[H.EasedValue(0, 10, 0.5, K.Linear), H.EasedValue(0, 10, 0.5, K.InQuad, 1),"
+                                   " H.EasedValue(0, 10, 1, K.OutElastic, 1, 0)].map(function (v) {"
+                                   " return v.toFixed(1); }).join(',')"));
     // A preset eases along a curve too.
     ASSERT_TRUE(Eval("var curved = 0, c = T.To(function () { return curved; }, function (v) { curved = v; }, 8, 1);"
                      "S.ApplyPreset(c, new Tweening.TweenPreset().SetEaseCurve("
