@@ -344,6 +344,34 @@ TEST_F(SpriteWidgetTest, AtlasChangesReachFontsInactiveOrNotAndTheLabelsDrawingW
     EXPECT_EQ(unrelatedMaterial, unrelated->mMaterial);
 }
 
+// A font packed into a padded atlas sprite: taking the atlas, it trims its
+// glyphs to the sprite's own rectangle inside the padded one.
+TEST_F(SpriteWidgetTest, AFontOnAPaddedAtlasSpriteTrimsItsGlyphsToTheSprite)
+{
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    UISpriteData* packed = Record("glyphs", 10, 10, 20, 20);
+    packed->paddingLeft = packed->paddingTop = 2;
+    atlas->sprites->Add(packed);
+    UIFont* font = Add<UIFont>(MakeObject("font"));
+    BitmapFontData* data = font->get_fontData();
+    data->textureName = Text("glyphs");
+    data->charSize = 8;
+    BitmapGlyph* a = data->GetGlyph('A', true);
+    a->width = a->height = 8;
+    BitmapGlyph* b = data->GetGlyph('b', true);
+    b->x = 16;
+    b->y = 16;
+    b->width = b->height = 8;
+    font->set_atlas(atlas);
+    ASSERT_EQ(packed, font->get_sprite());
+    EXPECT_EQ((std::vector<int32_t>{2, 2, 6, 6, 2, 2}),
+              (std::vector<int32_t>{a->x, a->y, a->width, a->height, a->offsetX, a->offsetY}))
+        << "cut to the sprite's corner";
+    EXPECT_EQ((std::vector<int32_t>{16, 16, 6, 6, 0, 0}),
+              (std::vector<int32_t>{b->x, b->y, b->width, b->height, b->offsetX, b->offsetY}))
+        << "cut to its far sides";
+}
+
 // --- Sprite base fills -----------------------------------------------------------
 
 TEST_F(SpriteWidgetTest, SettingsClampAndMarkChangedOnlyForNewValues)
