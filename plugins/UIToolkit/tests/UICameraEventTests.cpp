@@ -1427,6 +1427,30 @@ TEST_F(EventCameraTest, AnOpenPopupListTakesTheControllerEventsOfItsSource)
     UIPopupList::ForgetStatics();
 }
 
+// The cancel button under the controller, on an open popup list's source:
+// the event camera hands the key to the popup list, which closes.
+TEST_F(EventCameraTest, TheCancelKeyOnAnOpenPopupListsSourceClosesIt)
+{
+    UICamera* cam = EventCamera("eye");
+    GameObject* source = Widget("source", Panel("panel"), 0, 0.0f, 0.0f);
+    UIPopupList* popup = Add<UIPopupList>(MakeObject("popup"));
+    popup->source = source;
+    UICamera::current = cam;
+    UICamera::SetControlScheme(UICamera::Controller);
+    UICamera::controllerPointer->underPointer = source;
+    UIPopupList::current = popup;
+    UIPopupList::mChild = MakeObject("drop-down");
+    ASSERT_TRUE(UIPopupList::get_isOpen());
+    // The controller's cancel button: a keyboard key would bring the mouse
+    // scheme back, and the key would stay with the source.
+    KeysDown() = {cam->cancelKeySecondary};
+    Advance(0.5);
+    cam->ProcessFrameInput();
+    EXPECT_EQ(nullptr, UIPopupList::mChild) << "closed by the key";
+    KeysDown().clear();
+    UIPopupList::ForgetStatics();
+}
+
 // A pressed object that is destroyed during the press counts as nothing
 // pressed: the rest of the gesture raises no drag or click for it.
 TEST_F(EventCameraTest, APressedObjectDestroyedDuringThePressGetsNoDragOrClick)
