@@ -422,6 +422,26 @@ TEST_F(VirtualListTest, DraggingAwayFromTheEndsCullsTheItemsThatLeftTheView)
     EXPECT_EQ(2, list->poolRoot->get_transform()->get_childCount());
 }
 
+// The scroll view's press and release reach the list through the view's
+// drag notifications: the list stops the view's spring on the drag start,
+// settles at the end on the release and passes both on to its own listeners.
+TEST_F(VirtualListTest, ThePressAndReleaseOfItsViewReachTheListsDragListeners)
+{
+    Game().heights = {50, 30, 50, 30, 50, 30, 50, 30};
+    UIVirtualList* list = MakeVirtual();
+    list->Reload(8);
+    static std::vector<std::string> heard;
+    heard.clear();
+    list->onListDragStart = UIVirtualList::Notification::FromLambda([] { heard.push_back("start"); });
+    list->onListDragStop = UIVirtualList::Notification::FromLambda([] { heard.push_back("stop"); });
+    // The drag starts at the press (no eased start).
+    m_View->easeDragStart = false;
+    m_View->Press(true);
+    EXPECT_EQ(std::vector<std::string>{"start"}, heard);
+    m_View->Press(false);
+    EXPECT_EQ((std::vector<std::string>{"start", "stop"}), heard);
+}
+
 TEST_F(VirtualListTest, BrokenRecordKeepingIsRefusedWithAnError)
 {
     Game().heights = {50, 30, 50, 30};
