@@ -275,6 +275,27 @@ TEST_F(RefillingListTest, MomentumPastTheFirstItemSpringsTheContentBack)
     EXPECT_NEAR(y + 40.0f, spring->target.y, 1e-3f);
 }
 
+// A press on the list's scroll view reaches the list through the view's
+// drag-start notification: a running spring stops and the list follows the
+// clip again until the release.
+TEST_F(RefillingListTest, APressOnTheViewStopsTheSpringAndTheListFollowsTheClip)
+{
+    UIRefillingList* list = MakeList(0);
+    Game().heights.assign(20, 50);
+    list->Initialize(20);
+    ASSERT_TRUE(list->get_isInitialized());
+    SpringPanel* spring = m_Panel->GetComponent<SpringPanel>();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(spring));
+    spring->set_enabled(true);
+    list->isReleased = true;
+    m_View->easeDragStart = false;
+    m_View->Press(true);
+    EXPECT_FALSE(spring->get_enabled()) << "the drag stops the spring";
+    EXPECT_FALSE(list->isReleased);
+    EXPECT_NE(nullptr, m_Panel->onClipMove) << "following the clip";
+    m_View->Press(false);
+}
+
 TEST_F(RefillingListTest, InitializingWithNoItemsDisablesTheViewAndKeepsAnEarlierStartIndex)
 {
     UIRefillingList* list = MakeList(0);
