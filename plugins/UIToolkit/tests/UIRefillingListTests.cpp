@@ -10,6 +10,8 @@
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/ListItemRecord.h"
 #include "plugins/UIToolkit/SpringPanel.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIDragScrollView.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRefillingList.h"
 #include "plugins/UIToolkit/UIScrollView.h"
@@ -461,6 +463,24 @@ TEST_F(VirtualListTest, ThePressAndReleaseOfItsViewReachTheListsDragListeners)
     EXPECT_EQ(std::vector<std::string>{"start"}, heard);
     m_View->Press(false);
     EXPECT_EQ((std::vector<std::string>{"start", "stop"}), heard);
+}
+
+// The wheel over an item, as the event camera sends it: the item's
+// drag-scroll forwarder scrolls the view, and the view's wheel notification
+// reaches the list and its listener.
+TEST_F(VirtualListTest, AWheelOverAnItemReachesTheListThroughItsView)
+{
+    Game().heights = {50, 30, 50, 30, 50, 30, 50, 30};
+    UIVirtualList* list = MakeVirtual();
+    list->Reload(8);
+    static int wheels = 0;
+    wheels = 0;
+    list->onListWheel = UIVirtualList::Notification::FromLambda([] { ++wheels; });
+    GameObject* item = list->activeItems->get_Item(0);
+    Add<UIDragScrollView>(item)->scrollView = m_View;
+    UICamera::SendNotification(item, Text("OnScroll"), ro2ded::Box(0.5f));
+    EXPECT_EQ(1, wheels);
+    EXPECT_FLOAT_EQ(0.5f * m_View->wheelFactor * m_View->wheelMultiplier, m_View->wheelSpeed);
 }
 
 TEST_F(VirtualListTest, BrokenRecordKeepingIsRefusedWithAnError)
