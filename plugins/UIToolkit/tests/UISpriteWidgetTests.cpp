@@ -827,6 +827,22 @@ TEST_F(EngineSpriteTest, PanelFramesDrawEngineSpriteAndTextureWidgetsWithTheirMa
     EXPECT_EQ(spriteMaterial->get_shader(), sprite->get_shader()) << "the material's shader still rules";
 }
 
+// The player loop's first frame starts a frame animation: its Start plays
+// from the first frame, which the widget is handed.
+TEST_F(EngineSpriteTest, TheFirstFrameStartsAFrameAnimationOnItsFirstSprite)
+{
+    GameObject* go = MakeObject("anim");
+    UIDazaz2DSprite* target = Add<UIDazaz2DSprite>(go);
+    UIDazaz2DSpriteAnimation* anim = Add<UIDazaz2DSpriteAnimation>(go);
+    anim->frames = System::ArrayOf<DazazEngine::Sprite*>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        anim->frames->Data()[i] = MakeEngineSprite(8.0f, 8.0f);
+    ASSERT_EQ(nullptr, target->pendingSprite);
+    m_World.Frame();
+    EXPECT_TRUE(anim->get_enabled());
+    EXPECT_EQ(anim->frames->Data()[0], target->pendingSprite);
+}
+
 TEST_F(EngineSpriteTest, FrameAnimationStopsAtTheEndWithoutLoopingAndRestartsFromTheLast)
 {
     GameObject* go = MakeObject("anim");
