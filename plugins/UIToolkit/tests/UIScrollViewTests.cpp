@@ -520,6 +520,18 @@ TEST_F(CentreOnChildTest, PicksTheChildNearestThePanelCentreAllowingForMomentum)
     EXPECT_EQ(-40.0f, sv->get_momentum().x);
 }
 
+// The first frame of the player loop starts the centring component, which
+// centres the view on the nearest child and reports it.
+TEST_F(CentreOnChildTest, TheFirstFrameCentresTheViewOnTheNearestChild)
+{
+    UIScrollView* sv = MakeView(Movement::Horizontal, 1000, 100, 0.0f, 0.0f);
+    UICenterScrollViewOnChild* centre = MakeCentring(sv);
+    ASSERT_EQ(nullptr, LastCentred());
+    m_World.Frame();
+    EXPECT_EQ(m_Items[0], LastCentred());
+    EXPECT_EQ(centre, sv->centeringComponent);
+}
+
 TEST_F(CentreOnChildTest, AShortSwipeTurnsToTheNeighbouringPage)
 {
     UIScrollView* sv = MakeView(Movement::Horizontal, 1000, 100, 0.0f, 0.0f);
