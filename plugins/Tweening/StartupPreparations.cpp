@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "managed/engine/Camera.h"
+#include "managed/engine/Physics.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/TypedTween.h"
@@ -114,10 +115,16 @@ void OffsetTweenRests::Clear()
 bool StartupSpecials::PrepareLookAt(RotationTween* t)
 {
     ro2ded::NullCheck(t);
-    DazazEngine::Transform* target = ro2ded::As<DazazEngine::Transform>(t->targetObject);
-    if (target == nullptr)
+    // A rigidbody's turn (BodyTurnTowards) faces the point from the body's
+    // own position; any other kind of target fails the start-up.
+    Vector3 from;
+    if (DazazEngine::Transform* target = ro2ded::As<DazazEngine::Transform>(t->targetObject))
+        from = target->TransformGetPosition();
+    else if (DazazEngine::Rigidbody* body = ro2ded::As<DazazEngine::Rigidbody>(t->targetObject))
+        from = body->get_position();
+    else
         return false;
-    Vector3 direction = t->finalValue - target->TransformGetPosition();
+    Vector3 direction = t->finalValue - from;
     switch (t->options.axis)
     {
     case AxisMask::X:

@@ -28,8 +28,6 @@ struct TweenAlpha : UITweener
     void TweenOnUpdate(float f, bool isFinished);
     void CaptureFrom() { from = get_value(); }
     void CaptureTo() { to = get_value(); }
-    void ApplyFrom() { set_value(from); }
-    void ApplyTo() { set_value(to); }
 
     static TweenAlpha* Begin(DazazEngine::GameObject* go, float duration, float alpha);
     static void DefineClass(ro2ded::ClassBuilder<TweenAlpha>& c);

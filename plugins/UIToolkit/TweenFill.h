@@ -20,8 +20,6 @@ struct TweenFill : UITweener
     void TweenOnUpdate(float f, bool isFinished);
     void CaptureFrom() { from = get_value(); }
     void CaptureTo() { to = get_value(); }
-    void ApplyFrom() { set_value(from); }
-    void ApplyTo() { set_value(to); }
 
     static TweenFill* Begin(DazazEngine::GameObject* go, float duration, float fill);
     static void DefineClass(ro2ded::ClassBuilder<TweenFill>& c);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
 #include "game/JsNativeApi/JsNativeApi.h"
@@ -193,6 +195,11 @@ TEST_F(JsTweenBinding, SteppedEasesAndCurveEasedValuesReachScripts)
         Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
     EXPECT_EQ("0.25,0.25,0.25", Text("values.map(function (v) { return v.toFixed(2); }).join(',')"));
     EXPECT_EQ("5.0", Text("Tweening.TweenValueHelpers.EasedValue(0, 10, 0.5, line).toFixed(1)"));
+    // Eased values by kind, with the library's strength and period or given ones.
+    ASSERT_TRUE(Eval("var H = Tweening.TweenValueHelpers, K = Tweening.EaseKind;"));
+    EXPECT_EQ("5.0,2.5,10.0", Text("[H.EasedValue(0, 10, 0.5, K.Linear), H.EasedValue(0, 10, 0.5, K.InQuad, 1),"
+                                   " H.EasedValue(0, 10, 1, K.OutElastic, 1, 0)].map(function (v) {"
+                                   " return v.toFixed(1); }).join(',')"));
     // A preset eases along a curve too.
     ASSERT_TRUE(Eval("var curved = 0, c = T.To(function () { return curved; }, function (v) { curved = v; }, 8, 1);"
                      "S.ApplyPreset(c, new Tweening.TweenPreset().SetEaseCurve("
@@ -247,6 +254,126 @@ TEST_F(JsTweenBinding, TurnPathAndLineColourShortcutsTakeTheirFullArguments)
                                " {x: NaN, y: 1, z: 0}) == null"));
         EXPECT_EQ(1, log.CountMessages("TweenShortcuts.TurnTowards(up): (nan, 1, 0) is not finite", kLogTypeWarning));
     }
+}
+
+// A script drives the tweens of one transform by target, as the game's
+// panels do: pause, play, seek, reverse, both run directions, back to the
+// start, replay, a smooth return and finish; then the library-wide pause,
+// play and kill. Other transforms' tweens never answer.
+TEST_F(JsTweenBinding, AScriptControlsATransformsTweensByTarget)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, T = Tweening.TweenFactory, S = Tweening.TweenSetup;"
+                     "var lin = function (t) { return S.SetEase(t, Tweening.EaseKind.Linear); };"
+                     "var tr = new DazazEngine.GameObject('Controlled').transform;"
+                     "var other = new DazazEngine.GameObject('Other').transform;"
+                     "lin(H.MoveTo(tr, {x: 4, y: 0, z: 0}, 1)); lin(H.ScaleXTo(tr, 3, 1));"
+                     "lin(H.LocalMoveTo(other, {x: 0, y: 8, z: 0}, 1));"
+                     "var x = function () { return tr.position.x.toFixed(2) + '/' + tr.localScale.x.toFixed(2); };"));
+    auto tick = [] { Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f); };
+    tick();
+    EXPECT_EQ("1.00/1.50", Text("x()"));
+    struct Step
+    {
+        const char* call;
+        const char* answer; // the count, then the values after one more quarter
+    };
+    const Step steps[] = {
+        {"H.PauseTweens(tr)", "2 1.00/1.50"},
+        {"H.PlayTweens(tr)", "2 2.00/2.00"},
+        {"H.SeekTweens(tr, 0.25, true)", "2 2.00/2.00"},
+        {"H.PauseOrResumeTweens(tr)", "2 2.00/2.00"},
+        {"H.PauseOrResumeTweens(tr)", "2 3.00/2.50"},
+        {"H.ReverseTweens(tr)", "2 2.00/2.00"},
+        {"H.RunTweensForward(tr)", "2 3.00/2.50"},
+        {"H.RunTweensBackward(tr)", "2 2.00/2.00"},
+        {"H.TweensToStart(tr)", "2 0.00/1.00"},
+        {"H.ReplayTweens(tr)", "2 1.00/1.50"},
+        {"H.ReturnTweensToStart(tr)", "2 0.00/1.00"},
+        {"H.FinishTweens(tr)", "2 4.00/3.00"},
+    };
+    for (const Step& step : steps)
+    {
+        const std::string count = Text(step.call);
+        tick();
+        EXPECT_EQ(step.answer, count + " " + Text("x()")) << step.call;
+    }
+    // The other transform's tween ran to its end untouched.
+    EXPECT_EQ("8.00", Text("other.localPosition.y.toFixed(2)"));
+
+    ASSERT_TRUE(Eval("lin(H.MoveTo(tr, {x: 0, y: 0, z: 0}, 1));"));
+    EXPECT_EQ("1", Text("T.PauseAll()"));
+    tick();
+    EXPECT_EQ("4.00", Text("tr.position.x.toFixed(2)"));
+    // Playing tweens are not played again.
+    EXPECT_EQ("1,0", Text("[T.Play(tr), T.PlayAll()].join(',')"));
+    tick();
+    EXPECT_EQ("3.00", Text("tr.position.x.toFixed(2)"));
+    EXPECT_EQ("1", Text("T.KillAll(false)"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+
+// Rotations and additive blends by shortcut: quaternion and local Euler ends,
+// and blends that add to what other blends of the same transform write.
+TEST_F(JsTweenBinding, QuaternionRotationsAndBlendsReachTheirEnds)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts;"
+                     "var q = new DazazEngine.GameObject('Quaternion').transform;"
+                     "var lq = new DazazEngine.GameObject('LocalQuaternion').transform;"
+                     "var e = new DazazEngine.GameObject('LocalEuler').transform;"
+                     "var b = new DazazEngine.GameObject('Blended').transform;"
+                     "var half = Math.SQRT1_2;"
+                     "H.RotateToQuaternion(q, new DazazEngine.Quaternion(0, half, 0, half), 0.5);"
+                     "H.LocalRotateToQuaternion(lq, new DazazEngine.Quaternion(half, 0, 0, half), 0.5);"
+                     "H.LocalRotateTo(e, {x: 0, y: 0, z: 90}, 0.5);"
+                     "H.BlendMove(b, {x: 1, y: 0, z: 0}, 0.5); H.BlendMove(b, {x: 0, y: 2, z: 0}, 0.5);"
+                     "H.BlendLocalMove(b, {x: 0, y: 0, z: 3}, 0.5); H.BlendScale(b, {x: 1, y: 1, z: 1}, 0.5);"
+                     "H.BlendRotate(b, {x: 0, y: 90, z: 0}, 0.5); H.BlendLocalRotate(b, {x: 0, y: 90, z: 0}, 0.5);"
+                     "var f = function (c) { return (Math.abs(c) < 0.005 ? 0 : c).toFixed(2); };"
+                     "var v = function (w) { return [f(w.x), f(w.y), f(w.z)].join(','); };"));
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("1.00,0.00,0.00", Text("v(q.forward)"));
+    EXPECT_EQ("0.00,-1.00,0.00", Text("v(lq.forward)"));
+    EXPECT_EQ("-1.00,0.00,0.00", Text("v(e.up)"));
+    EXPECT_EQ("1.00,2.00,3.00", Text("v(b.position)"));
+    EXPECT_EQ("2.00,2.00,2.00", Text("v(b.localScale)"));
+    EXPECT_EQ("0.00,0.00,-1.00", Text("v(b.forward)"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+
+// Rigidbody shortcuts through the binding: moves, one-axis moves, turns and
+// a jump write the body's own pose setters every frame and end on the end
+// values; a relative float tween ends its change away from the start.
+TEST_F(JsTweenBinding, BodyShortcutsMoveTurnAndJumpKinematicBodies)
+{
+    PhysicsManager* physics = CreateObject<PhysicsManager>();
+    SetManagerPtrInContext(kPhysicsManager, physics);
+    physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, T = Tweening.TweenFactory, S = Tweening.TweenSetup;"
+                     "var body = function (name) { var go = new DazazEngine.GameObject(name);"
+                     " var rb = ScriptComponentApi.AddComponent(go, 'DazazEngine.Rigidbody');"
+                     " rb.isKinematic = true; return rb; };"
+                     "var mover = body('Mover'), lifter = body('Lifter'), turner = body('Turner'),"
+                     " facer = body('Facer'), jumper = body('Jumper');"
+                     "H.BodyMoveTo(mover, {x: 4, y: 0, z: 0}, 0.5); H.BodyMoveYTo(lifter, 2, 0.5);"
+                     "H.BodyRotateTo(turner, {x: 0, y: 90, z: 0}, 0.5);"
+                     "H.BodyTurnTowards(facer, {x: 0, y: 0, z: -5}, 0.5);"
+                     "H.BodyJumpTo(jumper, {x: 3, y: 0, z: 0}, 1, 1, 0.5);"
+                     "var value = 3; S.SetRelative(T.To(function () { return value; },"
+                     " function (v) { value = v; }, 2, 0.5));"
+                     "var f = function (c) { return (Math.abs(c) < 0.005 ? 0 : c).toFixed(2); };"
+                     "var v = function (w) { return [f(w.x), f(w.y), f(w.z)].join(','); };"
+                     "var yaw = function (rb) { return f(rb.rotation.eulerAngles.y); };"));
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("4.00,0.00,0.00", Text("v(mover.position)"));
+    EXPECT_EQ("0.00,2.00,0.00", Text("v(lifter.position)"));
+    EXPECT_EQ("90.00", Text("yaw(turner)"));
+    EXPECT_EQ("180.00", Text("yaw(facer)"));
+    EXPECT_EQ("3.00,0.00,0.00", Text("v(jumper.position)"));
+    EXPECT_EQ("5", Text("value"));
+    SetManagerPtrInContext(kPhysicsManager, nullptr);
+    ::Object::Delete(physics);
 }
 
 // A script reads and sets a tween's position over all its loops; a time that

@@ -81,6 +81,20 @@ TEST_F(PhysicsRagdollTest, MassesFallOffByDepthBelowTheStartBone)
     EXPECT_EQ(0.0625f, sphere->get_radius());
 }
 
+// Applied at start: the start-up coroutine the engine runs from Start waits
+// one frame, then applies the ragdoll.
+TEST_F(PhysicsRagdollTest, ApplyingAtStartWaitsOneFrameThenMakesTheBodies)
+{
+    auto* ragdoll = Keep(Owner()->AddComponent<PhysicsRagdoll>());
+    ragdoll->startBoneName = S("hip");
+    ragdoll->applyAtStart = true;
+    Frame();
+    EXPECT_FALSE(ragdoll->get_IsActive()) << "the first frame only starts the wait";
+    Frame();
+    EXPECT_TRUE(ragdoll->get_IsActive());
+    EXPECT_GT(ragdoll->get_Rigidbodies()->get_Length(), 0);
+}
+
 TEST_F(PhysicsRagdollTest, AnExcludedBoneCutsItsSubtree)
 {
     PhysicsRagdoll* ragdoll = Ragdoll("root");

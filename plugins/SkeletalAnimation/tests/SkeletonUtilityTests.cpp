@@ -93,6 +93,23 @@ TEST_F(SkeletonUtilityTest, FollowBonesCopyTheAppliedPoseEveryFrame)
     EXPECT_NEAR(0.5f, arm->get_transform()->TransformGetLocalScale().y, 1e-5f);
 }
 
+// A rebuild of the renderer (a new skeleton from the same data) reaches the
+// utility through the renderer's rebuild event: its bones are told to reset
+// and take the new skeleton's bones, and they follow those from then on.
+TEST_F(SkeletonUtilityTest, ARendererRebuildRebindsTheUtilityBonesToTheNewSkeleton)
+{
+    m_Utility->SpawnHierarchy(UtilityBoneMode::Follow, true, true, true);
+    SkeletonUtilityBone* hip = m_Utility->utilityBones->get_Item(1);
+    Bone* oldHip = BoneNamed("hip");
+    ASSERT_EQ(oldHip, hip->bone);
+    m_Animation->Initialize(true);
+    ASSERT_NE(oldHip, BoneNamed("hip")) << "a new skeleton";
+    EXPECT_EQ(3, m_Utility->utilityBones->get_Count());
+    Frame(0.25);
+    EXPECT_EQ(BoneNamed("hip"), hip->bone);
+    EXPECT_NEAR(2.0f, hip->get_transform()->TransformGetLocalPosition().x, 1e-5f);
+}
+
 TEST_F(SkeletonUtilityTest, OverrideBonesWriteTheirTransformBeforeTheWorldPose)
 {
     struct Case

@@ -12,6 +12,7 @@
 #include "plugins/UIToolkit/ByteLineReader.h"
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
@@ -168,6 +169,27 @@ TEST_F(LocalizationTest, TheStoredLanguageChoosesTheColumnAndSetLanguageNotifies
     Localization::SetLanguage(Text("English"));
     EXPECT_EQ(m_Changes, changesAfterLoad + 1);
     EXPECT_TRUE(CallLog().empty());
+}
+
+// A language change reaches a localized popup list under the root through
+// the root's broadcast: it runs its change callbacks again, so its shown
+// value is translated anew; a popup list that is not localized stays quiet.
+TEST_F(LocalizationTest, ALanguageChangeRunsTheChangeCallbacksOfLocalizedPopupLists)
+{
+    TableFile("title,English,French\nHello,Hello,Bonjour\n");
+    StoreLanguage("French");
+    GameObject* ui = MakeObject("ui");
+    Add<UIRoot>(ui);
+    static int changes = 0;
+    changes = 0;
+    for (const bool localized : {true, false})
+    {
+        UIPopupList* popup = Add<UIPopupList>(MakeObject(localized ? "localized" : "plain", ui));
+        popup->isLocalized = localized;
+        EventDelegate::Add(popup->onChange, EventDelegate::Callback::Create(+[] { ++changes; }));
+    }
+    Localization::SetLanguage(Text("English"));
+    EXPECT_EQ(1, changes);
 }
 
 TEST_F(LocalizationTest, FallbacksForEmptyCellsMissingKeysAndEmptyKeys)

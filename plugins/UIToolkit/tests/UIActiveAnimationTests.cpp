@@ -132,6 +132,28 @@ TEST_F(ActiveAnimationTest, ToggleOnAFreshPlayerPlaysForwardThenBackAndAReverseP
     EXPECT_EQ("sample lid=2.000000", Feed().log.back());
 }
 
+// A player that has finish callbacks drops its older finish message when
+// the player loop starts it; one without callbacks keeps the message.
+TEST_F(ActiveAnimationTest, StartDropsTheOlderFinishMessageOnlyWhenCallbacksReplaceIt)
+{
+    DazazEngine::Animation* withCallbacks = MakeAnimated("with", 1.0f);
+    DazazEngine::Animation* messageOnly = MakeAnimated("message", 1.0f);
+    GameObject* listener = MakeObject("listener");
+    FinishProbe* probe = Add<FinishProbe>(listener);
+    UIActiveAnimation* a = Add<UIActiveAnimation>(withCallbacks->get_gameObject());
+    UIActiveAnimation* b = Add<UIActiveAnimation>(messageOnly->get_gameObject());
+    for (UIActiveAnimation* player : {a, b})
+    {
+        player->finishMessageTarget = listener;
+        player->finishMessageName = Text("Done");
+    }
+    AddDone(a, probe);
+    m_World.Frame();
+    EXPECT_EQ(nullptr, a->finishMessageTarget);
+    EXPECT_EQ(nullptr, a->finishMessageName);
+    EXPECT_EQ(listener, b->finishMessageTarget);
+}
+
 TEST_F(ActiveAnimationTest, AForwardPlayClampsAtTheEndAndNotifiesOnceOnTheUnscaledClock)
 {
     DazazEngine::Animation* anim = MakeAnimated("door", 1.0f);

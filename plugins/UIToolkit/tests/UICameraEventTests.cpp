@@ -26,10 +26,17 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/TweenRotation.h"
+#include "plugins/UIToolkit/UIButton.h"
+#include "plugins/UIToolkit/UIButtonEffects.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIDragObject.h"
 #include "plugins/UIToolkit/UIEventListener.h"
+#include "plugins/UIToolkit/UIEventTrigger.h"
 #include "plugins/UIToolkit/UIKeyNavigation.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIPlaySound.h"
+#include "plugins/UIToolkit/UIPlayTween.h"
 #include "plugins/UIToolkit/UIPopupList.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -66,6 +73,9 @@ struct EventProbe : DazazEngine::MonoBehaviour
     void OnDrop(GameObject* dropped) { Log("OnDrop(" + Name(dropped) + ")"); }
     void OnNavigate(int32_t key) { Log("OnNavigate(" + std::to_string(key) + ")"); }
     void OnKey(int32_t key) { Log("OnKey(" + std::to_string(key) + ")"); }
+    void OnScroll(float delta) { Log("OnScroll(" + std::to_string(static_cast<int>(delta * 10.0f)) + ")"); }
+    // The target of event-list entries.
+    void Note() { Log("note"); }
     static void DefineClass(ro2ded::ClassBuilder<EventProbe>& c)
     {
         c.Name("UIToolkitTests.dll", "UIToolkitTests", "EventProbe")
@@ -83,7 +93,9 @@ struct EventProbe : DazazEngine::MonoBehaviour
             .Method("OnDragOut", &EventProbe::OnDragOut)
             .Method("OnDrop", &EventProbe::OnDrop)
             .Method("OnNavigate", &EventProbe::OnNavigate)
-            .Method("OnKey", &EventProbe::OnKey);
+            .Method("OnKey", &EventProbe::OnKey)
+            .Method("OnScroll", &EventProbe::OnScroll)
+            .Method("Note", &EventProbe::Note);
     }
 };
 
@@ -864,6 +876,76 @@ TEST_F(EventCameraTest, LeavingThePressedObjectDragsAtOnceAndReleasingElsewhereD
     EXPECT_EQ(UICamera::get_dragSourceCount(), 0);
 }
 
+// The toolkit's own responders on the widgets of a drag: the event camera's
+// press, drag over, drag out, drop and double tap reach event triggers (their
+// lists run), forwarders (they re-send to their target), play-tween and
+// button components (they take their drag states), play-animation and
+// play-sound components.
+TEST_F(EventCameraTest, ADragAndADoubleTapReachTheToolkitsResponders)
+{
+    UICamera* cam = EventCamera("eye");
+    UIPanel* panel = Panel("panel");
+    GameObject* source = Widget("source", panel, 0, -50.0f, 0.0f);
+    GameObject* target = Widget("target", panel, 0, 50.0f, 0.0f);
+    GameObject* heard = MakeObject("heard");
+    Add<EventProbe>(heard);
+    // One listener object per list, so the log names the list that ran.
+    auto listen = [&](EventDelegate::List* list, const char* name)
+    {
+        GameObject* go = MakeObject(name);
+        list->Add(ro2ded::New<EventDelegate>(Add<EventProbe>(go), Text("Note")));
+    };
+    UIEventTrigger* sourceTrigger = Add<UIEventTrigger>(source);
+    listen(sourceTrigger->onPress, "pressList");
+    listen(sourceTrigger->onRelease, "releaseList");
+    listen(sourceTrigger->onSelect, "selectList");
+    listen(sourceTrigger->onDragEnd, "dragEndList");
+    UIEventTrigger* targetTrigger = Add<UIEventTrigger>(target);
+    listen(targetTrigger->onDragOver, "dragOverList");
+    listen(targetTrigger->onDragOut, "dragOutList");
+    listen(targetTrigger->onDoubleClick, "doubleClickList");
+    UIForwardEvents* forward = Add<UIForwardEvents>(target);
+    forward->target = heard;
+    forward->forwardDrop = true;
+    forward->forwardPress = true;
+    forward->forwardSelect = true;
+    forward->forwardDoubleClick = true;
+    UIPlayTween* play = Add<UIPlayTween>(target);
+    play->trigger = UIPlayTrigger::Hover;
+    // A button the drag did not start on takes the pressed colour only when
+    // it highlights on any drag.
+    UIButton* colour = Add<UIButton>(target);
+    colour->colourTarget = target;
+    colour->highlightOnAnyDrag = true;
+    Add<UIPlayAnimation>(target)->trigger = UIPlayTrigger::Select;
+    Add<UIPlaySound>(target);
+
+    Touch(cam, 1, 0, -1.0f, 0.0f);
+    EXPECT_NE(JoinedLog().find("note:pressList"), std::string::npos) << JoinedLog();
+    EXPECT_NE(JoinedLog().find("note:selectList"), std::string::npos) << JoinedLog();
+    CallLog().clear();
+    Touch(cam, 1, 1, 60.0f, 0.0f);
+    EXPECT_EQ(JoinedLog(), "OnDragStart:source,OnDragOver(source):source,OnDragOut(source):source,"
+                           "OnDragOver(source):target,note:dragOverList,OnDrag:source");
+    EXPECT_TRUE(play->activated);
+    EXPECT_EQ(colour->get_state(), UIButton::State::Pressed);
+    CallLog().clear();
+    Touch(cam, 1, 3, 60.0f, 0.0f);
+    EXPECT_EQ(JoinedLog(), "OnDragOut(source):target,note:dragOutList,OnDragEnd:source,note:dragEndList,"
+                           "OnPress(false):source,note:releaseList,OnDrop(source):target,OnDrop(source):heard");
+    EXPECT_FALSE(play->activated);
+    EXPECT_EQ(colour->get_state(), UIButton::State::Normal);
+
+    Advance(1.0);
+    CallLog().clear();
+    Touch(cam, 2, 0, 50.0f, 0.0f, 2);
+    Touch(cam, 2, 3, 50.0f, 0.0f, 2);
+    const std::string log = JoinedLog();
+    for (const char* heardHere : {"OnPress(true):heard", "OnPress(false):heard", "OnSelect(true):heard",
+                                  "OnDoubleClick:target", "note:doubleClickList", "OnDoubleClick:heard"})
+        EXPECT_NE(log.find(heardHere), std::string::npos) << heardHere << " in " << log;
+}
+
 TEST_F(EventCameraTest, AJoystickButtonTakesTheSchemeToTheControllerAndMovingTheMouseBringsItBack)
 {
     UICamera* cam = EventCamera("eye");
@@ -1028,6 +1110,48 @@ TEST_F(EventCameraTest, AStillMouseClickPressesReleasesRestoresTheHoverAndClicks
         cam->ProcessFrameInput();
         EXPECT_EQ(UICamera::GetControlScheme(), poll < 3 ? UICamera::Controller : UICamera::Mouse) << poll;
     }
+    SetManagerPtrInContext(kInputManager, nullptr);
+    ::Object::Delete(input);
+}
+
+// A hovering mouse through the camera's frame input: the hovered widget's
+// forwarder re-sends the hover and the wheel, its drag object takes the
+// wheel as momentum and its rotation effect starts turning it.
+TEST_F(EventCameraTest, AHoveringMouseWheelReachesTheHoveredWidgetsResponders)
+{
+    InputManager* input = CreateObject<InputManager>();
+    input->Reset();
+    SetManagerPtrInContext(kInputManager, input);
+    UICamera* cam = EventCamera("eye");
+    cam->acceptTouch = false;
+    cam->acceptKeyboard = false;
+    cam->acceptController = false;
+    // The scripted axis stands for the wheel.
+    cam->scrollAxis = Text("Vertical");
+    GameObject* button = Widget("button", Panel("panel"), 0, 0.0f, 0.0f);
+    GameObject* heard = MakeObject("heard");
+    Add<EventProbe>(heard);
+    UIForwardEvents* forward = Add<UIForwardEvents>(button);
+    forward->target = heard;
+    forward->forwardHover = true;
+    forward->forwardScroll = true;
+    UIDragObject* drag = Add<UIDragObject>(button);
+    drag->scrollMomentum = Vector3{0.0f, 1.0f, 0.0f};
+    UIButtonRotation* turn = Add<UIButtonRotation>(button);
+    turn->hoverValue = Vector3{0.0f, 0.0f, 30.0f};
+    UICamera::SetControlScheme(UICamera::Mouse);
+    input->SetMousePosition(Vector2f(512.0f, 384.0f));
+    cam->ProcessFrameInput();
+    EXPECT_EQ(JoinedLog(), "OnHover(true):button,OnHover(true):heard");
+    EXPECT_NE(nullptr, button->GetComponent<TweenRotation>()) << "the hover turns the widget";
+    CallLog().clear();
+    StickValue() = 0.5f;
+    input->NewFrame();
+    Advance(0.05);
+    cam->ProcessFrameInput();
+    EXPECT_EQ(JoinedLog(), "OnScroll(5):button,OnScroll(5):heard");
+    EXPECT_LT(drag->scroll.y, 0.0f) << "the wheel up pushes the momentum down";
+    StickValue() = 0.0f;
     SetManagerPtrInContext(kInputManager, nullptr);
     ::Object::Delete(input);
 }
@@ -1300,6 +1424,30 @@ TEST_F(EventCameraTest, AnOpenPopupListTakesTheControllerEventsOfItsSource)
     UICamera::SendNotification(source, Text("OnClick"), nullptr);
     EXPECT_EQ(JoinedLog(), "OnClick:other,OnClick:popup,OnClick:source")
         << "only the source's events move, and only under the controller";
+    UIPopupList::ForgetStatics();
+}
+
+// The cancel button under the controller, on an open popup list's source:
+// the event camera hands the key to the popup list, which closes.
+TEST_F(EventCameraTest, TheCancelKeyOnAnOpenPopupListsSourceClosesIt)
+{
+    UICamera* cam = EventCamera("eye");
+    GameObject* source = Widget("source", Panel("panel"), 0, 0.0f, 0.0f);
+    UIPopupList* popup = Add<UIPopupList>(MakeObject("popup"));
+    popup->source = source;
+    UICamera::current = cam;
+    UICamera::SetControlScheme(UICamera::Controller);
+    UICamera::controllerPointer->underPointer = source;
+    UIPopupList::current = popup;
+    UIPopupList::mChild = MakeObject("drop-down");
+    ASSERT_TRUE(UIPopupList::get_isOpen());
+    // The controller's cancel button: a keyboard key would bring the mouse
+    // scheme back, and the key would stay with the source.
+    KeysDown() = {cam->cancelKeySecondary};
+    Advance(0.5);
+    cam->ProcessFrameInput();
+    EXPECT_EQ(nullptr, UIPopupList::mChild) << "closed by the key";
+    KeysDown().clear();
     UIPopupList::ForgetStatics();
 }
 

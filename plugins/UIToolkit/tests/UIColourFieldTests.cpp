@@ -130,4 +130,18 @@ TEST_F(ColourFieldTest, APressPicksThePointUnderThePointer)
     EXPECT_NEAR(0.75f, f->picked.y, 1e-4f);
     ExpectColour(UIColourField::ColourAt(0.2f, 0.75f), f->colour);
 }
+
+// A drag the event camera delivers to the field picks the point under the
+// pointer as it moves.
+TEST_F(ColourFieldTest, ADragTheEventCameraDeliversPicksUnderThePointer)
+{
+    Add<UICamera>(m_Camera->get_gameObject());
+    UIColourField* f = Field();
+    f->Start();
+    UICamera::set_lastEventPosition(Vector2{512.0f - 35.0f + 56.0f, 384.0f - 5.0f});
+    UICamera::SendNotification(f->get_gameObject(), Text("OnDrag"), ro2ded::Box(Vector2{3.0f, 0.0f}));
+    EXPECT_NEAR(0.8f, f->picked.x, 1e-4f);
+    EXPECT_NEAR(0.25f, f->picked.y, 1e-4f);
+    ExpectColour(UIColourField::ColourAt(0.8f, 0.25f), f->colour);
+}
 } // namespace colour_field_tests

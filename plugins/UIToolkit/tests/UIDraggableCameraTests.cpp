@@ -8,6 +8,7 @@
 
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/SpringPosition.h"
+#include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDragScrollView.h"
 #include "plugins/UIToolkit/UIDraggableCamera.h"
 #include "plugins/UIToolkit/UIScrollView.h"
@@ -129,6 +130,17 @@ TEST_F(DraggableCameraTest, DragCameraForwardsOnlyWhileEnabledAndActive)
     forward->set_enabled(false);
     forward->OnDrag(Vector2{0.0f, 20.0f});
     EXPECT_FLOAT_EQ(-20.0f, CameraAt().y);
+}
+
+// The wheel over a drag-camera handle, as the event camera sends it: the
+// handle passes it to its draggable camera as scroll speed.
+TEST_F(DraggableCameraTest, TheWheelOverAHandleReachesItsCameraAsScrollSpeed)
+{
+    UIDraggableCamera* dc = MakeDraggable(2);
+    GameObject* handle = MakeObject("handle", m_Camera->get_gameObject());
+    Add<UIDragCamera>(handle);
+    UICamera::SendNotification(handle, Text("OnScroll"), ro2ded::Box(0.5f));
+    EXPECT_FLOAT_EQ(0.5f * dc->scrollWheelFactor, dc->scroll);
 }
 
 TEST_F(DraggableCameraTest, DelayedShowReturnsOnceAfterTheDelayOfScaledTime)

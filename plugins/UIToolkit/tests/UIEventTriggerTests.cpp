@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "managed/engine/Physics.h"
+#include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIEventTrigger.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
@@ -28,13 +29,15 @@ struct TriggerProbe : DazazEngine::MonoBehaviour
         gSecond->OnClick();
     }
     void OnDrag(Vector2 delta) { CallLog().push_back("drag " + std::to_string(int(delta.x))); }
+    void OnSubmit() { CallLog().push_back("submit:" + NameOf(this)); }
     static void DefineClass(ro2ded::ClassBuilder<TriggerProbe>& c)
     {
         c.Name("UIEventTriggerTests.dll", "UIToolkitTests", "TriggerProbe")
             .Parent<DazazEngine::MonoBehaviour>()
             .Method("Note", &TriggerProbe::Note)
             .Method("ClickSecond", &TriggerProbe::ClickSecond)
-            .Method("OnDrag", &TriggerProbe::OnDrag);
+            .Method("OnDrag", &TriggerProbe::OnDrag)
+            .Method("OnSubmit", &TriggerProbe::OnSubmit);
     }
 };
 
@@ -112,5 +115,21 @@ TEST_F(EventTriggerTest, ForwardingSendsTheDragDeltaOnlyWithATargetAndItsFlag)
     f->forwardClick = true;
     f->OnClick(); // no receiver: nothing raised
     EXPECT_EQ((std::vector<std::string>{"drag 7"}), CallLog());
+}
+
+// A submit the event camera sends to a forwarder reaches its target only
+// with its flag.
+TEST_F(EventTriggerTest, ASubmitIsForwardedOnlyWithItsFlag)
+{
+    GameObject* target = MakeObject("target");
+    Add<TriggerProbe>(target);
+    GameObject* go = MakeObject("forwarder");
+    UIForwardEvents* f = Add<UIForwardEvents>(go);
+    f->target = target;
+    UICamera::SendNotification(go, Text("OnSubmit"), nullptr);
+    EXPECT_TRUE(CallLog().empty());
+    f->forwardSubmit = true;
+    UICamera::SendNotification(go, Text("OnSubmit"), nullptr);
+    EXPECT_EQ((std::vector<std::string>{"submit:target"}), CallLog());
 }
 } // namespace ui_event_trigger_tests

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
+#include "Runtime/Shell/Keyboard.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Physics.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -251,6 +251,44 @@ TEST_F(TextAndChoiceOnMesa, AnInputFieldTypedAb1AndReturnDrawsTheGlyphsAndSubmit
         SCOPED_TRACE(k);
         ExpectColour(Pixel(shot, -20.0f + 8.0f * k + 3.0f, 0.0f), white, "inside a glyph");
         ExpectColour(Pixel(shot, -20.0f + 8.0f * k + 7.0f, 0.0f), clear, "between glyphs");
+    }
+}
+
+// A press on a selected input field puts the cursor at the character under
+// the touch: the event camera's press reaches the field, whose ray meets the
+// label's plane.
+TEST_F(TextAndChoiceOnMesa, APressOnTheSelectedFieldPutsTheCursorAtTheTouchedCharacter)
+{
+    GameObject* panel = EventCameraScene(&m_Panel);
+    GameObject* go = MakeObject("input", panel);
+    UILabel* label = go->AddComponent<UILabel>();
+    label->set_pivot(UIWidgetPivot::Left);
+    go->get_transform()->TransformSetLocalPosition(Vector3{-20.0f, 0.0f, 0.0f});
+    label->set_bitmapFont(BlockFont());
+    label->set_overflowMethod(UILabelOverflow::ClipContent);
+    label->SetDimensions(40, 16);
+    go->AddComponent<DazazEngine::BoxCollider>()->BoxColliderSetSize(Vector3{40.0f, 16.0f, 1.0f});
+    go->GetComponent<DazazEngine::BoxCollider>()->BoxColliderSetCenter(Vector3{20.0f, 0.0f, 0.0f});
+    UIInput* input = go->AddComponent<UIInput>();
+    input->label = label;
+    // A one-line field whose keyboard hides its own copy of the text: the
+    // field places the cursor itself.
+    label->set_isMultiline(false);
+    input->hideInput = true;
+    input->set_value(System::String::New("Ab1"));
+    Step();
+    Step();
+    // The first tap selects the field (its press comes before the selection).
+    Tap(Px(-19.0f), Px(0.0f));
+    Step();
+    ASSERT_TRUE(input->get_isSelected());
+    for (const auto& [x, index] : {std::pair{-11.0f, 1}, std::pair{-3.0f, 2}, std::pair{-19.0f, 0}})
+    {
+        SCOPED_TRACE(x);
+        Tap(Px(x), Px(0.0f));
+        Step();
+        EXPECT_EQ(index, input->get_cursorPosition());
+        EXPECT_EQ(index, input->get_selectionStart()) << "no shift held: nothing selected";
     }
 }
 

@@ -70,6 +70,18 @@ protected:
     static std::string NameOrNone(GameObject* go) { return go == nullptr ? "none" : ro2ded::ToUtf8(go->get_name()); }
 };
 
+// The player loop's first frame starts the navigation components: one that
+// starts selected becomes the object under the pointer; others do not.
+TEST_F(KeyNavigationTest, TheFirstFrameSelectsTheComponentThatStartsSelected)
+{
+    Nav("plain", 0.0f, 0.0f);
+    UIKeyNavigation* chosen = Nav("chosen", 100.0f, 0.0f);
+    chosen->startsSelected = true;
+    ASSERT_EQ("none", Hovered());
+    m_World.Frame();
+    EXPECT_EQ("chosen", Hovered());
+}
+
 TEST_F(KeyNavigationTest, ATargetUpTo45DegreesOffIsFoundAndOneFurtherOffIsNot)
 {
     struct Case

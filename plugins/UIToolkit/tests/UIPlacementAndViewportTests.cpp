@@ -92,6 +92,21 @@ TEST_F(WidgetPlacementTest, TheModePlacesTheWidgetCentredOrAtTheTopLeftOrLeavesI
     }
 }
 
+// The placement applies itself at the player loop's first frame, from its
+// Start.
+TEST_F(WidgetPlacementTest, TheFirstFramePlacesTheWidget)
+{
+    GameObject* go = MakeObject("placed");
+    UIWidget* w = Add<RecordingWidget>(go);
+    w->set_pivot(UIWidgetPivot::Bottom);
+    WidgetPlacement::placementMode = WidgetPlacement::kCentred;
+    Add<WidgetPlacement>(go);
+    EXPECT_EQ(UIWidgetPivot::Bottom, w->get_pivot()) << "not before the frame";
+    m_World.Frame();
+    EXPECT_EQ(UIWidgetPivot::Center, w->get_pivot());
+    EXPECT_FLOAT_EQ(120.0f, go->get_transform()->TransformGetLocalPosition().y);
+}
+
 TEST_F(WidgetPlacementTest, WithoutAWidgetNothingMoves)
 {
     GameObject* go = MakeObject("bare");

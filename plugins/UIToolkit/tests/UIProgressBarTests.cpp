@@ -295,6 +295,22 @@ TEST_F(ProgressBarTest, PressesAndDragsTakeTheValueUnderThePointer)
     eventCamera.Stop();
 }
 
+// A drag on the slider as the event camera delivers it: the notification
+// reaches the listener the slider put on its object at start, and the value
+// follows the pointer.
+TEST_F(ProgressBarTest, ADragTheEventCameraDeliversMovesTheSliderToThePointer)
+{
+    UIEventCamera eventCamera;
+    eventCamera.Start();
+    auto* slider = MakeBar<UISlider>();
+    slider->set_value(0.1f);
+    UICamera::set_lastEventPosition(Vector2{512.0f + 25.0f, 389.0f});
+    UICamera::SendNotification(slider->get_gameObject(), Text("OnDrag"), ro2ded::Box(Vector2{25.0f, 0.0f}));
+    EXPECT_NEAR(0.75f, slider->get_value(), 1e-4f);
+    UICamera::set_lastEventPosition(Vector2{});
+    eventCamera.Stop();
+}
+
 TEST_F(ProgressBarTest, PanMovesAlongTheBarsAxis)
 {
     struct Case

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -148,6 +149,35 @@ TEST_F(RecycleGridTest, ScrollingAWholeRowMovesTheTopRowToTheBottomWithTheNextTw
                   grid->cells->get_Item(grid->FindCell(index))->get_gameObject());
     EXPECT_EQ(200, grid->firstIndex);
     EXPECT_EQ(8, grid->cells->get_Count());
+}
+
+// A horizontal grid scrolled a column right and back: the left column's
+// cells go to the right end with the next column's items, and coming back
+// they return to the left with the items they first showed.
+TEST_F(RecycleGridTest, AHorizontalGridScrolledRightAndBackRefillsTheLeftColumn)
+{
+    UIRecycleGrid* grid = MakeGrid<UIRecycleGrid>(Movement::Horizontal, 250.0f, 200.0f, 8);
+    grid->lineCount = 2;
+    grid->itemCount = 1000;
+    grid->Start();
+    grid->Setup(UIRecycleGrid::FillItemCallback::Create(&RecordFill), nullptr);
+    std::map<int, int> first(Filled().begin(), Filled().end());
+    Filled().clear();
+    m_Panel->set_clipOffset(Vector2{100.0f, 0.0f});
+    ASSERT_EQ(2u, Filled().size());
+    EXPECT_EQ(1, grid->firstIndex);
+    std::vector<std::pair<int, int>> right = Filled();
+
+    Filled().clear();
+    m_Panel->set_clipOffset(Vector2{50.0f, 0.0f});
+    ASSERT_EQ(2u, Filled().size());
+    EXPECT_EQ(0, grid->firstIndex);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const auto [cell, index] = Filled()[i];
+        EXPECT_EQ(right[i].first, cell) << "the same cells come back";
+        EXPECT_EQ(first[cell], index) << "with the items they first showed";
+    }
 }
 
 TEST_F(RecycleGridTest, JumpsOutsideTheDataAreIgnoredAndTheLastPageIsShownWhole)

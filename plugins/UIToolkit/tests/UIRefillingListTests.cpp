@@ -10,6 +10,8 @@
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/ListItemRecord.h"
 #include "plugins/UIToolkit/SpringPanel.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIDragScrollView.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRefillingList.h"
 #include "plugins/UIToolkit/UIScrollView.h"
@@ -275,6 +277,27 @@ TEST_F(RefillingListTest, MomentumPastTheFirstItemSpringsTheContentBack)
     EXPECT_NEAR(y + 40.0f, spring->target.y, 1e-3f);
 }
 
+// A press on the list's scroll view reaches the list through the view's
+// drag-start notification: a running spring stops and the list follows the
+// clip again until the release.
+TEST_F(RefillingListTest, APressOnTheViewStopsTheSpringAndTheListFollowsTheClip)
+{
+    UIRefillingList* list = MakeList(0);
+    Game().heights.assign(20, 50);
+    list->Initialize(20);
+    ASSERT_TRUE(list->get_isInitialized());
+    SpringPanel* spring = m_Panel->GetComponent<SpringPanel>();
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(spring));
+    spring->set_enabled(true);
+    list->isReleased = true;
+    m_View->easeDragStart = false;
+    m_View->Press(true);
+    EXPECT_FALSE(spring->get_enabled()) << "the drag stops the spring";
+    EXPECT_FALSE(list->isReleased);
+    EXPECT_NE(nullptr, m_Panel->onClipMove) << "following the clip";
+    m_View->Press(false);
+}
+
 TEST_F(RefillingListTest, InitializingWithNoItemsDisablesTheViewAndKeepsAnEarlierStartIndex)
 {
     UIRefillingList* list = MakeList(0);
@@ -420,6 +443,44 @@ TEST_F(VirtualListTest, DraggingAwayFromTheEndsCullsTheItemsThatLeftTheView)
     EXPECT_EQ(2, indexAt(0));
     EXPECT_EQ(4, indexAt(2));
     EXPECT_EQ(2, list->poolRoot->get_transform()->get_childCount());
+}
+
+// The scroll view's press and release reach the list through the view's
+// drag notifications: the list stops the view's spring on the drag start,
+// settles at the end on the release and passes both on to its own listeners.
+TEST_F(VirtualListTest, ThePressAndReleaseOfItsViewReachTheListsDragListeners)
+{
+    Game().heights = {50, 30, 50, 30, 50, 30, 50, 30};
+    UIVirtualList* list = MakeVirtual();
+    list->Reload(8);
+    static std::vector<std::string> heard;
+    heard.clear();
+    list->onListDragStart = UIVirtualList::Notification::FromLambda([] { heard.push_back("start"); });
+    list->onListDragStop = UIVirtualList::Notification::FromLambda([] { heard.push_back("stop"); });
+    // The drag starts at the press (no eased start).
+    m_View->easeDragStart = false;
+    m_View->Press(true);
+    EXPECT_EQ(std::vector<std::string>{"start"}, heard);
+    m_View->Press(false);
+    EXPECT_EQ((std::vector<std::string>{"start", "stop"}), heard);
+}
+
+// The wheel over an item, as the event camera sends it: the item's
+// drag-scroll forwarder scrolls the view, and the view's wheel notification
+// reaches the list and its listener.
+TEST_F(VirtualListTest, AWheelOverAnItemReachesTheListThroughItsView)
+{
+    Game().heights = {50, 30, 50, 30, 50, 30, 50, 30};
+    UIVirtualList* list = MakeVirtual();
+    list->Reload(8);
+    static int wheels = 0;
+    wheels = 0;
+    list->onListWheel = UIVirtualList::Notification::FromLambda([] { ++wheels; });
+    GameObject* item = list->activeItems->get_Item(0);
+    Add<UIDragScrollView>(item)->scrollView = m_View;
+    UICamera::SendNotification(item, Text("OnScroll"), ro2ded::Box(0.5f));
+    EXPECT_EQ(1, wheels);
+    EXPECT_FLOAT_EQ(0.5f * m_View->wheelFactor * m_View->wheelMultiplier, m_View->wheelSpeed);
 }
 
 TEST_F(VirtualListTest, BrokenRecordKeepingIsRefusedWithAnError)

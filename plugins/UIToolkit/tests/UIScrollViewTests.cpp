@@ -13,6 +13,7 @@
 #include "plugins/UIToolkit/SpringPanel.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UICenterScrollViewOnChild.h"
+#include "plugins/UIToolkit/UIDragScrollView.h"
 #include "plugins/UIToolkit/UIGrid.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIPanel.h"
@@ -474,6 +475,18 @@ TEST_F(ScrollViewTest, BarsShownWhileDraggingFadeInAndOut)
     EXPECT_NEAR(0.3f, bar->get_alpha(), 1e-3f);
 }
 
+// A controller pan the event camera sends to an item of a view without
+// bars scrolls the view along its movement, through the item's drag-scroll
+// forwarder.
+TEST_F(ScrollViewTest, APanOnAnItemScrollsAViewWithoutBarsAlongItsMovement)
+{
+    UIScrollView* sv = MakeView(Movement::Horizontal, 1000, 100, 0.0f, 0.0f);
+    GameObject* item = MakeObject("item", sv->get_gameObject());
+    Add<UIDragScrollView>(item)->scrollView = sv;
+    UICamera::SendNotification(item, Text("OnPan"), ro2ded::Box(Vector2{0.5f, 3.0f}));
+    EXPECT_FLOAT_EQ(0.5f * sv->wheelFactor * sv->wheelMultiplier, sv->wheelSpeed) << "the x part only";
+}
+
 // Centring: three children 100 apart under a horizontal view.
 class CentreOnChildTest : public ScrollViewTest
 {
@@ -518,6 +531,18 @@ TEST_F(CentreOnChildTest, PicksTheChildNearestThePanelCentreAllowingForMomentum)
     EXPECT_EQ(8.0f, sv->GetComponent<SpringPanel>()->strength);
     // The view's own momentum is left as it was.
     EXPECT_EQ(-40.0f, sv->get_momentum().x);
+}
+
+// The first frame of the player loop starts the centring component, which
+// centres the view on the nearest child and reports it.
+TEST_F(CentreOnChildTest, TheFirstFrameCentresTheViewOnTheNearestChild)
+{
+    UIScrollView* sv = MakeView(Movement::Horizontal, 1000, 100, 0.0f, 0.0f);
+    UICenterScrollViewOnChild* centre = MakeCentring(sv);
+    ASSERT_EQ(nullptr, LastCentred());
+    m_World.Frame();
+    EXPECT_EQ(m_Items[0], LastCentred());
+    EXPECT_EQ(centre, sv->centeringComponent);
 }
 
 TEST_F(CentreOnChildTest, AShortSwipeTurnsToTheNeighbouringPage)

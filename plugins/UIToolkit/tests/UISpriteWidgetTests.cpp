@@ -344,6 +344,34 @@ TEST_F(SpriteWidgetTest, AtlasChangesReachFontsInactiveOrNotAndTheLabelsDrawingW
     EXPECT_EQ(unrelatedMaterial, unrelated->mMaterial);
 }
 
+// A font packed into a padded atlas sprite: taking the atlas, it trims its
+// glyphs to the sprite's own rectangle inside the padded one.
+TEST_F(SpriteWidgetTest, AFontOnAPaddedAtlasSpriteTrimsItsGlyphsToTheSprite)
+{
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    UISpriteData* packed = Record("glyphs", 10, 10, 20, 20);
+    packed->paddingLeft = packed->paddingTop = 2;
+    atlas->sprites->Add(packed);
+    UIFont* font = Add<UIFont>(MakeObject("font"));
+    BitmapFontData* data = font->get_fontData();
+    data->textureName = Text("glyphs");
+    data->charSize = 8;
+    BitmapGlyph* a = data->GetGlyph('A', true);
+    a->width = a->height = 8;
+    BitmapGlyph* b = data->GetGlyph('b', true);
+    b->x = 16;
+    b->y = 16;
+    b->width = b->height = 8;
+    font->set_atlas(atlas);
+    ASSERT_EQ(packed, font->get_sprite());
+    EXPECT_EQ((std::vector<int32_t>{2, 2, 6, 6, 2, 2}),
+              (std::vector<int32_t>{a->x, a->y, a->width, a->height, a->offsetX, a->offsetY}))
+        << "cut to the sprite's corner";
+    EXPECT_EQ((std::vector<int32_t>{16, 16, 6, 6, 0, 0}),
+              (std::vector<int32_t>{b->x, b->y, b->width, b->height, b->offsetX, b->offsetY}))
+        << "cut to its far sides";
+}
+
 // --- Sprite base fills -----------------------------------------------------------
 
 TEST_F(SpriteWidgetTest, SettingsClampAndMarkChangedOnlyForNewValues)
@@ -748,6 +776,71 @@ TEST_F(EngineSpriteTest, DrawingRectangleScalesTheTrimmedMarginsAndKeepsAspect)
     EXPECT_FALSE(w->mChanged);
     w->set_border(Vector4{2.0f, 0.0f, 0.0f, 0.0f});
     EXPECT_TRUE(w->mChanged);
+}
+
+// An engine-sprite widget and a texture widget in a panel, their material,
+// shader and border set as scripts set them: the player loop's panel update
+// fills both into draw calls of the material or of the shader's.
+TEST_F(EngineSpriteTest, PanelFramesDrawEngineSpriteAndTextureWidgetsWithTheirMaterialsAndShaders)
+{
+    SettableTimeManager time;
+    auto frame = [&]
+    {
+        time.Frame(0.02);
+        m_World.Frame(0.02);
+    };
+    GameObject* panelGo = MakeObject("panel");
+    UIPanel* panel = Add<UIPanel>(panelGo);
+    UIDazaz2DSprite* sprite = Add<UIDazaz2DSprite>(MakeObject("sprite", panelGo));
+    sprite->width = sprite->height = 32;
+    sprite->set_engineSprite(MakeEngineSprite(32.0f, 32.0f));
+    DazazEngine::Material* spriteMaterial = MakeMaterial();
+    sprite->set_material(spriteMaterial);
+    UITexture* texture = Add<UITexture>(MakeObject("texture", panelGo));
+    texture->width = texture->height = 64;
+    texture->depth = 1;
+    texture->set_mainTexture(ro2ded::New<DazazEngine::Texture2D>(64, 64));
+    DazazEngine::Material* textureMaterial = MakeMaterial("Hidden/Toolkit/Unlit Tinted 2");
+    texture->set_material(textureMaterial);
+    texture->drawMode = DrawMode::Sliced;
+    texture->set_border(Vector4{8.0f, 8.0f, 8.0f, 8.0f});
+    EXPECT_EQ(spriteMaterial, sprite->get_material());
+    EXPECT_EQ(spriteMaterial->get_shader(), sprite->get_shader());
+    EXPECT_FALSE(sprite->get_premultipliedAlpha());
+    EXPECT_EQ(1.0f, sprite->get_pixelSize());
+    frame();
+    frame();
+    ASSERT_EQ(2, panel->drawCalls->size);
+    EXPECT_EQ(spriteMaterial, panel->drawCalls->buffer->Data()[0]->get_baseMaterial());
+    EXPECT_EQ(2, panel->drawCalls->buffer->Data()[0]->get_triangles()) << "one quad";
+    EXPECT_EQ(textureMaterial, panel->drawCalls->buffer->Data()[1]->get_baseMaterial());
+    EXPECT_EQ(18, panel->drawCalls->buffer->Data()[1]->get_triangles()) << "nine sliced quads";
+
+    // A shader in place of the material: the texture widget leaves the
+    // material and its panel, to be drawn again with the shader's.
+    DazazEngine::Shader* other = ShaderNamed("Toolkit/Unlit Premultiplied Colored");
+    texture->set_shader(other);
+    EXPECT_EQ(nullptr, texture->get_material());
+    EXPECT_EQ(other, texture->get_shader());
+    EXPECT_EQ(nullptr, texture->panel);
+    sprite->set_shader(other);
+    EXPECT_EQ(spriteMaterial->get_shader(), sprite->get_shader()) << "the material's shader still rules";
+}
+
+// The player loop's first frame starts a frame animation: its Start plays
+// from the first frame, which the widget is handed.
+TEST_F(EngineSpriteTest, TheFirstFrameStartsAFrameAnimationOnItsFirstSprite)
+{
+    GameObject* go = MakeObject("anim");
+    UIDazaz2DSprite* target = Add<UIDazaz2DSprite>(go);
+    UIDazaz2DSpriteAnimation* anim = Add<UIDazaz2DSpriteAnimation>(go);
+    anim->frames = System::ArrayOf<DazazEngine::Sprite*>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        anim->frames->Data()[i] = MakeEngineSprite(8.0f, 8.0f);
+    ASSERT_EQ(nullptr, target->pendingSprite);
+    m_World.Frame();
+    EXPECT_TRUE(anim->get_enabled());
+    EXPECT_EQ(anim->frames->Data()[0], target->pendingSprite);
 }
 
 TEST_F(EngineSpriteTest, FrameAnimationStopsAtTheEndWithoutLoopingAndRestartsFromTheLast)

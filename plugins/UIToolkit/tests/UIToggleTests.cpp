@@ -11,6 +11,7 @@
 #include "plugins/UIToolkit/TweenScale.h"
 #include "plugins/UIToolkit/UIActiveAnimation.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIPlayTween.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UIToggle.h"
 #include "plugins/UIToolkit/tests/FakeComponentNatives.h"
@@ -169,6 +170,28 @@ TEST_F(ToggleTest, AGroupedTweenPlaysEveryTweenerOfItsGroupInTheHierarchy)
     EXPECT_FLOAT_EQ(1.0f, a->get_tweenFactor());
     EXPECT_FLOAT_EQ(1.0f, b->get_tweenFactor());
     EXPECT_FLOAT_EQ(0.0f, other->get_tweenFactor());
+}
+
+// A play-tween on a toggle hears the toggle's change list: switched on by a
+// click it plays its target's tweeners forward; switched off it leaves them,
+// as it plays only on the way on.
+TEST_F(ToggleTest, APlayTweenOnTheToggleHearsItsChangesAndPlaysOnlyOnTheWayOn)
+{
+    GameObject* target = MakeObject("target");
+    TweenScale* scale = Add<TweenScale>(target);
+    scale->set_enabled(false);
+    UIToggle* toggle = MakeToggle("toggle", 0);
+    UIPlayTween* play = Add<UIPlayTween>(toggle->get_gameObject());
+    play->tweenTarget = target;
+    play->trigger = UIPlayTrigger::ToggleOn;
+    toggle->OnClick();
+    ASSERT_TRUE(toggle->get_value());
+    EXPECT_TRUE(scale->get_enabled()) << "played on the way on";
+    EXPECT_EQ(UITweener::Direction::Forward, scale->get_direction());
+    scale->set_enabled(false);
+    toggle->OnClick();
+    ASSERT_FALSE(toggle->get_value());
+    EXPECT_FALSE(scale->get_enabled()) << "not on the way off";
 }
 
 TEST_F(ToggleTest, ToggledObjectsFollowTheToggle)

@@ -577,6 +577,37 @@ TEST_F(VelocityTest, GradientDebugCrossesMarkTheDescentEndsAndTheUnclampedResult
     }
 }
 
+// An agent with debug drawing on, heading at another: the simulation's
+// steps draw the neighbour's velocity obstacle (its arc and both legs, in
+// black) and the sampling solver's scored samples.
+TEST_F(VelocityTest, DebugDrawingAgentsDrawTheirNeighboursVelocityObstaclesAtEachStep)
+{
+    AvoidanceAgent* a = Mover(-2, 0, {1, 0, 0});
+    AvoidanceAgent* b = Mover(2, 0, {-1, 0, 0});
+    a->drawDebug = true;
+    DebugLineRecorder::Scope lines;
+    RunAndMeasureGap(a, b, 0.2f);
+    const DazazEngine::Color black{0, 0, 0, 1};
+    size_t arcs = 0, legs = 0, samples = 0;
+    for (const RecordedLine& line : DebugLineRecorder::Lines())
+    {
+        const float length = (line.to - line.from).Vector3Length();
+        if (line.colour == black)
+            ++(length > 50.0f ? legs : arcs);
+        else
+            ++samples;
+    }
+    EXPECT_GT(legs, 0u);
+    EXPECT_EQ(legs % 2, 0u) << "two legs a velocity obstacle";
+    // 41 segments an arc; the coolest samples are black crosses too.
+    EXPECT_GE(arcs, legs / 2 * 41);
+    EXPECT_GT(samples, 0u);
+    DebugLineRecorder::Lines().clear();
+    a->drawDebug = false;
+    RunAndMeasureGap(a, b, 0.1f);
+    EXPECT_TRUE(DebugLineRecorder::Lines().empty()) << "drawing off: nothing drawn";
+}
+
 TEST_F(VelocityTest, LockedNeighbourIsApexedAtItsOwnVelocity)
 {
     AvoidanceAgent* self = Mover(0, 0, {1, 0, 0});

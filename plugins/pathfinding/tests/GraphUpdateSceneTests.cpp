@@ -89,6 +89,34 @@ TEST_F(GraphUpdateSceneTest, ShapesTestPolygonsAndHullsInTheGroundPlane)
     EXPECT_EQ((Vector3{2, 5, 2}), b.get_size());
 }
 
+// A region that applies on scan hears the manager's scan through the graph
+// modifiers' after-scan event and closes its cells; one that does not stays
+// unapplied and its cells open.
+TEST_F(GraphUpdateSceneTest, TheManagersScanAppliesTheRegionsThatApplyOnScan)
+{
+    Ground();
+    GraphUpdateScene* regions[2] = {};
+    for (const bool onScan : {true, false})
+    {
+        auto* scene = AddComponent<GraphUpdateScene>(objects.Make(onScan ? "On scan" : "Not on scan"));
+        scene->applyOnStart = false;
+        scene->applyOnScan = onScan;
+        scene->pointsInWorldSpace = true;
+        scene->changeWalkability = true;
+        scene->walkableValue = false;
+        // Around cells 4..5 (on scan) or 7..8 (not), rows 4..5.
+        const float x = onScan ? 0.0f : 3.0f;
+        scene->points = ArrayOf({{x - 1, 0, -1}, {x + 1, 0, -1}, {x + 1, 0, 1}, {x - 1, 0, 1}});
+        regions[onScan ? 0 : 1] = scene;
+    }
+    astar->Scan();
+    astar->FlushGraphUpdates();
+    EXPECT_TRUE(regions[0]->hasApplied);
+    EXPECT_FALSE(regions[1]->hasApplied);
+    EXPECT_FALSE(At(4, 4)->IsWalkable()) << "closed by the region applied on scan";
+    EXPECT_TRUE(At(7, 4)->IsWalkable()) << "the other region was not applied";
+}
+
 TEST_F(GraphUpdateSceneTest, APolygonClosesCellsAndErosionIsRedoneAroundThem)
 {
     Ground();

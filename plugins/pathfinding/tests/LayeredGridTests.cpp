@@ -92,6 +92,37 @@ TEST_F(LayeredGridTest, ABridgeOverAFloorGivesTwoLayersWithoutCrossLinks)
     EXPECT_EQ(floor, layered->GetNearest(Vector3{-0.5f, 0.5f, -0.5f}, nullptr, nullptr).node);
 }
 
+// Erosion through the manager: its scan erodes the rim of each layer, and an
+// update that adds an obstacle erodes around it, while nodes the update only
+// re-erodes keep what the erosion left them.
+TEST_F(LayeredGridTest, TheManagersScanAndUpdatesErodeEveryLayer)
+{
+    Ground();
+    Slab(2, 7, 3.2f);
+    layered->erodeIterations = 1;
+    astar->Scan();
+    ASSERT_EQ(2, layered->layerCount);
+    for (const int32_t layer : {0, 1})
+    {
+        EXPECT_TRUE(Node(4, 4, layer)->IsWalkable()) << layer;
+        EXPECT_FALSE(Node(4, 0, layer)->IsWalkable()) << layer << ": the grid's rim";
+    }
+    EXPECT_FALSE(Node(2, 4, 1)->IsWalkable()) << "the bridge's end";
+    EXPECT_TRUE(Node(3, 4, 1)->IsWalkable());
+
+    Box(Vector3f(-0.5f, 0.5f, -0.5f), Vector3f(0.8f, 1.0f, 0.8f));
+    auto* update = ro2ded::New<GraphUpdateObject>();
+    update->bounds.BoundsConstruct(Vector3{-0.5f, 0.5f, -0.5f}, Vector3{1.0f, 1.0f, 1.0f});
+    astar->UpdateGraphs(update);
+    astar->FlushGraphUpdates();
+    EXPECT_FALSE(Node(4, 4, 0)->IsWalkable()) << "under the obstacle";
+    EXPECT_FALSE(Node(5, 4, 0)->IsWalkable()) << "eroded beside it";
+    EXPECT_TRUE(Node(7, 4, 0)->IsWalkable());
+    EXPECT_TRUE(Node(4, 2, 0)->IsWalkable()) << "only re-eroded: keeps what it had";
+    EXPECT_FALSE(Node(4, 0, 0)->IsWalkable()) << "the rim stays eroded";
+    EXPECT_TRUE(Node(4, 4, 1)->IsWalkable()) << "the bridge above is clear";
+}
+
 TEST_F(LayeredGridTest, CloseSurfacesMergeAndNarrowGapsCloseTheLowerNode)
 {
     Ground();

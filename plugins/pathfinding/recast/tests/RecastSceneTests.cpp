@@ -31,6 +31,7 @@
 #include "plugins/pathfinding/FunnelModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/MeshFileImporter.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/RecastMeshObj.h"
@@ -293,6 +294,46 @@ TEST_F(RecastSceneTest, CollidersBecomeStitchedTilesThatAnswerQueriesAndLoadBack
     const NNInfo again = back->GetNearest(Vector3{3, 0, -3}, nullptr, nullptr);
     ASSERT_NE(nullptr, again.node);
     EXPECT_NEAR(3.0f, again.clampedPosition.x, 0.01f);
+}
+
+// A graph update through the manager rebuilds the touched tile from the
+// scene as it is now: with the crate gone, the ground under it becomes
+// walkable navmesh; the other tiles stay as they were.
+TEST_F(RecastSceneTest, AManagerUpdateRebuildsTheTouchedTileFromTheSceneAsItIsNow)
+{
+    LoadScene();
+    RecastGraph* graph = Graph();
+    {
+        LogCapture quiet;
+        astar->Scan();
+    }
+    ASSERT_EQ(4, graph->tiles->get_Length());
+    auto groundUnder = [&](Vector3 p)
+    {
+        const NNInfo near = graph->GetNearest(p, nullptr, nullptr);
+        return near.node != nullptr && std::fabs(near.clampedPosition.x - p.x) < 0.01f &&
+               std::fabs(near.clampedPosition.z - p.z) < 0.01f && std::fabs(near.clampedPosition.y) < 0.1f;
+    };
+    const Vector3 underCrate{5, 0, 5};
+    ASSERT_FALSE(groundUnder(underCrate));
+    std::vector<NavmeshTile*> before(graph->tiles->begin(), graph->tiles->end());
+    for (Object* object : loaded)
+        if (object != nullptr && object->Is<GameObject>() &&
+            std::string(static_cast<GameObject*>(object)->GetName()) == "Crate")
+            static_cast<GameObject*>(object)->Deactivate(kNormalDeactivate);
+
+    auto* update = ro2ded::New<GraphUpdateObject>(DazazEngine::Bounds{Vector3{5, 1, 5}, Vector3{2, 2, 2}});
+    {
+        LogCapture quiet;
+        astar->UpdateGraphs(update);
+        astar->FlushGraphUpdates();
+    }
+    EXPECT_TRUE(groundUnder(underCrate)) << "the crate's footprint is ground now";
+    int32_t replaced = 0;
+    for (int32_t i = 0; i < 4; i++)
+        replaced += graph->tiles->At(i) != before[static_cast<size_t>(i)] ? 1 : 0;
+    EXPECT_EQ(1, replaced) << "only the crate's tile";
+    EXPECT_TRUE(groundUnder(Vector3{-3, 0, -3}));
 }
 
 TEST_F(RecastSceneTest, GeometryIsCollectedByLayerAndCollidersBecomeMeshes)
