@@ -357,7 +357,6 @@ void InstallShellServices()
     shell.activateDisplay = &BeginShellDisplayRender;
     shell.applyScreenChange = &ApplyShellScreenChange;
     shell.synchronizePlayerPrefs = &PlayerPrefsSave;
-    shell.deliverApplicationEvents = &ProcessDeferredShellEvents;
     shell.hasPendingPauseEvent = &HasPendingPauseEvent;
     shell.deliverQueuedScriptMessages = &DeliverQueuedScriptMessages;
 
@@ -509,9 +508,10 @@ void InitTrampoline()
     gSystemVersionAtLeast9_1 = SystemVersionFlag("9.1");
     // Touch processing reads touch types and radii only where the system has them.
     iPhoneInput::SetSystemVersionFlags(gSystemVersionAtLeast8_0, gSystemVersionAtLeast9_0, gSystemVersionAtLeast9_1);
-    // The graphics back ends ask the shell's device state, which compares
-    // the same way.
+    // The graphics back ends ask the shell's device state for the system
+    // version and their video-memory estimate.
     GetGfxShellServices().isSystemVersionAtLeast = &IsSystemVersionAtLeast;
+    GetGfxShellServices().videoMemoryEstimateMB = &GetGraphicsMemorySizeMB;
     // Console lines always reach standard output here: there is no system
     // log to forward them to when it is not a file.
     std::fputs("\n", stdout);
