@@ -38,6 +38,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
+#include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -571,6 +572,8 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     cameraHost.screenHeight = &ShellScreenHeight;
     cameraHost.isScriptingRunning = &IsManagedRuntimeRunning;
     cameraHost.renderWithCustomPipeline = &RenderCamerasWithCustomPipeline;
+    // A camera rendered from script places and updates the canvases first.
+    cameraHost.prepareScriptRender = [] { CallCanvasHooksA(0); };
     cameraHost.billboardsFaceCameraPosition = []
     {
         const QualitySettings* quality = GetQualitySettings();
