@@ -80,6 +80,7 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "platform/ios/NSBundle.h"
+#include "platform/ios/NSLog.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/iPhoneInput.h"
@@ -501,6 +502,30 @@ void RecordStartTime()
     GetTimeSinceStartup();
 }
 
+bool NSLogConsoleHook(int channel, const char* format, va_list args)
+{
+    (void)channel;
+    va_list again;
+    va_copy(again, args);
+    char small[512];
+    const int n = std::vsnprintf(small, sizeof(small), format, args);
+    std::string line;
+    if (n >= 0 && size_t(n) < sizeof(small))
+        line.assign(small, size_t(n));
+    else if (n >= 0)
+    {
+        line.resize(size_t(n) + 1);
+        std::vsnprintf(&line[0], line.size(), format, again);
+        line.resize(size_t(n));
+    }
+    va_end(again);
+    // The system log keeps one entry per line it is given.
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    NSLog("%s", line.c_str());
+    return true;
+}
+
 void InitTrampoline()
 {
     gSystemVersionAtLeast7_0 = SystemVersionFlag("7.0");
@@ -513,9 +538,11 @@ void InitTrampoline()
     // version and their video-memory estimate.
     GetGfxShellServices().isSystemVersionAtLeast = &IsSystemVersionAtLeast;
     GetGfxShellServices().videoMemoryEstimateMB = &GetGraphicsMemorySizeMB;
-    // Console lines always reach standard output here: there is no system
-    // log to forward them to when it is not a file.
+    // Output that is not a file (a terminal, a pipe) is not kept: console
+    // lines then go to the system log as well.
     std::fputs("\n", stdout);
+    if (std::ftell(stdout) < 0)
+        SetConsoleHook(&NSLogConsoleHook);
 }
 
 void RegisterProgramFeatures()

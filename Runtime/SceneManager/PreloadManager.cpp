@@ -245,7 +245,7 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
                              static_cast<float>(PreloadTicksToMilliseconds(operation->m_IntegrationTime)),
                              static_cast<float>(PreloadTicksToMilliseconds(ElapsedTicks(operation->m_StartTime))));
     operation->SetState(PreloadManagerOperation::kDone);
-    operation->InvokeCompletion();
+    operation->InvokeCoroutine();
     operation->Release();
     return true;
 }
@@ -322,7 +322,7 @@ void PreloadManager::Stop()
     }
     for (PreloadManagerOperation* operation : left)
     {
-        operation->CancelCompletion();
+        operation->CleanupCoroutine();
         operation->Release();
     }
 }
