@@ -38,6 +38,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
+#include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -79,6 +80,7 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "platform/ios/NSBundle.h"
+#include "platform/ios/NSLog.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/iPhoneInput.h"
@@ -357,7 +359,6 @@ void InstallShellServices()
     shell.activateDisplay = &BeginShellDisplayRender;
     shell.applyScreenChange = &ApplyShellScreenChange;
     shell.synchronizePlayerPrefs = &PlayerPrefsSave;
-    shell.deliverApplicationEvents = &ProcessDeferredShellEvents;
     shell.hasPendingPauseEvent = &HasPendingPauseEvent;
     shell.deliverQueuedScriptMessages = &DeliverQueuedScriptMessages;
 
@@ -501,6 +502,30 @@ void RecordStartTime()
     GetTimeSinceStartup();
 }
 
+bool NSLogConsoleHook(int channel, const char* format, va_list args)
+{
+    (void)channel;
+    va_list again;
+    va_copy(again, args);
+    char small[512];
+    const int n = std::vsnprintf(small, sizeof(small), format, args);
+    std::string line;
+    if (n >= 0 && size_t(n) < sizeof(small))
+        line.assign(small, size_t(n));
+    else if (n >= 0)
+    {
+        line.resize(size_t(n) + 1);
+        std::vsnprintf(&line[0], line.size(), format, again);
+        line.resize(size_t(n));
+    }
+    va_end(again);
+    // The system log keeps one entry per line it is given.
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    NSLog("%s", line.c_str());
+    return true;
+}
+
 void InitTrampoline()
 {
     gSystemVersionAtLeast7_0 = SystemVersionFlag("7.0");
@@ -509,12 +534,15 @@ void InitTrampoline()
     gSystemVersionAtLeast9_1 = SystemVersionFlag("9.1");
     // Touch processing reads touch types and radii only where the system has them.
     iPhoneInput::SetSystemVersionFlags(gSystemVersionAtLeast8_0, gSystemVersionAtLeast9_0, gSystemVersionAtLeast9_1);
-    // The graphics back ends ask the shell's device state, which compares
-    // the same way.
+    // The graphics back ends ask the shell's device state for the system
+    // version and their video-memory estimate.
     GetGfxShellServices().isSystemVersionAtLeast = &IsSystemVersionAtLeast;
-    // Console lines always reach standard output here: there is no system
-    // log to forward them to when it is not a file.
+    GetGfxShellServices().videoMemoryEstimateMB = &GetGraphicsMemorySizeMB;
+    // Output that is not a file (a terminal, a pipe) is not kept: console
+    // lines then go to the system log as well.
     std::fputs("\n", stdout);
+    if (std::ftell(stdout) < 0)
+        SetConsoleHook(&NSLogConsoleHook);
 }
 
 void RegisterProgramFeatures()
@@ -571,6 +599,8 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     cameraHost.screenHeight = &ShellScreenHeight;
     cameraHost.isScriptingRunning = &IsManagedRuntimeRunning;
     cameraHost.renderWithCustomPipeline = &RenderCamerasWithCustomPipeline;
+    // A camera rendered from script places and updates the canvases first.
+    cameraHost.prepareScriptRender = [] { CallCanvasHooksA(0); };
     cameraHost.billboardsFaceCameraPosition = []
     {
         const QualitySettings* quality = GetQualitySettings();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdarg>
+
 #include <cstdint>
 
 // The flat functions through which the app shell starts, steps, pauses and
@@ -17,6 +19,9 @@ extern bool gSystemVersionAtLeast9_1;
 // The program entry's steps.
 void RecordStartTime();
 void InitTrampoline();
+// The console hook InitTrampoline installs when standard output is not a file:
+// the line goes to the system log and is printed as well.
+bool NSLogConsoleHook(int channel, const char* format, va_list args);
 // The program's feature registration: the gyroscope and stylus features of
 // the device settings (one pair of flags for the whole shell).
 void RegisterProgramFeatures();

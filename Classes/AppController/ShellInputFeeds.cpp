@@ -173,20 +173,27 @@ namespace
 void RenderShiftedCameras(int i, int l, int factor, void*)
 {
     CameraManager* manager = GetCameraManager();
+    if (manager != nullptr)
+    {
+        std::vector<Camera*> cameras(manager->GetAllCamerasCount());
+        size_t count = 0;
+        manager->GetAllCameras(cameras.data(), cameras.size(), count);
+        for (size_t c = 0; c < count; ++c)
+        {
+            Camera& camera = *cameras[c];
+            camera.ResetProjectionMatrix();
+            const Rectf viewport = camera.GetScreenViewportRect();
+            Matrix4x4f projection = camera.GetProjectionMatrix();
+            ShiftProjectionForTile(projection, camera.GetOrthographic(), i, l, factor, viewport.width, viewport.height);
+            camera.SetProjectionMatrix(projection);
+        }
+    }
+    // The player's before-render hooks: the canvases are placed, updated and
+    // batched for every tile, as for a frame.
+    CallCanvasHooksA(0);
+    CallCanvasHooksB(0);
     if (manager == nullptr)
         return;
-    std::vector<Camera*> cameras(manager->GetAllCamerasCount());
-    size_t count = 0;
-    manager->GetAllCameras(cameras.data(), cameras.size(), count);
-    for (size_t c = 0; c < count; ++c)
-    {
-        Camera& camera = *cameras[c];
-        camera.ResetProjectionMatrix();
-        const Rectf viewport = camera.GetScreenViewportRect();
-        Matrix4x4f projection = camera.GetProjectionMatrix();
-        ShiftProjectionForTile(projection, camera.GetOrthographic(), i, l, factor, viewport.width, viewport.height);
-        camera.SetProjectionMatrix(projection);
-    }
     RenderCamerasOfManager(0);
     // The frame's overlays and GUI draw over each tile as they do over the
     // frame: the GUI with sRGB writes off.

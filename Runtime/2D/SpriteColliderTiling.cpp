@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -57,20 +58,6 @@ void AddSplitPoint(ColliderPath& path, const Vector2f& p)
     if (!path.empty() && (SqrMagnitude(path.back() - p) <= 1e-10f || SqrMagnitude(path.front() - p) <= 1e-10f))
         return;
     path.push_back(p);
-}
-
-bool Intersect(const Vector2f& a, const Vector2f& b, const Vector2f& c, const Vector2f& d, Vector2f& out)
-{
-    const Vector2f r = b - a, s = d - c;
-    const float cross = r.x * s.y - r.y * s.x;
-    if (std::fabs(cross) <= 0.000001f)
-        return false;
-    const Vector2f ca = c - a;
-    const float t = (ca.x * s.y - ca.y * s.x) / cross;
-    if (t < -0.00001f || t > 1.00001f)
-        return false;
-    out = a + r * t;
-    return true;
 }
 
 struct TilingJob
@@ -155,11 +142,11 @@ void LayoutCell(const TilingJob& job, const SliceCell& cell, const ColliderPaths
                                 if (minimumPoints >= 3)
                                 {
                                     Vector2f hit;
-                                    if (!rightOpen &&
-                                        Intersect(prevInput, p, Vector2f(w, -kInf / 2), Vector2f(w, kInf / 2), hit))
+                                    if (!rightOpen && SegmentLineIntersect2D(prevInput, p, Vector2f(w, -kInf / 2),
+                                                                             Vector2f(w, kInf / 2), hit))
                                         produced[count++] = Vector2f(w, std::min(std::max(hit.y, 0.0f), h));
-                                    if (!topOpen &&
-                                        Intersect(prevInput, p, Vector2f(-kInf / 2, h), Vector2f(kInf / 2, h), hit))
+                                    if (!topOpen && SegmentLineIntersect2D(prevInput, p, Vector2f(-kInf / 2, h),
+                                                                           Vector2f(kInf / 2, h), hit))
                                         produced[count++] = Vector2f(std::min(std::max(hit.x, 0.0f), w), h);
                                 }
                             }
@@ -408,7 +395,7 @@ void SplitOutlineIntoCells(const SpriteTilingInfo& info, const ColliderPaths& ou
             for (int r = std::min(ra, rb) + 1; r <= std::max(ra, rb); ++r)
             {
                 Vector2f hit;
-                if (!Intersect(prev, cur, Vector2f(-1e30f, g.ys[r]), Vector2f(1e30f, g.ys[r]), hit))
+                if (!SegmentLineIntersect2D(prev, cur, Vector2f(-1e30f, g.ys[r]), Vector2f(1e30f, g.ys[r]), hit))
                     continue;
                 for (int c = 3 * (r - 1); c <= 3 * (r - 1) + 5; ++c)
                     crossings[c].push_back(g.Clamp(c, hit));
@@ -416,7 +403,7 @@ void SplitOutlineIntoCells(const SpriteTilingInfo& info, const ColliderPaths& ou
             for (int col = std::min(ca, cb) + 1; col <= std::max(ca, cb); ++col)
             {
                 Vector2f hit;
-                if (!Intersect(prev, cur, Vector2f(g.xs[col], -1e30f), Vector2f(g.xs[col], 1e30f), hit))
+                if (!SegmentLineIntersect2D(prev, cur, Vector2f(g.xs[col], -1e30f), Vector2f(g.xs[col], 1e30f), hit))
                     continue;
                 const int left = col - 1;
                 for (int c : {left, left + 1, left + 3, left + 4, left + 6, left + 7})

@@ -6,6 +6,7 @@
 #include "Runtime/Archive/AssetBundleFileSystem.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -55,21 +56,6 @@ bool EqualsIgnoringCase(const char* a, const char* b, size_t length)
             return false;
     }
     return true;
-}
-
-// ASCII case-insensitive prefix at a path boundary.
-bool StartsWithPath(const core::string& path, const char* prefix)
-{
-    const size_t length = strlen(prefix);
-    if (path.size() < length || !EqualsIgnoringCase(path.c_str(), prefix, length))
-        return false;
-    return prefix[length - 1] == '/' || path.size() == length || path[length] == '/';
-}
-
-bool EndsWithIgnoringCase(const core::string& text, const char* suffix)
-{
-    const size_t length = strlen(suffix);
-    return text.size() >= length && EqualsIgnoringCase(text.c_str() + text.size() - length, suffix, length);
 }
 
 const char* NameOf(const AssetBundle& bundle)
@@ -354,11 +340,7 @@ AssetBundle* AssetBundleManager::FindSceneBundle(const core::string& name, core:
         }
         return it->second;
     }
-    core::string path = name;
-    if (!StartsWithPath(path, "Assets/"))
-        path = core::string("Assets/") + path;
-    if (!EndsWithIgnoringCase(path, ".dazaz"))
-        path += ".dazaz";
+    const core::string path = ConvertSceneNameToPath(name);
     auto it = m_BundlesByScenePath.find(std::string(path.c_str()));
     if (it == m_BundlesByScenePath.end())
         return nullptr;

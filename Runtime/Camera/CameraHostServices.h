@@ -19,6 +19,9 @@ struct CameraHostServices
     // The scripting side's pre-render and post-render events of a camera.
     void (*raisePreRender)(Camera& camera) = nullptr;
     void (*raisePostRender)(Camera& camera) = nullptr;
+    // The frame loop's preparation of a camera rendered from script (the
+    // canvases placed and updated for it); null prepares nothing.
+    void (*prepareScriptRender)() = nullptr;
     // The current quality level's billboards-face-camera-position setting.
     bool (*billboardsFaceCameraPosition)() = nullptr;
 };

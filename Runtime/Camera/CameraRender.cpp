@@ -756,7 +756,11 @@ void Camera::StandaloneRender(int renderFlags, Shader* replacement, const char* 
     m_IsRenderingFromScript = true;
     PrepareCamerasForRendering();
     if (m_CameraType != kCameraTypePreview)
+    {
+        if (void (*prepare)() = GetCameraHostServices().prepareScriptRender)
+            prepare();
         GetGlobalCallbacks().beforeScriptCameraRender.Invoke(this);
+    }
     ShaderPassContext& context = ShaderPassContext::GetGlobal();
     CameraRenderingState saved;
     const bool restore = (renderFlags & kRenderFlagDontRestoreState) == 0;

@@ -172,7 +172,7 @@ void CompleteUserAuthorization()
         return;
     operation->MarkDone();
     // A coroutine waiting on the request resumes.
-    operation->InvokeCompletion();
+    operation->InvokeCoroutine();
     gPendingAuthorization = nullptr;
     // The pending slot held one reference.
     operation->Release();

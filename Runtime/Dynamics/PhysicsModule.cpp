@@ -165,6 +165,36 @@ void PhysicsModule::GetCollidersInChildren(GameObject& gameObject, bool includeI
     }
 }
 
+void PhysicsModule::SetRigidbodyState(Rigidbody& body, const RigidbodyState& state)
+{
+    const float* p = state.position;
+    const float* q = state.rotation;
+    body.SetPosition(Vector3f(p[0], p[1], p[2]));
+    body.SetRotation(Quaternionf(q[0], q[1], q[2], q[3]));
+    body.SetVelocity(Vector3f(state.velocity[0], state.velocity[1], state.velocity[2]));
+    body.SetAngularVelocity(Vector3f(state.angularVelocity[0], state.angularVelocity[1], state.angularVelocity[2]));
+}
+
+bool PhysicsModule::GetRigidbodyState(Rigidbody& body, RigidbodyState& state)
+{
+    using namespace PhysicsModuleDetail;
+    Store(body.GetPosition(), state.position);
+    Store(body.GetRotation(), state.rotation);
+    Store(body.GetVelocity(), state.velocity);
+    Store(body.GetAngularVelocity(), state.angularVelocity);
+    return true;
+}
+
+void PhysicsModule::GetRigidbodyVelocity(Rigidbody& body, float velocity[3])
+{
+    PhysicsModuleDetail::Store(body.GetVelocity(), velocity);
+}
+
+bool PhysicsModule::GetRigidbodyIsKinematic(Rigidbody& body)
+{
+    return body.GetIsKinematic();
+}
+
 void PhysicsModule::GetGravity(float gravity[3])
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();

@@ -15,6 +15,12 @@ public:
     bool GetColliderShapeDescription(Object* collider, ColliderShapeDescription& description) override;
     void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
                                 dynamic_array<Collider*>& colliders) override;
+    // Rigid-body state through the body's own setters and getters (the
+    // actor's pose and velocities).
+    void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) override;
+    bool GetRigidbodyState(Rigidbody& body, RigidbodyState& state) override;
+    void GetRigidbodyVelocity(Rigidbody& body, float velocity[3]) override;
+    bool GetRigidbodyIsKinematic(Rigidbody& body) override;
     void GetGravity(float gravity[3]) override;
     void SetCapsuleHeight(CapsuleCollider& collider, float height) override;
     bool IsColliderEnabled(Collider& collider) override;

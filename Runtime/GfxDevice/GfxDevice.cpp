@@ -22,6 +22,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/threads/SpinLock.h"
 
 // The block is the one shader lookups read: same counts, same layout.
 static_assert(BuiltinShaderParamValues::kVectorCount == BuiltinShaderParamNames::kVectorCount &&
@@ -51,22 +52,23 @@ std::thread::id gRealGfxDeviceOwner;
 int gActiveThreadingMode = 0;
 
 // TextureID -> native texture. The lock word counts readers; -15 means the
-// writer holds it.
+// writer holds it. Waiters spin with the processor's yield hint: lookups
+// run per draw and writers are rare.
 std::atomic<int> gTextureMapLock{0};
 std::unordered_map<UInt32, std::intptr_t>* gTextureIdMap = nullptr;
 
-struct ScopedSpinLock
+struct TextureMapWriteLock
 {
-    ScopedSpinLock()
+    TextureMapWriteLock()
     {
         int expected = 0;
         while (!gTextureMapLock.compare_exchange_weak(expected, -15, std::memory_order_acquire))
         {
             expected = 0;
-            std::this_thread::yield();
+            YieldProcessor();
         }
     }
-    ~ScopedSpinLock() { gTextureMapLock.store(0, std::memory_order_release); }
+    ~TextureMapWriteLock() { gTextureMapLock.store(0, std::memory_order_release); }
 };
 
 struct ScopedReadLock
@@ -78,7 +80,7 @@ struct ScopedReadLock
         {
             if (current < 0)
             {
-                std::this_thread::yield();
+                YieldProcessor();
                 current = gTextureMapLock.load(std::memory_order_relaxed);
                 continue;
             }
@@ -92,7 +94,7 @@ struct ScopedReadLock
 
 void CreateTextureIdMap()
 {
-    ScopedSpinLock lock;
+    TextureMapWriteLock lock;
     if (!gTextureIdMap)
     {
         gTextureIdMap = new std::unordered_map<UInt32, std::intptr_t>();
@@ -102,7 +104,7 @@ void CreateTextureIdMap()
 
 void DestroyTextureIdMap()
 {
-    ScopedSpinLock lock;
+    TextureMapWriteLock lock;
     delete gTextureIdMap;
     gTextureIdMap = nullptr;
 }
@@ -118,14 +120,14 @@ std::intptr_t FindNativeTexture(TextureID id)
 
 void SetNativeTexture(TextureID id, std::intptr_t native)
 {
-    ScopedSpinLock lock;
+    TextureMapWriteLock lock;
     if (gTextureIdMap)
         (*gTextureIdMap)[id.m_ID] = native;
 }
 
 std::intptr_t RemoveNativeTexture(TextureID id)
 {
-    ScopedSpinLock lock;
+    TextureMapWriteLock lock;
     if (!gTextureIdMap)
         return 0;
     auto it = gTextureIdMap->find(id.m_ID);
@@ -140,7 +142,7 @@ void ClearNativeTextures(void (*release)(std::intptr_t native, void* user), void
 {
     std::unordered_map<UInt32, std::intptr_t> taken;
     {
-        ScopedSpinLock lock;
+        TextureMapWriteLock lock;
         if (gTextureIdMap)
             taken.swap(*gTextureIdMap);
     }
@@ -537,14 +539,14 @@ ComputeBufferID GfxDevice::CreateComputeBufferID()
 
 void GfxDevice::RegisterNativeTexture(TextureID texture, std::intptr_t nativeTex, TextureDimension)
 {
-    ScopedSpinLock lock;
+    TextureMapWriteLock lock;
     if (gTextureIdMap)
         gTextureIdMap->emplace(texture.m_ID, nativeTex);
 }
 
 void GfxDevice::UnregisterNativeTexture(TextureID texture)
 {
-    ScopedSpinLock lock;
+    TextureMapWriteLock lock;
     if (gTextureIdMap)
         gTextureIdMap->erase(texture.m_ID);
 }

@@ -133,8 +133,7 @@ GfxDevice* InitializeGfxDevice(int extra)
     if (!(extra & kGfxCreateSecondary))
         GetGlobalCallbacks().beforeGfxDeviceCreated.Invoke();
 
-    const bool interactive = !HasCommandLineOption("batchmode") && !HasCommandLineOption("runTests") &&
-                             !HasCommandLineOption("runEditorTests") && !HasCommandLineOption("automated");
+    const bool interactive = IsInteractiveRun();
     const int renderer = RendererFromShellApi(GetGfxShellServices().getSelectedGraphicsApi());
     const int flags = ComputeGfxDeviceCreationFlags(gRequestedMode, GetProcessorCount(), interactive, renderer, extra);
     GfxDevice* device = CreateGfxDeviceForRenderer(renderer, flags);

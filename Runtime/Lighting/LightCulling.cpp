@@ -287,19 +287,7 @@ void AddDirectionalLights(SharedLightData* const* lights, int count, CameraLight
 
 void GetSpotLightCorners(const SharedLightData& light, Vector3f corners[5])
 {
-    const Matrix4x4f& m = light.m_LocalToWorld;
-    const Vector3f position = m.GetPosition();
-    const Vector3f right = NormalizeSafe(m.GetAxisX());
-    const Vector3f up = NormalizeSafe(m.GetAxisY());
-    const Vector3f forward = NormalizeSafe(m.GetAxisZ());
-    const float range = GetLightRange(light);
-    const float half = range / light.m_CotanHalfSpotAngle;
-    const Vector3f centre = position + forward * range;
-    corners[0] = position;
-    corners[1] = centre - right * half - up * half;
-    corners[2] = centre + right * half - up * half;
-    corners[3] = centre + right * half + up * half;
-    corners[4] = centre - right * half + up * half;
+    PyramidCorners(light.m_LocalToWorld, GetLightRange(light), light.m_CotanHalfSpotAngle, corners);
 }
 
 UInt32 ComputeLightScreenRects(const LightCullCameraInputs& camera, const SharedLightData& light, Rectf rects[2])

@@ -12,6 +12,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/core/utilities/EngineVersion.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
@@ -277,10 +278,12 @@ core::string ConvertSceneNameToPath(const core::string& name)
 {
     const std::string_view text(name);
     core::string path(kMemString);
-    if (!StartsWith(text, kAssetsFolder))
+    // Both tests ignore ASCII case ("assets/Level" already has its folder);
+    // the folder ends with '/', so a match always ends at a path boundary.
+    if (!BeginsWithCaseInsensitive(name.c_str(), kAssetsFolder.data()))
         path.append(kAssetsFolder.data(), kAssetsFolder.size());
     path.append(text.data(), text.size());
-    if (!EndsWith(text, kSceneExtension))
+    if (!EndsWithCaseInsensitive(text.data(), text.size(), kSceneExtension.data(), kSceneExtension.size()))
         path.append(kSceneExtension.data(), kSceneExtension.size());
     return path;
 }

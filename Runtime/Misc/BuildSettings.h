@@ -110,7 +110,7 @@ BuildSettings& GetBuildSettings();
 BuildSettings* GetBuildSettingsPointer();
 
 // "Assets/" in front unless the name starts with it, ".dazaz" appended
-// unless it ends with it.
+// unless it ends with it (both ignoring ASCII case).
 core::string ConvertSceneNameToPath(const core::string& name);
 
 // Ends the process when incompatible settings are read (std::exit by

@@ -162,7 +162,7 @@ int DazazWebRequestProto::Begin()
         if (DazazWebRequestAsyncOperation* operation = m_PendingOperation)
         {
             m_PendingOperation = nullptr;
-            operation->InvokeCompletion();
+            operation->InvokeCoroutine();
         }
         return kWebErrorOK;
     }
@@ -357,7 +357,7 @@ void DazazWebRequestProto::StageComplete(DazazWebRequestProto& request)
 void DazazWebRequestProto::NotifyOperationOnMainThread(void* data)
 {
     auto* operation = static_cast<DazazWebRequestAsyncOperation*>(data);
-    operation->InvokeCompletion();
+    operation->InvokeCoroutine();
     operation->Release();
 }
 

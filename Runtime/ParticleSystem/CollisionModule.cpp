@@ -11,28 +11,18 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IPhysics2D.h"
 #include "Runtime/math/Quaternionf.h"
+#include "Runtime/math/Vector3f.h"
 
 namespace particle_collision_detail
 {
 constexpr float kDeadAge = 100.00001f;
 
-// Normalises n, scaling distance by the same factor; components of at most
-// 0.00001 count as zero and an all-zero normal becomes up with factor 0.
+// Normalises n robustly, scaling distance by the same factor (0 for an
+// all-zero normal, which becomes up).
 void NormalizePlane(Vector3f& n, float& distance)
 {
-    Vector3f c = n;
-    for (int a = 0; a < 3; ++a)
-        if (std::fabs(c[a]) <= 0.00001f)
-            c[a] = 0.0f;
-    const float length = Magnitude(c);
-    if (length == 0.0f)
-    {
-        n = Vector3f(0, 1, 0);
-        distance = 0.0f;
-        return;
-    }
-    const float inverse = 1.0f / length;
-    n = c * inverse;
+    float inverse;
+    n = NormalizeRobust(n, inverse);
     distance *= inverse;
 }
 

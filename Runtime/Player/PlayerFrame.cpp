@@ -11,6 +11,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoopSlots.h"
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
 
@@ -137,12 +138,6 @@ void RendererFrameStartHook()
 void UpdatePreloadingHook()
 {
     GetPreloadManager().UpdatePreloading();
-}
-
-void DeliverApplicationEventsHook()
-{
-    if (void (*deliver)() = GetPlayerShellServices().deliverApplicationEvents)
-        deliver();
 }
 
 // The camera module's per-frame update before rendering.
@@ -319,7 +314,7 @@ void InstallPlayerFrameHooks()
         {PlayerLoopSlot::UpdatePreloading, &UpdatePreloadingHook},
         {PlayerLoopSlot::RendererFrameStart, &RendererFrameStartHook},
         {PlayerLoopSlot::SendMouseEvents, &SendMouseEventsHook},
-        {PlayerLoopSlot::DeliverDeferredShellEvents, &DeliverApplicationEventsHook},
+        {PlayerLoopSlot::DeliverDeferredShellEvents, &DeliverDeferredShellEventsHook},
         {PlayerLoopSlot::CameraManagerUpdate, &CameraManagerUpdateHook},
         {PlayerLoopSlot::DeliverQueuedScriptMessages, &DeliverQueuedScriptMessagesHook},
         {PlayerLoopSlot::PlayerRender, &PlayerRenderHook},

@@ -26,8 +26,6 @@ struct PlayerShellServices
     // The application delegate learns the new target frame rate.
     void (*framerateChanged)(int framesPerSecond) = nullptr;
     void (*synchronizePlayerPrefs)() = nullptr;
-    // Deferred activation, pause and resume events.
-    void (*deliverApplicationEvents)() = nullptr;
     // True while a deferred pause or resume event waits for delivery.
     bool (*hasPendingPauseEvent)() = nullptr;
     void (*deliverQueuedScriptMessages)() = nullptr;

@@ -8,10 +8,10 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/object/SharedAssetType.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/IDCollectorFunctor.h"
 
@@ -23,19 +23,11 @@ namespace
 {
 SceneLoadTimingCallbacks gSceneLoadTimingCallbacks;
 
-// Assets that are not part of the scene's wake-up even when they sit in the
-// level file.
+// Assets are not part of the scene's wake-up even when they sit in the level
+// file.
 bool IsSceneObjectType(const TypeRecord* type)
 {
-    static const TypeRecord* const kAssetTypes[] = {ENGINE_CLASS_RECORD(Material), ENGINE_CLASS_RECORD(Sprite),
-                                                    ENGINE_CLASS_RECORD(AnimationClip), ENGINE_CLASS_RECORD(Texture),
-                                                    ENGINE_CLASS_RECORD(Mesh)};
-    for (const TypeRecord* asset : kAssetTypes)
-    {
-        if (type->IsDerivedFrom(asset))
-            return false;
-    }
-    return true;
+    return !IsSharedAssetType(type);
 }
 } // namespace
 

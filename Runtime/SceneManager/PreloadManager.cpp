@@ -169,6 +169,15 @@ void Sleep(double seconds)
     else
         Thread::Sleep(seconds);
 }
+
+// The waiting loops' 10 ms pause.
+void SleepTenMilliseconds()
+{
+    if (gSleep != nullptr)
+        gSleep(static_cast<double>(0.01f));
+    else
+        ::SleepTenMilliseconds();
+}
 } // namespace preload_manager_hooks
 
 void PreloadManager::SetSleepForTests(void (*sleep)(double seconds))
@@ -236,7 +245,7 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
                              static_cast<float>(PreloadTicksToMilliseconds(operation->m_IntegrationTime)),
                              static_cast<float>(PreloadTicksToMilliseconds(ElapsedTicks(operation->m_StartTime))));
     operation->SetState(PreloadManagerOperation::kDone);
-    operation->InvokeCompletion();
+    operation->InvokeCoroutine();
     operation->Release();
     return true;
 }
@@ -281,7 +290,7 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
         // (a blocking scene load would otherwise hold its caller 11 ms more).
         if (!IsLoadingOrQueued())
             break;
-        preload_manager_hooks::Sleep(0.01);
+        preload_manager_hooks::SleepTenMilliseconds();
         preload_manager_hooks::Sleep(0.001);
     }
     SetThreadPriority(priority);
@@ -301,7 +310,7 @@ void PreloadManager::Stop()
         if (!m_Thread.IsRunning() && !integrating)
             break;
         UpdatePreloadingSingleStep(kStepSynchronous, 0x7FFFFFFF);
-        preload_manager_hooks::Sleep(0.01);
+        preload_manager_hooks::SleepTenMilliseconds();
     }
     m_Thread.WaitForExit(false);
     m_WorkSemaphore.Create();
@@ -313,7 +322,7 @@ void PreloadManager::Stop()
     }
     for (PreloadManagerOperation* operation : left)
     {
-        operation->CancelCompletion();
+        operation->CleanupCoroutine();
         operation->Release();
     }
 }

@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
@@ -409,6 +410,43 @@ TEST(SupersizedScreenshots, AFailedCaptureOrWriteLogsOneErrorAndDropsTheRequest)
         EXPECT_EQ(c.expected, log.messages[0].text);
         EXPECT_EQ(kLogTypeError, log.messages[0].type);
     }
+    StopObjectWorld();
+}
+namespace display_shell_without_gl_tests
+{
+std::vector<int> gCanvasSlots;
+template <int Slot> void RecordCanvasSlot()
+{
+    gCanvasSlots.push_back(Slot);
+}
+} // namespace display_shell_without_gl_tests
+
+// Each tile runs the player's before-render hooks: the canvas slots 111 and
+// 112, then 114 and 113.
+TEST(SupersizedScreenshots, EveryTileRunsTheCanvasHooksBeforeItsCameras)
+{
+    using namespace display_shell_without_gl_tests;
+    StartObjectWorld([](TypeRegistry&) {});
+    const PlayerLoopHooks saved = GetPlayerLoopHooks();
+    PlayerLoopHook* slots = GetPlayerLoopHooks().slots;
+    slots[111] = &RecordCanvasSlot<111>;
+    slots[112] = &RecordCanvasSlot<112>;
+    slots[113] = &RecordCanvasSlot<113>;
+    slots[114] = &RecordCanvasSlot<114>;
+    gCanvasSlots.clear();
+    TempFolder folder;
+    ScreenshotQueue::Request(folder.path() + "/shot.png", 2);
+    CaptureQueuedScreenshot(4, 2,
+                            [](unsigned char* rgba, int width, int height)
+                            {
+                                std::fill(rgba, rgba + width * height * 4, 0x80);
+                                return true;
+                            });
+    GetPlayerLoopHooks() = saved;
+    std::vector<int> expected;
+    for (int tile = 0; tile < 4; ++tile)
+        expected.insert(expected.end(), {111, 112, 114, 113});
+    EXPECT_EQ(expected, gCanvasSlots);
     StopObjectWorld();
 }
 // The stored screenshot is 24-bit RGB: whatever alpha the back buffer holds

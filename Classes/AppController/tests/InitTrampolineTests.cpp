@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "platform/ios/NSLog.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/UIView.h"
 #include "platform/ios/iPhoneInput.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TouchFeed.h"
 
 namespace
@@ -73,4 +82,46 @@ TEST(ProgramFeaturesTest, RegistrationEnablesTheShellFeatures)
     RegisterProgramFeatures();
     EXPECT_TRUE(IsGyroscopeFeatureEnabled());
     EXPECT_TRUE(IsStylusDataFeatureEnabled());
+}
+
+namespace init_trampoline_tests
+{
+// Runs the trampoline with standard output on the given descriptor, prints
+// one console line and answers whether the system log received it.
+bool ConsoleLineReachesSystemLog(int descriptor)
+{
+    std::fflush(stdout);
+    const int saved = dup(fileno(stdout));
+    dup2(descriptor, fileno(stdout));
+    SetConsoleHook(nullptr);
+    NSLogClear();
+    InitTrampoline();
+    PrintToConsole("console line %d\n", 7);
+    std::fflush(stdout);
+    dup2(saved, fileno(stdout));
+    close(saved);
+    SetConsoleHook(nullptr);
+    const std::vector<std::string> lines = NSLogLines();
+    NSLogClear();
+    return std::find(lines.begin(), lines.end(), "console line 7") != lines.end();
+}
+} // namespace init_trampoline_tests
+
+// Output that is not a file (here a pipe) gets the system-log console hook;
+// output into a file does not.
+TEST(InitTrampoline, ConsoleLinesReachTheSystemLogOnlyWhenOutputIsNoFile)
+{
+    using namespace init_trampoline_tests;
+    int pipeEnds[2];
+    ASSERT_EQ(0, pipe(pipeEnds));
+    EXPECT_TRUE(ConsoleLineReachesSystemLog(pipeEnds[1]));
+    close(pipeEnds[1]);
+    close(pipeEnds[0]);
+
+    TempFolder folder;
+    const std::string path = folder.path() + "/out.txt";
+    const int file = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    EXPECT_FALSE(ConsoleLineReachesSystemLog(file));
+    close(file);
 }

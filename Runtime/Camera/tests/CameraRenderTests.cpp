@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "tests/support/LogCapture.h"
@@ -203,6 +204,26 @@ TEST_F(CameraRenderTest, ScriptRenderWithReplacementShaderSkipsCallbacksAndGUILa
     EXPECT_EQ((std::vector<std::string>{"pre", "post"}), RenderProbe::events);
     EXPECT_EQ(1u, Count("gui"));
     Object::Delete(replacement);
+}
+
+TEST_F(CameraRenderTest, ScriptRenderRunsTheFrameLoopsPreparationBeforeItsCallbacksExceptForPreviews)
+{
+    Camera* camera = MakeCamera("Main");
+    static std::vector<std::string> order;
+    order.clear();
+    GetCameraHostServices().prepareScriptRender = [] { order.push_back("prepare"); };
+    void (*callback)(Camera*) = [](Camera* c) { order.push_back("callback " + std::string(c->GetName())); };
+    GetGlobalCallbacks().beforeScriptCameraRender.Register(callback);
+
+    camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"prepare", "callback Main"}), order);
+    camera->SetCameraType(Camera::kCameraTypePreview);
+    camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+    EXPECT_EQ(2u, order.size()) << "a preview camera prepares nothing";
+    EXPECT_EQ(2u, Count("render Main"));
+
+    GetGlobalCallbacks().beforeScriptCameraRender.Unregister(callback);
+    GetCameraHostServices().prepareScriptRender = nullptr;
 }
 
 TEST_F(CameraRenderTest, ScriptRenderRestoresTheCurrentCameraUnlessToldNotTo)

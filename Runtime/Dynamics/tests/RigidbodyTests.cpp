@@ -2,6 +2,7 @@
 // forces, constraints, poses and the checks on script input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/tests/PhysicsFileAccess.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
+#include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
@@ -75,6 +77,46 @@ TEST_F(RigidbodyTest, ColliderOnTheBodyOrBelowItSitsOnTheBodysActorAndLeavesWith
     ASSERT_NE(nullptr, own->GetShape());
     EXPECT_EQ(nullptr, own->GetAttachedRigidbody());
     EXPECT_EQ(nullptr, sphere->GetAttachedRigidbody());
+}
+
+TEST_F(RigidbodyTest, ModuleInterfaceCarriesABodysStateVelocityAndKinematicFlag)
+{
+    // As network views, audio sources and particle systems reach a body:
+    // through the registered physics module.
+    IPhysics* physics = GetPhysicsModule();
+    ASSERT_NE(nullptr, physics);
+    Rigidbody* body = AddBody(Vector3f(1, 2, 3));
+    // The body's own setters apply: a frozen x position keeps x velocity 0.
+    body->SetConstraints(kFreezePositionX);
+
+    RigidbodyState in;
+    const float s = std::sqrt(0.5f);
+    const float position[3] = {4, 5, 6}, rotation[4] = {0, s, 0, s}, velocity[3] = {1, 2, 0}, angular[3] = {0, 3, 0};
+    std::copy(position, position + 3, in.position);
+    std::copy(rotation, rotation + 4, in.rotation);
+    std::copy(velocity, velocity + 3, in.velocity);
+    std::copy(angular, angular + 3, in.angularVelocity);
+    physics->SetRigidbodyState(*body, in);
+
+    RigidbodyState out;
+    ASSERT_TRUE(physics->GetRigidbodyState(*body, out));
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(position[i], out.position[i], 1e-5f) << i;
+        EXPECT_NEAR(angular[i], out.angularVelocity[i], 1e-5f) << i;
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(rotation[i], out.rotation[i], 1e-5f) << i;
+    EXPECT_EQ(0.0f, out.velocity[0]);
+    EXPECT_NEAR(2.0f, out.velocity[1], 1e-5f);
+    EXPECT_EQ(Vector3f(4, 5, 6), body->GetPosition());
+
+    float v[3] = {9, 9, 9};
+    physics->GetRigidbodyVelocity(*body, v);
+    EXPECT_EQ(Vector3f(0, 2, 0), Vector3f(v[0], v[1], v[2]));
+    EXPECT_FALSE(physics->GetRigidbodyIsKinematic(*body));
+    body->SetIsKinematic(true);
+    EXPECT_TRUE(physics->GetRigidbodyIsKinematic(*body));
 }
 
 TEST_F(RigidbodyTest, DynamicBodyFallsUnderGravityAndKeepsItsDamping)

@@ -193,7 +193,7 @@ void GfxDeviceClient::WriteDataBlock(const void* data, UInt32 size, bool byAddre
         MarkNotReusable();
         WritePtr(S(), data);
     }
-    else if (m_RecordingDepth == 0 && size > 0)
+    else if (m_RecordingDepth == 0 && size > S().GetMaxDirectWriteSize())
     {
         S().WriteStreamingData(data, size, 4, kGfxLargeBlockChunk);
     }

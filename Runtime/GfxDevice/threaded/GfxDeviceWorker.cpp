@@ -173,7 +173,7 @@ const UInt8* GfxDeviceWorker::ReadDataBlock(ThreadedStreamBuffer& stream, UInt32
         stream.ReadReleaseData();
         return data;
     }
-    if (size > 0 && m_ReplayDepth == 0)
+    if (size > stream.GetMaxDirectWriteSize() && m_ReplayDepth == 0)
     {
         m_Scratch.resize_uninitialized(size);
         stream.ReadStreamingData(m_Scratch.data(), size, 4, kGfxLargeBlockChunk);

@@ -12,6 +12,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/math/PackRGB9E5.h"
 
 namespace imagepixelaccess
 {
@@ -307,7 +308,7 @@ bool Encode(UInt8* p, TextureFormat format, const ColorRGBA& c)
     }
     case 22:
     {
-        const UInt32 packed = EncodeRGB9E5(c.r, c.g, c.b);
+        const UInt32 packed = PackRGB9E5(c.r, c.g, c.b);
         std::memcpy(p, &packed, 4);
         return true;
     }
@@ -692,26 +693,6 @@ bool SetImagePixels(UInt8* data, int width, int height, TextureFormat format, in
             Encode(row + size_t(i) * bpp, format, source[size_t(j) * rectWidth + i]);
     }
     return true;
-}
-
-UInt32 EncodeRGB9E5(float r, float g, float b)
-{
-    const float kMax = 65408.0f; // (2^9 - 1) / 2^9 x 2^16
-    auto clampChannel = [&](float v) { return v > 0.0f ? std::min(v, kMax) : 0.0f; };
-    r = clampChannel(r);
-    g = clampChannel(g);
-    b = clampChannel(b);
-    const float maxChannel = std::max(r, std::max(g, b));
-    int exponent = std::max(-16, int(std::floor(std::log2(std::max(maxChannel, 1e-30f))))) + 1 + 15;
-    exponent = std::max(exponent, 0);
-    float denominator = std::ldexp(1.0f, exponent - 24);
-    if (int(std::floor(maxChannel / denominator + 0.5f)) == 512)
-    {
-        ++exponent;
-        denominator *= 2.0f;
-    }
-    auto field = [&](float v) { return UInt32(std::min(511, int(std::floor(v / denominator + 0.5f)))); };
-    return field(r) | (field(g) << 9) | (field(b) << 18) | (UInt32(exponent) << 27);
 }
 
 void DecodeRGB9E5(UInt32 packed, float& r, float& g, float& b)

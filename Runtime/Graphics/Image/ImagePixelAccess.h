@@ -50,5 +50,4 @@ bool DecompressImageRegion(const UInt8* data, int width, int height, TextureForm
 bool DecompressTextureBlocks(const UInt8* data, int width, int height, TextureFormat format, UInt8* rgbaOutput);
 
 // Shared-exponent RGB (9 bits each, 5-bit exponent).
-UInt32 EncodeRGB9E5(float r, float g, float b);
 void DecodeRGB9E5(UInt32 packed, float& r, float& g, float& b);

@@ -110,10 +110,11 @@ void ScreenManager::ApplyAutorotationSettings()
     const PlayerSettings* settings = GetPlayerSettingsPointer();
     if (settings == nullptr)
         return;
-    SetAllowedOrientation(kOrientationMaskPortrait, settings->allowedAutorotateToPortrait);
-    SetAllowedOrientation(kOrientationMaskPortraitUpsideDown, settings->allowedAutorotateToPortraitUpsideDown);
-    SetAllowedOrientation(kOrientationMaskLandscapeRight, settings->allowedAutorotateToLandscapeRight);
-    SetAllowedOrientation(kOrientationMaskLandscapeLeft, settings->allowedAutorotateToLandscapeLeft);
+    // The settings' orientation indices 0 to 3, in their order.
+    SetAllowedOrientation(kOrientationMaskPortrait, settings->IsOrientationAllowed(0));
+    SetAllowedOrientation(kOrientationMaskPortraitUpsideDown, settings->IsOrientationAllowed(1));
+    SetAllowedOrientation(kOrientationMaskLandscapeRight, settings->IsOrientationAllowed(2));
+    SetAllowedOrientation(kOrientationMaskLandscapeLeft, settings->IsOrientationAllowed(3));
 }
 
 void ScreenManager::SetDefaultOrientation(int setting)

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/tests/ForwardLightingTestSupport.h"
@@ -80,6 +82,38 @@ TEST_F(ForwardLightingTest, CullingSortsLightsIntoVisibleFadedAndDropped)
     EXPECT_EQ(2, half->GetRefCount());
     list.Clear();
     EXPECT_EQ(1, half->GetRefCount());
+}
+
+TEST_F(ForwardLightingTest, ScaledSpotLightBoundsFollowTheVolumeItsTransformDraws)
+{
+    // A spot light twice its size: the pyramid it is drawn with (its matrix
+    // times the range and half-width scale) reaches twice the range, and so
+    // must its bounds.
+    const LightCullCameraInputs camera = MakeCamera();
+    SharedLightData* spot = MakeLight(kLightSpot, Vector3f(0, 0, 0), 5.0f);
+    Matrix4x4f aim;
+    aim.SetScale(Vector3f(-2, 2, -2));
+    Matrix4x4f move;
+    move.SetTranslate(Vector3f(1, 0, -20));
+    spot->m_LocalToWorld = move * aim;
+    Matrix4x4f::Invert(spot->m_LocalToWorld, spot->m_WorldToLocal);
+    spot->Precalc();
+
+    CullCameraLights(camera, lights, list);
+    ASSERT_EQ(1u, list.records.size());
+    const CameraLightRecord& record = list.records[0];
+    const float half = 5.0f / spot->m_CotanHalfSpotAngle;
+    const Vector3f farCorner = spot->m_LocalToWorld.MultiplyPoint3(Vector3f(half, half, 5.0f));
+    const Vector3f nearCorner = spot->m_LocalToWorld.MultiplyPoint3(Vector3f(-half, -half, 5.0f));
+    const Vector3f lo(std::min(farCorner.x, nearCorner.x), std::min(farCorner.y, nearCorner.y), -30.0f);
+    const Vector3f hi(std::max(farCorner.x, nearCorner.x), std::max(farCorner.y, nearCorner.y), -20.0f);
+    EXPECT_NEAR(-30.0f, farCorner.z, 1e-4f);
+    EXPECT_NEAR(lo.x, record.bounds.GetMin().x, 1e-4f);
+    EXPECT_NEAR(hi.x, record.bounds.GetMax().x, 1e-4f);
+    EXPECT_NEAR(lo.y, record.bounds.GetMin().y, 1e-4f);
+    EXPECT_NEAR(hi.y, record.bounds.GetMax().y, 1e-4f);
+    EXPECT_NEAR(lo.z, record.bounds.GetMin().z, 1e-4f);
+    EXPECT_NEAR(hi.z, record.bounds.GetMax().z, 1e-4f);
 }
 
 TEST_F(ForwardLightingTest, CullingPicksTheMainLightAndCoversTheViewFromInside)

@@ -193,6 +193,10 @@ TEST_F(BuildSettingsTest, ScenePathsLevelNamesAndPathConversion)
         {"Assets/Main", "Assets/Main.dazaz"},
         {"Sub/Main.dazaz", "Assets/Sub/Main.dazaz"},
         {"", "Assets/.dazaz"},
+        // The folder and the extension are recognised in any ASCII case.
+        {"assets/Main", "assets/Main.dazaz"},
+        {"ASSETS/Sub/Main.DAZAZ", "ASSETS/Sub/Main.DAZAZ"},
+        {"AssetsMain", "Assets/AssetsMain.dazaz"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.path, ConvertSceneNameToPath(core::string(c.name)).c_str()) << c.name;

@@ -14,6 +14,8 @@
 #include "Runtime/Player/tests/RecordingGfxDevice.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/ScriptMessageQueue.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "tests/support/LogCapture.h"
 
@@ -367,6 +369,27 @@ TEST_F(PlayerFrameTest, BatchFramesNeverRender)
         slots[94]();
     }
     EXPECT_TRUE(device.calls.empty());
+}
+
+TEST_F(PlayerFrameTest, SlotTwentyNineDeliversTheShellsDeferredEventsOnce)
+{
+    const ScriptMessageServices saved = GetScriptMessageServices();
+    ScriptMessageServices services;
+    services.sendApplicationPauseToAll = [](bool paused)
+    { PlayerFrameTest::gEvents.push_back(paused ? "pause" : "resume"); };
+    services.notifyDisplayListChanged = []() { PlayerFrameTest::gEvents.push_back("displays"); };
+    SetScriptMessageServices(services);
+    RaiseApplicationResumed();
+    RaiseApplicationPaused();
+    RaiseDisplayListChanged();
+
+    PlayerLoopHook* slots = InstalledSlots();
+    ASSERT_NE(nullptr, slots[29]);
+    slots[29]();
+    slots[29]();
+    SetScriptMessageServices(saved);
+    EXPECT_EQ((std::vector<std::string>{"displays", "pause", "resume"}), gEvents);
+    EXPECT_FALSE(IsApplicationPausePending());
 }
 
 TEST_F(PlayerFrameTest, NestedCanvasHooksRunInTheirOrderAndEmptySlotsAreSkipped)

@@ -11,7 +11,7 @@ AsyncOperation::AsyncOperation() : m_Completion(nullptr), m_Cleanup(nullptr), m_
 // run CleanupCoroutine itself gets it here; one that did has nothing left.
 AsyncOperation::~AsyncOperation()
 {
-    CancelCompletion();
+    CleanupCoroutine();
 }
 
 void* AsyncOperation::operator new(size_t size)

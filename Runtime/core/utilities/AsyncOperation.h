@@ -8,7 +8,7 @@ class Object;
 // The reference-counted base of every operation that completes over time
 // (scene, resource and asset-bundle loads, web requests, permission
 // requests). It carries the completion callback the scripting layer
-// attaches; the owner that finishes the operation calls InvokeCompletion on
+// attaches; the owner that finishes the operation calls InvokeCoroutine on
 // the main thread and then Release.
 class AsyncOperation : public ThreadSharedObject
 {
