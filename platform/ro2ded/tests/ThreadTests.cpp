@@ -97,6 +97,7 @@ public:
                 record.terminating = args->get_IsTerminating();
                 record.thread = std::this_thread::get_id();
                 ++record.calls;
+                raised->Set();
                 if (raiseInHandler)
                     ro2ded::RaiseInvalidOperationException("thrown by the handler");
             });
@@ -107,6 +108,8 @@ public:
     EscapeSubscription& operator=(const EscapeSubscription&) = delete;
 
     EscapeRecord record;
+    // Set by each event, for escapes on threads nobody joins.
+    ManualResetEvent* raised = ro2ded::New<ManualResetEvent>(false);
 
 private:
     System::UnhandledExceptionEventHandler* m_Handler = nullptr;
@@ -148,6 +151,19 @@ TEST(Threads, AnEscapingExceptionRaisesTheDomainsUnhandledExceptionEvent)
     ASSERT_NE(nullptr, itemException);
     EXPECT_EQ("escaped the item", itemException->get_Message()->ToUtf8());
     EXPECT_FALSE(log.Contains("escaped the item"));
+
+    // The completion callback of an asynchronous call runs on the call's
+    // thread, which nobody waits for.
+    subscription.record = EscapeRecord();
+    subscription.raised->Reset();
+    auto* twice = System::Func<int32_t, int32_t>::FromLambda([](int32_t x) { return x * 2; });
+    auto* callback = System::AsyncCallback::FromLambda(
+        [](System::AsyncResult*) { ro2ded::RaiseInvalidOperationException("escaped the callback"); });
+    EXPECT_EQ(42, twice->EndInvoke(twice->BeginInvoke(21, callback, nullptr)));
+    ASSERT_TRUE(subscription.raised->WaitOne(10000));
+    EXPECT_EQ(1, subscription.record.calls);
+    EXPECT_NE(nullptr, ro2ded::As<System::InvalidOperationException>(
+                           reinterpret_cast<Ro2DedObject*>(subscription.record.exception)));
 }
 
 // Without a subscriber the escaped exception is logged; a handler that
