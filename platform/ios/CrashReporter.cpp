@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
+#include <time.h>
+#include <unistd.h>
 
 #include "Runtime/core/log/StoredValueCheck.h"
 #include "platform/ios/NSLog.h"
@@ -118,6 +120,20 @@ const UnhandledManagedException& GetUnhandledManagedException()
 
 void TrapProcess()
 {
+    // The reporter's capture of this termination: the next launch lists a
+    // report that carries the managed exception's texts.
+    const UnhandledManagedException& record = GetUnhandledManagedException();
+    if (record.hasManagedException)
+    {
+        timespec now = {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const double seconds = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+        char identifier[64];
+        std::snprintf(identifier, sizeof(identifier), "crash-%lld-%d", static_cast<long long>(now.tv_sec),
+                      static_cast<int>(getpid()));
+        WriteReport(identifier, seconds,
+                    "Managed exception: " + record.name + ": " + record.message + "\n" + record.stackTrace + "\n");
+    }
     std::abort();
 }
 

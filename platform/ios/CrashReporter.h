@@ -39,7 +39,8 @@ struct UnhandledManagedException
 };
 void RecordUnhandledManagedException(const char* name, const char* message, const char* stackTrace);
 const UnhandledManagedException& GetUnhandledManagedException();
-// Ends the process at once, abnormally.
+// Ends the process at once, abnormally; with a recorded managed exception
+// the report of the termination (its texts) is written first.
 [[noreturn]] void TrapProcess();
 
 // A platform exception that nothing caught: its name, reason and the call

@@ -172,7 +172,8 @@ public:
     void setActorFlags(PxU8 flags);
     void setActorFlag(PxU8 flag, bool value) { setActorFlags(value ? (m_ActorFlags | flag) : (m_ActorFlags & ~flag)); }
     PxU8 getActorFlags() const { return m_ActorFlags; }
-    // Leaves the scene and frees the actor with its shapes.
+    // Leaves the scene (waking the sleeping bodies it touched) and frees
+    // the actor with its shapes.
     void release();
 
     void* userData = nullptr;

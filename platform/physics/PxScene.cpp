@@ -564,8 +564,10 @@ void PxActor::setActorFlags(PxU8 flags)
 
 void PxActor::release()
 {
+    // An actor released in its scene wakes the sleeping bodies it touched:
+    // a body resting on a released static floor must fall.
     if (m_Impl->scene != nullptr)
-        m_Impl->scene->removeActor(*this, false);
+        m_Impl->scene->removeActor(*this, true);
     delete this;
 }
 

@@ -43,20 +43,25 @@ const char* ResolveInternalCallSignature(const char* fullName)
     return name.empty() ? nullptr : FindScriptingInternalCallSignature(name.c_str());
 }
 
-const void* ResolveCheckedInternalCall(const char* fullName, const char* signature)
+bool InternalCallSignatureMatches(const char* fullName, const char* signature)
 {
     std::string name = internal_call_detail::RegisteredNameOf(fullName);
     if (name.empty())
-        return nullptr;
+        return false;
     const char* registered = FindScriptingInternalCallSignature(name.c_str());
     if (signature == nullptr || registered == nullptr || strcmp(signature, registered) != 0)
     {
         ErrorString(FormatString("Internal call %s is declared as %s but its native body takes %s", fullName,
                                  signature != nullptr ? signature : "?", registered != nullptr ? registered : "?")
                         .c_str());
-        return nullptr;
+        return false;
     }
-    return FindScriptingInternalCall(name.c_str());
+    return true;
+}
+
+const void* ResolveCheckedInternalCall(const char* fullName, const char* signature)
+{
+    return InternalCallSignatureMatches(fullName, signature) ? ResolveInternalCall(fullName) : nullptr;
 }
 
 bool CloseInternalCallDeclarations(bool closed)

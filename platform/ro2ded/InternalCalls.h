@@ -35,6 +35,9 @@ const char* ResolveInternalCallSignature(const char* fullName);
 // calling shape; null when it is missing or has another shape (which is
 // logged as an error: the two sides disagree on what is passed).
 const void* ResolveCheckedInternalCall(const char* fullName, const char* signature);
+// Whether what a full call name resolves to is registered with the given
+// calling shape; a mismatch is logged as ResolveCheckedInternalCall does.
+bool InternalCallSignatureMatches(const char* fullName, const char* signature);
 
 // One argument's contract as every call tests it inline, before anything
 // else: a number or each float of a value inside two bounds (NaN fails both),
@@ -193,8 +196,11 @@ protected:
 private:
     Function Resolve()
     {
-        const void* body =
-            m_Declaration.late ? nullptr : ResolveCheckedInternalCall(m_Declaration.fullName, m_Declaration.signature);
+        // The runtime's resolver finds the body by name; the declared
+        // calling shape must then match the registered one.
+        const void* body = m_Declaration.late ? nullptr : resolve_internal_call(m_Declaration.fullName);
+        if (body != nullptr && !InternalCallSignatureMatches(m_Declaration.fullName, m_Declaration.signature))
+            body = nullptr;
         if (body == nullptr)
             raise_managed_exception(new_missing_method_exception(m_Declaration.fullName));
         m_Declaration.body.store(body, std::memory_order_release);

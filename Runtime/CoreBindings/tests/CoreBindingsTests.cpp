@@ -499,12 +499,27 @@ TEST_F(CoreBindingsTest, UnhandledExceptionOnTheMainThreadEndsTheProcess)
     static ro2ded::InternalCall<void(System::String*, System::String*, System::String*)> s_Handler(
         "DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,"
         "System.String)");
+    // The child runs the test afresh in a home of its own: it is told this
+    // one's (its own run keeps what it inherited), where the report is
+    // looked for.
+    std::filesystem::remove_all(CrashReporter::GetCrashReportFolder());
+    setenv("DAZAZ_TEST_CRASH_HOME", m_Home.path().c_str(), 0);
     EXPECT_EXIT(
         {
             test_support::WriteCoverageProfileOnAbort();
+            SetNSHomeDirectory(getenv("DAZAZ_TEST_CRASH_HOME"));
             s_Handler(Text("E"), Text("m"), Text("t"));
         },
         ::testing::KilledBySignal(SIGABRT), "");
+    unsetenv("DAZAZ_TEST_CRASH_HOME");
+    // The reporter wrote the termination's report with the three texts.
+    const std::vector<std::string> reports = CrashReporter::GetReports();
+    ASSERT_EQ(1u, reports.size());
+    std::string text;
+    double time = 0;
+    ASSERT_TRUE(CrashReporter::GetCrashReportData(reports[0], text, time));
+    EXPECT_EQ("Managed exception: E: m\nt\n", text);
+    EXPECT_GT(time, 0.0);
 }
 
 TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -337,6 +338,27 @@ TEST_F(RigidbodyTest, ABodyLeavingTheSceneWakesTheSleepingBodiesItTouched)
     lower->Deactivate(kNormalDeactivate);
     EXPECT_FALSE(upper->IsSleeping());
     EXPECT_TRUE(apart->IsSleeping());
+}
+
+// A static collider's actor goes with its last shape: the sleeping bodies
+// resting on it wake and fall, the others sleep on.
+TEST_F(RigidbodyTest, DestroyingAStaticColliderWakesTheSleepingBodiesOnIt)
+{
+    GameObject* floor = objects.Make("floor");
+    floor->AddComponentInternal(CreateObject<BoxCollider>());
+    Rigidbody* resting = AddBody(Vector3f(0, 0.99f, 0), true, true);
+    Rigidbody* apart = AddBody(Vector3f(10, 0, 0));
+    manager->Simulate(0.02f);
+    resting->Sleep();
+    apart->Sleep();
+    ASSERT_TRUE(resting->IsSleeping());
+    DestroyGameObjectHierarchy(*floor);
+    EXPECT_FALSE(resting->IsSleeping());
+    EXPECT_TRUE(apart->IsSleeping());
+    const float before = resting->GetPosition().y;
+    for (int i = 0; i < 5; ++i)
+        manager->Simulate(0.02f);
+    EXPECT_LT(resting->GetPosition().y, before);
 }
 
 TEST_F(RigidbodyTest, DeactivationLeavesAFreshActorOutsideTheScene)

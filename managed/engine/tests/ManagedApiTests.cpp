@@ -22,10 +22,11 @@
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Threading/Thread.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/InternalCallStandIn.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/LateInternalCallSlots.h"
+#include "tests/support/LogCapture.h"
 
 namespace ManagedApiTestsDetail
 {
@@ -420,6 +421,32 @@ TEST_F(ManagedApiTest, UnhandledExceptionsReachTheEngine)
     EXPECT_TRUE(g_Recorded.textsNull[0] && g_Recorded.textsNull[1] && g_Recorded.textsNull[2]);
     System::AppDomain::get_CurrentDomain()->remove_UnhandledException(
         DazazEngine::UnhandledExceptionHandler::s_Handler);
+}
+
+// A managed thread whose body lets an exception escape: the runtime raises
+// the domain's event on that thread, the engine's catcher logs the chain and
+// tells the engine, and the thread ends.
+TEST_F(ManagedApiTest, AnExceptionEscapingAManagedThreadReachesTheEngine)
+{
+    DazazEngine::UnhandledExceptionHandler::RegisterUECatcher();
+    std::vector<std::string> logged;
+    EngineExceptionSink() = [&logged](System::Exception* e) { logged.push_back(e->get_Message()->ToUtf8()); };
+    auto* thread = ro2ded::New<System::Threading::Thread>(System::Threading::ThreadStart::FromLambda(
+        []
+        {
+            auto* inner = ro2ded::New<System::InvalidOperationException>(System::String::New("socket gone"));
+            ro2ded::Raise(ro2ded::New<System::Exception>(System::String::New("receive failed"), inner));
+        }));
+    thread->Start();
+    thread->Join();
+    EngineExceptionSink() = nullptr;
+    System::AppDomain::get_CurrentDomain()->remove_UnhandledException(
+        DazazEngine::UnhandledExceptionHandler::s_Handler);
+    EXPECT_FALSE(thread->get_IsAlive());
+    EXPECT_EQ((std::vector<std::string>{"receive failed", "socket gone"}), logged);
+    ASSERT_EQ(1u, g_Recorded.calls.size());
+    EXPECT_EQ("System.Exception", g_Recorded.texts[0]);
+    EXPECT_EQ("receive failed", g_Recorded.texts[1]);
 }
 
 TEST_F(ManagedApiTest, EngineExceptionsCarryTheResultCode)

@@ -1,7 +1,11 @@
 #include "platform/ro2ded/System/AppDomain.h"
 
+#include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/GCHandle.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/Threading/Monitor.h"
 
 namespace System
 {
@@ -24,20 +28,50 @@ AppDomain* AppDomain::get_CurrentDomain()
 
 void AppDomain::add_UnhandledException(UnhandledExceptionEventHandler* handler)
 {
+    // Threads raise the event while the main thread subscribes.
+    ro2ded::Lock lock(this);
     m_UnhandledException = ro2ded::Combine(m_UnhandledException, handler);
 }
 
 void AppDomain::remove_UnhandledException(UnhandledExceptionEventHandler* handler)
 {
+    ro2ded::Lock lock(this);
     m_UnhandledException =
         static_cast<UnhandledExceptionEventHandler*>(Delegate::Remove(m_UnhandledException, handler));
 }
 
 void AppDomain::RaiseUnhandledException(Object* exception, bool isTerminating)
 {
-    UnhandledExceptionEventHandler* handlers = m_UnhandledException;
+    UnhandledExceptionEventHandler* handlers = nullptr;
+    {
+        ro2ded::Lock lock(this);
+        handlers = m_UnhandledException;
+    }
     if (handlers != nullptr)
         handlers->Invoke(this, ro2ded::New<UnhandledExceptionEventArgs>(exception, isTerminating));
+}
+
+void AppDomain::ReportEscapedException(const ro2ded::ManagedException& escaped)
+{
+    AppDomain* domain = get_CurrentDomain();
+    bool subscribed = false;
+    {
+        ro2ded::Lock lock(domain);
+        subscribed = domain->m_UnhandledException != nullptr;
+    }
+    if (!subscribed)
+    {
+        LogMessage(escaped.what(), 0, "", 0, kLogModeScriptingException, 0);
+        return;
+    }
+    try
+    {
+        domain->RaiseUnhandledException(escaped.GetException(), false);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        LogMessage(e.what(), 0, "", 0, kLogModeScriptingException, 0);
+    }
 }
 
 void UnhandledExceptionEventArgs::DefineClass(ro2ded::ClassBuilder<UnhandledExceptionEventArgs>& c)

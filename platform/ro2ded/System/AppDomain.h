@@ -3,6 +3,11 @@
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Object.h"
 
+namespace ro2ded
+{
+class ManagedException;
+}
+
 namespace System
 {
 struct Exception;
@@ -42,6 +47,11 @@ struct AppDomain : Object
     // Hands an exception that no managed code caught to every handler, in
     // the order they were added.
     void RaiseUnhandledException(Object* exception, bool isTerminating);
+    // What the runtime does with an exception that escaped a managed thread's
+    // body or a pool item, on that thread: the event's handlers receive it
+    // (the thread still ends, the process goes on); with none subscribed it
+    // is logged. An exception a handler raises is logged, never rethrown.
+    static void ReportEscapedException(const ro2ded::ManagedException& escaped);
 
     static void DefineClass(ro2ded::ClassBuilder<AppDomain>& c);
 };

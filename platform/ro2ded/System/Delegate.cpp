@@ -11,6 +11,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/RuntimeInternal.h"
+#include "platform/ro2ded/System/AppDomain.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
@@ -450,9 +451,10 @@ void RunAsyncCall(uint32_t handle)
         {
             static_cast<System::AsyncCallback*>(result->m_callback)->Invoke(result);
         }
-        catch (const ManagedException&)
+        catch (const ManagedException& e)
         {
-            // Nobody waits for the callback: its exception ends with it.
+            // Nobody waits for the callback: what escapes it is unhandled.
+            System::AppDomain::ReportEscapedException(e);
         }
     }
 }

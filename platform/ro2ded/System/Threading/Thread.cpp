@@ -9,10 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/AppDomain.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "platform/ro2ded/Threads.h"
 
@@ -98,7 +98,7 @@ void Thread::Run()
     }
     catch (const ro2ded::ManagedException& e)
     {
-        LogMessage(e.what(), 0, "", 0, kLogModeScriptingException, 0);
+        System::AppDomain::ReportEscapedException(e);
     }
     ro2ded::Lock lock(this);
     finished = true;

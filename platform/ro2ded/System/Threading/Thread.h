@@ -31,7 +31,8 @@ enum ThreadPriority : int32_t
 // whole body. The name is given to the system (its first 15 bytes); a
 // priority below normal raises the thread's nice value. There is no abort:
 // owners stop their threads cooperatively and Join them. A managed exception
-// that escapes the body is logged and ends only that thread. Every thread
+// that escapes the body goes to the domain's unhandled-exception event (logged
+// when nobody subscribed) and ends only that thread. Every thread
 // is detached from the process: a foreground thread does not keep it alive.
 struct Thread : Object
 {

@@ -6,9 +6,9 @@
 #include <thread>
 #include <utility>
 
-#include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/AppDomain.h"
 #include "platform/ro2ded/Threads.h"
 
 namespace System::Threading
@@ -55,7 +55,7 @@ void Worker()
         }
         catch (const ro2ded::ManagedException& e)
         {
-            LogMessage(e.what(), 0, "", 0, kLogModeScriptingException, 0);
+            System::AppDomain::ReportEscapedException(e);
         }
         if (item.second != 0)
             ro2ded::GCHandleFree(item.second);

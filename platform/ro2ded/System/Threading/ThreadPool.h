@@ -7,7 +7,8 @@ namespace System::Threading
 // System.Threading.ThreadPool: work items run on a few attached worker
 // threads, started on first use. The state object is held for the
 // collector until its item has run. A managed exception that escapes an
-// item is logged and dropped (it must not end the worker).
+// item goes to the domain's unhandled-exception event (logged when nobody
+// subscribed) and is dropped: it must not end the worker.
 struct ThreadPool
 {
     typedef void (*WorkItem)(Ro2DedObject* state);
