@@ -457,11 +457,8 @@ void InstallShaderServices(PlayerModuleServices& modules)
         if (GraphicsSettings* settings = GetGraphicsSettings())
             settings->WarmUpPreloadedShaders();
     };
-    modules.releaseShaderResources = []
-    {
-        Shader::DestroyDefaultRuntimeShader();
-        ShaderPassContext::DestroyGlobal();
-    };
+    modules.releaseShaderResources = &Shader::CleanupDefaults;
+    modules.destroyGlobalShaderProperties = &ShaderPassContext::DestroyGlobal;
 }
 } // namespace
 

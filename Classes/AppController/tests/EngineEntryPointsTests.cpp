@@ -752,6 +752,13 @@ void GraphicsStartUpInitialisesTheShaderGlobalsAndTime()
     dynamic_array<InstanceID> blitTextures(kMemTempAlloc);
     Object::FindAllDerivedObjects(LowerResBlitTexture::GetClassTypeRecord(), blitTextures, false);
     CHILD_EXPECT(blitTextures.size() == 1);
+    // Shut-down cleans the shader defaults up: the next graphics start sets
+    // the maximum level of detail again.
+    ShaderForm::SetGlobalMaximumLOD(300);
+    ShutdownEngineFromShell();
+    CHILD_EXPECT(!ShaderForm::s_GlobalsInitialized);
+    ShaderForm::InitializeGlobals();
+    CHILD_EXPECT(ShaderForm::GetGlobalMaximumLOD() == INT_MAX);
     FinishChild();
 }
 
