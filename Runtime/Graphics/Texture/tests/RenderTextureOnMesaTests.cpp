@@ -58,6 +58,36 @@ TEST(RenderTextureBackBuffer, NewDeviceStartsWithTheBackBufferActive)
     ResetGraphicsCaps();
 }
 
+// The map from surfaces to their render textures lives with the device: a
+// render texture left created when the device goes is not found by its old
+// surface, whose address a later device may hand out again.
+TEST(RenderTextureSurfaceMap, GoesWithTheDevice)
+{
+    ResetGraphicsCaps();
+    ResetGfxShellServices();
+    RenderTexture::InstallBackBufferActivation();
+    ASSERT_NE(InitializeGfxDevice(0), nullptr);
+    StartObjectWorld([](TypeRegistry&) {});
+    RenderTexture* rt = CreateObject<RenderTexture>();
+    rt->Reset();
+    rt->SetWidth(8);
+    rt->SetHeight(8);
+    rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    RenderSurfaceBase* surface = rt->GetColorSurfaceHandle().object;
+    ASSERT_EQ(rt, RenderTexture::FindByRenderSurface(surface));
+    DestroyGfxDevice();
+    EXPECT_EQ(nullptr, RenderTexture::FindByRenderSurface(surface));
+    Object::Delete(rt);
+    StopObjectWorld();
+    SetBackBufferActivation(nullptr);
+    SetGfxTextureReloader(nullptr);
+    SetRenderSurfaceMapSteps(nullptr, nullptr);
+    ResetGfxShellServices();
+    ResetGraphicsCaps();
+}
+
 // A device re-created after a lost context asks the texture layer to upload
 // the textures again and to release the render textures, whose surfaces
 // belonged to the lost context; the back buffer is active afterwards.
