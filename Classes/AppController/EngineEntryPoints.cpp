@@ -745,6 +745,12 @@ void ShutdownEngineFromShell()
 
 void SetPlayerFocus(bool focused)
 {
+    // Losing focus also takes the cursor lock away.
+    if (!focused && gState.screenManager != nullptr)
+    {
+        gState.screenManager->SetIsFocused(false);
+        gState.screenManager->SetAllowCursorLock(false);
+    }
     BroadcastApplicationFocus(focused);
 }
 

@@ -1035,6 +1035,14 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
     GetInputManager()->SetMousePosition(Vector2f(0.0f, 0.0f));
     RunFrameFromShell(false);
     CHILD_EXPECT(GetShellScreenManager()->GetIsFocused());
+    // Losing focus (the controller's resign) also takes the cursor lock away.
+    CHILD_EXPECT(GetShellScreenManager()->GetAllowCursorLock());
+    SetPlayerFocus(false);
+    CHILD_EXPECT(!GetShellScreenManager()->GetIsFocused());
+    CHILD_EXPECT(!GetShellScreenManager()->GetAllowCursorLock());
+    SetPlayerFocus(true);
+    RunFrameFromShell(false);
+    CHILD_EXPECT(GetShellScreenManager()->GetIsFocused());
     // More frames, then a forced shut-down, leave nothing behind.
     RunFrameFromShell(false);
     RunFrameFromShell(false);
