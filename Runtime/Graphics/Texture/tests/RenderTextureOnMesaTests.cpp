@@ -58,9 +58,9 @@ TEST(RenderTextureBackBuffer, NewDeviceStartsWithTheBackBufferActive)
     ResetGraphicsCaps();
 }
 
-// The map from surfaces to their render textures lives with the device: a
-// render texture left created when the device goes is not found by its old
-// surface, whose address a later device may hand out again.
+// The map from surfaces to their render textures lives with the device: an
+// entry still in it when the device goes is gone with it, and a later
+// device starts with an empty map.
 TEST(RenderTextureSurfaceMap, GoesWithTheDevice)
 {
     ResetGraphicsCaps();
@@ -75,10 +75,16 @@ TEST(RenderTextureSurfaceMap, GoesWithTheDevice)
     rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     RenderTexture::SetActive(rt, 0, -1, 0, 0);
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    RenderSurfaceBase* surface = rt->GetColorSurfaceHandle().object;
-    ASSERT_EQ(rt, RenderTexture::FindByRenderSurface(surface));
+    ASSERT_EQ(rt, RenderTexture::FindByRenderSurface(rt->GetColorSurfaceHandle().object));
+    // A surface record the device never made, left registered.
+    RenderSurfaceBase left{};
+    RenderTexture::RegisterSurfaceOwner(RenderSurfaceHandle(&left), rt);
+    rt->Release();
     DestroyGfxDevice();
-    EXPECT_EQ(nullptr, RenderTexture::FindByRenderSurface(surface));
+    EXPECT_EQ(nullptr, RenderTexture::FindByRenderSurface(&left));
+    ASSERT_NE(InitializeGfxDevice(0), nullptr);
+    EXPECT_EQ(nullptr, RenderTexture::FindByRenderSurface(&left));
+    DestroyGfxDevice();
     Object::Delete(rt);
     StopObjectWorld();
     SetBackBufferActivation(nullptr);
