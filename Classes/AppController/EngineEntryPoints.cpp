@@ -458,11 +458,8 @@ void InstallShaderServices(PlayerModuleServices& modules)
         if (GraphicsSettings* settings = GetGraphicsSettings())
             settings->WarmUpPreloadedShaders();
     };
-    modules.releaseShaderResources = []
-    {
-        Shader::DestroyDefaultRuntimeShader();
-        ShaderPassContext::DestroyGlobal();
-    };
+    modules.releaseShaderResources = &Shader::CleanupDefaults;
+    modules.destroyGlobalShaderProperties = &ShaderPassContext::DestroyGlobal;
 }
 } // namespace
 
@@ -778,6 +775,12 @@ void ShutdownEngineFromShell()
 
 void SetPlayerFocus(bool focused)
 {
+    // Losing focus also takes the cursor lock away.
+    if (!focused && gState.screenManager != nullptr)
+    {
+        gState.screenManager->SetIsFocused(false);
+        gState.screenManager->SetAllowCursorLock(false);
+    }
     BroadcastApplicationFocus(focused);
 }
 

@@ -993,7 +993,7 @@ void AnimationClip::GetCompressedRotationCurves(dynamic_array<CompressedAnimatio
                        0, "", 0, kLogModeLog, GetInstanceID());
             reported = true;
         }
-        CompressClipRotationCurve(m_RotationCurves[i], compressed[i]);
+        CompressedAnimationCurve::CompressRotationCurve(compressed[i], m_RotationCurves[i]);
     }
 }
 
@@ -1002,7 +1002,7 @@ void AnimationClip::SetCompressedRotationCurves(const dynamic_array<CompressedAn
     m_RotationCurves.resize_initialized(compressed.size());
     bool reported = false;
     for (size_t i = 0; i < compressed.size(); ++i)
-        if (!ExpandClipRotationCurve(compressed[i], m_RotationCurves[i]) && !reported)
+        if (!CompressedAnimationCurve::ExpandRotationCurve(compressed[i], m_RotationCurves[i]) && !reported)
         {
             LogMessage(FormatString("Animation Clip %s has a damaged compressed rotation curve; its keys are left out.",
                                     GetName())
@@ -1010,93 +1010,6 @@ void AnimationClip::SetCompressedRotationCurves(const dynamic_array<CompressedAn
                        0, "", 0, kLogModeError, GetInstanceID());
             reported = true;
         }
-}
-
-void CompressClipRotationCurve(const QuaternionCurve& curve, CompressedAnimationCurve& compressed)
-{
-    CompressedAnimationCurve::PackKeyTimes(compressed, curve);
-    const auto& keys = curve.curve.GetKeys();
-    const size_t k = keys.size();
-    dynamic_array<Quaternionf> values(kMemTempAlloc);
-    values.resize_uninitialized(k);
-    dynamic_array<float> slopes(kMemTempAlloc);
-    slopes.resize_uninitialized(k * 8);
-    bool slopesEqual = true;
-    for (size_t i = 0; i < k; ++i)
-    {
-        values[i] = keys[i].value;
-        for (int c = 0; c < 4; ++c)
-        {
-            slopes[i * 4 + c] = keys[i].inSlope[c];
-            slopes[(k + i) * 4 + c] = keys[i].outSlope[c];
-            slopesEqual &= keys[i].inSlope[c] == keys[i].outSlope[c];
-        }
-    }
-    PackedBitVector::PackRotations(compressed.m_Values, values.data(), static_cast<UInt32>(k));
-    const int count = static_cast<int>(slopesEqual ? k * 4 : k * 8);
-    PackedBitVector::QuantizeFloats(compressed.m_Slopes, slopes.data(), 1, 4, count, 6, false);
-    compressed.m_PreInfinity = curve.curve.GetPreInfinityInternal();
-    compressed.m_PostInfinity = curve.curve.GetPostInfinityInternal();
-    compressed.m_Path = curve.path;
-}
-
-bool ExpandClipRotationCurve(const CompressedAnimationCurve& compressed, QuaternionCurve& curve)
-{
-    curve.path = compressed.m_Path;
-    curve.curve.SetPreInfinityInternal(compressed.m_PreInfinity);
-    curve.curve.SetPostInfinityInternal(compressed.m_PostInfinity);
-    curve.curve.GetKeysForReading().clear();
-    curve.curve.InvalidateCache();
-    // Each vector must hold the bits its count and width need before any of
-    // it is decoded.
-    if (!compressed.m_Times.IsConsistent() || !compressed.m_Values.IsConsistent() ||
-        !compressed.m_Slopes.IsConsistent())
-        return false;
-    // Values take 4 bytes each, so k is bounded by the data; a zero-width
-    // time vector is not, and is decoded only as far as k.
-    const UInt32 k = std::min(compressed.m_Times.m_NumItems, compressed.m_Values.m_NumItems);
-    dynamic_array<UInt32> steps(kMemTempAlloc);
-    steps.resize_uninitialized(k);
-    if (k != 0)
-    {
-        PackedIntVector firstTimes;
-        firstTimes.m_NumItems = k;
-        firstTimes.m_BitSize = compressed.m_Times.m_BitSize;
-        firstTimes.m_Data.assign(compressed.m_Times.m_Data.begin(), compressed.m_Times.m_Data.end());
-        PackedBitVector::UnpackIntegers(firstTimes, steps.data());
-    }
-    dynamic_array<float> times(kMemTempAlloc);
-    times.resize_uninitialized(k);
-    UInt32 sum = 0;
-    for (UInt32 i = 0; i < k; ++i)
-    {
-        sum += steps[i];
-        times[i] = static_cast<float>(sum * 0.01);
-    }
-    dynamic_array<Quaternionf> values(kMemTempAlloc);
-    values.resize_uninitialized(compressed.m_Values.m_NumItems);
-    PackedBitVector::UnpackRotations(compressed.m_Values, values.data());
-    // Slopes: 8 per key carries out-slopes; fewer than 4 per key leaves the
-    // missing ones 0.
-    const UInt64 slopeCount = compressed.m_Slopes.m_NumItems;
-    const bool ownOutSlopes = slopeCount == UInt64(k) * 8 && k != 0;
-    const UInt64 used = std::min<UInt64>(slopeCount, UInt64(k) * 8);
-    dynamic_array<float> slopes(kMemTempAlloc);
-    slopes.resize_initialized(size_t(k) * 8, 0.0f);
-    if (used != 0)
-        PackedBitVector::DequantizeFloats(compressed.m_Slopes, slopes.data(), 1, 4, 0, static_cast<int>(used));
-
-    auto& keys = curve.curve.GetKeysForReading();
-    keys.resize_uninitialized(k);
-    for (UInt32 i = 0; i < k; ++i)
-    {
-        const float* in = &slopes[size_t(i) * 4];
-        const float* out = ownOutSlopes ? &slopes[(size_t(k) + i) * 4] : in;
-        keys[i] = KeyframeTpl<Quaternionf>(times[i], values[i], Quaternionf(in[0], in[1], in[2], in[3]),
-                                           Quaternionf(out[0], out[1], out[2], out[3]));
-    }
-    curve.curve.InvalidateCache();
-    return true;
 }
 
 void CollectAnimatorClipEvents(const AnimationClip::Events& events, float length, bool looping, float previousTime,

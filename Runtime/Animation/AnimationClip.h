@@ -216,15 +216,6 @@ private:
     AABB m_Bounds;
 };
 
-// A compressed rotation curve of a clip, packed as clips store them: times in
-// hundredths of a second from min(0, first key time), values in 32 bits,
-// slopes in 6 bits (only in-slopes when every key's slopes are equal).
-void CompressClipRotationCurve(const QuaternionCurve& curve, CompressedAnimationCurve& compressed);
-// The curve back; false (curve left with no keys) when a packed vector does
-// not hold what it counts. Counts that disagree decode the keys all vectors
-// cover.
-bool ExpandClipRotationCurve(const CompressedAnimationCurve& compressed, QuaternionCurve& curve);
-
 // The events one animator step over a clip passes, in firing order: time and
 // previousTime are the clip times (seconds, not wrapped) after and before the
 // step, length the clip length; only the sign of direction counts.

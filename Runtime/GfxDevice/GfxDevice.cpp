@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
 #include <algorithm>
 #include <atomic>
@@ -858,6 +859,7 @@ void DestroyGfxDevice()
     }
     gGfxDevice = nullptr;
     DestroyTextureIdMap();
+    DestroyRenderSurfaceMapOfDevice();
 }
 
 void SetActiveGfxThreadingMode(int mode)

@@ -18,6 +18,8 @@ namespace
 GfxThreadingMode gRequestedMode = kGfxThreadingModeAuto;
 PlayerLoopHookInstaller gHookInstaller = nullptr;
 BackBufferActivation gBackBufferActivation = nullptr;
+RenderSurfaceMapStep gCreateRenderSurfaceMap = nullptr;
+RenderSurfaceMapStep gDestroyRenderSurfaceMap = nullptr;
 } // namespace
 
 void ParseGfxThreadingOptions()
@@ -45,6 +47,16 @@ void SetPlayerLoopHookInstaller(PlayerLoopHookInstaller installer)
 void SetBackBufferActivation(BackBufferActivation activate)
 {
     gBackBufferActivation = activate;
+}
+void SetRenderSurfaceMapSteps(RenderSurfaceMapStep create, RenderSurfaceMapStep destroy)
+{
+    gCreateRenderSurfaceMap = create;
+    gDestroyRenderSurfaceMap = destroy;
+}
+void DestroyRenderSurfaceMapOfDevice()
+{
+    if (gDestroyRenderSurfaceMap)
+        gDestroyRenderSurfaceMap();
 }
 void ApplyGfxJobsOption(bool& graphicsJobs, SInt32& graphicsJobMode)
 {
@@ -145,6 +157,8 @@ GfxDevice* InitializeGfxDevice(int extra)
         SetGfxDevice(device);
         GetGraphicsCaps().SetupAfterDeviceCreation();
         CreateTextureIdMap();
+        if (gCreateRenderSurfaceMap)
+            gCreateRenderSurfaceMap();
         if (gBackBufferActivation)
             gBackBufferActivation();
         if (gHookInstaller)

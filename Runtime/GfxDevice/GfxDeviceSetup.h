@@ -53,6 +53,12 @@ void SetPlayerLoopHookInstaller(PlayerLoopHookInstaller installer);
 typedef void (*BackBufferActivation)();
 void SetBackBufferActivation(BackBufferActivation activate);
 
+// The render-surface map of the render textures lives as long as the
+// device: creation makes it, DestroyGfxDevice destroys it.
+typedef void (*RenderSurfaceMapStep)();
+void SetRenderSurfaceMapSteps(RenderSurfaceMapStep create, RenderSurfaceMapStep destroy);
+void DestroyRenderSurfaceMapOfDevice();
+
 // Applies the "force-gfx-jobs" option, when given, to the player settings
 // graphics-jobs flag and mode (0 native, 1 legacy).
 void ApplyGfxJobsOption(bool& graphicsJobs, SInt32& graphicsJobMode);

@@ -62,7 +62,10 @@ struct PlayerModuleServices
     void (*loadAlwaysIncludedShaders)() = nullptr;
     // Loads the shader-variant collections the graphics settings preload.
     void (*warmUpPreloadedShaders)() = nullptr;
+    // Shut-down: the shader defaults go before the built-in resources, the
+    // global shader properties after them.
     void (*releaseShaderResources)() = nullptr;
+    void (*destroyGlobalShaderProperties)() = nullptr;
     // Empty when the device can run the player settings, else the reason.
     core::string (*checkGraphicsSupport)() = nullptr;
     // seconds < 0: the time manager's current time.

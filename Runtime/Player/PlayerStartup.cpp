@@ -361,9 +361,13 @@ bool CleanupEngineGraphics()
 {
     if (gGraphicsInitialized)
     {
-        CallService(GetPlayerModuleServices().releaseShaderResources);
+        const PlayerModuleServices& modules = GetPlayerModuleServices();
+        CallService(modules.releaseShaderResources);
         DestroyBuiltinResources();
+        CallService(modules.destroyGlobalShaderProperties);
         gGraphicsInitialized = false;
+        // The shader defaults' clean-up re-armed the maximum level of detail.
+        gShaderLODSet = false;
     }
     return true;
 }

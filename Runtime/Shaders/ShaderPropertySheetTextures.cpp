@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/CoreString.h"
@@ -82,12 +83,12 @@ int ShaderPropertySheet::AddTexture(FastPropertyName name, const ShaderDefaultTe
     if (info != nullptr)
     {
         ShaderTextureRecord& record = *GetTextureRecordAt(offset);
-        record.textureID = 0;
-        record.dimension = 0;
-        record.declaredDimension = info->declaredDimension;
-        record.renderTargetValue = 0;
-        record.defaultName =
-            FastPropertyName::FromTransientText(info->defaultName != nullptr ? info->defaultName : "").index;
+        const ShaderForm::BuiltinTextureSlot slot = ShaderForm::MakeTextureDefault(*info);
+        record.textureID = slot.textureID;
+        record.dimension = slot.dimension;
+        record.declaredDimension = slot.declaredDimension;
+        record.renderTargetValue = slot.renderTargetValue;
+        record.defaultName = slot.defaultName;
     }
     SetCompanion(offset, name, kScaleOffset, Vector4f(1, 1, 0, 0));
     SetCompanion(offset, name, kTexelSize, Vector4f(1, 1, 1, 1));

@@ -784,6 +784,13 @@ void GraphicsStartUpInitialisesTheShaderGlobalsAndTime()
     dynamic_array<InstanceID> blitTextures(kMemTempAlloc);
     Object::FindAllDerivedObjects(LowerResBlitTexture::GetClassTypeRecord(), blitTextures, false);
     CHILD_EXPECT(blitTextures.size() == 1);
+    // Shut-down cleans the shader defaults up: the next graphics start sets
+    // the maximum level of detail again.
+    ShaderForm::SetGlobalMaximumLOD(300);
+    ShutdownEngineFromShell();
+    CHILD_EXPECT(!ShaderForm::s_GlobalsInitialized);
+    ShaderForm::InitializeGlobals();
+    CHILD_EXPECT(ShaderForm::GetGlobalMaximumLOD() == INT_MAX);
     FinishChild();
 }
 
@@ -1058,6 +1065,14 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
     RunFrameFromShell(false);
     CHILD_EXPECT(!GetShellScreenManager()->GetIsFocused());
     GetInputManager()->SetMousePosition(Vector2f(0.0f, 0.0f));
+    RunFrameFromShell(false);
+    CHILD_EXPECT(GetShellScreenManager()->GetIsFocused());
+    // Losing focus (the controller's resign) also takes the cursor lock away.
+    CHILD_EXPECT(GetShellScreenManager()->GetAllowCursorLock());
+    SetPlayerFocus(false);
+    CHILD_EXPECT(!GetShellScreenManager()->GetIsFocused());
+    CHILD_EXPECT(!GetShellScreenManager()->GetAllowCursorLock());
+    SetPlayerFocus(true);
     RunFrameFromShell(false);
     CHILD_EXPECT(GetShellScreenManager()->GetIsFocused());
     // More frames, then a forced shut-down, leave nothing behind.

@@ -628,10 +628,10 @@ TEST(ClipRotationCompression, SlopesAreStoredOncePerKeyUnlessTheyDiffer)
         if (c.differAtOneKey)
             curve.curve.GetKeysForReading()[1].outSlope = Quaternionf(-0.5f, 0, 0, 0.5f);
         CompressedAnimationCurve compressed;
-        CompressClipRotationCurve(curve, compressed);
+        CompressedAnimationCurve::CompressRotationCurve(compressed, curve);
         EXPECT_EQ(3u * c.perKey, compressed.m_Slopes.m_NumItems);
         QuaternionCurve back;
-        ASSERT_TRUE(ExpandClipRotationCurve(compressed, back));
+        ASSERT_TRUE(CompressedAnimationCurve::ExpandRotationCurve(compressed, back));
         ASSERT_EQ(3, back.curve.GetKeyCount());
         EXPECT_EQ(1.25f, back.curve.GetKey(2).time);
         const float tolerance = compressed.m_Slopes.m_Range / 63.0f;
@@ -676,7 +676,7 @@ TEST_F(AnimationClipTest, DamagedCompressedCurvesDecodeOnlyWhatTheyHold)
     QuaternionCurve source =
         RotationCurve("Arm", {0.0f, 0.5f, 1.0f}, Quaternionf(0.1f, 0, 0, 0), Quaternionf(0.1f, 0, 0, 0));
     CompressedAnimationCurve good;
-    CompressClipRotationCurve(source, good);
+    CompressedAnimationCurve::CompressRotationCurve(good, source);
 
     struct Case
     {
@@ -707,7 +707,7 @@ TEST_F(AnimationClipTest, DamagedCompressedCurvesDecodeOnlyWhatTheyHold)
         CompressedAnimationCurve damaged = good;
         c.damage(damaged);
         QuaternionCurve curve = source;
-        EXPECT_EQ(c.accepted, ExpandClipRotationCurve(damaged, curve));
+        EXPECT_EQ(c.accepted, CompressedAnimationCurve::ExpandRotationCurve(damaged, curve));
         EXPECT_EQ(c.keys, curve.curve.GetKeyCount());
         EXPECT_EQ("Arm", curve.path);
     }
@@ -1041,5 +1041,50 @@ TEST(AnimatorClipEvents, LoopPassesFireEachPassedEventOnce)
             names.push_back(e->functionName.c_str());
         EXPECT_EQ(c.fired, names) << c.name;
     }
+}
+} // namespace AnimationClipTests
+
+namespace AnimationClipTests
+{
+// The stored form of compressed rotation curves, written by the clip and
+// read back: equal and differing slopes, a NaN in-slope, a negative key
+// time, one key and none. The bytes are those clips were stored with.
+TEST_F(AnimationClipTest, CompressedRotationCurvesKeepTheirStoredBytes)
+{
+    ScopedObject<AnimationClip> clip;
+    clip->SetName("Probe");
+    clip->SetCompressed(true);
+    const Quaternionf slope(0.1f, -0.2f, 0.3f, 0.4f);
+    clip->GetRotationCurves().push_back(RotationCurve("Eq", {0.0f, 0.5f, 1.25f}, slope, slope));
+    QuaternionCurve differ = RotationCurve("Diff", {-0.5f, 0.25f, 2.0f}, slope, slope);
+    differ.curve.GetKeysForReading()[1].outSlope = Quaternionf(-0.5f, 0, 0, 0.5f);
+    clip->GetRotationCurves().push_back(differ);
+    clip->GetRotationCurves().push_back(
+        RotationCurve("NaN", {0.0f, 1.0f}, Quaternionf(NAN, 0, 0, 0), Quaternionf(1, 1, 1, 1)));
+    const Quaternionf flat(0.25f, 0.25f, 0.25f, 0.25f);
+    clip->GetRotationCurves().push_back(RotationCurve("One", {0.015f}, flat, flat));
+    QuaternionCurve empty;
+    empty.path = "Empty";
+    clip->GetRotationCurves().push_back(empty);
+
+    const auto fnv = [](const std::vector<UInt8>& bytes)
+    {
+        UInt64 hash = 1469598103934665603ull;
+        for (UInt8 b : bytes)
+            hash = (hash ^ b) * 1099511628211ull;
+        return hash;
+    };
+    const std::vector<UInt8> stored = WriteClip(*clip, 0, nullptr);
+    EXPECT_EQ(2304u, stored.size());
+    EXPECT_EQ(0xd6ea56f2a7922478ull, fnv(stored));
+    ScopedObject<AnimationClip> back;
+    ReadClipPlain(*back, stored, 0);
+    ASSERT_EQ(5u, back->GetRotationCurves().size());
+    const QuaternionCurve& loaded = back->GetRotationCurves()[1];
+    ASSERT_EQ(3, loaded.curve.GetKeyCount());
+    EXPECT_EQ(0.75f, loaded.curve.GetKey(1).time);
+    EXPECT_EQ(-0.5f, loaded.curve.GetKey(1).outSlope.x);
+    EXPECT_EQ(0, back->GetRotationCurves()[4].curve.GetKeyCount());
+    EXPECT_EQ(0x57b99bbc0dc122e4ull, fnv(WriteClip(*back, 0, nullptr)));
 }
 } // namespace AnimationClipTests

@@ -592,13 +592,7 @@ GfxRect GfxDeviceMetal::FlipForBackBuffer(const GfxRect& rect) const
     MetalRenderSurface* color = ActiveColor(0);
     if (color == nullptr || !color->backBuffer)
         return rect;
-    const int height = color->height;
-    const int top = height - rect.y - rect.height;
-    const int bottom = height - rect.y;
-    GfxRect r = rect;
-    r.y = std::max(0, std::min(bottom, top));
-    r.height = std::max(0, std::max(bottom, top) - r.y);
-    return r;
+    return FlipRectY(rect, color->height);
 }
 
 void GfxDeviceMetal::ApplyViewportAndScissor()

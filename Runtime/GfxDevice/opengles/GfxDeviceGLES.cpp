@@ -23,11 +23,13 @@
 
 namespace
 {
+// The context levels by their names.
 const char* LevelName(int level)
 {
-    static const char* const kNames[] = {"Uninitialised", "ES 2.0", "ES 3.0", "ES 3.1", "ES 3.1+AEP",
-                                         "GL 3.2",        "GL 3.3", "GL 4.0", "GL 4.1", "GL 4.2",
-                                         "GL 4.3",        "GL 4.4", "GL 4.5"};
+    static const char* const kNames[] = {"uninitialised",     "OpenGL ES 2.0", "OpenGL ES 3.0", "OpenGL ES 3.1",
+                                         "OpenGL ES 3.1 AEP", "OpenGL 3.2",    "OpenGL 3.3",    "OpenGL 4.0",
+                                         "OpenGL 4.1",        "OpenGL 4.2",    "OpenGL 4.3",    "OpenGL 4.4",
+                                         "OpenGL 4.5"};
     return level >= 0 && level <= kGLLevelGL45 ? kNames[level] : "Unknown";
 }
 

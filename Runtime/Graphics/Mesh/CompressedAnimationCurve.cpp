@@ -49,24 +49,21 @@ void CompressedAnimationCurve::CompressRotationCurve(CompressedAnimationCurve& c
     values.resize_uninitialized(k);
     dynamic_array<float> slopes(kMemTempAlloc);
     slopes.resize_uninitialized(k * 8);
-    bool inSlopeNaN = false;
+    bool slopesEqual = true;
     for (size_t i = 0; i < k; ++i)
     {
         values[i] = keys[i].value;
-        const Quaternionf& in = keys[i].inSlope;
-        const Quaternionf& out = keys[i].outSlope;
-        const float inValues[4] = {in.x, in.y, in.z, in.w};
-        const float outValues[4] = {out.x, out.y, out.z, out.w};
         for (int c = 0; c < 4; ++c)
         {
-            slopes[i * 4 + c] = inValues[c];
-            slopes[(k + i) * 4 + c] = outValues[c];
-            inSlopeNaN |= std::isnan(inValues[c]);
+            slopes[i * 4 + c] = keys[i].inSlope[c];
+            slopes[(k + i) * 4 + c] = keys[i].outSlope[c];
+            slopesEqual &= keys[i].inSlope[c] == keys[i].outSlope[c];
         }
     }
     PackedBitVector::PackRotations(compressed.m_Values, values.data(), static_cast<UInt32>(k));
-    // Out-slopes are stored only when an in-slope is not a number.
-    const int count = static_cast<int>(inSlopeNaN ? k * 8 : k * 4);
+    // Out-slopes are stored whenever one differs from its in-slope (a NaN
+    // in-slope among them), so broken tangents come back as they were.
+    const int count = static_cast<int>(slopesEqual ? k * 4 : k * 8);
     PackedBitVector::QuantizeFloats(compressed.m_Slopes, slopes.data(), 1, 4, count, 6, false);
     compressed.m_PreInfinity = curve.curve.GetPreInfinityInternal();
     compressed.m_PostInfinity = curve.curve.GetPostInfinityInternal();
@@ -75,39 +72,51 @@ void CompressedAnimationCurve::CompressRotationCurve(CompressedAnimationCurve& c
 
 bool CompressedAnimationCurve::ExpandRotationCurve(const CompressedAnimationCurve& compressed, QuaternionCurve& curve)
 {
-    const UInt64 k = compressed.m_Values.m_NumItems;
-    const UInt64 slopeCount = compressed.m_Slopes.m_NumItems;
-    if (!compressed.m_Times.IsConsistent() || !compressed.m_Values.IsConsistent() ||
-        !compressed.m_Slopes.IsConsistent() || compressed.m_Times.m_NumItems != k ||
-        (slopeCount != 4 * k && slopeCount != 8 * k))
-    {
-        ErrorString("Corrupt compressed mesh");
-        return false;
-    }
-    dynamic_array<float> times(kMemTempAlloc);
-    UnpackKeyTimes(compressed, times);
-    dynamic_array<Quaternionf> values(kMemTempAlloc);
-    values.resize_uninitialized(k);
-    PackedBitVector::UnpackRotations(compressed.m_Values, values.data());
-    dynamic_array<float> slopes(kMemTempAlloc);
-    slopes.resize_initialized(k * 8, 0.0f);
-    PackedBitVector::DequantizeFloats(compressed.m_Slopes, slopes.data(), 1, 4, 0, static_cast<int>(slopeCount));
-
-    dynamic_array<KeyframeTpl<Quaternionf>> keys(kMemTempAlloc);
-    keys.resize_uninitialized(k);
-    const bool ownOutSlopes = slopeCount == 8 * k;
-    for (UInt64 i = 0; i < k; ++i)
-    {
-        const float* in = &slopes[i * 4];
-        const float* out = ownOutSlopes ? &slopes[(k + i) * 4] : in;
-        keys[i] = KeyframeTpl<Quaternionf>(times[i], values[i], Quaternionf(in[0], in[1], in[2], in[3]),
-                                           Quaternionf(out[0], out[1], out[2], out[3]));
-    }
-    curve.curve.Assign(keys.begin(), keys.end());
+    curve.path = compressed.m_Path;
     curve.curve.SetPreInfinityInternal(compressed.m_PreInfinity);
     curve.curve.InvalidateCache();
     curve.curve.SetPostInfinityInternal(compressed.m_PostInfinity);
+    curve.curve.GetKeysForReading().clear();
     curve.curve.InvalidateCache();
-    curve.path = compressed.m_Path;
+    // Each vector must hold the bits its count and width need before any of
+    // it is decoded.
+    if (!compressed.m_Times.IsConsistent() || !compressed.m_Values.IsConsistent() ||
+        !compressed.m_Slopes.IsConsistent())
+        return false;
+    // Values take 4 bytes each, so k is bounded by the data; a zero-width
+    // time vector is not, and is decoded only as far as k.
+    const UInt32 k = std::min(compressed.m_Times.m_NumItems, compressed.m_Values.m_NumItems);
+    dynamic_array<float> times(kMemTempAlloc);
+    if (k != 0)
+    {
+        CompressedAnimationCurve firstTimes;
+        firstTimes.m_Times.m_NumItems = k;
+        firstTimes.m_Times.m_BitSize = compressed.m_Times.m_BitSize;
+        firstTimes.m_Times.m_Data.assign(compressed.m_Times.m_Data.begin(), compressed.m_Times.m_Data.end());
+        UnpackKeyTimes(firstTimes, times);
+    }
+    dynamic_array<Quaternionf> values(kMemTempAlloc);
+    values.resize_uninitialized(compressed.m_Values.m_NumItems);
+    PackedBitVector::UnpackRotations(compressed.m_Values, values.data());
+    // Slopes: 8 per key carries out-slopes; fewer than 4 per key leaves the
+    // missing ones 0.
+    const UInt64 slopeCount = compressed.m_Slopes.m_NumItems;
+    const bool ownOutSlopes = slopeCount == UInt64(k) * 8 && k != 0;
+    const UInt64 used = std::min<UInt64>(slopeCount, UInt64(k) * 8);
+    dynamic_array<float> slopes(kMemTempAlloc);
+    slopes.resize_initialized(size_t(k) * 8, 0.0f);
+    if (used != 0)
+        PackedBitVector::DequantizeFloats(compressed.m_Slopes, slopes.data(), 1, 4, 0, static_cast<int>(used));
+
+    auto& keys = curve.curve.GetKeysForReading();
+    keys.resize_uninitialized(k);
+    for (UInt32 i = 0; i < k; ++i)
+    {
+        const float* in = &slopes[size_t(i) * 4];
+        const float* out = ownOutSlopes ? &slopes[(size_t(k) + i) * 4] : in;
+        keys[i] = KeyframeTpl<Quaternionf>(times[i], values[i], Quaternionf(in[0], in[1], in[2], in[3]),
+                                           Quaternionf(out[0], out[1], out[2], out[3]));
+    }
+    curve.curve.InvalidateCache();
     return true;
 }

@@ -23,9 +23,11 @@ public:
     SInt32 m_PostInfinity = 0;
     core::string m_Path{kMemString};
 
+    // Slopes in 6 bits: only the in-slopes when every key's slopes are equal.
     static void CompressRotationCurve(CompressedAnimationCurve& compressed, const QuaternionCurve& curve);
-    // False, with "Corrupt compressed mesh" logged and the curve unchanged,
-    // when the stored counts disagree.
+    // The curve back; false (curve left with no keys) when a packed vector
+    // does not hold what it counts. Counts that disagree decode the keys all
+    // vectors cover.
     static bool ExpandRotationCurve(const CompressedAnimationCurve& compressed, QuaternionCurve& curve);
     static void PackKeyTimes(CompressedAnimationCurve& compressed, const QuaternionCurve& curve);
     static void UnpackKeyTimes(const CompressedAnimationCurve& compressed, dynamic_array<float>& times);

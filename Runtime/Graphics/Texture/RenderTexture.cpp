@@ -721,6 +721,7 @@ void RenderTexture::DestroySurfaces()
 
 void RenderTexture::RegisterSurfaceOwner(RenderSurfaceHandle handle, RenderTexture* owner)
 {
+    // A device set without InitializeGfxDevice's steps gets the map here.
     if (render_texture::gSurfaceMap == nullptr)
         CreateRenderSurfaceMap();
     if (handle.IsValid())
@@ -772,6 +773,7 @@ void RenderTexture::ReleaseAll()
 void RenderTexture::InstallBackBufferActivation()
 {
     SetBackBufferActivation([] { SetActive(nullptr, 0, -1, 0, 0); });
+    SetRenderSurfaceMapSteps(&CreateRenderSurfaceMap, &DestroyRenderSurfaceMap);
     // A re-created device (a lost context) gets the textures again and the
     // render textures' surfaces anew.
     SetGfxTextureReloader(

@@ -85,6 +85,7 @@ public:
     bool HasRequestedResolution() const;
     // When false, the cursor is unlocked too.
     void SetAllowCursorLock(bool allow);
+    bool GetAllowCursorLock() const { return m_AllowCursorLock; }
     bool GetAllowedOrientation(UInt32 bit) const { return (m_AllowedOrientations & bit) != 0; }
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
     // Made on first use and kept.

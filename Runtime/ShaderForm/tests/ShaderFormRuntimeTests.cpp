@@ -346,6 +346,30 @@ TEST_F(ShaderFormTest, StateObjectsComeFromThePreparedKeyOrEntryZero)
     EXPECT_EQ(0, device->depth->depthFunc);
 }
 
+// A declared texture property enters the shader's default properties with
+// its declared dimension and default texture name, and its companions.
+TEST_F(ShaderFormTest, DeclaredTexturesEnterTheDefaultPropertiesWithTheirDefault)
+{
+    SerializedShader form = Form("T", {SubShaderOf({NormalPass("P")})});
+    SerializedProperty declared;
+    declared.m_Name = "_DetailTex";
+    declared.m_Type = 4;
+    declared.m_DefTexture.m_DefaultName = "grey";
+    declared.m_DefTexture.m_TexDim = 3;
+    form.m_PropInfo.m_Props.push_back(declared);
+    Shader* shader = MakeShader(form);
+    const ShaderPropertySheet& defaults = *shader->GetRuntimeShader()->m_DefaultProperties;
+    const int offset = defaults.FindTextureOffset(FastPropertyName("_DetailTex"));
+    ASSERT_GE(offset, 0);
+    const ShaderTextureRecord& record = *defaults.GetTextureRecordAt(offset);
+    EXPECT_EQ(0, record.textureID);
+    EXPECT_EQ(0, record.dimension);
+    EXPECT_EQ(3, record.declaredDimension);
+    EXPECT_EQ(0, record.renderTargetValue);
+    EXPECT_EQ(FastPropertyName("grey").index, record.defaultName);
+    EXPECT_GE(record.scaleOffsetIndex, 0);
+}
+
 // Applying a pass again reuses what it chose before; each case changes one
 // input the choice depends on, and the next application must follow it.
 TEST_F(ShaderFormTest, ReappliedPassFollowsKeywordsStateKeysAndDroppedVariants)

@@ -666,6 +666,28 @@ TEST(GLESDeviceOptions, NoExtensionsAndClampedContextsStillStart)
     ResetGraphicsCaps();
 }
 
+// The device's creation line names the context level as the levels are
+// named.
+TEST(GLESDeviceOptions, CreationLogNamesTheContextLevel)
+{
+    ResetGraphicsCaps();
+    ResetGfxShellServices();
+    std::string console;
+    {
+        LogCapture log;
+        ASSERT_NE(InitializeGfxDevice(0), nullptr);
+        console = log.ConsoleText();
+    }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const std::string line = "OPENGL LOG: Creating OpenGL ES " + std::to_string(caps.gles.majorVersion) + "." +
+                             std::to_string(caps.gles.minorVersion) +
+                             " graphics device ; Context level OpenGL ES 3.0 ; Context handle ";
+    EXPECT_NE(console.find(line), std::string::npos) << console;
+    DestroyGfxDevice();
+    ResetGfxShellServices();
+    ResetGraphicsCaps();
+}
+
 TEST(GLESDeviceLifetime, DestroyedDeviceLeavesNoCurrentWrapper)
 {
     ResetGraphicsCaps();

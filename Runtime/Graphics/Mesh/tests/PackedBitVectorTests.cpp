@@ -201,9 +201,9 @@ TEST(CompressedRotationCurve, KeyTimesAreHundredthsFromTheEarliestKey)
     }
 }
 
-TEST(CompressedRotationCurve, OutSlopesAreStoredOnlyAfterANaNInSlope)
+TEST(CompressedRotationCurve, OutSlopesAreStoredWhenTheyDifferFromTheInSlopes)
 {
-    const QuaternionCurve plain = MakeCurve({0.0f, 1.0f}, Quaternionf(-2, 2, 0, 1), Quaternionf(1, 1, 1, 1));
+    const QuaternionCurve plain = MakeCurve({0.0f, 1.0f}, Quaternionf(-2, 2, 0, 1), Quaternionf(-2, 2, 0, 1));
     CompressedAnimationCurve compressed;
     CompressedAnimationCurve::CompressRotationCurve(compressed, plain);
     EXPECT_EQ(8u, compressed.m_Slopes.m_NumItems);
@@ -214,13 +214,21 @@ TEST(CompressedRotationCurve, OutSlopesAreStoredOnlyAfterANaNInSlope)
     // Values spread over [-2, 2] land on a grid of 4/63.
     EXPECT_NEAR(-2.0 + 32 * 4.0 / 63.0, back.curve.GetKey(0).inSlope.z, 1e-5);
 
+    const QuaternionCurve broken = MakeCurve({0.0f, 1.0f}, Quaternionf(-2, 2, 0, 1), Quaternionf(1, 1, 1, 1));
+    CompressedAnimationCurve compressedBroken;
+    CompressedAnimationCurve::CompressRotationCurve(compressedBroken, broken);
+    EXPECT_EQ(16u, compressedBroken.m_Slopes.m_NumItems);
+    ASSERT_TRUE(CompressedAnimationCurve::ExpandRotationCurve(compressedBroken, back));
+    EXPECT_NEAR(1.0f, back.curve.GetKey(1).outSlope.x, 4.0f / 63.0f);
+    EXPECT_NEAR(-2.0f, back.curve.GetKey(1).inSlope.x, 1e-6f);
+
     const QuaternionCurve withNaN = MakeCurve({0.0f, 1.0f}, Quaternionf(NAN, 0, 0, 0), Quaternionf(1, 1, 1, 1));
     CompressedAnimationCurve compressedNaN;
     CompressedAnimationCurve::CompressRotationCurve(compressedNaN, withNaN);
     EXPECT_EQ(16u, compressedNaN.m_Slopes.m_NumItems);
 }
 
-TEST(CompressedRotationCurve, MismatchedCountsAreRefused)
+TEST(CompressedRotationCurve, MismatchedCountsDecodeTheKeysAllVectorsCover)
 {
     const QuaternionCurve curve = MakeCurve({0.0f, 1.0f}, Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 0));
     CompressedAnimationCurve compressed;
@@ -228,9 +236,11 @@ TEST(CompressedRotationCurve, MismatchedCountsAreRefused)
     compressed.m_Values.m_NumItems = 3;
     compressed.m_Values.m_Data.resize_initialized(12, 0);
     QuaternionCurve target = MakeCurve({5.0f}, Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 0));
-    LogCapture log;
+    EXPECT_TRUE(CompressedAnimationCurve::ExpandRotationCurve(compressed, target));
+    EXPECT_EQ(2, target.curve.GetKeyCount());
+    // Values that do not hold their count decode nothing.
+    compressed.m_Values.m_Data.resize_uninitialized(4);
     EXPECT_FALSE(CompressedAnimationCurve::ExpandRotationCurve(compressed, target));
-    EXPECT_EQ(1, log.CountMessages("Corrupt compressed mesh", kLogTypeError));
-    EXPECT_EQ(1, target.curve.GetKeyCount());
+    EXPECT_EQ(0, target.curve.GetKeyCount());
 }
 } // namespace packed_bit_vector_tests

@@ -58,6 +58,42 @@ TEST(RenderTextureBackBuffer, NewDeviceStartsWithTheBackBufferActive)
     ResetGraphicsCaps();
 }
 
+// The map from surfaces to their render textures lives with the device: an
+// entry still in it when the device goes is gone with it, and a later
+// device starts with an empty map.
+TEST(RenderTextureSurfaceMap, GoesWithTheDevice)
+{
+    ResetGraphicsCaps();
+    ResetGfxShellServices();
+    RenderTexture::InstallBackBufferActivation();
+    ASSERT_NE(InitializeGfxDevice(0), nullptr);
+    StartObjectWorld([](TypeRegistry&) {});
+    RenderTexture* rt = CreateObject<RenderTexture>();
+    rt->Reset();
+    rt->SetWidth(8);
+    rt->SetHeight(8);
+    rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    ASSERT_EQ(rt, RenderTexture::FindByRenderSurface(rt->GetColorSurfaceHandle().object));
+    // A surface record the device never made, left registered.
+    RenderSurfaceBase left{};
+    RenderTexture::RegisterSurfaceOwner(RenderSurfaceHandle(&left), rt);
+    rt->Release();
+    DestroyGfxDevice();
+    EXPECT_EQ(nullptr, RenderTexture::FindByRenderSurface(&left));
+    ASSERT_NE(InitializeGfxDevice(0), nullptr);
+    EXPECT_EQ(nullptr, RenderTexture::FindByRenderSurface(&left));
+    DestroyGfxDevice();
+    Object::Delete(rt);
+    StopObjectWorld();
+    SetBackBufferActivation(nullptr);
+    SetGfxTextureReloader(nullptr);
+    SetRenderSurfaceMapSteps(nullptr, nullptr);
+    ResetGfxShellServices();
+    ResetGraphicsCaps();
+}
+
 // A device re-created after a lost context asks the texture layer to upload
 // the textures again and to release the render textures, whose surfaces
 // belonged to the lost context; the back buffer is active afterwards.
