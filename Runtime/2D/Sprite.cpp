@@ -486,12 +486,8 @@ bool Sprite::OverrideGeometry(const Vector2f* vertices, size_t vertexCount, cons
         (m_RD.atlasRectOffset.x == -1.0f && m_RD.atlasRectOffset.y == -1.0f) ? m_Offset : m_RD.atlasRectOffset;
     const float ppu = m_PixelsToUnits;
     m_RD.uvTransform = Vector4f(ppu, m_Rect.width / 2 + m_Rect.x + o.x, ppu, m_Rect.height / 2 + m_Rect.y + o.y);
-    // Rectangle pixels to sprite units around the pivot.
-    const float px = m_Rect.width * 0.5f + m_Offset.x, py = m_Rect.height * 0.5f + m_Offset.y;
-    dynamic_array<Vector3f> positions(kMemTempAlloc);
-    for (size_t i = 0; i < vertexCount; ++i)
-        positions.push_back(Vector3f((vertices[i].x - px) / ppu, (vertices[i].y - py) / ppu, 0.0f));
-    m_RD.SetMesh(positions.data(), positions.size(), indices, indexCount);
+    m_RD.SetVertices(vertices, vertexCount, m_Rect, m_Pivot, ppu);
+    m_RD.SetIndices(indices, indexCount);
     return true;
 }
 

@@ -2228,14 +2228,19 @@ void Animator::EvaluateWorkItem(AnimatorWorkItem& item)
             source.playable->CollectEventSamples(item.events, 1.0f);
 }
 
+// The human skeleton index of a public human bone, fingers included, as the
+// avatar maps it; -1 when the avatar has no such bone.
+SInt32 Animator::HumanBoneSkeletonIndex(int publicBone) const
+{
+    const Avatar* avatar = m_Avatar;
+    return avatar != nullptr ? avatar->GetHumanBoneIndex(HumanTrait::PublicToInternalBone(publicBone)) : -1;
+}
+
 Transform* Animator::GetHumanBoneTransform(int publicBone)
 {
     if (!IsInitialized() || !ossira::AvatarIsHumanoid(m_AvatarConstant))
         return nullptr;
-    const int bone = HumanTrait::PublicToInternalBone(publicBone);
-    if (bone < 0 || UInt32(bone) >= ossira::human::kLastBone)
-        return nullptr;
-    const SInt32 humanNode = ossira::human::HumanBoneNode(m_AvatarConstant->m_Human.Get(), UInt32(bone));
+    const SInt32 humanNode = HumanBoneSkeletonIndex(publicBone);
     const SInt32* map = m_AvatarConstant->m_HumanSkeletonIndexArray.Get();
     if (humanNode < 0 || map == nullptr || UInt32(humanNode) >= m_AvatarConstant->m_HumanSkeletonIndexCount)
         return nullptr;
@@ -2258,10 +2263,7 @@ bool Animator::SetHumanBoneLocalRotation(int publicBone, const Quaternionf& rota
 {
     if (!IsInitialized() || m_Bindings->avatarOutput == nullptr)
         return false;
-    const int bone = HumanTrait::PublicToInternalBone(publicBone);
-    if (bone < 0 || UInt32(bone) >= ossira::human::kLastBone)
-        return false;
-    const SInt32 humanNode = ossira::human::HumanBoneNode(m_AvatarConstant->m_Human.Get(), UInt32(bone));
+    const SInt32 humanNode = HumanBoneSkeletonIndex(publicBone);
     const SInt32* map = m_AvatarConstant->m_HumanSkeletonIndexArray.Get();
     if (humanNode < 0 || map == nullptr || UInt32(humanNode) >= m_AvatarConstant->m_HumanSkeletonIndexCount ||
         map[humanNode] < 0)

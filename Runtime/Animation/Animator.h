@@ -278,7 +278,8 @@ public:
     ossira::human::HumanPose* GetHumanPose();
     // The transform of a human bone (public number) of a bound humanoid
     // animator: the bound skeleton transform, or the exposed one of an
-    // optimized hierarchy; null otherwise and for finger bones.
+    // optimized hierarchy (finger bones of an avatar with hands included);
+    // null otherwise.
     Transform* GetHumanBoneTransform(int publicBone);
     // A human bone's local rotation for this frame's write (usually set in
     // the IK step); false when the animator is not a bound humanoid or the
@@ -357,6 +358,7 @@ public:
     bool m_FireEvents = true;
 
 private:
+    SInt32 HumanBoneSkeletonIndex(int publicBone) const;
     void MarkBindingsStale()
     {
         m_NeedsRebind = true;

@@ -483,7 +483,7 @@ void ClearCameraTarget(Camera& camera)
 
 void DrawCameraSkybox(Camera& camera)
 {
-    RenderSkybox(camera.GetSkyboxMaterial(), camera, ShaderPassContext::GetGlobal());
+    camera.RenderSkybox(ShaderPassContext::GetGlobal());
 }
 
 void RestoreCameraTarget(Camera& camera, int flags)

@@ -113,12 +113,14 @@ RenderTexture* ConvertToTemporary(Texture* source, int sourceElement, Texture* d
         destination->GetDataWidth(), destination->GetDataHeight(), 0, renderFormat, cubeRequest, 1, 1, 0);
     if (temporary == nullptr)
         return nullptr;
-    if (temporary->HasMipMap() != destination->HasMipMap())
-    {
-        if (temporary->IsCreated())
-            temporary->Release();
+    // Pooled temporaries come created with automatic mips: a created texture
+    // refuses both flag changes with an error, so its surfaces go first.
+    const bool mipsDiffer = temporary->HasMipMap() != destination->HasMipMap();
+    const bool generatesMips = (temporary->GetCreationFlags() & RenderTexture::kFlagGenerateMips) != 0;
+    if ((mipsDiffer || generatesMips) && temporary->IsCreated())
+        temporary->Release();
+    if (mipsDiffer)
         temporary->SetMipMap(destination->HasMipMap());
-    }
     temporary->SetAutoGenerateMips(false);
 
     ShaderPassContext& context = ShaderPassContext::GetGlobal();

@@ -110,8 +110,8 @@ struct CameraRenderSteps
 {
     // Clears the camera's target by its clear flags.
     void (*clear)(Camera& camera) = nullptr;
-    // The skybox; called only with clear flags 1 (skybox), between camera
-    // events 14 and 15.
+    // The skybox step, called only with clear flags 1 (skybox): with a
+    // skybox material it runs camera events 14 and 15 around the sky.
     void (*renderSkybox)(Camera& camera) = nullptr;
     // Makes the camera's target current again (render-target flags).
     void (*restoreTarget)(Camera& camera, int flags) = nullptr;

@@ -171,21 +171,8 @@ void CommandBufferExecution::FillBuiltinSlots()
 {
     CameraManager* manager = GetCameraManager();
     Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    CameraStackState* published = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     for (int i = 0; i < RenderingCommandBuffer::kBuiltinSlotCount; ++i)
-    {
-        RenderTexture* slot = nullptr;
-        if (camera != nullptr)
-        {
-            if (i == kBuiltinRTCameraTarget)
-                slot = camera->GetCurrentTargetTexture();
-            else if (i == kBuiltinRTCurrentActive)
-                slot = Texture::FindTextureByID(0);
-            else if (published != nullptr)
-                slot = published->GetBuiltinSlot(i);
-        }
-        buffer.m_BuiltinSlots[i] = slot;
-    }
+        buffer.m_BuiltinSlots[i] = camera != nullptr ? camera->GetBuiltinTexture(i) : nullptr;
 }
 
 bool CommandBufferExecution::PassesToDraw(Material* material, int pass, const char* commandName, int& first, int& last)

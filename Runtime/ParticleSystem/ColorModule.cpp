@@ -42,11 +42,7 @@ struct GradientSampler
     explicit GradientSampler(const MinMaxGradient& value)
         : gradient(value), maxBlend(Blends(value.FindMaxGradient())), minBlend(Blends(value.FindMinGradient()))
     {
-        const UInt16 mode = value.GetMode();
-        if ((mode == kMinMaxGradientGradient || mode == kMinMaxGradientTwoGradients) && value.FindMaxGradient())
-            max.Build(*value.FindMaxGradient());
-        if (mode == kMinMaxGradientTwoGradients && value.FindMinGradient())
-            min.Build(*value.FindMinGradient());
+        value.CollectKeyTimes(max, min);
     }
 
     void Sample4(const float t[4], const float r[4], GradientColor32 out[4]) const

@@ -202,14 +202,10 @@ void Run(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, Sh
         RenderForwardLeftovers(renderingPath, *context, cullResults, outputs, leftovers);
     else
         DoForwardShaderRenderLoop(*context, context->opaqueObjects, cullResults, true, false, true, 0);
-    if (camera.GetClearFlags() == Camera::kSkybox)
-    {
-        ShaderPassContext& passContext = ShaderPassContext::GetGlobal();
-        InvokeCameraEvent(camera, 14, passContext, *context->eventNodeQueue);
-        if (GetCameraRenderSteps().renderSkybox != nullptr)
-            GetCameraRenderSteps().renderSkybox(camera);
-        InvokeCameraEvent(camera, 15, passContext, *context->eventNodeQueue);
-    }
+    // The camera's skybox step brackets the sky with events 14 and 15, and
+    // only when it has a skybox material to draw.
+    if (camera.GetClearFlags() == Camera::kSkybox && GetCameraRenderSteps().renderSkybox != nullptr)
+        GetCameraRenderSteps().renderSkybox(camera);
     RenderMotionVectors(*context);
     RenderFilters(renderLoop, true);
     SetCameraViewProjection(camera, camera.GetUseJitteredProjectionForTransparent());

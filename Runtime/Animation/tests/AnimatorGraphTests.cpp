@@ -1411,6 +1411,35 @@ TEST_F(AnimatorGraphTest, HumanoidAnimatorsGiveTheirScriptsAnIKStepPerLayer)
     objects.DeleteAll();
 }
 
+// An avatar with a left hand maps its finger bones as it maps the body's:
+// the animator finds the transform bound to a finger and takes a finger's
+// rotation; fingers of the hand the avatar lacks stay unmapped.
+TEST_F(AnimatorGraphTest, FingerBonesOfAnAvatarWithAHandReachTheirBoundTransforms)
+{
+    MakeClipsHumanMotion();
+    HumanRig::Rig human;
+    // The rig has no finger nodes: the left thumb's first phalanx is bound to
+    // the node of the left hand.
+    human.human->m_LeftHand = ossira::human::CreateHand(human.arena);
+    human.human->m_HasLeftHand = true;
+    human.human->m_LeftHand->m_HandBoneIndex[0] = human.node[ossira::human::kLeftHand];
+    ScopedObject<Avatar> avatar;
+    Animator* animator = MakeHumanRig(human, avatar);
+    animator->SetAvatar(avatar.object);
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    // Frames evaluate the hand's muscles onto its phalanges and back.
+    Frames(2);
+    const int leftThumb = HumanTrait::InternalToPublicBone(25);
+    const int rightThumb = HumanTrait::InternalToPublicBone(40);
+    ASSERT_GE(leftThumb, 0);
+    ASSERT_GE(rightThumb, 0);
+    EXPECT_EQ(HumanBone(human, ossira::human::kLeftHand), animator->GetHumanBoneTransform(leftThumb));
+    EXPECT_EQ(nullptr, animator->GetHumanBoneTransform(rightThumb));
+    EXPECT_TRUE(animator->SetHumanBoneLocalRotation(leftThumb, Quaternionf::identity));
+    EXPECT_FALSE(animator->SetHumanBoneLocalRotation(rightThumb, Quaternionf::identity));
+    objects.DeleteAll();
+}
+
 // A humanoid animator evaluates its clips' muscle curves to a human pose and
 // writes it to the bones where the animator stands; a generic avatar on the
 // same bones leaves them alone.

@@ -20,6 +20,7 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
@@ -266,6 +267,50 @@ TEST_F(CameraRenderTest, DisabledCameraRenderedFromScriptStillRunsItsLastCommand
     camera->CullWithReplacement(nullptr, "", results);
     camera->RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
     EXPECT_EQ(1, gPluginEvents);
+}
+
+RenderSurfaceBase* gActiveAtEvent = nullptr;
+void NoteActiveTarget(int)
+{
+    gActiveAtEvent = GetGfxDevice().GetActiveRenderColorSurface(0).object;
+}
+
+// A buffer at a camera's last event, run by the camera's render: its global
+// texture stays set for later draws, and the target it selects is the one
+// its following commands draw into.
+TEST_F(CameraRenderTest, ACameraEventBufferSetsAGlobalTextureAndItsRenderTarget)
+{
+    Camera* camera = MakeCamera("Main");
+    RenderTexture* global = MakeTexture(8, 8);
+    RenderTexture* target = MakeTexture(16, 16);
+    ASSERT_TRUE(global->Create());
+    ASSERT_TRUE(target->Create());
+    command_stream_writer::StreamWriter w;
+    w.Command(kRenderCommandSetGlobalTexture)
+        .Put(FastPropertyName("_CommandTexture").index)
+        .Put(TextureTarget{SInt32(global->GetInstanceID()), -1, -1});
+    // Mip 0, every face, slice 0.
+    w.Command(kRenderCommandSetRenderTarget)
+        .Put(TextureTarget{SInt32(target->GetInstanceID()), -1, -1})
+        .Put(SInt32(0))
+        .Put(SInt32(-1))
+        .Put(SInt32(0));
+    w.Command(kRenderCommandIssuePluginEvent, true);
+    void (*callback)(int) = &NoteActiveTarget;
+    w.Put(callback).Put(SInt32(0)).Zeros(4);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    w.WriteTo(*buffer);
+    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
+
+    gActiveAtEvent = nullptr;
+    camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+    EXPECT_EQ(target->GetColorSurfaceHandle().object, gActiveAtEvent);
+    const ShaderPropertySheet& sheet = *ShaderPassContext::GetGlobal().properties;
+    const int offset = sheet.FindTextureOffset(FastPropertyName("_CommandTexture"));
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(SInt32(global->GetTextureID().m_ID),
+              reinterpret_cast<const ShaderTextureRecord*>(sheet.GetValues().data() + offset)->textureID);
 }
 
 // What a camera's command buffer obtains while it executes (its temporary

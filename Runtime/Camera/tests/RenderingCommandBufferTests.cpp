@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/GfxDevice/GpuInstancing.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -35,51 +36,7 @@
 
 namespace command_buffer_tests
 {
-// Appends commands in the stream layout: id at a 4-aligned offset, the
-// payload after it (8-aligned for the pointer-carrying commands).
-class StreamWriter
-{
-public:
-    StreamWriter& Command(UInt32 id, bool payload8Aligned = false)
-    {
-        Align(4);
-        Put(id);
-        if (payload8Aligned)
-            Align(8);
-        return *this;
-    }
-    template <typename T> StreamWriter& Put(const T& value)
-    {
-        const size_t at = bytes.size();
-        bytes.resize(at + sizeof(T));
-        std::memcpy(bytes.data() + at, &value, sizeof(T));
-        return *this;
-    }
-    StreamWriter& Zeros(size_t count)
-    {
-        bytes.resize(bytes.size() + count, 0);
-        return *this;
-    }
-    StreamWriter& Matrix(float diagonal)
-    {
-        for (int i = 0; i < 16; ++i)
-            Put(i % 5 == 0 ? diagonal : 0.0f);
-        return *this;
-    }
-    void Align(size_t alignment)
-    {
-        while (bytes.size() % alignment != 0)
-            bytes.push_back(0);
-    }
-    void WriteTo(RenderingCommandBuffer& buffer, int drawNodeCount = 0) const
-    {
-        buffer.GetStream().size = 0;
-        buffer.GetStream().Append(bytes.data(), bytes.size());
-        buffer.SetDrawNodeCount(drawNodeCount);
-    }
-
-    std::vector<UInt8> bytes;
-};
+using command_stream_writer::StreamWriter;
 
 // The device's first world clip plane.
 Vector4f FirstClipPlane()

@@ -20,6 +20,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/core/modules/IEnlighten.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/math/Quaternionf.h"
@@ -258,6 +259,46 @@ TEST_F(GIScriptTest, AScriptsUpdateGIMaterialsQueuesTheRenderersSystem)
         static_cast<DazazEngine::Renderer*>(GetScriptingWrapper(inSystem)));
     ASSERT_EQ(1u, manager->GetMaterialUpdateQueue().size());
     EXPECT_EQ(Guid(2), manager->GetMaterialUpdateQueue()[0]);
+}
+
+// A clip animating the emission colour of a renderer with a realtime
+// lightmap hands the colour, once blue completes it, to the GI module: the
+// renderer's system is queued for its albedo; the same curves on a renderer
+// without a realtime lightmap queue nothing.
+TEST_F(GIScriptTest, AnimatedEmissionOfARealtimeLitRendererQueuesItsSystemsAlbedo)
+{
+    LoadTwoSystems();
+    GameObject* lit = objects.Make("Lit");
+    MeshRenderer* renderer = CreateObject<MeshRenderer>();
+    lit->AddComponentInternal(renderer);
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenRendererInformation information;
+    information.renderer.instanceID = renderer->GetInstanceID();
+    information.systemId = 1;
+    information.instanceHash = HashOf(79);
+    mapping.m_Renderers.push_back(information);
+    mapping.m_Systems[1].rendererIndex = 0;
+    mapping.m_Systems[1].rendererSize = 1;
+    mapping.BuildRendererLookup();
+    manager->Update();
+    ASSERT_TRUE(manager->GetAlbedoUpdateQueue().empty());
+
+    RendererMaterialAnimationBinding binding;
+    auto animate = [&]
+    {
+        for (const char* path : {"material._EmissionColor.r", "material._EmissionColor.g", "material._EmissionColor.b"})
+        {
+            UInt32 attribute = 0;
+            ASSERT_TRUE(binding.GenerateBinding(path, false, attribute));
+            binding.SetFloatValue(RendererBoundCurve{renderer, binding.ResolveBoundIndex(attribute)}, 0.5f);
+        }
+    };
+    animate();
+    EXPECT_TRUE(manager->GetAlbedoUpdateQueue().empty()) << "no realtime lightmap";
+    renderer->SetLightmapIndex(0, 1);
+    animate();
+    ASSERT_EQ(1u, manager->GetAlbedoUpdateQueue().size());
+    EXPECT_EQ(Guid(2), manager->GetAlbedoUpdateQueue()[0]);
 }
 
 TEST_F(GIUpdateTest, FlatAmbientReachesTheAtlasAsTheStandInsColour)

@@ -13,18 +13,21 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
+#include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/TextureSheetBinding.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
@@ -2153,6 +2156,51 @@ TEST_F(GraphicsBindingsTest, ScriptElementCopiesCopyEveryMip)
     Object::Delete(plain);
 }
 
+// A script's conversion draws the source into a temporary of the
+// destination's format and copies that into the destination, which need not
+// be a render texture: a 2D texture into one slice of a 2D array.
+TEST_F(GraphicsBindingsTest, ScriptConversionsCopyIntoAnyTextureAndASliceOfAnArray)
+{
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+    GetGraphicsCaps().supports2DArrayTextures = true;
+    GetGraphicsCaps().maxTextureArraySlices = std::max(GetGraphicsCaps().maxTextureArraySlices, 4);
+    auto make = [](TextureFormat format)
+    {
+        auto* t = static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemTexture));
+        EXPECT_TRUE(t->InitTexture(8, 8, format, 0, 1, -1, 0));
+        return t;
+    };
+    Texture2D* source = make(4);
+    Texture2D* destination = make(5);
+    auto* array =
+        static_cast<Texture2DArray*>(Object::CreateByType(TypeOf<Texture2DArray>(), kInstanceIDNone, kMemTexture));
+    ASSERT_TRUE(array->InitTexture(8, 8, 2, 4, false));
+    // The engine's copy blit draws the 2D source.
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    ShaderForm::SerializedShader form;
+    form.m_Name = "Hidden/BlitCopy";
+    form.m_SubShaders = {SubShaderOf({NormalPass("copy")})};
+    Shader* blitCopy = NewParsedShader(form);
+    mapper->m_Shaders.Add(PPtr<Shader>(blitCopy), "Hidden/BlitCopy");
+    auto wrap = [](Texture* t) { return static_cast<DazazEngine::Texture*>(GetScriptingWrapper(t)); };
+    device->elementCopies.clear();
+    LogCapture log;
+    EXPECT_TRUE(DazazEngine::Graphics::ConvertTexture(wrap(source), 0, wrap(array), 1)) << log.ConsoleText();
+    ASSERT_EQ(1u, device->elementCopies.size());
+    EXPECT_EQ(int(array->GetTextureID().m_ID), device->elementCopies[0][4]);
+    EXPECT_EQ(1, device->elementCopies[0][5]);
+    EXPECT_TRUE(DazazEngine::Graphics::ConvertTexture(wrap(source), wrap(destination)));
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    CleanupBlitMaterials();
+    Object::Delete(mapper);
+    Object::Delete(blitCopy);
+    Object::Delete(source);
+    Object::Delete(destination);
+    Object::Delete(array);
+}
+
 // A script's indirect procedural draw reaches the device with its buffer
 // and offset and counts one of everything; without indirect draws, or
 // without a live buffer, it logs and draws nothing.
@@ -2381,10 +2429,11 @@ TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArg
     }
 
     LogCapture log;
+    // Conversions check their textures as copies do.
     EXPECT_FALSE(Graphics::ConvertTexture(nullptr, nullptr));
-    EXPECT_EQ(1, CountLogged(log, "Graphics.ConvertTexture called with null source texture"));
-    Graphics::CopyTexture(nullptr, nullptr);
     EXPECT_EQ(1, CountLogged(log, "Graphics.CopyTexture called with null source texture"));
+    Graphics::CopyTexture(nullptr, nullptr);
+    EXPECT_EQ(2, CountLogged(log, "Graphics.CopyTexture called with null source texture"));
     EXPECT_EQ("System.ArgumentException",
               ManagedRaiseOf([] { Graphics::Blit(nullptr, static_cast<DazazEngine::Material*>(nullptr)); }).className);
 

@@ -8,12 +8,13 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/serialize/MemoryCacheWriter.h"
-#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "tests/support/StoredStandIn.h"
 #include "tests/support/TempFolder.h"
 
 namespace lighting_scene_load_tests
 {
+using stored_stand_in::AddStored;
+
 // "ShadowSettings" as old files hold it: the shadow type only.
 struct StoredShadows
 {
@@ -74,23 +75,6 @@ struct StoredSceneSettings
         transfer.Transfer(mode, "m_AmbientMode");
     }
 };
-
-template <class Stored> void AddStored(SerializedFileWriter& writer, SInt64 localID, SInt32 classID, Stored& stored)
-{
-    const SInt32 flags = kSerializeForFile;
-    TypeTree tree;
-    {
-        TypeTreeBuildTransfer builder(tree, flags);
-        builder.TransferRoot(stored);
-    }
-    dynamic_array<UInt8> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryWriteTransfer transfer(flags);
-    transfer.GetWriter().Init(sink);
-    transfer.TransferRoot(stored);
-    transfer.GetWriter().CompleteWriting();
-    writer.AddObjectData(localID, classID, bytes.data(), bytes.size(), tree);
-}
 
 GameObject* MakeLightObject(const char* name)
 {

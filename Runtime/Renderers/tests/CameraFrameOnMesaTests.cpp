@@ -15,6 +15,7 @@
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -31,6 +32,7 @@
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/PluginEventBuffer.h"
 
 namespace camera_frame_on_mesa_tests
 {
@@ -215,5 +217,58 @@ TEST_F(CameraFrameOnMesa, AScreenCameraWithoutAScreenViewportQueryDrawsOverTheWh
     EXPECT_EQ(0, gles->GetViewport().x);
     EXPECT_EQ(kSize, gles->GetViewport().width);
     ExpectPixel(read, kSize - 1, kSize - 1, 0, 255, 0);
+}
+std::vector<int> gSkyEvents;
+void RecordSkyEvent(int event)
+{
+    gSkyEvents.push_back(event);
+}
+
+// A skybox-clearing camera runs the buffers of its events 14 and 15 around
+// the sky only when it has a skybox material; without one the frame shows
+// the background and neither event runs.
+TEST_F(CameraFrameOnMesa, SkyboxEventBuffersRunOnlyAroundASkyTheCameraDraws)
+{
+    Shader* shader = nullptr;
+    Material* sky = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        mesa_frame_test::LoadFlatColourMaterial(file.path(), ColorRGBA(0.0f, 1.0f, 0.0f, 1.0f), &shader, &sky));
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSkybox);
+    camera->SetBackgroundColor(ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    Skybox* skybox = CreateObject<Skybox>();
+    eye->AddComponentInternal(skybox);
+    for (int event : {kCameraEventBeforeSkybox, kCameraEventAfterSkybox})
+    {
+        RenderingCommandBuffer* buffer = plugin_event_buffer::MakePluginEventBuffer(&RecordSkyEvent, event);
+        camera->GetRenderEventCommandBuffers().Add(event, buffer, -1);
+        buffer->Release();
+    }
+    struct Case
+    {
+        Material* material;
+        std::vector<int> events;
+        int red, green;
+    };
+    const Case cases[] = {
+        {nullptr, {}, 255, 0},
+        {sky, {kCameraEventBeforeSkybox, kCameraEventAfterSkybox}, 0, 255},
+    };
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.material != nullptr ? "with a sky" : "without a sky");
+        gSkyEvents.clear();
+        skybox->SetMaterial(c.material);
+        const std::vector<UInt8> read = mesa_frame_test::RenderManagerFrame(*gles, kSize);
+        EXPECT_EQ(c.events, gSkyEvents);
+        ExpectPixel(read, 0, 0, c.red, c.green, 0);
+    }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    Object::Delete(sky);
+    Object::Delete(shader);
 }
 } // namespace camera_frame_on_mesa_tests

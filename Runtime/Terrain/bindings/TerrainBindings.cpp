@@ -9,9 +9,9 @@
 #include "Runtime/Terrain/Heightmap.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainScriptingClasses.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
-#include "Runtime/scripting/ScriptingClassCache.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingManager.h"
@@ -30,24 +30,6 @@ constexpr int kMinimumAlphamapResolution = 16;
 constexpr int kMaximumAlphamapResolution = 2048;
 constexpr int kMinimumBaseMapResolution = 16;
 constexpr int kMaximumBaseMapResolution = 2048;
-
-// The managed classes the tree calls fill, looked up once per domain.
-struct TerrainScriptingClasses
-{
-    ScriptingClassPtr treeInstance = nullptr;
-    ScriptingClassPtr treePrototype = nullptr;
-};
-
-void FillClasses(TerrainScriptingClasses& classes)
-{
-    classes.treeInstance = FindScriptingClass("DazazEngine.dll", "DazazEngine", "TreeInstance");
-    classes.treePrototype = FindScriptingClass("DazazEngine.dll", "DazazEngine", "TreePrototype");
-}
-
-const TerrainScriptingClasses& Classes()
-{
-    return ScriptingClassCache<TerrainScriptingClasses, &FillClasses>::Get();
-}
 
 // The fields of a managed TreePrototype, after its header.
 struct ScriptingTreePrototype
@@ -137,7 +119,7 @@ ScriptingArrayPtr GetHeights(ScriptingObjectPtr self, int xBase, int yBase, int 
 ScriptingArrayPtr GetTreeInstances(ScriptingObjectPtr self)
 {
     const dynamic_array<TreeInstance>& trees = Data(self).GetTreeDatabase().GetInstances();
-    ScriptingClassPtr klass = Classes().treeInstance;
+    ScriptingClassPtr klass = GetTerrainScriptingClasses().treeInstance;
     if (klass == nullptr)
         RaiseNullException("The TreeInstance class is not loaded.");
     ScriptingArrayPtr array = NewScriptingArray(klass, sizeof(TreeInstance), int32_t(trees.size()));
@@ -149,7 +131,7 @@ ScriptingArrayPtr GetTreeInstances(ScriptingObjectPtr self)
 ScriptingArrayPtr GetTreePrototypes(ScriptingObjectPtr self)
 {
     const dynamic_array<TreePrototype>& prototypes = Data(self).GetTreeDatabase().GetTreePrototypes();
-    ScriptingClassPtr klass = Classes().treePrototype;
+    ScriptingClassPtr klass = GetTerrainScriptingClasses().treePrototype;
     if (klass == nullptr)
         RaiseNullException("The TreePrototype class is not loaded.");
     ScriptingArrayPtr array = NewScriptingArray(klass, sizeof(ScriptingObjectPtr), int32_t(prototypes.size()));

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "Runtime/Camera/GraphicsConvertTexture.h"
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -218,44 +219,14 @@ void CopyRegion(ScriptingObjectPtr source, int sourceElement, int sourceMip, int
                                 destinationMip, destinationX, destinationY);
 }
 
-// Conversion draws the source through the conversion shader into a render
-// texture; anything else is refused with false.
-bool ConvertInto(Texture* source, int sourceElement, Texture* destination, int destinationElement)
-{
-    if (source == nullptr || destination == nullptr)
-    {
-        ErrorString(source == nullptr ? "Graphics.ConvertTexture called with null source texture"
-                                      : "Graphics.ConvertTexture called with null destination texture");
-        return false;
-    }
-    RenderTexture* target = dynamic_cast<RenderTexture*>(destination);
-    if (target == nullptr)
-    {
-        ErrorString("Graphics.ConvertTexture called with a destination that is not a render texture");
-        return false;
-    }
-    if (sourceElement != 0 || destinationElement < 0 || (destinationElement != 0 && target->GetDimension() == 2))
-    {
-        ErrorString(FormatString("Graphics.ConvertTexture called with invalid element (source %d, destination %d)",
-                                 sourceElement, destinationElement)
-                        .c_str());
-        return false;
-    }
-    Material* material = GetConvertTextureMaterial();
-    if (material == nullptr)
-        return false;
-    GraphicsHelper::Blit(ShaderPassContext::GetGlobal(), source, target, destinationElement, *material, -1,
-                         kBlitSetRenderTarget, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
-    return true;
-}
 bool ConvertFull(ScriptingObjectPtr source, ScriptingObjectPtr destination)
 {
-    return ConvertInto(GetNativeOrNull<Texture>(source), 0, GetNativeOrNull<Texture>(destination), 0);
+    return Graphics::ConvertTextureFull(GetNativeOrNull<Texture>(source), GetNativeOrNull<Texture>(destination));
 }
 bool ConvertSlice(ScriptingObjectPtr source, int sourceElement, ScriptingObjectPtr destination, int destinationElement)
 {
-    return ConvertInto(GetNativeOrNull<Texture>(source), sourceElement, GetNativeOrNull<Texture>(destination),
-                       destinationElement);
+    return Graphics::ConvertTextureSlice(GetNativeOrNull<Texture>(source), sourceElement,
+                                         GetNativeOrNull<Texture>(destination), destinationElement);
 }
 
 void SetNullRT()
