@@ -680,11 +680,13 @@ TEST_F(JsUIToolkitBinding, ScriptsReachTheToolkitsHelpersWithTheirResults)
          "var onScreen = quad.map(function (q) { var s = cam.WorldToScreenPoint(q); return {x: s.x, y: s.y}; });"
          "var apart = UIMath.DistanceToQuad(quad, mouse, cam);"
          "var centre = cam.WorldToScreenPoint({x: 0, y: 0, z: 5});"
-         "var within = UIMath.DistanceToQuad(quad, {x: centre.x, y: centre.y}, cam);",
+         "var within = UIMath.DistanceToQuad(quad, {x: centre.x, y: centre.y}, cam);"
+         "cam.cullingMask = 2; var unseen = UIMath.ScreenToLocal(screen, item.transform);",
          "near(viaUI, {x: -2.75, y: -0.5, z: 5}) && near(unparented, p) && near(placed, {x: -2.75, y: -0.5, z: 5}) &&"
          " near(seen, {x: -3.25, y: 0.5, z: 5}) && near(local, item.transform.InverseTransformPoint(w)) &&"
          " near(parentLocal, holder.transform.InverseTransformPoint(w)) && apart > 0 &&"
-         " Math.abs(apart - UIMath.DistanceToQuad(onScreen, mouse)) < 1e-3 && within === 0",
+         " Math.abs(apart - UIMath.DistanceToQuad(onScreen, mouse)) < 1e-3 && within === 0 && unseen.x === 7 &&"
+         " unseen.y === 9",
          nullptr, nullptr, nullptr},
         {"UITools' depth moves",
          "var a = add(UITools.CreateChild(go), 'UIPanel'); a.depth = 3;"
@@ -692,6 +694,13 @@ TEST_F(JsUIToolkitBinding, ScriptsReachTheToolkitsHelpersWithTheirResults)
          "UITools.MoveToFront(a.gameObject); var frontFirst = a.depth > b.depth;"
          "UITools.MoveToBack(a.gameObject); var backFirst = a.depth < b.depth;",
          "frontFirst && backFirst", nullptr, nullptr, nullptr},
+        {"UIWidget.rawPivot",
+         "var w = add(go, 'UIDazaz2DSprite'); w.width = 100; w.height = 40; w.rawPivot = UIWidget.Pivot.TopLeft;",
+         "w.pivot === UIWidget.Pivot.TopLeft && go.transform.localPosition.x === 0 &&"
+         " go.transform.localPosition.y === 0",
+         nullptr, nullptr, nullptr},
+        {"UIInput.selectionStart", "var inp = add(go, 'UIInput'); inp.value = 'hello';", "inp.selectionStart === 5",
+         nullptr, nullptr, nullptr},
     };
     CheckMemberCases("helpers", cases);
 }
