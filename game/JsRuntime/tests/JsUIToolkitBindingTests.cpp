@@ -701,6 +701,24 @@ TEST_F(JsUIToolkitBinding, ScriptsReachTheToolkitsHelpersWithTheirResults)
          nullptr, nullptr, nullptr},
         {"UIInput.selectionStart", "var inp = add(go, 'UIInput'); inp.value = 'hello';", "inp.selectionStart === 5",
          nullptr, nullptr, nullptr},
+        {"UIRefillingList.Refill",
+         "var panel = add(go, 'UIPanel'); panel.clipping = UIPanel.Clipping.ConstrainOnly;"
+         "panel.baseClipRegion = new DazazEngine.Vector4(0, 0, 200, 300); panel.clipSoftness = {x: 0, y: 0};"
+         "var sv = add(go, 'UIScrollView'); sv.movement = UIScrollView.Movement.Vertical;"
+         "var content = UITools.CreateChild(go); var list = add(content, 'UIRefillingList');"
+         "var spare = new DazazEngine.GameObject('spare'); var asked = [], released = 0;"
+         "list.itemProvider = function (i) { asked.push(i); if (i >= 6) return null;"
+         " var it = UITools.CreateChild(content); var w = add(it, 'UIDazaz2DSprite'); w.pivot = UIWidget.Pivot.Top;"
+         " w.SetDimensions(100, 50); return it; };"
+         "list.itemRelease = function (it) { ++released; it.transform.parent = spare.transform; };"
+         "list.Initialize(6); var filled = content.transform.childCount;"
+         "content.transform.GetChild(0).localPosition = {x: 0, y: 33, z: 0}; asked = [];"
+         "list.Refill(4); content.transform.GetChild(1).localPosition = {x: 0, y: 500, z: 0};"
+         "list.LayOutAndFill(false); var restacked = content.transform.GetChild(1).localPosition.y;",
+         "filled === 6 && released === filled && asked[0] === 0 && list.itemCount === 4 &&"
+         " content.transform.childCount === filled && content.transform.GetChild(0).localPosition.y === 33 &&"
+         " restacked === -50",
+         nullptr, nullptr, nullptr},
     };
     CheckMemberCases("helpers", cases);
 }
