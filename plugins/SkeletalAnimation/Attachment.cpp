@@ -6,6 +6,16 @@
 
 namespace SkeletalAnimation
 {
+void DefineClass(ro2ded::ClassBuilder<AttachmentKind>& c)
+{
+    c.Name(kSkeletalAssembly, kSkeletalNamespace, "AttachmentKind")
+        .Value("Region", AttachmentKind::Region)
+        .Value("BoundingBox", AttachmentKind::BoundingBox)
+        .Value("Mesh", AttachmentKind::Mesh)
+        .Value("LinkedMesh", AttachmentKind::LinkedMesh)
+        .Value("Path", AttachmentKind::Path);
+}
+
 Attachment::Attachment(System::String* name_)
 {
     if (name_ == nullptr)

@@ -109,6 +109,11 @@ void PhysicsRagdoll::MixFade::DefineClass(ro2ded::ClassBuilder<MixFade>& c)
         .Override(System::IDisposable::DisposeSlot, &MixFade::DisposeImpl);
 }
 
+void PhysicsRagdoll::LayerFieldAttribute::DefineClass(ro2ded::ClassBuilder<LayerFieldAttribute>& c)
+{
+    c.NestedIn<PhysicsRagdoll>("LayerFieldAttribute").Parent<DazazEngine::PropertyAttribute>().Constructor<>();
+}
+
 PhysicsRagdoll::MixFade* PhysicsRagdoll::NewMixFade(System::Object* owner, float* mix, Skeleton* skeleton, float target,
                                                     float duration)
 {

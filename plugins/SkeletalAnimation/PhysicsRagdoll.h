@@ -1,6 +1,7 @@
 #pragma once
 
 #include "managed/engine/Component.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
@@ -50,6 +51,13 @@ struct PhysicsRagdoll : DazazEngine::MonoBehaviour
         void DisposeImpl() { mix = nullptr; }
         static void DefineClass(ro2ded::ClassBuilder<MixFade>& c);
     };
+    // Marks an int field as a layer index, so the inspector shows a layer
+    // picker (both ragdolls' physicsLayer).
+    struct LayerFieldAttribute : DazazEngine::PropertyAttribute
+    {
+        static void DefineClass(ro2ded::ClassBuilder<LayerFieldAttribute>& c);
+    };
+
     static MixFade* NewMixFade(System::Object* owner, float* mix, Skeleton* skeleton, float target, float duration);
 
     static constexpr const char* kProbeName = "PhysicsRagdoll Parent Space Probe";

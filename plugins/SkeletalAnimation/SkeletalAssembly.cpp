@@ -6,6 +6,8 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/SkeletalAnimation/AnimationMixTable.h"
+#include "plugins/SkeletalAnimation/Atlas.h"
+#include "plugins/SkeletalAnimation/AtlasAsset.h"
 #include "plugins/SkeletalAnimation/AtlasAttachmentLoader.h"
 #include "plugins/SkeletalAnimation/AtlasUtility.h"
 #include "plugins/SkeletalAnimation/AttachmentUtility.h"
@@ -37,6 +39,7 @@
 #include "plugins/SkeletalAnimation/SkeletonJsonReader.h"
 #include "plugins/SkeletalAnimation/SkeletonMaterialOverrides.h"
 #include "plugins/SkeletalAnimation/SkeletonPoseUtility.h"
+#include "plugins/SkeletalAnimation/SkeletonReading.h"
 #include "plugins/SkeletalAnimation/SkeletonRenderSeparator.h"
 #include "plugins/SkeletalAnimation/SkeletonUtility.h"
 #include "plugins/SkeletalAnimation/SkeletonUtilityBone.h"
@@ -58,8 +61,9 @@ namespace SkeletalAnimation
 void DefineSkeletalClasses()
 {
     ro2ded::DefineClasses<MathUtils, PoseUpdatable, BoneTransformMode, BoneData, Bone, SlotBlendMode, SlotData,
-                          Attachment, Slot, SkinAttachmentKey, SkinAttachmentKeyComparer, Skin, IkConstraintData,
-                          TransformConstraintData, IkConstraint, TransformConstraint, SkeletonData, Skeleton>();
+                          AttachmentKind, Attachment, Slot, SkinAttachmentKey, SkinAttachmentKeyComparer, Skin,
+                          IkConstraintData, TransformConstraintData, IkConstraint, TransformConstraint, SkeletonData,
+                          Skeleton>();
     ro2ded::DefineClasses<VertexAttachment, BoundingBoxAttachment, RegionAttachment, MeshAttachment, PathPositionMode,
                           PathSpacingMode, PathRotateMode, PathAttachment, PathConstraintData, PathConstraint,
                           HitPolygon, SkeletonHitBounds>();
@@ -73,6 +77,10 @@ void DefineSkeletalClasses()
                           EventQueue, SkeletonAnimationState>();
     ro2ded::DefineClasses<SkeletonJsonToken, SkeletonJsonLexer, SkeletonJsonParser, SkeletonJson, JsonObject,
                           JsonArray>();
+    // The atlas model, the attachment loaders and the skeleton-file readers.
+    ro2ded::DefineClasses<AtlasPageFormat, AtlasTextureFilter, AtlasTextureWrap, AtlasPage, AtlasRegion,
+                          AtlasTextureLoader, Atlas, AttachmentLoader, AtlasAttachmentLoader, PendingLinkedMesh,
+                          SkeletonJsonReader, SkeletonBinaryReader>();
     // The closed lists and tables of the runtime.
     ro2ded::DefineClasses<
         ItemArrayList<Bone*>, ItemArrayList<BoneData*>, ItemArrayList<Slot*>, ItemArrayList<SlotData*>,
@@ -87,12 +95,13 @@ void DefineSkeletalClasses()
                           MeshInstructionSet, SkeletonMeshFactory, GeneratorMesh, RangeGeneratorMesh,
                           AlternatingMeshPair, ItemArrayList<SubmeshInstruction>, ItemArrayList<SubmeshTriangleStore*>,
                           GeneratorMeshPair, RangeGeneratorMeshPair>();
+    ro2ded::DefineClasses<SingleMeshGenerator, SubmeshedMeshGenerator, RangeMeshGenerator, SkeletonExtensions>();
     // The engine assets and components, with their records and closed types.
-    ro2ded::DefineClasses<AtlasAsset, SkeletonDataAsset, SkeletonRendererDelegate, InstructionSetDelegate,
-                          UpdateBonesDelegate, IAnimatedSkeleton, IAnimationStateOwner, ISkeletonSource,
-                          RendererInstructionSet, RendererMesh, RendererMeshPair, SkeletonRenderer, SkeletonAnimation,
-                          SlotMaterialOverride, AtlasMaterialOverride, SkeletonMaterialOverrides, PartsRenderer,
-                          SkeletonRenderSeparator>();
+    ro2ded::DefineClasses<AtlasAsset, AssetMaterialTextureLoader, SkeletonDataAsset, SkeletonRendererDelegate,
+                          InstructionSetDelegate, UpdateBonesDelegate, IAnimatedSkeleton, IAnimationStateOwner,
+                          ISkeletonSource, RendererInstructionSet, RendererMesh, RendererMeshPair, SkeletonRenderer,
+                          SkeletonAnimation, SlotMaterialOverride, AtlasMaterialOverride, SkeletonMaterialOverrides,
+                          PartsRenderer, SkeletonRenderSeparator>();
     ro2ded::DefineClasses<ItemArrayList<DazazEngine::Material*>, SkeletonRenderer::MaterialTable,
                           SkeletonRenderer::SlotMaterialTable, System::Collections::Generic::List<SlotMaterialOverride>,
                           System::Collections::Generic::List<AtlasMaterialOverride>,
@@ -119,9 +128,9 @@ void DefineSkeletalClasses()
                           BoundingBoxFollower::NameTable>();
     // Bones made into rigid bodies and joints.
     ro2ded::DefineClasses<PhysicsRagdoll, PhysicsRagdoll::StartRoutine, PhysicsRagdoll::MixFade,
-                          PhysicsRagdoll::ProxyTable, PhysicsRagdoll::NameList, PhysicsRagdoll::ColliderList,
-                          PhysicsRagdoll2D, PhysicsRagdoll2D::StartRoutine, PhysicsRagdoll2D::ColliderList,
-                          TransformPair, KinematicShadow, KinematicShadow::PairList>();
+                          PhysicsRagdoll::LayerFieldAttribute, PhysicsRagdoll::ProxyTable, PhysicsRagdoll::NameList,
+                          PhysicsRagdoll::ColliderList, PhysicsRagdoll2D, PhysicsRagdoll2D::StartRoutine,
+                          PhysicsRagdoll2D::ColliderList, TransformPair, KinematicShadow, KinematicShadow::PairList>();
     // Bones mirrored as Transforms and the constraints acting on them.
     ro2ded::DefineClasses<SkeletonUtilityDelegate, SkeletonUtility, UtilityBoneMode, SkeletonUtilityBone,
                           UtilityBoneConstraint, UtilityTargetOffsetConstraint, UtilityGroundConstraint,

@@ -568,6 +568,19 @@ TEST_F(JsPathfindingSceneTest, AStoredGridScansOnLoadAndAnswersScripts)
                   " var dx = (n.nodeInGridIndex % g.width) - 6, dz = Math.floor(n.nodeInGridIndex / g.width) - 6;"
                   " return [n.IsWalkable(), Math.max(Math.abs(dx), Math.abs(dz))]; })()"))
         << "a walkable cell beside the crate";
+    // A point is kept to its node's cell at the node's height; a line across
+    // the crate's cell is blocked, one along the free edge is not.
+    EXPECT_EQ(
+        "true,true,true,false",
+        js_script_eval::Text("(function(){ var g = AstarPath.active.data.graphs[0], n = g.nodes[0], c = n.position;"
+                             " var cx = c.x / 1000, cy = c.y / 1000, cz = c.z / 1000;"
+                             " var far = n.ClosestPointOnNode({x: -50, y: 3, z: -50});"
+                             " var inside = n.ClosestPointOnNode({x: cx + 0.2, y: cy + 5, z: cz - 0.1});"
+                             " var near = function (a, b) { return Math.abs(a - b) < 1e-4; };"
+                             " return [near(far.x, cx - 0.5) && near(far.z, cz - 0.5) && near(far.y, cy),"
+                             " near(inside.x, cx + 0.2) && near(inside.z, cz - 0.1) && near(inside.y, cy),"
+                             " g.Linecast({x: -4, y: 0, z: 1.5}, {x: 4, y: 0, z: 1.5}, null),"
+                             " g.Linecast({x: cx, y: 0, z: cz}, {x: cx, y: 0, z: cz + 3}, null)]; })()"));
     {
         // A direction is one of the eight and a node is given: the node's
         // other flag bits are no connections.

@@ -548,4 +548,33 @@ TEST_F(JsTweenBinding, CompletingTweensOfAScriptAtItsHeapLimitEndCleanly)
     EXPECT_GE(lines, 1);
     EXPECT_LE(lines, 40);
 }
+// Shortcuts and controls no plug-in step calls, as a script uses them: two
+// shakes that end where they started, a local path walked to its last
+// waypoint, a sequence's start callback, and the run direction and state
+// queries on the way.
+TEST_F(JsTweenBinding, AScriptsShakesPathAndSequenceEndWhereTheyShould)
+{
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, C = Tweening.TweenControl, H = Tweening.TweenShortcuts,"
+                     " S = Tweening.TweenSetup;"
+                     "var a = new DazazEngine.GameObject('Shaken'), b = new DazazEngine.GameObject('Pulsed'),"
+                     " c = new DazazEngine.GameObject('Walker');"
+                     "var shake = H.PositionShake(a.transform, 1, 2); var pulse = H.ScaleShake(b.transform, 1, 0.5);"
+                     "var walk = H.LocalFollowPath(c.transform, [{x: 1, y: 0, z: 0}, {x: 1, y: 2, z: 0}], 1);"
+                     "var starts = 0; var seq = T.CreateSequence();"
+                     "S.AddCallbackAtStart(seq, function () { ++starts; }); S.AddGapAtEnd(seq, 0.5);"
+                     "var before = C.IsInitialized(walk);"
+                     "function off(v, x, y, z) { return Math.abs(v.x - x) + Math.abs(v.y - y) + Math.abs(v.z - z); }"));
+    for (int frame = 0; frame < 2; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("true", Text("!before && C.IsInitialized(walk) && !C.IsCompleted(walk) && starts === 1 &&"
+                           " off(a.transform.position, 0, 0, 0) > 0 && off(b.transform.localScale, 1, 1, 1) > 0"));
+    // Turned back and forward again, the walk still ends on its last point.
+    ASSERT_TRUE(Eval("C.RunBackward(walk); C.RunForward(walk);"));
+    EXPECT_EQ("true", Text("!C.IsBackward(walk)"));
+    for (int frame = 0; frame < 4; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("true", Text("off(a.transform.position, 0, 0, 0) < 1e-4 && off(b.transform.localScale, 1, 1, 1) < 1e-4 &&"
+                           " off(c.transform.localPosition, 1, 2, 0) < 1e-4 && starts === 1"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
 } // namespace js_tween_binding_tests

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Runtime/Camera/CameraHostServices.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
@@ -621,6 +622,105 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          nullptr, nullptr, nullptr},
     };
     CheckMemberCases("ui", cases);
+}
+
+// Helpers no plug-in step calls, as a game script calls them: key captions
+// and modifiers, key directions, and the screen and camera conversions.
+TEST_F(JsUIToolkitBinding, ScriptsReachTheToolkitsHelpersWithTheirResults)
+{
+    // The camera conversions need a screen of some size (the host's services
+    // come back however the test ends).
+    struct ScreenOfSize
+    {
+        const CameraHostServices saved = GetCameraHostServices();
+        ScreenOfSize()
+        {
+            GetCameraHostServices().screenWidth = [] { return 640; };
+            GetCameraHostServices().screenHeight = [] { return 480; };
+        }
+        ~ScreenOfSize() { GetCameraHostServices() = saved; }
+    } screen;
+    const MemberCase cases[] = {
+        {"UIKeyBinding",
+         "var kb = add(go, 'UIKeyBinding'); kb.keyCode = 97; kb.modifier = UIKeyBinding.Modifier.Shift;"
+         "var shifted = kb.captionText; kb.modifier = UIKeyBinding.Modifier.Alt; var alt = kb.captionText;"
+         "kb.modifier = UIKeyBinding.Modifier.None; kb.keyCode = 273; var plain = kb.captionText;"
+         "var held = [304]; UICamera.keyHook = function (k) { return held.indexOf(k) >= 0; };"
+         "var byShift = UIKeyBinding.GetActiveModifier(); held = [306, 307];"
+         "var byAlt = UIKeyBinding.GetActiveModifier(); held = []; var none = UIKeyBinding.GetActiveModifier();"
+         "UICamera.keyHook = null;",
+         "shifted === 'Shift+A' && alt === 'Alt+A' && plain === 'Up' && byShift === UIKeyBinding.Modifier.Shift &&"
+         " byAlt === UIKeyBinding.Modifier.Alt && none === UIKeyBinding.Modifier.None",
+         nullptr, nullptr, nullptr},
+        {"UICamera.KeyDirection",
+         "var down = []; UICamera.keyDownHook = function (k) { return down.indexOf(k) >= 0; };"
+         "down = [115]; var back = UICamera.KeyDirection(119, 273, 115, 274); var backKey = UICamera.currentKeyCode;"
+         "down = [273, 274]; var ahead = UICamera.KeyDirection(119, 273, 115, 274);"
+         "var aheadKey = UICamera.currentKeyCode; down = []; var still = UICamera.KeyDirection(119, 273, 115, 274);"
+         "UICamera.keyDownHook = null;",
+         "back === -1 && backKey === 115 && ahead === 1 && aheadKey === 273 && still === 0", nullptr, nullptr, nullptr},
+        {"UIMath's camera conversions",
+         "var cam = add(go, 'DazazEngine.Camera'); cam.orthographic = true; add(go, 'UICamera');"
+         "function near(a, b) { return Math.abs(a.x - b.x) < 1e-4 && Math.abs(a.y - b.y) < 1e-4 &&"
+         " (a.z === undefined || Math.abs(a.z - b.z) < 1e-4); }"
+         "var holder = new DazazEngine.GameObject('holder'); holder.transform.position = {x: 3, y: 0, z: 0};"
+         "var item = new DazazEngine.GameObject('item'); item.transform.parent = holder.transform;"
+         "item.transform.localPosition = {x: 1, y: 2, z: 0};"
+         "var p = {x: 0.25, y: -0.5, z: 5};"
+         "var viaUI = UIMath.WorldToUILocal(p, cam, cam, item.transform);"
+         "var unparented = UIMath.WorldToUILocal(p, cam, cam, null);"
+         "UIMath.PlaceOver(item.transform, p, cam, cam); var placed = item.transform.localPosition;"
+         "UIMath.PlaceOver(item.transform, {x: -0.25, y: 0.5, z: 5}, cam); var seen = item.transform.localPosition;"
+         "var screen = {x: 7, y: 9}; var w = cam.ScreenToWorldPoint({x: 7, y: 9, z: 0});"
+         "var local = UIMath.ScreenToLocal(screen, item.transform);"
+         "var parentLocal = UIMath.ScreenToParentLocal(screen, item.transform);"
+         "var quad = [{x: -0.5, y: -0.5, z: 5}, {x: 0.5, y: -0.5, z: 5}, {x: 0.5, y: 0.5, z: 5},"
+         " {x: -0.5, y: 0.5, z: 5}];"
+         "var far = cam.WorldToScreenPoint({x: 2, y: 0, z: 5}); var mouse = {x: far.x, y: far.y};"
+         "var onScreen = quad.map(function (q) { var s = cam.WorldToScreenPoint(q); return {x: s.x, y: s.y}; });"
+         "var apart = UIMath.DistanceToQuad(quad, mouse, cam);"
+         "var centre = cam.WorldToScreenPoint({x: 0, y: 0, z: 5});"
+         "var within = UIMath.DistanceToQuad(quad, {x: centre.x, y: centre.y}, cam);"
+         "cam.cullingMask = 2; var unseen = UIMath.ScreenToLocal(screen, item.transform);",
+         "near(viaUI, {x: -2.75, y: -0.5, z: 5}) && near(unparented, p) && near(placed, {x: -2.75, y: -0.5, z: 5}) &&"
+         " near(seen, {x: -3.25, y: 0.5, z: 5}) && near(local, item.transform.InverseTransformPoint(w)) &&"
+         " near(parentLocal, holder.transform.InverseTransformPoint(w)) && apart > 0 &&"
+         " Math.abs(apart - UIMath.DistanceToQuad(onScreen, mouse)) < 1e-3 && within === 0 && unseen.x === 7 &&"
+         " unseen.y === 9",
+         nullptr, nullptr, nullptr},
+        {"UITools' depth moves",
+         "var a = add(UITools.CreateChild(go), 'UIPanel'); a.depth = 3;"
+         "var b = add(UITools.CreateChild(go), 'UIPanel'); b.depth = 5;"
+         "UITools.MoveToFront(a.gameObject); var frontFirst = a.depth > b.depth;"
+         "UITools.MoveToBack(a.gameObject); var backFirst = a.depth < b.depth;",
+         "frontFirst && backFirst", nullptr, nullptr, nullptr},
+        {"UIWidget.rawPivot",
+         "var w = add(go, 'UIDazaz2DSprite'); w.width = 100; w.height = 40; w.rawPivot = UIWidget.Pivot.TopLeft;",
+         "w.pivot === UIWidget.Pivot.TopLeft && go.transform.localPosition.x === 0 &&"
+         " go.transform.localPosition.y === 0",
+         nullptr, nullptr, nullptr},
+        {"UIInput.selectionStart", "var inp = add(go, 'UIInput'); inp.value = 'hello';", "inp.selectionStart === 5",
+         nullptr, nullptr, nullptr},
+        {"UIRefillingList.Refill",
+         "var panel = add(go, 'UIPanel'); panel.clipping = UIPanel.Clipping.ConstrainOnly;"
+         "panel.baseClipRegion = new DazazEngine.Vector4(0, 0, 200, 300); panel.clipSoftness = {x: 0, y: 0};"
+         "var sv = add(go, 'UIScrollView'); sv.movement = UIScrollView.Movement.Vertical;"
+         "var content = UITools.CreateChild(go); var list = add(content, 'UIRefillingList');"
+         "var spare = new DazazEngine.GameObject('spare'); var asked = [], released = 0;"
+         "list.itemProvider = function (i) { asked.push(i); if (i >= 6) return null;"
+         " var it = UITools.CreateChild(content); var w = add(it, 'UIDazaz2DSprite'); w.pivot = UIWidget.Pivot.Top;"
+         " w.SetDimensions(100, 50); return it; };"
+         "list.itemRelease = function (it) { ++released; it.transform.parent = spare.transform; };"
+         "list.Initialize(6); var filled = content.transform.childCount;"
+         "content.transform.GetChild(0).localPosition = {x: 0, y: 33, z: 0}; asked = [];"
+         "list.Refill(4); content.transform.GetChild(1).localPosition = {x: 0, y: 500, z: 0};"
+         "list.LayOutAndFill(false); var restacked = content.transform.GetChild(1).localPosition.y;",
+         "filled === 6 && released === filled && asked[0] === 0 && list.itemCount === 4 &&"
+         " content.transform.childCount === filled && content.transform.GetChild(0).localPosition.y === 33 &&"
+         " restacked === -50",
+         nullptr, nullptr, nullptr},
+    };
+    CheckMemberCases("helpers", cases);
 }
 
 // The event camera's pointer records exist from the class's start: a
