@@ -23,6 +23,7 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 // The managed GUI's styles, skins and control functions over the engine's GUI
@@ -639,6 +640,25 @@ TEST_F(GUIFunctionsTest, TexturesDrawNothingAndLogNothingOutsideRepaint)
     EXPECT_TRUE(log.messages.empty());
     Pass(kGUIRepaint, Vector2f(0, 0), [] { GUI::DrawTexture(Rect{0, 0, 10, 10}, nullptr); });
     EXPECT_EQ(1, Containing(log, "null texture"));
+}
+
+// The shorter texture forms a script calls through the class record reach
+// the full draw with its defaults: nothing outside a repaint, the null
+// texture's warning once per call in one.
+TEST_F(GUIFunctionsTest, TheShorterScriptTextureFormsDrawOnlyInRepaint)
+{
+    LogCapture log;
+    for (int type : {kGUILayout, kGUIRepaint})
+        for (uint32_t count : {2u, 3u, 4u})
+        {
+            const ro2ded::MethodInfo* draw = ro2ded::GetClassMethod(ro2ded::ClassOf<GUI>(), "DrawTexture", count);
+            ASSERT_NE(nullptr, draw) << count;
+            std::string raised;
+            Pass(type, Vector2f(0, 0),
+                 [&] { managed_member_table::Call(draw, nullptr, &raised, {ro2ded::Box(Rect{0, 0, 10, 10})}); });
+            EXPECT_EQ("", raised) << count;
+        }
+    EXPECT_EQ(3, Containing(log, "null texture passed to GUI.DrawTexture"));
 }
 
 // ---------------------------------------------------------------- grids
