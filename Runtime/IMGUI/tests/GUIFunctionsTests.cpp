@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -16,6 +17,7 @@
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
@@ -655,10 +657,49 @@ TEST_F(GUIFunctionsTest, TheShorterScriptTextureFormsDrawOnlyInRepaint)
             ASSERT_NE(nullptr, draw) << count;
             std::string raised;
             Pass(type, Vector2f(0, 0),
-                 [&] { managed_member_table::Call(draw, nullptr, &raised, {ro2ded::Box(Rect{0, 0, 10, 10})}); });
+                 [&] {
+                     managed_member_table::Call(draw, nullptr, &raised, {ro2ded::Box(Rect{0, 0, 10, 10})});
+                 });
             EXPECT_EQ("", raised) << count;
         }
     EXPECT_EQ(3, Containing(log, "null texture passed to GUI.DrawTexture"));
+}
+
+// Each content a script constructs through the class record keeps what it
+// was given; what it was not given is the empty text or no image.
+TEST_F(GUIFunctionsTest, EveryScriptContentConstructorKeepsItsPartsAndEmptiesTheRest)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<DazazEngine::GUIContent>();
+    auto* texture = reinterpret_cast<Ro2DedObject*>(ro2ded::New<DazazEngine::Texture2D>());
+    int constructors = 0;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+    {
+        if (strcmp(method->name, ".ctor") != 0 ||
+            (method->parameterCount == 1 && method->parameters[0].type() == klass))
+            continue;
+        SCOPED_TRACE(managed_member_table::Signature(method));
+        ++constructors;
+        std::vector<Ro2DedObject*> arguments;
+        std::string text, tooltip;
+        bool image = false;
+        for (uint8_t i = 0; i < method->parameterCount; ++i)
+        {
+            if (managed_member_table::ShortName(method->parameters[i].type()) != "String")
+                arguments.push_back(texture), image = true;
+            else if (text.empty() && !image)
+                arguments.push_back(System::String::New("t")), text = "t";
+            else
+                arguments.push_back(System::String::New("tip")), tooltip = "tip";
+        }
+        auto* content = reinterpret_cast<DazazEngine::GUIContent*>(managed_member_table::DefaultReceiver(klass));
+        std::string raised;
+        managed_member_table::Call(method, reinterpret_cast<Ro2DedObject*>(content), &raised, arguments);
+        ASSERT_EQ("", raised);
+        EXPECT_EQ(text, content->get_text()->ToUtf8());
+        EXPECT_EQ(tooltip, content->get_tooltip()->ToUtf8());
+        EXPECT_EQ(image, content->get_image() != nullptr);
+    }
+    EXPECT_EQ(7, constructors);
 }
 
 // ---------------------------------------------------------------- grids
