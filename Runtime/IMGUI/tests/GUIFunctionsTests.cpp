@@ -520,6 +520,38 @@ TEST_F(GUIFunctionsTest, TheNextControlNameSkipsPassiveControls)
     EXPECT_NE(0, fieldId);
 }
 
+// A script naming its control by a content gets the id its content's hash
+// gives (with or without a rectangle); a state object is found by its
+// control's id only once one was made for it.
+TEST_F(GUIFunctionsTest, AContentNamesItsControlByItsHashAndStateObjectsAreFoundOnceMade)
+{
+    auto* content = ro2ded::New<DazazEngine::GUIContent>(System::String::New("named"));
+    int32_t byContent[2] = {}, byHash[2] = {};
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             byContent[0] = GUIUtility::GetControlID(content, 2);
+             byContent[1] = GUIUtility::GetControlID(content, 2, Rect{0, 0, 10, 10});
+         });
+    Pass(kGUIRepaint, Vector2f(0, 0),
+         [&]
+         {
+             byHash[0] = GUIUtility::GetControlID(content->get_hash(), 2);
+             byHash[1] = GUIUtility::GetControlID(content->get_hash(), 2, Rect{0, 0, 10, 10});
+         });
+    EXPECT_EQ(byHash[0], byContent[0]);
+    EXPECT_EQ(byHash[1], byContent[1]);
+    EXPECT_EQ(
+        "System.NullReferenceException",
+        ManagedRaiseOf([] { GUIUtility::GetControlID(static_cast<DazazEngine::GUIContent*>(nullptr), 2); }).className);
+
+    System::Type* type = System::Type::Of<DazazEngine::GUIContent>();
+    EXPECT_EQ(nullptr, GUIUtility::QueryStateObject(type, byHash[0]));
+    System::Object* made = GUIUtility::GetStateObject(type, byHash[0]);
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(made, GUIUtility::QueryStateObject(type, byHash[0]));
+}
+
 TEST_F(GUIFunctionsTest, TheSameControlSequenceGivesTheSameIdsNextPass)
 {
     int32_t first[3] = {}, second[3] = {};
