@@ -911,6 +911,26 @@ TEST_F(GUIFunctionsTest, ScrollbarsClampToTheRangeLessTheSize)
     }
 }
 
+// A press in a scroll bar's trough pages towards the pointer and holds the
+// bar; while held over the trough the next step waits for the repeat delay.
+TEST_F(GUIFunctionsTest, APressInAScrollBarsTroughPagesOnceUntilTheRepeatDelayPasses)
+{
+    float value = 0;
+    Pass(kGUIMouseDown, Vector2f(90, 7),
+         [&] {
+             value = GUI::HorizontalScrollbar(Rect{0, 0, 100, 15}, value, 10, 0, 100);
+         });
+    EXPECT_GT(value, 0.0f);
+    EXPECT_LT(value, 90.0f) << "paged, not jumped to the pointer";
+    EXPECT_NE(0, GUIUtility::get_hotControl());
+    const float paged = value;
+    Pass(kGUIRepaint, Vector2f(90, 7),
+         [&] {
+             value = GUI::HorizontalScrollbar(Rect{0, 0, 100, 15}, value, 10, 0, 100);
+         });
+    EXPECT_EQ(paged, value);
+}
+
 // A trough style without its parts reports each missing name once, thumb first.
 TEST_F(GUIFunctionsTest, ScrollbarPartsMissingFromTheSkinAreReportedInLookupOrder)
 {
