@@ -27,6 +27,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 // The managed GUI's styles, skins and control functions over the engine's GUI
 // state, one event at a time.
@@ -192,6 +193,44 @@ TEST_F(GUIFunctionsTest, ANamedStyleWithoutACurrentSkinIsTheErrorStyle)
     EXPECT_EQ(1, Containing(log, "without a current skin"));
     skin->GUISkinActivate();
     EXPECT_EQ(skin->get_button(), ManagedStyle::op_Implicit(System::String::New("BUTTON")));
+}
+
+// The cursor a script draws through the class record reaches the engine
+// only in a repaint, in the skin's cursor colour while the blink shows it.
+std::vector<std::pair<int32_t, DazazEngine::Color>> gCursorDraws;
+void RecordCursorDraw(void*, Rect*, DazazEngine::GUIContent*, int32_t index, DazazEngine::Color* color)
+{
+    gCursorDraws.emplace_back(index, *color);
+}
+
+TEST_F(GUIFunctionsTest, AScriptsCursorDrawsOnlyInRepaintInTheSkinsCursorColour)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,DazazEngine.Rect&,"
+               "DazazEngine.GUIContent,System.Int32,DazazEngine.Color&)",
+               &RecordCursorDraw);
+    gCursorDraws.clear();
+    skin->get_settings()->set_cursorFlashSpeed(0.0f);
+    skin->get_settings()->set_cursorColor(DazazEngine::Color{1, 0, 0, 1});
+    ManagedStyle* style = StyleNamed("field");
+    const ro2ded::MethodInfo* draw = managed_member_table::FindMember(ro2ded::ClassOf<ManagedStyle>(), "DrawCursor");
+    ASSERT_NE(nullptr, draw);
+    for (int type : {kGUILayout, kGUIRepaint})
+        Pass(type, Vector2f(0, 0),
+             [&]
+             {
+                 std::string raised;
+                 managed_member_table::Call(
+                     draw, reinterpret_cast<Ro2DedObject*>(style), &raised,
+                     {ro2ded::Box(Rect{0, 0, 50, 10}),
+                      reinterpret_cast<Ro2DedObject*>(DazazEngine::GUIContent::Temp(System::String::New("abc"))),
+                      ro2ded::Box(int32_t(5)), ro2ded::Box(int32_t(2))});
+                 EXPECT_EQ("", raised);
+             });
+    ASSERT_EQ(1u, gCursorDraws.size());
+    EXPECT_EQ(2, gCursorDraws[0].first);
+    EXPECT_FLOAT_EQ(1.0f, gCursorDraws[0].second.r);
+    EXPECT_FLOAT_EQ(0.0f, gCursorDraws[0].second.g);
 }
 
 TEST_F(GUIFunctionsTest, TheCursorBlinksInTheFirstHalfOfEachPeriod)
