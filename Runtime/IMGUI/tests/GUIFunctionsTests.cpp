@@ -877,6 +877,33 @@ TEST_F(GUIFunctionsTest, AScrollViewLeftOpenIsGoneAtTheNextPass)
     EXPECT_EQ(0, GUI::scrollViewStates->get_Count());
 }
 
+// A script scrolling its open view towards a rectangle moves at most the
+// step it gives, and says when nothing was left to scroll.
+TEST_F(GUIFunctionsTest, ScrollingTowardsARectangleMovesAtMostTheStepGiven)
+{
+    bool first = false, back = false, none = true;
+    float moved = 0;
+    GuiScrollRecord* view = nullptr;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             GUI::BeginScrollView(Rect{0, 0, 50, 50}, Vector2{0, 0}, Rect{0, 0, 100, 100});
+             view = GUI::GetTopScrollView();
+             first = GUI::ScrollTowards(Rect{0, 90, 10, 10}, 5.0f);
+             moved = view->scrollPosition.Vector2Length();
+             back = GUI::ScrollTowards(Rect{0, 0, 10, 10}, 5.0f);
+             GUI::EndScrollView();
+             none = GUI::ScrollTowards(Rect{0, 90, 10, 10}, 5.0f);
+         });
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(first);
+    EXPECT_FLOAT_EQ(5.0f, moved);
+    EXPECT_TRUE(view->apply);
+    EXPECT_TRUE(back) << "the view had moved off the top";
+    EXPECT_FLOAT_EQ(0.0f, view->scrollPosition.Vector2Length());
+    EXPECT_FALSE(none) << "no view open";
+}
+
 // Group and scroll-view rectangles that are not finite are refused with a
 // warning; the group opens empty, so that its end still pops it.
 TEST_F(GUIFunctionsTest, GroupAndScrollViewRectanglesThatAreNotFiniteAreRefused)
