@@ -223,6 +223,29 @@ TEST_F(AudioBindingsTest, AStreamedScriptClipIsReadFromItsReaderAsItPlays)
     source->Stop(true);
 }
 
+// A streamed script clip made with a position callback hears each seek of
+// its playing source in frames; once removed the callback hears no more.
+TEST_F(AudioBindingsTest, AStreamedScriptClipHearsEachSeekOfItsSourceUntilItsPositionCallbackIsRemoved)
+{
+    auto* reader = ManagedClip::PCMReaderCallback::FromLambda([](Floats*) {});
+    std::vector<int32_t> seeks;
+    auto* seeker = ManagedClip::PCMSetPositionCallback::FromLambda([&](int32_t frame) { seeks.push_back(frame); });
+    ManagedClip* clip = ManagedClip::Create(System::String::New("seekable"), 48000, 1, 48000, true, reader, seeker);
+    ASSERT_NE(nullptr, clip);
+    made.push_back(Native(clip));
+    AudioSource* source = PlayOnSpeaker(clip);
+    manager->Update();
+    auto* script = static_cast<DazazEngine::AudioSource*>(GetScriptingWrapper(source));
+    seeks.clear();
+    script->set_timeSamples(12000);
+    EXPECT_EQ(std::vector<int32_t>{12000}, seeks);
+    clip->remove_m_PCMSetPositionCallback(seeker);
+    script->set_timeSamples(24000);
+    EXPECT_EQ(std::vector<int32_t>{12000}, seeks);
+    EXPECT_EQ(24000, script->get_timeSamples());
+    source->Stop(true);
+}
+
 // Fills of the pooled array's length (1024 frames of 4 channels) share it: a
 // fill whose callback was removed, or raised, plays silence rather than the
 // samples of the fill before.

@@ -229,6 +229,57 @@ protected:
     PlayerSettings* settings = nullptr;
 };
 
+// The shorter texture forms a script constructs through the class record
+// make a texture of the size given (the longer form's defaults for the rest).
+TEST_F(GraphicsBindingsTest, TheShorterTextureConstructorsMakeATextureOfTheGivenSize)
+{
+    using managed_member_table::ClassNamed;
+    // A device on which every shape can be made.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.supports2DArrayTextures = true;
+    caps.supportsCubemapArrayTextures = true;
+    caps.maxTextureArraySlices = 16;
+    caps.supportsSparseTextures = true;
+    caps.supportsTextureFormat[4] = true;
+    auto i32 = [](int32_t v) { return ro2ded::Box(v); };
+    Ro2DedObject* no = ro2ded::Box(false);
+    const struct Form
+    {
+        const char* className;
+        std::vector<Ro2DedObject*> arguments;
+        int32_t width, height;
+    } forms[] = {
+        {"DazazEngine.Texture2D", {i32(8), i32(4), i32(4), no, no}, 8, 4},
+        {"DazazEngine.Cubemap", {i32(8), i32(4), no}, 8, 8},
+        {"DazazEngine.CubemapArray", {i32(8), i32(2), i32(4), no}, 8, 8},
+        {"DazazEngine.Texture2DArray", {i32(8), i32(4), i32(2), i32(4), no}, 8, 4},
+        {"DazazEngine.Texture3D", {i32(8), i32(4), i32(2), i32(4), no}, 8, 4},
+        {"DazazEngine.SparseTexture", {i32(8), i32(4), i32(4), i32(1)}, 8, 4},
+    };
+    for (const Form& form : forms)
+    {
+        SCOPED_TRACE(form.className);
+        RuntimeClass* klass = ClassNamed(form.className);
+        ASSERT_NE(nullptr, klass);
+        const ro2ded::MethodInfo* constructor = nullptr;
+        for (const ro2ded::MethodInfo* method : klass->methods)
+            if (strcmp(method->name, ".ctor") == 0 && method->parameterCount == form.arguments.size())
+                constructor = method;
+        ASSERT_NE(nullptr, constructor);
+        Ro2DedObject* texture = managed_member_table::DefaultReceiver(klass);
+        std::string raised;
+        managed_member_table::Call(constructor, texture, &raised, form.arguments);
+        EXPECT_EQ("", raised);
+        auto* made = reinterpret_cast<DazazEngine::Texture*>(texture);
+        ASSERT_TRUE(DazazEngine::Object::ObjectToBool(made));
+        EXPECT_EQ(form.width, made->get_width());
+        EXPECT_EQ(form.height, made->get_height());
+        DazazEngine::Object::ObjectDestroyImmediate(made);
+    }
+    caps = saved;
+}
+
 TEST_F(GraphicsBindingsTest, PropertyIdsAreStableAndNullIsMinusOne)
 {
     EXPECT_EQ(Id("_Tint"), Id("_Tint"));

@@ -11,6 +11,7 @@
 #include "managed/engine/UI/Button.h"
 #include "managed/engine/UI/Dropdown.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
+#include "managed/engine/UI/EventSystems/ExecuteEvents.h"
 #include "managed/engine/UI/GraphicRaycaster.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/Text.h"
@@ -645,6 +646,35 @@ TEST_F(UIDropdownFramesTest, APickedListFadesOutAndGoesAfterTheFadeSoThatItOpens
     DazazEngine::Object::ObjectDestroyImmediate(dropdown->m_Blocker);
     if (DazazEngine::Object::ObjectToBool(closing))
         DazazEngine::Object::ObjectDestroyImmediate(closing);
+}
+} // namespace ui_dropdown_tests
+
+namespace ui_dropdown_tests
+{
+// A cancel sent by the event system to an item of an open list closes the
+// list as a pick does (the blocker at once, the list after its fade) and
+// keeps the value.
+TEST_F(UIDropdownFramesTest, ACancelOnAnItemClosesTheListAndKeepsTheValue)
+{
+    using DazazEngine::EventSystems::BaseEventData;
+    using DazazEngine::EventSystems::ExecuteEvents;
+    AddTexts({"a", "b", "c"});
+    dropdown->set_value(1);
+    Frame(0.02);
+    dropdown->Show();
+    ASSERT_NE(nullptr, dropdown->m_Dropdown);
+    for (int i = 0; i < 6; ++i)
+        Frame(0.05);
+    ASSERT_FLOAT_EQ(1.0f, ListAlpha());
+    heard.clear();
+    ExecuteEvents::Execute(dropdown->m_Items->get_Item(2)->get_gameObject(), ro2ded::New<BaseEventData>(),
+                           ExecuteEvents::get_cancelHandler());
+    EXPECT_EQ(nullptr, dropdown->m_Blocker);
+    EXPECT_EQ(1, dropdown->get_value());
+    EXPECT_TRUE(heard.empty());
+    for (int i = 0; i < 8 && dropdown->m_Dropdown != nullptr; ++i)
+        Frame(0.05);
+    EXPECT_EQ(nullptr, dropdown->m_Dropdown) << "removed once the fade is over";
 }
 } // namespace ui_dropdown_tests
 

@@ -25,6 +25,7 @@
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
+#include "managed/engine/UI/EventSystems/ExecuteEvents.h"
 #include "managed/engine/UI/InputField.h"
 #include "managed/engine/UI/LayoutElement.h"
 #include "managed/engine/UI/LayoutInterfaces.h"
@@ -743,6 +744,80 @@ TEST_F(UIInputFieldDrawingTest, TheLayoutSystemSizesAFieldByItsText)
     // A longer text asks for more room.
     field->set_text(S("hello world"));
     EXPECT_GT(LayoutUtility::GetPreferredWidth(fieldRect), width);
+}
+
+// A player's drag through the event system moves the selection's focus to
+// the character under the pointer (the anchor stays where the drag began),
+// only the left button ends it, and a drag past the text starts the routine
+// that keeps extending the selection. A script then reads and places the
+// selection and maps a screen point into the text through the class record.
+TEST_F(UIInputFieldDrawingTest, ADragThroughTheEventSystemSelectsUnderThePointerAndScriptsReadTheSelection)
+{
+    using DazazEngine::Vector2;
+    using DazazEngine::Vector3;
+    using DazazEngine::EventSystems::ExecuteEvents;
+    using DazazEngine::EventSystems::PointerEventData;
+    field->set_text(S("hello"));
+    DazazEngine::TextGenerator* gen = LaidOut();
+    auto* chars = gen->TextGeneratorGetCharacters();
+    const float lineY = gen->TextGeneratorGetLines()->get_Item(0).topY - 1;
+    auto pointerAt = [&](float x, PointerEventData::InputButton button = PointerEventData::InputButton::Left)
+    {
+        auto* data = ro2ded::New<PointerEventData>();
+        data->button = button;
+        const Vector3 world = label->get_transform()->TransformTransformPoint(Vector3{x, lineY, 0});
+        data->position = Vector2{world.x, world.y};
+        return data;
+    };
+    DazazEngine::GameObject* target = field->get_gameObject();
+    field->m_CaretPosition = field->m_CaretSelectPosition = 1;
+    ExecuteEvents::Execute(target, pointerAt(chars->get_Item(1).cursorPos.x + 1),
+                           ExecuteEvents::get_beginDragHandler());
+    ASSERT_TRUE(field->m_UpdateDrag);
+    PointerEventData* over = pointerAt(chars->get_Item(3).cursorPos.x + 1);
+    ExecuteEvents::Execute(target, over, ExecuteEvents::get_dragHandler());
+    EXPECT_EQ(3, field->m_CaretSelectPosition);
+    EXPECT_EQ(1, field->m_CaretPosition) << "the anchor stays";
+    EXPECT_TRUE(over->get_used());
+    EXPECT_EQ(nullptr, field->m_DragRoutine) << "inside the text nothing steps";
+
+    RuntimeClass* klass = managed_member_table::ClassNamed("DazazEngine.UI.InputField");
+    ASSERT_NE(nullptr, klass);
+    std::string raised;
+    auto call = [&](const char* member, std::vector<Ro2DedObject*> args = {})
+    {
+        Ro2DedObject* result = managed_member_table::Call(managed_member_table::FindMember(klass, member),
+                                                          reinterpret_cast<Ro2DedObject*>(field), &raised, args);
+        EXPECT_EQ("", raised) << member;
+        return result;
+    };
+    EXPECT_EQ(1, ro2ded::Unbox<int32_t>(call("get_selectionAnchorPosition")));
+    EXPECT_EQ(3, ro2ded::Unbox<int32_t>(call("get_selectionFocusPosition")));
+    field->UpdateLabel();
+    EXPECT_TRUE(ro2ded::Unbox<bool>(call("IsSelectionVisible")));
+    const Vector2 local = ro2ded::Unbox<Vector2>(call("ScreenToLocal", {ro2ded::Box(over->position)}));
+    EXPECT_NEAR(chars->get_Item(3).cursorPos.x + 1, local.x, 1e-3f);
+    EXPECT_NEAR(lineY, local.y, 1e-3f);
+
+    // Past the text's left edge the routine starts; a right-button end
+    // leaves the drag going, the left one ends it.
+    ExecuteEvents::Execute(target, pointerAt(-10000), ExecuteEvents::get_dragHandler());
+    EXPECT_EQ(0, field->m_CaretSelectPosition);
+    EXPECT_TRUE(field->m_DragPositionOutOfBounds);
+    EXPECT_NE(nullptr, field->m_DragRoutine) << "the stepping routine started";
+    ExecuteEvents::Execute(target, pointerAt(0, PointerEventData::InputButton::Right),
+                           ExecuteEvents::get_endDragHandler());
+    EXPECT_TRUE(field->m_UpdateDrag);
+    ExecuteEvents::Execute(target, pointerAt(0), ExecuteEvents::get_endDragHandler());
+    EXPECT_FALSE(field->m_UpdateDrag);
+
+    // A script places the caret: anchor and focus together, clamped to the text.
+    call("set_caretPosition", {ro2ded::Box(int32_t(99))});
+    EXPECT_EQ(5, field->m_CaretPosition);
+    EXPECT_EQ(5, field->m_CaretSelectPosition);
+    call("set_selectionFocusPosition", {ro2ded::Box(int32_t(2))});
+    EXPECT_EQ(5, ro2ded::Unbox<int32_t>(call("get_selectionAnchorPosition")));
+    EXPECT_EQ(2, ro2ded::Unbox<int32_t>(call("get_selectionFocusPosition")));
 }
 
 // A selection across two lines is one rectangle per line, the last one

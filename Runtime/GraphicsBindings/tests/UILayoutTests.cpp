@@ -350,6 +350,13 @@ TEST_F(UILayoutTest, TheGroupBaseAlignsByItsAnchorAndMarksAsARootOrForItsChildre
     CanvasUpdate();
     RectOf(outerObject)->set_sizeDelta(Vector2{320, 300});
     EXPECT_TRUE(Queued(RectOf(outerObject)));
+    // A queued rebuilder's text names the rect it rebuilds.
+    {
+        auto* queue = DazazEngine::UI::CanvasUpdateRegistry::get_instance()->m_LayoutRebuildQueue;
+        ASSERT_EQ(1, queue->get_Count());
+        EXPECT_EQ("(Layout Rebuilder for) " + RectOf(outerObject)->ToString()->ToUtf8(),
+                  reinterpret_cast<System::Object*>(queue->get_Item(0))->ToString()->ToUtf8());
+    }
     CanvasUpdate();
 
     // A child, with no layout component of its own, that leaves the group

@@ -4,12 +4,18 @@
 // former stored names, and the button's click and submit flash.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/serialize/BinaryReadTransfer.h"
+#include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/MemoryCacheReader.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/UI/Button.h"
@@ -187,6 +193,60 @@ TEST_F(UISelectableTest, ANonInteractableControlShowsDisabledAndKeepsItsStoredSt
     doubled.m_ColorMultiplier = 2.0f;
     control->set_colors(doubled);
     ExpectColor(Color{0.5f, 1.0f, 0.25f, 1.0f}, Shown(control), "multiplied");
+}
+
+// Scripts cannot turn a group's interaction off: it comes from a loaded
+// scene. A group read back with interaction off, once awake, tells the
+// controls beneath it, which show disabled; a group nearer the control that
+// ignores its parents makes it interactable again.
+TEST_F(UISelectableTest, ALoadedGroupWithInteractionOffDisablesTheControlsBeneathUntilANearerGroupIgnoresIt)
+{
+    GameObject* panel = MakeRect("panel", 0, 0, 100, 100);
+    GameObject* go = MakeRect("control", 0, 0, 20, 20, panel);
+    AddManaged<Image>(go);
+    Selectable* control = AddManaged<Selectable>(go);
+    Instant(control);
+    const ColorBlock colors = control->get_colors();
+    UI::CanvasGroup* group = CreateObject<UI::CanvasGroup>();
+    panel->AddComponentInternal(group);
+    ASSERT_TRUE(control->IsInteractable());
+
+    // The group's stored form with its interaction flag (the byte after the
+    // alpha, found by an unusual alpha) cleared.
+    const float marker = 0.6875f;
+    group->SetAlpha(marker);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter cache(bytes);
+        BinaryWriteTransfer writer(0);
+        writer.GetWriter().Init(cache);
+        static_cast<Object*>(group)->TransferWrite(writer);
+        writer.GetWriter().CompleteWriting();
+    }
+    size_t at = 0;
+    while (at + 4 < bytes.size() && std::memcmp(bytes.data() + at, &marker, 4) != 0)
+        ++at;
+    ASSERT_LT(at + 4, bytes.size());
+    ASSERT_EQ(1, bytes[at + 4]) << "interactable as written";
+    bytes[at + 4] = 0;
+    {
+        MemoryCacheReader cache(bytes);
+        BinaryReadTransfer reader;
+        reader.GetReader().Init(cache, 0, bytes.size());
+        static_cast<Object*>(group)->TransferRead(reader);
+    }
+    ASSERT_FALSE(group->GetInteractable());
+    EXPECT_TRUE(control->IsInteractable()) << "nothing told before the group is awake";
+    group->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_FALSE(control->IsInteractable());
+    EXPECT_TRUE(control->get_interactable()) << "the control's own flag stays";
+    ExpectColor(colors.m_DisabledColor, Shown(control), "beneath a non-interactable group");
+
+    UI::CanvasGroup* inner = CreateObject<UI::CanvasGroup>();
+    inner->SetIgnoreParentGroups(true);
+    go->AddComponentInternal(inner);
+    EXPECT_TRUE(control->IsInteractable());
+    ExpectColor(colors.m_NormalColor, Shown(control), "the nearer group ignores its parents");
 }
 
 TEST_F(UISelectableTest, TheDirectionalSearchScoresCandidatesAndHonoursModes)

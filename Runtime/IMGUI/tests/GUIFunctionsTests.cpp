@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -16,6 +17,7 @@
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
@@ -23,7 +25,9 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/SwappedInternalCalls.h"
 
 // The managed GUI's styles, skins and control functions over the engine's GUI
 // state, one event at a time.
@@ -189,6 +193,44 @@ TEST_F(GUIFunctionsTest, ANamedStyleWithoutACurrentSkinIsTheErrorStyle)
     EXPECT_EQ(1, Containing(log, "without a current skin"));
     skin->GUISkinActivate();
     EXPECT_EQ(skin->get_button(), ManagedStyle::op_Implicit(System::String::New("BUTTON")));
+}
+
+// The cursor a script draws through the class record reaches the engine
+// only in a repaint, in the skin's cursor colour while the blink shows it.
+std::vector<std::pair<int32_t, DazazEngine::Color>> gCursorDraws;
+void RecordCursorDraw(void*, Rect*, DazazEngine::GUIContent*, int32_t index, DazazEngine::Color* color)
+{
+    gCursorDraws.emplace_back(index, *color);
+}
+
+TEST_F(GUIFunctionsTest, AScriptsCursorDrawsOnlyInRepaintInTheSkinsCursorColour)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,DazazEngine.Rect&,"
+               "DazazEngine.GUIContent,System.Int32,DazazEngine.Color&)",
+               &RecordCursorDraw);
+    gCursorDraws.clear();
+    skin->get_settings()->set_cursorFlashSpeed(0.0f);
+    skin->get_settings()->set_cursorColor(DazazEngine::Color{1, 0, 0, 1});
+    ManagedStyle* style = StyleNamed("field");
+    const ro2ded::MethodInfo* draw = managed_member_table::FindMember(ro2ded::ClassOf<ManagedStyle>(), "DrawCursor");
+    ASSERT_NE(nullptr, draw);
+    for (int type : {kGUILayout, kGUIRepaint})
+        Pass(type, Vector2f(0, 0),
+             [&]
+             {
+                 std::string raised;
+                 managed_member_table::Call(
+                     draw, reinterpret_cast<Ro2DedObject*>(style), &raised,
+                     {ro2ded::Box(Rect{0, 0, 50, 10}),
+                      reinterpret_cast<Ro2DedObject*>(DazazEngine::GUIContent::Temp(System::String::New("abc"))),
+                      ro2ded::Box(int32_t(5)), ro2ded::Box(int32_t(2))});
+                 EXPECT_EQ("", raised);
+             });
+    ASSERT_EQ(1u, gCursorDraws.size());
+    EXPECT_EQ(2, gCursorDraws[0].first);
+    EXPECT_FLOAT_EQ(1.0f, gCursorDraws[0].second.r);
+    EXPECT_FLOAT_EQ(0.0f, gCursorDraws[0].second.g);
 }
 
 TEST_F(GUIFunctionsTest, TheCursorBlinksInTheFirstHalfOfEachPeriod)
@@ -517,6 +559,38 @@ TEST_F(GUIFunctionsTest, TheNextControlNameSkipsPassiveControls)
     EXPECT_NE(0, fieldId);
 }
 
+// A script naming its control by a content gets the id its content's hash
+// gives (with or without a rectangle); a state object is found by its
+// control's id only once one was made for it.
+TEST_F(GUIFunctionsTest, AContentNamesItsControlByItsHashAndStateObjectsAreFoundOnceMade)
+{
+    auto* content = ro2ded::New<DazazEngine::GUIContent>(System::String::New("named"));
+    int32_t byContent[2] = {}, byHash[2] = {};
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             byContent[0] = GUIUtility::GetControlID(content, 2);
+             byContent[1] = GUIUtility::GetControlID(content, 2, Rect{0, 0, 10, 10});
+         });
+    Pass(kGUIRepaint, Vector2f(0, 0),
+         [&]
+         {
+             byHash[0] = GUIUtility::GetControlID(content->get_hash(), 2);
+             byHash[1] = GUIUtility::GetControlID(content->get_hash(), 2, Rect{0, 0, 10, 10});
+         });
+    EXPECT_EQ(byHash[0], byContent[0]);
+    EXPECT_EQ(byHash[1], byContent[1]);
+    EXPECT_EQ(
+        "System.NullReferenceException",
+        ManagedRaiseOf([] { GUIUtility::GetControlID(static_cast<DazazEngine::GUIContent*>(nullptr), 2); }).className);
+
+    System::Type* type = System::Type::Of<DazazEngine::GUIContent>();
+    EXPECT_EQ(nullptr, GUIUtility::QueryStateObject(type, byHash[0]));
+    System::Object* made = GUIUtility::GetStateObject(type, byHash[0]);
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(made, GUIUtility::QueryStateObject(type, byHash[0]));
+}
+
 TEST_F(GUIFunctionsTest, TheSameControlSequenceGivesTheSameIdsNextPass)
 {
     int32_t first[3] = {}, second[3] = {};
@@ -641,6 +715,64 @@ TEST_F(GUIFunctionsTest, TexturesDrawNothingAndLogNothingOutsideRepaint)
     EXPECT_EQ(1, Containing(log, "null texture"));
 }
 
+// The shorter texture forms a script calls through the class record reach
+// the full draw with its defaults: nothing outside a repaint, the null
+// texture's warning once per call in one.
+TEST_F(GUIFunctionsTest, TheShorterScriptTextureFormsDrawOnlyInRepaint)
+{
+    LogCapture log;
+    for (int type : {kGUILayout, kGUIRepaint})
+        for (uint32_t count : {2u, 3u, 4u})
+        {
+            const ro2ded::MethodInfo* draw = ro2ded::GetClassMethod(ro2ded::ClassOf<GUI>(), "DrawTexture", count);
+            ASSERT_NE(nullptr, draw) << count;
+            std::string raised;
+            Pass(type, Vector2f(0, 0),
+                 [&] {
+                     managed_member_table::Call(draw, nullptr, &raised, {ro2ded::Box(Rect{0, 0, 10, 10})});
+                 });
+            EXPECT_EQ("", raised) << count;
+        }
+    EXPECT_EQ(3, Containing(log, "null texture passed to GUI.DrawTexture"));
+}
+
+// Each content a script constructs through the class record keeps what it
+// was given; what it was not given is the empty text or no image.
+TEST_F(GUIFunctionsTest, EveryScriptContentConstructorKeepsItsPartsAndEmptiesTheRest)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<DazazEngine::GUIContent>();
+    auto* texture = reinterpret_cast<Ro2DedObject*>(ro2ded::New<DazazEngine::Texture2D>());
+    int constructors = 0;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+    {
+        if (strcmp(method->name, ".ctor") != 0 ||
+            (method->parameterCount == 1 && method->parameters[0].type() == klass))
+            continue;
+        SCOPED_TRACE(managed_member_table::Signature(method));
+        ++constructors;
+        std::vector<Ro2DedObject*> arguments;
+        std::string text, tooltip;
+        bool image = false;
+        for (uint8_t i = 0; i < method->parameterCount; ++i)
+        {
+            if (managed_member_table::ShortName(method->parameters[i].type()) != "String")
+                arguments.push_back(texture), image = true;
+            else if (text.empty() && !image)
+                arguments.push_back(System::String::New("t")), text = "t";
+            else
+                arguments.push_back(System::String::New("tip")), tooltip = "tip";
+        }
+        auto* content = reinterpret_cast<DazazEngine::GUIContent*>(managed_member_table::DefaultReceiver(klass));
+        std::string raised;
+        managed_member_table::Call(method, reinterpret_cast<Ro2DedObject*>(content), &raised, arguments);
+        ASSERT_EQ("", raised);
+        EXPECT_EQ(text, content->get_text()->ToUtf8());
+        EXPECT_EQ(tooltip, content->get_tooltip()->ToUtf8());
+        EXPECT_EQ(image, content->get_image() != nullptr);
+    }
+    EXPECT_EQ(7, constructors);
+}
+
 // ---------------------------------------------------------------- grids
 
 TEST_F(GUIFunctionsTest, ButtonGridRectanglesRoundHalfToEvenAndWrapRows)
@@ -745,6 +877,33 @@ TEST_F(GUIFunctionsTest, AScrollViewLeftOpenIsGoneAtTheNextPass)
     EXPECT_EQ(0, GUI::scrollViewStates->get_Count());
 }
 
+// A script scrolling its open view towards a rectangle moves at most the
+// step it gives, and says when nothing was left to scroll.
+TEST_F(GUIFunctionsTest, ScrollingTowardsARectangleMovesAtMostTheStepGiven)
+{
+    bool first = false, back = false, none = true;
+    float moved = 0;
+    GuiScrollRecord* view = nullptr;
+    Pass(kGUILayout, Vector2f(0, 0),
+         [&]
+         {
+             GUI::BeginScrollView(Rect{0, 0, 50, 50}, Vector2{0, 0}, Rect{0, 0, 100, 100});
+             view = GUI::GetTopScrollView();
+             first = GUI::ScrollTowards(Rect{0, 90, 10, 10}, 5.0f);
+             moved = view->scrollPosition.Vector2Length();
+             back = GUI::ScrollTowards(Rect{0, 0, 10, 10}, 5.0f);
+             GUI::EndScrollView();
+             none = GUI::ScrollTowards(Rect{0, 90, 10, 10}, 5.0f);
+         });
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(first);
+    EXPECT_FLOAT_EQ(5.0f, moved);
+    EXPECT_TRUE(view->apply);
+    EXPECT_TRUE(back) << "the view had moved off the top";
+    EXPECT_FLOAT_EQ(0.0f, view->scrollPosition.Vector2Length());
+    EXPECT_FALSE(none) << "no view open";
+}
+
 // Group and scroll-view rectangles that are not finite are refused with a
 // warning; the group opens empty, so that its end still pops it.
 TEST_F(GUIFunctionsTest, GroupAndScrollViewRectanglesThatAreNotFiniteAreRefused)
@@ -816,6 +975,26 @@ TEST_F(GUIFunctionsTest, ScrollbarsClampToTheRangeLessTheSize)
              });
         EXPECT_EQ(c.result, result) << c.value << " size " << c.size << " in " << c.left << ".." << c.right;
     }
+}
+
+// A press in a scroll bar's trough pages towards the pointer and holds the
+// bar; while held over the trough the next step waits for the repeat delay.
+TEST_F(GUIFunctionsTest, APressInAScrollBarsTroughPagesOnceUntilTheRepeatDelayPasses)
+{
+    float value = 0;
+    Pass(kGUIMouseDown, Vector2f(90, 7),
+         [&] {
+             value = GUI::HorizontalScrollbar(Rect{0, 0, 100, 15}, value, 10, 0, 100);
+         });
+    EXPECT_GT(value, 0.0f);
+    EXPECT_LT(value, 90.0f) << "paged, not jumped to the pointer";
+    EXPECT_NE(0, GUIUtility::get_hotControl());
+    const float paged = value;
+    Pass(kGUIRepaint, Vector2f(90, 7),
+         [&] {
+             value = GUI::HorizontalScrollbar(Rect{0, 0, 100, 15}, value, 10, 0, 100);
+         });
+    EXPECT_EQ(paged, value);
 }
 
 // A trough style without its parts reports each missing name once, thumb first.

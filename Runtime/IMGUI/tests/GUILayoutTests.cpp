@@ -453,6 +453,61 @@ TEST_F(GUILayoutTest, EveryControlOverloadRecordsItsEntryWithTheKindsStyle)
 
 namespace gui_layout_tests
 {
+// Every rectangle request a script makes through the class record in a
+// layout pass records one entry: its sizes (20 wide and high, or the options'
+// minimum height of 30 on top) and the given style or none; an aspect
+// request's sizer always carries the none style.
+TEST_F(GUILayoutTest, EveryRectangleRequestOverloadRecordsItsEntryWithItsSizesAndStyle)
+{
+    ManagedStyle* given = Style("given", 0, 0, 0);
+    RuntimeClass* klass = ro2ded::ClassOf<GUILayoutUtility>();
+    int overloads = 0;
+    for (const char* name : {"GetRect", "GetAspectRect"})
+        for (const ro2ded::MethodInfo* method : klass->methods)
+        {
+            if (strcmp(method->name, name) != 0)
+                continue;
+            const std::string signature = managed_member_table::Signature(method);
+            SCOPED_TRACE(signature);
+            ++overloads;
+            std::vector<Ro2DedObject*> arguments;
+            bool styled = false, optioned = false, content = false;
+            for (uint8_t i = 0; i < method->parameterCount; ++i)
+            {
+                const std::string type = managed_member_table::ShortName(method->parameters[i].type());
+                if (type == "Single")
+                    arguments.push_back(ro2ded::Box(20.0f));
+                else if (type == "GUIStyle")
+                    arguments.push_back(given), styled = true;
+                else if (type == "GUIContent")
+                    arguments.push_back(ManagedContent::Temp(System::String::New("ab"))), content = true;
+                else
+                {
+                    auto* options = System::ArrayOf<GUILayoutOption*>::New(1);
+                    options->At(0) = GUILayout::MinHeight(30.0f);
+                    arguments.push_back(options);
+                    optioned = true;
+                }
+            }
+            std::string raised;
+            Pass(kGUILayout, [&] { managed_member_table::Call(method, nullptr, &raised, arguments); });
+            ASSERT_EQ("", raised);
+            ASSERT_EQ(1, GUILayoutUtility::current->topLevel->entries->get_Count());
+            GUILayoutEntry* entry = Recorded(0);
+            const bool aspect = strcmp(name, "GetAspectRect") == 0;
+            EXPECT_EQ(styled && !aspect ? given : ManagedStyle::get_none(), entry->get_style());
+            if (content || aspect)
+                continue;
+            EXPECT_FLOAT_EQ(20.0f, entry->minWidth);
+            EXPECT_FLOAT_EQ(20.0f, entry->maxWidth);
+            EXPECT_FLOAT_EQ(optioned ? 30.0f : 20.0f, entry->minHeight);
+        }
+    EXPECT_EQ(10 + 4, overloads);
+}
+} // namespace gui_layout_tests
+
+namespace gui_layout_tests
+{
 // Every overload that opens a group, area or scroll view, called through the
 // class record in a layout pass and closed again: the group it records has
 // the given style, or the none style (groups, areas) or the skin's scroll

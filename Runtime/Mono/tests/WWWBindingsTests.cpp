@@ -93,6 +93,35 @@ TEST_F(WWWBindingsTest, HeaderPairsAndTheVersionHeaderReachTheServer)
     server.Stop();
 }
 
+// A form posted through the request sends the form's body with its content
+// type; a missing form raises before anything is sent.
+TEST_F(WWWBindingsTest, AFormIsPostedWithItsBodyAndContentType)
+{
+    LoopbackHttpServer server;
+    server.EchoHeaders("/form");
+    auto* form = ro2ded::New<DazazEngine::WebForm>();
+    form->WebFormAddField(System::String::New("name"), System::String::New("a b"));
+    form->WebFormAddField(System::String::New("level"), System::String::New("7"));
+    WWW* www = ro2ded::New<WWW>(System::String::New(server.Url("/form").c_str()), form);
+    ASSERT_TRUE(WaitFor([&] { return www->get_isDone(); }));
+    EXPECT_EQ(nullptr, www->get_error());
+    ASSERT_EQ(1u, server.Requests().size());
+    const LoopbackHttpRequest request = server.Requests()[0];
+    EXPECT_EQ("POST", request.method);
+    EXPECT_EQ("application/x-www-form-urlencoded", request.Header("Content-Type"));
+    EXPECT_EQ(Text(form->WebFormData()), request.body);
+    EXPECT_EQ("name=a+b&level=7", request.body);
+    www->Dispose();
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf(
+                                                   [&] {
+                                                       ro2ded::New<WWW>(System::String::New("http://127.0.0.1:1/"),
+                                                                        static_cast<DazazEngine::WebForm*>(nullptr));
+                                                   })
+                                                   .className);
+    EXPECT_EQ(1u, server.Requests().size());
+    server.Stop();
+}
+
 // The bytes and size stay empty while the download runs; the downloaded
 // count grows meanwhile.
 TEST_F(WWWBindingsTest, BytesAndSizeAppearOnlyOnceTheDownloadHasFinished)

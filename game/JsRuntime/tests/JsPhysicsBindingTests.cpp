@@ -110,6 +110,31 @@ TEST_F(JsPhysicsBindingTest, AScriptRaycastWithANaNDistanceFindsNothingAndSaysSo
     EXPECT_EQ(1, log.CountMessages("Physics.RaycastAll(maxDistance): nan is not a number", kLogTypeWarning));
     EXPECT_EQ("true", Text("DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, Infinity)"));
 }
+// A script reads the hit's transform: the transform of the body the
+// collider moves with, before the collider's own; without a body, the
+// collider's.
+TEST_F(JsPhysicsBindingTest, AScriptHitsTransformIsTheBodysBeforeTheCollidersOwn)
+{
+    AddBox("Loose", Vector3f(0, 5, 6), 0);
+    GameObject* hull = objects.Make("Hull");
+    hull->GetTransform()->SetPosition(Vector3f(0, 0, 4));
+    Rigidbody* body = CreateObject<Rigidbody>();
+    hull->AddComponentInternal(body);
+    body->SetUseGravity(false);
+    BoxCollider* plate = AddBox("Plate", Vector3f(0, 0, 6), 0);
+    plate->GetGameObject().GetTransform()->SetParent(hull->GetTransform(), true);
+
+    ASSERT_TRUE(Eval("var hit = {Value: null};"
+                     "DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, hit);"
+                     "var loose = {Value: null};"
+                     "DazazEngine.Physics.Raycast({x: 0, y: 5, z: 0}, {x: 0, y: 0, z: 1}, loose);"));
+    // Positions tell the objects apart: the plate at z 6, the hull at z 4.
+    EXPECT_EQ("6,4,4", Text("[hit.Value.collider.transform.position.z, hit.Value.rigidbody.position.z,"
+                            " hit.Value.transform.position.z].join(',')"));
+    EXPECT_EQ("5,6,true", Text("[loose.Value.transform.position.y, loose.Value.transform.position.z,"
+                               " !loose.Value.rigidbody].join(',')"));
+}
+
 TEST_F(JsPhysicsBindingTest, AScriptDrivesABodyFoundThroughItsCollider)
 {
     BoxCollider* box = AddBox("Crate", Vector3f(0, 0, 0), 0);

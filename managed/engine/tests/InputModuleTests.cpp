@@ -539,11 +539,20 @@ TEST_F(InputModuleTest, ModulesAskToBeChosenOnlyForTheirOwnKindOfInput)
     EXPECT_TRUE(Journal().empty());
     In().mouseDown = In().mouseHeld = true;
     Frame();
+    // A script printing the event system reads the module's text: the faked
+    // input and the held button's record.
+    const std::string pressed = m_Events->ToString()->ToUtf8();
+    EXPECT_NE(std::string::npos, pressed.find("Input: Faked from the mouse\n")) << pressed;
+    EXPECT_NE(std::string::npos, pressed.find("<b>pointerPress</b>: button")) << pressed;
     In().mouseDown = false;
     In().mouseUp = true;
     In().mouseHeld = false;
     Frame();
     EXPECT_EQ(Lines({"button.enter", "button.down", "button.up", "button.click", "button.exit"}), Journal());
+    // With touches the text lists each pointer the module keeps by its id.
+    In().touchSupported = true;
+    const std::string touched = touch->ToString()->ToUtf8();
+    EXPECT_EQ(0u, touched.find("Input: Touch\nPointer -1: ")) << touched;
 
     In() = InputState();
     auto* standalone = ro2ded::New<StandaloneInputModule>();
