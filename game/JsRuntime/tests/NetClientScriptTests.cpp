@@ -126,6 +126,32 @@ TEST_F(NetClientScriptTest, ScriptConnectsAndReceivesTheServerNotice)
     ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
     WaitForShutDown(server);
 }
+// Scripts send the notice request themselves: the header alone, 16 bytes
+// with id 34, through the connected client.
+TEST_F(NetClientScriptTest, ScriptSendsTheNoticeRequest)
+{
+    GameServerDouble server;
+    NetClient* client = AddClient();
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(js_script_eval::Eval(ScriptClientFor(server) +
+                                     "client.onLoginComplete = function () { seen.push('login'); };"
+                                     "client.Connect(false, '', 0);"));
+    ASSERT_EQ("login", PumpUntil(client, "login"));
+    ASSERT_TRUE(js_script_eval::Eval("var request = new NoticeRequest(); request.Nothing();"
+                                     "seen.push(new NoticeRequest().Serialize().Length); request.Send(client);"));
+    EXPECT_EQ("login,16", js_script_eval::Text("seen.join()"));
+    ASSERT_TRUE(server.WaitFor(34, 1));
+    size_t notices = 0;
+    for (const std::vector<uint8_t>& m : server.Received())
+        if (m.size() >= 16 && m[12] == 0 && m[13] == 34)
+        {
+            ++notices;
+            EXPECT_EQ(16u, m.size());
+        }
+    EXPECT_EQ(1u, notices);
+    ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
+    WaitForShutDown(server);
+}
 TEST_F(NetClientScriptTest, ScriptReachesTheClientsSendsStateCountersAndSettings)
 {
     GameServerDouble server;
