@@ -178,6 +178,25 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
          "0},"
          " {x: 5, y: 5}).x === 1",
          "UIMath.IntToBinary(1, 100000000);", "UIMath.IntToBinary(bits): ", "true"},
+        {"LabelSpriteBinder",
+         "var view = new DazazEngine.GameObject('view'); view.SetActive(false);"
+         "function child(n, c) { var o = new DazazEngine.GameObject(n); o.transform.SetParent(view.transform, false);"
+         " return add(o, c); }"
+         "child('Label', 'UILabel'); child('Number', 'UILabel'); var icon = child('Icon', 'UISprite');"
+         "var lb = add(view, 'LabelSpriteBinder'); view.SetActive(true);"
+         "lb.SetText('ab'); lb.SetNumberText('42'); lb.SetIcon('star'); lb.SetIcon('star');",
+         "lb.GetText() === 'ab' && lb.GetNumberText() === '42' && lb.GetNumber() === 42 && lb.GetIcon() === 'star' &&"
+         " icon.spriteName === 'star'",
+         nullptr, nullptr, nullptr},
+        {"NumberRoller.Rebuild",
+         "var rebuilt = new NumberRoller(add(go, 'UIGrid')), raised = 'none';"
+         "try { rebuilt.Rebuild(); } catch (e) { raised = String(e); }",
+         "raised.indexOf('NullReferenceException') >= 0", nullptr, nullptr, nullptr},
+        {"DownloadManager.AddListener", "var listened = add(go, 'DownloadManager'); listened.AddListener(go);",
+         "listened.AcquireSlot(new DownloadRequest('t', 'http://127.0.0.1/y', null)) === 0", nullptr, nullptr, nullptr},
+        {"UIDebugOverlay.DrawBounds",
+         "var bb = new SceneObjectRecord().bounds; bb.extents = {x: 2, y: 2, z: 2}; UIDebugOverlay.DrawBounds(bb);",
+         "true", nullptr, nullptr, nullptr},
         {"GroundSnap", "var gs = add(go, 'GroundSnap'); gs.snapToGround = true;",
          "gs.snapToGround === true && gs.resetRotation === false", nullptr, nullptr, nullptr},
     };
