@@ -80,6 +80,11 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
          "hv.channel1.x === 360 && hv.channel1.y === 2 && hv.channel2.z === 1",
          "hv.SetChannels(new DazazEngine.Vector4(NaN, 1, 1, 0), v, v);", "HsvRecolor.SetChannels(a)",
          "hv.channel1.x === 360"},
+        // Without a renderer there is no material to switch.
+        {"HsvRecolor.SetShaderVariant",
+         "var bare = add(new DazazEngine.GameObject('bare'), 'HsvRecolor'), variant = 'none';"
+         "try { bare.SetShaderVariant(true); } catch (e) { variant = String(e); }",
+         "variant.indexOf('NullReferenceException') >= 0", nullptr, nullptr, nullptr},
         {"HslAdjust", "var hs = add(go, 'HslAdjust'); hs.SetValues(1, 2, 3, 4, 5, 6, 7, 8, 9);",
          "hs.GetMaterial() == null", "hs.SetValues(0, 0, 0, Infinity, 0, 0, 0, 0, 0);", "HslAdjust.SetValues(h2)",
          "hs.GetMaterial() == null"},
