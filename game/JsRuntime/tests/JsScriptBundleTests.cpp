@@ -10,6 +10,7 @@
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/tests/TextBundleFixture.h"
@@ -166,5 +167,35 @@ TEST_F(JsScriptBundleTest, AScriptReadAfterTheBundleWasReleasedIsLoggedAndStillR
     EXPECT_TRUE(JsRuntime::RequireScript(S("later/main")));
     EXPECT_EQ(1, log.CountMessages("JsRuntime: a script is read after the script bundle was released", kLogTypeError));
     EXPECT_EQ("2", Text("reads"));
+}
+// Scripts ask the loader about the bundle their scripts came from: whether
+// the index lists it, its loaded record with its assets and users, and its
+// release; the loader's timestamp and load limit.
+TEST_F(JsScriptBundleTest, ScriptsReachTheLoadedScriptBundleThroughTheLoader)
+{
+    WriteScriptBundle("var fromBundle = 1;", "", {{"assets/scripts/notes.txt", "a note"}});
+    ASSERT_TRUE(JsRuntime::RequireScript(S("main")));
+    ASSERT_TRUE(js_script_eval::EvalBindingGlue());
+    ASSERT_TRUE(js_script_eval::Eval("var loader = AssetLoader.Instance, lb = loader.GetLoadedBundle('scripts');"
+                                     "loader.maxConcurrentBundleLoads = 3;"));
+    const struct
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"[loader.IsInIndex('Scripts', 0), loader.IsInIndex('nothing', 0), loader.GetLoadedBundle('none') == null]",
+         "true,false,true"},
+        {"[lb.name, lb.Contains('notes'), lb.Contains('absent'), lb.LoadAllAssets().length]", "scripts,true,false,2"},
+        {"(function(){ lb.AddHolder('hud'); lb.AddDependent('ui'); var held = lb.RefCount();"
+         " var kept = lb.TryUnload(false); lb.RemoveHolder('hud'); lb.RemoveDependent('ui');"
+         " return [held, kept, lb.RefCount()]; })()",
+         "2,false,0"},
+        {"[String(AssetLoader.Timestamp()).length, loader.maxConcurrentBundleLoads]", "14,3"},
+        {"(function(){ loader.UnloadBundleTree('scripts', 0, false, true);"
+         " return [loader.GetLoadedBundle('scripts') == null, loader.UnloadBundle('scripts', 0, false)]; })()",
+         "true,false"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Text(c.expression)) << c.expression;
 }
 } // namespace js_script_bundle_tests
