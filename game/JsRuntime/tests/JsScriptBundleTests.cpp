@@ -198,4 +198,30 @@ TEST_F(JsScriptBundleTest, ScriptsReachTheLoadedScriptBundleThroughTheLoader)
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, Text(c.expression)) << c.expression;
 }
+// A script's handlers join and leave the loader's five events; the scene
+// loading one hears a scene load the script starts.
+TEST_F(JsScriptBundleTest, ScriptHandlersJoinAndLeaveTheLoadersEvents)
+{
+    ASSERT_TRUE(js_script_eval::EvalBindingGlue());
+    const char* const events[] = {"UpdateStarted", "UpdateEnded", "DownloadNowStarted", "BackgroundProgress",
+                                  "SceneLoading"};
+    std::string add = "var loader = AssetLoader.Instance, heard = 0, handler = function () { ++heard; };";
+    std::string remove;
+    for (const char* e : events)
+    {
+        add += std::string("loader.add_") + e + "(handler);";
+        remove += std::string("loader.remove_") + e + "(handler);";
+    }
+    ASSERT_TRUE(js_script_eval::Eval(add));
+    LoaderDoneCallback* const* fields[] = {&m_Loader->updateStartedEvent, &m_Loader->updateEndedEvent,
+                                           &m_Loader->downloadNowEvent, &m_Loader->backgroundProgressEvent,
+                                           &m_Loader->sceneLoadingEvent};
+    for (LoaderDoneCallback* const* field : fields)
+        EXPECT_NE(nullptr, *field);
+    ASSERT_TRUE(js_script_eval::Eval("loader.LoadScene('Nowhere', 0, null, null, null);"));
+    EXPECT_EQ("1", Text("heard"));
+    ASSERT_TRUE(js_script_eval::Eval(remove));
+    for (LoaderDoneCallback* const* field : fields)
+        EXPECT_EQ(nullptr, *field);
+}
 } // namespace js_script_bundle_tests
