@@ -1,6 +1,9 @@
 #include "game/JsRuntime/JsObjectHandle.h"
 
+#include <utility>
+
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "platform/ro2ded/ClassBuilder.h"
 
@@ -28,7 +31,13 @@ void JsObjectHandle::FinalizeImpl()
     const int32_t session = sessionId;
     try
     {
-        JsMainThreadQueue::QueueOnMainThread([function, id, session] { Release(function, id, session); });
+        auto release = [function, id, session] { Release(function, id, session); };
+        // The host runs the release at the start of its next frame; without
+        // one the shared queue keeps it until a host drains it.
+        if (JsEngineHost* host = JsEngineHost::instance)
+            host->QueueOnMainThread(std::move(release));
+        else
+            JsMainThreadQueue::QueueOnMainThread(std::move(release));
     }
     catch (...)
     {

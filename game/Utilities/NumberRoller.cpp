@@ -135,7 +135,9 @@ void NumberRoller::Layout()
 
 void NumberRoller::Animate()
 {
-    const int32_t n = oldDigits->get_Length();
+    // A rebuild before the first roll has no digits: a null reference for
+    // the caller, not a crash.
+    const int32_t n = ro2ded::NullCheck(oldDigits)->get_Length();
     UILabel* templateLabel = style->templateLabel;
     int32_t first = -1;
     int32_t rolling = 0;

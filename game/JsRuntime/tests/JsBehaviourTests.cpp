@@ -17,10 +17,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/SendMessageToAllGameObjects.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Player/PlayerApplicationEvents.h"
+#include "Runtime/core/object/MessageData.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "game/JsNativeApi/JsNativeApi.h"
@@ -33,6 +36,7 @@
 #include "game/JsRuntime/ScriptComponentApi.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/JsRuntime/tests/StoredScene.h"
+#include "game/Loader/AssetLoader.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/SpawnPoolRegistry.h"
 #include "game/Loader/ZipUtility.h"
@@ -1079,11 +1083,16 @@ TEST_F(JsBehaviourTest, ScriptsReachThePoolListsDirectoriesAndSceneHelpers)
     }
 
     {
-        // The map by name has no script mirror: scripts get null and a line
-        // naming the class.
-        LogCapture unmirrored;
-        EXPECT_EQ("true", GlobalText("pool.PrefabPoolsByName == null"));
-        EXPECT_TRUE(unmirrored.Contains("no script class System.Collections.Generic.Dictionary$2 to mirror it"));
+        // The pools by their prefab's name reach scripts as a dictionary
+        // they can read, with no line about a missing mirror.
+        LogCapture mirrored;
+        EXPECT_EQ("true,1,true,true,true,false,false",
+                  GlobalText("(function(){ var byName = pool.PrefabPoolsByName, found = {};"
+                             " var ok = byName.TryGetValue('Probe', found);"
+                             " return [byName != null, byName.Count, ok, found.Value === pp,"
+                             " byName.get_Item('Probe') === pp, byName.ContainsKey('Nothing'),"
+                             " byName.ContainsValue(null)]; })()"));
+        EXPECT_FALSE(mirrored.Contains("to mirror it"));
     }
     // The re-layering reaches the attached child.
     DazazEngine::Transform* parent = DazazEngine::GameObject::Find(System::String::New("parent"))->get_transform();
@@ -1792,5 +1801,46 @@ TEST_F(JsBehaviourTest, ScriptSkeletonTimesAndSpacingsThatAreNotFiniteAreRefused
         EXPECT_EQ("true", GlobalText(c.check)) << c.script;
     }
     EXPECT_EQ(0.0f, graphic->skeleton->time);
+}
+
+// A script asks the loader to clear its local data at exit; the shut-down's
+// quit broadcast then deletes the version, index and background files and
+// the download folder. Without the request the files stay.
+TEST_F(JsBehaviourTest, AScriptsClearOnExitRequestWipesTheLocalDataWhenTheApplicationQuits)
+{
+    RunGlue();
+    for (const bool requested : {false, true})
+    {
+        TempFolder root("clear-on-exit");
+        const std::filesystem::path folder = root.path();
+        std::filesystem::create_directories(folder / "download" / "ui");
+        for (const char* name : {"version.json", "bundles.zbin", "background.zjson", "download/ui/a.bundle"})
+            std::ofstream(folder / name) << "x";
+        AssetLoader::persistentRootOverride = System::String::New(folder.string());
+        AssetLoader::downloadFolderOverride = System::String::New((folder / "download").string());
+        AssetLoader::packageFolderOverride = System::String::New((folder / "package").string());
+        AssetLoader::stagingFolderOverride = System::String::New((folder / "staging").string());
+        const int32_t mode = AssetLoader::bundleMode;
+        AssetLoader::bundleMode = 1;
+        Run(requested ? "AssetLoader.Instance.SetClearOnExit();" : "var loader = AssetLoader.Instance;");
+        ASSERT_NE(nullptr, AssetLoader::instance);
+        {
+            LogCapture log;
+            MessageData data;
+            SendMessageToAllGameObjects(kOnApplicationQuit, data);
+            EXPECT_TRUE(log.Contains("AssetLoader: the application quits"));
+        }
+        for (const char* name : {"version.json", "bundles.zbin", "background.zjson", "download"})
+            EXPECT_EQ(!requested, std::filesystem::exists(folder / name)) << name << (requested ? " requested" : "");
+        EXPECT_FALSE(AssetLoader::clearOnExit);
+        DazazEngine::Object::DestroyImmediate(AssetLoader::instance->get_gameObject(), false);
+        AssetLoader::instance = nullptr;
+        AssetLoader::quitting = false;
+        AssetLoader::bundleMode = mode;
+        AssetLoader::persistentRootOverride = nullptr;
+        AssetLoader::downloadFolderOverride = nullptr;
+        AssetLoader::packageFolderOverride = nullptr;
+        AssetLoader::stagingFolderOverride = nullptr;
+    }
 }
 } // namespace js_behaviour_tests

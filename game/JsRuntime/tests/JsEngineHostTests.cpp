@@ -20,6 +20,7 @@
 #include "game/JsBinding/JsbValueTable.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsEngineHost.h"
+#include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/JsRuntime/tests/StoredScene.h"
@@ -119,7 +120,7 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     ASSERT_TRUE(JsEngineHost::IsReady());
     ASSERT_NE(nullptr, JsEngineHost::instance);
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(811u, classes.size());
+    ASSERT_EQ(817u, classes.size());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
@@ -150,6 +151,20 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     EXPECT_EQ(0.0f, host->gcTimer);
     host->gcIntervalSeconds = -1.0f;
 
+    // A finalized script handle's release goes through the host and runs at
+    // the start of its next frame.
+    {
+        JsNativeApi::GetProperty(0, System::String::New("CS"));
+        auto* handle = ro2ded::New<JsObjectHandle>(JsNativeApi::GetObjectId(3), false);
+        const int32_t live = JsObjectHandle::liveObjectHandles;
+        handle->FinalizeImpl();
+        EXPECT_TRUE(JsMainThreadQueue::HasQueuedActions());
+        EXPECT_EQ(live, JsObjectHandle::liveObjectHandles);
+        m_World.Frame();
+        EXPECT_FALSE(JsMainThreadQueue::HasQueuedActions());
+        EXPECT_EQ(live - 1, JsObjectHandle::liveObjectHandles);
+    }
+
     // A host of a later scene gives way to the running one.
     GameObject* later = CreateObject<GameObject>();
     later->SetName("later");
@@ -161,7 +176,7 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     m_World.Frame();
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(laterId));
     EXPECT_EQ(running, JsEngineHost::instance);
-    EXPECT_EQ(5, Number("frames"));
+    EXPECT_EQ(6, Number("frames"));
 
     // A later scene's host with start-up scripts: they join the running
     // engine (those already run are skipped) and its entry points, which
@@ -184,7 +199,7 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(arrivedId));
     EXPECT_EQ(running, JsEngineHost::instance);
     EXPECT_EQ(1u, JsRuntime::loadedScripts().count("harbour"));
-    EXPECT_EQ(5, Number("frames"));
+    EXPECT_EQ(6, Number("frames"));
     EXPECT_EQ(2, Number("sceneFrames"));
 
     // Destroying the host ends the session.

@@ -80,6 +80,11 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
          "hv.channel1.x === 360 && hv.channel1.y === 2 && hv.channel2.z === 1",
          "hv.SetChannels(new DazazEngine.Vector4(NaN, 1, 1, 0), v, v);", "HsvRecolor.SetChannels(a)",
          "hv.channel1.x === 360"},
+        // Without a renderer there is no material to switch.
+        {"HsvRecolor.SetShaderVariant",
+         "var bare = add(new DazazEngine.GameObject('bare'), 'HsvRecolor'), variant = 'none';"
+         "try { bare.SetShaderVariant(true); } catch (e) { variant = String(e); }",
+         "variant.indexOf('NullReferenceException') >= 0", nullptr, nullptr, nullptr},
         {"HslAdjust", "var hs = add(go, 'HslAdjust'); hs.SetValues(1, 2, 3, 4, 5, 6, 7, 8, 9);",
          "hs.GetMaterial() == null", "hs.SetValues(0, 0, 0, Infinity, 0, 0, 0, 0, 0);", "HslAdjust.SetValues(h2)",
          "hs.GetMaterial() == null"},
@@ -178,6 +183,25 @@ TEST_F(JsGameEffectsBinding, ScriptsReachEachClassByItsMembers)
          "0},"
          " {x: 5, y: 5}).x === 1",
          "UIMath.IntToBinary(1, 100000000);", "UIMath.IntToBinary(bits): ", "true"},
+        {"LabelSpriteBinder",
+         "var view = new DazazEngine.GameObject('view'); view.SetActive(false);"
+         "function child(n, c) { var o = new DazazEngine.GameObject(n); o.transform.SetParent(view.transform, false);"
+         " return add(o, c); }"
+         "child('Label', 'UILabel'); child('Number', 'UILabel'); var icon = child('Icon', 'UISprite');"
+         "var lb = add(view, 'LabelSpriteBinder'); view.SetActive(true);"
+         "lb.SetText('ab'); lb.SetNumberText('42'); lb.SetIcon('star'); lb.SetIcon('star');",
+         "lb.GetText() === 'ab' && lb.GetNumberText() === '42' && lb.GetNumber() === 42 && lb.GetIcon() === 'star' &&"
+         " icon.spriteName === 'star'",
+         nullptr, nullptr, nullptr},
+        {"NumberRoller.Rebuild",
+         "var rebuilt = new NumberRoller(add(go, 'UIGrid')), raised = 'none';"
+         "try { rebuilt.Rebuild(); } catch (e) { raised = String(e); }",
+         "raised.indexOf('NullReferenceException') >= 0", nullptr, nullptr, nullptr},
+        {"DownloadManager.AddListener", "var listened = add(go, 'DownloadManager'); listened.AddListener(go);",
+         "listened.AcquireSlot(new DownloadRequest('t', 'http://127.0.0.1/y', null)) === 0", nullptr, nullptr, nullptr},
+        {"UIDebugOverlay.DrawBounds",
+         "var bb = new SceneObjectRecord().bounds; bb.extents = {x: 2, y: 2, z: 2}; UIDebugOverlay.DrawBounds(bb);",
+         "true", nullptr, nullptr, nullptr},
         {"GroundSnap", "var gs = add(go, 'GroundSnap'); gs.snapToGround = true;",
          "gs.snapToGround === true && gs.resetRotation === false", nullptr, nullptr, nullptr},
     };

@@ -10,6 +10,7 @@
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/tests/TextBundleFixture.h"
@@ -166,5 +167,61 @@ TEST_F(JsScriptBundleTest, AScriptReadAfterTheBundleWasReleasedIsLoggedAndStillR
     EXPECT_TRUE(JsRuntime::RequireScript(S("later/main")));
     EXPECT_EQ(1, log.CountMessages("JsRuntime: a script is read after the script bundle was released", kLogTypeError));
     EXPECT_EQ("2", Text("reads"));
+}
+// Scripts ask the loader about the bundle their scripts came from: whether
+// the index lists it, its loaded record with its assets and users, and its
+// release; the loader's timestamp and load limit.
+TEST_F(JsScriptBundleTest, ScriptsReachTheLoadedScriptBundleThroughTheLoader)
+{
+    WriteScriptBundle("var fromBundle = 1;", "", {{"assets/scripts/notes.txt", "a note"}});
+    ASSERT_TRUE(JsRuntime::RequireScript(S("main")));
+    ASSERT_TRUE(js_script_eval::EvalBindingGlue());
+    ASSERT_TRUE(js_script_eval::Eval("var loader = AssetLoader.Instance, lb = loader.GetLoadedBundle('scripts');"
+                                     "loader.maxConcurrentBundleLoads = 3;"));
+    const struct
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"[loader.IsInIndex('Scripts', 0), loader.IsInIndex('nothing', 0), loader.GetLoadedBundle('none') == null]",
+         "true,false,true"},
+        {"[lb.name, lb.Contains('notes'), lb.Contains('absent'), lb.LoadAllAssets().length]", "scripts,true,false,2"},
+        {"(function(){ lb.AddHolder('hud'); lb.AddDependent('ui'); var held = lb.RefCount();"
+         " var kept = lb.TryUnload(false); lb.RemoveHolder('hud'); lb.RemoveDependent('ui');"
+         " return [held, kept, lb.RefCount()]; })()",
+         "2,false,0"},
+        {"[String(AssetLoader.Timestamp()).length, loader.maxConcurrentBundleLoads]", "14,3"},
+        {"(function(){ loader.UnloadBundleTree('scripts', 0, false, true);"
+         " return [loader.GetLoadedBundle('scripts') == null, loader.UnloadBundle('scripts', 0, false)]; })()",
+         "true,false"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Text(c.expression)) << c.expression;
+}
+// A script's handlers join and leave the loader's five events; the scene
+// loading one hears a scene load the script starts.
+TEST_F(JsScriptBundleTest, ScriptHandlersJoinAndLeaveTheLoadersEvents)
+{
+    ASSERT_TRUE(js_script_eval::EvalBindingGlue());
+    const char* const events[] = {"UpdateStarted", "UpdateEnded", "DownloadNowStarted", "BackgroundProgress",
+                                  "SceneLoading"};
+    std::string add = "var loader = AssetLoader.Instance, heard = 0, handler = function () { ++heard; };";
+    std::string remove;
+    for (const char* e : events)
+    {
+        add += std::string("loader.add_") + e + "(handler);";
+        remove += std::string("loader.remove_") + e + "(handler);";
+    }
+    ASSERT_TRUE(js_script_eval::Eval(add));
+    LoaderDoneCallback* const* fields[] = {&m_Loader->updateStartedEvent, &m_Loader->updateEndedEvent,
+                                           &m_Loader->downloadNowEvent, &m_Loader->backgroundProgressEvent,
+                                           &m_Loader->sceneLoadingEvent};
+    for (LoaderDoneCallback* const* field : fields)
+        EXPECT_NE(nullptr, *field);
+    ASSERT_TRUE(js_script_eval::Eval("loader.LoadScene('Nowhere', 0, null, null, null);"));
+    EXPECT_EQ("1", Text("heard"));
+    ASSERT_TRUE(js_script_eval::Eval(remove));
+    for (LoaderDoneCallback* const* field : fields)
+        EXPECT_EQ(nullptr, *field);
 }
 } // namespace js_script_bundle_tests

@@ -503,6 +503,14 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          " stopped === 1 && !ca.isPlaying",
          "ca.SetAnimationTime(NaN);", "CameraPathAnimator.SetAnimationTime(value): nan is not finite",
          "ca.animationTime > 0"},
+        // A step of its own moves the mover on by the frame's share of the
+        // animation time.
+        {"CameraPathAnimator's own step",
+         "var path = add(go, 'BezierCameraPath'); var ca = add(go, 'CameraPathAnimator');"
+         "ca.SetAnimationObject(go.transform); ca.Seek(0.25); var before = ca.percentage; ca.AdvanceTime();"
+         "var share = DazazEngine.Time.deltaTime / ca.animationTime;",
+         "Math.abs(ca.percentage - (before + share)) < 1e-4 || Math.abs(ca.percentage - (before - share)) < 1e-4",
+         nullptr, nullptr, nullptr},
         {"WidgetSizeSetter",
          "var sw = add(go, 'UIDazaz2DSprite'); var ss = add(go, 'WidgetSizeSetter'); ss.widget = sw; ss.width = 40.5;"
          "ss.height = 30; ss.Apply(); var sc = add(go, 'WidgetColorSetter'); sc.widget = sw;"

@@ -126,6 +126,62 @@ TEST_F(NetClientScriptTest, ScriptConnectsAndReceivesTheServerNotice)
     ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
     WaitForShutDown(server);
 }
+// Scripts send the notice request themselves: the header alone, 16 bytes
+// with id 34, through the connected client.
+TEST_F(NetClientScriptTest, ScriptSendsTheNoticeRequest)
+{
+    GameServerDouble server;
+    NetClient* client = AddClient();
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(js_script_eval::Eval(ScriptClientFor(server) +
+                                     "client.onLoginComplete = function () { seen.push('login'); };"
+                                     "client.Connect(false, '', 0);"));
+    ASSERT_EQ("login", PumpUntil(client, "login"));
+    ASSERT_TRUE(js_script_eval::Eval("var request = new NoticeRequest(); request.Nothing();"
+                                     "seen.push(new NoticeRequest().Serialize().Length); request.Send(client);"));
+    EXPECT_EQ("login,16", js_script_eval::Text("seen.join()"));
+    ASSERT_TRUE(server.WaitFor(34, 1));
+    size_t notices = 0;
+    for (const std::vector<uint8_t>& m : server.Received())
+        if (m.size() >= 16 && m[12] == 0 && m[13] == 34)
+        {
+            ++notices;
+            EXPECT_EQ(16u, m.size());
+        }
+    EXPECT_EQ(1u, notices);
+    ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
+    WaitForShutDown(server);
+}
+// Scripts build the login request, a routed data message and a heartbeat
+// themselves and send them through the client.
+TEST_F(NetClientScriptTest, ScriptBuildsAndSendsTheOutgoingMessages)
+{
+    GameServerDouble server;
+    NetClient* client = AddClient();
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(js_script_eval::Eval(ScriptClientFor(server) +
+                                     "client.onLoginComplete = function () { seen.push('login'); };"
+                                     "client.Connect(false, '', 0);"));
+    ASSERT_EQ("login", PumpUntil(client, "login"));
+    const size_t logins = server.CountOf(32);
+    LogCapture log;
+    ASSERT_TRUE(js_script_eval::Eval(
+        "var login = new LoginRequest(); login.WriteInt32(7); login.WriteString('ab'); login.Placeholder();"
+        "login.Nothing(); seen.push(login.Serialize().Length); login.Send(client);"
+        "var data = new RoutedDataOut(); data.SetTarget(3); data.SetValue(4); var payload = new ByteBuffer();"
+        "payload.WriteByte(9); data.SetPayload(payload); data.Nothing(); seen.push(data.Serialize().Length);"
+        "data.Send(client);"
+        "var beat = new HeartbeatMessage(); beat.Nothing(); beat.Send(client);"));
+    EXPECT_EQ("login,24,29", js_script_eval::Text("seen.join()"));
+    EXPECT_TRUE(server.WaitFor(32, logins + 1));
+    EXPECT_TRUE(server.WaitFor(80, 1));
+    EXPECT_TRUE(server.WaitFor(36, 1));
+    for (const std::vector<uint8_t>& m : server.Received())
+        if (m.size() >= 16 && m[12] == 0 && m[13] == 36)
+            EXPECT_EQ(28u, m.size());
+    ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
+    WaitForShutDown(server);
+}
 TEST_F(NetClientScriptTest, ScriptReachesTheClientsSendsStateCountersAndSettings)
 {
     GameServerDouble server;
