@@ -394,7 +394,10 @@ void NetClient::Send(ByteBuffer* buffer)
     if (current != nullptr && current->get_Connected())
     {
         const int32_t length = static_cast<int32_t>(buffer->get_Length());
-        Enqueue(buffer, length, nullptr);
+        // The queue sends a copy of the bytes as they are now: the send step
+        // enciphers in place and runs later on the send thread, while the
+        // caller may write its buffer again or send it once more.
+        Enqueue(ro2ded::New<ByteBuffer>(buffer->ToArray()), length, nullptr);
         bytesSent += length;
         ++messagesSent;
         return;

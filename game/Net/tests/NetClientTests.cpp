@@ -717,6 +717,35 @@ TEST_F(NetClientTest, HandshakeKeysTheStreamAndLogsIn)
     EXPECT_EQ(16 + 4 + 4 + 4 + 4, static_cast<int>(after.back().size()));
 }
 
+// A message is sent as its bytes were when it was handed over: the keyed
+// send step enciphers what it queued, never the caller's buffer, so a buffer
+// sent twice arrives twice intact and keeps its plain bytes.
+TEST_F(NetClientTest, ABufferSentTwiceOnAKeyedStreamArrivesTwiceAndStaysPlain)
+{
+    GameServerDouble server;
+    ConnectTo(server);
+    ASSERT_NE(nullptr, m_Client->sendCipher.load());
+    GameWire body;
+    body.I32(7).I32(3).Block({1, 2, 3, 4});
+    const Bytes message = GameWire::Message(80, body.bytes);
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(message.size()));
+    std::memcpy(bytes->Data(), message.data(), message.size());
+    auto* buffer = ro2ded::New<ByteBuffer>(bytes);
+    m_Client->Send(buffer);
+    m_Client->Send(buffer);
+    ASSERT_TRUE(server.WaitFor(80, 2));
+    int arrived = 0;
+    for (const Bytes& m : server.Received())
+        if (GameWire::ReadI16(m, 12) == 80)
+        {
+            ++arrived;
+            EXPECT_EQ(message, m);
+        }
+    EXPECT_EQ(2, arrived);
+    auto* after = buffer->ToArray();
+    EXPECT_EQ(message, Bytes(after->Data(), after->Data() + after->get_Length()));
+}
+
 // At the verbose level the client narrates a session on the log: the
 // connection, each send and read, the receive thread, each message's length
 // and id and which handler took it, an unknown or unhandled id included.
