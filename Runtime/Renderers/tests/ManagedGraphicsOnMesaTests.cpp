@@ -37,6 +37,7 @@
 #include "Runtime/scripting/ScriptingTypes.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Material.h"
@@ -192,6 +193,35 @@ protected:
     DazazEngine::Material* FlatMaterial(const char* program, const ColorRGBA& colour)
     {
         return MakeMaterial("Test/Flat", program, {Property("_Color", 0)}, colour);
+    }
+    // A one-unit quad from the origin, made by script.
+    static DazazEngine::Mesh* CornerQuad()
+    {
+        auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+        auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
+        const DazazEngine::Vector3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (int32_t i = 0; i < 4; ++i)
+            positions->At(i) = corners[i];
+        mesh->MeshSetVertices(positions);
+        auto* triangles = System::ArrayOf<int32_t>::New(6);
+        const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        for (int32_t i = 0; i < 6; ++i)
+            triangles->At(i) = indices[i];
+        mesh->MeshSetTriangles(triangles);
+        return mesh;
+    }
+    // A camera at the origin looking down +z, one unit per pixel, clearing black.
+    Camera* MakeOrthographicCamera()
+    {
+        Transform* eye = Make("Main Camera");
+        Camera* camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->GetGameObject().AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(kSize / 2);
+        return camera;
     }
     RenderTexture* MakeTarget()
     {
@@ -604,17 +634,7 @@ TEST_F(ManagedGraphicsOnMesa, ACameraEventBufferDrawsInstancesWithTheirInverseMa
     DazazEngine::Material* material =
         MakeMaterial("Test/InverseInstanced", kInverseInstancedProgram, {}, ColorRGBA(1, 1, 1, 1), true);
     material->set_enableInstancing(true);
-    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
-    auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
-    const DazazEngine::Vector3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-    for (int32_t i = 0; i < 4; ++i)
-        positions->At(i) = corners[i];
-    mesh->MeshSetVertices(positions);
-    auto* triangles = System::ArrayOf<int32_t>::New(6);
-    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
-    for (int32_t i = 0; i < 6; ++i)
-        triangles->At(i) = indices[i];
-    mesh->MeshSetTriangles(triangles);
+    DazazEngine::Mesh* mesh = CornerQuad();
     Object* nativeMesh = static_cast<Object*>(GetCachedNativePtr(mesh));
     owned.insert(owned.begin(), nativeMesh);
 
@@ -640,14 +660,7 @@ TEST_F(ManagedGraphicsOnMesa, ACameraEventBufferDrawsInstancesWithTheirInverseMa
         .Put(blockIndex);
     w.WriteTo(*buffer, 1);
 
-    Transform* eye = Make("Main Camera");
-    Camera* camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->GetGameObject().AddComponentInternal(camera);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(kSize / 2);
+    Camera* camera = MakeOrthographicCamera();
     camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
     buffer->Release();
 
@@ -668,6 +681,50 @@ TEST_F(ManagedGraphicsOnMesa, ACameraEventBufferDrawsInstancesWithTheirInverseMa
     }
     // Between the quads the clear colour stays.
     EXPECT_GT(30, mesa_rendering::PixelAt(shot, kSize, 2 + kSize / 2, kSize / 2)[1]);
+}
+
+// A mesh a script drew instanced (and indirectly) and then destroyed before
+// the frame: its queued draws forget it and draws nothing; the other mesh's draw still lands.
+TEST_F(ManagedGraphicsOnMesa, AnInstancedDrawOfAMeshDestroyedBeforeTheFrameDrawsNothing)
+{
+    ASSERT_NE(0, GetGraphicsCaps().supportsInstancing);
+    DazazEngine::Material* material =
+        MakeMaterial("Test/Instanced", kInstancedProgram, {Property("_Color", 0)}, ColorRGBA(1, 0, 0, 1), true);
+    material->set_enableInstancing(true);
+    DazazEngine::Mesh* kept = CornerQuad();
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(kept)));
+    DazazEngine::Mesh* gone = CornerQuad();
+    auto* matrices = System::ArrayOf<DazazEngine::Matrix4x4>::New(1);
+    const auto place = [&](float x)
+    {
+        matrices->At(0) = DazazEngine::Matrix4x4::Matrix4x4FromTRS(DazazEngine::Vector3{x, 0.0f, 5.0f},
+                                                                   DazazEngine::Quaternion::identity(),
+                                                                   DazazEngine::Vector3::Vector3One());
+    };
+    place(-4.0f);
+    DazazEngine::Graphics::DrawMeshInstanced(gone, 0, material, matrices);
+    place(4.0f);
+    DazazEngine::Graphics::DrawMeshInstanced(kept, 0, material, matrices);
+    auto* arguments = ro2ded::New<DazazEngine::ComputeBuffer>(5, 4, 256);
+    DazazEngine::Graphics::DrawMeshInstancedIndirect(
+        gone, 0, material, DazazEngine::Bounds{{-4.0f, 0.0f, 5.0f}, {1.0f, 1.0f, 1.0f}}, arguments);
+    // New bounds after the draws were queued leave them as they are.
+    gone->RecalculateBounds();
+    kept->RecalculateBounds();
+    Object::Delete(static_cast<Object*>(GetCachedNativePtr(gone)));
+    MakeOrthographicCamera();
+
+    LogCapture log;
+    gles->BeginFrame();
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    EXPECT_GT(30, mesa_rendering::PixelAt(shot, kSize, kSize / 2 - 4, kSize / 2)[0]);
+    EXPECT_LT(200, mesa_rendering::PixelAt(shot, kSize, kSize / 2 + 4, kSize / 2)[0]);
+    arguments->Release();
 }
 
 // A script renders a disabled camera itself: Camera.Render, RenderWithShader
