@@ -292,6 +292,41 @@ TEST_F(CanvasOnMesa, AWorldSpaceCanvasHandsItsBatchToACameraRenderedOnRequest)
     EXPECT_EQ(0, list.GetCount());
 }
 
+// A canvas nested under a world-space canvas hands the camera a batch of
+// its own after its parent's, sorted as its parent.
+TEST_F(CanvasOnMesa, ANestedCanvasUnderAWorldSpaceCanvasHandsItsOwnBatchToTheCamera)
+{
+    Material* material = MakeMaterial();
+    UI::Canvas* root = MakeOverlayCanvas(UI::kRenderModeWorldSpace);
+    root->SetSortingOrder(3);
+    MakeRenderer(*root, MakeQuad(0, 0, 4, 4), material, Vector4f(1, 1, 1, 1));
+    GameObject* nestedObject = m_Objects.Make("nested", false);
+    nestedObject->QueryComponent<Transform>()->SetParent(root->GetGameObject().QueryComponent<Transform>(), false);
+    UI::Canvas* nested = CreateObject<UI::Canvas>();
+    nestedObject->AddComponentInternal(nested);
+    nestedObject->Activate();
+    ASSERT_EQ(1u, root->GetNestedChildren().size());
+    MakeRenderer(*nested, MakeQuad(8, 0, 4, 4), material, Vector4f(0, 1, 0, 1));
+    GameObject* cameraObject = m_Objects.Make("camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    cameraObject->AddComponentInternal(camera);
+    RunHook(112);
+
+    IntermediateRenderers& list = camera->GetIntermediateRenderers();
+    GetGlobalCallbacks().beforeScriptCameraRender.Invoke(camera);
+    ASSERT_EQ(2, list.GetCount());
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* batch = static_cast<CanvasBatchIntermediateRenderer*>(list.nodes[size_t(i)].renderer);
+        ASSERT_NE(nullptr, batch);
+        EXPECT_EQ(i + 1, batch->GetBatchOrder());
+        EXPECT_EQ(1, batch->GetDrawRecordCount());
+        EXPECT_EQ(0x80008003u, batch->m_SortingKey);
+    }
+    list.Clear(0);
+}
+
 // A canvas nested under an overlay canvas draws its own images in the
 // overlay pass, after its parent's, through the overlay hook.
 TEST_F(CanvasOnMesa, ANestedCanvasUnderTheOverlayDrawsItsImagesToo)
