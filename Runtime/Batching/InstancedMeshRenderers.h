@@ -17,7 +17,6 @@ public:
     void OnAssetBoundsChanged() override {}
 
     const ShaderPropertySheet* GetInstanceSheet() const { return m_InstanceSheet; }
-    Mesh* GetMesh() const { return m_Mesh; }
 
     static void* operator new(size_t size);
     static void operator delete(void* memory);
@@ -43,7 +42,6 @@ public:
     void OnAssetDeleted() override { m_Mesh = nullptr; }
     void OnAssetBoundsChanged() override {}
 
-    Mesh* GetMesh() const { return m_Mesh; }
     SInt32 GetArgumentBuffer() const { return m_ArgumentBuffer; }
     SInt32 GetArgumentOffset() const { return m_ArgumentOffset; }
 

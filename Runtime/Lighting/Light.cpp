@@ -453,6 +453,7 @@ void Light::UnshareLightData()
         return;
     SharedLightData* copy =
         RequireAllocation(NewWithLabel<SharedLightData>(m_SharedData->m_Label, *m_SharedData), "shared light data");
+    m_SharedData->DuplicateCommandBuffers();
     ThreadSharedObject::Release(m_SharedData, m_SharedData->m_Label);
     m_SharedData = copy;
 }

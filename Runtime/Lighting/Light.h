@@ -120,6 +120,10 @@ public:
     void ExecuteCommandBuffers(int event, int mask, ShaderPassContext& context, RenderNodeQueue& queue) const;
     // Hands back what the buffers obtained while this frame executed them.
     void CleanupCommandBuffersAfterRender() const;
+    // After a copy-on-write: the light's new record keeps the buffers its
+    // scripts hold; this older record, still read elsewhere, takes unshared
+    // duplicates of them.
+    void DuplicateCommandBuffers();
     // 0x20002 for an area light, else the mask, 0x10001 for a zero mask.
     int GetLightmappingMask() const;
     // 2 baked, 1 mixed, 0 realtime.

@@ -25,3 +25,21 @@ void SharedLightData::CleanupCommandBuffersAfterRender() const
             if (RenderingCommandBuffer* buffer = dynamic_cast<RenderingCommandBuffer*>(entry))
                 buffer->CleanupAfterExecute();
 }
+
+void SharedLightData::DuplicateCommandBuffers()
+{
+    for (int e = 0; e < kLightEventCount; ++e)
+        for (ThreadSharedObject*& entry : m_CommandBuffers[e])
+        {
+            RenderingCommandBuffer* buffer = dynamic_cast<RenderingCommandBuffer*>(entry);
+            if (buffer == nullptr)
+                continue;
+            // Out of memory or an empty stream: both records keep sharing the
+            // buffer, each with a reference of its own.
+            RenderingCommandBuffer* copy = RenderingCommandBuffer::CreateCopy(*buffer);
+            if (copy == nullptr)
+                continue;
+            ThreadSharedObject::Release(entry, kMemRenderer);
+            entry = copy;
+        }
+}

@@ -22,6 +22,7 @@
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/ShaderForm/ComputeShader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -311,6 +312,80 @@ TEST_F(CameraRenderTest, ACameraEventBufferSetsAGlobalTextureAndItsRenderTarget)
     ASSERT_GE(offset, 0);
     EXPECT_EQ(SInt32(global->GetTextureID().m_ID),
               reinterpret_cast<const ShaderTextureRecord*>(sheet.GetValues().data() + offset)->textureID);
+}
+
+RenderTexture* gShadowMap = nullptr;
+int gSamplingAtEvent = -1;
+int gFilterAtEvent = -1;
+void NoteShadowMapState(int)
+{
+    gSamplingAtEvent = gShadowMap->GetSamplerApplyMode();
+    gFilterAtEvent = gShadowMap->GetSettings().filterMode;
+}
+
+// A camera event buffer binds a texture to a compute kernel and samples a
+// shadow map raw (point filtered) for its later commands; the map gets its
+// compare mode and filter back when the buffer ends, and a texture that is
+// not a shadow map is left alone.
+TEST_F(CameraRenderTest, ACameraEventBufferBindsAComputeTextureAndSamplesAShadowMapRawUntilItEnds)
+{
+    Camera* camera = MakeCamera("Main");
+    RenderTexture* input = MakeTexture(8, 8);
+    RenderTexture* colour = MakeTexture(8, 8);
+    // Without half-float filtering a shadow map is always point filtered.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool halfFloatFiltering = caps.supportsHalfFloatFiltering;
+    caps.supportsHalfFloatFiltering = true;
+    RenderTexture* shadowMap = MakeTexture(16, 16, 3);
+    shadowMap->SetFilterMode(1);
+    for (RenderTexture* rt : {input, colour, shadowMap})
+        ASSERT_TRUE(rt->Create());
+    ComputeShader* shader = CreateObject<ComputeShader>();
+    ComputeShaderVariant variant;
+    variant.targetRenderer = GetGfxDevice().GetRenderer();
+    ComputeShaderKernel kernel;
+    kernel.name.Init("Main");
+    ComputeShaderResource texture;
+    texture.name.Init("_Input");
+    texture.bindPoint = 2;
+    kernel.textures.push_back(texture);
+    variant.kernels.push_back(kernel);
+    shader->GetVariants().push_back(variant);
+    shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+    command_stream_writer::StreamWriter w;
+    w.Command(kRenderCommandSetComputeTextureParam)
+        .Put(SInt32(shader->GetInstanceID()))
+        .Put(SInt32(0))
+        .Put(FastPropertyName("_Input").index)
+        .Put(TextureTarget{SInt32(input->GetInstanceID()), -1, -1});
+    for (RenderTexture* target : {colour, shadowMap})
+        w.Command(kRenderCommandSetShadowSamplingMode)
+            .Put(TextureTarget{SInt32(target->GetInstanceID()), -1, -1})
+            .Put(SInt32(1));
+    w.Command(kRenderCommandIssuePluginEvent, true);
+    void (*callback)(int) = &NoteShadowMapState;
+    w.Put(callback).Put(SInt32(0)).Zeros(4);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    w.WriteTo(*buffer);
+    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
+
+    gShadowMap = shadowMap;
+    gSamplingAtEvent = gFilterAtEvent = -1;
+    camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+    EXPECT_EQ(1, gSamplingAtEvent);
+    EXPECT_EQ(0, gFilterAtEvent);
+    EXPECT_EQ(0, shadowMap->GetSamplerApplyMode());
+    EXPECT_EQ(1, shadowMap->GetSettings().filterMode);
+    EXPECT_EQ(2, colour->GetSamplerApplyMode());
+    const ComputeKernelBindings* bindings = shader->GetKernelBindings(0);
+    ASSERT_NE(nullptr, bindings);
+    EXPECT_EQ(input->GetTextureID().m_ID, bindings->textureIds[0].m_ID);
+    EXPECT_EQ(input->GetDimension(), bindings->textureDimensions[0]);
+    camera->GetRenderEventCommandBuffers().RemoveAll();
+    Object::Delete(shader);
+    caps.supportsHalfFloatFiltering = halfFloatFiltering;
 }
 
 // What a camera's command buffer obtains while it executes (its temporary

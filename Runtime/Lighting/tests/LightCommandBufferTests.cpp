@@ -76,4 +76,43 @@ TEST_F(LightCommandBufferTest, CulledLightsHandBackTheirBuffersAfterTheRender)
     buffer->Release();
     queue.Cleanup();
 }
+// A light changed while a camera's culling still holds its data (copy-on-write):
+// the light keeps the very buffer its script holds, the culling's older record
+// runs an unshared duplicate of it.
+TEST_F(LightCommandBufferTest, ChangingAHeldLightLeavesTheHolderDuplicatesOfItsBuffers)
+{
+    g_Events.clear();
+    Light* light = MakeLight("Held", kLightPoint);
+    RenderingCommandBuffer* buffer = MakeEventBuffer(7);
+    light->AddCommandBuffer(0, buffer, -1);
+    CullResults results;
+    results.parameters.cullingMask = ~0u;
+    results.parameters.cullingPlaneCount = 0;
+    ScheduleCameraLightCulling(results);
+    const CameraLightList* lights = GetCullResultsLights(results);
+    ASSERT_NE(nullptr, lights);
+    ASSERT_EQ(1u, lights->records.size());
+    SharedLightData* held = lights->records[0].lightData;
+
+    light->SetIntensity(2.0f);
+    ASSERT_NE(held, &light->GetLightData());
+    ASSERT_EQ(1u, light->GetLightData().m_CommandBuffers[0].size());
+    EXPECT_EQ(buffer, light->GetLightData().m_CommandBuffers[0][0]);
+    EXPECT_EQ(2, buffer->GetRefCount()); // the script's and the light's
+    ASSERT_EQ(1u, held->m_CommandBuffers[0].size());
+    ThreadSharedObject* duplicate = held->m_CommandBuffers[0][0];
+    EXPECT_NE(buffer, duplicate);
+    EXPECT_EQ(1, duplicate->GetRefCount());
+
+    ShaderPassContext context;
+    RenderNodeQueue queue;
+    held->ExecuteCommandBuffers(0, -1, context, queue);
+    EXPECT_EQ(std::vector<int>{7}, g_Events);
+    EXPECT_FALSE(buffer->IsExecuting());
+    results.cleanupLightsAfterRender(results.lights);
+    light->RemoveAllCommandBuffers();
+    EXPECT_EQ(1, buffer->GetRefCount());
+    buffer->Release();
+    queue.Cleanup();
+}
 } // namespace light_command_buffer_tests

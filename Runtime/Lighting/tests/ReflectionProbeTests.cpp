@@ -21,6 +21,7 @@
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/core/modules/IEnlighten.h"
 #include "managed/engine/ReflectionProbe.h"
@@ -657,6 +658,47 @@ TEST_F(ReflectionProbeApiTest, ScriptsReachTheProbeSettingsTexturesAndUpdates)
     Object::Delete(custom);
     auto* detached = ro2ded::New<DazazEngine::ReflectionProbe>();
     EXPECT_THROW(detached->get_resolution(), ro2ded::ManagedException);
+}
+
+// The default reflection the scene's render settings give reaches scripts
+// through the probe class, with its decode values at the settings'
+// intensity; a probe's own decode values use the probe's intensity.
+TEST_F(ReflectionProbeApiTest, ScriptsReadTheDefaultReflectionOfTheRenderSettings)
+{
+    RenderSettings* settings = CreateObject<RenderSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kRenderSettings, settings);
+    Cubemap* custom = CreateObject<Cubemap>();
+    settings->m_DefaultReflectionMode = 1;
+    settings->m_CustomReflection.instanceID = custom->GetInstanceID();
+    settings->m_ReflectionIntensity = 0.5f;
+    settings->ApplyRenderSettings();
+
+    EXPECT_EQ(GetScriptingWrapper(custom), DazazEngine::ReflectionProbe::get_defaultTexture());
+    const Vector4f expected = ReflectionProbe::ComputeDecodeValues(custom, 0.5f);
+    const DazazEngine::Vector4 decode = DazazEngine::ReflectionProbe::get_defaultTextureHDRDecodeValues();
+    EXPECT_FLOAT_EQ(expected.x, decode.x);
+    EXPECT_FLOAT_EQ(expected.y, decode.y);
+    EXPECT_FLOAT_EQ(expected.w, decode.w);
+
+    ReflectionProbe* native = CreateObject<ReflectionProbe>();
+    native->Reset();
+    Make("Probe")->GetGameObject().AddComponentInternal(native);
+    auto* probe = static_cast<DazazEngine::ReflectionProbe*>(GetScriptingWrapper(native));
+    probe->set_bakedTexture(static_cast<DazazEngine::Texture*>(GetScriptingWrapper(custom)));
+    probe->set_intensity(2.0f);
+    const Vector4f own = ReflectionProbe::ComputeDecodeValues(custom, 2.0f);
+    EXPECT_FLOAT_EQ(own.x, probe->get_textureHDRDecodeValues().x);
+    EXPECT_NE(expected.x, own.x);
+
+    // Without a texture of its own the default is the black cube.
+    settings->m_CustomReflection.instanceID = kInstanceIDNone;
+    settings->ApplyRenderSettings();
+    EXPECT_NE(GetScriptingWrapper(custom), DazazEngine::ReflectionProbe::get_defaultTexture());
+    native->GetGameObjectPtr()->Deactivate(kNormalDeactivate);
+    Object::Delete(custom);
+    SetManagerPtrInContext(kRenderSettings, nullptr);
+    Object::Delete(settings);
 }
 
 // Numbers from scripts that are not finite would reach the probe's render

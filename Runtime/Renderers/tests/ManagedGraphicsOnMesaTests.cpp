@@ -18,7 +18,9 @@
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/Camera/tests/CommandStreamWriter.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -35,6 +37,7 @@
 #include "Runtime/scripting/ScriptingTypes.h"
 #include "game/Utilities/ShaderReplacement.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/GL.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Material.h"
@@ -120,6 +123,25 @@ const char* const kInstancedProgram =
     "void main() { o = _Color; }\n"
     "#endif\n";
 
+// Placed like kInstancedProgram; green where the instance's world-to-object
+// matrix undoes its object-to-world one, red where it does not.
+const char* const kInverseInstancedProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nuniform highp mat4 dazaz_MatrixVP;\nuniform highp float dazaz_BaseInstanceID;\n"
+    "layout(std140) uniform DazazInstancing_Matrices { highp mat4 dazaz_ObjectToWorldArray[62];\n"
+    "  highp mat4 dazaz_WorldToObjectArray[62]; };\nout lowp vec4 colour;\n"
+    "void main() { int i = int(dazaz_BaseInstanceID) + gl_InstanceID;\n"
+    "  highp vec4 back = dazaz_WorldToObjectArray[i] * (dazaz_ObjectToWorldArray[i] * vec4(1.0, 2.0, 3.0, 1.0));\n"
+    "  colour = distance(back, vec4(1.0, 2.0, 3.0, 1.0)) < 0.01 ? vec4(0.0, 1.0, 0.0, 1.0) : vec4(1.0, 0.0, 0.0, "
+    "1.0);\n"
+    "  gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorldArray[i] * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in lowp vec4 colour;\nout lowp vec4 o;\n"
+    "void main() { o = colour; }\n"
+    "#endif\n";
+
 ShaderForm::SerializedProperty Property(const char* name, int type)
 {
     ShaderForm::SerializedProperty property;
@@ -171,6 +193,35 @@ protected:
     DazazEngine::Material* FlatMaterial(const char* program, const ColorRGBA& colour)
     {
         return MakeMaterial("Test/Flat", program, {Property("_Color", 0)}, colour);
+    }
+    // A one-unit quad from the origin, made by script.
+    static DazazEngine::Mesh* CornerQuad()
+    {
+        auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+        auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
+        const DazazEngine::Vector3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (int32_t i = 0; i < 4; ++i)
+            positions->At(i) = corners[i];
+        mesh->MeshSetVertices(positions);
+        auto* triangles = System::ArrayOf<int32_t>::New(6);
+        const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        for (int32_t i = 0; i < 6; ++i)
+            triangles->At(i) = indices[i];
+        mesh->MeshSetTriangles(triangles);
+        return mesh;
+    }
+    // A camera at the origin looking down +z, one unit per pixel, clearing black.
+    Camera* MakeOrthographicCamera()
+    {
+        Transform* eye = Make("Main Camera");
+        Camera* camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->GetGameObject().AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(kSize / 2);
+        return camera;
     }
     RenderTexture* MakeTarget()
     {
@@ -574,6 +625,108 @@ TEST_F(ManagedGraphicsOnMesa, ThreeHundredInstancesAreAllDrawn)
     // The pixels between the quads stay clear.
     EXPECT_GT(30, mesa_rendering::PixelAt(shot, kSize, 1, 1)[0]);
 }
+// A camera's event buffer draws a mesh instanced from its property block's
+// matrices: each instance lands where its matrix puts it, and the pass that
+// reads world-to-object matrices gets the inverses of those matrices.
+TEST_F(ManagedGraphicsOnMesa, ACameraEventBufferDrawsInstancesWithTheirInverseMatrices)
+{
+    ASSERT_NE(0, GetGraphicsCaps().supportsInstancing);
+    DazazEngine::Material* material =
+        MakeMaterial("Test/InverseInstanced", kInverseInstancedProgram, {}, ColorRGBA(1, 1, 1, 1), true);
+    material->set_enableInstancing(true);
+    DazazEngine::Mesh* mesh = CornerQuad();
+    Object* nativeMesh = static_cast<Object*>(GetCachedNativePtr(mesh));
+    owned.insert(owned.begin(), nativeMesh);
+
+    // Four one-pixel quads, each stretched in depth so its inverse is no copy.
+    const int count = 4;
+    std::vector<Matrix4x4f> placements(count);
+    for (int i = 0; i < count; ++i)
+    {
+        placements[size_t(i)].SetTRS(Vector3f(float(4 * i - 8), float(2 - i), 5.0f), Quaternionf::identity,
+                                     Vector3f(1.0f, 1.0f, float(i + 2)));
+    }
+    ShaderPropertySheet* block = new ShaderPropertySheet(kMemTempAlloc);
+    block->SetArray(FastPropertyName("dazaz_ObjectToWorldArray"), kShaderPropMatrix, placements.data(), count);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    const SInt32 blockIndex = buffer->AddRetainedObject(block);
+    ThreadSharedObject::Release(block);
+    command_stream_writer::StreamWriter w;
+    w.Command(kRenderCommandDrawMeshInstanced)
+        .Put(SInt32(nativeMesh->GetInstanceID()))
+        .Put(SInt32(static_cast<Object*>(GetCachedNativePtr(material))->GetInstanceID()))
+        .Put(SInt16(0))
+        .Put(SInt16(0))
+        .Put(blockIndex);
+    w.WriteTo(*buffer, 1);
+
+    Camera* camera = MakeOrthographicCamera();
+    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
+
+    LogCapture log;
+    gles->BeginFrame();
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+    gles->EndFrame();
+    camera->GetRenderEventCommandBuffers().RemoveAll();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    for (int i = 0; i < count; ++i)
+    {
+        const UInt8* p = mesa_rendering::PixelAt(shot, kSize, 4 * i - 8 + kSize / 2, 2 - i + kSize / 2);
+        EXPECT_GT(30, p[0]) << i;
+        EXPECT_LT(200, p[1]) << i;
+    }
+    // Between the quads the clear colour stays.
+    EXPECT_GT(30, mesa_rendering::PixelAt(shot, kSize, 2 + kSize / 2, kSize / 2)[1]);
+}
+
+// A mesh a script drew instanced (and indirectly) and then destroyed before
+// the frame: its queued draws forget it and draws nothing; the other mesh's draw still lands.
+TEST_F(ManagedGraphicsOnMesa, AnInstancedDrawOfAMeshDestroyedBeforeTheFrameDrawsNothing)
+{
+    ASSERT_NE(0, GetGraphicsCaps().supportsInstancing);
+    DazazEngine::Material* material =
+        MakeMaterial("Test/Instanced", kInstancedProgram, {Property("_Color", 0)}, ColorRGBA(1, 0, 0, 1), true);
+    material->set_enableInstancing(true);
+    DazazEngine::Mesh* kept = CornerQuad();
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(kept)));
+    DazazEngine::Mesh* gone = CornerQuad();
+    auto* matrices = System::ArrayOf<DazazEngine::Matrix4x4>::New(1);
+    const auto place = [&](float x)
+    {
+        matrices->At(0) = DazazEngine::Matrix4x4::Matrix4x4FromTRS(DazazEngine::Vector3{x, 0.0f, 5.0f},
+                                                                   DazazEngine::Quaternion::identity(),
+                                                                   DazazEngine::Vector3::Vector3One());
+    };
+    place(-4.0f);
+    DazazEngine::Graphics::DrawMeshInstanced(gone, 0, material, matrices);
+    place(4.0f);
+    DazazEngine::Graphics::DrawMeshInstanced(kept, 0, material, matrices);
+    auto* arguments = ro2ded::New<DazazEngine::ComputeBuffer>(5, 4, 256);
+    DazazEngine::Graphics::DrawMeshInstancedIndirect(
+        gone, 0, material, DazazEngine::Bounds{{-4.0f, 0.0f, 5.0f}, {1.0f, 1.0f, 1.0f}}, arguments);
+    // New bounds after the draws were queued leave them as they are.
+    gone->RecalculateBounds();
+    kept->RecalculateBounds();
+    Object::Delete(static_cast<Object*>(GetCachedNativePtr(gone)));
+    MakeOrthographicCamera();
+
+    LogCapture log;
+    gles->BeginFrame();
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    EXPECT_GT(30, mesa_rendering::PixelAt(shot, kSize, kSize / 2 - 4, kSize / 2)[0]);
+    EXPECT_LT(200, mesa_rendering::PixelAt(shot, kSize, kSize / 2 + 4, kSize / 2)[0]);
+    arguments->Release();
+}
+
 // A script renders a disabled camera itself: Camera.Render, RenderWithShader
 // and RenderDontRestore each draw into the camera's target within its
 // viewport (the left half here, the right half keeps what the target held);

@@ -292,6 +292,83 @@ TEST_F(CanvasOnMesa, AWorldSpaceCanvasHandsItsBatchToACameraRenderedOnRequest)
     EXPECT_EQ(0, list.GetCount());
 }
 
+// A canvas nested under a world-space canvas hands the camera a batch of
+// its own after its parent's, sorted as its parent.
+TEST_F(CanvasOnMesa, ANestedCanvasUnderAWorldSpaceCanvasHandsItsOwnBatchToTheCamera)
+{
+    Material* material = MakeMaterial();
+    UI::Canvas* root = MakeOverlayCanvas(UI::kRenderModeWorldSpace);
+    root->SetSortingOrder(3);
+    MakeRenderer(*root, MakeQuad(0, 0, 4, 4), material, Vector4f(1, 1, 1, 1));
+    GameObject* nestedObject = m_Objects.Make("nested", false);
+    nestedObject->QueryComponent<Transform>()->SetParent(root->GetGameObject().QueryComponent<Transform>(), false);
+    UI::Canvas* nested = CreateObject<UI::Canvas>();
+    nestedObject->AddComponentInternal(nested);
+    nestedObject->Activate();
+    ASSERT_EQ(1u, root->GetNestedChildren().size());
+    MakeRenderer(*nested, MakeQuad(8, 0, 4, 4), material, Vector4f(0, 1, 0, 1));
+    GameObject* cameraObject = m_Objects.Make("camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    cameraObject->AddComponentInternal(camera);
+    RunHook(112);
+
+    IntermediateRenderers& list = camera->GetIntermediateRenderers();
+    GetGlobalCallbacks().beforeScriptCameraRender.Invoke(camera);
+    ASSERT_EQ(2, list.GetCount());
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* batch = static_cast<CanvasBatchIntermediateRenderer*>(list.nodes[size_t(i)].renderer);
+        ASSERT_NE(nullptr, batch);
+        EXPECT_EQ(i + 1, batch->GetBatchOrder());
+        EXPECT_EQ(1, batch->GetDrawRecordCount());
+        EXPECT_EQ(0x80008003u, batch->m_SortingKey);
+    }
+    list.Clear(0);
+}
+
+// A canvas nested under an overlay canvas draws its own images in the
+// overlay pass, after its parent's, through the overlay hook.
+TEST_F(CanvasOnMesa, ANestedCanvasUnderTheOverlayDrawsItsImagesToo)
+{
+    Material* material = MakeMaterial();
+    ASSERT_NE(nullptr, material->GetShader()->GetRuntimeShader());
+    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kWidth, kHeight);
+    objects.push_back(rt);
+    texture = rt;
+    UI::Canvas* root = MakeOverlayCanvas();
+    MakeRenderer(*root, MakeQuad(2, 2, 10, 8), material, Vector4f(1, 0, 0, 1));
+    GameObject* nestedObject = m_Objects.Make("nested", false);
+    nestedObject->QueryComponent<Transform>()->SetParent(root->GetGameObject().QueryComponent<Transform>(), false);
+    UI::Canvas* nested = CreateObject<UI::Canvas>();
+    nestedObject->AddComponentInternal(nested);
+    nestedObject->Activate();
+    ASSERT_EQ(root, nested->GetParentCanvas());
+    ASSERT_EQ(1u, root->GetNestedChildren().size());
+    MakeRenderer(*nested, MakeQuad(16, 2, 10, 8), material, Vector4f(0, 1, 0, 1));
+
+    device->BeginFrame();
+    RenderTexture* target = mesa_rendering::MakeRenderTexture(kWidth, kHeight);
+    objects.push_back(target);
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(7, black, 1.0f, 0);
+    LogCapture log;
+    RunHook(112);
+    RunHook(115, 0);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kWidth, kHeight);
+    const UInt8* parent = mesa_rendering::PixelAt(read, kWidth, 6, 5);
+    const UInt8* child = mesa_rendering::PixelAt(read, kWidth, 20, 5);
+    EXPECT_NEAR(255, parent[0], 2);
+    EXPECT_NEAR(0, parent[1], 2);
+    EXPECT_NEAR(0, child[0], 2);
+    EXPECT_NEAR(255, child[1], 2);
+    EXPECT_NEAR(0, mesa_rendering::PixelAt(read, kWidth, 14, 5)[1], 2);
+    device->EndFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+}
+
 TEST_F(CanvasOnMesa, TheFrameHooksRunHarmlesslyWithoutCanvases)
 {
     device->BeginFrame();
