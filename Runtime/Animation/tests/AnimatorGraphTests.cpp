@@ -293,12 +293,12 @@ protected:
         return animator;
     }
     // Clip k's first curve, from its value at time 0 to its value at 1,
-    // becomes the z of its motion.
-    void MakeClipMoveAlongZ(UInt32 k)
+    // becomes the z (or the given axis) of its motion.
+    void MakeClipMoveAlongZ(UInt32 k, UInt32 axis = 2)
     {
         AnimationClip& clip = blend->Clip(k);
         auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
-        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+        muscle->m_IndexArray[ossira::kMotionSlot + axis] = 0;
         ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
                                                          &clip.GetClipAllocator());
         deltas.resize(1);
@@ -1438,6 +1438,44 @@ TEST_F(AnimatorGraphTest, FingerBonesOfAnAvatarWithAHandReachTheirBoundTransform
     EXPECT_TRUE(animator->SetHumanBoneLocalRotation(leftThumb, Quaternionf::identity));
     EXPECT_FALSE(animator->SetHumanBoneLocalRotation(rightThumb, Quaternionf::identity));
     objects.DeleteAll();
+}
+
+// A mirrored state plays its humanoid clip's root motion mirrored: a move to
+// the side goes the other way, forward moves stay. The mirrored clip runs
+// half a cycle later, so the plain states start half a cycle on to sample
+// the same times.
+TEST_F(AnimatorGraphTest, AMirroredStateMirrorsTheSidewaysRootMotionOfItsHumanoidClip)
+{
+    MakeClipsHumanMotion();
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        MakeClipMoveAlongZ(k, 0);
+    ossira::ControllerConstant* constant = blend->Controller().GetControllerConstant();
+    Vector3f deltas[2];
+    for (bool mirror : {false, true})
+    {
+        objects.DeleteAll();
+        for (UInt32 m = 0; m < constant->m_StateMachineCount; ++m)
+        {
+            ossira::StateMachineConstant& machine = *constant->m_StateMachineArray[m];
+            for (UInt32 s = 0; s < machine.m_StateConstantCount; ++s)
+            {
+                machine.m_StateConstantArray[s]->m_Mirror = mirror;
+                machine.m_StateConstantArray[s]->m_CycleOffset = mirror ? 0.0f : 0.5f;
+            }
+        }
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->m_ApplyRootMotion = true;
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        Frames(2);
+        deltas[mirror] = animator->m_DeltaPosition;
+        objects.DeleteAll();
+    }
+    EXPECT_GT(std::fabs(deltas[0].x), 1e-4f);
+    EXPECT_NEAR(-deltas[0].x, deltas[1].x, 1e-4f);
+    EXPECT_NEAR(deltas[0].z, deltas[1].z, 1e-4f);
 }
 
 // A humanoid animator evaluates its clips' muscle curves to a human pose and
