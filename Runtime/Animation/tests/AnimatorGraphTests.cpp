@@ -4,6 +4,7 @@
 // the controller's clips through the player loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -1441,17 +1442,32 @@ TEST_F(AnimatorGraphTest, FingerBonesOfAnAvatarWithAHandReachTheirBoundTransform
 }
 
 // A mirrored state plays its humanoid clip's root motion mirrored: a move to
-// the side goes the other way, forward moves stay. The mirrored clip runs
-// half a cycle later, so the plain states start half a cycle on to sample
-// the same times.
+// the side goes the other way, forward moves stay. A state's mirror
+// parameter, when it has one, decides in place of its own flag. The
+// mirrored clip runs half a cycle later, so the plain states start half a
+// cycle on to sample the same times.
 TEST_F(AnimatorGraphTest, AMirroredStateMirrorsTheSidewaysRootMotionOfItsHumanoidClip)
 {
     MakeClipsHumanMotion();
     for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
         MakeClipMoveAlongZ(k, 0);
     ossira::ControllerConstant* constant = blend->Controller().GetControllerConstant();
-    Vector3f deltas[2];
-    for (bool mirror : {false, true})
+    struct Case
+    {
+        const char* name;
+        bool stateMirror;
+        bool byParameter;
+        bool parameter;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"plain", false, false, false, false},
+        {"mirrored state", true, false, false, true},
+        {"parameter on", false, true, true, true},
+        {"parameter off over a mirrored state", true, true, false, false},
+    };
+    Vector3f plain;
+    for (const Case& c : cases)
     {
         objects.DeleteAll();
         for (UInt32 m = 0; m < constant->m_StateMachineCount; ++m)
@@ -1459,8 +1475,10 @@ TEST_F(AnimatorGraphTest, AMirroredStateMirrorsTheSidewaysRootMotionOfItsHumanoi
             ossira::StateMachineConstant& machine = *constant->m_StateMachineArray[m];
             for (UInt32 s = 0; s < machine.m_StateConstantCount; ++s)
             {
-                machine.m_StateConstantArray[s]->m_Mirror = mirror;
-                machine.m_StateConstantArray[s]->m_CycleOffset = mirror ? 0.0f : 0.5f;
+                ossira::StateConstant& state = *machine.m_StateConstantArray[s];
+                state.m_Mirror = c.stateMirror;
+                state.m_MirrorParamID = c.byParameter ? Hash("Crouch") : 0;
+                state.m_CycleOffset = c.mirrored ? 0.0f : 0.5f;
             }
         }
         HumanRig::Rig human;
@@ -1469,13 +1487,56 @@ TEST_F(AnimatorGraphTest, AMirroredStateMirrorsTheSidewaysRootMotionOfItsHumanoi
         animator->SetAvatar(avatar.object);
         animator->m_ApplyRootMotion = true;
         animator->SetRuntimeAnimatorController(&blend->Controller());
+        ASSERT_EQ(kParameterSucceeded, animator->SetBool(int(Hash("Crouch")), c.parameter)) << c.name;
         Frames(2);
-        deltas[mirror] = animator->m_DeltaPosition;
+        const Vector3f delta = animator->m_DeltaPosition;
+        if (&c == &cases[0])
+        {
+            plain = delta;
+            EXPECT_GT(std::fabs(plain.x), 1e-4f);
+        }
+        EXPECT_NEAR(c.mirrored ? -plain.x : plain.x, delta.x, 1e-4f) << c.name;
+        EXPECT_NEAR(plain.z, delta.z, 1e-4f) << c.name;
         objects.DeleteAll();
     }
-    EXPECT_GT(std::fabs(deltas[0].x), 1e-4f);
-    EXPECT_NEAR(-deltas[0].x, deltas[1].x, 1e-4f);
-    EXPECT_NEAR(deltas[0].z, deltas[1].z, 1e-4f);
+}
+
+// A humanoid clip whose height comes from the feet keeps its root motion on
+// the lower foot: with the root still and a foot going up and down, only the
+// foot-stopped clip moves the root vertically.
+TEST_F(AnimatorGraphTest, AHumanoidClipWithItsHeightFromTheFeetMovesTheRootWithTheLowerFoot)
+{
+    MakeClipsHumanMotion();
+    const UInt32 kLeftFootY = ossira::kGoalSlot + 1;
+    for (bool fromFeet : {false, true})
+    {
+        objects.DeleteAll();
+        for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        {
+            auto* muscle = const_cast<ossira::ClipMuscleConstant*>(blend->Clip(k).GetMuscleClip());
+            muscle->m_IndexArray[kLeftFootY] = 1;
+            muscle->m_HeightFromFeet = fromFeet;
+        }
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->m_ApplyRootMotion = true;
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        float largest = 0.0f;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            Frames(1);
+            const Vector3f delta = animator->m_DeltaPosition;
+            EXPECT_TRUE(std::isfinite(delta.x) && std::isfinite(delta.y) && std::isfinite(delta.z)) << fromFeet;
+            largest = std::max(largest, std::fabs(animator->m_DeltaPosition.y));
+        }
+        if (fromFeet)
+            EXPECT_GT(largest, 1e-4f);
+        else
+            EXPECT_EQ(0.0f, largest);
+        objects.DeleteAll();
+    }
 }
 
 // A humanoid animator evaluates its clips' muscle curves to a human pose and
