@@ -317,6 +317,55 @@ TEST_F(ParticleGeometryWorld, CustomStreamsWriteTheListedLayoutWithPerCornerAndP
     }
     EXPECT_NEAR(3.0f, v[4].position[0], 1e-5f);
 }
+
+// Listed streams of a particle's motion: its sheet frame, sizes, rotation,
+// angular velocities, velocity and speed, lifetime and custom data, packed
+// after the colour in list order and the same in each corner.
+TEST_F(ParticleGeometryWorld, MotionStreamsCarryEachParticlesRotationSpinAndSpeed)
+{
+    ParticleSystemRenderer* renderer = MakeDrawn("motion", 2);
+    const int ids[] = {0, 3, 8, 13, 15, 17, 18, 19, 20, 22, 31};
+    renderer->SetActiveVertexStreams(ids, 11);
+    ParticleBuffer& p = SystemOf(renderer).GetParticles();
+    // Flat rotation: only z is kept; the spin and custom data come with their
+    // channels.
+    p.EnableAngularVelocity();
+    p.EnableCustomData(0);
+    ASSERT_EQ(2u, p.rotation[2].size());
+    ASSERT_EQ(2u, p.angularVelocity[2].size());
+    ASSERT_EQ(2u, p.customData[0][0].size());
+    for (int a = 0; a < 3; ++a)
+    {
+        ASSERT_EQ(2u, p.velocity[a].size()) << a;
+        ASSERT_EQ(2u, p.animatedVelocity[a].size()) << a;
+    }
+    p.rotation[2][1] = 0.5f;
+    p.angularVelocity[2][1] = 2.0f;
+    p.velocity[0][1] = 3.0f;
+    p.velocity[1][1] = 1.0f;
+    p.animatedVelocity[1][1] = 3.0f;
+    p.customData[0][0][1] = 7.0f;
+    p.invStartLifetime[0] = 0.5f;
+    p.invStartLifetime[1] = 0.25f;
+    Prepare({renderer});
+    const int kFloats = 14;
+    const int stride = renderer->GetRenderData().vertexStride;
+    ASSERT_GE(stride, 16 + kFloats * 4);
+    const UInt8* bytes = device.VBO().committed.back().bytes.data();
+    // frame blend, size x y, rotation z, spin z, spin xyz, velocity xyz,
+    // speed, inverse start lifetime, custom x.
+    const float expected[2][kFloats] = {{0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0},
+                                        {0, 1, 1, 0.5f, 2.0f, 0, 0, 2.0f, 3.0f, 4.0f, 0, 5.0f, 0.25f, 7.0f}};
+    for (int particle = 0; particle < 2; ++particle)
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const UInt8* vertex = bytes + size_t(stride) * size_t(particle * 4 + corner);
+            float got[kFloats];
+            std::memcpy(got, vertex + 16, sizeof(got));
+            for (int f = 0; f < kFloats; ++f)
+                EXPECT_NEAR(expected[particle][f], got[f], 1e-5f) << particle << " corner " << corner << " float " << f;
+        }
+}
 } // namespace particle_geometry_job_tests
 
 namespace particle_geometry_job_tests
