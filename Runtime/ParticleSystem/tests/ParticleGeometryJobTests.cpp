@@ -49,11 +49,11 @@ protected:
     {
         return *renderer->GetGameObject().QueryComponent<ParticleSystem>();
     }
-    // Prepares the renderers for an identity view and completes the writes.
-    void Prepare(std::vector<ParticleSystemRenderer*> renderers)
+    // Prepares the renderers for a view (the identity unless given) and
+    // completes the writes.
+    void Prepare(std::vector<ParticleSystemRenderer*> renderers, const Matrix4x4f& view = Matrix4x4f::identity)
     {
         std::vector<BaseRenderer*> bases(renderers.begin(), renderers.end());
-        const Matrix4x4f view = Matrix4x4f::identity;
         ParticleSystemRenderer::PrepareForCamera(bases.data(), int(bases.size()), nullptr, &view);
         device.FinishPendingDynamicGeometry();
     }
@@ -135,6 +135,44 @@ TEST_F(ParticleGeometryWorld, TheDrawnQuadsTakeTheSizeAndColourModules)
         EXPECT_EQ(0x000000FFu, v[c].color) << c;
     EXPECT_EQ(1.0f, SystemOf(renderer).GetParticles().size[0][0]);
     EXPECT_EQ(0xFFFFFFFFu, SystemOf(renderer).GetParticles().color[0]);
+}
+
+// A vertical billboard stands on the view's horizontal heading: it has its
+// width under a level view; a view straight down has no heading and the quad collapses
+// to its centre instead of taking non-finite corners.
+TEST_F(ParticleGeometryWorld, AVerticalBillboardStandsOnTheViewsHeadingAndCollapsesWithoutOne)
+{
+    Matrix4x4f down = Matrix4x4f::identity;
+    down.Get(1, 1) = 0.0f;
+    down.Get(1, 2) = -1.0f;
+    down.Get(2, 1) = 1.0f;
+    down.Get(2, 2) = 0.0f;
+    struct Case
+    {
+        const char* name;
+        Matrix4x4f view;
+        bool wide;
+    };
+    const Case cases[] = {{"level", Matrix4x4f::identity, true}, {"straight down", down, false}};
+    for (const Case& c : cases)
+    {
+        ParticleSystemRenderer* renderer = MakeDrawn(c.name, 1);
+        renderer->SetRenderMode(kParticleRenderVerticalBillboard);
+        Prepare({renderer}, c.view);
+        const ParticleVertex* v = Vertices();
+        float widest = 0.0f;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_TRUE(std::isfinite(v[corner].position[axis])) << c.name << " corner " << corner;
+            widest = std::max(widest, std::fabs(v[corner].position[0]));
+        }
+        if (c.wide)
+            EXPECT_GT(widest, 0.1f) << c.name;
+        else
+            EXPECT_EQ(0.0f, widest) << c.name;
+        objects.DeleteAll();
+    }
 }
 
 TEST_F(ParticleGeometryWorld, RenderersWithoutGeometryGetNoJob)
