@@ -422,6 +422,31 @@ TEST_F(AnimatorGraphTest, AnOverrideOfTheSameControllerSwapsTheClipsAndKeepsTheS
     animator->SetRuntimeAnimatorController(&blend->Controller());
 }
 
+// A script renaming a clip of the playing controller changes the
+// controller: its animator drops the bindings and the controller playable,
+// and the next frame builds them again, so the bone follows the clips anew
+// from their start.
+TEST_F(AnimatorGraphTest, AChangedControllerRebuildsItsAnimatorsPlayableForTheNextFrame)
+{
+    blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(3);
+    ExpectBoneAt(0, 0.3f, 0.3f, "before the change");
+    ASSERT_NE(nullptr, animator->GetControllerPlayable());
+
+    blend->Clip(0).SetName("renamed");
+    EXPECT_EQ(nullptr, animator->GetControllerPlayable());
+    EXPECT_FALSE(animator->IsInitialized());
+    Frames(1);
+    ASSERT_NE(nullptr, animator->GetControllerPlayable());
+    EXPECT_TRUE(animator->IsInitialized());
+    // The new playable starts from the states' beginning.
+    ExpectBoneAt(0, 0.0f, 0.0f, "the frame after the change");
+    Frames(1);
+    ExpectBoneAt(0, 0.1f, 0.1f, "a frame later");
+}
+
 TEST_F(AnimatorGraphTest, OutputsThatComeAndGoRebuildTheBindings)
 {
     blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
