@@ -551,6 +551,36 @@ TEST_F(MeshParticleWorld, A65535VertexMeshTimesTenDrawsSevenAndNamesTheLimit)
     EXPECT_EQ(21u, device.VBO().committed.back().indices.size());
 }
 
+// Listed per-particle streams of mesh particles: every vertex of a
+// particle's copy carries the particle's centre and speed after its colour.
+TEST_F(MeshParticleWorld, ListedStreamsGiveEachMeshVertexItsParticlesCentreAndSpeed)
+{
+    Mesh* mesh = MakeParticleMesh(4, {0, 1, 2, 2, 1, 3}, kPrimitiveTriangles, MeshColor32{255, 255, 255, 255});
+    ParticleSystemRenderer* renderer = MakeMeshDrawn("listed", 1, {mesh});
+    const int ids[] = {0, 3, 10, 20};
+    renderer->SetActiveVertexStreams(ids, 4);
+    ParticleSystem& system = SystemOf(renderer);
+    system.GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    ParticleBuffer& p = system.GetParticles();
+    p.position[0][0] = 10.0f;
+    p.velocity[0][0] = 3.0f;
+    p.velocity[1][0] = 4.0f;
+    Prepare({renderer});
+    const RecordingDynamicVBO::Committed& chunk = device.VBO().committed.back();
+    ASSERT_EQ(4u, chunk.vertexCount);
+    const int stride = renderer->GetRenderData().vertexStride;
+    ASSERT_GE(stride, 32);
+    for (int vertex = 0; vertex < 4; ++vertex)
+    {
+        float got[4];
+        std::memcpy(got, chunk.bytes.data() + size_t(stride) * size_t(vertex) + 16, sizeof(got));
+        EXPECT_NEAR(10.0f, got[0], 1e-5f) << vertex;
+        EXPECT_NEAR(0.0f, got[1], 1e-5f) << vertex;
+        EXPECT_NEAR(0.0f, got[2], 1e-5f) << vertex;
+        EXPECT_NEAR(5.0f, got[3], 1e-4f) << vertex;
+    }
+}
+
 TEST_F(MeshParticleWorld, EachVertexIsTransformedTintedAndGetsItsSheetTile)
 {
     Mesh* mesh = MakeParticleMesh(4, {0, 1, 2, 2, 1, 3}, kPrimitiveTriangles, MeshColor32{255, 128, 0, 255});
