@@ -819,6 +819,8 @@ TEST_F(PlaybackWorld, AStreamedBellThatPlayedOutRingsAgainFromAFreshStream)
     RegisterAudioModule();
     AudioClip* bell = MakeBellClip("streamed-bell.wav", 0.5);
     bell->m_LoadType = SampleClip::kStreaming;
+    // A stored clip counts its samples from its stored length and rate.
+    EXPECT_EQ(22050, bell->GetSampleCount());
     AudioSource* source = MakeSource(bell, true);
     ASSERT_TRUE(source->IsPlaying());
     LogCapture log;
