@@ -419,29 +419,22 @@ const dynamic_array<AnimatorControllerPlayable*>& Animator::GetControllerPlayabl
         return m_ControllerPlayables;
     m_ControllerPlayablesStale = false;
     m_ControllerPlayables.clear();
-    dynamic_array<Playable*> pending(kMemTempAlloc);
+    // Each output's animation tree names its controller playables: only they
+    // answer NotifyInputs with a list.
+    dynamic_array<AnimationPlayable*> found(kMemTempAlloc);
     for (AnimationPlayableOutput* output : m_BoundOutputs)
+        if (AnimationPlayable* source = dynamic_cast<AnimationPlayable*>(output->GetSourcePlayable()))
+            source->NotifyInputs(&found);
+    for (AnimationPlayable* playable : found)
     {
-        if (Playable* source = output->GetSourcePlayable())
-            pending.push_back(source);
-        while (!pending.empty())
+        auto* controller = static_cast<AnimatorControllerPlayable*>(playable);
+        bool known = false;
+        for (AnimatorControllerPlayable* seen : m_ControllerPlayables)
+            known = known || seen == controller;
+        if (!known)
         {
-            Playable* node = pending.back();
-            pending.pop_back();
-            if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(node))
-            {
-                bool known = false;
-                for (AnimatorControllerPlayable* seen : m_ControllerPlayables)
-                    known = known || seen == controller;
-                if (!known)
-                {
-                    m_ControllerPlayables.push_back(controller);
-                    m_MaxLayerCount = std::max(m_MaxLayerCount, controller->GetLayerCount());
-                }
-            }
-            for (int i = node->GetInputCount() - 1; i >= 0; --i)
-                if (Playable* input = node->GetInputSource(i))
-                    pending.push_back(input);
+            m_ControllerPlayables.push_back(controller);
+            m_MaxLayerCount = std::max(m_MaxLayerCount, controller->GetLayerCount());
         }
     }
     return m_ControllerPlayables;

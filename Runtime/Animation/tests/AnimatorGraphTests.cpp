@@ -4,6 +4,7 @@
 // the controller's clips through the player loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -293,12 +294,12 @@ protected:
         return animator;
     }
     // Clip k's first curve, from its value at time 0 to its value at 1,
-    // becomes the z of its motion.
-    void MakeClipMoveAlongZ(UInt32 k)
+    // becomes the z (or the given axis) of its motion.
+    void MakeClipMoveAlongZ(UInt32 k, UInt32 axis = 2)
     {
         AnimationClip& clip = blend->Clip(k);
         auto* muscle = const_cast<ossira::ClipMuscleConstant*>(clip.GetMuscleClip());
-        muscle->m_IndexArray[ossira::kMotionSlot + 2] = 0;
+        muscle->m_IndexArray[ossira::kMotionSlot + axis] = 0;
         ossira::BlobArrayView<ossira::ValueDelta> deltas(muscle->m_ValueArrayDelta, muscle->m_ValueArrayDeltaCount,
                                                          &clip.GetClipAllocator());
         deltas.resize(1);
@@ -419,6 +420,31 @@ TEST_F(AnimatorGraphTest, AnOverrideOfTheSameControllerSwapsTheClipsAndKeepsTheS
     Frames(1);
     ExpectBoneAt(1, 0.5f, 0.5f, "after the override changed");
     animator->SetRuntimeAnimatorController(&blend->Controller());
+}
+
+// A script renaming a clip of the playing controller changes the
+// controller: its animator drops the bindings and the controller playable,
+// and the next frame builds them again, so the bone follows the clips anew
+// from their start.
+TEST_F(AnimatorGraphTest, AChangedControllerRebuildsItsAnimatorsPlayableForTheNextFrame)
+{
+    blend->Controller().AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Animator* animator = MakeRig();
+    animator->SetRuntimeAnimatorController(&blend->Controller());
+    Frames(3);
+    ExpectBoneAt(0, 0.3f, 0.3f, "before the change");
+    ASSERT_NE(nullptr, animator->GetControllerPlayable());
+
+    blend->Clip(0).SetName("renamed");
+    EXPECT_EQ(nullptr, animator->GetControllerPlayable());
+    EXPECT_FALSE(animator->IsInitialized());
+    Frames(1);
+    ASSERT_NE(nullptr, animator->GetControllerPlayable());
+    EXPECT_TRUE(animator->IsInitialized());
+    // The new playable starts from the states' beginning.
+    ExpectBoneAt(0, 0.0f, 0.0f, "the frame after the change");
+    Frames(1);
+    ExpectBoneAt(0, 0.1f, 0.1f, "a frame later");
 }
 
 TEST_F(AnimatorGraphTest, OutputsThatComeAndGoRebuildTheBindings)
@@ -1438,6 +1464,104 @@ TEST_F(AnimatorGraphTest, FingerBonesOfAnAvatarWithAHandReachTheirBoundTransform
     EXPECT_TRUE(animator->SetHumanBoneLocalRotation(leftThumb, Quaternionf::identity));
     EXPECT_FALSE(animator->SetHumanBoneLocalRotation(rightThumb, Quaternionf::identity));
     objects.DeleteAll();
+}
+
+// A mirrored state plays its humanoid clip's root motion mirrored: a move to
+// the side goes the other way, forward moves stay. A state's mirror
+// parameter, when it has one, decides in place of its own flag. The
+// mirrored clip runs half a cycle later, so the plain states start half a
+// cycle on to sample the same times.
+TEST_F(AnimatorGraphTest, AMirroredStateMirrorsTheSidewaysRootMotionOfItsHumanoidClip)
+{
+    MakeClipsHumanMotion();
+    for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        MakeClipMoveAlongZ(k, 0);
+    ossira::ControllerConstant* constant = blend->Controller().GetControllerConstant();
+    struct Case
+    {
+        const char* name;
+        bool stateMirror;
+        bool byParameter;
+        bool parameter;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {"plain", false, false, false, false},
+        {"mirrored state", true, false, false, true},
+        {"parameter on", false, true, true, true},
+        {"parameter off over a mirrored state", true, true, false, false},
+    };
+    Vector3f plain;
+    for (const Case& c : cases)
+    {
+        objects.DeleteAll();
+        for (UInt32 m = 0; m < constant->m_StateMachineCount; ++m)
+        {
+            ossira::StateMachineConstant& machine = *constant->m_StateMachineArray[m];
+            for (UInt32 s = 0; s < machine.m_StateConstantCount; ++s)
+            {
+                ossira::StateConstant& state = *machine.m_StateConstantArray[s];
+                state.m_Mirror = c.stateMirror;
+                state.m_MirrorParamID = c.byParameter ? Hash("Crouch") : 0;
+                state.m_CycleOffset = c.mirrored ? 0.0f : 0.5f;
+            }
+        }
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->m_ApplyRootMotion = true;
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        ASSERT_EQ(kParameterSucceeded, animator->SetBool(int(Hash("Crouch")), c.parameter)) << c.name;
+        Frames(2);
+        const Vector3f delta = animator->m_DeltaPosition;
+        if (&c == &cases[0])
+        {
+            plain = delta;
+            EXPECT_GT(std::fabs(plain.x), 1e-4f);
+        }
+        EXPECT_NEAR(c.mirrored ? -plain.x : plain.x, delta.x, 1e-4f) << c.name;
+        EXPECT_NEAR(plain.z, delta.z, 1e-4f) << c.name;
+        objects.DeleteAll();
+    }
+}
+
+// A humanoid clip whose height comes from the feet keeps its root motion on
+// the lower foot: with the root still and a foot going up and down, only the
+// foot-stopped clip moves the root vertically.
+TEST_F(AnimatorGraphTest, AHumanoidClipWithItsHeightFromTheFeetMovesTheRootWithTheLowerFoot)
+{
+    MakeClipsHumanMotion();
+    const UInt32 kLeftFootY = ossira::kGoalSlot + 1;
+    for (bool fromFeet : {false, true})
+    {
+        objects.DeleteAll();
+        for (UInt32 k = 0; k < blending_controller::kClipCount; ++k)
+        {
+            auto* muscle = const_cast<ossira::ClipMuscleConstant*>(blend->Clip(k).GetMuscleClip());
+            muscle->m_IndexArray[kLeftFootY] = 1;
+            muscle->m_HeightFromFeet = fromFeet;
+        }
+        HumanRig::Rig human;
+        ScopedObject<Avatar> avatar;
+        Animator* animator = MakeHumanRig(human, avatar);
+        animator->SetAvatar(avatar.object);
+        animator->m_ApplyRootMotion = true;
+        animator->SetRuntimeAnimatorController(&blend->Controller());
+        float largest = 0.0f;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            Frames(1);
+            const Vector3f delta = animator->m_DeltaPosition;
+            EXPECT_TRUE(std::isfinite(delta.x) && std::isfinite(delta.y) && std::isfinite(delta.z)) << fromFeet;
+            largest = std::max(largest, std::fabs(animator->m_DeltaPosition.y));
+        }
+        if (fromFeet)
+            EXPECT_GT(largest, 1e-4f);
+        else
+            EXPECT_EQ(0.0f, largest);
+        objects.DeleteAll();
+    }
 }
 
 // A humanoid animator evaluates its clips' muscle curves to a human pose and

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "Runtime/Animation/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
@@ -111,6 +112,33 @@ TEST_F(AnimatorParametersTest, SettersForwardToTheControllerPlayableWithItsTypeC
     EXPECT_EQ(1, animator->GetLayerIndex("Upper"));
     animator->SetLayerWeight(1, 0.75f);
     EXPECT_FLOAT_EQ(0.75f, animator->GetLayerWeight(1));
+}
+
+// The controller playables anywhere in an output's animation tree take the
+// animator's parameter calls, in input order: here two under one mixer.
+TEST_F(AnimatorParametersTest, ControllerPlayablesUnderAMixerOfAnOutputTakeTheCalls)
+{
+    AnimatorControllerPlayable* first = graph->CreatePlayable<AnimatorControllerPlayable>();
+    first->SetAnimatorController(&**controllers[0]);
+    AnimatorControllerPlayable* second = graph->CreatePlayable<AnimatorControllerPlayable>();
+    second->SetAnimatorController(&**controllers[1]);
+    AnimationMixerPlayable* mixer = graph->CreatePlayable<AnimationMixerPlayable>();
+    for (AnimatorControllerPlayable* input : {first, second})
+        ASSERT_TRUE(Playable::Connect(input, reinterpret_cast<PlayableDestination>(mixer), 0, -1));
+    PlayableHandle handle{};
+    AnimationPlayableOutput* output = graph->CreateOutput<AnimationPlayableOutput>("Animation", &handle);
+    output->SetSourcePlayable(mixer);
+    output->SetTarget(animator);
+    ASSERT_EQ(2u, animator->GetControllerPlayables().size());
+    EXPECT_EQ(first, animator->GetControllerPlayables()[0]);
+    EXPECT_EQ(second, animator->GetControllerPlayables()[1]);
+    EXPECT_EQ(kParameterSucceeded, animator->SetFloat(Id("Speed"), 0.5f));
+    for (AnimatorControllerPlayable* playable : {first, second})
+    {
+        float f = 0.0f;
+        EXPECT_EQ(kParameterSucceeded, playable->GetFloat(Id("Speed"), f));
+        EXPECT_EQ(0.5f, f);
+    }
 }
 
 TEST_F(AnimatorParametersTest, ResultsOfSeveralControllerPlayablesAreCombined)

@@ -3,6 +3,7 @@
 // transforms with the same path a skeleton node binds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -144,6 +145,54 @@ TEST_F(HumanPoseHandlerTest, APoseSetIsReadBackThroughTheTransforms)
     const float length = std::sqrt(readRotation.x * readRotation.x + readRotation.y * readRotation.y +
                                    readRotation.z * readRotation.z + readRotation.w * readRotation.w);
     EXPECT_NEAR(1.0f, length, 1e-5f);
+}
+
+// An avatar built with a left thumb reads and writes the thumb's muscles
+// through its phalanges; the right hand it lacks reads as zero.
+TEST_F(HumanPoseHandlerTest, AThumbMuscleSetIsReadBackThroughThePhalanges)
+{
+    Transform* phalanges[3] = {};
+    Transform* parent = bones[human::kLeftHand];
+    for (int phalanx = 0; phalanx < 3; ++phalanx)
+        parent = phalanges[phalanx] =
+            Make(HumanTrait::FingerBoneName(phalanx, true).c_str(), parent, float4(0.03f, 0.0f, 0.02f, 0.0f));
+    HumanDescription description = Describe();
+    for (int phalanx = 0; phalanx < 3; ++phalanx)
+    {
+        ::HumanBone finger;
+        finger.m_TransformName = finger.m_HumanBoneName = HumanTrait::FingerBoneName(phalanx, true);
+        description.m_Human.push_back(finger);
+    }
+    Avatar* withThumb = CreateObject<Avatar>();
+    ASSERT_EQ("", AvatarBuilder::BuildAvatar(*withThumb, *character->GetGameObjectPtr(), description,
+                                             AvatarBuilder::kHumanAvatar | AvatarBuilder::kUseSkeletonFilter));
+    {
+        HumanPoseHandler handler(withThumb, character);
+        ASSERT_TRUE(handler.IsBound());
+        Vector3f position;
+        Quaternionf rotation;
+        float rest[HumanPoseHandler::kMuscleCount];
+        ASSERT_TRUE(handler.GetHumanPose(position, rotation, rest));
+        float muscles[HumanPoseHandler::kMuscleCount];
+        std::copy(rest, rest + HumanPoseHandler::kMuscleCount, muscles);
+        const int leftThumb = int(human::kLastMuscle), rightThumb = leftThumb + int(human::kHandMuscleCount);
+        for (int dof = 0; dof < int(human::kLastFingerDoF); ++dof)
+            muscles[leftThumb + dof] = rest[leftThumb + dof] + 0.2f;
+        const Quaternionf proximalBefore = phalanges[0]->GetLocalRotation();
+        const Quaternionf distalBefore = phalanges[2]->GetLocalRotation();
+        ASSERT_TRUE(handler.SetHumanPose(position, rotation, muscles));
+        EXPECT_LT(std::fabs(Dot(proximalBefore, phalanges[0]->GetLocalRotation())), 0.9999f);
+        EXPECT_LT(std::fabs(Dot(distalBefore, phalanges[2]->GetLocalRotation())), 0.9999f);
+
+        float read[HumanPoseHandler::kMuscleCount];
+        ASSERT_TRUE(handler.GetHumanPose(position, rotation, read));
+        for (int dof = 0; dof < int(human::kLastFingerDoF); ++dof)
+        {
+            EXPECT_NEAR(muscles[leftThumb + dof], read[leftThumb + dof], 2e-2f) << "left thumb " << dof;
+            EXPECT_EQ(0.0f, read[rightThumb + dof]) << "right thumb " << dof;
+        }
+    }
+    Object::Delete(withThumb);
 }
 
 // A script may keep a handler after destroying its avatar or its root, or

@@ -9,12 +9,15 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/tests/SceneFileWorld.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/AnimationClip.h"
+#include "managed/engine/Object.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -109,5 +112,86 @@ TEST_F(LegacyAnimationEndToEnd, ALoadedAnimationPlaysCrossFadesAndQueuesThroughI
     EXPECT_FALSE(managed->get_isPlaying());
     Frames(1);
     EXPECT_EQ(2, managed->GetStateCount());
+}
+// The states of a loaded Animation follow their clip: an event a script adds
+// past the clip's end lengthens the state, and once a script destroys the
+// clip the state holds none and the frames leave the transform where it was.
+TEST_F(LegacyAnimationEndToEnd, AStateFollowsItsClipChangingAndBeingDestroyed)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/walker.unity";
+    const std::vector<SInt64> locals = WriteScene(path);
+    ASSERT_EQ(5u, locals.size());
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals.data(), int(locals.size()));
+    ASSERT_EQ(5u, loaded.size());
+    ASSERT_NE(nullptr, loaded[2]);
+    ASSERT_NE(nullptr, loaded[3]);
+    ::Animation& animation = static_cast<::Animation&>(*loaded[2]);
+    ::AnimationClip& clip = static_cast<::AnimationClip&>(*loaded[3]);
+    Transform& transform = *static_cast<Transform*>(loaded[1]);
+    auto* managed = static_cast<DazazEngine::Animation*>(GetScriptingWrapper(&animation));
+    ASSERT_NE(nullptr, managed);
+    DazazEngine::AnimationState* walk = managed->get_Item(Text("walk"));
+    ASSERT_NE(nullptr, walk);
+    EXPECT_NEAR(1.0f, walk->get_length(), 1e-5f);
+
+    AnimationEvent step;
+    step.time = 2.0f;
+    step.functionName = "Step";
+    clip.AddEvent(step);
+    EXPECT_NEAR(2.0f, walk->get_length(), 1e-5f);
+    Frames(2);
+    EXPECT_NEAR(2.0f, transform.GetLocalPosition().x, 1e-3f);
+
+    auto* managedClip = static_cast<DazazEngine::Object*>(GetScriptingWrapper(&clip));
+    ASSERT_NE(nullptr, managedClip);
+    DazazEngine::Object::DestroyImmediate(managedClip, true);
+    loaded[3] = nullptr;
+    EXPECT_EQ(nullptr, walk->get_clip());
+    EXPECT_EQ(nullptr, animation.GetState("walk")->clip);
+    const float x = transform.GetLocalPosition().x;
+    Frames(3);
+    EXPECT_EQ(x, transform.GetLocalPosition().x);
+    EXPECT_TRUE(managed->PlayNamed(Text("wave")));
+    Frames(1);
+    EXPECT_NEAR(100.0f, transform.GetLocalPosition().x, 1e-3f);
+}
+// Queued plays of a loaded Animation: two queued waves follow the playing
+// one and go once played; a clip removed while a play of it waits in the
+// queue takes the queued play with it, and it never starts.
+TEST_F(LegacyAnimationEndToEnd, QueuedPlaysGoOncePlayedAndARemovedClipTakesItsQueuedPlay)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/walker.unity";
+    const std::vector<SInt64> locals = WriteScene(path);
+    ASSERT_EQ(5u, locals.size());
+    loaded = LoadAndWakeSceneObjects(path.c_str(), locals.data(), int(locals.size()));
+    ASSERT_EQ(5u, loaded.size());
+    ASSERT_NE(nullptr, loaded[2]);
+    ::Animation& animation = static_cast<::Animation&>(*loaded[2]);
+    Transform& transform = *static_cast<Transform*>(loaded[1]);
+    auto* managed = static_cast<DazazEngine::Animation*>(GetScriptingWrapper(&animation));
+    ASSERT_NE(nullptr, managed);
+
+    managed->CrossFadeWithLength(Text("wave"), 0.0f);
+    ASSERT_NE(nullptr, managed->PlayQueued(Text("wave")));
+    ASSERT_NE(nullptr, managed->PlayQueued(Text("wave")));
+    EXPECT_EQ(4, managed->GetStateCount());
+    // Three half-second waves, then the clones are gone.
+    Frames(18);
+    EXPECT_FALSE(managed->get_isPlaying());
+    EXPECT_NEAR(100.0f, transform.GetLocalPosition().x, 1e-3f);
+    EXPECT_EQ(2, managed->GetStateCount());
+
+    managed->CrossFadeWithLength(Text("wave"), 0.0f);
+    ASSERT_NE(nullptr, managed->PlayQueued(Text("walk")));
+    EXPECT_EQ(3, managed->GetStateCount());
+    auto* walkClip = static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(loaded[3]));
+    ASSERT_NE(nullptr, walkClip);
+    managed->RemoveClip(walkClip);
+    EXPECT_EQ(1, managed->GetStateCount());
+    Frames(8);
+    EXPECT_FALSE(managed->IsPlaying(Text("walk")));
+    EXPECT_NEAR(100.0f, transform.GetLocalPosition().x, 1e-3f);
 }
 } // namespace legacy_animation_end_to_end_tests

@@ -485,6 +485,35 @@ TEST_F(LegacyAnimationTest, AnAdditiveStateAddsItsDeltaAtMostOnce)
     EXPECT_NEAR(1.0f + 2.0f, X(*animation), 1e-4f);
 }
 
+// An additive rotation turns by its change since the clip's first key: from
+// 90 to 180 degrees about z, half-way adds 45 degrees to the base.
+TEST_F(LegacyAnimationTest, AnAdditiveRotationAddsItsTurnSinceTheFirstKey)
+{
+    const float s = std::sqrt(0.5f);
+    AnimationClip* base = MakeClip("base", 2, {{0, 0.0f}, {2, 0.0f}}, "", "m_LocalRotation.x");
+    AddCurve(*base, {{0, 0.0f}, {2, 0.0f}}, "", "m_LocalRotation.y");
+    AddCurve(*base, {{0, 0.0f}, {2, 0.0f}}, "", "m_LocalRotation.z");
+    AddCurve(*base, {{0, 1.0f}, {2, 1.0f}}, "", "m_LocalRotation.w");
+    AnimationClip* turn = MakeClip("turn", 2, {{0, 0.0f}, {2, 0.0f}}, "", "m_LocalRotation.x");
+    AddCurve(*turn, {{0, 0.0f}, {2, 0.0f}}, "", "m_LocalRotation.y");
+    AddCurve(*turn, {{0, s}, {2, 1.0f}}, "", "m_LocalRotation.z");
+    AddCurve(*turn, {{0, s}, {2, 0.0f}}, "", "m_LocalRotation.w");
+    Animation* animation = MakeAnimation({base, turn});
+    AnimationState* b = animation->GetState("base");
+    b->SetEnabled(true);
+    b->weight = 1.0f;
+    AnimationState* a = animation->GetState("turn");
+    a->blendMode = 1;
+    a->SetEnabled(true);
+    a->weight = 1.0f;
+    a->SetTime(1.0f);
+    animation->Sample();
+    const Quaternionf q = animation->GetGameObject().GetTransform()->GetLocalRotation();
+    const float half = 22.5f * kDeg2Rad;
+    EXPECT_NEAR(1.0f, std::fabs(q.z * std::sin(half) + q.w * std::cos(half)), 1e-4f)
+        << q.x << " " << q.y << " " << q.z << " " << q.w;
+}
+
 TEST_F(LegacyAnimationTest, DestroyingAnAnimatedTransformRebindsAtTheNextSample)
 {
     GameObject* owner = nullptr;

@@ -355,6 +355,28 @@ TEST_F(AudioBindingsTest, OnTheKitsMixerThreadAStreamedScriptClipPlaysAsOnTheMai
     manager->Update();
 }
 
+// A script's data longer than the whole clip: a set keeps the clip's length
+// of samples and warns of the rest; a get copies the clip's length and says
+// so, leaving the rest of the array alone.
+TEST_F(AudioBindingsTest, DataLongerThanTheClipIsCutToItsLengthWithAWarning)
+{
+    ManagedClip* clip = ManagedClip::Create(System::String::New("pad"), 100, 1, 8000, false);
+    ASSERT_NE(nullptr, clip);
+    Floats* data = Floats::New(150);
+    for (int i = 0; i < 150; ++i)
+        (*data)[i] = float(i) / 150.0f;
+    LogCapture log;
+    ASSERT_TRUE(clip->SetData(data, 0));
+    EXPECT_EQ(1, log.CountMessages("Data too long to fit the audioclip: pad. 50 sample(s) discarded", kLogTypeWarning));
+    Floats* back = Floats::New(150);
+    (*back)[120] = -1.0f;
+    ASSERT_TRUE(clip->GetData(back, 0));
+    EXPECT_EQ(1, log.CountMessages("Data longer than the AudioClip: pad. 100 sample(s) copied", kLogTypeWarning));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FLOAT_EQ((*data)[i], (*back)[i]) << i;
+    EXPECT_EQ(-1.0f, (*back)[120]);
+}
+
 TEST_F(AudioBindingsTest, SampleAccessChecksItsOffsetAndDataAndRoundTrips)
 {
     ManagedClip* clip = ManagedClip::Create(System::String::New("pad"), 100, 1, 8000, false);

@@ -810,6 +810,35 @@ TEST_F(PlaybackWorld, ABellPlaysThroughTheModuleHookToItsEndAndItsSourceFallsIdl
     UnregisterAudioModule();
 }
 
+// A streamed bell cannot be wound back once it has played out: its end lets
+// the clip go of the finished stream, and struck again it opens a fresh one
+// and rings.
+TEST_F(PlaybackWorld, AStreamedBellThatPlayedOutRingsAgainFromAFreshStream)
+{
+    ASSERT_NE(nullptr, manager);
+    RegisterAudioModule();
+    AudioClip* bell = MakeBellClip("streamed-bell.wav", 0.5);
+    bell->m_LoadType = SampleClip::kStreaming;
+    // A stored clip counts its samples from its stored length and rate.
+    EXPECT_EQ(22050, bell->GetSampleCount());
+    AudioSource* source = MakeSource(bell, true);
+    ASSERT_TRUE(source->IsPlaying());
+    LogCapture log;
+    for (int frame = 0; frame < 30; ++frame)
+        CallPlayerLoopHook(72);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_FALSE(source->GetMainChannel().IsValid());
+    EXPECT_FALSE(bell->GetSoundHandle().IsValid()) << "the finished stream is let go";
+    source->Play(0.0);
+    sink.Clear();
+    CallPlayerLoopHook(72);
+    EXPECT_TRUE(bell->GetSoundHandle().IsValid());
+    EXPECT_NEAR(880.0, kit_test::Frequency(Left(sink), 48000), 3.0);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+    source->Stop(true);
+    UnregisterAudioModule();
+}
+
 TEST_F(PlaybackWorld, AKitRestartReloadsStoredClipsAndLetsMadeOnesPlayAgain)
 {
     ASSERT_NE(nullptr, manager);

@@ -49,11 +49,11 @@ protected:
     {
         return *renderer->GetGameObject().QueryComponent<ParticleSystem>();
     }
-    // Prepares the renderers for an identity view and completes the writes.
-    void Prepare(std::vector<ParticleSystemRenderer*> renderers)
+    // Prepares the renderers for a view (the identity unless given) and
+    // completes the writes.
+    void Prepare(std::vector<ParticleSystemRenderer*> renderers, const Matrix4x4f& view = Matrix4x4f::identity)
     {
         std::vector<BaseRenderer*> bases(renderers.begin(), renderers.end());
-        const Matrix4x4f view = Matrix4x4f::identity;
         ParticleSystemRenderer::PrepareForCamera(bases.data(), int(bases.size()), nullptr, &view);
         device.FinishPendingDynamicGeometry();
     }
@@ -135,6 +135,44 @@ TEST_F(ParticleGeometryWorld, TheDrawnQuadsTakeTheSizeAndColourModules)
         EXPECT_EQ(0x000000FFu, v[c].color) << c;
     EXPECT_EQ(1.0f, SystemOf(renderer).GetParticles().size[0][0]);
     EXPECT_EQ(0xFFFFFFFFu, SystemOf(renderer).GetParticles().color[0]);
+}
+
+// A vertical billboard stands on the view's horizontal heading: it has its
+// width under a level view; a view straight down has no heading and the quad collapses
+// to its centre instead of taking non-finite corners.
+TEST_F(ParticleGeometryWorld, AVerticalBillboardStandsOnTheViewsHeadingAndCollapsesWithoutOne)
+{
+    Matrix4x4f down = Matrix4x4f::identity;
+    down.Get(1, 1) = 0.0f;
+    down.Get(1, 2) = -1.0f;
+    down.Get(2, 1) = 1.0f;
+    down.Get(2, 2) = 0.0f;
+    struct Case
+    {
+        const char* name;
+        Matrix4x4f view;
+        bool wide;
+    };
+    const Case cases[] = {{"level", Matrix4x4f::identity, true}, {"straight down", down, false}};
+    for (const Case& c : cases)
+    {
+        ParticleSystemRenderer* renderer = MakeDrawn(c.name, 1);
+        renderer->SetRenderMode(kParticleRenderVerticalBillboard);
+        Prepare({renderer}, c.view);
+        const ParticleVertex* v = Vertices();
+        float widest = 0.0f;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_TRUE(std::isfinite(v[corner].position[axis])) << c.name << " corner " << corner;
+            widest = std::max(widest, std::fabs(v[corner].position[0]));
+        }
+        if (c.wide)
+            EXPECT_GT(widest, 0.1f) << c.name;
+        else
+            EXPECT_EQ(0.0f, widest) << c.name;
+        objects.DeleteAll();
+    }
 }
 
 TEST_F(ParticleGeometryWorld, RenderersWithoutGeometryGetNoJob)
@@ -317,6 +355,55 @@ TEST_F(ParticleGeometryWorld, CustomStreamsWriteTheListedLayoutWithPerCornerAndP
     }
     EXPECT_NEAR(3.0f, v[4].position[0], 1e-5f);
 }
+
+// Listed streams of a particle's motion: its sheet frame, sizes, rotation,
+// angular velocities, velocity and speed, lifetime and custom data, packed
+// after the colour in list order and the same in each corner.
+TEST_F(ParticleGeometryWorld, MotionStreamsCarryEachParticlesRotationSpinAndSpeed)
+{
+    ParticleSystemRenderer* renderer = MakeDrawn("motion", 2);
+    const int ids[] = {0, 3, 8, 13, 15, 17, 18, 19, 20, 22, 31};
+    renderer->SetActiveVertexStreams(ids, 11);
+    ParticleBuffer& p = SystemOf(renderer).GetParticles();
+    // Flat rotation: only z is kept; the spin and custom data come with their
+    // channels.
+    p.EnableAngularVelocity();
+    p.EnableCustomData(0);
+    ASSERT_EQ(2u, p.rotation[2].size());
+    ASSERT_EQ(2u, p.angularVelocity[2].size());
+    ASSERT_EQ(2u, p.customData[0][0].size());
+    for (int a = 0; a < 3; ++a)
+    {
+        ASSERT_EQ(2u, p.velocity[a].size()) << a;
+        ASSERT_EQ(2u, p.animatedVelocity[a].size()) << a;
+    }
+    p.rotation[2][1] = 0.5f;
+    p.angularVelocity[2][1] = 2.0f;
+    p.velocity[0][1] = 3.0f;
+    p.velocity[1][1] = 1.0f;
+    p.animatedVelocity[1][1] = 3.0f;
+    p.customData[0][0][1] = 7.0f;
+    p.invStartLifetime[0] = 0.5f;
+    p.invStartLifetime[1] = 0.25f;
+    Prepare({renderer});
+    const int kFloats = 14;
+    const int stride = renderer->GetRenderData().vertexStride;
+    ASSERT_GE(stride, 16 + kFloats * 4);
+    const UInt8* bytes = device.VBO().committed.back().bytes.data();
+    // frame blend, size x y, rotation z, spin z, spin xyz, velocity xyz,
+    // speed, inverse start lifetime, custom x.
+    const float expected[2][kFloats] = {{0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0},
+                                        {0, 1, 1, 0.5f, 2.0f, 0, 0, 2.0f, 3.0f, 4.0f, 0, 5.0f, 0.25f, 7.0f}};
+    for (int particle = 0; particle < 2; ++particle)
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const UInt8* vertex = bytes + size_t(stride) * size_t(particle * 4 + corner);
+            float got[kFloats];
+            std::memcpy(got, vertex + 16, sizeof(got));
+            for (int f = 0; f < kFloats; ++f)
+                EXPECT_NEAR(expected[particle][f], got[f], 1e-5f) << particle << " corner " << corner << " float " << f;
+        }
+}
 } // namespace particle_geometry_job_tests
 
 namespace particle_geometry_job_tests
@@ -462,6 +549,36 @@ TEST_F(MeshParticleWorld, A65535VertexMeshTimesTenDrawsSevenAndNamesTheLimit)
     Prepare({renderer});
     EXPECT_EQ(7u * 65535u, device.VBO().committed.back().vertexCount);
     EXPECT_EQ(21u, device.VBO().committed.back().indices.size());
+}
+
+// Listed per-particle streams of mesh particles: every vertex of a
+// particle's copy carries the particle's centre and speed after its colour.
+TEST_F(MeshParticleWorld, ListedStreamsGiveEachMeshVertexItsParticlesCentreAndSpeed)
+{
+    Mesh* mesh = MakeParticleMesh(4, {0, 1, 2, 2, 1, 3}, kPrimitiveTriangles, MeshColor32{255, 255, 255, 255});
+    ParticleSystemRenderer* renderer = MakeMeshDrawn("listed", 1, {mesh});
+    const int ids[] = {0, 3, 10, 20};
+    renderer->SetActiveVertexStreams(ids, 4);
+    ParticleSystem& system = SystemOf(renderer);
+    system.GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    ParticleBuffer& p = system.GetParticles();
+    p.position[0][0] = 10.0f;
+    p.velocity[0][0] = 3.0f;
+    p.velocity[1][0] = 4.0f;
+    Prepare({renderer});
+    const RecordingDynamicVBO::Committed& chunk = device.VBO().committed.back();
+    ASSERT_EQ(4u, chunk.vertexCount);
+    const int stride = renderer->GetRenderData().vertexStride;
+    ASSERT_GE(stride, 32);
+    for (int vertex = 0; vertex < 4; ++vertex)
+    {
+        float got[4];
+        std::memcpy(got, chunk.bytes.data() + size_t(stride) * size_t(vertex) + 16, sizeof(got));
+        EXPECT_NEAR(10.0f, got[0], 1e-5f) << vertex;
+        EXPECT_NEAR(0.0f, got[1], 1e-5f) << vertex;
+        EXPECT_NEAR(0.0f, got[2], 1e-5f) << vertex;
+        EXPECT_NEAR(5.0f, got[3], 1e-4f) << vertex;
+    }
 }
 
 TEST_F(MeshParticleWorld, EachVertexIsTransformedTintedAndGetsItsSheetTile)

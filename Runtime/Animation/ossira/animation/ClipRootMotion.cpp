@@ -53,11 +53,6 @@ inline xform InvMul(const xform& a, const xform& b)
     return Make(quatMulVec(c, b.t - a.t), math::quatMul(c, b.q));
 }
 
-inline xform Inverse(const xform& a)
-{
-    return InvMul(a, xform());
-}
-
 inline xform Weight(const xform& d, float u)
 {
     return Make(d.t * u, math::quatNormalize(float4(u * d.q.x, u * d.q.y, u * d.q.z, d.q.w)));
