@@ -117,6 +117,11 @@ Rectf Intersect(const Rectf& a, const Rectf& b)
 
 void DrawQuad(const Rectf& rect, Texture* texture, const ColorRGBA& color, const RectOffset* border)
 {
+    if (border == nullptr)
+    {
+        DrawGUITexture(rect, texture, ColorRGBA32(color), GetGUIBlendMaterial(), -1);
+        return;
+    }
     const int l = border != nullptr ? border->left : 0, r = border != nullptr ? border->right : 0;
     const int t = border != nullptr ? border->top : 0, b = border != nullptr ? border->bottom : 0;
     DrawGUITexture(rect, texture, l, r, t, b, ColorRGBA32(color), GetGUIBlendMaterial(), -1);

@@ -1,4 +1,5 @@
 #include "Runtime/Lighting/FlareGeometry.h"
+#include "Runtime/Lighting/RenderSettings.h"
 
 #include <cmath>
 
@@ -93,10 +94,7 @@ int WriteFlareGeometry(const FlareGeometryRecord& record, bool linearColorSpace,
     const float dy = length > 1e-5f ? p.y / length : 0.0f;
     float b = record.intensity;
     if (record.useFog)
-    {
-        const float f = record.fogDensity * p.z;
-        b *= std::exp(-(f * f));
-    }
+        b *= 1.0f - ComputeExpSquaredFogFactor(record.fogDensity, p.z);
     const float g = FlareIntensityToGamma(b);
     const Vector3f cameraPosition = record.cameraToWorld.MultiplyPoint3(Vector3f(0, 0, 0));
     const Vector3f cameraUp = record.cameraToWorld.GetAxisY();

@@ -3,6 +3,8 @@
 // what runs around them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/BaseClasses/CameraRenderObjects.h"
@@ -12,8 +14,10 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/Flare.h"
+#include "Runtime/Lighting/FlareGeometry.h"
 #include "Runtime/Lighting/FlareLayer.h"
 #include "Runtime/Lighting/HaloFlareManagers.h"
+#include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 
 namespace halo_flare_drawing_tests
@@ -250,5 +254,42 @@ TEST_F(HaloFlareDrawingTest, FlaresOfNoIntensityOrCamerasWithoutAFlareLayerDrawN
     GetCameraRenderObjectHooks().call = nullptr;
     FlareLayer::CleanupClass();
     GetCameraRenderSeams().renderHalos = nullptr;
+}
+
+// A flare whose asset uses fog dims with the scene's fog by its depth; the
+// density counts only while fog is on.
+TEST_F(HaloFlareDrawingTest, FlaresDimBehindTheScenesFogByTheirDepth)
+{
+    AddFlare(MakeTexture(), 1);
+    FlareElement& element = static_cast<::Flare*>(owned.back())->GetElements()[0];
+    element.m_UseLightColor = false;
+    element.m_Zoom = false;
+    static_cast<ColorRGBA&>(element.m_Color) = ColorRGBA(1, 1, 1, 1);
+    GetFlareManager().AddCamera(camera);
+    RenderSettings* render = CreateObject<RenderSettings>();
+    render->Reset();
+    owned.push_back(render);
+    SetManagerPtrInContext(kRenderSettings, render);
+    const auto drawnRed = [&]
+    {
+        VBO().committed.clear();
+        GetFlareManager().RenderFlares(context, view);
+        EXPECT_EQ(1u, VBO().committed.size());
+        HaloVertex vertex;
+        std::memcpy(&vertex, VBO().committed.back().bytes.data(), sizeof vertex);
+        return int(vertex.color.r);
+    };
+    const auto redFor = [](float intensity)
+    { return int(ColorRGBA32(ColorRGBA(FlareIntensityToGamma(intensity), 0, 0, 0)).r); };
+
+    render->SetUseFog(false);
+    render->SetFogDensity(0.1f);
+    drawnRed(); // the camera's flare intensity settles at full
+    EXPECT_EQ(redFor(1.0f), drawnRed()) << "fog off: the density is not used";
+    render->SetUseFog(true);
+    // Ten units deep at density 0.1: exp(-1) of the brightness.
+    EXPECT_EQ(redFor(std::exp(-1.0f)), drawnRed());
+    EXPECT_LT(drawnRed(), redFor(1.0f));
+    SetManagerPtrInContext(kRenderSettings, nullptr);
 }
 } // namespace halo_flare_drawing_tests

@@ -585,6 +585,10 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "!UIText.IsHexDigit(103) &&"
          " UIText.textAlignment === UIText.Alignment.Left",
          "UIText.densityScale = 0;", "UIText.densityScale: 0 is not", "UIText.densityScale === 1"},
+        // Scripts turn the addresses in a text into links, in place.
+        {"UIText.LinkifyUrls", "var line = {Value: 'see http://a.b/c and https://d.e/f'}; UIText.LinkifyUrls(line);",
+         "line.Value === 'see [url=http://a.b/c][u]a.b[/u][/url] and [url=https://d.e/f][u]d.e[/u][/url]'", nullptr,
+         nullptr, nullptr},
         {"EventDelegate.Parameter",
          "var p = new EventDelegate.Parameter('fixed'); var q = new EventDelegate.Parameter(); q.value = 'set';"
          "var r = new EventDelegate.Parameter(go.transform, 'position'); r.field = 'localPosition';"
