@@ -1088,6 +1088,14 @@ TEST_F(GameCenterTest, TheServiceTheLocalUserAndLeaderboardsAnswerThroughTheSoci
     EXPECT_EQ(1, board->get_timeScope());
     // An object of another class raises rather than being read as one.
     EXPECT_THROW(ro2ded::Cast<ISocialLeaderboard>(System::String::New("x")), ro2ded::ManagedException);
+
+    // A new achievement through the service is the placeholder, not done.
+    Impl::SocialAchievement* achievement = ro2ded::Cast<ISocialService>(m_Platform)->CreateAchievement();
+    ASSERT_NE(nullptr, achievement);
+    EXPECT_EQ("unknown", Text(achievement->get_id()));
+    EXPECT_EQ(0.0, achievement->percentCompleted);
+    EXPECT_FALSE(achievement->completed);
+    EXPECT_FALSE(achievement->hidden);
 }
 
 TEST_F(GameCenterTest, IsLoadingWithAnotherClassAndNoLoadsIsFalse)
