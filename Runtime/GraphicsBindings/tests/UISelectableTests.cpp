@@ -693,6 +693,16 @@ TEST_F(UISliderTest, TurningASliderWithItsLayoutsFlipsItsRectangles)
     EXPECT_FLOAT_EQ(100.0f, own->get_sizeDelta().y);
 }
 
+// Moving down from a slider reaches the control below while the slider is
+// horizontal; a vertical slider keeps the down arrow for its own value.
+TEST_F(UISliderTest, AVerticalSliderKeepsTheDownArrowAHorizontalOneMovesOn)
+{
+    Selectable* below = MakeControl<Selectable>("below", 0, -60);
+    EXPECT_EQ(below, slider->FindSelectableOnDown());
+    slider->set_direction(Slider::Direction::BottomToTop);
+    EXPECT_EQ(nullptr, slider->FindSelectableOnDown());
+}
+
 TEST_F(UISliderTest, TheValueIsClampedRoundedHalfToEvenAndReportedOncePerChange)
 {
     slider->set_maxValue(10);
