@@ -3,11 +3,10 @@
 // platform's on-screen keyboard with its end-edit and cancel.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #define GC_THREADS
 #include <gc.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
