@@ -33,11 +33,6 @@ int HexDigit(char c)
 }
 } // namespace HtmlColorDetail
 
-bool ParseHtmlColor(const char* text, HtmlColor32& color)
-{
-    return ParseHtmlColor(text, text != nullptr ? strlen(text) : 0, color);
-}
-
 bool ParseHtmlColor(const char* text, size_t length, HtmlColor32& color)
 {
     using namespace HtmlColorDetail;

@@ -13,4 +13,3 @@ struct HtmlColor32
 // not understood. The whole text counts: a name or digits followed by
 // anything else, a NUL character included, are not understood.
 bool ParseHtmlColor(const char* text, size_t length, HtmlColor32& color);
-bool ParseHtmlColor(const char* text, HtmlColor32& color);

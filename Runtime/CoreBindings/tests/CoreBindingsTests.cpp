@@ -1015,6 +1015,17 @@ TEST_F(CoreBindingsTest, ScriptsReadTheBuildsScenesAndNamesThroughTheSettingsInT
         LogCapture log;
         Application::Internal_ExternalCall(Text("h(1);"));
         EXPECT_EQ(1, log.CountMessages("External Call: h(1);", kLogTypeLog));
+        // A script's call names the function and its arguments; the page
+        // call text they make is what is logged.
+        System::ArrayOf<System::Object*>* args = System::ArrayOf<System::Object*>::New(2);
+        args->Data()[0] = ro2ded::Box(int32_t(2));
+        args->Data()[1] = Text("x");
+        std::string raised;
+        managed_member_table::Call(managed_member_table::FindMember(
+                                       managed_member_table::ClassNamed("DazazEngine.Application"), "ExternalCall"),
+                                   nullptr, &raised, {Text("g"), reinterpret_cast<Ro2DedObject*>(args)});
+        EXPECT_EQ("", raised);
+        EXPECT_EQ(1, log.CountMessages("External Call: g(2,\"x\");", kLogTypeLog));
     }
     SetManagerPtrInContext(kBuildSettings, nullptr);
     SetManagerPtrInContext(kPlayerSettings, nullptr);

@@ -767,6 +767,37 @@ TEST_F(GameCenterTest, AUserFilterLoadsTheScoresOfThePlayersItNames)
     }
 }
 
+// A board load that brings the signed-in player's own score hands it to the
+// script's leaderboard beside the list; a load without one keeps the
+// placeholder score the board was made with.
+TEST_F(GameCenterTest, ALeaderboardLoadSetsThePlayersOwnScoreOnlyWhenOneCameBack)
+{
+    GameKitFake& fake = UseFake();
+    SignIn(fake);
+    GKScoreRef own = std::make_shared<GKScore>("board");
+    own->value = 42;
+    own->playerID = "G:1";
+    own->rank = 7;
+    fake.leaderboards["board"].scores = {std::make_shared<GKScore>("board")};
+    fake.leaderboards["board"].localPlayerScore = own;
+    fake.leaderboards["plain"].scores = {std::make_shared<GKScore>("plain")};
+    SocialLeaderboard* board = m_Platform->CreateLeaderboard();
+    board->set_id(System::String::New("board"));
+    SocialLeaderboard* plain = m_Platform->CreateLeaderboard();
+    plain->set_id(System::String::New("plain"));
+    Impl::SocialScore* placeholder = plain->localUserScore;
+    ASSERT_NE(nullptr, placeholder);
+    m_Platform->LoadLeaderboardScores(board, BoolRecorder("board"));
+    m_Platform->LoadLeaderboardScores(plain, BoolRecorder("plain"));
+    RunFrames();
+    EXPECT_EQ((std::vector<std::string>{"board 1", "plain 1"}), m_Heard.events);
+    ASSERT_NE(nullptr, board->localUserScore);
+    EXPECT_EQ(42, board->localUserScore->get_value());
+    EXPECT_EQ(7, board->localUserScore->rank);
+    EXPECT_EQ("board", Text(board->localUserScore->get_leaderboardID()));
+    EXPECT_EQ(placeholder, plain->localUserScore);
+}
+
 TEST_F(GameCenterTest, DisposedLeaderboardIsNotLoadingAndDisposesTwiceHarmlessly)
 {
     GameKitFake& fake = UseFake();
@@ -1057,6 +1088,14 @@ TEST_F(GameCenterTest, TheServiceTheLocalUserAndLeaderboardsAnswerThroughTheSoci
     EXPECT_EQ(1, board->get_timeScope());
     // An object of another class raises rather than being read as one.
     EXPECT_THROW(ro2ded::Cast<ISocialLeaderboard>(System::String::New("x")), ro2ded::ManagedException);
+
+    // A new achievement through the service is the placeholder, not done.
+    Impl::SocialAchievement* achievement = ro2ded::Cast<ISocialService>(m_Platform)->CreateAchievement();
+    ASSERT_NE(nullptr, achievement);
+    EXPECT_EQ("unknown", Text(achievement->get_id()));
+    EXPECT_EQ(0.0, achievement->percentCompleted);
+    EXPECT_FALSE(achievement->completed);
+    EXPECT_FALSE(achievement->hidden);
 }
 
 TEST_F(GameCenterTest, IsLoadingWithAnotherClassAndNoLoadsIsFalse)

@@ -36,6 +36,7 @@
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/Screen.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
+#include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/EventSystems/PhysicsRaycastCache.h"
 #include "managed/engine/UI/EventSystems/PhysicsRaycaster.h"
 #include "managed/engine/UI/Graphic.h"
@@ -378,6 +379,45 @@ TEST_F(GraphicTest, TheRaycasterFindsGraphicsFrontFirstOnAnOverlayCanvas)
     ASSERT_EQ(nullptr, bare->QueryComponent<UI::Canvas>());
     ASSERT_NE(nullptr, AddManaged<GraphicRaycaster>(bare));
     EXPECT_NE(nullptr, bare->QueryComponent<UI::Canvas>());
+    ReleaseScreenManagerIPhone(screen, kMemDefault);
+}
+
+// Two overlay canvases of one sorting order under the pointer: the event
+// system's raycast puts the hit of the canvas drawn later first, by the
+// raycasters' render order.
+TEST_F(GraphicTest, OverlayCanvasesOfOneOrderAreHitInTheOrderTheyAreDrawn)
+{
+    ScreenManagerIPhone* screen = CreateScreenManagerIPhone(kMemDefault);
+    SetCurrentScreenSize(1024, 768);
+    MakeGraphic("first", 0, 0, 1024, 768);
+    auto* firstRaycaster = AddManaged<GraphicRaycaster>(canvasObject);
+    UI::Canvas* otherCanvas = nullptr;
+    GameObject* otherObject = ui_test_world::MakeOverlayCanvas(m_Objects, otherCanvas);
+    GameObject* second = ui_test_world::MakeRect(m_Objects, otherObject, "second", 0, 0, 1024, 768);
+    AddManaged<PlainGraphic>(second);
+    auto* secondRaycaster = AddManaged<GraphicRaycaster>(otherObject);
+    GameObject* events = m_Objects.Make("events", false, false);
+    events->AddComponentInternal(CreateObject<Transform>());
+    events->Activate();
+    auto* system = AddManaged<DazazEngine::EventSystems::EventSystem>(events);
+    ASSERT_NE(nullptr, system);
+    UI::GetCanvasManagerPtr()->RefitRoots();
+    ManagedCanvas::SendWillRenderCanvases();
+    UI::GetCanvasManagerPtr()->UpdateAllBatches();
+    ASSERT_EQ(firstRaycaster->get_sortOrderPriority(), secondRaycaster->get_sortOrderPriority());
+    const int32_t firstOrder = firstRaycaster->get_renderOrderPriority();
+    const int32_t secondOrder = secondRaycaster->get_renderOrderPriority();
+    EXPECT_EQ(ManagedOf(canvas)->get_renderOrder(), firstOrder);
+    EXPECT_EQ(ManagedOf(otherCanvas)->get_renderOrder(), secondOrder);
+    ASSERT_NE(firstOrder, secondOrder);
+
+    auto* results = ro2ded::New<DazazEngine::EventSystems::BaseRaycaster::ResultList>();
+    auto* pointer = ro2ded::New<DazazEngine::EventSystems::PointerEventData>(nullptr);
+    pointer->position = DazazEngine::Vector2{512, 384};
+    system->RaycastAll(pointer, results);
+    ASSERT_EQ(2, results->get_Count());
+    EXPECT_EQ(secondOrder > firstOrder ? "second" : "first", results->get_Item(0).m_GameObject->get_name()->ToUtf8());
+    EXPECT_EQ(secondOrder > firstOrder ? "first" : "second", results->get_Item(1).m_GameObject->get_name()->ToUtf8());
     ReleaseScreenManagerIPhone(screen, kMemDefault);
 }
 

@@ -383,6 +383,31 @@ TEST_F(UIImageTest, TheAlphaTestOfATiledImageWithoutACentreReadsTheBorderSeam)
     EXPECT_TRUE(image->IsRaycastLocationValidImpl(Vector2{10, 10}, nullptr));
 }
 
+// A sliced image stretches its sprite's centre between the borders: the
+// alpha test of a point there reads the centre at the same fraction of its
+// width (a tiled image would repeat it instead).
+TEST_F(UIImageTest, TheAlphaTestOfASlicedImageReadsTheCentreStretchedBetweenTheBorders)
+{
+    // 8 wide, 2-pixel side borders: the centre's left half opaque, its
+    // right half and the borders clear.
+    DazazEngine::Sprite* sprite = MakeSprite(8, 8, Vector4{2, 0, 2, 0});
+    DazazEngine::Texture2D* texture = sprite->get_texture();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texture->SetPixel(x, y, DazazEngine::Color{1, 1, 1, x >= 2 && x < 4 ? 1.0f : 0.0f});
+    texture->Apply();
+    Image* image = MakeImage(sprite, Image::Type::Sliced);
+    image->set_alphaHitTestMinimumThreshold(0.5f);
+    const struct
+    {
+        float x;
+        bool hit;
+    } cases[] = {{-49, false}, {-40, true}, {-30, true}, {-20, true}, {30, false}, {49, false}};
+    // The 100-wide image is centred on the screen's origin.
+    for (const auto& c : cases)
+        EXPECT_EQ(c.hit, image->IsRaycastLocationValidImpl(Vector2{c.x, 0}, nullptr)) << c.x;
+}
+
 TEST_F(UIImageTest, ASpriteWithASeparateAlphaTexturePicksTheETC1MaterialUnlessOneIsSet)
 {
     DazazEngine::Sprite* sprite = MakeSprite(8, 8, Vector4{0, 0, 0, 0});

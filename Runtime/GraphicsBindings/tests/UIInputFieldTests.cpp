@@ -6,6 +6,7 @@
 #define GC_THREADS
 #include <gc.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -281,6 +282,44 @@ TEST_F(UIInputFieldTest, AssignedTextIsFilteredPerValidationAndCutAtTheLimit)
 }
 
 // The numeric rules around a leading minus sign look at the selection.
+// The editing members a script calls through the class record on a
+// single-line field: focus selects everything, up and down go to the ends
+// (dropping the selection), a key event edits, and the placeholder is kept.
+TEST_F(UIInputFieldTest, ScriptEditingMembersMoveTheCaretAndSelectionOnASingleLine)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<InputField>();
+    field->set_text(S("hello"));
+    const auto call = [&](const char* name, std::vector<Ro2DedObject*> arguments)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::GetClassMethod(klass, name, int(arguments.size()));
+        ASSERT_NE(nullptr, method) << name;
+        std::string raised;
+        managed_member_table::Call(method, reinterpret_cast<Ro2DedObject*>(field), &raised, arguments);
+        EXPECT_EQ("", raised) << name;
+    };
+    const struct
+    {
+        const char* name;
+        int32_t anchor, focus;
+    } steps[] = {{"OnFocus", 5, 0}, {"MoveUp", 0, 0}, {"OnFocus", 5, 0}, {"MoveDown", 5, 5}};
+    for (const auto& step : steps)
+    {
+        if (strcmp(step.name, "OnFocus") == 0)
+            call(step.name, {});
+        else
+            call(step.name, {ro2ded::Box(false)});
+        EXPECT_EQ(step.anchor, field->get_selectionAnchorPosition()) << step.name;
+        EXPECT_EQ(step.focus, field->get_selectionFocusPosition()) << step.name;
+    }
+    call("ProcessEvent", {reinterpret_cast<Ro2DedObject*>(DazazEngine::Event::KeyboardEvent(S("home")))});
+    EXPECT_EQ(0, field->get_selectionAnchorPosition());
+    EXPECT_EQ(0, field->get_selectionFocusPosition());
+
+    Text* placeholder = AddManaged<Text>(MakeRect("placeholder", 0, 0, 100, 20));
+    call("set_placeholder", {reinterpret_cast<Ro2DedObject*>(placeholder)});
+    EXPECT_EQ(static_cast<DazazEngine::UI::Graphic*>(placeholder), field->get_placeholder());
+}
+
 TEST_F(UIInputFieldTest, TheMinusSignRulesFollowTheCaretAndTheSelection)
 {
     field->m_CharacterValidation = Validation::Integer;

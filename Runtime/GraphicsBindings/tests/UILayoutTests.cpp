@@ -368,6 +368,27 @@ TEST_F(UILayoutTest, TheGroupBaseAlignsByItsAnchorAndMarksAsARootOrForItsChildre
     EXPECT_TRUE(Queued(RectOf(outerObject)));
 }
 
+// An element moved from one root group to another marks both for the next
+// layout (the one it leaves and the one it joins), and the joining group
+// lays it out at its preferred size.
+TEST_F(UILayoutTest, AnElementMovedBetweenGroupsMarksBothAndTheNewOneLaysItOut)
+{
+    GameObject* fromObject = MakeRect("from", -100, 0, 100, 100);
+    AddManaged<HorizontalLayoutGroup>(fromObject);
+    GameObject* toObject = MakeRect("to", 100, 0, 200, 100);
+    HorizontalLayoutGroup* to = AddManaged<HorizontalLayoutGroup>(toObject);
+    to->set_childControlWidth(true);
+    to->set_childForceExpandWidth(false);
+    ManagedRect* child = MakeChildren(fromObject, 1)[0];
+    CanvasUpdate();
+    ASSERT_EQ(0, QueuedLayoutCount());
+    child->SetParent(RectOf(toObject), false);
+    EXPECT_TRUE(Queued(RectOf(fromObject)));
+    EXPECT_TRUE(Queued(RectOf(toObject)));
+    CanvasUpdate();
+    EXPECT_FLOAT_EQ(50.0f, child->get_rect().m_Width);
+}
+
 // The rebuilder's pooled component lists are filled again and again (the
 // walk up from a marked rect asks each parent for its groups); once back in
 // the pool they hold no component, or a destroyed group and its padding

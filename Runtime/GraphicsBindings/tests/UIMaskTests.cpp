@@ -247,6 +247,28 @@ TEST_F(UIMaskTest, NestedRectMasksClipToTheIntersectionAndDisjointOnesAreInvalid
     EXPECT_TRUE(outer->IsRaycastLocationValidImpl(DazazEngine::Vector2{5000, 5000}, nullptr));
 }
 
+// A nested rect mask moved out from under its parent mask hears of the move
+// from the engine and, at the next cull, clips to its own rectangle alone.
+TEST_F(UIMaskTest, ARectMaskMovedFromUnderAnotherClipsToItsOwnRectangle)
+{
+    GameObject* outerObject = MakeRect("outer", 0, 0, 100, 100);
+    AddManaged<RectMask2D>(outerObject);
+    GameObject* innerObject = MakeRect("inner", 40, 40, 100, 100, outerObject);
+    RectMask2D* inner = AddManaged<RectMask2D>(innerObject);
+    AddManaged<Image>(MakeRect("image", 0, 0, 10, 10, innerObject));
+    ClipperRegistry::get_instance()->Cull();
+    ASSERT_FLOAT_EQ(60.0f, inner->m_LastClipRect.m_Width);
+    ASSERT_FALSE(inner->m_ShouldRecalculateClipRects);
+
+    TransformOf(innerObject)->SetParent(TransformOf(canvasObject), true);
+    EXPECT_TRUE(inner->m_ShouldRecalculateClipRects);
+    ClipperRegistry::get_instance()->Cull();
+    EXPECT_TRUE(inner->m_LastClipRectValid);
+    EXPECT_FLOAT_EQ(-10.0f, inner->m_LastClipRect.m_XMin);
+    EXPECT_FLOAT_EQ(100.0f, inner->m_LastClipRect.m_Width);
+    EXPECT_FLOAT_EQ(100.0f, inner->m_LastClipRect.m_Height);
+}
+
 TEST_F(UIMaskTest, LeavingARectMaskUnclipsAndUnculls)
 {
     GameObject* maskObject = MakeRect("mask", 0, 0, 100, 100);

@@ -19,6 +19,7 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ManagedMemberTable.h"
 
 namespace ui_obsolete_members_tests
 {
@@ -105,5 +106,21 @@ TEST_F(UIWorldTest, DeprecatedMembersCarryTheirObsoleteNotice)
     ASSERT_NE(nullptr, notice);
     EXPECT_EQ(mode, notice->get_Message()->ToUtf8());
     EXPECT_EQ(modeType, ro2ded::GetClassMethod(standalone, "get_inputMode", 0)->returnType());
+
+    // The obsolete members a script still calls give their fixed answers.
+    std::string raised;
+    Ro2DedObject* module = managed_member_table::DefaultReceiver(standalone);
+    Ro2DedObject* answer =
+        managed_member_table::Call(ro2ded::GetClassMethod(standalone, "get_inputMode", 0), module, &raised);
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(StandaloneInputModule::InputMode::Mouse, ro2ded::Unbox<StandaloneInputModule::InputMode>(answer));
+    answer = managed_member_table::Call(ro2ded::GetClassMethod(standalone, "ForceAutoSelect", 0), module, &raised);
+    EXPECT_EQ("", raised);
+    EXPECT_FALSE(ro2ded::Unbox<bool>(answer));
+    RuntimeClass* system = ro2ded::ClassOf<EventSystem>();
+    answer = managed_member_table::Call(ro2ded::GetClassMethod(system, "get_lastSelectedGameObject", 0),
+                                        managed_member_table::DefaultReceiver(system), &raised);
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(nullptr, answer);
 }
 } // namespace ui_obsolete_members_tests

@@ -13,6 +13,7 @@
 #include "Runtime/GraphicsBindings/tests/UITestWorld.h"
 #include "Runtime/Input/TimeManager.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/UI/CanvasUpdateRegistry.h"
 #include "managed/engine/UI/EventSystems/EventData.h"
 #include "managed/engine/UI/Image.h"
 #include "managed/engine/UI/ScrollRect.h"
@@ -143,6 +144,23 @@ TEST_F(UIScrollRectTest, TheOffsetIsZeroWhenUnrestrictedAndTestsTheLowEdgeFirstA
     EXPECT_FLOAT_EQ(25.0f, offset.y) << "the high edge: maximum 25 lies below 50";
     view->set_horizontal(false);
     EXPECT_EQ(0.0f, view->CalculateOffset(Vector2{0, 0}).x) << "a disabled axis";
+}
+
+// A view whose rectangle the engine resizes marks its own layout for the
+// next canvas update; a disabled view marks nothing.
+TEST_F(UIScrollRectTest, AResizedViewMarksItsLayoutUnlessDisabled)
+{
+    ScrollRect* view = MakeView(100, 100, 200, 200);
+    auto* queue = DazazEngine::UI::CanvasUpdateRegistry::get_instance()->m_LayoutRebuildQueue;
+    DazazEngine::Canvas::SendWillRenderCanvases();
+    ASSERT_EQ(0, queue->get_Count());
+    view->get_rectTransform()->set_sizeDelta(Vector2{120, 100});
+    ASSERT_EQ(1, queue->get_Count());
+    EXPECT_EQ(view->get_rectTransform(), queue->get_Item(0)->get_transform());
+    DazazEngine::Canvas::SendWillRenderCanvases();
+    view->set_enabled(false);
+    view->get_rectTransform()->set_sizeDelta(Vector2{140, 100});
+    EXPECT_EQ(0, queue->get_Count());
 }
 
 TEST_F(UIScrollRectTest, TheWheelMovesOneAxisViewsByTheLargerComponentAndBothAxesAsItComes)

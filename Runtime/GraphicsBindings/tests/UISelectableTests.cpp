@@ -587,6 +587,24 @@ TEST_F(UIToggleTest, AGroupKeepsOneToggleOnAndReportsWhatEachToggleKeeps)
 
 // A submit the event system sends to a toggle flips it as a click does and
 // reports each change.
+// A script's Set through the class record sets the value and reports the
+// change, once per change, on a toggle and on a slider alike.
+TEST_F(UIToggleTest, AScriptsSetReportsEachChangeOnce)
+{
+    DazazEngine::UI::Toggle* toggle = MakeToggle("t", nullptr);
+    heard.clear();
+    const ro2ded::MethodInfo* set = ro2ded::GetClassMethod(ro2ded::ClassOf<DazazEngine::UI::Toggle>(), "Set", 1);
+    ASSERT_NE(nullptr, set);
+    for (bool value : {true, true, false})
+    {
+        std::string raised;
+        managed_member_table::Call(set, reinterpret_cast<Ro2DedObject*>(toggle), &raised, {ro2ded::Box(value)});
+        EXPECT_EQ("", raised);
+        EXPECT_EQ(value, toggle->get_isOn());
+    }
+    EXPECT_EQ((std::vector<std::string>{"t on", "t off"}), heard);
+}
+
 TEST_F(UIToggleTest, ASubmitFromTheEventSystemFlipsTheToggleAsAClickDoes)
 {
     using DazazEngine::EventSystems::BaseEventData;
@@ -691,6 +709,30 @@ TEST_F(UISliderTest, TurningASliderWithItsLayoutsFlipsItsRectangles)
     turn(slider, Slider::Direction::BottomToTop, true);
     EXPECT_FLOAT_EQ(20.0f, own->get_sizeDelta().x);
     EXPECT_FLOAT_EQ(100.0f, own->get_sizeDelta().y);
+}
+
+// Moving down from a slider reaches the control below while the slider is
+// horizontal; a vertical slider keeps the down arrow for its own value.
+TEST_F(UISliderTest, AVerticalSliderKeepsTheDownArrowAHorizontalOneMovesOn)
+{
+    Selectable* below = MakeControl<Selectable>("below", 0, -60);
+    EXPECT_EQ(below, slider->FindSelectableOnDown());
+    slider->set_direction(Slider::Direction::BottomToTop);
+    EXPECT_EQ(nullptr, slider->FindSelectableOnDown());
+}
+
+TEST_F(UISliderTest, AScriptsSetReportsEachChangeOnce)
+{
+    const ro2ded::MethodInfo* set = ro2ded::GetClassMethod(ro2ded::ClassOf<Slider>(), "Set", 1);
+    ASSERT_NE(nullptr, set);
+    for (float value : {0.5f, 0.5f, 0.25f})
+    {
+        std::string raised;
+        managed_member_table::Call(set, reinterpret_cast<Ro2DedObject*>(slider), &raised, {ro2ded::Box(value)});
+        EXPECT_EQ("", raised);
+        EXPECT_FLOAT_EQ(value, slider->get_value());
+    }
+    EXPECT_EQ((std::vector<float>{0.5f, 0.25f}), heard);
 }
 
 TEST_F(UISliderTest, TheValueIsClampedRoundedHalfToEvenAndReportedOncePerChange)

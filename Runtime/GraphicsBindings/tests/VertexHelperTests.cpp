@@ -4,6 +4,7 @@
 // copy back from a mesh.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "managed/engine/UI/VertexHelper.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/System/IDisposable.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace vertex_helper_tests
@@ -128,6 +130,50 @@ TEST_F(VertexHelperTest, SimpleVerticesTakeTheDefaultsAndQuadsIndexFromTheCurren
     EXPECT_EQ(nullptr, vh->m_Positions);
     EXPECT_EQ(nullptr, vh->m_Indices);
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { vh->Clear(); }).className);
+}
+
+// Each vertex form a script calls through the class record adds one vertex
+// at the position and in the colour it was given.
+TEST_F(VertexHelperTest, EveryScriptVertexFormAddsOneVertexAsGiven)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<VertexHelper>();
+    auto* vh = ro2ded::New<VertexHelper>();
+    const UIVertex given = Vertex(4, 77);
+    int forms = 0;
+    for (const ro2ded::MethodInfo* method : klass->methods)
+    {
+        if (strcmp(method->name, "AddVert") != 0)
+            continue;
+        SCOPED_TRACE(managed_member_table::Signature(method));
+        ++forms;
+        std::vector<Ro2DedObject*> arguments;
+        int vectors2 = 0;
+        for (uint8_t i = 0; i < method->parameterCount; ++i)
+        {
+            const std::string type = managed_member_table::ShortName(method->parameters[i].type());
+            if (type == "UIVertex")
+                arguments.push_back(ro2ded::Box(given));
+            else if (type == "Vector3")
+                arguments.push_back(ro2ded::Box(arguments.empty() ? given.position : given.normal));
+            else if (type == "Color32")
+                arguments.push_back(ro2ded::Box(given.color));
+            else if (type == "Vector2")
+                arguments.push_back(ro2ded::Box(vectors2++ == 0 ? given.uv0 : given.uv1));
+            else
+                arguments.push_back(ro2ded::Box(given.tangent));
+        }
+        const int32_t before = vh->get_currentVertCount();
+        std::string raised;
+        managed_member_table::Call(method, reinterpret_cast<Ro2DedObject*>(vh), &raised, arguments);
+        ASSERT_EQ("", raised);
+        ASSERT_EQ(before + 1, vh->get_currentVertCount());
+        UIVertex read{};
+        vh->PopulateUIVertex(read, before);
+        EXPECT_FLOAT_EQ(given.position.y, read.position.y);
+        EXPECT_EQ(given.color.r, read.color.r);
+        EXPECT_FLOAT_EQ(given.uv0.x, read.uv0.x);
+    }
+    EXPECT_EQ(3, forms);
 }
 
 TEST_F(VertexHelperTest, TriangleStreamsReplaceTheStreamsAndExpandIndices)

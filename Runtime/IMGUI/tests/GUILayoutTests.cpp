@@ -457,6 +457,41 @@ namespace gui_layout_tests
 // layout pass records one entry: its sizes (20 wide and high, or the options'
 // minimum height of 30 on top) and the given style or none; an aspect
 // request's sizer always carries the none style.
+// A layout scroll view whose content is taller than the view takes its
+// vertical bar's room (its fixed width and left margin) from the content's
+// width and keeps the content's height; content that fits keeps the whole
+// width and the view's height. Only always-show sets the bar's flag.
+TEST_F(GUILayoutTest, ATallScrollViewsContentLosesTheVerticalBarsRoom)
+{
+    ManagedStyle* horizontal = Style("hbar", 0, 0, 0);
+    horizontal->set_fixedHeight(12);
+    ManagedStyle* vertical = Style("vbar", 15, 3, 0);
+    const struct
+    {
+        float contentHeight;
+        float clientWidth, clientHeight;
+    } cases[] = {{200, 100 - 15 - 3, 200}, {30, 100, 50}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.contentHeight);
+        Pass(kGUILayout,
+             [&]
+             {
+                 auto* options = System::ArrayOf<GUILayoutOption*>::New(2);
+                 options->At(0) = GUILayout::Width(100);
+                 options->At(1) = GUILayout::Height(50);
+                 GUILayout::BeginScrollView(Vector2{0, 0}, horizontal, vertical, options);
+                 GUILayoutUtility::GetRect(40, c.contentHeight);
+                 GUILayout::EndScrollView();
+             });
+        auto* group = ro2ded::Cast<GUIScrollGroup>(Recorded(0));
+        EXPECT_FALSE(group->needsVerticalScrollbar);
+        EXPECT_FALSE(group->needsHorizontalScrollbar);
+        EXPECT_FLOAT_EQ(c.clientWidth, group->clientWidth);
+        EXPECT_FLOAT_EQ(c.clientHeight, group->clientHeight);
+    }
+}
+
 TEST_F(GUILayoutTest, EveryRectangleRequestOverloadRecordsItsEntryWithItsSizesAndStyle)
 {
     ManagedStyle* given = Style("given", 0, 0, 0);

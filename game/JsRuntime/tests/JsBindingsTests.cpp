@@ -979,6 +979,11 @@ TEST_F(JsBindingsTest, HandWrittenVectorMembersAndTheCollectionCount)
               Text("(function(){ var held = {x: 1, y: 0, z: 0}; var v = {Value: held};"
                    " var r = DazazEngine.Vector3.SmoothDamp({x: 0, y: 0, z: 0}, {x: 10, y: 0, z: 0}, v, 0.5);"
                    " return [Math.trunc(r.x * 1000), Math.trunc(v.Value.x * 1000), v.Value !== held]; })()"));
+    // A step that would carry past the target stops on it, at rest.
+    EXPECT_EQ("10,0,0,0", Text("(function(){ var v = {Value: {x: 100, y: 0, z: 0}};"
+                               " var r = DazazEngine.Vector3.SmoothDamp({x: 9.99, y: 0, z: 0}, {x: 10, y: 0, z: 0},"
+                               " v, 0.5, 1000, 0.1);"
+                               " return [r.x, r.y, v.Value.x, v.Value.y]; })()"));
     EXPECT_EQ("0,1,0", Text("(function(){ var v = DazazEngine.Vector3.Reflect({x: 0, y: -1, z: 0}, {x: 0, y: 1, z: 0});"
                             " return [v.x, v.y, v.z]; })()"));
     EXPECT_EQ("2,0,0,0,3",
