@@ -731,6 +731,48 @@ TEST_F(JsUIToolkitBinding, ScriptsReachTheToolkitsHelpersWithTheirResults)
     CheckMemberCases("helpers", cases);
 }
 
+// Members only scripts call: the depth renumbering of the scene and of a
+// branch, and the colour text of markup.
+TEST_F(JsUIToolkitBinding, ScriptOnlyMembersGiveTheirResults)
+{
+    const MemberCase cases[] = {
+        // First, so the scene holds only its own widgets and panels.
+        {"UITools.RenumberDepths",
+         "var a = add(UITools.CreateChild(go), 'UIPanel'); a.depth = 9;"
+         "var b = add(UITools.CreateChild(go), 'UIPanel'); b.depth = 4;"
+         "var high = add(a.gameObject, 'UIDazaz2DSprite'); high.depth = 30;"
+         "var low = add(b.gameObject, 'UIDazaz2DSprite'); low.depth = 10; UITools.RenumberDepths();",
+         "a.depth === 1 && b.depth === 0 && high.depth === 1 && low.depth === 0", nullptr, nullptr, nullptr},
+        {"UIText.EncodeColorRgb",
+         "var red = UIText.EncodeColorRgb(new DazazEngine.Color(1, 0, 0, 0.5));"
+         "var mixed = UIText.EncodeColorRgb(new DazazEngine.Color(0, 128 / 255, 1, 1));",
+         "red === 'FF0000' && mixed === '0080FF'", nullptr, nullptr, nullptr},
+        {"UITools.RenumberWidgetDepths",
+         "var ws = [30, 10, 10].map(function (d) { var w = add(UITools.CreateChild(go), 'UIDazaz2DSprite');"
+         " w.depth = d; return w; }); UITools.RenumberWidgetDepths(go);",
+         "ws[0].depth === 1 && ws[1].depth === 0 && ws[2].depth === 0", nullptr, nullptr, nullptr},
+    };
+    CheckMemberCases("script-only", cases);
+}
+
+// A widget joins its panel when it starts: from then on the panel, and only a
+// panel on its road up, clips it.
+TEST_F(JsUIToolkitBinding, APanelClipsTheWidgetsThatStartedUnderIt)
+{
+    ASSERT_TRUE(Eval("var root = new DazazEngine.GameObject('root');"
+                     "var outer = ScriptComponentApi.AddComponent(root, 'UIPanel');"
+                     "outer.clipping = UIPanel.Clipping.SoftClip;"
+                     "var w = ScriptComponentApi.AddComponent(UITools.CreateChild(root), 'UIDazaz2DSprite');"
+                     "var other = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('other'), 'UIPanel');"
+                     "var lone = ScriptComponentApi.AddComponent(UITools.CreateChild(other.gameObject),"
+                     " 'UIDazaz2DSprite');"
+                     "var before = outer.ClipsWidget(w);"));
+    world.Frame();
+    EXPECT_EQ("false,true,true,false,false",
+              Text("[before, outer.ClipsWidget(w), other.ClipsWidget(lone), outer.ClipsWidget(lone),"
+                   " outer.ClipsWidget(null)].join()"));
+}
+
 // The event camera's pointer records exist from the class's start: a
 // script that reads them before any event camera has run finds the three
 // mouse buttons and the controller record, and a key hook it installs then
