@@ -743,6 +743,16 @@ TEST_F(JsUIToolkitBinding, ScriptOnlyMembersGiveTheirResults)
          "var high = add(a.gameObject, 'UIDazaz2DSprite'); high.depth = 30;"
          "var low = add(b.gameObject, 'UIDazaz2DSprite'); low.depth = 10; UITools.RenumberDepths();",
          "a.depth === 1 && b.depth === 0 && high.depth === 1 && low.depth === 0", nullptr, nullptr, nullptr},
+        // While playing, a button finds its sprite through its colour target.
+        {"UIButton.normalSpriteName",
+         "var s = add(go, 'UISprite'); s.spriteName = 'idle'; add(go, 'DazazEngine.BoxCollider');"
+         "var b = add(go, 'UIButton'); b.colourTarget = go; var first = b.normalSpriteName;"
+         "b.normalSpriteName = 'calm'; var shown = s.spriteName; b.pressedSpriteName = 'down';"
+         "b.ChangeState(UIButtonColor.State.Pressed, true); b.normalSpriteName = 'rest'; var pressed = s.spriteName;"
+         "b.ChangeState(UIButtonColor.State.Normal, true);",
+         "first === 'idle' && shown === 'calm' && pressed === 'down' && s.spriteName === 'rest' &&"
+         " b.normalSpriteName === 'rest'",
+         nullptr, nullptr, nullptr},
         {"UIText.EncodeColorRgb",
          "var red = UIText.EncodeColorRgb(new DazazEngine.Color(1, 0, 0, 0.5));"
          "var mixed = UIText.EncodeColorRgb(new DazazEngine.Color(0, 128 / 255, 1, 1));",
