@@ -761,6 +761,11 @@ TEST_F(JsUIToolkitBinding, ScriptOnlyMembersGiveTheirResults)
          "var ws = [30, 10, 10].map(function (d) { var w = add(UITools.CreateChild(go), 'UIDazaz2DSprite');"
          " w.depth = d; return w; }); UITools.RenumberWidgetDepths(go);",
          "ws[0].depth === 1 && ws[1].depth === 0 && ws[2].depth === 0", nullptr, nullptr, nullptr},
+        {"EventDelegate.Set",
+         "var runs = 0, other = 0; var ed = new EventDelegate(); ed.Set(function () { ++runs; }); ed.Execute();"
+         "var list = add(go, 'UIButton').clickHandlers; EventDelegate.Add(list, function () { ++other; });"
+         "EventDelegate.Set(list, function () { runs += 10; }); EventDelegate.Execute(list);",
+         "runs === 11 && other === 0 && list.Count === 1 && ed.isValid", nullptr, nullptr, nullptr},
     };
     CheckMemberCases("script-only", cases);
 }
