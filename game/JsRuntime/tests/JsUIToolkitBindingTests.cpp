@@ -753,6 +753,15 @@ TEST_F(JsUIToolkitBinding, ScriptOnlyMembersGiveTheirResults)
          "first === 'idle' && shown === 'calm' && pressed === 'down' && s.spriteName === 'rest' &&"
          " b.normalSpriteName === 'rest'",
          nullptr, nullptr, nullptr},
+        {"UICamera.navigationTarget",
+         "var a = new DazazEngine.GameObject('a'), b = new DazazEngine.GameObject('b');"
+         "var c = new DazazEngine.GameObject('c'); var log = [];"
+         "UICamera.onHover = function (g, on) { log.push((g === a ? 'a' : g === b ? 'b' : g === c ? 'c' : '?') + on); "
+         "};"
+         "UICamera.navigationTarget = a; UICamera.controllerPointer.underPointer = c;"
+         "UICamera.navigationTarget = b; var seen = log.join(); var cleared = UICamera.controllerPointer.underPointer;"
+         "UICamera.navigationTarget = null; UICamera.onHover = null;",
+         "seen === 'atrue,cfalse,afalse,btrue' && cleared == null", nullptr, nullptr, nullptr},
         {"UIText.EncodeColorRgb",
          "var red = UIText.EncodeColorRgb(new DazazEngine.Color(1, 0, 0, 0.5));"
          "var mixed = UIText.EncodeColorRgb(new DazazEngine.Color(0, 128 / 255, 1, 1));",
