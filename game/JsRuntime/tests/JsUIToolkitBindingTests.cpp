@@ -17,6 +17,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptGameObjects.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/UIEventCamera.h"
 
 namespace js_ui_toolkit_binding_tests
 {
@@ -795,6 +796,34 @@ TEST_F(JsUIToolkitBinding, APanelClipsTheWidgetsThatStartedUnderIt)
     EXPECT_EQ("false,true,true,false,false",
               Text("[before, outer.ClipsWidget(w), other.ClipsWidget(lone), outer.ClipsWidget(lone),"
                    " outer.ClipsWidget(null)].join()"));
+}
+
+// The camera's corners and edge midpoints, in the world and relative to a
+// transform, on a 1024 x 768 screen.
+TEST_F(JsUIToolkitBinding, ScriptsReadTheCamerasCornersAndSides)
+{
+    UIEventCamera screen;
+    screen.Start();
+    const MemberCase cases[] = {
+        {"UITools' camera corners and sides",
+         "var cam = add(go, 'DazazEngine.Camera'); cam.orthographic = true; cam.orthographicSize = 1; "
+         "cam.nearClipPlane = 0.1; cam.farClipPlane = 100;"
+         "var holder = new DazazEngine.GameObject('holder'); holder.transform.position = {x: 3, y: 1, z: 0};"
+         "function near(a, b) { return Math.abs(a.x - b.x) < 1e-4 && Math.abs(a.y - b.y) < 1e-4 &&"
+         " Math.abs(a.z - b.z) < 1e-4; }"
+         "function moved(world, local) { for (var i = 0; i < 4; ++i)"
+         " if (!near(holder.transform.InverseTransformPoint(world[i]), local[i])) return false; return true; }"
+         "var corners = UITools.GetCameraCorners(cam), cornersIn = UITools.GetCameraCorners(cam, holder.transform);"
+         "var sides = UITools.GetCameraSides(cam), sidesIn = UITools.GetCameraSides(cam, holder.transform);"
+         "var sidesAtIn = UITools.GetCameraSides(cam, 5, holder.transform);"
+         "var xs = corners.map(function (p) { return p.x; }), ys = sides.map(function (p) { return p.y; });",
+         "corners.length === 4 && sides.length === 4 && Math.abs(Math.max.apply(null, xs) - 4 / 3) < 1e-4 &&"
+         " Math.abs(Math.min.apply(null, ys) + 1) < 1e-4 && moved(corners, cornersIn) && moved(sides, sidesIn) &&"
+         " sidesAtIn.every(function (p) { return Math.abs(p.z - 5) < 1e-4; })",
+         nullptr, nullptr, nullptr},
+    };
+    CheckMemberCases("view points", cases);
+    screen.Stop();
 }
 
 // The event camera's pointer records exist from the class's start: a
