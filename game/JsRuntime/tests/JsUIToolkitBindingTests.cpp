@@ -17,6 +17,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptGameObjects.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/UIEventCamera.h"
 
 namespace js_ui_toolkit_binding_tests
 {
@@ -733,6 +734,100 @@ TEST_F(JsUIToolkitBinding, ScriptsReachTheToolkitsHelpersWithTheirResults)
          nullptr, nullptr, nullptr},
     };
     CheckMemberCases("helpers", cases);
+}
+
+// Members only scripts call: the depth renumbering of the scene and of a
+// branch, and the colour text of markup.
+TEST_F(JsUIToolkitBinding, ScriptOnlyMembersGiveTheirResults)
+{
+    const MemberCase cases[] = {
+        // First, so the scene holds only its own widgets and panels.
+        {"UITools.RenumberDepths",
+         "var a = add(UITools.CreateChild(go), 'UIPanel'); a.depth = 9;"
+         "var b = add(UITools.CreateChild(go), 'UIPanel'); b.depth = 4;"
+         "var high = add(a.gameObject, 'UIDazaz2DSprite'); high.depth = 30;"
+         "var low = add(b.gameObject, 'UIDazaz2DSprite'); low.depth = 10; UITools.RenumberDepths();",
+         "a.depth === 1 && b.depth === 0 && high.depth === 1 && low.depth === 0", nullptr, nullptr, nullptr},
+        // While playing, a button finds its sprite through its colour target.
+        {"UIButton.normalSpriteName",
+         "var s = add(go, 'UISprite'); s.spriteName = 'idle'; add(go, 'DazazEngine.BoxCollider');"
+         "var b = add(go, 'UIButton'); b.colourTarget = go; var first = b.normalSpriteName;"
+         "b.normalSpriteName = 'calm'; var shown = s.spriteName; b.pressedSpriteName = 'down';"
+         "b.ChangeState(UIButtonColor.State.Pressed, true); b.normalSpriteName = 'rest'; var pressed = s.spriteName;"
+         "b.ChangeState(UIButtonColor.State.Normal, true);",
+         "first === 'idle' && shown === 'calm' && pressed === 'down' && s.spriteName === 'rest' &&"
+         " b.normalSpriteName === 'rest'",
+         nullptr, nullptr, nullptr},
+        {"UICamera.navigationTarget",
+         "var a = new DazazEngine.GameObject('a'), b = new DazazEngine.GameObject('b');"
+         "var c = new DazazEngine.GameObject('c'); var log = [];"
+         "UICamera.onHover = function (g, on) { log.push((g === a ? 'a' : g === b ? 'b' : g === c ? 'c' : '?') + on); "
+         "};"
+         "UICamera.navigationTarget = a; UICamera.controllerPointer.underPointer = c;"
+         "UICamera.navigationTarget = b; var seen = log.join(); var cleared = UICamera.controllerPointer.underPointer;"
+         "UICamera.navigationTarget = null; UICamera.onHover = null;",
+         "seen === 'atrue,cfalse,afalse,btrue' && cleared == null", nullptr, nullptr, nullptr},
+        {"UIText.EncodeColorRgb",
+         "var red = UIText.EncodeColorRgb(new DazazEngine.Color(1, 0, 0, 0.5));"
+         "var mixed = UIText.EncodeColorRgb(new DazazEngine.Color(0, 128 / 255, 1, 1));",
+         "red === 'FF0000' && mixed === '0080FF'", nullptr, nullptr, nullptr},
+        {"UITools.RenumberWidgetDepths",
+         "var ws = [30, 10, 10].map(function (d) { var w = add(UITools.CreateChild(go), 'UIDazaz2DSprite');"
+         " w.depth = d; return w; }); UITools.RenumberWidgetDepths(go);",
+         "ws[0].depth === 1 && ws[1].depth === 0 && ws[2].depth === 0", nullptr, nullptr, nullptr},
+        {"EventDelegate.Set",
+         "var runs = 0, other = 0; var ed = new EventDelegate(); ed.Set(function () { ++runs; }); ed.Execute();"
+         "var list = add(go, 'UIButton').clickHandlers; EventDelegate.Add(list, function () { ++other; });"
+         "EventDelegate.Set(list, function () { runs += 10; }); EventDelegate.Execute(list);",
+         "runs === 11 && other === 0 && list.Count === 1 && ed.isValid", nullptr, nullptr, nullptr},
+    };
+    CheckMemberCases("script-only", cases);
+}
+
+// A widget joins its panel when it starts: from then on the panel, and only a
+// panel on its road up, clips it.
+TEST_F(JsUIToolkitBinding, APanelClipsTheWidgetsThatStartedUnderIt)
+{
+    ASSERT_TRUE(Eval("var root = new DazazEngine.GameObject('root');"
+                     "var outer = ScriptComponentApi.AddComponent(root, 'UIPanel');"
+                     "outer.clipping = UIPanel.Clipping.SoftClip;"
+                     "var w = ScriptComponentApi.AddComponent(UITools.CreateChild(root), 'UIDazaz2DSprite');"
+                     "var other = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('other'), 'UIPanel');"
+                     "var lone = ScriptComponentApi.AddComponent(UITools.CreateChild(other.gameObject),"
+                     " 'UIDazaz2DSprite');"
+                     "var before = outer.ClipsWidget(w);"));
+    world.Frame();
+    EXPECT_EQ("false,true,true,false,false",
+              Text("[before, outer.ClipsWidget(w), other.ClipsWidget(lone), outer.ClipsWidget(lone),"
+                   " outer.ClipsWidget(null)].join()"));
+}
+
+// The camera's corners and edge midpoints, in the world and relative to a
+// transform, on a 1024 x 768 screen.
+TEST_F(JsUIToolkitBinding, ScriptsReadTheCamerasCornersAndSides)
+{
+    UIEventCamera screen;
+    screen.Start();
+    const MemberCase cases[] = {
+        {"UITools' camera corners and sides",
+         "var cam = add(go, 'DazazEngine.Camera'); cam.orthographic = true; cam.orthographicSize = 1; "
+         "cam.nearClipPlane = 0.1; cam.farClipPlane = 100;"
+         "var holder = new DazazEngine.GameObject('holder'); holder.transform.position = {x: 3, y: 1, z: 0};"
+         "function near(a, b) { return Math.abs(a.x - b.x) < 1e-4 && Math.abs(a.y - b.y) < 1e-4 &&"
+         " Math.abs(a.z - b.z) < 1e-4; }"
+         "function moved(world, local) { for (var i = 0; i < 4; ++i)"
+         " if (!near(holder.transform.InverseTransformPoint(world[i]), local[i])) return false; return true; }"
+         "var corners = UITools.GetCameraCorners(cam), cornersIn = UITools.GetCameraCorners(cam, holder.transform);"
+         "var sides = UITools.GetCameraSides(cam), sidesIn = UITools.GetCameraSides(cam, holder.transform);"
+         "var sidesAtIn = UITools.GetCameraSides(cam, 5, holder.transform);"
+         "var xs = corners.map(function (p) { return p.x; }), ys = sides.map(function (p) { return p.y; });",
+         "corners.length === 4 && sides.length === 4 && Math.abs(Math.max.apply(null, xs) - 4 / 3) < 1e-4 &&"
+         " Math.abs(Math.min.apply(null, ys) + 1) < 1e-4 && moved(corners, cornersIn) && moved(sides, sidesIn) &&"
+         " sidesAtIn.every(function (p) { return Math.abs(p.z - 5) < 1e-4; })",
+         nullptr, nullptr, nullptr},
+    };
+    CheckMemberCases("view points", cases);
+    screen.Stop();
 }
 
 // The event camera's pointer records exist from the class's start: a
