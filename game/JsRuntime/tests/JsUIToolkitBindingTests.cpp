@@ -483,6 +483,13 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "cp.RealPointCount() >= 3 && seen === 1 && added != null && cp.PointPercent(added) > 0 &&"
          " isFinite(mid.x) && cp.interpolation === 0 && cp.totalLength > 0",
          "cp.interpolation = 7;", "BezierCameraPath.interpolation: 7 is not", "cp.interpolation === 0"},
+        // Refining from a start near the nearest point closes in on it.
+        {"BezierCameraPath",
+         "var cp = add(go, 'BezierCameraPath'); var at = cp.PositionAt(0.3);"
+         "var refined = cp.RefineNearestPercent(false, 4, at, 0.25, cp.PositionAt(0.25));",
+         "Math.abs(refined - 0.3) < 0.01 && cp.RefineNearestPercent(false, 0, at, 0.25, cp.PositionAt(0.25)) === 0.25",
+         "var other = cp.RefineNearestPercent(false, 65, at, 0.25, at);",
+         "BezierCameraPath.RefineNearestPercent(refinements): 65 is not", "Math.abs(refined - 0.3) < 0.01"},
         {"CameraPathAnimator",
          "var path = add(go, 'BezierCameraPath'); var ca = add(go, 'CameraPathAnimator'); var paused = 0;"
          "ca.add_Paused(function () { ++paused; }); ca.SetAnimationObject(go.transform); ca.Seek(0.25); ca.Pause();"
