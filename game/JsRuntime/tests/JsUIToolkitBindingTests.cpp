@@ -561,11 +561,14 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
         {"AISimpleLerp",
          "add(go, 'Seeker'); var sl = add(go, 'AISimpleLerp'); sl.speed = 4; sl.TargetReached = true;"
          "var agent = new DazazEngine.GameObject('agent'); add(agent, 'Seeker');"
-         "var ap = add(agent, 'AIPath'); ap.arrivalDistance = 0.5;"
+         "var ap = add(agent, 'AIPath'); ap.arrivalDistance = 0.5; ap.repathInterval = 0.5; ap.canSearch = true;"
+         "var none = ap.TrySearchPath(); ap.target = go.transform; var asked = '';"
+         // With a target the search starts, and asks for the scene's pathfinding manager.
+         "try { ap.TrySearchPath(); } catch (e) { asked = String(e); }"
          "var bp = BytePayload.FromUtf8Text('payload'); var bpBack = BytePayload.FromBase64(bp.ToBase64());",
          "sl.speed === 4 && sl.TargetReached && ap.arrivalDistance === 0.5 && !ap.TargetReached &&"
          " AIPath.XZSqrMagnitude({x: 0, y: 5, z: 0}, {x: 3, y: 0, z: 4}) === 25 && bpBack.ToUtf8Text() === 'payload' &&"
-         " bp.Length() === 7",
+         " bp.Length() === 7 && none === 0 && asked.indexOf('active pathfinding manager') >= 0",
          "sl.speed = NaN;", "AISimpleLerp.speed: nan is not finite", "sl.speed === 4"},
         {"UIActiveAnimation",
          "var ap = add(go, 'UIActiveAnimation'); ap.finishMessageTarget = go; ap.finishMessageName = 'Opened';"
