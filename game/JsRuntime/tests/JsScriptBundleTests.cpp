@@ -186,6 +186,9 @@ TEST_F(JsScriptBundleTest, ScriptsReachTheLoadedScriptBundleThroughTheLoader)
         {"[loader.IsInIndex('Scripts', 0), loader.IsInIndex('nothing', 0), loader.GetLoadedBundle('none') == null]",
          "true,false,true"},
         {"[lb.name, lb.Contains('notes'), lb.Contains('absent'), lb.LoadAllAssets().length]", "scripts,true,false,2"},
+        {"(function(){ var op = lb.LoadAssetAsync('notes', null);"
+         " return [op != null, lb.LoadAssetAsync('', null) == null]; })()",
+         "true,true"},
         {"(function(){ lb.AddHolder('hud'); lb.AddDependent('ui'); var held = lb.RefCount();"
          " var kept = lb.TryUnload(false); lb.RemoveHolder('hud'); lb.RemoveDependent('ui');"
          " return [held, kept, lb.RefCount()]; })()",
