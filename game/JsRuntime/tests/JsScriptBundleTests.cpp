@@ -189,6 +189,8 @@ TEST_F(JsScriptBundleTest, ScriptsReachTheLoadedScriptBundleThroughTheLoader)
         {"(function(){ var op = lb.LoadAssetAsync('notes', null);"
          " return [op != null, lb.LoadAssetAsync('', null) == null]; })()",
          "true,true"},
+        // An asset the index does not list loads nothing.
+        {"loader.LoadAsset('nothing', 0, null) == null", "true"},
         {"(function(){ lb.AddHolder('hud'); lb.AddDependent('ui'); var held = lb.RefCount();"
          " var kept = lb.TryUnload(false); lb.RemoveHolder('hud'); lb.RemoveDependent('ui');"
          " return [held, kept, lb.RefCount()]; })()",
