@@ -191,6 +191,12 @@ TEST_F(JsScriptBundleTest, ScriptsReachTheLoadedScriptBundleThroughTheLoader)
          "true,true"},
         // An asset the index does not list loads nothing.
         {"loader.LoadAsset('nothing', 0, null) == null", "true"},
+        // Within the frame's budget the asynchronous form loads at once: its
+        // failure is heard before the call returns, and no request is left.
+        {"(function(){ var failed = 0, got = 0;"
+         " var r = loader.LoadAssetAsync('nothing', 0, function (o) { ++got; }, function () { ++failed; }, null, 0);"
+         " return [r == null, failed, got]; })()",
+         "true,1,0"},
         {"(function(){ lb.AddHolder('hud'); lb.AddDependent('ui'); var held = lb.RefCount();"
          " var kept = lb.TryUnload(false); lb.RemoveHolder('hud'); lb.RemoveDependent('ui');"
          " return [held, kept, lb.RefCount()]; })()",
