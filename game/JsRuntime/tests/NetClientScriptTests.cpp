@@ -271,8 +271,10 @@ TEST_F(NetClientScriptTest, ScriptBuildsTheHelloRequestAndALoginStringList)
         "seen.push(hello.helloText + ' ' + hello.sizeA + ' ' + hello.sizeB + ' ' + hello.Serialize().Length);"
         "hello.Send(client);"
         "var names = new System.Collections.Generic.List$1('System.String', 1); names.Add('x');"
-        "var login = new LoginRequest(); login.WriteStringList(names); seen.push(login.Serialize().Length);"));
-    EXPECT_EQ("login,hello 65536 65536 31,23", js_script_eval::Text("seen.join()"));
+        "var login = new LoginRequest(); login.WriteStringList(names); seen.push(login.Serialize().Length);"
+        "seen.push([new NoticeRequest(), new LoginRequest(), new RoutedDataOut(), new HeartbeatMessage(), hello].map("
+        "function (m) { return m.GetHeader().messageId; }).join(' '));"));
+    EXPECT_EQ("login,hello 65536 65536 31,23,34 32 80 36 16", js_script_eval::Text("seen.join()"));
     EXPECT_TRUE(server.WaitFor(16, hellos + 1));
     ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
     WaitForShutDown(server);
