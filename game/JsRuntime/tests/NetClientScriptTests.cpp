@@ -353,4 +353,19 @@ TEST_F(NetClientScriptTest, ScriptReadsAndHandlesEachIncomingMessage)
     ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
     WaitForShutDown(server);
 }
+// Every game message answers a script's four queries with null.
+TEST_F(NetClientScriptTest, EveryGameMessageAnswersItsQueriesWithNull)
+{
+    const char* const classes[] = {"HeartbeatMessage", "HeartbeatReply", "NoticeRequest", "ServerNotice",
+                                   "HelloRequest",     "HelloReply",     "LoginRequest",  "LoginReply",
+                                   "RoutedDataOut",    "RoutedDataIn",   "BroadcastData"};
+    for (const char* name : classes)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(js_script_eval::Eval(std::string("var m = new ") + name +
+                                         "(); var answers = [m.GetQuery1(), m.GetQuery2(), m.GetQuery3(),"
+                                         " m.GetQuery4()].map(function (a) { return a == null; }).join();"));
+        EXPECT_EQ("true,true,true,true", js_script_eval::Text("answers"));
+    }
+}
 } // namespace net_client_script_tests
