@@ -17,6 +17,14 @@ namespace game_messages
 {
 constexpr const char* kAssembly = "Assembly-CSharp.dll";
 
+template <class Message> void AddQueries(ro2ded::ClassBuilder<Message>& c)
+{
+    c.Method("GetQuery1", &NetMessage::GetQuery1)
+        .Method("GetQuery2", &NetMessage::GetQuery2)
+        .Method("GetQuery3", &NetMessage::GetQuery3)
+        .Method("GetQuery4", &NetMessage::GetQuery4);
+}
+
 void SendThrough(NetClient* client, ByteBuffer* bytes)
 {
     if (client == nullptr)
@@ -72,6 +80,7 @@ void HeartbeatMessage::DefineClass(ro2ded::ClassBuilder<HeartbeatMessage>& c)
         .Constructor<>()
         .Method("Send", &HeartbeatMessage::Send)
         .Method("Nothing", &HeartbeatMessage::Nothing);
+    game_messages::AddQueries(c);
 }
 
 void HeartbeatReply::DefineClass(ro2ded::ClassBuilder<HeartbeatReply>& c)
@@ -81,6 +90,7 @@ void HeartbeatReply::DefineClass(ro2ded::ClassBuilder<HeartbeatReply>& c)
         .Constructor<>()
         .Method("Deserialize", &HeartbeatReply::Deserialize)
         .Method("Nothing", &HeartbeatReply::Nothing);
+    game_messages::AddQueries(c);
 }
 
 NoticeRequest::NoticeRequest()
@@ -101,6 +111,7 @@ void NoticeRequest::DefineClass(ro2ded::ClassBuilder<NoticeRequest>& c)
         .Constructor<>()
         .Method("Send", &NoticeRequest::Send)
         .Method("Nothing", &NoticeRequest::Nothing);
+    game_messages::AddQueries(c);
 }
 
 void ServerNotice::Deserialize(ByteBuffer* source)
@@ -135,6 +146,7 @@ void ServerNotice::DefineClass(ro2ded::ClassBuilder<ServerNotice>& c)
         .Method("Handle", &ServerNotice::Handle)
         .Method("get_code", &ServerNotice::get_code)
         .Method("get_text", &ServerNotice::get_text);
+    game_messages::AddQueries(c);
 }
 
 HelloRequest::HelloRequest()
@@ -166,6 +178,7 @@ void HelloRequest::DefineClass(ro2ded::ClassBuilder<HelloRequest>& c)
         .Field("sizeB", &HelloRequest::sizeB)
         .Method("Send", &HelloRequest::Send)
         .Method("Nothing", &HelloRequest::Nothing);
+    game_messages::AddQueries(c);
 }
 
 void HelloReply::Deserialize(ByteBuffer* source)
@@ -193,6 +206,7 @@ void HelloReply::DefineClass(ro2ded::ClassBuilder<HelloReply>& c)
         .Field("sizeB", &HelloReply::sizeB)
         .Method("Deserialize", &HelloReply::Deserialize)
         .Method("Handle", &HelloReply::Handle);
+    game_messages::AddQueries(c);
 }
 
 LoginRequest::LoginRequest()
@@ -239,6 +253,7 @@ void LoginRequest::DefineClass(ro2ded::ClassBuilder<LoginRequest>& c)
         .Method("WriteStringList", &NetMessage::WriteStringList)
         .Method("Nothing", &LoginRequest::Nothing)
         .Method("Placeholder", &LoginRequest::Placeholder);
+    game_messages::AddQueries(c);
 }
 
 void LoginReply::Deserialize(ByteBuffer* source)
@@ -288,6 +303,7 @@ void LoginReply::DefineClass(ro2ded::ClassBuilder<LoginReply>& c)
         .Field("names", &LoginReply::names)
         .Method("Deserialize", &LoginReply::Deserialize)
         .Method("Handle", &LoginReply::Handle);
+    game_messages::AddQueries(c);
 }
 
 void RouteInfo::DefineClass(ro2ded::ClassBuilder<RouteInfo>& c)
@@ -354,6 +370,7 @@ void RoutedDataOut::DefineClass(ro2ded::ClassBuilder<RoutedDataOut>& c)
         .Method("Serialize", &RoutedDataOut::Serialize)
         .Method("Send", &RoutedDataOut::Send)
         .Method("Nothing", &RoutedDataOut::Nothing);
+    game_messages::AddQueries(c);
 }
 
 RoutedDataIn::RoutedDataIn() : route(ro2ded::New<RouteInfo>()) {}
@@ -394,6 +411,7 @@ void RoutedDataIn::DefineClass(ro2ded::ClassBuilder<RoutedDataIn>& c)
         .Field("payload", &RoutedDataIn::payload)
         .Method("Deserialize", &RoutedDataIn::Deserialize)
         .Method("Handle", &RoutedDataIn::Handle);
+    game_messages::AddQueries(c);
 }
 
 BroadcastData::BroadcastData() : info(ro2ded::New<BroadcastInfo>()) {}
@@ -437,4 +455,5 @@ void BroadcastData::DefineClass(ro2ded::ClassBuilder<BroadcastData>& c)
         .Field("payload", &BroadcastData::payload)
         .Method("Deserialize", &BroadcastData::Deserialize)
         .Method("Handle", &BroadcastData::Handle);
+    game_messages::AddQueries(c);
 }

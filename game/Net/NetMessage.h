@@ -82,6 +82,11 @@ struct NetMessage : System::Object
     // ReadHeader over received bytes; buffer is left as it is.
     void ReadReceivedHeader(NetWireReader& source);
     NetMessageHeader* GetHeader() { return header; }
+    // The queries every game message answers scripts with; none holds a value.
+    System::Object* GetQuery1() { return nullptr; }
+    System::Object* GetQuery2() { return nullptr; }
+    System::Object* GetQuery3() { return nullptr; }
+    System::Object* GetQuery4() { return nullptr; }
     // Patches the length at offset 0 and rewinds; the same bytes every call.
     ByteBuffer* Serialize();
 

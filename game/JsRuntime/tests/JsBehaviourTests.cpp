@@ -1190,6 +1190,8 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheGameListWidgets)
     EXPECT_EQ(4, emitter->maxParticles);
     EXPECT_EQ(20.0f, emitter->spawnArea.y);
     EXPECT_EQ("0.5,2", GlobalText("[emitter.emitInterval, emitter.particleLifetime]"));
+    // The emitter draws from its atlas's texture: none without an atlas.
+    EXPECT_EQ("true", GlobalText("emitter.mainTexture == null"));
     {
         LogCapture log;
         Run("emitter.OnParticleDead(null);");

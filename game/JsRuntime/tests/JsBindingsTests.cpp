@@ -126,7 +126,7 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(817u, classes.size());
+    ASSERT_EQ(828u, classes.size());
     EXPECT_STREQ("DazazEngine.GUISkin", classes[287].typeName);
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::GUIStyle>(), classes[289].Type());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
@@ -143,9 +143,9 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].Type());
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1634u, classes.size());
+    EXPECT_EQ(1656u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[817 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[828 + 81].typeName);
 }
 
 // Registration only names a slot's class: its record is built when a script

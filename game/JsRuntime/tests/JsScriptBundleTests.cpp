@@ -186,6 +186,17 @@ TEST_F(JsScriptBundleTest, ScriptsReachTheLoadedScriptBundleThroughTheLoader)
         {"[loader.IsInIndex('Scripts', 0), loader.IsInIndex('nothing', 0), loader.GetLoadedBundle('none') == null]",
          "true,false,true"},
         {"[lb.name, lb.Contains('notes'), lb.Contains('absent'), lb.LoadAllAssets().length]", "scripts,true,false,2"},
+        {"(function(){ var op = lb.LoadAssetAsync('notes', null);"
+         " return [op != null, lb.LoadAssetAsync('', null) == null]; })()",
+         "true,true"},
+        // An asset the index does not list loads nothing.
+        {"loader.LoadAsset('nothing', 0, null) == null", "true"},
+        // Within the frame's budget the asynchronous form loads at once: its
+        // failure is heard before the call returns, and no request is left.
+        {"(function(){ var failed = 0, got = 0;"
+         " var r = loader.LoadAssetAsync('nothing', 0, function (o) { ++got; }, function () { ++failed; }, null, 0);"
+         " return [r == null, failed, got]; })()",
+         "true,1,0"},
         {"(function(){ lb.AddHolder('hud'); lb.AddDependent('ui'); var held = lb.RefCount();"
          " var kept = lb.TryUnload(false); lb.RemoveHolder('hud'); lb.RemoveDependent('ui');"
          " return [held, kept, lb.RefCount()]; })()",

@@ -484,6 +484,13 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "cp.RealPointCount() >= 3 && seen === 1 && added != null && cp.PointPercent(added) > 0 &&"
          " isFinite(mid.x) && cp.interpolation === 0 && cp.totalLength > 0",
          "cp.interpolation = 7;", "BezierCameraPath.interpolation: 7 is not", "cp.interpolation === 0"},
+        // Refining from a start near the nearest point closes in on it.
+        {"BezierCameraPath",
+         "var cp = add(go, 'BezierCameraPath'); var at = cp.PositionAt(0.3);"
+         "var refined = cp.RefineNearestPercent(false, 4, at, 0.25, cp.PositionAt(0.25));",
+         "Math.abs(refined - 0.3) < 0.01 && cp.RefineNearestPercent(false, 0, at, 0.25, cp.PositionAt(0.25)) === 0.25",
+         "var other = cp.RefineNearestPercent(false, 65, at, 0.25, at);",
+         "BezierCameraPath.RefineNearestPercent(refinements): 65 is not", "Math.abs(refined - 0.3) < 0.01"},
         {"CameraPathAnimator",
          "var path = add(go, 'BezierCameraPath'); var ca = add(go, 'CameraPathAnimator'); var paused = 0;"
          "ca.add_Paused(function () { ++paused; }); ca.SetAnimationObject(go.transform); ca.Seek(0.25); ca.Pause();"
@@ -555,11 +562,14 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
         {"AISimpleLerp",
          "add(go, 'Seeker'); var sl = add(go, 'AISimpleLerp'); sl.speed = 4; sl.TargetReached = true;"
          "var agent = new DazazEngine.GameObject('agent'); add(agent, 'Seeker');"
-         "var ap = add(agent, 'AIPath'); ap.arrivalDistance = 0.5;"
+         "var ap = add(agent, 'AIPath'); ap.arrivalDistance = 0.5; ap.repathInterval = 0.5; ap.canSearch = true;"
+         "var none = ap.TrySearchPath(); ap.target = go.transform; var asked = '';"
+         // With a target the search starts, and asks for the scene's pathfinding manager.
+         "try { ap.TrySearchPath(); } catch (e) { asked = String(e); }"
          "var bp = BytePayload.FromUtf8Text('payload'); var bpBack = BytePayload.FromBase64(bp.ToBase64());",
          "sl.speed === 4 && sl.TargetReached && ap.arrivalDistance === 0.5 && !ap.TargetReached &&"
          " AIPath.XZSqrMagnitude({x: 0, y: 5, z: 0}, {x: 3, y: 0, z: 4}) === 25 && bpBack.ToUtf8Text() === 'payload' &&"
-         " bp.Length() === 7",
+         " bp.Length() === 7 && none === 0 && asked.indexOf('active pathfinding manager') >= 0",
          "sl.speed = NaN;", "AISimpleLerp.speed: nan is not finite", "sl.speed === 4"},
         {"UIActiveAnimation",
          "var ap = add(go, 'UIActiveAnimation'); ap.finishMessageTarget = go; ap.finishMessageName = 'Opened';"

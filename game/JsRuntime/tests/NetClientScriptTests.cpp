@@ -255,4 +255,117 @@ TEST_F(NetClientScriptTest, ScriptQueuesItsOwnEventsOnTheConnectedClient)
     ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
     WaitForShutDown(server);
 }
+// Scripts build the hello request and a login request with a string list.
+TEST_F(NetClientScriptTest, ScriptBuildsTheHelloRequestAndALoginStringList)
+{
+    GameServerDouble server;
+    NetClient* client = AddClient();
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(js_script_eval::Eval(ScriptClientFor(server) +
+                                     "client.onLoginComplete = function () { seen.push('login'); };"
+                                     "client.Connect(false, '', 0);"));
+    ASSERT_EQ("login", PumpUntil(client, "login"));
+    const size_t hellos = server.CountOf(16);
+    ASSERT_TRUE(js_script_eval::Eval(
+        "var hello = new HelloRequest(); hello.Nothing();"
+        "seen.push(hello.helloText + ' ' + hello.sizeA + ' ' + hello.sizeB + ' ' + hello.Serialize().Length);"
+        "hello.Send(client);"
+        "var names = new System.Collections.Generic.List$1('System.String', 1); names.Add('x');"
+        "var login = new LoginRequest(); login.WriteStringList(names); seen.push(login.Serialize().Length);"
+        "seen.push([new NoticeRequest(), new LoginRequest(), new RoutedDataOut(), new HeartbeatMessage(), hello].map("
+        "function (m) { return m.GetHeader().messageId; }).join(' '));"));
+    EXPECT_EQ("login,hello 65536 65536 31,23,34 32 80 36 16", js_script_eval::Text("seen.join()"));
+    EXPECT_TRUE(server.WaitFor(16, hellos + 1));
+    ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
+    WaitForShutDown(server);
+}
+
+// Each incoming message as a script reads it: the script writes the
+// message's bytes, the class reads them into its fields, and its Handle
+// queues on the connected client what the callbacks then hear.
+struct IncomingCase
+{
+    const char* className;
+    int messageId;
+    int flags2;
+    const char* body;   // script lines writing the body into buf
+    const char* fields; // a script expression over the read message m
+    const char* expectedFields;
+    const char* expectedHeard; // what the callbacks hear after Handle
+};
+
+TEST_F(NetClientScriptTest, ScriptReadsAndHandlesEachIncomingMessage)
+{
+    const IncomingCase cases[] = {
+        {"ServerNotice", 35, 0, "buf.WriteInt32(7); buf.WriteString('hi');",
+         "m.code + ':' + m.text + ':' + m.get_code() + m.get_text()", "7:hi:7hi", "notice 7:hi"},
+        {"HeartbeatReply", 37, 0, "", "m.GetHeader().messageId + ' ' + buf.Position", "37 16", ""},
+        {"HelloReply", 16, 0, "buf.WriteString('hey'); buf.WriteInt32(5); buf.WriteInt32(6);",
+         "m.helloText + ' ' + m.sizeA + ' ' + m.sizeB", "hey 5 6", "login"},
+        {"RoutedDataIn", 80, 1, "buf.WriteInt32(3); buf.WriteInt32(4); buf.WriteInt32(1); buf.WriteByte(9);",
+         "m.GetHeader().HasDataFlag() + ' ' + m.route.from + ' ' + m.route.target + ' ' + m.route.value + ' ' + "
+         "RouteInfo.Size() + ' ' +"
+         " m.payload.Bytes[0]",
+         "true 5 3 4 8 9", "data 9 true"},
+        {"BroadcastData", 82, 0,
+         "buf.WriteDouble(-12.9); buf.WriteInt32(4); buf.WriteInt32(2); buf.WriteInt32(1); buf.WriteInt32(2);"
+         "buf.WriteInt32(1); buf.WriteByte(8);",
+         "m.info.from + ' ' + m.info.stamp + ' ' + m.info.value + ' ' + m.payload.GetText().length + ' ' +"
+         " m.payload.Bytes[0]",
+         "5 -12 4 1 8", "data 8 false"},
+        {"LoginReply", 33, 0,
+         "buf.WriteInt32(1); buf.WriteString('k'); buf.WriteString('v'); buf.WriteInt32(1); buf.WriteInt32(2);"
+         "buf.WriteByte(client.GetState()); buf.WriteString(' ab:8080'); buf.WriteInt32(2); buf.WriteString('x');"
+         "buf.WriteString('y');",
+         "m.params.Count + ' ' + m.value1 + ' ' + m.value2 + ' ' + (m.state == client.GetState()) + ' ' + m.address"
+         " + ' ' + m.names.Count + ' ' + settings.redirectHost + ':' + settings.redirectPort",
+         "1 1 2 true  ab:8080 2 ab:8080", "login"},
+    };
+    GameServerDouble server;
+    NetClient* client = AddClient();
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(js_script_eval::Eval(
+        ScriptClientFor(server) +
+        "client.onLoginComplete = function () { seen.push('login'); };"
+        "client.onServerNotice = function (code, text) { seen.push('notice ' + code + ':' + text); };"
+        "client.onData = function (payload, flag) { seen.push('data ' + payload.Bytes[0] + ' ' +"
+        " flag); };"
+        "client.Connect(false, '', 0);"));
+    ASSERT_EQ("login", PumpUntil(client, "login"));
+    for (const IncomingCase& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        ASSERT_TRUE(js_script_eval::Eval(
+            std::string("seen = []; var buf = new ByteBuffer(); buf.WriteInt32(0); buf.WriteInt32(5);"
+                        "buf.WriteInt32(6); buf.WriteInt16(") +
+            std::to_string(c.messageId) + "); buf.WriteByte(0); buf.WriteByte(" + std::to_string(c.flags2) + ");" +
+            c.body + "buf.Position = 0; var m = new " + c.className + "(); m.Deserialize(buf); var read = " + c.fields +
+            ";"));
+        EXPECT_EQ(c.expectedFields, js_script_eval::Text("read"));
+        if (std::string(c.className) != "HeartbeatReply")
+            ASSERT_TRUE(js_script_eval::Eval("m.Handle(client);"));
+        else
+            ASSERT_TRUE(js_script_eval::Eval("m.Nothing();"));
+        EXPECT_EQ(c.expectedHeard, PumpUntil(client, c.expectedHeard));
+    }
+    // The login reply's header routes are the settings' own now.
+    EXPECT_EQ("5/6", js_script_eval::Text("settings.selfRoute + '/' + settings.peerRoute"));
+    ASSERT_TRUE(js_script_eval::Eval("client.Close();"));
+    WaitForShutDown(server);
+}
+// Every game message answers a script's four queries with null.
+TEST_F(NetClientScriptTest, EveryGameMessageAnswersItsQueriesWithNull)
+{
+    const char* const classes[] = {"HeartbeatMessage", "HeartbeatReply", "NoticeRequest", "ServerNotice",
+                                   "HelloRequest",     "HelloReply",     "LoginRequest",  "LoginReply",
+                                   "RoutedDataOut",    "RoutedDataIn",   "BroadcastData"};
+    for (const char* name : classes)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(js_script_eval::Eval(std::string("var m = new ") + name +
+                                         "(); var answers = [m.GetQuery1(), m.GetQuery2(), m.GetQuery3(),"
+                                         " m.GetQuery4()].map(function (a) { return a == null; }).join();"));
+        EXPECT_EQ("true,true,true,true", js_script_eval::Text("answers"));
+    }
+}
 } // namespace net_client_script_tests
