@@ -48,11 +48,6 @@ bool StartsWith(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool EndsWith(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // The path without its file name's extension (a '.' in a folder name is
 // not one).
 std::string_view WithoutExtension(std::string_view text)

@@ -25,11 +25,3 @@ public:
 
 inline constexpr Vector4f Vector4f::zero{0.0f, 0.0f, 0.0f, 0.0f};
 
-inline Vector4f operator+(const Vector4f& a, const Vector4f& b)
-{
-    return Vector4f(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
-}
-inline Vector4f operator*(const Vector4f& v, float s)
-{
-    return Vector4f(v.x * s, v.y * s, v.z * s, v.w * s);
-}
