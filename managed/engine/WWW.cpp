@@ -311,6 +311,11 @@ void WWW::DefineClass(ro2ded::ClassBuilder<WWW>& c)
     c.Name(kEngineAssembly, kEngineNamespace, "WWW")
         .Parent<System::Object>()
         .Field("m_Ptr", &WWW::m_Ptr, ro2ded::kFieldPrivate)
+        .Constructor<System::String*>()
+        .Constructor<System::String*, WebForm*>()
+        .Constructor<System::String*, System::ArrayOf<uint8_t>*>()
+        .Constructor<System::String*, System::ArrayOf<uint8_t>*, StringDictionary*>()
+        .Constructor<System::String*, Hash128, uint32_t>()
         .Method("LoadFromCacheOrDownload",
                 static_cast<WWW* (*)(System::String*, Hash128, uint32_t)>(&WWW::LoadFromCacheOrDownload))
         .Method("LoadFromCacheOrDownload",

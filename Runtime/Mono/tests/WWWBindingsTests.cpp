@@ -23,6 +23,8 @@
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebForm.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/Objects.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -102,7 +104,19 @@ TEST_F(WWWBindingsTest, AFormIsPostedWithItsBodyAndContentType)
     auto* form = ro2ded::New<DazazEngine::WebForm>();
     form->WebFormAddField(System::String::New("name"), System::String::New("a b"));
     form->WebFormAddField(System::String::New("level"), System::String::New("7"));
-    WWW* www = ro2ded::New<WWW>(System::String::New(server.Url("/form").c_str()), form);
+    // Made as a script's new WWW(url, form) makes it: through the class
+    // record's constructor that takes a form.
+    const ro2ded::MethodInfo* formCtor = nullptr;
+    for (const ro2ded::MethodInfo* method : ro2ded::ClassOf<WWW>()->methods)
+        if (std::string(method->name) == ".ctor" && method->parameterCount == 2 &&
+            method->parameters[1].type() == ro2ded::ClassOf<DazazEngine::WebForm>())
+            formCtor = method;
+    ASSERT_NE(nullptr, formCtor);
+    auto* www = reinterpret_cast<WWW*>(ro2ded::AllocObject(ro2ded::ClassOf<WWW>()));
+    Ro2DedObject* args[] = {System::String::New(server.Url("/form").c_str()), form};
+    Ro2DedObject* raised = nullptr;
+    ro2ded::RuntimeInvoke(formCtor, www, args, &raised);
+    ASSERT_EQ(nullptr, raised);
     ASSERT_TRUE(WaitFor([&] { return www->get_isDone(); }));
     EXPECT_EQ(nullptr, www->get_error());
     ASSERT_EQ(1u, server.Requests().size());
