@@ -1091,9 +1091,27 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
     return "(" + v + " === null || (typeof " + v + " === 'object' && !Array.isArray(" + v + ")))";
 }
 
+// The class a parameter of that type takes, as script objects name theirs
+// in "_fullname"; empty for numbers, texts, arrays, delegates, enumerations
+// and object, which carry no class.
+std::string ParameterClass(const std::string& type)
+{
+    if (type == "Vector2" || type == "Vector3")
+        return "DazazEngine." + type;
+    if (DelegatesByName().count(type) != 0 || EnumsByName().count(type) != 0)
+        return {};
+    if (ClassesByName().count(type) != 0 || PassedTypesByName().count(type) != 0)
+        return type;
+    return {};
+}
+
 // Overloads are told apart by the number of arguments the script passes;
 // several of one count by the types of those arguments, the first that fits
-// in declaration order (the last of them takes whatever is left).
+// in declaration order (the last of them takes whatever is left). An argument
+// that names its class (a value object's or a mirror's "_fullname") passes
+// over an overload whose parameter is of another class for one whose is
+// that class; when no overload takes every argument's class, the choice
+// stays the first that fits.
 void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, const Member*>>& entries,
                         const std::string& callHead, const std::string& callTail, size_t typeNames = 0)
 {
@@ -1115,6 +1133,44 @@ void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, con
     for (const auto& [n, candidates] : byCount)
     {
         o << "    case " << n << ":\n";
+        // First the overloads whose parameter classes the arguments' own
+        // classes match.
+        std::vector<std::string> classTests;
+        bool anyClass = false;
+        for (const auto& [index, m] : candidates)
+        {
+            std::string test;
+            const size_t first = typeNames + static_cast<size_t>(m->genericArity);
+            for (size_t p = 0; p < m->params.size() && first + p < n; ++p)
+            {
+                const std::string klass = m->params[p].mode.empty() ? ParameterClass(m->params[p].type) : "";
+                if (!klass.empty())
+                    test += (test.empty() ? "" : " && ") + std::string("isA(a[") + std::to_string(first + p) + "], '" +
+                            klass + "')";
+            }
+            anyClass = anyClass || !test.empty();
+            classTests.push_back(test);
+        }
+        for (size_t k = 0; anyClass && candidates.size() > 1 && k < candidates.size(); ++k)
+        {
+            const auto& [index, m] = candidates[k];
+            std::string test = classTests[k];
+            if (k + 1 < candidates.size())
+            {
+                const size_t first = typeNames + static_cast<size_t>(m->genericArity);
+                for (size_t p = 0; p < m->params.size() && first + p < n; ++p)
+                {
+                    const std::string v = "a[" + std::to_string(first + p) + "]";
+                    test += (test.empty() ? "" : " && ") +
+                            (m->params[p].mode.empty() ? ArgumentTest(m->params[p].type, v)
+                                                       : "(" + v + " !== null && typeof " + v + " === 'object')");
+                }
+            }
+            if (test.empty())
+                break;
+            o << "        if (" << test << ") return CS.Call.apply(CS, " << callHead << index << callTail
+              << ".concat(a));\n";
+        }
         for (size_t k = 0; k < candidates.size(); ++k)
         {
             const auto& [index, m] = candidates[k];
@@ -1150,6 +1206,16 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
          "  return { owner: o, name: parts[parts.length - 1] };\n}\n"
          "var slots = [], makes = [], bases = [], priors = [];\n"
+         // Whether an argument can be of a class: false only for an object
+         // that names its class (its own or along its prototypes) and never
+         // that one; the mirrors of enumerators and delegates name none.
+         "function isA(v, name) {\n"
+         "  if (v === null || typeof v !== 'object' || typeof v._fullname !== 'string') return true;\n"
+         "  if (v._fullname === 'JsEnumerator' || v._fullname === 'JsDelegate') return true;\n"
+         "  for (var o = v; o !== null; o = Object.getPrototypeOf(o))\n"
+         "    if (Object.prototype.hasOwnProperty.call(o, '_fullname') && o._fullname === name) return true;\n"
+         "  return false;\n"
+         "}\n"
          "function space(path) {\n  var parts = path.split('.'), o = global;\n"
          "  for (var i = 0; i < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n  return o;\n}\n"
          // A class is made the first time anything reaches it: its name, a

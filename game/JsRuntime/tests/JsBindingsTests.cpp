@@ -57,6 +57,7 @@
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
+#include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -294,6 +295,69 @@ TEST_F(JsBindingsTest, UnsignedResultsAndShortIndexArraysCrossWhole)
     EXPECT_EQ("65535,4660", Text("(function(){ node.gridFlags = 65535; var all = node.gridFlags;"
                                  " node.gridFlags = 0x1234; return [all, node.gridFlags]; })()"));
     EXPECT_EQ(0x1234, node->GetGridFlags());
+}
+
+// Overloads of one argument count go by the classes the arguments name: a
+// vector of two or three, a rotation, a byte holder, each to its own form;
+// numbers and plain objects still reach the form they reached before.
+TEST_F(JsBindingsTest, OverloadsOfOneCountGoByTheArgumentsClasses)
+{
+    using DazazEngine::Quaternion;
+    using DazazEngine::Vector2;
+    using DazazEngine::Vector3;
+    const Vector2 v2 = UIMath::SpringTowards2(Vector2{1, 2}, Vector2{10, 20}, 8, 0.1f);
+    const Vector3 v3 = UIMath::SpringTowards3(Vector3{1, 2, 3}, Vector3{10, 20, 30}, 8, 0.1f);
+    const Quaternion q = UIMath::SpringTowardsRotation(Quaternion{0, 0, 0, 1}, Quaternion{0, 0.6f, 0, 0.8f}, 8, 0.1f);
+    const float f = UIMath::SpringTowards(1, 10, 8, 0.1f);
+    struct Case
+    {
+        const char* call;
+        const char* fullName;
+        std::vector<float> components;
+    };
+    const Case cases[] = {
+        {"UIMath.SpringTowards(v2(1, 2), v2(10, 20), 8, 0.1)", "DazazEngine.Vector2", {v2.x, v2.y}},
+        {"UIMath.SpringTowards(v3(1, 2, 3), v3(10, 20, 30), 8, 0.1)", "DazazEngine.Vector3", {v3.x, v3.y, v3.z}},
+        {"UIMath.SpringTowards(new DazazEngine.Quaternion(0, 0, 0, 1), new DazazEngine.Quaternion(0, 0.6, 0, 0.8), 8, "
+         "0.1)",
+         "DazazEngine.Quaternion",
+         {q.x, q.y, q.z, q.w}},
+        // A plain object names no class: the three-component form, as before.
+        {"UIMath.SpringTowards({x: 1, y: 2, z: 3}, {x: 10, y: 20, z: 30}, 8, 0.1)",
+         "DazazEngine.Vector3",
+         {v3.x, v3.y, v3.z}},
+        {"UIMath.SpringTowards(1, 10, 8, 0.1)", "number", {f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        // Vectors as the binding hands them out: objects of the script class.
+        const std::string got =
+            Text(std::string("(function () {"
+                             " function v2(x, y) { var v = Object.create(DazazEngine.Vector2.prototype);"
+                             " v.x = x; v.y = y; return v; }"
+                             " function v3(x, y, z) { var v = Object.create(DazazEngine.Vector3.prototype);"
+                             " v.x = x; v.y = y; v.z = z; return v; }"
+                             " var r = ") +
+                 c.call +
+                 "; if (typeof r === 'number') return 'number,' + r;"
+                 " return [r._fullname, r.x, r.y, r.z, r.w].filter(function (e) {"
+                 " return e !== undefined; }).join(','); })()");
+        std::vector<std::string> parts;
+        std::stringstream in(got);
+        for (std::string part; std::getline(in, part, ',');)
+            parts.push_back(part);
+        ASSERT_EQ(c.components.size() + 1, parts.size()) << got;
+        EXPECT_EQ(c.fullName, parts[0]);
+        for (size_t i = 0; i < c.components.size(); ++i)
+            EXPECT_FLOAT_EQ(c.components[i], std::strtof(parts[i + 1].c_str(), nullptr)) << got;
+    }
+    // A byte holder builds its buffer over the holder's bytes; null names no
+    // class and still takes the first form, the stream's, which refuses it.
+    EXPECT_EQ("258,5", Text("(function () { var b = new ByteBuffer(new ByteArrayHolder([1, 2, 0, 5]));"
+                            " return [b.ReadUInt16(), b.ReadUInt16()]; })()"));
+    EXPECT_EQ("true", Text("(function () { try { new ByteBuffer(null); return 'built'; }"
+                           " catch (e) { return String(e).indexOf('A byte buffer needs a stream.') >= 0; } })()"));
 }
 
 // The lookup's URL format, field key and error text read as their constants;
