@@ -70,6 +70,7 @@
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/math/XorshiftRandom.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -502,24 +503,10 @@ void RecordStartTime()
 bool NSLogConsoleHook(int channel, const char* format, va_list args)
 {
     (void)channel;
-    va_list again;
-    va_copy(again, args);
-    char small[512];
-    const int n = std::vsnprintf(small, sizeof(small), format, args);
-    std::string line;
-    if (n >= 0 && size_t(n) < sizeof(small))
-        line.assign(small, size_t(n));
-    else if (n >= 0)
-    {
-        line.resize(size_t(n) + 1);
-        std::vsnprintf(&line[0], line.size(), format, again);
-        line.resize(size_t(n));
-    }
-    va_end(again);
+    const core::string line = FormatStringVA(format, args);
     // The system log keeps one entry per line it is given.
-    if (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    NSLog("%s", line.c_str());
+    const size_t length = line.size() - (line.size() != 0 && line.c_str()[line.size() - 1] == '\n' ? 1 : 0);
+    NSLog("%.*s", int(length), line.c_str());
     return true;
 }
 

@@ -87,7 +87,9 @@ bool CompressedAnimationCurve::ExpandRotationCurve(const CompressedAnimationCurv
     // time vector is not, and is decoded only as far as k.
     const UInt32 k = std::min(compressed.m_Times.m_NumItems, compressed.m_Values.m_NumItems);
     dynamic_array<float> times(kMemTempAlloc);
-    if (k != 0)
+    if (k != 0 && compressed.m_Times.m_NumItems == k)
+        UnpackKeyTimes(compressed, times);
+    else if (k != 0)
     {
         CompressedAnimationCurve firstTimes;
         firstTimes.m_Times.m_NumItems = k;
