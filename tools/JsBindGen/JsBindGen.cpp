@@ -1133,6 +1133,23 @@ void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, con
     for (const auto& [n, candidates] : byCount)
     {
         o << "    case " << n << ":\n";
+        // The loose test of one overload: each argument could be of its
+        // parameter's type.
+        const size_t count = n;
+        auto looseTest = [&](const Member* m)
+        {
+            std::string test;
+            const size_t first = typeNames + static_cast<size_t>(m->genericArity);
+            for (size_t p = 0; p < m->params.size() && first + p < count; ++p)
+            {
+                const std::string v = "a[" + std::to_string(first + p) + "]";
+                // A ref or out argument is a holder object ("Value").
+                test += (test.empty() ? "" : " && ") + (m->params[p].mode.empty()
+                                                            ? ArgumentTest(m->params[p].type, v)
+                                                            : "(" + v + " !== null && typeof " + v + " === 'object')");
+            }
+            return test;
+        };
         // First the overloads whose parameter classes the arguments' own
         // classes match.
         std::vector<std::string> classTests;
@@ -1157,14 +1174,8 @@ void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, con
             std::string test = classTests[k];
             if (k + 1 < candidates.size())
             {
-                const size_t first = typeNames + static_cast<size_t>(m->genericArity);
-                for (size_t p = 0; p < m->params.size() && first + p < n; ++p)
-                {
-                    const std::string v = "a[" + std::to_string(first + p) + "]";
-                    test += (test.empty() ? "" : " && ") +
-                            (m->params[p].mode.empty() ? ArgumentTest(m->params[p].type, v)
-                                                       : "(" + v + " !== null && typeof " + v + " === 'object')");
-                }
+                const std::string loose = looseTest(m);
+                test += (test.empty() || loose.empty() ? "" : " && ") + loose;
             }
             if (test.empty())
                 break;
@@ -1174,19 +1185,7 @@ void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, con
         for (size_t k = 0; k < candidates.size(); ++k)
         {
             const auto& [index, m] = candidates[k];
-            std::string test;
-            if (k + 1 < candidates.size())
-            {
-                const size_t first = typeNames + static_cast<size_t>(m->genericArity);
-                for (size_t p = 0; p < m->params.size() && first + p < n; ++p)
-                {
-                    const std::string v = "a[" + std::to_string(first + p) + "]";
-                    // A ref or out argument is a holder object ("Value").
-                    test += (test.empty() ? "" : " && ") +
-                            (m->params[p].mode.empty() ? ArgumentTest(m->params[p].type, v)
-                                                       : "(" + v + " !== null && typeof " + v + " === 'object')");
-                }
-            }
+            const std::string test = k + 1 < candidates.size() ? looseTest(m) : std::string();
             o << "        " << (test.empty() ? "" : "if (" + test + ") ") << "return CS.Call.apply(CS, " << callHead
               << index << callTail << ".concat(a));\n";
             if (test.empty())
