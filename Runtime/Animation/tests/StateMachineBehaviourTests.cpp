@@ -488,8 +488,7 @@ TEST_F(StateMachineBehaviourTest, TheModuleFlagsBehaviourClassesAsTheirCachesAre
 
 // A script's Animator.Update runs the animator's own pass: the controller's
 // behaviours hear the states it plays (enter, update, move, the next state
-// on a transition), and a callback that deactivates the animated object
-// stops the behaviours after it.
+// on a transition) while the animator stays bound.
 TEST_F(StateMachineBehaviourTest, AScriptsAnimatorUpdateSendsTheBehavioursTheirStates)
 {
     MakeBehaviour("StateNotingBehaviour");
