@@ -166,7 +166,6 @@ public:
     bool IsOssiraDataValid() const { return m_MuscleClip != nullptr && m_MuscleClipSize != 0; }
     const ossira::ClipMuscleConstant* GetMuscleClip() const { return IsOssiraDataValid() ? m_MuscleClip : nullptr; }
     UInt32 GetMuscleClipSize() const { return m_MuscleClipSize; }
-    const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
     AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
     ossira::memory::ChainedAllocator& GetClipAllocator() { return m_ClipAllocator; }
     // Takes built data that lives in GetClipAllocator().

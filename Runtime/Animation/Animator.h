@@ -142,7 +142,6 @@ public:
     // The source's subtree changed: the bindings are rebuilt before the next
     // evaluation.
     void OnOutputTopologyChanged(Playable* source, int sourcePort);
-    bool NeedsRebind() const { return m_NeedsRebind; }
     bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
 
     // Culling: with mode 1 or 2 the animator is visible while any renderer

@@ -32,8 +32,6 @@ public:
     // Stops the source playing the unit and releases the unit.
     void Cleanup();
 
-    Behaviour& GetOwner() const { return m_Owner; }
-
     // The listener that took the unit, by id: a listener that is gone no
     // longer holds it.
     void SetListener(InstanceID listener) { m_Listener = listener; }

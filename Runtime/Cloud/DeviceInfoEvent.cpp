@@ -135,10 +135,9 @@ void DeviceInfoEvent::FillDetails()
                Bit(caps.supportsHalfFloatVertex, 7) | Bit(caps.supportsMultisample, 8) | Bit(caps.supportsSRGB, 9) |
                Bit(caps.supportsGPUSkinning, 10) | Bit(caps.supportsTimerQuery, 11) |
                Bit(caps.hasSharedDynamicVBO, 12) | Bit(caps.supports3DTextures, 13) | Bit(true, 14) |
-               Bit(GetRequestedGfxThreadingMode() == kGfxThreadingModeThreaded, 15) |
-               Bit(caps.supports2DArrayTextures, 16) | Bit(caps.supportsCubemapArrayTextures, 17) |
-               Bit(caps.imageEffectLevel > 0, 18) | Bit(MotionVectorsSupported(), 19) |
-               Bit(caps.usesReversedZBuffer, 20) | Bit(!caps.uvStartsAtBottom, 21) |
+               Bit(GetActiveGfxThreadingMode() == 1, 15) | Bit(caps.supports2DArrayTextures, 16) |
+               Bit(caps.supportsCubemapArrayTextures, 17) | Bit(caps.imageEffectLevel > 0, 18) |
+               Bit(MotionVectorsSupported(), 19) | Bit(caps.usesReversedZBuffer, 20) | Bit(!caps.uvStartsAtBottom, 21) |
                Bit(shadows && caps.supportsRawShadowDepthSampling, 22);
     maxTextureSize = caps.maxTextureSize;
     copyTextureSupport = static_cast<UInt32>(caps.copyTextureSupport);

@@ -1,12 +1,12 @@
 // The native side of the managed SystemInfo class: device facts from the
 // shell, graphics facts from the device's capability record.
 
-#include "Runtime/Shell/DeviceSettings.h"
-#include "Runtime/Shell/DeviceState.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shell/DeviceSettings.h"
+#include "Runtime/Shell/DeviceState.h"
 #include "Runtime/core/threads/ProcessorCount.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -99,9 +99,11 @@ int GraphicsShaderLevel()
 {
     return Caps().graphicsShaderLevel;
 }
+// What device creation made, not what was asked for: an automatic request
+// may end threaded, a threaded one may end direct.
 bool GraphicsMultiThreaded()
 {
-    return GetRequestedGfxThreadingMode() == kGfxThreadingModeThreaded;
+    return GetActiveGfxThreadingMode() == 1;
 }
 // Shadows are built in: the device must render shadow maps, cube targets
 // and render textures.

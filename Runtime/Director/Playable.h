@@ -87,7 +87,6 @@ public:
     void SetSpeed(double speed);
     void SetWrapMode(int mode) { m_WrapMode = mode; }
     int GetPlayableType() const { return m_PlayableType; }
-    UInt16 GetFlags() const { return m_Flags; }
     bool HasFlag(UInt16 flag) const { return (m_Flags & flag) != 0; }
     void SetFlag(UInt16 flag, bool on) { m_Flags = on ? UInt16(m_Flags | flag) : UInt16(m_Flags & ~flag); }
     bool IsDestroyed() const { return HasFlag(kPlayableDestroyed); }

@@ -238,7 +238,6 @@ public:
     ParticleSystemSettings& GetSettings() { return *m_Settings; }
     const ParticleSystemSettings& GetSettings() const { return *m_Settings; }
     ParticleSystemState& GetState() { return *m_State; }
-    const ParticleSystemState& GetState() const { return *m_State; }
     ParticleSystemModules& GetModules() { return *m_Modules; }
     const ParticleSystemModules& GetModules() const { return *m_Modules; }
 

@@ -385,3 +385,39 @@ TEST_F(AnimationPlayableBindingsTest, AScriptPlayableHearsItsCallbacksWithTheDir
         EXPECT_TRUE(methods.methods[which].IsNull()) << which;
 }
 } // namespace AnimationPlayableBindingsTests
+
+namespace AnimationPlayableBindingsTests
+{
+// A script's own playable (and a bare engine playable) handed to the
+// animation wrappers is neither of their classes: the cast raises, naming
+// the node's class, and the node is left as it was.
+TEST_F(AnimationPlayableBindingsTest, AScriptPlayablesHandleInAnAnimationWrapperRaisesInvalidCast)
+{
+    Playable* scripted = graph->CreatePlayable<Playable>(ro2ded::ClassOf<FramePlayable>(), int(kPlayableTypeGeneric));
+    Playable* bare = graph->CreatePlayable<Playable>(nullptr, int(kPlayableTypeGeneric));
+    const struct
+    {
+        Playable* node;
+        const char* className;
+    } cases[] = {{scripted, "FramePlayable"}, {bare, "Playable"}};
+    for (const auto& c : cases)
+    {
+        const double speedBefore = c.node->GetSpeed();
+        auto* asClip = Wrap<Director::AnimationClipPlayable>(c.node);
+        auto* asController = Wrap<Director::AnimatorControllerPlayable>(c.node);
+        auto* asOffset = Wrap<Director::AnimationOffsetPlayable>(c.node);
+        const std::vector<std::function<void()>> calls = {
+            [&] { asClip->set_speed(3.0f); },
+            [&] { asController->get_layerCount(); },
+            [&] { asOffset->get_position(); },
+        };
+        for (size_t i = 0; i < calls.size(); ++i)
+        {
+            const ManagedRaise raise = ManagedRaiseOf(calls[i]);
+            EXPECT_EQ("System.InvalidCastException", raise.className) << c.className << " " << i;
+            EXPECT_NE(std::string::npos, raise.message.find(std::string("is a ") + c.className + ",")) << raise.message;
+        }
+        EXPECT_EQ(speedBefore, c.node->GetSpeed()) << c.className;
+    }
+}
+} // namespace AnimationPlayableBindingsTests

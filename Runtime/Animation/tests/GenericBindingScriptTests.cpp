@@ -7,12 +7,14 @@
 #include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/ossira/BlobTransfer.h"
 #include "Runtime/Animation/ossira/animation/Clip.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
+#include "Runtime/Animation/tests/ControllerTestBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -50,9 +52,21 @@ struct AnimatedScript : DazazEngine::MonoBehaviour
     }
 };
 
+// Another class with a field of the same name.
+struct OtherScript : DazazEngine::MonoBehaviour
+{
+    float speed = 0.0f;
+    static void DefineClass(ro2ded::ClassBuilder<OtherScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "OtherScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("speed", &OtherScript::speed);
+    }
+};
+
 void DefineScripts()
 {
-    ro2ded::DefineClasses<AnimatedScript>();
+    ro2ded::DefineClasses<AnimatedScript, OtherScript>();
 }
 struct ScriptsRegistration
 {
@@ -283,6 +297,82 @@ TEST_F(GenericBindingScriptTest, AnAnimatorSamplesAFloatCurveIntoTheScriptsField
     auto* managedClip = reinterpret_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(clip.object));
     managedClip->SampleAnimation(reinterpret_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go)), 1.5f);
     EXPECT_FLOAT_EQ(3.0f, managed->speed);
+}
+
+// A loaded controller merges its clips' bindings: curves on the same field
+// of scripts of one class are one value, whichever script asset each clip
+// names; another class, or a script whose class is not loaded, is a value
+// of its own.
+TEST_F(GenericBindingScriptTest, ALoadedControllerMergesScriptFieldsOfOneClass)
+{
+    auto makeScript = [](const char* className)
+    {
+        MonoScript* made = CreateObject<MonoScript>();
+        made->Init(className, "", "Assembly-CSharp.dll", false);
+        LogCapture quiet;
+        made->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        return made;
+    };
+    MonoScript* sameClass = makeScript("AnimatedScript");
+    MonoScript* otherClass = makeScript("OtherScript");
+    MonoScript* unloaded = makeScript("NoSuchScript");
+    auto speedClip = [&](AnimationClip& clip, InstanceID scriptID)
+    {
+        ossira::memory::Allocator& arena = clip.GetClipAllocator();
+        ossira::ClipMuscleConstant* muscle = ossira::BlobNew<ossira::ClipMuscleConstant>(arena);
+        ossira::Clip* data = ossira::BlobNew<ossira::Clip>(arena);
+        muscle->m_Clip = data;
+        data->m_DenseClip.m_FrameCount = 2;
+        data->m_DenseClip.m_CurveCount = 1;
+        data->m_DenseClip.m_SampleRate = 1.0f;
+        ossira::BlobArrayView<float> samples(data->m_DenseClip.m_SampleArray, data->m_DenseClip.m_SampleArraySize,
+                                             &arena);
+        samples.resize(2);
+        muscle->m_StopTime = 1.0f;
+        clip.SetMuscleClip(muscle, 256);
+        clip.GetBindingConstant().genericBindings.push_back(Binding("speed", false, scriptID));
+    };
+    const struct
+    {
+        const char* name;
+        InstanceID second;
+        UInt64 values;
+    } cases[] = {
+        {"the same script", script->GetInstanceID(), 1},
+        {"another script of the class", sameClass->GetInstanceID(), 1},
+        {"a script of another class", otherClass->GetInstanceID(), 2},
+        {"a script whose class is not loaded", unloaded->GetInstanceID(), 2},
+    };
+    for (const auto& c : cases)
+    {
+        ScopedObject<AnimationClip> first, second;
+        speedClip(*first, script->GetInstanceID());
+        speedClip(*second, c.second);
+        ScopedObject<AnimatorController> controller;
+        ControllerTestBuilder::FillTwoLayerController(*controller);
+        controller->GetClips().clear();
+        controller->GetClips().push_back(PPtr<AnimationClip>(first.object));
+        controller->GetClips().push_back(PPtr<AnimationClip>(second.object));
+        controller->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        const AnimationSetBindings* bindings = controller->GetAnimationSetBindings();
+        ASSERT_NE(nullptr, bindings) << c.name;
+        EXPECT_EQ(c.values, bindings->floatBindingCount) << c.name;
+        ASSERT_EQ(2u, bindings->animationSet->m_ClipCount) << c.name;
+        // Each clip's one curve drives the shared value, or one of its own.
+        auto valueOf = [&](int clip)
+        {
+            const SInt16* map = bindings->animationSet->m_ClipConstant[clip].m_FloatIndex;
+            for (UInt64 v = 0; v < bindings->floatBindingCount; ++v)
+                if (map[v] == 0)
+                    return int(v);
+            return -1;
+        };
+        EXPECT_NE(-1, valueOf(0)) << c.name;
+        EXPECT_NE(-1, valueOf(1)) << c.name;
+        EXPECT_EQ(c.values == 1, valueOf(0) == valueOf(1)) << c.name;
+    }
+    for (MonoScript* made : {sameClass, otherClass, unloaded})
+        Object::Delete(made);
 }
 
 } // namespace generic_binding_script_tests

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/OssiraAnimation.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Misc/MonoScript.h"
@@ -29,6 +32,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace state_machine_behaviour_tests
@@ -480,5 +484,42 @@ TEST_F(StateMachineBehaviourTest, TheModuleFlagsBehaviourClassesAsTheirCachesAre
         cache->Release();
     }
     AnimationModuleCleanup();
+}
+
+// A script's Animator.Update runs the animator's own pass: the controller's
+// behaviours hear the states it plays (enter, update, move, the next state
+// on a transition) while the animator stays bound.
+TEST_F(StateMachineBehaviourTest, AScriptsAnimatorUpdateSendsTheBehavioursTheirStates)
+{
+    MakeBehaviour("StateNotingBehaviour");
+    Attach(StateKey{NameID("Base.Idle"), 0}, {0});
+    Attach(StateKey{NameID("Base.Run"), 0}, {0});
+    GameObjectFactory objects;
+    GameObject* go = objects.Make("Animated");
+    auto* animator = static_cast<::Animator*>(AddComponentUnchecked(*go, TypeOf<::Animator>()));
+    animator->SetRuntimeAnimatorController(&Controller());
+    auto* script = static_cast<Animator*>(GetScriptingWrapper(animator));
+    ASSERT_NE(nullptr, script);
+    struct Step
+    {
+        float speed;
+        std::vector<std::string> calls;
+    };
+    const Step steps[] = {
+        {0.0f, {"enter Idle", "move Idle"}},
+        {0.0f, {"update Idle", "move Idle"}},
+        {1.0f, {"update Idle", "enter Run", "move Idle", "move Run"}},
+    };
+    int index = 0;
+    for (const Step& step : steps)
+    {
+        ASSERT_NE(nullptr, animator->GetControllerPlayable()) << index;
+        animator->GetControllerPlayable()->SetFloat(int(NameID("Speed")), step.speed);
+        Calls().clear();
+        script->Update(0.1f);
+        EXPECT_EQ(step.calls, Calls()) << "step " << index;
+        ++index;
+    }
+    objects.DeleteAll();
 }
 } // namespace state_machine_behaviour_tests

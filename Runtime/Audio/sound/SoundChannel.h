@@ -17,7 +17,7 @@ public:
     virtual void ForgetChannel(WeakPtrSharedData* channel) = 0;
     virtual void UpdateEffectsActivity(bool force) = 0;
     // The gain the kit's roll-off callback gives this source's voices.
-    virtual float GetKitRolloffGain() { return 1.0f; }
+    virtual float GetKitRolloffGain() = 0;
 
 protected:
     ~SoundChannelSource() {}

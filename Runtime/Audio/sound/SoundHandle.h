@@ -65,7 +65,6 @@ public:
     // The opened container while a sub-sound is still to be chosen.
     FMOD::Sound* GetFMODContainer() const { return m_FSB; }
     UInt32 GetMode() const { return m_Mode; }
-    UInt32 GetFlags() const { return m_Flags; }
 
 protected:
     // The owner clip's id and name for messages (0 and "[UNLOADED]" without).
@@ -129,7 +128,6 @@ public:
     SoundChannel CreateChannel(SoundHandle& handle, bool paused);
     void Dispose();
     void ReleaseIfNotReferenced();
-    bool IsDisposed() const { return m_Disposed; }
     SoundOwnerClip* GetOwnerClip() const { return m_OwnerClip != nullptr ? m_OwnerClip->m_Clip : nullptr; }
     const StreamedResource& GetResource() const { return m_Resource; }
     Instance* GetNextSibling() const { return m_SiblingNext; }

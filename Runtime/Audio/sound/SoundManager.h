@@ -37,7 +37,6 @@ public:
     void OnExitPlayMode();
     static void OnExitPlayModeStatic();
 
-    FMOD::System* GetSystem() const { return m_System; }
     int GetLoadingCount() const { return m_Stats[0]; }
     int GetLiveCount() const { return m_Stats[1]; }
     int GetDisposedWalked() const { return m_Stats[2]; }

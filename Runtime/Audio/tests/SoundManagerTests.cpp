@@ -46,6 +46,7 @@ class RecordingSource : public SoundChannelSource
 public:
     void ForgetChannel(WeakPtrSharedData*) override { ++forgotten; }
     void UpdateEffectsActivity(bool) override { ++effectUpdates; }
+    float GetKitRolloffGain() override { return 1.0f; }
     int forgotten = 0;
     int effectUpdates = 0;
 };

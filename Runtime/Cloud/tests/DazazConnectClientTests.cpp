@@ -34,6 +34,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/CreatedGfxDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScopedInternalCalls.h"
@@ -144,15 +145,29 @@ public:
     std::vector<std::string> posted;
 };
 
+// The threaded bit follows the device creation made: an automatic request
+// that made a threaded client sets it, a threaded request that made no
+// client does not.
 TEST(ConnectClientDeviceInfo, GraphicsFlagsNameTheThreadedDeviceAndMotionVectors)
 {
     const GfxThreadingMode before = GetRequestedGfxThreadingMode();
-    for (const GfxThreadingMode mode : {kGfxThreadingModeThreaded, kGfxThreadingModeNonThreaded})
+    const struct
     {
-        SetRequestedGfxThreadingMode(mode);
+        GfxThreadingMode requested;
+        int flags;
+        bool threaded;
+    } cases[] = {
+        {kGfxThreadingModeAuto, kGfxCreateThreaded | kGfxCreateClientOnly, true},
+        {kGfxThreadingModeThreaded, kGfxCreateThreaded, false},
+        {kGfxThreadingModeNonThreaded, kGfxCreateClientOnly, false},
+    };
+    for (const auto& c : cases)
+    {
+        SetRequestedGfxThreadingMode(c.requested);
+        const CreatedGfxDevice device(kGfxRendererMetal, c.flags);
         DazazEngine::Connect::DeviceInfoEvent event{core::string("1.1")};
         event.FillDetails();
-        EXPECT_EQ(mode == kGfxThreadingModeThreaded, (event.gfxFlags & (1u << 15)) != 0);
+        EXPECT_EQ(c.threaded, (event.gfxFlags & (1u << 15)) != 0) << c.flags;
         EXPECT_EQ(MotionVectorsSupported(), (event.gfxFlags & (1u << 19)) != 0);
         // Always set.
         EXPECT_EQ(0x4001u, event.gfxFlags & 0x4001u);

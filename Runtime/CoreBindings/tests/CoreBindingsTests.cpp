@@ -15,6 +15,7 @@
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/CoreBindings/DebugBindings.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/InputManager.h"
@@ -65,6 +66,7 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/Threads.h"
 #include "tests/support/ChildExit.h"
+#include "tests/support/CreatedGfxDevice.h"
 #include "tests/support/LateInternalCallSlots.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedMemberTable.h"
@@ -1207,6 +1209,37 @@ TEST_F(CoreBindingsTest, SystemInfoFormatQueriesRefuseValuesOutsideTheirEnums)
     caps.supportsRenderTextureFormat[0] = 1;
     EXPECT_TRUE(s_RawShadows());
     static_cast<GraphicsCapsValues&>(caps) = saved;
+}
+
+// A script's SystemInfo.graphicsMultiThreaded says whether device creation
+// made a client with a render thread, whatever mode was requested.
+TEST_F(CoreBindingsTest, GraphicsMultiThreadedFollowsTheDeviceCreationMade)
+{
+    const LateInternalCallSlots late;
+    static ro2ded::InternalCall<bool()> s_MultiThreaded("DazazEngine.SystemInfo::get_graphicsMultiThreaded()");
+    const GfxThreadingMode before = GetRequestedGfxThreadingMode();
+    const struct
+    {
+        GfxThreadingMode requested;
+        int flags;
+        bool threaded;
+    } cases[] = {
+        {kGfxThreadingModeAuto, kGfxCreateThreaded | kGfxCreateClientOnly, true},
+        {kGfxThreadingModeThreaded, kGfxCreateThreaded | kGfxCreateClientOnly, true},
+        // No back end: creation makes nothing and rendering is not threaded.
+        {kGfxThreadingModeThreaded, kGfxCreateThreaded, false},
+        {kGfxThreadingModeNonThreaded, kGfxCreateClientOnly, false},
+    };
+    for (const auto& c : cases)
+    {
+        SetRequestedGfxThreadingMode(c.requested);
+        const CreatedGfxDevice device(kGfxRendererMetal, c.flags);
+        EXPECT_EQ(c.flags == (kGfxCreateThreaded | kGfxCreateClientOnly) || c.flags == kGfxCreateClientOnly,
+                  device.Get() != nullptr)
+            << c.requested << " " << c.flags;
+        EXPECT_EQ(c.threaded, s_MultiThreaded()) << c.requested << " " << c.flags;
+    }
+    SetRequestedGfxThreadingMode(before);
 }
 
 TEST_F(CoreBindingsTest, GyroscopeCallsReadTheMotionFeedAndStoreIntervalsOnlyOnceEnabled)

@@ -29,7 +29,6 @@ public:
     explicit OssiraAllocator(MemoryLabel label) : m_Label(label) {}
     void* Allocate(size_t size, size_t alignment) override;
     void Deallocate(void* pointer) override;
-    MemoryLabel GetLabel() const { return m_Label; }
 
 private:
     MemoryLabel m_Label;
@@ -80,7 +79,6 @@ public:
     Block* GetFirstBlock() const { return m_FirstBlock; }
     Block* GetCurrentBlock() const { return m_CurrentBlock; }
     UInt8* GetCursor() const { return m_Cursor; }
-    MemoryLabel GetLabel() const { return m_Label; }
 
 private:
     Block* CreateBlock(UInt64 capacity, size_t alignment);
