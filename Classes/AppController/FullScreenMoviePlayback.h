@@ -72,7 +72,7 @@ private:
 // The player-view-controller playback: the platform's movie controller fed
 // by a video player, presented over the top-most controller once the movie
 // can play. Used whenever the AVKit framework has its controller class.
-class AVKitVideoPlayback : public VideoPlayerDelegate, public UIViewControllerTransitioningDelegate
+class AVKitVideoPlayback final : public VideoPlayerDelegate, public UIViewControllerTransitioningDelegate
 {
 public:
     // Loads the framework once and looks its controller class up; with it,

@@ -83,7 +83,7 @@ public:
                           int shadowSamplingMode) override;
     void SetShaderPropertiesShared(const ShaderPropertySheet* properties) override;
     bool IsShaderActive(int shaderType) const override;
-    void DestroySubProgram(SubProgram* subProgram) override { delete subProgram; }
+    void DestroySubProgram(SubProgram* subProgram) override;
     void SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
                               const UInt8* const preparedValues[6]) override;
     void UpdateConstantBuffer(int id, size_t size, const void* data) override;

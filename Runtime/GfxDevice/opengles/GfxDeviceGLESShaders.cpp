@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -68,6 +69,13 @@ void GfxDeviceGLES::SetShaderPropertiesShared(const ShaderPropertySheet* propert
         return;
     PrepareValuesFromSheet(m_ActiveProgram->GetParams(), *properties, m_SheetValues);
     m_ActiveProgram->ApplyValues(m_SheetValues.data());
+}
+
+// Out of line so the delete runs the sub-program's (virtual) destructor: units
+// that include only the device header see SubProgram incomplete.
+void GfxDeviceGLES::DestroySubProgram(SubProgram* subProgram)
+{
+    delete subProgram;
 }
 
 bool GfxDeviceGLES::IsShaderActive(int shaderType) const
