@@ -178,6 +178,7 @@ bool DazazAppController::applicationDidFinishLaunchingWithOptions(UIApplication&
     selectRenderingAPI();
     // The display connections come with the rendering API; the main
     // screen's draws into the engine view.
+    DisplayManager::Initialize();
     DisplayManager::Instance().setMasterContext(m_SelectionContext);
     m_DisplaysMade = true;
     m_Window = std::make_unique<UIWindow>(UIScreen::mainScreen().bounds());

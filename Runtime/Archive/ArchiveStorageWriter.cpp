@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Archive/ArchiveLog.h"
+#include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -394,7 +395,7 @@ bool ArchiveStorageWriter::Finalise(UInt32* crc)
             return false;
         }
         temp.Close();
-        DeletePath(tempPath, true);
+        GetFileSystem().Delete(tempPath.c_str(), true);
     }
     if (!m_File.Seek(0, kFileOriginBegin))
     {

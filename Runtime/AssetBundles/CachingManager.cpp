@@ -1,7 +1,5 @@
 #include "Runtime/AssetBundles/CachingManager.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <climits>
@@ -330,9 +328,9 @@ SInt64 Cache::GetFreeSpace()
         free = std::max<SInt64>(0, m_MaximumDiskSpace - m_BytesUsed);
     }
     const core::string root = GetCachingFolderPath(core::string(), true);
-    struct statvfs disk;
-    if (!root.empty() && statvfs(root.c_str(), &disk) == 0)
-        free = std::min<SInt64>(free, static_cast<SInt64>(disk.f_bavail) * static_cast<SInt64>(disk.f_frsize));
+    UInt64 onDisk = 0;
+    if (!root.empty() && GetFileSystem().GetAvailableDiskSpace(root.c_str(), onDisk) && onDisk < UInt64(free))
+        free = SInt64(onDisk);
     return free;
 }
 

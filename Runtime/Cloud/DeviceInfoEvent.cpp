@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/core/hash/xxHash32.h"
@@ -100,8 +101,9 @@ void DeviceInfoEvent::FillDetails()
     }
     lang = Text(DevicePreferredLanguage());
     const bool iPhone = BeginsWith(model.c_str(), "iPhone");
-    sensors = Bit(iPhoneInput::IsGyroAvailable(), 0) | Bit(true, 1) | Bit(true, 2) |
-              Bit(iPhoneInput::IsHeadingAvailable(), 3) | Bit(iPhoneInput::IsMultiTouchEnabled(), 4) | Bit(iPhone, 5) |
+    sensors = Bit(iPhoneInput::IsGyroAvailable(), 0) | Bit(SupportsAccelerometer(), 1) |
+              Bit(SupportsLocationService(), 2) | Bit(iPhoneInput::IsHeadingAvailable(), 3) |
+              Bit(iPhoneInput::IsMultiTouchEnabled(), 4) | Bit(iPhone, 5) |
               Bit(iPhoneInput::IsTouchPressureSupported(), 6) | Bit(true, 7);
     const GraphicsCaps& caps = GetGraphicsCaps();
     flags = Bit(true, 6) | Bit(true, 11) | Bit(true, 30) | Bit(true, 31) | Bit(caps.supportsNativeDepthTexture, 24) |

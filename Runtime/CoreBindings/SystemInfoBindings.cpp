@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/DeviceState.h"
 #include "Runtime/core/threads/ProcessorCount.h"
@@ -34,10 +35,6 @@ int BatteryStatus()
 ScriptingStringPtr OperatingSystem()
 {
     return String(GetOperatingSystemText().c_str());
-}
-int Zero()
-{
-    return 0;
 }
 int One()
 {
@@ -218,7 +215,7 @@ const ScriptingInternalCall kSystemInfoCalls[] = {
     SYSTEM_INFO("get_batteryLevel", BatteryLevel),
     SYSTEM_INFO("get_batteryStatus", BatteryStatus),
     SYSTEM_INFO("get_operatingSystem", OperatingSystem),
-    SYSTEM_INFO("get_operatingSystemFamily", Zero),
+    SYSTEM_INFO("get_operatingSystemFamily", GetOperatingSystemKind),
     SYSTEM_INFO("get_processorType", ProcessorType),
     SYSTEM_INFO("get_processorFrequency", ProcessorFrequency),
     SYSTEM_INFO("get_processorCount", ProcessorCount),
@@ -253,9 +250,9 @@ const ScriptingInternalCall kSystemInfoCalls[] = {
     SYSTEM_INFO("get_deviceUniqueIdentifier", DeviceUniqueIdentifierCall),
     SYSTEM_INFO("get_deviceName", DeviceNameCall),
     SYSTEM_INFO("get_deviceModel", DeviceModelCall),
-    SYSTEM_INFO("get_supportsAccelerometer", True),
+    SYSTEM_INFO("get_supportsAccelerometer", SupportsAccelerometer),
     SYSTEM_INFO("get_supportsGyroscope", SupportsGyroscope),
-    SYSTEM_INFO("get_supportsLocationService", True),
+    SYSTEM_INFO("get_supportsLocationService", SupportsLocationService),
     SYSTEM_INFO("get_supportsVibration", SupportsVibration),
     SYSTEM_INFO("get_supportsAudio", True),
     SYSTEM_INFO("get_deviceType", One),

@@ -180,23 +180,13 @@ void CollectMethods(ScriptingClassPtr klass, MethodsByName& byName)
     byName.Finish();
 }
 
-const TypeRecord* PlainTypeOfClass(ScriptingClassPtr klass)
-{
-    const CommonScriptingClasses& common = GetCommonScriptingClasses();
-    if (klass == nullptr)
-        return nullptr;
-    if (klass == common.int32)
-        return GetPlainTypeRecord(kPlainTypeInt);
-    if (klass == common.floatClass)
-        return GetPlainTypeRecord(kPlainTypeFloat);
-    if (klass == common.boolean)
-        return GetPlainTypeRecord(kPlainTypeBool);
-    return nullptr;
-}
-
+// A type of the engine's object tree (not one of the plain value types
+// messages may carry).
 bool IsEngineObjectType(const TypeRecord* type)
 {
-    return type->runtimeTypeIndex != kUndefinedRuntimeTypeIndex && type->descendantCount != 0;
+    const TypeRecord* root = Object::GetClassTypeRecord();
+    return type->runtimeTypeIndex != kUndefinedRuntimeTypeIndex && root != nullptr &&
+           root->runtimeTypeIndex != kUndefinedRuntimeTypeIndex && type->IsDerivedFrom(root);
 }
 
 bool MessageParameterFits(const MessageIdentifier& message, ScriptingClassPtr parameter)
@@ -213,7 +203,7 @@ bool MessageParameterFits(const MessageIdentifier& message, ScriptingClassPtr pa
     if (strcmp(type->className, "MonoObject") == 0)
         return true;
     if (!IsEngineObjectType(type))
-        return PlainTypeOfClass(parameter) == type;
+        return GetNativeTypeForScriptingClass(parameter) == type;
     const TypeRecord* native = GetNativeTypeForScriptingClass(parameter);
     return native != nullptr && type->IsDerivedFrom(native);
 }

@@ -698,6 +698,9 @@ void AScriptsMainDisplayRequestsTheRenderingResolution()
     CHILD_EXPECT(UIApplication::sharedApplication().launch());
     NSRunLoop::mainRunLoop().runDueItems();
     CHILD_EXPECT(GetAppControllerFlags().appReady);
+    // The frame's render step renders the main display alone.
+    const PlayerShellServices& shell = GetPlayerShellServices();
+    CHILD_EXPECT(shell.isDisplayActive != nullptr && shell.isDisplayActive(0) && !shell.isDisplayActive(1));
     // What the next frame's event delivery does.
     ProcessDeferredShellEvents();
     DazazEngine::Display* main = DazazEngine::Display::DisplayGetMain();

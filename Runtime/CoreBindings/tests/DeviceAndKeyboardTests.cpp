@@ -123,6 +123,8 @@ TEST_F(DeviceAndKeyboardTest, FormatChecksAndFixedDeviceAnswers)
                   (systemVersion != nullptr ? systemVersion : ""),
               SystemInfo::get_operatingSystem()->ToUtf8());
     EXPECT_EQ(0, SystemInfo::get_operatingSystemFamily());
+    EXPECT_TRUE(SystemInfo::get_supportsAccelerometer());
+    EXPECT_TRUE(SystemInfo::get_supportsLocationService());
     EXPECT_EQ(1, SystemInfo::get_deviceType());
     EXPECT_EQ(SystemInfo::get_deviceUniqueIdentifier()->ToUtf8(), SystemInfo::get_deviceUniqueIdentifier()->ToUtf8());
     const std::string model = SystemInfo::get_deviceModel()->ToUtf8();

@@ -7,6 +7,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LayerMask.h"
+#include "managed/engine/PropertyName.h"
 #include "platform/ro2ded/ClassBuilder.h"
 
 namespace json_utility_bindings_tests
@@ -44,6 +45,20 @@ struct Masks : System::Object
         c.Name("Assembly-CSharp.dll", "", "JsonBindingMasks")
             .Serializable()
             .Field("mask", &Masks::mask, ro2ded::kFieldPublic)
+            .Constructor<>();
+    }
+};
+
+struct Names : System::Object
+{
+    DazazEngine::PropertyName name{0};
+    System::ArrayOf<DazazEngine::PropertyName>* names = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<Names>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "JsonBindingNames")
+            .Serializable()
+            .Field("name", &Names::name, ro2ded::kFieldPublic)
+            .Field("names", &Names::names, ro2ded::kFieldPublic)
             .Constructor<>();
     }
 };
@@ -124,6 +139,26 @@ TEST_F(JsonBindingsTest, LayerMaskFieldsReadTheirStoredVersion)
     EXPECT_EQ(R"({"mask":{"serializedVersion":"2","m_Bits":2147483681}})", text->ToUtf8());
     auto* back = static_cast<Masks*>(JsonUtility::FromJson(text, System::Type::Of<Masks>()));
     EXPECT_EQ(masks->mask.m_Mask, back->mask.m_Mask);
+}
+
+// A property name is its "id" object, alone and in arrays; a missing "id"
+// keeps what the field held.
+TEST_F(JsonBindingsTest, PropertyNameFieldsReadAndWriteTheirId)
+{
+    auto* read = static_cast<Names*>(JsonUtility::FromJson(
+        Text(R"({"name":{"id":-7},"names":[{"id":1},{"id":2147483647}]})"), System::Type::Of<Names>()));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(-7, read->name.id);
+    ASSERT_NE(nullptr, read->names);
+    ASSERT_EQ(2, read->names->get_Length());
+    EXPECT_EQ(1, read->names->At(0).id);
+    EXPECT_EQ(2147483647, read->names->At(1).id);
+    EXPECT_EQ(R"({"name":{"id":-7},"names":[{"id":1},{"id":2147483647}]})", JsonUtility::ToJson(read, false)->ToUtf8());
+
+    JsonUtility::FromJsonOverwrite(Text(R"({"name":{},"names":[{"id":5}]})"), read);
+    EXPECT_EQ(-7, read->name.id);
+    ASSERT_EQ(1, read->names->get_Length());
+    EXPECT_EQ(5, read->names->At(0).id);
 }
 
 TEST_F(JsonBindingsTest, JsonUtilityChecksItsArgumentsInOrder)

@@ -113,6 +113,37 @@ struct Sample : System::Object
     }
 };
 
+// A struct that keeps a derived member through its callbacks: they run on
+// the struct's own data inside the holder.
+struct Stamp
+{
+    int32_t value = 0;
+    int32_t derived = 0;
+    void OnBeforeSerialize() { derived = value + 100; }
+    void OnAfterDeserialize() { derived = value * 10; }
+    static void DefineClass(ro2ded::ClassBuilder<Stamp>& c)
+    {
+        c.Name(kGame, "", "JsonStamp")
+            .Serializable()
+            .Implements<ISerializationCallbackReceiver>()
+            .Field("value", &Stamp::value)
+            .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Stamp::OnBeforeSerialize)
+            .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Stamp::OnAfterDeserialize);
+    }
+};
+struct Stamped : System::Object
+{
+    Stamp stamp{};
+    System::ArrayOf<Stamp>* stamps = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<Stamped>& c)
+    {
+        c.Name(kGame, "", "JsonStamped")
+            .Field("stamp", &Stamped::stamp)
+            .Field("stamps", &Stamped::stamps)
+            .Constructor<>();
+    }
+};
+
 std::string ToJson(System::Object* object, bool pretty = false)
 {
     core::string out("untouched");
@@ -145,7 +176,7 @@ protected:
     {
         JsonModuleInit();
         ScriptBehaviourTest::SetUp();
-        ro2ded::DefineClasses<Inner, Empty, Small, Sample>();
+        ro2ded::DefineClasses<Inner, Empty, Small, Sample, Stamp, Stamped>();
         Sample::s_Before = 0;
         Sample::s_After = 0;
     }
@@ -311,6 +342,23 @@ TEST_F(JsonUtilityTest, ManagedFieldsRoundTripAndCallbacksRunOncePerCall)
     EXPECT_EQ(1, copy->list->get_Count());
     EXPECT_EQ(4, copy->list->get_Item(0));
     EXPECT_EQ(1, Sample::s_Before);
+}
+
+TEST_F(JsonUtilityTest, StructFieldCallbacksRunOnTheStructInPlace)
+{
+    Stamped* source = ro2ded::New<Stamped>();
+    source->stamp.value = 4;
+    EXPECT_EQ(R"({"stamp":{"value":4},"stamps":[]})", ToJson(source));
+    EXPECT_EQ(104, source->stamp.derived);
+
+    Stamped* read = FromJson<Stamped>(R"({"stamp":{"value":7},"stamps":[{"value":2},{"value":3}]})");
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(7, read->stamp.value);
+    EXPECT_EQ(70, read->stamp.derived);
+    ASSERT_NE(nullptr, read->stamps);
+    ASSERT_EQ(2, read->stamps->get_Length());
+    EXPECT_EQ(20, read->stamps->At(0).derived);
+    EXPECT_EQ(30, read->stamps->At(1).derived);
 }
 
 // The read entry fills an object from a reader other modules parsed, and

@@ -384,6 +384,12 @@ const MessageIdentifier kTestIntMessage("OnTestInt", MessageIdentifier::kSendToS
 const MessageIdentifier kTestTwoMessage("OnTestTwo", MessageIdentifier::kSendToScripts,
                                         GetPlainTypeRecord(kPlainTypeInt));
 const MessageIdentifier kTestNoDataMessage("OnTestNoData", MessageIdentifier::kSendToScripts);
+// Plain-value messages: a parameter fits when the scripting manager maps its
+// class to the message's type.
+const MessageIdentifier kTestBoolMessage("OnTestBool", MessageIdentifier::kSendToScripts,
+                                         GetPlainTypeRecord(kPlainTypeBool));
+const MessageIdentifier kTestFloatMessage("OnTestFloat", MessageIdentifier::kSendToScripts,
+                                          GetPlainTypeRecord(kPlainTypeFloat));
 // The engine's own level message (scene loading is linked in).
 const MessageIdentifier& kTestLevelMessage = kOnLevelWasLoaded;
 
@@ -400,15 +406,22 @@ TEST_F(ScriptBehaviourTest, MessageHandlersAreCheckedWhenTheCacheIsBuilt)
                                    kLogTypeError));
     EXPECT_EQ(1, log.CountMessages("OnLevelWasLoaded was found on MessageScript\nThis message has been deprecated",
                                    kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Script error: OnTestFloat\nThis message parameter has to be of type: float\nThe "
+                                   "message will be ignored.",
+                                   kLogTypeError));
     EXPECT_TRUE(behaviour->HandlesMessage(kTestIntMessage.messageID));
     EXPECT_TRUE(behaviour->HandlesMessage(kTestLevelMessage.messageID));
+    EXPECT_TRUE(behaviour->HandlesMessage(kTestBoolMessage.messageID));
     EXPECT_FALSE(behaviour->HandlesMessage(kTestTwoMessage.messageID));
     EXPECT_FALSE(behaviour->HandlesMessage(kTestNoDataMessage.messageID));
+    EXPECT_FALSE(behaviour->HandlesMessage(kTestFloatMessage.messageID));
 
     Journal().clear();
     behaviour->GetGameObject().SendMessage(kTestIntMessage, 3, GetPlainTypeRecord(kPlainTypeInt));
     behaviour->GetGameObject().SendMessage(kTestTwoMessage, 4, GetPlainTypeRecord(kPlainTypeInt));
-    EXPECT_EQ(Lines{"OnTestInt:3"}, Journal());
+    behaviour->GetGameObject().SendMessage(kTestBoolMessage, true, GetPlainTypeRecord(kPlainTypeBool));
+    behaviour->GetGameObject().SendMessage(kTestFloatMessage, 2.5f, GetPlainTypeRecord(kPlainTypeFloat));
+    EXPECT_EQ((Lines{"OnTestInt:3", "OnTestBool:true"}), Journal());
 }
 
 namespace

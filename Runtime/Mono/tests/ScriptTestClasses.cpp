@@ -335,7 +335,9 @@ void MessageScript::DefineClass(ro2ded::ClassBuilder<MessageScript>& c)
         .Method("OnTestInt", &MessageScript::OnTestInt)
         .Method("OnTestTwo", &MessageScript::OnTestTwo)
         .Method("OnTestNoData", &MessageScript::OnTestNoData)
-        .Method("OnLevelWasLoaded", &MessageScript::OnLevelWasLoaded);
+        .Method("OnLevelWasLoaded", &MessageScript::OnLevelWasLoaded)
+        .Method("OnTestBool", &MessageScript::OnTestBool)
+        .Method("OnTestFloat", &MessageScript::OnTestFloat);
 }
 
 void ChildrenWatcher::DefineClass(ro2ded::ClassBuilder<ChildrenWatcher>& c)

@@ -234,6 +234,8 @@ struct MessageScript : DazazEngine::MonoBehaviour
     void OnTestTwo(int32_t, int32_t) { Note("OnTestTwo"); }
     void OnTestNoData(int32_t) { Note("OnTestNoData"); }
     void OnLevelWasLoaded(int32_t) { Note("OnLevelWasLoaded"); }
+    void OnTestBool(bool value) { Note(std::string("OnTestBool:") + (value ? "true" : "false")); }
+    void OnTestFloat(int32_t) { Note("OnTestFloat"); }
     static void DefineClass(ro2ded::ClassBuilder<MessageScript>& c);
 };
 // Notes when its game object's children change.

@@ -130,6 +130,48 @@ TEST_F(ParticlePhysicsWorld, TriggerVolumesAreFoundAsCollidersAndSortParticlesIn
     EXPECT_EQ((std::vector<SInt32>{1}), std::vector<SInt32>(p.triggerLists[TriggerModule::kOutside].begin(),
                                                             p.triggerLists[TriggerModule::kOutside].end()));
 }
+// The inside bits live while enter or exit needs them: switched off they are
+// freed, switched on again every particle starts outside and enters anew.
+TEST_F(ParticlePhysicsWorld, TriggerEnterBitsAreFreedWhenUnneededAndRestartOutside)
+{
+    BoxCollider* box = AddBox(Vector3f(0, 0, 0), true);
+    ParticleSystem* system = MakeWorldSystem(2);
+    Place(*system, 0, Vector3f(0, 0, 0), Vector3f(0.001f, 0, 0));
+    Place(*system, 1, Vector3f(5, 0, 0), Vector3f(0.001f, 0, 0));
+    TriggerModule& trigger = system->GetModules().trigger;
+    trigger.SetEnabled(true);
+    trigger.collisionShapes[0] = box->GetGameObject().GetTransform();
+    ParticleSystemUpdateContext context(system, &system->GetSettings(), &system->GetState());
+    const float dt4[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+    ParticleBuffer& p = system->GetParticles();
+    const auto entered = [&]
+    {
+        return std::vector<SInt32>(p.triggerLists[TriggerModule::kEnter].begin(),
+                                   p.triggerLists[TriggerModule::kEnter].end());
+    };
+    struct Step
+    {
+        SInt32 enter;
+        std::vector<SInt32> entered;
+        bool bits;
+    } steps[] = {
+        {TriggerModule::kCallback, {0}, true},
+        {TriggerModule::kCallback, {}, true},
+        {TriggerModule::kIgnore, {}, false},
+        {TriggerModule::kCallback, {0}, true},
+    };
+    for (size_t s = 0; s < std::size(steps); ++s)
+    {
+        trigger.enter = steps[s].enter;
+        // The system empties the lists once it has delivered them.
+        for (dynamic_array<SInt32>& list : p.triggerLists)
+            list.clear();
+        trigger.Update(context, p, 0, dt4);
+        EXPECT_EQ(steps[s].entered, entered()) << s;
+        EXPECT_EQ(steps[s].bits, p.hasTriggerBits != 0) << s;
+        EXPECT_EQ(steps[s].bits ? 2u : 0u, p.triggerBits.size()) << s;
+    }
+}
 // Without scratch memory the trigger and collision modules skip their work
 // (nothing sorted, nothing bounced) and say so once per system.
 TEST_F(ParticlePhysicsWorld, TriggerAndCollisionWithoutScratchMemorySkipTheStepAndSaySoOnce)
