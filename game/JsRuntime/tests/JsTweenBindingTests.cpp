@@ -734,4 +734,24 @@ TEST_F(JsTweenBinding, DestroyingTheDriverReportsThePeaksAScriptAskedFor)
               log.CountMessages("Tweening report: peak value tweens 0, peak sequences 0 (end of report)", kLogTypeLog));
     EXPECT_EQ("true", Text("T.driver == null"));
 }
+// A preset's delay on a sequence is waited out as on a value tween: the
+// sequence plays after it (as a gap before its items) and ends, instead of
+// waiting for ever.
+TEST_F(JsTweenBinding, APresetDelayOnASequenceIsWaitedOut)
+{
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup, calls = [];"
+                     "var seq = T.CreateSequence();"
+                     "S.AddCallbackAtStart(seq, function () { calls.push('start'); });"
+                     "S.AddGapAtEnd(seq, 0.25); S.AddCallbackAtEnd(seq, function () { calls.push('end'); });"
+                     "S.ApplyPreset(seq, new Tweening.TweenPreset().SetDelay(0.5));"
+                     "var C = Tweening.TweenControl;"));
+    EXPECT_EQ("0.75", Text("C.GetDuration(seq)"));
+    for (int frame = 0; frame < 2; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.2f, 0.2f);
+    EXPECT_EQ("", Text("calls.join(',')"));
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.2f, 0.2f);
+    EXPECT_EQ("start,end", Text("calls.join(',')"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
 } // namespace js_tween_binding_tests
