@@ -604,6 +604,11 @@ TEST_F(JsTweenBinding, RelativeAndSpeedBasedPresetsReachEachShortcutsValueKind)
                      "var q = new DazazEngine.GameObject('Quaternion').transform, half = Math.SQRT1_2;"
                      "var qspin = S.ApplyPreset(H.RotateToQuaternion(q, new DazazEngine.Quaternion(0, half, 0, half),"
                      " 45), speed);"
+                     "var mover = new DazazEngine.GameObject('Mover').transform;"
+                     "var move = S.ApplyPreset(H.MoveTo(mover, {x: 3, y: 4, z: 0}, 10), speed);"
+                     "var world = new DazazEngine.GameObject('World').transform;"
+                     "world.eulerAngles = {x: 90, y: 0, z: 0};"
+                     "H.RotateTo(world, {x: 0, y: 90, z: 0}, 0.5, Tweening.RotationMode.AddWorld);"
                      "var f = function (c) { return (Math.abs(c) < 0.005 ? 0 : c).toFixed(2); };"
                      "var g = function (c) { return c.toFixed(3); };"
                      "var rgba = function (c) { return [g(c.r), g(c.g), g(c.b), g(c.a)].join(','); };"
@@ -613,11 +618,17 @@ TEST_F(JsTweenBinding, RelativeAndSpeedBasedPresetsReachEachShortcutsValueKind)
     // 90 degrees at 90 a second take a second: a quarter of the way now.
     EXPECT_EQ("1.00,22.50", Text("[f(C.GetDuration(spin)), f(spun.eulerAngles.y)].join(',')"));
     EXPECT_EQ("true", Text("isFinite(C.GetDuration(qspin)) && C.GetDuration(qspin) > 0"));
+    // A move of length 5 at 10 a second takes half a second.
+    EXPECT_EQ("0.50", Text("f(C.GetDuration(move))"));
     tick();
     EXPECT_EQ("0.625,0.750,0.875,0.750", Text("rgba(cam.backgroundColor)"));
     EXPECT_EQ("0.250,0.125,0.750,0.750", Text("rect(cam.rect)"));
     EXPECT_EQ("75.00", Text("f(turned.eulerAngles.y)"));
     EXPECT_EQ("45.00", Text("f(spun.eulerAngles.y)"));
+    EXPECT_EQ("3.00,4.00", Text("[f(mover.position.x), f(mover.position.y)].join(',')"));
+    // Turned about the world's y axis after its own turn about x: its up,
+    // which the first turn laid along z, now points along x.
+    EXPECT_EQ("1.00,0.00,0.00", Text("[f(world.up.x), f(world.up.y), f(world.up.z)].join(',')"));
     for (int frame = 0; frame < 2; ++frame)
         tick();
     EXPECT_EQ("90.00", Text("f(spun.eulerAngles.y)"));
