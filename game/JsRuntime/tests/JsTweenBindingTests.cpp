@@ -765,4 +765,30 @@ TEST_F(JsTweenBinding, APresetDelayOnASequenceIsWaitedOut)
     EXPECT_EQ("start,end", Text("calls.join(',')"));
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
 }
+// The component shortcuts of sound, trails and lights as a script uses them:
+// a volume asked above one ends at one, a pitch, a trail's time and both its
+// widths, and two light-colour blends that add up on the light.
+TEST_F(JsTweenBinding, SoundTrailAndLightShortcutsReachTheirEnds)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, Col = DazazEngine.Color;"
+                     "var add = function (name, type) { return ScriptComponentApi.AddComponent("
+                     "new DazazEngine.GameObject(name), type); };"
+                     "var sound = add('Sound', 'DazazEngine.AudioSource'), trail = add('Trail',"
+                     " 'DazazEngine.TrailRenderer'), lamp = add('Lamp', 'DazazEngine.Light');"
+                     "sound.volume = 0.25; sound.pitch = 1; trail.time = 1; trail.startWidth = 1;"
+                     " trail.endWidth = 1; lamp.color = new Col(0, 0, 0, 1);"
+                     "var made = [H.AudioVolumeTo(sound, 3, 0.5), H.AudioPitchTo(sound, 2, 0.5),"
+                     " H.TrailTimeTo(trail, 4, 0.5), H.TrailWidthsTo(trail, 0.5, 2, 0.5),"
+                     " H.BlendLightColor(lamp, new Col(0.5, 0, 0, 1), 0.5),"
+                     " H.BlendLightColor(lamp, new Col(0, 0.25, 0, 1), 0.5)];"
+                     "var g = function (c) { return c.toFixed(3); };"));
+    ASSERT_EQ("true", Text("made.every(function (t) { return t != null; })"));
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("1.000,2.000 4.000,0.500,2.000 0.500,0.250,0.000,1.000",
+              Text("[g(sound.volume), g(sound.pitch)].join(',') + ' ' + [g(trail.time), g(trail.startWidth),"
+                   " g(trail.endWidth)].join(',') + ' ' + [g(lamp.color.r), g(lamp.color.g), g(lamp.color.b),"
+                   " g(lamp.color.a)].join(',')"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
 } // namespace js_tween_binding_tests
