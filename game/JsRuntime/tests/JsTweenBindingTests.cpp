@@ -791,4 +791,37 @@ TEST_F(JsTweenBinding, SoundTrailAndLightShortcutsReachTheirEnds)
                    " g(lamp.color.a)].join(',')"));
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
 }
+// A script gives its tweens new values through the type-erased replacement
+// operations: a new end (with a new duration, from where the tween stands
+// now, or before it starts), a new start, both at once; a value whose type
+// is not the tween's own (a script number for a float tween is no
+// single-precision float) changes nothing.
+TEST_F(JsTweenBinding, AScriptReplacesTheValuesOfItsTweens)
+{
+    ASSERT_TRUE(
+        Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup, K = Tweening.EaseKind;"
+             "var v = {}, make = function (name, end) { v[name] = {x: 0, y: 0, z: 0};"
+             " return S.SetEase(T.To(function () { return v[name]; }, function (w) { v[name] = w; },"
+             " {x: end, y: 0, z: 0}, 1), K.Linear); };"
+             "var snapped = make('snapped', 4), later = make('later', 4), started = make('started', 4),"
+             " both = make('both', 4);"
+             "var f = 0, ft = S.SetEase(T.To(function () { return f; }, function (w) { f = w; }, 1, 1), K.Linear);"
+             "var V = function (x) { var w = new DazazEngine.Vector3(); w.x = x; w.y = 0; w.z = 0; return w; };"
+             "later.ReplaceEndValue(V(-2), true); started.ReplaceStartValue(V(-4)); both.ReplaceValues(V(1), V(3), 2);"
+             "var x = function () { return ['snapped', 'later', 'started', 'both'].map(function (n) {"
+             " return v[n].x.toFixed(2); }).join(','); };"));
+    auto tick = [] { Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.5f, 0.5f); };
+    tick();
+    EXPECT_EQ("2.00,-1.00,0.00,1.50", Text("x()"));
+    // From where it stands, over two seconds now.
+    EXPECT_EQ("true,true", Text("[snapped.ReplaceEndValue(V(10), 2, true) === snapped,"
+                                " ft.ReplaceEndValue(5) === ft].join(',')"));
+    tick();
+    EXPECT_EQ("4.00,-2.00,4.00,2.00", Text("x()"));
+    for (int frame = 0; frame < 4; ++frame)
+        tick();
+    EXPECT_EQ("10.00,-2.00,4.00,3.00", Text("x()"));
+    EXPECT_EQ("1.00", Text("f.toFixed(2)"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
 } // namespace js_tween_binding_tests
