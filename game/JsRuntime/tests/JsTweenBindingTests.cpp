@@ -824,4 +824,26 @@ TEST_F(JsTweenBinding, AScriptReplacesTheValuesOfItsTweens)
     EXPECT_EQ("1.00", Text("f.toFixed(2)"));
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
 }
+// A relative preset on a punch changes nothing: the punch's start-up takes
+// its points from the rest and clears relative, so it moves as the plain
+// punch beside it and both end at their rest.
+TEST_F(JsTweenBinding, ARelativePresetOnAPunchMovesItAsThePlainOne)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, S = Tweening.TweenSetup;"
+                     "var a = new DazazEngine.GameObject('A').transform; a.position = {x: 1, y: 0, z: 0};"
+                     "var b = new DazazEngine.GameObject('B').transform; b.position = {x: 1, y: 0, z: 0};"
+                     "S.ApplyPreset(H.PositionPunch(a, {x: 0, y: 1, z: 0}, 1),"
+                     " new Tweening.TweenPreset().SetRelative(true));"
+                     "H.PositionPunch(b, {x: 0, y: 1, z: 0}, 1); var apart = 0, moved = 0;"
+                     "function watch() { apart = Math.max(apart, Math.abs(a.position.x - b.position.x) +"
+                     " Math.abs(a.position.y - b.position.y)); moved = Math.max(moved, Math.abs(a.position.y)); }"));
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+        ASSERT_TRUE(Eval("watch();"));
+    }
+    EXPECT_EQ("0,true,1.00,0.00",
+              Text("[apart, moved > 0.5, a.position.x.toFixed(2), a.position.y.toFixed(2)].join(',')"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
 } // namespace js_tween_binding_tests
