@@ -25,7 +25,6 @@ struct SubmeshTriangleStore : System::Object
     int32_t triangleCount = 0;
     int32_t firstVertex = -1;
 
-    SubmeshTriangleStore() = default;
     explicit SubmeshTriangleStore(int32_t count) : triangles(System::ArrayOf<int32_t>::New(count)) {}
 
     static void DefineClass(ro2ded::ClassBuilder<SubmeshTriangleStore>& c);

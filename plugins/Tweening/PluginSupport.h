@@ -52,9 +52,11 @@ template <typename T> T AdvanceForLoops(T begin, T delta, const LoopMoves& moves
     return begin;
 }
 
+// The plug-ins ease with the tween's own settings: the tween form of the
+// evaluator.
 inline float EasedFraction(TweenBase* t, float elapsed, float duration)
 {
-    return EaseEvaluator::Evaluate(t->ease, t->easeFunction, elapsed, duration, t->easeStrength, t->easeWavePeriod);
+    return EaseEvaluator::Evaluate(t, elapsed, duration, t->easeStrength, t->easeWavePeriod);
 }
 
 // The nearest whole number, halves to the even neighbour.

@@ -9,6 +9,7 @@
 #include "plugins/Tweening/TweenBase.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/Tweening/TweenSetup.h"
 
 namespace Tweening
 {
@@ -215,9 +216,20 @@ void TweenPreset::ApplyTo(TweenBase* t, TweenPreset* p)
     t->killOnComplete = p->killOnComplete;
     t->loopCount = p->loopCount;
     t->loopMode = p->loopMode;
-    t->startDelay = p->startDelay;
-    // A delay copied onto a tween whose own delay was over is waited for.
-    t->delayDone = t->startDelay <= 0.0f;
+    if (t->kind == TweenKind::Sequence)
+    {
+        // A sequence waits for no delay of its own (its delay step never
+        // ends one): it takes the delay as a gap at its start, as SetDelay
+        // gives it.
+        if (p->startDelay > 0.0f)
+            TweenSetup::AddGapAtStart(static_cast<TweenSequence*>(t), p->startDelay);
+    }
+    else
+    {
+        t->startDelay = p->startDelay;
+        // A delay copied onto a tween whose own delay was over is waited for.
+        t->delayDone = t->startDelay <= 0.0f;
+    }
     t->relative = p->relative;
     t->easeFunction = p->easeFunction;
     t->easeStrength = p->easeStrength;

@@ -31,8 +31,17 @@ void TweenSetup::CopySettings(TweenBase* t, TweenBase* other)
     if (t->kind == TweenKind::Value)
         t->totalDuration = t->loopCount < 0 ? std::numeric_limits<float>::infinity()
                                             : t->loopDuration * static_cast<float>(t->loopCount);
-    t->startDelay = other->startDelay;
-    t->delayDone = t->startDelay <= 0.0f;
+    if (t->kind == TweenKind::Sequence)
+    {
+        // As with a preset: a sequence takes the delay as a gap at its start.
+        if (other->startDelay > 0.0f)
+            AddGapAtStart(static_cast<TweenSequence*>(t), other->startDelay);
+    }
+    else
+    {
+        t->startDelay = other->startDelay;
+        t->delayDone = t->startDelay <= 0.0f;
+    }
     t->relative = other->relative;
     t->ease = other->ease;
     t->easeFunction = other->easeFunction;

@@ -405,4 +405,52 @@ TEST_F(JsSceneBindingTest, ScriptsTweenTransformsThroughShortcutsAndControlTheTw
     Tweening::TweenFactory::initialized = false;
     TweenScheduler::Purge();
 }
+// A script fades and tints a renderer's material through the material
+// shortcuts: the alpha alone (main colour and by property name), a colour by
+// name, blends that add to what the other blend writes (main and by name),
+// and a speed-based offset whose duration follows from its change.
+TEST_F(JsSceneBindingTest, ScriptsFadeTintAndBlendAMaterialThroughShortcuts)
+{
+    using Tweening::TweenScheduler;
+    TweenScheduler::Purge();
+    // No driver: the test's frames tick the tween channel.
+    Tweening::TweenFactory::initialized = true;
+    ASSERT_TRUE(
+        Eval("var H = Tweening.TweenShortcuts, S = Tweening.TweenSetup, Col = DazazEngine.Color;"
+             "var renderer = function (name) { return ScriptComponentApi.AddComponent("
+             "new DazazEngine.GameObject(name), 'DazazEngine.MeshRenderer').material; };"
+             "var faded = renderer('faded'), named = renderer('named'), blended = renderer('blended'),"
+             " slid = renderer('slid'), tinted = renderer('tinted');"
+             "faded.color = new Col(0.5, 0.5, 0.5, 1); named.SetColor('_Color', new Col(0.25, 0.5, 1, 1));"
+             "blended.color = new Col(0, 0, 0, 1); tinted.color = new Col(1, 0, 0, 1);"
+             "var tweens = [H.MaterialAlphaTo(faded, 0.25, 0.5), H.MaterialAlphaTo(named, 0.5, '_Color', 0.5),"
+             " H.BlendMaterialColor(blended, new Col(0.5, 0, 0, 1), 0.5),"
+             " H.BlendMaterialColor(blended, new Col(0, 0.25, 0, 1), '_Color', 0.5),"
+             " H.MaterialColorTo(tinted, new Col(0, 1, 0, 1), '_Color', 0.5)];"
+             "var slide = S.ApplyPreset(H.MaterialOffsetTo(slid, {x: 3, y: 4}, 10),"
+             " new Tweening.TweenPreset().SetDurationIsSpeed(true).SetEase(Tweening.EaseKind.Linear));"
+             "slid.SetVector('_Wave', new DazazEngine.Vector4(0, 0, 0, 0));"
+             "var wave = S.ApplyPreset(H.MaterialVectorTo(slid, new DazazEngine.Vector4(0, 0, 6, 8), '_Wave', 20),"
+             " new Tweening.TweenPreset().SetDurationIsSpeed(true).SetEase(Tweening.EaseKind.Linear));"
+             "var g = function (c) { return c.toFixed(3); };"
+             "var rgba = function (c) { return [g(c.r), g(c.g), g(c.b), g(c.a)].join(','); };"));
+    ASSERT_EQ("true", Text("tweens.every(function (t) { return t != null; }) && slide != null && wave != null"));
+    TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    // A change of length 5 at 10 a second takes half a second.
+    EXPECT_EQ("0.500 0.500", Text("g(Tweening.TweenControl.GetDuration(slide)) + ' ' +"
+                                  " g(Tweening.TweenControl.GetDuration(wave))"));
+    for (int frame = 0; frame < 2; ++frame)
+        TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("0.500,0.500,0.500,0.250", Text("rgba(faded.color)"));
+    EXPECT_EQ("0.250,0.500,1.000,0.500", Text("rgba(named.GetColor('_Color'))"));
+    EXPECT_EQ("0.000,1.000,0.000,1.000", Text("rgba(tinted.color)"));
+    // The main colour is the "_Color" property: both blends add up on it.
+    EXPECT_EQ("0.500,0.250,0.000,1.000", Text("rgba(blended.color)"));
+    EXPECT_EQ("3.000,4.000 6.000,8.000",
+              Text("[g(slid.mainTextureOffset.x), g(slid.mainTextureOffset.y)].join(',') +"
+                   " ' ' + [g(slid.GetVector('_Wave').z), g(slid.GetVector('_Wave').w)].join(',')"));
+    EXPECT_EQ(0, TweenScheduler::activeCount);
+    Tweening::TweenFactory::initialized = false;
+    TweenScheduler::Purge();
+}
 } // namespace js_scene_binding_tests

@@ -578,3 +578,272 @@ TEST_F(JsTweenBinding, AScriptsShakesPathAndSequenceEndWhereTheyShould)
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
 }
 } // namespace js_tween_binding_tests
+
+namespace js_tween_binding_tests
+{
+// A preset that makes a shortcut's tween relative or speed based reaches the
+// value plug-in of that shortcut's kind: a relative colour, rectangle and
+// Euler rotation end their change away from where they started; a speed
+// turns into the duration the change takes at that speed.
+TEST_F(JsTweenBinding, RelativeAndSpeedBasedPresetsReachEachShortcutsValueKind)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, S = Tweening.TweenSetup, C = Tweening.TweenControl;"
+                     "var Col = DazazEngine.Color, R = DazazEngine.Rect, K = Tweening.EaseKind;"
+                     "var relative = new Tweening.TweenPreset().SetRelative(true).SetEase(K.Linear);"
+                     "var speed = new Tweening.TweenPreset().SetDurationIsSpeed(true).SetEase(K.Linear);"
+                     "var cam = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('Eye'),"
+                     " 'DazazEngine.Camera');"
+                     "cam.backgroundColor = new Col(0.125, 0.25, 0.375, 0.25); cam.rect = new R(0, 0, 0.5, 0.5);"
+                     "S.ApplyPreset(H.CameraBackgroundTo(cam, new Col(0.5, 0.5, 0.5, 0.5), 0.5), relative);"
+                     "S.ApplyPreset(H.CameraViewportRectTo(cam, new R(0.25, 0.125, 0.25, 0.25), 0.5), relative);"
+                     "var turned = new DazazEngine.GameObject('Turned').transform;"
+                     "turned.eulerAngles = {x: 0, y: 45, z: 0};"
+                     "S.ApplyPreset(H.RotateTo(turned, {x: 0, y: 30, z: 0}, 0.5), relative);"
+                     "var spun = new DazazEngine.GameObject('Spun').transform;"
+                     "var spin = S.ApplyPreset(H.RotateTo(spun, {x: 0, y: 90, z: 0}, 90), speed);"
+                     "var q = new DazazEngine.GameObject('Quaternion').transform, half = Math.SQRT1_2;"
+                     "var qspin = S.ApplyPreset(H.RotateToQuaternion(q, new DazazEngine.Quaternion(0, half, 0, half),"
+                     " 45), speed);"
+                     "var mover = new DazazEngine.GameObject('Mover').transform;"
+                     "var move = S.ApplyPreset(H.MoveTo(mover, {x: 3, y: 4, z: 0}, 10), speed);"
+                     "var world = new DazazEngine.GameObject('World').transform;"
+                     "world.eulerAngles = {x: 90, y: 0, z: 0};"
+                     "H.RotateTo(world, {x: 0, y: 90, z: 0}, 0.5, Tweening.RotationMode.AddWorld);"
+                     "var f = function (c) { return (Math.abs(c) < 0.005 ? 0 : c).toFixed(2); };"
+                     "var g = function (c) { return c.toFixed(3); };"
+                     "var rgba = function (c) { return [g(c.r), g(c.g), g(c.b), g(c.a)].join(','); };"
+                     "var rect = function (r) { return [g(r.x), g(r.y), g(r.width), g(r.height)].join(','); };"));
+    auto tick = [] { Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f); };
+    tick();
+    // 90 degrees at 90 a second take a second: a quarter of the way now.
+    EXPECT_EQ("1.00,22.50", Text("[f(C.GetDuration(spin)), f(spun.eulerAngles.y)].join(',')"));
+    EXPECT_EQ("true", Text("isFinite(C.GetDuration(qspin)) && C.GetDuration(qspin) > 0"));
+    // A move of length 5 at 10 a second takes half a second.
+    EXPECT_EQ("0.50", Text("f(C.GetDuration(move))"));
+    tick();
+    EXPECT_EQ("0.625,0.750,0.875,0.750", Text("rgba(cam.backgroundColor)"));
+    EXPECT_EQ("0.250,0.125,0.750,0.750", Text("rect(cam.rect)"));
+    EXPECT_EQ("75.00", Text("f(turned.eulerAngles.y)"));
+    EXPECT_EQ("45.00", Text("f(spun.eulerAngles.y)"));
+    EXPECT_EQ("3.00,4.00", Text("[f(mover.position.x), f(mover.position.y)].join(',')"));
+    // Turned about the world's y axis after its own turn about x: its up,
+    // which the first turn laid along z, now points along x.
+    EXPECT_EQ("1.00,0.00,0.00", Text("[f(world.up.x), f(world.up.y), f(world.up.z)].join(',')"));
+    for (int frame = 0; frame < 2; ++frame)
+        tick();
+    EXPECT_EQ("90.00", Text("f(spun.eulerAngles.y)"));
+    for (int frame = 0; frame < 400 && Tweening::TweenScheduler::activeCount > 0; ++frame)
+        tick();
+    EXPECT_EQ("1.00,0.00,0.00", Text("[f(q.forward.x), f(q.forward.y), f(q.forward.z)].join(',')"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+
+// The shortcut forms the other cases leave out, as a script gives them: a
+// shake by a strength per axis moves only those axes and ends at rest, a
+// local path with its gizmo colour walks in its parent's space, a stepped
+// ease without a kind steps the default ease, and a kill that finishes first
+// leaves its target at the end.
+TEST_F(JsTweenBinding, AxisShakesLocalColouredPathsSteppedDefaultsAndFinishingKills)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, T = Tweening.TweenFactory, S = Tweening.TweenSetup;"
+                     "var a = new DazazEngine.GameObject('Shaken').transform;"
+                     "var b = new DazazEngine.GameObject('Pulsed').transform;"
+                     "H.PositionShake(a, 1, {x: 2, y: 0, z: 0}); H.ScaleShake(b, 1, {x: 0, y: 0.5, z: 0});"
+                     "var parent = new DazazEngine.GameObject('Quay').transform; parent.position = {x: 10, y: 0, z: 0};"
+                     "var walker = new DazazEngine.GameObject('Walker').transform; walker.parent = parent;"
+                     "walker.localPosition = {x: 0, y: 0, z: 0};"
+                     "var walk = H.LocalFollowPath(walker, [{x: 1, y: 0, z: 0}, {x: 1, y: 2, z: 0}], 1,"
+                     " Tweening.PathKind.Linear, Tweening.PathPlaneMode.Ignore, 10, new DazazEngine.Color(0, 1, 0, 1));"
+                     "var stepped = 0, st = T.To(function () { return stepped; }, function (v) { stepped = v; }, 1, 1);"
+                     "S.ApplyPreset(st, new Tweening.TweenPreset().SetEaseFunction(Tweening.SteppedEaseFactory"
+                     ".Stepped(4)));"
+                     "var killed = new DazazEngine.GameObject('Killed').transform, kept = new DazazEngine.GameObject("
+                     "'Kept').transform;"
+                     "S.SetEase(H.MoveTo(killed, {x: 4, y: 0, z: 0}, 1), Tweening.EaseKind.Linear);"
+                     "S.SetEase(H.MoveTo(kept, {x: 4, y: 0, z: 0}, 1), Tweening.EaseKind.Linear);"
+                     "var moved = {ax: 0, ay: 0, az: 0, bx: 0, by: 0, bz: 0};"
+                     "function watch() { moved.ax = Math.max(moved.ax, Math.abs(a.position.x));"
+                     " moved.ay = Math.max(moved.ay, Math.abs(a.position.y));"
+                     " moved.az = Math.max(moved.az, Math.abs(a.position.z));"
+                     " moved.bx = Math.max(moved.bx, Math.abs(b.localScale.x - 1));"
+                     " moved.by = Math.max(moved.by, Math.abs(b.localScale.y - 1));"
+                     " moved.bz = Math.max(moved.bz, Math.abs(b.localScale.z - 1)); }"
+                     "function off(v, x, y, z) { return Math.abs(v.x - x) + Math.abs(v.y - y) + Math.abs(v.z - z); }"));
+    bool sawPath = false;
+    for (int32_t i = 0; i <= Tweening::TweenScheduler::highestActiveSlot; ++i)
+        if (auto* path = ro2ded::As<Tweening::PathTween>(Tweening::TweenScheduler::activeSlots->Data()[i]))
+        {
+            sawPath = true;
+            EXPECT_EQ(0.0f, path->finalValue->gizmoColor.r);
+            EXPECT_EQ(1.0f, path->finalValue->gizmoColor.g);
+        }
+    EXPECT_TRUE(sawPath);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+        ASSERT_TRUE(Eval("watch();"));
+    }
+    // 0.3 s at four steps a second: the default ease (out-quad) at 0.25.
+    EXPECT_EQ("0.4375", Text("stepped.toFixed(4)"));
+    // Finished first, the killed tween's target stands at its end; the other
+    // target's tween is untouched.
+    EXPECT_EQ("1,4.00,1.20", Text("[T.Kill(killed, true), killed.position.x.toFixed(2), kept.position.x.toFixed(2)]"
+                                  ".join(',')"));
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+        ASSERT_TRUE(Eval("watch();"));
+    }
+    EXPECT_EQ("true,0,0,0,true,0", Text("[moved.ax > 0.05, moved.ay, moved.az, moved.bx, moved.by > 0.01, moved.bz]"
+                                        ".join(',')"));
+    EXPECT_EQ("true", Text("off(a.position, 0, 0, 0) < 1e-4 && off(b.localScale, 1, 1, 1) < 1e-4 &&"
+                           " off(walker.localPosition, 1, 2, 0) < 1e-4 && off(walker.position, 11, 2, 0) < 1e-4"));
+    EXPECT_EQ("4.00", Text("kept.position.x.toFixed(2)"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+
+// The one-axis rigidbody moves of x and z and the turn that is given its up
+// vector write the body's own pose setters and leave the other axes.
+TEST_F(JsTweenBinding, BodyAxisMovesAndAnUpTurnReachTheirEnds)
+{
+    PhysicsManager* physics = CreateObject<PhysicsManager>();
+    SetManagerPtrInContext(kPhysicsManager, physics);
+    physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts;"
+                     "var body = function (name, at) { var go = new DazazEngine.GameObject(name);"
+                     " go.transform.position = at;"
+                     " var rb = ScriptComponentApi.AddComponent(go, 'DazazEngine.Rigidbody');"
+                     " rb.isKinematic = true; return rb; };"
+                     "var xer = body('X', {x: 1, y: 2, z: 3}), zer = body('Z', {x: 1, y: 2, z: 3}),"
+                     " facer = body('Facer', {x: 0, y: 0, z: 0});"
+                     "H.BodyMoveXTo(xer, 5, 0.5); H.BodyMoveZTo(zer, -4, 0.5);"
+                     "H.BodyTurnTowards(facer, {x: 10, y: 0, z: 0}, 0.5, Tweening.AxisMask.None, {x: 0, y: -1, z: 0});"
+                     "var f = function (c) { return (Math.abs(c) < 0.005 ? 0 : c).toFixed(2); };"
+                     "var v = function (w) { return [f(w.x), f(w.y), f(w.z)].join(','); };"));
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("5.00,2.00,3.00", Text("v(xer.position)"));
+    EXPECT_EQ("1.00,2.00,-4.00", Text("v(zer.position)"));
+    // Facing +x upside down: a half turn about the diagonal of x and z.
+    EXPECT_EQ("0.71,0.00,0.71,0.00", Text("(function(){ var r = facer.rotation;"
+                                          " return [r.x, r.y, r.z, r.w].map(function (c) { return f(Math.abs(c)); })"
+                                          ".join(','); })()"));
+    SetManagerPtrInContext(kPhysicsManager, nullptr);
+    ::Object::Delete(physics);
+}
+// A script that asks for the peak report and then destroys the driver's
+// object gets the report line as the driver goes, and the library forgets
+// the driver.
+TEST_F(JsTweenBinding, DestroyingTheDriverReportsThePeaksAScriptAskedFor)
+{
+    Tweening::TweenDriver::Install();
+    LogCapture log;
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory; T.peakReportEnabled = true;"
+                     "DazazEngine.Object.DestroyImmediate(T.driver.gameObject);"));
+    Tweening::TweenFactory::peakReportEnabled = false;
+    EXPECT_EQ(1,
+              log.CountMessages("Tweening report: peak value tweens 0, peak sequences 0 (end of report)", kLogTypeLog));
+    EXPECT_EQ("true", Text("T.driver == null"));
+}
+// A preset's delay on a sequence is waited out as on a value tween: the
+// sequence plays after it (as a gap before its items) and ends, instead of
+// waiting for ever.
+TEST_F(JsTweenBinding, APresetDelayOnASequenceIsWaitedOut)
+{
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup, calls = [];"
+                     "var seq = T.CreateSequence();"
+                     "S.AddCallbackAtStart(seq, function () { calls.push('start'); });"
+                     "S.AddGapAtEnd(seq, 0.25); S.AddCallbackAtEnd(seq, function () { calls.push('end'); });"
+                     "S.ApplyPreset(seq, new Tweening.TweenPreset().SetDelay(0.5));"
+                     "var C = Tweening.TweenControl;"));
+    EXPECT_EQ("0.75", Text("C.GetDuration(seq)"));
+    for (int frame = 0; frame < 2; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.2f, 0.2f);
+    EXPECT_EQ("", Text("calls.join(',')"));
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.2f, 0.2f);
+    EXPECT_EQ("start,end", Text("calls.join(',')"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+// The component shortcuts of sound, trails and lights as a script uses them:
+// a volume asked above one ends at one, a pitch, a trail's time and both its
+// widths, and two light-colour blends that add up on the light.
+TEST_F(JsTweenBinding, SoundTrailAndLightShortcutsReachTheirEnds)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, Col = DazazEngine.Color;"
+                     "var add = function (name, type) { return ScriptComponentApi.AddComponent("
+                     "new DazazEngine.GameObject(name), type); };"
+                     "var sound = add('Sound', 'DazazEngine.AudioSource'), trail = add('Trail',"
+                     " 'DazazEngine.TrailRenderer'), lamp = add('Lamp', 'DazazEngine.Light');"
+                     "sound.volume = 0.25; sound.pitch = 1; trail.time = 1; trail.startWidth = 1;"
+                     " trail.endWidth = 1; lamp.color = new Col(0, 0, 0, 1);"
+                     "var made = [H.AudioVolumeTo(sound, 3, 0.5), H.AudioPitchTo(sound, 2, 0.5),"
+                     " H.TrailTimeTo(trail, 4, 0.5), H.TrailWidthsTo(trail, 0.5, 2, 0.5),"
+                     " H.BlendLightColor(lamp, new Col(0.5, 0, 0, 1), 0.5),"
+                     " H.BlendLightColor(lamp, new Col(0, 0.25, 0, 1), 0.5)];"
+                     "var g = function (c) { return c.toFixed(3); };"));
+    ASSERT_EQ("true", Text("made.every(function (t) { return t != null; })"));
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("1.000,2.000 4.000,0.500,2.000 0.500,0.250,0.000,1.000",
+              Text("[g(sound.volume), g(sound.pitch)].join(',') + ' ' + [g(trail.time), g(trail.startWidth),"
+                   " g(trail.endWidth)].join(',') + ' ' + [g(lamp.color.r), g(lamp.color.g), g(lamp.color.b),"
+                   " g(lamp.color.a)].join(',')"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+// A script gives its tweens new values through the type-erased replacement
+// operations: a new end (with a new duration, from where the tween stands
+// now, or before it starts), a new start, both at once; a value whose type
+// is not the tween's own (a script number for a float tween is no
+// single-precision float) changes nothing.
+TEST_F(JsTweenBinding, AScriptReplacesTheValuesOfItsTweens)
+{
+    ASSERT_TRUE(
+        Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup, K = Tweening.EaseKind;"
+             "var v = {}, make = function (name, end) { v[name] = {x: 0, y: 0, z: 0};"
+             " return S.SetEase(T.To(function () { return v[name]; }, function (w) { v[name] = w; },"
+             " {x: end, y: 0, z: 0}, 1), K.Linear); };"
+             "var snapped = make('snapped', 4), later = make('later', 4), started = make('started', 4),"
+             " both = make('both', 4);"
+             "var f = 0, ft = S.SetEase(T.To(function () { return f; }, function (w) { f = w; }, 1, 1), K.Linear);"
+             "var V = function (x) { var w = new DazazEngine.Vector3(); w.x = x; w.y = 0; w.z = 0; return w; };"
+             "later.ReplaceEndValue(V(-2), true); started.ReplaceStartValue(V(-4)); both.ReplaceValues(V(1), V(3), 2);"
+             "var x = function () { return ['snapped', 'later', 'started', 'both'].map(function (n) {"
+             " return v[n].x.toFixed(2); }).join(','); };"));
+    auto tick = [] { Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.5f, 0.5f); };
+    tick();
+    EXPECT_EQ("2.00,-1.00,0.00,1.50", Text("x()"));
+    // From where it stands, over two seconds now.
+    EXPECT_EQ("true,true", Text("[snapped.ReplaceEndValue(V(10), 2, true) === snapped,"
+                                " ft.ReplaceEndValue(5) === ft].join(',')"));
+    tick();
+    EXPECT_EQ("4.00,-2.00,4.00,2.00", Text("x()"));
+    for (int frame = 0; frame < 4; ++frame)
+        tick();
+    EXPECT_EQ("10.00,-2.00,4.00,3.00", Text("x()"));
+    EXPECT_EQ("1.00", Text("f.toFixed(2)"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+// A relative preset on a punch changes nothing: the punch's start-up takes
+// its points from the rest and clears relative, so it moves as the plain
+// punch beside it and both end at their rest.
+TEST_F(JsTweenBinding, ARelativePresetOnAPunchMovesItAsThePlainOne)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, S = Tweening.TweenSetup;"
+                     "var a = new DazazEngine.GameObject('A').transform; a.position = {x: 1, y: 0, z: 0};"
+                     "var b = new DazazEngine.GameObject('B').transform; b.position = {x: 1, y: 0, z: 0};"
+                     "S.ApplyPreset(H.PositionPunch(a, {x: 0, y: 1, z: 0}, 1),"
+                     " new Tweening.TweenPreset().SetRelative(true));"
+                     "H.PositionPunch(b, {x: 0, y: 1, z: 0}, 1); var apart = 0, moved = 0;"
+                     "function watch() { apart = Math.max(apart, Math.abs(a.position.x - b.position.x) +"
+                     " Math.abs(a.position.y - b.position.y)); moved = Math.max(moved, Math.abs(a.position.y)); }"));
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+        ASSERT_TRUE(Eval("watch();"));
+    }
+    EXPECT_EQ("0,true,1.00,0.00",
+              Text("[apart, moved > 0.5, a.position.x.toFixed(2), a.position.y.toFixed(2)].join(',')"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+} // namespace js_tween_binding_tests

@@ -67,6 +67,23 @@ TEST(IkConstraint, TargetOutOfReachStraightensTheChainTowardsIt)
     EXPECT_NEAR(tipX, tipY, 1e-4f);
 }
 
+// Out of reach of a chain whose parent is stretched along y: no bend lays
+// the tip on the target, so the pose is the chain's farthest reach, which a
+// bent elbow gives here (sqrt(1600 / 3) past the parent, more than the
+// straight 20), on the line to the target.
+TEST(IkConstraint, NonUniformChainOutOfReachTakesItsFarthestPoseTowardsTheTarget)
+{
+    Chain chain(30.0f, 0.0f, 2.0f);
+    chain.builder.data->FindBone(S("b"))->y = 0.0f;
+    Skeleton* skeleton = chain.Build();
+    Bone* b = skeleton->FindBone(S("b"));
+    float tipX = 0.0f, tipY = 0.0f;
+    b->LocalToWorld(10.0f, 0.0f, tipX, tipY);
+    EXPECT_NEAR(std::sqrt(1600.0f / 3.0f), tipX, 1e-3f);
+    EXPECT_NEAR(0.0f, tipY, 1e-3f);
+    EXPECT_GT(std::fabs(b->appliedRotation), 1.0f);
+}
+
 TEST(IkConstraint, NegativeBendSignMirrorsTheElbow)
 {
     Chain up(15.0f, 0.0f);

@@ -261,3 +261,37 @@ TEST_F(PhysicsRagdollTest, MovingTheSkeletonKeepsTheBodiesWhereTheyAre)
     EXPECT_NEAR(0.0f, ragdoll->get_EstimatedSkeletonPosition().x, 1e-3f);
 }
 } // namespace physics_ragdoll_tests
+
+namespace physics_ragdoll_tests
+{
+// Coroutines the ragdoll runs, let go early: a start wait stopped before its
+// frame never applies the ragdoll, and a fade stopped half way leaves the mix
+// where it was and the bones to what they are given.
+TEST_F(PhysicsRagdollTest, StoppedStartWaitAndFadeLetTheRagdollGo)
+{
+    auto* waiting = Keep(Owner()->AddComponent<PhysicsRagdoll>());
+    waiting->startBoneName = S("hip");
+    waiting->applyAtStart = true;
+    Frame();
+    waiting->StopAllCoroutines();
+    Frame();
+    Frame();
+    EXPECT_FALSE(waiting->get_IsActive());
+    Object::Destroy(waiting, 0.0f);
+    Frame();
+
+    PhysicsRagdoll* ragdoll = Ragdoll("root");
+    ragdoll->Apply();
+    ragdoll->FadeMixTo(0.0f, 1.0f);
+    Frame(0.25);
+    Frame(0.25);
+    const float mix = ragdoll->mix;
+    EXPECT_NEAR(0.5f, mix, 0.02f);
+    ragdoll->StopAllCoroutines();
+    BoneNamed("hip")->rotation = 77.0f;
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ(mix, ragdoll->mix);
+    EXPECT_NE(30.0f, BoneNamed("hip")->rotation);
+}
+} // namespace physics_ragdoll_tests

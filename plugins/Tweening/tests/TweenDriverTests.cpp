@@ -10,9 +10,11 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/core/strings/StringUtility.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
@@ -425,5 +427,38 @@ TEST_F(TweenDriverTest, LookAtFacesThePointFromWhereTheTargetIsAtStart)
         t->readValue, t->writeValue, DazazEngine::Vector3{1.0f, 0.0f, 0.0f}, 1.0f);
     Tweening::TweenSetup::SetStartupSpecial(notTransform, Tweening::StartupSpecial::LookAt);
     EXPECT_FALSE(notTransform->Initialize());
+}
+// The settings asset the game stores under its resource name is read when
+// the first tween is made: in the detailed log mode the library says how it
+// started, with the asset's pooling.
+TEST_F(TweenDriverTest, TheFirstTweenReadsTheStoredSettingsAssetAndSaysHowItStarted)
+{
+    auto* table = static_cast<ResourceManager*>(
+        Object::CreateByType(::TypeOf<ResourceManager>(), kInstanceIDNone, kMemBaseObject));
+    SetManagerPtrInContext(kResourceManager, table);
+    auto* asset = DazazEngine::ScriptableObject::CreateInstance<Tweening::TweenSettingsAsset>();
+    ASSERT_NE(asset, nullptr);
+    asset->logMode = Tweening::LogMode::Detailed;
+    asset->defaultPoolable = true;
+    // The built resource table keeps its paths in lower case.
+    table->AddResource(ToLower(core::string(Tweening::TweenSettingsAsset::kAssetName)),
+                       PPtr<Object>(static_cast<Object*>(asset->GetCachedPtr())));
+    TweenFactory::initialized = false;
+    float value = 0.0f;
+    LogCapture log;
+    auto* t = TweenFactory::To(Tweening::ValueReader<float>::FromLambda([&value]() { return value; }),
+                               Tweening::ValueWriter<float>::FromLambda([&value](float v) { value = v; }), 1.0f, 0.5f);
+    EXPECT_NE(t, nullptr);
+    EXPECT_EQ(1, log.CountMessages("Tweening: initialized (safe mode: True, tweens are pooled, log mode: Detailed)",
+                                   kLogTypeLog));
+    EXPECT_TRUE(TweenFactory::initialized);
+    EXPECT_TRUE(TweenFactory::defaultPoolable);
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    TweenFactory::SetLogMode(Tweening::LogMode::OnlyErrors);
+    TweenFactory::initialized = false;
+    SetManagerPtrInContext(kResourceManager, nullptr);
+    Object::Delete(table);
 }
 } // namespace tween_driver_tests

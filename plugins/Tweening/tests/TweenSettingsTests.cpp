@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "plugins/Tweening/TweenPreset.h"
 #include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
 #include "tests/support/ScriptWorld.h"
@@ -187,5 +188,38 @@ TEST_F(TweenSettingsTest, ADelayOnASequenceIsAGapAtItsStart)
     s->settingsLocked = true;
     TweenSetup::SetDelay(s, 0.5f);
     EXPECT_FLOAT_EQ(1.5f, s->loopDuration);
+}
+// A delay copied onto a sequence, from a preset or from another tween's
+// settings, becomes a gap at its start as its own delay does: the sequence
+// waits it out and ends, where a delay of its own would never have ended.
+TEST_F(TweenSettingsTest, ACopiedDelayOnASequenceIsAGapAtItsStart)
+{
+    TweenPreset* preset = ro2ded::New<TweenPreset>()->SetDelay(0.5f);
+    RecordingTween* delayed = ro2ded::New<RecordingTween>();
+    TweenScheduler::Activate(delayed);
+    delayed->startDelay = 0.5f;
+    delayed->delayDone = false;
+    const std::function<void(TweenSequence*)> copies[] = {
+        [preset](TweenSequence* s) { TweenSetup::ApplyPreset(s, preset); },
+        [delayed](TweenSequence* s) { TweenSetup::ApplyPreset(s, static_cast<TweenBase*>(delayed)); },
+    };
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(i);
+        TweenSequence* s = TweenFactory::CreateSequence();
+        RecordingTween* child = ro2ded::New<RecordingTween>();
+        TweenScheduler::Activate(child);
+        child->loopDuration = 1.0f;
+        TweenSetup::AddAtEnd(s, child);
+        copies[i](s);
+        s->killOnComplete = true;
+        EXPECT_FLOAT_EQ(1.5f, s->loopDuration);
+        EXPECT_FLOAT_EQ(0.5f, child->sequenceStart);
+        EXPECT_TRUE(s->delayDone);
+        for (int frame = 0; frame < 8 && s->alive; ++frame)
+            TweenScheduler::Tick(UpdateChannel::Frame, 0.25f, 0.25f);
+        EXPECT_FALSE(s->alive) << "the sequence ran to its end";
+        EXPECT_GT(child->applyCount, 0);
+    }
 }
 } // namespace tween_settings_tests
