@@ -209,6 +209,12 @@ TEST_F(SpriteRendererOnMesa, ScriptMadeSpriteIsDrawnTintedAndMirroredBesideABill
     billboard->Reset();
     tree->GetGameObject().AddComponentInternal(billboard);
     billboard->SetBillboard(asset->GetInstanceID());
+    // Alone in its run, it is drawn by itself.
+    read = RenderFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    for (const Vector3f& at : {Vector3f(0.9f, -0.2f, 2), Vector3f(0.9f, 0.2f, 2)})
+        EXPECT_NEAR(255, pixel(at.x, at.y)[0], 2) << "alone at " << at.x << "," << at.y;
+    EXPECT_NEAR(255, pixel(-0.9f, 0.0f)[2], 2) << "nothing yet on the other side";
     // A second one of the same asset on the other side: the two draw as one
     // batch.
     Transform* other = Make("Other tree", nullptr, Vector3f(-0.9f, -0.3f, 2));
