@@ -35,7 +35,6 @@ public:
     TPath& GetPath(int index) { return m_Paths[index]; }
     const TPaths& GetPaths() const { return m_Paths; }
     TPaths& GetPaths() { return m_Paths; }
-    MemoryLabel GetLabel() const { return m_Label; }
     size_t GetTotalPointCount() const;
 
 private:

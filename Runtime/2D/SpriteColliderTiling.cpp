@@ -142,11 +142,11 @@ void LayoutCell(const TilingJob& job, const SliceCell& cell, const ColliderPaths
                                 if (minimumPoints >= 3)
                                 {
                                     Vector2f hit;
-                                    if (!rightOpen && SegmentLineIntersect2D(prevInput, p, Vector2f(w, -kInf / 2),
-                                                                             Vector2f(w, kInf / 2), hit))
+                                    if (!rightOpen &&
+                                        SegmentLineIntersect2D(prevInput, p, Vector2f(w, 0.0f), Vector2f(w, 1.0f), hit))
                                         produced[count++] = Vector2f(w, std::min(std::max(hit.y, 0.0f), h));
-                                    if (!topOpen && SegmentLineIntersect2D(prevInput, p, Vector2f(-kInf / 2, h),
-                                                                           Vector2f(kInf / 2, h), hit))
+                                    if (!topOpen &&
+                                        SegmentLineIntersect2D(prevInput, p, Vector2f(0.0f, h), Vector2f(1.0f, h), hit))
                                         produced[count++] = Vector2f(std::min(std::max(hit.x, 0.0f), w), h);
                                 }
                             }

@@ -628,6 +628,8 @@ bool SpriteRenderer::FillSpriteNode(RenderNode& node, RenderNodeScratch& scratch
     SpriteRenderData* rd = GetRenderData();
     if (rd == nullptr)
         return false;
+    // Sprites are lit without light or reflection probes.
+    node.DisableProbes();
     SharedMeshData* mesh = rd->AcquireReadOnlyData();
     if (mesh->m_SubMeshes.size() != 1)
     {

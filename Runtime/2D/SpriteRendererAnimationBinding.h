@@ -48,7 +48,6 @@ public:
     // The type the curve's references must have.
     const TypeRecord* ResolveBoundType() const { return Sprite::GetClassTypeRecord(); }
     float GetFloatValue(const SpriteRenderer&) const { return 0.0f; }
-    void SetFloatValue(SpriteRenderer&, float) const {}
     InstanceID GetPPtrValue(const SpriteRenderer& renderer) const { return renderer.GetSpriteID(); }
     void SetPPtrValue(SpriteRenderer& renderer, InstanceID sprite) const { renderer.SetSprite(sprite); }
 

@@ -582,13 +582,18 @@ public:
         return Add(entry, node, *data->meshData, SubMeshOf(*data->meshData, entry.subMesh));
     }
 
-    // False when the sub-mesh has nothing to draw or its ranges lie outside
-    // the mesh's data.
+    // Whether the sub-mesh has something to draw inside the mesh's data.
+    static bool Writable(const SharedMeshData& mesh, const SubMesh& sm)
+    {
+        return sm.indexCount != 0 && sm.vertexCount != 0 && mesh.m_VertexData.GetDataPtr() != nullptr &&
+               size_t(sm.firstByte) / 2 + sm.indexCount <= mesh.GetIndexCount() &&
+               size_t(sm.firstVertex) + sm.vertexCount <= mesh.m_VertexData.GetVertexCount();
+    }
+
+    // False when the sub-mesh is not Writable.
     bool Add(const RenderNodeItem& entry, const RenderNode& node, const SharedMeshData& mesh, const SubMesh& sm)
     {
-        if (sm.indexCount == 0 || sm.vertexCount == 0 || mesh.m_VertexData.GetDataPtr() == nullptr ||
-            size_t(sm.firstByte) / 2 + sm.indexCount > mesh.GetIndexCount() ||
-            size_t(sm.firstVertex) + sm.vertexCount > mesh.m_VertexData.GetVertexCount())
+        if (!Writable(mesh, sm))
             return false;
         UInt32 indices = ItemIndexCount(m_Topology, sm.indexCount, m_ChunkItems == 0);
         if (m_ChunkItems > 0 && (m_ChunkIndices + indices >= UInt32(kDynamicBatchMaxDrawIndices) ||
@@ -676,18 +681,6 @@ public:
         for (int job = 0; job < m_JobCount; ++job)
             m_Block->Link(capacity, job);
         return true;
-    }
-
-    // Forgets what was added without drawing it.
-    void Discard()
-    {
-        if (m_Block != nullptr)
-            FreeWithLabel(m_Block, kMemTempJobAlloc);
-        m_Block = nullptr;
-        m_JobCount = 0;
-        m_JobOpen = m_ChunkClosed = false;
-        m_ChunkItems = 0;
-        m_ChunkVertices = m_ChunkIndices = 0;
     }
 
     void DrawChunk()
@@ -809,10 +802,10 @@ bool CanStartDynamicRun(const RenderNode& node, const NodeGeometry& g, const Ren
            CanDynamicBatchMesh(*g.data->meshData, filled, sm.vertexCount);
 }
 
-// Writes the dynamic run that starts at 'first' and ends before the first
-// entry that cannot join it; returns the entries consumed, 0 when fewer than
-// two meshes were written (nothing is drawn then). Entries without indices
-// or vertices ride along undrawn.
+// The dynamic run that starts at 'first' and ends before the first entry
+// that cannot join it, drawn by DrawDynamicBatch; returns the entries
+// consumed, 0 when fewer than two meshes can be written (nothing is drawn
+// then). Entries without indices or vertices ride along undrawn.
 int DrawDynamicRun(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, int first,
                    const NodeGeometry& ga, UInt32 channelMask, UInt32 filled)
 {
@@ -820,10 +813,7 @@ int DrawDynamicRun(GfxDevice& device, const RenderNodeQueue& queue, const Render
     VertexChannelFormat formats[kShaderChannelCount];
     firstMesh.m_VertexData.GetChannelFormats(formats);
     const UInt32 channels = firstMesh.m_VertexData.GetChannelMask() & filled;
-    DynamicBatchWriter writer(device, queue, channelMask, channels, formats, GfxPrimitiveType(ga.subMesh->topology),
-                              batch.count - first);
-    const RenderNodeItem& firstEntry = batch.entries[first];
-    int members = writer.Add(firstEntry, queue.nodes[firstEntry.nodeIndex], firstMesh, *ga.subMesh) ? 1 : 0;
+    int members = DynamicBatchWriter::Writable(firstMesh, *ga.subMesh) ? 1 : 0;
     UInt32 vertices = ga.subMesh->vertexCount;
     UInt32 indices = RunIndices(*ga.subMesh);
     const UInt32 attributes = CountedAttributes(filled);
@@ -847,14 +837,12 @@ int DrawDynamicRun(GfxDevice& device, const RenderNodeQueue& queue, const Render
             break;
         vertices += sm.vertexCount;
         indices += RunIndices(sm);
-        members += writer.Add(entry, b, mesh, sm) ? 1 : 0;
+        members += DynamicBatchWriter::Writable(mesh, sm) ? 1 : 0;
     }
     if (members < 2)
-    {
-        writer.Discard();
         return 0;
-    }
-    writer.DrawChunk();
+    DrawDynamicBatch(device, queue, batch.entries + first, end - first, channelMask, channels, formats,
+                     GfxPrimitiveType(ga.subMesh->topology));
     return end - first;
 }
 } // namespace mesh_batch_drawing

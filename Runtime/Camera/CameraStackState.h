@@ -112,7 +112,6 @@ public:
     const CameraStackKey& GetKey() const { return m_Key; }
     RenderTexture* GetBuiltinSlot(int type) const { return m_BuiltinTextures[type]; }
     const StereoRenderTexture& GetIntermediate() const { return m_Intermediate; }
-    bool GetHDR() const { return m_HDR; }
 
     // The target kind of the flags, key and first-stack flag held now.
     int ComputeTargetKind() const;

@@ -22,7 +22,6 @@ public:
     void Init(int eventCount);
     void Destroy();
 
-    int GetEventCount() const { return m_EventCount; }
     bool IsValidEvent(int event) const { return UInt32(event) < UInt32(m_EventCount); }
 
     void Add(int event, RenderingCommandBuffer* buffer, int mask);

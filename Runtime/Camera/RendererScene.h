@@ -152,7 +152,6 @@ public:
 
     // Culling input.
     SceneNode* GetNodes() { return m_Nodes.data(); }
-    const AABB* GetBounds() const { return m_Bounds.data(); }
     AABB* GetBounds() { return m_Bounds.data(); }
     int GetNodeCount() const { return int(m_Nodes.size()); }
     int GetStaticCount() const;

@@ -120,7 +120,6 @@ public:
     // Recorders fill the stream, the draw node count and the retained
     // objects; the buffer only replays them.
     CommandDataBuffer& GetStream() { return m_Stream; }
-    const CommandDataBuffer& GetStream() const { return m_Stream; }
     int GetDrawNodeCount() const { return m_DrawNodeCount; }
     void SetDrawNodeCount(int count) { m_DrawNodeCount = count; }
     // Takes one more reference of object; returns its index.

@@ -109,7 +109,6 @@ public:
     bool GetSynchronousMode() const { return m_SynchronousMode; }
     void SetSynchronousMode(bool on) { m_SynchronousMode = on; }
     HLRTManager* GetUpdateManager() const { return m_UpdateManager; }
-    const Enlighten::SolverProperties& GetProperties() const { return m_Properties; }
     UInt32 GetWorkerThreadCount() const { return m_WorkerThreadCount; }
     dynamic_array<RealtimeProbeCoefficients>& GetRealtimeProbeOutput() { return m_RealtimeProbeOutput; }
     const dynamic_array<Hash128>& GetMaterialUpdateQueue() const { return m_MaterialUpdateQueue; }

@@ -28,7 +28,6 @@ public:
 
     void AddToManager() override;
     void RemoveFromManager() override;
-    bool IsLinked() const { return m_Link.next != nullptr; }
 
     // The first group of the list, or null; GetNextGroup walks it.
     static LightProbeGroup* GetFirstGroup();

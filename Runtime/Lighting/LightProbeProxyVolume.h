@@ -75,7 +75,6 @@ public:
     // The local box, volume-to-world matrix and world box of the current
     // mode; refresh mode 0 marks the volume dirty when the world box moves.
     void UpdateBoundingBox();
-    const AABB& GetLocalBounds() const { return m_LocalBounds; }
     const AABB& GetWorldBounds() const { return m_WorldBounds; }
     // Local sizes the automatic resolution works from (scaled by the
     // transform in the local and custom modes).

@@ -143,7 +143,11 @@ void AddObjectLight(const CameraLightRecord* lights, const Vector3f& objectCentr
     {
         const Vector3f position(light.positionAndRange.x, light.positionAndRange.y, light.positionAndRange.z);
         const float range = light.positionAndRange.w;
-        score *= 1.0f / (25.0f * SqrMagnitude(objectCentre - position) / (range * range) + 1.0f);
+        const float squaredDistances[4] = {SqrMagnitude(objectCentre - position), 0.0f, 0.0f, 0.0f};
+        const float squaredRanges[4] = {range * range, 1.0f, 1.0f, 1.0f};
+        float attenuation[4];
+        GetLightImportanceAttenuation(squaredDistances, squaredRanges, attenuation);
+        score *= attenuation[0];
     }
     list.push_back({lightIndex, score + GetRenderModeImportanceBias(light.renderMode)});
 }

@@ -176,9 +176,11 @@ void MotionVectorDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDevi
         values.AppendMatrix(n.nonJitteredVP, draw.nonJitteredViewProjection);
         values.AppendMatrix(n.previousVP, draw.previousViewProjection);
         values.AppendMatrix(n.previousM, draw.previousModel);
-        // Each object is its own draw.
+        // Each object is its own draw; one that keeps its last positions
+        // (skinned motion vectors) draws through its variant callback, which
+        // binds them.
         batcher.RenderSingle(passContext, *draw.material, draw.shader, draw.pass, draw.passIndex, int(object.nodeIndex),
-                             object.subMeshIndex, false);
+                             object.subMeshIndex, (node.rendererFlags & kHasPreviousPosition) != 0);
     }
     batcher.Flush();
 }

@@ -37,8 +37,6 @@ public:
 
     float GetFloatValue(const BlendshapeBoundCurve& curve) const;
     void SetFloatValue(const BlendshapeBoundCurve& curve, float value) const;
-    void SetPPtrValue(const BlendshapeBoundCurve&, InstanceID) const {}
-    InstanceID GetPPtrValue(const BlendshapeBoundCurve&) const { return kInstanceIDNone; }
     // The attribute: the CRC-32 of the channel name.
     bool GenerateBinding(const char* path, bool isPPtrCurve, UInt32& attribute) const;
     // The first channel whose name hash is the attribute; false (unbound)

@@ -36,8 +36,6 @@ public:
     const AnimationValueKind* ResolveBoundIndex(const AnimationGenericBinding& binding,
                                                 UInt32& outIndex) const override;
 
-    float GetFloatValue(const RendererBoundCurve&) const { return 0.0f; }
-    void SetFloatValue(const RendererBoundCurve&, float) const {}
     // Slots past the material list are ignored; the list never grows.
     void SetPPtrValue(const RendererBoundCurve& curve, InstanceID material) const;
     InstanceID GetPPtrValue(const RendererBoundCurve& curve) const;
@@ -66,8 +64,6 @@ public:
 
     float GetFloatValue(const RendererBoundCurve& curve) const;
     void SetFloatValue(const RendererBoundCurve& curve, float value) const;
-    void SetPPtrValue(const RendererBoundCurve&, InstanceID) const {}
-    InstanceID GetPPtrValue(const RendererBoundCurve&) const { return 0; }
     bool GenerateBinding(const char* path, bool isPPtrCurve, UInt32& attribute) const;
     // Replaces the name hash by the property's name id.
     UInt32 ResolveBoundIndex(UInt32 attribute) const;

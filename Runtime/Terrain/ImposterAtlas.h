@@ -35,8 +35,6 @@ public:
 
     RenderTexture* GetTexture() const { return m_UsingB ? m_TextureB : m_TextureA; }
     const dynamic_array<Rectf>& GetSlices() const { return m_Slices; }
-    const Matrix4x4f& GetViewMatrix() const { return m_ViewMatrix; }
-    int GetWidth() const { return m_Width; }
     // The hidden camera; null once something else destroyed it (a scene
     // unload or the engine's shut-down destroys root game objects itself).
     Camera* GetCamera() const;

@@ -62,7 +62,6 @@ public:
     int GetAlphamapResolution() const { return m_AlphamapResolution; }
     void SetAlphamapResolution(int resolution) { m_AlphamapResolution = resolution; }
     void SetBaseMapResolution(int resolution) { m_BaseMapResolution = resolution; }
-    int GetColorSpace() const { return m_ColorSpace; }
     bool GetMaterialRequiresMetallic() const { return m_MaterialRequiresMetallic; }
     bool GetMaterialRequiresSmoothness() const { return m_MaterialRequiresSmoothness; }
     void SetMaterialRequirements(bool metallic, bool smoothness)

@@ -121,7 +121,6 @@ public:
     bool GetDrawHeightmap() const { return m_DrawHeightmap; }
     bool GetDrawTreesAndFoliage() const { return m_DrawTreesAndFoliage; }
     int GetReflectionProbeUsage() const { return m_ReflectionProbeUsage; }
-    void SetReflectionProbeUsage(int value) { m_ReflectionProbeUsage = value; }
     int GetMaterialType() const { return m_MaterialType; }
     void SetMaterialType(int value);
     bool GetBakeLightProbesForTrees() const { return m_BakeLightProbesForTrees; }

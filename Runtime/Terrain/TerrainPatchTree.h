@@ -60,7 +60,6 @@ public:
 
     // The height field drawn, null when the asset is gone.
     const Heightmap* GetHeightmap() const;
-    InstanceID GetTerrainData() const { return m_TerrainData; }
     const Vector3f& GetPosition() const { return m_Position; }
     int GetLevelCount() const { return m_LevelCount; }
     void SetLevelCount(int levels) { m_LevelCount = levels; }

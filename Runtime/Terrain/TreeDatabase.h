@@ -101,7 +101,6 @@ public:
 
     dynamic_array<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
     dynamic_array<TreeInstance>& GetInstances() { return m_TreeInstances; }
-    const dynamic_array<TreeInstance>& GetInstances() const { return m_TreeInstances; }
     bool GetIgnorePrefabScale() const { return m_IgnorePrefabScale != 0; }
     void SetIgnorePrefabScale(bool ignore) { m_IgnorePrefabScale = ignore ? 1 : 0; }
 

@@ -165,4 +165,43 @@ TEST(SpriteColliderTiling, ALayoutTooLargeForTheSpriteMeshGivesNoOutline)
     info.size = Vector2f(20, 20);
     EXPECT_FALSE(TileBox(info, Vector2f(-0.15f, -0.15f), Vector2f(0.15f, 0.15f)).empty());
 }
+
+// Continuous tiling of a bordered sprite drawn 1.75 long: its middle strip
+// holds two and a half 0.5 tiles. An outline in the top border's middle cell
+// (or, drawn tall, the right border's) crossing the half tile's inner edge
+// is cut on that edge, at the crossing: no point past it, none undefined.
+TEST(SpriteColliderTiling, AnOutlineCrossingAPartialTilesInnerEdgeIsCutAtTheCrossing)
+{
+    struct Case
+    {
+        const char* name;
+        Vector2f size;
+        std::vector<Vector2f> outline;
+        std::vector<std::vector<Vector2f>> pieces;
+    };
+    const Case cases[] = {
+        {"across, top border",
+         Vector2f(1.75f, 1),
+         {{-0.2f, 0.3f}, {0.2f, 0.3f}, {0.2f, 0.45f}, {-0.2f, 0.45f}},
+         {{{-0.575f, 0.45f}, {-0.575f, 0.3f}, {-0.175f, 0.3f}, {-0.175f, 0.45f}},
+          {{-0.075f, 0.45f}, {-0.075f, 0.3f}, {0.325f, 0.3f}, {0.325f, 0.45f}},
+          {{0.425f, 0.45f}, {0.425f, 0.3f}, {0.625f, 0.3f}, {0.625f, 0.45f}}}},
+        {"up, right border",
+         Vector2f(1, 1.75f),
+         {{0.3f, -0.2f}, {0.45f, -0.2f}, {0.45f, 0.2f}, {0.3f, 0.2f}},
+         {{{0.3f, -0.175f}, {0.3f, -0.575f}, {0.45f, -0.575f}, {0.45f, -0.175f}},
+          {{0.3f, 0.325f}, {0.3f, -0.075f}, {0.45f, -0.075f}, {0.45f, 0.325f}},
+          {{0.3f, 0.625f}, {0.3f, 0.425f}, {0.45f, 0.425f}, {0.45f, 0.625f}}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SpriteTilingInfo info = Bordered(2);
+        info.size = c.size;
+        const ColliderPaths out = TileOutline(info, Paths({c.outline}));
+        ASSERT_EQ(c.pieces.size(), out.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            ExpectPath(c.pieces[i], out[i]);
+    }
+}
 } // namespace sprite_collider_tiling_tests

@@ -18,12 +18,15 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/GraphicsHelper.h"
+#include "Runtime/Camera/PrepareRenderNodes.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Renderers/BillboardAsset.h"
 #include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/RendererTransformUpdater.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
@@ -206,6 +209,12 @@ TEST_F(SpriteRendererOnMesa, ScriptMadeSpriteIsDrawnTintedAndMirroredBesideABill
     billboard->Reset();
     tree->GetGameObject().AddComponentInternal(billboard);
     billboard->SetBillboard(asset->GetInstanceID());
+    // Alone in its run, it is drawn by itself.
+    read = RenderFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    for (const Vector3f& at : {Vector3f(0.9f, -0.2f, 2), Vector3f(0.9f, 0.2f, 2)})
+        EXPECT_NEAR(255, pixel(at.x, at.y)[0], 2) << "alone at " << at.x << "," << at.y;
+    EXPECT_NEAR(255, pixel(-0.9f, 0.0f)[2], 2) << "nothing yet on the other side";
     // A second one of the same asset on the other side: the two draw as one
     // batch.
     Transform* other = Make("Other tree", nullptr, Vector3f(-0.9f, -0.3f, 2));
@@ -232,6 +241,66 @@ TEST_F(SpriteRendererOnMesa, ScriptMadeSpriteIsDrawnTintedAndMirroredBesideABill
     Object::Delete(second);
     Object::Delete(asset);
 }
+// A sprite's render node, from the camera's node preparation and from the
+// single-renderer draw alike, carries no light- or reflection-probe use
+// whatever its renderer's own settings: sprites are drawn without probes.
+TEST_F(SpriteRendererOnMesa, SpriteNodesCarryNoProbeUse)
+{
+    auto* texture = ro2ded::New<DazazEngine::Texture2D>(8, 8);
+    texture->Apply();
+    DazazEngine::Sprite* sprite =
+        DazazEngine::Sprite::Create(texture, DazazEngine::Rect{0, 0, 8, 8}, DazazEngine::Vector2{0.5f, 0.5f}, 8.0f, 0,
+                                    DazazEngine::Sprite::kMeshTypeFullRect);
+    ASSERT_NE(nullptr, sprite);
+    Transform* holder = Make("Sprite", nullptr, Vector3f(0, 0, 2));
+    SpriteRenderer* native = CreateObject<SpriteRenderer>();
+    native->Reset();
+    holder->GetGameObject().AddComponentInternal(native);
+    native->SetMaterialCount(1);
+    native->SetMaterial(material->GetInstanceID(), 0);
+    static_cast<DazazEngine::SpriteRenderer*>(GetScriptingWrapper(native))->SpriteRendererSetSprite(sprite);
+    native->SetLightProbeUsage(1);
+    native->SetReflectionProbeUsage(1);
+
+    RendererScene& scene = *GetRendererScene();
+    GetRendererTransformUpdater().UpdateAll(&scene);
+    const struct
+    {
+        const char* road;
+        bool prepared;
+    } roads[] = {{"camera preparation", true}, {"single renderer", false}};
+    for (const auto& r : roads)
+    {
+        SCOPED_TRACE(r.road);
+        RenderNodeQueue queue;
+        int index = -1;
+        if (r.prepared)
+        {
+            int visible[] = {native->GetSceneHandle()};
+            RenderNodeVisibleLists lists;
+            lists.lists[kCullingListDynamic] = RenderNodeVisibleList{visible, 1, scene.GetNodes(), scene.GetBounds()};
+            ASSERT_TRUE(PrepareRenderNodes(lists, 0, queue));
+            ASSERT_EQ(1, queue.nodeCount);
+            index = 0;
+        }
+        else
+        {
+            queue.Reset(1);
+            RenderNodeScratch scratch(queue);
+            index = native->AddAsRenderNode(queue, BaseRenderer::FlattenRequest{native, 0.0f, 0, &scratch});
+            ASSERT_EQ(0, index);
+        }
+        const RenderNode& node = queue.nodes[index];
+        EXPECT_EQ(0, node.GetLightProbeUsage());
+        EXPECT_EQ(0, node.GetReflectionProbeUsage());
+        EXPECT_EQ(RenderNode::kNoProxyVolume, node.probeProxyVolumeIndex);
+        EXPECT_EQ(-1, node.reflectionProbeIndices[0]);
+    }
+    // The renderer keeps its settings.
+    EXPECT_EQ(1, native->GetLightProbeUsage());
+    EXPECT_EQ(1, native->GetReflectionProbeUsage());
+}
+
 TEST_F(SpriteRendererOnMesa, AtlasSpritesBatchAndNineSliceCornersKeepTheirSize)
 {
     // A 64 x 32 atlas made here: red on its left half, green on its right.

@@ -1,3 +1,4 @@
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct RenderLog
     Camera* victim = nullptr;
     Camera* enableWhenRendering = nullptr;
     std::vector<size_t> listSizesSeen;
+    // Each render's current target, and what a camera's render does.
+    std::vector<RenderTexture*> targets;
+    std::function<void(Camera&)> onRender;
 };
 RenderLog* gLog = nullptr;
 
@@ -28,6 +32,9 @@ void RecordRender(Camera& camera, CullResults&, int renderingPath)
     EXPECT_EQ(camera.GetRenderingPath(), renderingPath);
     gLog->rendered.push_back(camera.GetName());
     gLog->kinds.push_back(GetCameraManager()->GetCurrentStackState()->GetTargetKind());
+    gLog->targets.push_back(camera.GetCurrentTargetTexture());
+    if (gLog->onRender)
+        gLog->onRender(camera);
     if (&camera == gLog->disableWhenRendering)
     {
         gLog->victim->SetEnabled(false);
@@ -161,6 +168,56 @@ TEST_F(CameraManagerTest, TargetTexturesMoveCamerasOffscreenAndSplitStacks)
     GetCameraManager()->RenderCameras(0);
     GetCameraManager()->RenderCameras(1);
     EXPECT_EQ((std::vector<std::string>{"B"}), log.rendered);
+}
+
+// A texture stack's target changed while its first camera renders: a new
+// target of that camera is where the rest of the stack draws; a destroyed
+// one is dropped from the stack, so the next camera draws on the screen, not
+// into the freed texture.
+TEST_F(CameraManagerTest, ATargetChangedDuringAStackIsWhereTheRestOfTheStackDraws)
+{
+    struct Case
+    {
+        const char* name;
+        bool destroy;
+    };
+    for (const Case c : {Case{"retarget", false}, Case{"destroy", true}})
+    {
+        SCOPED_TRACE(c.name);
+        Camera* first = MakeCamera("First", 0.0f);
+        Camera* second = MakeCamera("Second", 1.0f);
+        RenderTexture* target = MakeTexture(32, 32);
+        RenderTexture* other = MakeTexture(32, 32);
+        first->SetTargetTexture(target);
+        second->SetTargetTexture(target);
+        dynamic_array<CameraStack> stacks;
+        GetCameraManager()->BuildCameraStacks(GetCameraManager()->GetOffscreenCameras(), stacks);
+        ASSERT_EQ(1u, stacks.size());
+        ASSERT_EQ(2u, stacks[0].cameras.size());
+
+        log = RenderLog();
+        log.onRender = [&](Camera& camera)
+        {
+            if (&camera != first)
+                return;
+            if (c.destroy)
+                Object::Delete(target);
+            else
+                first->SetTargetTexture(other);
+        };
+        LogCapture capture;
+        GetCameraManager()->RenderOffscreenCameras();
+        EXPECT_EQ((std::vector<std::string>{"First", "Second"}), log.rendered);
+        ASSERT_EQ(2u, log.targets.size());
+        EXPECT_EQ(target, log.targets[0]);
+        EXPECT_EQ(c.destroy ? nullptr : other, log.targets[1]);
+        // Both cameras named the destroyed texture and are enabled.
+        EXPECT_EQ(
+            c.destroy ? 2 : 0,
+            capture.CountMessages("Releasing render texture that is set as Camera.targetTexture!", kLogTypeError));
+        first->SetEnabled(false);
+        second->SetEnabled(false);
+    }
 }
 
 TEST_F(CameraManagerTest, CurrentCameraFallsBackAndCountsListBothKinds)

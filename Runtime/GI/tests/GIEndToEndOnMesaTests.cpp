@@ -17,6 +17,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GI/EnlightenRuntimeManager.h"
+#include "Runtime/GI/GIDebugTextures.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Image/SharedTextureData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/RendererTransformUpdater.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -229,5 +231,64 @@ TEST_F(GIEndToEndOnMesa, OneUpdateLightsTheAtlasTheProbesAndTheRenderedSurface)
     const int lit = RenderMiddle();
     EXPECT_GT(lit, dark + 20) << "dark " << dark << ", lit " << lit;
     EXPECT_NEAR(linear * 255.0f, float(lit), 8.0f);
+}
+
+// With the GI debug view selected, a camera render of the realtime-lit scene
+// ends with the view's panel: the renderer's system texture in a white frame
+// in the screen's lower left corner, over what the camera drew.
+TEST_F(GIEndToEndOnMesa, TheDebugViewDrawsItsPanelAfterTheCameraRenders)
+{
+    MakeScene(0.5f);
+    ASSERT_FALSE(HasFatalFailure());
+    lightmaps->GetGISettings().m_EnableRealtimeLightmaps = true;
+    manager->Update();
+    Texture2D* irradiance = manager->GetSystemTexture(HashOf(1), 0);
+    ASSERT_NE(nullptr, irradiance);
+    material->SetFloat(FastPropertyName("_RGBMRange"),
+                       irradiance->GetTextureFormat() == kTexFormatRGB9e5Float ? 0.0f : 5.0f);
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    made.push_back(mapper);
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    const std::pair<const char*, const char*> shaders[] = {
+        {"GIDebug-TextureUV.shader", "Hidden/GIDebug/TextureUV"},
+        {"GIDebug-UV1sAsPositions.shader", "Hidden/GIDebug/UV1sAsPositions"},
+        {"Unlit-Color.shader", "Unlit/Color"}};
+    for (const auto& [file, name] : shaders)
+    {
+        mesa_rendering::TempFilePath path("dazaz-gi-debug-shader");
+        Shader* shader = sample_shader_source::LoadSampleShaderFile(DAZAZ_SAMPLE_FOLDER, file, path.path());
+        ASSERT_NE(nullptr, shader) << file;
+        made.insert(made.begin(), shader);
+        mapper->m_Shaders.Add(PPtr<Shader>(shader), name);
+    }
+    IEnlighten* previous = GetEnlightenModule();
+    SetEnlightenModule(manager.get());
+    const auto corner = [](const std::vector<UInt8>& shot) { return shot.data() + (size_t(4) * kSize + 4) * 4; };
+
+    device->BeginFrame();
+    CullAndRender(*camera);
+    const std::vector<UInt8> before = ReadBackScreen();
+    device->EndFrame();
+    EXPECT_GT(200, corner(before)[1]) << "no panel without the view";
+
+    GIDebugVisualisation& view = GIDebugVisualisation::GetOrCreate();
+    view.SetType(kGITextureAlbedo);
+    view.Select(lightmaps->GetEnlightenSceneMapping().m_Renderers[0].renderer.instanceID, HashOf(2));
+    device->BeginFrame();
+    CullAndRender(*camera);
+    const std::vector<UInt8> after = ReadBackScreen();
+    device->EndFrame();
+    EXPECT_NE(nullptr, view.GetTexture()) << "the system's albedo was built";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(240, corner(after)[c]) << "the frame's corner, channel " << c;
+    // The middle of the screen, inside the panel, shows the albedo texture
+    // (white, from the meta pass), not the dim lightmapped floor.
+    const UInt8* middle = after.data() + (size_t(kSize / 2) * kSize + kSize / 2) * 4;
+    EXPECT_LT(200, middle[0]);
+
+    GIDebugVisualisation::Destroy();
+    CleanupGIDebugMaterials();
+    SetEnlightenModule(previous);
+    SetManagerPtrInContext(kScriptMapper, nullptr);
 }
 } // namespace gi_end_to_end_on_mesa_tests

@@ -180,8 +180,8 @@ struct LayoutWindowGUIScript : DazazEngine::MonoBehaviour
 void DefineGameAssembly()
 {
     ro2ded::DefineClasses<FrontGUIScript, BackGUIScript, PopEventGUIScript, PopOnPressGUIScript, WindowGUIScript,
-                          CurrentEventGUIScript, ManagedControlsGUIScript, LayoutWindowGUIScript,
-                          WindowFormGUIScript>();
+                          CurrentEventGUIScript, ManagedControlsGUIScript, LayoutWindowGUIScript, WindowFormGUIScript,
+                          TextDisplayGUIScript>();
 }
 struct GameAssemblyRegistration
 {

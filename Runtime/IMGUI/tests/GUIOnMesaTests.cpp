@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -69,6 +70,34 @@ const char* const kGUIClipProgram = "#version 300 es\n"
                                     "}\n"
                                     "#endif\n";
 
+// The GUI text shader as the GUI needs one: the glyph quads whole in the
+// text's colour (the font's pixels do not matter here; text in no colour
+// leaves nothing), cut by the clip texture.
+const char* const kGUIClipTextProgram = "#version 300 es\n"
+                                        "#ifdef VERTEX\n"
+                                        "in highp vec4 _glesVertex;\n"
+                                        "uniform highp mat4 dazaz_ObjectToWorld;\n"
+                                        "uniform highp mat4 dazaz_MatrixV;\n"
+                                        "uniform highp mat4 dazaz_MatrixVP;\n"
+                                        "uniform highp mat4 dazaz_GUIClipTextureMatrix;\n"
+                                        "out highp vec2 clipUV;\n"
+                                        "void main() {\n"
+                                        "  highp vec4 world = dazaz_ObjectToWorld * _glesVertex;\n"
+                                        "  gl_Position = dazaz_MatrixVP * world;\n"
+                                        "  clipUV = (dazaz_GUIClipTextureMatrix * (dazaz_MatrixV * world)).xy;\n"
+                                        "}\n"
+                                        "#endif\n"
+                                        "#ifdef FRAGMENT\n"
+                                        "in highp vec2 clipUV;\n"
+                                        "uniform lowp sampler2D _GUIClipTexture;\n"
+                                        "uniform lowp vec4 _Color;\n"
+                                        "out lowp vec4 o;\n"
+                                        "void main() {\n"
+                                        "  if (texture(_GUIClipTexture, clipUV).a < 0.5 || _Color.a < 0.5) discard;\n"
+                                        "  o = _Color;\n"
+                                        "}\n"
+                                        "#endif\n";
+
 class GUIOnMesa : public GLESDeviceTest
 {
 protected:
@@ -105,6 +134,19 @@ protected:
         GLESDeviceTest::TearDown();
         DestroyShaderKeywordRegistry();
         DestroyShaderTagRegistry();
+    }
+    // Text drawn for real: the text shader joins the shader map.
+    void AddTextShader()
+    {
+        ShaderForm::SerializedProperty color;
+        color.m_Name = "_Color";
+        color.m_Type = 0;
+        stored_shader_test::StoredShader storedText =
+            stored_shader_test::GlslShader("Hidden/Internal-GUITextureClipText", kGUIClipTextProgram, {color});
+        Shader* text = mesa_rendering::LoadStoredShader(storedText, m_TextFile.path());
+        m_Objects.push_back(text);
+        m_Mapper->m_Shaders.Add(PPtr<Shader>(text), "Hidden/Internal-GUITextureClipText");
+        m_Mapper->m_Shaders.RebuildNameIndex();
     }
     Texture2D* WhiteTexture()
     {
@@ -149,6 +191,7 @@ protected:
     }
 
     mesa_rendering::TempFilePath m_File{"dazaz-gui"};
+    mesa_rendering::TempFilePath m_TextFile{"dazaz-gui-text"};
     ScriptMapper* m_Mapper = nullptr;
     std::vector<Object*> m_Objects;
 };
@@ -464,5 +507,90 @@ TEST_F(GUIBehaviourOnMesa, ALayoutWindowIsDraggedAndItsFieldTakesTheKeyboardsTex
     WindowFormGUIScript::window = WindowFormGUIScript::group = WindowFormGUIScript::label = nullptr;
     WindowFormGUIScript::field = WindowFormGUIScript::button = nullptr;
     WindowFormGUIScript::text = nullptr;
+}
+
+// A game's text display through the managed GUI: a label whose text is
+// wider than its box is cut at the box when its style clips and runs past it
+// when the style lets it overflow; a caret the script draws lands at its
+// character in the colour of the skin the script set.
+TEST_F(GUIBehaviourOnMesa, ALabelThatClipsIsCutAtItsBoxAndAScriptsCaretLandsAtItsCharacter)
+{
+    using gui_test_scripts::TextDisplayGUIScript;
+    AddTextShader();
+    InitializeBuiltinTextures();
+    TextRendering::TextRenderingModule text;
+    TextRendering::ITextRendering* previous = GetTextRenderingModule();
+    SetTextRenderingModule(&text);
+    TextRendering::Font* font = TextRendering::CreateDynamicFont({"DejaVu Sans"}, 12);
+    ASSERT_NE(nullptr, font);
+    m_Objects.push_back(font);
+    auto textStyle = [&](int clipping, const ColorRGBA& colour)
+    {
+        DazazEngine::GUIStyle* style = ro2ded::New<DazazEngine::GUIStyle>();
+        GUIStyle& record = *static_cast<GUIStyle*>(style->m_Ptr.m_value);
+        record.m_Font = font;
+        record.m_Normal.m_TextColor = colour;
+        style->set_clipping(clipping);
+        style->set_wordWrap(false);
+        return style;
+    };
+    TextDisplayGUIScript::skin = DazazEngine::ScriptableObject::CreateInstance<DazazEngine::GUISkin>();
+    TextDisplayGUIScript::skin->get_settings()->set_cursorFlashSpeed(0.0f);
+    TextDisplayGUIScript::skin->get_settings()->set_cursorColor(DazazEngine::Color{1, 1, 1, 1});
+    GameObject* go = m_GameObjects.Make("gui");
+    ASSERT_NE(nullptr, GetNativeOrNull<MonoBehaviour>(AddComponentByScriptingType(
+                           *go, GetScriptingTypeObject(ro2ded::ClassOf<TextDisplayGUIScript>()))));
+
+    // The label's box: x 8..24, y 20..44.
+    const int kRight = 24;
+    const struct
+    {
+        int clipping;
+        bool pastTheBox;
+    } cases[] = {{1, false}, {0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.clipping);
+        TextDisplayGUIScript::labels = {
+            {textStyle(c.clipping, ColorRGBA(1, 1, 1, 1)), DazazEngine::Rect{8, 20, 16, 24}, "WWWWWWWW"}};
+        TextDisplayGUIScript::caretStyle = nullptr;
+        const std::vector<UInt8> read = DrawIntoTarget([] { GetGUIDispatcher()->RepaintDisplay(0); });
+        bool inside = false, past = false;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (Lit(read, x, y))
+                    (x < kRight ? inside : past) = true;
+        EXPECT_TRUE(inside) << "the text is drawn in its box";
+        EXPECT_EQ(c.pastTheBox, past) << "and past it";
+    }
+
+    // The caret: one pixel wide, a line high, before character 2; the text
+    // itself drawn in no colour.
+    TextDisplayGUIScript::labels.clear();
+    TextDisplayGUIScript::caretStyle = textStyle(0, ColorRGBA(0, 0, 0, 0));
+    TextDisplayGUIScript::caretRect = DazazEngine::Rect{10, 10, 40, 20};
+    TextDisplayGUIScript::caretText = "abcd";
+    TextDisplayGUIScript::caretIndex = 2;
+    const std::vector<UInt8> read = DrawIntoTarget([] { GetGUIDispatcher()->RepaintDisplay(0); });
+    GUIStyle& record = *static_cast<GUIStyle*>(TextDisplayGUIScript::caretStyle->m_Ptr.m_value);
+    GUIDisplayState probe;
+    GUIContent content;
+    content.text = u"abcd";
+    const Vector2f p = record.GetCursorPixelPosition(probe, Rectf(10, 10, 40, 20), content, 2);
+    const float line = record.GetLineHeight();
+    ASSERT_GT(p.x, 12.0f) << "past two characters";
+    ASSERT_GT(line, 4.0f);
+    const int x = int(std::floor(p.x + 0.5f)), y = int(p.y + line / 2);
+    EXPECT_TRUE(Lit(read, x, y) || Lit(read, x - 1, y)) << "the caret at its character";
+    EXPECT_FALSE(Lit(read, x + 2, y)) << "one pixel wide";
+    EXPECT_FALSE(Lit(read, x - 3, y));
+    EXPECT_FALSE(Lit(read, x, int(p.y + line + 2))) << "one line high";
+
+    TextDisplayGUIScript::labels.clear();
+    TextDisplayGUIScript::caretStyle = nullptr;
+    TextDisplayGUIScript::skin = nullptr;
+    TextMeshGenerator::Flush();
+    SetTextRenderingModule(previous);
+    CleanupBuiltinTextures();
 }
 } // namespace gui_on_mesa_tests

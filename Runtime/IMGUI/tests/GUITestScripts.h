@@ -142,4 +142,37 @@ struct WindowFormGUIScript : DazazEngine::MonoBehaviour
     }
 };
 
+// Labels and a caret through the managed GUI, as a game's text display
+// draws them: the skin the script sets gives the caret's colour.
+struct TextDisplayGUIScript : DazazEngine::MonoBehaviour
+{
+    struct Label
+    {
+        DazazEngine::GUIStyle* style;
+        DazazEngine::Rect rect;
+        const char* text;
+    };
+    static inline DazazEngine::GUISkin* skin = nullptr;
+    static inline std::vector<Label> labels;
+    static inline DazazEngine::GUIStyle* caretStyle = nullptr;
+    static inline DazazEngine::Rect caretRect{0, 0, 0, 0};
+    static inline const char* caretText = "";
+    static inline int caretIndex = 0;
+    void OnGUI()
+    {
+        using DazazEngine::GUIContent;
+        DazazEngine::GUI::GUISetSkin(skin);
+        for (const Label& label : labels)
+            DazazEngine::GUI::Label(label.rect, System::String::New(label.text), label.style);
+        if (caretStyle != nullptr)
+            caretStyle->DrawCursor(caretRect, GUIContent::Temp(System::String::New(caretText)), 0, caretIndex);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<TextDisplayGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "TextDisplayGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &TextDisplayGUIScript::OnGUI);
+    }
+};
+
 } // namespace gui_test_scripts

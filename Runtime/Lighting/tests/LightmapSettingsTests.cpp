@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
+#include "tests/support/InertTerrainManager.h"
 #include "tests/support/LogCapture.h"
 
 namespace lightmap_settings_tests
@@ -42,6 +44,18 @@ public:
     InstanceID GetMaterialID(int) const override { return kInstanceIDNone; }
 };
 IMPLEMENT_REGISTER_CLASS(LightmapTestRenderer, 9601, kClassFlagNone);
+
+// The index shifts a scene unload hands the terrains, as the two words the
+// terrain manager takes.
+class ShiftRecordingTerrains : public InertTerrainManager
+{
+public:
+    void ShiftLightmapIndices(UInt64 lightmapShift, UInt64 atlasShift) override
+    {
+        shifts.push_back({lightmapShift, atlasShift});
+    }
+    std::vector<std::pair<UInt64, UInt64>> shifts;
+};
 
 dynamic_array<LightmapData> Lightmaps(size_t count, InstanceID color = kInstanceIDNone)
 {
@@ -421,7 +435,14 @@ TEST_F(LightmapSettingsTest, UnloadingAMiddleSceneLowersLaterIndicesOnly)
     LightmapTestRenderer* middle = MakeRenderer(3, 0xFFFF);
     LightmapTestRenderer* later = MakeRenderer(6, 0xFFFF);
     LightmapTestRenderer* none = MakeRenderer(0xFFFE, 0xFFFF);
+    ShiftRecordingTerrains terrains;
+    ITerrainManager* previousTerrains = GetTerrainManager();
+    SetTerrainManager(&terrains);
     LightmapSettings::OnSceneUnloaded(2);
+    // Terrains get the same shift: indices from 5 on lose 3; the atlas
+    // indices stay (threshold past every index, no change).
+    EXPECT_EQ((std::vector<std::pair<UInt64, UInt64>>{{5u | (UInt64(UInt32(-3)) << 32), UInt64(0xFFFFFFFFu)}}),
+              terrains.shifts);
     EXPECT_EQ(6u, lightmaps->GetLightmaps().size());
     EXPECT_EQ(1, first->m_LightmapIndex[0]);
     EXPECT_EQ(3, middle->m_LightmapIndex[0]); // below the threshold: its scene's own
@@ -438,6 +459,8 @@ TEST_F(LightmapSettingsTest, UnloadingAMiddleSceneLowersLaterIndicesOnly)
     EXPECT_EQ(3, later->m_LightmapIndex[0]);
     LightmapSettings::OnSceneUnloaded(42);
     EXPECT_EQ(2u, lightmaps->GetLightmaps().size());
+    EXPECT_EQ(1u, terrains.shifts.size()) << "nothing moved, the terrains are not asked";
+    SetTerrainManager(previousTerrains);
 }
 
 TEST_F(LightmapSettingsTest, UnloadingCutsTheSceneSystemsAndShiftsLaterAtlases)

@@ -3,6 +3,7 @@
 // published.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 namespace motion_vector_render_loop_tests
 {
+using render_loop_test::BoundProgram;
 using render_loop_test::Draws;
 using render_loop_test::Pass;
 using render_loop_test::SubShader;
@@ -112,6 +114,32 @@ TEST_F(MotionVectorLoopTest, ObjectsThatMovedOrAskForItDrawTheirMotion)
     Render();
     EXPECT_EQ((std::vector<std::string>{"1:mv-object", "2:mv-object", "4:own-motion"}), MotionDraws());
     EXPECT_TRUE(TexturePublished());
+}
+
+// An object that keeps its last positions (flag bit 9, what a skinned
+// renderer with skinned motion vectors sets) draws its motion through its
+// variant callback, which binds those positions; the others through their
+// plain draw.
+void LogVariantDraw(const RenderNodeQueue&, int nodeIndex, int, const void*)
+{
+    Draws().push_back(std::to_string(nodeIndex) + ":variant:" + BoundProgram());
+}
+
+TEST_F(MotionVectorLoopTest, AnObjectWithItsLastPositionsDrawsItsMotionThroughItsVariant)
+{
+    Material* plain = MakeMaterial(Unlit("a"));
+    const int kept = AddMoving(plain, 1, true);
+    const int moved = AddMoving(plain, 1, true);
+    for (const int index : {kept, moved})
+        scene->renderNodes.nodes[index].drawCallbackVariant = &LogVariantDraw;
+    scene->renderNodes.nodes[kept].rendererFlags |= 1u << 9;
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit);
+    Draws().clear();
+    Render();
+    const std::vector<std::string> draws = MotionDraws();
+    EXPECT_EQ(1, std::count(draws.begin(), draws.end(), std::to_string(kept) + ":variant:mv-object"));
+    EXPECT_EQ(1, std::count(draws.begin(), draws.end(), std::to_string(moved) + ":mv-object"));
+    EXPECT_EQ(2u, draws.size());
 }
 
 // The loop's own material goes with the object world (as when a world is torn

@@ -18,6 +18,9 @@
 #include "Runtime/Lighting/EnlightenSceneMapping.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Renderers/BillboardAsset.h"
+#include "Runtime/Renderers/BillboardRenderer.h"
+#include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
@@ -41,6 +44,23 @@ namespace terrain_camera_on_mesa_tests
 {
 const int kSize = 64;
 const FastPropertyName kColor("_Color");
+
+// A billboard pass: each corner moved from the tree's root by the billboard
+// size the node sets; flat magenta.
+const char* const kBillboardProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\nin highp vec4 _glesMultiTexCoord1;\n"
+    "uniform highp mat4 dazaz_MatrixVP;\nuniform highp vec4 dazaz_BillboardSize;\n"
+    "void main() {\n"
+    "  highp vec2 corner = _glesMultiTexCoord0.xy * dazaz_BillboardSize.xy + vec2(0.0, dazaz_BillboardSize.z);\n"
+    "  highp vec3 p = _glesVertex.xyz + vec3(corner * _glesMultiTexCoord1.xy, 0.0);\n"
+    "  gl_Position = dazaz_MatrixVP * vec4(p, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\n"
+    "void main() { o = vec4(1.0, 0.0, 1.0, 1.0); }\n"
+    "#endif\n";
 
 class TerrainCameraOnMesa : public ::testing::Test
 {
@@ -186,6 +206,47 @@ protected:
         data.GetTreeDatabase().GetInstances().push_back(tree);
     }
 
+    // A billboard-tree prefab: a group of one level holding only a
+    // billboard renderer, whose asset draws magenta quads 4 wide and 6 high
+    // standing on the tree's root.
+    void AddBillboardTreePrototype(TerrainData& data)
+    {
+        stored_shader_test::StoredShader stored =
+            stored_shader_test::GlslShader("Test/BillboardTree", kBillboardProgram, {});
+        Shader* shader = mesa_rendering::LoadStoredShader(stored, billboardFile.path());
+        made.push_back(shader);
+        Material* material = Material::CreateMaterial(shader, 0);
+        made.insert(made.begin(), material);
+        BillboardAsset* asset = CreateObject<BillboardAsset>();
+        made.insert(made.begin(), asset);
+        asset->Reset();
+        asset->SetWidth(4.0f);
+        asset->SetHeight(6.0f);
+        const Vector2f corners[4] = {Vector2f(-0.5f, 0), Vector2f(0.5f, 0), Vector2f(0.5f, 1), Vector2f(-0.5f, 1)};
+        asset->SetVertices(corners, 4);
+        const UInt16 quad[6] = {0, 1, 2, 0, 2, 3};
+        asset->SetIndices(quad, 6);
+        const Vector4f image(0, 0, 1, 1);
+        asset->SetImageTexCoords(&image, 1);
+        asset->SetMaterial(PPtr<Material>(material));
+        GameObject* prefab = objects.Make("Billboard tree");
+        BillboardRenderer* billboard = CreateObject<BillboardRenderer>();
+        billboard->Reset();
+        prefab->AddComponentInternal(billboard);
+        billboard->SetBillboard(asset->GetInstanceID());
+        LODGroup* group = CreateObject<LODGroup>();
+        group->Reset();
+        prefab->AddComponentInternal(group);
+        LOD only;
+        only.renderers.push_back(LODRenderer{PPtr<Renderer>(billboard)});
+        group->SetLODs({only});
+        TreeDatabase& trees = data.GetTreeDatabase();
+        trees.GetTreePrototypes().resize_initialized(1);
+        trees.GetTreePrototypes()[0].prefab = PPtr<GameObject>(prefab);
+        trees.RefreshPrototypes();
+    }
+
+    mesa_rendering::TempFilePath billboardFile{"dazaz-terrain-billboard"};
     GfxDeviceGLES* gles = nullptr;
     std::vector<Shader*> shaders;
     ScriptMapper* mapper = nullptr;
@@ -540,5 +601,49 @@ TEST_F(TerrainCameraOnMesa, TheCulledTreeNodesReachTheirRenderersOncePerCull)
     // The other callbacks' lists never carry the terrain's nodes in.
     GetGlobalCallbacks().afterSceneCulling.Invoke(nullptr, 0, twice, 2);
     EXPECT_FALSE(visible(behind));
+}
+
+// Trees whose prototype is a billboard alone are drawn as the billboard of
+// its asset, one per tree, where the terrain places them.
+TEST_F(TerrainCameraOnMesa, BillboardTreesAreDrawnWithTheirAsset)
+{
+    TerrainData* data = MakeData();
+    AddBillboardTreePrototype(*data);
+    AddTree(*data, Vector3f(28, 0, 12));
+    AddTree(*data, Vector3f(36, 0, 12));
+    MakeTerrain(data, Vector3f(0, 0, 0));
+    GameObject* eye = objects.Make("Camera");
+    eye->GetTransform()->SetPosition(Vector3f(32, 4, -4));
+    camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+    camera->SetFar(400);
+    RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    made.push_back(target);
+    camera->SetTargetTexture(target);
+
+    LogCapture log;
+    gles->BeginFrame();
+    CullResults results;
+    camera->Cull(results, 0);
+    camera->RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
+    RenderTexture::SetActive(target, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    gles->EndFrame();
+    // Left and right of the middle column, one tree each.
+    int magenta[2] = {0, 0};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const UInt8* c = mesa_rendering::PixelAt(read, kSize, x, y);
+            if (c[0] > 200 && c[1] < 50 && c[2] > 200)
+                ++magenta[x < kSize / 2 ? 0 : 1];
+        }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    EXPECT_GT(magenta[0], 0) << "the left tree's billboard";
+    EXPECT_GT(magenta[1], 0) << "the right tree's billboard";
 }
 } // namespace terrain_camera_on_mesa_tests
