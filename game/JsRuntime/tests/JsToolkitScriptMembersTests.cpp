@@ -182,14 +182,16 @@ TEST_F(JsToolkitScriptMembers, ComponentsTakeWhatAScriptSetsAndDropWhatItRelease
          nullptr, nullptr, nullptr},
         {"UIPlayAnimation.Play forward", "var pa = add(go, 'UIPlayAnimation'); pa.Play(true);",
          "UIPlayAnimation.current == null && pa.enabled", nullptr, nullptr, nullptr},
+        // Laid out in name order from the first child's place down.
         {"UIRecyclingWrapContent.SortByName",
-         "var wc = add(go, 'UIRecyclingWrapContent');"
-         "['c', 'a', 'b'].forEach(function (n) { UITools.CreateChild(go).name = n; }); wc.SortByName();",
-         "go.transform.childCount === 3", nullptr, nullptr, nullptr},
-        {"UITools.DestroyNow",
-         "var child = UITools.CreateChild(go); var w = add(go, 'UIDazaz2DSprite'); UITools.DestroyNow(w);"
-         "UITools.DestroyNow(child); UITools.DestroyNow(null);",
-         "true", nullptr, nullptr, nullptr},
+         "var vp = add(go, 'UIPanel'); vp.clipping = UIPanel.Clipping.SoftClip;"
+         "vp.baseClipRegion = new DazazEngine.Vector4(0, 0, 100, 300);"
+         "add(go, 'UIScrollView').movement = UIScrollView.Movement.Vertical;"
+         "var content = UITools.CreateChild(go); var wc = add(content, 'UIRecyclingWrapContent'); wc.itemSpacing = 40;"
+         "var kids = {}; ['c', 'a', 'b'].forEach(function (n) { var k = new DazazEngine.GameObject(n);"
+         " k.transform.parent = content.transform; kids[n] = k.transform; }); wc.SortByName();",
+         "kids.a.localPosition.y === 0 && kids.b.localPosition.y === -40 && kids.c.localPosition.y === -80", nullptr,
+         nullptr, nullptr},
         {"EventDelegate method names and whole-list replacement",
          "var runs = 0, other = 0; var list = add(go, 'UIButton').clickHandlers;"
          "EventDelegate.Add(list, function () { ++other; }); var ed = new EventDelegate(function () { ++runs; });"
@@ -256,8 +258,9 @@ TEST_F(JsToolkitScriptMembers, ButtonsAndInputsFollowAScriptsCalls)
 }
 
 // Members whose effect a frame shows: a panel's refresh and re-sort act at
-// once, a placement over a target follows the cameras, and a recycling grid
-// released stops filling.
+// once, a placement over a target follows the cameras, what the toolkit
+// destroys goes at the frame's end, and a recycling grid released stops
+// filling.
 TEST_F(JsToolkitScriptMembers, PanelAndGridMembersActBetweenFrames)
 {
     UIEventCamera screen;
@@ -282,7 +285,12 @@ TEST_F(JsToolkitScriptMembers, PanelAndGridMembersActBetweenFrames)
                      "panel.MarkDrawCallsDirty(); panel.sortingLayerName = 'Front';"
                      "UIMath.PlaceOver(placed.transform, goal.transform);"));
     EXPECT_EQ("true,true|true,false", Text("shown.join() + '|' + refreshed.join()"));
+    ASSERT_TRUE(Eval("var doomed = UITools.CreateChild(root); var part = add(placed, 'UIDazaz2DSprite');"
+                     "UITools.DestroyNow(doomed); UITools.DestroyNow(part); UITools.DestroyNow(null);"));
     world.Frame();
+    // Destroyed at the frame's end, as outside the editor.
+    EXPECT_EQ("true", Text("!DazazEngine.Object.op_Implicit(doomed) && !DazazEngine.Object.op_Implicit(part) &&"
+                           " DazazEngine.Object.op_Implicit(placed) && root.transform.childCount === 2"));
     EXPECT_EQ("true,true,Front", Text("[a.isVisible, b.isVisible, panel.sortingLayerName].join()"));
     ASSERT_TRUE(Eval("function near(p, q) { return Math.abs(p.x - q.x) < 1e-3 && Math.abs(p.y - q.y) < 1e-3; }"));
     EXPECT_EQ("true", Text("near(placed.transform.position, goal.transform.position)"));
