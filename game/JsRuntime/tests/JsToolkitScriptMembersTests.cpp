@@ -311,4 +311,82 @@ TEST_F(JsToolkitScriptMembers, PanelAndGridMembersActBetweenFrames)
     EXPECT_EQ("true", Text("filled > 0 && listening && vp.onClipMove == null && fills === filled"));
     screen.Stop();
 }
+// Settings a script makes that send the toolkit's own steps down their less
+// common roads: custom sorting with no comparison, keeping a table inside its
+// panel, resizing a widget anchored top and bottom from a top or bottom
+// pivot, and the overrides an anchor update or a new parent reaches.
+TEST_F(JsToolkitScriptMembers, LayoutsAndAnchorsTakeTheRoadsAScriptsSettingsChoose)
+{
+    ASSERT_TRUE(Eval("function kids(parent, names) { var out = {}; names.forEach(function (n) {"
+                     " var k = new DazazEngine.GameObject(n); k.transform.parent = parent.transform;"
+                     " add(k, 'UIDazaz2DSprite').SetDimensions(50, 50); out[n] = k.transform; }); return out; }"
+                     "function order(k, axis) { return Object.keys(k).sort(function (p, q) {"
+                     " return axis === 'x' ? k[p].localPosition.x - k[q].localPosition.x"
+                     " : k[q].localPosition.y - k[p].localPosition.y; }).join(''); }"));
+    const MemberCase cases[] = {
+        // A grid's custom order without a comparison keeps the children as
+        // they are; by name sorts them.
+        {"UIGrid custom and by-name sorting",
+         "var custom = add(new DazazEngine.GameObject('custom'), 'UIGrid'); custom.sortMode = 4;"
+         "var ck = kids(custom.gameObject, ['c', 'a', 'b']); custom.Reposition();"
+         "var named = add(new DazazEngine.GameObject('named'), 'UIGrid'); named.sortMode = 1;"
+         "var nk = kids(named.gameObject, ['c', 'a', 'b']); named.Reposition();",
+         "order(ck, 'x') === 'cab' && order(nk, 'x') === 'abc'", nullptr, nullptr, nullptr},
+        {"UIPageGrid custom sorting, removal and keeping in the panel",
+         "var panel = add(go, 'UIPanel'); panel.clipping = UIPanel.Clipping.ConstrainOnly;"
+         "panel.baseClipRegion = new DazazEngine.Vector4(0, 0, 400, 400); panel.clipSoftness = {x: 0, y: 0};"
+         "var pg = add(UITools.CreateChild(go), 'UIPageGrid'); pg.sortMode = 4; pg.rowsPerPage = 1;"
+         "pg.columnsPerRow = 3; pg.cellWidth = 60; pg.cellHeight = 60;"
+         "var pk = kids(pg.gameObject, ['c', 'a', 'b']); pg.Reposition(); var before = order(pk, 'x');"
+         "var removed = pg.RemoveChild(pk.a); var stranger = pg.RemoveChild(go.transform);"
+         "pg.transform.localPosition = {x: 900, y: 0, z: 0}; pg.ConstrainWithinPanel();",
+         // The removed child keeps its parent and place; the others close up.
+         "before === 'cab' && removed && !stranger && pk.b.localPosition.x === 60 && pk.a.localPosition.x === 60 &&"
+         " pk.a.parent === pg.transform && pg.transform.localPosition.x < 400",
+         nullptr, nullptr, nullptr},
+        // A table's custom order without a callback is by name; kept within
+        // its panel, a table pushed out comes back inside.
+        {"UITable custom sorting kept within its panel",
+         "var panel = add(go, 'UIPanel'); panel.clipping = UIPanel.Clipping.ConstrainOnly;"
+         "panel.baseClipRegion = new DazazEngine.Vector4(0, 0, 200, 400); panel.clipSoftness = {x: 0, y: 0};"
+         "var table = add(UITools.CreateChild(go), 'UITable'); table.sorting = UITable.Sorting.Custom;"
+         "table.columns = 1; table.keepWithinPanel = true; var tk = kids(table.gameObject, ['c', 'a', 'b']);"
+         "table.transform.localPosition = {x: 600, y: 0, z: 0}; table.Reposition();",
+         "order(tk, 'y') === 'abc' && table.transform.localPosition.x < 100", nullptr, nullptr, nullptr},
+        {"UIWrapContent.SortAlphabetically",
+         "var vp = add(go, 'UIPanel'); vp.clipping = UIPanel.Clipping.SoftClip;"
+         "vp.baseClipRegion = new DazazEngine.Vector4(0, 0, 100, 400);"
+         "add(go, 'UIScrollView').movement = UIScrollView.Movement.Vertical;"
+         "var content = UITools.CreateChild(go); var wc = add(content, 'UIWrapContent'); wc.itemSize = 60;"
+         "wc.cullContent = false; var wk = kids(content, ['c', 'a', 'b']); wc.SortAlphabetically();",
+         "order(wk, 'y') === 'abc' && wk.b.localPosition.y - wk.a.localPosition.y === -60", nullptr, nullptr, nullptr},
+        // Anchored at both ends, the edge away from the pivot moves.
+        {"UIWidget.height anchored at top and bottom",
+         "var host = new DazazEngine.GameObject('host'); add(host, 'UIDazaz2DSprite').SetDimensions(200, 100);"
+         "var top = add(UITools.CreateChild(host), 'UIDazaz2DSprite'); top.SetAnchor(host);"
+         "top.pivot = UIWidget.Pivot.Top; top.height = 60;"
+         "var bottom = add(UITools.CreateChild(host), 'UIDazaz2DSprite'); bottom.SetAnchor(host);"
+         "bottom.pivot = UIWidget.Pivot.Bottom; bottom.height = 60;",
+         "top.height === 60 && top.bottomAnchor.absolute === 40 && top.topAnchor.absolute === 0 &&"
+         " bottom.height === 60 && bottom.topAnchor.absolute === -40 && bottom.bottomAnchor.absolute === 0",
+         nullptr, nullptr, nullptr},
+        // A label that grows to fit shrinks its text once fully anchored.
+        {"UILabel anchored on all sides",
+         "var host = new DazazEngine.GameObject('host'); add(host, 'UIDazaz2DSprite').SetDimensions(200, 100);"
+         "var lbl = add(UITools.CreateChild(host), 'UILabel'); lbl.bitmapFont = mono; lbl.text = 'fit';"
+         "var grown = lbl.overflowMethod; lbl.SetAnchor(host);",
+         "grown === UILabel.Overflow.GrowToFit && lbl.overflowMethod === UILabel.Overflow.ShrinkContent &&"
+         " lbl.width === 200",
+         nullptr, nullptr, nullptr},
+        {"UIPanel.ParentHasChanged",
+         "var outer = add(go, 'UIPanel'); var inner = add(new DazazEngine.GameObject('inner'), 'UIPanel');"
+         "var alone = inner.parentPanel; inner.transform.parent = go.transform; inner.ParentHasChanged();",
+         "alone == null && inner.parentPanel === outer", nullptr, nullptr, nullptr},
+        {"UIButtonColor.isInteractive",
+         "var bc = add(go, 'UIButtonColor'); bc.isInteractive = false; var off = [bc.isInteractive, bc.enabled];"
+         "bc.isInteractive = true;",
+         "off.join() === 'false,false' && bc.isInteractive && bc.enabled", nullptr, nullptr, nullptr},
+    };
+    CheckMemberCases("layouts", cases);
+}
 } // namespace js_toolkit_script_members_tests
