@@ -389,4 +389,40 @@ TEST_F(JsToolkitScriptMembers, LayoutsAndAnchorsTakeTheRoadsAScriptsSettingsChoo
     };
     CheckMemberCases("layouts", cases);
 }
+// What a component does once the frame has started it: a button message
+// sends on re-enabling only after its start, a text list follows its scroll
+// bar, and a paged grid sizes its background by its pages and, rebuilt with
+// no cells left, forgets its page callback.
+TEST_F(JsToolkitScriptMembers, StartedComponentsAnswerTheirMessages)
+{
+    ASSERT_TRUE(Eval(
+        "var tgt = new DazazEngine.GameObject('tgt'); var bc = add(tgt, 'UIButtonColor');"
+        "var bm = add(new DazazEngine.GameObject('bm'), 'UIButtonMessage'); bm.target = tgt;"
+        "bm.messageName = 'RestoreNormalColour'; bm.sendOn = UIButtonMessage.SendOn.PointerExit;"
+        "bc.normalColour = new DazazEngine.Color(1, 0, 0, 1); bm.enabled = false; bm.enabled = true;"
+        "var unstarted = bc.normalColour.r;"
+        "var tl = add(new DazazEngine.GameObject('tl'), 'UITextList');"
+        "var tlab = add(UITools.CreateChild(tl.gameObject), 'UILabel'); tlab.bitmapFont = mono;"
+        "tlab.SetDimensions(200, 40); var tbar = add(UITools.CreateChild(tl.gameObject), 'UIScrollBar');"
+        "tl.scrollBar = tbar;"
+        "var view = new DazazEngine.GameObject('view'); var vp = add(view, 'UIPanel');"
+        "vp.clipping = UIPanel.Clipping.SoftClip; vp.baseClipRegion = new DazazEngine.Vector4(0, 0, 200, 200);"
+        "add(view, 'UIScrollView').movement = UIScrollView.Movement.Horizontal;"
+        "var pg = add(UITools.CreateChild(view), 'UIPagedScrollGrid'); pg.itemWidth = 100; pg.itemHeight = 100;"
+        "pg.columnsPerPage = 2; pg.rowsPerPage = 2; for (var i = 0; i < 8; ++i) UITools.CreateChild(pg.gameObject);"
+        "var bg = add(UITools.CreateChild(view), 'UIDazaz2DSprite'); var fill = function (t, i) {};"
+        "pg.Setup(fill, null); pg.Init(12, 0, false); pg.Setup(fill, bg); var bgSize = [bg.width, bg.height];"
+        "pg.onPageChanged = function (p) {}; var listening = pg.onPageChanged != null;"));
+    world.Frame();
+    ASSERT_TRUE(Eval("bc.normalColour = new DazazEngine.Color(1, 0, 0, 1); bm.enabled = false; bm.enabled = true;"
+                     "for (var i = 0; i < 10; ++i) tl.Add('line ' + i); var top = tl.scrollValue; tbar.value = 0.5;"
+                     "while (pg.transform.childCount > 0)"
+                     " DazazEngine.Object.DestroyImmediate(pg.transform.GetChild(0).gameObject);"
+                     "pg.Init(12, 0, false);"));
+    EXPECT_EQ("1,0", Text("[unstarted, bc.normalColour.r].join()"));
+    // A list shows its newest lines (the bar at its end) until the bar moves.
+    EXPECT_EQ("1,0.5", Text("[top, tl.scrollValue].join()"));
+    // Twelve items in two rows of a page of two columns: six columns.
+    EXPECT_EQ("600,200,true,true", Text("[bgSize, listening, pg.onPageChanged == null].join()"));
+}
 } // namespace js_toolkit_script_members_tests
