@@ -15,6 +15,7 @@
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIFont.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MonospaceFontData.h"
 #include "tests/support/ScriptGameObjects.h"
 #include "tests/support/UIEventCamera.h"
@@ -424,5 +425,50 @@ TEST_F(JsToolkitScriptMembers, StartedComponentsAnswerTheirMessages)
     EXPECT_EQ("1,0.5", Text("[top, tl.scrollValue].join()"));
     // Twelve items in two rows of a page of two columns: six columns.
     EXPECT_EQ("600,200,true,true", Text("[bgSize, listening, pg.onPageChanged == null].join()"));
+}
+// A scroll view with a centring component: released after a drag it centres
+// the nearest child; its momentum stops at once while the centring turns
+// pages by distance.
+TEST_F(JsToolkitScriptMembers, AScrollViewHandsItsReleaseAndMomentumToItsCentring)
+{
+    ASSERT_TRUE(
+        Eval("var view = new DazazEngine.GameObject('view'); var vp = add(view, 'UIPanel');"
+             "vp.clipping = UIPanel.Clipping.SoftClip; vp.baseClipRegion = new DazazEngine.Vector4(0, 0, 100, 100);"
+             "vp.clipSoftness = {x: 0, y: 0}; var sv = add(view, 'UIScrollView');"
+             "sv.movement = UIScrollView.Movement.Vertical; var content = UITools.CreateChild(view);"
+             "var items = [0, 1, 2, 3].map(function (i) { var k = new DazazEngine.GameObject('item' + i);"
+             " k.transform.parent = content.transform; k.transform.localPosition = {x: 0, y: -100 * i, z: 0};"
+             " add(k, 'UIDazaz2DSprite').SetDimensions(100, 100); return k; });"
+             "var cc = add(content, 'UICenterScrollViewOnChild'); var centred = [];"
+             "cc.onChildCentred = function (g) { centred.push(items.indexOf(g)); };"));
+    world.Frame();
+    ASSERT_TRUE(Eval("vp.clipOffset = {x: 0, y: -130}; view.transform.localPosition = {x: 0, y: 130, z: 0};"
+                     "sv.Press(true); sv.Press(false);"));
+    EXPECT_EQ("0,1,true", Text("[centred.join(), cc.centredChild === items[1]].join()"));
+    const struct
+    {
+        float pageTurnDistance;
+        bool stopped;
+    } cases[] = {{50.0f, true}, {0.0f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pageTurnDistance);
+        ASSERT_TRUE(Eval("cc.pageTurnDistance = " + std::to_string(c.pageTurnDistance) +
+                         "; sv.momentum = {x: 0, y: 30, z: 0};"));
+        world.Frame();
+        EXPECT_EQ(c.stopped ? "true" : "false", Text("sv.momentum.y === 0"));
+    }
+}
+
+// A delegate naming an overloaded method finds none on the class and its
+// bases: it does not run and says so.
+TEST_F(JsToolkitScriptMembers, ADelegateNamingAnOverloadedMethodDoesNotRun)
+{
+    LogCapture log;
+    ASSERT_TRUE(Eval("var pa = add(new DazazEngine.GameObject('pa'), 'UIPlayAnimation');"
+                     "var ed = new EventDelegate(pa, 'Play'); var ran = ed.Execute();"
+                     "var single = new EventDelegate(pa, 'PlayForward').Execute();"));
+    EXPECT_EQ("false,true", Text("[ran, single].join()"));
+    EXPECT_EQ(1, log.CountMessages("Could not find method 'Play' on UIPlayAnimation", kLogTypeError));
 }
 } // namespace js_toolkit_script_members_tests
