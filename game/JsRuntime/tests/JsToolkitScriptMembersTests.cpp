@@ -181,8 +181,14 @@ TEST_F(JsToolkitScriptMembers, ComponentsTakeWhatAScriptSetsAndDropWhatItRelease
          "var afterPlay = ran; tw.ReleaseListeners(); tw.Play(false);",
          "afterPlay === 1 && ran === 1 && tw.onFinished.Count === 0 && tw.direction === UITweener.Direction.Reverse",
          nullptr, nullptr, nullptr},
-        {"UIPlayAnimation.Play forward", "var pa = add(go, 'UIPlayAnimation'); pa.Play(true);",
-         "UIPlayAnimation.current == null && pa.enabled", nullptr, nullptr, nullptr},
+        // Without an animator nothing plays; with one, the driver starts on it.
+        {"UIPlayAnimation.Play forward",
+         "var target = new DazazEngine.GameObject('anim'); var pa = add(go, 'UIPlayAnimation'); pa.Play(true);"
+         "var idle = ScriptComponentApi.GetComponent(target, 'UIActiveAnimation');"
+         "pa.animator = add(target, 'DazazEngine.Animator'); pa.clipName = 'open'; pa.Play(true);",
+         "idle == null && ScriptComponentApi.GetComponent(target, 'UIActiveAnimation') != null &&"
+         " UIPlayAnimation.current == null",
+         nullptr, nullptr, nullptr},
         // Laid out in name order from the first child's place down.
         {"UIRecyclingWrapContent.SortByName",
          "var vp = add(go, 'UIPanel'); vp.clipping = UIPanel.Clipping.SoftClip;"
