@@ -434,11 +434,8 @@ void UIWidget::ResizeCollider()
 {
     if (!get_isActiveAndEnabled())
         return;
-    DazazEngine::BoxCollider* box = GetComponent<DazazEngine::BoxCollider>();
-    if (DazazEngine::Object::ObjectToBool(box))
-        UITools::FitBoxCollider(box, false);
-    else
-        UITools::FitBoxCollider2D(GetComponent<DazazEngine::BoxCollider2D>(), false);
+    // The object's box collider, else its 2D box.
+    UITools::FitCollider(get_gameObject());
 }
 
 // Alpha and invalidation.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/Utilities/FrameUpdateDispatcher.h"
@@ -191,6 +192,38 @@ TEST_F(MeshLabelTest, ChangesInOneFrameQueueTheLabelOnceAndEqualValuesNotAtAll)
     Pass();
     EXPECT_EQ(12, Vertices(l));
     EXPECT_EQ(nullptr, l->get_queueNode());
+}
+
+// Justified lines as wide as two thirds of the box are spread to its width:
+// the shorter line's last glyph ends where the longest line's does, its first
+// keeps its place; left alignment leaves it short.
+TEST_F(MeshLabelTest, JustifiedLinesSpreadToTheWidestLine)
+{
+    const struct
+    {
+        int32_t alignment;
+        bool spread;
+    } cases[] = {{4, true}, {1, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.alignment);
+        UIMeshLabel* l = Label("abcdefghij\nabcdefgh", m_Font);
+        l->set_alignment(c.alignment);
+        Pass();
+        ASSERT_EQ(18 * 4, Vertices(l));
+        System::ArrayOf<Vector3>* v = l->mMesh->MeshGetVertices();
+        float firstRight = -1e9f, secondRight = -1e9f;
+        for (int32_t i = 0; i < 40; ++i)
+            firstRight = std::max(firstRight, v->Data()[i].x);
+        for (int32_t i = 40; i < 72; ++i)
+            secondRight = std::max(secondRight, v->Data()[i].x);
+        EXPECT_EQ(v->Data()[0].x, v->Data()[40].x);
+        if (c.spread)
+            EXPECT_NEAR(firstRight, secondRight, 1.0f);
+        else
+            EXPECT_NEAR(firstRight - 20.0f, secondRight, 1.0f);
+        DazazEngine::Object::DestroyImmediate(l->get_gameObject(), false);
+    }
 }
 
 TEST_F(MeshLabelTest, APassWithoutAFontLetsTheNextChangeQueueTheLabelAgain)

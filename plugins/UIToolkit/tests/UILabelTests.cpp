@@ -228,6 +228,46 @@ TEST_F(LabelTest, PivotShiftsRoundHalvesToEven)
     }
 }
 
+// A gradient label blends each glyph from the bottom colour at its lower
+// edge towards the top colour at its upper edge; without the gradient every
+// vertex takes the label's colour.
+TEST_F(LabelTest, AGradientLabelTintsGlyphEdgesBetweenItsTwoColours)
+{
+    const Color top{1, 0, 0, 1}, bottom{0, 0, 1, 1};
+    for (const bool gradient : {true, false})
+    {
+        SCOPED_TRACE(gradient);
+        UILabel* label = MakeLabel("ab");
+        label->set_gradient(gradient);
+        label->set_gradientTop(top);
+        label->set_gradientBottom(bottom);
+        auto* v = ro2ded::New<GrowableList<Vector3>>();
+        auto* u = ro2ded::New<GrowableList<Vector2>>();
+        auto* c = ro2ded::New<GrowableList<Color>>();
+        label->OnFill(v, u, c);
+        ASSERT_EQ(c->size, 8);
+        for (int32_t glyph = 0; glyph < 2; ++glyph)
+        {
+            // Vertices 0 and 3 are the lower edge, 1 and 2 the upper.
+            const Color low = c->Get(4 * glyph), high = c->Get(4 * glyph + 1);
+            EXPECT_LT(v->Get(4 * glyph).y, v->Get(4 * glyph + 1).y);
+            EXPECT_EQ(low, c->Get(4 * glyph + 3));
+            EXPECT_EQ(high, c->Get(4 * glyph + 2));
+            if (gradient)
+            {
+                EXPECT_GT(high.r, low.r);
+                EXPECT_GT(low.b, high.b);
+                EXPECT_FLOAT_EQ(low.r + low.b, 1.0f);
+            }
+            else
+            {
+                EXPECT_EQ(low, (Color{1, 1, 1, 1}));
+                EXPECT_EQ(high, low);
+            }
+        }
+    }
+}
+
 TEST_F(LabelTest, WordLinkAndKeyQueries)
 {
     UILabel* label = MakeLabel("go [url=http://x]here[/url] now");

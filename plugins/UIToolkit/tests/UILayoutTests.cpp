@@ -119,6 +119,38 @@ TEST_F(LayoutTest, GridCellSnapRoundsHalvesToTheEvenCellAndKeepsTheOrder)
     EXPECT_FLOAT_EQ(7.0f, At(go, 0).z);
 }
 
+// A grid saved by an older version carries a "sorted" flag: its first
+// layout in the frame turns the flag into sorting by name, once, for the
+// grid and the page grid alike.
+TEST_F(LayoutTest, AnOldSortedFlagBecomesSortingByNameAtTheFirstLayout)
+{
+    const auto lay = [&](auto* grid, GameObject* go)
+    {
+        grid->mLegacySorted = true;
+        grid->cellWidth = 10.0f;
+        m_World.Frame();
+        EXPECT_FALSE(grid->mLegacySorted);
+        EXPECT_EQ(UIGrid::kSortByName, grid->sortMode);
+        ExpectAt(go, {{20, 0}, {0, 0}, {10, 0}}, "by name");
+    };
+    for (const bool paged : {false, true})
+    {
+        SCOPED_TRACE(paged);
+        GameObject* go = MakeObject(paged ? "pages" : "grid");
+        for (const char* name : {"c", "a", "b"})
+            MakeObject(name, go);
+        if (paged)
+        {
+            UIPageGrid* grid = Add<UIPageGrid>(go);
+            grid->rowsPerPage = 1;
+            grid->columnsPerRow = 3;
+            lay(grid, go);
+        }
+        else
+            lay(Add<UIGrid>(go), go);
+    }
+}
+
 TEST_F(LayoutTest, GridSortsByNameAndLaysOutAgainOnlyWhenAsked)
 {
     GameObject* go = MakeObject("grid");

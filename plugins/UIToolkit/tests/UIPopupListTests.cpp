@@ -397,6 +397,39 @@ TEST_F(DropDown2DTest, TheDropDownIsAKinematic2DBodyAndItemHitBoxesCoverTheirRow
     }
 }
 
+// In an animated list the highlight slides to the item a key moves to, and
+// keeps sliding to it while it moves: the list's routine re-aims the slide
+// each frame until the slide ends.
+TEST_F(DropDownTest, AnAnimatedHighlightFollowsItsItemUntilItsSlideEnds)
+{
+    UIPopupList* p = Opened(true, true);
+    // The items slide in first.
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        Advance(0.02);
+        m_World.Frame();
+    }
+    p->OnNavigate(274);
+    ASSERT_EQ(p->mLabelList->get_Item(1), p->mHighlightedLabel);
+    EXPECT_TRUE(p->mTweening);
+    Advance(0.02);
+    m_World.Frame();
+    DazazEngine::Transform* item = p->mLabelList->get_Item(1)->get_transform();
+    DazazEngine::Vector3 moved = item->TransformGetLocalPosition();
+    moved.y -= 40.0f;
+    item->TransformSetLocalPosition(moved);
+    for (int frame = 0; frame < 60 && p->mTweening; ++frame)
+    {
+        Advance(0.02);
+        m_World.Frame();
+    }
+    EXPECT_FALSE(p->mTweening) << "the routine ends with the slide";
+    const DazazEngine::Vector3 at = p->mHighlight->get_cachedTransform()->TransformGetLocalPosition();
+    const DazazEngine::Vector3 goal = p->GetHighlightPosition();
+    EXPECT_NEAR(goal.y, at.y, 0.01f);
+    EXPECT_NEAR(goal.x, at.x, 0.01f);
+}
+
 TEST_F(DropDownTest, AtASlowTimeScaleTheBackgroundFadesInWithoutSlidingOrUnrolling)
 {
     struct Case
