@@ -80,7 +80,7 @@ void JsNativeApi::EnableDebugger(System::ArrayOf<System::String*>* directories, 
 
 System::String* JsNativeApi::GetString(int32_t mode)
 {
-    return jsnativeapi_detail::FromUtf8(jsb_GetString(mode));
+    return jsnativeapi_detail::FromUtf8(reinterpret_cast<const char*>(GetStringPtr(mode)));
 }
 
 void JsNativeApi::SetStringObject(int32_t mode, System::Object* value)

@@ -33,13 +33,16 @@ RuntimeClass* Resolve(const std::string& name)
         const std::string plain = dot == std::string::npos ? name : name.substr(dot + 1);
         found = ro2ded::FindClassInOpenedImages(ns.c_str(), plain.c_str());
     }
+    if (found == nullptr)
+        return nullptr;
+    System::String* fullName = found->fullName != nullptr ? System::String::New(found->fullName) : nullptr;
     // A type that shares its name with a script class is that script class,
     // served by the plain script component.
-    if (found != nullptr && found->fullName != nullptr && JsTypeInfo::scriptClassMap().count(found->fullName) != 0)
+    if (fullName != nullptr && JsTypeInfo::IsScriptClassName(fullName))
         return ro2ded::ClassOf<JsBehaviour>();
     // Types that scripts may not name resolve to nothing.
-    if (found != nullptr && (ro2ded::HasCustomAttribute(found, ro2ded::ClassOf<JsExcludedAttribute>()) ||
-                             (found->fullName != nullptr && JsTypeInfo::excludedTypeNames().count(found->fullName))))
+    if (ro2ded::HasCustomAttribute(found, ro2ded::ClassOf<JsExcludedAttribute>()) ||
+        JsTypeInfo::IsExcludedTypeName(fullName))
         return nullptr;
     return found;
 }

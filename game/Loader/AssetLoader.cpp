@@ -136,16 +136,6 @@ void AssetRequest::Deliver(DazazEngine::Object* asset)
     }
 }
 
-System::String* AssetRequest::ToStringImpl()
-{
-    if (onLoaded == nullptr)
-        return asset_loader::S("AssetRequest: <no callback>");
-    System::Object* target = onLoaded->get_Target();
-    return asset_loader::S(
-        "AssetRequest: " + (target != nullptr ? asset_loader::U(target->ToString()) : std::string("<static>")) + " / " +
-        asset_loader::U(assetName));
-}
-
 void AssetRequest::DefineClass(ro2ded::ClassBuilder<AssetRequest>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "AssetRequest")
@@ -159,8 +149,7 @@ void AssetRequest::DefineClass(ro2ded::ClassBuilder<AssetRequest>& c)
         .Method("get_cancelled", &AssetRequest::get_cancelled)
         .Method("set_cancelled", &AssetRequest::set_cancelled)
         .Method("Fail", &AssetRequest::Fail)
-        .Method("Deliver", &AssetRequest::Deliver)
-        .Override(System::Object::ToStringSlot, &AssetRequest::ToStringImpl);
+        .Method("Deliver", &AssetRequest::Deliver);
 }
 
 AssetRequestGroup::AssetRequestGroup(System::String* bundleName)
@@ -174,11 +163,6 @@ AssetRequest* AssetRequestGroup::Add(System::String* assetName, System::Type* ty
     auto* request = ro2ded::New<AssetRequest>(assetName, type, onLoaded, onFailed);
     requests->Add(request);
     return request;
-}
-
-void AssetRequestGroup::RemoveRequest(AssetRequest* request)
-{
-    requests->Remove(request);
 }
 
 bool AssetRequestGroup::HasLiveRequests()
@@ -213,8 +197,7 @@ void AssetRequestGroup::DefineClass(ro2ded::ClassBuilder<AssetRequestGroup>& c)
         .Field("bundleName", &AssetRequestGroup::bundleName)
         .Field("requests", &AssetRequestGroup::requests)
         .Constructor<System::String*>()
-        .Method("Add", &AssetRequestGroup::Add)
-        .Method("RemoveRequest", &AssetRequestGroup::RemoveRequest);
+        .Method("Add", &AssetRequestGroup::Add);
 }
 
 // ---- LoadedBundle ----

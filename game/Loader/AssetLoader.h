@@ -133,7 +133,6 @@ struct AssetRequest : System::Object
     void Fail();
     // A throwing onLoaded is logged and followed by onFailed.
     void Deliver(DazazEngine::Object* asset);
-    System::String* ToStringImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<AssetRequest>& c);
 };
@@ -151,7 +150,6 @@ struct AssetRequestGroup : System::Object
     explicit AssetRequestGroup(System::String* bundleName);
     AssetRequest* Add(System::String* assetName, System::Type* type, AssetLoadedCallback* onLoaded,
                       AssetFailedCallback* onFailed);
-    void RemoveRequest(AssetRequest* request);
     bool HasLiveRequests();
     // Every request not cancelled fails; a failure callback that throws is
     // logged, and the other requests still hear of the failure.

@@ -19,6 +19,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorldTest.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace trail_emitter_tests
 {
@@ -119,6 +120,41 @@ TEST_F(TrailTest, PlayerLoopFramesLaySmokePoints)
     ASSERT_NE(smoke->activeStrip, nullptr);
     EXPECT_GE(smoke->activeStrip->Points->get_Count(), 3);
     EXPECT_NEAR(smoke->activeStrip->Points->At(smoke->activeStrip->Points->get_Count() - 1)->Position.x, 3.0f, 0.5f);
+}
+
+// With ageing on, the plume's timer runs on the frame's delta time: frames
+// of 0.02 s against an interval of 0.05 s lay a point every third frame,
+// and each point rises by the constant drift from then on. Freezing the
+// ageing stops both.
+TEST_F(TrailTest, AnAgeingPlumeEmitsOnFrameTimeAndItsPointsRise)
+{
+    SettableTimeManager time;
+    auto frame = [&]
+    {
+        time.Frame(0.02);
+        m_World.Frame(0.02);
+    };
+    SmokePlume* plume = Make<SmokePlume>(KeyMaterial(), true);
+    plume->EmitInterval = 0.05f;
+    plume->RandomDriftSpeed = 0.0f;
+    plume->SetAgeing(true);
+    for (int i = 0; i < 9; ++i)
+        frame();
+    ASSERT_NE(plume->activeStrip, nullptr);
+    auto* points = plume->activeStrip->Points;
+    ASSERT_EQ(points->get_Count(), 3);
+    for (int32_t i = 0; i + 1 < points->get_Count(); ++i)
+    {
+        EXPECT_NEAR(points->At(i)->Age - points->At(i + 1)->Age, 0.06f, 1e-4f);
+        EXPECT_NEAR(points->At(i)->Position.y - points->At(i + 1)->Position.y, 0.03f, 1e-4f);
+    }
+    EXPECT_GT(points->At(0)->Position.y, 0.0f);
+    const Vector3 risen = points->At(0)->Position;
+    plume->SetAgeing(false);
+    for (int i = 0; i < 6; ++i)
+        frame();
+    EXPECT_EQ(points->get_Count(), 3);
+    EXPECT_TRUE(Near(points->At(0)->Position, risen, 1e-6f));
 }
 
 TEST_F(TrailTest, AStripsMeshArraysFollowItsLivePoints)

@@ -1706,7 +1706,8 @@ TEST_F(JsBehaviourTest, ManagedComponentTypesAndKindAnswers)
         EXPECT_EQ(c.expected, JsTypeInfo::IsManagedComponentType(c.type)) << (c.type ? c.type->fullName : "null");
     // A type named like a script class is that script class.
     EXPECT_EQ(ro2ded::ClassOf<JsBehaviour>(), JsRuntime::GetTypeByName(System::String::New("Game.Twin"), nullptr));
-    // Scripts cannot name a marked type either.
+    // Scripts cannot name a type the exclusion list names, nor a marked one.
+    EXPECT_EQ(nullptr, JsRuntime::GetTypeByName(System::String::New("Excluded.Thing"), nullptr));
     EXPECT_EQ(nullptr, JsRuntime::GetTypeByName(System::String::New("Game.Marked"), nullptr));
     EXPECT_EQ(ro2ded::ClassOf<FromMarkedBehaviour>(),
               JsRuntime::GetTypeByName(System::String::New("Game.FromMarked"), nullptr));

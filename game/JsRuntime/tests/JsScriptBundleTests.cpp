@@ -2,12 +2,15 @@
 // the digest its index entry gives runs, any other is refused at require.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
@@ -15,6 +18,7 @@
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/tests/TextBundleFixture.h"
 #include "managed/engine/AssetBundle.h"
+#include "managed/engine/Component.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
@@ -208,6 +212,56 @@ TEST_F(JsScriptBundleTest, ScriptsReachTheLoadedScriptBundleThroughTheLoader)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, Text(c.expression)) << c.expression;
+}
+// Scripts mark and unmark their use of a tracked instance through the
+// loader (keys are script values: an equal text names the same user), and a
+// record left without users waits for release; the memory line gives the
+// free and the physical memory (this build is a mobile one).
+TEST_F(JsScriptBundleTest, ScriptsMarkAndUnmarkUsersOfATrackedInstance)
+{
+    ASSERT_TRUE(js_script_eval::EvalBindingGlue());
+    HolderTracker* tracker = m_Loader->instanceTracker;
+    ASSERT_NE(nullptr, tracker);
+    auto* go = ro2ded::New<DazazEngine::GameObject>(S("tracked"));
+    auto* record = ro2ded::New<TrackedRecord>(tracker, go, nullptr);
+    tracker->records->set_Item(record->key, record);
+    ASSERT_TRUE(js_script_eval::Eval("var tracked = DazazEngine.GameObject.Find('tracked');"
+                                     "AssetLoader.AddInstanceUser(tracked, 'hud');"
+                                     "AssetLoader.AddInstanceUser(tracked, 'map');"
+                                     "AssetLoader.AddInstanceUser(null, 'none');"));
+    EXPECT_EQ(2, record->holders->get_Count());
+    ASSERT_TRUE(js_script_eval::Eval("AssetLoader.RemoveInstanceUser(tracked, 'hud');"));
+    EXPECT_EQ(1, record->holders->get_Count());
+    EXPECT_FALSE(tracker->pendingRelease->Contains(record));
+    ASSERT_TRUE(js_script_eval::Eval("AssetLoader.RemoveInstanceUser(tracked, 'map');"));
+    EXPECT_EQ(0, record->holders->get_Count());
+    EXPECT_TRUE(tracker->pendingRelease->Contains(record));
+
+    LogCapture log;
+    ASSERT_TRUE(js_script_eval::Eval("AssetLoader.LogMemory();"));
+    EXPECT_EQ(1, log.CountMessages("AssetLoader: memory available", kLogTypeLog));
+    tracker->records->Remove(record->key);
+    tracker->pendingRelease->Remove(record);
+    DazazEngine::Object::ObjectDestroyImmediate(go);
+}
+// A script asks for a bundle by asset name: the frames pump the bundle queue
+// and the request's callback gets the bundle's asset of that name.
+TEST_F(JsScriptBundleTest, AScriptsBundleRequestIsAnsweredByThePump)
+{
+    WriteScriptBundle("var fromBundle = 1;", "", {{"assets/scripts/scripts.txt", "a note"}});
+    ASSERT_TRUE(js_script_eval::EvalBindingGlue());
+    ASSERT_TRUE(js_script_eval::Eval("var got = [], failed = 0;"
+                                     "AssetLoader.Instance.LoadBundleAsync('scripts', 0, function (o) { got.push(o); },"
+                                     " function () { ++failed; }, null, 0);"));
+    for (int frame = 0; frame < 1000 && Text("got.length + failed") == "0"; ++frame)
+    {
+        m_World.Frame();
+        GetPreloadManager().UpdatePreloading();
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ("1,0", Text("[got.length, failed]"));
+    EXPECT_EQ("DazazEngine.TextAsset,a note", Text("[got[0]._fullname, got[0].text]"));
 }
 // A script's handlers join and leave the loader's five events; the scene
 // loading one hears a scene load the script starts.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/JsRuntime/JsScriptDeclarations.h"
@@ -123,6 +124,16 @@ TEST_F(ScriptDeclarationsTest, DeclarationClassesCarryTheirScriptNames)
         ro2ded::GetCustomAttribute(push->customAttributes, ro2ded::ClassOf<ScriptMethodAttribute>()));
     ASSERT_NE(nullptr, pushName);
     EXPECT_EQ("push", pushName->name->ToUtf8());
+    // The error's two properties carry their script names.
+    for (const auto& [getter, name] : {std::pair{"get_message", "message"}, std::pair{"get_stack", "stack"}})
+    {
+        auto* method = const_cast<ro2ded::MethodInfo*>(ro2ded::FindMethod(ro2ded::ClassOf<JsError>(), getter));
+        ASSERT_NE(nullptr, method) << getter;
+        auto* property = static_cast<ScriptPropertyAttribute*>(
+            ro2ded::GetCustomAttribute(method->customAttributes, ro2ded::ClassOf<ScriptPropertyAttribute>()));
+        ASSERT_NE(nullptr, property) << getter;
+        EXPECT_EQ(name, property->name->ToUtf8());
+    }
 
     // The operators with bodies build new wrappers of their result.
     auto* a = ro2ded::New<JsString>();

@@ -143,4 +143,25 @@ TEST_F(AIPathTest, WithoutAMoverTheTransformIsTranslated)
     agent->Update();
     EXPECT_NEAR(agent->get_transform()->TransformGetPosition().z, 0.3f, 1e-4f);
 }
+
+// As the frame runs it: the engine wakes the added agent, its first frame
+// starts it (listening and repathing from then on) and each Update moves it
+// along its path at speed times the frame's delta time.
+TEST_F(AIPathTest, FramesStartTheAgentAndItsUpdatesMoveIt)
+{
+    auto* agent = m_Object->AddComponent<AIPath>();
+    agent->catchUpOnNewPath = false;
+    auto frame = [&]
+    {
+        m_Clock->Frame(0.1);
+        m_World.Frame(0.1);
+    };
+    frame();
+    EXPECT_TRUE(agent->startDone);
+    agent->OnPathComplete(MakeFollowedPath({{0, 0, 0}, {0, 0, 10}}));
+    frame();
+    EXPECT_NEAR(agent->get_transform()->TransformGetPosition().z, 0.3f, 1e-4f);
+    frame();
+    EXPECT_NEAR(agent->get_transform()->TransformGetPosition().z, 0.6f, 1e-4f);
+}
 } // namespace ai_path_tests

@@ -285,6 +285,10 @@ TEST_F(GameBootstrapTest, FatalMessagesQuitAndRetryDialogsStartOverAtTheServerLi
     bootstrap->ShowFatalMessage(S("broken"));
     ASSERT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(Dialogs()[0].message, "broken");
+    // Its one button quits.
+    EXPECT_EQ(Dialogs()[0].onCancel, nullptr);
+    Dialogs()[0].onConfirm->Invoke();
+    EXPECT_EQ(gQuits, 3);
 
     // A server list that is no JSON brings the retry dialog; retry fetches again.
     Dialogs().clear();
@@ -299,7 +303,7 @@ TEST_F(GameBootstrapTest, FatalMessagesQuitAndRetryDialogsStartOverAtTheServerLi
     ASSERT_TRUE(RunUntil([] { return Dialogs().size() == 2; }));
     EXPECT_EQ(m_Server.RequestCount(), 2);
     Dialogs()[1].onCancel->Invoke();
-    EXPECT_EQ(gQuits, 3);
+    EXPECT_EQ(gQuits, 4);
 }
 
 TEST_F(GameBootstrapTest, EscapeAsksToQuitAndARestartAsksOnlyOnAndroid)
@@ -335,6 +339,9 @@ TEST_F(GameBootstrapTest, EscapeAsksToQuitAndARestartAsksOnlyOnAndroid)
             continue;
         EXPECT_EQ(Dialogs()[0].pivot, 4);
         EXPECT_EQ(Dialogs()[0].onCancel, nullptr);
+        // Confirming only closes the notice: the road stays stopped.
+        Dialogs()[0].onConfirm->Invoke();
+        EXPECT_EQ(Dialogs().size(), 1u);
     }
     EXPECT_EQ(gQuits, 1);
 }
