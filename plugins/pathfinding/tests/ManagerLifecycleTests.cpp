@@ -256,6 +256,36 @@ TEST_F(ManagerLifecycleTest, PathThreadsSearchAndUpdateReturnsThePaths)
     EXPECT_EQ(kPathCreated, late->GetStage());
 }
 
+// A path thread that meets an error it does not expect (here a raising
+// immediate callback) logs it, stops searching for everyone and counts
+// itself as held, so the receivers still read as held and destruction does
+// not wait for it.
+TEST_F(ManagerLifecycleTest, APathThreadThatFailsStopsTheSearchesAndCountsAsHeld)
+{
+    LogCapture log;
+    AstarPath* astar = WakeManager(1);
+    ASSERT_EQ(1, AstarPath::pathThreads->get_Length());
+    auto* thread = static_cast<System::Threading::Thread*>(AstarPath::pathThreads->At(0));
+    Path* path = Request(9);
+    path->immediateCallback =
+        OnPathDelegate::FromLambda([](Path*) { ro2ded::RaiseInvalidOperationException("the callback failed"); });
+    AstarPath::StartPath(path);
+    for (int frame = 0; frame < 5000 && thread->get_IsAlive(); ++frame)
+    {
+        world.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(thread->get_IsAlive());
+    EXPECT_EQ(1, log.CountMessages("A path thread failed; path searching stops", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("No more paths will be searched", kLogTypeError));
+    EXPECT_TRUE(astar->pathQueue->IsTerminating());
+    astar->pathQueue->Block();
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked()) << "the thread that left counts as held";
+    astar->pathQueue->Unblock();
+    objects.Delete(holder);
+    EXPECT_EQ(nullptr, AstarPath::active);
+}
+
 // The automatic setting is resolved at wake-up from this machine's cores and
 // memory: that many path threads, and one search context at least.
 TEST_F(ManagerLifecycleTest, WakingWithTheAutomaticSettingStartsThreadsForThisMachine)
