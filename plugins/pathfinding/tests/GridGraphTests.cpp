@@ -790,13 +790,12 @@ TEST_F(GridGraphTest, GridSearchesKeepTheirRoutesExpansionsAndTrees)
     }
 }
 
-// What a script reaches through the grid's class record on a scanned grid:
-// links set by node or by cell index and recomputed, the size taken from the
+// What a script reaches through the grid's class record: a scan without
+// callbacks, links set by node or by cell index and recomputed, the size taken from the
 // cell counts, the grid moved with its nodes, and the tester's ground probe.
 TEST_F(GridGraphTest, AScriptEditsLinksSizeAndPlaceThroughTheGridsRecord)
 {
     Ground(0.25f);
-    grid->ScanInternal(nullptr);
     RuntimeClass* klass = ro2ded::ClassOf<GridGraph>();
     const auto call = [](RuntimeClass* in, Ro2DedObject* self, const char* member, std::vector<Ro2DedObject*> args)
     {
@@ -807,6 +806,8 @@ TEST_F(GridGraphTest, AScriptEditsLinksSizeAndPlaceThroughTheGridsRecord)
         EXPECT_EQ("", raised) << member;
         return result;
     };
+    call(ro2ded::ClassOf<NavigationGraph>(), grid, "ScanInternalNoCallback", {});
+    ASSERT_EQ(100, grid->CountNodes());
     GridNode* middle = At(4, 4);
     ASSERT_EQ(At(5, 4), grid->GetNodeConnection(middle, 1));
     call(klass, grid, "SetNodeConnection(GridNode,Int32,Boolean)",
