@@ -176,7 +176,8 @@ TEST_F(NavmeshCastTest, EditorDrawingShowsLinksAndEdgesAndFollowsTheScale)
 
 // What a script reaches through the navmesh's class records: both casts it
 // may ask for (with a hint alone, or with the hit and the triangles crossed),
-// the nearest node under a constraint, and the box tree emptied; the
+// the nearest node under a constraint and narrowed to another, and the box
+// tree emptied; the
 // reachable set walks the triangles' own links.
 TEST_F(NavmeshCastTest, AScriptCastsAndQueriesThroughTheRecords)
 {
@@ -214,6 +215,15 @@ TEST_F(NavmeshCastTest, AScriptCastsAndQueriesThroughTheRecords)
     EXPECT_EQ("", raised);
     ASSERT_NE(nullptr, found);
     EXPECT_EQ(Under({2.5f, 0, 1.5f}), ro2ded::Unbox<NNInfo>(found).node);
+    // The result a script narrows to a constrained node of its own.
+    const ro2ded::MethodInfo* constrain = managed_member_table::FindMember(ro2ded::ClassOf<NNInfo>(), "SetConstrained");
+    ASSERT_NE(nullptr, constrain);
+    managed_member_table::Call(constrain, found, &raised, {Under({0.5f, 0, 0.25f}), v3(0.5f, 0.25f)});
+    EXPECT_EQ("", raised);
+    const NNInfo& narrowed = *static_cast<const NNInfo*>(ro2ded::ValueData(found));
+    EXPECT_EQ(Under({2.5f, 0, 1.5f}), narrowed.node) << "the unconstrained node stays";
+    EXPECT_EQ(Under({0.5f, 0, 0.25f}), narrowed.constrainedNode);
+    EXPECT_EQ((Vector3{0.5f, 0, 0.25f}), narrowed.constClampedPosition);
 
     EXPECT_EQ(8, GraphUtilities::CollectReachable(Under({0.5f, 0, 0.25f}), -1)->get_Count()) << "every triangle";
 

@@ -21,6 +21,7 @@
 #include "plugins/pathfinding/recast/RecastGraph.h"
 #include "plugins/pathfinding/tests/GridTestWorld.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace navmesh_tile_cutter_tests
@@ -627,5 +628,49 @@ TEST_F(NavmeshTileCutterTest, AnUpdaterWithoutACutterStaysIdle)
     EXPECT_EQ(1, log.CountMessages("recast graph", kLogTypeWarning));
     idle->Update();
     EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { idle->CheckCutsNow(); }).className);
+}
+
+// A script registers a template from an engine mesh through the cutter's
+// record (placed like the array form: moved by the centre offset and the
+// pivot of its footprint) and converts the cutter's integer points (second
+// coordinate to z, millimetres to units).
+TEST_F(NavmeshTileCutterTest, AScriptRegistersAMeshTemplateAndConvertsPointsThroughTheRecord)
+{
+    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+    auto* v = System::ArrayOf<Vector3>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+        v->At(i) = Int3::ToVector3(kSquare[i]);
+    mesh->MeshSetVertices(v);
+    mesh->MeshSetTriangles(Array(kSquareTris));
+    RuntimeClass* klass = ro2ded::ClassOf<NavmeshTileCutter>();
+    const int32_t before = cutter->templates->get_Count();
+    const ro2ded::MethodInfo* registerTemplate = managed_member_table::FindMember(klass, "RegisterTemplate");
+    ASSERT_NE(nullptr, registerTemplate);
+    std::string raised;
+    auto* t = static_cast<TileTemplate*>(managed_member_table::Call(
+        registerTemplate, cutter, &raised,
+        {mesh, ro2ded::Box(Int3(-1000, 0, -1000)), ro2ded::Box(int32_t(1)), ro2ded::Box(int32_t(1))}));
+    EXPECT_EQ("", raised);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(before + 1, cutter->templates->get_Count());
+    EXPECT_EQ(t, cutter->GetTemplate(before));
+    ASSERT_EQ(4, t->verts->get_Length());
+    EXPECT_TRUE(Int3::Equal(Int3(2000, 0, 0), t->verts->At(1))) << "moved by the centre offset and the pivot";
+    EXPECT_EQ(6, t->tris->get_Length());
+    managed_member_table::Call(registerTemplate, cutter, &raised,
+                               {nullptr, ro2ded::Box(Int3(0, 0, 0)), ro2ded::Box(int32_t(1)), ro2ded::Box(int32_t(1))});
+    EXPECT_EQ(0u, raised.rfind("System.ArgumentNullException:", 0)) << raised;
+    EXPECT_EQ(before + 1, cutter->templates->get_Count()) << "a refused mesh adds nothing";
+
+    managed_member_table::ExpectResults(klass, {
+                                                   {"PointToWorld",
+                                                    nullptr,
+                                                    {ro2ded::Box(1500.0), ro2ded::Box(-250.0)},
+                                                    ro2ded::Box(Vector3{1500.0f, 0, -250.0f} * 0.001f)},
+                                                   {"ClipperPointToInt3",
+                                                    nullptr,
+                                                    {ro2ded::Box(ClipperLib::IntPoint(1500, -250))},
+                                                    ro2ded::Box(Int3(1500, 0, -250))},
+                                               });
 }
 } // namespace navmesh_tile_cutter_tests
