@@ -31,6 +31,7 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GraphUpdateScene.h"
 #include "plugins/pathfinding/LandmarkHeuristic.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/PointGraph.h"
@@ -361,6 +362,50 @@ TEST_F(ManagerLifecycleTest, ABoundedFloodIsLoggedWaitedForAndPooledThroughItsOw
     managed_member_table::Call(silent, kept, &raised, {quiet});
     EXPECT_FALSE(kept->pooled);
     EXPECT_NE(nullptr, kept->reachedNodes);
+    objects.Delete(holder);
+}
+
+// A region set to apply on start does so in the first frame the player loop
+// gives it: the nodes inside its polygon close once the manager has run the
+// update; a script refreshes the region's hull from its points.
+TEST_F(ManagerLifecycleTest, ARegionAppliesOnItsFirstFrameAndAScriptRefreshesItsHull)
+{
+    AstarPath* astar = WakeManager(0);
+    astar->throttleGraphUpdates = false;
+    PointGraph* chain = astar->data->pointGraph;
+    ASSERT_NE(nullptr, chain);
+    GameObject* go = objects.Make("Region", false);
+    auto* region = reinterpret_cast<GraphUpdateScene*>(
+        AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<GraphUpdateScene>())));
+    region->applyOnStart = true;
+    region->pointsInWorldSpace = true;
+    region->changeWalkability = true;
+    region->walkableValue = false;
+    region->convex = false;
+    auto* points = System::ArrayOf<Vector3>::New(5);
+    const Vector3 corners[] = {{3.5f, 0, -1}, {5.5f, 0, -1}, {5.5f, 0, 1}, {4.5f, 0, 0}, {3.5f, 0, 1}};
+    for (int32_t i = 0; i < 5; ++i)
+        points->At(i) = corners[i];
+    region->points = points;
+    go->Activate();
+    EXPECT_FALSE(region->hasApplied) << "not before its first frame";
+    for (int frame = 0; frame < 5; ++frame)
+        world.Frame();
+    EXPECT_TRUE(region->hasApplied);
+    for (int32_t x = 0; x < 10; ++x)
+        EXPECT_EQ(x != 4 && x != 5, chain->nodes->Data()[x]->IsWalkable()) << x;
+
+    const ro2ded::MethodInfo* refresh =
+        managed_member_table::FindMember(ro2ded::ClassOf<GraphUpdateScene>(), "RefreshHull");
+    ASSERT_NE(nullptr, refresh);
+    std::string raised;
+    managed_member_table::Call(refresh, region, &raised);
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(nullptr, region->hullPoints) << "a concave region has no hull";
+    region->convex = true;
+    managed_member_table::Call(refresh, region, &raised);
+    ASSERT_NE(nullptr, region->hullPoints);
+    EXPECT_EQ(4, region->hullPoints->get_Length()) << "the dent is inside the hull";
     objects.Delete(holder);
 }
 
