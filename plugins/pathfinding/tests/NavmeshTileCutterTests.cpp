@@ -673,4 +673,49 @@ TEST_F(NavmeshTileCutterTest, AScriptRegistersAMeshTemplateAndConvertsPointsThro
                                                     ro2ded::Box(Int3(1500, 0, -250))},
                                                });
 }
+// What a script asks of a tile triangle and of an addition through their
+// records: the point of the triangle nearest a point outside it, and the
+// addition's centre, turned with its object or only moved.
+TEST_F(NavmeshTileCutterTest, AScriptAsksATrianglesNearestPointAndAnAdditionsCentre)
+{
+    System::ArrayOf<TriangleMeshNode*>* triangles = recast->tiles->At(0)->nodes;
+    ASSERT_EQ(2, triangles->get_Length());
+    const ro2ded::MethodInfo* closest =
+        managed_member_table::FindMember(ro2ded::ClassOf<RecastGraph>(), "ClosestPointOnNode");
+    ASSERT_NE(nullptr, closest);
+    std::string raised;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        TriangleMeshNode* node = triangles->At(i);
+        const Vector3 far{-3, 4, 1};
+        Ro2DedObject* result = managed_member_table::Call(closest, recast, &raised, {node, ro2ded::Box(far)});
+        EXPECT_EQ("", raised);
+        ASSERT_NE(nullptr, result);
+        const Vector3 point = ro2ded::Unbox<Vector3>(result);
+        EXPECT_EQ(point, node->ClosestPointOnNode(far)) << "the same as the node's own answer";
+        EXPECT_EQ(0.0f, point.y) << "on the tile's plane";
+        EXPECT_GE(point.x, 0.0f);
+    }
+    managed_member_table::Call(closest, recast, &raised, {nullptr, ro2ded::Box(Vector3{})});
+    EXPECT_EQ(0u, raised.rfind("System.NullReferenceException:", 0)) << raised;
+
+    auto* addition = Placed<NavmeshAddition>(Vector3{1, 2, 3});
+    addition->center = Vector3{1, 0, 0};
+    addition->get_transform()->TransformSetRotation(DazazEngine::Quaternion::QuaternionEuler(0, 90, 0));
+    const ro2ded::MethodInfo* centre =
+        managed_member_table::FindMember(ro2ded::ClassOf<NavmeshAddition>(), "GetCenter");
+    ASSERT_NE(nullptr, centre);
+    for (const bool turned : {false, true})
+    {
+        addition->useRotation = turned;
+        Ro2DedObject* result = managed_member_table::Call(centre, addition, &raised);
+        EXPECT_EQ("", raised);
+        ASSERT_NE(nullptr, result);
+        const Vector3 c = ro2ded::Unbox<Vector3>(result);
+        // A quarter turn about y takes the offset (1, 0, 0) to (0, 0, -1).
+        EXPECT_NEAR(turned ? 1.0f : 2.0f, c.x, 1e-5f) << turned;
+        EXPECT_NEAR(2.0f, c.y, 1e-5f) << turned;
+        EXPECT_NEAR(turned ? 2.0f : 3.0f, c.z, 1e-5f) << turned;
+    }
+}
 } // namespace navmesh_tile_cutter_tests
