@@ -10,6 +10,7 @@
 #include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/tests/GridTestWorld.h"
@@ -311,20 +312,22 @@ TEST_F(LayeredGridTest, AScriptWalksTheLayersThroughTheRecords)
     EXPECT_EQ(0u, raised.rfind("System.NotImplementedException:", 0)) << raised;
     EXPECT_TRUE(bridge->GetConnection(1)) << "the link stays";
 
-    for (RuntimeClass* klass : {ro2ded::ClassOf<LayeredGridNode>(), ro2ded::ClassOf<GridNode>()})
+    for (RuntimeClass* klass :
+         {ro2ded::ClassOf<LayeredGridNode>(), ro2ded::ClassOf<GridNode>(), ro2ded::ClassOf<PointNode>()})
     {
         SCOPED_TRACE(klass->name);
         for (int32_t arguments : {0, 1})
         {
             const ro2ded::MethodInfo* constructor = ro2ded::FindMethod(klass, ".ctor", arguments);
             ASSERT_NE(nullptr, constructor);
-            auto* made = static_cast<GridNodeBase*>(ro2ded::AllocObject(klass));
+            auto* made = static_cast<GraphNode*>(ro2ded::AllocObject(klass));
             managed_member_table::Call(constructor, made, &raised,
                                        arguments == 0 ? std::vector<Ro2DedObject*>{}
                                                       : std::vector<Ro2DedObject*>{astar});
             EXPECT_EQ("", raised);
-            EXPECT_EQ(0, made->GetNodeInGridIndex());
             EXPECT_FALSE(made->IsWalkable());
+            if (auto* cell = ro2ded::As<GridNodeBase>(made))
+                EXPECT_EQ(0, cell->GetNodeInGridIndex());
             if (arguments == 0)
                 EXPECT_EQ(0, made->index) << "no manager: no index";
             else
