@@ -341,4 +341,38 @@ TEST_F(LayeredGridTest, AScriptWalksTheLayersThroughTheRecords)
     for (GraphNode* node : *reached)
         EXPECT_EQ(3200, node->position.y);
 }
+
+// A greedy search (heuristic scaled well past the step costs) around a wall
+// opens cells from worse parents first; the cheaper routes it finds later
+// re-cost those cells and everything searched from them, so every record on
+// the route keeps its parent's G plus the step.
+TEST_F(LayeredGridTest, AGreedySearchRecostsTheCellsItReachesAgainMoreCheaply)
+{
+    Ground();
+    Box(Vector3f(0.5f, 1, -1.5f), Vector3f(0.8f, 2, 7));
+    layered->ScanInternal(nullptr);
+    ASSERT_EQ(1, layered->layerCount);
+    auto* context = ro2ded::New<SearchContext>(0, 1);
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+    AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
+    astar->data->graphs->At(0)->ForEachNode([context](GraphNode* n) { context->InitializeNode(n); });
+    layered->ForEachNode([context](GraphNode* n) { context->InitializeNode(n); });
+    astar->data->RemoveGraph(astar->data->graphs->At(0));
+    for (const float scale : {1.0f, 8.0f})
+    {
+        SCOPED_TRACE(scale);
+        auto* path = PointToPointPath::Construct(Vector3{-2.5f, 0, -3.5f}, Vector3{3.5f, 0, -3.5f}, nullptr, nullptr);
+        path->heuristicScale = scale;
+        grid_test_world::SearchToEnd(path, context);
+        ASSERT_EQ(Complete, path->GetCompletion());
+        for (int32_t i = 1; i < path->nodePath->get_Count(); ++i)
+        {
+            PathNode& record = context->GetPathNode(path->nodePath->At(i));
+            ASSERT_NE(nullptr, record.parent) << i;
+            EXPECT_EQ(record.parent->G + record.GetCost(), record.G) << i;
+        }
+        path->AddClaim(astar);
+        path->Release(astar, false);
+    }
+}
 } // namespace layered_grid_tests
