@@ -583,9 +583,12 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "g instanceof TextGlyph && UIText.scratchGlyph.advance === 3 && g.channelMask === 4",
          "g.posMin = {x: NaN, y: 0};", "TextGlyph.posMin is left unchanged: (nan, 0) is not finite",
          "g.posMin.x === 0"},
-        // The text engine's state is shared by every label: the row puts back
-        // what it changes.
+        // The text engine's state is shared by every label: the row starts
+        // from no font and left alignment (a label an earlier test drew
+        // leaves its own) and puts back what it changes.
         {"UIText",
+         "UIText.bitmapFont = null; UIText.engineFont = null; UIText.symbolFont = null;"
+         "UIText.textAlignment = UIText.Alignment.Left;"
          "var enc = UIText.EncodeColorRgba(new DazazEngine.Color(1, 0, 1, 1)); var back = UIText.ParseColorRgba(enc, "
          "0);"
          "var at = {Value: 0}; var skipped = UIText.SkipMarkup('[b]x', at);"
