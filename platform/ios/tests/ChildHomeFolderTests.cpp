@@ -34,9 +34,6 @@ int CountFolders(const std::filesystem::path& folder, const std::string& prefix)
         std::abort();
     test_support::ExitChildProcess(0);
 }
-} // namespace child_home_folder_tests
-
-using namespace child_home_folder_tests;
 
 // Whatever way the child ends, its home goes with the test that ran it, and
 // only there: the test process's other folders stay.
@@ -65,3 +62,4 @@ TEST(ChildHomeFolder, GoesWithTheTestThatRanTheChild)
         EXPECT_TRUE(std::filesystem::is_directory(own.path())) << c.style << c.byAbort;
     }
 }
+} // namespace child_home_folder_tests
