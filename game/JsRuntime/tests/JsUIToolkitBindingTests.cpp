@@ -780,6 +780,15 @@ TEST_F(JsUIToolkitBinding, ScriptOnlyMembersGiveTheirResults)
          "UICamera.navigationTarget = b; var seen = log.join(); var cleared = UICamera.controllerPointer.underPointer;"
          "UICamera.navigationTarget = null; UICamera.onHover = null;",
          "seen === 'atrue,cfalse,afalse,btrue' && cleared == null", nullptr, nullptr, nullptr},
+        // The hovered objects reach the handler as game objects with their
+        // members, also one the script never held.
+        {"UICamera.onHover",
+         "var made = new DazazEngine.GameObject('made'); var child = UITools.CreateChild(go); var heard = [];"
+         "UICamera.onHover = function (g, on) { heard.push(g.name + ':' + g.activeSelf + ':' + on); };"
+         "UICamera.navigationTarget = made; UICamera.controllerPointer.underPointer = child;"
+         "UICamera.navigationTarget = null; UICamera.onHover = null;"
+         "var childName = child.name;",
+         "heard.join() === 'made:true:true,' + childName + ':true:false,made:true:false'", nullptr, nullptr, nullptr},
         {"UIText.EncodeColorRgb",
          "var red = UIText.EncodeColorRgb(new DazazEngine.Color(1, 0, 0, 0.5));"
          "var mixed = UIText.EncodeColorRgb(new DazazEngine.Color(0, 128 / 255, 1, 1));",
