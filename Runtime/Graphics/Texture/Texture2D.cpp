@@ -422,8 +422,10 @@ void Texture2D::CleanupBeforeDestroy()
 
 void Texture2D::AwakeAfterLoadThreaded()
 {
-    // Streamed pixels go to the device through the upload manager.
-    if (!m_StreamData.path.empty() && m_TexData == nullptr && m_Width > 0 && m_Height > 0)
+    // Streamed pixels go to the device through the upload manager. A read
+    // texture keeps a pixel record without bytes: it has no pixels either.
+    const bool hasPixels = m_TexData != nullptr && m_TexData->GetData() != nullptr;
+    if (!m_StreamData.path.empty() && !hasPixels && m_Width > 0 && m_Height > 0)
         QueueStreamedUpload(1);
 }
 
