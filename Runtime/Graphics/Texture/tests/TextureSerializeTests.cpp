@@ -438,19 +438,31 @@ TEST_F(TextureSerializeTest, AStreamedTextureReadFromItsStoredFormUploadsTheStre
     TypeTree tree;
     GenerateTypeTree(stored, tree, 0);
     const dynamic_array<UInt8> written = WriteBinary(stored);
-    Texture2D* read = CreateObject<Texture2D>();
-    ASSERT_TRUE(ReadWithTree(*read, tree, std::vector<UInt8>(written.begin(), written.end()), 0));
-    read->AwakeAfterLoadThreaded();
-    const AsyncUploadFence fence = GetAsyncUploadFence(read);
-    ASSERT_FALSE(fence.IsEmpty());
-    for (int i = 0; i < 2000 && !AsyncUploadManager::HasCompleted(fence); ++i)
+    // A plain read, and a file read, which asks for every pixel in line.
+    for (const SInt32 flags : {0, SInt32(kSerializeForFile)})
     {
-        GetAsyncUploadManager().TimeSlicedUpload(device, 1000, 1, 0);
-        GetAsyncUploadManager().WaitForCurrentRead();
+        SCOPED_TRACE(flags);
+        device.uploads.clear();
+        Texture2D* read = CreateObject<Texture2D>();
+        ASSERT_TRUE(ReadWithTree(*read, tree, std::vector<UInt8>(written.begin(), written.end()), flags));
+        read->AwakeAfterLoadThreaded();
+        const AsyncUploadFence fence = GetAsyncUploadFence(read);
+        ASSERT_FALSE(fence.IsEmpty());
+        for (int i = 0; i < 2000 && !AsyncUploadManager::HasCompleted(fence); ++i)
+        {
+            GetAsyncUploadManager().TimeSlicedUpload(device, 1000, 1, 0);
+            GetAsyncUploadManager().WaitForCurrentRead();
+        }
+        ASSERT_TRUE(AsyncUploadManager::HasCompleted(fence));
+        ASSERT_EQ(1u, device.uploads.size());
+        EXPECT_EQ(read->GetTextureID().m_ID, device.uploads[0].id);
+        EXPECT_EQ(std::vector<UInt8>(pixels.begin(), pixels.end()), device.uploads[0].bytes);
+        {
+            LogCapture log;
+            read->AwakeAfterLoad(kDidLoadFromDiskAwakeFromLoad);
+            EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;
+        }
+        EXPECT_EQ(1u, device.uploads.size());
+        Object::Delete(read);
     }
-    ASSERT_TRUE(AsyncUploadManager::HasCompleted(fence));
-    ASSERT_EQ(1u, device.uploads.size());
-    EXPECT_EQ(read->GetTextureID().m_ID, device.uploads[0].id);
-    EXPECT_EQ(std::vector<UInt8>(pixels.begin(), pixels.end()), device.uploads[0].bytes);
-    Object::Delete(read);
 }
