@@ -84,6 +84,27 @@ TEST_F(CubemapVolumeArrayBindings, CubemapFacesAndMipEdges)
     EXPECT_EQ(1.0f, cube->GetPixel(CubemapFace::PositiveY, 3, 4).r);
 }
 
+// A script's copy of a cubemap is a cubemap of its own with the source's
+// size, format and pixels; writing to the copy leaves the source alone.
+TEST_F(CubemapVolumeArrayBindings, AnInstantiatedCubemapIsAnIndependentCopy)
+{
+    auto* cube = ro2ded::New<DazazEngine::Cubemap>(4, kRGBA32, false);
+    cube->SetPixel(CubemapFace::NegativeZ, 1, 2, Color{1.0f, 0.0f, 0.0f, 1.0f});
+    DazazEngine::Object* made = DazazEngine::Object::ObjectInstantiate(cube);
+    ASSERT_NE(nullptr, made);
+    Object* native = static_cast<Object*>(GetCachedNativePtr(made));
+    ASSERT_NE(nullptr, native);
+    ASSERT_TRUE(native->Is<::Cubemap>());
+    ASSERT_NE(static_cast<Object*>(Native<::Cubemap>(cube)), native);
+    auto* copy = static_cast<DazazEngine::Cubemap*>(made);
+    EXPECT_EQ(4, copy->get_width());
+    EXPECT_EQ(kRGBA32, copy->get_format());
+    EXPECT_EQ(1.0f, copy->GetPixel(CubemapFace::NegativeZ, 1, 2).r);
+    copy->SetPixel(CubemapFace::NegativeZ, 1, 2, Color{0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_EQ(0.0f, copy->GetPixel(CubemapFace::NegativeZ, 1, 2).r);
+    EXPECT_EQ(1.0f, cube->GetPixel(CubemapFace::NegativeZ, 1, 2).r);
+}
+
 // SmoothEdges() blends the borders of neighbouring faces and leaves the
 // middle of each face alone.
 TEST_F(CubemapVolumeArrayBindings, CubemapSmoothEdgesBlendsOnlyTheBorder)
