@@ -34,6 +34,7 @@
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/Animation/ossira/animation/ClipRootMotion.h"
 #include "Runtime/Animation/ossira/animation/ClipValues.h"
+#include "Runtime/Animation/ossira/animation/ControllerConstant.h"
 #include "Runtime/Animation/ossira/human/HumanPoseOperations.h"
 #include "Runtime/Animation/ossira/human/HumanRetarget.h"
 #include "Runtime/Animation/ossira/skeleton/Skeleton.h"
@@ -473,17 +474,18 @@ int Animator::SetFloatDamp(int id, float value, float dampTime, float deltaTime)
 {
     if (m_BoundOutputs.empty())
         return kParameterNoBoundOutput;
-    float next = value;
+    ossira::DampedValue damped;
+    damped.m_DampTime = dampTime;
+    damped.m_Value = value;
     if (dampTime > 0.0f)
     {
         // The last playable's answer is the current value.
-        float current = 0.0f;
+        damped.m_Value = 0.0f;
         for (AnimatorControllerPlayable* playable : GetControllerPlayables())
-            playable->GetFloat(id, current);
-        const float dt = std::fabs(deltaTime);
-        next = current + dt * (value - current) / (dt + dampTime);
+            playable->GetFloat(id, damped.m_Value);
     }
-    return SetFloat(id, next);
+    ossira::DampFloat(damped, value, deltaTime);
+    return SetFloat(id, damped.m_Value);
 }
 
 int Animator::SetInteger(int id, int value)
@@ -1022,8 +1024,9 @@ void Animator::BindAvatar()
     else if (m_HasTransformHierarchy)
     {
         // No skeleton, no human, identity root: generic curves only.
-        m_AvatarConstant = ossira::BlobNew<ossira::AvatarConstant>(m_Allocator);
-        m_OwnsAvatarConstant = true;
+        m_AvatarConstant = ossira::AvatarConstantBuild(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
+                                                       ossira::math::xform(), m_Allocator);
+        m_OwnsAvatarConstant = m_AvatarConstant != nullptr;
     }
     m_AvatarBound = m_AvatarConstant != nullptr;
     if (Transform* own =
@@ -1051,8 +1054,8 @@ void Animator::TransformChanged(int mask)
 
 void Animator::FreeAvatarData()
 {
-    if (m_OwnsAvatarConstant && m_AvatarConstant != nullptr)
-        m_Allocator.Deallocate(const_cast<ossira::AvatarConstant*>(m_AvatarConstant));
+    if (m_OwnsAvatarConstant)
+        ossira::AvatarConstantRelease(const_cast<ossira::AvatarConstant*>(m_AvatarConstant), m_Allocator);
     m_AvatarConstant = nullptr;
     m_OwnsAvatarConstant = false;
     m_AvatarBound = false;

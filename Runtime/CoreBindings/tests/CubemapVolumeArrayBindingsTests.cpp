@@ -84,6 +84,27 @@ TEST_F(CubemapVolumeArrayBindings, CubemapFacesAndMipEdges)
     EXPECT_EQ(1.0f, cube->GetPixel(CubemapFace::PositiveY, 3, 4).r);
 }
 
+// A script's copy of a cubemap is a cubemap of its own with the source's
+// size, format and pixels; writing to the copy leaves the source alone.
+TEST_F(CubemapVolumeArrayBindings, AnInstantiatedCubemapIsAnIndependentCopy)
+{
+    auto* cube = ro2ded::New<DazazEngine::Cubemap>(4, kRGBA32, false);
+    cube->SetPixel(CubemapFace::NegativeZ, 1, 2, Color{1.0f, 0.0f, 0.0f, 1.0f});
+    DazazEngine::Object* made = DazazEngine::Object::ObjectInstantiate(cube);
+    ASSERT_NE(nullptr, made);
+    Object* native = static_cast<Object*>(GetCachedNativePtr(made));
+    ASSERT_NE(nullptr, native);
+    ASSERT_TRUE(native->Is<::Cubemap>());
+    ASSERT_NE(static_cast<Object*>(Native<::Cubemap>(cube)), native);
+    auto* copy = static_cast<DazazEngine::Cubemap*>(made);
+    EXPECT_EQ(4, copy->get_width());
+    EXPECT_EQ(kRGBA32, copy->get_format());
+    EXPECT_EQ(1.0f, copy->GetPixel(CubemapFace::NegativeZ, 1, 2).r);
+    copy->SetPixel(CubemapFace::NegativeZ, 1, 2, Color{0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_EQ(0.0f, copy->GetPixel(CubemapFace::NegativeZ, 1, 2).r);
+    EXPECT_EQ(1.0f, cube->GetPixel(CubemapFace::NegativeZ, 1, 2).r);
+}
+
 // SmoothEdges() blends the borders of neighbouring faces and leaves the
 // middle of each face alone.
 TEST_F(CubemapVolumeArrayBindings, CubemapSmoothEdgesBlendsOnlyTheBorder)
@@ -182,6 +203,44 @@ TEST_F(CubemapVolumeArrayBindings, PixelArraysFollowTheLevelEdges)
 
     // A null pixel array is refused before the engine is reached.
     ExpectManagedRaise<System::ArgumentNullException>([&] { volume->SetPixels(nullptr); });
+}
+
+// Colour writes to a volume's level or an array's element come back from
+// that level or element alone; the others keep their pixels.
+TEST_F(CubemapVolumeArrayBindings, ColourWritesToVolumesAndArraysReachOnlyTheirTarget)
+{
+    auto* volume = ro2ded::New<DazazEngine::Texture3D>(8, 4, 2, kRGBA32, true);
+    auto* slices = ro2ded::New<DazazEngine::Texture2DArray>(4, 2, 3, kRGBA32, true);
+    const Color green{0.0f, 1.0f, 0.0f, 1.0f};
+    struct Case
+    {
+        const char* name;
+        int count;
+        std::function<void(System::ArrayOf<Color>*)> write;
+        std::function<System::ArrayOf<Color>*()> written, other;
+    } cases[] = {
+        {"volume level 1", 8, [&](System::ArrayOf<Color>* c) { volume->SetPixelsLevel(c, 1); },
+         [&] { return volume->GetPixelsLevel(1); }, [&] { return volume->GetPixelsLevel(0); }},
+        {"array element 1", 8, [&](System::ArrayOf<Color>* c) { slices->SetPixels(c, 1); },
+         [&] { return slices->GetPixels(1); }, [&] { return slices->GetPixels(2); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* colors = System::ArrayOf<Color>::New(c.count);
+        for (int i = 0; i < c.count; ++i)
+            colors->Data()[i] = green;
+        c.write(colors);
+        auto* back = c.written();
+        ASSERT_EQ(c.count, back->get_Length());
+        for (int i = 0; i < c.count; ++i)
+        {
+            EXPECT_EQ(0.0f, back->Data()[i].r) << i;
+            EXPECT_EQ(1.0f, back->Data()[i].g) << i;
+        }
+        const Color kept = c.other()->Data()[0];
+        EXPECT_FALSE(kept.r == 0.0f && kept.g == 1.0f && kept.b == 0.0f);
+    }
 }
 
 // A cubemap array's writes report a wrong count with its own messages, after

@@ -270,19 +270,65 @@ TEST_F(RenderTextureBindingsTest, TemporaryTexturesAreCreatedWhenFirstActivated)
 }
 
 // Scripts count depth bits; the texture keeps one of three depth formats.
+// Scripts hand a created target's native pointer to plug-ins: it is the GL
+// name of the target's own texture, holding what was drawn into it.
+TEST_F(RenderTextureBindingsTest, TheNativePointerOfACreatedTargetIsItsGLTexture)
+{
+    ManagedRenderTexture* first = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
+    ManagedRenderTexture* second = ro2ded::New<ManagedRenderTexture>(8, 4, 0);
+    const struct
+    {
+        ManagedRenderTexture* target;
+        Color color;
+        UInt8 red, blue;
+    } cases[] = {{first, Color{1.0f, 0.0f, 0.0f, 1.0f}, 255, 0}, {second, Color{0.0f, 0.0f, 1.0f, 1.0f}, 0, 255}};
+    for (const auto& c : cases)
+    {
+        ManagedRenderTexture::set_active(c.target);
+        ClearActive(c.color);
+    }
+    ManagedRenderTexture::set_active(nullptr);
+    EXPECT_NE(first->GetNativeTexturePtr().m_value, second->GetNativeTexturePtr().m_value);
+
+    // As a plug-in reads it: the name attached to a framebuffer of its own.
+    const GLFunctions& gl = static_cast<GfxDeviceGLES&>(Device()).GetGL().gl;
+    GLint previous = 0;
+    gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    for (const auto& c : cases)
+    {
+        const GLuint name = GLuint(std::uintptr_t(c.target->GetNativeTexturePtr().m_value));
+        ASSERT_NE(0u, name);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gl.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        UInt8 pixel[4] = {};
+        gl.glReadPixels(3, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(c.red, pixel[0]);
+        EXPECT_EQ(c.blue, pixel[2]);
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    gl.glDeleteFramebuffers(1, &framebuffer);
+}
+
+// Only the 24-bit format carries stencil.
 TEST_F(RenderTextureBindingsTest, DepthBitsMapToTheThreeDepthFormats)
 {
     struct Case
     {
         int32_t bits;
         int32_t read;
+        bool stencil;
     };
-    const Case cases[] = {{8, 16}, {16, 16}, {17, 24}, {24, 24}, {32, 24}, {0, 0}, {-1, 0}, {1, 16}};
+    const Case cases[] = {{8, 16, false}, {16, 16, false}, {17, 24, true}, {24, 24, true},
+                          {32, 24, true}, {0, 0, false},   {-1, 0, false}, {1, 16, false}};
     ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(16, 16, 0);
     for (const Case& c : cases)
     {
         rt->set_depth(c.bits);
         EXPECT_EQ(c.read, rt->get_depth()) << c.bits;
+        EXPECT_EQ(c.stencil, ManagedRenderTexture::SupportsStencil(rt)) << c.bits;
     }
 }
 

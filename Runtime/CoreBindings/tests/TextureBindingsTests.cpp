@@ -54,6 +54,28 @@ TEST_F(TextureBindingsTest, SizeOnlyTexturesAreMipmappedRGBA32)
     EXPECT_NE(nullptr, Native(texture));
 }
 
+// There is no run-time compressor: a script's Compress leaves a readable
+// texture as it was and names a texture that is no longer readable.
+TEST_F(TextureBindingsTest, CompressKeepsAReadableTextureAndNamesAnUnreadableOne)
+{
+    ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(4, 4);
+    texture->set_name(System::String::New("stone"));
+    texture->SetPixel(1, 2, Color{1.0f, 0.0f, 0.0f, 1.0f});
+    {
+        LogCapture log;
+        texture->Compress(true);
+        EXPECT_TRUE(log.messages.empty());
+    }
+    EXPECT_EQ(4, texture->get_format());
+    EXPECT_EQ(1.0f, texture->GetPixel(1, 2).r);
+    texture->ApplyWith(false, true);
+    LogCapture log;
+    texture->Compress(false);
+    EXPECT_EQ(1, log.CountMessages("Texture 'stone' is not readable, Compress will not work. You can make the texture "
+                                   "readable in the Texture Import Settings.",
+                                   kLogTypeError));
+}
+
 TEST_F(TextureBindingsTest, WholeLevelWritesUseTheLevelSizeAtLeastOne)
 {
     ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(256, 128);

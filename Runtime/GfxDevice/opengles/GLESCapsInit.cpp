@@ -312,9 +312,13 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level)
     g.hasInternalFormatQuery = r.In(10, 12) || r.NC("GL_ARB_internalformat_query2");
     caps.copyTextureSupport = g.hasCopyImage ? 31 : 0;
     caps.backBufferFormat = 0;
-    if (!r.Desktop() && gl.GetInteger(GL_RED_BITS) == 5 && gl.GetInteger(GL_GREEN_BITS) == 6 &&
-        gl.GetInteger(GL_BLUE_BITS) == 5)
-        caps.backBufferFormat = 4;
+    if (!r.Desktop())
+    {
+        int bits[10];
+        gl.QueryFramebufferBits(bits);
+        if (bits[0] == 5 && bits[1] == 6 && bits[2] == 5)
+            caps.backBufferFormat = 4;
+    }
     caps.supports3DRenderTextures = caps.supports3DTextures && caps.supports2DArrayTextures;
     g.noDepthCubemap = level == 1 && g.isAdrenoGpu && !r.Has("GL_OES_depth_texture_cube_map");
     caps.supportsNativeDepthTexture = level != 1 || r.Has("GL_OES_depth_texture") || r.Has("GL_GOOGLE_depth_texture") ||

@@ -422,8 +422,10 @@ void Texture2D::CleanupBeforeDestroy()
 
 void Texture2D::AwakeAfterLoadThreaded()
 {
-    // Streamed pixels go to the device through the upload manager.
-    if (!m_StreamData.path.empty() && m_TexData == nullptr && m_Width > 0 && m_Height > 0)
+    // Streamed pixels go to the device through the upload manager. A read
+    // texture keeps a pixel record without bytes: it has no pixels either.
+    const bool hasPixels = m_TexData != nullptr && m_TexData->GetData() != nullptr;
+    if (!m_StreamData.path.empty() && !hasPixels && m_Width > 0 && m_Height > 0)
         QueueStreamedUpload(1);
 }
 
@@ -890,6 +892,20 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
         else
             transfer.TransferTypelessData(UInt32(byteCount), m_TexData != nullptr ? m_TexData->GetData() : nullptr);
         transfer.Transfer(m_StreamData, "m_StreamData");
+        if constexpr (TransferFunction::kIsReading)
+        {
+            // File reads ask for every pixel in line, yet a build that
+            // streamed them out stored none: they come from the stream, not
+            // from the zeroed bytes allocated for them.
+            if (byteCount == 0 && !m_IsReadable && !m_StreamData.path.empty() && m_TexData != nullptr &&
+                m_TexData->GetData() != nullptr)
+            {
+                ThreadSharedObject::Release(m_TexData, kMemTexture);
+                m_TexData =
+                    NewWithLabel<SharedTextureData>(kMemTexture, DataLabel(), m_Width, m_Height, m_TextureFormat,
+                                                    m_CompleteImageSize, m_ImageCount, m_MipCount, 0u);
+            }
+        }
     }
 }
 

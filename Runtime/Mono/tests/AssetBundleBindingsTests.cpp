@@ -4,17 +4,24 @@
 #include <functional>
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleManifest.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/bindings/AsyncOperationBindings.h"
 #include "Runtime/Network/WWWServices.h"
+#include "Runtime/SceneManager/LoadOperation.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/core/utilities/AsyncOperation.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/TextAsset.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/ScriptedClock.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -409,5 +416,95 @@ TEST_F(AssetBundleEndToEndTest, AScriptInAFileWithoutTypeTreesLoadsOnlyWithTheBu
     EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(core::string("archive:/CAB-stale/CAB-stale")));
     SetManagerPtrInContext(kBuildSettings, nullptr);
     Object::Delete(settings);
+}
+
+// A bundle whose texture keeps its pixels in a second node of the archive,
+// as builds stream them, asked for by a script's asynchronous load; the
+// device, the upload hooks and the load queries are wired as the shell
+// wires them. The request stays open while the pixels cannot reach the
+// device and completes once they are there.
+TEST_F(AssetBundleEndToEndTest, AStreamedTextureIsHandedOverOnlyOnceItsPixelsAreOnTheDevice)
+{
+    StreamedTextureData streamed;
+    TextureRecordingDevice device;
+    SetGfxDevice(&device);
+    SetTextureUploadQueries({&GetTextureAsyncUploadRecord, &IsTextureUploadComplete});
+    PreloadManager::SetUpdateStepHook(&AsyncUploadTimeSlicedUpdate);
+
+    std::vector<UInt8> pixels;
+    for (int p = 0; p < 16; ++p)
+        pixels.insert(pixels.end(), {UInt8(10 + p), 200, 3, 255});
+    ::AssetBundle* table = static_cast<::AssetBundle*>(
+        Object::CreateByType(::AssetBundle::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    Texture2D* placeholder =
+        static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemBaseObject));
+    table->SetName("stones");
+    table->m_AssetBundleName.Assign("stones", kMemString);
+    table->m_RuntimeCompatibility = 1;
+    table->m_PreloadTable.push_back(PPtr<Object>(placeholder));
+    AssetInfo info;
+    info.preloadIndex = 0;
+    info.preloadSize = 1;
+    info.asset = PPtr<Object>(placeholder);
+    table->m_Container.emplace(core::string("assets/textures/stone.png"), info);
+    StreamedTexture2DRecord stored;
+    stored.m_Name = "stone";
+    stored.m_StreamData.path = "archive:/CAB-stones/CAB-stones.resS";
+    stored.m_StreamData.size = 64;
+    TypeTree tree;
+    GenerateTypeTree(stored, tree, 0);
+    const dynamic_array<UInt8> record = serialize_test::WriteBinary(stored);
+    dynamic_array<UInt8> file(kMemTempAlloc);
+    {
+        ScopedLocalIdentifiers identifiers({{1, table}, {2, placeholder}});
+        SerializedFileWriter writer;
+        writer.AddObject(1, *table);
+        writer.AddObjectData(2, TypeOf<Texture2D>()->persistentTypeID, record.data(), record.size(), tree);
+        ASSERT_TRUE(writer.Write(file));
+    }
+    Object::Delete(table);
+    Object::Delete(placeholder);
+    std::vector<uint8_t> content(file.begin(), file.end());
+    content.insert(content.end(), pixels.begin(), pixels.end());
+    archive_test::Builder builder;
+    builder.Block(archive_test::kLz4, content)
+        .Node("CAB-stones", 0, file.size())
+        .Node("CAB-stones.resS", file.size(), pixels.size(), 0);
+    const std::string path = m_Folder.path() + "/stones.bundle";
+    bundle_test::WriteBytes(path, builder.Build());
+
+    AssetBundle* bundle = AssetBundle::AssetBundleLoadFromFilePath(System::String::New(path.c_str()));
+    ASSERT_NE(nullptr, bundle);
+    DazazEngine::AssetBundleRequest* request = bundle->AssetBundleLoadAssetAsync(
+        System::String::New("assets/textures/stone.png"), System::Type::Of<DazazEngine::Texture2D>());
+    ASSERT_NE(nullptr, request);
+    // No upload handlers yet: the device cannot take the pixels.
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    EXPECT_FALSE(request->get_isDone());
+    EXPECT_TRUE(device.uploads.empty());
+
+    InstallAsyncUploadDeviceHandlers();
+    for (int frame = 0; frame < 3000 && !request->get_isDone(); ++frame)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    ASSERT_TRUE(request->get_isDone());
+    Texture2D* texture = GetNativeOrNull<Texture2D>(request->get_asset());
+    ASSERT_NE(nullptr, texture);
+    EXPECT_STREQ("stone", texture->GetName());
+    ASSERT_EQ(1u, device.uploads.size());
+    EXPECT_EQ(texture->GetTextureID().m_ID, device.uploads[0].id);
+    EXPECT_EQ(pixels, device.uploads[0].bytes);
+
+    bundle->Unload(true);
+    SetGfxAsyncUploadHandlers(GfxAsyncUploadHandlers());
+    PreloadManager::SetUpdateStepHook(nullptr);
+    SetTextureUploadQueries(TextureUploadQueries());
+    SetGfxDevice(nullptr);
 }
 } // namespace asset_bundle_bindings_tests

@@ -5,14 +5,18 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/SparseTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -268,5 +272,66 @@ TEST_F(GUILayerTest, StoredColourOrInsetThatIsNotFiniteTakesResetsValue)
     ASSERT_EQ(1u, VBO().committed.size());
     for (const Vertex& v : Vertices(0))
         EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+}
+
+// Instantiating an element's object gives a second element that keeps the
+// texture (an asset the clone shares), the colour and the inset, and draws.
+TEST_F(GUILayerTest, AnInstantiatedElementKeepsItsTextureColourAndInset)
+{
+    GUITexture* element = MakeElement(0.5f, 0.5f, 0.2f, 0.2f);
+    Texture* texture = element->GetTexture();
+    element->SetColor(ColorRGBA(0.1f, 0.2f, 0.3f, 0.4f));
+    element->m_PixelInset = Rectf(1, 2, 3, 4);
+    Object* clone = CloneObject(element->GetGameObject());
+    ASSERT_NE(nullptr, clone);
+    ASSERT_TRUE(clone->Is<GameObject>());
+    GameObject* copy = static_cast<GameObject*>(clone);
+    GUITexture* copied = copy->QueryComponent<GUITexture>();
+    ASSERT_NE(nullptr, copied);
+    EXPECT_NE(element, copied);
+    EXPECT_EQ(texture, copied->GetTexture());
+    EXPECT_EQ(ColorRGBA(0.1f, 0.2f, 0.3f, 0.4f), copied->GetColor());
+    EXPECT_EQ(Rectf(1, 2, 3, 4), copied->m_PixelInset);
+    Render();
+    EXPECT_EQ(2u, VBO().committed.size());
+    DestroyGameObjectHierarchy(*copy);
+}
+
+// An unused-asset collection follows an element's references: the texture
+// it draws stays loaded, whatever its kind, and a texture nothing refers to
+// is unloaded.
+TEST_F(GUILayerTest, UnusedAssetCollectionKeepsTheTextureAnElementDraws)
+{
+    GetGraphicsCaps().supportsSparseTextures = true;
+    std::vector<Texture*> drawn = {MakeTexture(16, 16), CreateObject<Cubemap>(), CreateObject<SparseTexture>()};
+    std::vector<InstanceID> used;
+    for (Texture* texture : drawn)
+    {
+        MakeElement(0.5f, 0.5f, 0.2f, 0.2f)->SetTexture(texture);
+        used.push_back(texture->GetInstanceID());
+        if (texture != drawn[0])
+            owned.push_back(texture);
+    }
+    Texture2D* loose = CreateObject<Texture2D>();
+    ASSERT_TRUE(loose->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    const InstanceID unused = loose->GetInstanceID();
+    // The fixture's shared material is referenced by no object: it is kept
+    // by the hide flag the collection leaves alone.
+    const int kDontUnloadUnusedAsset = 32;
+    Material* material = GUITexture::GetSharedMaterial();
+    ASSERT_NE(nullptr, material);
+    material->SetHideFlags(material->GetHideFlags() | kDontUnloadUnusedAsset);
+    // The textures the elements were made with are replaced, so unused too.
+    std::vector<InstanceID> ownedIDs;
+    for (Object* object : owned)
+        ownedIDs.push_back(object->GetInstanceID());
+    GarbageCollectSharedAssets(false);
+    owned.clear();
+    for (InstanceID id : ownedIDs)
+        if (Object* object = GetInstanceIDMap()->FindObject(id))
+            owned.push_back(object);
+    for (size_t i = 0; i < used.size(); ++i)
+        EXPECT_NE(nullptr, GetInstanceIDMap()->FindObject(used[i])) << i;
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(unused));
 }
 } // namespace gui_layer_tests

@@ -227,6 +227,43 @@ TEST_F(GLESDevice, ES2ShadowSamplingFollowsTheExtension)
     GetGraphicsCaps().gles.level = kGLLevelES30;
 }
 
+// The capabilities read the display's colour bits through the framebuffer
+// bits query: a 5-6-5 display reads back in format 4, any other in 0.
+TEST_F(GLESDevice, TheBackBufferFormatFollowsTheFramebufferBits)
+{
+    static GLint colorBits[3] = {};
+    static decltype(GLFunctions::glGetIntegerv) realGetIntegerv = nullptr;
+    struct Shim
+    {
+        static void GL_APIENTRY GetIntegerv(GLenum name, GLint* value)
+        {
+            if (name == GL_RED_BITS || name == GL_GREEN_BITS || name == GL_BLUE_BITS)
+                *value = colorBits[name - GL_RED_BITS];
+            else
+                realGetIntegerv(name, value);
+        }
+    };
+    realGetIntegerv = gl->gl.glGetIntegerv;
+    gl->gl.glGetIntegerv = &Shim::GetIntegerv;
+    const struct
+    {
+        GLint red, green, blue;
+        int expected;
+    } cases[] = {{5, 6, 5, 4}, {8, 8, 8, 0}, {5, 5, 5, 0}, {6, 6, 5, 0}};
+    for (const auto& c : cases)
+    {
+        colorBits[0] = c.red;
+        colorBits[1] = c.green;
+        colorBits[2] = c.blue;
+        GraphicsCaps caps;
+        int level = kGLLevelES30;
+        InitGLESCaps(*gl, caps, level);
+        EXPECT_EQ(caps.backBufferFormat, c.expected) << c.red << c.green << c.blue;
+    }
+    gl->gl.glGetIntegerv = realGetIntegerv;
+    GetGraphicsCaps().gles.level = kGLLevelES30;
+}
+
 // The indexed names are read from the driver once per context and table of
 // entry points: queries answer from them (whole names; a name the driver does
 // not give matches nothing) and a new table is read afresh.

@@ -422,3 +422,47 @@ TEST_F(TextureSerializeTest, CubemapArrayWithStreamedPixelsKeepsItsShape)
     Object::Delete(bad);
     Object::Delete(source);
 }
+
+// A build that streams a texture's pixels out stores no in-line bytes and
+// names the stream: the texture read from it queues the streamed upload on
+// the loading thread, and the device gets the stream's pixels.
+TEST_F(TextureSerializeTest, AStreamedTextureReadFromItsStoredFormUploadsTheStreamsPixels)
+{
+    StreamedTextureData streamed;
+    std::string pixels;
+    for (int p = 0; p < 16; ++p)
+        pixels += std::string{char(10 + p), char(200), char(3), char(255)};
+    StreamedTexture2DRecord stored;
+    stored.m_StreamData.path = streamed.Write("stone.resS", pixels).c_str();
+    stored.m_StreamData.size = 64;
+    TypeTree tree;
+    GenerateTypeTree(stored, tree, 0);
+    const dynamic_array<UInt8> written = WriteBinary(stored);
+    // A plain read, and a file read, which asks for every pixel in line.
+    for (const SInt32 flags : {0, SInt32(kSerializeForFile)})
+    {
+        SCOPED_TRACE(flags);
+        device.uploads.clear();
+        Texture2D* read = CreateObject<Texture2D>();
+        ASSERT_TRUE(ReadWithTree(*read, tree, std::vector<UInt8>(written.begin(), written.end()), flags));
+        read->AwakeAfterLoadThreaded();
+        const AsyncUploadFence fence = GetAsyncUploadFence(read);
+        ASSERT_FALSE(fence.IsEmpty());
+        for (int i = 0; i < 2000 && !AsyncUploadManager::HasCompleted(fence); ++i)
+        {
+            GetAsyncUploadManager().TimeSlicedUpload(device, 1000, 1, 0);
+            GetAsyncUploadManager().WaitForCurrentRead();
+        }
+        ASSERT_TRUE(AsyncUploadManager::HasCompleted(fence));
+        ASSERT_EQ(1u, device.uploads.size());
+        EXPECT_EQ(read->GetTextureID().m_ID, device.uploads[0].id);
+        EXPECT_EQ(std::vector<UInt8>(pixels.begin(), pixels.end()), device.uploads[0].bytes);
+        {
+            LogCapture log;
+            read->AwakeAfterLoad(kDidLoadFromDiskAwakeFromLoad);
+            EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;
+        }
+        EXPECT_EQ(1u, device.uploads.size());
+        Object::Delete(read);
+    }
+}

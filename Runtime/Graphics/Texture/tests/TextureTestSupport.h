@@ -179,6 +179,44 @@ public:
     std::vector<UInt8> tileBytes;
 };
 
+// A 2D texture as a build with its pixels streamed out stores it: not
+// readable, no in-line bytes, the stream info naming the pixels. Written
+// with its type tree, the texture reads it by field name.
+struct StreamedTexture2DRecord
+{
+    core::string m_Name{"streamed"};
+    int m_Width = 4, m_Height = 4, m_CompleteImageSize = 64, m_TextureFormat = 4, m_MipCount = 1;
+    bool m_IsReadable = false;
+    int m_ImageCount = 1, m_TextureDimension = 2;
+    TextureSettings m_TextureSettings;
+    int m_LightmapFormat = 0, m_ColorSpace = 1;
+    StreamingInfo m_StreamData;
+
+    static const char* GetTypeString() { return "Texture2D"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TRANSFER(m_Name);
+        transfer.Align();
+        TRANSFER(m_Width);
+        TRANSFER(m_Height);
+        TRANSFER(m_CompleteImageSize);
+        TRANSFER(m_TextureFormat);
+        TRANSFER(m_MipCount);
+        TRANSFER(m_IsReadable);
+        transfer.Align();
+        TRANSFER(m_ImageCount);
+        TRANSFER(m_TextureDimension);
+        TRANSFER(m_TextureSettings);
+        TRANSFER(m_LightmapFormat);
+        TRANSFER(m_ColorSpace);
+        SInt32 none = 0;
+        transfer.TransferTypeless(&none, "image data");
+        transfer.TransferTypelessData(0, nullptr);
+        TRANSFER(m_StreamData);
+    }
+};
+
 // The object world with the engine's classes, a recording device and
 // device capabilities the test sets (full non-power-of-two support, every
 // uncompressed format and ETC, no PVRTC or DXT by default).
