@@ -79,6 +79,16 @@ void DrawInstancedMesh(void* user, const RenderNode& node, int subMesh, int inst
                             streams.vertexDecl, ctx.channels);
 }
 
+// A node lit by light probes (its own or the scene's) and not lightmapped:
+// its instanced draws also split where lightmap values change.
+bool NeedsProbeData(const RenderNode& node)
+{
+    constexpr UInt16 kLastLightmapIndex = 0xFFFD;
+    if (node.lightmapIndex[0] <= kLastLightmapIndex || node.lightmapIndex[1] <= kLastLightmapIndex)
+        return false;
+    return node.GetLightProbeUsage() != 0 || (node.rendererFlags & RenderNode::kProbesSuppliedBit) != 0;
+}
+
 void DrawAlone(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeItem& entry, const void* passData)
 {
     const RenderNode& node = queue.nodes[entry.nodeIndex];
@@ -857,7 +867,12 @@ void DrawMeshNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batc
     if (batch.instancingLayout != nullptr)
     {
         InstancedDrawContext ctx = {&device, channelMask};
-        DrawInstancedNodes(*batch.instancingLayout, queue.nodes, batch.entries, batch.count, &DrawInstancedMesh, &ctx);
+        if (NeedsProbeData(queue.nodes[batch.entries[0].nodeIndex]))
+            DrawInstancedNodesWithLightProbes(*batch.instancingLayout, queue.nodes, batch.entries, batch.count,
+                                              &DrawInstancedMesh, &ctx);
+        else
+            DrawInstancedNodes(*batch.instancingLayout, queue.nodes, batch.entries, batch.count, &DrawInstancedMesh,
+                               &ctx);
         return;
     }
     const RenderNode& firstNode = queue.nodes[batch.entries[0].nodeIndex];

@@ -20,9 +20,9 @@
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "tests/support/GIDataWriter.h"
-#include "tests/support/InertTerrainManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/SampleShaderSource.h"
@@ -292,12 +292,12 @@ TEST_F(MetaPassOnMesa, ThePropertyBlockAndTheAdditionalStreamsReachTheMetaPass)
     }
 }
 
-// One terrain: its base-map material over the meta-pass quad.
-class QuadTerrains : public InertTerrainManager
+// One terrain: its base-map material over the meta-pass quad; the terrain
+// manager names the base-map texture whose placement the chunk sets.
+class QuadTerrains : public TerrainManager
 {
 public:
     Material* GetBaseMapMaterial(Object* object) override { return object == terrain ? material : nullptr; }
-    int GetBaseMapTexturePropertyName() override { return FastPropertyName("_MainTex").index; }
     Mesh* GetMetaPassQuad(Object* object) override { return object == terrain ? quad : nullptr; }
     bool GetTerrainLightmapInfo(Object* object, float lightmapST[2][4], const ShaderPropertySheet** properties) override
     {

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -42,6 +43,26 @@ const char* const kProbeLitProgram =
     "out highp vec3 normal;\n"
     "void main() { normal = mat3(dazaz_ObjectToWorld) * _glesNormal;\n"
     " gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec3 normal;\nout lowp vec4 o;\n"
+    "uniform highp vec4 dazaz_SHAr;\nuniform highp vec4 dazaz_SHAg;\nuniform highp vec4 dazaz_SHAb;\n"
+    "void main() { highp vec4 n = vec4(normalize(normal), 1.0);\n"
+    " o = vec4(dot(dazaz_SHAr, n), dot(dazaz_SHAg, n), dot(dazaz_SHAb, n), 1.0); }\n"
+    "#endif\n";
+
+// kProbeLitProgram placed by the instance's own matrix from the instancing
+// buffer.
+const char* const kInstancedProbeLitProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\n"
+    "uniform highp mat4 dazaz_MatrixVP;\nuniform highp float dazaz_BaseInstanceID;\n"
+    "layout(std140) uniform DazazInstancing_Matrices { highp mat4 dazaz_ObjectToWorldArray[125]; };\n"
+    "out highp vec3 normal;\n"
+    "void main() { highp mat4 m = dazaz_ObjectToWorldArray[int(dazaz_BaseInstanceID) + gl_InstanceID];\n"
+    " normal = mat3(m) * _glesNormal;\n"
+    " gl_Position = dazaz_MatrixVP * (m * _glesVertex); }\n"
     "#endif\n"
     "#ifdef FRAGMENT\n"
     "in highp vec3 normal;\nout lowp vec4 o;\n"
@@ -131,8 +152,9 @@ protected:
         return settings_test::WriteObject(*probes);
     }
 
-    // A sphere of the radius at the position, lit by blended light probes.
-    void MakeSphere(const Vector3f& position, float radius, const char* program = kProbeLitProgram)
+    // A forward-base material over the program; instanced: the pass has an
+    // instancing variant and the material asks for it.
+    Material* MakeProbeLitMaterial(const char* program, bool instanced = false)
     {
         std::vector<stored_shader_writer::GlslPassSource> passes(1);
         passes[0].state.m_Name = "FORWARD";
@@ -141,11 +163,18 @@ protected:
         passes[0].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
         passes[0].program = program;
         stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader("ProbeLit", {}, passes);
-        Shader* shader = mesa_rendering::LoadStoredShader(stored, folder.path() + "/ProbeLit");
+        stored.parsedForm.m_SubShaders[0].m_Passes[0].m_HasInstancingVariant = instanced;
+        Shader* shader =
+            mesa_rendering::LoadStoredShader(stored, folder.path() + "/ProbeLit" + std::to_string(shaders.size()));
         shaders.push_back(shader);
         Material* material = Material::CreateMaterial(shader, 0);
+        material->SetEnableInstancing(instanced);
         made.push_back(material);
+        return material;
+    }
 
+    Mesh* MakeSphereMesh(float radius)
+    {
         const int rings = 12, segments = 16;
         std::vector<Vector3f> vertices, normals;
         for (int r = 0; r <= rings; ++r)
@@ -173,7 +202,12 @@ protected:
         mesh->SetNormals(normals.data(), UInt32(normals.size()));
         EXPECT_TRUE(mesh->SetIndices(indices.data(), UInt32(indices.size()), 0, kPrimitiveTriangles));
         made.push_back(mesh);
+        return mesh;
+    }
 
+    // A renderer of the mesh at the position, lit by blended light probes.
+    MeshRenderer* AddSphere(const Vector3f& position, Mesh* mesh, Material* material)
+    {
         GameObject* go = MakeObject("Sphere", position);
         MeshFilter* filter = CreateObject<MeshFilter>();
         go->AddComponentInternal(filter);
@@ -185,6 +219,24 @@ protected:
         filter->SetSharedMesh(mesh);
         made.insert(made.begin(), {renderer, filter});
         GetRendererTransformUpdater().UpdateAll(GetRendererScene());
+        return renderer;
+    }
+
+    // A sphere of the radius at the position, lit by blended light probes.
+    void MakeSphere(const Vector3f& position, float radius, const char* program = kProbeLitProgram)
+    {
+        AddSphere(position, MakeSphereMesh(radius), MakeProbeLitMaterial(program));
+    }
+
+    // Probes that light everything red, loaded as a scene loads them.
+    void UseRedProbes()
+    {
+        const std::vector<UInt8> stored = WriteProbes(ColorRGBA(0.8f, 0.0f, 0.0f, 1.0f));
+        LightProbes* loaded = CreateObject<LightProbes>();
+        made.push_back(loaded);
+        ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*loaded, stored));
+        ASSERT_EQ(1, loaded->GetCellCount());
+        lightmaps->SetLightProbes(loaded);
     }
 
     static const UInt8* Pixel(const std::vector<UInt8>& shot, int x, int y) { return &shot[size_t(y * kSize + x) * 4]; }
@@ -276,5 +328,57 @@ TEST_F(LightProbesOnMesa, TheForwardLoopHandsTheAmbientSkyColourToShaders)
     EXPECT_EQ(0, centre[0]);
     EXPECT_NEAR(153, centre[1], 2) << "the sky colour in gamma space";
     EXPECT_EQ(0, centre[2]);
+}
+
+// Renderers lit by probes, drawn instanced through one material: their draws
+// also split where their lightmap scale-offsets differ (the probe-lit form of
+// the instanced draw); renderers that use no probes stay in one draw. Every
+// instance lands, red from the probes or blue from the scene's ambient light.
+TEST_F(LightProbesOnMesa, ProbeLitInstancesSplitTheirDrawsWhereTheLightmapValuesDiffer)
+{
+    ASSERT_NE(0, GetGraphicsCaps().supportsInstancing);
+    ASSERT_NO_FATAL_FAILURE(UseRedProbes());
+    SphericalHarmonicsL2 blue;
+    blue.SetZero();
+    blue.AddAmbient(ColorRGBA(0, 0, 0.8f, 1));
+    render->SetAmbientProbe(blue);
+    Camera* camera =
+        MakeCamera(Vector3f(0, 0, 0), Vector3f(0, 0, 0), Camera::kRenderPathForward, ColorRGBA(0, 0, 0, 1));
+    Material* material = MakeProbeLitMaterial(kInstancedProbeLitProgram, true);
+    Mesh* mesh = MakeSphereMesh(1.5f);
+    const struct
+    {
+        int probeUsage;
+        Vector4f rightScaleOffset;
+        UInt32 draws;
+    } cases[] = {
+        {1, Vector4f(1, 1, 0, 0), 1},
+        {1, Vector4f(0.5f, 0.5f, 0.25f, 0), 2},
+        {0, Vector4f(0.5f, 0.5f, 0.25f, 0), 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "probe usage " << c.probeUsage << ", draws " << c.draws);
+        MeshRenderer* left = AddSphere(Vector3f(-3, 0, 10), mesh, material);
+        MeshRenderer* right = AddSphere(Vector3f(3, 0, 10), mesh, material);
+        for (MeshRenderer* r : {left, right})
+            r->SetLightProbeUsage(c.probeUsage);
+        right->SetLightmapST(c.rightScaleOffset, 0);
+        device->BeginFrame();
+        const UInt32 before = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
+        CullAndRender(*camera);
+        EXPECT_EQ(c.draws, device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls) - before);
+        device->EndFrame();
+        const std::vector<UInt8> shot = ReadBackScreen();
+        for (const int x : {kSize / 2 - 8, kSize / 2 + 8})
+        {
+            const UInt8* p = Pixel(shot, x, kSize / 2);
+            EXPECT_GT(p[c.probeUsage != 0 ? 0 : 2], 150) << x;
+            EXPECT_LT(p[c.probeUsage != 0 ? 2 : 0], 10) << x;
+        }
+        EXPECT_EQ(0, Pixel(shot, kSize / 2, kSize / 2)[0]) << "between the spheres";
+        for (MeshRenderer* r : {left, right})
+            r->GetGameObject().Deactivate(kNormalDeactivate);
+    }
 }
 } // namespace light_probes_on_mesa_tests

@@ -9,18 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "tools/StoredShaderWriter/StoredShaderWriter.h"
 
 namespace skinned_mesh_on_mesa_tests
 {
@@ -182,5 +191,126 @@ TEST_F(SkinnedMeshOnMesa, RotatingTheSecondBoneBendsTheLoadedStrip)
     EXPECT_FALSE(Lit(bent, 0.9f, -0.1f));
     Object::Delete(material);
     Object::Delete(shader);
+}
+
+// The motion-vector shader of the graphics settings: its camera passes
+// (0-2) write no motion over the whole screen; its per-object pass writes whether the object's
+// last positions were handed to it ("_HasLastPositionData").
+const char* const kNoMotionProgram = "#version 300 es\n"
+                                     "#ifdef VERTEX\n"
+                                     "in highp vec4 _glesVertex;\n"
+                                     "void main() { gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                                     "#endif\n"
+                                     "#ifdef FRAGMENT\n"
+                                     "out highp vec4 o;\n"
+                                     "void main() { o = vec4(0.0); }\n"
+                                     "#endif\n";
+const char* const kObjectMotionProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nuniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out highp vec4 o;\nuniform highp float _HasLastPositionData;\n"
+    "void main() { o = vec4(_HasLastPositionData, 0.5, 0.0, 1.0); }\n"
+    "#endif\n";
+
+// A skinned renderer in a camera that renders motion vectors: with skinned
+// motion vectors it keeps its last positions and draws its motion through the
+// motion draw (which is handed them) even though its object stays still;
+// without, a still object draws no motion. The bent strip shows where it is
+// now.
+TEST_F(SkinnedMeshOnMesa, ASkinnedRendererWithSkinnedMotionVectorsDrawsItsMotion)
+{
+    const int kMotionFormat = 13;
+    ASSERT_NE(0, GetGraphicsCaps().supportsRenderTextureFormat[kMotionFormat]);
+    std::vector<stored_shader_writer::GlslPassSource> passes(4);
+    for (int p = 0; p < 4; ++p)
+    {
+        passes[size_t(p)].state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
+        passes[size_t(p)].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[size_t(p)].program = p < 3 ? kNoMotionProgram : kObjectMotionProgram;
+    }
+    passes[3].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("MotionVectors");
+    stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader("Test/Motion", {}, passes);
+    Shader* motionShader = mesa_rendering::LoadStoredShader(stored, file.path() + "-motion");
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kMotionVectors).m_Shader = motionShader;
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        mesa_frame_test::LoadFlatColourMaterial(file.path(), ColorRGBA(1, 0, 0, 1), &shader, &material));
+
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(kHalfView);
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit);
+
+    for (const bool skinnedMotion : {false, true})
+    {
+        SCOPED_TRACE(skinnedMotion ? "skinned motion vectors" : "none");
+        GameObject* go = scene_test::MakeGameObject("Strip");
+        go->GetTransform()->SetPosition(Vector3f(-1, -0.5f, 5));
+        GameObject* bone0 = scene_test::MakeGameObject("Bone0");
+        GameObject* bone1 = scene_test::MakeGameObject("Bone1");
+        bone0->GetTransform()->SetParent(go->GetTransform(), false);
+        bone1->GetTransform()->SetParent(bone0->GetTransform(), false);
+        bone1->GetTransform()->SetLocalPosition(Vector3f(1, 0, 0));
+        SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+        renderer->Reset();
+        go->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(1);
+        Mesh* mesh = MakeStrip();
+        renderer->SetMesh(mesh);
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(bone0->GetTransform()));
+        bones.push_back(PPtr<Transform>(bone1->GetTransform()));
+        renderer->SetBones(bones);
+        renderer->SetLocalBounds(AABB(Vector3f(1, 0.5f, 0), Vector3f(2, 2, 1)));
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetSkinnedMotionVectors(skinnedMotion);
+
+        LogCapture log;
+        std::vector<UInt8> straight, bent;
+        ASSERT_NO_FATAL_FAILURE(RenderFrame(*camera, straight));
+        bone1->GetTransform()->SetLocalEulerAngles(Vector3f(0, 0, 90));
+        ASSERT_NO_FATAL_FAILURE(RenderFrame(*camera, bent));
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        EXPECT_TRUE(Lit(bent, -0.25f, 0.25f)) << "the camera shows the bent strip";
+
+        // The loop's texture went back to the pool; the same request hands
+        // it out again with what the loop drew.
+        RenderTexture* motion =
+            GetRenderBufferManager().GetTempBufferForSize(kSize, kSize, 2, kMotionFormat, 0, 1, 1, 0);
+        ASSERT_NE(nullptr, motion);
+        RenderTexture::SetActive(motion, 0, -1, 0, 0);
+        std::vector<float> texels(size_t(kSize) * kSize * 4, -1.0f);
+        const int kRGBAFloatImage = 20;
+        ImageReference image(kRGBAFloatImage, kSize, kSize, kSize * 16, reinterpret_cast<UInt8*>(texels.data()));
+        EXPECT_TRUE(gles->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        GetRenderBufferManager().ReleaseTempBuffer(motion);
+        const auto at = [&](float x, float y) { return &texels[size_t(Pixel(y) * kSize + Pixel(x)) * 4]; };
+        for (const auto& p : {std::make_pair(-0.75f, -0.25f), std::make_pair(-0.25f, 0.25f)})
+        {
+            EXPECT_FLOAT_EQ(skinnedMotion ? 1.0f : 0.0f, at(p.first, p.second)[0]) << p.first << "," << p.second;
+            EXPECT_FLOAT_EQ(skinnedMotion ? 0.5f : 0.0f, at(p.first, p.second)[1]) << p.first << "," << p.second;
+        }
+        EXPECT_FLOAT_EQ(0.0f, at(0.75f, -0.25f)[1]) << "where the far half was";
+        DestroyGameObjectHierarchy(*go);
+        Object::Delete(mesh);
+    }
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(settings);
+    Object::Delete(material);
+    Object::Delete(shader);
+    Object::Delete(motionShader);
 }
 } // namespace skinned_mesh_on_mesa_tests
