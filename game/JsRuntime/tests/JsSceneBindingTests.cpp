@@ -325,6 +325,25 @@ TEST_F(JsSceneBindingTest, EveryValueConstructorGivesAValueTheEngineHolds)
          "0,1"},
         // The empty rectangle holds no point, not even its corner.
         {"new E.Rect().Contains(new E.Vector2())", "false"},
+        // The other bound structs' parameterless constructors.
+        {"(function(){ var s = new E.BoundingSphere(); return at(s.position) + ' ' + s.radius; })()", "0,0,0 0"},
+        // A burst stores its cycle count less one: zero reads as one cycle.
+        {"(function(){ var b = new E.ParticleSystem.Burst(); return [b.time, b.minCount, b.maxCount,"
+         " b.cycleCount].join(','); })()",
+         "0,0,0,1"},
+        {"(function(){ var h = new E.RaycastHit(); return [h.distance, h.collider == null, at(h.point)].join(' '); "
+         "})()",
+         "0 true 0,0,0"},
+        {"(function(){ var s = new E.JointSpring(), m = new E.JointMotor(), d = new E.JointDrive();"
+         " return [s.spring, s.damper, m.force, m.freeSpin, d.maximumForce].join(','); })()",
+         "0,0,0,false,0"},
+        {"(function(){ var k = new E.GradientColorKey(), a = new E.GradientAlphaKey();"
+         " return [k.time, k.color.a, a.alpha, a.time].join(','); })()",
+         "0,0,0,0"},
+        {"(function(){ var i = new Pathfinding.Int3(), j = new Pathfinding.Int2();"
+         " return [i.x, i.y, i.z, i.costMagnitude, j.x, j.y].join(','); })()",
+         "0,0,0,0,0,0"},
+        {"[new E.SceneManagement.Scene().IsValid(), new E.SortingLayer().id].join(',')", "false,0"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(c.expected, Text(c.expression)) << c.expression;
