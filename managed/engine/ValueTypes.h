@@ -279,6 +279,12 @@ struct Vector4
     static Vector4 Vector4Construct(float x, float y, float z, float w) { return {x, y, z, w}; }
     static Vector4 Vector4ConstructXYZ(float x, float y, float z) { return {x, y, z, 0.0f}; }
     static Vector4 Vector4ConstructXY(float x, float y) { return {x, y, 0.0f, 0.0f}; }
+    // The constructors scripts call, run on the value in place.
+    void Vector4ConstructXYZInPlace(float newX, float newY, float newZ)
+    {
+        *this = Vector4ConstructXYZ(newX, newY, newZ);
+    }
+    void Vector4ConstructXYInPlace(float newX, float newY) { *this = Vector4ConstructXY(newX, newY); }
     void Vector4Set(float newX, float newY, float newZ, float newW)
     {
         x = newX;

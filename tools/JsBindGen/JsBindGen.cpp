@@ -576,6 +576,12 @@ std::vector<ClassDesc> Parse(const std::string& path)
                 for (const Param& p : m.params)
                     if (!p.defaultValue.empty())
                         Fail(lineNo, "members reached by reflection take no default values");
+            // "-> <C++ member>" names the constructor's body, run on the
+            // all-zero value: a struct built by a rule of its own (a
+            // normalised ray direction, a box from centre and size).
+            if (!m.cppName.empty() &&
+                (c.kind != "struct" || c.cppType.empty() || c.arity > 0 || Words(m.cppName).size() != 1))
+                Fail(lineNo, "only a struct's constructor names its C++ body, one member function");
             if (components && c.cppType.empty())
             {
                 // Its parameters are the leading components, in order; the
@@ -982,7 +988,10 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
           << "    const int32_t id = JsNativeApi::GetObjectId(0);\n    JsNativeApi::AttachFinalizer(id);\n";
         EmitArgcCheck(o, m.params, c.fullName + " constructor", 1);
         EmitReadParams(o, m.params, "(argc - 1)", c.fullName + " constructor");
-        if (c.kind == "struct")
+        if (c.kind == "struct" && !m.cppName.empty())
+            o << "    " << c.cppType << " value{};\n    value." << m.cppName << "(" << ArgList(m.params)
+              << ");\n    JsRuntime::AddObjectMapping(id, ro2ded::Box(value), false);\n";
+        else if (c.kind == "struct")
             o << "    JsRuntime::AddObjectMapping(id, ro2ded::Box(" << c.cppType << "{" << ArgList(m.params)
               << "}), false);\n";
         else

@@ -924,6 +924,9 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
         "class 0 DazazEngine.Vector2 struct 0\n  ctor (int x, int y)\n",
         "class 0 DazazEngine.Vector2 struct 0\n  ctor (ref float x)\n",
         "class 0 DazazEngine.Vector2 struct 0\n  ctor (float x, float y)\n  ctor (float x, float y)\n",
+        // Only a struct's constructor names its C++ body, one member.
+        "class 0 A.B class 0 A::B b.h\n  ctor (float x) -> Build\n",
+        "class 0 A.B struct 0 A::B b.h\n  ctor (float x) -> Build Again\n",
     };
     for (const char* description : kBroken)
     {

@@ -268,6 +268,87 @@ TEST_F(JsSceneBindingTest, ValueConstructorsTakeTheirArguments)
         EXPECT_EQ(c.expected, Text(c.expression)) << c.expression;
 }
 
+// Every engine value a script can "new" is one the engine holds: without
+// arguments it is the all-zero value, and the constructors that keep a rule
+// of their own (a unit ray direction and plane normal, a box from centre and
+// size) keep it. Each is read back through the engine, or handed to a member
+// that once met an object the engine never registered (a null reference).
+TEST_F(JsSceneBindingTest, EveryValueConstructorGivesAValueTheEngineHolds)
+{
+    ASSERT_TRUE(Eval("var E = DazazEngine;"
+                     "function v3(x, y, z) { return new E.Vector3(x, y, z); }"
+                     "function at(v) { return [v.x, v.y, v.z].join(','); }"
+                     "function rect(r) { return [r.x, r.y, r.width, r.height].join(','); }"
+                     "function plane(p) { return at(p.normal) + ' ' + p.distance; }"));
+    struct Case
+    {
+        const char* expression;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        // The all-zero values.
+        {"(function(){ var q = new E.Quaternion(); return [q.x, q.y, q.z, q.w, at(q.eulerAngles)].join(','); })()",
+         "0,0,0,0,0,0,0"},
+        {"(function(){ var v = new E.Vector4(); return [v.x, v.y, v.z, v.w].join(','); })()", "0,0,0,0"},
+        {"rect(new E.Rect())", "0,0,0,0"},
+        {"(function(){ var c = new E.Color32(); return [c.r, c.g, c.b, c.a].join(','); })()", "0,0,0,0"},
+        {"(function(){ var r = new E.Ray(); return at(r.origin) + ' ' + at(r.direction); })()", "0,0,0 0,0,0"},
+        {"(function(){ var b = new E.Bounds(); return at(b.center) + ' ' + at(b.extents); })()", "0,0,0 0,0,0"},
+        {"plane(new E.Plane())", "0,0,0 0"},
+        // A zero matrix takes every point to the origin.
+        {"(function(){ var b = E.GeometryUtility.CalculateBounds([v3(1, 2, 3), v3(-4, 5, 6)], new E.Matrix4x4());"
+         " return at(b.center) + ' ' + at(b.size); })()",
+         "0,0,0 0,0,0"},
+        // The constructors with arguments.
+        {"(function(){ var v = new E.Vector4(1, 2, 3); return [v.x, v.y, v.z, v.w].join(','); })()", "1,2,3,0"},
+        {"(function(){ var v = new E.Vector4(1, 2); return [v.x, v.y, v.z, v.w].join(','); })()", "1,2,0,0"},
+        {"rect(new E.Rect(new E.Vector2(1, 2), new E.Vector2(3, 4)))", "1,2,3,4"},
+        {"rect(new E.Rect(new E.Rect(5, 6, 7, 8)))", "5,6,7,8"},
+        {"(function(){ var r = new E.Ray(v3(1, 2, 3), v3(0, 0, 2)); return at(r.direction) + ' ' + at(r.GetPoint(4));"
+         " })()",
+         "0,0,1 1,2,7"},
+        {"at(new E.Ray(v3(1, 2, 3), v3(0, 0, 0)).direction)", "0,0,0"},
+        {"(function(){ var b = new E.Bounds(v3(1, 1, 1), v3(2, 4, 6)); return at(b.extents) + ' ' + at(b.min); })()",
+         "1,2,3 0,-1,-2"},
+        {"plane(new E.Plane(v3(0, 2, 0), v3(0, 5, 0)))", "0,1,0 -5"},
+        {"plane(new E.Plane(v3(0, 0, 3), 2.5))", "0,0,1 2.5"},
+        {"plane(new E.Plane(v3(0, 0, 0), v3(1, 0, 0), v3(0, 1, 0)))", "0,0,1 0"},
+        // Members taking them: a plane above a box tells whether the box
+        // is on its front side.
+        {"(function(){ var p = [new E.Plane(v3(0, 1, 0), v3(0, 5, 0))];"
+         " return [E.GeometryUtility.TestPlanesAABB(p, new E.Bounds(v3(0, 10, 0), v3(2, 2, 2))),"
+         " E.GeometryUtility.TestPlanesAABB(p, new E.Bounds())].join(','); })()",
+         "true,false"},
+        {"(function(){ var t = new E.GameObject('turned').transform; t.rotation = E.Quaternion.Euler(0, 90, 0);"
+         " var q = new E.Quaternion(); q.w = 1; t.rotation = q;"
+         " return [Math.round(t.rotation.y * 1000), t.rotation.w].join(','); })()",
+         "0,1"},
+        // The empty rectangle holds no point, not even its corner.
+        {"new E.Rect().Contains(new E.Vector2())", "false"},
+        // The other bound structs' parameterless constructors.
+        {"(function(){ var s = new E.BoundingSphere(); return at(s.position) + ' ' + s.radius; })()", "0,0,0 0"},
+        // A burst stores its cycle count less one: zero reads as one cycle.
+        {"(function(){ var b = new E.ParticleSystem.Burst(); return [b.time, b.minCount, b.maxCount,"
+         " b.cycleCount].join(','); })()",
+         "0,0,0,1"},
+        {"(function(){ var h = new E.RaycastHit(); return [h.distance, h.collider == null, at(h.point)].join(' '); "
+         "})()",
+         "0 true 0,0,0"},
+        {"(function(){ var s = new E.JointSpring(), m = new E.JointMotor(), d = new E.JointDrive();"
+         " return [s.spring, s.damper, m.force, m.freeSpin, d.maximumForce].join(','); })()",
+         "0,0,0,false,0"},
+        {"(function(){ var k = new E.GradientColorKey(), a = new E.GradientAlphaKey();"
+         " return [k.time, k.color.a, a.alpha, a.time].join(','); })()",
+         "0,0,0,0"},
+        {"(function(){ var i = new Pathfinding.Int3(), j = new Pathfinding.Int2();"
+         " return [i.x, i.y, i.z, i.costMagnitude, j.x, j.y].join(','); })()",
+         "0,0,0,0,0,0"},
+        {"[new E.SceneManagement.Scene().IsValid(), new E.SortingLayer().id].join(',')", "false,0"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.expected, Text(c.expression)) << c.expression;
+}
+
 TEST_F(JsSceneBindingTest, CullingGroupQueriesAndCallbackCrossToScripts)
 {
     ASSERT_TRUE(Eval("var g = new DazazEngine.CullingGroup(); g.SetBoundingSphereCount(0);"
