@@ -12,6 +12,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/ossira/BlobTransfer.h"
+#include "Runtime/Animation/ossira/animation/AnimationSet.h"
 #include "Runtime/Animation/ossira/animation/Clip.h"
 #include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/Animation/tests/ControllerTestBuilder.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/scripting/ScriptingClassQueries.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassRegistry.h"
