@@ -11,6 +11,7 @@
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
@@ -312,6 +313,37 @@ TEST_F(JsScriptBundleTest, AScriptCancelsTheRequestItsBundleLoadHandsBack)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, Text(c.script)) << c.script;
+}
+// A script reads the loader's packed table and instance tracker, and unloads
+// a scene by name: the frames take it away; a name no scene has is refused
+// with the engine's error.
+TEST_F(JsScriptBundleTest, ScriptsReadTheLoadersTablesAndUnloadAScene)
+{
+    ASSERT_TRUE(js_script_eval::EvalBindingGlue());
+    m_Loader->packedTable = nullptr;
+    EXPECT_EQ("true,HolderTracker",
+              Text("[AssetLoader.packedTable == null, AssetLoader.Instance.instanceTracker._fullname]"));
+    m_Loader->packedTable = ro2ded::New<PackedBundleTable>();
+    EXPECT_EQ("PackedBundleTable", Text("AssetLoader.packedTable._fullname"));
+    m_Loader->packedTable = nullptr;
+
+    // The last loaded scene is never unloaded: another one stays.
+    GetRuntimeSceneManager().CreateScene("Staying");
+    GetRuntimeSceneManager().CreateScene("Extra");
+    const int scenes = GetRuntimeSceneManager().GetSceneCount();
+    ASSERT_TRUE(js_script_eval::Eval("AssetLoader.Instance.UnloadScene('Extra');"));
+    for (int frame = 0; frame < 1000 && GetRuntimeSceneManager().GetSceneCount() == scenes; ++frame)
+    {
+        m_World.Frame();
+        GetPreloadManager().UpdatePreloading();
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(scenes - 1, GetRuntimeSceneManager().GetSceneCount());
+    EXPECT_EQ("false", Text("DazazEngine.SceneManagement.SceneManager.GetSceneByName('Extra').IsValid()"));
+    LogCapture log;
+    ASSERT_TRUE(js_script_eval::Eval("AssetLoader.Instance.UnloadScene('Nowhere');"));
+    EXPECT_EQ(1, log.CountMessages("Scene to unload is invalid", kLogTypeException));
 }
 // A script's handlers join and leave the loader's five events; the scene
 // loading one hears a scene load the script starts.
