@@ -1,0 +1,136 @@
+// Scripts drive a recycling list through its data source (their own factory
+// and fill functions make and fill the rows) and show a camera snapshot on a
+// material.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsBindingTest.h"
+#include "game/Motion/CameraSnapshot.h"
+#include "game/Utilities/RecyclingListView.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/Transform.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIScrollView.h"
+#include "tests/support/ScriptMaterials.h"
+
+namespace js_list_and_snapshot_binding_tests
+{
+using DazazEngine::GameObject;
+using DazazEngine::Vector2;
+using DazazEngine::Vector4;
+
+class JsListAndSnapshotBindingTest : public JsBindingTest
+{
+protected:
+    void TearDown() override
+    {
+        JsBindingTest::TearDown();
+        UIPanel::AllPanels()->Clear();
+    }
+
+    // A vertical scroll view named "view" with a 200 x 100 clip, and under it
+    // the list object "list" whose rows are 200 x 30.
+    RecyclingListView* MakeList()
+    {
+        auto* view = ro2ded::New<GameObject>(System::String::New("view"));
+        auto* panel = ro2ded::As<UIPanel>(view->GameObjectAddComponent(System::Type::Of<UIPanel>()));
+        panel->set_clipping(UIPanelClipping::SoftClip);
+        panel->set_clipSoftness(Vector2{0.0f, 0.0f});
+        panel->set_baseClipRegion(Vector4{0.0f, 0.0f, 200.0f, 100.0f});
+        auto* scroll = ro2ded::As<UIScrollView>(view->GameObjectAddComponent(System::Type::Of<UIScrollView>()));
+        scroll->movement = UIScrollView::Movement::Vertical;
+        auto* listObject = ro2ded::New<GameObject>(System::String::New("list"));
+        listObject->get_transform()->TransformSetParent(view->get_transform());
+        auto* list =
+            ro2ded::As<RecyclingListView>(listObject->GameObjectAddComponent(System::Type::Of<RecyclingListView>()));
+        list->cellWidth = 200;
+        list->cellHeight = 30;
+        list->lineLength = 1;
+        list->pageSize = 100;
+        return list;
+    }
+};
+
+// The script's data source makes the window's rows and fills each with its
+// index; a refresh fills them again with another function; the page handler
+// hears the page a scroll ends on until the script removes it; unbinding
+// lets the scroll view go.
+TEST_F(JsListAndSnapshotBindingTest, AScriptFillsARecyclingListFromItsDataSource)
+{
+    RecyclingListView* list = MakeList();
+    ASSERT_TRUE(
+        Eval("var list = ScriptComponentApi.GetComponent(DazazEngine.GameObject.Find('list'), 'RecyclingListView');"
+             "var made = 0, shown = {}, pages = [];"
+             "var data = new ListDataSource(); data.itemCount = 50; data.templateKey = 'row';"
+             "data.factory = function (key, parent) { ++made; var g = new DazazEngine.GameObject(key + made);"
+             " g.transform.SetParent(parent.transform, false); return g; };"
+             "data.fill = function (item, index) { shown[index] = item; };"
+             "list.SetData(data, 1);"));
+    EXPECT_EQ(6, list->items->get_Count());
+    const struct
+    {
+        const char* name;
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"window",
+         "[made, Object.keys(shown).length, list.FindItem(0) === shown[0], list.FindItem(5) === shown[5],"
+         " shown[0].transform.parent.parent === list.transform, list.FindItem(40) == null]",
+         "6,6,true,true,true,true"},
+        {"refresh",
+         "(function(){ var again = []; list.RefreshAll(function (item, index) { again.push(index); });"
+         " return again.sort(function (a, b) { return a - b; }); })()",
+         "0,1,2,3,4,5"},
+        {"one more row",
+         "(function(){ var p = new DazazEngine.GameObject('holder');"
+         " var row = data.CreateItem(p); return [made, row.transform.parent === p.transform]; })()",
+         "7,true"},
+        {"pages",
+         "(function(){ var h = function (page) { pages.push(page); }; list.AddPageChanged(h);"
+         " list.ScrollTo(null, 0, 200, 0, 8); list.RemovePageChanged(h); list.ScrollTo(null, 0, 400, 0, 8);"
+         " return pages; })()",
+         "2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Text(c.script)) << c.name;
+    EXPECT_EQ(nullptr, list->pageChanged);
+
+    ASSERT_TRUE(Eval("list.Unbind(); data.ClearCallbacks();"));
+    EXPECT_EQ(nullptr, list->scrollView);
+    EXPECT_EQ(nullptr, list->panel);
+    EXPECT_EQ(nullptr, list->contentWidget);
+    EXPECT_EQ("true,true", Text("[data.factory == null, data.fill == null]"));
+}
+
+// A script shows the texture an earlier capture left on the snapshot's
+// material and brings the display back; restoring takes the texture off and
+// lets it go.
+TEST_F(JsListAndSnapshotBindingTest, AScriptShowsASnapshotOnItsMaterial)
+{
+    ScriptMaterials materials;
+    materials.Start();
+    auto* go = ro2ded::New<GameObject>(System::String::New("snapshot"));
+    auto* snap = ro2ded::As<CameraSnapshot>(go->GameObjectAddComponent(System::Type::Of<CameraSnapshot>()));
+    ASSERT_NE(nullptr, snap);
+    snap->material = materials.MakeMaterial("Shown");
+    snap->snapshot = ro2ded::New<DazazEngine::RenderTexture>(64, 32, 0);
+    ro2ded::New<GameObject>(System::String::New("display"));
+    // The child the picture is sized on.
+    auto* child = ro2ded::New<GameObject>(System::String::New(CameraSnapshot::kDisplayChildName));
+    child->get_transform()->TransformSetParent(go->get_transform());
+    ASSERT_TRUE(
+        Eval("var snap = ScriptComponentApi.GetComponent(DazazEngine.GameObject.Find('snapshot'), 'CameraSnapshot');"
+             "snap.display = DazazEngine.GameObject.Find('display'); snap.display.SetActive(false);"
+             "snap.textureProperty = '_MainTex';"
+             "var shot = snap.snapshot; snap.Show(shot);"));
+    EXPECT_EQ("true,true,true", Text("[snap.material.mainTexture === shot, snap.snapshot === shot,"
+                                     " snap.display.activeSelf]"));
+    ASSERT_TRUE(Eval("snap.Restore();"));
+    EXPECT_EQ("true,true", Text("[snap.material.mainTexture == null, snap.snapshot == null]"));
+    EXPECT_EQ(nullptr, snap->snapshot);
+    materials.Stop();
+}
+} // namespace js_list_and_snapshot_binding_tests
