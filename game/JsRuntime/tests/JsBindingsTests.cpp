@@ -1379,7 +1379,7 @@ TEST_F(JsBindingsTest, ScriptsMakeTweensThroughTheFactoryAndMoveTheirOwnProperti
 
 // A script sends a web request POST and a WWW GET through the binding to a
 // server that redirects once; the request's operation completes on the main
-// thread and both bodies reach the script.
+// thread and both bodies reach the script, which can keep one in a file.
 TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
 {
     // The object world and the scripting manager with the engine assembly
@@ -1424,6 +1424,10 @@ TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
     EXPECT_EQ("the final body", Text("request.downloadHandler.text"));
     EXPECT_EQ("the final body", Text("www.text"));
     EXPECT_EQ("14", Text("www.bytes.length"));
+    // What a script fetched it keeps in a file.
+    TempFolder kept("js-www-kept");
+    EXPECT_EQ("the final body", Text("(function(){ FileStore.SaveWWW('" + kept.path() +
+                                     "/body', www); return FileStore.ReadText('" + kept.path() + "/body'); })()"));
     // The first record, read plainly whatever type its members name.
     EXPECT_EQ("first", Text("WebLookup.GetRecordField(WebLookup.ParseFirstRecord(lookup))"));
     EXPECT_EQ("true", Text("WebLookup.ParseFirstRecord(null) == null"));
