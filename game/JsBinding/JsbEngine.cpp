@@ -818,6 +818,11 @@ extern "C"
         // with an out-of-memory error instead of taking the device's memory.
         ApplyHeapLimit(s);
         JS_SetGCParameter(s.cx, JSGC_MAX_NURSERY_BYTES, kNurseryBytes);
+        // Optimising compiles run on the script's own thread: on the engine's
+        // helper threads their scratch memory stays behind in each helper's
+        // own malloc arena (about half a megabyte over the game's run); the
+        // compiles are the same work either way.
+        JS_SetGlobalJitCompilerOption(s.cx, JSJITCOMPILER_OFFTHREAD_COMPILATION_ENABLE, 0);
         for (size_t i = 0; i < std::size(kGrowthKeys); ++i)
             s.growthPercent[i] = JS_GetGCParameter(s.cx, kGrowthKeys[i]);
         s.lastHeapUse = s.peakHeapUse = jsb::ScriptHeapUse();

@@ -631,6 +631,13 @@ void Reset()
 {
     iPhoneInputDetail::ResetMotionState();
     iPhoneInputDetail::ResetLocationState();
+    // Clearing the slots keeps the values a slot last held (below 9.0 its
+    // touch type lives on); the start state has none.
+    {
+        InputState& state = State();
+        for (int i = 0; i < kMaxTouches; ++i)
+            state.working[i] = state.published[i] = TouchSlot();
+    }
     ClearTouches();
     {
         InputState& state = State();

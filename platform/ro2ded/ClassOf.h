@@ -55,9 +55,15 @@ template <typename T> inline RuntimeClass* ClassOf();
 
 namespace detail
 {
+// The registry's record of a class (ClassRegistry.cpp).
+struct ClassEntry;
+
 template <typename T> struct ClassSlot
 {
     static inline std::atomic<RuntimeClass*> klass{nullptr};
+    // What the registry knows of the class, once it was listed or built
+    // (under the definition lock).
+    static inline ClassEntry* entry = nullptr;
 };
 
 // Runs a class's registration (its DefineClass) against a reader.
@@ -71,6 +77,7 @@ struct ClassUse
     std::atomic<RuntimeClass*>* slot;
     ClassGetter get;
     DescribeFunction describe;
+    ClassEntry** entry;
 };
 
 template <typename T> void DescribeTrampoline(ClassDescriptionReader& reader);
@@ -90,7 +97,7 @@ template <typename T> constexpr DescribeFunction DescribeOf()
 
 template <typename T> struct ClassUseOf
 {
-    static constexpr ClassUse kUse{&ClassSlot<T>::klass, &ClassOf<T>, DescribeOf<T>()};
+    static constexpr ClassUse kUse{&ClassSlot<T>::klass, &ClassOf<T>, DescribeOf<T>(), &ClassSlot<T>::entry};
 };
 
 // Builds the record of a class not built yet by reading its registration,

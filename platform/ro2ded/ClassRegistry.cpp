@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Runtime/core/containers/OpenHashTable.h"
@@ -16,13 +15,10 @@ namespace ro2ded
 {
 using detail::ClassUse;
 
-// Named (not anonymous) because the image holds them.
-namespace image_detail
+namespace detail
 {
-typedef const std::atomic<RuntimeClass*>* ClassSlotRef;
-
 // Everything the registry knows of one class, from its listing to its built
-// record: one per C++ type that was listed or built (found by its slot), and
+// record: one per C++ type that was listed or built (found from its use), and
 // one per generic definition the registry makes itself (found by name).
 struct ClassEntry
 {
@@ -44,6 +40,12 @@ struct ClassEntry
     // A generic definition: its listed instances not built yet.
     std::vector<ClassEntry*> instances;
 };
+} // namespace detail
+
+// Named (not anonymous) because the image holds them.
+namespace image_detail
+{
+using detail::ClassEntry;
 
 // A top-level class of an image by name (null marks a free table slot).
 struct NamedClass
@@ -171,20 +173,22 @@ std::vector<Image*>& OpenedImages()
     return *images;
 }
 
-// The entry of each class type, by its slot.
-std::unordered_map<ClassSlotRef, ClassEntry*>& Entries()
+// The entries of the class types, in the order they were made; each type
+// holds its own beside its slot.
+std::vector<ClassEntry*>& Entries()
 {
-    static auto* entries = new std::unordered_map<ClassSlotRef, ClassEntry*>();
+    static auto* entries = new std::vector<ClassEntry*>();
     return *entries;
 }
 
 ClassEntry& EntryOf(const ClassUse& use)
 {
-    ClassEntry*& entry = Entries()[use.slot];
+    ClassEntry*& entry = *use.entry;
     if (entry == nullptr)
     {
         entry = new ClassEntry();
         entry->use = &use;
+        Entries().push_back(entry);
     }
     return *entry;
 }
@@ -615,9 +619,8 @@ void WithdrawDefinedClass(RuntimeClass* klass)
     {
         if (nested->declaringClass != klass)
             continue;
-        for (const auto& item : Entries())
+        for (ClassEntry* entry : Entries())
         {
-            ClassEntry* entry = item.second;
             if (entry->record != nested)
                 continue;
             entry->stage = ClassEntry::Stage::Unbuilt;

@@ -125,33 +125,46 @@ namespace StackFramesDetail
 // full walk per frame.
 struct ObjectSymbols
 {
-    // Four bytes, as the program alone has tens of thousands: the symbol's
-    // place in the object's symbol table, which holds its value (an offset
-    // in the object, which spans less than 4 GiB: an object that does not is
-    // left to dladdr) in the object's own read-only pages.
+    // An entry is the symbol's place in the object's symbol table, which
+    // holds its value (an offset in the object, which spans less than 4 GiB:
+    // an object that does not is left to dladdr) in the object's own
+    // read-only pages.
     using Entry = std::uint32_t;
 
     ElfW(Addr) ValueOf(Entry entry) const { return symbols[entry].st_value; }
     ElfW(Xword) SizeOf(Entry entry) const { return symbols[entry].st_size; }
 
     ElfW(Addr) base = 0;
-    // The object's loaded segments, absolute [first, second).
+    // The object's loaded segments, absolute [first, second), and those of
+    // them that hold code.
     std::vector<std::pair<uintptr_t, uintptr_t>> segments;
+    std::vector<std::pair<uintptr_t, uintptr_t>> code;
     const ElfW(Sym) * symbols = nullptr;
     const char* strings = nullptr;
-    // Indexed on the first address that falls in the object.
+    // Indexed on the first code address that falls in the object.
     const ElfW(Dyn) * dynamic = nullptr;
     bool looked = false;
     // False when the object has no GNU hash table to enumerate its symbols:
     // dladdr answers for it.
     bool indexed = false;
-    // By value, then symbol index (the order dladdr visits them in).
-    std::vector<Entry> entries;
+    // By value, then symbol index (the order dladdr visits them in); only
+    // the symbols whose extent meets the object's code, as the index names
+    // code addresses (return addresses) alone: a symbol that holds a code
+    // address meets the code, so the others never decide a look-up.
+    PackedEntries entries;
     // The highest end address of the entries up to the end of each run of
     // kReachRun entries, to stop a backward search.
     static constexpr size_t kReachRun = 64;
     std::vector<ElfW(Addr)> reach;
 };
+
+bool InSegments(const std::vector<std::pair<uintptr_t, uintptr_t>>& segments, uintptr_t at)
+{
+    for (const auto& segment : segments)
+        if (at >= segment.first && at < segment.second)
+            return true;
+    return false;
+}
 
 // Where a dynamic-section pointer points: the loader adjusts them in place
 // by the load base, except in objects whose dynamic section is read-only.
@@ -186,8 +199,19 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
     const Elf32_Word* buckets =
         reinterpret_cast<const Elf32_Word*>(reinterpret_cast<const ElfW(Addr)*>(gnuHash + 4) + bloomWords);
     const Elf32_Word* chains = buckets + bucketCount - firstHashed;
+    // Whether the symbol's extent (its own address when it has no size)
+    // overlaps a code segment.
+    auto meetsCode = [&object](const ElfW(Sym) & symbol)
+    {
+        const uintptr_t start = object.base + symbol.st_value;
+        const uintptr_t end = start + (symbol.st_size > 0 ? symbol.st_size : 1);
+        for (const auto& segment : object.code)
+            if (start < segment.second && end > segment.first)
+                return true;
+        return false;
+    };
     // The symbols dladdr considers, visited in its order; false when one
-    // lies beyond the 32-bit offsets the entries hold.
+    // lies beyond the 32-bit offsets or the symbol places the entries hold.
     auto forEachConsidered = [&](auto&& visit)
     {
         for (Elf32_Word bucket = 0; bucket < bucketCount; ++bucket)
@@ -200,9 +224,9 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
             {
                 const ElfW(Sym)& symbol = object.symbols[index];
                 if ((symbol.st_shndx != SHN_UNDEF || symbol.st_value != 0) && symbol.st_shndx != SHN_ABS &&
-                    ELF64_ST_TYPE(symbol.st_info) != STT_TLS && symbol.st_name < stringBytes)
+                    ELF64_ST_TYPE(symbol.st_info) != STT_TLS && symbol.st_name < stringBytes && meetsCode(symbol))
                 {
-                    if (symbol.st_value > 0xFFFFFFFFu)
+                    if (symbol.st_value > 0xFFFFFFFFu || index >= PackedEntries::kLimit)
                         return false;
                     visit(static_cast<Elf32_Word>(symbol.st_value), index);
                 }
@@ -216,7 +240,7 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
                                    [&object](std::uint32_t entry) { return object.ValueOf(entry); });
     if (!fits)
     {
-        std::vector<ObjectSymbols::Entry>().swap(object.entries);
+        object.entries = PackedEntries();
         return;
     }
     object.reach.resize((object.entries.size() + ObjectSymbols::kReachRun - 1) / ObjectSymbols::kReachRun);
@@ -236,10 +260,17 @@ void IndexSymbols(ObjectSymbols& object, const ElfW(Dyn) * dynamic)
 // with the highest address, the first visited on a tie.
 const ElfW(Sym) * FindSymbol(const ObjectSymbols& object, ElfW(Addr) relative)
 {
-    auto above = std::upper_bound(object.entries.begin(), object.entries.end(), relative,
-                                  [&object](ElfW(Addr) value, ObjectSymbols::Entry entry)
-                                  { return value < object.ValueOf(entry); });
-    for (size_t i = static_cast<size_t>(above - object.entries.begin()); i-- > 0;)
+    // The first entry above the address.
+    size_t low = 0, high = object.entries.size();
+    while (low < high)
+    {
+        const size_t middle = low + (high - low) / 2;
+        if (relative < object.ValueOf(object.entries[middle]))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    for (size_t i = low; i-- > 0;)
     {
         // Nothing up to the end of this entry's run reaches the address, so
         // nothing before it does.
@@ -248,7 +279,8 @@ const ElfW(Sym) * FindSymbol(const ObjectSymbols& object, ElfW(Addr) relative)
         // The first entry of this address: later ones at the same address
         // were visited after it.
         size_t first = i;
-        while (first > 0 && object.ValueOf(object.entries[first - 1]) == object.ValueOf(object.entries[i]))
+        const ElfW(Addr) at = object.ValueOf(object.entries[i]);
+        while (first > 0 && object.ValueOf(object.entries[first - 1]) == at)
             --first;
         for (size_t j = first; j <= i; ++j)
         {
@@ -273,8 +305,13 @@ int AddObject(dl_phdr_info* info, size_t, void* objects)
     {
         const ElfW(Phdr)& header = info->dlpi_phdr[i];
         if (header.p_type == PT_LOAD)
-            object.segments.emplace_back(info->dlpi_addr + header.p_vaddr,
-                                         info->dlpi_addr + header.p_vaddr + header.p_memsz);
+        {
+            const std::pair<uintptr_t, uintptr_t> segment(info->dlpi_addr + header.p_vaddr,
+                                                          info->dlpi_addr + header.p_vaddr + header.p_memsz);
+            object.segments.push_back(segment);
+            if ((header.p_flags & PF_X) != 0)
+                object.code.push_back(segment);
+        }
         else if (header.p_type == PT_DYNAMIC)
             object.dynamic = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + header.p_vaddr);
     }
@@ -324,11 +361,11 @@ bool NameAddress(const void* address, const char** name, const void** start, siz
     const uintptr_t at = reinterpret_cast<uintptr_t>(address);
     for (ObjectSymbols& object : index.objects)
     {
-        bool inside = false;
-        for (const auto& segment : object.segments)
-            inside = inside || (at >= segment.first && at < segment.second);
-        if (!inside)
+        if (!InSegments(object.segments, at))
             continue;
+        // The index holds what can name code; dladdr names the rest.
+        if (!InSegments(object.code, at))
+            break;
         if (!object.looked && object.dynamic != nullptr)
             IndexSymbols(object, object.dynamic);
         object.looked = true;

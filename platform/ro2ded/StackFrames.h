@@ -42,11 +42,39 @@ namespace StackFramesDetail
 // there is none. The caller serialises calls (the frame name cache's lock).
 bool NameAddress(const void* address, const char** name, const void** start, size_t* size);
 
+// Symbol indices of three bytes each: the program alone has tens of
+// thousands of symbols, and a table of more than kLimit is left to dladdr.
+class PackedEntries
+{
+public:
+    static constexpr size_t kBytes = 3;
+    static constexpr std::uint32_t kLimit = std::uint32_t(1) << (8 * kBytes);
+
+    size_t size() const { return bytes_.size() / kBytes; }
+    bool empty() const { return bytes_.empty(); }
+    void resize(size_t count) { bytes_.resize(count * kBytes); }
+    std::uint32_t operator[](size_t i) const
+    {
+        const std::uint8_t* at = bytes_.data() + i * kBytes;
+        return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16;
+    }
+    void set(size_t i, std::uint32_t entry)
+    {
+        std::uint8_t* at = bytes_.data() + i * kBytes;
+        at[0] = static_cast<std::uint8_t>(entry);
+        at[1] = static_cast<std::uint8_t>(entry >> 8);
+        at[2] = static_cast<std::uint8_t>(entry >> 16);
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
 // Sorts each run of entries (symbol indices) that share the high 16 bits of
 // their value (runs[i] to runs[i + 1]) by the low 16 bits of valueOf(entry),
 // entries of one value keeping their order.
 template <typename ValueOf>
-void SortRunsByLowHalf(std::vector<std::uint32_t>& entries, const std::vector<std::uint32_t>& runs, ValueOf&& valueOf)
+void SortRunsByLowHalf(PackedEntries& entries, const std::vector<std::uint32_t>& runs, ValueOf&& valueOf)
 {
     constexpr size_t kInsertionRun = 24;
     // A run's low halves beside its entries, so that each value is read once.
@@ -58,13 +86,16 @@ void SortRunsByLowHalf(std::vector<std::uint32_t>& entries, const std::vector<st
     std::vector<Keyed> keyed, scratch;
     for (size_t run = 0; run + 1 < runs.size(); ++run)
     {
-        std::uint32_t* first = entries.data() + runs[run];
+        const size_t first = runs[run];
         const size_t count = runs[run + 1] - runs[run];
         if (count < 2)
             continue;
         keyed.resize(count);
         for (size_t i = 0; i < count; ++i)
-            keyed[i] = Keyed{static_cast<std::uint32_t>(valueOf(first[i]) & 0xFFFFu), first[i]};
+        {
+            const std::uint32_t entry = entries[first + i];
+            keyed[i] = Keyed{static_cast<std::uint32_t>(valueOf(entry) & 0xFFFFu), entry};
+        }
         if (count <= kInsertionRun)
         {
             for (size_t i = 1; i < count; ++i)
@@ -94,19 +125,18 @@ void SortRunsByLowHalf(std::vector<std::uint32_t>& entries, const std::vector<st
             }
         }
         for (size_t i = 0; i < count; ++i)
-            first[i] = keyed[i].entry;
+            entries.set(first + i, keyed[i].entry);
     }
 }
 
-// The entries (symbol indices) forEach yields, sorted by value, entries of one
-// value in the order yielded. forEach(visit) calls visit(value, index) for
-// each entry and is called twice, to count and then to place them; valueOf
-// gives an entry's value again. Each entry is placed once by the high half of
-// its value and holds its index only (four bytes: the program alone has tens
-// of thousands of symbols, whose values its symbol table holds), so sorting
-// needs no second copy of the index, only room for the largest run.
-template <typename ForEach, typename ValueOf>
-std::vector<std::uint32_t> SortedByValue(ForEach&& forEach, ValueOf&& valueOf)
+// The entries (symbol indices below PackedEntries::kLimit) forEach yields,
+// sorted by value, entries of one value in the order yielded. forEach(visit)
+// calls visit(value, index) for each entry and is called twice, to count and
+// then to place them; valueOf gives an entry's value again. Each entry is
+// placed once by the high half of its value and holds its index only (the
+// values are in the symbol table), so sorting needs no second copy of the
+// index, only room for the largest run.
+template <typename ForEach, typename ValueOf> PackedEntries SortedByValue(ForEach&& forEach, ValueOf&& valueOf)
 {
     std::vector<std::uint32_t> runs(1, 0);
     forEach(
@@ -119,9 +149,10 @@ std::vector<std::uint32_t> SortedByValue(ForEach&& forEach, ValueOf&& valueOf)
         });
     for (size_t i = 1; i < runs.size(); ++i)
         runs[i] += runs[i - 1];
-    std::vector<std::uint32_t> entries(runs.back());
+    PackedEntries entries;
+    entries.resize(runs.back());
     std::vector<std::uint32_t> next(runs.begin(), runs.end() - 1);
-    forEach([&entries, &next](std::uint32_t value, std::uint32_t index) { entries[next[value >> 16]++] = index; });
+    forEach([&entries, &next](std::uint32_t value, std::uint32_t index) { entries.set(next[value >> 16]++, index); });
     SortRunsByLowHalf(entries, runs, valueOf);
     return entries;
 }

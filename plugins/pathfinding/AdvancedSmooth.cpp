@@ -392,6 +392,8 @@ void Turn::DefineClass(ro2ded::ClassBuilder<Turn>& c)
         .Constructor<float, int32_t, TurnConstructor*>()
         .Method("GetScore", &Turn::GetScore)
         .Method("CompareTo", &Turn::CompareTo)
+        .Method("op_LessThan", &Turn::LessThan)
+        .Method("op_GreaterThan", &Turn::GreaterThan)
         .Method("GetPath", &Turn::GetPath);
 }
 

@@ -29,6 +29,8 @@ struct Turn
     int32_t CompareTo(Turn other) const;
     bool operator<(const Turn& other) const { return GetScore() < other.GetScore(); }
     bool operator>(const Turn& other) const { return GetScore() > other.GetScore(); }
+    static bool LessThan(Turn a, Turn b) { return a < b; }
+    static bool GreaterThan(Turn a, Turn b) { return a > b; }
     void GetPath(System::Collections::Generic::List<DazazEngine::Vector3>* output);
 
     static void DefineClass(ro2ded::ClassBuilder<Turn>& c);

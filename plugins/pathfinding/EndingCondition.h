@@ -31,7 +31,6 @@ struct CostLimitCondition : EndingCondition
 {
     int32_t maxG = 100;
 
-    CostLimitCondition() = default;
     CostLimitCondition(Path* owner, int32_t limit) : EndingCondition(owner), maxG(limit) {}
     bool IsTargetImpl(PathNode& record);
 
@@ -43,7 +42,6 @@ struct EndNodeCondition : EndingCondition
 {
     PointToPointPath* pointPath = nullptr;
 
-    EndNodeCondition() = default;
     explicit EndNodeCondition(PointToPointPath* owner);
     bool IsTargetImpl(PathNode& record);
 
@@ -56,7 +54,6 @@ struct ProximityCondition : EndNodeCondition
 {
     float maxDistance = 10.0f;
 
-    ProximityCondition() = default;
     ProximityCondition(PointToPointPath* owner, float distance) : EndNodeCondition(owner), maxDistance(distance) {}
     bool IsTargetImpl(PathNode& record);
 

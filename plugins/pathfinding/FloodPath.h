@@ -60,7 +60,6 @@ struct FloodReachConstraint : NearestNodeConstraint
 {
     FloodSearchPath* flood = nullptr;
 
-    FloodReachConstraint() = default;
     explicit FloodReachConstraint(FloodSearchPath* source);
     bool SuitableReach(GraphNode* node);
 

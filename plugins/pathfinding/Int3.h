@@ -91,14 +91,12 @@ struct Int3
     int32_t GetHashCode() const;
 
     friend bool operator==(Int3 a, Int3 b) { return Equal(a, b); }
-    friend bool operator!=(Int3 a, Int3 b) { return !Equal(a, b); }
     friend Int3 operator+(Int3 a, Int3 b) { return Add(a, b); }
     friend Int3 operator-(Int3 a, Int3 b) { return Subtract(a, b); }
     friend Int3 operator-(Int3 a) { return Negate(a); }
     friend Int3 operator*(Int3 a, int32_t k) { return MultiplyInt(a, k); }
     friend Int3 operator*(Int3 a, float f) { return MultiplyFloat(a, f); }
     friend Int3 operator*(Int3 a, double d) { return MultiplyDouble(a, d); }
-    friend Int3 operator*(Int3 a, DazazEngine::Vector3 v) { return MultiplyVector3(a, v); }
     friend Int3 operator/(Int3 a, float f) { return DivideFloat(a, f); }
 
     static void DefineClass(ro2ded::ClassBuilder<Int3>& c);
@@ -143,8 +141,6 @@ struct Int2
     int32_t GetHashCode() const { return WrapAdd(WrapMul(x, 49157), WrapMul(y, 98317)); }
 
     friend bool operator==(Int2 a, Int2 b) { return Equal(a, b); }
-    friend bool operator!=(Int2 a, Int2 b) { return !Equal(a, b); }
-    friend Int2 operator+(Int2 a, Int2 b) { return Add(a, b); }
     friend Int2 operator-(Int2 a, Int2 b) { return Subtract(a, b); }
 
     static void DefineClass(ro2ded::ClassBuilder<Int2>& c);

@@ -61,7 +61,6 @@ struct IntRect
     void DebugDraw(DazazEngine::Matrix4x4 m, DazazEngine::Color c) const;
 
     friend bool operator==(IntRect a, IntRect b) { return Equal(a, b); }
-    friend bool operator!=(IntRect a, IntRect b) { return !Equal(a, b); }
 
     static void DefineClass(ro2ded::ClassBuilder<IntRect>& c);
 };

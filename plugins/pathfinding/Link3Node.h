@@ -16,7 +16,6 @@ struct Link3Node : PointNode
     DazazEngine::Vector3 portalA{};
     DazazEngine::Vector3 portalB{};
 
-    Link3Node() = default;
     explicit Link3Node(AstarPath* astar) : PointNode(astar) {}
 
     bool TryGetPortalLink(GraphNode* other, System::Collections::Generic::List<DazazEngine::Vector3>* left,

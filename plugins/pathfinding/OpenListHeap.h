@@ -38,7 +38,6 @@ struct OpenListHeap : System::Object
     // owns the heap fails on it. Cleared by Clear.
     bool overflowed = false;
 
-    OpenListHeap() = default;
     explicit OpenListHeap(int32_t capacity);
 
     void Clear()

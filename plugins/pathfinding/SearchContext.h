@@ -40,7 +40,6 @@ struct SearchContext : System::Object
     // it, by direction (wrapping differences): prefetch hints only.
     uintptr_t gridNeighbourSpans[8] = {};
 
-    SearchContext() : SearchContext(0, 1) {}
     SearchContext(int32_t workerIndex, int32_t workerCount);
 
     // The node's record; a context made after the node makes it here.

@@ -37,7 +37,6 @@ struct TriangleMeshNode : MeshNode
     // Vertex sources by graph index; grows only.
     static inline System::ArrayOf<System::Object*>* holders = nullptr;
 
-    TriangleMeshNode() = default;
     explicit TriangleMeshNode(AstarPath* astar) : MeshNode(astar) {}
 
     static NavmeshVertexSource* GetNavmeshHolder(int32_t graphIndex);

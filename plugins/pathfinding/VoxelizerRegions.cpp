@@ -389,37 +389,12 @@ void Voxelizer::FilterSmallRegions(UShorts* regArray, int32_t minSize, int32_t m
     std::fill(flagArray->Data(), flagArray->Data() + maxRegions, static_cast<uint16_t>(0));
     uint16_t* flags = flagArray->Data();
     int32_t* p = parents->Data();
-    // FindRoot and UnionRoots on the raw arrays, ids checked as At would.
-    const auto checked = [&](int32_t id)
+    // Region ids from the field are checked as the parents' At checks them.
+    const auto flag = [&](int32_t id) -> uint16_t&
     {
         if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(maxRegions))
             ro2ded::RaiseIndexOutOfRangeException(nullptr);
-        return id;
-    };
-    const auto flag = [&](int32_t id) -> uint16_t& { return flags[checked(id)]; };
-    const auto findRoot = [&](int32_t i)
-    {
-        int32_t root = checked(i);
-        while (p[root] >= 0)
-            root = p[root];
-        while (i != root)
-        {
-            const int32_t next = p[i];
-            p[i] = root;
-            i = next;
-        }
-        return root;
-    };
-    const auto unionRoots = [&](int32_t a, int32_t b)
-    {
-        a = findRoot(a);
-        b = findRoot(b);
-        if (a == b)
-            return;
-        if (p[b] < p[a])
-            std::swap(a, b);
-        p[a] += p[b];
-        p[b] = a;
+        return flags[id];
     };
 
     const int32_t w = g->width, d = g->depth;
@@ -446,7 +421,7 @@ void Voxelizer::FilterSmallRegions(UShorts* regArray, int32_t minSize, int32_t m
             {
                 const int64_t gap = static_cast<int64_t>(open[i].y) - y;
                 if ((gap < 0 ? -gap : gap) <= range && reg[i] != 0)
-                    flag(findRoot(reg[i] & ~BorderRegionFlag)) |= 2;
+                    flag(FindRoot(parents, reg[i] & ~BorderRegionFlag)) |= 2;
             }
         }
     }
@@ -462,10 +437,10 @@ void Voxelizer::FilterSmallRegions(UShorts* regArray, int32_t minSize, int32_t m
                     continue;
                 if (r >= maxRegions)
                 {
-                    flag(findRoot(r & ~BorderRegionFlag)) |= 1;
+                    flag(FindRoot(parents, r & ~BorderRegionFlag)) |= 1;
                     continue;
                 }
-                const int32_t root = findRoot(r);
+                const int32_t root = FindRoot(parents, r);
                 p[root] -= 1;
                 for (int32_t dir = 0; dir < 4; ++dir)
                 {
@@ -479,24 +454,24 @@ void Voxelizer::FilterSmallRegions(UShorts* regArray, int32_t minSize, int32_t m
                     if ((k & BorderRegionFlag) != 0)
                         flag(root) |= 1;
                     else
-                        unionRoots(root, k);
+                        UnionRoots(parents, root, k);
                 }
             }
         }
 
     for (int32_t i = 0; i < maxRegions; ++i)
-        flag(findRoot(i)) |= flag(i);
+        flag(FindRoot(parents, i)) |= flag(i);
     const int32_t required = relevantSurfaceMode == 1 ? 3 : 2;
     for (int32_t j = 0; j < maxRegions; ++j)
     {
-        const int32_t root = findRoot(j);
+        const int32_t root = FindRoot(parents, j);
         if ((flag(root) & 1) != 0)
             p[root] = -minSize - 2;
         if (surfaceCheck && (flag(root) & required) == 0)
             p[root] = -1;
     }
     for (int32_t i = 0; i < g->compactSpanCount; ++i)
-        if (reg[i] < maxRegions && p[findRoot(reg[i])] >= -minSize - 1)
+        if (reg[i] < maxRegions && p[FindRoot(parents, reg[i])] >= -minSize - 1)
             reg[i] = 0;
 }
 } // namespace Pathfinding

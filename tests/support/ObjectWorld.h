@@ -2,10 +2,14 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/object/ClassRegistration.h"
+#include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
+
+#include <algorithm>
+#include <vector>
 
 // The object system as tests start it: a fresh global type registry (Object,
 // optionally the engine class table, whatever the test registers), the class
@@ -55,6 +59,27 @@ inline void StopObjectWorld()
 {
     GetTypeRegistry()->CleanupAllClasses();
     GetMessageHandler().Cleanup();
+}
+
+// The instance IDs of every live object, sorted.
+inline std::vector<InstanceID> LiveObjectIDs()
+{
+    std::vector<InstanceID> ids;
+    for (InstanceIDMap::iterator it = GetInstanceIDMap()->begin(); it != GetInstanceIDMap()->end(); ++it)
+        ids.push_back(it->value->GetInstanceID());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Deletes every live object whose ID is not in 'kept' (from LiveObjectIDs):
+// what a test made and left behind, which global setting changes of the
+// next test would otherwise reach.
+inline void DeleteObjectsNotIn(const std::vector<InstanceID>& kept)
+{
+    for (InstanceID id : LiveObjectIDs())
+        if (!std::binary_search(kept.begin(), kept.end(), id))
+            if (Object* object = GetInstanceIDMap()->FindObject(id))
+                Object::DeleteLocked(object);
 }
 
 // Registers test class T under a persistent type id (test ids are 9000+).

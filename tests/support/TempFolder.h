@@ -2,19 +2,82 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+namespace test_support
+{
+// Removes the folder and its content, also what a test made read-only
+// (opened up first so that its content can go too).
+inline void RemoveFolderTree(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
+    for (std::filesystem::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+        if (!it->is_symlink(error) && it->is_directory(error))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, error);
+    error.clear();
+    std::filesystem::remove_all(path, error);
+}
+
+// The process the test executable started as; a death test's child is that
+// process forked, or the executable run again with gtest's internal flag.
+inline const pid_t kTestProcessId = getpid();
+
+inline bool InDeathTestChild()
+{
+    return getpid() != kTestProcessId || !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
+// Where the children of test process 'owner' make their temporary folders.
+inline std::filesystem::path ChildFoldersOf(pid_t owner)
+{
+    return std::filesystem::temp_directory_path() / ("dazaz-children-" + std::to_string(owner));
+}
+
+// A death test's child ends without destructors (by _exit, abort or a
+// crash), so its folders go in one folder of the test process, which
+// removes that after every test.
+inline void RemoveChildFolders()
+{
+    if (!InDeathTestChild())
+        RemoveFolderTree(ChildFoldersOf(getpid()).string());
+}
+
+class ChildFoldersRemover : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override { RemoveChildFolders(); }
+};
+
+inline const bool kChildFoldersRemoverInstalled = []
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ChildFoldersRemover);
+    return true;
+}();
+} // namespace test_support
 
 // A fresh folder under the system temporary folder, removed (with whatever
-// is in it) when the object goes.
+// is in it) when the object goes. In a death test's child it is made in the
+// test process's folder for its children, removed when the test ends.
 class TempFolder
 {
 public:
     explicit TempFolder(const char* prefix = "dazaz-test")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        std::filesystem::path parent = std::filesystem::temp_directory_path();
+        if (test_support::InDeathTestChild())
+        {
+            parent = test_support::ChildFoldersOf(getppid());
+            std::error_code ignored;
+            std::filesystem::create_directory(parent, ignored);
+        }
+        std::string pattern = (parent / (std::string(prefix) + "-XXXXXX")).string();
         char* made = mkdtemp(pattern.data());
         m_Path = made ? made : "";
     }
@@ -30,18 +93,7 @@ public:
     {
         if (m_Path.empty())
             return;
-        // Folders a test made read-only are opened up first, so that their
-        // content can go too.
-        std::error_code error;
-        std::filesystem::permissions(m_Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     error);
-        for (std::filesystem::recursive_directory_iterator it(m_Path, error), end; !error && it != end;
-             it.increment(error))
-            if (!it->is_symlink(error) && it->is_directory(error))
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, error);
-        error.clear();
-        std::filesystem::remove_all(m_Path, error);
+        test_support::RemoveFolderTree(m_Path);
         m_Path.clear();
     }
 

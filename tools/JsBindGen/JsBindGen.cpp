@@ -72,6 +72,20 @@ struct ClassDesc
     std::exit(1);
 }
 
+// The vectors cross as plain script objects holding their components, not
+// as mapped boxes: a script builds one in the glue alone, so their
+// constructors need no C++ type and register nothing. Null for other classes.
+const std::vector<std::string>* ScriptVectorComponents(const std::string& fullName)
+{
+    static const std::vector<std::string> kVector2 = {"x", "y"};
+    static const std::vector<std::string> kVector3 = {"x", "y", "z"};
+    if (fullName == "DazazEngine.Vector2")
+        return &kVector2;
+    if (fullName == "DazazEngine.Vector3")
+        return &kVector3;
+    return nullptr;
+}
+
 std::string Trim(const std::string& s)
 {
     size_t b = s.find_first_not_of(" \t");
@@ -463,7 +477,8 @@ std::vector<ClassDesc> Parse(const std::string& path)
         const size_t hand = line.rfind(" hand-written ");
         // Members of a generic class are reached by reflection on the closed
         // type; every other class needs its C++ type.
-        if (c.cppType.empty() && c.arity == 0 && hand == std::string::npos)
+        const std::vector<std::string>* components = ScriptVectorComponents(c.fullName);
+        if (c.cppType.empty() && c.arity == 0 && hand == std::string::npos && !(components && w[0] == "ctor"))
             Fail(lineNo, "members need the class's C++ type");
         Member m;
         m.kind = w[0];
@@ -561,6 +576,23 @@ std::vector<ClassDesc> Parse(const std::string& path)
                 for (const Param& p : m.params)
                     if (!p.defaultValue.empty())
                         Fail(lineNo, "members reached by reflection take no default values");
+            if (components && c.cppType.empty())
+            {
+                // Its parameters are the leading components, in order; the
+                // others are 0. Overloads differ in count alone.
+                if (m.params.size() > components->size())
+                    Fail(lineNo, "a vector constructor takes at most its components");
+                for (size_t i = 0; i < m.params.size(); ++i)
+                {
+                    const Param& p = m.params[i];
+                    if (p.type != "float" || !p.mode.empty() || !p.defaultValue.empty() || p.name != (*components)[i])
+                        Fail(lineNo, "a vector constructor takes its leading components as floats, in order, "
+                                     "without default values");
+                }
+                for (const Member& other : c.ctors)
+                    if (other.params.size() == m.params.size())
+                        Fail(lineNo, "vector constructors are told apart by their argument count");
+            }
             c.ctors.push_back(m);
             continue;
         }
@@ -937,6 +969,8 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
     for (size_t i = 0; i < c.ctors.size(); ++i)
     {
         const Member& m = c.ctors[i];
+        if (c.cppType.empty() && ScriptVectorComponents(c.fullName))
+            break;
         if (c.arity > 0)
         {
             EmitSignature(o, c, m, "Ctor" + std::to_string(i), ".ctor");
@@ -1008,7 +1042,7 @@ void EmitRegistration(std::ostream& o, const ClassDesc& c)
         o << "    record.fields.push_back(&" << id << "::Field" << i << ");\n";
     for (size_t i = 0; i < c.properties.size(); ++i)
         o << "    record.properties.push_back(&" << id << "::Property" << i << ");\n";
-    for (size_t i = 0; i < c.ctors.size(); ++i)
+    for (size_t i = 0; i < c.ctors.size() && !(c.cppType.empty() && ScriptVectorComponents(c.fullName)); ++i)
         o << "    record.constructors.push_back({&" << id << "::Ctor" << i << ", \".ctor\"});\n";
     for (size_t i = 0; i < c.methods.size(); ++i)
         o << "    record.methods.push_back({&"
@@ -1330,7 +1364,24 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
         const int parent = c.parent.empty() ? -1 : ClassesByName().at(c.parent)->slot;
         o << "lazy(" << s << ", " << owner << ", '" << name << "', " << parent
           << ", function () {\nvar C = function () {\n";
-        if (!c.ctors.empty())
+        const std::vector<std::string>* components = ScriptVectorComponents(c.fullName);
+        if (!c.ctors.empty() && components && c.cppType.empty())
+        {
+            // As the binding makes a vector: its components own numbers; a
+            // count no constructor takes leaves them unset, as a bound
+            // constructor does nothing then.
+            o << "  switch (arguments.length) {\n";
+            for (const Member& m : c.ctors)
+            {
+                o << "  case " << m.params.size() << ":";
+                for (size_t k = 0; k < components->size(); ++k)
+                    o << " this." << (*components)[k] << " = "
+                      << (k < m.params.size() ? "arguments[" + std::to_string(k) + "]" : std::string("0")) << ";";
+                o << " break;\n";
+            }
+            o << "  }\n";
+        }
+        else if (!c.ctors.empty())
         {
             o << "  var ctor = ";
             std::vector<std::pair<size_t, const Member*>> entries;

@@ -236,13 +236,13 @@ TEST(UIViewControllerStandIn, PresentsAndDismissesAnotherController)
 
 TEST(LifeCycleListeners, OnlyTheHandlersAListenerHasAreRegistered)
 {
-    static LifeCycleListener listener; // notifications reach it for the process
+    // Local, so that it stops observing when the test ends.
+    LifeCycleListener listener;
     int entered = 0;
     listener.didEnterBackground = [&entered](const NSNotification&) { ++entered; };
     EXPECT_EQ(1, RegisterLifeCycleListener(listener));
     NSNotificationCenter::defaultCenter().postNotification("UIApplicationDidEnterBackgroundNotification");
     EXPECT_EQ(1, entered);
-    listener.didEnterBackground = nullptr;
 }
 
 // A plug-in that drops its delegate (or any listener) is not called again,

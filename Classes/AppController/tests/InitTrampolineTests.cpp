@@ -30,6 +30,9 @@ struct VersionCase
 class SystemVersionFlagsTest : public ::testing::TestWithParam<VersionCase>
 {
 protected:
+    // Each case starts from fresh touch slots: below 9.0 a slot keeps the
+    // type it last held.
+    void SetUp() override { iPhoneInput::Reset(); }
     void TearDown() override
     {
         UIDevice::currentDevice().ResetOverrides();
@@ -67,7 +70,6 @@ TEST_P(SystemVersionFlagsTest, FlagsFollowTheNumericComparison)
     EXPECT_FLOAT_EQ(c.atLeast8_0 ? 12.0f : 0.0f, t.radius);
 }
 
-// In ascending order: below 9.0 a touch slot keeps the type it last held.
 INSTANTIATE_TEST_SUITE_P(
     Versions, SystemVersionFlagsTest,
     ::testing::Values(VersionCase{"6.1.3", false, false, false, false}, VersionCase{"7", false, false, false, false},

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSURLBackupExclusion.h"
+#include "tests/support/ChildExit.h"
 #include "tests/support/TempFolder.h"
 
 namespace bundle_information_tests
@@ -90,14 +92,24 @@ TEST_F(BundleInformationTest, TheProcessDetectsItsInstallModeOnce)
     EXPECT_EQ(4, GetInstallMode());
 }
 
+// A version once read is kept for the process, so the reads run in a child.
 TEST_F(BundleInformationTest, VersionFallsBackToTheBundleVersion)
 {
-    // Empty values are not cached: the next read looks again.
-    UseBundle("CFBundleIdentifier = com.example.harbour\n", nullptr);
-    EXPECT_EQ("", std::string(GetBundleVersion().c_str()));
-    UseBundle("CFBundleIdentifier = com.example.harbour\nCFBundleVersion = 412\n", nullptr);
-    EXPECT_EQ("412", std::string(GetBundleVersion().c_str()));
-    EXPECT_EQ("com.example.harbour", std::string(GetBundleIdentifier().c_str()));
+    const auto child = [this]
+    {
+        // Empty values are not cached: the next read looks again.
+        UseBundle("CFBundleIdentifier = com.example.harbour\n", nullptr);
+        const std::string first = GetBundleVersion().c_str();
+        UseBundle("CFBundleIdentifier = com.example.harbour\nCFBundleVersion = 412\n", nullptr);
+        const std::string second = GetBundleVersion().c_str();
+        const std::string identifier = GetBundleIdentifier().c_str();
+        const bool ok = first.empty() && second == "412" && identifier == "com.example.harbour";
+        if (!ok)
+            fprintf(stderr, "read \"%s\", then \"%s\" of %s\n", first.c_str(), second.c_str(), identifier.c_str());
+        test_support::ExitChildProcess(ok ? 0 : 1);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BundleInformationTest, BackupExclusionFollowsMaskAndFlags)

@@ -686,6 +686,7 @@ TEST_F(CoreBindingsTest, ScriptLogReachesTheEngineLogAndTheScriptsHandlers)
     Transform* transform = Make("scripted");
     Application::ApplicationAddLogHandler(ApplicationLogCallback::Create(&CollectCondition));
     gHandledConditions.clear();
+    LoggingScript::s_Runs = 0;
     LogCapture log;
     RecordLogRecords();
 

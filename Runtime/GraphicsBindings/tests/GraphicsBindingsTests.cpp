@@ -31,6 +31,7 @@
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
+#include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/modules/IPhysics2D.h"
 #include "Runtime/core/modules/IRaycast.h"
 #include "managed/engine/Bounds.h"
@@ -628,6 +629,9 @@ TEST_F(GraphicsBindingsTest, GlobalValuesAndTheKeywordLimit)
     DazazEngine::Shader::ShaderSetGlobalColor("_Sky"_s, DazazEngine::Color{0.25f, 0.5f, 0.75f, 1.0f});
     EXPECT_EQ(0.75f, DazazEngine::Shader::ShaderGetGlobalVector("_Sky"_s).z);
 
+    // The limit is logged once per process unless the once-only memory is
+    // cleared.
+    ClearLogMessageOnceSet();
     LogCapture log;
     for (int i = 0; i < 260; ++i)
         DazazEngine::Shader::EnableKeyword(String::New(("KEYWORD_" + std::to_string(i)).c_str()));

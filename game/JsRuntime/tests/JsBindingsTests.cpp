@@ -915,6 +915,15 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
         "class 0 A.B class 0 A::B b.h\n  method Run void (out float x [finite])\n",
         "class 0 A.B class 0\n  method Run void (float x [finite]) hand-written A::Run a.h\n",
         "class 0 A.B class 1\n  method Run void (float x [finite])\n",
+        // Only the plain-object vectors construct without a C++ type, from
+        // their leading components as floats, one constructor per count.
+        "class 0 A.B struct 0\n  ctor (float x)\n",
+        "class 0 DazazEngine.Vector3 struct 0\n  ctor (float y, float x)\n",
+        "class 0 DazazEngine.Vector2 struct 0\n  ctor (float x, float y, float z)\n",
+        "class 0 DazazEngine.Vector2 struct 0\n  ctor (float x, float y=0)\n",
+        "class 0 DazazEngine.Vector2 struct 0\n  ctor (int x, int y)\n",
+        "class 0 DazazEngine.Vector2 struct 0\n  ctor (ref float x)\n",
+        "class 0 DazazEngine.Vector2 struct 0\n  ctor (float x, float y)\n  ctor (float x, float y)\n",
     };
     for (const char* description : kBroken)
     {

@@ -220,6 +220,54 @@ TEST_F(JsSceneBindingTest, TransformOverloadsGoByArgumentTypesAndEnumMembersCros
                    " typeof DazazEngine.Font.prototype.RequestCharactersInTexture === 'function'].join(','); })()"));
 }
 
+// A script's "new" of an engine value takes the arguments: a vector holds
+// them as its components (those not given are 0) and an overload taking a
+// vector knows it; the other values are built as boxes by the engine. Each
+// crosses a bound member and is read back.
+TEST_F(JsSceneBindingTest, ValueConstructorsTakeTheirArguments)
+{
+    ASSERT_TRUE(Eval("var t = new DazazEngine.GameObject('held').transform;"
+                     "function at(v) { return [v.x, v.y, v.z].join(','); }"));
+    struct Case
+    {
+        const char* expression;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"(t.position = new DazazEngine.Vector3(1, 2.5, -3), at(t.position))", "1,2.5,-3"},
+        {"(t.position = new DazazEngine.Vector3(4, 5), at(t.position))", "4,5,0"},
+        {"(t.position = {x: 7, y: 7, z: 7}, t.position = new DazazEngine.Vector3(), at(t.position))", "0,0,0"},
+        {"(function(){ var v = new DazazEngine.Vector3(1, 2, 3);"
+         " return [at(v), v instanceof DazazEngine.Vector3, v._fullname].join(' '); })()",
+         "1,2,3 true DazazEngine.Vector3"},
+        {"(function(){ var v = new DazazEngine.Vector2(6, 8), o = new DazazEngine.Vector2();"
+         " return [v.x, v.y, o.x, o.y, 'z' in v].join(','); })()",
+         "6,8,0,0,false"},
+        {"[new DazazEngine.Rect(1, 1, 2, 2).Contains(new DazazEngine.Vector2(2, 2)),"
+         " new DazazEngine.Rect(1, 1, 2, 2).Contains(new DazazEngine.Vector2(2, 4))].join(',')",
+         "true,false"},
+        // The vector overload of one count over the transform one.
+        {"(t.position = new DazazEngine.Vector3(), t.Translate(new DazazEngine.Vector3(3, 0, 1), "
+         "DazazEngine.Space.World),"
+         " at(t.position))",
+         "3,0,1"},
+        {"(function(){ var q = new DazazEngine.Quaternion(0.5, -0.5, 0.25, 0.75); return [q.x, q.y, q.z, "
+         "q.w].join(',');"
+         " })()",
+         "0.5,-0.5,0.25,0.75"},
+        {"(function(){ var v = new DazazEngine.Vector4(1, 2, 3, 4); return [v.x, v.y, v.z, v.w].join(','); })()",
+         "1,2,3,4"},
+        {"(function(){ var c = new DazazEngine.Color(1, 0.5, 0.25); return [c.r, c.g, c.b, c.a].join(','); })()",
+         "1,0.5,0.25,1"},
+        {"(function(){ var c = new DazazEngine.Color32(10, 20, 30, 40); return [c.r, c.g, c.b, c.a].join(','); })()",
+         "10,20,30,40"},
+        {"(function(){ var r = new DazazEngine.Rect(1, 2, 3, 4); return [r.x, r.y, r.width, r.height].join(','); })()",
+         "1,2,3,4"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(c.expected, Text(c.expression)) << c.expression;
+}
+
 TEST_F(JsSceneBindingTest, CullingGroupQueriesAndCallbackCrossToScripts)
 {
     ASSERT_TRUE(Eval("var g = new DazazEngine.CullingGroup(); g.SetBoundingSphereCount(0);"

@@ -194,6 +194,10 @@ TEST_F(JsScriptBundleTest, ScriptsReachTheLoadedScriptBundleThroughTheLoader)
         {"(function(){ var op = lb.LoadAssetAsync('notes', null);"
          " return [op != null, lb.LoadAssetAsync('', null) == null]; })()",
          "true,true"},
+        // The request is an asynchronous operation scripts poll.
+        {"(function(){ var op = lb.LoadAssetAsync('notes', null);"
+         " return [typeof op.isDone, typeof op.progress, op.progress >= 0 && op.progress <= 1]; })()",
+         "boolean,number,true"},
         // An asset the index does not list loads nothing.
         {"loader.LoadAsset('nothing', 0, null) == null", "true"},
         // Within the frame's budget the asynchronous form loads at once: its

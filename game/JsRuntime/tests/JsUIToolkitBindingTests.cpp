@@ -583,9 +583,12 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "g instanceof TextGlyph && UIText.scratchGlyph.advance === 3 && g.channelMask === 4",
          "g.posMin = {x: NaN, y: 0};", "TextGlyph.posMin is left unchanged: (nan, 0) is not finite",
          "g.posMin.x === 0"},
-        // The text engine's state is shared by every label: the row puts back
-        // what it changes.
+        // The text engine's state is shared by every label: the row starts
+        // from no font and left alignment (a label an earlier test drew
+        // leaves its own) and puts back what it changes.
         {"UIText",
+         "UIText.bitmapFont = null; UIText.engineFont = null; UIText.symbolFont = null;"
+         "UIText.textAlignment = UIText.Alignment.Left;"
          "var enc = UIText.EncodeColorRgba(new DazazEngine.Color(1, 0, 1, 1)); var back = UIText.ParseColorRgba(enc, "
          "0);"
          "var at = {Value: 0}; var skipped = UIText.SkipMarkup('[b]x', at);"
@@ -777,6 +780,15 @@ TEST_F(JsUIToolkitBinding, ScriptOnlyMembersGiveTheirResults)
          "UICamera.navigationTarget = b; var seen = log.join(); var cleared = UICamera.controllerPointer.underPointer;"
          "UICamera.navigationTarget = null; UICamera.onHover = null;",
          "seen === 'atrue,cfalse,afalse,btrue' && cleared == null", nullptr, nullptr, nullptr},
+        // The hovered objects reach the handler as game objects with their
+        // members, also one the script never held.
+        {"UICamera.onHover",
+         "var made = new DazazEngine.GameObject('made'); var child = UITools.CreateChild(go); var heard = [];"
+         "UICamera.onHover = function (g, on) { heard.push(g.name + ':' + g.activeSelf + ':' + on); };"
+         "UICamera.navigationTarget = made; UICamera.controllerPointer.underPointer = child;"
+         "UICamera.navigationTarget = null; UICamera.onHover = null;"
+         "var childName = child.name;",
+         "heard.join() === 'made:true:true,' + childName + ':true:false,made:true:false'", nullptr, nullptr, nullptr},
         {"UIText.EncodeColorRgb",
          "var red = UIText.EncodeColorRgb(new DazazEngine.Color(1, 0, 0, 0.5));"
          "var mixed = UIText.EncodeColorRgb(new DazazEngine.Color(0, 128 / 255, 1, 1));",

@@ -156,6 +156,35 @@ TEST_F(TouchInputTest, PositionsArePixelsFromTheBottomLeftAndPressureNeedsForceT
     EXPECT_EQ(t.maximumPossiblePressure, 2.0f);
 }
 
+// Below 9.0 a slot keeps the touch type it last held, and below 8.0 its
+// radius: a reset leaves none to keep, so the next process starts afresh.
+TEST_F(TouchInputTest, ResetForgetsWhatTheSlotsLastHeld)
+{
+    UIView view(CGRectMake(0, 0, 375, 667));
+    const auto touchOnce = [&view]
+    {
+        touch_feed::Finger finger(&view);
+        finger.touch()->type = UITouch::kIndirect;
+        finger.touch()->majorRadius = 12.0;
+        iPhoneInput::ProcessTouchEvent({finger.At(0, 100, 600)}, {finger.touch()});
+        iPhoneInput::UpdateTouches();
+        iPhoneTouchValue t;
+        EXPECT_TRUE(iPhoneInput::GetTouch(0, t));
+        return t;
+    };
+    const iPhoneTouchValue held = touchOnce();
+    EXPECT_EQ(int(UITouch::kIndirect), held.type);
+    EXPECT_FLOAT_EQ(12.0f, held.radius);
+
+    iPhoneInput::Reset();
+    iPhoneInput::SetScreenPixelSizeSource(&ScreenOf750x1334);
+    iPhoneInput::ResetInputState();
+    iPhoneInput::SetSystemVersionFlags(false, false, false);
+    const iPhoneTouchValue fresh = touchOnce();
+    EXPECT_EQ(int(UITouch::kDirect), fresh.type);
+    EXPECT_FLOAT_EQ(0.0f, fresh.radius);
+}
+
 TEST_F(TouchInputTest, IgnoredViewsAndVanishedTouches)
 {
     UIView view(CGRectMake(0, 0, 375, 667));

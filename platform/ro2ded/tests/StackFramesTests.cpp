@@ -2,13 +2,17 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <thread>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -157,7 +161,8 @@ int AddCodeSegments(dl_phdr_info* info, size_t, void* segments)
 
 // The index answers exactly as dladdr does: the same symbol (name, start,
 // size) or none, at addresses spread over the program's and the C library's
-// code and at the edges of exported functions.
+// code, at the edges of exported functions and in exported data (which the
+// index leaves to dladdr).
 TEST(StackFrames, AddressesAreNamedExactlyAsTheLoaderNamesThem)
 {
     std::vector<std::pair<uintptr_t, uintptr_t>> segments;
@@ -170,9 +175,10 @@ TEST(StackFrames, AddressesAreNamedExactlyAsTheLoaderNamesThem)
         for (uintptr_t at = segment.first; at < segment.second; at += step)
             addresses.push_back(at);
     }
-    for (const void* function :
-         {reinterpret_cast<const void*>(&ro2ded::ParseFunctionName),
-          reinterpret_cast<const void*>(&ro2ded::CaptureStackFrames), reinterpret_cast<const void*>(&std::qsort)})
+    for (const void* function : {reinterpret_cast<const void*>(&ro2ded::ParseFunctionName),
+                                 reinterpret_cast<const void*>(&ro2ded::CaptureStackFrames),
+                                 reinterpret_cast<const void*>(&std::qsort), static_cast<const void*>(&environ),
+                                 static_cast<const void*>(&stdout), static_cast<const void*>(&typeid(std::exception))})
     {
         Dl_info info{};
         void* entry = nullptr;
@@ -231,6 +237,8 @@ TEST(StackFrames, SymbolEntriesSortByValueKeepingTheOrderOfTies)
         {{5, 3}, {5, 1}, {5, 2}},
         {{0x10002, 1}, {0x10001, 2}, {0x10002, 0}, {0x10001, 5}},
         {{0xFFFFFFFFu, 1}, {0, 2}, {0x2E00010u, 3}, {0xFFFFFFFFu, 0}, {0x1FFFF, 4}, {0x20000, 5}, {0, 6}},
+        // Indices that fill each of an entry's bytes.
+        {{9, 0xFFFFFFu}, {3, 0xABCDEFu}, {9, 0x10203u}, {0x50000, 0x800000u}},
         longRun,
     };
     for (size_t c = 0; c < cases.size(); ++c)
@@ -241,7 +249,7 @@ TEST(StackFrames, SymbolEntriesSortByValueKeepingTheOrderOfTies)
         for (const Yielded& entry : yielded)
             table[entry.index] = entry.value;
         int walks = 0;
-        const std::vector<std::uint32_t> sorted = ro2ded::StackFramesDetail::SortedByValue(
+        const ro2ded::StackFramesDetail::PackedEntries sorted = ro2ded::StackFramesDetail::SortedByValue(
             [&](auto&& visit)
             {
                 ++walks;

@@ -10,6 +10,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/PointToPointPath.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace advanced_smooth_tests
@@ -187,5 +188,83 @@ TEST_F(AdvancedSmoothTest, ConstructorsProposeTheirCandidates)
     EXPECT_LT(turns->At(0).length, 10000000.0f);
     turns->Sort();
     EXPECT_NE(3, turns->At(0).id);
+}
+
+// With the fixed-radius turns priced out, the free-radius arc wins the
+// middle corner: its points run on the circle through both corners, the
+// short way round, and the fixed-radius circles are rebuilt around the
+// normal the arc leaves behind.
+TEST_F(AdvancedSmoothTest, AWinningSingleArcDrawsItsCircleAndTurnsTheOtherCircles)
+{
+    auto* smooth = ro2ded::New<AdvancedSmooth>();
+    smooth->primaryTurnConstructor->constantBias = 1e9f;
+    Path* zigzag = PathThrough({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {20, 0, 10}});
+    ISeekerModifier::Of(smooth)->Apply(zigzag);
+    PointList* out = zigzag->vectorPath;
+    const Vector3 centre{5, 0, 5};
+    const float radius = std::sqrt(50.0f);
+    int32_t first = -1, last = -1, inside = 0;
+    float farthestX = 0.0f;
+    // The path's own first point lies on that circle too: it is skipped.
+    for (int32_t i = 1; i < out->get_Count(); ++i)
+        if (std::fabs(Vector3::Vector3Distance(out->At(i), centre) - radius) < 1e-3f)
+        {
+            if (first == -1)
+                first = i;
+            EXPECT_TRUE(last == -1 || last == i - 1) << "the arc is one run, broken at " << i;
+            last = i;
+            farthestX = std::max(farthestX, out->At(i).x);
+            // The turns before and after end and start on the corners too.
+            if (Vector3::Vector3Distance(out->At(i), Vector3{10, 0, 0}) > 1e-3f &&
+                Vector3::Vector3Distance(out->At(i), Vector3{10, 0, 10}) > 1e-3f)
+                ++inside;
+        }
+    ASSERT_NE(-1, first);
+    EXPECT_LT(Vector3::Vector3Distance(out->At(first), Vector3{10, 0, 0}), 1e-3f);
+    EXPECT_LT(Vector3::Vector3Distance(out->At(last), Vector3{10, 0, 10}), 1e-3f);
+    EXPECT_EQ(24, inside) << "a quarter circle: 25 steps of 2pi/100 between its ends";
+    EXPECT_NEAR(5.0f + radius, farthestX, 1e-2f);
+    // The arc leaves the corner along (-1, 0, 1); the fixed-radius circles
+    // now sit on the line through the arc's centre and the corner.
+    const Vector3 right = smooth->primaryTurnConstructor->rightCenter - Vector3{10, 0, 10};
+    EXPECT_NEAR(right.x, right.z, 1e-4f);
+    EXPECT_NEAR(1.0f, Vector3::Vector3LengthOf(right), 1e-4f);
+}
+
+// A script makes turns and compares them through the record's constructors
+// and operators.
+TEST_F(AdvancedSmoothTest, ScriptsMakeAndCompareTurnsThroughTheRecord)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<Turn>();
+    auto* cheap = ro2ded::New<SingleArcTurn>();
+    auto* biased = ro2ded::New<SingleArcTurn>();
+    biased->constantBias = 3.0f;
+    const ro2ded::MethodInfo* plain = ro2ded::FindMethod(klass, ".ctor", 0);
+    const ro2ded::MethodInfo* full = ro2ded::FindMethod(klass, ".ctor", 3);
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, full);
+    Turn made(5.0f, 9, biased);
+    Ro2DedObject* blank = ro2ded::Box(made);
+    std::string raised;
+    managed_member_table::Call(plain, blank, &raised);
+    EXPECT_EQ("", raised);
+    const Turn& cleared = *static_cast<const Turn*>(ro2ded::ValueData(blank));
+    EXPECT_EQ(0.0f, cleared.length);
+    EXPECT_EQ(0, cleared.id);
+    EXPECT_EQ(nullptr, cleared.constructor);
+    Ro2DedObject* a = ro2ded::Box(Turn());
+    managed_member_table::Call(full, a, &raised, {ro2ded::Box(2.0f), ro2ded::Box(int32_t(1)), cheap});
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(1, static_cast<const Turn*>(ro2ded::ValueData(a))->id);
+    EXPECT_EQ(cheap, static_cast<const Turn*>(ro2ded::ValueData(a))->constructor);
+    // 2 x 1 + 0 against 1 x 1 + 3: the shorter turn scores lower.
+    Ro2DedObject* b = ro2ded::Box(Turn(1.0f, 2, biased));
+    managed_member_table::ExpectResults(klass, {
+                                                   {"op_LessThan", nullptr, {a, b}, ro2ded::Box(true)},
+                                                   {"op_LessThan", nullptr, {b, a}, ro2ded::Box(false)},
+                                                   {"op_LessThan", nullptr, {a, a}, ro2ded::Box(false)},
+                                                   {"op_GreaterThan", nullptr, {b, a}, ro2ded::Box(true)},
+                                                   {"op_GreaterThan", nullptr, {a, b}, ro2ded::Box(false)},
+                                               });
 }
 } // namespace advanced_smooth_tests

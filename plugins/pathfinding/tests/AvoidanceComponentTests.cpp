@@ -37,6 +37,7 @@
 #include "tests/support/DebugLineRecorder.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
@@ -658,6 +659,22 @@ TEST_F(AvoidanceFramesTest, TwoControlledObjectsOfAWrittenSceneWalkingAtEachOthe
     const Vector3 b = ManagedTransform(right)->TransformGetPosition();
     EXPECT_GT(a.x, b.x + 2.0f) << "they passed each other";
     EXPECT_GT(gap, -0.05f) << "without overlapping";
+    // A script reads the controller's agent through its record: where the
+    // agent is drawn (the object stands there, give or take this frame's
+    // step) and how fast it goes.
+    const auto read = [&](const char* member)
+    {
+        const ro2ded::MethodInfo* method = managed_member_table::FindMember(ro2ded::ClassOf<RVOController>(), member);
+        std::string raised;
+        Ro2DedObject* result = method != nullptr ? managed_member_table::Call(method, left, &raised) : nullptr;
+        EXPECT_EQ("", raised) << member;
+        return result != nullptr ? ro2ded::Unbox<Vector3>(result) : Vector3{-1e9f, 0, 0};
+    };
+    const Vector3 drawn = read("get_Position");
+    EXPECT_NEAR(a.x, drawn.x, 0.05f);
+    EXPECT_NEAR(a.z, drawn.z, 0.05f);
+    EXPECT_EQ(left->agent->GetVelocity(), read("get_Velocity"));
+    EXPECT_GT(read("get_Velocity").x, 0.5f) << "still walking on";
     EXPECT_NE(ManagedTransform(left)->TransformGetRotation(), DazazEngine::Quaternion::QuaternionGetIdentity())
         << "turned toward its velocity";
     simulator->OnDestroy();

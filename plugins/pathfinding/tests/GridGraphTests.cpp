@@ -19,6 +19,7 @@
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/tests/GridTestWorld.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace grid_graph_tests
@@ -787,5 +788,62 @@ TEST_F(GridGraphTest, GridSearchesKeepTheirRoutesExpansionsAndTrees)
         EXPECT_EQ(c.expanded, fold.expanded);
         EXPECT_EQ(c.hash, fold.hash);
     }
+}
+
+// What a script reaches through the grid's class record: a scan without
+// callbacks, links set by node or by cell index and recomputed, the size taken from the
+// cell counts, the grid moved with its nodes, and the tester's ground probe.
+TEST_F(GridGraphTest, AScriptEditsLinksSizeAndPlaceThroughTheGridsRecord)
+{
+    Ground(0.25f);
+    RuntimeClass* klass = ro2ded::ClassOf<GridGraph>();
+    const auto call = [](RuntimeClass* in, Ro2DedObject* self, const char* member, std::vector<Ro2DedObject*> args)
+    {
+        const ro2ded::MethodInfo* method = managed_member_table::FindMember(in, member);
+        std::string raised;
+        Ro2DedObject* result =
+            method != nullptr ? managed_member_table::Call(method, self, &raised, std::move(args)) : nullptr;
+        EXPECT_EQ("", raised) << member;
+        return result;
+    };
+    call(ro2ded::ClassOf<NavigationGraph>(), grid, "ScanInternalNoCallback", {});
+    ASSERT_EQ(100, grid->CountNodes());
+    GridNode* middle = At(4, 4);
+    ASSERT_EQ(At(5, 4), grid->GetNodeConnection(middle, 1));
+    call(klass, grid, "SetNodeConnection(GridNode,Int32,Boolean)",
+         {middle, ro2ded::Box(int32_t(1)), ro2ded::Box(false)});
+    EXPECT_EQ(nullptr, grid->GetNodeConnection(middle, 1));
+    EXPECT_EQ(At(4, 5), grid->GetNodeConnection(middle, 2)) << "the other links stay";
+    call(klass, grid, "SetNodeConnection(Int32,Int32,Int32,Int32,Boolean)",
+         {ro2ded::Box(int32_t(44)), ro2ded::Box(int32_t(4)), ro2ded::Box(int32_t(4)), ro2ded::Box(int32_t(1)),
+          ro2ded::Box(true)});
+    EXPECT_EQ(At(5, 4), grid->GetNodeConnection(middle, 1));
+    grid->SetNodeConnection(middle, 3, false);
+    call(klass, grid, "CalculateConnections(GridNode[],Int32,Int32,GridNode)",
+         {grid->nodes, ro2ded::Box(int32_t(4)), ro2ded::Box(int32_t(4)), middle});
+    EXPECT_EQ(At(3, 4), grid->GetNodeConnection(middle, 3)) << "recomputed from the cells";
+
+    const Vector3 before = Int3::ToVector3(middle->position);
+    call(klass, grid, "RelocateNodes(Vector3,Quaternion,Single,Single,Single)",
+         {ro2ded::Box(grid->center + Vector3{10, 0, 0}), ro2ded::Box(DazazEngine::Quaternion::identity()),
+          ro2ded::Box(grid->nodeSize), ro2ded::Box(grid->aspectRatio), ro2ded::Box(grid->isometricAngle)});
+    const Vector3 after = Int3::ToVector3(middle->position);
+    EXPECT_NEAR(before.x + 10.0f, after.x, 1e-3f);
+    EXPECT_NEAR(before.y, after.y, 1e-3f);
+    EXPECT_NEAR(before.z, after.z, 1e-3f);
+
+    grid->width = 6;
+    grid->depth = 4;
+    grid->nodeSize = 2.0f;
+    call(klass, grid, "UpdateSizeFromWidthDepth", {});
+    EXPECT_EQ(12.0f, grid->unclampedSize.x);
+    EXPECT_EQ(8.0f, grid->unclampedSize.y);
+
+    Ro2DedObject* ground = call(ro2ded::ClassOf<CollisionTester>(), grid->collision, "ProbeGround(Vector3)",
+                                {ro2ded::Box(Vector3{3, 0, 3})});
+    ASSERT_NE(nullptr, ground);
+    const Vector3 probed = ro2ded::Unbox<Vector3>(ground);
+    EXPECT_NEAR(0.25f, probed.y, 1e-4f);
+    EXPECT_FLOAT_EQ(3.0f, probed.x);
 }
 } // namespace grid_graph_tests

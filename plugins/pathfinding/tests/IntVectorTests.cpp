@@ -7,6 +7,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace int_vector_tests
@@ -113,5 +114,23 @@ TEST_F(IntVectorTest, RectanglesAreInclusive)
     EXPECT_EQ(IntRect(-4, -3, -1, -2), r.Rotate(2));
     EXPECT_TRUE(r.Rotate(1).IsValid());
     EXPECT_EQ(r.get_Width(), r.Rotate(1).get_Height());
+}
+
+// What a script reaches through the class records: an Int3's implicit text,
+// a rectangle's equality with any object and its text.
+TEST_F(IntVectorTest, ScriptsCompareAndPrintThroughTheClassRecords)
+{
+    const auto text = [](const char* s) { return static_cast<Ro2DedObject*>(System::String::New(s)); };
+    managed_member_table::ExpectResults(ro2ded::ClassOf<Int3>(),
+                                        {{"op_Implicit", nullptr, {ro2ded::Box(Int3(1, -2, 3))}, text("( 1, -2, 3)")}});
+    Ro2DedObject* rect = ro2ded::Box(IntRect(1, 2, 3, 4));
+    managed_member_table::ExpectResults(ro2ded::ClassOf<IntRect>(),
+                                        {
+                                            {"Equals", rect, {ro2ded::Box(IntRect(1, 2, 3, 4))}, ro2ded::Box(true)},
+                                            {"Equals", rect, {ro2ded::Box(IntRect(1, 2, 3, 5))}, ro2ded::Box(false)},
+                                            {"Equals", rect, {ro2ded::Box(Int2(1, 2))}, ro2ded::Box(false)},
+                                            {"Equals", rect, {nullptr}, ro2ded::Box(false)},
+                                            {"ToString", rect, {}, text("[x: 1...3, y: 2...4]")},
+                                        });
 }
 } // namespace int_vector_tests

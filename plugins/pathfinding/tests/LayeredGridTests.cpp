@@ -7,12 +7,15 @@
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"
+#include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/LayeredGridGraph.h"
 #include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/tests/GridTestWorld.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 
 namespace layered_grid_tests
 {
@@ -270,5 +273,106 @@ TEST_F(LayeredGridTest, UpdatesAndGraphFiles)
     }
     EXPECT_EQ(loaded, LayeredGridNode::GetGridGraph(1));
     EXPECT_NE(nullptr, loaded->GetNearest(Vector3{0, 0, 0}, nullptr, nullptr).node);
+}
+
+// What a script reaches on a scanned floor and bridge through the class
+// records: the static link check, the neighbour along a direction answered
+// by the layered override, links that cannot be cut by hand, nodes made with
+// or without a manager; and the reachable set, which follows only a layer's
+// own links.
+TEST_F(LayeredGridTest, AScriptWalksTheLayersThroughTheRecords)
+{
+    Ground();
+    Slab(3, 6, 3.2f);
+    layered->maxClimb = 1.0f;
+    layered->ScanInternal(nullptr);
+    ASSERT_EQ(2, layered->layerCount);
+    LayeredGridNode* bridge = Node(4, 4, 1);
+    ASSERT_NE(nullptr, bridge);
+    const auto box = [](int32_t v) { return ro2ded::Box(v); };
+    managed_member_table::ExpectResults(ro2ded::ClassOf<LayeredGridGraph>(),
+                                        {
+                                            {"CheckConnection", nullptr, {bridge, box(1)}, ro2ded::Box(true)},
+                                            {"CheckConnection", nullptr, {Node(3, 4, 1), box(3)}, ro2ded::Box(false)},
+                                        });
+    const ro2ded::MethodInfo* along = ro2ded::GetVirtualMethod(
+        layered->klass, managed_member_table::FindMember(ro2ded::ClassOf<GridGraph>(), "GetNeighbourAlongDirection"));
+    ASSERT_NE(nullptr, along);
+    std::string raised;
+    EXPECT_EQ(static_cast<Ro2DedObject*>(Node(5, 4, 1)),
+              managed_member_table::Call(along, layered, &raised, {bridge, box(1)}));
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(nullptr, managed_member_table::Call(along, layered, &raised, {Node(3, 4, 1), box(3)}))
+        << "the bridge's end has no link down";
+
+    const ro2ded::MethodInfo* remove = ro2ded::GetVirtualMethod(
+        bridge->klass, ro2ded::FindMethod(ro2ded::ClassOf<GraphNode>(), "RemoveConnection", 1));
+    ASSERT_NE(nullptr, remove);
+    managed_member_table::Call(remove, bridge, &raised, {Node(5, 4, 1)});
+    EXPECT_EQ(0u, raised.rfind("System.NotImplementedException:", 0)) << raised;
+    EXPECT_TRUE(bridge->GetConnection(1)) << "the link stays";
+
+    for (RuntimeClass* klass :
+         {ro2ded::ClassOf<LayeredGridNode>(), ro2ded::ClassOf<GridNode>(), ro2ded::ClassOf<PointNode>()})
+    {
+        SCOPED_TRACE(klass->name);
+        for (int32_t arguments : {0, 1})
+        {
+            const ro2ded::MethodInfo* constructor = ro2ded::FindMethod(klass, ".ctor", arguments);
+            ASSERT_NE(nullptr, constructor);
+            auto* made = static_cast<GraphNode*>(ro2ded::AllocObject(klass));
+            managed_member_table::Call(constructor, made, &raised,
+                                       arguments == 0 ? std::vector<Ro2DedObject*>{}
+                                                      : std::vector<Ro2DedObject*>{astar});
+            EXPECT_EQ("", raised);
+            EXPECT_FALSE(made->IsWalkable());
+            if (auto* cell = ro2ded::As<GridNodeBase>(made))
+                EXPECT_EQ(0, cell->GetNodeInGridIndex());
+            if (arguments == 0)
+                EXPECT_EQ(0, made->index) << "no manager: no index";
+            else
+                EXPECT_GT(made->index, 0) << "the manager numbers it";
+        }
+    }
+
+    // From the bridge only the bridge is reached: 4 cells across, 10 along.
+    GraphUtilities::NodeList* reached = GraphUtilities::CollectReachable(bridge, -1);
+    EXPECT_EQ(40, reached->get_Count());
+    for (GraphNode* node : *reached)
+        EXPECT_EQ(3200, node->position.y);
+}
+
+// A greedy search (heuristic scaled well past the step costs) around a wall
+// opens cells from worse parents first; the cheaper routes it finds later
+// re-cost those cells and everything searched from them, so every record on
+// the route keeps its parent's G plus the step.
+TEST_F(LayeredGridTest, AGreedySearchRecostsTheCellsItReachesAgainMoreCheaply)
+{
+    Ground();
+    Box(Vector3f(0.5f, 1, -1.5f), Vector3f(0.8f, 2, 7));
+    layered->ScanInternal(nullptr);
+    ASSERT_EQ(1, layered->layerCount);
+    auto* context = ro2ded::New<SearchContext>(0, 1);
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+    AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
+    astar->data->graphs->At(0)->ForEachNode([context](GraphNode* n) { context->InitializeNode(n); });
+    layered->ForEachNode([context](GraphNode* n) { context->InitializeNode(n); });
+    astar->data->RemoveGraph(astar->data->graphs->At(0));
+    for (const float scale : {1.0f, 8.0f})
+    {
+        SCOPED_TRACE(scale);
+        auto* path = PointToPointPath::Construct(Vector3{-2.5f, 0, -3.5f}, Vector3{3.5f, 0, -3.5f}, nullptr, nullptr);
+        path->heuristicScale = scale;
+        grid_test_world::SearchToEnd(path, context);
+        ASSERT_EQ(Complete, path->GetCompletion());
+        for (int32_t i = 1; i < path->nodePath->get_Count(); ++i)
+        {
+            PathNode& record = context->GetPathNode(path->nodePath->At(i));
+            ASSERT_NE(nullptr, record.parent) << i;
+            EXPECT_EQ(record.parent->G + record.GetCost(), record.G) << i;
+        }
+        path->AddClaim(astar);
+        path->Release(astar, false);
+    }
 }
 } // namespace layered_grid_tests

@@ -8,6 +8,7 @@
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/tests/GridTestWorld.h"
+#include "tests/support/ManagedMemberTable.h"
 
 namespace link_tests
 {
@@ -120,5 +121,20 @@ TEST_F(LinkTest, OutsideAScanTheLinkWaitsForAWorkItem)
     link->OnAfterGraphUpdate();
     EXPECT_EQ(queued + 1, astar->workItems->get_Count());
     astar->set_IsScanning(false);
+}
+
+// A script applies a link through its post-scan member: at once, whatever
+// the manager is doing.
+TEST_F(LinkTest, AScriptAppliesALinkThroughItsPostScanMember)
+{
+    Link* link = MakeLink(0, 2);
+    const ro2ded::MethodInfo* member = managed_member_table::FindMember(ro2ded::ClassOf<Link>(), "InternalOnPostScan");
+    ASSERT_NE(nullptr, member);
+    std::string raised;
+    managed_member_table::Call(member, link, &raised);
+    EXPECT_EQ("", raised);
+    EXPECT_TRUE(Linked(nodes[0], nodes[2]));
+    EXPECT_TRUE(Linked(nodes[2], nodes[0]));
+    EXPECT_EQ(5000u, CostOf(nodes[0], nodes[2]));
 }
 } // namespace link_tests

@@ -23,13 +23,17 @@
 #include "managed/engine/SystemInfo.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/IDisposable.h"
 #include "platform/ro2ded/System/Threading/Thread.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
+#include "plugins/pathfinding/CostBoundedPath.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GraphUpdateScene.h"
 #include "plugins/pathfinding/LandmarkHeuristic.h"
+#include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
@@ -37,6 +41,7 @@
 #include "plugins/pathfinding/tests/PointChain.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
@@ -254,6 +259,154 @@ TEST_F(ManagerLifecycleTest, PathThreadsSearchAndUpdateReturnsThePaths)
     AstarPath::StartPath(late);
     EXPECT_EQ(1, log.CountMessages("no pathfinding manager", kLogTypeError));
     EXPECT_EQ(kPathCreated, late->GetStage());
+}
+
+// A path thread that meets an error it does not expect (here a raising
+// immediate callback) logs it, stops searching for everyone and counts
+// itself as held, so the receivers still read as held and destruction does
+// not wait for it.
+TEST_F(ManagerLifecycleTest, APathThreadThatFailsStopsTheSearchesAndCountsAsHeld)
+{
+    LogCapture log;
+    AstarPath* astar = WakeManager(1);
+    ASSERT_EQ(1, AstarPath::pathThreads->get_Length());
+    auto* thread = static_cast<System::Threading::Thread*>(AstarPath::pathThreads->At(0));
+    Path* path = Request(9);
+    path->immediateCallback =
+        OnPathDelegate::FromLambda([](Path*) { ro2ded::RaiseInvalidOperationException("the callback failed"); });
+    AstarPath::StartPath(path);
+    for (int frame = 0; frame < 5000 && thread->get_IsAlive(); ++frame)
+    {
+        world.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(thread->get_IsAlive());
+    EXPECT_EQ(1, log.CountMessages("A path thread failed; path searching stops", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("No more paths will be searched", kLogTypeError));
+    EXPECT_TRUE(astar->pathQueue->IsTerminating());
+    astar->pathQueue->Block();
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked()) << "the thread that left counts as held";
+    astar->pathQueue->Unblock();
+    objects.Delete(holder);
+    EXPECT_EQ(nullptr, AstarPath::active);
+}
+
+// A bounded flood through the path coroutine: with the on-screen log it
+// leaves the base result text (it has no end point of its own); a coroutine
+// waiting on it stops once disposed; and it enters the pool only when a loud
+// release came before the last, silent one, its node list then back in the
+// list pool.
+TEST_F(ManagerLifecycleTest, ABoundedFloodIsLoggedWaitedForAndPooledThroughItsOwnersReleases)
+{
+    AstarPath* astar = WakeManager(0);
+    astar->pathLogMode = AstarPath::kLogOnScreen;
+    const auto search = [&](int32_t bound)
+    {
+        CostBoundedPath* path = CostBoundedPath::Construct(Vector3{0, 0, 0}, bound, nullptr);
+        std::vector<Path*>* into = &returned;
+        path->callback = OnPathDelegate::FromLambda([into](Path* p) { into->push_back(p); });
+        AstarPath::StartPath(path);
+        return path;
+    };
+
+    const size_t before = returned.size();
+    CostBoundedPath* path = search(2500);
+    System::Collections::IEnumerator* wait = path->WaitForPath();
+    System::Collections::IEnumerator* disposed = path->WaitForPath();
+    EXPECT_TRUE(disposed->MoveNext()) << "queued, not returned";
+    // The virtual call a script's disposal makes.
+    const ro2ded::MethodInfo* dispose = ro2ded::GetVirtualMethod(
+        disposed->klass, ro2ded::FindMethod(ro2ded::ClassOf<System::IDisposable>(), "Dispose", 0));
+    ASSERT_NE(nullptr, dispose);
+    std::string raised;
+    managed_member_table::Call(dispose, disposed, &raised);
+    EXPECT_EQ("", raised);
+    EXPECT_FALSE(disposed->MoveNext()) << "a disposed wait ends at once";
+    for (int frame = 0; frame < 100 && returned.size() == before; ++frame)
+    {
+        EXPECT_TRUE(wait->MoveNext()) << frame;
+        world.Frame();
+    }
+    ASSERT_EQ(before + 1, returned.size());
+    EXPECT_FALSE(wait->MoveNext()) << "the undisposed wait ends with the return";
+    ASSERT_EQ(Complete, path->GetCompletion());
+    ASSERT_NE(nullptr, astar->onScreenPathText);
+    const std::string text = astar->onScreenPathText->ToUtf8();
+    EXPECT_EQ(0u, text.rfind("Path done. ", 0)) << text;
+    EXPECT_NE(std::string::npos, text.find("\npath id: " + std::to_string(path->pathId) + ".")) << text;
+
+    System::Collections::Generic::List<GraphNode*>* reached = path->reachedNodes;
+    ASSERT_NE(nullptr, reached);
+    EXPECT_EQ(3, reached->get_Count()) << "the nodes at 0, 1 and 2 cost at most 2500";
+    const ro2ded::MethodInfo* silent = managed_member_table::FindMember(ro2ded::ClassOf<Path>(), "ReleaseSilent");
+    ASSERT_NE(nullptr, silent);
+    System::Object* loud = ro2ded::New<System::Object>();
+    System::Object* quiet = ro2ded::New<System::Object>();
+    path->AddClaim(loud);
+    path->AddClaim(quiet);
+    path->Release(loud, false);
+    EXPECT_FALSE(path->pooled) << "still claimed";
+    managed_member_table::Call(silent, path, &raised, {quiet});
+    EXPECT_EQ("", raised);
+    EXPECT_TRUE(path->pooled);
+    EXPECT_EQ(nullptr, path->reachedNodes);
+    EXPECT_EQ(reached, ListPool<GraphNode*>::Claim()) << "the reached list went back last";
+    EXPECT_EQ(0, reached->get_Count());
+
+    // Only silent releases: the owner keeps it out of the pool.
+    CostBoundedPath* kept = search(2500);
+    for (int frame = 0; frame < 100 && returned.size() == before + 1; ++frame)
+        world.Frame();
+    ASSERT_EQ(before + 2, returned.size());
+    kept->AddClaim(quiet);
+    managed_member_table::Call(silent, kept, &raised, {quiet});
+    EXPECT_FALSE(kept->pooled);
+    EXPECT_NE(nullptr, kept->reachedNodes);
+    objects.Delete(holder);
+}
+
+// A region set to apply on start does so in the first frame the player loop
+// gives it: the nodes inside its polygon close once the manager has run the
+// update; a script refreshes the region's hull from its points.
+TEST_F(ManagerLifecycleTest, ARegionAppliesOnItsFirstFrameAndAScriptRefreshesItsHull)
+{
+    AstarPath* astar = WakeManager(0);
+    astar->throttleGraphUpdates = false;
+    PointGraph* chain = astar->data->pointGraph;
+    ASSERT_NE(nullptr, chain);
+    GameObject* go = objects.Make("Region", false);
+    auto* region = reinterpret_cast<GraphUpdateScene*>(
+        AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<GraphUpdateScene>())));
+    region->applyOnStart = true;
+    region->pointsInWorldSpace = true;
+    region->changeWalkability = true;
+    region->walkableValue = false;
+    region->convex = false;
+    auto* points = System::ArrayOf<Vector3>::New(5);
+    const Vector3 corners[] = {{3.5f, 0, -1}, {5.5f, 0, -1}, {5.5f, 0, 1}, {4.5f, 0, 0}, {3.5f, 0, 1}};
+    for (int32_t i = 0; i < 5; ++i)
+        points->At(i) = corners[i];
+    region->points = points;
+    go->Activate();
+    EXPECT_FALSE(region->hasApplied) << "not before its first frame";
+    for (int frame = 0; frame < 5; ++frame)
+        world.Frame();
+    EXPECT_TRUE(region->hasApplied);
+    for (int32_t x = 0; x < 10; ++x)
+        EXPECT_EQ(x != 4 && x != 5, chain->nodes->Data()[x]->IsWalkable()) << x;
+
+    const ro2ded::MethodInfo* refresh =
+        managed_member_table::FindMember(ro2ded::ClassOf<GraphUpdateScene>(), "RefreshHull");
+    ASSERT_NE(nullptr, refresh);
+    std::string raised;
+    managed_member_table::Call(refresh, region, &raised);
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(nullptr, region->hullPoints) << "a concave region has no hull";
+    region->convex = true;
+    managed_member_table::Call(refresh, region, &raised);
+    ASSERT_NE(nullptr, region->hullPoints);
+    EXPECT_EQ(4, region->hullPoints->get_Length()) << "the dent is inside the hull";
+    objects.Delete(holder);
 }
 
 // The automatic setting is resolved at wake-up from this machine's cores and

@@ -5,10 +5,13 @@
 #include <cmath>
 
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "plugins/pathfinding/BBTree.h"
 #include "plugins/pathfinding/GraphUpdateObject.h"
+#include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/NavmeshGraph.h"
 #include "plugins/pathfinding/tests/NavmeshCorridor.h"
 #include "tests/support/DebugLineRecorder.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace navmesh_cast_tests
@@ -169,5 +172,66 @@ TEST_F(NavmeshCastTest, EditorDrawingShowsLinksAndEdgesAndFollowsTheScale)
     graph->scale = 2;
     graph->DrawGizmos(true);
     EXPECT_EQ(2000, graph->vertices->Data()[1].x);
+}
+
+// What a script reaches through the navmesh's class records: both casts it
+// may ask for (with a hint alone, or with the hit and the triangles crossed),
+// the nearest node under a constraint and narrowed to another, and the box
+// tree emptied; the
+// reachable set walks the triangles' own links.
+TEST_F(NavmeshCastTest, AScriptCastsAndQueriesThroughTheRecords)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<NavmeshGraph>();
+    const auto v3 = [](float x, float z) { return ro2ded::Box(Vector3{x, 0, z}); };
+    managed_member_table::ExpectResults(
+        klass,
+        {
+            {"Linecast(Vector3,Vector3,GraphNode)", graph, {v3(0.5f, 0.5f), v3(-1, 0.5f), nullptr}, ro2ded::Box(true)},
+            {"Linecast(Vector3,Vector3,GraphNode)",
+             graph,
+             {v3(0.5f, 0.25f), v3(0.5f, 1.75f), nullptr},
+             ro2ded::Box(false)},
+        });
+    Ro2DedObject* hit = ro2ded::Box(GraphHitInfo());
+    const ro2ded::MethodInfo* traced =
+        managed_member_table::FindMember(klass, "Linecast(Vector3,Vector3,GraphNode,GraphHitInfo&,List<GraphNode>)");
+    ASSERT_NE(nullptr, traced);
+    std::string raised;
+    Ro2DedObject* blocked =
+        managed_member_table::Call(traced, graph, &raised, {v3(0.3f, 0.6f), v3(-1, 0.6f), nullptr, hit, trace});
+    EXPECT_EQ("", raised);
+    EXPECT_TRUE(ro2ded::Unbox<bool>(blocked));
+    const GraphHitInfo& info = *static_cast<const GraphHitInfo*>(ro2ded::ValueData(hit));
+    EXPECT_NEAR(0.0f, info.point.x, 1e-4f) << "the hit comes back through its reference";
+    EXPECT_NEAR(0.6f, info.point.z, 1e-4f);
+    ASSERT_EQ(1, trace->get_Count()) << "out of the start triangle at once";
+    EXPECT_EQ(Under({0.3f, 0, 0.6f}), trace->At(0));
+
+    const ro2ded::MethodInfo* nearest = managed_member_table::FindMember(ro2ded::ClassOf<NavigationGraph>(),
+                                                                         "GetNearest(Vector3,NearestNodeConstraint)");
+    ASSERT_NE(nullptr, nearest);
+    Ro2DedObject* found =
+        managed_member_table::Call(nearest, graph, &raised, {v3(2.5f, 1.5f), NearestNodeConstraint::None()});
+    EXPECT_EQ("", raised);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(Under({2.5f, 0, 1.5f}), ro2ded::Unbox<NNInfo>(found).node);
+    // The result a script narrows to a constrained node of its own.
+    const ro2ded::MethodInfo* constrain = managed_member_table::FindMember(ro2ded::ClassOf<NNInfo>(), "SetConstrained");
+    ASSERT_NE(nullptr, constrain);
+    managed_member_table::Call(constrain, found, &raised, {Under({0.5f, 0, 0.25f}), v3(0.5f, 0.25f)});
+    EXPECT_EQ("", raised);
+    const NNInfo& narrowed = *static_cast<const NNInfo*>(ro2ded::ValueData(found));
+    EXPECT_EQ(Under({2.5f, 0, 1.5f}), narrowed.node) << "the unconstrained node stays";
+    EXPECT_EQ(Under({0.5f, 0, 0.25f}), narrowed.constrainedNode);
+    EXPECT_EQ((Vector3{0.5f, 0, 0.25f}), narrowed.constClampedPosition);
+
+    EXPECT_EQ(8, GraphUtilities::CollectReachable(Under({0.5f, 0, 0.25f}), -1)->get_Count()) << "every triangle";
+
+    ASSERT_GT(graph->bbTree->count, 0);
+    const ro2ded::MethodInfo* clear = managed_member_table::FindMember(ro2ded::ClassOf<BBTree>(), "Clear");
+    ASSERT_NE(nullptr, clear);
+    managed_member_table::Call(clear, graph->bbTree, &raised);
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(0, graph->bbTree->count);
 }
 } // namespace navmesh_cast_tests

@@ -21,6 +21,7 @@
 #include "plugins/pathfinding/recast/RecastGraph.h"
 #include "plugins/pathfinding/tests/GridTestWorld.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace navmesh_tile_cutter_tests
@@ -627,5 +628,94 @@ TEST_F(NavmeshTileCutterTest, AnUpdaterWithoutACutterStaysIdle)
     EXPECT_EQ(1, log.CountMessages("recast graph", kLogTypeWarning));
     idle->Update();
     EXPECT_EQ("System.Exception", ManagedRaiseOf([&] { idle->CheckCutsNow(); }).className);
+}
+
+// A script registers a template from an engine mesh through the cutter's
+// record (placed like the array form: moved by the centre offset and the
+// pivot of its footprint) and converts the cutter's integer points (second
+// coordinate to z, millimetres to units).
+TEST_F(NavmeshTileCutterTest, AScriptRegistersAMeshTemplateAndConvertsPointsThroughTheRecord)
+{
+    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+    auto* v = System::ArrayOf<Vector3>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+        v->At(i) = Int3::ToVector3(kSquare[i]);
+    mesh->MeshSetVertices(v);
+    mesh->MeshSetTriangles(Array(kSquareTris));
+    RuntimeClass* klass = ro2ded::ClassOf<NavmeshTileCutter>();
+    const int32_t before = cutter->templates->get_Count();
+    const ro2ded::MethodInfo* registerTemplate = managed_member_table::FindMember(klass, "RegisterTemplate");
+    ASSERT_NE(nullptr, registerTemplate);
+    std::string raised;
+    auto* t = static_cast<TileTemplate*>(managed_member_table::Call(
+        registerTemplate, cutter, &raised,
+        {mesh, ro2ded::Box(Int3(-1000, 0, -1000)), ro2ded::Box(int32_t(1)), ro2ded::Box(int32_t(1))}));
+    EXPECT_EQ("", raised);
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(before + 1, cutter->templates->get_Count());
+    EXPECT_EQ(t, cutter->GetTemplate(before));
+    ASSERT_EQ(4, t->verts->get_Length());
+    EXPECT_TRUE(Int3::Equal(Int3(2000, 0, 0), t->verts->At(1))) << "moved by the centre offset and the pivot";
+    EXPECT_EQ(6, t->tris->get_Length());
+    managed_member_table::Call(registerTemplate, cutter, &raised,
+                               {nullptr, ro2ded::Box(Int3(0, 0, 0)), ro2ded::Box(int32_t(1)), ro2ded::Box(int32_t(1))});
+    EXPECT_EQ(0u, raised.rfind("System.ArgumentNullException:", 0)) << raised;
+    EXPECT_EQ(before + 1, cutter->templates->get_Count()) << "a refused mesh adds nothing";
+
+    managed_member_table::ExpectResults(klass, {
+                                                   {"PointToWorld",
+                                                    nullptr,
+                                                    {ro2ded::Box(1500.0), ro2ded::Box(-250.0)},
+                                                    ro2ded::Box(Vector3{1500.0f, 0, -250.0f} * 0.001f)},
+                                                   {"ClipperPointToInt3",
+                                                    nullptr,
+                                                    {ro2ded::Box(ClipperLib::IntPoint(1500, -250))},
+                                                    ro2ded::Box(Int3(1500, 0, -250))},
+                                               });
+}
+// What a script asks of a tile triangle and of an addition through their
+// records: the point of the triangle nearest a point outside it, and the
+// addition's centre, turned with its object or only moved.
+TEST_F(NavmeshTileCutterTest, AScriptAsksATrianglesNearestPointAndAnAdditionsCentre)
+{
+    System::ArrayOf<TriangleMeshNode*>* triangles = recast->tiles->At(0)->nodes;
+    ASSERT_EQ(2, triangles->get_Length());
+    const ro2ded::MethodInfo* closest =
+        managed_member_table::FindMember(ro2ded::ClassOf<RecastGraph>(), "ClosestPointOnNode");
+    ASSERT_NE(nullptr, closest);
+    std::string raised;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        TriangleMeshNode* node = triangles->At(i);
+        const Vector3 far{-3, 4, 1};
+        Ro2DedObject* result = managed_member_table::Call(closest, recast, &raised, {node, ro2ded::Box(far)});
+        EXPECT_EQ("", raised);
+        ASSERT_NE(nullptr, result);
+        const Vector3 point = ro2ded::Unbox<Vector3>(result);
+        EXPECT_EQ(point, node->ClosestPointOnNode(far)) << "the same as the node's own answer";
+        EXPECT_EQ(0.0f, point.y) << "on the tile's plane";
+        EXPECT_GE(point.x, 0.0f);
+    }
+    managed_member_table::Call(closest, recast, &raised, {nullptr, ro2ded::Box(Vector3{})});
+    EXPECT_EQ(0u, raised.rfind("System.NullReferenceException:", 0)) << raised;
+
+    auto* addition = Placed<NavmeshAddition>(Vector3{1, 2, 3});
+    addition->center = Vector3{1, 0, 0};
+    addition->get_transform()->TransformSetRotation(DazazEngine::Quaternion::QuaternionEuler(0, 90, 0));
+    const ro2ded::MethodInfo* centre =
+        managed_member_table::FindMember(ro2ded::ClassOf<NavmeshAddition>(), "GetCenter");
+    ASSERT_NE(nullptr, centre);
+    for (const bool turned : {false, true})
+    {
+        addition->useRotation = turned;
+        Ro2DedObject* result = managed_member_table::Call(centre, addition, &raised);
+        EXPECT_EQ("", raised);
+        ASSERT_NE(nullptr, result);
+        const Vector3 c = ro2ded::Unbox<Vector3>(result);
+        // A quarter turn about y takes the offset (1, 0, 0) to (0, 0, -1).
+        EXPECT_NEAR(turned ? 1.0f : 2.0f, c.x, 1e-5f) << turned;
+        EXPECT_NEAR(2.0f, c.y, 1e-5f) << turned;
+        EXPECT_NEAR(turned ? 2.0f : 3.0f, c.z, 1e-5f) << turned;
+    }
 }
 } // namespace navmesh_tile_cutter_tests

@@ -8,6 +8,7 @@
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/EngineAttributes.h"
 #include "platform/ro2ded/RuntimeClass.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/Link.h"
 #include "plugins/pathfinding/Link2.h"
 #include "plugins/pathfinding/Link3.h"
@@ -17,6 +18,7 @@
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/tests/LinkedNavmeshWorld.h"
 #include "tests/support/DebugLineRecorder.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace node_link_tests
@@ -205,6 +207,47 @@ TEST_F(Link3Test, AnUnchangedApplyKeepsThePortalAndEarlierScansAreForgotten)
     ScanLinks();
     EXPECT_EQ(link, Link3::GetNodeLink(link->GetStartNode()));
     EXPECT_EQ(nullptr, Link3::GetNodeLink(s)) << "the registry drops the nodes of earlier scans";
+}
+
+// A graph update the manager runs tells the link: its start node follows
+// the moved object while the navmesh nodes it joins stay.
+TEST_F(Link3Test, AGraphUpdateOfTheManagerMovesTheLinkNodes)
+{
+    Navmesh({{0, 0, 0}, {2, 0, 0}, {1, 0, -1}, {1, 0, 2}, {3, 0, 2}, {2, 0, 3}}, {0, 1, 2, 3, 4, 5});
+    Link3* link = MakeLink<Link3>({1, 0, -0.2f}, {2, 0, 2.2f});
+    ScanLinks();
+    Link3Node* start = link->GetStartNode();
+    MeshNode* under = link->connectedNode1;
+    link->get_transform()->TransformSetPosition({1.2f, 0, -0.3f});
+    astar->throttleGraphUpdates = false;
+    DazazEngine::Bounds box;
+    box.BoundsConstruct(Vector3{1, 0, 1}, Vector3{4, 2, 4});
+    astar->UpdateGraphs(ro2ded::New<GraphUpdateObject>(box));
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(start, link->GetStartNode()) << "no new nodes without a scan";
+    EXPECT_EQ(Int3::FromVector3({1.2f, 0, -0.3f}), start->position);
+    EXPECT_EQ(under, link->connectedNode1);
+}
+
+// Facing edges that are antiparallel but lie side by side without
+// overlapping give factors in the wrong order: logged with the four
+// corners, and no portal.
+TEST_F(Link3Test, FacingEdgesThatDoNotOverlapAreLoggedAndGetNoPortal)
+{
+    Navmesh({{0, 0, 0}, {2, 0, 0}, {1, 0, -1}, {3, 0, 2}, {5, 0, 2}, {4, 0, 3}}, {0, 1, 2, 3, 4, 5});
+    LogCapture log;
+    Link3* link = MakeLink<Link3>({1, 0, -0.2f}, {4, 0, 2.2f});
+    ScanLinks();
+    ASSERT_NE(nullptr, link->GetStartNode());
+    // Two pairs are antiparallel here (the near edges and the slanted ones);
+    // neither overlaps along the near edge.
+    EXPECT_EQ(2, log.CountMessages("Portal edges overlap in the wrong order", kLogTypeError)) << log.ConsoleText();
+    EXPECT_EQ(1, log.CountMessages("t1 1.500000, t2 1.000000; (0, 0, 0) (2000, 0, 0) (5000, 0, 2000) (3000, 0, 2000)",
+                                   kLogTypeError))
+        << "the factors and the four corners";
+    auto* left = ro2ded::New<System::Collections::Generic::List<Vector3>>();
+    auto* right = ro2ded::New<System::Collections::Generic::List<Vector3>>();
+    EXPECT_FALSE(static_cast<GraphNode*>(Node(0))->TryGetPortal(Node(1), left, right, false));
 }
 
 TEST_F(Link3Test, APortalNodeWithMoreThanTwoConnectionsIsAnError)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "plugins/pathfinding/SearchContext.h"
 #include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -423,6 +425,67 @@ TEST_F(PointGraphSceneTest, GraphsSavedInTheSceneLoadWhenTheCollectionWakes)
     ASSERT_NE(nullptr, stored->pointGraph);
     EXPECT_EQ(5, stored->pointGraph->nodeCount);
 }
+// A script hands the collection a loaded scene's text asset of graphs: the
+// graphs load from its bytes; an asset whose settings store a flag as a
+// number is refused with a line naming the setting, and the graphs loaded
+// before stay.
+TEST_F(PointGraphSceneTest, AScriptLoadsGraphsFromATextAssetAndADamagedOneIsRefused)
+{
+    std::vector<uint8_t> saved;
+    {
+        LoadScene("");
+        Scan(3.5f);
+        System::ArrayOf<uint8_t>* bytes = astar->data->SerializeGraphsWith(GraphSerializerOptions::All());
+        saved.assign(bytes->Data(), bytes->Data() + bytes->get_Length());
+    }
+    GraphArchive archive, damaged;
+    std::string error;
+    ASSERT_TRUE(GraphArchive::Read(saved.data(), saved.size(), archive, error)) << error;
+    bool changed = false;
+    for (const GraphArchiveEntry& entry : archive.Entries())
+    {
+        std::string text(entry.data.begin(), entry.data.end());
+        for (const char* flag : {"\"checkLineOfSight\":true", "\"checkLineOfSight\":false"})
+            if (entry.name == "graph0.json" && text.find(flag) != std::string::npos)
+            {
+                text.replace(text.find(flag), strlen(flag), "\"checkLineOfSight\":1");
+                changed = true;
+            }
+        damaged.Add(entry.name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    ASSERT_TRUE(changed) << "the point graph's settings store the flag";
+    const std::vector<uint8_t> damagedBytes = damaged.Save();
+
+    GraphData* target = ro2ded::New<GraphData>();
+    astar->data = target;
+    target->FindGraphTypes();
+    const ro2ded::MethodInfo* load =
+        managed_member_table::FindMember(ro2ded::ClassOf<GraphData>(), "DeserializeGraphsFromAsset");
+    ASSERT_NE(nullptr, load);
+    std::string raised;
+    LoadScene(std::string(saved.begin(), saved.end()));
+    managed_member_table::Call(load, target, &raised, {textAsset});
+    EXPECT_EQ("", raised);
+    ASSERT_NE(nullptr, target->pointGraph);
+    PointGraph* kept = target->pointGraph;
+    EXPECT_EQ(5, kept->nodeCount);
+
+    LoadScene(std::string(damagedBytes.begin(), damagedBytes.end()));
+    LogCapture log;
+    managed_member_table::Call(load, target, &raised, {textAsset});
+    EXPECT_EQ("", raised) << "the load reports and carries on";
+    EXPECT_EQ(1, log.CountMessages("The stored setting 'checkLineOfSight' is not true or false", kLogTypeWarning))
+        << log.ConsoleText();
+    ASSERT_EQ(1, target->graphs->get_Length());
+    EXPECT_EQ(kept, target->graphs->Data()[0]);
+    EXPECT_EQ(5, kept->nodeCount);
+
+    // No asset: nothing to read, nothing changes.
+    managed_member_table::Call(load, target, &raised, {nullptr});
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(kept, target->graphs->Data()[0]);
+}
+
 TEST_F(PointGraphSceneTest, ARootGivesItsChildrenOrAllDescendantsInPreOrder)
 {
     Transform* root = Make("Root");

@@ -357,6 +357,40 @@ TEST_F(RichAITest, AnAnimatedLinkTheAgentCannotPlayIsPassedAndANewPathAsked)
         EXPECT_FALSE(log.Contains("NullReferenceException"));
     }
 }
+
+// An agent deactivated while it turns to cross an animated link: the engine
+// stops its crossing and disposes it, so once active again the agent does
+// not take the crossing up (nothing is played or moved) and, as the crossing
+// never ended, it stays at the link.
+TEST_F(RichAITest, ACrossingStoppedByDeactivationIsNotTakenUpAgain)
+{
+    MakeAgent(false);
+    GameObject* root = objects.Make("AgentRoot");
+    agentObject->GetTransform()->SetParent(root->GetTransform());
+    GameObject* go = objects.Make("Link");
+    // The link faces away from the agent: turning takes frames.
+    go->GetTransform()->SetRotation(Quaternionf(0, 1, 0, 0));
+    auto* link = AddComponent<AnimatedLink>(go);
+    link->clip = System::String::New("Jump");
+    auto* clip = ro2ded::New<DazazEngine::AnimationClip>();
+    clip->set_legacy(true);
+    agent->animation = agent->get_gameObject()->AddComponent<DazazEngine::Animation>();
+    agent->animation->AddClip(clip, System::String::New("Jump"));
+    agent->corridorPath = ro2ded::New<CorridorPath>();
+    agent->corridorPath->parts->Add(ro2ded::New<LinkTraversal>()->Initialize(link, nullptr));
+    agent->corridorPath->parts->Add(ro2ded::New<LinkTraversal>()->Initialize(link, nullptr));
+    agent->Step();
+    ASSERT_TRUE(agent->traversingLink) << "turning towards the link";
+    const Vector3f rootBefore = root->GetTransform()->GetPosition();
+    agentObject->Deactivate(kNormalDeactivate);
+    agentObject->Activate();
+    for (int32_t frame = 0; frame < 60; ++frame)
+        Frame();
+    EXPECT_FALSE(agent->animation->IsPlaying(System::String::New("Jump"))) << "the crossing was not taken up";
+    EXPECT_EQ(rootBefore, root->GetTransform()->GetPosition()) << "nothing carried the agent";
+    EXPECT_EQ(0, agent->corridorPath->currentPart);
+    EXPECT_TRUE(agent->traversingLink) << "the crossing never ended";
+}
 } // namespace rich_ai_tests
 
 namespace rich_ai_tests

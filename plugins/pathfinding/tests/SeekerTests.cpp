@@ -30,6 +30,7 @@
 #include "plugins/pathfinding/SimpleSmoothModifier.h"
 #include "plugins/pathfinding/tests/PointChain.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -349,5 +350,75 @@ TEST(SeekerNames, MenusAndRequestNames)
             forms.push_back(method->parameterCount);
     std::sort(forms.begin(), forms.end());
     EXPECT_EQ((std::vector<int>{2, 3, 3, 3, 4}), forms);
+}
+
+// The request forms a script reaches through the seeker's class record: a
+// start provider asked when the search starts, a callback of its own, many
+// starts towards one end, and the after-search pass on a path of its own.
+TEST_F(SeekerTest, AScriptRequestsThroughTheSeekersRecordForms)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<Seeker>();
+    const auto call = [&](const char* member, std::vector<Ro2DedObject*> arguments)
+    {
+        const ro2ded::MethodInfo* method = managed_member_table::FindMember(klass, member);
+        std::string raised;
+        Ro2DedObject* result =
+            method != nullptr ? managed_member_table::Call(method, seeker, &raised, std::move(arguments)) : nullptr;
+        EXPECT_EQ("", raised) << member;
+        return static_cast<Path*>(result);
+    };
+    const auto lastNodeX = [](Path* path)
+    {
+        System::Collections::Generic::List<GraphNode*>* nodes = path->nodePath;
+        return Int3::ToVector3(nodes->At(nodes->get_Count() - 1)->GetPosition()).x;
+    };
+    std::vector<Path*> all;
+    seeker->pathCallback = Into(&all);
+
+    // The provider's start wins over the one given.
+    auto* provider = System::Func<Vector3>::FromLambda([] { return Vector3{2, 0, 0}; });
+    Path* provided = call("StartPath(Vector3,Vector3,Func<Vector3>)",
+                          {ro2ded::Box(Vector3{0, 0, 0}), ro2ded::Box(Vector3{6, 0, 0}), provider});
+    ASSERT_NE(nullptr, provided);
+    FramesUntil(all, 1);
+    ASSERT_EQ(1u, all.size());
+    ASSERT_EQ(Complete, provided->GetCompletion());
+    EXPECT_FLOAT_EQ(2.0f, Int3::ToVector3(provided->nodePath->At(0)->GetPosition()).x);
+    EXPECT_FLOAT_EQ(6.0f, lastNodeX(provided));
+
+    std::vector<Path*> own;
+    Path* called = call("StartPath(Vector3,Vector3,OnPathDelegate)",
+                        {ro2ded::Box(Vector3{0, 0, 0}), ro2ded::Box(Vector3{4, 0, 0}), Into(&own)});
+    FramesUntil(own, 1);
+    ASSERT_EQ((std::vector<Path*>{called}), own);
+    EXPECT_EQ(5, called->nodePath->get_Count());
+
+    // Reversed: every start searched towards the one end.
+    auto* starts = System::ArrayOf<Vector3>::New(2);
+    starts->Data()[0] = Vector3{1, 0, 0};
+    starts->Data()[1] = Vector3{8, 0, 0};
+    std::vector<Path*> many;
+    auto* multi = static_cast<MultiTargetPath*>(
+        call("StartMultiTargetPath(Vector3[],Vector3,Boolean,OnPathDelegate,Int32)",
+             {starts, ro2ded::Box(Vector3{5, 0, 0}), ro2ded::Box(true), Into(&many), ro2ded::Box(int32_t(-1))}));
+    ASSERT_NE(nullptr, multi);
+    FramesUntil(many, 1);
+    ASSERT_EQ(1u, many.size());
+    ASSERT_EQ(Complete, multi->GetCompletion());
+    EXPECT_TRUE(multi->reversed);
+    ASSERT_EQ(2, multi->targetNodePaths->get_Length());
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(nullptr, multi->targetNodePaths->Data()[i]) << i;
+        EXPECT_FLOAT_EQ(starts->Data()[i].x, Int3::ToVector3(multi->targetNodePaths->Data()[i]->At(0)->GetPosition()).x)
+            << "each route runs from its start";
+    }
+
+    auto* probe = ro2ded::New<OrderProbe>();
+    probe->order = 7;
+    probe->AttachToSeeker(seeker);
+    calls.clear();
+    call("PostProcess", {called});
+    EXPECT_EQ((std::vector<std::string>{"apply 7"}), calls) << "only the after-search pass";
 }
 } // namespace seeker_tests

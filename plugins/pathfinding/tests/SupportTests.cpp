@@ -18,7 +18,10 @@
 #include "plugins/pathfinding/SectionProfiler.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
+#include "plugins/pathfinding/VelocityObstacle.h"
+#include "plugins/pathfinding/VoxelHelpers.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -263,5 +266,63 @@ TEST_F(SupportTest, SectionProfilerReports)
     SectionProfiler::PrintResults();
     SectionProfiler::PrintFastResults();
     EXPECT_EQ(2, log.CountMessages("Profile results", kLogTypeLog));
+}
+
+// Helpers a script reaches through their class records: a profile stopped
+// without a control value and printed to the console, the voxelizer's
+// number helpers and timers, and the side tests of the velocity obstacles.
+TEST_F(SupportTest, ScriptsReachTheProfilingAndNumberHelpersThroughTheRecords)
+{
+    using managed_member_table::Case;
+    auto* profile = ro2ded::New<StopwatchProfile>(Text("lap"));
+    RuntimeClass* profiles = ro2ded::ClassOf<StopwatchProfile>();
+    for (int i = 0; i < 2; ++i)
+    {
+        profile->Start();
+        managed_member_table::ExpectResults(profiles, {{"Stop()", profile, {}, nullptr}});
+    }
+    const std::string report = profile->ToString()->ToUtf8();
+    EXPECT_EQ(0u, report.find("lap #2 ")) << report;
+    EXPECT_EQ(StopwatchProfile::kNoControl, profile->GetControlValue()) << "no control value given";
+    testing::internal::CaptureStdout();
+    managed_member_table::ExpectResults(profiles, {{"ConsoleLog", profile, {}, nullptr}});
+    EXPECT_EQ(report + "\n", testing::internal::GetCapturedStdout());
+
+    const auto i = [](int32_t v) { return ro2ded::Box(v); };
+    const auto f = [](float v) { return ro2ded::Box(v); };
+    managed_member_table::ExpectResults(
+        ro2ded::ClassOf<VoxelHelpers>(),
+        {
+            {"Max4(Int32,Int32,Int32,Int32)", nullptr, {i(3), i(9), i(-2), i(4)}, i(9)},
+            {"Max4(Int32,Int32,Int32,Int32)", nullptr, {i(-7), i(-9), i(-8), i(-7)}, i(-7)},
+            {"Min4(Single,Single,Single,Single)", nullptr, {f(3), f(-1.5f), f(2), f(0)}, f(-1.5f)},
+            {"Min4(Single,Single,Single,Single)", nullptr, {f(1), f(2), f(3), f(0.5f)}, f(0.5f)},
+            {"ToMillis", nullptr, {f(0.0125f)}, Text("12.50")},
+        });
+    LogCapture log;
+    managed_member_table::ExpectResults(ro2ded::ClassOf<VoxelHelpers>(),
+                                        {
+                                            {"StartTimer", nullptr, {}, nullptr},
+                                            {"EndTimer", nullptr, {Text("voxelize")}, nullptr},
+                                            {"StartAdditiveTimer", nullptr, {ro2ded::Box(true)}, nullptr},
+                                            {"EndAdditiveTimer", nullptr, {Text("laps"), ro2ded::Box(false)}, nullptr},
+                                            {"StartAdditiveTimer", nullptr, {ro2ded::Box(false)}, nullptr},
+                                            {"EndAdditiveTimer", nullptr, {Text("laps"), ro2ded::Box(true)}, nullptr},
+                                        });
+    EXPECT_EQ(1, log.CountMessages("voxelize took ", kLogTypeLog));
+    EXPECT_EQ(2, log.CountMessages(" ms", kLogTypeLog)) << "one line per logged timer";
+    EXPECT_EQ(1, log.CountMessages("laps took ", kLogTypeLog)) << "only the logged lap";
+
+    const auto v2 = [](float x, float y) { return ro2ded::Box(DazazEngine::Vector2{x, y}); };
+    managed_member_table::ExpectResults(
+        ro2ded::ClassOf<VelocityObstacle>(),
+        {
+            {"SignedSide", nullptr, {v2(0, 0), v2(1, 0), v2(0, 1)}, f(-1)},
+            {"SignedSide", nullptr, {v2(0, 0), v2(1, 0), v2(0, -2)}, f(2)},
+            {"SignedSide", nullptr, {v2(1, 1), v2(0, 2), v2(4, 1)}, f(6)},
+            {"IsRightOfOrOn", nullptr, {v2(0, 0), v2(1, 0), v2(0, 1)}, ro2ded::Box(false)},
+            {"IsRightOfOrOn", nullptr, {v2(0, 0), v2(1, 0), v2(0, -1)}, ro2ded::Box(true)},
+            {"IsRightOfOrOn", nullptr, {v2(0, 0), v2(1, 0), v2(5, 0)}, ro2ded::Box(true)},
+        });
 }
 } // namespace support_tests

@@ -23,6 +23,7 @@
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -542,5 +543,56 @@ TEST_F(WorkItemTest, ANoBlockUpdateThatCutsTheNodesApartIsUndone)
     EXPECT_FALSE(GraphUpdateUtilities::UpdateGraphsNoBlockPair(Blocker(3), nodes[0], nodes[3], false));
     EXPECT_TRUE(nodes[3]->IsWalkable());
     EXPECT_FALSE(astar->get_IsAnyGraphUpdateQueued());
+}
+
+// What a script reaches through the manager's class record: an update of a
+// bounds at once or after a delay, a safe callback with its thread-safety
+// flag, a flush that runs pending callbacks now, and a hold of the queue.
+TEST_F(WorkItemTest, AScriptQueuesUpdatesAndCallbacksThroughTheManagersRecord)
+{
+    RuntimeClass* klass = ro2ded::ClassOf<AstarPath>();
+    const auto call = [&](const ro2ded::MethodInfo* method, std::vector<Ro2DedObject*> arguments)
+    {
+        ASSERT_NE(nullptr, method);
+        std::string raised;
+        managed_member_table::Call(method, astar, &raised, std::move(arguments));
+        EXPECT_EQ("", raised) << method->name;
+    };
+    ListenToEvents();
+    astar->throttleGraphUpdates = false;
+    Bounds box;
+    box.BoundsConstruct(Vector3{1, 0, 0}, Vector3{0.5f, 1, 1});
+    const std::vector<int> updated{GraphModifier::kPreUpdate, GraphModifier::kPostUpdate};
+
+    call(managed_member_table::FindMember(klass, "UpdateGraphs(Bounds)"), {ro2ded::Box(box)});
+    EXPECT_TRUE(astar->get_IsAnyGraphUpdateQueued());
+    astar->PerformBlockingActions(false, true);
+    EXPECT_EQ(updated, heard);
+
+    heard.clear();
+    call(managed_member_table::FindMember(klass, "UpdateGraphs(Bounds,Single)"), {ro2ded::Box(box), ro2ded::Box(0.5f)});
+    astar->Update();
+    astar->Update();
+    EXPECT_TRUE(heard.empty()) << "the delay has not passed";
+    g_Now = 10.5f;
+    astar->Update();
+    astar->Update();
+    EXPECT_EQ(updated, heard);
+
+    int calls = 0;
+    int* count = &calls;
+    call(ro2ded::FindMethod(klass, "RegisterSafeUpdate", 2),
+         {OnVoidDelegate::FromLambda([count] { ++*count; }), ro2ded::Box(true)});
+    EXPECT_EQ(0, calls) << "waits for the receivers to be held";
+    call(managed_member_table::FindMember(klass, "FlushThreadSafeCallbacks"), {});
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(nullptr, AstarPath::safeCallback);
+    call(managed_member_table::FindMember(klass, "FlushThreadSafeCallbacks"), {});
+    EXPECT_EQ(1, calls) << "nothing pending: nothing runs again";
+
+    EXPECT_FALSE(astar->pathQueue->blocked);
+    call(managed_member_table::FindMember(klass, "BlockPathQueue"), {});
+    EXPECT_TRUE(astar->pathQueue->blocked);
+    astar->pathQueue->Unblock();
 }
 } // namespace work_item_tests

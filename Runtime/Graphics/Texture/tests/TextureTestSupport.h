@@ -201,15 +201,20 @@ protected:
         caps.supportsTextureFormat[34] = 1;
         SetGfxDevice(&device);
         StartObjectWorld([](TypeRegistry&) {});
+        m_ObjectsBefore = LiveObjectIDs();
     }
     void TearDown() override
     {
+        // Textures a test leaves would be reloaded by the next one's global
+        // texture settings.
+        DeleteObjectsNotIn(m_ObjectsBefore);
         StopObjectWorld();
         SetGfxDevice(nullptr);
         ResetGraphicsCaps();
     }
 
     TextureRecordingDevice device;
+    std::vector<InstanceID> m_ObjectsBefore;
 };
 
 // Streamed pixel data for the upload manager: a data folder in a temporary
