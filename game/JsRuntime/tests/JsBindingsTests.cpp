@@ -127,8 +127,10 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(828u, classes.size());
+    ASSERT_EQ(838u, classes.size());
     EXPECT_STREQ("DazazEngine.GUISkin", classes[287].typeName);
+    EXPECT_STREQ("AssetRequest", classes[828].typeName);
+    EXPECT_STREQ("HolderTracker", classes[837].typeName);
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::GUIStyle>(), classes[289].Type());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
@@ -144,9 +146,9 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].Type());
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1656u, classes.size());
+    EXPECT_EQ(1676u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[828 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[838 + 81].typeName);
 }
 
 // Registration only names a slot's class: its record is built when a script

@@ -317,6 +317,18 @@ TEST_F(JsScriptBundleTest, AScriptCancelsTheRequestItsBundleLoadHandsBack)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, Text(c.script)) << c.script;
+
+    // A request the script takes out of its group fails no more with it.
+    ASSERT_TRUE(js_script_eval::Eval("var lost = [], group = new AssetRequestGroup('hud');"
+                                     "var a = group.Add('a', null, null, function () { lost.push('a'); });"
+                                     "group.Add('b', null, null, function () { lost.push('b'); });"
+                                     "group.RemoveRequest(a);"));
+    JsNativeApi::GetProperty(0, S("group"));
+    auto* group = ro2ded::As<AssetRequestGroup>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(1, group->requests->get_Count());
+    group->FailLiveRequests();
+    EXPECT_EQ("b", Text("lost"));
 }
 // A script reads the loader's packed table and instance tracker, and unloads
 // a scene by name: the frames take it away; a name no scene has is refused
