@@ -1,6 +1,6 @@
 // Scripts drive a recycling list through its data source (their own factory
-// and fill functions make and fill the rows) and show a camera snapshot on a
-// material.
+// and fill functions make and fill the rows), show a camera snapshot on a
+// material and shake an object.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +15,7 @@
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIScrollView.h"
 #include "tests/support/ScriptMaterials.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace js_list_and_snapshot_binding_tests
 {
@@ -132,5 +133,44 @@ TEST_F(JsListAndSnapshotBindingTest, AScriptShowsASnapshotOnItsMaterial)
     EXPECT_EQ("true,true", Text("[snap.material.mainTexture == null, snap.snapshot == null]"));
     EXPECT_EQ(nullptr, snap->snapshot);
     materials.Stop();
+}
+// A script shakes an object for a tenth of a second: the frames move it and
+// take it back, the finished handler hears the end once, and the object is
+// back where it rested; a restart takes the amplitude back to its strength.
+TEST_F(JsListAndSnapshotBindingTest, AScriptShakesAnObjectUntilItsTimeRunsOut)
+{
+    SettableTimeManager time;
+    ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('shaken'); go.transform.localPosition = {x: 1, y: 2, z: 3};"
+                     "var shake = ScriptComponentApi.AddComponent(go, 'TransformShake'), finished = 0, moved = false;"
+                     "shake.onFinished = function () { ++finished; }; shake.strength = 0.5; shake.Shake(0.1, 40);"));
+    EXPECT_EQ("true,0.4", Text("[shake.IsShaking(), shake.amplitude.toFixed(1)]"));
+    for (int frame = 0; frame < 50 && Text("shake.IsShaking()") == "true"; ++frame)
+    {
+        time.Frame(0.02);
+        world.Frame(0.02);
+        ASSERT_TRUE(Eval("var p = go.transform.localPosition; moved = moved || p.x != 1 || p.y != 2 || p.z != 3;"));
+    }
+    EXPECT_EQ("false,true,1", Text("[shake.IsShaking(), moved, finished]"));
+    EXPECT_EQ("1,2,3", Text("(function(){ var p = go.transform.localPosition;"
+                            " return [p.x, p.y, p.z].map(function (v) { return Math.round(v * 1000) / 1000; }); })()"));
+    const struct
+    {
+        const char* name;
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"reset",
+         "(function(){ shake.Shake(1, 40); shake.Stop(); shake.ResetAmplitude();"
+         " return [shake.IsShaking(), shake.amplitude.toFixed(1)]; })()",
+         "false,0.4"},
+        {"cleared", "(function(){ shake.ClearFinished(); shake.Nothing(); return shake.onFinished == null; })()",
+         "true"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Text(c.script)) << c.name;
+    LogCapture log;
+    ASSERT_TRUE(Eval("shake.Shake(NaN, 40);"));
+    EXPECT_EQ(1, log.CountMessages("TransformShake.Shake(duration)", kLogTypeWarning));
+    EXPECT_EQ("false", Text("shake.IsShaking()"));
 }
 } // namespace js_list_and_snapshot_binding_tests
