@@ -127,7 +127,7 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(839u, classes.size());
+    ASSERT_EQ(840u, classes.size());
     EXPECT_STREQ("DazazEngine.GUISkin", classes[287].typeName);
     EXPECT_STREQ("AssetRequest", classes[828].typeName);
     EXPECT_STREQ("HolderTracker", classes[837].typeName);
@@ -146,9 +146,9 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].Type());
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1678u, classes.size());
+    EXPECT_EQ(1680u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[839 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[840 + 81].typeName);
 }
 
 // Registration only names a slot's class: its record is built when a script

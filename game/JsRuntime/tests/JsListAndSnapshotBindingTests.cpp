@@ -1,6 +1,6 @@
 // Scripts drive a recycling list through its data source (their own factory
 // and fill functions make and fill the rows), show a camera snapshot on a
-// material and shake an object.
+// material, shake an object and walk a path-following agent.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "managed/engine/Transform.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIScrollView.h"
+#include "plugins/pathfinding/AstarPath.h"
 #include "tests/support/ScriptMaterials.h"
 #include "tests/support/SettableTimeManager.h"
 
@@ -173,4 +174,53 @@ TEST_F(JsListAndSnapshotBindingTest, AScriptShakesAnObjectUntilItsTimeRunsOut)
     EXPECT_EQ(1, log.CountMessages("TransformShake.Shake(duration)", kLogTypeWarning));
     EXPECT_EQ("false", Text("shake.IsShaking()"));
 }
+// A script drives an agent: its reached handler hears the agent until the
+// script clears it, a search waits out the repath rate, and a search over no
+// graph fails at once and leaves the agent without a path to follow.
+TEST_F(JsListAndSnapshotBindingTest, AScriptDrivesAPathFollowingAgent)
+{
+    // Paths are made only while a pathfinding manager is active.
+    auto* astar = ro2ded::New<Pathfinding::AstarPath>();
+    astar->data = ro2ded::New<Pathfinding::GraphData>();
+    astar->data->FindGraphTypes();
+    Pathfinding::AstarPath::active = astar;
+    ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('walker'); go.transform.position = {x: 2, y: 1, z: 0};"
+                     "var agent = ScriptComponentApi.AddComponent(go, 'PathFollowAgent'), reached = 0, moved = 0;"
+                     "agent.SetReachedHandler(function () { ++reached; });"
+                     "agent.SetMovedHandler(function (done, to, from) { ++moved; });"
+                     "var seeker = ScriptComponentApi.GetComponent(go, 'Seeker');"));
+    const struct
+    {
+        const char* name;
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"feet", "(function(){ var f = agent.GetFeetPosition(); return [f.x, f.y, f.z]; })()", "2,1,0"},
+        {"no path", "[agent.IsFollowingPath(), agent.IsTargetReached(), seeker != null]", "false,false,true"},
+        {"behind", "(function(){ var b = agent.GetPointBehind(1); return [b.x, b.y, b.z]; })()", "2,1,0"},
+        {"reached",
+         "(function(){ agent.FireTargetReached(); agent.ClearHandlers(); agent.FireTargetReached();"
+         " return [reached, moved]; })()",
+         "1,0"},
+        {"paced",
+         "(function(){ agent.SearchPath({x: 5, y: 1, z: 0}); var wait = agent.TrySearchPath();"
+         " return [wait > 0 && wait <= 0.5, seeker.IsDone(), agent.IsFollowingPath()]; })()",
+         "true,false,false"},
+        {"disabled",
+         "(function(){ var p = seeker.GetCurrentPath(); agent.OnDisable();"
+         " return [p != null, p.GetErrorLog() != '', agent.IsFollowingPath()]; })()",
+         "true,true,false"},
+        {"failed path",
+         "(function(){ agent.OnPathComplete(seeker.GetCurrentPath()); agent.SetWaitingForPath(false);"
+         " agent.StopPath(); return agent.IsFollowingPath(); })()",
+         "false"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Text(c.script)) << c.name;
+    LogCapture log;
+    ASSERT_TRUE(Eval("agent.SearchPath({x: NaN, y: 0, z: 0});"));
+    EXPECT_EQ(1, log.CountMessages("PathFollowAgent.SearchPath(target)", kLogTypeWarning));
+    Pathfinding::AstarPath::active = nullptr;
+}
+
 } // namespace js_list_and_snapshot_binding_tests
