@@ -58,8 +58,8 @@ protected:
 
 // The script's data source makes the window's rows and fills each with its
 // index; a refresh fills them again with another function; the page handler
-// hears the page a scroll ends on until the script removes it; unbinding
-// lets the scroll view go.
+// hears the page a scroll ends on until the script removes it; clearing
+// recycles the rows and unbinding lets the scroll view go.
 TEST_F(JsListAndSnapshotBindingTest, AScriptFillsARecyclingListFromItsDataSource)
 {
     RecyclingListView* list = MakeList();
@@ -95,6 +95,23 @@ TEST_F(JsListAndSnapshotBindingTest, AScriptFillsARecyclingListFromItsDataSource
          " list.ScrollTo(null, 0, 200, 0, 8); list.RemovePageChanged(h); list.ScrollTo(null, 0, 400, 0, 8);"
          " return pages; })()",
          "2"},
+        // The script fills single rows again with a function of its own.
+        {"rows again",
+         "(function(){ var got = []; var f = function (item, i) { got.push(i); };"
+         " return [list.RefreshIndex(2, f), list.RefreshItem(list.FindItem(1), f),"
+         " list.RefreshIndex(40, f), got]; })()",
+         "true,true,false,2,1"},
+        // Three rows fit the view: a scroll to one of them is finished at once.
+        {"fewer rows",
+         "(function(){ list.SetItemCount(3); var heard = [];"
+         " list.ScrollToIndex(1, 0, function (i, item) { heard.push(i, item === list.FindItem(1)); }, 8);"
+         " return [data.itemCount, heard]; })()",
+         "3,1,true"},
+        // Clearing hands every pooled row to the script's recycler.
+        {"cleared",
+         "(function(){ var keys = []; data.recycle = function (key, item) { keys.push(key); };"
+         " list.Clear(); return [keys.length > 0, keys[0], data.factory == null]; })()",
+         "true,row,true"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, Text(c.script)) << c.name;
