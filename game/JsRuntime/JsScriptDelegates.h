@@ -99,6 +99,10 @@ template <typename D> D* ReadDelegateArg(int32_t mode)
 {
     if (JsNativeApi::IsFunction(mode))
     {
+        // Looked up here, not through JsNativeApi::GetFunction: the same
+        // lookup made by the runtime's resolver (JsRuntime::FunctionHandleFor)
+        // left every function handle uncollected, so a tween chain's
+        // delegates grew with each tween.
         const int32_t id = JsNativeApi::GetFunctionId(mode);
         auto* handle = ro2ded::As<JsObjectHandle>(JsRuntime::GetObjectById(id));
         if (handle == nullptr)

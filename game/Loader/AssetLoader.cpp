@@ -165,6 +165,11 @@ AssetRequest* AssetRequestGroup::Add(System::String* assetName, System::Type* ty
     return request;
 }
 
+void AssetRequestGroup::RemoveRequest(AssetRequest* request)
+{
+    requests->Remove(request);
+}
+
 bool AssetRequestGroup::HasLiveRequests()
 {
     for (int32_t i = 0; i < requests->get_Count(); ++i)
@@ -197,7 +202,8 @@ void AssetRequestGroup::DefineClass(ro2ded::ClassBuilder<AssetRequestGroup>& c)
         .Field("bundleName", &AssetRequestGroup::bundleName)
         .Field("requests", &AssetRequestGroup::requests)
         .Constructor<System::String*>()
-        .Method("Add", &AssetRequestGroup::Add);
+        .Method("Add", &AssetRequestGroup::Add)
+        .Method("RemoveRequest", &AssetRequestGroup::RemoveRequest);
 }
 
 // ---- LoadedBundle ----

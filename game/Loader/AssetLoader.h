@@ -150,6 +150,7 @@ struct AssetRequestGroup : System::Object
     explicit AssetRequestGroup(System::String* bundleName);
     AssetRequest* Add(System::String* assetName, System::Type* type, AssetLoadedCallback* onLoaded,
                       AssetFailedCallback* onFailed);
+    void RemoveRequest(AssetRequest* request);
     bool HasLiveRequests();
     // Every request not cancelled fails; a failure callback that throws is
     // logged, and the other requests still hear of the failure.

@@ -127,8 +127,10 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(828u, classes.size());
+    ASSERT_EQ(840u, classes.size());
     EXPECT_STREQ("DazazEngine.GUISkin", classes[287].typeName);
+    EXPECT_STREQ("AssetRequest", classes[828].typeName);
+    EXPECT_STREQ("HolderTracker", classes[837].typeName);
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::GUIStyle>(), classes[289].Type());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
@@ -144,9 +146,9 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].Type());
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1656u, classes.size());
+    EXPECT_EQ(1680u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[828 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[840 + 81].typeName);
 }
 
 // Registration only names a slot's class: its record is built when a script
@@ -1391,7 +1393,7 @@ TEST_F(JsBindingsTest, ScriptsMakeTweensThroughTheFactoryAndMoveTheirOwnProperti
 
 // A script sends a web request POST and a WWW GET through the binding to a
 // server that redirects once; the request's operation completes on the main
-// thread and both bodies reach the script.
+// thread and both bodies reach the script, which can keep one in a file.
 TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
 {
     // The object world and the scripting manager with the engine assembly
@@ -1436,6 +1438,10 @@ TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
     EXPECT_EQ("the final body", Text("request.downloadHandler.text"));
     EXPECT_EQ("the final body", Text("www.text"));
     EXPECT_EQ("14", Text("www.bytes.length"));
+    // What a script fetched it keeps in a file.
+    TempFolder kept("js-www-kept");
+    EXPECT_EQ("the final body", Text("(function(){ FileStore.SaveWWW('" + kept.path() +
+                                     "/body', www); return FileStore.ReadText('" + kept.path() + "/body'); })()"));
     // The first record, read plainly whatever type its members name.
     EXPECT_EQ("first", Text("WebLookup.GetRecordField(WebLookup.ParseFirstRecord(lookup))"));
     EXPECT_EQ("true", Text("WebLookup.ParseFirstRecord(null) == null"));

@@ -11,6 +11,7 @@
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
@@ -266,6 +267,99 @@ TEST_F(JsScriptBundleTest, AScriptsBundleRequestIsAnsweredByThePump)
     }
     EXPECT_EQ("1,0", Text("[got.length, failed]"));
     EXPECT_EQ("DazazEngine.TextAsset,a note", Text("[got[0]._fullname, got[0].text]"));
+}
+// A script holds the request its bundle load hands back: it reads whether
+// it is cancelled and cancels it, and the pump then answers only the request
+// left standing; a request a script makes itself delivers and fails to its
+// own callbacks until cancelled.
+TEST_F(JsScriptBundleTest, AScriptCancelsTheRequestItsBundleLoadHandsBack)
+{
+    WriteScriptBundle("var fromBundle = 1;", "", {{"assets/scripts/scripts.txt", "a note"}});
+    ASSERT_TRUE(js_script_eval::EvalBindingGlue());
+    LogCapture log;
+    ASSERT_TRUE(
+        js_script_eval::Eval("var kept = [], dropped = [], failed = 0, loader = AssetLoader.Instance;"
+                             "var first = loader.LoadBundleAsync('scripts', 0, function (o) { dropped.push(o); },"
+                             " function () { ++failed; }, null, 0);"
+                             "var second = loader.LoadBundleAsync('scripts', 0, function (o) { kept.push(o); },"
+                             " function () { ++failed; }, null, 0);"
+                             "var before = [first != null, first._fullname, first.cancelled, second.cancelled];"
+                             "first.Cancel();"));
+    EXPECT_EQ(0, log.CountMessages("no script class", kLogTypeError));
+    EXPECT_EQ("true,AssetRequest,false,false", Text("before"));
+    EXPECT_EQ("true,false", Text("[first.cancelled, second.cancelled]"));
+    for (int frame = 0; frame < 1000 && Text("kept.length + failed") == "0"; ++frame)
+    {
+        m_World.Frame();
+        GetPreloadManager().UpdatePreloading();
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ("1,0,0,a note", Text("[kept.length, dropped.length, failed, kept[0].text]"));
+
+    const struct
+    {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"(function(){ var got = [], lost = 0;"
+         " var r = new AssetRequest('note', null, function (o) { got.push(o); }, function () { ++lost; });"
+         " r.Deliver(kept[0]); r.Fail(); return [got.length, got[0].text, lost]; })()",
+         "1,a note,1"},
+        {"(function(){ var got = 0, lost = 0;"
+         " var r = new AssetRequest('note', null, function (o) { ++got; }, function () { ++lost; });"
+         " r.Cancel(); r.Deliver(kept[0]); r.Fail(); return [r.cancelled, got, lost]; })()",
+         "true,0,0"},
+        {"(function(){ var lost = 0, group = new AssetRequestGroup('hud');"
+         " var r = group.Add('icon', null, null, function () { ++lost; }); r.Fail();"
+         " return [r._fullname, r.cancelled, lost]; })()",
+         "AssetRequest,false,1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, Text(c.script)) << c.script;
+
+    // A request the script takes out of its group fails no more with it.
+    ASSERT_TRUE(js_script_eval::Eval("var lost = [], group = new AssetRequestGroup('hud');"
+                                     "var a = group.Add('a', null, null, function () { lost.push('a'); });"
+                                     "group.Add('b', null, null, function () { lost.push('b'); });"
+                                     "group.RemoveRequest(a);"));
+    JsNativeApi::GetProperty(0, S("group"));
+    auto* group = ro2ded::As<AssetRequestGroup>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(1, group->requests->get_Count());
+    group->FailLiveRequests();
+    EXPECT_EQ("b", Text("lost"));
+}
+// A script reads the loader's packed table and instance tracker, and unloads
+// a scene by name: the frames take it away; a name no scene has is refused
+// with the engine's error.
+TEST_F(JsScriptBundleTest, ScriptsReadTheLoadersTablesAndUnloadAScene)
+{
+    ASSERT_TRUE(js_script_eval::EvalBindingGlue());
+    m_Loader->packedTable = nullptr;
+    EXPECT_EQ("true,HolderTracker",
+              Text("[AssetLoader.packedTable == null, AssetLoader.Instance.instanceTracker._fullname]"));
+    m_Loader->packedTable = ro2ded::New<PackedBundleTable>();
+    EXPECT_EQ("PackedBundleTable", Text("AssetLoader.packedTable._fullname"));
+    m_Loader->packedTable = nullptr;
+
+    // The last loaded scene is never unloaded: another one stays.
+    GetRuntimeSceneManager().CreateScene("Staying");
+    GetRuntimeSceneManager().CreateScene("Extra");
+    const int scenes = GetRuntimeSceneManager().GetSceneCount();
+    ASSERT_TRUE(js_script_eval::Eval("AssetLoader.Instance.UnloadScene('Extra');"));
+    for (int frame = 0; frame < 1000 && GetRuntimeSceneManager().GetSceneCount() == scenes; ++frame)
+    {
+        m_World.Frame();
+        GetPreloadManager().UpdatePreloading();
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(scenes - 1, GetRuntimeSceneManager().GetSceneCount());
+    EXPECT_EQ("false", Text("DazazEngine.SceneManagement.SceneManager.GetSceneByName('Extra').IsValid()"));
+    LogCapture log;
+    ASSERT_TRUE(js_script_eval::Eval("AssetLoader.Instance.UnloadScene('Nowhere');"));
+    EXPECT_EQ(1, log.CountMessages("Scene to unload is invalid", kLogTypeException));
 }
 // A script's handlers join and leave the loader's five events; the scene
 // loading one hears a scene load the script starts.
