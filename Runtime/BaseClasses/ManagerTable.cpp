@@ -7,6 +7,9 @@
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
 
+// Zero-initialised before any constructor runs.
+ManagerTable manager_table_detail::gTable;
+
 namespace
 {
 const char* const kManagerClassNames[kManagerCount] = {
@@ -41,8 +44,7 @@ const char* const kManagerClassNames[kManagerCount] = {
     "NavMeshSettings",
 };
 
-// Zero-initialised before any constructor runs.
-ManagerTable gManagerTable;
+ManagerTable& gManagerTable = manager_table_detail::gTable;
 ManagerFileLoader* gManagerFileLoader = nullptr;
 
 bool IsValidSlot(int slot)
@@ -95,11 +97,6 @@ void ManagerTable::InitializeClasses()
 const char* GetManagerClassName(int slot)
 {
     return IsValidSlot(slot) ? kManagerClassNames[slot] : nullptr;
-}
-
-GameManager* GetManagerFromTable(int slot)
-{
-    return IsValidSlot(slot) ? gManagerTable.managers[slot] : nullptr;
 }
 
 GameManager* GetManagerPointerFromTable(int slot)

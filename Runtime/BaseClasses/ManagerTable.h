@@ -61,8 +61,20 @@ ManagerTable& GetManagerTable();
 // The class name of a slot; null outside 0-28.
 const char* GetManagerClassName(int slot);
 
+namespace manager_table_detail
+{
+// The table itself, read inline: every manager getter asks it, many once per
+// object per frame.
+extern ManagerTable gTable;
+} // namespace manager_table_detail
+
 // Null before the slot is loaded, and for slots outside 0-28.
-GameManager* GetManagerFromTable(int slot);
+inline GameManager* GetManagerFromTable(int slot)
+{
+    return static_cast<unsigned>(slot) < static_cast<unsigned>(kManagerCount)
+               ? manager_table_detail::gTable.managers[slot]
+               : nullptr;
+}
 GameManager* GetManagerPointerFromTable(int slot);
 void SetManagerPtrInContext(int slot, GameManager* manager);
 bool IsManagerLoaded(int slot);

@@ -8,12 +8,15 @@ namespace TimeBindingsDetail
 {
 // Scripts run only once the global managers exist; before that (or after
 // they are gone) the calls read zeros and change nothing.
-template <typename R> R Read(R (TimeManager::*getter)() const)
+// The accessor is a template argument, so that the manager's inline getters
+// are inlined here instead of called through a member pointer.
+template <auto getter> auto Read()
 {
     const TimeManager* time = GetTimeManager();
+    using R = decltype((time->*getter)());
     return time != nullptr ? (time->*getter)() : R();
 }
-template <typename V> void Write(void (TimeManager::*setter)(V), V value)
+template <auto setter, typename V> void Write(V value)
 {
     if (TimeManager* time = GetTimeManager())
         (time->*setter)(value);
@@ -21,95 +24,95 @@ template <typename V> void Write(void (TimeManager::*setter)(V), V value)
 
 float GetTime()
 {
-    return float(Read(&TimeManager::GetCurTime));
+    return float(Read<&TimeManager::GetCurTime>());
 }
 float GetTimeSinceLevelLoad()
 {
-    return float(Read(&TimeManager::GetTimeSinceLevelLoad));
+    return float(Read<&TimeManager::GetTimeSinceLevelLoad>());
 }
 float GetDeltaTime()
 {
-    return Read(&TimeManager::GetDeltaTime);
+    return Read<&TimeManager::GetDeltaTime>();
 }
 float GetFixedTime()
 {
-    return float(Read(&TimeManager::GetFixedTime));
+    return float(Read<&TimeManager::GetFixedTime>());
 }
 float GetUnscaledTime()
 {
-    return float(Read(&TimeManager::GetUnscaledTime));
+    return float(Read<&TimeManager::GetUnscaledTime>());
 }
 float GetFixedUnscaledTime()
 {
-    return float(Read(&TimeManager::GetFixedUnscaledTime));
+    return float(Read<&TimeManager::GetFixedUnscaledTime>());
 }
 float GetUnscaledDeltaTime()
 {
-    return Read(&TimeManager::GetUnscaledDeltaTime);
+    return Read<&TimeManager::GetUnscaledDeltaTime>();
 }
 float GetFixedUnscaledDeltaTime()
 {
-    return Read(&TimeManager::GetFixedUnscaledDeltaTime);
+    return Read<&TimeManager::GetFixedUnscaledDeltaTime>();
 }
 float GetFixedDeltaTime()
 {
-    return Read(&TimeManager::GetFixedDeltaTime);
+    return Read<&TimeManager::GetFixedDeltaTime>();
 }
 void SetFixedDeltaTime(float value)
 {
-    Write(&TimeManager::SetFixedDeltaTime, value);
+    Write<&TimeManager::SetFixedDeltaTime>(value);
 }
 float GetMaximumDeltaTime()
 {
-    return Read(&TimeManager::GetMaximumDeltaTime);
+    return Read<&TimeManager::GetMaximumDeltaTime>();
 }
 void SetMaximumDeltaTime(float value)
 {
-    Write(&TimeManager::SetMaximumDeltaTime, value);
+    Write<&TimeManager::SetMaximumDeltaTime>(value);
 }
 float GetSmoothDeltaTime()
 {
-    return Read(&TimeManager::GetSmoothDeltaTime);
+    return Read<&TimeManager::GetSmoothDeltaTime>();
 }
 float GetMaximumParticleDeltaTime()
 {
-    return Read(&TimeManager::GetMaximumParticleDeltaTime);
+    return Read<&TimeManager::GetMaximumParticleDeltaTime>();
 }
 void SetMaximumParticleDeltaTime(float value)
 {
-    Write(&TimeManager::SetMaximumParticleDeltaTime, value);
+    Write<&TimeManager::SetMaximumParticleDeltaTime>(value);
 }
 float GetTimeScale()
 {
-    return Read(&TimeManager::GetTimeScale);
+    return Read<&TimeManager::GetTimeScale>();
 }
 void SetTimeScale(float value)
 {
-    Write(&TimeManager::SetTimeScale, value);
+    Write<&TimeManager::SetTimeScale>(value);
 }
 int GetFrameCount()
 {
-    return Read(&TimeManager::GetFrameCount);
+    return Read<&TimeManager::GetFrameCount>();
 }
 int GetRenderedFrameCount()
 {
-    return Read(&TimeManager::GetRenderedFrameCount);
+    return Read<&TimeManager::GetRenderedFrameCount>();
 }
 float GetRealtimeSinceStartup()
 {
-    return float(Read(&TimeManager::GetRealtimeSinceStartup));
+    return float(Read<&TimeManager::GetRealtimeSinceStartup>());
 }
 int GetCaptureFramerate()
 {
-    return Read(&TimeManager::GetCaptureFramerate);
+    return Read<&TimeManager::GetCaptureFramerate>();
 }
 void SetCaptureFramerate(int value)
 {
-    Write(&TimeManager::SetCaptureFramerate, value);
+    Write<&TimeManager::SetCaptureFramerate>(value);
 }
 bool GetInFixedTimeStep()
 {
-    return Read(&TimeManager::IsInFixedTimeStep);
+    return Read<&TimeManager::IsInFixedTimeStep>();
 }
 
 const ScriptingInternalCall kTimeCalls[] = {

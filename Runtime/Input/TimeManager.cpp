@@ -254,11 +254,3 @@ template <class TransferFunction> void TimeManager::Transfer(TransferFunction& t
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
-
-TimeManager* GetTimeManager()
-{
-    GameManager* manager = GetManagerFromTable(kTimeManager);
-    if (manager == nullptr || !manager->Is<TimeManager>())
-        return nullptr;
-    return static_cast<TimeManager*>(manager);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/core/Types.h"
 
 // The values of one clock.
@@ -114,5 +115,12 @@ private:
     float m_MaximumParticleTimestep;
 };
 
-// The manager of slot 7; null before it exists.
-TimeManager* GetTimeManager();
+// The manager of slot 7; null before it exists. Inline: scripts read the
+// clocks through it many times a frame.
+inline TimeManager* GetTimeManager()
+{
+    GameManager* manager = GetManagerFromTable(kTimeManager);
+    if (manager == nullptr || !manager->Is<TimeManager>())
+        return nullptr;
+    return static_cast<TimeManager*>(manager);
+}
