@@ -590,7 +590,7 @@ void JsonTokenReader::ApplySymbol()
         }
         break;
     case NumberLiteral:
-        ClassifyUnits(scanner->TokenUnits(), nullptr);
+        ClassifyNumber(scanner->TokenUnits());
         tokenReady = true;
         break;
     case TrueLiteral:
@@ -613,13 +613,6 @@ void JsonTokenReader::ApplySymbol()
     default:
         break;
     }
-}
-
-void JsonTokenReader::ClassifyNumber(System::String* text)
-{
-    value = nullptr;
-    scalar = Scalar::None;
-    ClassifyUnits(text != nullptr ? text->View() : std::u16string_view(), text);
 }
 
 namespace json_token_reader
@@ -723,8 +716,10 @@ bool ReadPlainReal(std::u16string_view units, double& real)
 }
 } // namespace json_token_reader
 
-void JsonTokenReader::ClassifyUnits(std::u16string_view units, System::String* text)
+void JsonTokenReader::ClassifyNumber(std::u16string_view units)
 {
+    value = nullptr;
+    scalar = Scalar::None;
     // A plain loop: find_first_of tries each of the three per character.
     bool realForm = false;
     for (const char16_t c : units)
@@ -793,15 +788,14 @@ void JsonTokenReader::ClassifyUnits(std::u16string_view units, System::String* t
     }
     token = JsonReadToken::IntegerValue;
     value = ro2ded::Box(int32_t{0});
-    if (text == nullptr)
-        text = System::String::New(units.data(), static_cast<int32_t>(units.size()));
-    ro2ded::Raise(ro2ded::New<JsonMappingError>(
-        System::String::Concat(System::String::New(u"Can't read the number '"), text, System::String::New(u"'"))));
+    ro2ded::Raise(ro2ded::New<JsonMappingError>(System::String::Concat(
+        System::String::New(u"Can't read the number '"),
+        System::String::New(units.data(), static_cast<int32_t>(units.size())), System::String::New(u"'"))));
 }
 
 void JsonTokenReader::ClassifyScanned()
 {
-    // The scanner's own reading of a plain number: what ClassifyUnits
+    // The scanner's own reading of a plain number: what ClassifyNumber
     // gives for that text (the same integer, the same one division).
     const JsonScanner::PlainNumber& number = scanner->plainNumber;
     switch (number.form)
@@ -824,7 +818,7 @@ void JsonTokenReader::ClassifyScanned()
     case JsonScanner::PlainNumber::None:
         break;
     }
-    ClassifyUnits(scanner->TokenUnits(), nullptr);
+    ClassifyNumber(scanner->TokenUnits());
 }
 
 double JsonTokenReader::LastReal() const

@@ -91,7 +91,7 @@ struct JsonTokenReader : System::Object
     void Finish();
     System::Type* ReadTypeTag();
     // Sets the token and value for a number's text.
-    void ClassifyNumber(System::String* text);
+    void ClassifyNumber(std::u16string_view units);
 
     bool get_CommentsEnabled() const { return scanner->commentsEnabled; }
     void set_CommentsEnabled(bool v) { scanner->commentsEnabled = v; }
@@ -129,7 +129,6 @@ private:
     bool FetchInput();
     void ApplySymbol();
     void ResetStack();
-    void ClassifyUnits(std::u16string_view units, System::String* text);
     // ClassifyNumber of the number the scanner read last.
     void ClassifyScanned();
     System::String* TokenString();

@@ -200,7 +200,7 @@ TEST_F(JsonCodecTest, RealsReadAsTheCorrectlyRoundedParseReadsThem)
     {
         SCOPED_TRACE(text);
         auto* reader = ro2ded::New<JsonTokenReader>(S("[0]"));
-        reader->ClassifyNumber(S(text.c_str()));
+        reader->ClassifyNumber(S(text.c_str())->View());
         ASSERT_EQ(JsonReadToken::RealValue, reader->get_LastToken());
         const double expected = std::strtod(text.c_str(), nullptr);
         EXPECT_EQ(std::signbit(expected), std::signbit(reader->LastReal()));

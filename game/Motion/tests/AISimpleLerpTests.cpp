@@ -14,6 +14,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/String.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/EndpointModifier.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SeekerModifier.h"
@@ -145,5 +146,31 @@ TEST_F(AISimpleLerpTest, SearchesWaitForATargetAndTheInterval)
     m_Lerp->lastRepathTime = DazazEngine::Time::get_time() - 0.2f;
     EXPECT_NEAR(m_Lerp->TrySearchPath(), 0.3f, 1e-4f);
     EXPECT_EQ(ManagedRaiseOf([&] { m_Lerp->ForceSearchPath(); }).className, "System.InvalidOperationException");
+}
+
+// As the frame runs it: the engine wakes the added follower (its seeker's
+// paths then start from the follower's feet), its first frame starts it and
+// each Update walks it along its path at speed times the frame's delta time.
+TEST_F(AISimpleLerpTest, FramesWakeAndStartTheFollowerAndItsUpdatesWalkIt)
+{
+    auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New("runner"));
+    auto* seeker = go->AddComponent<Pathfinding::Seeker>();
+    auto* follower = go->AddComponent<AISimpleLerp>();
+    follower->smoothPathSwitch = false;
+    follower->get_transform()->TransformSetPosition({2, 0, 1});
+    System::Func<Vector3>* feet = seeker->endpointModifier->startPointOverride;
+    ASSERT_NE(nullptr, feet);
+    EXPECT_EQ(feet->Invoke(), (Vector3{2, 0, 1}));
+    auto frame = [&]
+    {
+        m_Clock->Frame(0.1);
+        m_World.Frame(0.1);
+        return follower->get_transform()->TransformGetPosition();
+    };
+    EXPECT_EQ(frame(), (Vector3{2, 0, 1}));
+    EXPECT_TRUE(follower->startDone);
+    follower->OnPathComplete(MakeFollowedPath({{2, 0, 1}, {2, 0, 11}}));
+    EXPECT_NEAR(frame().z, 1.3f, 1e-4f);
+    EXPECT_NEAR(frame().z, 1.6f, 1e-4f);
 }
 } // namespace ai_simple_lerp_tests

@@ -10,6 +10,7 @@
 #include "game/Motion/CameraPathBankTrack.h"
 #include "game/Motion/CameraPathLensTrack.h"
 #include "game/Motion/CameraPathMarker.h"
+#include "game/Motion/CameraPathRotationTrack.h"
 #include "game/Motion/CameraPathSpeedTrack.h"
 #include "game/Motion/CameraPathWeightTrack.h"
 #include "game/Motion/tests/MotionWorldTest.h"
@@ -320,6 +321,73 @@ TEST_F(BezierCameraPathTest, TracksBindToThePathAndFollowItsPoints)
     EXPECT_GT(between, 30.0f);
     EXPECT_LT(between, 90.0f);
 }
+// The tracks ask the path they are bound to: a key between two points sits
+// at the blend of their shares, a point inserted inside its span narrows it
+// with the fraction recomputed, a key whose marker was destroyed takes the
+// path's nearest point, a chained lookup past the end continues on the next
+// path's track, and once a script unbinds a track the path's changes pass it
+// by.
+TEST_F(BezierCameraPathTest, TracksAskThePathWhatTheirKeysNeed)
+{
+    Square();
+    CameraPathLensTrack* lens = m_Path->fieldOfViewList;
+    CameraPathMarker* p0 = m_Path->points->get_Item(0);
+    CameraPathMarker* p2 = m_Path->points->get_Item(2);
+    CameraPathLensKey* between = lens->CreateBetween(p0, p2, 0.25f, 50.0f);
+    lens->UpdateKeys();
+    EXPECT_FLOAT_EQ(between->GetPosition(), 0.25f * m_Path->PointPercent(p2));
+
+    CameraPathMarker* inserted = m_Path->InsertNewPoint(1);
+    const float at = between->GetPosition();
+    ASSERT_LT(m_Path->PointPercent(p0), m_Path->PointPercent(inserted));
+    ASSERT_LT(m_Path->PointPercent(inserted), m_Path->PointPercent(p2));
+    EXPECT_EQ(between->fromMarker, at < m_Path->PointPercent(inserted) ? p0 : inserted);
+    EXPECT_EQ(between->toMarker, at < m_Path->PointPercent(inserted) ? inserted : p2);
+    EXPECT_FLOAT_EQ(between->fraction, CameraPathKey::FractionBetween(at, m_Path->PointPercent(between->fromMarker),
+                                                                      m_Path->PointPercent(between->toMarker)));
+
+    // A key on a marker that is then destroyed (a point of another path).
+    auto* stray = AddTo<CameraPathMarker>("Stray");
+    stray->percent = m_Path->PointPercent(p2) - 0.05f;
+    CameraPathLensKey* orphan = lens->CreateOnMarker(stray);
+    lens->UpdateKeys();
+    EXPECT_FLOAT_EQ(orphan->GetPosition(), m_Path->PointPercent(p2) - 0.05f);
+    DazazEngine::Object::ObjectDestroyImmediate(stray->get_gameObject());
+    lens->UpdateKeys();
+    EXPECT_EQ(orphan->marker, p2);
+    EXPECT_FLOAT_EQ(orphan->GetPosition(), m_Path->PointPercent(p2));
+
+    auto* next = AddTo<BezierCameraPath>("Next");
+    next->Awake();
+    CameraPathLensKey* onNext = next->fieldOfViewList->CreateOnMarker(next->points->get_Item(1));
+    m_Path->SetNextPath(next);
+    m_Path->set_blendIntoNext(true);
+    EXPECT_EQ(lens->GetKeyChained(lens->GetKeyCount()), onNext);
+    m_Path->set_blendIntoNext(false);
+    EXPECT_EQ(lens->GetKeyChained(lens->GetKeyCount()), lens->GetKeys()->get_Item(lens->GetKeyCount() - 1));
+
+    auto unbind = [](CameraPathTrack* track)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::FindMethod(ro2ded::GetObjectClass(track), "Unbind", 0);
+        ASSERT_NE(nullptr, method);
+        Ro2DedObject* exception = nullptr;
+        ro2ded::RuntimeInvoke(method, track, nullptr, &exception);
+        EXPECT_EQ(nullptr, exception);
+    };
+    ASSERT_NE(nullptr, m_Path->cameraChanged);
+    unbind(m_Path->orientationList);
+    EXPECT_FALSE(m_Path->orientationList->bound);
+    EXPECT_NE(nullptr, m_Path->cameraChanged); // the lens track still listens
+    unbind(lens);
+    EXPECT_FALSE(lens->bound);
+    EXPECT_EQ(nullptr, m_Path->cameraChanged);
+    const float before = between->GetPosition();
+    CameraPathMarker* later = m_Path->InsertNewPoint(1);
+    EXPECT_EQ(between->GetPosition(), before);
+    EXPECT_NE(between->fromMarker, later);
+    EXPECT_NE(between->toMarker, later);
+}
+
 // Scripts reach the path's index helpers, lookups and edits by name through
 // its class record; each answers as its table says.
 TEST_F(BezierCameraPathTest, ScriptsReachTheQueriesAndEditsByName)

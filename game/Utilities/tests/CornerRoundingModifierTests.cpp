@@ -9,7 +9,11 @@
 
 #include "game/Utilities/CornerRoundingModifier.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/CostBoundedPath.h"
+#include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/SeekerModifier.h"
 
 namespace corner_rounding_tests
 {
@@ -153,5 +157,50 @@ TEST_F(CornerRoundingTest, ApplyingReplacesThePathsListAndReturnsTheOldOne)
     PointList* out = m->FitArcs(long_path);
     EXPECT_EQ(12, m->radii->get_Length()) << "grown to the path";
     EXPECT_NE(long_path, out);
+}
+
+// As the pathfinding pipeline runs it: the modifier on the seeker's object
+// registers itself when it wakes, and the seeker's processing of a finished
+// path hands the path to it; the rounded list replaces the path's and the old
+// one goes back to the list pool. A disabled modifier leaves the path alone.
+TEST_F(CornerRoundingTest, TheSeekersPipelineRoundsAFinishedPath)
+{
+    // Paths are made only while a pathfinding manager is active.
+    auto* astar = ro2ded::New<Pathfinding::AstarPath>();
+    astar->data = ro2ded::New<Pathfinding::GraphData>();
+    astar->data->FindGraphTypes();
+    Pathfinding::AstarPath::active = astar;
+    struct Deactivate
+    {
+        ~Deactivate() { Pathfinding::AstarPath::active = nullptr; }
+    } deactivate;
+    auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New("walker"));
+    auto* seeker = go->AddComponent<Pathfinding::Seeker>();
+    auto* m = go->AddComponent<CornerRoundingModifier>();
+    m->Radius = 2.0f;
+    m->Detail = 64.0f;
+    const Vector3 corner{10, 0, 0};
+    auto path = [&]
+    {
+        // A search kind the seeker's own endpoint snapping passes by.
+        auto* p = Pathfinding::CostBoundedPath::Construct({0, 0, 0}, 1000, nullptr);
+        p->vectorPath = Points({{0, 0, 0}, corner, {10, 0, 10}});
+        return p;
+    };
+    Pathfinding::Path* found = path();
+    PointList* corners = found->vectorPath;
+    seeker->PostProcess(found);
+    ASSERT_NE(corners, found->vectorPath);
+    ASSERT_GT(found->vectorPath->get_Count(), 4);
+    for (int32_t k = 1; k + 1 < found->vectorPath->get_Count(); ++k)
+        EXPECT_NEAR(2.0f, FlatDistance(corner, found->vectorPath->get_Item(k)), 1e-4f) << k;
+    EXPECT_EQ(corners, Pathfinding::ListPool<Vector3>::Claim());
+
+    m->set_enabled(false);
+    Pathfinding::Path* untouched = path();
+    PointList* kept = untouched->vectorPath;
+    seeker->PostProcess(untouched);
+    EXPECT_EQ(kept, untouched->vectorPath);
+    EXPECT_EQ(3, kept->get_Count());
 }
 } // namespace corner_rounding_tests
