@@ -99,6 +99,28 @@ protected:
         return mesa_rendering::PixelAt(read, kSize, Pixel(x), Pixel(y))[0] > 200;
     }
 
+    // The motion-vector texture the last frame's camera drew: it went back to
+    // the pool, and the loop's request hands it out again. Four floats a
+    // texel; empty when the pool gives none.
+    std::vector<float> ReadMotion()
+    {
+        RenderTexture* motion = GetRenderBufferManager().GetTempBufferForSize(kSize, kSize, 2, 13, 0, 1, 1, 0);
+        if (motion == nullptr)
+            return {};
+        RenderTexture::SetActive(motion, 0, -1, 0, 0);
+        std::vector<float> texels(size_t(kSize) * kSize * 4, -1.0f);
+        const int kRGBAFloatImage = 20;
+        ImageReference image(kRGBAFloatImage, kSize, kSize, kSize * 16, reinterpret_cast<UInt8*>(texels.data()));
+        EXPECT_TRUE(gles->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        GetRenderBufferManager().ReleaseTempBuffer(motion);
+        return texels;
+    }
+    static const float* MotionAt(const std::vector<float>& texels, float x, float y)
+    {
+        return &texels[size_t(Pixel(y) * kSize + Pixel(x)) * 4];
+    }
+
     GfxDeviceGLES* gles = nullptr;
     mesa_rendering::TempFilePath file{"dazaz-skinned-mesh"};
 };
@@ -305,6 +327,118 @@ TEST_F(SkinnedMeshOnMesa, ASkinnedRendererWithSkinnedMotionVectorsDrawsItsMotion
         }
         EXPECT_FLOAT_EQ(0.0f, at(0.75f, -0.25f)[1]) << "where the far half was";
         DestroyGameObjectHierarchy(*go);
+        Object::Delete(mesh);
+    }
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(settings);
+    Object::Delete(material);
+    Object::Delete(shader);
+    Object::Delete(motionShader);
+}
+
+// Camera motion placed through the device's matrices, as a shader that
+// reconstructs it from depth would be: a marker over every pixel it reaches.
+const char* const kCameraMotionProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nuniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out highp vec4 o;\n"
+    "void main() { o = vec4(0.25, 0.25, 0.0, 1.0); }\n"
+    "#endif\n";
+
+// The motion texture comes from the pool with the last frame's contents: the
+// camera's full-screen motion must cover every pixel, so a frame after one
+// that drew an object's motion (the object then gone, or now still) holds
+// camera motion where that object was.
+TEST_F(SkinnedMeshOnMesa, TheCameraMotionOverwritesTheLastFramesObjectMotion)
+{
+    const int kMotionFormat = 13;
+    ASSERT_NE(0, GetGraphicsCaps().supportsRenderTextureFormat[kMotionFormat]);
+    std::vector<stored_shader_writer::GlslPassSource> passes(4);
+    for (int p = 0; p < 4; ++p)
+    {
+        passes[size_t(p)].state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
+        passes[size_t(p)].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+        passes[size_t(p)].program = p < 3 ? kCameraMotionProgram : kObjectMotionProgram;
+    }
+    passes[3].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("MotionVectors");
+    stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader("Test/Motion", {}, passes);
+    Shader* motionShader = mesa_rendering::LoadStoredShader(stored, file.path() + "-motion");
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    settings->GetBuiltinShaderSetting(GraphicsSettings::kMotionVectors).m_Shader = motionShader;
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        mesa_frame_test::LoadFlatColourMaterial(file.path(), ColorRGBA(1, 0, 0, 1), &shader, &material));
+
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(kHalfView);
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit);
+
+    struct Case
+    {
+        const char* name;
+        bool destroyed; // else it stays, still, without skinned motion
+    };
+    for (const Case& c : {Case{"gone", true}, Case{"still", false}})
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = scene_test::MakeGameObject("Strip");
+        go->GetTransform()->SetPosition(Vector3f(-1, -0.5f, 5));
+        GameObject* bone0 = scene_test::MakeGameObject("Bone0");
+        GameObject* bone1 = scene_test::MakeGameObject("Bone1");
+        bone0->GetTransform()->SetParent(go->GetTransform(), false);
+        bone1->GetTransform()->SetParent(bone0->GetTransform(), false);
+        bone1->GetTransform()->SetLocalPosition(Vector3f(1, 0, 0));
+        SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+        renderer->Reset();
+        go->AddComponentInternal(renderer);
+        renderer->SetMaterialCount(1);
+        Mesh* mesh = MakeStrip();
+        renderer->SetMesh(mesh);
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(bone0->GetTransform()));
+        bones.push_back(PPtr<Transform>(bone1->GetTransform()));
+        renderer->SetBones(bones);
+        renderer->SetLocalBounds(AABB(Vector3f(1, 0.5f, 0), Vector3f(2, 2, 1)));
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+
+        LogCapture log;
+        std::vector<UInt8> first, second;
+        // The bent strip draws its motion (it keeps its last positions),
+        // also above the x axis.
+        bone1->GetTransform()->SetLocalEulerAngles(Vector3f(0, 0, 90));
+        ASSERT_NO_FATAL_FAILURE(RenderFrame(*camera, first));
+        const std::vector<float> drawn = ReadMotion();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_FLOAT_EQ(0.5f, MotionAt(drawn, -0.25f, 0.25f)[1]) << "the object's motion";
+        EXPECT_FLOAT_EQ(0.25f, MotionAt(drawn, 1.5f, 1.5f)[1]) << "camera motion around it";
+
+        if (c.destroyed)
+            DestroyGameObjectHierarchy(*go);
+        else
+            renderer->SetSkinnedMotionVectors(false);
+        ASSERT_NO_FATAL_FAILURE(RenderFrame(*camera, second));
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        const std::vector<float> next = ReadMotion();
+        ASSERT_FALSE(next.empty());
+        for (const auto& p : {std::make_pair(-0.75f, -0.25f), std::make_pair(-0.25f, 0.25f), std::make_pair(1.5f, 1.5f),
+                              std::make_pair(-1.9f, 1.9f)})
+            for (int channel = 0; channel < 2; ++channel)
+                EXPECT_FLOAT_EQ(0.25f, MotionAt(next, p.first, p.second)[channel])
+                    << p.first << "," << p.second << " channel " << channel;
+        if (!c.destroyed)
+            DestroyGameObjectHierarchy(*go);
         Object::Delete(mesh);
     }
     SetManagerPtrInContext(kGraphicsSettings, nullptr);
