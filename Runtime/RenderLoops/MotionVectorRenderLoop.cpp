@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
@@ -278,7 +279,10 @@ void BindMotionVectorTarget(GfxDevice& device, const Camera& camera, const Rende
 }
 
 // The camera's own motion over the whole screen; the device's matrices are
-// kept.
+// kept. The texture comes from the pool with an earlier frame's motion in
+// it, so the quad must reach every pixel: it lies at z = 0 inside the
+// projection's [0, far] range and carries the channels the pass reads (and
+// the view rays to the near plane).
 void DrawCameraMotion(GfxDevice& device, Camera& camera, Material& material, bool sharesDepth,
                       const Matrix4x4f& nonJitteredVP, const Matrix4x4f& previousVP)
 {
@@ -286,12 +290,13 @@ void DrawCameraMotion(GfxDevice& device, Camera& camera, Material& material, boo
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
-    SetFullScreenOrthoProjection(device, camera.GetNear(), camera.GetFar());
+    SetFullScreenOrthoProjection(device, 0.0f, camera.GetFar());
     material.SetMatrix(n.previousVP, previousVP);
     material.SetMatrix(n.nonJitteredVP, nonJitteredVP);
     // Pass 1 over the scene's depth, pass 2 over the texture's own.
-    if (material.SetPass(sharesDepth ? 1 : 2, ShaderPassContext::GetGlobal()) >= 0)
-        DrawFullScreenQuad(device, 0, 0, 0, 1, 1, false);
+    const int channels = material.SetPass(sharesDepth ? 1 : 2, ShaderPassContext::GetGlobal());
+    if (channels >= 0)
+        DrawDeferredFullScreenQuad(device, camera, channels, Rectf(0, 0, 1, 1), camera.GetNear());
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);

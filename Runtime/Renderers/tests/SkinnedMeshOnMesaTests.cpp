@@ -99,6 +99,28 @@ protected:
         return mesa_rendering::PixelAt(read, kSize, Pixel(x), Pixel(y))[0] > 200;
     }
 
+    // The motion-vector texture the last frame's camera drew: it went back to
+    // the pool, and the loop's request hands it out again. Four floats a
+    // texel; empty when the pool gives none.
+    std::vector<float> ReadMotion()
+    {
+        RenderTexture* motion = GetRenderBufferManager().GetTempBufferForSize(kSize, kSize, 2, 13, 0, 1, 1, 0);
+        if (motion == nullptr)
+            return {};
+        RenderTexture::SetActive(motion, 0, -1, 0, 0);
+        std::vector<float> texels(size_t(kSize) * kSize * 4, -1.0f);
+        const int kRGBAFloatImage = 20;
+        ImageReference image(kRGBAFloatImage, kSize, kSize, kSize * 16, reinterpret_cast<UInt8*>(texels.data()));
+        EXPECT_TRUE(gles->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        GetRenderBufferManager().ReleaseTempBuffer(motion);
+        return texels;
+    }
+    static const float* MotionAt(const std::vector<float>& texels, float x, float y)
+    {
+        return &texels[size_t(Pixel(y) * kSize + Pixel(x)) * 4];
+    }
+
     GfxDeviceGLES* gles = nullptr;
     mesa_rendering::TempFilePath file{"dazaz-skinned-mesh"};
 };
@@ -215,102 +237,186 @@ const char* const kObjectMotionProgram =
     "out highp vec4 o;\nuniform highp float _HasLastPositionData;\n"
     "void main() { o = vec4(_HasLastPositionData, 0.5, 0.0, 1.0); }\n"
     "#endif\n";
+// Camera motion placed through the device's matrices, as a shader that
+// reconstructs it from depth would be: a marker over every pixel it reaches.
+const char* const kCameraMotionProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nuniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out highp vec4 o;\n"
+    "void main() { o = vec4(0.25, 0.25, 0.0, 1.0); }\n"
+    "#endif\n";
+
+// A camera that renders motion vectors with a motion shader whose camera
+// passes run the given program, and the flat red material for the strip.
+class SkinnedMotionOnMesa : public SkinnedMeshOnMesa
+{
+protected:
+    void StartMotion(const char* cameraProgram)
+    {
+        ASSERT_NE(0, GetGraphicsCaps().supportsRenderTextureFormat[13]);
+        std::vector<stored_shader_writer::GlslPassSource> passes(4);
+        for (int p = 0; p < 4; ++p)
+        {
+            passes[size_t(p)].state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
+            passes[size_t(p)].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+            passes[size_t(p)].program = p < 3 ? cameraProgram : kObjectMotionProgram;
+        }
+        passes[3].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("MotionVectors");
+        stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader("Test/Motion", {}, passes);
+        motionShader = mesa_rendering::LoadStoredShader(stored, file.path() + "-motion");
+        settings = CreateObject<GraphicsSettings>();
+        settings->Reset();
+        SetManagerPtrInContext(kGraphicsSettings, settings);
+        settings->GetBuiltinShaderSetting(GraphicsSettings::kMotionVectors).m_Shader = motionShader;
+        ASSERT_NO_FATAL_FAILURE(
+            mesa_frame_test::LoadFlatColourMaterial(file.path(), ColorRGBA(1, 0, 0, 1), &shader, &material));
+
+        GameObject* eye = scene_test::MakeGameObject("Camera");
+        camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(kHalfView);
+        camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kGraphicsSettings, nullptr);
+        if (settings != nullptr)
+            Object::Delete(settings);
+        for (Object* o :
+             {static_cast<Object*>(material), static_cast<Object*>(shader), static_cast<Object*>(motionShader)})
+            if (o != nullptr)
+                Object::Delete(o);
+        SkinnedMeshOnMesa::TearDown();
+    }
+
+    // The strip's object at (-1, -0.5, 5) with its two bones, drawn red.
+    struct Strip
+    {
+        GameObject* go;
+        Transform* secondBone;
+        SkinnedMeshRenderer* renderer;
+        Mesh* mesh;
+    };
+    Strip MakeSkinnedStrip()
+    {
+        Strip strip;
+        strip.go = scene_test::MakeGameObject("Strip");
+        strip.go->GetTransform()->SetPosition(Vector3f(-1, -0.5f, 5));
+        GameObject* bone0 = scene_test::MakeGameObject("Bone0");
+        GameObject* bone1 = scene_test::MakeGameObject("Bone1");
+        bone0->GetTransform()->SetParent(strip.go->GetTransform(), false);
+        bone1->GetTransform()->SetParent(bone0->GetTransform(), false);
+        bone1->GetTransform()->SetLocalPosition(Vector3f(1, 0, 0));
+        strip.secondBone = bone1->GetTransform();
+        strip.renderer = CreateObject<SkinnedMeshRenderer>();
+        strip.renderer->Reset();
+        strip.go->AddComponentInternal(strip.renderer);
+        strip.renderer->SetMaterialCount(1);
+        strip.mesh = MakeStrip();
+        strip.renderer->SetMesh(strip.mesh);
+        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+        bones.push_back(PPtr<Transform>(bone0->GetTransform()));
+        bones.push_back(PPtr<Transform>(bone1->GetTransform()));
+        strip.renderer->SetBones(bones);
+        strip.renderer->SetLocalBounds(AABB(Vector3f(1, 0.5f, 0), Vector3f(2, 2, 1)));
+        strip.renderer->SetMaterial(material->GetInstanceID(), 0);
+        return strip;
+    }
+
+    Shader* motionShader = nullptr;
+    GraphicsSettings* settings = nullptr;
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    Camera* camera = nullptr;
+};
 
 // A skinned renderer in a camera that renders motion vectors: with skinned
 // motion vectors it keeps its last positions and draws its motion through the
 // motion draw (which is handed them) even though its object stays still;
 // without, a still object draws no motion. The bent strip shows where it is
 // now.
-TEST_F(SkinnedMeshOnMesa, ASkinnedRendererWithSkinnedMotionVectorsDrawsItsMotion)
+TEST_F(SkinnedMotionOnMesa, ASkinnedRendererWithSkinnedMotionVectorsDrawsItsMotion)
 {
-    const int kMotionFormat = 13;
-    ASSERT_NE(0, GetGraphicsCaps().supportsRenderTextureFormat[kMotionFormat]);
-    std::vector<stored_shader_writer::GlslPassSource> passes(4);
-    for (int p = 0; p < 4; ++p)
-    {
-        passes[size_t(p)].state.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
-        passes[size_t(p)].state.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
-        passes[size_t(p)].program = p < 3 ? kNoMotionProgram : kObjectMotionProgram;
-    }
-    passes[3].state.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("MotionVectors");
-    stored_shader_test::StoredShader stored = stored_shader_writer::BuildGlslShader("Test/Motion", {}, passes);
-    Shader* motionShader = mesa_rendering::LoadStoredShader(stored, file.path() + "-motion");
-    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
-    settings->Reset();
-    SetManagerPtrInContext(kGraphicsSettings, settings);
-    settings->GetBuiltinShaderSetting(GraphicsSettings::kMotionVectors).m_Shader = motionShader;
-    Shader* shader = nullptr;
-    Material* material = nullptr;
-    ASSERT_NO_FATAL_FAILURE(
-        mesa_frame_test::LoadFlatColourMaterial(file.path(), ColorRGBA(1, 0, 0, 1), &shader, &material));
-
-    GameObject* eye = scene_test::MakeGameObject("Camera");
-    Camera* camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->AddComponentInternal(camera);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(kHalfView);
-    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit);
-
+    ASSERT_NO_FATAL_FAILURE(StartMotion(kNoMotionProgram));
     for (const bool skinnedMotion : {false, true})
     {
         SCOPED_TRACE(skinnedMotion ? "skinned motion vectors" : "none");
-        GameObject* go = scene_test::MakeGameObject("Strip");
-        go->GetTransform()->SetPosition(Vector3f(-1, -0.5f, 5));
-        GameObject* bone0 = scene_test::MakeGameObject("Bone0");
-        GameObject* bone1 = scene_test::MakeGameObject("Bone1");
-        bone0->GetTransform()->SetParent(go->GetTransform(), false);
-        bone1->GetTransform()->SetParent(bone0->GetTransform(), false);
-        bone1->GetTransform()->SetLocalPosition(Vector3f(1, 0, 0));
-        SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
-        renderer->Reset();
-        go->AddComponentInternal(renderer);
-        renderer->SetMaterialCount(1);
-        Mesh* mesh = MakeStrip();
-        renderer->SetMesh(mesh);
-        dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
-        bones.push_back(PPtr<Transform>(bone0->GetTransform()));
-        bones.push_back(PPtr<Transform>(bone1->GetTransform()));
-        renderer->SetBones(bones);
-        renderer->SetLocalBounds(AABB(Vector3f(1, 0.5f, 0), Vector3f(2, 2, 1)));
-        renderer->SetMaterial(material->GetInstanceID(), 0);
-        renderer->SetSkinnedMotionVectors(skinnedMotion);
+        const Strip strip = MakeSkinnedStrip();
+        strip.renderer->SetSkinnedMotionVectors(skinnedMotion);
 
         LogCapture log;
         std::vector<UInt8> straight, bent;
         ASSERT_NO_FATAL_FAILURE(RenderFrame(*camera, straight));
-        bone1->GetTransform()->SetLocalEulerAngles(Vector3f(0, 0, 90));
+        strip.secondBone->SetLocalEulerAngles(Vector3f(0, 0, 90));
         ASSERT_NO_FATAL_FAILURE(RenderFrame(*camera, bent));
         EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
         EXPECT_TRUE(Lit(bent, -0.25f, 0.25f)) << "the camera shows the bent strip";
 
-        // The loop's texture went back to the pool; the same request hands
-        // it out again with what the loop drew.
-        RenderTexture* motion =
-            GetRenderBufferManager().GetTempBufferForSize(kSize, kSize, 2, kMotionFormat, 0, 1, 1, 0);
-        ASSERT_NE(nullptr, motion);
-        RenderTexture::SetActive(motion, 0, -1, 0, 0);
-        std::vector<float> texels(size_t(kSize) * kSize * 4, -1.0f);
-        const int kRGBAFloatImage = 20;
-        ImageReference image(kRGBAFloatImage, kSize, kSize, kSize * 16, reinterpret_cast<UInt8*>(texels.data()));
-        EXPECT_TRUE(gles->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        GetRenderBufferManager().ReleaseTempBuffer(motion);
-        const auto at = [&](float x, float y) { return &texels[size_t(Pixel(y) * kSize + Pixel(x)) * 4]; };
+        const std::vector<float> texels = ReadMotion();
+        ASSERT_FALSE(texels.empty());
         for (const auto& p : {std::make_pair(-0.75f, -0.25f), std::make_pair(-0.25f, 0.25f)})
         {
-            EXPECT_FLOAT_EQ(skinnedMotion ? 1.0f : 0.0f, at(p.first, p.second)[0]) << p.first << "," << p.second;
-            EXPECT_FLOAT_EQ(skinnedMotion ? 0.5f : 0.0f, at(p.first, p.second)[1]) << p.first << "," << p.second;
+            EXPECT_FLOAT_EQ(skinnedMotion ? 1.0f : 0.0f, MotionAt(texels, p.first, p.second)[0])
+                << p.first << "," << p.second;
+            EXPECT_FLOAT_EQ(skinnedMotion ? 0.5f : 0.0f, MotionAt(texels, p.first, p.second)[1])
+                << p.first << "," << p.second;
         }
-        EXPECT_FLOAT_EQ(0.0f, at(0.75f, -0.25f)[1]) << "where the far half was";
-        DestroyGameObjectHierarchy(*go);
-        Object::Delete(mesh);
+        EXPECT_FLOAT_EQ(0.0f, MotionAt(texels, 0.75f, -0.25f)[1]) << "where the far half was";
+        DestroyGameObjectHierarchy(*strip.go);
+        Object::Delete(strip.mesh);
     }
-    SetManagerPtrInContext(kGraphicsSettings, nullptr);
-    Object::Delete(settings);
-    Object::Delete(material);
-    Object::Delete(shader);
-    Object::Delete(motionShader);
+}
+
+// The motion texture comes from the pool with the last frame's contents: the
+// camera's full-screen motion must cover every pixel, so a frame after one
+// that drew an object's motion (the object then gone, or now still) holds
+// camera motion where that object was.
+TEST_F(SkinnedMotionOnMesa, TheCameraMotionOverwritesTheLastFramesObjectMotion)
+{
+    ASSERT_NO_FATAL_FAILURE(StartMotion(kCameraMotionProgram));
+    struct Case
+    {
+        const char* name;
+        bool destroyed; // else it stays, still, without skinned motion
+    };
+    for (const Case& c : {Case{"gone", true}, Case{"still", false}})
+    {
+        SCOPED_TRACE(c.name);
+        const Strip strip = MakeSkinnedStrip();
+        LogCapture log;
+        std::vector<UInt8> first, second;
+        // The bent strip draws its motion (it keeps its last positions),
+        // also above the x axis.
+        strip.secondBone->SetLocalEulerAngles(Vector3f(0, 0, 90));
+        ASSERT_NO_FATAL_FAILURE(RenderFrame(*camera, first));
+        const std::vector<float> drawn = ReadMotion();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_FLOAT_EQ(0.5f, MotionAt(drawn, -0.25f, 0.25f)[1]) << "the object's motion";
+        EXPECT_FLOAT_EQ(0.25f, MotionAt(drawn, 1.5f, 1.5f)[1]) << "camera motion around it";
+
+        if (c.destroyed)
+            DestroyGameObjectHierarchy(*strip.go);
+        else
+            strip.renderer->SetSkinnedMotionVectors(false);
+        ASSERT_NO_FATAL_FAILURE(RenderFrame(*camera, second));
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+        const std::vector<float> next = ReadMotion();
+        ASSERT_FALSE(next.empty());
+        for (const auto& p : {std::make_pair(-0.75f, -0.25f), std::make_pair(-0.25f, 0.25f), std::make_pair(1.5f, 1.5f),
+                              std::make_pair(-1.9f, 1.9f)})
+            for (int channel = 0; channel < 2; ++channel)
+                EXPECT_FLOAT_EQ(0.25f, MotionAt(next, p.first, p.second)[channel])
+                    << p.first << "," << p.second << " channel " << channel;
+        if (!c.destroyed)
+            DestroyGameObjectHierarchy(*strip.go);
+        Object::Delete(strip.mesh);
+    }
 }
 } // namespace skinned_mesh_on_mesa_tests
