@@ -51,7 +51,6 @@ public:
     static constexpr std::uint32_t kLimit = std::uint32_t(1) << (8 * kBytes);
 
     size_t size() const { return bytes_.size() / kBytes; }
-    bool empty() const { return bytes_.empty(); }
     void resize(size_t count) { bytes_.resize(count * kBytes); }
     std::uint32_t operator[](size_t i) const
     {
