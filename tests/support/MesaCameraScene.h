@@ -19,6 +19,7 @@
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
@@ -73,6 +74,8 @@ protected:
         // The blit materials the engine made over those shaders go with them.
         CleanupBlitMaterials();
         ::Shader::CleanupDefaults();
+        // Pooled render targets hold surfaces of this test's context.
+        CleanupRenderBufferManager();
         UninstallRenderLoopModule();
         UninstallCameraModule();
         GetCameraHostServices() = CameraHostServices();

@@ -19,6 +19,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioReverbFilter.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -81,6 +82,10 @@ protected:
         GetCommonScriptingClasses().floatClass = ro2ded::ClassOf<float>();
         GetCommonScriptingClasses().string = ro2ded::ClassOf<System::String>();
         ManagerTable::InitializeClasses();
+        // The audio script methods are looked up once, in the assemblies
+        // loaded then: a test of another world may have looked without the
+        // engine's, which would leave every script callback unfound here.
+        ReleaseAudioScriptingClasses();
         gBindingsSink = &sink;
         SetAudioKitSystemCreatedHook(UseBindingsSink);
         manager = CreateObject<AudioManager>();

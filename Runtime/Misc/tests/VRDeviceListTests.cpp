@@ -9,6 +9,7 @@
 #include "Runtime/Misc/VRDeviceList.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "tests/support/ChildExit.h"
 
 namespace vr_device_list_tests
 {
@@ -30,8 +31,8 @@ std::vector<std::string> Names()
     return names;
 }
 
-// The list lives for the process: one test walks it from empty.
-TEST(VRDeviceListTest, KeepsEnabledDevicesOncePerNameInProvidedOrder)
+// The list lives for the process, so it is walked from empty in a child.
+void WalkTheListFromEmpty()
 {
     SetUpSettingsRegistry();
     Created<BuildSettings> settings;
@@ -76,6 +77,18 @@ TEST(VRDeviceListTest, KeepsEnabledDevicesOncePerNameInProvidedOrder)
     VRDeviceList::AddDevice(&late);
     EXPECT_EQ(4u, Names().size());
     SetManagerPtrInContext(kBuildSettings, nullptr);
+}
+
+TEST(VRDeviceListTest, KeepsEnabledDevicesOncePerNameInProvidedOrder)
+{
+    const auto child = []
+    {
+        WalkTheListFromEmpty();
+        // The child's failures are on its error output; its code tells them.
+        test_support::ExitChildProcess(::testing::Test::HasFailure() ? 1 : 0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(VRDeviceListTest, PluginsFindTheProviderTableUnderItsIdentifier)

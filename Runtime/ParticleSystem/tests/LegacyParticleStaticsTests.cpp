@@ -3,6 +3,7 @@
 #include "Runtime/ParticleSystem/LegacyParticleStatics.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "tests/support/ChildExit.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ void ExpectWords(const Words& expected, const XorshiftRandom& r)
 
 // Both generators start seeded and come back to their seeds after scene
 // loading unloads the previous scenes, so the draws repeat.
-TEST(LegacyParticleStatics, GeneratorsStartSeededAndResetWhenScenesUnload)
+void CheckSeedsFromStartAndAfterUnload()
 {
     const Words seeded[2] = {{2, 3624866507u, 1989020952u, 1186267769u}, {5, 472231674u, 2253902499u, 2262062416u}};
     GetInitCleanupRegistry().RunInitializers();
@@ -38,6 +39,20 @@ TEST(LegacyParticleStatics, GeneratorsStartSeededAndResetWhenScenesUnload)
         ExpectWords(seeded[which], LegacyParticles::GetRandom(which));
     EXPECT_EQ(first, LegacyParticles::GetRandom(0).Get());
     LegacyParticles::ResetRandoms();
+}
+
+// Other tests draw from the generators, so their start is seen in a process
+// of its own.
+TEST(LegacyParticleStatics, GeneratorsStartSeededAndResetWhenScenesUnload)
+{
+    const auto child = []
+    {
+        CheckSeedsFromStartAndAfterUnload();
+        // The child's failures are on its error output; its code tells them.
+        test_support::ExitChildProcess(::testing::Test::HasFailure() ? 1 : 0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LegacyParticleStatics, EmitterListStartsEmpty)

@@ -79,8 +79,13 @@ TEST_F(TerrainPatchMeshesTest, OnlyPatchesMeetingTheBoxAreCollected)
     EXPECT_FLOAT_EQ(32, reinterpret_cast<const float*>(p.pointer)[0]);
     EXPECT_FLOAT_EQ(32, reinterpret_cast<const float*>(p.pointer)[2]);
 
+    // The output is replaced; the references handed out before stay the
+    // caller's to release.
+    const std::vector<SharedMeshData*> before(collected.begin(), collected.end());
     TerrainPatchMeshes::Collect(*data, position, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), collected);
     EXPECT_TRUE(collected.empty());
+    for (SharedMeshData* shared : before)
+        ThreadSharedObject::Release(shared, kMemGeometry);
 }
 
 TEST_F(TerrainPatchMeshesTest, ASingleLevelTerrainExportsOnePatch)

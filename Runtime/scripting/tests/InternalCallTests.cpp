@@ -114,6 +114,11 @@ TEST(ScriptingStartUp, CleanupShutsDownAndTheRuntimeStartsAgain)
     // Classes and the internal-call table outlive the restart.
     EXPECT_EQ(reinterpret_cast<const void*>(&CutForm), ro2ded::ResolveInternalCall("Tests.Grouped::Call()"));
     EXPECT_EQ(ro2ded::ClassOf<System::String>(), ro2ded::GetClassByTypeName("System.String"));
+
+    // The runtime as the test environment started it, for the other tests.
+    CleanupScriptingRuntime();
+    const char* environmentArgv[] = {"scripting_tests"};
+    ASSERT_TRUE(InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, environmentArgv));
 }
 
 TEST(InternalCalls, FullNamesResolveExactlyThenCutAtTheParenthesis)

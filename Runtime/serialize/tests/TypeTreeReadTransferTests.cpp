@@ -1,6 +1,9 @@
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/ChildExit.h"
+
+#include <cstdio>
 
 using namespace serialize_test;
 
@@ -96,19 +99,27 @@ template <class TransferFunction> void CurrentAnimation::Transfer(TransferFuncti
 }
 } // namespace
 
+// A renamed field stays registered for the process, so the reads before and
+// after registering run in a child.
 TEST_F(TypeTreeReadTransferTest, FormerFieldNamesFindRenamedFields)
 {
-    StoredAnimation stored;
-    CurrentAnimation current;
-    ReadWithStoredLayout(stored, current);
-    EXPECT_FALSE(current.m_AnimatePhysics);
-    EXPECT_EQ(9, current.m_Wrap);
-
-    RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
-    CurrentAnimation renamed;
-    ReadWithStoredLayout(stored, renamed);
-    EXPECT_TRUE(renamed.m_AnimatePhysics);
-    EXPECT_EQ(9, renamed.m_Wrap);
+    const auto child = []
+    {
+        StoredAnimation stored;
+        CurrentAnimation current;
+        ReadWithStoredLayout(stored, current);
+        RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
+        CurrentAnimation renamed;
+        ReadWithStoredLayout(stored, renamed);
+        const bool ok =
+            !current.m_AnimatePhysics && current.m_Wrap == 9 && renamed.m_AnimatePhysics && renamed.m_Wrap == 9;
+        if (!ok)
+            fprintf(stderr, "before: %d %d, renamed: %d %d\n", int(current.m_AnimatePhysics), int(current.m_Wrap),
+                    int(renamed.m_AnimatePhysics), int(renamed.m_Wrap));
+        test_support::ExitChildProcess(ok ? 0 : 1);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 
     // A local table is consulted too.
     FormerNameTable local(true);

@@ -264,6 +264,20 @@ protected:
         ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
         ro2ded::OpenAssembly(json_codec::kAssembly);
     }
+
+    // Importers, exporters and factories a test adds stay in the mapper's
+    // tables; each test starts from the built-in conversions alone.
+    void SetUp() override { RestoreBuiltInConversions(); }
+    void TearDown() override { RestoreBuiltInConversions(); }
+
+    static void RestoreBuiltInConversions()
+    {
+        JsonObjectMapper::ClearCustomExporters();
+        JsonObjectMapper::ClearCustomImporters();
+        JsonObjectMapper::ClearFactories();
+        EngineValueExporters::registered = false;
+        EngineValueExporters::Register();
+    }
 };
 
 Sample* Read(const char* text, bool ignoreUnknown = true)
@@ -612,10 +626,8 @@ TEST_F(JsonObjectMapperTest, TypedEntryPointsCastTheirArgumentsAndReplaceEarlier
     EXPECT_EQ(nullptr, JsonObjectMapper::Deserialize<Sample*>(static_cast<System::String*>(nullptr)));
     EXPECT_EQ(nullptr, JsonObjectMapper::Deserialize<Sample*>(S("")));
 
-    // Back to the built-in conversions for the other tests.
-    JsonObjectMapper::ClearCustomExporters();
-    EngineValueExporters::registered = false;
-    EngineValueExporters::Register();
+    // Cleared and registered again, the built-in exporter is back.
+    RestoreBuiltInConversions();
     EXPECT_EQ("{\"r\":1,\"g\":254,\"b\":128,\"a\":7}", Utf8(JsonObjectMapper::Serialize(ro2ded::Box(sent))));
 }
 
@@ -749,8 +761,7 @@ TEST_F(JsonObjectMapperTest, NumbersReachEveryPrimitiveKindByTheImportersRules)
 
     JsonObjectMapper::AddImporter<int64_t, uint16_t>(+[](int64_t v) -> uint16_t { return uint16_t(v / 2); });
     Scalars* custom = read("{\"u16\":100000,\"shorts\":[9,100000],\"u32\":7}");
-    JsonObjectMapper::ClearCustomImporters();
-    EngineValueExporters::Register();
+    RestoreBuiltInConversions();
     EXPECT_EQ(50000, custom->u16);
     ASSERT_EQ(2, custom->shorts->get_Length());
     EXPECT_EQ(4, custom->shorts->Data()[0]);

@@ -79,6 +79,8 @@ protected:
         ConnectionSettingsSource* settings = NetContext::get_Settings();
         settings->set_peerRoute(0);
         settings->set_selfRoute(0);
+        // Stopwatches are named process-wide; each test starts with none.
+        StopwatchRegistry::Clear();
     }
 };
 
