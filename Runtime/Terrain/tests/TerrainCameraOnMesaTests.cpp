@@ -65,6 +65,28 @@ const char* const kBillboardProgram =
 class TerrainCameraOnMesa : public ::testing::Test
 {
 protected:
+    enum CameraClear
+    {
+        kDefaultClear,
+        kBlueClear
+    };
+    // The test camera on eye, far plane 400, drawing into a target of its own.
+    RenderTexture* AttachCamera(GameObject* eye, CameraClear clear)
+    {
+        camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        if (clear == kBlueClear)
+        {
+            camera->SetClearFlags(Camera::kSolidColor);
+            camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
+        }
+        camera->SetFar(400);
+        RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
+        made.push_back(target);
+        camera->SetTargetTexture(target);
+        return target;
+    }
     void SetUp() override
     {
         StartObjectWorld([](TypeRegistry&) {});
@@ -269,15 +291,7 @@ TEST_F(TerrainCameraOnMesa, ATerrainDestroyedBetweenCullAndRenderKeepsItsTreesFo
     Terrain* terrain = MakeTerrain(data, Vector3f(0, 0, 0));
     GameObject* eye = objects.Make("Camera");
     eye->GetTransform()->SetPosition(Vector3f(32, 4, -4));
-    camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->AddComponentInternal(camera);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
-    camera->SetFar(400);
-    RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
-    made.push_back(target);
-    camera->SetTargetTexture(target);
+    RenderTexture* target = AttachCamera(eye, kBlueClear);
 
     LogCapture log;
     gles->BeginFrame();
@@ -331,15 +345,7 @@ TEST_F(TerrainCameraOnMesa, NeighbouringTerrainsDrawSplatsNearTheBaseMapFarAndNo
     GameObject* eye = objects.Make("Camera");
     eye->GetTransform()->SetPosition(Vector3f(64, 12, -4));
     eye->GetTransform()->SetRotation(EulerToQuaternion(Vector3f(20.0f * 3.14159265f / 180.0f, 0, 0)));
-    camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->AddComponentInternal(camera);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
-    camera->SetFar(400);
-    RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
-    made.push_back(target);
-    camera->SetTargetTexture(target);
+    RenderTexture* target = AttachCamera(eye, kBlueClear);
 
     LogCapture log;
     gles->BeginFrame();
@@ -471,13 +477,7 @@ TEST_F(TerrainCameraOnMesa, TreesTakeTheLightProbeRangeBakedForTheirTerrain)
     Terrain* terrain = MakeTerrain(data, Vector3f(0, 0, 0));
     GameObject* eye = objects.Make("Camera");
     eye->GetTransform()->SetPosition(Vector3f(32, 4, -4));
-    camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->AddComponentInternal(camera);
-    camera->SetFar(400);
-    RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
-    made.push_back(target);
-    camera->SetTargetTexture(target);
+    AttachCamera(eye, kDefaultClear);
 
     const Hash128 treesHash(0x1234, 0x5678);
     LightProbes* probes = CreateObject<LightProbes>();
@@ -553,13 +553,7 @@ TEST_F(TerrainCameraOnMesa, TheCulledTreeNodesReachTheirRenderersOncePerCull)
     Terrain* terrain = MakeTerrain(data, Vector3f(0, 0, 0));
     GameObject* eye = objects.Make("Camera");
     eye->GetTransform()->SetPosition(Vector3f(32, 4, 4));
-    camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->AddComponentInternal(camera);
-    camera->SetFar(400);
-    RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
-    made.push_back(target);
-    camera->SetTargetTexture(target);
+    AttachCamera(eye, kDefaultClear);
 
     gles->BeginFrame();
     {
@@ -614,15 +608,7 @@ TEST_F(TerrainCameraOnMesa, BillboardTreesAreDrawnWithTheirAsset)
     MakeTerrain(data, Vector3f(0, 0, 0));
     GameObject* eye = objects.Make("Camera");
     eye->GetTransform()->SetPosition(Vector3f(32, 4, -4));
-    camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->AddComponentInternal(camera);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBA(0, 0, 1, 1));
-    camera->SetFar(400);
-    RenderTexture* target = mesa_rendering::MakeRenderTexture(kSize, kSize);
-    made.push_back(target);
-    camera->SetTargetTexture(target);
+    RenderTexture* target = AttachCamera(eye, kBlueClear);
 
     LogCapture log;
     gles->BeginFrame();
