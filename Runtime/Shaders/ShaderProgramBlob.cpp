@@ -362,12 +362,16 @@ std::unique_ptr<SerializedSubProgram> ReadSubProgramFromBlobEntry(const UInt8* s
         return nullptr;
     auto sub = std::make_unique<SerializedSubProgram>();
     shader_program_blob::EntryCursor cursor(start + 4, end);
-    SInt32 programType;
-    UInt32 keywordCount;
-    cursor.ReadS32(programType);
+    // The minimum entry size covers the type, the 16 skipped bytes and the
+    // keyword count, so these reads succeed; they are checked all the same.
+    SInt32 programType = 0;
+    UInt32 keywordCount = 0;
+    if (!cursor.ReadS32(programType))
+        return nullptr;
     sub->m_GpuProgramType = programType;
     cursor.Skip(16);
-    cursor.ReadU32(keywordCount);
+    if (!cursor.ReadU32(keywordCount))
+        return nullptr;
 
     sub->m_KeywordSet.Reset();
     core::string name;
