@@ -31,6 +31,8 @@ const UInt8 kFixedStepSlots[] = {
 const UInt8 kFrameSlots[] = {
 #include "Runtime/PlayerLoop/PlayerLoopSlotOrder.inc"
 };
+#undef PRE_FRAME_SLOT
+#undef FIXED_STEP_SLOT
 #undef FRAME_SLOT
 #undef NESTED_SLOT
 
