@@ -44,7 +44,7 @@ template <typename S> int32_t StoreComponents(const S& value, double* out)
 template <typename S>
 bool FiniteReplacement(const char* valueMember, const S& value, const char* durationMember, float newDuration)
 {
-    double components[8];
+    double components[8] = {};
     return CheckFiniteValue(valueMember, nullptr, components, StoreComponents(value, components)) &&
            CheckFiniteValue(durationMember, nullptr, newDuration);
 }
@@ -53,7 +53,7 @@ bool FiniteReplacement(const char* valueMember, const S& value, const char* dura
 // back into it at every step: it is refused with one line naming it.
 template <typename S> bool FiniteBegin(const S& value)
 {
-    double components[8];
+    double components[8] = {};
     return CheckFiniteValue("TypedTween.beginValue", nullptr, components, StoreComponents(value, components));
 }
 
