@@ -208,9 +208,9 @@ bool ReadBindings(EntryCursor& cursor, SerializedSubProgram& sub)
 }
 } // namespace shader_program_blob
 
-void SetShaderBlobRendererQuery(ShaderBlobRendererQuery query)
+ShaderBlobRendererQuery SetShaderBlobRendererQuery(ShaderBlobRendererQuery query)
 {
-    shader_program_blob::gRendererQuery.store(query, std::memory_order_release);
+    return shader_program_blob::gRendererQuery.exchange(query, std::memory_order_acq_rel);
 }
 
 int GetShaderBlobRendererCode()

@@ -26,7 +26,8 @@ constexpr UInt32 kMaxShaderProgramBlobSize = 256u * 1024u * 1024u;
 // The graphics device module installs it; without one the device that draws
 // nothing (renderer 4) is assumed.
 typedef int (*ShaderBlobRendererQuery)();
-void SetShaderBlobRendererQuery(ShaderBlobRendererQuery query);
+// Gives back the query it replaces, for a caller that puts it back.
+ShaderBlobRendererQuery SetShaderBlobRendererQuery(ShaderBlobRendererQuery query);
 int GetShaderBlobRendererCode();
 
 // The shader compiler platform code of a renderer code; -1 for the renderer

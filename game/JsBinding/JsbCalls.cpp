@@ -693,9 +693,12 @@ namespace jsb
 void ResetTransferState()
 {
     jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
-    std::fill(t.argIds.begin(), t.argIds.end(), 0);
+    // The argument table gives its room back with the session's tables: its
+    // size counts against the heap bound, and the next session starts small.
+    std::vector<int32_t>().swap(t.argIds);
     for (JS::Heap<JS::Value>& v : t.argValues)
         v = JS::UndefinedValue();
+    std::vector<JS::Heap<JS::Value>>().swap(t.argValues);
     t.staged = JS::UndefinedValue();
     t.lastIndex = -1;
     t.tempIds.clear();

@@ -460,7 +460,10 @@ TEST_F(BundleLoad, AnUnloadWaitsForADependencyWalkOnAnotherThread)
         return condition();
     };
 
-    dynamic_array<InstanceID> list(kMemTempAlloc);
+    // Not temporary memory: the walk's thread, which has no stack of its
+    // own, grows the list (once a test has started the memory system, a
+    // block of this thread's stack cannot grow there).
+    dynamic_array<InstanceID> list(kMemDefault);
     list.push_back(20);
     // The walk's in-memory test waits on the object lock: the walk is held
     // in its middle.

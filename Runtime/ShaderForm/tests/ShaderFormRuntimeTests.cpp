@@ -15,6 +15,7 @@
 #include "Runtime/ShaderForm/ShaderWarmup.h"
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
@@ -29,7 +30,13 @@ using namespace shader_form_test;
 class ShaderFormTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { device = StartRecordingShaderWorld(); }
+    void SetUp() override
+    {
+        // Warnings are given once per process until a scene load forgets
+        // them; each test is a scene of its own.
+        ClearLogMessageOnceSet();
+        device = StartRecordingShaderWorld();
+    }
     void TearDown() override
     {
         if (mapper != nullptr)

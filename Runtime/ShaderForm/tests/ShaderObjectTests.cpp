@@ -41,7 +41,9 @@ protected:
         FastPropertyName::InitializeNameTable();
         RegisterBuiltinShaderKeywords();
         RegisterBuiltinShaderTags();
-        SetShaderBlobRendererQuery(&TestRenderer);
+        // The device module's query is put back afterwards: later tests read
+        // shaders for the device they run on.
+        m_EngineQuery = SetShaderBlobRendererQuery(&TestRenderer);
         gRenderer = 11;
         char pattern[] = "/tmp/dazaz-shader-XXXXXX";
         close(mkstemp(pattern));
@@ -49,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        SetShaderBlobRendererQuery(nullptr);
+        SetShaderBlobRendererQuery(m_EngineQuery);
         DestroyShaderKeywordRegistry();
         DestroyShaderTagRegistry();
         unlink(m_Path.c_str());
@@ -102,6 +104,7 @@ protected:
     }
 
     std::string m_Path;
+    ShaderBlobRendererQuery m_EngineQuery = nullptr;
 };
 
 TEST_P(ShaderObjectTest, StoredBlobDecodesIntoSubPrograms)

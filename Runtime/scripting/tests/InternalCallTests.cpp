@@ -17,6 +17,7 @@
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/LateInternalCallSlots.h"
 #include "tests/support/LogCapture.h"
 
@@ -154,40 +155,50 @@ TEST(InternalCalls, TheLaterRegistrationWins)
 // A resolved slot keeps its body until a test makes every slot forget.
 TEST(InternalCalls, ForgottenSlotsReachTheBodyRegisteredSince)
 {
-    // Its slots are made here, after the runtime started.
-    const LateInternalCallSlots late;
-    RegisterScriptingInternalCall("Tests.Replaced::Call", &ChildCountA);
-    static ro2ded::InternalCall<int32_t(Ro2DedObject*)> call("Tests.Replaced::Call(DazazEngine.Object)");
-    EXPECT_EQ(1, call(nullptr));
-    RegisterScriptingInternalCall("Tests.Replaced::Call", &ChildCountB);
-    EXPECT_EQ(1, call(nullptr));
-    EXPECT_TRUE(call.IsResolved());
-    ro2ded::ForgetResolvedInternalCalls();
-    EXPECT_FALSE(call.IsResolved());
-    EXPECT_EQ(2, call(nullptr));
+    // Its slots are statics of the process and bind once: a child makes them new.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            // Its slots are made here, after the runtime started.
+            const LateInternalCallSlots late;
+            RegisterScriptingInternalCall("Tests.Replaced::Call", &ChildCountA);
+            static ro2ded::InternalCall<int32_t(Ro2DedObject*)> call("Tests.Replaced::Call(DazazEngine.Object)");
+            EXPECT_EQ(1, call(nullptr));
+            RegisterScriptingInternalCall("Tests.Replaced::Call", &ChildCountB);
+            EXPECT_EQ(1, call(nullptr));
+            EXPECT_TRUE(call.IsResolved());
+            ro2ded::ForgetResolvedInternalCalls();
+            EXPECT_FALSE(call.IsResolved());
+            EXPECT_EQ(2, call(nullptr));
+        });
 }
 
 TEST(InternalCalls, AnUnregisteredNameRaisesMissingMethodOnEveryCall)
 {
-    // Its slots are made here, after the runtime started.
-    const LateInternalCallSlots late;
-    static ro2ded::InternalCall<int32_t(int32_t)> missing("Tests.Missing::Call(System.Int32)");
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        try
+    // Its slots are statics of the process and bind once: a child makes them new.
+    test_support::ExpectPassesInChild(
+        []
         {
-            missing(1);
-            FAIL() << "no exception";
-        }
-        catch (const ro2ded::ManagedException& e)
-        {
-            ASSERT_NE(nullptr, e.As<System::MissingMethodException>());
-            EXPECT_EQ("Tests.Missing::Call(System.Int32)", ro2ded::ToUtf8(e.GetException()->get_Message()));
-        }
-    }
-    // Registered later, it binds on the next call.
-    RegisterScriptingInternalCall("Tests.Missing::Call", &ExactForm);
-    EXPECT_EQ(30, missing(3));
+            // Its slots are made here, after the runtime started.
+            const LateInternalCallSlots late;
+            static ro2ded::InternalCall<int32_t(int32_t)> missing("Tests.Missing::Call(System.Int32)");
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                try
+                {
+                    missing(1);
+                    FAIL() << "no exception";
+                }
+                catch (const ro2ded::ManagedException& e)
+                {
+                    ASSERT_NE(nullptr, e.As<System::MissingMethodException>());
+                    EXPECT_EQ("Tests.Missing::Call(System.Int32)", ro2ded::ToUtf8(e.GetException()->get_Message()));
+                }
+            }
+            // Registered later, it binds on the next call.
+            RegisterScriptingInternalCall("Tests.Missing::Call", &ExactForm);
+            EXPECT_EQ(30, missing(3));
+        });
 }
 
 TEST(InternalCalls, ExceptionsRaisedNativelyReachTheManagedHandler)
@@ -378,34 +389,41 @@ TEST(InternalCalls, CheckedDeclarationsRefuseArgumentsOutsideTheirContract)
 // declaration of the engine to readable contracts.
 TEST(InternalCalls, AContractThatDoesNotFitItsDeclarationIsReported)
 {
-    // Its slots are made here, after the runtime started.
-    const LateInternalCallSlots late;
-    RegisterScriptingInternalCall("Tests.Lamp::set_range", &ContractSetRange);
-    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> broken("Tests.Lamp::set_range(Broken)", "[range 1]");
-    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> misplaced("Tests.Lamp::set_range(Misplaced)",
-                                                                             "[notnull]");
-    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> tooMany("Tests.Lamp::set_range(TooMany)",
-                                                                           "[notnull] [finite] [finite]");
-    static ro2ded::CheckedInternalCall<void(Ro2DedObject*, int32_t)> unknownEnum("Tests.Lamp::set_mode(Tests.Nothing)",
-                                                                                 "[enum Tests.Nothing]");
-    int found = 0;
-    for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr; d = d->next)
-    {
-        const std::string name = d->fullName;
-        if (name != "Tests.Lamp::set_range(Broken)" && name != "Tests.Lamp::set_range(Misplaced)" &&
-            name != "Tests.Lamp::set_range(TooMany)" && name != "Tests.Lamp::set_mode(Tests.Nothing)")
-            continue;
-        ++found;
-        LogCapture log;
-        const char* reason = nullptr;
-        EXPECT_FALSE(ro2ded::ValidateInternalCallContract(*d, &reason)) << d->contract;
-        EXPECT_NE(std::string(), reason) << d->contract;
-        EXPECT_EQ(1, log.CountMessages("checks nothing", kLogTypeError)) << d->contract;
-    }
-    EXPECT_EQ(4, found);
-    gContractBodyCalls = 0;
-    broken(nullptr, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(1, gContractBodyCalls);
+    // Its slots are statics of the process and bind once: a child makes them new.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            // Its slots are made here, after the runtime started.
+            const LateInternalCallSlots late;
+            RegisterScriptingInternalCall("Tests.Lamp::set_range", &ContractSetRange);
+            static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> broken("Tests.Lamp::set_range(Broken)",
+                                                                                  "[range 1]");
+            static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> misplaced("Tests.Lamp::set_range(Misplaced)",
+                                                                                     "[notnull]");
+            static ro2ded::CheckedInternalCall<void(Ro2DedObject*, float)> tooMany("Tests.Lamp::set_range(TooMany)",
+                                                                                   "[notnull] [finite] [finite]");
+            static ro2ded::CheckedInternalCall<void(Ro2DedObject*, int32_t)> unknownEnum(
+                "Tests.Lamp::set_mode(Tests.Nothing)", "[enum Tests.Nothing]");
+            int found = 0;
+            for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr;
+                 d = d->next)
+            {
+                const std::string name = d->fullName;
+                if (name != "Tests.Lamp::set_range(Broken)" && name != "Tests.Lamp::set_range(Misplaced)" &&
+                    name != "Tests.Lamp::set_range(TooMany)" && name != "Tests.Lamp::set_mode(Tests.Nothing)")
+                    continue;
+                ++found;
+                LogCapture log;
+                const char* reason = nullptr;
+                EXPECT_FALSE(ro2ded::ValidateInternalCallContract(*d, &reason)) << d->contract;
+                EXPECT_NE(std::string(), reason) << d->contract;
+                EXPECT_EQ(1, log.CountMessages("checks nothing", kLogTypeError)) << d->contract;
+            }
+            EXPECT_EQ(4, found);
+            gContractBodyCalls = 0;
+            broken(nullptr, std::numeric_limits<float>::quiet_NaN());
+            EXPECT_EQ(1, gContractBodyCalls);
+        });
 }
 
 TEST(InternalCalls, EveryStaticDeclarationIsListed)
@@ -423,31 +441,38 @@ TEST(InternalCalls, EveryStaticDeclarationIsListed)
 // refused with a line, and its calls raise although the name is registered.
 TEST(InternalCalls, ASlotMadeAfterTheRuntimeStartedIsRefused)
 {
-    ASSERT_TRUE(ro2ded::AreInternalCallDeclarationsClosed());
-    RegisterScriptingInternalCall("Tests.Late::Call", &ExactForm);
-    LogCapture log;
-    using Slot = ro2ded::InternalCall<int32_t(int32_t)>;
-    static Slot late("Tests.Late::Call(System.Int32)");
-    EXPECT_EQ(1, log.CountMessages("The internal-call slot of Tests.Late::Call(System.Int32) was made after the "
-                                   "managed runtime started (declare slots at namespace scope): its calls raise "
-                                   "MissingMethodException.",
-                                   kLogTypeError));
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        try
+    // Its slots are statics of the process and bind once: a child makes them new.
+    test_support::ExpectPassesInChild(
+        []
         {
-            late(1);
-            FAIL() << "no exception";
-        }
-        catch (const ro2ded::ManagedException& e)
-        {
-            EXPECT_NE(nullptr, e.As<System::MissingMethodException>());
-        }
-    }
-    bool listed = false;
-    for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr; d = d->next)
-        listed |= d->fullName == late.GetFullName();
-    EXPECT_FALSE(listed);
+            ASSERT_TRUE(ro2ded::AreInternalCallDeclarationsClosed());
+            RegisterScriptingInternalCall("Tests.Late::Call", &ExactForm);
+            LogCapture log;
+            using Slot = ro2ded::InternalCall<int32_t(int32_t)>;
+            static Slot late("Tests.Late::Call(System.Int32)");
+            EXPECT_EQ(1,
+                      log.CountMessages("The internal-call slot of Tests.Late::Call(System.Int32) was made after the "
+                                        "managed runtime started (declare slots at namespace scope): its calls raise "
+                                        "MissingMethodException.",
+                                        kLogTypeError));
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                try
+                {
+                    late(1);
+                    FAIL() << "no exception";
+                }
+                catch (const ro2ded::ManagedException& e)
+                {
+                    EXPECT_NE(nullptr, e.As<System::MissingMethodException>());
+                }
+            }
+            bool listed = false;
+            for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr;
+                 d = d->next)
+                listed |= d->fullName == late.GetFullName();
+            EXPECT_FALSE(listed);
+        });
 }
 
 } // namespace

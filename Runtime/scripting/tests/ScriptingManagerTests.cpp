@@ -18,6 +18,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/Threads.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -160,28 +161,33 @@ TEST_F(ScriptingManagerAwake, EngineTypesMapToTheirOwnOrNearestBaseClass)
 // and its record built, when the tables are first asked about it.
 TEST_F(ScriptingManagerAwake, AnEngineTypesClassIsBuiltWhenFirstAskedFor)
 {
-    RebuildGlobalTypeRegistry(true);
-    {
-        LogCapture log;
-        manager.AwakeAfterLoad();
-    }
-    const TypeRecord* gameObject = GetTypeRegistry()->FindTypeByName("GameObject");
-    ASSERT_NE(nullptr, gameObject);
-    const auto& slot = ro2ded::detail::ClassSlot<FakeEngine::GameObject>::klass;
-    EXPECT_EQ(nullptr, slot.load()) << "the awake built the class";
-    EXPECT_EQ(ClassOf<FakeEngine::GameObject>(), manager.GetScriptingClassForNativeType(gameObject));
-    EXPECT_NE(nullptr, slot.load());
-    const size_t built = ro2ded::GetDefinedClassCount();
-    EXPECT_EQ(ClassOf<FakeEngine::GameObject>(), manager.GetScriptingClassForNativeType(gameObject));
-    EXPECT_EQ(gameObject, manager.GetNativeTypeForScriptingClass(ClassOf<FakeEngine::GameObject>()));
-    EXPECT_EQ(built, ro2ded::GetDefinedClassCount());
-    // A second awake forgets the answers and finds the same ones.
-    {
-        LogCapture log;
-        manager.AwakeAfterLoad();
-    }
-    EXPECT_EQ(gameObject, manager.GetNativeTypeForScriptingClass(ClassOf<FakeEngine::GameObject>()));
-    EXPECT_EQ(ClassOf<FakeEngine::GameObject>(), manager.GetScriptingClassForNativeType(gameObject));
+    // A class once built stays for the process: a child asks for it first.
+    test_support::ExpectPassesInChild(
+        [this]
+        {
+            RebuildGlobalTypeRegistry(true);
+            {
+                LogCapture log;
+                manager.AwakeAfterLoad();
+            }
+            const TypeRecord* gameObject = GetTypeRegistry()->FindTypeByName("GameObject");
+            ASSERT_NE(nullptr, gameObject);
+            const auto& slot = ro2ded::detail::ClassSlot<FakeEngine::GameObject>::klass;
+            EXPECT_EQ(nullptr, slot.load()) << "the awake built the class";
+            EXPECT_EQ(ClassOf<FakeEngine::GameObject>(), manager.GetScriptingClassForNativeType(gameObject));
+            EXPECT_NE(nullptr, slot.load());
+            const size_t built = ro2ded::GetDefinedClassCount();
+            EXPECT_EQ(ClassOf<FakeEngine::GameObject>(), manager.GetScriptingClassForNativeType(gameObject));
+            EXPECT_EQ(gameObject, manager.GetNativeTypeForScriptingClass(ClassOf<FakeEngine::GameObject>()));
+            EXPECT_EQ(built, ro2ded::GetDefinedClassCount());
+            // A second awake forgets the answers and finds the same ones.
+            {
+                LogCapture log;
+                manager.AwakeAfterLoad();
+            }
+            EXPECT_EQ(gameObject, manager.GetNativeTypeForScriptingClass(ClassOf<FakeEngine::GameObject>()));
+            EXPECT_EQ(ClassOf<FakeEngine::GameObject>(), manager.GetScriptingClassForNativeType(gameObject));
+        });
 }
 
 // First asks may come from several threads at once: each gets the one answer.

@@ -539,6 +539,22 @@ TEST_F(JsbSession, ANewSessionIsNotChargedWithTheLastSessionsValueTables)
     EXPECT_LT(jsb::CountHeapUse().recordBytes * 100, grown);
 }
 
+// So does the argument table a call with many arguments grew: the next
+// session starts without it.
+TEST_F(JsbSession, ANewSessionStartsWithoutTheLastSessionsArgumentTable)
+{
+    jsb_PushArgId(10000);
+    ASSERT_EQ(16384u, jsb::ArgIdCapacity());
+    const uint64_t grown = jsb::CountHeapUse().recordBytes;
+    jsb_ShutdownEngine(0);
+    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+    EXPECT_EQ(0u, jsb::ArgIdCapacity());
+    EXPECT_LE(jsb::CountHeapUse().recordBytes + 16384 * sizeof(int32_t), grown);
+    // The table grows again from its first size.
+    jsb_PushArgId(20);
+    EXPECT_EQ(32u, jsb::ArgIdCapacity());
+}
+
 // While the scripts hold what their heap takes, calls into them are refused:
 // a frame's refused calls, however many, collect at most once between them,
 // the ended call's line is the only one, and once the managed side lets go of what it held

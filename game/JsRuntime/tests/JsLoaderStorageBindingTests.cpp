@@ -10,6 +10,7 @@
 
 #include "game/JsRuntime/tests/JsBindingTest.h"
 #include "game/Net/StopwatchRegistry.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/TempFolder.h"
 
 namespace js_loader_storage_binding_tests
@@ -110,25 +111,31 @@ TEST_F(JsLoaderStorageBindingTest, ScriptsFollowTheirAsynchronousFileOperations)
 
 TEST_F(JsLoaderStorageBindingTest, ScriptsTimeWorkWithNamedStopwatches)
 {
-    const ScriptCase cases[] = {
-        {"before any start", "[StopwatchRegistry.Describe('load'), StopwatchRegistry.DescribeAll()]",
-         "No stopwatch has been started.,No stopwatch has been started."},
-        {"a stopped watch",
-         "(function(){ StopwatchRegistry.Start('load'); StopwatchRegistry.Stop('load', false);"
-         " return StopwatchRegistry.Describe('load').indexOf('load: 00:00:0') == 0; })()",
-         "true"},
-        {"an unknown name", "StopwatchRegistry.Describe('other')", "No stopwatch named other."},
-        {"all watches",
-         "(function(){ StopwatchRegistry.Start('draw'); var all = StopwatchRegistry.DescribeAll().split('\\n');"
-         " return [all[0], all.length >= 4, all.join('|').indexOf('End of stopwatches.') > 0]; })()",
-         "Stopwatches:,true,true"},
-        {"cleared", "(function(){ StopwatchRegistry.Clear(); return StopwatchRegistry.Describe('load'); })()",
-         "No stopwatch named load."},
-    };
-    CheckCases(cases);
-    LogCapture log;
-    ASSERT_TRUE(Eval("StopwatchRegistry.Start('report'); StopwatchRegistry.Stop('report', true);"));
-    EXPECT_EQ(1, log.CountMessages("report: 00:00:", kLogTypeError));
+    // Until a first start there is no registry, and once made it lasts for
+    // the process: a child sees the state before any start.
+    test_support::ExpectPassesInChild(
+        [this]
+        {
+            const ScriptCase cases[] = {
+                {"before any start", "[StopwatchRegistry.Describe('load'), StopwatchRegistry.DescribeAll()]",
+                 "No stopwatch has been started.,No stopwatch has been started."},
+                {"a stopped watch",
+                 "(function(){ StopwatchRegistry.Start('load'); StopwatchRegistry.Stop('load', false);"
+                 " return StopwatchRegistry.Describe('load').indexOf('load: 00:00:0') == 0; })()",
+                 "true"},
+                {"an unknown name", "StopwatchRegistry.Describe('other')", "No stopwatch named other."},
+                {"all watches",
+                 "(function(){ StopwatchRegistry.Start('draw'); var all = StopwatchRegistry.DescribeAll().split('\\n');"
+                 " return [all[0], all.length >= 4, all.join('|').indexOf('End of stopwatches.') > 0]; })()",
+                 "Stopwatches:,true,true"},
+                {"cleared", "(function(){ StopwatchRegistry.Clear(); return StopwatchRegistry.Describe('load'); })()",
+                 "No stopwatch named load."},
+            };
+            CheckCases(cases);
+            LogCapture log;
+            ASSERT_TRUE(Eval("StopwatchRegistry.Start('report'); StopwatchRegistry.Stop('report', true);"));
+            EXPECT_EQ(1, log.CountMessages("report: 00:00:", kLogTypeError));
+        });
 }
 
 // A script keeps the bundles still to download and the packed table: it reads

@@ -13,6 +13,7 @@
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
+#include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/UIDazaz2DSprite.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "tests/support/LogCapture.h"
@@ -39,6 +40,9 @@ protected:
     void TearDown() override
     {
         DestroyAllScriptGameObjects();
+        // The languages, texts and overrides a script set are the process's
+        // until the runtime ends: the next test starts without them.
+        Localization::ResetStatics();
         JsBindingTest::TearDown();
     }
 };

@@ -24,11 +24,25 @@ namespace js_ui_toolkit_binding_tests
 class JsUIToolkitBinding : public JsBindingTest
 {
 protected:
+    void SetUp() override
+    {
+        JsBindingTest::SetUp();
+        m_Scheme = UICamera::storedScheme;
+        m_KeyCode = UICamera::currentKeyCode;
+    }
     void TearDown() override
     {
         DestroyAllScriptGameObjects();
+        // The control scheme a script chose is the process's: a later test's
+        // scroll view would take every press as a controller's.
+        UICamera::storedScheme = m_Scheme;
+        UICamera::currentKeyCode = m_KeyCode;
         JsBindingTest::TearDown();
     }
+
+private:
+    int32_t m_Scheme = 0;
+    int32_t m_KeyCode = 0;
 };
 
 // A number as a script writes it.

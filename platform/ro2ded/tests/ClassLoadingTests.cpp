@@ -23,11 +23,13 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/Threads.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/LogCapture.h"
 
 // Class records are built on first use: opening an assembly only lists its
 // classes by name. Each test uses classes of its own, since a record, once
-// built, lives as long as the process.
+// built, lives as long as the process; a test that watches first builds runs
+// in a child, so it sees them first when repeated or after the others.
 namespace ClassLoading
 {
 template <typename T> bool IsBuilt()
@@ -371,158 +373,174 @@ void DefineWalkAssembly()
 // it is reached, and every way gives the same record.
 TEST(ClassLoading, AClassIsBuiltOnFirstUseAndFoundAlikeByNameAndByType)
 {
-    // What the counts below leave out: the enum's parent and the integer
-    // types its underlying type is told among.
-    ro2ded::ClassOf<System::Enum>();
-    ro2ded::ClassOf<int8_t>();
-    ro2ded::ClassOf<uint8_t>();
-    ro2ded::ClassOf<int16_t>();
-    ro2ded::ClassOf<uint16_t>();
-    ro2ded::ClassOf<int32_t>();
-    ro2ded::RegisterAssembly("ClassLoadingTests.dll", &DefineLoadingAssembly);
-    const size_t before = ro2ded::GetDefinedClassCount();
-    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingTests");
-    ASSERT_NE(nullptr, image);
-    EXPECT_FALSE(IsBuilt<Barrel>());
-    EXPECT_FALSE(IsBuilt<Barrel::Hoop>());
-    EXPECT_FALSE(IsBuilt<Crate>());
-    EXPECT_FALSE(IsBuilt<IMeasured>());
-    EXPECT_FALSE(IsBuilt<Sack>());
-    EXPECT_FALSE(IsBuilt<Tray<int32_t>>());
-    // Only the generic definition, whose name the listing gives, exists.
-    EXPECT_EQ(before + 1, ro2ded::GetDefinedClassCount());
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            // What the counts below leave out: the enum's parent and the integer
+            // types its underlying type is told among.
+            ro2ded::ClassOf<System::Enum>();
+            ro2ded::ClassOf<int8_t>();
+            ro2ded::ClassOf<uint8_t>();
+            ro2ded::ClassOf<int16_t>();
+            ro2ded::ClassOf<uint16_t>();
+            ro2ded::ClassOf<int32_t>();
+            ro2ded::RegisterAssembly("ClassLoadingTests.dll", &DefineLoadingAssembly);
+            const size_t before = ro2ded::GetDefinedClassCount();
+            ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingTests");
+            ASSERT_NE(nullptr, image);
+            EXPECT_FALSE(IsBuilt<Barrel>());
+            EXPECT_FALSE(IsBuilt<Barrel::Hoop>());
+            EXPECT_FALSE(IsBuilt<Crate>());
+            EXPECT_FALSE(IsBuilt<IMeasured>());
+            EXPECT_FALSE(IsBuilt<Sack>());
+            EXPECT_FALSE(IsBuilt<Tray<int32_t>>());
+            // Only the generic definition, whose name the listing gives, exists.
+            EXPECT_EQ(before + 1, ro2ded::GetDefinedClassCount());
 
-    // A name nobody listed builds nothing.
-    EXPECT_EQ(nullptr, ro2ded::ClassFromName(image, "Loading", "Drum"));
-    EXPECT_EQ(nullptr, ro2ded::ClassFromName(image, "", "Barrel"));
-    EXPECT_EQ(before + 1, ro2ded::GetDefinedClassCount());
+            // A name nobody listed builds nothing.
+            EXPECT_EQ(nullptr, ro2ded::ClassFromName(image, "Loading", "Drum"));
+            EXPECT_EQ(nullptr, ro2ded::ClassFromName(image, "", "Barrel"));
+            EXPECT_EQ(before + 1, ro2ded::GetDefinedClassCount());
 
-    // By name: the class, its parent and interface, and its nested enum.
-    RuntimeClass* barrel = ro2ded::ClassFromName(image, "Loading", "Barrel");
-    ASSERT_NE(nullptr, barrel);
-    EXPECT_TRUE(IsBuilt<Barrel>());
-    EXPECT_TRUE(IsBuilt<Crate>());
-    EXPECT_TRUE(IsBuilt<IMeasured>());
-    EXPECT_TRUE(IsBuilt<Barrel::Hoop>()) << "nested classes are built with their outer class";
-    EXPECT_FALSE(IsBuilt<Sack>());
-    EXPECT_EQ(barrel, ro2ded::ClassOf<Barrel>());
-    EXPECT_EQ(ro2ded::ClassOf<Crate>(), barrel->parent);
-    EXPECT_TRUE(ro2ded::IsSubclassOf(barrel, ro2ded::ClassOf<IMeasured>()));
-    EXPECT_EQ(ro2ded::ClassOf<Barrel::Hoop>(), ro2ded::ClassFromName(image, "Loading", "Barrel/Hoop"));
-    EXPECT_EQ(ro2ded::ClassOf<Barrel::Hoop>(), ro2ded::GetNestedClass(barrel, "Hoop"));
-    EXPECT_EQ(ro2ded::ClassOf<Crate>(), ro2ded::ClassFromName(image, "Loading", "Crate"));
-    EXPECT_EQ(before + 5, ro2ded::GetDefinedClassCount());
+            // By name: the class, its parent and interface, and its nested enum.
+            RuntimeClass* barrel = ro2ded::ClassFromName(image, "Loading", "Barrel");
+            ASSERT_NE(nullptr, barrel);
+            EXPECT_TRUE(IsBuilt<Barrel>());
+            EXPECT_TRUE(IsBuilt<Crate>());
+            EXPECT_TRUE(IsBuilt<IMeasured>());
+            EXPECT_TRUE(IsBuilt<Barrel::Hoop>()) << "nested classes are built with their outer class";
+            EXPECT_FALSE(IsBuilt<Sack>());
+            EXPECT_EQ(barrel, ro2ded::ClassOf<Barrel>());
+            EXPECT_EQ(ro2ded::ClassOf<Crate>(), barrel->parent);
+            EXPECT_TRUE(ro2ded::IsSubclassOf(barrel, ro2ded::ClassOf<IMeasured>()));
+            EXPECT_EQ(ro2ded::ClassOf<Barrel::Hoop>(), ro2ded::ClassFromName(image, "Loading", "Barrel/Hoop"));
+            EXPECT_EQ(ro2ded::ClassOf<Barrel::Hoop>(), ro2ded::GetNestedClass(barrel, "Hoop"));
+            EXPECT_EQ(ro2ded::ClassOf<Crate>(), ro2ded::ClassFromName(image, "Loading", "Crate"));
+            EXPECT_EQ(before + 5, ro2ded::GetDefinedClassCount());
 
-    // By type first, then by name; by reflection name; a generic instance by
-    // closing its definition.
-    RuntimeClass* sack = ro2ded::ClassOf<Sack>();
-    EXPECT_EQ(sack, ro2ded::ClassFromName(image, "Loading", "Sack"));
-    EXPECT_EQ(sack, ro2ded::FindClassInOpenedImages("Loading", "Sack"));
-    EXPECT_FALSE(IsBuilt<Pallet>());
-    RuntimeClass* pallet = ro2ded::GetClassByTypeName("Loading.Pallet, ClassLoadingTests");
-    ASSERT_NE(nullptr, pallet);
-    EXPECT_EQ(ro2ded::ClassOf<Pallet>(), pallet);
-    EXPECT_FALSE(IsBuilt<Tray<Sack*>>());
-    RuntimeClass* tray = ro2ded::GetClassByTypeName("Loading.Tray`1[[Loading.Sack, ClassLoadingTests]]");
-    ASSERT_NE(nullptr, tray);
-    EXPECT_EQ(ro2ded::ClassOf<Tray<Sack*>>(), tray);
-    EXPECT_EQ(ro2ded::ClassOf<Tray<int32_t>>(),
-              ro2ded::GetClassByTypeName("Loading.Tray`1[System.Int32], ClassLoadingTests"));
-    EXPECT_EQ(nullptr, ro2ded::GetClassByTypeName("Loading.Tray`1[Loading.Pallet]"));
+            // By type first, then by name; by reflection name; a generic instance by
+            // closing its definition.
+            RuntimeClass* sack = ro2ded::ClassOf<Sack>();
+            EXPECT_EQ(sack, ro2ded::ClassFromName(image, "Loading", "Sack"));
+            EXPECT_EQ(sack, ro2ded::FindClassInOpenedImages("Loading", "Sack"));
+            EXPECT_FALSE(IsBuilt<Pallet>());
+            RuntimeClass* pallet = ro2ded::GetClassByTypeName("Loading.Pallet, ClassLoadingTests");
+            ASSERT_NE(nullptr, pallet);
+            EXPECT_EQ(ro2ded::ClassOf<Pallet>(), pallet);
+            EXPECT_FALSE(IsBuilt<Tray<Sack*>>());
+            RuntimeClass* tray = ro2ded::GetClassByTypeName("Loading.Tray`1[[Loading.Sack, ClassLoadingTests]]");
+            ASSERT_NE(nullptr, tray);
+            EXPECT_EQ(ro2ded::ClassOf<Tray<Sack*>>(), tray);
+            EXPECT_EQ(ro2ded::ClassOf<Tray<int32_t>>(),
+                      ro2ded::GetClassByTypeName("Loading.Tray`1[System.Int32], ClassLoadingTests"));
+            EXPECT_EQ(nullptr, ro2ded::GetClassByTypeName("Loading.Tray`1[Loading.Pallet]"));
 
-    // Opening again, or listing again, builds nothing more and changes no record.
-    const size_t built = ro2ded::GetDefinedClassCount();
-    EXPECT_EQ(image, ro2ded::OpenAssembly("ClassLoadingTests.dll"));
-    DefineLoadingAssembly();
-    EXPECT_EQ(built, ro2ded::GetDefinedClassCount());
-    EXPECT_EQ(barrel, ro2ded::ClassFromName(image, "Loading", "Barrel"));
-    EXPECT_EQ(1u, ro2ded::ClassOf<Crate>()->fields.size());
+            // Opening again, or listing again, builds nothing more and changes no record.
+            const size_t built = ro2ded::GetDefinedClassCount();
+            EXPECT_EQ(image, ro2ded::OpenAssembly("ClassLoadingTests.dll"));
+            DefineLoadingAssembly();
+            EXPECT_EQ(built, ro2ded::GetDefinedClassCount());
+            EXPECT_EQ(barrel, ro2ded::ClassFromName(image, "Loading", "Barrel"));
+            EXPECT_EQ(1u, ro2ded::ClassOf<Crate>()->fields.size());
+        });
 }
 
 TEST(ClassLoading, ClassesThatListedClassesUseAreFoundByNameWithoutBeingListed)
 {
-    ro2ded::RegisterAssembly("ClassLoadingUsed.dll", &DefineUsedAssembly);
-    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingUsed");
-    ASSERT_NE(nullptr, image);
-    EXPECT_FALSE(IsBuilt<Lamp>());
-    EXPECT_FALSE(IsBuilt<Fixture>());
-    EXPECT_FALSE(IsBuilt<IShining>());
-    EXPECT_FALSE(IsBuilt<Candle>());
-    EXPECT_FALSE(IsBuilt<Oil>());
-    EXPECT_FALSE(IsBuilt<Link>());
-    EXPECT_FALSE(IsBuilt<Chain<Link>>());
-    EXPECT_FALSE(IsBuilt<Mooring>());
-    EXPECT_FALSE(IsBuilt<Rope>());
-    EXPECT_FALSE(IsBuilt<Knot>());
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            ro2ded::RegisterAssembly("ClassLoadingUsed.dll", &DefineUsedAssembly);
+            ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingUsed");
+            ASSERT_NE(nullptr, image);
+            EXPECT_FALSE(IsBuilt<Lamp>());
+            EXPECT_FALSE(IsBuilt<Fixture>());
+            EXPECT_FALSE(IsBuilt<IShining>());
+            EXPECT_FALSE(IsBuilt<Candle>());
+            EXPECT_FALSE(IsBuilt<Oil>());
+            EXPECT_FALSE(IsBuilt<Link>());
+            EXPECT_FALSE(IsBuilt<Chain<Link>>());
+            EXPECT_FALSE(IsBuilt<Mooring>());
+            EXPECT_FALSE(IsBuilt<Rope>());
+            EXPECT_FALSE(IsBuilt<Knot>());
 
-    // Each is asked for by name before any class that uses it is built (and
-    // before its own record is, which would enter its name).
-    ro2ded::Image* base = ro2ded::FindImage("ClassLoadingUsedBase.dll");
-    const struct
-    {
-        RuntimeClass* found;
-        RuntimeClass* (*type)();
-    } kCases[] = {
-        {ro2ded::ClassFromName(image, "Used", "IShining"), &ro2ded::ClassOf<IShining>},
-        // The parent lives in an assembly nobody opened.
-        {ro2ded::ClassFromName(base, "Used", "Fixture"), &ro2ded::ClassOf<Fixture>},
-        {ro2ded::GetClassByTypeName("Used.Candle, ClassLoadingUsed"), &ro2ded::ClassOf<Candle>},
-        {ro2ded::ClassFromName(image, "Used", "Candle/Wick"), &ro2ded::ClassOf<Candle::Wick>},
-        {ro2ded::FindClassInOpenedImages("Used", "Oil"), &ro2ded::ClassOf<Oil>},
-        {ro2ded::ClassFromName(image, "Used", "Rope"), &ro2ded::ClassOf<Rope>},
-        {ro2ded::ClassFromName(image, "Used", "Knot"), &ro2ded::ClassOf<Knot>},
-        {ro2ded::GetClassByTypeName("Used.Jar`1[[Used.Oil, ClassLoadingUsed]]"), &ro2ded::ClassOf<Jar<Oil*>>},
-        {ro2ded::GetClassByTypeName("Used.Chain`1[[Used.Link, ClassLoadingUsed]]"), &ro2ded::ClassOf<Chain<Link>>},
-    };
-    EXPECT_FALSE(IsBuilt<Lamp>());
-    EXPECT_FALSE(IsBuilt<Mooring>());
-    for (size_t i = 0; i < std::size(kCases); ++i)
-    {
-        EXPECT_NE(nullptr, kCases[i].found) << i;
-        EXPECT_EQ(kCases[i].type(), kCases[i].found) << i;
-    }
-    EXPECT_EQ(ro2ded::ClassOf<Chain<Link>>(), ro2ded::ClassFromName(image, "Used", "Link")->parent);
-    EXPECT_EQ(ro2ded::ClassOf<Fixture>(), ro2ded::ClassOf<Lamp>()->parent);
+            // Each is asked for by name before any class that uses it is built (and
+            // before its own record is, which would enter its name).
+            ro2ded::Image* base = ro2ded::FindImage("ClassLoadingUsedBase.dll");
+            const struct
+            {
+                RuntimeClass* found;
+                RuntimeClass* (*type)();
+            } kCases[] = {
+                {ro2ded::ClassFromName(image, "Used", "IShining"), &ro2ded::ClassOf<IShining>},
+                // The parent lives in an assembly nobody opened.
+                {ro2ded::ClassFromName(base, "Used", "Fixture"), &ro2ded::ClassOf<Fixture>},
+                {ro2ded::GetClassByTypeName("Used.Candle, ClassLoadingUsed"), &ro2ded::ClassOf<Candle>},
+                {ro2ded::ClassFromName(image, "Used", "Candle/Wick"), &ro2ded::ClassOf<Candle::Wick>},
+                {ro2ded::FindClassInOpenedImages("Used", "Oil"), &ro2ded::ClassOf<Oil>},
+                {ro2ded::ClassFromName(image, "Used", "Rope"), &ro2ded::ClassOf<Rope>},
+                {ro2ded::ClassFromName(image, "Used", "Knot"), &ro2ded::ClassOf<Knot>},
+                {ro2ded::GetClassByTypeName("Used.Jar`1[[Used.Oil, ClassLoadingUsed]]"), &ro2ded::ClassOf<Jar<Oil*>>},
+                {ro2ded::GetClassByTypeName("Used.Chain`1[[Used.Link, ClassLoadingUsed]]"),
+                 &ro2ded::ClassOf<Chain<Link>>},
+            };
+            EXPECT_FALSE(IsBuilt<Lamp>());
+            EXPECT_FALSE(IsBuilt<Mooring>());
+            for (size_t i = 0; i < std::size(kCases); ++i)
+            {
+                EXPECT_NE(nullptr, kCases[i].found) << i;
+                EXPECT_EQ(kCases[i].type(), kCases[i].found) << i;
+            }
+            EXPECT_EQ(ro2ded::ClassOf<Chain<Link>>(), ro2ded::ClassFromName(image, "Used", "Link")->parent);
+            EXPECT_EQ(ro2ded::ClassOf<Fixture>(), ro2ded::ClassOf<Lamp>()->parent);
+        });
 }
 
 // Threads that first use a class at the same moment, some by type and some
 // by name, wait for one builder and all get its record.
 TEST(ClassLoading, ConcurrentFirstUseBuildsOneRecord)
 {
-    ro2ded::RegisterAssembly("ClassLoadingContended.dll", &DefineContendedAssembly);
-    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingContended");
-    ASSERT_NE(nullptr, image);
-    ASSERT_FALSE(IsBuilt<Contended>());
-    const size_t before = ro2ded::GetDefinedClassCount();
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            ro2ded::RegisterAssembly("ClassLoadingContended.dll", &DefineContendedAssembly);
+            ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingContended");
+            ASSERT_NE(nullptr, image);
+            ASSERT_FALSE(IsBuilt<Contended>());
+            const size_t before = ro2ded::GetDefinedClassCount();
 
-    constexpr int kThreads = 8;
-    std::barrier start(kThreads);
-    std::vector<RuntimeClass*> seen(kThreads, nullptr);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
-    {
-        threads.emplace_back(
-            [&, i]
+            constexpr int kThreads = 8;
+            std::barrier start(kThreads);
+            std::vector<RuntimeClass*> seen(kThreads, nullptr);
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kThreads; ++i)
             {
-                ro2ded::AttachCurrentThread();
-                start.arrive_and_wait();
-                seen[i] =
-                    (i % 2) == 0 ? ro2ded::ClassOf<Contended>() : ro2ded::ClassFromName(image, "Loading", "Contended");
-                ro2ded::DetachCurrentThread();
-            });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-    ASSERT_NE(nullptr, seen[0]);
-    for (RuntimeClass* klass : seen)
-        EXPECT_EQ(seen[0], klass);
-    const std::vector<RuntimeClass*> built = ro2ded::GetImageClasses(image);
-    EXPECT_EQ(1, std::count_if(built.begin(), built.end(),
-                               [](const RuntimeClass* klass)
-                               { return strcmp(klass->fullName, "Loading.Contended") == 0; }))
-        << "built once";
-    EXPECT_EQ(before + 1, ro2ded::GetDefinedClassCount());
-    EXPECT_STREQ("Loading.Contended", seen[0]->fullName);
+                threads.emplace_back(
+                    [&, i]
+                    {
+                        ro2ded::AttachCurrentThread();
+                        start.arrive_and_wait();
+                        seen[i] = (i % 2) == 0 ? ro2ded::ClassOf<Contended>()
+                                               : ro2ded::ClassFromName(image, "Loading", "Contended");
+                        ro2ded::DetachCurrentThread();
+                    });
+            }
+            for (std::thread& thread : threads)
+                thread.join();
+            ASSERT_NE(nullptr, seen[0]);
+            for (RuntimeClass* klass : seen)
+                EXPECT_EQ(seen[0], klass);
+            const std::vector<RuntimeClass*> built = ro2ded::GetImageClasses(image);
+            EXPECT_EQ(1, std::count_if(built.begin(), built.end(),
+                                       [](const RuntimeClass* klass)
+                                       { return strcmp(klass->fullName, "Loading.Contended") == 0; }))
+                << "built once";
+            EXPECT_EQ(before + 1, ro2ded::GetDefinedClassCount());
+            EXPECT_STREQ("Loading.Contended", seen[0]->fullName);
+        });
 }
 
 // A nested class used before its outer class: another thread that meanwhile
@@ -530,79 +548,89 @@ TEST(ClassLoading, ConcurrentFirstUseBuildsOneRecord)
 // the nested list while it grows).
 TEST(ClassLoading, AnotherThreadAskingTheOuterClassWaitsForANestedClassInTheMaking)
 {
-    ro2ded::RegisterAssembly("ClassLoadingNested.dll", &DefineNestedAssembly);
-    ASSERT_NE(nullptr, ro2ded::OpenAssembly("ClassLoadingNested"));
-    ASSERT_FALSE(IsBuilt<Pier>());
-    ASSERT_FALSE(IsBuilt<Pier::Bollard>());
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            ro2ded::RegisterAssembly("ClassLoadingNested.dll", &DefineNestedAssembly);
+            ASSERT_NE(nullptr, ro2ded::OpenAssembly("ClassLoadingNested"));
+            ASSERT_FALSE(IsBuilt<Pier>());
+            ASSERT_FALSE(IsBuilt<Pier::Bollard>());
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool asking = false;
-    bool answered = false;
-    RuntimeClass* seen = nullptr;
-    std::thread asker;
-    Pier::Bollard::WhileBuilt::s_Run = [&]
-    {
-        asker = std::thread(
-            [&]
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool asking = false;
+            bool answered = false;
+            RuntimeClass* seen = nullptr;
+            std::thread asker;
+            Pier::Bollard::WhileBuilt::s_Run = [&]
             {
-                ro2ded::AttachCurrentThread();
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    asking = true;
-                }
-                changed.notify_all();
-                RuntimeClass* found = ro2ded::GetNestedClass(ro2ded::ClassOf<Pier>(), "Bollard");
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    seen = found;
-                    answered = true;
-                }
-                changed.notify_all();
-                ro2ded::DetachCurrentThread();
-            });
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return asking; });
-        // An answer given while the nested class is still being built would
-        // come now; the sound asker waits for the build, which goes on after
-        // this bound.
-        changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return answered; });
-    };
-    RuntimeClass* bollard = ro2ded::ClassOf<Pier::Bollard>();
-    Pier::Bollard::WhileBuilt::s_Run = nullptr;
-    asker.join();
-    ASSERT_NE(nullptr, bollard);
-    EXPECT_EQ(bollard, seen);
-    EXPECT_EQ(std::vector<RuntimeClass*>{bollard}, ro2ded::GetNestedClasses(ro2ded::ClassOf<Pier>()));
+                asker = std::thread(
+                    [&]
+                    {
+                        ro2ded::AttachCurrentThread();
+                        {
+                            std::lock_guard<std::mutex> lock(mutex);
+                            asking = true;
+                        }
+                        changed.notify_all();
+                        RuntimeClass* found = ro2ded::GetNestedClass(ro2ded::ClassOf<Pier>(), "Bollard");
+                        {
+                            std::lock_guard<std::mutex> lock(mutex);
+                            seen = found;
+                            answered = true;
+                        }
+                        changed.notify_all();
+                        ro2ded::DetachCurrentThread();
+                    });
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return asking; });
+                // An answer given while the nested class is still being built would
+                // come now; the sound asker waits for the build, which goes on after
+                // this bound.
+                changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return answered; });
+            };
+            RuntimeClass* bollard = ro2ded::ClassOf<Pier::Bollard>();
+            Pier::Bollard::WhileBuilt::s_Run = nullptr;
+            asker.join();
+            ASSERT_NE(nullptr, bollard);
+            EXPECT_EQ(bollard, seen);
+            EXPECT_EQ(std::vector<RuntimeClass*>{bollard}, ro2ded::GetNestedClasses(ro2ded::ClassOf<Pier>()));
+        });
 }
 
 // A building that fails leaves nothing half made to be found: the next use,
 // from any thread, builds the class again.
 TEST(ClassLoading, AFailedBuildIsTriedAgainOnTheNextUse)
 {
-    ro2ded::RegisterAssembly("ClassLoadingBrittle.dll", &DefineBrittleAssembly);
-    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingBrittle");
-    ASSERT_NE(nullptr, image);
-    Brittle::Cracks::s_Run = [] { throw std::bad_alloc(); };
-    EXPECT_THROW(ro2ded::ClassOf<Brittle>(), std::bad_alloc);
-    Brittle::Cracks::s_Run = nullptr;
-    EXPECT_FALSE(IsBuilt<Brittle>());
-
-    RuntimeClass* other = nullptr;
-    std::thread(
-        [&]
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
         {
-            ro2ded::ThreadAttachScope attached;
-            other = ro2ded::ClassFromName(image, "Loading", "Brittle");
-        })
-        .join();
-    ASSERT_NE(nullptr, other);
-    EXPECT_TRUE(IsBuilt<Brittle>());
-    EXPECT_EQ(ro2ded::ClassOf<Brittle>(), other);
-    ASSERT_EQ(1u, other->fields.size());
-    EXPECT_STREQ("m_Cracks", other->fields[0]->name);
-    EXPECT_EQ(ro2ded::ClassOf<System::Object>(), other->parent);
-    EXPECT_EQ(ro2ded::ClassOf<System::Object>()->vtable.size(), other->vtable.size());
+            ro2ded::RegisterAssembly("ClassLoadingBrittle.dll", &DefineBrittleAssembly);
+            ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingBrittle");
+            ASSERT_NE(nullptr, image);
+            Brittle::Cracks::s_Run = [] { throw std::bad_alloc(); };
+            EXPECT_THROW(ro2ded::ClassOf<Brittle>(), std::bad_alloc);
+            Brittle::Cracks::s_Run = nullptr;
+            EXPECT_FALSE(IsBuilt<Brittle>());
+
+            RuntimeClass* other = nullptr;
+            std::thread(
+                [&]
+                {
+                    ro2ded::ThreadAttachScope attached;
+                    other = ro2ded::ClassFromName(image, "Loading", "Brittle");
+                })
+                .join();
+            ASSERT_NE(nullptr, other);
+            EXPECT_TRUE(IsBuilt<Brittle>());
+            EXPECT_EQ(ro2ded::ClassOf<Brittle>(), other);
+            ASSERT_EQ(1u, other->fields.size());
+            EXPECT_STREQ("m_Cracks", other->fields[0]->name);
+            EXPECT_EQ(ro2ded::ClassOf<System::Object>(), other->parent);
+            EXPECT_EQ(ro2ded::ClassOf<System::Object>()->vtable.size(), other->vtable.size());
+        });
 }
 
 // A nested class whose building fails takes its outer class back out with
@@ -610,31 +638,37 @@ TEST(ClassLoading, AFailedBuildIsTriedAgainOnTheNextUse)
 // next use builds them all.
 TEST(ClassLoading, AFailedNestedBuildLeavesTheOuterClassUnbuilt)
 {
-    ro2ded::RegisterAssembly("ClassLoadingHull.dll", &DefineHullAssembly);
-    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingHull");
-    ASSERT_NE(nullptr, image);
-    ro2ded::ClassOf<IBuildHook>();
-    const size_t defined = ro2ded::GetDefinedClassCount();
-    Hull::Plank::Splits::s_Run = [] { throw std::bad_alloc(); };
-    EXPECT_THROW(ro2ded::ClassOf<Hull>(), std::bad_alloc);
-    Hull::Plank::Splits::s_Run = nullptr;
-    EXPECT_FALSE(IsBuilt<Hull>());
-    EXPECT_FALSE(IsBuilt<Hull::Rivet>());
-    EXPECT_FALSE(IsBuilt<Hull::Plank>());
-    EXPECT_EQ(defined, ro2ded::GetDefinedClassCount());
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            ro2ded::RegisterAssembly("ClassLoadingHull.dll", &DefineHullAssembly);
+            ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingHull");
+            ASSERT_NE(nullptr, image);
+            ro2ded::ClassOf<IBuildHook>();
+            const size_t defined = ro2ded::GetDefinedClassCount();
+            Hull::Plank::Splits::s_Run = [] { throw std::bad_alloc(); };
+            EXPECT_THROW(ro2ded::ClassOf<Hull>(), std::bad_alloc);
+            Hull::Plank::Splits::s_Run = nullptr;
+            EXPECT_FALSE(IsBuilt<Hull>());
+            EXPECT_FALSE(IsBuilt<Hull::Rivet>());
+            EXPECT_FALSE(IsBuilt<Hull::Plank>());
+            EXPECT_EQ(defined, ro2ded::GetDefinedClassCount());
 
-    RuntimeClass* hull = ro2ded::ClassFromName(image, "Loading", "Hull");
-    ASSERT_NE(nullptr, hull);
-    EXPECT_EQ(ro2ded::ClassOf<Hull>(), hull);
-    EXPECT_TRUE(IsBuilt<Hull::Rivet>());
-    EXPECT_TRUE(IsBuilt<Hull::Plank>());
-    const std::vector<RuntimeClass*> nested = ro2ded::GetNestedClasses(hull);
-    EXPECT_EQ((std::vector<RuntimeClass*>{ro2ded::ClassOf<Hull::Rivet>(), ro2ded::ClassOf<Hull::Plank>()}), nested);
-    for (RuntimeClass* klass : nested)
-        EXPECT_EQ(hull, klass->declaringClass) << klass->name;
-    EXPECT_STREQ("Loading.Hull+Plank", ro2ded::GetClassFullName(ro2ded::ClassOf<Hull::Plank>()));
-    ASSERT_EQ(1u, ro2ded::ClassOf<Hull::Plank>()->fields.size());
-    EXPECT_EQ(defined + 3, ro2ded::GetDefinedClassCount());
+            RuntimeClass* hull = ro2ded::ClassFromName(image, "Loading", "Hull");
+            ASSERT_NE(nullptr, hull);
+            EXPECT_EQ(ro2ded::ClassOf<Hull>(), hull);
+            EXPECT_TRUE(IsBuilt<Hull::Rivet>());
+            EXPECT_TRUE(IsBuilt<Hull::Plank>());
+            const std::vector<RuntimeClass*> nested = ro2ded::GetNestedClasses(hull);
+            EXPECT_EQ((std::vector<RuntimeClass*>{ro2ded::ClassOf<Hull::Rivet>(), ro2ded::ClassOf<Hull::Plank>()}),
+                      nested);
+            for (RuntimeClass* klass : nested)
+                EXPECT_EQ(hull, klass->declaringClass) << klass->name;
+            EXPECT_STREQ("Loading.Hull+Plank", ro2ded::GetClassFullName(ro2ded::ClassOf<Hull::Plank>()));
+            ASSERT_EQ(1u, ro2ded::ClassOf<Hull::Plank>()->fields.size());
+            EXPECT_EQ(defined + 3, ro2ded::GetDefinedClassCount());
+        });
 }
 
 // A building that fails before its record is finished takes back the nested
@@ -642,17 +676,22 @@ TEST(ClassLoading, AFailedNestedBuildLeavesTheOuterClassUnbuilt)
 // its outer class, and the next use builds them into the new one.
 TEST(ClassLoading, AFailedBuildTakesTheNestedClassesItBuiltBackOut)
 {
-    Dock::Tide::s_Run = [] { throw std::bad_alloc(); };
-    EXPECT_THROW(ro2ded::ClassOf<Dock>(), std::bad_alloc);
-    Dock::Tide::s_Run = nullptr;
-    EXPECT_FALSE(IsBuilt<Dock>());
-    EXPECT_FALSE(IsBuilt<Dock::Cleat>());
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            Dock::Tide::s_Run = [] { throw std::bad_alloc(); };
+            EXPECT_THROW(ro2ded::ClassOf<Dock>(), std::bad_alloc);
+            Dock::Tide::s_Run = nullptr;
+            EXPECT_FALSE(IsBuilt<Dock>());
+            EXPECT_FALSE(IsBuilt<Dock::Cleat>());
 
-    RuntimeClass* dock = ro2ded::ClassOf<Dock>();
-    RuntimeClass* cleat = ro2ded::ClassOf<Dock::Cleat>();
-    EXPECT_EQ(dock, cleat->declaringClass);
-    EXPECT_EQ(cleat, ro2ded::GetNestedClass(dock, "Cleat"));
-    EXPECT_EQ(std::vector<RuntimeClass*>{cleat}, ro2ded::GetNestedClasses(dock));
+            RuntimeClass* dock = ro2ded::ClassOf<Dock>();
+            RuntimeClass* cleat = ro2ded::ClassOf<Dock::Cleat>();
+            EXPECT_EQ(dock, cleat->declaringClass);
+            EXPECT_EQ(cleat, ro2ded::GetNestedClass(dock, "Cleat"));
+            EXPECT_EQ(std::vector<RuntimeClass*>{cleat}, ro2ded::GetNestedClasses(dock));
+        });
 }
 
 // A nested class built while its outer class's record is read is named
@@ -670,29 +709,34 @@ TEST(ClassLoading, ANestedClassBuiltWithinItsOuterClassHasTheOutersFullName)
 // listed generic instances included.
 TEST(ClassLoading, WalkingAnAssemblysClassesBuildsThemAll)
 {
-    ro2ded::RegisterAssembly("ClassLoadingWalk.dll", &DefineWalkAssembly);
-    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingWalk");
-    ASSERT_NE(nullptr, image);
-    EXPECT_FALSE(IsBuilt<Listed>());
-    EXPECT_FALSE(IsBuilt<Listed::State>());
-    EXPECT_FALSE(IsBuilt<Shelf>());
-    EXPECT_FALSE(IsBuilt<Bin<Shelf*>>());
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            ro2ded::RegisterAssembly("ClassLoadingWalk.dll", &DefineWalkAssembly);
+            ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingWalk");
+            ASSERT_NE(nullptr, image);
+            EXPECT_FALSE(IsBuilt<Listed>());
+            EXPECT_FALSE(IsBuilt<Listed::State>());
+            EXPECT_FALSE(IsBuilt<Shelf>());
+            EXPECT_FALSE(IsBuilt<Bin<Shelf*>>());
 
-    const std::vector<RuntimeClass*> classes = ro2ded::GetImageClasses(image);
-    std::vector<std::string> names;
-    for (const RuntimeClass* klass : classes)
-        names.push_back(klass->fullName);
-    std::sort(names.begin(), names.end());
-    const std::vector<std::string> expected = {"Loading.Bin`1", "Loading.Bin`1[Loading.Shelf]", "Loading.Listed",
-                                               "Loading.Listed+State", "Loading.Shelf"};
-    EXPECT_EQ(expected, names);
-    EXPECT_TRUE(IsBuilt<Listed>());
-    EXPECT_TRUE(IsBuilt<Listed::State>());
-    EXPECT_TRUE(IsBuilt<Shelf>());
-    EXPECT_TRUE(IsBuilt<Bin<Shelf*>>());
-    for (const RuntimeClass* klass : classes)
-        EXPECT_EQ(image, klass->image) << klass->fullName;
-    EXPECT_EQ(classes.size(), ro2ded::GetImageClasses(image).size());
+            const std::vector<RuntimeClass*> classes = ro2ded::GetImageClasses(image);
+            std::vector<std::string> names;
+            for (const RuntimeClass* klass : classes)
+                names.push_back(klass->fullName);
+            std::sort(names.begin(), names.end());
+            const std::vector<std::string> expected = {"Loading.Bin`1", "Loading.Bin`1[Loading.Shelf]",
+                                                       "Loading.Listed", "Loading.Listed+State", "Loading.Shelf"};
+            EXPECT_EQ(expected, names);
+            EXPECT_TRUE(IsBuilt<Listed>());
+            EXPECT_TRUE(IsBuilt<Listed::State>());
+            EXPECT_TRUE(IsBuilt<Shelf>());
+            EXPECT_TRUE(IsBuilt<Bin<Shelf*>>());
+            for (const RuntimeClass* klass : classes)
+                EXPECT_EQ(image, klass->image) << klass->fullName;
+            EXPECT_EQ(classes.size(), ro2ded::GetImageClasses(image).size());
+        });
 }
 // A type name from a file or a script whose generic arguments nest without
 // end (damaged, or made to) is refused, not parsed to the end of the stack;
@@ -764,17 +808,22 @@ void DefineRoomAssembly()
 
 TEST(ClassLoading, ASiblingOfAParentInTheMakingIsBuiltWithTheWholeParent)
 {
-    ro2ded::RegisterAssembly("ClassLoadingRoom.dll", &DefineRoomAssembly);
-    ASSERT_NE(nullptr, ro2ded::OpenAssembly("ClassLoadingRoom"));
-    ASSERT_FALSE(IsBuilt<Room>());
-    Gate* gate = ro2ded::New<Gate>();
-    EXPECT_EQ(3, Room::Door::WidthSlot(gate));
-    ASSERT_TRUE(IsBuilt<Room::FrontDoor>()) << "built with its outer class";
-    RuntimeClass* door = ro2ded::ClassOf<Room::Door>();
-    RuntimeClass* front = ro2ded::ClassOf<Room::FrontDoor>();
-    EXPECT_EQ(door, front->parent);
-    EXPECT_EQ(door->vtable.size(), front->vtable.size());
-    EXPECT_EQ(2, Room::Door::WidthSlot(ro2ded::New<Room::FrontDoor>()));
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            ro2ded::RegisterAssembly("ClassLoadingRoom.dll", &DefineRoomAssembly);
+            ASSERT_NE(nullptr, ro2ded::OpenAssembly("ClassLoadingRoom"));
+            ASSERT_FALSE(IsBuilt<Room>());
+            Gate* gate = ro2ded::New<Gate>();
+            EXPECT_EQ(3, Room::Door::WidthSlot(gate));
+            ASSERT_TRUE(IsBuilt<Room::FrontDoor>()) << "built with its outer class";
+            RuntimeClass* door = ro2ded::ClassOf<Room::Door>();
+            RuntimeClass* front = ro2ded::ClassOf<Room::FrontDoor>();
+            EXPECT_EQ(door, front->parent);
+            EXPECT_EQ(door->vtable.size(), front->vtable.size());
+            EXPECT_EQ(2, Room::Door::WidthSlot(ro2ded::New<Room::FrontDoor>()));
+        });
 }
 
 // An image is named by its file: folders before it, with either slash, and
@@ -833,30 +882,35 @@ void DefineFaultsAssembly()
 
 TEST(ClassLoading, DefinitionLinesThatCannotHoldAreReportedAndLeftOut)
 {
-    ro2ded::ClassOf<IMeasured>();
-    ro2ded::ClassOf<Tub::Lid>();
-    ro2ded::RegisterAssembly("ClassLoadingFaults.dll", &DefineFaultsAssembly);
-    ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingFaults");
-    ASSERT_NE(nullptr, image);
-    const struct
-    {
-        const char* name;
-        const char* line;
-    } cases[] = {
-        {"Skid", "RO2DED: class Skid: implements a class that is not an interface: Sack"},
-        {"Pail", "RO2DED: class Pail: overrides a method of an interface it does not implement: IMeasured"},
-        {"Tub", "RO2DED: class Tub: overrides a method of a class it does not derive from: Lid"},
-    };
-    for (const auto& c : cases)
-    {
-        LogCapture log;
-        RuntimeClass* klass = ro2ded::ClassFromName(image, "Loading", c.name);
-        ASSERT_NE(nullptr, klass) << c.name;
-        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.name;
-        EXPECT_TRUE(klass->interfaces.empty()) << c.name;
-    }
-    EXPECT_FALSE(ro2ded::IsSubclassOf(ro2ded::ClassOf<Skid>(), ro2ded::ClassOf<Sack>()));
-    EXPECT_EQ(1u, ro2ded::ClassOf<Skid>()->fields.size());
+    // Its classes, once built, stay for the process: a child builds them first.
+    test_support::ExpectPassesInChild(
+        []
+        {
+            ro2ded::ClassOf<IMeasured>();
+            ro2ded::ClassOf<Tub::Lid>();
+            ro2ded::RegisterAssembly("ClassLoadingFaults.dll", &DefineFaultsAssembly);
+            ro2ded::Image* image = ro2ded::OpenAssembly("ClassLoadingFaults");
+            ASSERT_NE(nullptr, image);
+            const struct
+            {
+                const char* name;
+                const char* line;
+            } cases[] = {
+                {"Skid", "RO2DED: class Skid: implements a class that is not an interface: Sack"},
+                {"Pail", "RO2DED: class Pail: overrides a method of an interface it does not implement: IMeasured"},
+                {"Tub", "RO2DED: class Tub: overrides a method of a class it does not derive from: Lid"},
+            };
+            for (const auto& c : cases)
+            {
+                LogCapture log;
+                RuntimeClass* klass = ro2ded::ClassFromName(image, "Loading", c.name);
+                ASSERT_NE(nullptr, klass) << c.name;
+                EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.name;
+                EXPECT_TRUE(klass->interfaces.empty()) << c.name;
+            }
+            EXPECT_FALSE(ro2ded::IsSubclassOf(ro2ded::ClassOf<Skid>(), ro2ded::ClassOf<Sack>()));
+            EXPECT_EQ(1u, ro2ded::ClassOf<Skid>()->fields.size());
+        });
 }
 
 // An abstract method a class leaves abstract: a call through its slot and an

@@ -292,6 +292,8 @@ TEST_F(GLESDevice, IndexedExtensionNamesAreReadOncePerTable)
     static const char* const first[] = {"GL_EXT_sRGB_write_control", nullptr, "GL_OES_depth24"};
     names = first;
     count = 3;
+    // The counter is a static: a repeated run counts from nothing too.
+    reads = 0;
     gl->gl.glGetIntegerv = &Shim::GetIntegerv;
     gl->gl.glGetStringi = &Shim::GetStringi;
     const struct
