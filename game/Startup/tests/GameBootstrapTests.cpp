@@ -20,11 +20,15 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/BundleIndex.h"
+#include "game/Loader/FileStore.h"
 #include "game/Platform/AppUtil.h"
+#include "game/Platform/DeviceServices.h"
+#include "game/Platform/FileCompression.h"
 #include "game/Startup/GameBootstrap.h"
 #include "game/Startup/LoadingScreen.h"
 #include "game/Startup/tests/StartupWorldTest.h"
 #include "game/TimerManager/TimerManager.h"
+#include "platform/ios/SCNetworkReachability.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "tests/support/LogCapture.h"
@@ -201,6 +205,14 @@ protected:
         for (const auto& message : log.messages)
             seen += message.text.substr(0, 200) + "\n";
         return seen;
+    }
+
+    static std::vector<uint8_t> FileCompressionBytes(const std::string& text)
+    {
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(text.size()));
+        std::copy(text.begin(), text.end(), bytes->Data());
+        System::ArrayOf<uint8_t>* packed = FileCompression::Compress(bytes);
+        return std::vector<uint8_t>(packed->Data(), packed->Data() + packed->get_Length());
     }
 
     void MarkSecondLaunch() { std::ofstream(m_Folder.path() + "/" + GameBootstrap::kMarkerFile) << ""; }
@@ -474,6 +486,114 @@ TEST_F(GameBootstrapTest, TheRoadRunsFromStartToTheGameRoot)
               0u)
         << U(GameConfig::resourceBase);
     EXPECT_TRUE(Dialogs().empty()) << (Dialogs().empty() ? "" : Dialogs()[0].message);
+}
+
+// On a platform with package updates and carrier data, a server naming a
+// newer package and a newer index asks before each download: confirmed, the
+// changed package file is fetched, staged and installed and the index takes
+// the new revision; declined (the update is optional), nothing is fetched and
+// the road still reaches the game root.
+class GameBootstrapUpdateTest : public GameBootstrapTest
+{
+protected:
+    // The loader's downloads need the web requests and background jobs.
+    GameBootstrapUpdateTest() : GameBootstrapTest(true) {}
+};
+
+TEST_F(GameBootstrapUpdateTest, ANewerPackageAndIndexAreFetchedOnlyWhenTheUserAccepts)
+{
+    DeviceServices::platformSource = [] { return int32_t{2}; };
+    SCNetworkReachability::SetFlags(0x2 | 0x40000);
+    AssetLoader::packageFolderOverride = S(m_Folder.path() + "/package");
+    AssetLoader::stagingFolderOverride = S(m_Folder.path() + "/staging");
+    // The host reports no free disk space, so the manifest gives the file no
+    // size: the space check passes and the fetch keeps the handler's limit.
+    const std::vector<uint8_t> staged = FileCompressionBytes("new config");
+    const struct
+    {
+        const char* name;
+        std::vector<bool> answers; // confirm or cancel, dialog by dialog
+        bool installed;
+        int64_t indexRevision;
+        int requests;
+    } cases[] = {
+        // The index is not asked about again once the package was accepted.
+        {"both accepted", {true}, true, 5, 6},
+        {"both declined", {false, false}, false, 0, 5},
+        {"only the index accepted", {false, true}, false, 5, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Each road starts from a fresh install.
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.path()))
+            std::filesystem::remove_all(entry.path());
+        MarkSecondLaunch();
+        AssetLoader::instance = nullptr;
+        Dialogs().clear();
+        const int before = m_Server.RequestCount();
+        const std::string content = ServeTheRoad("{\"versionNumber\":1,\"minimumBuild\":200000,\"packageRevision\":2,"
+                                                 "\"indexRevision\":5,\"mandatory\":false}");
+        const std::string streaming = m_Folder.path() + "/streaming";
+        std::ofstream(streaming + "/" + AssetLoader::kPackageManifestFile)
+            << R"({"packageRevision":1,"versionNumber":1,"files":{"config":{"fileVersion":"1","size":0}}})";
+        m_Server.Route(content + AssetLoader::kPackagePath + U(PackageManifest::FileNameOf(2)),
+                       R"({"packageRevision":2,"versionNumber":1,"files":{"config":{"fileVersion":"2","size":0}}})");
+        m_Server.Route(content + AssetLoader::kPackagePath + "config%232.staged",
+                       std::string(staged.begin(), staged.end()));
+        auto* remoteIndex = ro2ded::New<BundleIndex>();
+        remoteIndex->revision = 5;
+        remoteIndex->runVersion = 1;
+        const std::string indexPath = m_Folder.path() + "/remote-index";
+        BundleIndex::Write(remoteIndex, S(indexPath), true);
+        std::ifstream indexFile(indexPath, std::ios::binary);
+        m_Server.Route(content + AssetLoader::kIndexPath + U(BundleIndex::CompressedIndexFileNameOf(5)),
+                       std::string(std::istreambuf_iterator<char>(indexFile), std::istreambuf_iterator<char>()));
+
+        LogCapture log;
+        GameBootstrap* bootstrap = Bootstrap();
+        size_t answered = 0;
+        const bool reached = RunUntil(
+            [&]
+            {
+                for (; answered < Dialogs().size(); ++answered)
+                {
+                    const bool confirm = answered < c.answers.size() && c.answers[answered];
+                    DialogAction* choice = confirm ? Dialogs()[answered].onConfirm : Dialogs()[answered].onCancel;
+                    if (choice != nullptr)
+                        choice->Invoke();
+                }
+                return log.CountMessages("creating the game root", kLogTypeLog) > 0;
+            });
+        ASSERT_TRUE(reached) << Seen(log);
+        ASSERT_EQ(Dialogs().size(), c.answers.size());
+        for (const Dialog& dialog : Dialogs())
+            EXPECT_NE(dialog.message.find("An update of"), std::string::npos) << dialog.message;
+        EXPECT_EQ(m_Server.RequestCount() - before, c.requests);
+        const std::string installed = m_Folder.path() + "/package/config" + AssetLoader::kPackageSuffix;
+        ASSERT_EQ(std::filesystem::exists(installed), c.installed);
+        if (c.installed)
+        {
+            std::ifstream in(installed, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "new config");
+            PackageManifest* stored = PackageManifest::FromJson(
+                FileStore::ReadText(S(m_Folder.path() + "/package/" + AssetLoader::kPackageManifestFile)));
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->packageRevision, 2);
+        }
+        EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/staging"));
+        AssetLoader* loader = AssetLoader::get_Instance();
+        ASSERT_NE(loader->index, nullptr);
+        EXPECT_EQ(loader->index->revision, c.indexRevision);
+        DazazEngine::Object::ObjectDestroyImmediate(loader->get_gameObject());
+        AssetLoader::instance = nullptr;
+        DazazEngine::Object::ObjectDestroyImmediate(bootstrap->get_gameObject());
+        VersionFileManager::ClearCache();
+    }
+    AssetLoader::packageFolderOverride = nullptr;
+    AssetLoader::stagingFolderOverride = nullptr;
+    SCNetworkReachability::SetFlags(0x2);
+    DeviceServices::platformSource = nullptr;
 }
 
 // The version file reads, with the right types, and names at least one
