@@ -498,17 +498,96 @@ class GameBootstrapUpdateTest : public GameBootstrapTest
 protected:
     // The loader's downloads need the web requests and background jobs.
     GameBootstrapUpdateTest() : GameBootstrapTest(true) {}
+
+    void SetUp() override
+    {
+        GameBootstrapTest::SetUp();
+        DeviceServices::platformSource = [] { return int32_t{2}; };
+        // Carrier data: the loader asks before it downloads.
+        SCNetworkReachability::SetFlags(0x2 | 0x40000);
+        AssetLoader::packageFolderOverride = S(m_Folder.path() + "/package");
+        AssetLoader::stagingFolderOverride = S(m_Folder.path() + "/staging");
+    }
+    void TearDown() override
+    {
+        AssetLoader::packageFolderOverride = nullptr;
+        AssetLoader::stagingFolderOverride = nullptr;
+        SCNetworkReachability::SetFlags(0x2);
+        DeviceServices::platformSource = nullptr;
+        GameBootstrapTest::TearDown();
+    }
+
+    // A fresh install of package revision 1 and index revision 0, and a
+    // server whose version record names package 2 and index 5, with the
+    // package manifest (one changed file), that file staged and the index.
+    // The host reports no free disk space, so the manifest gives the file no
+    // size: the space check passes and the fetch keeps the handler's limit.
+    void ServeNewerContent(bool mandatory)
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.path()))
+            std::filesystem::remove_all(entry.path());
+        MarkSecondLaunch();
+        VersionFileManager::ClearCache();
+        AssetLoader::instance = nullptr;
+        Dialogs().clear();
+        const std::string content =
+            ServeTheRoad(std::string("{\"versionNumber\":1,\"minimumBuild\":200000,\"packageRevision\":2,"
+                                     "\"indexRevision\":5,\"mandatory\":") +
+                         (mandatory ? "true}" : "false}"));
+        std::ofstream(m_Folder.path() + "/streaming/" + AssetLoader::kPackageManifestFile)
+            << R"({"packageRevision":1,"versionNumber":1,"files":{"config":{"fileVersion":"1","size":0}}})";
+        m_Server.Route(content + AssetLoader::kPackagePath + U(PackageManifest::FileNameOf(2)),
+                       R"({"packageRevision":2,"versionNumber":1,"files":{"config":{"fileVersion":"2","size":0}}})");
+        const std::vector<uint8_t> staged = FileCompressionBytes("new config");
+        m_Server.Route(content + AssetLoader::kPackagePath + "config%232.staged",
+                       std::string(staged.begin(), staged.end()));
+        auto* remoteIndex = ro2ded::New<BundleIndex>();
+        remoteIndex->revision = 5;
+        remoteIndex->runVersion = 1;
+        const std::string indexPath = m_Folder.path() + "/remote-index";
+        BundleIndex::Write(remoteIndex, S(indexPath), true);
+        std::ifstream indexFile(indexPath, std::ios::binary);
+        m_Server.Route(content + AssetLoader::kIndexPath + U(BundleIndex::CompressedIndexFileNameOf(5)),
+                       std::string(std::istreambuf_iterator<char>(indexFile), std::istreambuf_iterator<char>()));
+        m_Content = content;
+    }
+
+    // Runs the bootstrap's road, answering each dialog in turn (confirm or
+    // cancel; past the answers, cancel), until the condition holds.
+    bool RunRoad(const std::vector<bool>& answers, const std::function<bool()>& until)
+    {
+        m_Bootstrap = Bootstrap();
+        size_t answered = 0;
+        return RunUntil(
+            [&]
+            {
+                for (; answered < Dialogs().size(); ++answered)
+                {
+                    const bool confirm = answered < answers.size() && answers[answered];
+                    DialogAction* choice = confirm ? Dialogs()[answered].onConfirm : Dialogs()[answered].onCancel;
+                    if (choice != nullptr)
+                        choice->Invoke();
+                }
+                return until();
+            });
+    }
+
+    void EndRoad()
+    {
+        if (AssetLoader* loader = AssetLoader::instance)
+            DazazEngine::Object::ObjectDestroyImmediate(loader->get_gameObject());
+        AssetLoader::instance = nullptr;
+        DazazEngine::Object::ObjectDestroyImmediate(m_Bootstrap->get_gameObject());
+    }
+
+    std::string Installed() const { return m_Folder.path() + "/package/config" + AssetLoader::kPackageSuffix; }
+
+    std::string m_Content;
+    GameBootstrap* m_Bootstrap = nullptr;
 };
 
 TEST_F(GameBootstrapUpdateTest, ANewerPackageAndIndexAreFetchedOnlyWhenTheUserAccepts)
 {
-    DeviceServices::platformSource = [] { return int32_t{2}; };
-    SCNetworkReachability::SetFlags(0x2 | 0x40000);
-    AssetLoader::packageFolderOverride = S(m_Folder.path() + "/package");
-    AssetLoader::stagingFolderOverride = S(m_Folder.path() + "/staging");
-    // The host reports no free disk space, so the manifest gives the file no
-    // size: the space check passes and the fetch keeps the handler's limit.
-    const std::vector<uint8_t> staged = FileCompressionBytes("new config");
     const struct
     {
         const char* name;
@@ -525,56 +604,19 @@ TEST_F(GameBootstrapUpdateTest, ANewerPackageAndIndexAreFetchedOnlyWhenTheUserAc
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        // Each road starts from a fresh install.
-        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.path()))
-            std::filesystem::remove_all(entry.path());
-        MarkSecondLaunch();
-        AssetLoader::instance = nullptr;
-        Dialogs().clear();
+        ServeNewerContent(false);
         const int before = m_Server.RequestCount();
-        const std::string content = ServeTheRoad("{\"versionNumber\":1,\"minimumBuild\":200000,\"packageRevision\":2,"
-                                                 "\"indexRevision\":5,\"mandatory\":false}");
-        const std::string streaming = m_Folder.path() + "/streaming";
-        std::ofstream(streaming + "/" + AssetLoader::kPackageManifestFile)
-            << R"({"packageRevision":1,"versionNumber":1,"files":{"config":{"fileVersion":"1","size":0}}})";
-        m_Server.Route(content + AssetLoader::kPackagePath + U(PackageManifest::FileNameOf(2)),
-                       R"({"packageRevision":2,"versionNumber":1,"files":{"config":{"fileVersion":"2","size":0}}})");
-        m_Server.Route(content + AssetLoader::kPackagePath + "config%232.staged",
-                       std::string(staged.begin(), staged.end()));
-        auto* remoteIndex = ro2ded::New<BundleIndex>();
-        remoteIndex->revision = 5;
-        remoteIndex->runVersion = 1;
-        const std::string indexPath = m_Folder.path() + "/remote-index";
-        BundleIndex::Write(remoteIndex, S(indexPath), true);
-        std::ifstream indexFile(indexPath, std::ios::binary);
-        m_Server.Route(content + AssetLoader::kIndexPath + U(BundleIndex::CompressedIndexFileNameOf(5)),
-                       std::string(std::istreambuf_iterator<char>(indexFile), std::istreambuf_iterator<char>()));
-
         LogCapture log;
-        GameBootstrap* bootstrap = Bootstrap();
-        size_t answered = 0;
-        const bool reached = RunUntil(
-            [&]
-            {
-                for (; answered < Dialogs().size(); ++answered)
-                {
-                    const bool confirm = answered < c.answers.size() && c.answers[answered];
-                    DialogAction* choice = confirm ? Dialogs()[answered].onConfirm : Dialogs()[answered].onCancel;
-                    if (choice != nullptr)
-                        choice->Invoke();
-                }
-                return log.CountMessages("creating the game root", kLogTypeLog) > 0;
-            });
-        ASSERT_TRUE(reached) << Seen(log);
+        ASSERT_TRUE(RunRoad(c.answers, [&] { return log.CountMessages("creating the game root", kLogTypeLog) > 0; }))
+            << Seen(log);
         ASSERT_EQ(Dialogs().size(), c.answers.size());
         for (const Dialog& dialog : Dialogs())
             EXPECT_NE(dialog.message.find("An update of"), std::string::npos) << dialog.message;
         EXPECT_EQ(m_Server.RequestCount() - before, c.requests);
-        const std::string installed = m_Folder.path() + "/package/config" + AssetLoader::kPackageSuffix;
-        ASSERT_EQ(std::filesystem::exists(installed), c.installed);
+        ASSERT_EQ(std::filesystem::exists(Installed()), c.installed);
         if (c.installed)
         {
-            std::ifstream in(installed, std::ios::binary);
+            std::ifstream in(Installed(), std::ios::binary);
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "new config");
             PackageManifest* stored = PackageManifest::FromJson(
                 FileStore::ReadText(S(m_Folder.path() + "/package/" + AssetLoader::kPackageManifestFile)));
@@ -585,15 +627,52 @@ TEST_F(GameBootstrapUpdateTest, ANewerPackageAndIndexAreFetchedOnlyWhenTheUserAc
         AssetLoader* loader = AssetLoader::get_Instance();
         ASSERT_NE(loader->index, nullptr);
         EXPECT_EQ(loader->index->revision, c.indexRevision);
-        DazazEngine::Object::ObjectDestroyImmediate(loader->get_gameObject());
-        AssetLoader::instance = nullptr;
-        DazazEngine::Object::ObjectDestroyImmediate(bootstrap->get_gameObject());
-        VersionFileManager::ClearCache();
+        EndRoad();
     }
-    AssetLoader::packageFolderOverride = nullptr;
-    AssetLoader::stagingFolderOverride = nullptr;
-    SCNetworkReachability::SetFlags(0x2);
-    DeviceServices::platformSource = nullptr;
+}
+
+// A declined mandatory update quits; a package manifest the server does not
+// have is the start-up's fatal message. Either way nothing is installed and
+// the road goes no further.
+TEST_F(GameBootstrapUpdateTest, ADeclinedMandatoryUpdateOrAMissingManifestStopsTheRoad)
+{
+    const struct
+    {
+        const char* name;
+        bool mandatory;
+        bool manifest;
+        std::vector<bool> answers;
+        const char* fatal;
+    } cases[] = {
+        {"mandatory declined", true, true, {false}, nullptr},
+        // The fatal dialog's only button quits.
+        {"no manifest", false, false, {true}, "Cannot fetch"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ServeNewerContent(c.mandatory);
+        if (!c.manifest)
+            m_Server.Route(m_Content + AssetLoader::kPackagePath + U(PackageManifest::FileNameOf(2)),
+                           LoopbackHttpServer::ServiceUnavailable());
+        gQuits = 0;
+        LogCapture log;
+        auto fatalShown = [&]
+        {
+            for (const Dialog& dialog : Dialogs())
+                if (c.fatal != nullptr && dialog.message.find(c.fatal) != std::string::npos)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(RunRoad(c.answers, [&] { return gQuits > 0; })) << Seen(log);
+        EXPECT_EQ(gQuits, 1);
+        EXPECT_EQ(fatalShown(), c.fatal != nullptr);
+        for (int frame = 0; frame < 20; ++frame)
+            Frame();
+        EXPECT_EQ(log.CountMessages("creating the game root", kLogTypeLog), 0);
+        EXPECT_FALSE(std::filesystem::exists(Installed()));
+        EndRoad();
+    }
 }
 
 // The version file reads, with the right types, and names at least one
