@@ -1812,6 +1812,40 @@ TEST_F(AssetLoaderFetchTest, TheBackgroundDownloadFetchesAnArchiveByItsArchiveNa
     EXPECT_EQ(1, m_Server.RequestCount());
 }
 
+// An archive from the background download that does not unpack, or whose
+// bytes do not match the index's digest, leaves the walk with a line and
+// puts nothing in the download folder; the walk still ends.
+TEST_F(AssetLoaderFetchTest, ABackgroundArchiveThatDoesNotUnpackOrMatchIsDroppedWithALine)
+{
+    const std::vector<uint8_t> zip = TestZipBytes(m_Folder.path() + "/scratch.zip", {{"inner.txt", "unpacked"}});
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> body;
+        const char* hash;
+        const char* line;
+    } cases[] = {
+        {"pack/broken", std::vector<uint8_t>{'n', 'o', 't', ' ', 'z', 'i', 'p'}, "", "unpacking"},
+        {"pack/altered", zip, "00000000000000000000000000000000", "has the digest"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BundleEntry* entry = AddBundle(c.name, {}, false);
+        entry->kind = BundleEntry::kZipArchive;
+        entry->size = static_cast<int64_t>(c.body.size());
+        entry->hash = S(c.hash);
+        ListForBackground(entry, "/" + std::string(c.name) + "_3.zip", c.body);
+        LogCapture log;
+        ASSERT_TRUE(m_Loader->StartBackgroundDownload());
+        ASSERT_TRUE(RunUntil([&] { return !m_Loader->get_backgroundRunning(); }, 3000));
+        AssetLoader::persistentRootOverride = nullptr;
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError));
+        EXPECT_FALSE(m_Loader->backgroundNames->Contains(entry->name));
+        EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/download/pack/inner.txt"));
+    }
+}
+
 // A bundle fetched on request has the same bounds as the retrying fetches:
 // a server that never answers fails it after its time-out, a body larger
 // than the index says is refused; either way the request fails with a line.

@@ -20,11 +20,15 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/BundleIndex.h"
+#include "game/Loader/FileStore.h"
 #include "game/Platform/AppUtil.h"
+#include "game/Platform/DeviceServices.h"
+#include "game/Platform/FileCompression.h"
 #include "game/Startup/GameBootstrap.h"
 #include "game/Startup/LoadingScreen.h"
 #include "game/Startup/tests/StartupWorldTest.h"
 #include "game/TimerManager/TimerManager.h"
+#include "platform/ios/SCNetworkReachability.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "tests/support/LogCapture.h"
@@ -201,6 +205,14 @@ protected:
         for (const auto& message : log.messages)
             seen += message.text.substr(0, 200) + "\n";
         return seen;
+    }
+
+    static std::vector<uint8_t> FileCompressionBytes(const std::string& text)
+    {
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(text.size()));
+        std::copy(text.begin(), text.end(), bytes->Data());
+        System::ArrayOf<uint8_t>* packed = FileCompression::Compress(bytes);
+        return std::vector<uint8_t>(packed->Data(), packed->Data() + packed->get_Length());
     }
 
     void MarkSecondLaunch() { std::ofstream(m_Folder.path() + "/" + GameBootstrap::kMarkerFile) << ""; }
@@ -474,6 +486,193 @@ TEST_F(GameBootstrapTest, TheRoadRunsFromStartToTheGameRoot)
               0u)
         << U(GameConfig::resourceBase);
     EXPECT_TRUE(Dialogs().empty()) << (Dialogs().empty() ? "" : Dialogs()[0].message);
+}
+
+// On a platform with package updates and carrier data, a server naming a
+// newer package and a newer index asks before each download: confirmed, the
+// changed package file is fetched, staged and installed and the index takes
+// the new revision; declined (the update is optional), nothing is fetched and
+// the road still reaches the game root.
+class GameBootstrapUpdateTest : public GameBootstrapTest
+{
+protected:
+    // The loader's downloads need the web requests and background jobs.
+    GameBootstrapUpdateTest() : GameBootstrapTest(true) {}
+
+    void SetUp() override
+    {
+        GameBootstrapTest::SetUp();
+        DeviceServices::platformSource = [] { return int32_t{2}; };
+        // Carrier data: the loader asks before it downloads.
+        SCNetworkReachability::SetFlags(0x2 | 0x40000);
+        AssetLoader::packageFolderOverride = S(m_Folder.path() + "/package");
+        AssetLoader::stagingFolderOverride = S(m_Folder.path() + "/staging");
+    }
+    void TearDown() override
+    {
+        AssetLoader::packageFolderOverride = nullptr;
+        AssetLoader::stagingFolderOverride = nullptr;
+        SCNetworkReachability::SetFlags(0x2);
+        DeviceServices::platformSource = nullptr;
+        GameBootstrapTest::TearDown();
+    }
+
+    // A fresh install of package revision 1 and index revision 0, and a
+    // server whose version record names package 2 and index 5, with the
+    // package manifest (one changed file), that file staged and the index.
+    // The host reports no free disk space, so the manifest gives the file no
+    // size: the space check passes and the fetch keeps the handler's limit.
+    void ServeNewerContent(bool mandatory)
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.path()))
+            std::filesystem::remove_all(entry.path());
+        MarkSecondLaunch();
+        VersionFileManager::ClearCache();
+        AssetLoader::instance = nullptr;
+        Dialogs().clear();
+        const std::string content =
+            ServeTheRoad(std::string("{\"versionNumber\":1,\"minimumBuild\":200000,\"packageRevision\":2,"
+                                     "\"indexRevision\":5,\"mandatory\":") +
+                         (mandatory ? "true}" : "false}"));
+        std::ofstream(m_Folder.path() + "/streaming/" + AssetLoader::kPackageManifestFile)
+            << R"({"packageRevision":1,"versionNumber":1,"files":{"config":{"fileVersion":"1","size":0}}})";
+        m_Server.Route(content + AssetLoader::kPackagePath + U(PackageManifest::FileNameOf(2)),
+                       R"({"packageRevision":2,"versionNumber":1,"files":{"config":{"fileVersion":"2","size":0}}})");
+        const std::vector<uint8_t> staged = FileCompressionBytes("new config");
+        m_Server.Route(content + AssetLoader::kPackagePath + "config%232.staged",
+                       std::string(staged.begin(), staged.end()));
+        auto* remoteIndex = ro2ded::New<BundleIndex>();
+        remoteIndex->revision = 5;
+        remoteIndex->runVersion = 1;
+        const std::string indexPath = m_Folder.path() + "/remote-index";
+        BundleIndex::Write(remoteIndex, S(indexPath), true);
+        std::ifstream indexFile(indexPath, std::ios::binary);
+        m_Server.Route(content + AssetLoader::kIndexPath + U(BundleIndex::CompressedIndexFileNameOf(5)),
+                       std::string(std::istreambuf_iterator<char>(indexFile), std::istreambuf_iterator<char>()));
+        m_Content = content;
+    }
+
+    // Runs the bootstrap's road, answering each dialog in turn (confirm or
+    // cancel; past the answers, cancel), until the condition holds.
+    bool RunRoad(const std::vector<bool>& answers, const std::function<bool()>& until)
+    {
+        m_Bootstrap = Bootstrap();
+        size_t answered = 0;
+        return RunUntil(
+            [&]
+            {
+                for (; answered < Dialogs().size(); ++answered)
+                {
+                    const bool confirm = answered < answers.size() && answers[answered];
+                    DialogAction* choice = confirm ? Dialogs()[answered].onConfirm : Dialogs()[answered].onCancel;
+                    if (choice != nullptr)
+                        choice->Invoke();
+                }
+                return until();
+            });
+    }
+
+    void EndRoad()
+    {
+        if (AssetLoader* loader = AssetLoader::instance)
+            DazazEngine::Object::ObjectDestroyImmediate(loader->get_gameObject());
+        AssetLoader::instance = nullptr;
+        DazazEngine::Object::ObjectDestroyImmediate(m_Bootstrap->get_gameObject());
+    }
+
+    std::string Installed() const { return m_Folder.path() + "/package/config" + AssetLoader::kPackageSuffix; }
+
+    std::string m_Content;
+    GameBootstrap* m_Bootstrap = nullptr;
+};
+
+TEST_F(GameBootstrapUpdateTest, ANewerPackageAndIndexAreFetchedOnlyWhenTheUserAccepts)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<bool> answers; // confirm or cancel, dialog by dialog
+        bool installed;
+        int64_t indexRevision;
+        int requests;
+    } cases[] = {
+        // The index is not asked about again once the package was accepted.
+        {"both accepted", {true}, true, 5, 6},
+        {"both declined", {false, false}, false, 0, 5},
+        {"only the index accepted", {false, true}, false, 5, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ServeNewerContent(false);
+        const int before = m_Server.RequestCount();
+        LogCapture log;
+        ASSERT_TRUE(RunRoad(c.answers, [&] { return log.CountMessages("creating the game root", kLogTypeLog) > 0; }))
+            << Seen(log);
+        ASSERT_EQ(Dialogs().size(), c.answers.size());
+        for (const Dialog& dialog : Dialogs())
+            EXPECT_NE(dialog.message.find("An update of"), std::string::npos) << dialog.message;
+        EXPECT_EQ(m_Server.RequestCount() - before, c.requests);
+        ASSERT_EQ(std::filesystem::exists(Installed()), c.installed);
+        if (c.installed)
+        {
+            std::ifstream in(Installed(), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "new config");
+            PackageManifest* stored = PackageManifest::FromJson(
+                FileStore::ReadText(S(m_Folder.path() + "/package/" + AssetLoader::kPackageManifestFile)));
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->packageRevision, 2);
+        }
+        EXPECT_FALSE(std::filesystem::exists(m_Folder.path() + "/staging"));
+        AssetLoader* loader = AssetLoader::get_Instance();
+        ASSERT_NE(loader->index, nullptr);
+        EXPECT_EQ(loader->index->revision, c.indexRevision);
+        EndRoad();
+    }
+}
+
+// A declined mandatory update quits; a package manifest the server does not
+// have is the start-up's fatal message. Either way nothing is installed and
+// the road goes no further.
+TEST_F(GameBootstrapUpdateTest, ADeclinedMandatoryUpdateOrAMissingManifestStopsTheRoad)
+{
+    const struct
+    {
+        const char* name;
+        bool mandatory;
+        bool manifest;
+        std::vector<bool> answers;
+        const char* fatal;
+    } cases[] = {
+        {"mandatory declined", true, true, {false}, nullptr},
+        // The fatal dialog's only button quits.
+        {"no manifest", false, false, {true}, "Cannot fetch"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ServeNewerContent(c.mandatory);
+        if (!c.manifest)
+            m_Server.Route(m_Content + AssetLoader::kPackagePath + U(PackageManifest::FileNameOf(2)),
+                           LoopbackHttpServer::ServiceUnavailable());
+        gQuits = 0;
+        LogCapture log;
+        auto fatalShown = [&]
+        {
+            for (const Dialog& dialog : Dialogs())
+                if (c.fatal != nullptr && dialog.message.find(c.fatal) != std::string::npos)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(RunRoad(c.answers, [&] { return gQuits > 0; })) << Seen(log);
+        EXPECT_EQ(gQuits, 1);
+        EXPECT_EQ(fatalShown(), c.fatal != nullptr);
+        for (int frame = 0; frame < 20; ++frame)
+            Frame();
+        EXPECT_EQ(log.CountMessages("creating the game root", kLogTypeLog), 0);
+        EXPECT_FALSE(std::filesystem::exists(Installed()));
+        EndRoad();
+    }
 }
 
 // The version file reads, with the right types, and names at least one
