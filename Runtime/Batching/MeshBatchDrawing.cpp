@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Batching/InstancedNodes.h"
+#include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexTransformKernels.h"
@@ -83,10 +84,8 @@ void DrawInstancedMesh(void* user, const RenderNode& node, int subMesh, int inst
 // its instanced draws also split where lightmap values change.
 bool NeedsProbeData(const RenderNode& node)
 {
-    constexpr UInt16 kLastLightmapIndex = 0xFFFD;
-    if (node.lightmapIndex[0] <= kLastLightmapIndex || node.lightmapIndex[1] <= kLastLightmapIndex)
-        return false;
-    return node.GetLightProbeUsage() != 0 || (node.rendererFlags & RenderNode::kProbesSuppliedBit) != 0;
+    return !NodeHasLightmap(node) &&
+           (node.GetLightProbeUsage() != 0 || (node.rendererFlags & RenderNode::kProbesSuppliedBit) != 0);
 }
 
 void DrawAlone(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeItem& entry, const void* passData)

@@ -46,11 +46,6 @@ void WriteTexture(BuiltinShaderParamValues& builtins, int slot, SInt32 textureID
     t.dimension = dimension;
 }
 
-bool HasLightmap(const RenderNode& node)
-{
-    return node.lightmapIndex[0] <= kLastLightmapIndex || node.lightmapIndex[1] <= kLastLightmapIndex;
-}
-
 // The probes of a cell: four, or three for an outer cell; 0 for no cell.
 int CellProbeCount(const LightingContext& snapshot, int cell)
 {
@@ -80,11 +75,17 @@ void CaptureLightingContext(LightingContext& out, const float ambientSH[kSHFloat
         out.flags |= LightingContext::kHasTetrahedra;
 }
 
+bool NodeHasLightmap(const RenderNode& node)
+{
+    return node.lightmapIndex[0] <= per_object_lighting::kLastLightmapIndex ||
+           node.lightmapIndex[1] <= per_object_lighting::kLastLightmapIndex;
+}
+
 bool RendererUsesLightProbes(const RenderNode& node, int customProbeIndex, bool tetrahedraPresent, bool probesPresent)
 {
     const bool probes =
         (node.GetLightProbeUsage() != 0 && tetrahedraPresent) || (customProbeIndex >= 0 && probesPresent);
-    return probes && !per_object_lighting::HasLightmap(node);
+    return probes && !NodeHasLightmap(node);
 }
 
 void SetCustomProbeCell(int index, LightProbeSamplingCoordinates& out)
@@ -395,7 +396,7 @@ void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& context, float fade)
 void UpdateLightmapScaleOffset(LightmapTracker& tracker, const RenderNode& node, RenderNodeBatcher& batcher)
 {
     Vector4f values[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};
-    if (per_object_lighting::HasLightmap(node) && node.staticBatchSubMeshCount == 0)
+    if (NodeHasLightmap(node) && node.staticBatchSubMeshCount == 0)
     {
         values[0] = node.lightmapST[0];
         values[1] = node.lightmapST[1];
@@ -414,7 +415,7 @@ void SetLightmapMatrix(const RenderNode& node, BuiltinShaderParamValues& builtin
 {
     Matrix4x4f m;
     m.SetIdentity();
-    if (per_object_lighting::HasLightmap(node) && node.staticBatchSubMeshCount == 0)
+    if (NodeHasLightmap(node) && node.staticBatchSubMeshCount == 0)
     {
         const Vector4f& st = node.lightmapST[0];
         m.Get(0, 0) = st.x;

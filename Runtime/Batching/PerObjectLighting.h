@@ -65,6 +65,10 @@ struct LightingContext
 void CaptureLightingContext(LightingContext& out, const float ambientSH[kSHFloatCount], float indirectScale,
                             const LightProbeArrays* probes);
 
+// Whether either of the node's lightmap indices names a lightmap (0xFFFE and
+// 0xFFFF name none).
+bool NodeHasLightmap(const RenderNode& node);
+
 // A node that samples light probes and has no lightmap. customProbeIndex is
 // the renderer's own probe (-1: none).
 bool RendererUsesLightProbes(const RenderNode& node, int customProbeIndex, bool tetrahedraPresent, bool probesPresent);
