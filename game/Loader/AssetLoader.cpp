@@ -136,6 +136,17 @@ void AssetRequest::Deliver(DazazEngine::Object* asset)
     }
 }
 
+System::String* AssetRequest::ToStringImpl()
+{
+    if (onLoaded == nullptr)
+        return asset_loader::S("AssetRequest: <no callback> / <no callback>");
+    System::Object* target = onLoaded->get_Target();
+    const ro2ded::MethodInfo* method = onLoaded->GetMethodInfo();
+    return asset_loader::S(
+        "AssetRequest: " + (target != nullptr ? asset_loader::U(target->ToString()) : std::string("<static>")) + " / " +
+        (method != nullptr && method->name != nullptr ? method->name : "<unnamed>"));
+}
+
 void AssetRequest::DefineClass(ro2ded::ClassBuilder<AssetRequest>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "AssetRequest")
@@ -149,7 +160,8 @@ void AssetRequest::DefineClass(ro2ded::ClassBuilder<AssetRequest>& c)
         .Method("get_cancelled", &AssetRequest::get_cancelled)
         .Method("set_cancelled", &AssetRequest::set_cancelled)
         .Method("Fail", &AssetRequest::Fail)
-        .Method("Deliver", &AssetRequest::Deliver);
+        .Method("Deliver", &AssetRequest::Deliver)
+        .Override(System::Object::ToStringSlot, &AssetRequest::ToStringImpl);
 }
 
 AssetRequestGroup::AssetRequestGroup(System::String* bundleName)

@@ -133,6 +133,8 @@ struct AssetRequest : System::Object
     void Fail();
     // A throwing onLoaded is logged and followed by onFailed.
     void Deliver(DazazEngine::Object* asset);
+    // "AssetRequest: <onLoaded's target> / <onLoaded's method>".
+    System::String* ToStringImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<AssetRequest>& c);
 };

@@ -507,6 +507,18 @@ TEST_F(AssetLoaderTest, AThrowingRequestStopsNeitherItsGroupNorItsPump)
     }
 }
 
+// A request's text names its load callback's target and method, through the
+// class record's ToString slot; without a callback both are a placeholder.
+TEST_F(AssetLoaderTest, ARequestsTextNamesItsLoadCallback)
+{
+    auto* alone = ro2ded::New<AssetRequest>(S("hero"), nullptr, nullptr, nullptr);
+    EXPECT_EQ("AssetRequest: <no callback> / <no callback>", U(alone->ToString()));
+    auto* called = ro2ded::New<AssetRequest>(S("hero"), nullptr, Loaded("text"), nullptr);
+    // A lambda callback: its closure object is the target, and it has no
+    // method record.
+    EXPECT_EQ("AssetRequest: <>c__DisplayClass / <unnamed>", U(called->ToString()));
+}
+
 TEST_F(AssetLoaderTest, ACancelledRequestHearsNothingAndAWhollyCancelledGroupLoadsNothing)
 {
     AddBundle("knight");
