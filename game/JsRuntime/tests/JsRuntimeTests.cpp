@@ -24,6 +24,7 @@
 #include "managed/engine/AudioClip.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -633,6 +634,33 @@ TEST_F(JsRuntimeTest, ScriptFilesAreReadWholeAtEverySize)
         EXPECT_EQ(std::to_string(size), Text("read.length")) << size;
         EXPECT_EQ(size > 0 ? "z" : "", Text("read.slice(-1)")) << size;
     }
+    js_test_data::WriteLists("[]", "{}");
+    std::filesystem::remove_all(dir);
+}
+
+// A script file's bytes are read for its one run: once it ran they go back
+// to the managed heap, where the next allocations take them, instead of
+// waiting there for a collection (the game's glue is two megabytes, read
+// while the first scene loads, before the first collection).
+TEST_F(JsRuntimeTest, AScriptFilesBytesGoBackToTheHeapOnceItRan)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("jsr_freed_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Scripts");
+    JsScriptPaths::dataPath = dir.string();
+    constexpr size_t kScriptBytes = 4u << 20;
+    {
+        std::ofstream file(dir / "Scripts" / "large.js");
+        file << "var largeRan = 1;\n//";
+        file << std::string(kScriptBytes, 'x');
+    }
+    ro2ded::DisableCollection();
+    const int64_t before = ro2ded::GetUsedHeapBytes();
+    const bool ran = JsRuntime::RequireScript(System::String::New("large"));
+    const int64_t grown = ro2ded::GetUsedHeapBytes() - before;
+    ro2ded::EnableCollection();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(1, Number("largeRan"));
+    EXPECT_LT(grown, static_cast<int64_t>(kScriptBytes / 4));
     js_test_data::WriteLists("[]", "{}");
     std::filesystem::remove_all(dir);
 }
