@@ -726,6 +726,31 @@ TEST_F(JsRuntimeTest, PrecompiledScriptsRunFromTheScriptFolder)
     EXPECT_EQ(42, Number("compiledRan"));
 }
 
+// A precompiled script's bytes go back to the managed heap once it ran, and
+// the engine reads them where they are while decoding: what it made of them
+// must hold nothing of them. The next array of their size takes the freed
+// block; garbage written there changes neither a function compiled on its
+// first call, nor a string, nor a function's text.
+TEST_F(JsRuntimeTest, APrecompiledScriptKeepsNothingOfItsBytesOnceItRan)
+{
+    const auto scripts = js_test_data::Folder() / "Scripts";
+    const auto source = js_test_data::Folder() / "kept.js";
+    std::ofstream(source) << "function outer(n) { function inner(k) { return k * 3 + 1; } return inner(n) + 'x'; }\n"
+                             "var keptText = 'a string the script owns';";
+    const auto compiled = scripts / "kept.jsc";
+    const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + source.string() + " " + compiled.string();
+    ASSERT_EQ(0, std::system(command.c_str()));
+    const auto size = static_cast<int32_t>(std::filesystem::file_size(compiled));
+    JsRuntime::usePrecompiledScripts = true;
+    EXPECT_TRUE(JsRuntime::RequireScript(System::String::New("kept")));
+    JsRuntime::usePrecompiledScripts = false;
+    auto* reused = System::ArrayOf<uint8_t>::New(size);
+    std::memset(reused->Data(), 0xCD, static_cast<size_t>(size));
+    EXPECT_EQ("43x", Text("outer(14)"));
+    EXPECT_EQ("a string the script owns", Text("keptText"));
+    EXPECT_NE(std::string::npos, Text("outer.toString()").find("return k * 3 + 1;"));
+}
+
 // Start-up over type lists of every shape: unreadable or malformed lists end
 // it with a failure, empty ones are logged and leave the collections empty.
 bool g_started = false;
