@@ -1562,7 +1562,12 @@ extern "C"
             ErrorString(message.c_str());
             return 0;
         }
+        // The stencil reads the bytes where they are instead of copying them
+        // (two megabytes for the glue, freed again right after): it is
+        // instantiated once and released below, while the caller still
+        // holds the bytes; what instantiation makes keeps nothing of them.
         JS::DecodeOptions decodeOptions;
+        decodeOptions.borrowBuffer = true;
         JS::Stencil* raw = nullptr;
         JS::TranscodeResult result =
             JS::DecodeStencil(cx, decodeOptions, JS::TranscodeRange(const_cast<uint8_t*>(bytes), engineBytes), &raw);

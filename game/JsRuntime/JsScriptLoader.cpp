@@ -19,6 +19,7 @@
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "platform/ro2ded/GcAllocator.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/GC.h"
@@ -362,6 +363,10 @@ bool JsRuntime::RequireScript(System::String* name)
     const int32_t result = precompiled
                                ? JsNativeApi::ExecuteBytecode(bytes, bytes->get_Length(), name)
                                : JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New(file));
+    // A file's bytes were read for this run alone: the glue's are two
+    // megabytes, which the next allocations take over.
+    if (!bundled && !scriptVerifier)
+        ro2ded::FreeUnshared(bytes);
     // Recorded only once it ran, so a missing or failing script fails on
     // every require instead of reporting success after the first.
     if (result != 1)

@@ -304,6 +304,12 @@ bool HasPendingFinalizers()
     return GC_should_invoke_finalizers() != 0;
 }
 
+void FreeUnshared(Ro2DedObject* obj)
+{
+    if (obj != nullptr)
+        GC_FREE(obj);
+}
+
 void SuppressFinalize(Ro2DedObject* obj)
 {
     if (obj != nullptr && (obj->klass->flags & kClassHasFinalizer) != 0)

@@ -49,6 +49,12 @@ size_t GetCollectionDue();
 int64_t GetUsedHeapBytes();
 int64_t GetHeapSize();
 
+// Gives an object's memory back to the collector at once, for a temporary
+// that native code made and only it ever saw (no managed reference, no
+// handle, no monitor, no finalizer): its blocks serve the next allocations
+// instead of waiting for a collection to find them dead.
+void FreeUnshared(Ro2DedObject* obj);
+
 // Finalizers never run on an arbitrary allocating thread: the collector only
 // queues them, and this pump runs the queued ones; it does so on the main
 // thread only (the player loop calls it each frame) and does nothing

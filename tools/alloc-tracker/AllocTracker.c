@@ -60,6 +60,8 @@ typedef struct
     uintptr_t lastArena;       // the arena of the last block made here (as in ArenaShare)
     int64_t gcCount;           // collector allocations made here (a managed heap's churn)
     int64_t gcBytes;
+    int64_t peakFreedMain;   // free bytes at the peak on arena pages whose last freed block was made here
+    int64_t peakFreedThread; // the same in thread arenas
 } StackRecord;
 
 typedef struct
@@ -76,6 +78,22 @@ typedef struct
     uint32_t stack;
     int prot, flags;
 } MapRecord;
+
+// Arena pages that ever held a freed block: the stack of the last block freed
+// on each, and at a snapshot the live bytes on it. The free part of a page
+// that stays resident is memory the arena keeps; the block freed there last
+// names who left it.
+typedef struct
+{
+    uintptr_t page; // page number + 1; 0 = empty
+    uint32_t stack;
+    uint32_t kind; // 0 main arena, 1 thread arena
+    int64_t live;
+} FreedPage;
+#define PAGE_SLOTS (1u << 20)
+static FreedPage* gPages;
+static uint32_t* gPageList; // the used slots
+static uint32_t gPageCount;
 
 static StackRecord* gStacks;
 static uint32_t* gStackList; // the used slots, in order of first use
@@ -114,7 +132,10 @@ static char* gSmaps;     // sampler's read buffer
 static char* gPeakSmaps; // smaps at the peak
 static size_t gPeakSmapsLength;
 static int64_t gArenaLive[3], gPeakArenaLive[3];
-static int64_t gPeakDirtyKb, gPeakOwnKb;
+static int64_t gPeakDirtyKb, gPeakOwnKb, gPagesDirtyKb;
+// ALLOC_TRACKER_PAGES=1: also name who left the arenas' free memory (slows
+// the process: its peak may come at another point of the run).
+static int gCountPages;
 static double gPeakSeconds;
 static struct timespec gStart;
 static pthread_mutex_t gLock = PTHREAD_MUTEX_INITIALIZER;
@@ -137,13 +158,13 @@ typedef struct
     void* at;
     size_t size;
 } OwnRegion;
-static OwnRegion gOwn[16];
+static OwnRegion gOwn[24];
 static int gOwnCount;
 
 static void* OwnMap(size_t size)
 {
     void* p = RawMap(size);
-    if (p != NULL && gOwnCount < 16)
+    if (p != NULL && gOwnCount < 24)
         gOwn[gOwnCount++] = (OwnRegion){p, size};
     return p;
 }
@@ -251,6 +272,40 @@ static void Insert(void* p, size_t size, uint32_t stack)
         gLarge[gLargeCount++] = (LargeRecord){key, size, stack, kind};
 }
 
+static uint32_t PageSlot(uintptr_t page)
+{
+    return (uint32_t)(page * 0x9E3779B97F4A7C15ull >> 40) & (PAGE_SLOTS - 1);
+}
+
+static FreedPage* FindPage(uintptr_t page, int add)
+{
+    uint32_t slot = PageSlot(page);
+    while (gPages[slot].page != 0)
+    {
+        if (gPages[slot].page == page + 1)
+            return &gPages[slot];
+        slot = (slot + 1) & (PAGE_SLOTS - 1);
+    }
+    if (!add || gPageCount >= PAGE_SLOTS / 2)
+        return NULL;
+    gPageList[gPageCount++] = slot;
+    gPages[slot].page = page + 1;
+    return &gPages[slot];
+}
+
+static void NoteFreedPages(uintptr_t at, uint64_t size, uint32_t stack, uint32_t kind)
+{
+    const uintptr_t first = at >> 12, last = (at + (size ? size : 1) - 1) >> 12;
+    for (uintptr_t page = first; page <= last; ++page)
+    {
+        FreedPage* p = FindPage(page, 1);
+        if (p == NULL)
+            return;
+        p->stack = stack;
+        p->kind = kind;
+    }
+}
+
 // Removes the block's record (backward-shift deletion keeps probes short).
 static void Remove(void* p)
 {
@@ -261,6 +316,8 @@ static void Remove(void* p)
     if (gBlocks[slot].pointer == 0)
         return; // made before the tracker was ready or inside it
     BlockRecord* b = &gBlocks[slot];
+    if (gCountPages && b->arenaKind != 2)
+        NoteFreedPages(b->pointer, b->size, b->stack, b->arenaKind);
     gStacks[b->stack].liveBytes -= (int64_t)b->size;
     gStacks[b->stack].liveCount -= 1;
     gArenaLive[b->arenaKind] -= (int64_t)b->size;
@@ -630,12 +687,56 @@ static int64_t Field(const char* text, const char* name)
     return at == NULL ? 0 : strtoll(at + strlen(name), NULL, 10);
 }
 
+// The live bytes of a block on the pages of the freed-page table.
+static void AddLiveToPages(uintptr_t at, uint64_t size)
+{
+    const uintptr_t end = at + size;
+    for (uintptr_t page = at >> 12; page <= (end - 1) >> 12; ++page)
+    {
+        FreedPage* p = FindPage(page, 0);
+        if (p == NULL)
+            continue;
+        const uintptr_t lo = page << 12, hi = lo + 4096;
+        p->live += (int64_t)((hi < end ? hi : end) - (lo > at ? lo : at));
+    }
+}
+
+// Free bytes on resident pages that had blocks freed on them, per stack of
+// the last block freed there. Main-arena pages below the break are resident
+// (the arena gives pages back only at its top); thread arenas give back
+// pages of a shrunk heap, so theirs are asked.
+static void CountFreePages(void)
+{
+    for (uint32_t k = 0; k < gStackCount; ++k)
+    {
+        gStacks[gStackList[k]].peakFreedMain = 0;
+        gStacks[gStackList[k]].peakFreedThread = 0;
+    }
+    const uintptr_t brk = (uintptr_t)syscall(SYS_brk, 0) >> 12;
+    for (uint32_t k = 0; k < gPageCount; ++k)
+    {
+        FreedPage* p = &gPages[gPageList[k]];
+        if (p->live >= 4096)
+            continue;
+        const uintptr_t page = p->page - 1;
+        if (p->kind == 0)
+        {
+            if (page < brk)
+                gStacks[p->stack].peakFreedMain += 4096 - p->live;
+            continue;
+        }
+        unsigned char in = 0;
+        if (mincore((void*)(page << 12), 4096, &in) == 0 && (in & 1))
+            gStacks[p->stack].peakFreedThread += 4096 - p->live;
+    }
+}
+
 static void* Sample(void* unused)
 {
     (void)unused;
     tInside = 1;
     static char rollup[4096];
-    int64_t lastSnapshot = 0;
+    int64_t lastSnapshot = 0, lastPageSnapshot = 0;
     while (!gStop)
     {
         if (ReadWhole("/proc/self/smaps_rollup", rollup, sizeof(rollup)) > 0)
@@ -668,11 +769,19 @@ static void* Sample(void* unused)
                     gPeakLargeResident[l->arenaKind] += resident;
                 }
                 memset(gShares, 0, sizeof(ArenaShare) * SHARE_SLOTS);
+                // The page count is dear (a look-up per page of every
+                // block): taken again only once the peak grew by 1 MB.
+                const int pages = gCountPages && dirty >= lastPageSnapshot + 1024;
+                if (pages)
+                    for (uint32_t k = 0; k < gPageCount; ++k)
+                        gPages[gPageList[k]].live = 0;
                 for (uint32_t b = 0; b < BLOCK_SLOTS; ++b)
                 {
                     const BlockRecord* r = &gBlocks[b];
                     if (r->pointer == 0)
                         continue;
+                    if (pages && r->arenaKind != 2)
+                        AddLiveToPages(r->pointer, r->size);
                     const uintptr_t arena =
                         r->arenaKind == 1 ? (r->pointer & ~(uintptr_t)((64u << 20) - 1)) : (uintptr_t)r->arenaKind;
                     uint32_t slot =
@@ -684,6 +793,12 @@ static void* Sample(void* unused)
                     gShares[slot].arena = arena;
                     gShares[slot].bytes += (int64_t)r->size;
                 }
+                if (pages)
+                {
+                    CountFreePages();
+                    lastPageSnapshot = dirty;
+                    gPagesDirtyKb = dirty;
+                }
                 gPeakShareCount = 0;
                 for (uint32_t b = 0; b < SHARE_SLOTS; ++b)
                     if (gShares[b].used)
@@ -691,8 +806,10 @@ static void* Sample(void* unused)
                 memcpy(gPeakMaps, gMaps, sizeof(MapRecord) * (size_t)gMapCount);
                 gPeakMapCount = gMapCount;
                 memcpy(gPeakArenaLive, gArenaLive, sizeof(gArenaLive));
-                pthread_mutex_unlock(&gLock);
+                // Read before the lock goes: the threads waiting on it would
+                // free blocks (large ones unmapped) the walk counted as live.
                 const ssize_t n = ReadWhole("/proc/self/smaps", gSmaps, SMAPS_CAPACITY);
+                pthread_mutex_unlock(&gLock);
                 if (n > 0)
                 {
                     memcpy(gPeakSmaps, gSmaps, (size_t)n + 1);
@@ -732,6 +849,7 @@ static void WriteOut(void)
         return;
     fprintf(f, "peak_dirty_kb %lld\npeak_own_kb %lld\npeak_seconds %.3f\n", (long long)gPeakDirtyKb,
             (long long)gPeakOwnKb, gPeakSeconds);
+    fprintf(f, "pages_dirty_kb %lld\n", (long long)gPagesDirtyKb);
     fprintf(f, "arena_live main %lld thread %lld mapped %lld\n", (long long)gPeakArenaLive[0],
             (long long)gPeakArenaLive[1], (long long)gPeakArenaLive[2]);
     fprintf(f, "arena_large main %lld %lld thread %lld %lld mapped %lld %lld\n", (long long)gPeakLargeBytes[0],
@@ -750,6 +868,13 @@ static void WriteOut(void)
         for (uint32_t k = 0; k < s->depth; ++k)
             fprintf(f, " %lx", (unsigned long)s->frames[k]);
         fputc('\n', f);
+    }
+    for (uint32_t k = 0; k < gStackCount; ++k)
+    {
+        const StackRecord* s = &gStacks[gStackList[k]];
+        if (s->peakFreedMain != 0 || s->peakFreedThread != 0)
+            fprintf(f, "freed %u %lld %lld\n", gStackList[k], (long long)s->peakFreedMain,
+                    (long long)s->peakFreedThread);
     }
     for (uint32_t i = 0; i < gPeakShareCount; ++i)
         fprintf(f, "share %u %lx %lld\n", gPeakShares[i].stack, (unsigned long)gPeakShares[i].arena,
@@ -781,15 +906,19 @@ __attribute__((constructor)) static void Start(void)
     gMaps = OwnMap(sizeof(MapRecord) * MAP_RECORDS);
     gLarge = OwnMap(sizeof(LargeRecord) * LARGE_RECORDS);
     gShares = OwnMap(sizeof(ArenaShare) * SHARE_SLOTS);
+    gPages = OwnMap(sizeof(FreedPage) * PAGE_SLOTS);
+    gPageList = OwnMap(sizeof(uint32_t) * PAGE_SLOTS / 2);
     gPeakShares = OwnMap(sizeof(ArenaShare) * SHARE_SLOTS);
     gPeakMaps = OwnMap(sizeof(MapRecord) * MAP_RECORDS);
     gSmaps = OwnMap(SMAPS_CAPACITY);
     gPeakSmaps = OwnMap(SMAPS_CAPACITY);
     gSamplerStack = OwnMap(kSamplerStackSize);
-    if (!gStacks || !gStackList || !gBlocks || !gMaps || !gLarge || !gShares || !gPeakShares || !gPeakMaps || !gSmaps ||
+    if (!gStacks || !gStackList || !gBlocks || !gMaps || !gLarge || !gShares || !gPages || !gPageList || !gPeakShares || !gPeakMaps || !gSmaps ||
         !gPeakSmaps || !gSamplerStack)
         return;
     clock_gettime(CLOCK_MONOTONIC, &gStart);
+    const char* pages = getenv("ALLOC_TRACKER_PAGES");
+    gCountPages = pages != NULL && pages[0] == '1';
     // Warms the unwinder (its first use may allocate) before tracking starts.
     uintptr_t frames[TRACK_DEPTH];
     Walk walk = {frames, 0, 0};

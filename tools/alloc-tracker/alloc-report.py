@@ -71,13 +71,15 @@ def parse(path):
                                                 "gcCount": int(words[8]), "gcBytes": int(words[9]),
                                                 "lastArena": int(words[10], 16),
                                                 "frames": [int(w, 16) for w in words[11:]]}
+            elif words[0] == "freed":
+                run.setdefault("freed", []).append((int(words[1]), int(words[2]), int(words[3])))
             elif words[0] == "share":
                 run["shares"].append((int(words[1]), int(words[2], 16), int(words[3])))
             elif words[0] == "map":
                 run["maps"].append((int(words[1], 16), int(words[2], 16), int(words[3])))
             elif words[0] == "own":
                 run["own"].append((int(words[1], 16), int(words[2], 16)))
-            elif words[0] in ("peak_dirty_kb", "peak_own_kb"):
+            elif words[0] in ("peak_dirty_kb", "peak_own_kb", "pages_dirty_kb"):
                 run[words[0]] = int(words[1])
             elif words[0] == "peak_seconds":
                 run[words[0]] = float(words[1])
@@ -321,6 +323,24 @@ def arenas(run, symbols, own_module, min_kb):
     return lines
 
 
+def freed_pages(run, symbols, own_module, min_kb):
+    """The arenas' free memory at the peak by who left it: the free bytes of
+    every resident arena page that once held a freed block, each page counted
+    for the stack of the last block freed on it (main arena, thread arenas)."""
+    rows = {"main": collections.Counter(), "thread": collections.Counter()}
+    for stack, main_bytes, thread_bytes in run.get("freed", []):
+        record = run["stacks"].get(stack)
+        name = holder(record["frames"], symbols, own_module)[0] if record else "?"
+        rows["main"][name] += main_bytes / 1024.0
+        rows["thread"][name] += thread_bytes / 1024.0
+    lines = ["  (counted at the last snapshot within 1 MB of the peak, %.1f MiB)" % (run.get("pages_dirty_kb", 0) / 1024.0)]
+    for kind, label in (("main", "main arena"), ("thread", "thread arenas")):
+        total = sum(rows[kind].values())
+        top = ", ".join("%s %.0f" % (n, kb) for n, kb in rows[kind].most_common(12) if kb >= min_kb / 4)
+        lines.append("  %s: %.0f kB free on pages with a freed block; last freed there (kB): %s" % (label, total, top))
+    return lines
+
+
 def module_of_run(run):
     for line in run["layout"]:
         parts = line.split(None, 5)
@@ -356,6 +376,9 @@ def main():
         module, run["peak_dirty_kb"] / 1024.0, run["peak_seconds"], total / 1024.0))
     print("Thread arenas:")
     print("\n".join(arenas(run, symbols_of(args.run), module, args.min_kb)))
+    if run.get("freed"):
+        print("Free memory the arenas keep, by the block freed last on its page:")
+        print("\n".join(freed_pages(run, symbols_of(args.run), module, args.min_kb)))
     if not args.against:
         small = collections.Counter()
         for (kind, name), kb in sorted(rows.items(), key=lambda r: -r[1]):

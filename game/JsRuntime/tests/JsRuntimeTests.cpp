@@ -24,6 +24,7 @@
 #include "managed/engine/AudioClip.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -637,6 +638,33 @@ TEST_F(JsRuntimeTest, ScriptFilesAreReadWholeAtEverySize)
     std::filesystem::remove_all(dir);
 }
 
+// A script file's bytes are read for its one run: once it ran they go back
+// to the managed heap, where the next allocations take them, instead of
+// waiting there for a collection (the game's glue is two megabytes, read
+// while the first scene loads, before the first collection).
+TEST_F(JsRuntimeTest, AScriptFilesBytesGoBackToTheHeapOnceItRan)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("jsr_freed_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Scripts");
+    JsScriptPaths::dataPath = dir.string();
+    constexpr size_t kScriptBytes = 4u << 20;
+    {
+        std::ofstream file(dir / "Scripts" / "large.js");
+        file << "var largeRan = 1;\n//";
+        file << std::string(kScriptBytes, 'x');
+    }
+    ro2ded::DisableCollection();
+    const int64_t before = ro2ded::GetUsedHeapBytes();
+    const bool ran = JsRuntime::RequireScript(System::String::New("large"));
+    const int64_t grown = ro2ded::GetUsedHeapBytes() - before;
+    ro2ded::EnableCollection();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(1, Number("largeRan"));
+    EXPECT_LT(grown, static_cast<int64_t>(kScriptBytes / 4));
+    js_test_data::WriteLists("[]", "{}");
+    std::filesystem::remove_all(dir);
+}
+
 // A folder or FIFO where a script is expected: a line naming it, no
 // exception and no blocked read; the loader goes on with the next script.
 TEST_F(JsRuntimeTest, ScriptPathsThatAreNotFilesAreRefusedByName)
@@ -696,6 +724,31 @@ TEST_F(JsRuntimeTest, PrecompiledScriptsRunFromTheScriptFolder)
     EXPECT_TRUE(JsRuntime::RequireScript(System::String::New("compiled")));
     JsRuntime::usePrecompiledScripts = false;
     EXPECT_EQ(42, Number("compiledRan"));
+}
+
+// A precompiled script's bytes go back to the managed heap once it ran, and
+// the engine reads them where they are while decoding: what it made of them
+// must hold nothing of them. The next array of their size takes the freed
+// block; garbage written there changes neither a function compiled on its
+// first call, nor a string, nor a function's text.
+TEST_F(JsRuntimeTest, APrecompiledScriptKeepsNothingOfItsBytesOnceItRan)
+{
+    const auto scripts = js_test_data::Folder() / "Scripts";
+    const auto source = js_test_data::Folder() / "kept.js";
+    std::ofstream(source) << "function outer(n) { function inner(k) { return k * 3 + 1; } return inner(n) + 'x'; }\n"
+                             "var keptText = 'a string the script owns';";
+    const auto compiled = scripts / "kept.jsc";
+    const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + source.string() + " " + compiled.string();
+    ASSERT_EQ(0, std::system(command.c_str()));
+    const auto size = static_cast<int32_t>(std::filesystem::file_size(compiled));
+    JsRuntime::usePrecompiledScripts = true;
+    EXPECT_TRUE(JsRuntime::RequireScript(System::String::New("kept")));
+    JsRuntime::usePrecompiledScripts = false;
+    auto* reused = System::ArrayOf<uint8_t>::New(size);
+    std::memset(reused->Data(), 0xCD, static_cast<size_t>(size));
+    EXPECT_EQ("43x", Text("outer(14)"));
+    EXPECT_EQ("a string the script owns", Text("keptText"));
+    EXPECT_NE(std::string::npos, Text("outer.toString()").find("return k * 3 + 1;"));
 }
 
 // Start-up over type lists of every shape: unreadable or malformed lists end
