@@ -17,6 +17,9 @@
 #   --build-dir DIR  Release build folder (default build-release)
 #   --jobs N         build parallelism (default 3)
 #   --no-build       use the executables as they are
+#   --rows REGEX     only the rows of the ratio table (and the start-up and
+#                    memory rows) whose label matches the extended regular
+#                    expression
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +35,7 @@ MIN_TIME=0.2
 BUILD_DIR=build-release
 JOBS=3
 BUILD=1
+ROWS=""
 POSITIONAL=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -41,6 +45,7 @@ while [ $# -gt 0 ]; do
     --build-dir) BUILD_DIR=$2; shift 2 ;;
     --jobs) JOBS=$2; shift 2 ;;
     --no-build) BUILD=0; shift ;;
+    --rows) ROWS=$2; shift 2 ;;
     -h | --help) usage 0 ;;
     -*) echo "bench.sh: unknown option $1" >&2; usage 2 ;;
     *) POSITIONAL+=("$1"); shift ;;
@@ -178,9 +183,16 @@ if [ ${#POSITIONAL[@]} -gt 0 ]; then
 else
     TARGETS=()
     for row in "${RATIOS[@]}"; do
-        IFS='|' read -r _ exe _ _ <<<"$row"
+        IFS='|' read -r label exe _ _ <<<"$row"
+        if [ -n "$ROWS" ] && ! grep -Eq -- "$ROWS" <<<"$label"; then
+            continue
+        fi
         [[ " ${TARGETS[*]} " == *" $exe "* ]] || TARGETS+=("$exe")
     done
+    # The start-up and memory rows come from bench_appshell too.
+    if [ -n "$ROWS" ] && grep -Eq -- "$ROWS" <<<"start-up"$'\n'"engine's own memory"; then
+        [[ " ${TARGETS[*]} " == *" bench_appshell "* ]] || TARGETS+=(bench_appshell)
+    fi
 fi
 
 if [ "$BUILD" = 1 ]; then
@@ -303,6 +315,9 @@ if [ ${#POSITIONAL[@]} -gt 0 ]; then
 else
     for row in "${RATIOS[@]}"; do
         IFS='|' read -r label exe engine base <<<"$row"
+        if [ -n "$ROWS" ] && ! grep -Eq -- "$ROWS" <<<"$label"; then
+            continue
+        fi
         te=""
         read -r te cve tb cvb load < <(measure "$exe" "$engine" "$base") || true
         if [ "$te" = failed ]; then
@@ -406,9 +421,14 @@ if b.get("replay_cpu_s", 0) > 0:
             b["player_run_delay_s"], b["replay_run_delay_s"]))
 print("%.2f" % b.get("load", 0))
 '
+wanted_row() { [ -z "$ROWS" ] || grep -Eq -- "$ROWS" <<<"$1"; }
 if [ ${#POSITIONAL[@]} -eq 0 ]; then
-    appshell_row '^BM_StartUpToFirstPresent' "start-up" "$STARTUP_FORMAT"
-    appshell_row '^BM_EngineOwnMemory' "engine's own memory" "$MEMORY_FORMAT"
+    if wanted_row "start-up"; then
+        appshell_row '^BM_StartUpToFirstPresent' "start-up" "$STARTUP_FORMAT"
+    fi
+    if wanted_row "engine's own memory"; then
+        appshell_row '^BM_EngineOwnMemory' "engine's own memory" "$MEMORY_FORMAT"
+    fi
 fi
 
 if [ "$NOISY" = 1 ]; then
