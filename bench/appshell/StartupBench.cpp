@@ -1,6 +1,7 @@
-// Start-up to the first presented frame: the player on the sample's bundle
-// (launch, engine and graphics start, the first scene with its scripts, the
-// frames up to the first one shown) against a baseline program that opens
+// Start-up to the first presented frame: the player on the data folder the
+// game run plays (tools/run-options.txt, its scripts precompiled; launch,
+// engine and graphics start, the first scene with its scripts, the frames up
+// to the first one shown) against a baseline program that opens
 // the EGL display and a context, starts the JavaScript engine with one
 // script and presents once (baseline/StartupBaseline.cpp). Both write the
 // frame they present as a PNG file the same way; the clock runs from the
@@ -108,9 +109,10 @@ void BM_StartUpToFirstPresent(benchmark::State& state)
     for (auto _ : state)
     {
         const double base = SecondsToFirstFrame({DAZAZ_STARTUP_BASELINE, folder}, folder);
-        const double own = SecondsToFirstFrame(
-            {DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE, "-virtual-time", "--frames", "1", "--png-dir", folder},
-            folder);
+        const double own =
+            SecondsToFirstFrame({DAZAZ_PLAYER, "-bundle", appshell_bench::GameRunBundle(DAZAZ_SAMPLE_BUNDLE),
+                                 "-virtual-time", "--frames", "1", "--png-dir", folder},
+                                folder);
         if (base < 0.0 || own < 0.0)
         {
             state.SkipWithError(base < 0.0 ? "the baseline failed" : "the player failed");
