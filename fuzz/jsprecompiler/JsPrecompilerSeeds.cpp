@@ -2,19 +2,24 @@
 // shapes (functions and closures, classes, generators, literals of every
 // kind, regular expressions, try blocks, calls into the host) encoded by the
 // project's precompiler with the engine the fuzzer runs. The seal the
-// precompiler appends is left off: the fuzzer seals each input.
-//   fuzz_jsprecompiler_seeds <root>  ->  <root>/precompiled_script/*
+// precompiler appends is left off: the fuzzer seals each input. Also the
+// self-hosted code's stored form as the tool writes it, without its seal, for
+// the stored-form fuzzer.
+//   fuzz_jsprecompiler_seeds <root>  ->  <root>/precompiled_script/*,
+//                                        <root>/self_hosted_form/*
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fuzz/jsprecompiler/FuzzEngineHooks.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbScriptSeal.h"
+#include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsBinding/JsbValueTable.h"
 #include "tools/JsPrecompiler/lib/JsPrecompiler.h"
 
@@ -72,6 +77,20 @@ int main(int argc, char** argv)
         encoded.resize(encoded.size() - jsb::kScriptSealSize);
         std::ofstream out(dir + "/" + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
+        ok &= bool(out);
+    }
+    // Made on a thread without a context, as the tool makes it.
+    std::vector<uint8_t> stored;
+    std::thread([&stored] { stored = jsb::EncodeSelfHostedCode(); }).join();
+    const std::string formDir = std::string(argv[1]) + "/self_hosted_form";
+    mkdir(formDir.c_str(), 0755);
+    if (stored.size() <= jsb::kScriptSealSize)
+        ok = false;
+    else
+    {
+        stored.resize(stored.size() - jsb::kScriptSealSize);
+        std::ofstream out(formDir + "/stored", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(stored.data()), std::streamsize(stored.size()));
         ok &= bool(out);
     }
     jsb_ShutdownEngine(1);

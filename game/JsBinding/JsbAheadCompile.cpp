@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_ahead_detail
@@ -140,7 +141,11 @@ void RunHelper()
     pthread_setname_np(pthread_self(), "JsAheadCompile");
     AheadState& s = State();
     JSContext* cx = JS_NewContext(JS::DefaultHeapMaxBytes);
-    const bool selfHosted = cx && JS::InitSelfHostedCode(cx, nullptr, &KeepSelfHosted);
+    // With a form made at build time the helper decodes it as the session
+    // will, and keeps no copy.
+    const JS::SelfHostedCache made = jsb::SelfHostedCacheInUse();
+    const bool selfHosted =
+        cx && (made.empty() ? JS::InitSelfHostedCode(cx, nullptr, &KeepSelfHosted) : JS::InitSelfHostedCode(cx, made));
     {
         std::lock_guard<std::mutex> guard(s.lock);
         s.selfHostedDone = true;
@@ -240,6 +245,13 @@ void CompileSourcesAhead(std::vector<std::string> paths)
             kept.push_back(std::move(source));
         }
     s.sources.swap(kept);
+    // Nothing to do for a helper when the self-hosted code comes decoded
+    // from its stored form and no source is queued.
+    if (s.sources.empty() && !SelfHostedCacheInUse().empty())
+    {
+        std::atexit(&EndAtExit);
+        return;
+    }
     s.selfHostedDone = false;
     try
     {

@@ -28,6 +28,7 @@
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbHashMap.h"
+#include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_engine_detail
@@ -839,11 +840,16 @@ extern "C"
             DestroyContext(s);
             return 1;
         }
-        // Decoded from what the ahead compile encoded when there is that.
-        const std::vector<uint8_t>& selfHosted = jsb::SelfHostedAhead();
-        if (!JS::InitSelfHostedCode(s.cx, selfHosted.empty()
-                                              ? JS::SelfHostedCache()
-                                              : JS::SelfHostedCache(selfHosted.data(), selfHosted.size())))
+        // Decoded from the form made at build time, else from what the ahead
+        // compile encoded, else parsed.
+        JS::SelfHostedCache selfHosted = jsb::SelfHostedCacheInUse();
+        if (selfHosted.empty())
+        {
+            const std::vector<uint8_t>& ahead = jsb::SelfHostedAhead();
+            if (!ahead.empty())
+                selfHosted = JS::SelfHostedCache(ahead.data(), ahead.size());
+        }
+        if (!JS::InitSelfHostedCode(s.cx, selfHosted))
         {
             DestroyContext(s);
             return 1;

@@ -311,6 +311,9 @@ struct JsScriptPaths
     // Starts compiling the script sources of a script root (its ".js" files)
     // on a helper thread, so that a session requiring them soon after runs
     // them without compiling; called before the start-up work it overlaps.
+    // A stored form of the self-hosted code in the root ("SelfHosted.cache",
+    // which the build writes beside precompiled scripts) is used first:
+    // with it and no sources nothing runs on a helper.
     static void CompileSourcesAhead(const std::string& scriptRoot);
 };
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/core/log/LogMessage.h"
 #include "game/JsBinding/JsbAheadCompile.h"
+#include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsObjectHandle.h"
@@ -28,6 +30,8 @@ namespace js_script_loader
 {
 constexpr const char* kScriptSuffix = ".js";
 constexpr const char* kPrecompiledSuffix = ".jsc";
+// The self-hosted code's stored form beside precompiled scripts.
+constexpr const char* kSelfHostedFile = "SelfHosted.cache";
 
 void LogError(const std::string& text)
 {
@@ -209,6 +213,14 @@ std::string JsScriptPaths::ScriptRoot()
 
 void JsScriptPaths::CompileSourcesAhead(const std::string& scriptRoot)
 {
+    // The self-hosted code's stored form, when the build made one beside the
+    // scripts: refused unless this engine build made it, and parsed then.
+    const std::string selfHosted = scriptRoot + "/" + js_script_loader::kSelfHostedFile;
+    struct stat status;
+    if (stat(selfHosted.c_str(), &status) == 0 && !jsb::UseSelfHostedCache(selfHosted.c_str()))
+        ErrorString(
+            ("JsRuntime: " + selfHosted + " is not this script engine's self-hosted code; the engine compiles its own")
+                .c_str());
     std::vector<std::string> paths;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(scriptRoot, ec), end; !ec && it != end; it.increment(ec))

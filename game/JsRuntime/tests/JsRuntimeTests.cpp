@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsEngineHost.h"
 #include "game/JsRuntime/JsObjectHandle.h"
@@ -30,7 +31,9 @@
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Type.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace js_runtime_tests
 {
@@ -749,6 +752,41 @@ TEST_F(JsRuntimeTest, APrecompiledScriptKeepsNothingOfItsBytesOnceItRan)
     EXPECT_EQ("43x", Text("outer(14)"));
     EXPECT_EQ("a string the script owns", Text("keptText"));
     EXPECT_NE(std::string::npos, Text("outer.toString()").find("return k * 3 + 1;"));
+}
+
+// The self-hosted code's stored form in a script folder: the one the tool
+// writes is taken, anything else is refused with a line naming the file and
+// the engine compiles its own. Once per process: in children.
+TEST_F(JsRuntimeTest, AScriptFoldersStoredSelfHostedCodeIsTakenOnlyWhenThisEngineMadeIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool fromTheTool;
+    } cases[] = {{"the tool's form", true}, {"another file under its name", false}};
+    for (const Case& c : cases)
+        test_support::ExpectPassesInChild(
+            [&c]
+            {
+                TempFolder folder("jsr-self-hosted");
+                const std::string file = folder.path() + "/SelfHosted.cache";
+                if (c.fromTheTool)
+                {
+                    const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " --self-hosted " + file;
+                    ASSERT_EQ(0, std::system(command.c_str()));
+                }
+                else
+                    std::ofstream(file) << "not the engine's self-hosted code";
+                LogCapture log;
+                JsScriptPaths::CompileSourcesAhead(folder.path());
+                EXPECT_EQ(c.fromTheTool, !jsb::SelfHostedCacheInUse().empty()) << c.what;
+                EXPECT_EQ(c.fromTheTool ? 0 : 1,
+                          log.CountMessages("JsRuntime: " + file +
+                                                " is not this script engine's self-hosted code; the engine "
+                                                "compiles its own",
+                                            kLogTypeError))
+                    << c.what;
+            });
 }
 
 // Start-up over type lists of every shape: unreadable or malformed lists end

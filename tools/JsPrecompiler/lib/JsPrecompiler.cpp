@@ -17,6 +17,7 @@
 
 #include "Runtime/core/log/LogMessage.h"
 #include "game/JsBinding/JsbScriptSeal.h"
+#include "game/JsBinding/JsbSelfHostedCache.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsprecompiler_detail
@@ -125,5 +126,27 @@ int PrecompileFile(const char* inputPath, const char* outputPath)
         JS_DestroyContext(cx);
     JS_ShutDown();
     return result;
+}
+
+int WriteSelfHostedFile(const char* outputPath)
+{
+    jsb::InstallBuildIdOp();
+    if (!JS_Init())
+        return 1;
+    const std::vector<uint8_t> encoded = jsb::EncodeSelfHostedCode();
+    JS_ShutDown();
+    if (encoded.empty())
+    {
+        ErrorString("The self-hosted code could not be encoded.");
+        return 1;
+    }
+    std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+    if (!out)
+    {
+        ErrorString((std::string("Cannot write '") + outputPath + "'.").c_str());
+        return 1;
+    }
+    return 0;
 }
 } // namespace JsPrecompiler
