@@ -11,13 +11,11 @@
 
 #include "game/JsBinding/JsbScriptSeal.h"
 #include "game/JsBinding/JsbSelfHostedCache.h"
-#include "game/JsBinding/JsbValueTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
-    jsb::InstallBuildIdOp();
     const std::vector<uint8_t> plain(data, data + size);
     std::vector<uint8_t> sealed = plain;
     jsb::SealEncodedScript(sealed);

@@ -31,8 +31,11 @@ bool KeepWritten(JSContext*, JS::SelfHostedCache cache)
     return true;
 }
 
+// The id every encoding of this engine build carries (the binding layer's
+// build-id operation installed first, as for precompiled scripts).
 std::string BuildId()
 {
+    jsb::InstallBuildIdOp();
     JS::BuildIdCharVector id;
     if (!JS::GetScriptTranscodingBuildId(&id))
         return std::string();
@@ -122,7 +125,6 @@ bool UseSelfHostedCache(const char* path)
     close(descriptor);
     if (mapped == MAP_FAILED)
         return false;
-    InstallBuildIdOp();
     const JS::SelfHostedCache cache = OpenSealedSelfHosted(static_cast<const uint8_t*>(mapped), size);
     if (cache.empty())
     {

@@ -41,6 +41,17 @@ void ReportError(JSContext* cx, const std::string& what)
     }
     ErrorString(message.c_str());
 }
+
+// Writes the tool's output whole; false (with a logged error) when it cannot.
+bool WriteOutput(const char* outputPath, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (out)
+        return true;
+    ErrorString((std::string("Cannot write '") + outputPath + "'.").c_str());
+    return false;
+}
 } // namespace jsprecompiler_detail
 
 namespace JsPrecompiler
@@ -111,16 +122,8 @@ int PrecompileFile(const char* inputPath, const char* outputPath)
                     result = 0;
             }
         }
-        if (result == 0)
-        {
-            std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
-            if (!out)
-            {
-                ErrorString((std::string("Cannot write '") + outputPath + "'.").c_str());
-                result = 1;
-            }
-        }
+        if (result == 0 && !jsprecompiler_detail::WriteOutput(outputPath, encoded))
+            result = 1;
     }
     if (cx)
         JS_DestroyContext(cx);
@@ -140,13 +143,6 @@ int WriteSelfHostedFile(const char* outputPath)
         ErrorString("The self-hosted code could not be encoded.");
         return 1;
     }
-    std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
-    if (!out)
-    {
-        ErrorString((std::string("Cannot write '") + outputPath + "'.").c_str());
-        return 1;
-    }
-    return 0;
+    return jsprecompiler_detail::WriteOutput(outputPath, encoded) ? 0 : 1;
 }
 } // namespace JsPrecompiler
