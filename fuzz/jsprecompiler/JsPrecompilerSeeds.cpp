@@ -79,6 +79,25 @@ int main(int argc, char** argv)
         out.write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
         ok &= bool(out);
     }
+    // A script long enough that the tool's form carries its source
+    // compressed, as the build's forms do.
+    {
+        std::string script;
+        for (int i = 0; i < 40; ++i)
+            script += "function part" + std::to_string(i) + "(v) { return typeof v === 'number' ? v + " +
+                      std::to_string(i) + " : String(v); }\n";
+        std::vector<uint8_t> encoded;
+        if (JsPrecompiler::EncodeScriptWithCompressedSource(jsb::Context(), script.data(), script.size(),
+                                                            "compressed.js", encoded))
+        {
+            encoded.resize(encoded.size() - jsb::kScriptSealSize);
+            std::ofstream out(dir + "/compressed.js", std::ios::binary);
+            out.write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
+            ok &= bool(out);
+        }
+        else
+            ok = false;
+    }
     // Made on a thread without a context, as the tool makes it.
     std::vector<uint8_t> stored;
     std::thread([&stored] { stored = jsb::EncodeSelfHostedCode(); }).join();

@@ -731,18 +731,28 @@ TEST_F(JsRuntimeTest, PrecompiledScriptsRunFromTheScriptFolder)
 
 // A precompiled script's bytes go back to the managed heap once it ran, and
 // the engine reads them where they are while decoding: what it made of them
-// must hold nothing of them. The next array of their size takes the freed
-// block; garbage written there changes neither a function compiled on its
-// first call, nor a string, nor a function's text.
+// must hold nothing of them. The tool stores the source compressed (the form
+// is smaller than the source text), so the functions compiled on their first
+// call and a function's text come from the compressed copy the engine made.
+// The next array of their size takes the freed block; garbage written there
+// changes neither a function compiled on its first call, nor a string, nor a
+// function's text.
 TEST_F(JsRuntimeTest, APrecompiledScriptKeepsNothingOfItsBytesOnceItRan)
 {
     const auto scripts = js_test_data::Folder() / "Scripts";
     const auto source = js_test_data::Folder() / "kept.js";
-    std::ofstream(source) << "function outer(n) { function inner(k) { return k * 3 + 1; } return inner(n) + 'x'; }\n"
-                             "var keptText = 'a string the script owns';";
+    {
+        std::ofstream out(source);
+        out << "function outer(n) { function inner(k) { return k * 3 + 1; } return inner(n) + 'x'; }\n"
+               "var keptText = 'a string the script owns';\n";
+        for (int i = 0; i < 400; ++i)
+            out << "// step" << i << " doubles its value and adds its own number to it.\n"
+                << "function step" << i << "(value) { var doubled = value * 2; return doubled + " << i << "; }\n";
+    }
     const auto compiled = scripts / "kept.jsc";
     const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + source.string() + " " + compiled.string();
     ASSERT_EQ(0, std::system(command.c_str()));
+    EXPECT_LT(std::filesystem::file_size(compiled), std::filesystem::file_size(source));
     const auto size = static_cast<int32_t>(std::filesystem::file_size(compiled));
     JsRuntime::usePrecompiledScripts = true;
     EXPECT_TRUE(JsRuntime::RequireScript(System::String::New("kept")));
@@ -750,8 +760,10 @@ TEST_F(JsRuntimeTest, APrecompiledScriptKeepsNothingOfItsBytesOnceItRan)
     auto* reused = System::ArrayOf<uint8_t>::New(size);
     std::memset(reused->Data(), 0xCD, static_cast<size_t>(size));
     EXPECT_EQ("43x", Text("outer(14)"));
+    EXPECT_EQ(1399, Number("step399(500)"));
     EXPECT_EQ("a string the script owns", Text("keptText"));
     EXPECT_NE(std::string::npos, Text("outer.toString()").find("return k * 3 + 1;"));
+    EXPECT_EQ("function step399(value) { var doubled = value * 2; return doubled + 399; }", Text("step399.toString()"));
 }
 
 // The self-hosted code's stored form in a script folder: the one the tool

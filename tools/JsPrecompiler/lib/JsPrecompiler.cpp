@@ -3,17 +3,21 @@
 #include <js/CompilationAndEvaluation.h>
 #include <js/ErrorReport.h>
 #include <js/Exception.h>
+#include <js/GCAPI.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
 #include <js/Realm.h>
 #include <js/SourceText.h>
+#include <js/Transcoding.h>
 #include <js/experimental/JSStencil.h>
 #include <jsapi.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "game/JsBinding/JsbScriptSeal.h"
@@ -52,6 +56,43 @@ bool WriteOutput(const char* outputPath, const std::vector<uint8_t>& bytes)
     ErrorString((std::string("Cannot write '") + outputPath + "'.").c_str());
     return false;
 }
+
+// One try at the encoded form with the source compressed. The engine keeps a
+// script's source text for the functions it compiles on their first call and
+// for their text, and encodes it as it holds it: right after a compile that
+// is the text as it stands, and the engine compresses it only on a helper
+// thread its collections start, two of them after the compile, then attaches
+// the result at the first collection after the task ended. So the script is
+// instantiated and encoded incrementally, the collections run with the
+// given wait for the task between them, and the form is encoded from the
+// instantiated script. Empty when it fails.
+std::vector<uint8_t> EncodeAfterCompression(JSContext* cx, const char* source, size_t length, const char* fileName,
+                                            std::chrono::milliseconds wait)
+{
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(fileName ? fileName : "", 1);
+    JS::SourceText<mozilla::Utf8Unit> text;
+    if (!text.init(cx, source, length, JS::SourceOwnership::Borrowed))
+        return {};
+    RefPtr<JS::Stencil> stencil = JS::CompileGlobalScriptToStencil(cx, options, text);
+    if (!stencil)
+        return {};
+    RefPtr<JS::Stencil> encoding = stencil;
+    if (!JS::StartIncrementalEncoding(cx, std::move(encoding)))
+        return {};
+    JS::InstantiateOptions instantiate(options);
+    JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, instantiate, stencil));
+    if (!script)
+        return {};
+    for (int i = 0; i < 3; ++i)
+        JS_GC(cx);
+    std::this_thread::sleep_for(wait);
+    JS_GC(cx);
+    JS::TranscodeBuffer buffer;
+    if (!JS::FinishIncrementalEncoding(cx, script, buffer))
+        return {};
+    return std::vector<uint8_t>(buffer.begin(), buffer.end());
+}
 } // namespace jsprecompiler_detail
 
 namespace JsPrecompiler
@@ -82,6 +123,31 @@ bool EncodeScript(JSContext* cx, const char* source, size_t length, const char* 
     }
     encoded.assign(buffer.begin(), buffer.end());
     jsb::SealEncodedScript(encoded);
+    return true;
+}
+
+bool EncodeScriptWithCompressedSource(JSContext* cx, const char* source, size_t length, const char* fileName,
+                                      std::vector<uint8_t>& encoded)
+{
+    if (!EncodeScript(cx, source, length, fileName, encoded))
+        return false;
+    // The engine leaves shorter sources as they are.
+    constexpr size_t kShortestCompressedSource = 256;
+    if (length < kShortestCompressedSource)
+        return true;
+    const size_t asCompiled = encoded.size() - jsb::kScriptSealSize;
+    for (const int waitMs : {10, 100, 1000})
+    {
+        std::vector<uint8_t> compressed = jsprecompiler_detail::EncodeAfterCompression(
+            cx, source, length, fileName, std::chrono::milliseconds(waitMs));
+        JS_ClearPendingException(cx);
+        if (!compressed.empty() && compressed.size() < asCompiled)
+        {
+            jsb::SealEncodedScript(compressed);
+            encoded = std::move(compressed);
+            return true;
+        }
+    }
     return true;
 }
 
@@ -118,7 +184,7 @@ int PrecompileFile(const char* inputPath, const char* outputPath)
             if (global)
             {
                 JSAutoRealm realm(cx, global);
-                if (EncodeScript(cx, source.data(), source.size(), inputPath, encoded))
+                if (EncodeScriptWithCompressedSource(cx, source.data(), source.size(), inputPath, encoded))
                     result = 0;
             }
         }

@@ -14,6 +14,14 @@ namespace JsPrecompiler
 bool EncodeScript(JSContext* cx, const char* source, size_t length, const char* fileName,
                   std::vector<uint8_t>& encoded);
 
+// The tool's encoding: as EncodeScript, with the source text the form carries
+// compressed where the engine compressed it in one of a few tries, each
+// waiting longer for its helper thread; otherwise (a source too short to
+// compress, or a machine too busy to run the task in time) the form as
+// compiled, which runs the same. Runs the context's collector.
+bool EncodeScriptWithCompressedSource(JSContext* cx, const char* source, size_t length, const char* fileName,
+                                      std::vector<uint8_t>& encoded);
+
 // The whole tool: starts its own engine, encodes one file into another.
 // 0 on success.
 int PrecompileFile(const char* inputPath, const char* outputPath);
