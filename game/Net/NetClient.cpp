@@ -812,8 +812,17 @@ void NetClient::SetState(uint32_t value)
     state.store(value);
     if (value == kConnected)
     {
-        StartHeartbeat();
-        StartIdleCheck();
+        // The login reply is handled on the receive thread and may meet a
+        // Close on another: the timers start only while the connection is
+        // still this client's, under the lock Close holds, so that a Close
+        // either came first and no timer starts or comes after and disposes
+        // them.
+        std::lock_guard<std::recursive_mutex> hold(connectionLock);
+        if (socket.load() != nullptr)
+        {
+            StartHeartbeat();
+            StartIdleCheck();
+        }
     }
     NetEvent* event = NetEvent::Make(kNetEventStateChanged);
     event->code = static_cast<int32_t>(value);

@@ -941,6 +941,22 @@ TEST_F(NetClientTest, DisconnectGivesOneEventAndNoStateEvent)
     EXPECT_EQ(0, NetClient::bytesSent.load());
 }
 
+// A login reply handled after the connection was closed (the receive thread
+// against a Close on another thread) starts no heartbeat and no idle check on
+// the closed client.
+TEST_F(NetClientTest, ALoginReplyAfterCloseStartsNoTimers)
+{
+    GameServerDouble server;
+    ConnectTo(server);
+    PumpUntil([] { return false; }, 50);
+    m_Client->Close();
+    ASSERT_EQ(nullptr, m_Client->heartbeatTimer);
+    ASSERT_EQ(nullptr, m_Client->idleTimer);
+    m_Client->SetState(NetClient::kConnected);
+    EXPECT_EQ(nullptr, m_Client->heartbeatTimer);
+    EXPECT_EQ(nullptr, m_Client->idleTimer);
+}
+
 TEST_F(NetClientTest, ServerCloseAndBadLengthEndTheConnection)
 {
     struct Case
