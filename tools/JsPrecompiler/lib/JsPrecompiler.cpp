@@ -61,10 +61,10 @@ bool WriteOutput(const char* outputPath, const std::vector<uint8_t>& bytes)
 // script's source text for the functions it compiles on their first call and
 // for their text, and encodes it as it holds it: right after a compile that
 // is the text as it stands, and the engine compresses it only on a helper
-// thread its collections start, two of them after the compile, then attaches
-// the result at the first collection after the task ended. So the script is
-// instantiated and encoded incrementally, the collections run with the
-// given wait for the task between them, and the form is encoded from the
+// thread: the third collection after the compile starts the task, and the
+// first collection after the task ended attaches the result. So the script
+// is instantiated and encoded incrementally, three collections run, then
+// the given wait for the task and a fourth, and the form is encoded from the
 // instantiated script. Empty when it fails.
 std::vector<uint8_t> EncodeAfterCompression(JSContext* cx, const char* source, size_t length, const char* fileName,
                                             std::chrono::milliseconds wait)
