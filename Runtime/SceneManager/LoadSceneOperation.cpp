@@ -225,7 +225,9 @@ void LoadSceneOperation::AwakeScene(bool postLoad)
     queue.CheckConsistency();
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.beforeSceneAwake.Invoke(m_Scene->GetHandle(), queue, m_Mode);
-    queue.AwakeFromLoad(static_cast<AwakeFromLoadMode>(3));
+    // Bucket by bucket, each by ascending instance id; scripts take their
+    // execution order in the update managers, not here.
+    queue.AwakeAll();
     callbacks.afterSceneAwake.Invoke(m_Scene->GetHandle(), queue, m_Mode);
     if (postLoad && GetSceneManagerServices().playerPostLevelLoad != nullptr)
         GetSceneManagerServices().playerPostLevelLoad();

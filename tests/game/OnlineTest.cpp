@@ -184,7 +184,9 @@ TEST(GameOnline, TheServersLogHoldsTheLoginTheScheduleAndTheLampInOrder)
         "sent the tide, level 7 for frame 20",
         "sent the notice 'The ferry is late tonight' for frame 40",
         "sent the end of the schedule (2 messages)",
-        "received a text message (51): lamp 1 frame 29",
+        // The run options' touch presses the button in frame 30, and the
+        // scripts count the frame it lands in as 30.
+        "received a text message (51): lamp 1 frame 30",
         "the game closed the connection",
     };
     EXPECT_EQ(expected, FirstOnlineRun().serverLog);

@@ -251,7 +251,9 @@ TEST_F(NetworkScriptStateTest, TheClonesScriptHearsOnNetworkInstantiateWithTheSe
     ASSERT_NE(nullptr, cloneScript);
     EXPECT_EQ(static_cast<void*>(cloneScript->GetInstance()), static_cast<void*>(call.self));
     EXPECT_EQ(1, call.info.m_Sender.index);
-    EXPECT_GT(call.info.m_TimeStamp, 0.0);
+    // The sender's stamp: milliseconds on the networking kit's clock, which
+    // may still read 0 in a fast run; an unstamped message would give -1.
+    EXPECT_GE(call.info.m_TimeStamp, 0.0);
     EXPECT_EQ(0, call.info.m_ViewID.a);
     EXPECT_EQ(0, call.info.m_ViewID.b);
     EXPECT_EQ(0, call.info.m_ViewID.c);
