@@ -76,12 +76,21 @@ void LoadSceneOperation::Perform()
 
     // The shared-assets file's first object lists what must load first.
     dynamic_array<InstanceID> preload(kMemTempAlloc);
+    core::string notAPreloadList;
     if (!sharedAssetsPath.empty())
     {
         const InstanceID id = manager->GetInstanceIDFromPathAndLocalIdentifier(sharedAssetsPath, 1);
         Object* object = FindObjectFromInstanceID(id, kFindObjectDontLoad);
         if (object == nullptr)
             object = manager->LoadObjectThreaded(id);
+        // Another file in its place (the global managers' file, say) opens
+        // and loads: its first object is then something else, and the scene
+        // would load without what its assets need, without a word.
+        if (object != nullptr && !object->Is<PreloadData>())
+            notAPreloadList = FormatString("The shared-assets file '%s' of scene '%s' does not start with a preload "
+                                           "list (its first object is a %s; it may have been replaced by another "
+                                           "file): the scene loads without preloading its assets.",
+                                           sharedAssetsPath.c_str(), m_LevelPath.c_str(), object->GetClassName());
         if (object != nullptr && object->Is<PreloadData>())
         {
             const PreloadData& data = *static_cast<PreloadData*>(object);
@@ -112,6 +121,8 @@ void LoadSceneOperation::Perform()
         ErrorString(error.c_str());
     if (!sharedError.empty())
         ErrorString(sharedError.c_str());
+    if (!notAPreloadList.empty())
+        ErrorString(notAPreloadList.c_str());
     if (sharedMissing)
         WarningString(FormatString("'%s' does not exist: scene '%s' loads without its shared assets",
                                    sharedAssetsPath.c_str(), m_LevelPath.c_str())

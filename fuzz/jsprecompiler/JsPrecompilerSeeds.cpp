@@ -6,6 +6,7 @@
 // self-hosted code's stored form as the tool writes it, without its seal, for
 // the stored-form fuzzer.
 //   fuzz_jsprecompiler_seeds <root>  ->  <root>/precompiled_script/*,
+//                                        <root>/precompiled_source/*,
 //                                        <root>/self_hosted_form/*
 #include <sys/stat.h>
 
@@ -98,6 +99,44 @@ int main(int argc, char** argv)
         else
             ok = false;
     }
+    // Edit programs of the stored-source fuzzer (PrecompiledSourceFuzzer.cpp):
+    // a form, then edits of six bytes (operation, selector, value). The
+    // damages of stored forms seen in the wild, for each of the first forms.
+    const std::string sourceDir = std::string(argv[1]) + "/precompiled_source";
+    mkdir(sourceDir.c_str(), 0755);
+    struct Edit
+    {
+        uint8_t op;
+        uint8_t selector;
+        uint32_t value;
+    };
+    const std::vector<std::vector<Edit>> programs = {
+        {},                               // the form as written
+        {{0, 0, 10}},                     // a text length of 10
+        {{5, 255, 0}},                    // the text cut out
+        {{4, 0, 0}},                      // a chunk zeroed
+        {{4, 1, 0}},                      // the next chunk zeroed
+        {{3, 0, 0x7FFFFFF0u}},            // the chunk table pointing past its end
+        {{2, 0, 0x10000u}},               // the chunks' end past the table
+        {{1, 0, 0}, {5, 255, 0}},         // no compressed bytes left
+        {{0, 0, 10}, {5, 0, 0x0A00000u}}, // a text length of 10, bytes cut
+        {{6, 0, 9}},                      // the form cut short
+    };
+    for (int form = 0; form < 12; ++form)
+        for (size_t i = 0; i < programs.size(); ++i)
+        {
+            std::string bytes(1, char(form));
+            for (const Edit& edit : programs[i])
+            {
+                bytes += char(edit.op);
+                bytes += char(edit.selector);
+                for (int b = 0; b < 4; ++b)
+                    bytes += char(edit.value >> (8 * b));
+            }
+            std::ofstream out(sourceDir + "/form" + std::to_string(form) + "-" + std::to_string(i), std::ios::binary);
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+            ok &= bool(out);
+        }
     // Made on a thread without a context, as the tool makes it.
     std::vector<uint8_t> stored;
     std::thread([&stored] { stored = jsb::EncodeSelfHostedCode(); }).join();

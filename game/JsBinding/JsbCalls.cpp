@@ -25,6 +25,7 @@
 #include "game/JsBinding/JsbAheadCompile.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbScriptSeal.h"
+#include "game/JsBinding/JsbStoredSourceCheck.h"
 #include "game/JsBinding/JsbValueTable.h"
 
 namespace jsb_calls_detail
@@ -1559,6 +1560,17 @@ extern "C"
         {
             std::string message = std::string("The precompiled script '") + (fileName ? fileName : "") +
                                   "' could not be decoded (damaged or truncated).";
+            ErrorString(message.c_str());
+            return 0;
+        }
+        // The engine reads the stored source by its stated lengths only when
+        // it compiles a function on its first call: a form whose source part
+        // does not match its bytes is refused here, before it is decoded.
+        std::string why;
+        if (jsb::CheckStoredSource(bytes, engineBytes, why) == jsb::StoredSourceVerdict::Damaged)
+        {
+            std::string message = std::string("The precompiled script '") + (fileName ? fileName : "") +
+                                  "' was refused: its stored source is damaged (" + why + ").";
             ErrorString(message.c_str());
             return 0;
         }

@@ -674,6 +674,25 @@ TEST_F(SceneLoadingTest, SharedAssetsThatHoldNoneOfTheScenesObjectsAreNamed)
     }
 }
 
+// Another file in the shared-assets file's place (the global managers'
+// file) opens and loads, but its first object is no preload list: the scene
+// loads without it, and the file is named.
+TEST_F(SceneLoadingTest, ASharedAssetsFileWhoseFirstObjectIsNoPreloadListIsNamed)
+{
+    GameObject* managers = MakeGameObject("Managers");
+    ASSERT_TRUE(
+        WriteObjectsToFile((m_Dir + "/sharedassets0.assets").c_str(), {{1, managers}, {2, managers->GetTransform()}}));
+    DestroyGameObjectHierarchy(*managers);
+    LogCapture log;
+    LoadFirstScene(false);
+    ASSERT_EQ(1, Scenes().GetSceneCount());
+    EXPECT_EQ(2, Scenes().GetSceneAt(0)->GetRootCount());
+    EXPECT_EQ(1, log.CountMessages("The shared-assets file 'sharedassets0.assets' of scene 'level0' does not start "
+                                   "with a preload list (its first object is a GameObject; it may have been replaced "
+                                   "by another file): the scene loads without preloading its assets.",
+                                   kLogTypeError));
+}
+
 TEST_F(SceneLoadingTest, UnloadableSceneFilesAreNamedWithWhatIsWrong)
 {
     struct Case

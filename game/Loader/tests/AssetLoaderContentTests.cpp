@@ -15,6 +15,7 @@
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "platform/ios/SCNetworkReachability.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
@@ -66,6 +67,10 @@ protected:
         AssetLoader::packageFolderOverride = S(m_Folder.path() + "/package");
         AssetLoader::stagingFolderOverride = S(m_Folder.path() + "/staging");
         m_Loader = ro2ded::New<AssetLoader>();
+        // The fixture lives outside the collected heap: only this handle
+        // keeps the loader, and what it holds, alive through the collections
+        // that a test's allocations start (megabytes of them in some tests).
+        m_LoaderHandle = ro2ded::GCHandleNew(m_Loader);
         m_Loader->index = ro2ded::New<BundleIndex>();
         m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
         gPlatform = 8;
@@ -80,6 +85,7 @@ protected:
         AssetLoader::stagingFolderOverride = nullptr;
         DeviceServices::platformSource = nullptr;
         SCNetworkReachability::SetFlags(0x2);
+        ro2ded::GCHandleFree(m_LoaderHandle);
     }
 
     BundleEntry* Entry(const std::string& name, int64_t size, const std::string& hash = "", bool background = true)
@@ -109,6 +115,7 @@ protected:
 
     TempFolder m_Folder{"asset-loader-content"};
     AssetLoader* m_Loader = nullptr;
+    uint32_t m_LoaderHandle = 0;
 };
 
 // Saved after every fifth finished file counted from the end, and after the

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -74,6 +75,140 @@ TEST_F(JsbSession, DamagedPrecompiledScriptsAreRefusedBeforeDecoding)
     ASSERT_EQ(1, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), "sealed.js"));
     jsb_GetProperty(0, "total");
     EXPECT_EQ(4, jsb_GetInt32(3));
+}
+
+namespace
+{
+uint32_t ReadLe32(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+void WriteLe32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = uint8_t(v >> (8 * i));
+}
+
+// Where the source part of an unsealed form keeps its text: the kind byte,
+// then the text's length (and for a compressed text its size and bytes).
+struct StoredText
+{
+    size_t kindAt = 0;
+    uint8_t kind = 0;
+    size_t lengthAt = 0;
+    size_t blobAt = 0;
+    uint32_t blobLength = 0;
+};
+
+StoredText FindStoredText(const std::vector<uint8_t>& b)
+{
+    size_t at = 4 + ReadLe32(b, 0);
+    const uint8_t flags = b[at++];
+    if (flags & 1)
+        at += 4 + ReadLe32(b, at);
+    for (const uint8_t url : {2, 4})
+        if (flags & url)
+            at += 4 + 2 * size_t(ReadLe32(b, at));
+    StoredText text;
+    text.kindAt = at + 4;
+    text.kind = b[text.kindAt];
+    text.lengthAt = text.kindAt + 1;
+    if (text.kind == 2)
+    {
+        text.blobLength = ReadLe32(b, text.lengthAt + 4);
+        text.blobAt = text.lengthAt + 8;
+    }
+    return text;
+}
+} // namespace
+
+TEST_F(JsbSession, PrecompiledScriptsWhoseStoredSourceDoesNotMatchItsBytesAreRefusedBeforeDecoding)
+{
+    // Functions are compiled from the stored source on their first call, far
+    // into a text of several compressed chunks: each damage, sealed again,
+    // crashed the interpreter there.
+    std::string source = "function near(x) { return x + 1; }\n";
+    for (int i = 0; i < 2500; ++i)
+        source += "function f" + std::to_string(i) + "(a, b) { var s = 'padding text " + std::to_string(i * 7) +
+                  " of the stored source'; return a * b + s.length + " + std::to_string(i) + "; }\n";
+    // Every function is called, so that each chunk is read.
+    source += "var lazyResult = near(1);\nfor (var i = 0; i < 2500; ++i) lazyResult += globalThis['f' + i](2, 3);\n";
+    std::vector<uint8_t> compressed;
+    ASSERT_TRUE(JsPrecompiler::EncodeScriptWithCompressedSource(jsb::Context(), source.data(), source.size(), "lazy.js",
+                                                                compressed));
+    compressed.resize(compressed.size() - jsb::kScriptSealSize);
+    const StoredText text = FindStoredText(compressed);
+    ASSERT_EQ(2, text.kind) << "the precompiler compresses a long source";
+    ASSERT_EQ(source.size(), ReadLe32(compressed, text.lengthAt));
+    const uint32_t chunksEnd = ReadLe32(compressed, text.blobAt);
+    const size_t tableAt = text.blobAt + ((chunksEnd + 3) & ~3u);
+    ASSERT_GE(text.blobAt + text.blobLength - tableAt, 8u) << "more than one chunk";
+
+    const char shortSource[] = "function g() { return 7; }\nvar shortResult = g();\n";
+    std::vector<uint8_t> plain;
+    ASSERT_TRUE(JsPrecompiler::EncodeScriptWithCompressedSource(jsb::Context(), shortSource, sizeof(shortSource) - 1,
+                                                                "short.js", plain));
+    plain.resize(plain.size() - jsb::kScriptSealSize);
+    const StoredText plainText = FindStoredText(plain);
+    ASSERT_EQ(3, plainText.kind) << "a short source stays as it stands";
+
+    struct Damage
+    {
+        const char* what;
+        const std::vector<uint8_t>* form;
+        std::function<void(std::vector<uint8_t>&)> apply;
+    };
+    const Damage damages[] = {
+        {"a compressed text length of 10", &compressed,
+         [&](std::vector<uint8_t>& b) { WriteLe32(b, text.lengthAt, 10); }},
+        {"the compressed source cut out", &compressed,
+         [&](std::vector<uint8_t>& b)
+         {
+             b.erase(b.begin() + text.blobAt, b.begin() + text.blobAt + text.blobLength);
+             WriteLe32(b, text.lengthAt + 4, 0);
+         }},
+        {"a chunk zeroed", &compressed,
+         [&](std::vector<uint8_t>& b) {
+             std::fill(b.begin() + text.blobAt + ReadLe32(b, tableAt),
+                       b.begin() + text.blobAt + ReadLe32(b, tableAt + 4), 0);
+         }},
+        {"the chunk table pointing past its end", &compressed,
+         [&](std::vector<uint8_t>& b) { WriteLe32(b, tableAt, text.blobLength + 4096); }},
+        {"the chunks' end past the table", &compressed,
+         [&](std::vector<uint8_t>& b) { WriteLe32(b, text.blobAt, chunksEnd + 4096); }},
+        {"a text length of 10", &plain, [&](std::vector<uint8_t>& b) { WriteLe32(b, plainText.lengthAt, 10); }},
+    };
+    for (const Damage& damage : damages)
+    {
+        std::vector<uint8_t> damaged = *damage.form;
+        damage.apply(damaged);
+        jsb::SealEncodedScript(damaged);
+        LogCapture log;
+        EXPECT_EQ(0, jsb_ExecuteBytecode(damaged.data(), static_cast<int32_t>(damaged.size()), "damaged.js"))
+            << damage.what;
+        EXPECT_EQ(1, log.CountMessages("The precompiled script 'damaged.js' was refused: its stored source is damaged",
+                                       kLogTypeError))
+            << damage.what;
+    }
+
+    // The session goes on, and the forms as written run.
+    for (std::vector<uint8_t>* form : {&compressed, &plain})
+    {
+        std::vector<uint8_t> sealed = *form;
+        jsb::SealEncodedScript(sealed);
+        LogCapture log;
+        ASSERT_EQ(1, jsb_ExecuteBytecode(sealed.data(), static_cast<int32_t>(sealed.size()), "sound.js"));
+        EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+    }
+    jsb_GetProperty(0, "lazyResult");
+    int expected = 2;
+    for (int i = 0; i < 2500; ++i)
+        expected +=
+            2 * 3 + static_cast<int>(("padding text " + std::to_string(i * 7) + " of the stored source").size()) + i;
+    EXPECT_EQ(expected, jsb_GetInt32(3));
+    jsb_GetProperty(0, "shortResult");
+    EXPECT_EQ(7, jsb_GetInt32(3));
 }
 
 TEST_F(JsbSession, ThePrecompileToolWritesWhatTheLayerRuns)
