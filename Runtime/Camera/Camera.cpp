@@ -20,8 +20,10 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/StoredBitField.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
@@ -208,13 +210,17 @@ void Camera::CheckConsistency()
                                       background);
     StoredValueCheck::CheckComponents(site, "m_NormalizedViewPortRect", &m_NormalizedViewPortRect.x, 4,
                                       StoredValueContract::Finite(), fullViewport);
-    m_NearClip = Finite(site, "near clip plane", m_NearClip, 0.3f);
-    m_FarClip = Finite(site, "far clip plane", m_FarClip, 1000.0f);
+    // Clip planes, sizes and stereo distances whose squares leave the float
+    // range make the projection infinite: the script setters' bound.
+    const StoredValueContract world = StoredValueContract::Between(-ValueLimit::kWorld, ValueLimit::kWorld);
+    using StoredValueCheck::Check;
+    m_NearClip = Check(site, "near clip plane", m_NearClip, world, 0.3f);
+    m_FarClip = Check(site, "far clip plane", m_FarClip, world, 1000.0f);
     m_FieldOfView = Finite(site, "field of view", m_FieldOfView, 60.0f);
-    m_OrthographicSize = Finite(site, "orthographic size", m_OrthographicSize, 5.0f);
+    m_OrthographicSize = Check(site, "orthographic size", m_OrthographicSize, world, 5.0f);
     m_Depth = Finite(site, "m_Depth", m_Depth, 0.0f);
-    m_StereoConvergence = Finite(site, "m_StereoConvergence", m_StereoConvergence, 10.0f);
-    m_StereoSeparation = Finite(site, "m_StereoSeparation", m_StereoSeparation, 0.022f);
+    m_StereoConvergence = Check(site, "m_StereoConvergence", m_StereoConvergence, world, 10.0f);
+    m_StereoSeparation = Check(site, "m_StereoSeparation", m_StereoSeparation, world, 0.022f);
     m_RenderingPath = std::clamp<SInt32>(m_RenderingPath, kRenderPathUseGraphicsSettings, kRenderPathDeferred);
     if (!m_Orthographic && m_NearClip < 0.01f)
         m_NearClip = 0.01f;
@@ -592,6 +598,39 @@ int Camera::GetRenderingPath()
     if (projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f)
         return kRenderPathForward;
     return path;
+}
+
+void Camera::TellWhetherValidToRender()
+{
+    const bool valid = IsValidToRender();
+    const Rectf& r = m_NormalizedViewPortRect;
+    // A viewport off the screen hides a camera on purpose; projection
+    // settings that divide by zero do not.
+    const bool onScreen = r.width > 1e-5f && r.height > 1e-5f && r.x < 1.0f && r.x + r.width > 0.0f && r.y < 1.0f &&
+                          r.y + r.height > 0.0f;
+    if (valid || !onScreen || m_ToldNotValidToRender)
+    {
+        m_ToldNotValidToRender = !valid && onScreen;
+        return;
+    }
+    // Once each time the camera stops being drawable: the projection of such
+    // settings divides by zero, so culling and rendering skip the camera.
+    m_ToldNotValidToRender = true;
+    core::string why;
+    if (!(m_FarClip > m_NearClip))
+        why = FormatString("its far clip plane %s is not beyond its near clip plane %s",
+                           ShortestNumberText(m_FarClip).c_str(), ShortestNumberText(m_NearClip).c_str());
+    else if (m_Orthographic)
+        why = FormatString("its orthographic size %s is below 1e-06 in magnitude",
+                           ShortestNumberText(m_OrthographicSize).c_str());
+    else if (!(m_NearClip > 0.0f))
+        why = FormatString("its near clip plane %s is not above 0 in perspective",
+                           ShortestNumberText(m_NearClip).c_str());
+    else
+        why =
+            FormatString("its field of view %s is below 1e-06 in magnitude", ShortestNumberText(m_FieldOfView).c_str());
+    if (LogRepeatAllowsKind("Camera: not drawn", kLogTypeWarning))
+        WarningString(FormatString("Camera '%s' is not drawn: %s", GetName(), why.c_str()).c_str(), GetInstanceID());
 }
 
 bool Camera::IsValidToRender() const

@@ -313,6 +313,9 @@ public:
     // Rendering state other code reads.
     int GetRenderingPath();
     bool IsValidToRender() const;
+    // A warning naming the camera and the setting that stops it being drawn,
+    // once each time it stops being drawable (culling asks each frame).
+    void TellWhetherValidToRender();
     bool GetImplicitAspect() const { return m_ImplicitAspect; }
     bool GetStereoEnabled() const;
     bool IsFieldOfViewFromVR() const;
@@ -565,6 +568,7 @@ private:
     bool m_IsRenderingStereoEye;
     bool m_IsRenderingFromScript;
     bool m_IsCulling;
+    bool m_ToldNotValidToRender = false;
     bool m_HasExplicitNonJitteredProjection;
     bool m_UseJitteredProjectionForTransparent;
     bool m_HasExplicitTargetBuffers;

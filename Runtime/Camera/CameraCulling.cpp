@@ -373,6 +373,7 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
         ErrorString("Recursive culling with the same camera is not possible.", GetInstanceID());
         return;
     }
+    TellWhetherValidToRender();
     if (!IsValidToRender() || !RunPreCull(request))
         return;
 

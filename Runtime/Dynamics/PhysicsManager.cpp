@@ -26,6 +26,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/ICloth.h"
 #include "Runtime/core/modules/IVehicles.h"
@@ -45,7 +46,6 @@ namespace PhysicsManagerDetail
 {
 constexpr UInt32 kAllLayers = 0xFFFFFFFFu;
 constexpr int kCurrentVersion = 3;
-constexpr float kMaxStoredGravity = 1e6f;
 constexpr int kPrepareStepsSlot = PlayerLoopSlot::PhysicsPrepareSteps;
 constexpr int kSimulateSlot = PlayerLoopSlot::PhysicsSimulate;
 constexpr int kFrameResultsSlot = PlayerLoopSlot::PhysicsFrameResults;
@@ -360,9 +360,9 @@ void PhysicsManager::CleanupBeforeDestroy()
 }
 
 // Stored gravity that is not finite would stop every body at the first
-// step, and one past a million metres per second squared throws every body
-// out of the world in one step: such gravity is replaced by the default, and
-// the settings file named.
+// step, and one whose square leaves the float range poisons every body's
+// speed: such gravity is replaced by the default, and the settings file
+// named. The bound is the script setter's.
 void PhysicsManager::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -370,8 +370,7 @@ void PhysicsManager::CheckConsistency()
     const StoredValueSite site(*this);
     if (StoredValueCheck::CheckComponents(site, "m_Gravity", &m_Gravity.x, 3, StoredValueContract::Finite(), fallback))
         StoredValueCheck::CheckComponents(site, "m_Gravity", &m_Gravity.x, 3,
-                                          StoredValueContract::Between(-PhysicsManagerDetail::kMaxStoredGravity,
-                                                                       PhysicsManagerDetail::kMaxStoredGravity),
+                                          StoredValueContract::Between(-ValueLimit::kForce, ValueLimit::kForce),
                                           fallback);
     // Thresholds the kit takes as they are: NaN or infinite ones stop every
     // bounce, sleep or contact.
@@ -1083,6 +1082,7 @@ void PhysicsManager::WriteBackBody(Rigidbody& body)
     Transform* transform = BodyTransform(body);
     if (actor == nullptr || transform == nullptr || actor->isSleeping())
         return;
+    body.HoldSpeedInFloatRange();
     if (body.GetConstraints() != 0)
         ApplyConstraints(body);
     if (body.GetStateFlags() & kRigidbodyDrivenFromTransform)

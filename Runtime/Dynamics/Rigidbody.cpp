@@ -16,6 +16,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/modules/IVehicles.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -678,6 +679,36 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
     if (m_Constraints & kFreezePositionZ)
         v.z = 0;
     m_Actor->setLinearVelocity(RigidbodyDetail::ToKit(v), true);
+    HoldSpeedInFloatRange();
+}
+
+void Rigidbody::HoldSpeedInFloatRange()
+{
+    if (m_Actor == nullptr)
+        return;
+    const physx::PxVec3 v = m_Actor->getLinearVelocity();
+    const double squared = double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z;
+    // Just inside the bound, so that the float square of the held speed stays
+    // finite once its components are rounded.
+    const double held = ValueLimit::kWorld * (1.0 - 1e-6);
+    if (squared <= held * held)
+        return;
+    physx::PxVec3 kept(0, 0, 0);
+    if (std::isfinite(squared))
+    {
+        const double scale = held / std::sqrt(squared);
+        kept = physx::PxVec3(float(v.x * scale), float(v.y * scale), float(v.z * scale));
+    }
+    m_Actor->setLinearVelocity(kept, false);
+    if (!LogRepeatAllowsKind("Rigidbody.velocity: speeds whose square leaves the float range", kLogTypeWarning))
+        return;
+    WarningString(FormatString("Rigidbody.velocity: (%s, %s, %s) of '%s' has a square past the float range; "
+                               "(%s, %s, %s) is kept",
+                               ShortestNumberText(v.x).c_str(), ShortestNumberText(v.y).c_str(),
+                               ShortestNumberText(v.z).c_str(), GetName(), ShortestNumberText(kept.x).c_str(),
+                               ShortestNumberText(kept.y).c_str(), ShortestNumberText(kept.z).c_str())
+                      .c_str(),
+                  GetInstanceID());
 }
 
 Vector3f Rigidbody::GetVelocity() const
@@ -1069,6 +1100,7 @@ void Rigidbody::AddForce(const Vector3f& force, int mode)
     Vector3f f = force;
     const physx::PxForceMode::Enum kit = ConvertForceMode(mode, f);
     m_Actor->addForce(RigidbodyDetail::ToKit(f), kit, true);
+    HoldSpeedInFloatRange();
 }
 
 void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
@@ -1079,6 +1111,7 @@ void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
     const physx::PxForceMode::Enum kit = ConvertForceMode(mode, f);
     physx::PxRigidBodyExt::addLocalForceAtLocalPos(*m_Actor, RigidbodyDetail::ToKit(f), m_Actor->getCMassLocalPose().p,
                                                    kit, true);
+    HoldSpeedInFloatRange();
 }
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
@@ -1103,6 +1136,7 @@ void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& positi
     const physx::PxForceMode::Enum kit = ConvertForceMode(mode, f);
     physx::PxRigidBodyExt::addForceAtPos(*m_Actor, RigidbodyDetail::ToKit(f), RigidbodyDetail::ToKit(position), kit,
                                          true);
+    HoldSpeedInFloatRange();
 }
 
 void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int mode)

@@ -207,6 +207,36 @@ bool FindDamagedFieldName(const TypeTreeIterator& stored, const TypeTreeIterator
     }
     return false;
 }
+
+// The width every stored layout gives a basic type; 0 for other types.
+int BasicTypeWidth(const char* type)
+{
+    static const struct
+    {
+        const char* name;
+        int width;
+    } kWidths[] = {{"float", 4},          {"double", 8},    {"int", 4},
+                   {"unsigned int", 4},   {"SInt32", 4},    {"UInt32", 4},
+                   {"SInt16", 2},         {"UInt16", 2},    {"short", 2},
+                   {"unsigned short", 2}, {"SInt8", 1},     {"UInt8", 1},
+                   {"char", 1},           {"bool", 1},      {"SInt64", 8},
+                   {"UInt64", 8},         {"long long", 8}, {"unsigned long long", 8}};
+    if (type == nullptr)
+        return 0;
+    for (const auto& basic : kWidths)
+        if (strcmp(type, basic.name) == 0)
+            return basic.width;
+    return 0;
+}
+
+// The field's path below the root ("m_LocalPosition.x").
+std::string FieldPath(const TypeTree& tree, size_t position, const dynamic_array<SInt64>& parents)
+{
+    std::string path;
+    for (SInt64 at = SInt64(position); at > 0; at = parents[size_t(at)])
+        path = std::string(TypeTreeIterator(&tree, size_t(at)).Name()) + (path.empty() ? "" : ".") + path;
+    return path;
+}
 } // namespace
 
 SerializedFile::SerializedFile(MemoryLabel label)
@@ -404,6 +434,71 @@ void SerializedFile::ReportForeignLayouts() const
                               GetPathName().c_str(), foreign, firstClass, firstStored));
 }
 
+void SerializedFile::RefuseBasicFieldSizes()
+{
+    // A basic field (a float, an int) stored with another byte size than its
+    // type's would place every later field of the object at another offset:
+    // the stored size is refused and the type's own is used (its parents'
+    // sizes follow), with one line per type of the file naming the first.
+    for (SerializedTypeEntry& entry : m_Types)
+    {
+        TypeTree* tree = entry.typeTree;
+        if (tree == nullptr)
+            continue;
+        const dynamic_array<TypeTreeEntry>& nodes = tree->GetNodes();
+        const size_t count = nodes.size();
+        dynamic_array<SInt64> parents(kMemTempAlloc);
+        parents.resize_uninitialized(count);
+        dynamic_array<size_t> lastAtLevel(kMemTempAlloc);
+        dynamic_array<UInt8> resized(kMemTempAlloc);
+        resized.resize_initialized(count, 0);
+        size_t refused = 0;
+        std::string first;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const size_t level = nodes[i].m_Level;
+            if (lastAtLevel.size() <= level)
+                lastAtLevel.resize_initialized(level + 1, 0);
+            parents[i] = level == 0 || level > lastAtLevel.size() ? -1 : SInt64(lastAtLevel[level - 1]);
+            lastAtLevel[level] = i;
+        }
+        for (size_t i = 0; i < count; ++i)
+        {
+            const bool leaf = i + 1 == count || nodes[i + 1].m_Level <= nodes[i].m_Level;
+            const int width = leaf && !nodes[i].m_IsArray ? BasicTypeWidth(TypeTreeIterator(tree, i).Type()) : 0;
+            if (width == 0 || nodes[i].m_ByteSize == width)
+                continue;
+            if (refused++ == 0)
+                first = FormatString("'%s' (%s) as %d bytes where a %s takes %d", FieldPath(*tree, i, parents).c_str(),
+                                     TypeTreeIterator(tree, i).Type(), int(nodes[i].m_ByteSize),
+                                     TypeTreeIterator(tree, i).Type(), width);
+            tree->NodeAt(TypeTreeIterator(tree, i)).m_ByteSize = width;
+            for (SInt64 at = parents[i]; at >= 0; at = parents[size_t(at)])
+                resized[size_t(at)] = 1;
+        }
+        if (refused == 0)
+            continue;
+        // Parents are after their children when walked backwards: a fixed
+        // record is the sum of its fields, variable once one field is.
+        for (size_t i = count; i-- > 0;)
+        {
+            if (!resized[i] || nodes[i].m_IsArray)
+                continue;
+            SInt64 sum = 0;
+            for (TypeTreeIterator child = TypeTreeIterator(tree, i).FirstChild(); !child.IsNull() && sum != -1;
+                 child = child.NextSibling())
+                sum = child.Node().m_ByteSize < 0 ? -1 : sum + child.Node().m_ByteSize;
+            tree->NodeAt(TypeTreeIterator(tree, i)).m_ByteSize = sum > INT32_MAX ? -1 : SInt32(sum);
+        }
+        const char* className = entry.type != nullptr && entry.type->className != nullptr
+                                    ? entry.type->className
+                                    : TypeTreeIterator(tree, 0).Type();
+        LogError(FormatString("The serialized file '%s' is damaged: its type '%s' stores %zu basic field(s) with "
+                              "another size than their type's (the first, %s): the type's sizes are used.",
+                              GetPathName().c_str(), className, refused, first.c_str()));
+    }
+}
+
 void SerializedFile::ReportDamagedFieldName(const SerializedTypeEntry& entry, const TypeTree& running) const
 {
     // Read by name, the damaged field keeps its default and the others are
@@ -492,6 +587,7 @@ template <bool kSwap> bool SerializedFile::ParseMetadata(const UInt8* begin, con
             entryOfClassID[rawClassID] = static_cast<UInt32>(i);
     }
     ReportForeignLayouts();
+    RefuseBasicFieldSizes();
     if (v >= 7 && v <= 13 && !in.Skip(4))
         return false;
 

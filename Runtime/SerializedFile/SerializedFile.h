@@ -142,6 +142,7 @@ private:
     bool PatchRemappedClasses();
     void ReportUnknownClasses() const;
     void ReportForeignLayouts() const;
+    void RefuseBasicFieldSizes();
     void ReportDamagedFieldName(const SerializedTypeEntry& entry, const TypeTree& running) const;
     void ReportMismatch(const SerializedObjectEntry& info, UInt64 read);
 

@@ -1,11 +1,14 @@
 #include "Runtime/Shell/PlayerPrefs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "platform/ios/NSUserDefaults.h"
 
 namespace
@@ -57,7 +60,27 @@ SInt32 PlayerPrefsGetInt(const core::string& key, SInt32 defaultValue)
     NSDefaultsValue value;
     if (!Store().objectForKey(PlayerPrefsKey(key), value) || !value.isNumber() || !IsIntegerTypeCode(value.typeCode()))
         return defaultValue;
-    return value.intValue();
+    // The store keeps 64 bits (another writer of the defaults may have put a
+    // wider number there): cut to 32 bits, -2147483649 would read as
+    // 2147483647. Such a value is no 32-bit integer, like a float under the
+    // key, and reads as the default, with a line.
+    const bool unsignedValue = value.isUnsigned();
+    const UInt64 positive = unsignedValue ? value.unsignedLongLongValue() : 0;
+    const SInt64 wide = unsignedValue ? SInt64(std::min<UInt64>(positive, UInt64(INT64_MAX))) : value.longLongValue();
+    if (wide < SInt64(INT32_MIN) || wide > SInt64(INT32_MAX))
+    {
+        if (LogRepeatAllowsKind("PlayerPrefs.GetInt: stored values past 32 bits", kLogTypeWarning))
+        {
+            const std::string shown =
+                unsignedValue ? std::to_string(positive) : std::to_string(static_cast<long long>(wide));
+            WarningString(FormatString("PlayerPrefs.GetInt: the stored value %s of key '%s' is not a 32-bit "
+                                       "integer; the default %d is answered",
+                                       shown.c_str(), key.c_str(), int(defaultValue))
+                              .c_str());
+        }
+        return defaultValue;
+    }
+    return SInt32(wide);
 }
 
 float PlayerPrefsGetFloat(const core::string& key, float defaultValue)

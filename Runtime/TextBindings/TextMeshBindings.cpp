@@ -7,8 +7,10 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/ColorRGBA.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -118,9 +120,27 @@ int GUITextGetFontSize(ScriptingObjectPtr self)
 {
     return Text(self).m_FontSize;
 }
+// A size past the largest a glyph is made at is kept as set (a script may
+// read it back); every glyph request is made at the largest size, which is
+// said, bounded per member.
+void SayFontSizeRequestedAtTheLargest(const char* member, const Object& owner, int value)
+{
+    if (value <= TextRendering::kMaxFontSize)
+        return;
+    const core::string kind = FormatString("%s: sizes past the largest", member);
+    if (!LogRepeatAllowsKind(kind.c_str(), kLogTypeWarning))
+        return;
+    WarningString(FormatString("%s: %d of '%s' is kept; its glyphs are requested at %d, the largest size", member,
+                               value, owner.GetName(), TextRendering::kMaxFontSize)
+                      .c_str(),
+                  owner.GetInstanceID());
+}
+
 void GUITextSetFontSize(ScriptingObjectPtr self, int value)
 {
-    Text(self).m_FontSize = value;
+    TextRenderingPrivate::GUIText& text = Text(self);
+    SayFontSizeRequestedAtTheLargest("GUIText.fontSize", text, value);
+    text.m_FontSize = value;
 }
 int GUITextGetFontStyle(ScriptingObjectPtr self)
 {
@@ -171,7 +191,9 @@ int TextMeshGetFontSize(ScriptingObjectPtr self)
 }
 void TextMeshSetFontSize(ScriptingObjectPtr self, int value)
 {
-    TextMeshOf(self).SetFontSize(value);
+    TextRenderingPrivate::TextMesh& mesh = TextMeshOf(self);
+    SayFontSizeRequestedAtTheLargest("TextMesh.fontSize", mesh, value);
+    mesh.SetFontSize(value);
 }
 int TextMeshGetFontStyle(ScriptingObjectPtr self)
 {

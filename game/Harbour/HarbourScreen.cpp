@@ -120,7 +120,7 @@ std::string UnusableInterfaceValue(const HarbourInterfaceValues& values, int32_t
                                                              {"buttonRect", &values.buttonRect}};
     for (const auto& [field, rect] : fields)
         if (!IsUsableInterfaceRect(*rect))
-            return text(field, *rect, "is not whole interface pixels within 65536 of 0 with a size not negative");
+            return text(field, *rect, "is not whole interface pixels within 1073741760 of 0 with a size not negative");
     for (const auto& [field, cell] : {fields[0], fields[2]})
     {
         if (atlasWidth > 0 && atlasHeight > 0 &&

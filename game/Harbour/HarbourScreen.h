@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/core/log/ValueContract.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
 
@@ -34,7 +35,9 @@ struct String;
 // Whether a rectangle, sprite cell or border of the scene's data converts to
 // whole interface pixels: four finite values within kMaxInterfacePixels of 0,
 // the third and fourth (a size, or a border's right and top) not negative.
-constexpr float kMaxInterfacePixels = 65536.0f;
+// The bound is the engine's for a place or size on screen: a position plus a
+// size still converts to a 32-bit pixel.
+constexpr float kMaxInterfacePixels = float(ValueLimit::kPixels);
 bool IsUsableInterfaceRect(const DazazEngine::Vector4& rect);
 
 // The scene's interface values, checked together before the screen is

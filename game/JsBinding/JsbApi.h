@@ -19,16 +19,17 @@ class Value;
 enum JsbArgumentFault : int32_t
 {
     kJsbFaultNone = 0,
-    kJsbFaultString = 1,       // a string where a number was read
-    kJsbFaultObject = 2,       // an object or function where a number was read
-    kJsbFaultOtherKind = 3,    // a symbol or big integer where a number was read
-    kJsbFaultNotAnObject = 4,  // a number, boolean or string where a vector was read
-    kJsbFaultComponent = 5,    // a vector component that is not a number
-    kJsbFaultScriptThrew = 6,  // script code run by the read threw; the exception is pending
-    kJsbFaultNotAFunction = 7, // a value that is neither a function nor a delegate where a handler was read
-    kJsbFaultNotAString = 8,   // a number, boolean, object or symbol where a string was read
-    kJsbFaultHoldsNul = 9,     // a string holding U+0000, which cannot cross as a C string
-    kJsbFaultNotEncoded = 10,  // a string the engine could not encode (out of memory)
+    kJsbFaultString = 1,         // a string where a number was read
+    kJsbFaultObject = 2,         // an object or function where a number was read
+    kJsbFaultOtherKind = 3,      // a symbol or big integer where a number was read
+    kJsbFaultNotAnObject = 4,    // a number, boolean or string where a vector was read
+    kJsbFaultComponent = 5,      // a vector component that is not a number
+    kJsbFaultScriptThrew = 6,    // script code run by the read threw; the exception is pending
+    kJsbFaultNotAFunction = 7,   // a value that is neither a function nor a delegate where a handler was read
+    kJsbFaultNotAString = 8,     // a number, boolean, object or symbol where a string was read
+    kJsbFaultHoldsNul = 9,       // a string holding U+0000, which cannot cross as a C string
+    kJsbFaultNotEncoded = 10,    // a string the engine could not encode (out of memory)
+    kJsbFaultLoneSurrogate = 11, // a string holding half a surrogate pair, which UTF-8 cannot carry
 };
 
 extern "C"

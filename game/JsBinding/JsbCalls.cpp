@@ -389,11 +389,36 @@ int32_t ReadInt32(int32_t mode)
     return n.isInt ? n.i : Saturate<int32_t>(n.d);
 }
 
+// Whether the two-byte text holds half a surrogate pair: UTF-8 has no form
+// for it (the encoder would put U+FFFD there, another text).
+bool HoldsLoneSurrogate(JSLinearString* linear)
+{
+    if (JS::LinearStringHasLatin1Chars(linear))
+        return false;
+    JS::AutoCheckCannotGC nogc;
+    const char16_t* chars = JS::GetTwoByteLinearStringChars(nogc, linear);
+    const size_t length = JS::GetLinearStringLength(linear);
+    for (size_t i = 0; i < length; ++i)
+    {
+        const char16_t c = chars[i];
+        if (c < 0xD800 || c > 0xDFFF)
+            continue;
+        if (c <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF)
+        {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
 // A script string as UTF-8 in the scratch, or null when it cannot cross as
 // a C string: one that holds a NUL would reach the engine cut there (a key or
-// a name that is another's), so it is refused; one the engine could not
-// encode (out of memory) is told too. Either with one line, and the read
-// notes the fault so that a call refuses the argument.
+// a name that is another's), and one that holds half a surrogate pair would
+// reach it as another text, so both are refused; one the engine could not
+// encode (out of memory) is told too. Each with one line, and the read notes
+// the fault so that a call refuses the argument.
 const char* ToScratch(JSContext* cx, JSString* str, int32_t mode)
 {
     std::string& scratch = T().scratch;
@@ -405,6 +430,13 @@ const char* ToScratch(JSContext* cx, JSString* str, int32_t mode)
         LogMessage("A script string could not be encoded as UTF-8 (out of memory); it reads as empty.", 0, "", 0,
                    kLogModeError, 0);
         NoteFault(kJsbFaultNotEncoded, mode);
+        return nullptr;
+    }
+    if (HoldsLoneSurrogate(linear))
+    {
+        WarningString("A script string holds half a surrogate pair, which a UTF-8 text crossing to the engine cannot "
+                      "carry; it is refused.");
+        NoteFault(kJsbFaultLoneSurrogate, mode);
         return nullptr;
     }
     const size_t length = JS::GetDeflatedUTF8StringLength(linear);

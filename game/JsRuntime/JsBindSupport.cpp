@@ -37,6 +37,8 @@ const char* FaultText(int32_t fault)
         return "holds a NUL character, which a text crossing to the engine cannot carry";
     case kJsbFaultNotEncoded:
         return "could not be encoded as UTF-8";
+    case kJsbFaultLoneSurrogate:
+        return "holds half a surrogate pair, which a UTF-8 text crossing to the engine cannot carry";
     case kJsbFaultScriptThrew:
         // The script's own exception stays the one it sees.
         return "could not be read: the script threw while it was converted";

@@ -25,7 +25,9 @@ template <typename Sig> using Checked = ro2ded::CheckedInternalCall<Sig>;
 #define TAIL "System.Single,System.Int32,DazazEngine.QueryTriggerInteraction)"
 #define MASK_TAIL "System.Int32,DazazEngine.QueryTriggerInteraction)"
 Call<void(Vector3*)> getGravity(PHYSICS_CALL("INTERNAL_get_gravity(" V3 ")"));
-Call<void(Vector3*)> setGravity(PHYSICS_CALL("INTERNAL_set_gravity(" V3 ")"));
+// Gravity accelerates every body each step: its bound is a force's, as the
+// stored settings' is.
+Checked<void(Vector3*)> setGravity(PHYSICS_CALL("INTERNAL_set_gravity(" V3 ")"), "[range -force force]");
 Call<float()> getDefaultContactOffset(PHYSICS_CALL("get_defaultContactOffset()"));
 Checked<void(float)> setDefaultContactOffset(PHYSICS_CALL("set_defaultContactOffset(System.Single)"), "[finite]");
 Call<float()> getBounceThreshold(PHYSICS_CALL("get_bounceThreshold()"));
@@ -150,9 +152,11 @@ constexpr int32_t kAll = Physics::kAllLayers;
 Call<float(Rigidbody*)> getMass(BODY("get_mass()"));
 Call<void(Rigidbody*, float)> setMass(BODY("set_mass(System.Single)"));
 Call<float(Rigidbody*)> getDrag(BODY("get_drag()"));
-Call<void(Rigidbody*, float)> setDrag(BODY("set_drag(System.Single)"));
+// Negative damping (a body sped up every step) is no damping the kit takes:
+// refused, as the stored drags are, so that a body reads back the drag it has.
+Checked<void(Rigidbody*, float)> setDrag(BODY("set_drag(System.Single)"), "[range 0 inf]");
 Call<float(Rigidbody*)> getAngularDrag(BODY("get_angularDrag()"));
-Call<void(Rigidbody*, float)> setAngularDrag(BODY("set_angularDrag(System.Single)"));
+Checked<void(Rigidbody*, float)> setAngularDrag(BODY("set_angularDrag(System.Single)"), "[range 0 inf]");
 Call<bool(Rigidbody*)> getUseGravity(BODY("get_useGravity()"));
 Call<void(Rigidbody*, bool)> setUseGravity(BODY("set_useGravity(System.Boolean)"));
 Call<bool(Rigidbody*)> getIsKinematic(BODY("get_isKinematic()"));

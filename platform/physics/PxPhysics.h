@@ -310,6 +310,8 @@ private:
     PxReal m_SleepThreshold = 0.005f;
     PxU32 m_PositionIterations = 4;
     PxU32 m_VelocityIterations = 1;
+    // The broad phase took the body out of the simulation; said once.
+    bool m_ToldOutOfBroadPhase = false;
 };
 
 // Filter object attributes passed to the filter shader.

@@ -1174,6 +1174,21 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
     gContactAddedCallback = &CombineMaterials;
     m_Impl->world.stepSimulation(elapsedTime, 0, elapsedTime);
     gContactAddedCallback = previous;
+    // The broad phase drops a moving body whose swept bounds grow past a
+    // million units in one step (a speed of millions of units a second):
+    // it stops where it is, which is said once per body.
+    for (PxActor* actor : m_Actors)
+        if (actor->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC &&
+            actor->m_Impl->body->getActivationState() == DISABLE_SIMULATION)
+        {
+            PxRigidDynamic& dynamic = *static_cast<PxRigidDynamic*>(actor);
+            if (dynamic.m_ToldOutOfBroadPhase)
+                continue;
+            dynamic.m_ToldOutOfBroadPhase = true;
+            ReportError(PxErrorCode::eINVALID_OPERATION,
+                        "PxScene::simulate: a dynamic body moved or grew past a million units in one step; the "
+                        "broad phase takes it out of the simulation and it stays where it is");
+        }
     CollectBrokenJoints(*this);
     const PxVec3 gravity = getGravity();
     for (PxCloth* cloth : m_Cloths)

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <string>
 
+#include "Runtime/scripting/StoredFieldRules.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Mathf.h"
@@ -1200,6 +1202,10 @@ void UIPanelGeometryCallback::DefineClass(ro2ded::ClassBuilder<UIPanelGeometryCa
 
 void UIPanel::DefineClass(ro2ded::ClassBuilder<UIPanel>& c)
 {
+    // A stored clip region that is not finite is refused as a script's is:
+    // the panel keeps its default region.
+    DeclareStoredFieldRule("UIPanel", "mClipRegion",
+                           {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0});
     // Of the private state, the panel's clipping, alpha, depth and sorting
     // order are stored (kept through SerializeField); the rest is worked out
     // at run time.

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/transform/TransformType.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
@@ -127,7 +128,15 @@ Quaternionf NormalizeStoredRotation(const Transform& transform, const Quaternion
     if (std::isfinite(squared))
     {
         const float length = std::sqrt(squared);
-        return length < 1e-5f ? Quaternionf::identity : q / length;
+        if (length >= 1e-5f)
+            return q / length;
+        // Too short to have a direction: the identity stands in, which is
+        // not what the file's author placed (a damaged rotation).
+        StoredValueCheck::Refuse(StoredValueSite(transform), "m_LocalRotation",
+                                 FormatString("(%s, %s, %s, %s) is too short to normalize; (0, 0, 0, 1) is used",
+                                              ShortestNumberText(q.x).c_str(), ShortestNumberText(q.y).c_str(),
+                                              ShortestNumberText(q.z).c_str(), ShortestNumberText(q.w).c_str()));
+        return Quaternionf::identity;
     }
     const float largest = std::max(std::max(std::fabs(q.x), std::fabs(q.y)), std::max(std::fabs(q.z), std::fabs(q.w)));
     const Quaternionf scaled = q / largest;
@@ -489,6 +498,14 @@ void Transform::CheckConsistency()
     ZeroNonFinite(*this, "m_LocalRotation", &m_LocalRotation.x, 4);
     ZeroNonFinite(*this, "m_LocalPosition", &m_LocalPosition.x, 3);
     ZeroNonFinite(*this, "m_LocalScale", &m_LocalScale.x, 3);
+    // A position or scale whose square leaves the float range makes every
+    // world matrix, bound and distance below it infinite: the bound is the
+    // script setters'.
+    const StoredValueContract world = StoredValueContract::Between(-ValueLimit::kWorld, ValueLimit::kWorld);
+    const float origin[3] = {0, 0, 0};
+    const float unit[3] = {1, 1, 1};
+    StoredValueCheck::CheckComponents(StoredValueSite(*this), "m_LocalPosition", &m_LocalPosition.x, 3, world, origin);
+    StoredValueCheck::CheckComponents(StoredValueSite(*this), "m_LocalScale", &m_LocalScale.x, 3, world, unit);
 
     m_LocalRotation = NormalizeStoredRotation(*this, m_LocalRotation);
 

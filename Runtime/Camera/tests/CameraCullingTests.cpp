@@ -247,14 +247,31 @@ TEST_F(CameraCullingTest, ACameraDisabledByItsPreCullIsCulledOnlyWhenAskedToCull
     EXPECT_TRUE(forced.isValid);
     EXPECT_EQ(1u, Visible(forced).size());
 
-    // A camera that is invalid to render culls nothing, silently.
+    // A camera that is invalid to render culls nothing: silently for a
+    // viewport off the screen (a camera hidden on purpose), with one warning
+    // for planes the projection divides by zero with, however many frames.
     camera->SetEnabled(true);
     camera->SetNormalizedViewportRect(Rectf(0, 0, 0, 0));
+    {
+        LogCapture log;
+        CullResults invalid;
+        camera->Cull(invalid, CameraCullingRequest::kCullDisabled);
+        EXPECT_FALSE(invalid.isValid);
+        EXPECT_TRUE(log.messages.empty());
+    }
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+    camera->SetNear(4.0f);
+    camera->SetFar(4.0f);
     LogCapture log;
-    CullResults invalid;
-    camera->Cull(invalid, CameraCullingRequest::kCullDisabled);
-    EXPECT_FALSE(invalid.isValid);
-    EXPECT_TRUE(log.messages.empty());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        CullResults invalid;
+        camera->Cull(invalid, CameraCullingRequest::kCullDisabled);
+        EXPECT_FALSE(invalid.isValid);
+    }
+    EXPECT_EQ(1, log.CountMessages("is not drawn: its far clip plane 4 is not beyond its near clip plane 4",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1u, log.messages.size());
 }
 
 TEST_F(CameraCullingTest, LayerCullDistancesArePlanarFromTheFarPlaneOrSphericalFromTheCamera)

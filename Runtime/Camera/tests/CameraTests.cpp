@@ -188,13 +188,15 @@ TEST_F(CameraTest, StoredValuesThatAreNotFiniteTakeResetsValuesWithALine)
     ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*loaded, bytes));
     LogCapture log;
     loaded->CheckConsistency();
-    for (const char* line :
-         {"m_BackGroundColor (nan, 0.5, 0.5, 1) is not finite;",
-          "m_NormalizedViewPortRect (0, 0, inf, 1) is not finite; (0, 0, 1, 1) is used",
-          "near clip plane nan is not finite; 0.3 is used", "far clip plane inf is not finite; 1000 is used",
-          "field of view nan is not finite; 60 is used", "orthographic size -inf is not finite; 5 is used",
-          "m_Depth nan is not finite; 0 is used", "m_StereoConvergence inf is not finite; 10 is used",
-          "m_StereoSeparation nan is not finite; 0.022 is used"})
+    for (const char* line : {"m_BackGroundColor (nan, 0.5, 0.5, 1) is not finite;",
+                             "m_NormalizedViewPortRect (0, 0, inf, 1) is not finite; (0, 0, 1, 1) is used",
+                             "near clip plane nan is not in [-1.8446743e+19, 1.8446743e+19]; 0.3 is used",
+                             "far clip plane inf is not in [-1.8446743e+19, 1.8446743e+19]; 1000 is used",
+                             "field of view nan is not finite; 60 is used",
+                             "orthographic size -inf is not in [-1.8446743e+19, 1.8446743e+19]; 5 is used",
+                             "m_Depth nan is not finite; 0 is used",
+                             "m_StereoConvergence inf is not in [-1.8446743e+19, 1.8446743e+19]; 10 is used",
+                             "m_StereoSeparation nan is not in [-1.8446743e+19, 1.8446743e+19]; 0.022 is used"})
         EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
     EXPECT_FLOAT_EQ(0.19215687f, loaded->GetBackgroundColor().r);
     EXPECT_EQ(Rectf(0, 0, 1, 1), loaded->GetNormalizedViewportRect());
@@ -204,6 +206,34 @@ TEST_F(CameraTest, StoredValuesThatAreNotFiniteTakeResetsValuesWithALine)
     EXPECT_FLOAT_EQ(5.0f, loaded->GetOrthographicSize());
     EXPECT_EQ(0.0f, loaded->GetDepth());
     EXPECT_TRUE(loaded->IsValidToRender());
+}
+
+// Stored planes, sizes and stereo distances whose squares leave the float
+// range take Reset's values with a line, as the script setters refuse them;
+// those at the bound load as stored.
+TEST_F(CameraTest, StoredPlanesAndSizesPastTheWorldBoundTakeResetsValuesWithALine)
+{
+    ScopedObject<Camera> source;
+    source->SetOrthographic(true);
+    source->SetNear(-1.8e19f);
+    source->SetFar(1.9e19f);
+    source->SetOrthographicSize(-1e30f);
+    source->SetStereoConvergence(1.9e19f);
+    source->SetStereoSeparation(1.8e19f);
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+    ScopedObject<Camera> loaded;
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*loaded, bytes));
+    LogCapture log;
+    loaded->CheckConsistency();
+    for (const char* line : {"far clip plane 1.9e+19 is not in [-1.8446743e+19, 1.8446743e+19]; 1000 is used",
+                             "orthographic size -1e+30 is not in [-1.8446743e+19, 1.8446743e+19]; 5 is used",
+                             "m_StereoConvergence 1.9e+19 is not in [-1.8446743e+19, 1.8446743e+19]; 10 is used"})
+        EXPECT_EQ(1, log.CountMessages(line, kLogTypeError)) << line;
+    EXPECT_EQ(3u, log.messages.size());
+    EXPECT_EQ(-1.8e19f, loaded->GetNear());
+    EXPECT_EQ(1000.0f, loaded->GetFar());
+    EXPECT_EQ(5.0f, loaded->GetOrthographicSize());
+    EXPECT_EQ(1.8e19f, loaded->GetStereoSeparation());
 }
 
 TEST_F(CameraTest, SettersEnforceTheirRules)
@@ -274,6 +304,9 @@ TEST_F(CameraTest, ValidToRenderNeedsAVisibleViewportOrderedPlanesAndANonZeroVie
         bool orthographic;
         float nearPlane, farPlane, fieldOfView, size;
         bool valid;
+        // What the warning says once culling finds the camera not drawable
+        // (none for a viewport off the screen: a camera hidden on purpose).
+        const char* why = "";
     };
     const Case cases[] = {
         {Rectf(0, 0, 1, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, true},
@@ -284,12 +317,20 @@ TEST_F(CameraTest, ValidToRenderNeedsAVisibleViewportOrderedPlanesAndANonZeroVie
         {Rectf(-0.5f, 0, 0.6f, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, true},
         {Rectf(0, 1, 1, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, false},
         {Rectf(0, -1, 1, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, false},
-        {Rectf(0, 0, 1, 1), false, 5.0f, 5.0f, 60.0f, 5.0f, false},  // far not beyond near
-        {Rectf(0, 0, 1, 1), false, 0.0f, 10.0f, 60.0f, 5.0f, false}, // perspective needs near > 0
-        {Rectf(0, 0, 1, 1), false, 0.3f, 10.0f, 1e-7f, 5.0f, false},
+        {Rectf(0, 0, 1, 1), false, 5.0f, 5.0f, 60.0f, 5.0f, false,
+         "its far clip plane 5 is not beyond its near clip plane 5"},
+        {Rectf(0, 0, 1, 1), false, 0.0f, 10.0f, 60.0f, 5.0f, false,
+         "its near clip plane 0 is not above 0 in perspective"},
+        {Rectf(0, 0, 1, 1), false, 0.3f, 10.0f, 1e-7f, 5.0f, false,
+         "its field of view 1e-07 is below 1e-06 in magnitude"},
         {Rectf(0, 0, 1, 1), false, 0.3f, 10.0f, -60.0f, 5.0f, true},
         {Rectf(0, 0, 1, 1), true, -5.0f, 10.0f, 0.0f, 5.0f, true}, // orthographic: any near, any fov
-        {Rectf(0, 0, 1, 1), true, 0.3f, 10.0f, 60.0f, 1e-7f, false},
+        {Rectf(0, 0, 1, 1), true, 0.3f, 10.0f, 60.0f, 1e-7f, false,
+         "its orthographic size 1e-07 is below 1e-06 in magnitude"},
+        {Rectf(0, 0, 1, 1), true, 0.3f, 10.0f, 60.0f, 0.0f, false,
+         "its orthographic size 0 is below 1e-06 in magnitude"},
+        {Rectf(0, 0, 1, 1), true, 7.0f, 7.0f, 60.0f, 5.0f, false,
+         "its far clip plane 7 is not beyond its near clip plane 7"},
         {Rectf(0, 0, 1, 1), true, 0.3f, 10.0f, 60.0f, -2.0f, true},
     };
     Camera* camera = MakeCamera("Main");
@@ -304,6 +345,26 @@ TEST_F(CameraTest, ValidToRenderNeedsAVisibleViewportOrderedPlanesAndANonZeroVie
         EXPECT_EQ(c.valid, camera->IsValidToRender())
             << c.viewport.x << "," << c.viewport.y << "," << c.viewport.width << "," << c.viewport.height << " ortho "
             << c.orthographic << " near " << c.nearPlane << " far " << c.farPlane;
+        // Told once while it stays so, however many frames cull it.
+        LogCapture log;
+        for (int frame = 0; frame < 3; ++frame)
+            camera->TellWhetherValidToRender();
+        if (c.valid || c.why[0] == '\0')
+            EXPECT_TRUE(log.messages.empty()) << c.farPlane;
+        else
+        {
+            ASSERT_EQ(1u, log.messages.size()) << c.why;
+            EXPECT_EQ(std::string("Camera 'Main' is not drawn: ") + c.why, log.messages[0].text);
+            EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+        }
+        // Drawable again, the next time it is not is told again.
+        camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+        camera->SetOrthographic(false);
+        camera->SetNear(0.3f);
+        camera->SetFar(1000.0f);
+        camera->SetFieldOfView(60.0f);
+        camera->SetOrthographicSize(5.0f);
+        camera->TellWhetherValidToRender();
     }
 }
 

@@ -26,6 +26,7 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/core/log/LogRepeatBound.h"
 #include "Runtime/core/modules/IPhysics.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/PhysicsJoints.h"
@@ -882,7 +883,7 @@ TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
          },
          "Rigidbody.inertiaTensor of 'body'"},
         {[&] { body->set_mass(nan); }, "Rigidbody.mass of 'body' is left unchanged: (nan)"},
-        {[&] { body->set_drag(inf); }, "Rigidbody.drag of 'body'"},
+        {[&] { body->set_drag(inf); }, "Rigidbody.drag: inf is not finite and at least 0"},
         {[&] {
              body->AddForce(Vector3{nan, 0, 0}, ForceMode::VelocityChange);
          },
@@ -906,7 +907,7 @@ TEST_F(ManagedRigidbodyTest, ValuesThatAreNotFiniteAreRefusedNamingTheMember)
         {[&] {
              DazazEngine::Physics::PhysicsSetGravity(Vector3{0, nan, 0});
          },
-         "Physics.gravity is left unchanged: (0, nan, 0) is not finite"},
+         "Physics.gravity: (0, nan, 0) is not in [-1.8446743e+19, 1.8446743e+19]"},
     };
     const Vector3 gravity = DazazEngine::Physics::PhysicsGetGravity();
     for (const Case& c : cases)
@@ -1116,7 +1117,35 @@ TEST_F(ManagedRigidbodyTest, ValuesOutsideTheirRangesAreRefused)
          {1e30, -1},
          [&](double v) { body->set_sleepThreshold(float(v)); },
          [&] { return double(body->get_sleepThreshold()); }},
+        // The bounds the stored settings and bodies keep too.
+        {"Rigidbody.drag",
+         "finite and at least 0",
+         2,
+         {-1e6, -1},
+         [&](double v) { body->set_drag(float(v)); },
+         [&] { return double(body->get_drag()); }},
+        {"Rigidbody.angularDrag",
+         "finite and at least 0",
+         2,
+         {-1e6, -0.5},
+         [&](double v) { body->set_angularDrag(float(v)); },
+         [&] { return double(body->get_angularDrag()); }},
+        {"Physics.gravity",
+         kForce,
+         -3,
+         {1.9e19, -1e30},
+         [&](double v) {
+             ManagedPhysics::PhysicsSetGravity(Vector3{0, float(v), 0});
+         },
+         [&] { return double(ManagedPhysics::PhysicsGetGravity().y); },
+         "(0, %g, 0)"},
     });
+    // A drag past any step's use and a gravity at the bound are the script's.
+    body->set_drag(1e30f);
+    EXPECT_EQ(1e30f, body->get_drag());
+    ManagedPhysics::PhysicsSetGravity(Vector3{0, -1.8446743e19f, 0});
+    EXPECT_EQ(-1.8446743e19f, ManagedPhysics::PhysicsGetGravity().y);
+    ManagedPhysics::PhysicsSetGravity(Vector3{0, -9.81f, 0});
     // A force inside the range still pushes.
     body->set_velocity(Vector3{0, 0, 0});
     body->AddForce(Vector3{2, 0, 0}, ForceMode::VelocityChange);
@@ -1163,6 +1192,58 @@ TEST_F(ManagedRigidbodyTest, ValuesOutsideTheirRangesAreRefused)
          [&] { return double(managedBall->get_center().z); },
          "(0, 0, %g)"},
     });
+}
+
+// A force inside its bound, pushed every frame, grows the speed until its
+// square would leave the float range: the speed is held there in its
+// direction, with bounded lines naming the body. The broad phase takes a body
+// that fast out of the simulation, which is said once.
+TEST_F(ManagedRigidbodyTest, ASpeedWhoseSquareWouldLeaveTheFloatRangeIsHeldWithALine)
+{
+    struct Case
+    {
+        DazazEngine::ForceMode mode;
+        bool perStep; // the force is pushed before each step (else many times between)
+    };
+    const Case cases[] = {
+        {DazazEngine::ForceMode::Impulse, true},
+        {DazazEngine::ForceMode::VelocityChange, false},
+        {DazazEngine::ForceMode::Force, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.mode));
+        DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0));
+        LogCapture log;
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            body->AddForce(Vector3{1.8e19f, 0, 1.0e19f}, c.mode);
+            const Vector3 v = body->get_velocity();
+            ASSERT_TRUE(std::isfinite(v.x * v.x + v.y * v.y + v.z * v.z)) << "frame " << frame << ": " << v.x;
+            if (c.perStep)
+                manager->Simulate(0.02f);
+        }
+        manager->Simulate(0.02f);
+        const Vector3 v = body->get_velocity();
+        ASSERT_TRUE(std::isfinite(v.x * v.x + v.y * v.y + v.z * v.z));
+        EXPECT_EQ(1, log.CountMessages("PxScene::simulate: a dynamic body moved or grew past a million units in "
+                                       "one step; the broad phase takes it out of the simulation",
+                                       kLogTypeError));
+        const int lines = log.CountMessages("Rigidbody.velocity: (", kLogTypeWarning);
+        if (c.mode == DazazEngine::ForceMode::Force)
+        {
+            // Integrated: the body left the broad phase at its first step.
+            EXPECT_EQ(0, lines);
+            continue;
+        }
+        EXPECT_NEAR(1.8446725e19 * 0.874157, v.x, 1e14);
+        EXPECT_NEAR(1.8446725e19 * 0.485643, v.z, 1e14);
+        EXPECT_GE(lines, 1);
+        EXPECT_LE(lines, kLogRepeatShownPerWindow);
+        EXPECT_EQ(1, log.CountMessages("Rigidbody.velocity: (1.8e+19, 0, 1e+19) of 'body' has a square past the "
+                                       "float range; (",
+                                       kLogTypeWarning));
+    }
 }
 
 // The settings the engine keeps as they come: a value that is not finite is

@@ -386,8 +386,9 @@ TEST_F(PhysicsManagerFileTest, StoredValuesGoThroughTheSetters)
     EXPECT_TRUE(read->GetIgnoreLayerCollision(3, 7));
 }
 
-// Stored gravity that is not finite, or past a million in a component, is
-// replaced by the default, with a line naming the settings and the field.
+// Stored gravity that is not finite, or past a force's bound in a component
+// (the script setter's), is replaced by the default, with a line naming the
+// settings and the field; a gravity at the bound is kept.
 TEST_F(PhysicsManagerFileTest, StoredGravityThatIsNotFiniteIsReplacedNamingTheField)
 {
     struct Case
@@ -400,8 +401,13 @@ TEST_F(PhysicsManagerFileTest, StoredGravityThatIsNotFiniteIsReplacedNamingTheFi
         {std::numeric_limits<float>::infinity(), Vector3f(0, -9.81f, 0),
          "m_Gravity (0, inf, 0) is not finite; (0, -9.81, 0) is used"},
         {1e30f, Vector3f(0, -9.81f, 0),
-         "m_Gravity (0, 1e+30, 0) is not in [-1e+06, 1e+06] in every component; (0, -9.81, 0) is used"},
+         "m_Gravity (0, 1e+30, 0) is not in [-1.8446743e+19, 1.8446743e+19] in every component; (0, -9.81, 0) is "
+         "used"},
+        {1.9e19f, Vector3f(0, -9.81f, 0),
+         "m_Gravity (0, 1.9e+19, 0) is not in [-1.8446743e+19, 1.8446743e+19] in every component; (0, -9.81, 0) is "
+         "used"},
         {-1e6f, Vector3f(0, -1e6f, 0), ""},
+        {-1.8446743e19f, Vector3f(0, -1.8446743e19f, 0), ""},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 // backends: the structural commands (callbacks, arrays, nested classes), the
 // value rows generated from one table, and object references.
 
+#include <cfloat>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -405,10 +406,14 @@ StoredValueSite StoredFieldSite(const CommandExecutionContext& context)
 // A stored number of a field with a rule: kept when it holds, else the
 // rule's value after one line.
 template <class View>
-void CheckStoredField(const SerializationCommandData& data, const CommandExecutionContext& context, View& value)
+void CheckStoredField(const SerializationCommandData& data, const CommandExecutionContext& context, View& value,
+                      const View& before)
 {
     const StoredFieldRule& rule = *data.storedRule;
-    const StoredValueContract contract = StoredValueContract::Between(rule.min, rule.max);
+    // A rule over every float says "finite".
+    const bool everyFloat = rule.min <= -double(FLT_MAX) && rule.max >= double(FLT_MAX);
+    const StoredValueContract contract =
+        everyFloat ? StoredValueContract::Finite() : StoredValueContract::Between(rule.min, rule.max);
     if constexpr (std::is_same_v<View, float>)
     {
         if (!rule.Holds(value))
@@ -427,6 +432,14 @@ void CheckStoredField(const SerializationCommandData& data, const CommandExecuti
         if (!rule.Holds(value.x) || !rule.Holds(value.y))
             StoredValueCheck::CheckComponents(StoredFieldSite(context), data.name, &value.x, 2, contract, fallback);
     }
+    else if constexpr (std::is_same_v<View, Vector4View>)
+    {
+        // A rectangle or region is kept whole: one out of its rule leaves
+        // the value the object had before the read (its class's default).
+        const float fallback[4] = {before.x, before.y, before.z, before.w};
+        if (!rule.Holds(value.x) || !rule.Holds(value.y) || !rule.Holds(value.z) || !rule.Holds(value.w))
+            StoredValueCheck::CheckComponents(StoredFieldSite(context), data.name, &value.x, 4, contract, fallback);
+    }
 }
 
 template <class Transfer, class Row>
@@ -440,6 +453,7 @@ void ValueSingle(const SerializationCommandData& data, CommandExecutionContext& 
         View& value = context.target.data != nullptr
                           ? *reinterpret_cast<View*>(context.target.FieldAddress(data.offset))
                           : temporary;
+        const View before = value;
         transfer.Transfer(value, data.name, data.metaFlags | Row::kNodeFlags);
         if constexpr (Row::kAlign)
             transfer.Align();
@@ -448,7 +462,7 @@ void ValueSingle(const SerializationCommandData& data, CommandExecutionContext& 
         if constexpr (kIsReading<Transfer>)
         {
             if (data.storedRule != nullptr && context.target.data != nullptr)
-                CheckStoredField(data, context, value);
+                CheckStoredField(data, context, value, before);
         }
     }
 }

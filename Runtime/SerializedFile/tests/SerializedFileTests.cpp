@@ -475,6 +475,50 @@ TEST_F(SerializedFileTest, DifferentStoredLayoutSwitchesToTheTypeTreeRead)
     }
 }
 
+// A basic field stored with another size than its type's (a float of 0 or
+// -1 bytes) would move every later field: the type's size is used, with one
+// line naming the file, the class and the field, and the object reads whole.
+TEST_F(SerializedFileTest, ABasicFieldStoredWithAnotherSizeThanItsTypesIsReadAtItsTypesSize)
+{
+    SFTestAsset asset(kMemTempAlloc, kCreateObjectDefault);
+    asset.Fill(4);
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    {
+        MemoryCacheWriter cache(data);
+        BinaryWriteTransfer transfer(kSerializeForFile);
+        transfer.GetWriter().Init(cache);
+        static_cast<Object&>(asset).TransferWrite(transfer);
+        transfer.GetWriter().CompleteWriting();
+    }
+    for (SInt32 size : {0, -1, 8})
+    {
+        SCOPED_TRACE(size);
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(static_cast<Object&>(asset), tree, 0);
+        const TypeTreeIterator scale = FindTypeTreeNodeByPath(tree.Root(), "m_Scale");
+        ASSERT_FALSE(scale.IsNull());
+        ASSERT_STREQ("float", scale.Type());
+        tree.NodeAt(scale).m_ByteSize = size;
+        SerializedFileWriter writer(Settings(17));
+        writer.AddObjectData(3, kAssetClassID, data.data(), data.size(), tree);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(bytes));
+        LogCapture log;
+        OpenedFile file;
+        ASSERT_EQ(0, OpenBytes(file, ToVector(bytes)));
+        const std::string line = std::string("The serialized file '") + file->GetPathName().c_str() +
+                                 "' is damaged: its type '" + file->GetType(3)->className +
+                                 "' stores 1 basic field(s) with another size than their type's (the first, "
+                                 "'m_Scale' (float) as " +
+                                 std::to_string(size) + " bytes where a float takes 4): the type's sizes are used.";
+        EXPECT_EQ(1, log.CountMessages(line.c_str(), kLogTypeError)) << line;
+        SFTestAsset read(kMemTempAlloc, kCreateObjectDefault);
+        file->ReadObject(3, 1, true, nullptr, nullptr, read);
+        EXPECT_TRUE(read.SameFields(asset));
+        EXPECT_EQ(asset.m_Big, read.m_Big);
+    }
+}
+
 TEST_F(SerializedFileTest, PlainReadOfAShorterLayoutIsReported)
 {
     SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
@@ -719,12 +763,12 @@ TEST_F(SerializedFileTest, HandLaidFormat17FileReadsInBothByteOrders)
             meta.U32(0); // old type hash
         meta.U32(1);     // one object
         meta.AlignFrom(0);
-        meta.U64(7);  // local identifier
-        meta.U32(0);  // byte start (from the data offset)
-        meta.U32(4);  // byte size
-        meta.U32(0);  // type index
-        meta.U32(0);  // no script types
-        meta.U32(1);  // one external
+        meta.U64(7); // local identifier
+        meta.U32(0); // byte start (from the data offset)
+        meta.U32(4); // byte size
+        meta.U32(0); // type index
+        meta.U32(0); // no script types
+        meta.U32(1); // one external
         meta.Text("");
         for (UInt32 word : {1u, 2u, 3u, 4u})
             meta.U32(word); // guid

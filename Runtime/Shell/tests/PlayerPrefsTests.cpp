@@ -5,6 +5,7 @@
 #include "Runtime/Shell/PlayerPrefs.h"
 #include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "platform/ios/NSUserDefaults.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -49,6 +50,10 @@ TEST_F(PlayerPrefsTest, GettersAnswerOnlyTheirOwnKindElseTheDefault)
     EXPECT_EQ("x", PlayerPrefsGetString("missing", "x"));
 }
 
+// Numbers another writer stored: integer kinds read as integers, floating
+// kinds as floats. An integer no 32-bit integer holds reads as the default
+// with a line naming the key and the value (cut to 32 bits, -2147483649 would
+// read as 2147483647).
 TEST_F(PlayerPrefsTest, NumbersStoredByOtherWritersFollowTheirTypeCode)
 {
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
@@ -58,21 +63,42 @@ TEST_F(PlayerPrefsTest, NumbersStoredByOtherWritersFollowTheirTypeCode)
         NSDefaultsValue value;
         SInt32 expectedInt;
         float expectedFloat;
+        const char* line; // empty: none
     } cases[] = {
-        {"boolTrue", NSDefaultsValue::Bool(true), 1, -9.0f},
-        {"boolFalse", NSDefaultsValue::Bool(false), 0, -9.0f},
-        {"wide", NSDefaultsValue::Integer(2147483648ll), -2147483647 - 1, -9.0f},
-        {"wider", NSDefaultsValue::Integer(4294967301ll), 5, -9.0f},
-        {"unsigned", NSDefaultsValue::Unsigned(4294967295ull, 'I'), -1, -9.0f},
-        {"short", NSDefaultsValue::Integer(-3, 's'), -3, -9.0f},
-        {"double", NSDefaultsValue::Double(0.1), -9, 0.1f},
-        {"float", NSDefaultsValue::Float(-4.25f), -9, -4.25f},
+        {"boolTrue", NSDefaultsValue::Bool(true), 1, -9.0f, ""},
+        {"boolFalse", NSDefaultsValue::Bool(false), 0, -9.0f, ""},
+        {"widest", NSDefaultsValue::Integer(2147483647ll), 2147483647, -9.0f, ""},
+        {"lowest", NSDefaultsValue::Integer(-2147483648ll), -2147483647 - 1, -9.0f, ""},
+        {"wide", NSDefaultsValue::Integer(2147483648ll), -9, -9.0f,
+         "PlayerPrefs.GetInt: the stored value 2147483648 of key 'wide' is not a 32-bit integer; the default -9 is "
+         "answered"},
+        {"below", NSDefaultsValue::Integer(-2147483649ll), -9, -9.0f,
+         "PlayerPrefs.GetInt: the stored value -2147483649 of key 'below' is not a 32-bit integer; the default -9 "
+         "is answered"},
+        {"wider", NSDefaultsValue::Integer(4294967301ll), -9, -9.0f,
+         "PlayerPrefs.GetInt: the stored value 4294967301 of key 'wider' is not a 32-bit integer; the default -9 is "
+         "answered"},
+        {"unsigned", NSDefaultsValue::Unsigned(4294967295ull, 'I'), -9, -9.0f,
+         "PlayerPrefs.GetInt: the stored value 4294967295 of key 'unsigned' is not a 32-bit integer; the default -9 "
+         "is answered"},
+        {"short", NSDefaultsValue::Integer(-3, 's'), -3, -9.0f, ""},
+        {"double", NSDefaultsValue::Double(0.1), -9, 0.1f, ""},
+        {"float", NSDefaultsValue::Float(-4.25f), -9, -4.25f, ""},
     };
     for (const Case& c : cases)
     {
         store.setObject(c.key, c.value);
+        LogCapture log;
         EXPECT_EQ(c.expectedInt, PlayerPrefsGetInt(c.key, -9)) << c.key;
         EXPECT_EQ(c.expectedFloat, PlayerPrefsGetFloat(c.key, -9.0f)) << c.key;
+        if (c.line[0] == '\0')
+            EXPECT_TRUE(log.messages.empty()) << c.key;
+        else
+        {
+            ASSERT_EQ(1u, log.messages.size()) << c.key;
+            EXPECT_EQ(c.line, log.messages[0].text);
+            EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+        }
     }
 }
 

@@ -225,6 +225,47 @@ TEST_F(TextGeneratorBindings, TextMeshPropertiesRebuildOnlyOnChange)
     const ManagedRaise raised = ManagedRaiseOf([&] { text->get_text(); });
     EXPECT_EQ("System.NullReferenceException", raised.className);
 }
+// A font size past the largest a glyph is made at is kept as a script sets
+// it (a negative one is refused by the contract), with a line saying its
+// glyphs are requested at the largest size; sizes up to it say nothing.
+TEST_F(TextGeneratorBindings, AFontSizePastTheLargestIsKeptWithALine)
+{
+    Transform* transform = Make("label");
+    auto* native = static_cast<TextRenderingPrivate::TextMesh*>(
+        AddComponent(transform->GetGameObject(), TypeOf<TextRenderingPrivate::TextMesh>(), nullptr, nullptr));
+    auto* text = static_cast<DazazEngine::TextMesh*>(GetScriptingWrapper(native));
+    text->set_font(font);
+    text->set_text("Hi"_s);
+    struct Case
+    {
+        int32_t size;
+        int32_t kept;
+        const char* line; // empty: none
+    };
+    const Case cases[] = {
+        {500, 500, ""},
+        {501, 501, "TextMesh.fontSize: 501 of 'label' is kept; its glyphs are requested at 500, the largest size"},
+        {2147483647, 2147483647,
+         "TextMesh.fontSize: 2147483647 of 'label' is kept; its glyphs are requested at 500, the largest size"},
+        {-1, 2147483647, "TextMesh.fontSize: -1 is not finite and at least 0"},
+        {0, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        text->set_fontSize(c.size);
+        EXPECT_EQ(c.kept, text->get_fontSize()) << c.size;
+        if (c.line[0] == '\0')
+            EXPECT_TRUE(log.messages.empty()) << c.size;
+        else
+        {
+            ASSERT_EQ(1u, log.messages.size()) << c.size;
+            EXPECT_EQ(c.line, log.messages[0].text);
+            EXPECT_EQ(kLogTypeWarning, log.messages[0].type);
+        }
+    }
+}
+
 // The GUIText calls reached by their managed names: reading the material of
 // a GUIText whose material belongs to another owner makes the component's
 // own instance once; colours are clamped on the way in.

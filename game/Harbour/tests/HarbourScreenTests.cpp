@@ -17,10 +17,14 @@ TEST(HarbourScreen, OnlyFiniteRectanglesWithinThePixelRangeAreUsable)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(IsUsableInterfaceRect(Vector4{0.0f, -600.0f, 360.0f, 100.0f}));
     EXPECT_TRUE(IsUsableInterfaceRect(Vector4{-kMaxInterfacePixels, kMaxInterfacePixels, 0.0f, kMaxInterfacePixels}));
+    // Past 65536 (a large or high-density screen) is the scene's: the engine
+    // places and sizes widgets in 32-bit pixels.
+    EXPECT_EQ(1073741760.0f, kMaxInterfacePixels);
+    EXPECT_TRUE(IsUsableInterfaceRect(Vector4{0.0f, 0.0f, 70000.0f, 100.0f}));
     for (const Vector4& rect :
          {Vector4{nan, 0.0f, 10.0f, 10.0f}, Vector4{0.0f, inf, 10.0f, 10.0f}, Vector4{0.0f, 0.0f, 1e30f, 10.0f},
           Vector4{0.0f, 0.0f, 10.0f, nan}, Vector4{0.0f, 0.0f, -1.0f, 10.0f}, Vector4{0.0f, 0.0f, 10.0f, -inf},
-          Vector4{-3e9f, 0.0f, 10.0f, 10.0f}})
+          Vector4{-3e9f, 0.0f, 10.0f, 10.0f}, Vector4{0.0f, 0.0f, 1.1e9f, 10.0f}})
         EXPECT_FALSE(IsUsableInterfaceRect(rect)) << rect.x << " " << rect.y << " " << rect.z << " " << rect.w;
 }
 // The scene's cells, borders and placements are checked together; the first
@@ -58,10 +62,13 @@ TEST(HarbourScreen, CellsOutsideTheAtlasBordersWiderThanTheCellAndEmptyPlacement
          },
          "labelRect (0, 0, 280, 0.5) is smaller than a pixel"},
         {[](HarbourInterfaceValues& v) {
-             v.buttonRect = Vector4{0, 0, 70000, 100};
+             v.buttonRect = Vector4{0, 0, 2e9f, 100};
          },
-         "buttonRect (0, 0, 70000, 100) is not whole interface pixels within 65536 of 0"},
+         "buttonRect (0, 0, 2e+09, 100) is not whole interface pixels within 1073741760 of 0"},
     };
+    HarbourInterfaceValues wide = good;
+    wide.buttonRect = Vector4{0, -600, 70000, 100};
+    EXPECT_EQ("", UnusableInterfaceValue(wide, 128, 64));
     for (const Case& c : cases)
     {
         HarbourInterfaceValues values = good;

@@ -300,10 +300,21 @@ TEST_F(JsbSession, ByReferenceArgumentsAndStrings)
         out.push_back(std::to_string(jsb_TakeArgumentFault()));
         out.push_back(jsb_GetString(0));
         out.push_back(std::to_string(jsb_TakeArgumentFault()));
+        // Half a surrogate pair has no UTF-8 form: refused, not replaced;
+        // a whole pair crosses.
+        for (int i = 0; i < 3; ++i)
+        {
+            out.push_back(jsb_GetString(0));
+            out.push_back(std::to_string(jsb_TakeArgumentFault()));
+        }
         return 1;
     };
-    ASSERT_EQ(1, Eval("CS.Call(0,0,0,false,{ Value: 31 }, 'a\\u0000b', '\\u4e2d')"));
-    EXPECT_EQ((std::vector<std::string>{"31", "", std::to_string(kJsbFaultHoldsNul), "\xe4\xb8\xad", "0"}), out);
+    ASSERT_EQ(1, Eval("CS.Call(0,0,0,false,{ Value: 31 }, 'a\\u0000b', '\\u4e2d', 'a\\ud800b', '\\udc00',"
+                      " '\\ud83d\\ude00')"));
+    const std::string surrogate = std::to_string(kJsbFaultLoneSurrogate);
+    EXPECT_EQ((std::vector<std::string>{"31", "", std::to_string(kJsbFaultHoldsNul), "\xe4\xb8\xad", "0", "", surrogate,
+                                        "", surrogate, "\xf0\x9f\x98\x80", "0"}),
+              out);
 }
 
 TEST_F(JsbSession, VectorsNeedTheirScriptClass)

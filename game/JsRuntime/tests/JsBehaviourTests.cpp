@@ -1267,6 +1267,31 @@ TEST_F(JsBehaviourTest, ScriptWidgetColoursAndDrawnRegionsMustBeFinite)
     EXPECT_EQ(0.75f, widget->color.a);
     EXPECT_EQ(0.0f, widget->drawRegion.y);
     EXPECT_EQ(0.5f, widget->drawRegion.z);
+
+    // A panel's clip region reaches its draw calls' clip ranges and its
+    // children's visibility: refused where the script sets it.
+    auto* panelObject = ro2ded::New<DazazEngine::GameObject>(System::String::New("panel"));
+    GameObject* panelGo = static_cast<GameObject*>(panelObject->GetCachedPtr());
+    m_Made.emplace_back(panelGo, panelGo->GetInstanceID());
+    UIPanel* panel = panelObject->AddComponent<UIPanel>();
+    ASSERT_TRUE(panel != nullptr);
+    JsNativeApi::SetProperty(0, System::String::New("panel"), JsRuntime::CreateJsObjectFor(2, panel));
+    Run("panel.baseClipRegion = new DazazEngine.Vector4(0, 0, 200, 300);");
+    EXPECT_EQ(300.0f, panel->get_baseClipRegion().w);
+    const Case panelCases[] = {
+        {"panel.baseClipRegion = new DazazEngine.Vector4(NaN, 0, 200, 300)",
+         "UIPanel.baseClipRegion: (nan, 0, 200, 300) is not finite"},
+        {"panel.baseClipRegion = new DazazEngine.Vector4(0, 0, Infinity, 300)",
+         "UIPanel.baseClipRegion: (0, 0, inf, 300) is not finite"},
+    };
+    for (const Case& c : panelCases)
+    {
+        LogCapture log;
+        Run(std::string(c.assignment) + ";");
+        EXPECT_EQ(1, log.CountMessages(c.warning, kLogTypeWarning)) << c.assignment;
+        EXPECT_EQ(0.0f, panel->get_baseClipRegion().x) << c.assignment;
+        EXPECT_EQ(200.0f, panel->get_baseClipRegion().z) << c.assignment;
+    }
     TakeCalls();
 }
 

@@ -129,6 +129,42 @@ TEST_F(JsSceneBindingTest, StringsHoldingANulAreRefusedNotCut)
     EXPECT_EQ("true", Text("DazazEngine.GameObject.Find('Boat') != null"));
 }
 
+// Half a surrogate pair has no UTF-8 form: crossing, it would become U+FFFD
+// (a prefs value or a name that is another). Refused as a NUL is, with one
+// line and an exception naming the argument; a whole pair crosses.
+TEST_F(JsSceneBindingTest, StringsHoldingHalfASurrogatePairAreRefusedNotReplaced)
+{
+    ASSERT_TRUE(Eval("DazazEngine.PlayerPrefs.SetString('name', 'keeper'); new DazazEngine.GameObject('Boat');"
+                     "var got;"));
+    struct Case
+    {
+        const char* call;
+        const char* argument;
+        const char* unchanged;
+    };
+    const Case kCases[] = {
+        {"DazazEngine.PlayerPrefs.SetString('name', 'keeper\\ud800')",
+         "DazazEngine.PlayerPrefs.SetString: argument 'value'",
+         "DazazEngine.PlayerPrefs.GetString('name') === 'keeper'"},
+        {"DazazEngine.PlayerPrefs.SetString('name\\udfff', 'x')", "DazazEngine.PlayerPrefs.SetString: argument 'key'",
+         "!DazazEngine.PlayerPrefs.HasKey('name\\ufffd')"},
+        {"got = DazazEngine.GameObject.Find('Boat\\udc00')", "DazazEngine.GameObject.Find: argument 'name'",
+         "got == null"},
+    };
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        const std::string caught = Text(std::string("(function(){ got = undefined; try { ") + c.call +
+                                        "; return 'none'; } catch (e) { return String(e); } })()");
+        EXPECT_NE(std::string::npos, caught.find(std::string(c.argument) + " holds half a surrogate pair"))
+            << c.call << ": " << caught;
+        EXPECT_EQ(1, log.CountMessages("A script string holds half a surrogate pair", kLogTypeWarning)) << c.call;
+        EXPECT_EQ("true", Text(c.unchanged)) << c.call;
+    }
+    ASSERT_TRUE(Eval("DazazEngine.PlayerPrefs.SetString('name', 'keeper\\ud83d\\ude00');"));
+    EXPECT_EQ("true", Text("DazazEngine.PlayerPrefs.GetString('name') === 'keeper\\ud83d\\ude00'"));
+}
+
 // The engine-object operators take any script value (one that is not an
 // engine object counts as null); a destroyed object equals null, and
 // destroying null or a destroyed object does nothing.

@@ -127,8 +127,9 @@ TEST_F(JsUIToolkitBinding, LongContentAGameMayWantIsKept)
 }
 
 // A script's text keeps to what one label prints: a million characters are
-// cut with one line, control characters (but line breaks) and unpaired
-// surrogates dropped with one line, as the notice panel drops them.
+// cut with one line, control characters (but line breaks) dropped with one
+// line, as the notice panel drops them; a text holding half a surrogate pair
+// does not cross from the script at all.
 TEST_F(JsUIToolkitBinding, LabelTextsAreCutToTheLabelsLimitAndKeepOnlyWhatPrints)
 {
     ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('words');"
@@ -143,9 +144,14 @@ TEST_F(JsUIToolkitBinding, LabelTextsAreCutToTheLabelsLimitAndKeepOnlyWhatPrints
         {"lbl.text = 'a'.repeat(1000000);",
          "UILabel.text of 'words': a text of 1000000 characters is longer than 16383; it is cut there",
          "lbl.text.length === 16383"},
-        {"lbl.text = 'bell\\u0007 tab\\t del\\u007f c1\\u0085 lone\\uD800 end\\uDC00';",
+        {"lbl.text = 'bell\\u0007 tab\\t del\\u007f c1\\u0085 end';",
          "UILabel.text of 'words': control characters and unpaired surrogates are dropped",
-         "lbl.text === 'bell tab del c1 lone end'"},
+         "lbl.text === 'bell tab del c1 end'"},
+        // Half a surrogate pair has no UTF-8 form: the text is refused where
+        // it crosses to the engine, and the label keeps what it had.
+        {"try { lbl.text = 'lone\\uD800 end\\uDC00'; } catch (e) {}",
+         "A script string holds half a surrogate pair, which a UTF-8 text crossing to the engine cannot carry",
+         "lbl.text === 'bell tab del c1 end'"},
         {"lbl.text = 'b'.repeat(16382) + '\\uD83D\\uDE00';",
          "UILabel.text of 'words': a text of 16384 characters is longer than 16383; it is cut there",
          "lbl.text.length === 16382"},

@@ -16,6 +16,7 @@
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/HostileValueTable.h"
 
@@ -163,5 +164,77 @@ TEST_F(StoredSizesTest, StoredSizesOutsideTheirRangesTakeTheDefaultOrTheClampWit
     EXPECT_EQ(3000000, read->mOverflowWidth);
     EXPECT_EQ(-2.0f, read->mEffectOffset.x);
     EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
+}
+
+// The managed fields of a panel as a scene stores them.
+struct PanelFields
+{
+    UIPanel* panel;
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        TransferScriptingObject(transfer, panel, ro2ded::ClassOf<UIPanel>(), nullptr);
+    }
+};
+
+// A stored clip region that is not finite is refused as a script's is (the
+// region reaches every draw call's clip range): one line, and the panel keeps
+// its default region whole; any finite region is the file's.
+TEST_F(StoredSizesTest, AStoredClipRegionThatIsNotFiniteKeepsThePanelsDefaultWithALine)
+{
+    using namespace hostile_values;
+    auto roundTrip = [this](bool withTree)
+    {
+        return [this, withTree](double value)
+        {
+            UIPanel* source = Add<UIPanel>(MakeObject("stored"));
+            source->mClipRegion = DazazEngine::Vector4{0.0f, float(value), 1e9f, 20.0f};
+            dynamic_array<UInt8> bytes(kMemTempAlloc);
+            {
+                MemoryCacheWriter cache(bytes);
+                BinaryWriteTransfer transfer(kDontInvokeScriptCallbacks);
+                transfer.GetWriter().Init(cache);
+                PanelFields root{source};
+                transfer.TransferRoot(root);
+                transfer.GetWriter().CompleteWriting();
+            }
+            UIPanel* copy = Add<UIPanel>(MakeObject("read"));
+            PanelFields root{copy};
+            MemoryCacheReader cache(bytes);
+            if (withTree)
+            {
+                TypeTree tree;
+                PanelFields layout{source};
+                GenerateTypeTree(layout, tree, 0);
+                TypeTreeReadTransfer transfer;
+                transfer.SetupReadTransfer(tree.Root(), 0, kDontInvokeScriptCallbacks, kMemTempAlloc);
+                transfer.GetReader().Init(cache, 0, bytes.size());
+                transfer.TransferRoot(root);
+                transfer.GetReader().End();
+            }
+            else
+            {
+                BinaryReadTransfer transfer(kDontInvokeScriptCallbacks);
+                transfer.GetReader().Init(cache, 0, bytes.size());
+                transfer.TransferRoot(root);
+                transfer.GetReader().End();
+            }
+            EXPECT_EQ(copy->mClipRegion.z == 300.0f ? 200.0f : 20.0f, copy->mClipRegion.w);
+            return double(copy->mClipRegion.y);
+        };
+    };
+    for (bool withTree : {false, true})
+    {
+        SCOPED_TRACE(withTree ? "type tree" : "binary");
+        ExpectStoredRepaired({
+            {"mClipRegion", kNaN, "(0, nan, 1e+09, 20) is not finite; (0, 0, 300, 200) is used", 0,
+             roundTrip(withTree)},
+            {"mClipRegion", -kInf, "(0, -inf, 1e+09, 20) is not finite; (0, 0, 300, 200) is used", 0,
+             roundTrip(withTree)},
+        });
+        LogCapture log;
+        EXPECT_EQ(-3e38f, float(roundTrip(withTree)(-3e38)));
+        EXPECT_TRUE(log.messages.empty());
+    }
 }
 } // namespace ui_stored_sizes_tests

@@ -565,7 +565,8 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     else if (key == "size")
         ok = ParseFloat(value, node.characterSize);
     else if (key == "fontSize")
-        ok = ParseInt(value, node.fontSize) && node.fontSize >= 0 && node.fontSize <= 500;
+        // Any size a script may set: past the largest, glyphs are made at it.
+        ok = ParseInt(value, node.fontSize) && node.fontSize >= 0;
     else if (key == "pathGrid")
         ok = ParseSamplePathGrid(value, node);
     else if (key == "pathObstacle")

@@ -335,7 +335,28 @@ TEST_F(TransformComponentTest, CheckConsistencyNamesEachRepairedField)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {Vector3f(1e30f, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(0, 0, 0), {}},
+        {Vector3f(1.8e19f, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(0, 0, 0), {}},
+        // A position or scale whose square leaves the float range: the
+        // script setters' bound.
+        {Vector3f(1e30f, 0, 0),
+         Quaternionf(0, 0, 0, 1),
+         Vector3f(0, 0, 0),
+         {"m_LocalPosition (1e+30, 0, 0) is not in [-1.8446743e+19, 1.8446743e+19] in every component; (0, 0, 0) "
+          "is used"}},
+        {Vector3f(0, 0, 0),
+         Quaternionf(0, 0, 0, 1),
+         Vector3f(1.9e19f, 1, -1.8e19f),
+         {"m_LocalScale (1.9e+19, 1, -1.8e+19) is not in [-1.8446743e+19, 1.8446743e+19] in every component; (1, "
+          "1, 1) is used"}},
+        // A rotation with no direction: the identity, named.
+        {Vector3f(0, 0, 0),
+         Quaternionf(0, 0, 0, 0),
+         Vector3f(1, 1, 1),
+         {"m_LocalRotation (0, 0, 0, 0) is too short to normalize; (0, 0, 0, 1) is used"}},
+        {Vector3f(0, 0, 0),
+         Quaternionf(1e-6f, 0, 0, 0),
+         Vector3f(1, 1, 1),
+         {"m_LocalRotation (1e-06, 0, 0, 0) is too short to normalize; (0, 0, 0, 1) is used"}},
         {Vector3f(0, 0, 0),
          Quaternionf(kNaN, 0, 0, 1),
          Vector3f(1, 1, 1),
