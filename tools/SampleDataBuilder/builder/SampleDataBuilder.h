@@ -102,6 +102,8 @@ struct SamplePathAgent
 struct SampleSceneNode
 {
     std::string name;
+    // The node's line in "Scenes/level0.txt" (0 for nodes made in code).
+    int line = 0;
     int depth = 0;
     float position[3] = {0.0f, 0.0f, 0.0f};
     float rotation[3] = {0.0f, 0.0f, 0.0f};
@@ -168,6 +170,8 @@ struct SampleMaterial
     std::map<std::string, std::vector<float>> values;
     // Property name -> PNG file under the project's "Textures".
     std::map<std::string, std::string> textures;
+    // Property name -> the line of "Materials/<name>.txt" that names it.
+    std::map<std::string, int> textureLines;
 };
 
 struct SampleShaderFile
@@ -182,6 +186,8 @@ struct SampleProject
     std::map<std::string, std::string> settings;
     std::vector<SampleSceneNode> level0;
     std::vector<std::string> startupScripts;
+    // "ProjectSettings.txt:<line>: " of the "startupScripts" setting.
+    std::string startupScriptsWhere;
     std::string scriptsFolder;
     // The project folder (textures are read from its "Textures").
     std::string folder;
@@ -191,8 +197,10 @@ struct SampleProject
     std::map<std::string, std::string> animators;
 };
 
-// Parses the texts; false with a message naming the file and line.
-bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error);
+// Parses the texts; false with a message naming the file and line. The
+// settings' "<file>:<line>: " per key go into where when it is given.
+bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error,
+                          std::map<std::string, std::string>* where = nullptr);
 bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes, std::string& error);
 bool ParseMaterialText(const std::string& text, const std::string& file, SampleMaterial& material, std::string& error);
 bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error);
@@ -214,7 +222,26 @@ struct SampleDataFiles
     // Further files for "Scripts" (the generated script glue, precompiled
     // scripts).
     std::vector<std::string> extraScripts;
+    // Prints the project's warnings; the build leaves them to the first of
+    // the data folders it writes from one project, so each is printed once.
+    bool warnings = true;
 };
+
+// "level0.txt:<line>: <name>: ", the start of a message about a scene node.
+std::string SampleNodeWhere(const SampleSceneNode& node);
+// "; did you mean '<choice>'?" for the choice closest to a misspelt name
+// (a few letters apart), else "".
+std::string SampleDidYouMean(const std::string& given, const std::vector<std::string>& choices);
+// The names joined by ", ".
+std::string SampleJoinNames(const std::vector<std::string>& names);
+
+// The scripts against the project: every "startupScripts" entry has a file
+// in the scripts folder (or among the extra scripts), and every script class
+// of the scene is named in a script there; false with a message naming the
+// line of the reference. Scripts of the folder that the list leaves out are
+// warned about.
+bool CheckSampleScripts(const SampleProject& project, const std::vector<std::string>& extraScripts,
+                        std::vector<std::string>& warnings, std::string& error);
 
 // The assemblies a build ships, in load order: the stored scripting
 // manager's list, which the player opens.

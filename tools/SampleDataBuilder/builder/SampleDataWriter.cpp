@@ -103,6 +103,19 @@ struct HostObjects
     }
 };
 
+// The full names of the classes of the build's assemblies, for naming the
+// one a misspelt component class meant.
+std::vector<std::string> AssemblyClassNames()
+{
+    std::vector<std::string> names;
+    for (const std::string& assembly : SampleAssemblyNames())
+        if (const ro2ded::Image* image = ro2ded::FindImage(assembly.c_str()))
+            for (RuntimeClass* klass : ro2ded::GetImageClasses(image))
+                if (const char* name = ro2ded::GetClassFullName(klass))
+                    names.push_back(name);
+    return names;
+}
+
 // A scene object's script component: the component class's script asset and
 // the component, which binds a script object of the node's script class
 // (when it has one) when the scene wakes.
@@ -160,7 +173,7 @@ bool WritePathComponents(const std::vector<SampleSceneNode>& nodes, const std::v
             continue;
         if (gPathComponentWriter != nullptr)
             return gPathComponentWriter(nodes, objects, entries, madeObjects, error);
-        error = "level0.txt: " + node.name + ": the scene asks for pathfinding, which this tool was built without";
+        error = SampleNodeWhere(node) + "the scene asks for pathfinding, which this tool was built without";
         return false;
     }
     return true;
@@ -245,8 +258,9 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         scriptComponents.emplace_back();
         if (!(written = scriptComponents.back().Make(*objects[i], nodes[i])))
         {
-            error = "level0.txt: " + nodes[i].name + ": the component class '" + nodes[i].componentClass +
-                    "' is not in the game's assembly";
+            error = SampleNodeWhere(nodes[i]) + "the component class '" + nodes[i].componentClass +
+                    "' is not in the game's assembly" +
+                    SampleDidYouMean(nodes[i].componentClass, sample_data_writer::AssemblyClassNames());
             break;
         }
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().script});
@@ -304,7 +318,12 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             Material* material = node.material.empty() ? nullptr : assets.GetMaterial(node.material, error);
             if (!node.material.empty() && material == nullptr)
             {
-                error = "level0.txt: " + node.name + ": " + error;
+                // A fault inside the material file is named at its own line,
+                // and the scene line that uses it follows.
+                const std::string where = SampleNodeWhere(node);
+                error = error.compare(0, 10, "Materials/") == 0
+                            ? error + " (the material of " + where.substr(0, where.size() - 2) + ")"
+                            : where + error;
                 written = false;
                 break;
             }
@@ -339,7 +358,7 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
                 Texture2D* texture = assets.GetTexture(node.splat, error);
                 if (texture == nullptr)
                 {
-                    error = "level0.txt: " + node.name + ": " + error;
+                    error = SampleNodeWhere(node) + error;
                     written = false;
                     break;
                 }
@@ -376,12 +395,12 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         // Before the skeleton, whose renderer follows the animator.
         if (!node.animator.empty() && !(written = AddSampleAnimator(*objects[i], node, assets, add, error)))
         {
-            error = "level0.txt: " + node.name + ": " + error;
+            error = SampleNodeWhere(node) + error;
             break;
         }
         if (!node.skeleton.empty() && !(written = AddSampleSkeleton(*objects[i], node, assets, add, error)))
         {
-            error = "level0.txt: " + node.name + ": " + error;
+            error = SampleNodeWhere(node) + error;
             break;
         }
         const auto findTransform = [&](const std::string& name) -> Transform*
