@@ -191,6 +191,23 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
         }
         else if (key == "shadows")
             shadows = value;
+        else if (key == "stackTraceTypes")
+        {
+            // One per log type in the engine's order (error, assert,
+            // warning, log, exception and the sixth entry), by name.
+            const std::vector<std::string> items = SplitList(value);
+            const char* const names[] = {"None", "ScriptOnly", "Full"};
+            ok = items.size() == size_t(PlayerSettings::kStackTraceTypeCount);
+            if (player.m_StackTraceTypes.size() != size_t(PlayerSettings::kStackTraceTypeCount))
+                player.m_StackTraceTypes.resize_initialized(PlayerSettings::kStackTraceTypeCount,
+                                                            kStackTraceLogScriptOnly);
+            for (size_t i = 0; ok && i < items.size(); ++i)
+            {
+                const auto found = std::find(std::begin(names), std::end(names), items[i]);
+                if ((ok = found != std::end(names)))
+                    player.m_StackTraceTypes[i] = SInt32(found - std::begin(names));
+            }
+        }
         else if (key == "scenes")
         {
             for (const std::string& scene : SplitList(value))

@@ -537,6 +537,11 @@ TEST(SampleDataBuilderTest, BadSettingsWriteNothingAndSayWhy)
         {{{"scenes", "A"}, {"runInBackground", "maybe"}}, "bad value 'maybe' for setting 'runInBackground'"},
         {{{"scenes", "A"}, {"qualityLevel", "Ultra"}}, "bad value 'Ultra' for setting 'qualityLevel'"},
         {{{"scenes", "A"}, {"shadows", "Sometimes"}}, "bad value 'Sometimes' for setting 'shadows'"},
+        // One name per log type, six of them.
+        {{{"scenes", "A"}, {"stackTraceTypes", "None, None, None, None, None"}},
+         "bad value 'None, None, None, None, None' for setting 'stackTraceTypes'"},
+        {{{"scenes", "A"}, {"stackTraceTypes", "None, None, None, Some, None, None"}},
+         "bad value 'None, None, None, Some, None, None' for setting 'stackTraceTypes'"},
         {{{"productName", "No scenes"}}, "the setting 'scenes' lists no scene"},
     };
     for (const Case& c : cases)
