@@ -1221,6 +1221,17 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
         project.startupScripts = sample_data_builder::SplitList(scripts->second);
         project.settings.erase(scripts);
     }
+    auto statistics = project.settings.find("scriptStatistics");
+    if (statistics != project.settings.end())
+    {
+        if (!sample_data_builder::ParseBool(statistics->second, project.scriptStatistics))
+        {
+            error = settingWhere["scriptStatistics"] + "bad value '" + statistics->second +
+                    "' for setting 'scriptStatistics'";
+            return false;
+        }
+        project.settings.erase(statistics);
+    }
     project.scriptsFolder = sampleFolder + "/Scripts";
     project.folder = sampleFolder;
     for (const SampleSceneNode& node : project.level0)
@@ -1253,7 +1264,7 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
             error = "cannot write " + path;
     };
     write(files.globalManagersAssets, "globalgamemanagers.assets", &WriteSamplePreloadList);
-    SampleScriptHost host{project.startupScripts, files.precompiledScripts};
+    SampleScriptHost host{project.startupScripts, files.precompiledScripts, project.scriptStatistics};
     const bool hasHost = files.level0 && !project.startupScripts.empty();
     // Components placed by class are written with their managed fields too.
     const bool placesComponents =

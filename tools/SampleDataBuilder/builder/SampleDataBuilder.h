@@ -188,6 +188,9 @@ struct SampleProject
     std::vector<std::string> startupScripts;
     // "ProjectSettings.txt:<line>: " of the "startupScripts" setting.
     std::string startupScriptsWhere;
+    // "scriptStatistics = true": the script host draws its statistics
+    // overlay.
+    bool scriptStatistics = false;
     std::string scriptsFolder;
     // The project folder (textures are read from its "Textures").
     std::string folder;

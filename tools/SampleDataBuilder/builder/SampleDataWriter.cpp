@@ -83,7 +83,8 @@ struct HostObjects
         for (size_t i = 0; i < host.startupScripts.size(); ++i)
             scripts->Data()[i] = System::String::New(host.startupScripts[i]);
         return SetSampleField(managed, "usePrecompiledScripts", host.precompiled) &&
-               SetSampleField(managed, "startupScripts", scripts);
+               SetSampleField(managed, "startupScripts", scripts) &&
+               (!host.statistics || SetSampleField(managed, "showStatistics", true));
     }
 
     void Delete()

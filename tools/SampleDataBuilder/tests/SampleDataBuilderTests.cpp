@@ -929,3 +929,31 @@ TEST(SampleDataBuilderTest, UnresolvedSceneReferencesNameTheirLineAndTheChoices)
         std::filesystem::remove_all(data);
     }
 }
+
+// "scriptStatistics" turns the script host's statistics overlay on in the
+// stored host (a field the host has, or the write fails); a value that is
+// no truth value is named at its line.
+TEST(SampleDataBuilderTest, TheScriptStatisticsSettingReachesTheHost)
+{
+    const TempFolder temp("dazaz-sample-statistics");
+    const std::string folder = temp.path();
+    std::filesystem::create_directories(folder + "/Scenes");
+    std::filesystem::create_directories(folder + "/Scripts");
+    std::ofstream(folder + "/Scenes/level0.txt") << "A 0 0 0\n";
+    std::ofstream(folder + "/Scripts/main.js") << "var a;";
+    std::ofstream(folder + "/ProjectSettings.txt") << "scenes = A\nstartupScripts = main\nscriptStatistics = often\n";
+    SampleProject project;
+    std::string error;
+    EXPECT_FALSE(ReadSampleProject(folder, project, error));
+    EXPECT_EQ("ProjectSettings.txt:3: bad value 'often' for setting 'scriptStatistics'", error);
+    std::ofstream(folder + "/ProjectSettings.txt") << "scenes = A\nstartupScripts = main\nscriptStatistics = true\n";
+    SampleProject shown;
+    error.clear();
+    ASSERT_TRUE(ReadSampleProject(folder, shown, error)) << error;
+    EXPECT_TRUE(shown.scriptStatistics);
+    EXPECT_EQ(0u, shown.settings.count("scriptStatistics"));
+    ASSERT_TRUE(WriteSampleData(shown, folder + "/Data", error)) << error;
+    SampleProject sample;
+    ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, sample, error)) << error;
+    EXPECT_FALSE(sample.scriptStatistics);
+}
