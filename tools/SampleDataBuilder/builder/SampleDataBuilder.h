@@ -6,7 +6,8 @@
 #include <vector>
 
 // The sample project as read from its text sources, and the writing of the
-// player's data folder from it.
+// player's data folder from it. docs/SampleProject.md describes the same
+// formats for the game's programmer: keep the two together.
 //
 // "ProjectSettings.txt": lines "key = value" ("#" starts a comment line);
 // "startupScripts" (a list) gives the first scene a script host that requires
