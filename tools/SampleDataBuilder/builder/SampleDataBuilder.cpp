@@ -858,16 +858,16 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
     if (!error.empty())
         return false;
     for (const std::string& warning : assets.GetWarnings())
-        std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
+        PrintSampleDataWarning(warning);
     if (fontShader == nullptr)
-        std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Font.shader is missing: the built-in font is "
-                             "written without a material, so its text is not drawn\n");
+        PrintSampleDataWarning("Shaders/Font.shader is missing: the built-in font is written without a material, "
+                               "so its text is not drawn");
     if (errorShader == nullptr)
-        std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Internal-ErrorShader.shader is missing: "
-                             "objects whose shader fails are not drawn\n");
+        PrintSampleDataWarning("Shaders/Internal-ErrorShader.shader is missing: objects whose shader fails are not "
+                               "drawn");
     if (guiTextureShader == nullptr)
-        std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Internal-GUITexture.shader is missing: "
-                             "textures drawn without a material are not drawn\n");
+        PrintSampleDataWarning("Shaders/Internal-GUITexture.shader is missing: textures drawn without a material "
+                               "are not drawn");
     SampleFontObjects builtinFont;
     if (!MakeSampleFont(builtinFont, fontShader, error))
         return false;
@@ -1031,6 +1031,22 @@ bool ReadProjectAssets(SampleProject& project, std::string& error)
     return true;
 }
 } // namespace sample_data_builder
+
+namespace sample_data_builder
+{
+bool gPrintWarnings = true;
+} // namespace sample_data_builder
+
+void PrintSampleDataWarning(const std::string& text)
+{
+    if (sample_data_builder::gPrintWarnings)
+        std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", text.c_str());
+}
+
+void SetSampleDataWarnings(bool print)
+{
+    sample_data_builder::gPrintWarnings = print;
+}
 
 std::string SampleNodeWhere(const SampleSceneNode& node)
 {
@@ -1283,8 +1299,7 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
         SampleSceneAssets assets(project);
         ok = WriteSampleScene(dataFolder + "/level0", project.level0, assets, error, hasHost ? &host : nullptr);
         for (const std::string& warning : assets.GetWarnings())
-            if (files.warnings)
-                std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
+            PrintSampleDataWarning(warning);
     }
     write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
     if (ok && files.level0)

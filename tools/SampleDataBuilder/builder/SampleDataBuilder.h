@@ -226,10 +226,14 @@ struct SampleDataFiles
     // Further files for "Scripts" (the generated script glue, precompiled
     // scripts).
     std::vector<std::string> extraScripts;
-    // Prints the project's warnings; the build leaves them to the first of
-    // the data folders it writes from one project, so each is printed once.
-    bool warnings = true;
 };
+
+// Every warning of the builder goes through here: "dazaz-sample-data:
+// warning: <text>" on the standard error, unless warnings are off (the build
+// writes several data folders from one project and leaves the warnings to
+// the first, so that each is printed once).
+void PrintSampleDataWarning(const std::string& text);
+void SetSampleDataWarnings(bool print);
 
 // "level0.txt:<line>: <name>: ", the start of a message about a scene node.
 std::string SampleNodeWhere(const SampleSceneNode& node);

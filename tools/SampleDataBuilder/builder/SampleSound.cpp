@@ -139,10 +139,8 @@ bool SampleSoundObjects::Add(GameObject& go, const SampleSceneNode& node, const 
         return true;
     if (gMaker.makeClip == nullptr || gMaker.addSource == nullptr)
     {
-        std::fprintf(stderr,
-                     "dazaz-sample-data: warning: level0.txt: %s: no audio source written (the sample's audio "
-                     "objects are not installed)\n",
-                     node.name.c_str());
+        PrintSampleDataWarning(SampleNodeWhere(node) +
+                               "no audio source written (the sample's audio objects are not installed)");
         return true;
     }
     auto found = std::find_if(m_Clips.begin(), m_Clips.end(), [&](const Clip& c) { return c.sound == node.sound; });

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
         else if (option == "--precompiled-scripts")
             files.precompiledScripts = true;
         else if (option == "--no-warnings")
-            files.warnings = false;
+            SetSampleDataWarnings(false);
         else if ((option == "--script" || option == "--road" || option == "--content" || option == "--content-host") &&
                  argc > 2)
         {
@@ -70,8 +70,7 @@ int main(int argc, char** argv)
                             : ReadSampleRoad(roadFolder, road, error) &&
                                   WriteSampleRoad(project, road, argv[2], contentFolder, contentHost, files, error));
     for (const std::string& warning : warnings)
-        if (files.warnings)
-            std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
+        PrintSampleDataWarning(warning);
     if (!written)
     {
         std::fprintf(stderr, "dazaz-sample-data: %s\n", error.c_str());

@@ -476,7 +476,7 @@ bool WriteGameSceneBundle(const SampleProject& game, const std::string& assetFol
               sample_data_builder::ReadFile(levelPath, level);
     std::remove(levelPath.c_str());
     for (const std::string& warning : assets.GetWarnings())
-        std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
+        PrintSampleDataWarning(warning);
     return ok && WriteSceneBundleArchive(path, U(entry->name), scenePath, level, error) &&
            AddIndexEntry(index, entry, path, error);
 }

@@ -869,9 +869,11 @@ TEST(SampleDataBuilderTest, ScriptReferencesAreCheckedAgainstTheScriptsFolder)
         {
             EXPECT_EQ(c.warnings, warnings.size()) << c.startupScripts;
             if (!warnings.empty())
+            {
                 EXPECT_EQ("Scripts/tide.js is named by no startupScripts list (ProjectSettings.txt:3) and required by "
                           "no script: it does not run",
                           warnings[0]);
+            }
         }
         std::ofstream(scripts + "/main.js") << "// LighthouseLamp turns the beacon (a comment names no class).\n"
                                                "function FallingCrate() {}\n"
