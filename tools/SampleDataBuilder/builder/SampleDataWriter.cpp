@@ -117,6 +117,19 @@ std::vector<std::string> AssemblyClassNames()
     return names;
 }
 
+// The first of the build's assemblies that has the class (by full name);
+// empty when none has it.
+std::string AssemblyOf(const std::string& fullName)
+{
+    const size_t dot = fullName.rfind('.');
+    const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
+    const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+    for (const std::string& candidate : SampleAssemblyNames())
+        if (ro2ded::ClassFromName(ro2ded::FindImage(candidate.c_str()), nameSpace.c_str(), name.c_str()) != nullptr)
+            return candidate;
+    return std::string();
+}
+
 // A scene object's script component: the component class's script asset and
 // the component, which binds a script object of the node's script class
 // (when it has one) when the scene wakes.
@@ -127,20 +140,14 @@ struct ScriptComponent
 
     bool Make(GameObject& go, const SampleSceneNode& node)
     {
-        // The class by its full name, in the first of the build's assemblies
-        // that has it; the game's assembly when none does.
         const size_t dot = node.componentClass.rfind('.');
         const std::string nameSpace = dot == std::string::npos ? std::string() : node.componentClass.substr(0, dot);
         const std::string name = dot == std::string::npos ? node.componentClass : node.componentClass.substr(dot + 1);
-        std::string assembly = "Assembly-CSharp.dll";
-        for (const std::string& candidate : SampleAssemblyNames())
-        {
-            if (ro2ded::ClassFromName(ro2ded::FindImage(candidate.c_str()), nameSpace.c_str(), name.c_str()) != nullptr)
-            {
-                assembly = candidate;
-                break;
-            }
-        }
+        // A class no assembly has makes no component: the caller names it,
+        // and the engine's own complaint about the missing script stays out.
+        const std::string assembly = AssemblyOf(node.componentClass);
+        if (assembly.empty())
+            return false;
         script = CreateSampleObject<MonoScript>();
         script->Init(name.c_str(), nameSpace.c_str(), assembly.c_str(), false);
         script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
@@ -246,7 +253,17 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             if (nodes[i].scriptClass.empty())
                 continue;
             scriptComponents.emplace_back();
-            written = scriptComponents.back().Make(*objects[i], nodes[i]);
+            if (!(written = scriptComponents.back().Make(*objects[i], nodes[i])))
+            {
+                // The script-class map names the component class.
+                error = SampleNodeWhere(nodes[i]) + "the component class '" + nodes[i].componentClass +
+                        "' that Scripts/ScriptClassMap.json gives the script class '" + nodes[i].scriptClass + "' " +
+                        (sample_data_writer::AssemblyOf(nodes[i].componentClass).empty()
+                             ? "is not in the game's assembly" +
+                                   SampleDidYouMean(nodes[i].componentClass, sample_data_writer::AssemblyClassNames())
+                             : std::string("binds no script object (no field 'scriptClassName')"));
+                break;
+            }
             entries.push_back({next++, scriptComponents.back().script});
             entries.push_back({next++, scriptComponents.back().behaviour});
         }

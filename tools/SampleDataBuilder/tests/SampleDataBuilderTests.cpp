@@ -930,6 +930,33 @@ TEST(SampleDataBuilderTest, UnresolvedSceneReferencesNameTheirLineAndTheChoices)
         EXPECT_FALSE(std::filesystem::exists(data + "/level0")) << c.scene;
         std::filesystem::remove_all(data);
     }
+    // A script class whose component class (from the script-class map) the
+    // assemblies lack, or one that binds no script object.
+    const struct
+    {
+        const char* componentClass;
+        std::string error;
+    } mapped[] = {
+        {"JsBehaviourVisibilty",
+         "level0.txt:2: Lamp: the component class 'JsBehaviourVisibilty' that Scripts/ScriptClassMap.json gives the "
+         "script class 'Beacon' is not in the game's assembly; did you mean 'JsBehaviourVisibility'?"},
+        {"GameBootstrap", "level0.txt:2: Lamp: the component class 'GameBootstrap' that Scripts/ScriptClassMap.json "
+                          "gives the script class 'Beacon' binds no script object (no field 'scriptClassName')"},
+    };
+    for (const auto& c : mapped)
+    {
+        SampleProject project;
+        project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}};
+        project.folder = folder;
+        project.startupScripts = {"main"};
+        error.clear();
+        ASSERT_TRUE(ParseSceneText("Quay 0 0 0\nLamp 0 0 0 Beacon\n", project.level0, error)) << error;
+        project.level0[1].componentClass = c.componentClass;
+        const std::string data = folder + "/Data";
+        EXPECT_FALSE(WriteSampleData(project, data, error)) << c.componentClass;
+        EXPECT_EQ(c.error, error);
+        std::filesystem::remove_all(data);
+    }
 }
 
 // "scriptStatistics" turns the script host's statistics overlay on in the
