@@ -24,6 +24,8 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_API = os.path.join(ROOT, "tools", "JsBindGen", "BoundApi.txt")
 DEFAULT_OUT = os.path.join(ROOT, "docs", "ScriptReference.md")
 GLOBAL = "(no namespace)"
+# Values that cross as plain script objects, not as mapped boxes.
+PLAIN_VALUES = {"DazazEngine.Vector2": "x, y", "DazazEngine.Vector3": "x, y, z"}
 # Slots the fixed numbering keeps free: no members, no C++ type.
 PLACEHOLDER = re.compile(r"^(?:.*\.)?Slot\d+$")
 
@@ -291,6 +293,9 @@ def write_entry(out, entry):
             facts.append("base `%s`" % entry.base)
         if entry.cpp:
             facts.append("C++ `%s` (`%s`)" % (entry.cpp, entry.header))
+        if entry.name in PLAIN_VALUES:
+            facts.append("crosses as a plain script object with its components (`%s`); a constructor takes the "
+                         "leading components, the others are 0" % PLAIN_VALUES[entry.name])
         out.append(", ".join(facts))
         out.append("")
         short = entry.name.rsplit(".", 1)[-1]
