@@ -4,7 +4,8 @@
 #
 #   tools/alloc-tracker.sh [--out FILE] [--against FILE] -- COMMAND...
 #
-# The tracker is built into $ALLOC_TRACKER_DIR (default /tmp/alloc-tracker);
+# The tracker is built into $ALLOC_TRACKER_DIR (default
+# <checkout>/${BUILD_DIR:-build}/alloc-tracker, so checkouts do not share it);
 # FILE (default alloc-tracker.<pid>.txt in the working folder) keeps the raw
 # record, which alloc-tracker/alloc-report.py reads again (--against another
 # run's record gives the difference, as the player against the replay of its
@@ -22,7 +23,10 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ $# -gt 0 ] || { sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
-DIR=${ALLOC_TRACKER_DIR:-/tmp/alloc-tracker}
+# Relative build folders are the checkout's, as tools/build.sh reads them.
+build_dir=${BUILD_DIR:-build}
+case "$build_dir" in /*) ;; *) build_dir=$HERE/../$build_dir ;; esac
+DIR=${ALLOC_TRACKER_DIR:-$build_dir/alloc-tracker}
 mkdir -p "$DIR"
 SO="$DIR/alloctracker.so"
 if [ ! -f "$SO" ] || [ "$HERE/alloc-tracker/AllocTracker.c" -nt "$SO" ]; then

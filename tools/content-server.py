@@ -8,19 +8,44 @@ so on. Point the game at it with "resourceHost": "127.0.0.1:<port>" in the
 streamed GameConfig.json. "/resolve?host=<name>" answers "127.0.0.1;" like the
 HTTP name service, so any host name in the server files is reached here.
 
-    python3 tools/content-server.py <folder> [port]
+    python3 tools/content-server.py <folder> [port] [--stop-after N]
 
 Port 0 (the default) lets the system pick one; the chosen port is printed.
-Only 127.0.0.1 is served.
+Only 127.0.0.1 is served. With --stop-after N the server answers its first N
+requests and then stops, as a content server that goes away in the middle of
+an update does (it prints a line when it stops).
 """
 import functools
 import http.server
 import sys
+import threading
 import urllib.parse
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # The requests still to answer before the server stops (None: no limit).
+    remaining = None
+    lock = threading.Lock()
+
     def do_GET(self):
+        last = False
+        with Handler.lock:
+            if Handler.remaining is not None:
+                if Handler.remaining <= 0:
+                    # Already stopping: this connection gets no answer.
+                    self.close_connection = True
+                    return
+                Handler.remaining -= 1
+                last = Handler.remaining == 0
+        self.answer()
+        if last:
+            # After the answer is written: the process ends when the server
+            # loop does.
+            self.close_connection = True
+            print("the content server stops after this request: %s" % self.path, flush=True)
+            threading.Thread(target=self.server.shutdown, daemon=True).start()
+
+    def answer(self):
         parsed = urllib.parse.urlsplit(self.path)
         if parsed.path == "/resolve":
             body = b"127.0.0.1;"
@@ -36,11 +61,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    if len(sys.argv) < 2:
+    arguments = sys.argv[1:]
+    if "--stop-after" in arguments:
+        at = arguments.index("--stop-after")
+        if at + 1 >= len(arguments) or not arguments[at + 1].isdigit() or int(arguments[at + 1]) < 1:
+            print("content-server.py: --stop-after needs a count of requests of 1 or more", file=sys.stderr)
+            return 2
+        Handler.remaining = int(arguments[at + 1])
+        del arguments[at:at + 2]
+    if not arguments:
         print(__doc__)
         return 2
-    folder = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+    folder = arguments[0]
+    port = int(arguments[1]) if len(arguments) > 1 else 0
     handler = functools.partial(Handler, directory=folder)
     with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
         print("serving %s on 127.0.0.1:%d" % (folder, server.server_address[1]), flush=True)

@@ -34,10 +34,16 @@ usage: bash tools/coverage.sh [-j N] [--out FILE] [--skip-build] [--skip-runs]
   --skip-build  use the tree as it is
   --skip-runs   use the merged profiles of the last run; only export and analyse
 
+  The call rules: \$CALL_RULES, else shared/data/call-rules.tsv beside the
+  checkout, beside its worktrees' folder or beside the main checkout of a
+  worktree (found from the checkout's path, not the working folder); without
+  one the tool says so and runs without call rules.
+
   Time on this machine (15 cores shared with other work, -j 10), from a clean
   clone: 7 minutes with a cold compiler cache (the build 4), 3 to 4 with a warm
   one (build 0.6, suite 1.1-1.4, game 0.3, merging 0.3, export, index and object
-  code 0.5-0.8, analysis 0.4).
+  code 0.5-0.8, analysis 0.4). A cold run at -j 6 on the machine at load 30-42
+  took 26 minutes.
 HELP
 }
 
@@ -59,12 +65,30 @@ while [ $# -gt 0 ]; do
 done
 C=$B/coverage
 OUT=${OUT:-$C/folders.tsv}
-# The call rules sit beside the checkout (or beside its worktrees' folder).
+# The call rules sit beside the checkout, beside its worktrees' folder or
+# beside the main checkout a worktree belongs to; found from the checkout's
+# own path, whatever folder the tool was started from.
+checkout=$PWD
 if [ -z "${CALL_RULES:-}" ]; then
-    for CALL_RULES in ../shared/data/call-rules.tsv ../../shared/data/call-rules.tsv ""; do
-        [ -z "$CALL_RULES" ] || [ -f "$CALL_RULES" ] && break
+    candidates=("$checkout/../shared/data/call-rules.tsv" "$checkout/../../shared/data/call-rules.tsv")
+    common=$(git -C "$checkout" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
+    [ -n "$common" ] && candidates+=("$(dirname "$common")/../shared/data/call-rules.tsv")
+    CALL_RULES=
+    for candidate in "${candidates[@]}"; do
+        if [ -f "$candidate" ]; then
+            CALL_RULES=$(cd "$(dirname "$candidate")" && pwd)/call-rules.tsv
+            break
+        fi
     done
+    if [ -z "$CALL_RULES" ]; then
+        echo "coverage: no call-rules file (looked for ${candidates[*]}); running without call rules," \
+            "call-rules-run.tsv is not written (set CALL_RULES to name one)"
+    fi
+elif [ ! -f "$CALL_RULES" ]; then
+    echo "coverage: the call-rules file $CALL_RULES does not exist; running without call rules"
+    CALL_RULES=
 fi
+[ -z "$CALL_RULES" ] || echo "coverage: call rules from $CALL_RULES"
 for tool in clang++ llvm-profdata-14 llvm-cov-14 c-index-test-14; do
     command -v "$tool" >/dev/null || { echo "coverage: $tool is not installed" >&2; exit 1; }
 done

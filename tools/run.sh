@@ -42,6 +42,11 @@ usage: bash tools/run.sh [--online] [player options]
                game-server.log                   every message of the game server
              Each run starts with a fresh home folder (online/home), so the road
              fetches its bundles every time.
+             It prints the road's and the game's console lines and every line
+             that says what failed, and exits non-zero when the player failed
+             or the harbour was not reached (no "GameMain: the scene Harbour
+             arrived" line). ONLINE_CONTENT_REQUESTS=N in the environment lets
+             the content server answer N requests and then stop (an outage).
 
 HELP
 }
@@ -105,7 +110,11 @@ wait_for_port() {
     return 1
 }
 
-python3 tools/content-server.py "$OUT/content" 0 > "$OUT/content-server.out" 2> "$OUT/content-server.log" &
+# ONLINE_CONTENT_REQUESTS=N: the content server answers N requests and then
+# stops, an outage in the middle of the road's update.
+content_limit=()
+[ -n "${ONLINE_CONTENT_REQUESTS:-}" ] && content_limit=(--stop-after "$ONLINE_CONTENT_REQUESTS")
+python3 tools/content-server.py "$OUT/content" 0 "${content_limit[@]}" > "$OUT/content-server.out" 2> "$OUT/content-server.log" &
 content_pid=$!
 "$BUILD_DIR/tools/GameServer/dazaz-game-server" --schedule tools/online-schedule.txt \
     --log "$OUT/game-server.log" > "$OUT/game-server.out" &
@@ -131,6 +140,7 @@ status=0
 env -u XDG_CONFIG_HOME HOME="$home" "$BUILD_DIR/Classes/dazaz-player" -bundle "$OUT/road-bundle" -app-home "$home" \
     --frames "$ONLINE_FRAMES" "${options[@]}" -game-server "127.0.0.1:$game_port" "$@" > "$OUT/console.txt" 2>&1 ||
     status=$?
-grep -E '^(GameBootstrap|GameMain|AssetLoader|HarbourLink|Harbour Lights): ' "$OUT/console.txt" || true
-[ "$status" -eq 0 ] || echo "run.sh: the player failed with $status; see $OUT/console.txt" >&2
-exit "$status"
+# The summary and failure lines; a run that did not reach the harbour fails.
+verdict=0
+bash tools/online-verdict.sh "$OUT/console.txt" "$status" || verdict=$?
+exit "$verdict"

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "tests/game/GameRun.h"
 
@@ -111,6 +112,32 @@ TEST(GameConsole, EveryScriptLineOnceAndNoErrorLines)
     for (const char* failure :
          {"intialization failed", "Internal error", "rror", "xception", "could not be loaded", "Failed"})
         EXPECT_EQ(std::string::npos, console.find(failure)) << "'" << failure << "' in:\n" << console;
+}
+
+// The sample's settings give the game's own lines (logs) no stack trace:
+// each prints alone, without the trailer that names a file and a line, so
+// the console reads as the game's story (errors would still carry both).
+TEST(GameConsole, TheGamesLinesPrintAloneWithoutTraces)
+{
+    const std::string& console = FirstRun().Console();
+    EXPECT_EQ(std::string::npos, console.find("(Filename:")) << console;
+    std::istringstream in(console);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    int game = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        if (lines[i].rfind("Harbour Lights:", 0) != 0)
+            continue;
+        ++game;
+        // The next line is the next message, never a stack frame or a gap.
+        EXPECT_FALSE(lines[i + 1].empty() || lines[i + 1].rfind("  at ", 0) == 0 ||
+                     lines[i + 1].find("(ro2ded.MethodInfo") != std::string::npos)
+            << lines[i] << "\n"
+            << lines[i + 1];
+    }
+    EXPECT_GT(game, 20) << console;
 }
 
 // The crate on the quay is where the scene's projection puts it: the script

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Starts tools/content-server.py on a port the system picks, asks it for a
 served file (with a cache-defeating query), for a missing one and for the
-name service, and stops it. Only 127.0.0.1 is contacted."""
+name service, and stops it; then once with --stop-after 2, which answers two
+requests and then stops by itself, refusing the third. Only 127.0.0.1 is
+contacted."""
 import os
+import socket
 import subprocess
 import sys
 import tempfile
@@ -48,6 +51,37 @@ def main():
         finally:
             server.terminate()
             server.wait(timeout=20)
+        if check_stop_after(tool, folder):
+            return 1
+    return 0
+
+
+def check_stop_after(tool, folder):
+    """Two answers, then the tool ends and its port refuses connections."""
+    server = subprocess.Popen([sys.executable, tool, folder, "0", "--stop-after", "2"], stdout=subprocess.PIPE,
+                              text=True)
+    try:
+        words = server.stdout.readline().split()
+        base = "http://" + words[-1]
+        for _ in range(2):
+            if fetch(base + "/res/none/serverlist.json")[0] != 200:
+                print("--stop-after 2: a request before the stop was not answered")
+                return 1
+        if server.wait(timeout=20) != 0:
+            print("--stop-after 2: the tool ended with %d" % server.returncode)
+            return 1
+        if "stops after this request" not in server.stdout.read():
+            print("--stop-after 2: the tool did not say that it stops")
+            return 1
+        host, port = words[-1].split(":")
+        with socket.socket() as probe:
+            if probe.connect_ex((host, int(port))) == 0:
+                print("--stop-after 2: the port still takes connections")
+                return 1
+    finally:
+        if server.poll() is None:
+            server.kill()
+            server.wait()
     return 0
 
 

@@ -71,8 +71,7 @@ bool IsTopLevel(const std::vector<SampleSceneNode>& nodes, size_t index, const c
 {
     if (nodes[index].depth == 0)
         return true;
-    error = "level0.txt: " + nodes[index].name + ": '" + key +
-            "' is placed in the world: the object must not have a parent";
+    error = SampleNodeWhere(nodes[index]) + "'" + key + "' is placed in the world: the object must not have a parent";
     return false;
 }
 
@@ -119,8 +118,8 @@ bool BakeSamplePathGrid(const std::vector<SampleSceneNode>& nodes, size_t gridNo
     if (!(cellsX >= 1.0f && cellsZ >= 1.0f && cellsX <= float(GridGraph::kMaxCellsPerSide) &&
           cellsZ <= float(GridGraph::kMaxCellsPerSide)))
     {
-        error = "level0.txt: " + owner.name + ": 'pathGrid' gives " + std::to_string(cellsX) + " x " +
-                std::to_string(cellsZ) + " cells: each side needs 1 to " + std::to_string(GridGraph::kMaxCellsPerSide);
+        error = SampleNodeWhere(owner) + "'pathGrid' gives " + std::to_string(cellsX) + " x " + std::to_string(cellsZ) +
+                " cells: each side needs 1 to " + std::to_string(GridGraph::kMaxCellsPerSide);
         return false;
     }
     try
@@ -137,7 +136,7 @@ bool BakeSamplePathGrid(const std::vector<SampleSceneNode>& nodes, size_t gridNo
         grid->ScanInternal(nullptr);
         if (grid->nodes == nullptr || grid->nodes->get_Length() != grid->width * grid->depth)
         {
-            error = "level0.txt: " + owner.name + ": the grid graph could not be made";
+            error = SampleNodeWhere(owner) + "the grid graph could not be made";
             return false;
         }
         for (size_t i = 0; i < nodes.size(); ++i)
@@ -162,7 +161,7 @@ bool BakeSamplePathGrid(const std::vector<SampleSceneNode>& nodes, size_t gridNo
             }
             if (covered == 0)
             {
-                error = "level0.txt: " + obstacle.name + ": the obstacle covers no cell of the grid";
+                error = SampleNodeWhere(obstacle) + "the obstacle covers no cell of the grid";
                 return false;
             }
         }
@@ -173,12 +172,12 @@ bool BakeSamplePathGrid(const std::vector<SampleSceneNode>& nodes, size_t gridNo
     }
     catch (const ro2ded::ManagedException& e)
     {
-        error = "level0.txt: " + owner.name + ": the grid graph could not be baked: " + e.what();
+        error = SampleNodeWhere(owner) + "the grid graph could not be baked: " + e.what();
         return false;
     }
     if (bytes.empty())
     {
-        error = "level0.txt: " + owner.name + ": the grid graph could not be stored";
+        error = SampleNodeWhere(owner) + "the grid graph could not be stored";
         return false;
     }
     return true;
@@ -238,7 +237,7 @@ bool WriteSamplePathComponents(const std::vector<SampleSceneNode>& nodes, const 
         {
             if (++grids > 1)
             {
-                error = "level0.txt: " + node.name + ": a second 'pathGrid': the scene has one pathfinding manager";
+                error = SampleNodeWhere(node) + "a second 'pathGrid': the scene has one pathfinding manager";
                 return false;
             }
             std::vector<uint8_t> baked;

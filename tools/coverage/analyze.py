@@ -609,6 +609,12 @@ def main():
               [[fn.lines, fn.display, fn.where(), fn.suite, " ".join(r.where() for r in names if r.in_code)]
                for fn, names in sorted(caller_never, key=lambda x: by_lines(x[0]))])
     rules = []
+    rules_note = ""
+    if a.call_rules and not os.path.exists(a.call_rules):
+        rules_note = f" (the call-rules file {a.call_rules} does not exist)"
+        print(f"analyze: the call-rules file {a.call_rules} does not exist; no call rules", file=sys.stderr)
+    elif not a.call_rules:
+        rules_note = " (no call-rules file was given)"
     if a.call_rules and os.path.exists(a.call_rules):
         rules = call_rules(analysis, a.call_rules)
         write_tsv(os.path.join(out_dir, "call-rules-run.tsv"),
@@ -648,7 +654,8 @@ def main():
         out.write(f"  {'total':28} {sum(v[0] for v in unexplained.values()):6} "
                   f"{sum(v[1] for v in unexplained.values()):6}\n")
         out.write(f"Reasons entries matching no row: {len(reasons.unused())} (reasons-unused.tsv)\n")
-        out.write(f"\nCall rules: {len(rules)} rows; " + ", ".join(f"{v} {k}" for k, v in sorted(counted.items())) + "\n")
+        out.write(f"\nCall rules: {len(rules)} rows{rules_note}; " +
+                  ", ".join(f"{v} {k}" for k, v in sorted(counted.items())) + "\n")
         out.write(f"Index: {len(usr_key)} definitions matched to {sum(1 for f in functions if f.usrs)} of "
                   f"{len(functions)} functions; {len(indirect)} functions reached by indirect calls.\n")
     sys.stdout.write(open(os.path.join(out_dir, "report.txt")).read())

@@ -29,9 +29,14 @@ namespace jsprecompiler_detail
 const JSClass kToolGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
                                   nullptr};
 
+// The script engine's report names the file and line of a syntax error: the
+// message leads with them as "file:line:", as the player's report of the same
+// script as a source does, and the logged position carries them.
 void ReportError(JSContext* cx, const std::string& what)
 {
     std::string message = what;
+    std::string file;
+    int line = 0;
     if (JS_IsExceptionPending(cx))
     {
         JS::ExceptionStack stack(cx);
@@ -39,11 +44,20 @@ void ReportError(JSContext* cx, const std::string& what)
         {
             JS::ErrorReportBuilder report(cx);
             if (report.init(cx, stack, JS::ErrorReportBuilder::NoSideEffects) && report.toStringResult().c_str())
+            {
+                const JSErrorReport* where = report.report();
+                if (where && where->filename && where->lineno > 0)
+                {
+                    file = where->filename;
+                    line = static_cast<int>(where->lineno);
+                    message = file + ":" + std::to_string(line) + ": " + message;
+                }
                 message += std::string(": ") + report.toStringResult().c_str();
+            }
         }
         JS_ClearPendingException(cx);
     }
-    ErrorString(message.c_str());
+    LogMessage(message.c_str(), 0, file.c_str(), line, kLogModeError, 0);
 }
 
 // Writes the tool's output whole; false (with a logged error) when it cannot.

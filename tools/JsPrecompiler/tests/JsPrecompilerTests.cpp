@@ -227,6 +227,23 @@ TEST_F(JsbSession, ThePrecompileToolWritesWhatTheLayerRuns)
     ASSERT_EQ(1, jsb_ExecuteBytecode(bytes.data(), static_cast<int32_t>(bytes.size()), "out.bin"));
     jsb_GetProperty(0, "fromTool");
     EXPECT_STREQ("tool42", jsb_GetString(3));
+    // A syntax error names the script's file and line, once.
+    {
+        std::ofstream(dir / "bad.js") << "var a = 1;\n\nif (a > 0 {\n    a = 2;\n}\n";
+    }
+    {
+        const std::string bad = (dir / "bad.js").string();
+        const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + bad + " " + (dir / "x.bin").string() +
+                                    " >" + (dir / "err.txt").string() + " 2>&1";
+        EXPECT_EQ(1, WEXITSTATUS(std::system(command.c_str())));
+        std::ifstream err(dir / "err.txt");
+        const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        const std::string expected =
+            bad + ":3: The script '" + bad + "' does not compile: SyntaxError: missing ) after condition";
+        EXPECT_NE(std::string::npos, text.find(expected)) << text;
+        EXPECT_EQ(text.find("does not compile"), text.rfind("does not compile")) << text;
+        EXPECT_NE(std::string::npos, text.find("Line: 3)")) << text;
+    }
     // A missing script and a folder fail the tool with a message, not an
     // exception from the stream.
     for (const std::string& input : {std::string("/nonexistent.js"), dir.string()})

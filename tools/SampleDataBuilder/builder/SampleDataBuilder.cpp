@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -189,6 +191,23 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
         }
         else if (key == "shadows")
             shadows = value;
+        else if (key == "stackTraceTypes")
+        {
+            // One per log type in the engine's order (error, assert,
+            // warning, log, exception and the sixth entry), by name.
+            const std::vector<std::string> items = SplitList(value);
+            const char* const names[] = {"None", "ScriptOnly", "Full"};
+            ok = items.size() == size_t(PlayerSettings::kStackTraceTypeCount);
+            if (player.m_StackTraceTypes.size() != size_t(PlayerSettings::kStackTraceTypeCount))
+                player.m_StackTraceTypes.resize_initialized(PlayerSettings::kStackTraceTypeCount,
+                                                            kStackTraceLogScriptOnly);
+            for (size_t i = 0; ok && i < items.size(); ++i)
+            {
+                const auto found = std::find(std::begin(names), std::end(names), items[i]);
+                if ((ok = found != std::end(names)))
+                    player.m_StackTraceTypes[i] = SInt32(found - std::begin(names));
+            }
+        }
         else if (key == "scenes")
         {
             for (const std::string& scene : SplitList(value))
@@ -513,6 +532,16 @@ bool ForEachKeyValue(const std::string& text, const std::string& file, bool valu
     return true;
 }
 
+const std::vector<std::string> kMeshNames = {"Cube", "Plane", "Cylinder"};
+const std::vector<std::string> kLightNames = {"Directional"};
+// In the order of the light's shadow types.
+const std::vector<std::string> kShadowNames = {"None", "Hard", "Soft"};
+
+bool IsOneOf(const std::string& value, const std::vector<std::string>& names)
+{
+    return std::find(names.begin(), names.end(), value) != names.end();
+}
+
 bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::string& problem)
 {
     const size_t equals = field.find('=');
@@ -524,25 +553,26 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
     const std::string key = field.substr(0, equals);
     const std::string value = field.substr(equals + 1);
     bool ok = true;
+    // The valid values of an attribute that takes one of a few names.
+    const std::vector<std::string>* choices = nullptr;
     if (key == "rotation")
         ok = ParseFloats(value, node.rotation, 3, 3);
     else if (key == "scale")
         ok = ParseFloats(value, node.scale, 3, 3);
     else if (key == "mesh")
-        ok = value == "Cube" || value == "Plane" || value == "Cylinder", node.mesh = value;
+        ok = IsOneOf(value, kMeshNames), node.mesh = value, choices = &kMeshNames;
     else if (key == "material")
         ok = !value.empty(), node.material = value;
     else if (key == "light")
-        ok = value == "Directional", node.light = value;
+        ok = IsOneOf(value, kLightNames), node.light = value, choices = &kLightNames;
     else if (key == "color")
         ok = ParseFloats(value, node.color, 3, 4);
     else if (key == "intensity")
         ok = ParseFloat(value, node.intensity);
     else if (key == "shadows")
     {
-        const char* const types[] = {"None", "Hard", "Soft"};
-        const auto found = std::find(std::begin(types), std::end(types), value);
-        ok = found != std::end(types), node.shadows = int(found - std::begin(types));
+        const auto found = std::find(kShadowNames.begin(), kShadowNames.end(), value);
+        ok = found != kShadowNames.end(), node.shadows = int(found - kShadowNames.begin()), choices = &kShadowNames;
     }
     else if (key == "shadowStrength")
         ok = ParseFloat(value, node.shadowStrength) && node.shadowStrength >= 0.0f && node.shadowStrength <= 1.0f;
@@ -582,7 +612,7 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         // A script class names its own component class.
         ok = !value.empty() && node.scriptClass.empty(), node.componentClass = value;
     else if (key == "sound")
-        ok = IsSampleSoundName(value), node.sound = value;
+        ok = IsSampleSoundName(value), node.sound = value, choices = &SampleSoundNames();
     else if (key == "skeleton")
         ok = !value.empty(), node.skeleton = value;
     else if (key == "skin")
@@ -623,28 +653,35 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
         return false;
     }
     if (!ok)
+    {
         problem = "bad value '" + value + "' for '" + key + "'";
+        if (choices != nullptr)
+            problem += " (valid: " + SampleJoinNames(*choices) + ")" + SampleDidYouMean(value, *choices);
+    }
     return ok;
 }
 } // namespace sample_data_builder
 
-bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error)
+bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error,
+                          std::map<std::string, std::string>* where)
 {
     // A key given twice would silently keep one of the two values: the
     // settings are refused, naming both lines.
     std::map<std::string, std::string> firstLine;
     return sample_data_builder::ForEachKeyValue(
         text, "ProjectSettings.txt", false, error,
-        [&](const std::string& key, const std::string& value, const std::string& where)
+        [&](const std::string& key, const std::string& value, const std::string& at)
         {
-            auto [first, added] = firstLine.emplace(key, where);
+            auto [first, added] = firstLine.emplace(key, at);
             if (!added)
             {
-                error = where + "'" + key + "' is given twice (first at " +
+                error = at + "'" + key + "' is given twice (first at " +
                         first->second.substr(0, first->second.size() - 2) + ")";
                 return false;
             }
             settings[key] = value;
+            if (where != nullptr)
+                (*where)[key] = at;
             return true;
         });
 }
@@ -682,6 +719,7 @@ bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes
             return false;
         }
         node.name = fields[0];
+        node.line = number;
         size_t next = 4;
         // The engine's camera is named like a script class would be.
         if (fields.size() > 4 && fields[4].find('=') == std::string::npos)
@@ -821,16 +859,16 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
     if (!error.empty())
         return false;
     for (const std::string& warning : assets.GetWarnings())
-        std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
+        PrintSampleDataWarning(warning);
     if (fontShader == nullptr)
-        std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Font.shader is missing: the built-in font is "
-                             "written without a material, so its text is not drawn\n");
+        PrintSampleDataWarning("Shaders/Font.shader is missing: the built-in font is written without a material, "
+                               "so its text is not drawn");
     if (errorShader == nullptr)
-        std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Internal-ErrorShader.shader is missing: "
-                             "objects whose shader fails are not drawn\n");
+        PrintSampleDataWarning("Shaders/Internal-ErrorShader.shader is missing: objects whose shader fails are not "
+                               "drawn");
     if (guiTextureShader == nullptr)
-        std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Internal-GUITexture.shader is missing: "
-                             "textures drawn without a material are not drawn\n");
+        PrintSampleDataWarning("Shaders/Internal-GUITexture.shader is missing: textures drawn without a material "
+                               "are not drawn");
     SampleFontObjects builtinFont;
     if (!MakeSampleFont(builtinFont, fontShader, error))
         return false;
@@ -930,7 +968,11 @@ bool ParseMaterialText(const std::string& text, const std::string& file, SampleM
                 material.values[key] = numbers;
             else if (!numeric && value.size() > 4 && value.substr(value.size() - 4) == ".png" &&
                      value.find("..") == std::string::npos && value[0] != '/')
+            {
                 material.textures[key] = value;
+                // where is "<file>:<line>: ".
+                material.textureLines[key] = std::atoi(where.c_str() + file.size() + 1);
+            }
             else
             {
                 error = where + "expected one number, four numbers or a PNG file under Textures/";
@@ -991,6 +1033,185 @@ bool ReadProjectAssets(SampleProject& project, std::string& error)
 }
 } // namespace sample_data_builder
 
+namespace sample_data_builder
+{
+bool gPrintWarnings = true;
+} // namespace sample_data_builder
+
+void PrintSampleDataWarning(const std::string& text)
+{
+    if (sample_data_builder::gPrintWarnings)
+        std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", text.c_str());
+}
+
+void SetSampleDataWarnings(bool print)
+{
+    sample_data_builder::gPrintWarnings = print;
+}
+
+std::string SampleNodeWhere(const SampleSceneNode& node)
+{
+    return node.line > 0 ? "level0.txt:" + std::to_string(node.line) + ": " + node.name + ": " : SampleNodeWhere(node);
+}
+
+std::string SampleJoinNames(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+std::string SampleDidYouMean(const std::string& given, const std::vector<std::string>& choices)
+{
+    // Edit distance with swapped neighbours as one edit; names are short.
+    auto distance = [](const std::string& a, const std::string& b)
+    {
+        std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+        for (size_t i = 0; i <= a.size(); ++i)
+            d[i][0] = i;
+        for (size_t j = 0; j <= b.size(); ++j)
+            d[0][j] = j;
+        for (size_t i = 1; i <= a.size(); ++i)
+            for (size_t j = 1; j <= b.size(); ++j)
+            {
+                d[i][j] =
+                    std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                    d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        return d[a.size()][b.size()];
+    };
+    // A few letters apart, and less than a third of the name.
+    const size_t most = std::min<size_t>(3, std::max<size_t>(1, given.size() / 3));
+    const std::string* best = nullptr;
+    size_t bestDistance = most + 1;
+    for (const std::string& choice : choices)
+    {
+        if (choice == given)
+            continue;
+        const size_t d = distance(given, choice);
+        if (d < bestDistance)
+            bestDistance = d, best = &choice;
+    }
+    return best != nullptr ? "; did you mean '" + *best + "'?" : std::string();
+}
+
+namespace sample_data_builder
+{
+bool IsWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
+
+// The text without its "//" comments (a "//" inside a string is rare enough
+// in a script's line that it only hides the rest of that line).
+std::string WithoutLineComments(const std::string& text)
+{
+    std::string code;
+    std::stringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        code += line.substr(0, line.find("//")) + "\n";
+    return code;
+}
+
+bool NamesWord(const std::string& code, const std::string& word)
+{
+    for (size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1))
+        if ((at == 0 || !IsWordCharacter(code[at - 1])) &&
+            (at + word.size() == code.size() || !IsWordCharacter(code[at + word.size()])))
+            return true;
+    return false;
+}
+
+// The words of the code that start with a capital: what a script class may
+// be called.
+void CollectClassLikeWords(const std::string& code, std::set<std::string>& words)
+{
+    for (size_t at = 0; at < code.size();)
+    {
+        if (!IsWordCharacter(code[at]))
+        {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < code.size() && IsWordCharacter(code[end]))
+            ++end;
+        if (std::isupper(static_cast<unsigned char>(code[at])))
+            words.insert(code.substr(at, end - at));
+        at = end;
+    }
+}
+} // namespace sample_data_builder
+
+bool CheckSampleScripts(const SampleProject& project, const std::vector<std::string>& extraScripts,
+                        std::vector<std::string>& warnings, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The folder's scripts by name, with their code.
+    std::map<std::string, std::string> scripts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(project.scriptsFolder, ec))
+    {
+        std::string text;
+        if (entry.is_regular_file() && entry.path().extension() == ".js" &&
+            sample_data_builder::ReadFile(entry.path().string(), text))
+            scripts[entry.path().stem().string()] = sample_data_builder::WithoutLineComments(text);
+    }
+    std::vector<std::string> available;
+    for (const auto& script : scripts)
+        available.push_back(script.first);
+    for (const std::string& extra : extraScripts)
+        available.push_back(fs::path(extra).stem().string());
+    std::sort(available.begin(), available.end());
+    available.erase(std::unique(available.begin(), available.end()), available.end());
+    const std::string where =
+        project.startupScriptsWhere.empty() ? std::string("ProjectSettings.txt: ") : project.startupScriptsWhere;
+    for (const std::string& name : project.startupScripts)
+    {
+        if (std::binary_search(available.begin(), available.end(), name))
+            continue;
+        error = where + "startupScripts: no script '" + name + "' in " + project.scriptsFolder +
+                " (scripts: " + SampleJoinNames(available) + ")" + SampleDidYouMean(name, available);
+        return false;
+    }
+    std::set<std::string> classLike;
+    for (const SampleSceneNode& node : project.level0)
+    {
+        if (node.scriptClass.empty())
+            continue;
+        bool named = false;
+        for (const auto& script : scripts)
+            named = named || sample_data_builder::NamesWord(script.second, node.scriptClass);
+        if (named)
+            continue;
+        if (classLike.empty())
+            for (const auto& script : scripts)
+                sample_data_builder::CollectClassLikeWords(script.second, classLike);
+        error = SampleNodeWhere(node) + "the script class '" + node.scriptClass + "' is named in no script of " +
+                project.scriptsFolder +
+                SampleDidYouMean(node.scriptClass, std::vector<std::string>(classLike.begin(), classLike.end()));
+        return false;
+    }
+    // A script no list names runs only when another one requires it.
+    for (const auto& script : scripts)
+    {
+        if (std::find(project.startupScripts.begin(), project.startupScripts.end(), script.first) !=
+            project.startupScripts.end())
+            continue;
+        bool required = false;
+        for (const auto& other : scripts)
+            for (const char* quote : {"'", "\""})
+                required = required || other.second.find("require(" + (quote + script.first)) != std::string::npos;
+        if (!required)
+            warnings.push_back("Scripts/" + script.first + ".js is named by no startupScripts list (" +
+                               where.substr(0, where.size() - 2) + ") and required by no script: it does not run");
+    }
+    return true;
+}
+
 const std::vector<std::string>& SampleAssemblyNames()
 {
     // The engine's and the game's, the plug-in libraries and the interface
@@ -1006,14 +1227,27 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
     if (!sample_data_builder::ReadProjectFile(sampleFolder + "/ProjectSettings.txt", settingsText, error) ||
         !sample_data_builder::ReadProjectFile(sampleFolder + "/Scenes/level0.txt", sceneText, error))
         return false;
-    if (!ParseProjectSettings(settingsText, project.settings, error) ||
+    std::map<std::string, std::string> settingWhere;
+    if (!ParseProjectSettings(settingsText, project.settings, error, &settingWhere) ||
         !ParseSceneText(sceneText, project.level0, error))
         return false;
     auto scripts = project.settings.find("startupScripts");
     if (scripts != project.settings.end())
     {
+        project.startupScriptsWhere = settingWhere["startupScripts"];
         project.startupScripts = sample_data_builder::SplitList(scripts->second);
         project.settings.erase(scripts);
+    }
+    auto statistics = project.settings.find("scriptStatistics");
+    if (statistics != project.settings.end())
+    {
+        if (!sample_data_builder::ParseBool(statistics->second, project.scriptStatistics))
+        {
+            error = settingWhere["scriptStatistics"] + "bad value '" + statistics->second +
+                    "' for setting 'scriptStatistics'";
+            return false;
+        }
+        project.settings.erase(statistics);
     }
     project.scriptsFolder = sampleFolder + "/Scripts";
     project.folder = sampleFolder;
@@ -1047,7 +1281,7 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
             error = "cannot write " + path;
     };
     write(files.globalManagersAssets, "globalgamemanagers.assets", &WriteSamplePreloadList);
-    SampleScriptHost host{project.startupScripts, files.precompiledScripts};
+    SampleScriptHost host{project.startupScripts, files.precompiledScripts, project.scriptStatistics};
     const bool hasHost = files.level0 && !project.startupScripts.empty();
     // Components placed by class are written with their managed fields too.
     const bool placesComponents =
@@ -1066,7 +1300,7 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
         SampleSceneAssets assets(project);
         ok = WriteSampleScene(dataFolder + "/level0", project.level0, assets, error, hasHost ? &host : nullptr);
         for (const std::string& warning : assets.GetWarnings())
-            std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
+            PrintSampleDataWarning(warning);
     }
     write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
     if (ok && files.level0)

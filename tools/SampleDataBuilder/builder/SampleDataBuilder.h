@@ -6,7 +6,8 @@
 #include <vector>
 
 // The sample project as read from its text sources, and the writing of the
-// player's data folder from it.
+// player's data folder from it. docs/SampleProject.md describes the same
+// formats for the game's programmer: keep the two together.
 //
 // "ProjectSettings.txt": lines "key = value" ("#" starts a comment line);
 // "startupScripts" (a list) gives the first scene a script host that requires
@@ -102,6 +103,8 @@ struct SamplePathAgent
 struct SampleSceneNode
 {
     std::string name;
+    // The node's line in "Scenes/level0.txt" (0 for nodes made in code).
+    int line = 0;
     int depth = 0;
     float position[3] = {0.0f, 0.0f, 0.0f};
     float rotation[3] = {0.0f, 0.0f, 0.0f};
@@ -168,6 +171,8 @@ struct SampleMaterial
     std::map<std::string, std::vector<float>> values;
     // Property name -> PNG file under the project's "Textures".
     std::map<std::string, std::string> textures;
+    // Property name -> the line of "Materials/<name>.txt" that names it.
+    std::map<std::string, int> textureLines;
 };
 
 struct SampleShaderFile
@@ -182,6 +187,11 @@ struct SampleProject
     std::map<std::string, std::string> settings;
     std::vector<SampleSceneNode> level0;
     std::vector<std::string> startupScripts;
+    // "ProjectSettings.txt:<line>: " of the "startupScripts" setting.
+    std::string startupScriptsWhere;
+    // "scriptStatistics = true": the script host draws its statistics
+    // overlay.
+    bool scriptStatistics = false;
     std::string scriptsFolder;
     // The project folder (textures are read from its "Textures").
     std::string folder;
@@ -191,8 +201,10 @@ struct SampleProject
     std::map<std::string, std::string> animators;
 };
 
-// Parses the texts; false with a message naming the file and line.
-bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error);
+// Parses the texts; false with a message naming the file and line. The
+// settings' "<file>:<line>: " per key go into where when it is given.
+bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error,
+                          std::map<std::string, std::string>* where = nullptr);
 bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes, std::string& error);
 bool ParseMaterialText(const std::string& text, const std::string& file, SampleMaterial& material, std::string& error);
 bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error);
@@ -215,6 +227,29 @@ struct SampleDataFiles
     // scripts).
     std::vector<std::string> extraScripts;
 };
+
+// Every warning of the builder goes through here: "dazaz-sample-data:
+// warning: <text>" on the standard error, unless warnings are off (the build
+// writes several data folders from one project and leaves the warnings to
+// the first, so that each is printed once).
+void PrintSampleDataWarning(const std::string& text);
+void SetSampleDataWarnings(bool print);
+
+// "level0.txt:<line>: <name>: ", the start of a message about a scene node.
+std::string SampleNodeWhere(const SampleSceneNode& node);
+// "; did you mean '<choice>'?" for the choice closest to a misspelt name
+// (a few letters apart), else "".
+std::string SampleDidYouMean(const std::string& given, const std::vector<std::string>& choices);
+// The names joined by ", ".
+std::string SampleJoinNames(const std::vector<std::string>& names);
+
+// The scripts against the project: every "startupScripts" entry has a file
+// in the scripts folder (or among the extra scripts), and every script class
+// of the scene is named in a script there; false with a message naming the
+// line of the reference. Scripts of the folder that the list leaves out are
+// warned about.
+bool CheckSampleScripts(const SampleProject& project, const std::vector<std::string>& extraScripts,
+                        std::vector<std::string>& warnings, std::string& error);
 
 // The assemblies a build ships, in load order: the stored scripting
 // manager's list, which the player opens.

@@ -83,7 +83,8 @@ struct HostObjects
         for (size_t i = 0; i < host.startupScripts.size(); ++i)
             scripts->Data()[i] = System::String::New(host.startupScripts[i]);
         return SetSampleField(managed, "usePrecompiledScripts", host.precompiled) &&
-               SetSampleField(managed, "startupScripts", scripts);
+               SetSampleField(managed, "startupScripts", scripts) &&
+               (!host.statistics || SetSampleField(managed, "showStatistics", true));
     }
 
     void Delete()
@@ -103,6 +104,32 @@ struct HostObjects
     }
 };
 
+// The full names of the classes of the build's assemblies, for naming the
+// one a misspelt component class meant.
+std::vector<std::string> AssemblyClassNames()
+{
+    std::vector<std::string> names;
+    for (const std::string& assembly : SampleAssemblyNames())
+        if (const ro2ded::Image* image = ro2ded::FindImage(assembly.c_str()))
+            for (RuntimeClass* klass : ro2ded::GetImageClasses(image))
+                if (const char* name = ro2ded::GetClassFullName(klass))
+                    names.push_back(name);
+    return names;
+}
+
+// The first of the build's assemblies that has the class (by full name);
+// empty when none has it.
+std::string AssemblyOf(const std::string& fullName)
+{
+    const size_t dot = fullName.rfind('.');
+    const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
+    const std::string name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+    for (const std::string& candidate : SampleAssemblyNames())
+        if (ro2ded::ClassFromName(ro2ded::FindImage(candidate.c_str()), nameSpace.c_str(), name.c_str()) != nullptr)
+            return candidate;
+    return std::string();
+}
+
 // A scene object's script component: the component class's script asset and
 // the component, which binds a script object of the node's script class
 // (when it has one) when the scene wakes.
@@ -113,20 +140,14 @@ struct ScriptComponent
 
     bool Make(GameObject& go, const SampleSceneNode& node)
     {
-        // The class by its full name, in the first of the build's assemblies
-        // that has it; the game's assembly when none does.
         const size_t dot = node.componentClass.rfind('.');
         const std::string nameSpace = dot == std::string::npos ? std::string() : node.componentClass.substr(0, dot);
         const std::string name = dot == std::string::npos ? node.componentClass : node.componentClass.substr(dot + 1);
-        std::string assembly = "Assembly-CSharp.dll";
-        for (const std::string& candidate : SampleAssemblyNames())
-        {
-            if (ro2ded::ClassFromName(ro2ded::FindImage(candidate.c_str()), nameSpace.c_str(), name.c_str()) != nullptr)
-            {
-                assembly = candidate;
-                break;
-            }
-        }
+        // A class no assembly has makes no component: the caller names it,
+        // and the engine's own complaint about the missing script stays out.
+        const std::string assembly = AssemblyOf(node.componentClass);
+        if (assembly.empty())
+            return false;
         script = CreateSampleObject<MonoScript>();
         script->Init(name.c_str(), nameSpace.c_str(), assembly.c_str(), false);
         script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
@@ -160,7 +181,7 @@ bool WritePathComponents(const std::vector<SampleSceneNode>& nodes, const std::v
             continue;
         if (gPathComponentWriter != nullptr)
             return gPathComponentWriter(nodes, objects, entries, madeObjects, error);
-        error = "level0.txt: " + node.name + ": the scene asks for pathfinding, which this tool was built without";
+        error = SampleNodeWhere(node) + "the scene asks for pathfinding, which this tool was built without";
         return false;
     }
     return true;
@@ -232,7 +253,17 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             if (nodes[i].scriptClass.empty())
                 continue;
             scriptComponents.emplace_back();
-            written = scriptComponents.back().Make(*objects[i], nodes[i]);
+            if (!(written = scriptComponents.back().Make(*objects[i], nodes[i])))
+            {
+                // The script-class map names the component class.
+                error = SampleNodeWhere(nodes[i]) + "the component class '" + nodes[i].componentClass +
+                        "' that Scripts/ScriptClassMap.json gives the script class '" + nodes[i].scriptClass + "' " +
+                        (sample_data_writer::AssemblyOf(nodes[i].componentClass).empty()
+                             ? "is not in the game's assembly" +
+                                   SampleDidYouMean(nodes[i].componentClass, sample_data_writer::AssemblyClassNames())
+                             : std::string("binds no script object (no field 'scriptClassName')"));
+                break;
+            }
             entries.push_back({next++, scriptComponents.back().script});
             entries.push_back({next++, scriptComponents.back().behaviour});
         }
@@ -245,8 +276,9 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         scriptComponents.emplace_back();
         if (!(written = scriptComponents.back().Make(*objects[i], nodes[i])))
         {
-            error = "level0.txt: " + nodes[i].name + ": the component class '" + nodes[i].componentClass +
-                    "' is not in the game's assembly";
+            error = SampleNodeWhere(nodes[i]) + "the component class '" + nodes[i].componentClass +
+                    "' is not in the game's assembly" +
+                    SampleDidYouMean(nodes[i].componentClass, sample_data_writer::AssemblyClassNames());
             break;
         }
         entries.push_back({SInt64(entries.size() + 1), scriptComponents.back().script});
@@ -304,7 +336,12 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             Material* material = node.material.empty() ? nullptr : assets.GetMaterial(node.material, error);
             if (!node.material.empty() && material == nullptr)
             {
-                error = "level0.txt: " + node.name + ": " + error;
+                // A fault inside the material file is named at its own line,
+                // and the scene line that uses it follows.
+                const std::string where = SampleNodeWhere(node);
+                error = error.compare(0, 10, "Materials/") == 0
+                            ? error + " (the material of " + where.substr(0, where.size() - 2) + ")"
+                            : where + error;
                 written = false;
                 break;
             }
@@ -339,7 +376,7 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
                 Texture2D* texture = assets.GetTexture(node.splat, error);
                 if (texture == nullptr)
                 {
-                    error = "level0.txt: " + node.name + ": " + error;
+                    error = SampleNodeWhere(node) + error;
                     written = false;
                     break;
                 }
@@ -376,12 +413,12 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         // Before the skeleton, whose renderer follows the animator.
         if (!node.animator.empty() && !(written = AddSampleAnimator(*objects[i], node, assets, add, error)))
         {
-            error = "level0.txt: " + node.name + ": " + error;
+            error = SampleNodeWhere(node) + error;
             break;
         }
         if (!node.skeleton.empty() && !(written = AddSampleSkeleton(*objects[i], node, assets, add, error)))
         {
-            error = "level0.txt: " + node.name + ": " + error;
+            error = SampleNodeWhere(node) + error;
             break;
         }
         const auto findTransform = [&](const std::string& name) -> Transform*

@@ -67,6 +67,9 @@ struct SampleScriptHost
 {
     std::vector<std::string> startupScripts;
     bool precompiled = false;
+    // The host draws its statistics overlay (value ids, mapped objects,
+    // calls per frame) over the game.
+    bool statistics = false;
 };
 
 // The scene's game objects with their transforms, parents by indentation,

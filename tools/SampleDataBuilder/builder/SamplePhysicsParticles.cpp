@@ -171,13 +171,13 @@ bool AddSamplePhysicsAndParticles(GameObject& go, const SampleSceneNode& node, S
     Transform* plane = nullptr;
     if (!node.collisionPlane.empty() && (plane = findTransform(node.collisionPlane)) == nullptr)
     {
-        error = "level0.txt: " + node.name + ": no object '" + node.collisionPlane + "' for its collision plane";
+        error = SampleNodeWhere(node) + "no object '" + node.collisionPlane + "' for its collision plane";
         return false;
     }
     Material* material = node.material.empty() ? nullptr : assets.GetMaterial(node.material, error);
     if (!node.material.empty() && material == nullptr)
     {
-        error = "level0.txt: " + node.name + ": " + error;
+        error = SampleNodeWhere(node) + error;
         return false;
     }
     // The renderer joins before the system, which then adds none of its own.

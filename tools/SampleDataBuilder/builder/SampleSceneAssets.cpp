@@ -158,7 +158,11 @@ Material* SampleSceneAssets::GetMaterial(const std::string& name, std::string& e
             source = &material;
     if (source == nullptr)
     {
-        error = "no material 'Materials/" + name + ".txt'";
+        std::vector<std::string> names;
+        for (const SampleMaterial& material : m_Project.materials)
+            names.push_back(material.name);
+        error = "no material 'Materials/" + name + ".txt' (materials: " + SampleJoinNames(names) + ")" +
+                SampleDidYouMean(name, names);
         return nullptr;
     }
     std::string shaderError;
@@ -189,7 +193,14 @@ Material* SampleSceneAssets::GetMaterial(const std::string& name, std::string& e
     {
         Texture2D* texture = LoadTexture(file, error);
         if (texture == nullptr)
+        {
+            // The material file's line names the texture.
+            const auto line = source->textureLines.find(property);
+            error = "Materials/" + name + ".txt" +
+                    (line != source->textureLines.end() && line->second > 0 ? ":" + std::to_string(line->second) : "") +
+                    ": " + error;
             return nullptr;
+        }
         material->m_SavedProperties.m_TexEnvs[FastPropertyName(property.c_str())].m_Texture = PPtr<Object>(texture);
     }
     m_Materials[name] = material;

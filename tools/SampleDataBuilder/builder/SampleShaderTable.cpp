@@ -4,6 +4,7 @@
 
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
+#include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 
 namespace
@@ -44,10 +45,8 @@ bool AddSampleShaderTable(SampleSceneAssets& assets, ScriptMapper& mapper, SInt6
             return false;
         if (shader == nullptr)
         {
-            std::fprintf(stderr,
-                         "dazaz-sample-data: warning: the project has no shader '%s': engine code that "
-                         "looks it up by name goes without\n",
-                         name);
+            PrintSampleDataWarning(std::string("the project has no shader '") + name +
+                                   "': engine code that looks it up by name goes without");
             continue;
         }
         mapper.m_Shaders.Add(PPtr<Shader>(shader), name);

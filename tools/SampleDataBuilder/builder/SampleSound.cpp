@@ -39,9 +39,16 @@ void PutLittleEndian(std::string& out, uint32_t value, int bytes)
 }
 } // namespace
 
+const std::vector<std::string>& SampleSoundNames()
+{
+    static const std::vector<std::string> names = {"Bell"};
+    return names;
+}
+
 bool IsSampleSoundName(const std::string& name)
 {
-    return name == "Bell";
+    const std::vector<std::string>& names = SampleSoundNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 bool MakeSampleSound(const std::string& name, SampleSound& sound)
@@ -85,7 +92,7 @@ bool WriteSampleSounds(const std::vector<SampleSceneNode>& nodes, const std::str
         SampleSound sound;
         if (!MakeSampleSound(node.sound, sound))
         {
-            error = "level0.txt: " + node.name + ": no sound named '" + node.sound + "'";
+            error = SampleNodeWhere(node) + "no sound named '" + node.sound + "'";
             return false;
         }
         const std::string path = dataFolder + "/" + sound.file;
@@ -132,10 +139,8 @@ bool SampleSoundObjects::Add(GameObject& go, const SampleSceneNode& node, const 
         return true;
     if (gMaker.makeClip == nullptr || gMaker.addSource == nullptr)
     {
-        std::fprintf(stderr,
-                     "dazaz-sample-data: warning: level0.txt: %s: no audio source written (the sample's audio "
-                     "objects are not installed)\n",
-                     node.name.c_str());
+        PrintSampleDataWarning(SampleNodeWhere(node) +
+                               "no audio source written (the sample's audio objects are not installed)");
         return true;
     }
     auto found = std::find_if(m_Clips.begin(), m_Clips.end(), [&](const Clip& c) { return c.sound == node.sound; });
@@ -144,7 +149,7 @@ bool SampleSoundObjects::Add(GameObject& go, const SampleSceneNode& node, const 
         SampleSound sound;
         if (!MakeSampleSound(node.sound, sound))
         {
-            error = "level0.txt: " + node.name + ": no sound named '" + node.sound + "'";
+            error = SampleNodeWhere(node) + "no sound named '" + node.sound + "'";
             return false;
         }
         m_Clips.push_back(

@@ -28,6 +28,8 @@ struct SampleSound
 
 // Whether the builder makes a sound of that name.
 bool IsSampleSoundName(const std::string& name);
+// The names of the sounds the builder makes.
+const std::vector<std::string>& SampleSoundNames();
 // The sound of that name; false for a name the builder does not make.
 bool MakeSampleSound(const std::string& name, SampleSound& sound);
 // The bytes of a mono 16-bit PCM WAV file of the samples.

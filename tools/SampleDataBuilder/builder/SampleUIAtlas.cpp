@@ -144,7 +144,7 @@ bool SetSampleInterfaceFields(MonoBehaviour& component, const SampleSceneNode& n
     auto* managed = static_cast<System::Object*>(component.GetInstance());
     if (managed == nullptr)
         return node.atlas.empty() && node.rects.empty() && node.onFields.empty() && node.spriteNames.empty();
-    const std::string where = "level0.txt: " + node.name + ": ";
+    const std::string where = SampleNodeWhere(node);
     auto fail = [&](const std::string& field)
     {
         error = where + "the component class '" + node.componentClass + "' has no field '" + field + "'";

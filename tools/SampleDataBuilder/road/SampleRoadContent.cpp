@@ -470,13 +470,13 @@ bool WriteGameSceneBundle(const SampleProject& game, const std::string& assetFol
     fs::create_directories(fs::path(path).parent_path(), ec);
     const std::string levelPath = path + ".level";
     SampleSceneAssets assets(game);
-    const SampleScriptHost host{game.startupScripts, false};
+    const SampleScriptHost host{game.startupScripts, false, game.scriptStatistics};
     std::string level;
     bool ok = WriteSampleScene(levelPath, game.level0, assets, error, game.startupScripts.empty() ? nullptr : &host) &&
               sample_data_builder::ReadFile(levelPath, level);
     std::remove(levelPath.c_str());
     for (const std::string& warning : assets.GetWarnings())
-        std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
+        PrintSampleDataWarning(warning);
     return ok && WriteSceneBundleArchive(path, U(entry->name), scenePath, level, error) &&
            AddIndexEntry(index, entry, path, error);
 }

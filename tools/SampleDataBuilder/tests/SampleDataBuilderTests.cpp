@@ -88,11 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Animator", "Body 0 0 0 skeleton=Keeper skin=keeper animator=Keeper\n", nullptr},
         ParseCase{"EmptyAnimator", "A 0 0 0 animator=\n", "level0.txt:1: bad value '' for 'animator'"},
         ParseCase{"LightShadows", "Sun 0 0 0 light=Directional shadows=Soft shadowStrength=0.5\n", nullptr},
-        ParseCase{"UnknownShadows", "Sun 0 0 0 shadows=Blurry\n", "level0.txt:1: bad value 'Blurry' for 'shadows'"},
+        ParseCase{"UnknownShadows", "Sun 0 0 0 shadows=Blurry\n",
+                  "level0.txt:1: bad value 'Blurry' for 'shadows' (valid: None, Hard, Soft)"},
         ParseCase{"ShadowStrengthAboveOne", "Sun 0 0 0 shadowStrength=1.5\n",
                   "level0.txt:1: bad value '1.5' for 'shadowStrength'"},
-        ParseCase{"UnknownSound", "A 0 0 0 sound=Gong\n", "level0.txt:1: bad value 'Gong' for 'sound'"},
-        ParseCase{"UnknownMesh", "A 0 0 0 mesh=Teapot\n", "level0.txt:1: bad value 'Teapot' for 'mesh'"},
+        ParseCase{"UnknownSound", "A 0 0 0 sound=Gong\n", "level0.txt:1: bad value 'Gong' for 'sound' (valid: Bell)"},
+        ParseCase{"UnknownMesh", "A 0 0 0 mesh=Teapot\n",
+                  "level0.txt:1: bad value 'Teapot' for 'mesh' (valid: Cube, Plane, Cylinder)"},
         ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n", "level0.txt:1: bad value '1,2' for 'scale'"},
         ParseCase{"UnclosedQuote", "A 0 0 0 text=\"open\n", kNodeLineError},
         ParseCase{"ComponentBesideScriptClass", "A 0 0 0 Lamp component=GameBootstrap\n",
@@ -535,6 +537,11 @@ TEST(SampleDataBuilderTest, BadSettingsWriteNothingAndSayWhy)
         {{{"scenes", "A"}, {"runInBackground", "maybe"}}, "bad value 'maybe' for setting 'runInBackground'"},
         {{{"scenes", "A"}, {"qualityLevel", "Ultra"}}, "bad value 'Ultra' for setting 'qualityLevel'"},
         {{{"scenes", "A"}, {"shadows", "Sometimes"}}, "bad value 'Sometimes' for setting 'shadows'"},
+        // One name per log type, six of them.
+        {{{"scenes", "A"}, {"stackTraceTypes", "None, None, None, None, None"}},
+         "bad value 'None, None, None, None, None' for setting 'stackTraceTypes'"},
+        {{{"scenes", "A"}, {"stackTraceTypes", "None, None, None, Some, None, None"}},
+         "bad value 'None, None, None, Some, None, None' for setting 'stackTraceTypes'"},
         {{{"productName", "No scenes"}}, "the setting 'scenes' lists no scene"},
     };
     for (const Case& c : cases)
@@ -625,7 +632,7 @@ TEST(SampleDataBuilderTest, ComponentsPlacedByClassAreWrittenOrNamed)
     };
     const Case cases[] = {
         {"GameBootstrap", nullptr},
-        {"NoSuchComponent", "level0.txt: Boot: the component class 'NoSuchComponent' is not in the game's assembly"},
+        {"NoSuchComponent", "level0.txt:1: Boot: the component class 'NoSuchComponent' is not in the game's assembly"},
     };
     for (const Case& c : cases)
     {
@@ -667,8 +674,8 @@ TEST(SampleDataBuilderTest, SkeletonsPlacedByNameAreWrittenOrNamed)
     };
     const Case cases[] = {
         {"Keeper", true, nullptr},
-        {"Gull", true, "level0.txt: Body: no skeleton named 'Gull'"},
-        {"Keeper", false, "level0.txt: Body: the skeleton's shader 'Harbour/Skeleton' is not in Shaders/"},
+        {"Gull", true, "level0.txt:1: Body: no skeleton named 'Gull'"},
+        {"Keeper", false, "level0.txt:1: Body: the skeleton's shader 'Harbour/Skeleton' is not in Shaders/"},
     };
     for (const Case& c : cases)
     {
@@ -714,11 +721,12 @@ TEST(SampleDataBuilderTest, AnimatorsPlacedByNameAreWrittenOrNamed)
         {"# a swing\nparameter Push 0\nclip sway 1 loop height=Seat,0.5,0.25\nclip still 1\nstate Sway sway\n"
          "state Rest still\ntransition Sway Rest 0.2 Push < 0.5\n",
          nullptr},
-        {nullptr, "level0.txt: Rig: no Animators/Swing.txt"},
-        {"clip sway 1 loop\nstate Sway\n", "level0.txt: Rig: Animators/Swing.txt: line 2: cannot read \"state Sway\""},
+        {nullptr, "level0.txt:1: Rig: no Animators/Swing.txt"},
+        {"clip sway 1 loop\nstate Sway\n",
+         "level0.txt:1: Rig: Animators/Swing.txt: line 2: cannot read \"state Sway\""},
         {"clip sway -1\nstate Sway sway\n",
-         "level0.txt: Rig: Animators/Swing.txt: line 1: cannot read \"clip sway -1\""},
-        {"clip sway 1 loop\n", "level0.txt: Rig: Animators/Swing.txt: no state"},
+         "level0.txt:1: Rig: Animators/Swing.txt: line 1: cannot read \"clip sway -1\""},
+        {"clip sway 1 loop\n", "level0.txt:1: Rig: Animators/Swing.txt: no state"},
     };
     for (const Case& c : cases)
     {
@@ -763,18 +771,18 @@ TEST(SampleDataBuilderTest, InterfaceFieldsAreWrittenOrNamed)
     const Case cases[] = {
         {"Boot 0 0 0 component=HarbourScreen atlas=Harbour buttonRect=0,-500,300,90\n", true, nullptr},
         {"Boot 0 0 0 component=HarbourScreen atlas=Harbour\n", false,
-         "level0.txt: Boot: the interface atlas needs the shader 'Toolkit/Unlit Tinted' in Shaders/"},
+         "level0.txt:1: Boot: the interface atlas needs the shader 'Toolkit/Unlit Tinted' in Shaders/"},
         {"Boot 0 0 0 component=HarbourScreen doorRect=1,2,3,4\n", true,
-         "level0.txt: Boot: the component class 'HarbourScreen' has no field 'doorRect'"},
+         "level0.txt:1: Boot: the component class 'HarbourScreen' has no field 'doorRect'"},
         {"Boot 0 0 0 component=GameBootstrap atlas=Harbour\n", true,
-         "level0.txt: Boot: the component class 'GameBootstrap' has no field 'atlasMaterial'"},
+         "level0.txt:1: Boot: the component class 'GameBootstrap' has no field 'atlasMaterial'"},
         {"Boot 0 0 0 component=HarbourScreen on=labelRect\n", true,
-         "level0.txt: Boot: the component class 'HarbourScreen' has no boolean field 'labelRect'"},
+         "level0.txt:1: Boot: the component class 'HarbourScreen' has no boolean field 'labelRect'"},
         {"Boot 0 0 0 component=HarbourScreen on=lampLit\n", true,
-         "level0.txt: Boot: the component class 'HarbourScreen' has no boolean field 'lampLit'"},
+         "level0.txt:1: Boot: the component class 'HarbourScreen' has no boolean field 'lampLit'"},
         {"Boot 0 0 0 component=HarbourScreen atlas=Harbour buttonSpriteName=Lantern\n", true, nullptr},
         {"Boot 0 0 0 component=HarbourScreen labelSpriteName=Lantern\n", true,
-         "level0.txt: Boot: the component class 'HarbourScreen' has no text field 'labelSpriteName'"},
+         "level0.txt:1: Boot: the component class 'HarbourScreen' has no text field 'labelSpriteName'"},
     };
     for (const Case& c : cases)
     {
@@ -800,4 +808,181 @@ TEST(SampleDataBuilderTest, InterfaceFieldsAreWrittenOrNamed)
         for (const char* name : {"HarbourScreen", "HarbourAtlas", "Toolkit/Unlit Tinted"})
             EXPECT_NE(std::string::npos, bytes.find(name)) << name;
     }
+}
+
+// The start-up list and the scene's script classes are checked against the
+// scripts folder before anything is written: a missing or misspelt name is
+// named at the line of its reference with the closest valid name, and a
+// script that nothing starts or requires is warned about.
+TEST(SampleDataBuilderTest, ScriptReferencesAreCheckedAgainstTheScriptsFolder)
+{
+    const TempFolder temp("dazaz-sample-script-checks");
+    const std::string folder = temp.path();
+    const std::string scripts = folder + "/Scripts";
+    std::filesystem::create_directories(folder + "/Scenes");
+    std::filesystem::create_directories(scripts);
+    std::ofstream(scripts + "/ScriptClassMap.json") << "{}";
+    std::ofstream(scripts + "/main.js") << "// LighthouseLamp turns the beacon (a comment names no class).\n"
+                                           "function FallingCrate() {}\n"
+                                           "scriptClasses.FallingCrate = FallingCrate;\n";
+    std::ofstream(scripts + "/tide.js") << "var tide = 1;\n";
+    const std::string glue = folder + "/JsBindings.js";
+    std::ofstream(glue) << "var glue;";
+    struct Case
+    {
+        const char* startupScripts;
+        const char* scene;
+        const char* mainExtra; // appended to main.js
+        std::string error;     // empty: passes
+        size_t warnings;
+    };
+    const Case cases[] = {
+        {"JsBindings, main", "Quay 0 0 0\nCrate 0 1 0 FallingCrate\n", "", "", 1},
+        // A script another one requires runs: no warning.
+        {"JsBindings, main", "Crate 0 1 0 FallingCrate\n", "require('tide');\n", "", 0},
+        {"JsBindings, main, tide", "Quay 0 0 0\n", "", "", 0},
+        {"JsBindings, mian", "Quay 0 0 0\n", "",
+         "ProjectSettings.txt:3: startupScripts: no script 'mian' in " + scripts +
+             " (scripts: JsBindings, main, tide); did you mean 'main'?",
+         0},
+        {"JsBindings, main", "Quay 0 0 0\n\nCrate 0 1 0 FallingCrat\n", "",
+         "level0.txt:3: Crate: the script class 'FallingCrat' is named in no script of " + scripts +
+             "; did you mean 'FallingCrate'?",
+         0},
+        // Named only in a comment: no script defines it.
+        {"JsBindings, main", "Lamp 0 1 0 LighthouseLamp\n", "",
+         "level0.txt:1: Lamp: the script class 'LighthouseLamp' is named in no script of " + scripts, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::ofstream(folder + "/ProjectSettings.txt")
+            << "productName = T\n# The scripts.\nstartupScripts = " << c.startupScripts << "\n";
+        std::ofstream(folder + "/Scenes/level0.txt") << c.scene;
+        std::ofstream(scripts + "/main.js", std::ios::app) << c.mainExtra;
+        SampleProject project;
+        std::string error;
+        ASSERT_TRUE(ReadSampleProject(folder, project, error)) << error;
+        std::vector<std::string> warnings;
+        EXPECT_EQ(c.error.empty(), CheckSampleScripts(project, {glue}, warnings, error)) << c.scene;
+        EXPECT_EQ(c.error, error) << c.scene;
+        if (c.error.empty())
+        {
+            EXPECT_EQ(c.warnings, warnings.size()) << c.startupScripts;
+            if (!warnings.empty())
+            {
+                EXPECT_EQ("Scripts/tide.js is named by no startupScripts list (ProjectSettings.txt:3) and required by "
+                          "no script: it does not run",
+                          warnings[0]);
+            }
+        }
+        std::ofstream(scripts + "/main.js") << "// LighthouseLamp turns the beacon (a comment names no class).\n"
+                                               "function FallingCrate() {}\n"
+                                               "scriptClasses.FallingCrate = FallingCrate;\n";
+    }
+    // The sample project passes as it stands, with nothing to warn about.
+    SampleProject sample;
+    std::string error;
+    ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, sample, error)) << error;
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(CheckSampleScripts(sample, {glue}, warnings, error)) << error;
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+}
+
+// A scene reference the builder cannot resolve is named at its own line,
+// once, with the valid choices: a component class the assemblies lack, a
+// material no file gives, and a texture a material file names (at the
+// material file's line, the scene line that uses it after).
+TEST(SampleDataBuilderTest, UnresolvedSceneReferencesNameTheirLineAndTheChoices)
+{
+    const TempFolder temp("dazaz-sample-references");
+    const std::string folder = temp.path();
+    SampleMaterial crate;
+    crate.name = "Crate";
+    std::string error;
+    ASSERT_TRUE(ParseMaterialText("shader = Harbour/Lit\n_Color = 1 1 1 1\n_MainTex = Plank.png\n",
+                                  "Materials/Crate.txt", crate, error))
+        << error;
+    struct Case
+    {
+        const char* scene;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"Quay 0 0 0\nSettings 0 0 0 component=HarbourSetings\n",
+         "level0.txt:2: Settings: the component class 'HarbourSetings' is not in the game's assembly; did you mean "
+         "'HarbourSettings'?"},
+        {"Box 0 0 0 mesh=Cube material=Crat\n",
+         "level0.txt:1: Box: no material 'Materials/Crat.txt' (materials: Crate); did you mean 'Crate'?"},
+        {"Quay 0 0 0\n\nBox 0 0 0 mesh=Cube material=Crate\n",
+         "Materials/Crate.txt:3: cannot read " + folder + "/Textures/Plank.png (the material of level0.txt:3: Box)"},
+    };
+    for (const Case& c : cases)
+    {
+        SampleProject project;
+        project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}};
+        project.folder = folder;
+        project.materials = {crate};
+        error.clear();
+        ASSERT_TRUE(ParseSceneText(c.scene, project.level0, error)) << error;
+        const std::string data = folder + "/Data";
+        EXPECT_FALSE(WriteSampleData(project, data, error)) << c.scene;
+        EXPECT_EQ(c.error, error);
+        EXPECT_FALSE(std::filesystem::exists(data + "/level0")) << c.scene;
+        std::filesystem::remove_all(data);
+    }
+    // A script class whose component class (from the script-class map) the
+    // assemblies lack, or one that binds no script object.
+    const struct
+    {
+        const char* componentClass;
+        std::string error;
+    } mapped[] = {
+        {"JsBehaviourVisibilty",
+         "level0.txt:2: Lamp: the component class 'JsBehaviourVisibilty' that Scripts/ScriptClassMap.json gives the "
+         "script class 'Beacon' is not in the game's assembly; did you mean 'JsBehaviourVisibility'?"},
+        {"GameBootstrap", "level0.txt:2: Lamp: the component class 'GameBootstrap' that Scripts/ScriptClassMap.json "
+                          "gives the script class 'Beacon' binds no script object (no field 'scriptClassName')"},
+    };
+    for (const auto& c : mapped)
+    {
+        SampleProject project;
+        project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}};
+        project.folder = folder;
+        project.startupScripts = {"main"};
+        error.clear();
+        ASSERT_TRUE(ParseSceneText("Quay 0 0 0\nLamp 0 0 0 Beacon\n", project.level0, error)) << error;
+        project.level0[1].componentClass = c.componentClass;
+        const std::string data = folder + "/Data";
+        EXPECT_FALSE(WriteSampleData(project, data, error)) << c.componentClass;
+        EXPECT_EQ(c.error, error);
+        std::filesystem::remove_all(data);
+    }
+}
+
+// "scriptStatistics" turns the script host's statistics overlay on in the
+// stored host (a field the host has, or the write fails); a value that is
+// no truth value is named at its line.
+TEST(SampleDataBuilderTest, TheScriptStatisticsSettingReachesTheHost)
+{
+    const TempFolder temp("dazaz-sample-statistics");
+    const std::string folder = temp.path();
+    std::filesystem::create_directories(folder + "/Scenes");
+    std::filesystem::create_directories(folder + "/Scripts");
+    std::ofstream(folder + "/Scenes/level0.txt") << "A 0 0 0\n";
+    std::ofstream(folder + "/Scripts/main.js") << "var a;";
+    std::ofstream(folder + "/ProjectSettings.txt") << "scenes = A\nstartupScripts = main\nscriptStatistics = often\n";
+    SampleProject project;
+    std::string error;
+    EXPECT_FALSE(ReadSampleProject(folder, project, error));
+    EXPECT_EQ("ProjectSettings.txt:3: bad value 'often' for setting 'scriptStatistics'", error);
+    std::ofstream(folder + "/ProjectSettings.txt") << "scenes = A\nstartupScripts = main\nscriptStatistics = true\n";
+    SampleProject shown;
+    error.clear();
+    ASSERT_TRUE(ReadSampleProject(folder, shown, error)) << error;
+    EXPECT_TRUE(shown.scriptStatistics);
+    EXPECT_EQ(0u, shown.settings.count("scriptStatistics"));
+    ASSERT_TRUE(WriteSampleData(shown, folder + "/Data", error)) << error;
+    SampleProject sample;
+    ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, sample, error)) << error;
+    EXPECT_FALSE(sample.scriptStatistics);
 }

@@ -20,8 +20,10 @@ TEST(SamplePathWriterTest, PathfindingWithoutTheWriterIsRefused)
         std::string error;
         ASSERT_TRUE(ParseSceneText(scene, project.level0, error)) << error;
         EXPECT_FALSE(WriteSampleData(project, temp.path() + "/Data", error)) << scene;
-        const std::string name = project.level0.back().name;
-        EXPECT_EQ("level0.txt: " + name + ": the scene asks for pathfinding, which this tool was built without", error);
+        const SampleSceneNode& node = project.level0.back();
+        EXPECT_EQ("level0.txt:" + std::to_string(node.line) + ": " + node.name +
+                      ": the scene asks for pathfinding, which this tool was built without",
+                  error);
         EXPECT_FALSE(std::filesystem::exists(temp.path() + "/Data/level0"));
     }
 }

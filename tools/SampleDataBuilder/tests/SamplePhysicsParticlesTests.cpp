@@ -141,9 +141,9 @@ TEST(SamplePhysicsParticlesTest, ScenesWithBodiesCollidersAndSparksAreWrittenOrN
          "Top 0 6 0\n  Sparks 0 0 0 particles=Sparks rotation=-90,0,0 active=false\n"
          "Embers 0 5 0 particles=Embers collisionPlane=Quay\n",
          nullptr},
-        {"Sparks 0 6 0 particles=Sparks material=Missing\n", "level0.txt: Sparks: "},
+        {"Sparks 0 6 0 particles=Sparks material=Missing\n", "level0.txt:1: Sparks: "},
         {"Embers 0 5 0 particles=Embers collisionPlane=Pier\n",
-         "level0.txt: Embers: no object 'Pier' for its collision plane"},
+         "level0.txt:1: Embers: no object 'Pier' for its collision plane"},
     };
     for (const Case& c : cases)
     {

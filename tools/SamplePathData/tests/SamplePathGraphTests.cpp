@@ -142,13 +142,13 @@ TEST(SamplePathGraphTest, BakedGridsBlockTheCellsUnderTheirObstacles)
          "...#",
          nullptr},
         {"Ground 0 0 0 pathGrid=4,4,1\nBox 9 0 9 pathObstacle=0.5,1,0.5\n", "",
-         "level0.txt: Box: the obstacle covers no cell of the grid"},
+         "level0.txt:2: Box: the obstacle covers no cell of the grid"},
         {"Ground 0 0 0 pathGrid=4,4,1\nStack 0 0 0\n  Box 0.5 0 0.5 pathObstacle=0.5,1,0.5\n", "",
-         "level0.txt: Box: 'pathObstacle' is placed in the world: the object must not have a parent"},
+         "level0.txt:3: Box: 'pathObstacle' is placed in the world: the object must not have a parent"},
         {"Ground 0 0 0 pathGrid=5000,4,1\n", "",
-         "level0.txt: Ground: 'pathGrid' gives 5000.000000 x 4.000000 cells: each side needs 1 to 1024"},
+         "level0.txt:1: Ground: 'pathGrid' gives 5000.000000 x 4.000000 cells: each side needs 1 to 1024"},
         {"Ground 0 0 0 pathGrid=4,4,8\n", "",
-         "level0.txt: Ground: 'pathGrid' gives 0.500000 x 0.500000 cells: each side needs 1 to 1024"},
+         "level0.txt:1: Ground: 'pathGrid' gives 0.500000 x 0.500000 cells: each side needs 1 to 1024"},
     };
     for (const BakeCase& c : cases)
     {
@@ -196,7 +196,7 @@ TEST(SamplePathGraphTest, ASecondManagerIsRefused)
     std::string error, level0;
     WriteScene("Ground 0 0 0 pathGrid=4,4,1\nMore 9 0 0 pathGrid=4,4,1\n", written, error, level0);
     EXPECT_FALSE(written);
-    EXPECT_EQ("level0.txt: More: a second 'pathGrid': the scene has one pathfinding manager", error);
+    EXPECT_EQ("level0.txt:2: More: a second 'pathGrid': the scene has one pathfinding manager", error);
 }
 
 TEST(SamplePathGraphTest, DamagedStoredBytesAreRefused)

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""The verdict tools/run.sh --online gives on its run's console
+(tools/online-verdict.sh): its exit status and the lines it prints, for a
+run into the harbour, an update that failed when the content server went
+away, a road that quit before the update, and a player that crashed.
+
+    OnlineVerdictTest.py <online-verdict.sh>
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+ARRIVED = "GameMain: the scene Harbour arrived in frame 16"
+FETCH_FAILED = ("Message box: Cannot fetch http://127.0.0.1:1/content/res/ios/assets/scene/harbour_1: "
+                "Cannot connect to destination host")
+EXCEPTION = "InvalidOperationException: Cannot fetch http://127.0.0.1:1/content/res/ios/assets/scene/harbour_1"
+NOT_FETCHED = "VersionFileManager: serverlist.json could not be fetched: Could not connect to the server."
+STACK = ["ro2ded:RuntimeInvoke(ro2ded.MethodInfo const*, Ro2DedObject*, Ro2DedObject**, Ro2DedObject**)",
+         "  at PlayerLoop()", "", "(Filename:  Line: 0)", ""]
+
+# The console's lines, the player's status; the verdict's status, the lines
+# it must print and those it must leave out.
+CASES = [
+    ("into the harbour", ["GameBootstrap: content ready"] + STACK + [ARRIVED] + STACK, 0,
+     0, ["GameBootstrap: content ready", ARRIVED], ["(Filename:", "RuntimeInvoke", "  at "]),
+    ("the update failed", ["AssetLoader: update of 3 changed bundles"] + STACK + [FETCH_FAILED, EXCEPTION] + STACK +
+     ["Message box: The update could not be installed.", "AssetLoader: the application quits"], 0,
+     1, [FETCH_FAILED, EXCEPTION, "Message box: The update could not be installed.", "the harbour was not reached"],
+     ["(Filename:"]),
+    ("the server list failed", [NOT_FETCHED] + STACK, 0, 1, [NOT_FETCHED, "the harbour was not reached"], []),
+    ("the player crashed", [ARRIVED] + STACK, 134, 134, [ARRIVED, "the player failed with 134"], []),
+]
+
+
+def main():
+    tool = sys.argv[1]
+    failures = 0
+    with tempfile.TemporaryDirectory() as folder:
+        for label, lines, player_status, expected, printed, left_out in CASES:
+            console = os.path.join(folder, "console.txt")
+            with open(console, "w") as out:
+                out.write("\n".join(lines) + "\n")
+            result = subprocess.run(["bash", tool, console, str(player_status)], capture_output=True, text=True)
+            output = result.stdout + result.stderr
+            if result.returncode != expected:
+                print("%s: exit status %d, expected %d:\n%s" % (label, result.returncode, expected, output))
+                failures += 1
+            for line in printed:
+                if line not in output:
+                    print("%s: '%s' not printed:\n%s" % (label, line, output))
+                    failures += 1
+            for line in left_out:
+                if line in output:
+                    print("%s: '%s' printed:\n%s" % (label, line, output))
+                    failures += 1
+        missing = subprocess.run(["bash", tool, os.path.join(folder, "none.txt"), "0"], capture_output=True, text=True)
+        if missing.returncode == 0:
+            print("a missing console: exit status 0")
+            failures += 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

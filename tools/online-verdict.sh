@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The verdict on an online run's console (tools/run.sh --online): prints the
+# road's and the game's summary lines and every line that says what failed
+# (the road's dialogs, exceptions, the version files' fetches), then exits 0
+# only when the player ended well and the harbour's scene arrived.
+#
+#     bash tools/online-verdict.sh <console file> <the player's exit status>
+set -euo pipefail
+if [ "$#" -ne 2 ]; then
+    echo "usage: bash tools/online-verdict.sh <console file> <the player's exit status>" >&2
+    exit 2
+fi
+console=$1
+status=$2
+if [ ! -r "$console" ]; then
+    echo "run.sh: no console at $console" >&2
+    exit 2
+fi
+grep -E '^(GameBootstrap|GameMain|AssetLoader|HarbourLink|Harbour Lights|VersionFileManager|Message box): |^[A-Za-z_.]*(Exception|Error): ' \
+    "$console" || true
+if [ "$status" -ne 0 ]; then
+    echo "run.sh: the player failed with $status; see $console" >&2
+    exit "$status"
+fi
+if ! grep -q '^GameMain: the scene Harbour arrived' "$console"; then
+    echo "run.sh: the harbour was not reached (no 'GameMain: the scene Harbour arrived' line); see $console" >&2
+    exit 1
+fi
