@@ -276,7 +276,7 @@ void HarbourLink::Apply(const Item& item)
 
 int32_t HarbourLink::ScriptFrame() const
 {
-    return static_cast<int32_t>(JsEngineHost::framesRun - scriptFramesBefore);
+    return static_cast<int32_t>(JsEngineHost::FramesRunThisFrame() - scriptFramesBefore);
 }
 
 void HarbourLink::LampPressed(int32_t lamps)

@@ -180,6 +180,11 @@ void JsEngineHost::OnWake()
     EnsureStarted(this);
 }
 
+int64_t JsEngineHost::FramesRunThisFrame()
+{
+    return framesRun + (IsReady() && DazazEngine::Time::get_frameCount() != lastFrameRun);
+}
+
 void JsEngineHost::OnFrame()
 {
     if (!IsInstance())
@@ -194,6 +199,7 @@ void JsEngineHost::OnFrame()
     if (!IsReady())
         return;
     ++framesRun;
+    lastFrameRun = DazazEngine::Time::get_frameCount();
     CallEntryPoint(frameFunctionId);
     if (debuggerActive)
         JsNativeApi::UpdateDebugger();

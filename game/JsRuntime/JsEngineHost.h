@@ -47,6 +47,11 @@ struct JsEngineHost : DazazEngine::MonoBehaviour
     // The scripts' frame steps run in this process, for components that
     // name frames as the scripts count them.
     static inline int64_t framesRun = 0;
+    // The engine frame whose step was the last of framesRun.
+    static inline int32_t lastFrameRun = -1;
+    // framesRun as seen from anywhere in this frame: an event handled before
+    // the scripts' step of the frame counts the frame as that step will.
+    static int64_t FramesRunThisFrame();
     int32_t lateFrameFunctionId = 0;
     int32_t fixedStepFunctionId = 0;
     float gcTimer = 0.0f;

@@ -5,8 +5,16 @@
 // frame count into the label. The tide, a value of the script's own, comes in
 // over a quarter of a second through the tweening library: to level 10 on the
 // first frame, or online to the level of the game server's tide message.
-var harbour = { frames: 0, fixedSteps: 0, boat: null, turning: [], crate: null, label: null, tide: 0,
+var harbour = { frames: 0, lastFrame: -1, fixedSteps: 0, boat: null, turning: [], crate: null, label: null, tide: 0,
                 lampStarted: false, lampListeners: [], frameListeners: [] };
+
+// The harbour's frame number as seen from anywhere in a frame: an event the
+// interface or the physics hands over before this frame's own step (the order
+// in which the engine runs them is not the scripts' to choose) counts the
+// frame as that step will.
+function harbourFrame() {
+    return harbour.frames + (DazazEngine.Time.frameCount !== harbour.lastFrame ? 1 : 0);
+}
 
 // The game's parts live in scripts of their own, required after this one
 // (ProjectSettings.txt); they hook in here. A frame listener runs every frame
@@ -24,7 +32,7 @@ function startLamp() {
         return;
     harbour.lampStarted = true;
     for (var i = 0; i < harbour.lampListeners.length; ++i)
-        harbour.lampListeners[i](harbour.frames);
+        harbour.lampListeners[i](harbourFrame());
 }
 
 // Script objects the scene binds to its objects, by script class name.
@@ -71,6 +79,7 @@ function tideMessage(level) {
 
 function jsOnFrame() {
     harbour.frames += 1;
+    harbour.lastFrame = DazazEngine.Time.frameCount;
     if (harbour.frames === 1) {
         GameLog.Log('Harbour Lights: scripts running, ' + DazazEngine.Mathf.ClosestPowerOfTwo(30) + ' lanterns lit');
         harbour.boat = DazazEngine.GameObject.Find('Boat');

@@ -21,7 +21,7 @@ FallingCrate.prototype.OnCollisionEnter = function () {
         return;
     Tweening.TweenShortcuts.CameraPositionShake(camera, harbourPhysics.shakeSeconds, harbourPhysics.shakeStrength, 30,
                                                 90, true);
-    GameLog.Log('Harbour Lights: the camera shakes as the crate lands, in frame ' + harbour.frames);
+    GameLog.Log('Harbour Lights: the camera shakes as the crate lands, in frame ' + harbourFrame());
 };
 scriptClasses.FallingCrate = FallingCrate;
 

@@ -9,7 +9,7 @@ var harbourSettings = { sparks: true };
 function settingsBellVolume(volume) {
     lampBell.volume = volume;
     GameLog.Log('Harbour Lights: the bell volume is set to ' + Math.round(volume * 100) + '% in frame ' +
-                harbour.frames);
+                harbourFrame());
 }
 
 function settingsSparks(on) {
@@ -21,7 +21,7 @@ function settingsSparks(on) {
         else
             sparks.Stop();
     }
-    GameLog.Log('Harbour Lights: the sparks are switched ' + (on ? 'on' : 'off') + ' in frame ' + harbour.frames);
+    GameLog.Log('Harbour Lights: the sparks are switched ' + (on ? 'on' : 'off') + ' in frame ' + harbourFrame());
 }
 
 // Sparks switched off before the lamp starts stay off when it does.

@@ -5,7 +5,7 @@
 function lampButtonPressed(lamps) {
     GameLog.Log('Harbour Lights: the lamp button was pressed, lamps ' + lamps);
     if (harbour.lampStarted)
-        ringTheBell(harbour.frames);
+        ringTheBell(harbourFrame());
     else
         startLamp();
 }

@@ -186,7 +186,8 @@ TEST(GameSettings, TheSliderSetsTheSecondRingToThirtyPercentOfTheFirst)
     const int firstRing = FrameSaid("Harbour Lights: the bell rings in frame ");
     const int secondRing = FrameSaid("Harbour Lights: the bell rings again in frame ");
     ASSERT_GT(firstRing, 0) << run.Console();
-    EXPECT_NEAR(tap.frame, setIn, 2) << run.Console();
+    // The console names the frame of the touch that set it.
+    EXPECT_EQ(tap.frame, setIn) << run.Console();
     ASSERT_GT(secondRing, setIn) << run.Console();
     EXPECT_NE(std::string::npos, run.Console().find("in frame " + std::to_string(secondRing) + " at 30% volume"));
 
