@@ -352,6 +352,7 @@ void InstallShellServices()
 {
     GetQualitySettingsHooks().screenQualityChanged = &ReapplyScreenResolution;
     PlayerShellServices& shell = GetPlayerShellServices();
+    shell.displayCount = &GetDisplayCount;
     shell.isDisplayActive = &IsDisplayRenderedByPlayer;
     shell.createScreenManager = &CreateShellScreenManager;
     shell.destroyScreenManager = &DestroyShellScreenManager;

@@ -21,6 +21,7 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/VideoTextureCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -715,6 +716,115 @@ void AScriptsMainDisplayRequestsTheRenderingResolution()
     int width = 0, height = 0;
     GetRequestedRenderingSize(&width, &height);
     CHILD_EXPECT((width == 320 && height == 240) || (width == 240 && height == 320));
+    FinishChild();
+}
+
+// The frame's display loop as the shell drives it: which displays it asks
+// about and which it renders.
+std::vector<int> gDisplaysAsked;
+std::vector<int> gDisplaysRendered;
+bool (*gShellIsDisplayActive)(int) = nullptr;
+void (*gShellActivateDisplay)(int) = nullptr;
+bool RecordDisplayAsked(int display)
+{
+    gDisplaysAsked.push_back(display);
+    return gShellIsDisplayActive(display);
+}
+void RecordDisplayRendered(int display)
+{
+    gDisplaysRendered.push_back(display);
+    gShellActivateDisplay(display);
+}
+
+// A render plug-in registered with the shell before launch learns the main
+// display's surface when graphics come up, changes its rebuilds, hears of
+// every resolved frame and follows the lifecycle; a second screen makes the
+// shell's display count 2, and the frame asks about both displays and
+// renders the main one alone. A script's Activate and SetParams of the
+// second display change nothing on this platform.
+void TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    struct PluginCalls
+    {
+        DazazDisplaySurfaceBase* inited = nullptr;
+        int before = 0, after = 0, resolved = 0, resigned = 0;
+    };
+    static PluginCalls calls;
+    auto array = std::make_shared<RenderPluginArrayDelegate>();
+    auto plugin = std::make_shared<RenderPluginDelegate>();
+    struct InitRecorder : RenderPluginDelegate
+    {
+        void mainDisplayInited(DazazDisplaySurfaceBase* surface) override
+        {
+            calls.inited = surface;
+            RenderPluginDelegate::mainDisplayInited(surface);
+        }
+    };
+    auto recorder = std::make_shared<InitRecorder>();
+    recorder->onBeforeMainDisplaySurfaceRecreate = [](RenderingSurfaceParams*) { ++calls.before; };
+    recorder->onAfterMainDisplaySurfaceRecreate = [] { ++calls.after; };
+    recorder->onFrameResolved = [] { ++calls.resolved; };
+    // The recorder registers itself too: the array's fan-out and its own
+    // observation both count.
+    recorder->willResignActive = [](const NSNotification&) { ++calls.resigned; };
+    array->delegateArray = {plugin, recorder};
+    SetRenderPluginDelegate(array);
+
+    StartRuntime();
+    NSRunLoop::mainRunLoop().setVirtualTime(true);
+    NSBundle::setMainBundlePath(bundle.path);
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    CHILD_EXPECT(UIApplication::sharedApplication().launch());
+    NSRunLoop::mainRunLoop().runDueItems();
+    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    CHILD_EXPECT(main != nullptr && calls.inited != nullptr && calls.inited == main->surface());
+    CHILD_EXPECT(array->mainDisplaySurface == main->surface() && plugin->mainDisplaySurface == main->surface());
+    CHILD_EXPECT(calls.before >= 1 && calls.after == calls.before);
+
+    PlayerShellServices& shell = GetPlayerShellServices();
+    CHILD_EXPECT(shell.displayCount != nullptr && shell.displayCount() == 1);
+    static UIScreen second(40, 20, 1);
+    UIScreen::connectScreen(&second);
+    CHILD_EXPECT(shell.displayCount() == 2);
+    gShellIsDisplayActive = shell.isDisplayActive;
+    gShellActivateDisplay = shell.activateDisplay;
+    shell.isDisplayActive = &RecordDisplayAsked;
+    shell.activateDisplay = &RecordDisplayRendered;
+    const int resolved = calls.resolved;
+    RunFrameFromShell(false);
+    CHILD_EXPECT((gDisplaysAsked == std::vector<int>{0, 1}));
+    // Display 0 rendered, then made current again at the frame's end.
+    CHILD_EXPECT((gDisplaysRendered == std::vector<int>{0, 0}));
+    // The frame's present resolves it for the plug-in.
+    main->present();
+    CHILD_EXPECT(calls.resolved > resolved);
+
+    ProcessDeferredShellEvents();
+    System::ArrayOf<DazazEngine::Display*>* displays = DazazEngine::Display::displays;
+    CHILD_EXPECT(displays != nullptr && displays->get_Length() == 2);
+    if (displays != nullptr && displays->get_Length() == 2)
+    {
+        DazazEngine::Display* script = displays->Data()[1];
+        const int width = script->DisplayGetRenderingWidth(), height = script->DisplayGetRenderingHeight();
+        script->DisplayActivate();
+        script->DisplayActivateWith(20, 10, 30);
+        script->DisplaySetParams(20, 10, 5, 5);
+        DisplayManager::Instance().present();
+        CHILD_EXPECT(script->DisplayGetRenderingWidth() == width && script->DisplayGetRenderingHeight() == height);
+        CHILD_EXPECT(script->DisplayGetSystemWidth() == 40);
+    }
+    UIScreen::disconnectScreen(&second);
+    CHILD_EXPECT(shell.displayCount() == 1);
+    gDisplaysAsked.clear();
+    RunFrameFromShell(false);
+    CHILD_EXPECT((gDisplaysAsked == std::vector<int>{0}));
+
+    NSNotificationCenter::defaultCenter().postNotification("UIApplicationWillResignActiveNotification");
+    CHILD_EXPECT(calls.resigned == 2);
     FinishChild();
 }
 
@@ -1656,6 +1766,12 @@ TEST_F(EngineEntryPointsTest, ASecondScreenOnMetalFollowsItsRequestsAndDisconnec
 TEST_F(EngineEntryPointsTest, AScriptsMainDisplayRequestsTheRenderingResolution)
 {
     EXPECT_EXIT(AScriptsMainDisplayRequestsTheRenderingResolution(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay)
+{
+    EXPECT_EXIT(TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay(), ::testing::ExitedWithCode(0),
+                "");
 }
 
 TEST_F(EngineEntryPointsTest, TheSampleSceneRendersOnMetal)
