@@ -611,6 +611,9 @@ void StartEngineWithoutGraphics(const char* bundlePath)
 
 void StartEngineGraphics(bool forceDirectRendering)
 {
+    // The shell passes false: the threading mode is the command line's
+    // (-force-gfx-direct and the others). True is for a host that must keep
+    // the device on its own thread whatever the options say.
     if (forceDirectRendering)
         SetRequestedGfxThreadingMode(kGfxThreadingModeDirect);
     RenderTexture::InstallBackBufferActivation();

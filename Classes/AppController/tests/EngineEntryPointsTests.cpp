@@ -173,11 +173,18 @@ struct Bundle
     bool written = false;
 };
 
-void StartRuntime()
+// The runtime's start with the program's command-line options.
+void StartRuntime(const std::vector<std::string>& options = {})
 {
     static char name[] = "appshell_tests";
-    static char* argv[] = {name, nullptr};
-    InitEngineRuntime(1, argv);
+    static std::vector<std::string> kept;
+    static std::vector<char*> argv;
+    kept = options;
+    argv = {name};
+    for (std::string& option : kept)
+        argv.push_back(option.data());
+    argv.push_back(nullptr);
+    InitEngineRuntime(int(argv.size() - 1), argv.data());
     NSRunLoop::mainRunLoop().bindToCurrentThread();
 }
 
@@ -277,11 +284,11 @@ int gMetalPositionFormat = 0;
 // The shell starts the engine of the bundle on Metal over the stand-in:
 // client, worker and device, the main display 64x32.
 // The shell's start up to its choice of Metal over the stand-in.
-DazazAppController* StartShellChoosingMetal(const std::string& bundlePath)
+DazazAppController* StartShellChoosingMetal(const std::string& bundlePath, const std::vector<std::string>& options = {})
 {
     ConsoleToStderr();
     mtl::SetSystemDeviceEnabled(true);
-    StartRuntime();
+    StartRuntime(options);
     UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
     InitTrampoline();
     DazazAppController* controller = new DazazAppController();
@@ -291,6 +298,34 @@ DazazAppController* StartShellChoosingMetal(const std::string& bundlePath)
     CHILD_EXPECT(controller->selectedRenderingApi() == apiMetal);
     CHILD_EXPECT(DazazSelectedRenderingAPI() == apiMetal);
     return controller;
+}
+
+// The threading options through the shell's start: on Metal
+// -force-gfx-mt puts the device behind a threaded client and
+// -force-gfx-direct leaves it direct; OpenGL ES takes no client, so either
+// option leaves its device direct.
+void TheThreadingOptionsReachTheDeviceThroughTheShellsStart(bool metal, const char* option, bool client)
+{
+    Bundle bundle(metal ? "16" : "11");
+    CHILD_EXPECT(bundle.written);
+    if (metal)
+    {
+        StartShellChoosingMetal(bundle.path, {option});
+        DisplayManager::Instance().mainDisplay()->createWithLayerSize(64, 32);
+    }
+    else
+    {
+        StartRuntime({option});
+        StartEngineWithoutGraphics(bundle.path.c_str());
+    }
+    LogCapture log;
+    StartEngineGraphics(false);
+    CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == (metal ? kGfxRendererMetal : kGfxRendererOpenGLES3x));
+    CHILD_EXPECT((&GetGfxDevice() != &GetRealGfxDevice()) == client);
+    const bool said = log.ConsoleText().find("GfxDevice: creating device client; threaded=1\n") != std::string::npos;
+    CHILD_EXPECT(said == client);
+    CHILD_EXPECT(log.ConsoleText().find("GfxDevice: creating device client") == std::string::npos || client);
+    FinishChild();
 }
 
 void StartOnMetal(const std::string& bundlePath)
@@ -1761,6 +1796,25 @@ TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
 TEST_F(EngineEntryPointsTest, ASecondScreenOnMetalFollowsItsRequestsAndDisconnects)
 {
     EXPECT_EXIT(ASecondScreenOnMetalFollowsItsRequestsAndDisconnects(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, TheThreadingOptionsReachTheDeviceThroughTheShellsStart)
+{
+    const struct
+    {
+        bool metal;
+        const char* option;
+        bool client;
+    } cases[] = {{true, "-force-gfx-mt", true},
+                 {true, "-force-gfx-direct", false},
+                 {false, "-force-gfx-mt", false},
+                 {false, "-force-gfx-direct", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.metal ? "Metal " : "GLES ") + c.option);
+        EXPECT_EXIT(TheThreadingOptionsReachTheDeviceThroughTheShellsStart(c.metal, c.option, c.client),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(EngineEntryPointsTest, AScriptsMainDisplayRequestsTheRenderingResolution)
