@@ -784,7 +784,8 @@ void TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay()
     struct PluginCalls
     {
         DazazDisplaySurfaceBase* inited = nullptr;
-        int before = 0, after = 0, resolved = 0, resigned = 0;
+        int before = 0, after = 0, resolved = 0;
+        std::map<std::string, int> lifecycle;
     };
     static PluginCalls calls;
     auto array = std::make_shared<RenderPluginArrayDelegate>();
@@ -803,7 +804,12 @@ void TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay()
     recorder->onFrameResolved = [] { ++calls.resolved; };
     // The recorder registers itself too: the array's fan-out and its own
     // observation both count.
-    recorder->willResignActive = [](const NSNotification&) { ++calls.resigned; };
+    auto count = [](const NSNotification& n) { ++calls.lifecycle[n.name]; };
+    recorder->didBecomeActive = count;
+    recorder->willResignActive = count;
+    recorder->didEnterBackground = count;
+    recorder->willEnterForeground = count;
+    recorder->willTerminate = count;
     array->delegateArray = {plugin, recorder};
     SetRenderPluginDelegate(array);
 
@@ -858,8 +864,17 @@ void TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay()
     RunFrameFromShell(false);
     CHILD_EXPECT((gDisplaysAsked == std::vector<int>{0}));
 
-    NSNotificationCenter::defaultCenter().postNotification("UIApplicationWillResignActiveNotification");
-    CHILD_EXPECT(calls.resigned == 2);
+    calls.lifecycle.clear();
+    const char* const lifecycle[] = {
+        "UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
+        "UIApplicationWillEnterForegroundNotification", "UIApplicationDidBecomeActiveNotification",
+        "UIApplicationWillTerminateNotification"};
+    for (const char* name : lifecycle)
+        NSNotificationCenter::defaultCenter().postNotification(name);
+    for (const char* name : lifecycle)
+        CHILD_EXPECT(calls.lifecycle[name] == 2);
+    // The parent looks for this: the lifecycle did not end the process.
+    std::fprintf(stderr, "render plug-in followed the lifecycle\n");
     FinishChild();
 }
 
