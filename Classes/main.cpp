@@ -118,6 +118,7 @@ const KnownOption kKnownOptions[] = {
     {"device-orientation", kNeedsValue},
     {"multi-touch", kOptionalValue},
     {"acceleration", kNeedsValue},
+    {"device-motion", kNeedsValue},
     {"touch", kNeedsValue},
     {"keyboard", kNeedsValue},
     {"controller", kNeedsValue},
