@@ -258,6 +258,9 @@ void UIApplication::reset()
     m_KeyWindow = nullptr;
     m_IdleTimerDisabled = false;
     m_StatusBarHidden = false;
+    m_StatusBarStyle = 0;
+    m_DeferredEdges = 0;
+    m_HomeIndicatorAutoHidden = false;
     m_StatusBarOrientation = UIInterfaceOrientationPortrait;
     m_OpenedURLs.clear();
 }

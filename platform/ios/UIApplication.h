@@ -132,6 +132,14 @@ public:
     void setStatusBarOrientation(UIInterfaceOrientation orientation) { m_StatusBarOrientation = orientation; }
     bool isStatusBarHidden() const { return m_StatusBarHidden; }
     void setStatusBarHidden(bool hidden) { m_StatusBarHidden = hidden; }
+    // 0 default, 1 light content.
+    int statusBarStyle() const { return m_StatusBarStyle; }
+    void setStatusBarStyle(int style) { m_StatusBarStyle = style; }
+    // What the key window's root controller last answered.
+    unsigned deferredSystemGestureEdges() const { return m_DeferredEdges; }
+    void setDeferredSystemGestureEdges(unsigned edges) { m_DeferredEdges = edges; }
+    bool isHomeIndicatorAutoHidden() const { return m_HomeIndicatorAutoHidden; }
+    void setHomeIndicatorAutoHidden(bool hidden) { m_HomeIndicatorAutoHidden = hidden; }
     bool isIgnoringInteractionEvents() const { return false; }
 
     // Records the request; there is nothing to open on this host.
@@ -170,6 +178,9 @@ private:
     UIWindow* m_KeyWindow;
     bool m_IdleTimerDisabled;
     bool m_StatusBarHidden;
+    int m_StatusBarStyle = 0;
+    unsigned m_DeferredEdges = 0;
+    bool m_HomeIndicatorAutoHidden = false;
     UIInterfaceOrientation m_StatusBarOrientation;
     std::vector<std::string> m_OpenedURLs;
 };

@@ -825,6 +825,10 @@ void TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay()
     CHILD_EXPECT(main != nullptr && calls.inited != nullptr && calls.inited == main->surface());
     CHILD_EXPECT(array->mainDisplaySurface == main->surface() && plugin->mainDisplaySurface == main->surface());
     CHILD_EXPECT(calls.before >= 1 && calls.after == calls.before);
+    // The status bar is what the shell's root controller answers (hidden
+    // and default for a bundle without the keys).
+    CHILD_EXPECT(UIApplication::sharedApplication().isStatusBarHidden());
+    CHILD_EXPECT(UIApplication::sharedApplication().statusBarStyle() == 0);
 
     PlayerShellServices& shell = GetPlayerShellServices();
     CHILD_EXPECT(shell.displayCount != nullptr && shell.displayCount() == 1);

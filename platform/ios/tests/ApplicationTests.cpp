@@ -219,6 +219,44 @@ TEST_F(ApplicationTest, WindowShowsItsRootControllerAndBecomesKey)
     EXPECT_EQ(&window, UIApplication::sharedApplication().keyWindow());
 }
 
+// A controller whose status-bar answers a test sets.
+class StatusBarController : public UIViewController
+{
+public:
+    bool prefersStatusBarHidden() const override { return hidden; }
+    int preferredStatusBarStyle() const override { return style; }
+    bool hidden = true;
+    int style = 1;
+};
+
+// The status bar follows the key window's root controller: asked when the
+// window becomes key with it, when it becomes the key window's root, and
+// when it says its appearance changed; a controller that is not the key
+// window's root is not asked.
+TEST_F(ApplicationTest, TheStatusBarFollowsTheKeyWindowsRootController)
+{
+    UIApplication& application = UIApplication::sharedApplication();
+    UIWindow window(UIScreen::mainScreen().bounds());
+    StatusBarController first, second;
+    window.setRootViewController(&first);
+    EXPECT_FALSE(application.isStatusBarHidden());
+    window.makeKeyAndVisible();
+    EXPECT_TRUE(application.isStatusBarHidden());
+    EXPECT_EQ(1, application.statusBarStyle());
+
+    second.hidden = false;
+    second.style = 0;
+    second.setNeedsStatusBarAppearanceUpdate();
+    EXPECT_TRUE(application.isStatusBarHidden());
+    window.setRootViewController(&second);
+    EXPECT_FALSE(application.isStatusBarHidden());
+    EXPECT_EQ(0, application.statusBarStyle());
+    second.hidden = true;
+    second.setNeedsStatusBarAppearanceUpdate();
+    EXPECT_TRUE(application.isStatusBarHidden());
+    window.setRootViewController(nullptr);
+}
+
 TEST_F(ApplicationTest, CommandLineScreenSizeMustFitWholePixels)
 {
     struct Case
