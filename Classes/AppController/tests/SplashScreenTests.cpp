@@ -73,6 +73,27 @@ TEST_F(SplashScreenTest, ATallPhoneShowsItsPortraitLaunchImage)
     EXPECT_EQ(nullptr, window.rootViewController());
 }
 
+// The window's layout pass reaches the splash: a splash given a new size
+// lays its launch image out over its whole bounds.
+TEST_F(SplashScreenTest, TheWindowsLayoutPassLaysTheLaunchImageOverTheSplash)
+{
+    WriteBundle("UISupportedInterfaceOrientations[] = UIInterfaceOrientationPortrait\n",
+                "LaunchImage-1100-Portrait-2436h@3x.png");
+    UIWindow window(UIScreen::mainScreen().bounds());
+    ShowSplashScreen(&window);
+    SplashScreen* splash = GetSplashScreenController()->splash();
+    ASSERT_TRUE(splash->showsImage());
+    ASSERT_EQ(1u, splash->subviews().size());
+    splash->setFrame(CGRectMake(0, 0, 812, 375));
+    window.layoutIfNeeded();
+    const CGRect image = splash->subviews()[0]->frame();
+    EXPECT_EQ(0.0, image.origin.x);
+    EXPECT_EQ(0.0, image.origin.y);
+    EXPECT_EQ(812.0, image.size.width);
+    EXPECT_EQ(375.0, image.size.height);
+    HideSplashScreen();
+}
+
 TEST_F(SplashScreenTest, ALandscapeLeftOnlyPhoneWithItsStoryboardDrawsInOrientationFour)
 {
     UIScreen::mainScreen().setSize(375, 667, 2);
