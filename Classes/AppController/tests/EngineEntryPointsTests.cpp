@@ -882,6 +882,36 @@ void TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay()
     FinishChild();
 }
 
+// A fed touch the system cancels reaches the launched shell's game view as
+// a cancel: the engine's touch shows phase 4 once, then it is gone and the
+// mouse button it held is up.
+void ACancelledTouchReachesTheLaunchedShellsView()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartRuntime({"-touch", "40,20,0,5;40,20,4,7"});
+    NSRunLoop::mainRunLoop().setVirtualTime(true);
+    NSBundle::setMainBundlePath(bundle.path);
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    CHILD_EXPECT(UIApplication::sharedApplication().launch());
+    NSRunLoop::mainRunLoop().runDueItems();
+    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    std::vector<int> phases;
+    for (int frame = 0; frame < 9; ++frame)
+    {
+        RunFrameFromShell(false);
+        iPhoneTouchValue touch;
+        if (iPhoneInput::GetTouchCount() == 1 && iPhoneInput::GetTouch(0, touch) &&
+            (phases.empty() || phases.back() != touch.phase))
+            phases.push_back(touch.phase);
+    }
+    CHILD_EXPECT(!phases.empty() && phases.front() == 0 && phases.back() == 4);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 0);
+    CHILD_EXPECT(!GetInputManager()->GetKey(kMouseButtonKey0));
+    FinishChild();
+}
+
 void VideoTextureCachesAreMetalOnMetal()
 {
     Bundle bundle("16");
@@ -1815,6 +1845,11 @@ TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
 TEST_F(EngineEntryPointsTest, ASecondScreenOnMetalFollowsItsRequestsAndDisconnects)
 {
     EXPECT_EXIT(ASecondScreenOnMetalFollowsItsRequestsAndDisconnects(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, ACancelledTouchReachesTheLaunchedShellsView)
+{
+    EXPECT_EXIT(ACancelledTouchReachesTheLaunchedShellsView(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, TheThreadingOptionsReachTheDeviceThroughTheShellsStart)
