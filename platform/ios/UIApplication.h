@@ -42,6 +42,15 @@ public:
     {
         return false;
     }
+    // The older URL entries: systems before 9.0 open the app through the
+    // source-application form, before 4.2 through the plain one.
+    virtual bool applicationOpenURLSourceApplication(UIApplication& app, const std::string& url,
+                                                     const std::string& sourceApplication,
+                                                     const std::string& annotation)
+    {
+        return false;
+    }
+    virtual bool applicationHandleOpenURL(UIApplication& app, const std::string& url) { return false; }
 
     // Notifications the application receives.
     virtual void applicationDidReceiveLocalNotification(UIApplication& app, UILocalNotification& notification) {}

@@ -8,6 +8,7 @@
 #include "platform/ios/NSPropertyList.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIDevice.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIWindow.h"
 #include "tests/support/LogCapture.h"
@@ -35,6 +36,17 @@ public:
         g_Calls.push_back("url:" + url);
         return true;
     }
+    bool applicationOpenURLSourceApplication(UIApplication&, const std::string& url, const std::string& source,
+                                             const std::string& annotation) override
+    {
+        g_Calls.push_back("url-source:" + url + "|" + source + "|" + annotation);
+        return true;
+    }
+    bool applicationHandleOpenURL(UIApplication&, const std::string& url) override
+    {
+        g_Calls.push_back("url-handle:" + url);
+        return true;
+    }
 };
 
 UIApplicationDelegateRegistration s_Registration("TestRecordingDelegate",
@@ -47,6 +59,8 @@ protected:
     {
         g_Calls.clear();
         UIApplication::sharedApplication().reset();
+        // A current system: URLs open through the options form.
+        UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
         NSRunLoop::mainRunLoop().bindToCurrentThread();
         NSRunLoop::mainRunLoop().setVirtualTime(true);
         NSRunLoop::mainRunLoop().runDueItems();
@@ -56,6 +70,7 @@ protected:
         static const char* const kNoArgs[] = {"test"};
         InitCommandLine(1, kNoArgs);
         UIApplication::sharedApplication().reset();
+        UIDevice::currentDevice().ResetOverrides();
     }
 };
 
@@ -184,6 +199,29 @@ TEST_F(ApplicationTest, ApplicationMainRunsTheCommandLineEventsUntilTermination)
     EXPECT_EQ((std::vector<std::string>{"launch", "active", "resign", "memory", "url:app://x", "active", "terminate"}),
               g_Calls);
     EXPECT_DOUBLE_EQ(start + 3.0, NSRunLoop::mainRunLoop().now());
+}
+
+// An opening URL reaches the delegate through the entry the running system
+// has: the options form from 9.0, the source-application form (no source
+// application, no annotation) before, the plain one before 4.2.
+TEST_F(ApplicationTest, AnOpeningURLTakesTheEntryOfTheRunningSystem)
+{
+    const struct
+    {
+        const char* version;
+        const char* call;
+    } cases[] = {{"10.3", "url:app://x"},         {"9.0", "url:app://x"},          {"8.3", "url-source:app://x||"},
+                 {"4.2", "url-source:app://x||"}, {"4.1.1", "url-handle:app://x"}, {"3.0", "url-handle:app://x"}};
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(new RecordingDelegate());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        UIDevice::currentDevice().SetSystemVersion(std::string(c.version));
+        g_Calls.clear();
+        app.handleEvent(UIApplicationEventOpenURL, "app://x");
+        EXPECT_EQ((std::vector<std::string>{c.call}), g_Calls);
+    }
 }
 
 TEST_F(ApplicationTest, MalformedCommandLineEventsAreRefused)
