@@ -520,6 +520,7 @@ void InitTrampoline()
     gSystemVersionAtLeast9_1 = SystemVersionFlag("9.1");
     // Touch processing reads touch types and radii only where the system has them.
     iPhoneInput::SetSystemVersionFlags(gSystemVersionAtLeast8_0, gSystemVersionAtLeast9_0, gSystemVersionAtLeast9_1);
+    iPhoneInput::SetStylusCapableDeviceQuery(&DeviceIsStylusCapable);
     // The graphics back ends ask the shell's device state for the system
     // version and their video-memory estimate.
     GetGfxShellServices().isSystemVersionAtLeast = &IsSystemVersionAtLeast;

@@ -912,6 +912,54 @@ void ACancelledTouchReachesTheLaunchedShellsView()
     FinishChild();
 }
 
+// On system 9.1 a device generation that takes a stylus supports stylus
+// touches (and so pressure): a stylus touch at the launched shell's game
+// view is published with its type, its precise position and its angles.
+// Another generation supports neither.
+void AStylusTouchIsPublishedWithItsPrecisePosition(const char* model, bool stylus)
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
+    StartRuntime({"-device-model", model});
+    // What the program's start does before the runtime's.
+    RegisterProgramFeatures();
+    InitTrampoline();
+    NSRunLoop::mainRunLoop().setVirtualTime(true);
+    NSBundle::setMainBundlePath(bundle.path);
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    CHILD_EXPECT(UIApplication::sharedApplication().launch());
+    NSRunLoop::mainRunLoop().runDueItems();
+    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    CHILD_EXPECT(iPhoneInput::IsStylusTouchSupported() == stylus);
+    CHILD_EXPECT(iPhoneInput::IsTouchPressureSupported() == stylus);
+
+    UIView* view = controller->dazazView();
+    CHILD_EXPECT(view != nullptr);
+    if (view == nullptr)
+        FinishChild();
+    auto pencil = std::make_shared<UITouch>();
+    pencil->view = view;
+    pencil->type = UITouch::kStylus;
+    pencil->phase = UITouch::kBegan;
+    pencil->location = pencil->previousLocation = CGPoint{10.0, 12.0};
+    pencil->preciseLocation = pencil->precisePreviousLocation = CGPoint{10.25, 12.5};
+    pencil->azimuthAngle = 0.5;
+    pencil->altitudeAngle = 1.25;
+    const UITouchSet touches{pencil};
+    view->touchesBegan(touches, touches);
+    RunFrameFromShell(false);
+    iPhoneTouchValue touch;
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 1 && iPhoneInput::GetTouch(0, touch));
+    CHILD_EXPECT(touch.type == UITouch::kStylus);
+    CHILD_EXPECT(touch.rawPositionX == (stylus ? 10.25f : 10.0f));
+    CHILD_EXPECT(touch.rawPositionY == (stylus ? 12.5f : 12.0f));
+    CHILD_EXPECT(touch.azimuthAngle == (stylus ? 0.5f : 0.0f));
+    CHILD_EXPECT(touch.altitudeAngle == (stylus ? 1.25f : 0.0f));
+    FinishChild();
+}
+
 void VideoTextureCachesAreMetalOnMetal()
 {
     Bundle bundle("16");
@@ -1845,6 +1893,12 @@ TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)
 TEST_F(EngineEntryPointsTest, ASecondScreenOnMetalFollowsItsRequestsAndDisconnects)
 {
     EXPECT_EXIT(ASecondScreenOnMetalFollowsItsRequestsAndDisconnects(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, AStylusTouchIsPublishedWithItsPrecisePosition)
+{
+    EXPECT_EXIT(AStylusTouchIsPublishedWithItsPrecisePosition("iPad6,7", true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(AStylusTouchIsPublishedWithItsPrecisePosition("iPhone10,3", false), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, ACancelledTouchReachesTheLaunchedShellsView)
