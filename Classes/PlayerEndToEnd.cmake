@@ -307,7 +307,8 @@ foreach(case "-screen-width 20000 -screen-height 20000 -screen-scale 1|the graph
              "-screen-scale nan|Refusing -screen-scale 'nan'" "-run-seconds -|Refusing -run-seconds '-'"
              "--png-dir ${WORK}/not-a-folder|--png-dir '${WORK}/not-a-folder' is not a folder"
              "-events|-events needs a value" "-device-model|-device-model needs a value"
-             "-events 1:active -device-model|-device-model needs a value" "-zzz|unknown option '-zzz'")
+             "-events 1:active -device-model|-device-model needs a value"
+             "-device-motion|-device-motion needs a value" "-zzz|unknown option '-zzz'")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 options)
   list(GET parts 1 expected)

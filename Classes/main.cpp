@@ -44,6 +44,15 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "  --wav-out FILE     write the mixed sound into FILE (WAV, 32-bit float stereo at the\n"
                       "                     mixer's rate), in step with the frame clock\n"
                       "\n"
+                      "Options of the engine (among others):\n"
+                      "  -force-gfx-direct  call the graphics device directly, without the device client\n"
+                      "  -force-gfx-mt      put the graphics device behind the device client and its render\n"
+                      "                     thread\n"
+                      "  -force-gfx-st      put the graphics device behind the device client, on the main\n"
+                      "                     thread\n"
+                      "                     Only the Metal device runs behind the client: on OpenGL ES, which\n"
+                      "                     the player draws through, each of the three leaves the device direct.\n"
+                      "\n"
                       "Options of the platform stand-in:\n"
                       "  -bundle P          the bundle folder holding \"Data\"\n"
                       "  -virtual-time      run the display link on a virtual clock (no waiting)\n"
@@ -117,6 +126,7 @@ const KnownOption kKnownOptions[] = {
     {"device-orientation", kNeedsValue},
     {"multi-touch", kOptionalValue},
     {"acceleration", kNeedsValue},
+    {"device-motion", kNeedsValue},
     {"touch", kNeedsValue},
     {"keyboard", kNeedsValue},
     {"controller", kNeedsValue},

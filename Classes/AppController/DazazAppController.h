@@ -66,12 +66,14 @@ public:
     void applicationDidReceiveMemoryWarning(UIApplication& app) override;
     void applicationWillTerminate(UIApplication& app) override;
     bool applicationOpenURL(UIApplication& app, const std::string& url, const UIApplicationOptions& options) override;
-    // The older URL forms, user activities and the window's orientations: the
-    // platform stand-in delivers none of them itself; a subclass that takes
-    // them (the SDK bridge) calls these first.
+    // The older URL forms, which the platform delivers on older systems; a
+    // subclass that takes them (the SDK bridge) calls these first.
     bool applicationOpenURLSourceApplication(UIApplication& app, const std::string& url,
-                                             const std::string& sourceApplication, const std::string& annotation);
-    bool applicationHandleOpenURL(UIApplication& app, const std::string& url);
+                                             const std::string& sourceApplication,
+                                             const std::string& annotation) override;
+    bool applicationHandleOpenURL(UIApplication& app, const std::string& url) override;
+    // User activities and the window's orientations: the platform stand-in
+    // delivers neither itself; a subclass that takes them calls these first.
     bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType);
     unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window);
     void applicationDidReceiveLocalNotification(UIApplication& app, UILocalNotification& notification) override;

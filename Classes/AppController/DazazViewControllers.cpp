@@ -32,19 +32,19 @@ unsigned DazazViewControllerBase::EdgesForDeferMode(int mode)
     return unsigned(mode) & 0xFu;
 }
 
-bool DazazViewControllerBase::prefersStatusBarHidden()
+bool DazazViewControllerBase::StatusBarHidden()
 {
     static const bool hidden = StatusBarHiddenIn(NSBundle::mainBundle());
     return hidden;
 }
 
-int DazazViewControllerBase::preferredStatusBarStyle()
+int DazazViewControllerBase::StatusBarStyle()
 {
     static const int style = StatusBarStyleIn(NSBundle::mainBundle());
     return style;
 }
 
-unsigned DazazViewControllerBase::preferredScreenEdgesDeferringSystemGestures()
+unsigned DazazViewControllerBase::preferredScreenEdgesDeferringSystemGestures() const
 {
     const PlayerSettings* settings = GetPlayerSettingsPointer();
     if (settings == nullptr)
@@ -57,7 +57,7 @@ unsigned DazazViewControllerBase::preferredScreenEdgesDeferringSystemGestures()
     return EdgesForDeferMode(int(mode));
 }
 
-bool DazazViewControllerBase::prefersHomeIndicatorAutoHidden()
+bool DazazViewControllerBase::prefersHomeIndicatorAutoHidden() const
 {
     const PlayerSettings* settings = GetPlayerSettingsPointer();
     return settings != nullptr && settings->GetHideHomeButton();

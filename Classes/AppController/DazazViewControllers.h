@@ -19,14 +19,17 @@ class DazazViewControllerBase : public UIViewController
 {
 public:
     // Info.plist "UIStatusBarHidden"; hidden when the key is absent. Read once.
-    static bool prefersStatusBarHidden();
+    static bool StatusBarHidden();
     // 1 (light content) for the two black styles of "UIStatusBarStyle", else 0. Read once.
-    static int preferredStatusBarStyle();
+    static int StatusBarStyle();
+    // The platform asks the root controller for these.
+    bool prefersStatusBarHidden() const override { return StatusBarHidden(); }
+    int preferredStatusBarStyle() const override { return StatusBarStyle(); }
     // The player setting "deferSystemGesturesMode" as edges: 1 top, 2 left,
     // 4 bottom, 8 right.
-    static unsigned preferredScreenEdgesDeferringSystemGestures();
+    unsigned preferredScreenEdgesDeferringSystemGestures() const override;
     // The player setting "hideHomeButton".
-    static bool prefersHomeIndicatorAutoHidden();
+    bool prefersHomeIndicatorAutoHidden() const override;
 
     // Installs the base's rotation handlers into its runtime class, so
     // every instance and subclass answers with them: a size transition that

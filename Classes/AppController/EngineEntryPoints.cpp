@@ -352,6 +352,7 @@ void InstallShellServices()
 {
     GetQualitySettingsHooks().screenQualityChanged = &ReapplyScreenResolution;
     PlayerShellServices& shell = GetPlayerShellServices();
+    shell.displayCount = &GetDisplayCount;
     shell.isDisplayActive = &IsDisplayRenderedByPlayer;
     shell.createScreenManager = &CreateShellScreenManager;
     shell.destroyScreenManager = &DestroyShellScreenManager;
@@ -519,6 +520,7 @@ void InitTrampoline()
     gSystemVersionAtLeast9_1 = SystemVersionFlag("9.1");
     // Touch processing reads touch types and radii only where the system has them.
     iPhoneInput::SetSystemVersionFlags(gSystemVersionAtLeast8_0, gSystemVersionAtLeast9_0, gSystemVersionAtLeast9_1);
+    iPhoneInput::SetStylusCapableDeviceQuery(&DeviceIsStylusCapable);
     // The graphics back ends ask the shell's device state for the system
     // version and their video-memory estimate.
     GetGfxShellServices().isSystemVersionAtLeast = &IsSystemVersionAtLeast;
@@ -610,6 +612,9 @@ void StartEngineWithoutGraphics(const char* bundlePath)
 
 void StartEngineGraphics(bool forceDirectRendering)
 {
+    // The shell passes false: the threading mode is the command line's
+    // (-force-gfx-direct and the others). True is for a host that must keep
+    // the device on its own thread whatever the options say.
     if (forceDirectRendering)
         SetRequestedGfxThreadingMode(kGfxThreadingModeDirect);
     RenderTexture::InstallBackBufferActivation();

@@ -217,7 +217,9 @@ bool PlayerControllerPrefersStatusBarHidden(const AVPlayerViewController*)
 {
     if (gCurrentAVKitPlayback != nullptr && gCurrentAVKitPlayback->videoViewController() != nullptr)
         return !gCurrentAVKitPlayback->videoViewController()->showsPlaybackControls();
-    return DazazViewControllerBase::prefersStatusBarHidden();
+    DazazAppController* app = GetAppController();
+    UIViewController* root = app != nullptr ? app->rootViewController() : nullptr;
+    return root != nullptr ? root->prefersStatusBarHidden() : DazazViewControllerBase::StatusBarHidden();
 }
 
 UIViewController* TopMostController()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <queue>
 
 #include "Runtime/2D/SpriteOutlineMath.h"
 
@@ -370,14 +371,95 @@ static float OutlineSegmentDistance(const Vector2f& p, const Vector2f& a, const 
     return Magnitude(p - (a + ab * t));
 }
 
+int SpriteOutline::FarthestFrom(int from) const
+{
+    const Vector2f origin = sourcePoints[from].pos;
+    int farthest = from;
+    float best = -1.0f;
+    for (int i = 0; i < static_cast<int>(sourcePoints.size()); ++i)
+    {
+        const float d = Magnitude(sourcePoints[i].pos - origin);
+        if (d >= best)
+        {
+            best = d;
+            farthest = i;
+        }
+    }
+    return farthest;
+}
+
+void SpriteOutline::ReduceByFarthestPoints(int target)
+{
+    const int n = static_cast<int>(sourcePoints.size());
+    // A span: the points strictly between start and end walking forward, and
+    // the one of them farthest from the chord (the last on ties).
+    struct Span
+    {
+        int start, end, count, farthest;
+        bool operator<(const Span& other) const { return count < other.count; }
+    };
+    auto makeSpan = [&](int start, int end)
+    {
+        Span span{start, end, ((end - start - 1) % n + n) % n, -1};
+        if (start == end)
+            span.count = n - 1;
+        float best = -1.0f;
+        for (int k = 1; k <= span.count; ++k)
+        {
+            const int i = (start + k) % n;
+            const float d = OutlineSegmentDistance(sourcePoints[i].pos, sourcePoints[start].pos, sourcePoints[end].pos);
+            if (d >= best)
+            {
+                best = d;
+                span.farthest = i;
+            }
+        }
+        return span;
+    };
+    dynamic_array<bool> selected(kMemTempAlloc);
+    selected.resize_initialized(n, false);
+    const int a = FarthestFrom(0);
+    const int b = FarthestFrom(a);
+    selected[a] = selected[b] = true;
+    std::priority_queue<Span> heap;
+    auto queue = [&](int start, int end)
+    {
+        const Span span = makeSpan(start, end);
+        if (span.count > 0)
+            heap.push(span);
+    };
+    queue(a, b);
+    if (a != b)
+        queue(b, a);
+    const int insertions = target < 5 ? 2 : target - 2;
+    for (int inserted = 0; inserted < insertions && !heap.empty(); ++inserted)
+    {
+        const Span span = heap.top();
+        heap.pop();
+        selected[span.farthest] = true;
+        queue(span.start, span.farthest);
+        queue(span.farthest, span.end);
+    }
+    points.clear();
+    for (int i = 0; i < n; ++i)
+        if (selected[i])
+            points.push_back(sourcePoints[i]);
+}
+
 void SpriteOutline::Simplify(int mode, float reduction)
 {
     points = sourcePoints;
     const int n = static_cast<int>(points.size());
-    // Every caller traces in mode 1 (the tight reduction); another mode keeps
-    // the traced points.
-    if (n > 4 && mode == 1)
-        ReduceTight(static_cast<int>(reduction < 0.0f ? n : std::floor((1.0f - std::min(reduction, 1.0f)) * n)));
+    if (n > 4)
+    {
+        const int target = static_cast<int>(reduction < 0.0f ? n : std::floor((1.0f - std::min(reduction, 1.0f)) * n));
+        // The sprite code traces in mode 1 (the tight reduction); any other
+        // mode inserts farthest points.
+        if (mode == 1)
+            ReduceTight(target);
+        else
+            ReduceByFarthestPoints(target);
+    }
     if (mode == 1 && sign == kOuter)
         ClipToBounds();
 }

@@ -83,6 +83,8 @@ private:
     bool RemoveCheapest();
     bool SegmentCrossesOutline(const Vector2f& u, const Vector2f& v) const;
     void ReduceTight(int target);
+    int FarthestFrom(int from) const;
+    void ReduceByFarthestPoints(int target);
 };
 
 // Removes points lying within 1e-4 of the segment joining their neighbours.

@@ -1108,6 +1108,25 @@ void AudioManager::AddMixer(AudioMixer& mixer)
         mixer.m_Node.InsertBefore(m_Mixers);
 }
 
+AudioMixer* AudioManager::FindMixer(InstanceID mixer) const
+{
+    if (mixer == kInstanceIDNone)
+        return nullptr;
+    for (ListNode<AudioMixer>* node = m_Mixers.next; node != &m_Mixers; node = node->next)
+    {
+        if (node->owner->m_InstanceID == mixer)
+            return node->owner;
+    }
+    return nullptr;
+}
+
+void AudioManager::CollectActiveSources(dynamic_array<AudioSource*>& sources) const
+{
+    sources.clear();
+    for (ListNode<AudioSource>* node = m_ActiveSources.next; node != &m_ActiveSources; node = node->next)
+        sources.push_back(node->owner);
+}
+
 void AudioManager::AddFilterWithUnit(AudioFilter& filter)
 {
     if (!filter.m_UnitNode.IsLinked())

@@ -118,6 +118,11 @@ public:
     void AddCustomFilter(AudioCustomFilter& filter);
     // Mixers, updated every audio frame and released at kit shut-down.
     void AddMixer(AudioMixer& mixer);
+    // The mixer of the list under this id; null when none is.
+    AudioMixer* FindMixer(InstanceID mixer) const;
+    // The sources of the active list now (routing a source leaves the list
+    // as it is, but the copy keeps the walk independent of it).
+    void CollectActiveSources(dynamic_array<AudioSource*>& sources) const;
     // Reconnects the kit's SFX reverb unit into the master mix (zones call it
     // when they make their reverb).
     void RerouteReverbUnit();

@@ -12,6 +12,8 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/EffectPluginHost.h"
 #include "Runtime/Audio/VideoAudioChannel.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -539,8 +541,16 @@ FMOD::ChannelGroup* AudioSource::GetTargetParentGroup() const
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr)
         return nullptr;
-    // Mixer groups route here once the mixer exists; until then the
-    // reference is kept and the manager's groups are used.
+    // A group of a live mixer takes the voices; a group whose mixer is gone
+    // (or that mixer's missing group) falls back to the manager's groups.
+    if (AudioMixerGroup* group = AudioMixer::GetGroup(m_OutputAudioMixerGroup.GetInstanceID()))
+    {
+        if (AudioMixer* mixer = AudioMixer::GetMixerOfGroup(*group))
+        {
+            if (FMOD::ChannelGroup* channelGroup = mixer->GetGroupChannelGroup(group->GetGroupID().data))
+                return channelGroup;
+        }
+    }
     if (m_BypassListenerEffects)
         return m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
                                       : manager->GetChannelGroup_NoFX_UseVolume();
@@ -587,6 +597,12 @@ void AudioSource::SetupGroups()
     }
     UpdateRouting();
     UpdateChannels3D();
+    // Playing into a mixer resumes it and every mixer it feeds.
+    if (AudioMixerGroup* group = AudioMixer::GetGroup(m_OutputAudioMixerGroup.GetInstanceID()))
+    {
+        if (AudioMixer* mixer = AudioMixer::GetMixerOfGroup(*group))
+            mixer->WakeUp();
+    }
 }
 
 void AudioSource::UpdateRouting()

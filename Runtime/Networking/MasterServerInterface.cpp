@@ -333,11 +333,12 @@ void MasterServerInterface::QueryHostList(const std::string& gameType)
         m_QueryDatabase.QueryTable(m_GameType, "", m_MasterServerAddress);
         return;
     }
-    ConnectForQuery();
-    m_QueryPending = true;
+    // A request the kit refused gets no answer: left pending, it would turn
+    // every later query away.
+    m_QueryPending = ConnectForQuery();
 }
 
-void MasterServerInterface::ConnectForQuery()
+bool MasterServerInterface::ConnectForQuery()
 {
     if (!m_Peer->Startup(1, 0))
         AnnounceToScripts(kOnFailedToConnectToMasterServer, -2);
@@ -345,7 +346,7 @@ void MasterServerInterface::ConnectForQuery()
     const std::string host = m_MasterServerAddress.ToString(false);
     if (m_Peer->Connect(host.c_str(), m_MasterServerAddress.port, "", 0, 0, kMasterConnectAttempts,
                         kMasterConnectAttemptIntervalMs))
-        return;
+        return true;
     if (m_Peer->NumberOfConnections() >= m_Peer->GetMaximumIncomingConnections())
         MasterError("Internal error while connecting to master server. Too many connected peers.");
     else
@@ -353,6 +354,7 @@ void MasterServerInterface::ConnectForQuery()
         MasterError("Internal error while attempting to connect to master server.");
         AnnounceToScripts(kOnFailedToConnectToMasterServer, -3);
     }
+    return false;
 }
 
 void MasterServerInterface::UnregisterHost()

@@ -83,7 +83,8 @@ public:
 private:
     bool ResolveDefaultHost();
     bool ConnectForRegistration();
-    void ConnectForQuery();
+    // False when the kit refused the request: no answer will come.
+    bool ConnectForQuery();
     bool UpdateRegistrationRow();
     void OnHostList(net::Packet& packet);
     void OnRedirect(net::Packet& packet);

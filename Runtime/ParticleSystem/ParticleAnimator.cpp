@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,6 +12,7 @@
 #include "Runtime/ParticleSystem/LegacyParticleStatics.h"
 #include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/math/Quaternionf.h"
+#include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
 IMPLEMENT_REGISTER_CLASS(ParticleAnimator, 12, kClassFlagNone);
@@ -32,6 +34,10 @@ struct StoredLegacyColor
     {
         transfer.SetVersion(2);
         transfer.Transfer(rgba, "rgba");
+        // The four bytes are in r, g, b, a order in byte-swapped files too:
+        // the word the swapping reader turned round goes back.
+        if constexpr (std::is_same_v<TransferFunction, SwappedBinaryReadTransfer>)
+            rgba = SwapBytes(rgba);
     }
 };
 } // namespace

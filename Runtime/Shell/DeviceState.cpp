@@ -38,42 +38,6 @@ int GetBatteryStatus()
     return BatteryStatusFromState(device.batteryState());
 }
 
-bool CompareVersionsAtLeast(const std::string& system, const std::string& version)
-{
-    // Numeric comparison: runs of digits compare by value, other characters
-    // as they are.
-    size_t i = 0, j = 0;
-    while (i < system.size() && j < version.size())
-    {
-        const bool digitA = system[i] >= '0' && system[i] <= '9', digitB = version[j] >= '0' && version[j] <= '9';
-        if (digitA && digitB)
-        {
-            size_t ei = i, ej = j;
-            while (ei < system.size() && system[ei] >= '0' && system[ei] <= '9')
-                ++ei;
-            while (ej < version.size() && version[ej] >= '0' && version[ej] <= '9')
-                ++ej;
-            while (i < ei - 1 && system[i] == '0')
-                ++i;
-            while (j < ej - 1 && version[j] == '0')
-                ++j;
-            if (ei - i != ej - j)
-                return ei - i > ej - j;
-            const int order = system.compare(i, ei - i, version, j, ej - j);
-            if (order != 0)
-                return order > 0;
-            i = ei;
-            j = ej;
-            continue;
-        }
-        if (system[i] != version[j])
-            return system[i] > version[j];
-        ++i;
-        ++j;
-    }
-    return j >= version.size();
-}
-
 bool IsSystemVersionAtLeast(const char* version)
 {
     const char* system = DeviceSystemVersion();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ios/UIDevice.h"
+
 #include <string>
 
 // The device and system facts the engine asks the shell for: battery,
@@ -17,7 +19,6 @@ int BatteryStatusFromState(int state);
 // The system version compared with the text number by number: true unless
 // the system's orders before it.
 bool IsSystemVersionAtLeast(const char* version);
-bool CompareVersionsAtLeast(const std::string& system, const std::string& version);
 // The device model begins with "iPhone" (decided once).
 bool IsDeviceIPhone();
 

@@ -152,6 +152,10 @@ KeyboardDelegate::KeyboardDelegate()
                                             if (KeyboardDetail::EndFrameInGameView(note, frame))
                                                 keyboardDidChangeFrame(frame);
                                         });
+    // Editing that ends by any road (the field's own return key, a view
+    // ending the editing of its subviews) ends the keyboard's input.
+    m_Observers[3] = center.addObserver(UITextFieldTextDidEndEditingNotification, nullptr,
+                                        [this](const NSNotification&) { textInputDone(); });
 }
 
 void KeyboardDelegate::Initialize()
@@ -231,6 +235,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParams& params)
         input.setPlaceholder(params.placeholder != nullptr ? params.placeholder : "");
     m_SelectionStart = KeyboardDetail::Utf16Length(m_InitialText);
     m_SelectionLength = 0;
+    m_InputView = &input;
     shouldHideInput(Process().requestedInputHidden);
     m_Done = m_Canceled = false;
     m_Active = true;
@@ -304,6 +309,8 @@ void KeyboardDelegate::positionInput(const CGRect& rect, double x, double y)
 
 void KeyboardDelegate::keyboardDidShow(const CGRect& frame)
 {
+    if (m_InputView == nullptr)
+        return;
     const UIView* view = Process().gameView;
     const double height = view != nullptr ? view->frame().size.height : frame.origin.y + frame.size.height;
     positionInput(frame, frame.origin.x, height - frame.size.height);

@@ -96,8 +96,12 @@ private:
     bool m_Multiline = false, m_Secure = false, m_InputHidden = false, m_Active = false, m_Done = false,
          m_Canceled = false;
     bool m_Rotating = false, m_EditHidden = true, m_Shown = false;
-    // The system keyboard's did show, will hide and did change frame.
-    uint64_t m_Observers[3] = {};
+    // The control that takes the focus, chosen with the parameters; none
+    // before them, when the keyboard's rising is another control's.
+    UITextField* m_InputView = nullptr;
+    // The system keyboard's did show, will hide and did change frame, and
+    // any text field's end of editing.
+    uint64_t m_Observers[4] = {};
 };
 
 // The engine's side (indexes as scripts give them).

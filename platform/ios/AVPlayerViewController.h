@@ -29,7 +29,7 @@ public:
 
     // Messages to the controller's class, so installed methods answer.
     unsigned supportedInterfaceOrientations() const override;
-    bool prefersStatusBarHidden() const;
+    bool prefersStatusBarHidden() const override;
     static const char* const kSupportedOrientationsSelector;
     static const char* const kPrefersStatusBarHiddenSelector;
     typedef unsigned SupportedOrientationsImp(const AVPlayerViewController*);

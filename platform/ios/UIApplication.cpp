@@ -9,6 +9,7 @@
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/UIDevice.h"
 #include "platform/ios/UIScreen.h"
 
 namespace
@@ -194,7 +195,17 @@ void UIApplication::handleEvent(UIApplicationEvent event, const std::string& url
         break;
     case UIApplicationEventOpenURL:
         if (delegate)
-            delegate->applicationOpenURL(*this, url, UIApplicationOptions());
+        {
+            // The entry the running system has; an opening from the
+            // command line names no source application.
+            const std::string system = UIDevice::currentDevice().systemVersion().value_or("");
+            if (CompareVersionsAtLeast(system, "9.0"))
+                delegate->applicationOpenURL(*this, url, UIApplicationOptions());
+            else if (CompareVersionsAtLeast(system, "4.2"))
+                delegate->applicationOpenURLSourceApplication(*this, url, std::string(), std::string());
+            else
+                delegate->applicationHandleOpenURL(*this, url);
+        }
         break;
     }
 }
@@ -258,6 +269,9 @@ void UIApplication::reset()
     m_KeyWindow = nullptr;
     m_IdleTimerDisabled = false;
     m_StatusBarHidden = false;
+    m_StatusBarStyle = 0;
+    m_DeferredEdges = 0;
+    m_HomeIndicatorAutoHidden = false;
     m_StatusBarOrientation = UIInterfaceOrientationPortrait;
     m_OpenedURLs.clear();
 }

@@ -42,6 +42,15 @@ public:
     {
         return false;
     }
+    // The older URL entries: systems before 9.0 open the app through the
+    // source-application form, before 4.2 through the plain one.
+    virtual bool applicationOpenURLSourceApplication(UIApplication& app, const std::string& url,
+                                                     const std::string& sourceApplication,
+                                                     const std::string& annotation)
+    {
+        return false;
+    }
+    virtual bool applicationHandleOpenURL(UIApplication& app, const std::string& url) { return false; }
 
     // Notifications the application receives.
     virtual void applicationDidReceiveLocalNotification(UIApplication& app, UILocalNotification& notification) {}
@@ -132,6 +141,14 @@ public:
     void setStatusBarOrientation(UIInterfaceOrientation orientation) { m_StatusBarOrientation = orientation; }
     bool isStatusBarHidden() const { return m_StatusBarHidden; }
     void setStatusBarHidden(bool hidden) { m_StatusBarHidden = hidden; }
+    // 0 default, 1 light content.
+    int statusBarStyle() const { return m_StatusBarStyle; }
+    void setStatusBarStyle(int style) { m_StatusBarStyle = style; }
+    // What the key window's root controller last answered.
+    unsigned deferredSystemGestureEdges() const { return m_DeferredEdges; }
+    void setDeferredSystemGestureEdges(unsigned edges) { m_DeferredEdges = edges; }
+    bool isHomeIndicatorAutoHidden() const { return m_HomeIndicatorAutoHidden; }
+    void setHomeIndicatorAutoHidden(bool hidden) { m_HomeIndicatorAutoHidden = hidden; }
     bool isIgnoringInteractionEvents() const { return false; }
 
     // Records the request; there is nothing to open on this host.
@@ -170,6 +187,9 @@ private:
     UIWindow* m_KeyWindow;
     bool m_IdleTimerDisabled;
     bool m_StatusBarHidden;
+    int m_StatusBarStyle = 0;
+    unsigned m_DeferredEdges = 0;
+    bool m_HomeIndicatorAutoHidden = false;
     UIInterfaceOrientation m_StatusBarOrientation;
     std::vector<std::string> m_OpenedURLs;
 };

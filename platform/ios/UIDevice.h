@@ -72,3 +72,7 @@ private:
     float m_BatteryLevel = 1.0f;
     BatteryState m_BatteryState = UIDeviceBatteryStateFull;
 };
+
+// Version texts compared number by number: true unless system orders before
+// version ("10.3" is at least "9.1"; "9" is not at least "9.1").
+bool CompareVersionsAtLeast(const std::string& system, const std::string& version);

@@ -6,6 +6,7 @@
 const char* const UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 const char* const UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
 const char* const UIKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
+const char* const UITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
 
 namespace UIKeyboard_cpp
 {
@@ -50,4 +51,5 @@ void UIKeyboardFocusGivenUp(const UITextField* control)
     Post(UIKeyboardWillHideNotification, frame);
     frame.origin.y += frame.size.height;
     Post(UIKeyboardDidChangeFrameNotification, frame);
+    NSNotificationCenter::defaultCenter().postNotification(UITextFieldTextDidEndEditingNotification, control);
 }

@@ -81,8 +81,13 @@ UIWindow* UIView::window()
 
 void UIView::layoutIfNeeded()
 {
-    if (!m_NeedsLayout)
-        return;
-    m_NeedsLayout = false;
-    layoutSubviews();
+    // The pass covers the view's tree: a subview whose size changed (or that
+    // asked for it) is laid out too, after its superview.
+    if (m_NeedsLayout)
+    {
+        m_NeedsLayout = false;
+        layoutSubviews();
+    }
+    for (UIView* child : std::vector<UIView*>(m_Subviews))
+        child->layoutIfNeeded();
 }

@@ -9,7 +9,7 @@ class UIWindow;
 
 // A rectangle in its superview, with subviews (not owned). Subclasses
 // override layoutSubviews; layoutIfNeeded calls it once after setNeedsLayout
-// or a size change.
+// or a size change, for the view and then for each subview down its tree.
 class UIView
 {
 public:

@@ -193,3 +193,34 @@ int UIViewController::attemptRotationCount()
 {
     return s_AttemptRotationCount.load();
 }
+
+namespace
+{
+// Only the key window's root decides what the system shows.
+bool IsKeyWindowRoot(const UIViewController* controller)
+{
+    const UIWindow* key = UIApplication::sharedApplication().keyWindow();
+    return key != nullptr && key->rootViewController() == controller;
+}
+} // namespace
+
+void UIViewController::setNeedsStatusBarAppearanceUpdate()
+{
+    if (!IsKeyWindowRoot(this))
+        return;
+    UIApplication& application = UIApplication::sharedApplication();
+    application.setStatusBarHidden(prefersStatusBarHidden());
+    application.setStatusBarStyle(preferredStatusBarStyle());
+}
+
+void UIViewController::setNeedsUpdateOfScreenEdgesDeferringSystemGestures()
+{
+    if (IsKeyWindowRoot(this))
+        UIApplication::sharedApplication().setDeferredSystemGestureEdges(preferredScreenEdgesDeferringSystemGestures());
+}
+
+void UIViewController::setNeedsUpdateOfHomeIndicatorAutoHidden()
+{
+    if (IsKeyWindowRoot(this))
+        UIApplication::sharedApplication().setHomeIndicatorAutoHidden(prefersHomeIndicatorAutoHidden());
+}

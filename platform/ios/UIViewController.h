@@ -80,6 +80,18 @@ public:
 
     virtual unsigned supportedInterfaceOrientations() const { return UIInterfaceOrientationMaskAll; }
     virtual bool shouldAutorotate() const { return true; }
+    // What the status bar shows while this controller is the key window's
+    // root: the platform asks when the root is set and when the controller
+    // says its appearance changed.
+    virtual bool prefersStatusBarHidden() const { return false; }
+    virtual int preferredStatusBarStyle() const { return 0; }
+    void setNeedsStatusBarAppearanceUpdate();
+    // The same for the screen edges whose system gestures wait (1 top,
+    // 2 left, 4 bottom, 8 right) and the home indicator.
+    virtual unsigned preferredScreenEdgesDeferringSystemGestures() const { return 0; }
+    virtual bool prefersHomeIndicatorAutoHidden() const { return false; }
+    void setNeedsUpdateOfScreenEdgesDeferringSystemGestures();
+    void setNeedsUpdateOfHomeIndicatorAutoHidden();
 
     // The rotation callbacks attemptRotationToDeviceOrientation makes: the
     // size transition with a coordinator (systems 8.0 and later), else the

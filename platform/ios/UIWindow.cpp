@@ -4,6 +4,17 @@
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIViewController.h"
 
+namespace
+{
+// A new key window root is asked what the system shows around the app.
+void AskRootForSystemAppearance(UIViewController& root)
+{
+    root.setNeedsStatusBarAppearanceUpdate();
+    root.setNeedsUpdateOfScreenEdgesDeferringSystemGestures();
+    root.setNeedsUpdateOfHomeIndicatorAutoHidden();
+}
+} // namespace
+
 UIWindow::UIWindow(const CGRect& frame) : UIView(frame), m_Root(nullptr)
 {
     setHidden(true);
@@ -26,6 +37,8 @@ void UIWindow::setRootViewController(UIViewController* controller)
         UIView* view = controller->view();
         view->setFrame(bounds());
         addSubview(view);
+        if (isKeyWindow())
+            AskRootForSystemAppearance(*controller);
     }
 }
 
@@ -33,6 +46,8 @@ void UIWindow::makeKeyAndVisible()
 {
     setHidden(false);
     UIApplication::sharedApplication().setKeyWindow(this);
+    if (m_Root != nullptr)
+        AskRootForSystemAppearance(*m_Root);
 }
 
 bool UIWindow::isKeyWindow() const

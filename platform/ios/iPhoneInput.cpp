@@ -69,6 +69,9 @@ struct InputState
     bool multiTouchSet = false;
     bool pressureSupported = false;
     bool stylusSupported = false;
+    // Both capabilities are decided on first use (or set by a test).
+    bool capabilitiesKnown = false;
+    bool (*stylusCapableDevice)() = nullptr;
     // The command line's touch events for later frames, in the order given,
     // and each finger's live touch object.
     std::vector<FeedEvent> scheduledTouches;
@@ -179,7 +182,7 @@ void ApplyTouch(InputState& state, TouchSlot& slot, const UITouch& t)
         slot.touch.type = t.type;
     iPhoneTouchValue& v = slot.touch;
     CGPoint location, previous;
-    if (state.preciseStylus && state.stylusSupported && v.type == UITouch::kStylus)
+    if (state.preciseStylus && IsStylusTouchSupported() && v.type == UITouch::kStylus)
     {
         location = t.preciseLocationInView(reference);
         previous = t.precisePreviousLocationInView(reference);
@@ -542,18 +545,40 @@ void SetControllerNames(std::vector<std::string> names)
     }
 }
 
+namespace
+{
+// Stylus touches need system 9.1 and a device generation that takes a
+// stylus; pressure comes with force touch, else with the stylus.
+void DecideTouchCapabilities()
+{
+    InputState& state = State();
+    if (state.capabilitiesKnown)
+        return;
+    state.stylusSupported = state.atLeast91 && state.stylusCapableDevice != nullptr && state.stylusCapableDevice();
+    state.pressureSupported = state.forceTouch || state.stylusSupported;
+    state.capabilitiesKnown = true;
+}
+} // namespace
+
 bool IsTouchPressureSupported()
 {
+    DecideTouchCapabilities();
     return State().pressureSupported;
 }
 bool IsStylusTouchSupported()
 {
+    DecideTouchCapabilities();
     return State().stylusSupported;
 }
 void SetTouchCapabilities(bool pressure, bool stylus)
 {
     State().pressureSupported = pressure;
     State().stylusSupported = stylus;
+    State().capabilitiesKnown = true;
+}
+void SetStylusCapableDeviceQuery(bool (*query)())
+{
+    State().stylusCapableDevice = query;
 }
 
 namespace iPhoneInputDetail
@@ -654,6 +679,7 @@ void Reset()
     GCController::Reset();
     state.pressureSupported = false;
     state.stylusSupported = false;
+    state.capabilitiesKnown = false;
     state.scheduledTouches.clear();
     state.feedFingers.clear();
     state.ignoredViews.clear();

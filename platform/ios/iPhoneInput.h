@@ -213,9 +213,13 @@ void SetMultiTouchEnabled(bool enabled);
 std::vector<std::string> GetControllerNames();
 void SetControllerNames(std::vector<std::string> names);
 
+// Decided once, on first use: stylus touches on system 9.1 and later when
+// the device query (the shell's stylus-capable generations) says so;
+// pressure with force touch, else with the stylus. A test may set both.
 bool IsTouchPressureSupported();
 bool IsStylusTouchSupported();
 void SetTouchCapabilities(bool pressure, bool stylus);
+void SetStylusCapableDeviceQuery(bool (*query)());
 
 // Everything back to the start state (tests).
 void Reset();

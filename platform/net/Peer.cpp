@@ -158,7 +158,7 @@ bool Peer::Connect(const char* host, uint16_t port, const char* password, int pa
     NetworkLock lock(network.mutex);
     SystemAddress target;
     target.port = port;
-    if (!m_Active || !target.SetFromText(host) || sendConnectionAttemptCount == 0)
+    if (!m_Active || m_RefuseConnects || !target.SetFromText(host) || sendConnectionAttemptCount == 0)
         return false;
     Peer* other = network.Find(target);
     if (other == nullptr || other == this)

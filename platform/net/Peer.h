@@ -79,6 +79,9 @@ public:
     bool Ping(const char* host, uint16_t port);
     // Connections from a banned IPv4 address are answered with 22.
     void AddToBanList(uint32_t ip) { m_Banned.push_back(ip); }
+    // A control for tests: while set, Connect refuses every request of this
+    // started peer, as a kit whose socket cannot send does.
+    void SetRefuseConnectRequests(bool refuse) { m_RefuseConnects = refuse; }
 
     void Shutdown(unsigned blockMilliseconds, uint8_t orderingChannel = 0, PacketPriority priority = kLowPriority);
     bool IsActive() const;
@@ -92,7 +95,7 @@ public:
     void DisableSecurity() {}
     // Asks for a connection; the outcome arrives as a packet (14, 15, 18, 23).
     // False when the request cannot be made at all (not started, bad host,
-    // every connection slot of this peer taken).
+    // every connection slot of this peer taken, refused by the test control).
     bool Connect(const char* host, uint16_t port, const char* password, int passwordLength, unsigned socketIndex = 0,
                  unsigned sendConnectionAttemptCount = 12, unsigned attemptIntervalMs = 500);
     void CloseConnection(const SystemAddress& address, bool sendNotification, uint8_t orderingChannel = 0,
@@ -140,6 +143,7 @@ private:
     std::string m_IncomingPassword;
     std::vector<SystemAddress> m_Connections;
     std::vector<uint32_t> m_Banned;
+    bool m_RefuseConnects = false;
     std::deque<std::unique_ptr<Packet>> m_Queue;
     struct RpcEntry
     {

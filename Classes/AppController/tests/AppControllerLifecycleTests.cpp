@@ -39,6 +39,7 @@
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIDevice.h"
 #include "platform/ios/UILocalNotification.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/media/MediaQueue.h"
@@ -444,9 +445,17 @@ TEST_F(AppControllerLifecycleTest, OpeningAURLPostsOnlyTheGivenValues)
     posted.clear();
     EXPECT_TRUE(controller->applicationOpenURL(app, "app://d", {{"sourceApplication", "com.example.mail"}}));
     EXPECT_TRUE(controller->applicationHandleOpenURL(app, "app://e"));
+    const std::optional<std::string> system = UIDevice::currentDevice().systemVersion();
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
     app.handleEvent(UIApplicationEventOpenURL, "app://f");
-    NSNotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_TRUE(posted.empty());
+    // A system before 9.0 opens the app through the source-application form.
+    UIDevice::currentDevice().SetSystemVersion(std::string("8.3"));
+    app.handleEvent(UIApplicationEventOpenURL, "app://g");
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+    UIDevice::currentDevice().SetSystemVersion(system);
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ((std::map<std::string, std::string>{{"url", "app://g"}}), posted[0].userInfo);
 }
 
 // A script that opens the keyboard in one frame finds it shown in the next:

@@ -21,6 +21,7 @@
 #include "Classes/AppController/DisplayManager.h"
 #include "Classes/AppController/DisplaySurfaceMTL.h"
 #include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/VideoTextureCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -172,11 +173,18 @@ struct Bundle
     bool written = false;
 };
 
-void StartRuntime()
+// The runtime's start with the program's command-line options.
+void StartRuntime(const std::vector<std::string>& options = {})
 {
     static char name[] = "appshell_tests";
-    static char* argv[] = {name, nullptr};
-    InitEngineRuntime(1, argv);
+    static std::vector<std::string> kept;
+    static std::vector<char*> argv;
+    kept = options;
+    argv = {name};
+    for (std::string& option : kept)
+        argv.push_back(option.data());
+    argv.push_back(nullptr);
+    InitEngineRuntime(int(argv.size() - 1), argv.data());
     NSRunLoop::mainRunLoop().bindToCurrentThread();
 }
 
@@ -276,11 +284,11 @@ int gMetalPositionFormat = 0;
 // The shell starts the engine of the bundle on Metal over the stand-in:
 // client, worker and device, the main display 64x32.
 // The shell's start up to its choice of Metal over the stand-in.
-DazazAppController* StartShellChoosingMetal(const std::string& bundlePath)
+DazazAppController* StartShellChoosingMetal(const std::string& bundlePath, const std::vector<std::string>& options = {})
 {
     ConsoleToStderr();
     mtl::SetSystemDeviceEnabled(true);
-    StartRuntime();
+    StartRuntime(options);
     UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
     InitTrampoline();
     DazazAppController* controller = new DazazAppController();
@@ -290,6 +298,34 @@ DazazAppController* StartShellChoosingMetal(const std::string& bundlePath)
     CHILD_EXPECT(controller->selectedRenderingApi() == apiMetal);
     CHILD_EXPECT(DazazSelectedRenderingAPI() == apiMetal);
     return controller;
+}
+
+// The threading options through the shell's start: on Metal
+// -force-gfx-mt puts the device behind a threaded client and
+// -force-gfx-direct leaves it direct; OpenGL ES takes no client, so either
+// option leaves its device direct.
+void TheThreadingOptionsReachTheDeviceThroughTheShellsStart(bool metal, const char* option, bool client)
+{
+    Bundle bundle(metal ? "16" : "11");
+    CHILD_EXPECT(bundle.written);
+    if (metal)
+    {
+        StartShellChoosingMetal(bundle.path, {option});
+        DisplayManager::Instance().mainDisplay()->createWithLayerSize(64, 32);
+    }
+    else
+    {
+        StartRuntime({option});
+        StartEngineWithoutGraphics(bundle.path.c_str());
+    }
+    LogCapture log;
+    StartEngineGraphics(false);
+    CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == (metal ? kGfxRendererMetal : kGfxRendererOpenGLES3x));
+    CHILD_EXPECT((&GetGfxDevice() != &GetRealGfxDevice()) == client);
+    const bool said = log.ConsoleText().find("GfxDevice: creating device client; threaded=1\n") != std::string::npos;
+    CHILD_EXPECT(said == client);
+    CHILD_EXPECT(log.ConsoleText().find("GfxDevice: creating device client") == std::string::npos || client);
+    FinishChild();
 }
 
 void StartOnMetal(const std::string& bundlePath)
@@ -715,6 +751,212 @@ void AScriptsMainDisplayRequestsTheRenderingResolution()
     int width = 0, height = 0;
     GetRequestedRenderingSize(&width, &height);
     CHILD_EXPECT((width == 320 && height == 240) || (width == 240 && height == 320));
+    FinishChild();
+}
+
+// The frame's display loop as the shell drives it: which displays it asks
+// about and which it renders.
+std::vector<int> gDisplaysAsked;
+std::vector<int> gDisplaysRendered;
+bool (*gShellIsDisplayActive)(int) = nullptr;
+void (*gShellActivateDisplay)(int) = nullptr;
+bool RecordDisplayAsked(int display)
+{
+    gDisplaysAsked.push_back(display);
+    return gShellIsDisplayActive(display);
+}
+void RecordDisplayRendered(int display)
+{
+    gDisplaysRendered.push_back(display);
+    gShellActivateDisplay(display);
+}
+
+// A render plug-in registered with the shell before launch learns the main
+// display's surface when graphics come up, changes its rebuilds, hears of
+// every resolved frame and follows the lifecycle; a second screen makes the
+// shell's display count 2, and the frame asks about both displays and
+// renders the main one alone. A script's Activate and SetParams of the
+// second display change nothing on this platform.
+void TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    struct PluginCalls
+    {
+        DazazDisplaySurfaceBase* inited = nullptr;
+        int before = 0, after = 0, resolved = 0;
+        std::map<std::string, int> lifecycle;
+    };
+    static PluginCalls calls;
+    auto array = std::make_shared<RenderPluginArrayDelegate>();
+    auto plugin = std::make_shared<RenderPluginDelegate>();
+    struct InitRecorder : RenderPluginDelegate
+    {
+        void mainDisplayInited(DazazDisplaySurfaceBase* surface) override
+        {
+            calls.inited = surface;
+            RenderPluginDelegate::mainDisplayInited(surface);
+        }
+    };
+    auto recorder = std::make_shared<InitRecorder>();
+    recorder->onBeforeMainDisplaySurfaceRecreate = [](RenderingSurfaceParams*) { ++calls.before; };
+    recorder->onAfterMainDisplaySurfaceRecreate = [] { ++calls.after; };
+    recorder->onFrameResolved = [] { ++calls.resolved; };
+    // The recorder registers itself too: the array's fan-out and its own
+    // observation both count.
+    auto count = [](const NSNotification& n) { ++calls.lifecycle[n.name]; };
+    recorder->didBecomeActive = count;
+    recorder->willResignActive = count;
+    recorder->didEnterBackground = count;
+    recorder->willEnterForeground = count;
+    recorder->willTerminate = count;
+    array->delegateArray = {plugin, recorder};
+    SetRenderPluginDelegate(array);
+
+    StartRuntime();
+    NSRunLoop::mainRunLoop().setVirtualTime(true);
+    NSBundle::setMainBundlePath(bundle.path);
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    CHILD_EXPECT(UIApplication::sharedApplication().launch());
+    NSRunLoop::mainRunLoop().runDueItems();
+    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    CHILD_EXPECT(main != nullptr && calls.inited != nullptr && calls.inited == main->surface());
+    CHILD_EXPECT(array->mainDisplaySurface == main->surface() && plugin->mainDisplaySurface == main->surface());
+    CHILD_EXPECT(calls.before >= 1 && calls.after == calls.before);
+    // The status bar is what the shell's root controller answers (hidden
+    // and default for a bundle without the keys).
+    CHILD_EXPECT(UIApplication::sharedApplication().isStatusBarHidden());
+    CHILD_EXPECT(UIApplication::sharedApplication().statusBarStyle() == 0);
+
+    PlayerShellServices& shell = GetPlayerShellServices();
+    CHILD_EXPECT(shell.displayCount != nullptr && shell.displayCount() == 1);
+    static UIScreen second(40, 20, 1);
+    UIScreen::connectScreen(&second);
+    CHILD_EXPECT(shell.displayCount() == 2);
+    gShellIsDisplayActive = shell.isDisplayActive;
+    gShellActivateDisplay = shell.activateDisplay;
+    shell.isDisplayActive = &RecordDisplayAsked;
+    shell.activateDisplay = &RecordDisplayRendered;
+    const int resolved = calls.resolved;
+    RunFrameFromShell(false);
+    CHILD_EXPECT((gDisplaysAsked == std::vector<int>{0, 1}));
+    // Display 0 rendered, then made current again at the frame's end.
+    CHILD_EXPECT((gDisplaysRendered == std::vector<int>{0, 0}));
+    // The frame's present resolves it for the plug-in.
+    main->present();
+    CHILD_EXPECT(calls.resolved > resolved);
+
+    ProcessDeferredShellEvents();
+    System::ArrayOf<DazazEngine::Display*>* displays = DazazEngine::Display::displays;
+    CHILD_EXPECT(displays != nullptr && displays->get_Length() == 2);
+    if (displays != nullptr && displays->get_Length() == 2)
+    {
+        DazazEngine::Display* script = displays->Data()[1];
+        const int width = script->DisplayGetRenderingWidth(), height = script->DisplayGetRenderingHeight();
+        script->DisplayActivate();
+        script->DisplayActivateWith(20, 10, 30);
+        script->DisplaySetParams(20, 10, 5, 5);
+        DisplayManager::Instance().present();
+        CHILD_EXPECT(script->DisplayGetRenderingWidth() == width && script->DisplayGetRenderingHeight() == height);
+        CHILD_EXPECT(script->DisplayGetSystemWidth() == 40);
+    }
+    UIScreen::disconnectScreen(&second);
+    CHILD_EXPECT(shell.displayCount() == 1);
+    gDisplaysAsked.clear();
+    RunFrameFromShell(false);
+    CHILD_EXPECT((gDisplaysAsked == std::vector<int>{0}));
+
+    calls.lifecycle.clear();
+    const char* const lifecycle[] = {
+        "UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
+        "UIApplicationWillEnterForegroundNotification", "UIApplicationDidBecomeActiveNotification",
+        "UIApplicationWillTerminateNotification"};
+    for (const char* name : lifecycle)
+        NSNotificationCenter::defaultCenter().postNotification(name);
+    for (const char* name : lifecycle)
+        CHILD_EXPECT(calls.lifecycle[name] == 2);
+    // The parent looks for this: the lifecycle did not end the process.
+    std::fprintf(stderr, "render plug-in followed the lifecycle\n");
+    FinishChild();
+}
+
+// A fed touch the system cancels reaches the launched shell's game view as
+// a cancel: the engine's touch shows phase 4 once, then it is gone and the
+// mouse button it held is up.
+void ACancelledTouchReachesTheLaunchedShellsView()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartRuntime({"-touch", "40,20,0,5;40,20,4,7"});
+    NSRunLoop::mainRunLoop().setVirtualTime(true);
+    NSBundle::setMainBundlePath(bundle.path);
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    CHILD_EXPECT(UIApplication::sharedApplication().launch());
+    NSRunLoop::mainRunLoop().runDueItems();
+    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    std::vector<int> phases;
+    for (int frame = 0; frame < 9; ++frame)
+    {
+        RunFrameFromShell(false);
+        iPhoneTouchValue touch;
+        if (iPhoneInput::GetTouchCount() == 1 && iPhoneInput::GetTouch(0, touch) &&
+            (phases.empty() || phases.back() != touch.phase))
+            phases.push_back(touch.phase);
+    }
+    CHILD_EXPECT(!phases.empty() && phases.front() == 0 && phases.back() == 4);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 0);
+    CHILD_EXPECT(!GetInputManager()->GetKey(kMouseButtonKey0));
+    FinishChild();
+}
+
+// On system 9.1 a device generation that takes a stylus supports stylus
+// touches (and so pressure): a stylus touch at the launched shell's game
+// view is published with its type, its precise position and its angles.
+// Another generation supports neither.
+void AStylusTouchIsPublishedWithItsPrecisePosition(const char* model, bool stylus)
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
+    StartRuntime({"-device-model", model});
+    // What the program's start does before the runtime's.
+    RegisterProgramFeatures();
+    InitTrampoline();
+    NSRunLoop::mainRunLoop().setVirtualTime(true);
+    NSBundle::setMainBundlePath(bundle.path);
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    CHILD_EXPECT(UIApplication::sharedApplication().launch());
+    NSRunLoop::mainRunLoop().runDueItems();
+    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    CHILD_EXPECT(iPhoneInput::IsStylusTouchSupported() == stylus);
+    CHILD_EXPECT(iPhoneInput::IsTouchPressureSupported() == stylus);
+
+    UIView* view = controller->dazazView();
+    CHILD_EXPECT(view != nullptr);
+    if (view == nullptr)
+        FinishChild();
+    auto pencil = std::make_shared<UITouch>();
+    pencil->view = view;
+    pencil->type = UITouch::kStylus;
+    pencil->phase = UITouch::kBegan;
+    pencil->location = pencil->previousLocation = CGPoint{10.0, 12.0};
+    pencil->preciseLocation = pencil->precisePreviousLocation = CGPoint{10.25, 12.5};
+    pencil->azimuthAngle = 0.5;
+    pencil->altitudeAngle = 1.25;
+    const UITouchSet touches{pencil};
+    view->touchesBegan(touches, touches);
+    RunFrameFromShell(false);
+    iPhoneTouchValue touch;
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 1 && iPhoneInput::GetTouch(0, touch));
+    CHILD_EXPECT(touch.type == UITouch::kStylus);
+    CHILD_EXPECT(touch.rawPositionX == (stylus ? 10.25f : 10.0f));
+    CHILD_EXPECT(touch.rawPositionY == (stylus ? 12.5f : 12.0f));
+    CHILD_EXPECT(touch.azimuthAngle == (stylus ? 0.5f : 0.0f));
+    CHILD_EXPECT(touch.altitudeAngle == (stylus ? 1.25f : 0.0f));
     FinishChild();
 }
 
@@ -1653,9 +1895,45 @@ TEST_F(EngineEntryPointsTest, ASecondScreenOnMetalFollowsItsRequestsAndDisconnec
     EXPECT_EXIT(ASecondScreenOnMetalFollowsItsRequestsAndDisconnects(), ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(EngineEntryPointsTest, AStylusTouchIsPublishedWithItsPrecisePosition)
+{
+    EXPECT_EXIT(AStylusTouchIsPublishedWithItsPrecisePosition("iPad6,7", true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(AStylusTouchIsPublishedWithItsPrecisePosition("iPhone10,3", false), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, ACancelledTouchReachesTheLaunchedShellsView)
+{
+    EXPECT_EXIT(ACancelledTouchReachesTheLaunchedShellsView(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, TheThreadingOptionsReachTheDeviceThroughTheShellsStart)
+{
+    const struct
+    {
+        bool metal;
+        const char* option;
+        bool client;
+    } cases[] = {{true, "-force-gfx-mt", true},
+                 {true, "-force-gfx-direct", false},
+                 {false, "-force-gfx-mt", false},
+                 {false, "-force-gfx-direct", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.metal ? "Metal " : "GLES ") + c.option);
+        EXPECT_EXIT(TheThreadingOptionsReachTheDeviceThroughTheShellsStart(c.metal, c.option, c.client),
+                    ::testing::ExitedWithCode(0), "");
+    }
+}
+
 TEST_F(EngineEntryPointsTest, AScriptsMainDisplayRequestsTheRenderingResolution)
 {
     EXPECT_EXIT(AScriptsMainDisplayRequestsTheRenderingResolution(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay)
+{
+    EXPECT_EXIT(TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay(), ::testing::ExitedWithCode(0),
+                "");
 }
 
 TEST_F(EngineEntryPointsTest, TheSampleSceneRendersOnMetal)

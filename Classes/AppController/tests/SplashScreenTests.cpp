@@ -5,10 +5,12 @@
 #include <fstream>
 #include <string>
 
+#include "Classes/AppController/DazazViewControllers.h"
 #include "Classes/AppController/OrientationSupport.h"
 #include "Classes/AppController/SplashScreen.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/ios/NSBundle.h"
+#include "platform/ios/UIApplication.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIWindow.h"
@@ -71,6 +73,27 @@ TEST_F(SplashScreenTest, ATallPhoneShowsItsPortraitLaunchImage)
     HideSplashScreen();
     EXPECT_EQ(nullptr, GetSplashScreenController());
     EXPECT_EQ(nullptr, window.rootViewController());
+}
+
+// The window's layout pass reaches the splash: a splash given a new size
+// lays its launch image out over its whole bounds.
+TEST_F(SplashScreenTest, TheWindowsLayoutPassLaysTheLaunchImageOverTheSplash)
+{
+    WriteBundle("UISupportedInterfaceOrientations[] = UIInterfaceOrientationPortrait\n",
+                "LaunchImage-1100-Portrait-2436h@3x.png");
+    UIWindow window(UIScreen::mainScreen().bounds());
+    ShowSplashScreen(&window);
+    SplashScreen* splash = GetSplashScreenController()->splash();
+    ASSERT_TRUE(splash->showsImage());
+    ASSERT_EQ(1u, splash->subviews().size());
+    splash->setFrame(CGRectMake(0, 0, 812, 375));
+    window.layoutIfNeeded();
+    const CGRect image = splash->subviews()[0]->frame();
+    EXPECT_EQ(0.0, image.origin.x);
+    EXPECT_EQ(0.0, image.origin.y);
+    EXPECT_EQ(812.0, image.size.width);
+    EXPECT_EQ(375.0, image.size.height);
+    HideSplashScreen();
 }
 
 TEST_F(SplashScreenTest, ALandscapeLeftOnlyPhoneWithItsStoryboardDrawsInOrientationFour)
@@ -155,6 +178,37 @@ TEST_F(SplashScreenTest, AnOrientableSplashShowsTheArtworkOfTheNewOrientation)
     controller->viewWillTransitionToSize(CGSize{375, 812}, &coordinator);
     EXPECT_EQ(portrait, controller->splash()->imageName());
     EXPECT_NEAR(0, controller->splash()->transform().b, 1e-9) << "an orientable splash is never turned";
+}
+
+// A rotation request asks the key window's root whether it turns: the
+// orientable splash does and takes the device's supported orientation and
+// its artwork; a root pinned to portrait does not and stays.
+TEST_F(SplashScreenTest, ARotationRequestTurnsTheSplashButNotAPinnedRoot)
+{
+    WriteBundle("UISupportedInterfaceOrientations[] = UIInterfaceOrientationPortrait\n"
+                "UISupportedInterfaceOrientations[] = UIInterfaceOrientationLandscapeRight\n",
+                "LaunchImage-1100-Portrait-2436h@3x.png");
+    std::ofstream(m_Folder.path() + "/LaunchImage-1100-Landscape-2436h@3x.png") << "x";
+    UIWindow window(UIScreen::mainScreen().bounds());
+    window.makeKeyAndVisible();
+    ShowSplashScreen(&window);
+    SplashScreenController* controller = GetSplashScreenController();
+    ASSERT_EQ(controller, window.rootViewController());
+    controller->setInterfaceOrientation(UIInterfaceOrientationPortrait);
+    const std::string portrait = controller->splash()->imageName();
+    UIViewController::setDeviceOrientation(UIInterfaceOrientationLandscapeRight);
+    UIViewController::attemptRotationToDeviceOrientation();
+    EXPECT_EQ(UIInterfaceOrientationLandscapeRight, controller->interfaceOrientation());
+    EXPECT_NE(portrait, controller->splash()->imageName());
+    HideSplashScreen();
+
+    DazazPortraitOnlyViewController pinned;
+    pinned.setInterfaceOrientation(UIInterfaceOrientationPortrait);
+    window.setRootViewController(&pinned);
+    UIViewController::attemptRotationToDeviceOrientation();
+    EXPECT_EQ(UIInterfaceOrientationPortrait, pinned.interfaceOrientation());
+    window.setRootViewController(nullptr);
+    UIViewController::setDeviceOrientation(UIInterfaceOrientationPortrait);
 }
 
 TEST_F(SplashScreenTest, TheIndicatorShowsOnlyForAStyle)

@@ -238,3 +238,55 @@ TEST(SpriteOutline, TessellationRefusesMoreVerticesThanSixteenBitIndicesReach)
     EXPECT_EQ(1, log.CountMessages("more than 65536 vertices", kLogTypeError));
 }
 } // namespace sprite_outline_tests
+
+namespace sprite_outline_tests
+{
+// A mode other than the sprite code's tight one reduces by farthest-point
+// insertion: the outline keeps target points (at least 4) picked from the
+// traced ones in their order, the two far ends among them; a reduction of 0
+// keeps every traced point.
+TEST(SpriteOutline, AnotherModeKeepsTheFarthestPointsInTheirOrder)
+{
+    std::vector<std::string> rows(32, std::string(32, '.'));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if ((x - 15.5) * (x - 15.5) + (y - 15.5) * (y - 15.5) <= 12.0 * 12.0)
+                rows[size_t(y)][size_t(x)] = '#';
+    const AlphaImage disc = Image(rows);
+    SpriteOutlineGenerator generator;
+    generator.Generate(disc.pixels.data(), disc.width, disc.height, 0, false, 1, 0, 0.0f, 1.0f);
+    ASSERT_EQ(1, generator.GetOutlineCount());
+    const dynamic_array<OutlinePoint> all = generator.GetOutlines()[0].points;
+    const int n = static_cast<int>(all.size());
+    ASSERT_GT(n, 12);
+    EXPECT_EQ(static_cast<size_t>(n), generator.GetOutlines()[0].sourcePoints.size());
+
+    for (float reduction : {0.5f, 0.75f, 0.99f})
+    {
+        SCOPED_TRACE(reduction);
+        generator.Generate(disc.pixels.data(), disc.width, disc.height, 0, false, 1, 0, reduction, 1.0f);
+        ASSERT_EQ(1, generator.GetOutlineCount());
+        const dynamic_array<OutlinePoint>& kept = generator.GetOutlines()[0].points;
+        const int target = static_cast<int>(std::floor((1.0f - reduction) * n));
+        EXPECT_EQ(static_cast<size_t>(std::max(target, 4)), kept.size());
+        // In the traced order, each one of the traced points.
+        int at = 0;
+        for (const OutlinePoint& p : kept)
+        {
+            while (at < n && (all[at].pos.x != p.pos.x || all[at].pos.y != p.pos.y))
+                ++at;
+            EXPECT_LT(at, n) << p.pos.x << "," << p.pos.y;
+            ++at;
+        }
+        // The traced point farthest from the first one is kept.
+        const dynamic_array<OutlinePoint>& traced = generator.GetOutlines()[0].sourcePoints;
+        int farthest = 0;
+        for (int i = 0; i < n; ++i)
+            if (Magnitude(traced[i].pos - traced[0].pos) >= Magnitude(traced[farthest].pos - traced[0].pos))
+                farthest = i;
+        EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
+                                [&](const OutlinePoint& p)
+                                { return p.pos.x == all[farthest].pos.x && p.pos.y == all[farthest].pos.y; }));
+    }
+}
+} // namespace sprite_outline_tests

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/audio/AudioKit.h"
@@ -72,6 +74,19 @@ void AudioMixer::Update(float deltaTime)
     AudioMixerRuntime::Update(m_Constant, *m_Memory, AudioMixerKitSystem(), deltaTime, GetLinearSuspendThreshold());
 }
 
+AudioMixerGroup* AudioMixer::GetGroup(InstanceID group)
+{
+    if (group == kInstanceIDNone)
+        return nullptr;
+    return PPtr<AudioMixerGroup>::FromInstanceID(group).Get();
+}
+
+AudioMixer* AudioMixer::GetMixerOfGroup(const AudioMixerGroup& group)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? manager->FindMixer(group.GetAudioMixer().GetInstanceID()) : nullptr;
+}
+
 void AudioMixer::ConnectToOutput()
 {
     if (AudioMixerAudioDisabled())
@@ -81,10 +96,16 @@ void AudioMixer::ConnectToOutput()
         ErrorString("Mixer is not initialized");
         return;
     }
-    FMOD::ChannelGroup* target = GetAudioManagerPtr()->GetChannelGroup_FX_UseVolume();
-    if (m_OutputMixer != nullptr)
+    AudioManager& manager = *GetAudioManagerPtr();
+    FMOD::ChannelGroup* target = manager.GetChannelGroup_FX_UseVolume();
+    if (AudioMixerGroup* output = GetGroup(m_OutputGroup.GetInstanceID()))
     {
-        if (FMOD::ChannelGroup* group = m_OutputMixer->GetGroupChannelGroup(m_OutputGroupID))
+        // The output's mixer may have been destroyed since the group was
+        // set: it is then no longer among the manager's mixers.
+        AudioMixer* outputMixer = GetMixerOfGroup(*output);
+        FMOD::ChannelGroup* group =
+            outputMixer != nullptr ? outputMixer->GetGroupChannelGroup(output->GetGroupID().data) : nullptr;
+        if (group != nullptr)
             target = group;
         else
         {
@@ -96,12 +117,25 @@ void AudioMixer::ConnectToOutput()
         }
     }
     AudioMixerRuntime::ConnectOutput(*m_Memory, target);
+
+    dynamic_array<AudioSource*> sources(kMemTempAlloc);
+    manager.CollectActiveSources(sources);
+    for (AudioSource* source : sources)
+    {
+        AudioMixerGroup* group = GetGroup(source->m_OutputAudioMixerGroup.GetInstanceID());
+        if (group != nullptr && group->GetAudioMixer().GetInstanceID() == m_InstanceID &&
+            m_InstanceID != kInstanceIDNone)
+            source->UpdateRouting();
+    }
 }
 
 void AudioMixer::ConnectOutputChain()
 {
-    if (m_OutputMixer != nullptr)
-        m_OutputMixer->ConnectToOutput();
+    if (AudioMixerGroup* output = GetGroup(m_OutputGroup.GetInstanceID()))
+    {
+        if (AudioMixer* outputMixer = GetMixerOfGroup(*output))
+            outputMixer->ConnectToOutput();
+    }
     ConnectToOutput();
 }
 
@@ -166,7 +200,7 @@ void AudioMixer::WakeUp()
         return;
     // A cycle of outputs ends after every mixer could have been visited once.
     int budget = 1024;
-    for (AudioMixer* mixer = this; mixer != nullptr && budget-- > 0; mixer = mixer->m_OutputMixer)
+    for (AudioMixer* mixer = this; mixer != nullptr && budget-- > 0;)
     {
         if (!mixer->EnsureInitialized())
         {
@@ -174,6 +208,8 @@ void AudioMixer::WakeUp()
             return;
         }
         AudioMixerRuntime::SetSuspended(*mixer->m_Memory, false);
+        AudioMixerGroup* output = GetGroup(mixer->m_OutputGroup.GetInstanceID());
+        mixer = output != nullptr ? GetMixerOfGroup(*output) : nullptr;
     }
 }
 

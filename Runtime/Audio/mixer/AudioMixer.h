@@ -5,12 +5,16 @@
 // (a group of another mixer, else the manager's effect group), woken up its
 // output chain, updated every audio frame and released at kit shut-down.
 // No mixer asset class is registered in this player: mixers are made by
-// native code only.
+// native code only, each under the instance id its groups' mixer reference
+// names.
 #include <cstdint>
 
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
 #include "Runtime/core/containers/ListNode.h"
+#include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/CoreString.h"
+
+class AudioMixerGroup;
 
 class AudioMixer
 {
@@ -39,9 +43,18 @@ public:
     const char* GetName() const { return m_Name.c_str(); }
     AudioMixerMemory* GetMemory() const { return m_Memory; }
 
-    // The mixer and group identifier receiving the master; none: the device.
-    AudioMixer* m_OutputMixer = nullptr;
-    uint32_t m_OutputGroupID[4] = {};
+    // The mixer a group belongs to, found by its mixer reference among the
+    // audio manager's mixers; null when that mixer is gone.
+    static AudioMixer* GetMixerOfGroup(const AudioMixerGroup& group);
+    // The group an instance id names; null when it is none or not a group.
+    static AudioMixerGroup* GetGroup(InstanceID group);
+
+    // The id a group's mixer reference names this mixer by.
+    InstanceID m_InstanceID = kInstanceIDNone;
+    // The group of another mixer receiving the master; none: the device. It
+    // is held by id and resolved at each use, so a destroyed mixer leaves no
+    // pointer behind.
+    PPtr<AudioMixerGroup> m_OutputGroup;
     int32_t m_StartSnapshot = 0;
     float m_SuspendThreshold = -80.0f;
     bool m_EnableSuspend = true;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
+#include "Runtime/Audio/tests/AudioMixerTestConstant.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "platform/audio/AudioKit.h"
@@ -18,110 +20,7 @@ namespace audio_mixer_runtime_tests
 {
 using audio_test::AudioWorld;
 
-// Value indices of the fixture.
-enum
-{
-    kMasterVolume,
-    kMasterPitch,
-    kMusicVolume,
-    kMusicPitch,
-    kSfxVolume,
-    kSfxPitch,
-    kSendLevel,
-    kLowPassLevel,
-    kLowPassCutoff,
-    kValueCount
-};
-enum
-{
-    kFader,
-    kDuck,
-    kSend,
-    kLowPass,
-    kEffectCount
-};
-
-// A relocatable block built in place: parts are taken from one buffer and
-// linked by self-relative offsets.
-class ConstantBuilder
-{
-public:
-    template <typename T> T* Take(size_t count)
-    {
-        m_Used = (m_Used + 15) & ~size_t(15);
-        T* p = reinterpret_cast<T*>(m_Block + m_Used);
-        m_Used += sizeof(T) * count;
-        EXPECT_LE(m_Used, sizeof(m_Block));
-        for (size_t i = 0; i < count; ++i)
-            new (&p[i]) T();
-        return p;
-    }
-    // The send's target is a ducking compressor, or the type given.
-    AudioMixerConstant& Build(int32_t sendTargetType = kMixerEffectDuckVolume)
-    {
-        AudioMixerConstant& c = *Take<AudioMixerConstant>(1);
-        c.groupCount = 3;
-        AudioMixerGroupConstant* groups = Take<AudioMixerGroupConstant>(3);
-        groups[0] = {-1, kMasterVolume, kMasterPitch, false, false, false};
-        groups[1] = {0, kMusicVolume, kMusicPitch, false, false, false};
-        groups[2] = {0, kSfxVolume, kSfxPitch, false, false, false};
-        c.groups.Set(groups);
-        uint32_t* guids = Take<uint32_t>(12);
-        for (uint32_t i = 0; i < 12; ++i)
-            guids[i] = 100 + i;
-        c.groupGUIDs.Set(guids);
-        c.effectCount = kEffectCount;
-        AudioMixerEffectConstant* effects = Take<AudioMixerEffectConstant>(kEffectCount);
-        effects[kFader] = {kMixerEffectEmbeddedFader, 1, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, 0, {}};
-        effects[kDuck] = {sendTargetType, 2, kMixerNoIndex, kMixerNoIndex, kMixerNoIndex, false, 0, {}};
-        effects[kSend] = {kMixerEffectSend, 1, kDuck, kSendLevel, kMixerNoIndex, false, 0, {}};
-        effects[kLowPass] = {FMOD_DSP_TYPE_LOWPASS, 2, kMixerNoIndex, kLowPassLevel, kMixerNoIndex, false, 1, {}};
-        uint32_t* lowPassParameters = Take<uint32_t>(1);
-        lowPassParameters[0] = kLowPassCutoff;
-        effects[kLowPass].parameterIndices.Set(lowPassParameters);
-        c.effects.Set(effects);
-        c.sideChainBufferCount = 1;
-        // 0: all neutral; 1 and 2: music silent and high, the send off, the
-        // low-pass lower (type 5 waits for the end, type 4 jumps).
-        const float neutral[kValueCount] = {0, 1, 0, 1, 0, 1, 0, 0, 5000};
-        const float quiet[kValueCount] = {-6, 1, -80, 1.5f, 0, 1, -80, 0, 1000};
-        c.snapshotCount = 3;
-        AudioMixerSnapshotConstant* snapshots = Take<AudioMixerSnapshotConstant>(3);
-        const float* rows[] = {neutral, quiet, quiet};
-        const uint32_t types[] = {0, 5, 4};
-        for (int s = 0; s < 3; ++s)
-        {
-            float* values = Take<float>(kValueCount);
-            std::memcpy(values, rows[s], sizeof(neutral));
-            snapshots[s].valueCount = kValueCount;
-            snapshots[s].values.Set(values);
-            snapshots[s].transitionType = types[s];
-        }
-        c.snapshots.Set(snapshots);
-        static const char kNames[] = "Master\0Music\0Sfx";
-        char* names = Take<char>(sizeof(kNames));
-        std::memcpy(names, kNames, sizeof(kNames));
-        c.groupNames.Set(names);
-        c.exposedParameterCount = 1;
-        uint32_t* exposed = Take<uint32_t>(1);
-        exposed[0] = kSfxPitch;
-        c.exposedParameterIndices.Set(exposed);
-        return c;
-    }
-
-private:
-    alignas(16) unsigned char m_Block[4096] = {};
-    size_t m_Used = 0;
-};
-
-void* MixerTestAllocate(size_t size, size_t alignment, void*)
-{
-    return AllocateWithLabelNoOptions(size, kMemAudio, static_cast<int>(alignment), __FILE__, __LINE__);
-}
-void MixerTestDeallocate(void* pointer, void*)
-{
-    FreeWithLabel(pointer, kMemAudio);
-}
+using namespace audio_mixer_test;
 
 std::string GroupName(FMOD::ChannelGroup* group)
 {
@@ -397,14 +296,28 @@ TEST_F(MixerRuntimeWorld, SoloMutesEveryOtherGroupAncestorsIncludedAndMuteMutesD
     groups[2].mute = false;
 }
 
+// A group of the mixer under the given id, named by its mixer reference.
+AudioMixerGroup* MakeGroup(InstanceID mixer, const GUID& id)
+{
+    AudioMixerGroup* group = CreateObject<AudioMixerGroup>();
+    group->m_AudioMixer.SetInstanceID(mixer);
+    group->m_GroupID = id;
+    return group;
+}
+
+constexpr InstanceID kMusicMixerID = InstanceID(9001);
+constexpr InstanceID kVoicesMixerID = InstanceID(9003);
+const GUID kSfxGroupID(108, 109, 110, 111);
+
 TEST_F(MixerRuntimeWorld, MixersConnectTheirOutputChainAndLiveThroughTheManager)
 {
     AudioMixer music("Music", *constant, allocator);
     AudioMixer voices("Voices", *constant, allocator);
+    music.m_InstanceID = kMusicMixerID;
+    voices.m_InstanceID = kVoicesMixerID;
     // Voices plays into the music mixer's "Sfx" group.
-    voices.m_OutputMixer = &music;
-    const uint32_t sfx[4] = {108, 109, 110, 111};
-    std::memcpy(voices.m_OutputGroupID, sfx, sizeof(sfx));
+    AudioMixerGroup* sfx = MakeGroup(kMusicMixerID, kSfxGroupID);
+    voices.m_OutputGroup = sfx;
     manager->AddMixer(music);
     manager->AddMixer(voices);
     manager->Update();
@@ -421,8 +334,8 @@ TEST_F(MixerRuntimeWorld, MixersConnectTheirOutputChainAndLiveThroughTheManager)
     EXPECT_NEAR(0.1f, voices.GetLinearSuspendThreshold(), 0.002f);
 
     // An output group the other mixer does not have: the device output.
-    const uint32_t unknown[4] = {9, 9, 9, 9};
-    std::memcpy(voices.m_OutputGroupID, unknown, sizeof(unknown));
+    AudioMixerGroup* unknown = MakeGroup(kMusicMixerID, GUID(9, 9, 9, 9));
+    voices.m_OutputGroup = unknown;
     {
         LogCapture log;
         voices.ConnectToOutput();
@@ -438,5 +351,36 @@ TEST_F(MixerRuntimeWorld, MixersConnectTheirOutputChainAndLiveThroughTheManager)
     manager->Update();
     EXPECT_NE(nullptr, music.GetMemory());
     music.WakeUp();
+}
+
+// The mixer a group names may be destroyed while another mixer still plays
+// into that group: the next connection finds it gone, routes to the device
+// output with the error, and later updates and wake-ups go on without it.
+TEST_F(MixerRuntimeWorld, AnOutputGroupWhoseMixerWasDestroyedRoutesToTheDeviceOutput)
+{
+    AudioMixer voices("Voices", *constant, allocator);
+    voices.m_InstanceID = kVoicesMixerID;
+    voices.m_OutputGroup = MakeGroup(kMusicMixerID, kSfxGroupID);
+    manager->AddMixer(voices);
+    {
+        AudioMixer music("Music", *constant, allocator);
+        music.m_InstanceID = kMusicMixerID;
+        manager->AddMixer(music);
+        manager->Update();
+        ASSERT_NE(nullptr, music.GetMemory());
+        EXPECT_EQ(music.GetMemory()->channelGroups[2], ParentOf(voices.GetMemory()->channelGroups[0]));
+    }
+    LogCapture log;
+    voices.ConnectToOutput();
+    EXPECT_EQ(1,
+              log.CountMessages("Invalid AudioMixerGroup output for mixer: Voices, routing directly to device output.",
+                                kLogTypeError));
+    EXPECT_EQ(manager->GetChannelGroup_FX_UseVolume(), ParentOf(voices.GetMemory()->channelGroups[0]));
+    // The chain walks stop at the missing mixer.
+    voices.UpdateMuteSolo();
+    voices.WakeUp();
+    manager->Update();
+    EXPECT_EQ(manager->GetChannelGroup_FX_UseVolume(), ParentOf(voices.GetMemory()->channelGroups[0]));
+    EXPECT_EQ(0, log.CountMessages("Mixer is not initialized", kLogTypeError));
 }
 } // namespace audio_mixer_runtime_tests

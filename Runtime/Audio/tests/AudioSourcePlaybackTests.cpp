@@ -15,7 +15,10 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioPluginInterface.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
+#include "Runtime/Audio/mixer/AudioMixerGroup.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/tests/AudioMixerTestConstant.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -900,5 +903,99 @@ TEST_F(PlaybackWorld, AVirtualizeEffectsChangeSwitchesThePlayingSourcesUnitsAtOn
     bool active = true;
     unit->getActive(&active);
     EXPECT_FALSE(active);
+}
+// Two mixers made from a constant: "Voices" plays into the "Sfx" group of
+// "Music"; both may suspend when silent (threshold 40 dB).
+class MixerPlaybackWorld : public PlaybackWorld
+{
+protected:
+    static constexpr InstanceID kMusicID = InstanceID(9001);
+    static constexpr InstanceID kVoicesID = InstanceID(9003);
+    static constexpr InstanceID kLateID = InstanceID(9005);
+
+    AudioMixerGroup* MakeGroup(InstanceID mixer, const GUID& id)
+    {
+        AudioMixerGroup* group = CreateObject<AudioMixerGroup>();
+        group->m_AudioMixer.SetInstanceID(mixer);
+        group->m_GroupID = id;
+        return group;
+    }
+
+    static bool Awake(const AudioMixer& mixer)
+    {
+        FMOD::DSP* head = nullptr;
+        mixer.GetMemory()->channelGroups[0]->getDSPHead(&head);
+        bool active = false;
+        head->getActive(&active);
+        return active;
+    }
+
+    void Prepare(AudioMixer& mixer, InstanceID id)
+    {
+        mixer.m_InstanceID = id;
+        mixer.m_SuspendThreshold = 40.0f;
+        manager->AddMixer(mixer);
+    }
+
+    audio_mixer_test::ConstantBuilder builder;
+    const AudioMixerConstant& constant = builder.Build();
+    AudioMixerAllocator allocator{&audio_mixer_test::MixerTestAllocate, &audio_mixer_test::MixerTestDeallocate,
+                                  nullptr};
+    const GUID kMusicGroup{104, 105, 106, 107};
+    const GUID kSfxGroup{108, 109, 110, 111};
+};
+
+TEST_F(MixerPlaybackWorld, PlayingIntoAMixerGroupRoutesThereAndWakesTheMixerChain)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioMixer music("Music", constant, allocator);
+    AudioMixer voices("Voices", constant, allocator);
+    Prepare(music, kMusicID);
+    Prepare(voices, kVoicesID);
+    voices.m_OutputGroup = MakeGroup(kMusicID, kSfxGroup);
+    // Silent, both mixers fall asleep at their first update.
+    Frame();
+    ASSERT_NE(nullptr, voices.GetMemory());
+    ASSERT_NE(nullptr, music.GetMemory());
+    EXPECT_FALSE(Awake(voices));
+    EXPECT_FALSE(Awake(music));
+
+    AudioSource* source = MakeSource(MakeClip("tone", 0.25f, 48000));
+    source->SetOutputAudioMixerGroup(MakeGroup(kVoicesID, kMusicGroup)->GetInstanceID());
+    source->Play(0.0);
+    // Awake at once, before any update, up the whole output chain.
+    EXPECT_TRUE(Awake(voices));
+    EXPECT_TRUE(Awake(music));
+    EXPECT_EQ(voices.GetMemory()->channelGroups[1], ParentOf(source->m_wetGroup));
+    Frame(2);
+    EXPECT_EQ(voices.GetMemory()->channelGroups[1], ParentOf(source->m_wetGroup));
+    source->Stop(true);
+}
+
+// A source already playing into a group of a mixer the manager does not
+// have yet plays into the manager's groups; when that mixer connects its
+// output, it takes the source over.
+TEST_F(MixerPlaybackWorld, AMixerConnectingItsOutputReRoutesTheActiveSourcesOfItsGroups)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* into = MakeSource(MakeClip("tone", 0.25f, 48000));
+    AudioSource* other = MakeSource(MakeClip("other", 0.25f, 48000));
+    into->SetOutputAudioMixerGroup(MakeGroup(kLateID, kSfxGroup)->GetInstanceID());
+    other->SetOutputAudioMixerGroup(MakeGroup(kMusicID, kSfxGroup)->GetInstanceID());
+    into->Play(0.0);
+    other->Play(0.0);
+    Frame();
+    ASSERT_TRUE(manager->IsSourceActive(*into));
+    EXPECT_EQ("FX_UseVol", GroupName(ParentOf(into->m_wetGroup)));
+
+    AudioMixer late("Late", constant, allocator);
+    Prepare(late, kLateID);
+    Frame();
+    ASSERT_NE(nullptr, late.GetMemory());
+    EXPECT_EQ(late.GetMemory()->channelGroups[2], ParentOf(into->m_wetGroup));
+    // A source of another mixer's group stays where it was.
+    EXPECT_EQ("FX_UseVol", GroupName(ParentOf(other->m_wetGroup)));
+    into->Stop(true);
+    other->Stop(true);
 }
 } // namespace audio_source_playback_tests

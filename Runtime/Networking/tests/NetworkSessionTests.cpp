@@ -49,6 +49,7 @@ public:
     void OnFailedToConnect(int error) { Note("failed", error); }
     void OnServerInitialized(int player) { Note("server initialized", player); }
     void OnMasterServerEvent(int event) { Note("master event", event); }
+    void OnFailedToConnectToMasterServer(int error) { Note("master failed", error); }
 
     void Note(const char* what, int value)
     {
@@ -116,6 +117,8 @@ protected:
                              RegisterMessageHandler<&NetworkProbe::OnFailedToConnect>(kOnFailedToConnect, value);
                              RegisterMessageHandler<&NetworkProbe::OnServerInitialized>(kOnServerInitialized, value);
                              RegisterMessageHandler<&NetworkProbe::OnMasterServerEvent>(kOnMasterServerEvent, value);
+                             RegisterMessageHandler<&NetworkProbe::OnFailedToConnectToMasterServer>(
+                                 kOnFailedToConnectToMasterServer, value);
                          });
         GameObject* listener = objects.Make("listener");
         probe = CreateObject<NetworkProbe>();
@@ -1880,6 +1883,30 @@ TEST_F(MasterServerTest, AQueryWhileTheQueryPeerIsHeldByTheOldMasterServerIsRefu
     EXPECT_EQ((std::vector<std::string>{"master event 4"}), probe->seen);
     EXPECT_FALSE(moved.IsConnected(master->GetPeer()->GetInternalId()));
     moved.Shutdown(0);
+}
+
+// A started query peer with a free connection whose kit refuses the
+// request: the error of a refused connect and the failure reaches scripts.
+TEST_F(MasterServerTest, AQueryWhoseConnectTheKitRefusesWithRoomLeftFailsToScripts)
+{
+    database.tables["race"] = net::DatabaseServer::Table();
+    master->GetPeer()->SetRefuseConnectRequests(true);
+    LogCapture log;
+    master->QueryHostList("race");
+    Serve();
+    ASSERT_TRUE(master->GetPeer()->IsActive());
+    EXPECT_EQ(0, master->GetPeer()->NumberOfConnections());
+    EXPECT_EQ(1, log.CountMessages("Internal error while attempting to connect to master server.", kLogTypeError));
+    EXPECT_EQ(0, log.CountMessages("Internal error while connecting to master server. Too many connected peers.",
+                                   kLogTypeError));
+    EXPECT_EQ((std::vector<std::string>{"master failed -3"}), probe->seen);
+
+    // With the kit taking requests again the next query is answered.
+    master->GetPeer()->SetRefuseConnectRequests(false);
+    probe->seen.clear();
+    master->QueryHostList("race");
+    Serve();
+    EXPECT_EQ((std::vector<std::string>{"master event 4"}), probe->seen);
 }
 
 TEST_F(MasterServerTest, HostRowsWithNumbersThatAreNotWholeAreSkipped)

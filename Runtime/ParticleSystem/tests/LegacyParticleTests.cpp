@@ -1,6 +1,7 @@
 // The legacy emitter and animator: emission, ageing, colour keys, growth,
 // self-destruction and the per-frame pass, and their script members.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -13,6 +14,7 @@
 #include "Runtime/ParticleSystem/ParticleEmitter.h"
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
 #include "Runtime/core/object/InstanceIDMap.h"
+#include "Runtime/serialize/BinaryReadTransfer.h"
 #include "managed/engine/ParticleEmitter.h"
 
 namespace legacy_particle_tests
@@ -182,6 +184,34 @@ TEST_F(LegacyParticles, AStoredAnimatorIsReadWithDampingInRangeAndItsAutodestruc
         ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*read, settings_test::WriteObject(*animator)));
         EXPECT_EQ(ParticleAnimator::kAutodestructOff, read->GetAutodestruct());
     }
+}
+
+// A byte-swapped file holds the animator's words swapped but its colour keys
+// as their four bytes in r, g, b, a order: read back, the keys and the
+// numbers are the stored ones.
+TEST_F(LegacyParticles, AByteSwappedAnimatorKeepsItsColourBytes)
+{
+    animator->colorAnimation[0] = 0x11223344u;
+    animator->colorAnimation[4] = 0xA0B0C0D0u;
+    animator->sizeGrow = 0.5f;
+    animator->force = Vector3f(1, 2, 3);
+    animator->damping = 0.75f;
+    std::vector<UInt8> bytes = settings_test::WriteObject(*animator);
+    // The game object reference (4 + 8 bytes), the flag padded to 16, five
+    // colours, then 14 words of axes, growth, forces and damping, then the
+    // two flags.
+    ASSERT_GE(bytes.size(), 94u);
+    std::reverse(bytes.begin(), bytes.begin() + 4);
+    std::reverse(bytes.begin() + 4, bytes.begin() + 12);
+    for (size_t at = 36; at < 92; at += 4)
+        std::reverse(bytes.begin() + long(at), bytes.begin() + long(at) + 4);
+    settings_test::Created<ParticleAnimator> read;
+    ASSERT_TRUE(settings_test::ReadObject<SwappedBinaryReadTransfer>(*read, bytes));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(animator->colorAnimation[i], read->colorAnimation[i]) << i;
+    EXPECT_EQ(0.5f, read->sizeGrow);
+    EXPECT_EQ(Vector3f(1, 2, 3), read->force);
+    EXPECT_EQ(0.75f, read->damping);
 }
 
 // A stored growth, force or turn that is not finite would make every particle

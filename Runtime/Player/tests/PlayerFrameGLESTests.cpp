@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
@@ -10,6 +11,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -99,4 +101,99 @@ TEST_F(PlayerFrameGLESTest, RenderWithPresentShowsTheFrameAtOnce)
     EXPECT_EQ(1, frames.count);
     EXPECT_FALSE(device->IsInsideFrame());
     EXPECT_FALSE(IsFramePresentPending());
+}
+
+namespace
+{
+// The OpenGL ES device always answers a valid frame state, so a frame asks
+// it to handle an invalid one only when the state reads invalid: this device
+// is the real one with that answer made invalid once, as a context the
+// system took away would leave it.
+class GfxDeviceGLESWithLostFrame : public GfxDeviceGLES
+{
+public:
+    bool IsValidFrameState() override
+    {
+        if (!invalidOnce)
+            return true;
+        invalidOnce = false;
+        return false;
+    }
+    bool invalidOnce = true;
+};
+
+// The shell's answer to "was the context lost", and how often it was asked.
+struct ContextLostAnswer
+{
+    bool lost = false;
+    int asked = 0;
+};
+ContextLostAnswer gContextLost;
+bool AnswerContextLost(bool* lost)
+{
+    ++gContextLost.asked;
+    *lost = gContextLost.lost;
+    return true;
+}
+
+std::vector<UInt32> gReloads;
+void RecordTextureReload(UInt32 flags)
+{
+    gReloads.push_back(flags);
+}
+} // namespace
+
+// A frame on a device whose frame state reads invalid asks the device to
+// handle it; the device asks the shell whether the context was lost and,
+// when it was, runs its device-created step first: textures are uploaded
+// again, render textures are released for their next use and shaders are
+// said not to reload. The frame then
+// renders and presents.
+TEST_F(PlayerFrameGLESTest, AFrameAfterALostContextReloadsTheResourcesAndRenders)
+{
+    struct Case
+    {
+        bool lost;
+        std::vector<UInt32> reloads;
+        int shaderErrors;
+    };
+    const Case cases[] = {{true, {4, 1}, 1}, {false, {}, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lost);
+        wrapper->gl = realGL;
+        DestroyGfxDevice();
+        ResetGraphicsCaps();
+        GfxDeviceGLESWithLostFrame* lostDevice = NewWithLabel<GfxDeviceGLESWithLostFrame>(kMemGfxDevice);
+        ASSERT_TRUE(lostDevice->Init(3));
+        SetRealGfxDevice(lostDevice);
+        SetGfxDevice(lostDevice);
+        device = lostDevice;
+        wrapper = &device->GetGL();
+        realGL = wrapper->gl;
+        context = static_cast<eagl::Context*>(GetDefaultMasterContext());
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(context->RenderbufferStorage(kWidth, kHeight));
+        context->SetFrameSink(&KeepFrame, &frames);
+        device->SetBackBufferSize(kWidth, kHeight);
+
+        bool (*shellIsContextLost)(bool*) = GetGfxShellServices().isContextLost;
+        GetGfxShellServices().isContextLost = &AnswerContextLost;
+        gContextLost = ContextLostAnswer();
+        gContextLost.lost = c.lost;
+        gReloads.clear();
+        SetGfxTextureReloader(&RecordTextureReload);
+        GetPlayerLoopHooks().slots[116] = &ClearingGUIHook;
+        frames.count = 0;
+        LogCapture log;
+        PlayerRender(true);
+        SetGfxTextureReloader(nullptr);
+
+        EXPECT_EQ(1, gContextLost.asked);
+        EXPECT_EQ(c.reloads, gReloads);
+        EXPECT_EQ(c.shaderErrors, log.CountMessages("Cannot reload shaders on this platform", kLogTypeError));
+        EXPECT_EQ(std::string::npos, log.ConsoleText().find("Skipped rendering frame"));
+        EXPECT_EQ(1, frames.count);
+        GetGfxShellServices().isContextLost = shellIsContextLost;
+    }
 }

@@ -2,7 +2,9 @@
 
 #include "Runtime/Shell/Keyboard.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/UIKeyboard.h"
+#include "platform/ios/UITextField.h"
 #include "platform/ios/UIView.h"
 #include "tests/support/LogCapture.h"
 
@@ -154,6 +156,42 @@ TEST_F(KeyboardTest, TheSystemKeyboardsNotificationsPlaceAndHideTheInput)
     EXPECT_TRUE(KeyboardIsDone());
     EXPECT_FALSE(KeyboardIsActive());
     EXPECT_EQ(KeyboardDelegate::Instance()->queryArea().size.height, 0.0);
+}
+
+// Editing that ends outside the delegate (the game view ending the editing
+// of its subviews) ends the keyboard's input as the Done button does: done,
+// not canceled, the text kept, the field gone from the view.
+TEST_F(KeyboardTest, AFieldsEndOfEditingByAnotherRoadEndsTheInput)
+{
+    KeyboardShow(0, 1, false, false, 0, "abc", "");
+    KeyboardShowUI();
+    EXPECT_TRUE(KeyboardDelegate::Instance()->userTyped("d"));
+    ASSERT_EQ(1u, view.subviews().size());
+    view.endEditing();
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_FALSE(KeyboardWasCanceled());
+    EXPECT_FALSE(KeyboardIsActive());
+    EXPECT_EQ(KeyboardGetText(), "abcd");
+    EXPECT_TRUE(view.subviews().empty());
+}
+
+// The system keyboard's did-show before the engine ever chose an input
+// leaves the delegate inactive and covering nothing; once it has chosen one,
+// the same notification places it.
+TEST_F(KeyboardTest, ADidShowBeforeAnyInputWasChosenIsNotTheDelegates)
+{
+    KeyboardDelegate::Initialize();
+    NSNotification shown;
+    shown.name = UIKeyboardDidShowNotification;
+    shown.userInfoObject = UIKeyboardShownFrame();
+    NSNotificationCenter::defaultCenter().postNotification(shown);
+    EXPECT_FALSE(KeyboardIsActive());
+    EXPECT_EQ(KeyboardDelegate::Instance()->queryArea().size.height, 0.0);
+
+    KeyboardShow(0, 1, false, false, 0, "", "");
+    NSNotificationCenter::defaultCenter().postNotification(shown);
+    EXPECT_TRUE(KeyboardIsActive());
+    EXPECT_EQ(KeyboardDelegate::Instance()->queryArea().size.height, kUIKeyboardHeight + 40);
 }
 
 TEST_F(KeyboardTest, TheDeferredShowRunsOnce)

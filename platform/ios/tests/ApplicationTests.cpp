@@ -8,6 +8,7 @@
 #include "platform/ios/NSPropertyList.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIDevice.h"
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIWindow.h"
 #include "tests/support/LogCapture.h"
@@ -35,6 +36,17 @@ public:
         g_Calls.push_back("url:" + url);
         return true;
     }
+    bool applicationOpenURLSourceApplication(UIApplication&, const std::string& url, const std::string& source,
+                                             const std::string& annotation) override
+    {
+        g_Calls.push_back("url-source:" + url + "|" + source + "|" + annotation);
+        return true;
+    }
+    bool applicationHandleOpenURL(UIApplication&, const std::string& url) override
+    {
+        g_Calls.push_back("url-handle:" + url);
+        return true;
+    }
 };
 
 UIApplicationDelegateRegistration s_Registration("TestRecordingDelegate",
@@ -47,6 +59,8 @@ protected:
     {
         g_Calls.clear();
         UIApplication::sharedApplication().reset();
+        // A current system: URLs open through the options form.
+        UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
         NSRunLoop::mainRunLoop().bindToCurrentThread();
         NSRunLoop::mainRunLoop().setVirtualTime(true);
         NSRunLoop::mainRunLoop().runDueItems();
@@ -56,6 +70,7 @@ protected:
         static const char* const kNoArgs[] = {"test"};
         InitCommandLine(1, kNoArgs);
         UIApplication::sharedApplication().reset();
+        UIDevice::currentDevice().ResetOverrides();
     }
 };
 
@@ -186,6 +201,29 @@ TEST_F(ApplicationTest, ApplicationMainRunsTheCommandLineEventsUntilTermination)
     EXPECT_DOUBLE_EQ(start + 3.0, NSRunLoop::mainRunLoop().now());
 }
 
+// An opening URL reaches the delegate through the entry the running system
+// has: the options form from 9.0, the source-application form (no source
+// application, no annotation) before, the plain one before 4.2.
+TEST_F(ApplicationTest, AnOpeningURLTakesTheEntryOfTheRunningSystem)
+{
+    const struct
+    {
+        const char* version;
+        const char* call;
+    } cases[] = {{"10.3", "url:app://x"},         {"9.0", "url:app://x"},          {"8.3", "url-source:app://x||"},
+                 {"4.2", "url-source:app://x||"}, {"4.1.1", "url-handle:app://x"}, {"3.0", "url-handle:app://x"}};
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(new RecordingDelegate());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        UIDevice::currentDevice().SetSystemVersion(std::string(c.version));
+        g_Calls.clear();
+        app.handleEvent(UIApplicationEventOpenURL, "app://x");
+        EXPECT_EQ((std::vector<std::string>{c.call}), g_Calls);
+    }
+}
+
 TEST_F(ApplicationTest, MalformedCommandLineEventsAreRefused)
 {
     static const char* const kArgs[] = {"player", "-events", "soon:resign", "1:dance", "-2:active", "1resign"};
@@ -217,6 +255,44 @@ TEST_F(ApplicationTest, WindowShowsItsRootControllerAndBecomesKey)
     EXPECT_FALSE(window.isHidden());
     EXPECT_TRUE(window.isKeyWindow());
     EXPECT_EQ(&window, UIApplication::sharedApplication().keyWindow());
+}
+
+// A controller whose status-bar answers a test sets.
+class StatusBarController : public UIViewController
+{
+public:
+    bool prefersStatusBarHidden() const override { return hidden; }
+    int preferredStatusBarStyle() const override { return style; }
+    bool hidden = true;
+    int style = 1;
+};
+
+// The status bar follows the key window's root controller: asked when the
+// window becomes key with it, when it becomes the key window's root, and
+// when it says its appearance changed; a controller that is not the key
+// window's root is not asked.
+TEST_F(ApplicationTest, TheStatusBarFollowsTheKeyWindowsRootController)
+{
+    UIApplication& application = UIApplication::sharedApplication();
+    UIWindow window(UIScreen::mainScreen().bounds());
+    StatusBarController first, second;
+    window.setRootViewController(&first);
+    EXPECT_FALSE(application.isStatusBarHidden());
+    window.makeKeyAndVisible();
+    EXPECT_TRUE(application.isStatusBarHidden());
+    EXPECT_EQ(1, application.statusBarStyle());
+
+    second.hidden = false;
+    second.style = 0;
+    second.setNeedsStatusBarAppearanceUpdate();
+    EXPECT_TRUE(application.isStatusBarHidden());
+    window.setRootViewController(&second);
+    EXPECT_FALSE(application.isStatusBarHidden());
+    EXPECT_EQ(0, application.statusBarStyle());
+    second.hidden = true;
+    second.setNeedsStatusBarAppearanceUpdate();
+    EXPECT_TRUE(application.isStatusBarHidden());
+    window.setRootViewController(nullptr);
 }
 
 TEST_F(ApplicationTest, CommandLineScreenSizeMustFitWholePixels)

@@ -33,8 +33,9 @@ public:
     // The facade's answer wins over the shell's.
     bool applicationOpenURL(UIApplication& app, const std::string& url, const UIApplicationOptions& options) override;
     bool applicationOpenURLSourceApplication(UIApplication& app, const std::string& url,
-                                             const std::string& sourceApplication, const std::string& annotation);
-    bool applicationHandleOpenURL(UIApplication& app, const std::string& url);
+                                             const std::string& sourceApplication,
+                                             const std::string& annotation) override;
+    bool applicationHandleOpenURL(UIApplication& app, const std::string& url) override;
     bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType);
     unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window);
     void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication& app,

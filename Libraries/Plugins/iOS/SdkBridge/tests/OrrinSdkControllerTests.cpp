@@ -28,6 +28,8 @@
 #include "platform/channel-sdk/cls_SSDK.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/UIApplication.h"
+#include "platform/ios/UIDevice.h"
 #include "sdk/TallyKit/tests/TallyKitTestWorld.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -375,6 +377,42 @@ TEST_F(OrrinSdkControllerTest, TheFacadesAnswerToAUrlWins)
     const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
     EXPECT_EQ("application:openURL:options:", forwarded.front());
 }
+// The command line's "-events" URL opens the app through the entry of the
+// running system; on a system before 9.0 that is the source-application
+// form, so the shell's listeners hear of the URL and the facade gets it.
+TEST_F(OrrinSdkControllerTest, AnOpeningURLOnAnOlderSystemReachesTheShellAndTheFacade)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    const std::optional<std::string> system = UIDevice::currentDevice().systemVersion();
+    std::vector<std::map<std::string, std::string>> opened;
+    const UInt64 token = NSNotificationCenter::defaultCenter().addObserver(
+        "kDazazOnOpenURL", m_Controller, [&opened](const NSNotification& n) { opened.push_back(n.userInfo); });
+    const struct
+    {
+        const char* version;
+        const char* forwarded;
+        size_t posted;
+    } cases[] = {{"8.3", "application:openURL:sourceApplication:annotation:", 1},
+                 {"4.0", "application:handleOpenURL:", 0},
+                 {"9.3", "application:openURL:options:", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        UIDevice::currentDevice().SetSystemVersion(std::string(c.version));
+        opened.clear();
+        const size_t before = cls_SSDK::sharedInstance().forwardedEvents().size();
+        app.handleEvent(UIApplicationEventOpenURL, "app://deep?x=1");
+        const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
+        ASSERT_EQ(before + 1, forwarded.size());
+        EXPECT_EQ(c.forwarded, forwarded.back());
+        ASSERT_EQ(c.posted, opened.size());
+        if (c.posted == 1)
+            EXPECT_EQ((std::map<std::string, std::string>{{"url", "app://deep?x=1"}}), opened[0]);
+    }
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+    UIDevice::currentDevice().SetSystemVersion(system);
+}
+
 // Every URL form, the user activity and the orientation query reach the
 // shell's handler before the facade; only the source-application form tells
 // the shell's listeners of the URL.
