@@ -683,6 +683,40 @@ TEST_F(SpriteWidgetTest, AtlasSpriteSizesNamesAndLegacyCentre)
     EXPECT_FALSE(bare->get_premultipliedAlpha());
 }
 
+// A copied sprite keeps its atlas, its sprite name and its drawing style, so
+// a copied button draws its background as the original does; the resolved
+// sprite is worked out again.
+TEST_F(SpriteWidgetTest, ACopiedSpriteKeepsItsAtlasNameAndDrawingStyle)
+{
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    atlas->sprites->Add(Record("first", 0, 0, 8, 8));
+    atlas->sprites->Add(Record("frame", 0, 0, 40, 20));
+    DazazEngine::GameObject* go = MakeObject("button");
+    UISprite* sprite = Add<UISprite>(go);
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(Text("frame"));
+    sprite->set_drawMode(DrawMode::Filled);
+    sprite->set_fillShape(UISpriteBaseFillShape::Radial180);
+    sprite->set_fillAmount(0.25f);
+    sprite->set_fillReversed(true);
+    sprite->set_mirror(UISpriteBaseMirror::MirrorY);
+
+    auto* clone = ro2ded::As<DazazEngine::GameObject>(DazazEngine::Object::ObjectInstantiate(go));
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(clone));
+    UISprite* copy = clone->GetComponent<UISprite>();
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(sprite, copy);
+    EXPECT_EQ(atlas, copy->get_atlas());
+    EXPECT_EQ("frame", ro2ded::ToUtf8(copy->get_spriteName()));
+    EXPECT_EQ(DrawMode::Filled, copy->get_drawMode());
+    EXPECT_EQ(UISpriteBaseFillShape::Radial180, copy->get_fillShape());
+    EXPECT_FLOAT_EQ(0.25f, copy->get_fillAmount());
+    EXPECT_TRUE(copy->get_fillReversed());
+    EXPECT_EQ(UISpriteBaseMirror::MirrorY, copy->get_mirror());
+    EXPECT_EQ(atlas->sprites->get_Item(1), copy->GetAtlasSprite());
+    EXPECT_NE(nullptr, copy->get_material());
+}
+
 // --- Texture widget --------------------------------------------------------------
 
 TEST_F(SpriteWidgetTest, TextureWidgetKeepsAspectSnapsToEvenSizesAndCorrectsOddTextures)
