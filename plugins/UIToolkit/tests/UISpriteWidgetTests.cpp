@@ -20,6 +20,7 @@
 #include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Invoke.h"
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
@@ -370,6 +371,50 @@ TEST_F(SpriteWidgetTest, AFontOnAPaddedAtlasSpriteTrimsItsGlyphsToTheSprite)
     EXPECT_EQ((std::vector<int32_t>{16, 16, 6, 6, 0, 0}),
               (std::vector<int32_t>{b->x, b->y, b->width, b->height, b->offsetX, b->offsetY}))
         << "cut to its far sides";
+}
+
+// A script renaming a font's glyph sprite: the font takes the atlas's sprite
+// of the new name and the labels drawing with it are marked changed; the same
+// name again changes nothing.
+TEST_F(SpriteWidgetTest, AScriptRenamingTheFontsSpriteMovesItsGlyphsAndMarksItsLabels)
+{
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    UISpriteData* regular = Record("glyphs", 0, 0, 32, 32);
+    UISpriteData* bold = Record("bold", 32, 32, 32, 32);
+    atlas->sprites->Add(regular);
+    atlas->sprites->Add(bold);
+    UIFont* font = Add<UIFont>(MakeObject("font"));
+    font->get_fontData()->textureName = Text("glyphs");
+    font->set_atlas(atlas);
+    ASSERT_EQ(regular, font->get_sprite());
+    const Rect before = font->get_uvRect();
+    UILabel* label = Add<UILabel>(MakeObject("caption"));
+    label->set_bitmapFont(font);
+
+    const ro2ded::MethodInfo* setter = ro2ded::FindMethod(ro2ded::GetObjectClass(font), "set_spriteName", 1);
+    ASSERT_NE(nullptr, setter);
+    const auto rename = [&](const char* name)
+    {
+        Ro2DedObject* args[1] = {Text(name)};
+        Ro2DedObject* raised = nullptr;
+        ro2ded::RuntimeInvoke(setter, font, args, &raised);
+        EXPECT_EQ(nullptr, raised) << name;
+    };
+    label->mChanged = false;
+    rename("bold");
+    EXPECT_EQ("bold", ro2ded::ToUtf8(font->get_spriteName()));
+    EXPECT_EQ(bold, font->get_sprite());
+    EXPECT_TRUE(font->UsesSprite(Text("bold")));
+    EXPECT_FALSE(font->UsesSprite(Text("glyphs")));
+    const Rect after = font->get_uvRect();
+    EXPECT_FLOAT_EQ(before.m_XMin + 0.5f, after.m_XMin);
+    EXPECT_FLOAT_EQ(before.m_Width, after.m_Width);
+    EXPECT_TRUE(label->mChanged);
+
+    label->mChanged = false;
+    rename("bold");
+    EXPECT_FALSE(label->mChanged);
+    EXPECT_EQ(bold, font->get_sprite());
 }
 
 // --- Sprite base fills -----------------------------------------------------------
