@@ -344,8 +344,8 @@ void BaseRenderer::SetLightmapIndex(int value, int which)
     UInt16& stored = m_LightmapIndex[which & 1];
     if (value == -1)
         stored = RenderNode::kNoLightmap;
-    else if (value >= 0 && value < BaseRenderer_cpp::kMaxLightmapIndex)
-        stored = UInt16(value);
+    else if (value >= 0 && value <= BaseRenderer_cpp::kMaxLightmapIndex)
+        stored = UInt16(value); // 65535 is itself "none", stored without a word
     else
     {
         stored = RenderNode::kNoLightmap;

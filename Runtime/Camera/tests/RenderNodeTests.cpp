@@ -68,7 +68,7 @@ TEST_F(RenderNodeTest, LightmapIndicesOutsideSixteenBitsStoreNoneWithAnError)
         int errors;
     };
     const Case cases[] = {{5, 5, 0},      {0, 0, 0},      {-1, -1, 0}, {65534, 65534, 0},
-                          {65535, -1, 1}, {70000, -1, 1}, {-2, -1, 1}};
+                          {65535, -1, 0}, {70000, -1, 1}, {-2, -1, 1}};
     for (const Case& c : cases)
     {
         FakeRenderer renderer;
