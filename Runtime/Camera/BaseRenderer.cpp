@@ -249,6 +249,8 @@ void BaseRenderer::FlattenLightingData(RenderNode& node)
     // the last frame, and kept for the next.
     node.lightProbeData = LightProbeSamplingCoordinates();
     node.lightProbeData.tetrahedronHint = m_ProbeHint;
+    if ((node.rendererFlags & RenderNode::kProbesSuppliedBit) != 0)
+        return;
     if (RenderNodeLightProbeLocator locate = GetRenderNodeLightProbeLocator())
     {
         locate(anchor != nullptr ? anchor->GetPosition() : m_WorldAABB.m_Center, node.lightProbeData);
