@@ -542,6 +542,8 @@ void SetupCurrent(ScriptingObjectPtr camera)
         "DazazEngine.Camera::" name, &function                                                                         \
     }
 #define CAMERA_PAIR(name) CAMERA_BINDING("get_" #name, Get_##name), CAMERA_BINDING("set_" #name, Set_##name)
+// Registered as one table in its own order: calls are resolved by name, so the
+// order of registration is seen by nobody.
 const ScriptingInternalCall kCameraCalls[] = {
     CAMERA_PAIR(fieldOfView),
     CAMERA_PAIR(nearClipPlane),
