@@ -279,9 +279,23 @@ TEST(Heap, AnUndisposedTimerIsFinalizedOnceStoppedAndKeptWhileRunning)
         return ro2ded::GCHandleNewWeak(timer);
     }
     ();
+    // A timer its owner still holds keeps its handler's state.
+    uint32_t keptState = 0;
+    const uint32_t kept = [&]() __attribute__((noinline))
+    {
+        auto* timer = ro2ded::New<System::Timers::Timer>(1000.0);
+        Finalizable* state = ro2ded::New<Finalizable>();
+        timer->AttachElapsed(&CountTick, state);
+        keptState = ro2ded::GCHandleNewWeak(state);
+        return ro2ded::GCHandleNew(timer);
+    }
+    ();
     for (int i = 0; i < 3; ++i)
         CollectAndFinalize();
     EXPECT_LT(CountAlive(states), kTimers / 10);
+    EXPECT_NE(nullptr, ro2ded::GCHandleGetTarget(keptState));
+    ro2ded::GCHandleFree(kept);
+    ro2ded::GCHandleFree(keptState);
     ASSERT_NE(nullptr, ro2ded::GCHandleGetTarget(running));
     const int32_t before = g_Ticks.load();
     for (int i = 0; i < 5000 && g_Ticks.load() == before; ++i)
