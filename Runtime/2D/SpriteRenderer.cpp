@@ -775,11 +775,14 @@ struct GroupTotals
     UInt32 indices;
 };
 
-// Writes the nodes' meshes into one chunk of the dynamic buffer, each moved
-// by its world matrix, tinted and mirrored, and draws it in one call. With
-// known totals every node has been found drawable and is not checked again.
+// Writes the nodes' meshes into one chunk of the dynamic buffer, tinted and
+// mirrored, and draws it in one call. A batch moves each node by its world
+// matrix and draws under identity; a sprite drawn alone (alone) keeps its
+// vertices local under the world matrix its caller set, so a shader reading
+// the model matrix gets the object's. With known totals every node has been
+// found drawable and is not checked again.
 void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries, const int* nodeIndices, int count,
-                     const void* passData, const GroupTotals* known = nullptr)
+                     const void* passData, const GroupTotals* known, bool alone)
 {
     UInt32 totalVertices = 0, totalIndices = 0;
     if (known != nullptr)
@@ -833,14 +836,15 @@ void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries
                              (data->flipY ? kBatchVertexMirrorY : 0) | (UInt64(color) << 32);
         UInt8* out = static_cast<UInt8*>(chunk.vertexData) + size_t(base) * layout.stride;
         const SpriteVertexKernel kernel = (data->flipX || data->flipY) ? mirroredKernel : plainKernel;
+        const Matrix4x4f& placement = alone ? Matrix4x4f::identity : node.worldMatrix;
         if (kernel != nullptr && int(vertexCount) > 0)
         {
             alignas(16) float mirrored[16];
-            MirrorBatchMatrix(node.worldMatrix, flags, mirrored);
+            MirrorBatchMatrix(placement, flags, mirrored);
             kernel(source, source + size_t(vertexCount) * 20, mirrored, out, color);
         }
         else
-            TransformBatchVertices(out, node.worldMatrix, int(vertexCount), source, -1, -1, 20, source + 12,
+            TransformBatchVertices(out, placement, int(vertexCount), source, -1, -1, 20, source + 12,
                                    (UInt64(8) << 32) | 20, flags);
         // Indices past the vertices would read outside the chunk.
         const UInt16* indices = data->mesh->GetIndices();
@@ -850,18 +854,15 @@ void DrawSpriteGroup(const RenderNodeQueue& queue, const RenderNodeItem* entries
         written += indexCount;
     }
     vbo->FinishChunk(chunk, base, written);
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.SetWorldMatrixAndType(identity, 0);
+    if (!alone)
+        device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
     const DynamicDrawRange range = {layout.stride, 0, base, 0, written};
     vbo->DrawChunk(chunk, requested, layout.channels, layout.declaration, &range, 1);
 }
 
-struct BatchNames
-{
-    FastPropertyName rendererColor{"_RendererColor"};
-    FastPropertyName flip{"_Flip"};
-};
+// Resolved at start-up with the rest of the renderer's static data.
+const FastPropertyName kRendererColorName("_RendererColor");
+const FastPropertyName kFlipName("_Flip");
 } // namespace SpriteRenderer_cpp
 
 void DrawSpriteRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData)
@@ -872,7 +873,7 @@ void DrawSpriteRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMe
     const RenderNode& node = queue.nodes[nodeIndex];
     if (node.customProperties != nullptr)
         GetGfxDevice().SetShaderPropertiesCopied(node.customProperties);
-    SpriteRenderer_cpp::DrawSpriteGroup(queue, nullptr, &nodeIndex, 1, passData);
+    SpriteRenderer_cpp::DrawSpriteGroup(queue, nullptr, &nodeIndex, 1, passData, nullptr, true);
 }
 
 void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData)
@@ -890,10 +891,9 @@ void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBat
     if (first.customProperties != nullptr)
         device.SetShaderPropertiesCopied(first.customProperties);
     // Colour and flips are in the vertices: the shader's own stay neutral.
-    static const BatchNames names;
     ShaderPropertySheet neutral(kMemTempAlloc);
-    neutral.SetVector(names.rendererColor, Vector4f(1, 1, 1, 1));
-    neutral.SetVector(names.flip, Vector4f(1, 1, 0, 0));
+    neutral.SetVector(kRendererColorName, Vector4f(1, 1, 1, 1));
+    neutral.SetVector(kFlipName, Vector4f(1, 1, 0, 0));
     device.SetShaderPropertiesCopied(&neutral);
 
     const UInt32 requested =
@@ -933,7 +933,7 @@ void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBat
                     totalIndices += i;
                 }
                 const GroupTotals totals = {totalVertices, totalIndices};
-                DrawSpriteGroup(queue, batch.entries + p, nullptr, end - p, passData, &totals);
+                DrawSpriteGroup(queue, batch.entries + p, nullptr, end - p, passData, &totals, false);
                 p = end;
                 continue;
             }
@@ -941,8 +941,10 @@ void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBat
         // A node that cannot be drawn adds nothing: its group would be empty.
         if (data != nullptr)
         {
+            const RenderNode& node = queue.nodes[batch.entries[p].nodeIndex];
+            device.SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
             const GroupTotals totals = {data->mesh->m_VertexData.GetVertexCount(), data->mesh->GetIndexCount()};
-            DrawSpriteGroup(queue, batch.entries + p, nullptr, 1, passData, &totals);
+            DrawSpriteGroup(queue, batch.entries + p, nullptr, 1, passData, &totals, true);
         }
         p = end;
     }

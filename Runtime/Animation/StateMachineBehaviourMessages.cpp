@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ManagedInvocation.h"
@@ -84,11 +85,24 @@ bool SendStateMachineBehaviourMessage(const StateMachineBehaviourContext& contex
     const int withPlayable = isState ? 4 : 3;
     // Made once for the behaviours that take it.
     ScriptingObjectPtr playableObject = nullptr;
+    // The animator that was bound when the sends began: a method that
+    // deactivates (or disables) it releases its bindings and controller, and
+    // the behaviours after it hear nothing more.
+    const InstanceID ownerID =
+        context.owner != nullptr && context.owner->IsInitialized() ? context.owner->GetInstanceID() : kInstanceIDNone;
     for (UInt32 k = 0; k < range.second; ++k)
     {
         // A method before may have released the playable's data.
         if (!sender->IsValid())
             break;
+        if (ownerID != kInstanceIDNone)
+        {
+            // Looked up in the map alone: a destroyed animator is not loaded again.
+            InstanceIDMap* map = GetInstanceIDMap();
+            const Object* owner = map != nullptr ? map->FindObject(ownerID) : nullptr;
+            if (owner != context.owner || !context.owner->IsInitialized())
+                break;
+        }
         const UInt32 b = range.first[k];
         const dynamic_array<InstanceID>& behaviours = sender->GetStateMachineBehaviours();
         if (b >= behaviours.size())

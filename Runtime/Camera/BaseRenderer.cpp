@@ -249,6 +249,8 @@ void BaseRenderer::FlattenLightingData(RenderNode& node)
     // the last frame, and kept for the next.
     node.lightProbeData = LightProbeSamplingCoordinates();
     node.lightProbeData.tetrahedronHint = m_ProbeHint;
+    if ((node.rendererFlags & RenderNode::kProbesSuppliedBit) != 0)
+        return;
     if (RenderNodeLightProbeLocator locate = GetRenderNodeLightProbeLocator())
     {
         locate(anchor != nullptr ? anchor->GetPosition() : m_WorldAABB.m_Center, node.lightProbeData);
@@ -344,8 +346,8 @@ void BaseRenderer::SetLightmapIndex(int value, int which)
     UInt16& stored = m_LightmapIndex[which & 1];
     if (value == -1)
         stored = RenderNode::kNoLightmap;
-    else if (value >= 0 && value < BaseRenderer_cpp::kMaxLightmapIndex)
-        stored = UInt16(value);
+    else if (value >= 0 && value <= BaseRenderer_cpp::kMaxLightmapIndex)
+        stored = UInt16(value); // 65535 is itself "none", stored without a word
     else
     {
         stored = RenderNode::kNoLightmap;

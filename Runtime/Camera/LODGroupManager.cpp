@@ -10,6 +10,7 @@
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/FormatString.h"
 
 namespace LODGroupManager_cpp
@@ -457,12 +458,13 @@ LODGroupManager& GetLODGroupManager()
 void InitializeLODGroupManager()
 {
     if (LODGroupManager_cpp::gManager == nullptr)
-        LODGroupManager_cpp::gManager = new LODGroupManager();
+        LODGroupManager_cpp::gManager =
+            RequireAllocation(NewWithLabel<LODGroupManager>(kMemRenderer), "the LODGroupManager");
 }
 
 void CleanupLODGroupManager()
 {
-    delete LODGroupManager_cpp::gManager;
+    DeleteWithLabel(LODGroupManager_cpp::gManager, kMemRenderer);
     LODGroupManager_cpp::gManager = nullptr;
 }
 

@@ -142,9 +142,11 @@ void SetRect(ScriptingObjectPtr self, const Rectf* value)
 {
     Self(self).SetNormalizedViewportRect(*value);
 }
+// The script reads the viewport unrounded; pixelWidth and pixelHeight are the
+// rounded sizes.
 void GetPixelRect(ScriptingObjectPtr self, Rectf* out)
 {
-    *out = Self(self).GetPixelRect();
+    *out = Self(self).GetScreenViewportRect();
 }
 void SetPixelRect(ScriptingObjectPtr self, const Rectf* value)
 {
@@ -287,6 +289,8 @@ void ResetTransparencySortSettings(ScriptingObjectPtr self)
 {
     Self(self).ResetTransparencySortSettings();
 }
+// Only the left (0) and right (1) eye hold matrices: another eye from a script
+// would index past them, so it raises rather than reading or writing beside.
 int CheckedEye(int eye)
 {
     if (eye != 0 && eye != 1)
@@ -538,6 +542,8 @@ void SetupCurrent(ScriptingObjectPtr camera)
         "DazazEngine.Camera::" name, &function                                                                         \
     }
 #define CAMERA_PAIR(name) CAMERA_BINDING("get_" #name, Get_##name), CAMERA_BINDING("set_" #name, Set_##name)
+// Registered as one table in its own order: calls are resolved by name, so the
+// order of registration is seen by nobody.
 const ScriptingInternalCall kCameraCalls[] = {
     CAMERA_PAIR(fieldOfView),
     CAMERA_PAIR(nearClipPlane),

@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/ITerrainManager.h"
 
 namespace ReflectionProbeManager_cpp
 {
@@ -310,8 +311,22 @@ ReflectionProbe* ReflectionProbeManager::FindAnchorProbe(const Transform* anchor
             anchorImportance = SInt16(probe->GetImportance());
             return probe;
         }
+        // An anchor on a terrain looks the probes up over the terrain's world
+        // bounds, as the terrain manager reports them (the manager knows its
+        // terrains; this module does not).
+        if (ITerrainManager* terrains = GetTerrainManager())
+            for (int i = 0; i < go->GetComponentCount(); ++i)
+            {
+                AABB bounds;
+                Dazaz::Component* component = go->GetComponentPtrAtIndex(i);
+                if (component != nullptr && terrains->GetTerrainBounds(component, bounds))
+                {
+                    lookupBounds = bounds;
+                    return nullptr;
+                }
+            }
     }
-    // No terrain component exists in this build; the anchor moves the box.
+    // Otherwise the anchor moves the box.
     lookupBounds.m_Center = anchor->GetPosition();
     return nullptr;
 }

@@ -3,8 +3,9 @@
 #include "Runtime/core/Types.h"
 #include "Runtime/math/Vector3f.h"
 
-// One particle of the legacy emitter (48 bytes).
-struct LegacyParticle
+// One particle of the legacy emitter (48 bytes), its arrays aligned to 16
+// so that every record starts on a vector boundary.
+struct alignas(16) LegacyParticle
 {
     Vector3f position;
     Vector3f velocity;
@@ -18,6 +19,7 @@ struct LegacyParticle
     UInt32 color;
 };
 static_assert(sizeof(LegacyParticle) == 48, "the legacy particle record");
+static_assert(alignof(LegacyParticle) == 16, "the legacy particle record's alignment");
 
 // What an emitter hands its animator each update.
 struct LegacyParticleUpdateData

@@ -53,10 +53,11 @@ struct Names
     FastPropertyName depthBias{"_MotionVectorDepthBias"};
     FastPropertyName texture{"_CameraMotionVectorsTexture"};
 };
+// Resolved at start-up, with the loop's other static data.
+const Names gNames;
 const Names& GetNames()
 {
-    static const Names names;
-    return names;
+    return gNames;
 }
 
 // One object to draw.

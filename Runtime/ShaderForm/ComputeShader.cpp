@@ -421,6 +421,8 @@ bool ComputeShader::SetValueParam(FastPropertyName name, int byteCount, const vo
 
 bool ComputeShader::SetTextureParam(int kernelIndex, FastPropertyName name, TextureID texture, int dimension)
 {
+    // No line here, unlike SetBufferParam: the script binding turns the
+    // false into its "SetTexture failed" exception, which names the call.
     if (kernelIndex < 0 || kernelIndex >= m_KernelCount)
         return false;
     const ComputeShaderVariant& variant = GetCompatibleVariant();

@@ -994,6 +994,8 @@ void TerrainTreeRenderer::DrawMeshTree(const MeshTree& drawn, LegacyTreeInstance
 
     float cosineTerm = 0.0f, pitchBlend = 0.1f;
     m_Imposter->GetPitchTerms(cosineTerm, pitchBlend);
+    // A fresh sheet each time the tree is drawn: its bend changes every frame
+    // with the wind, and nodes flattened earlier may still hold the last one.
     ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemTerrain);
     sheet->SetMatrix(kBendTree, bend);
     float color[4];

@@ -769,7 +769,10 @@ CameraPathMarker* BezierCameraPath::GetNearestMarkerImpl(float position)
     CameraPathMarker* best = nullptr;
     for (int32_t i = 0; i < points->get_Count(); ++i)
     {
+        // A point a script destroyed is no anchor for a key.
         CameraPathMarker* m = points->get_Item(i);
+        if (!DazazEngine::Object::ObjectToBool(m))
+            continue;
         if (best == nullptr || std::fabs(m->percent - position) < std::fabs(best->percent - position))
             best = m;
     }

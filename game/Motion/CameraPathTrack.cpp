@@ -34,14 +34,17 @@ System::String* CameraPathKey::GetDisplayName()
     return System::String::IsNullOrEmpty(customName) ? generatedName : customName;
 }
 
+// A key on a marker never set stands at its own position until the key
+// update gives it the marker nearest that position: the sort before that
+// update must not fail on it.
 float CameraPathKey::GetPosition()
 {
-    return kind == kOnMarker ? ro2ded::NullCheck(marker)->percent : percent;
+    return kind == kOnMarker && marker != nullptr ? marker->percent : percent;
 }
 
 float CameraPathKey::GetAdjustedPosition()
 {
-    return kind == kOnMarker ? ro2ded::NullCheck(marker)->adjustedPercent : adjustedPercent;
+    return kind == kOnMarker && marker != nullptr ? marker->adjustedPercent : adjustedPercent;
 }
 
 float CameraPathKey::FractionBetween(float position, float markerA, float markerB)

@@ -1,5 +1,7 @@
 #include "managed/engine/ComputeBuffer.h"
 
+#include <exception>
+
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Texture.h"
@@ -117,6 +119,24 @@ void ComputeBuffer::Dispose()
 {
     Dispose(true);
     System::GC::SuppressFinalize(this);
+}
+
+void ComputeBuffer::FinalizeImpl()
+{
+    // The base finalizer runs whatever the release raised; the raise then
+    // goes on.
+    std::exception_ptr failure;
+    try
+    {
+        Dispose(false);
+    }
+    catch (...)
+    {
+        failure = std::current_exception();
+    }
+    System::Object::FinalizeImpl();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ComputeBuffer::Dispose(bool disposing)

@@ -35,7 +35,7 @@ struct ComputeBuffer : System::Object
     void Release() { Dispose(); }
     void Dispose();
     void Dispose(bool disposing);
-    void FinalizeImpl() { Dispose(false); }
+    void FinalizeImpl();
 
     static void DefineClass(ro2ded::ClassBuilder<ComputeBuffer>& c);
 };

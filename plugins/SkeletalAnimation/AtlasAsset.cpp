@@ -29,7 +29,7 @@ std::string NameOf(DazazEngine::Object* object)
 }
 } // namespace atlas_asset
 
-Atlas* AtlasAsset::GetAtlas()
+Atlas* AtlasAsset::BaseGetAtlas()
 {
     if (!DazazEngine::Object::ObjectToBool(atlasFile))
     {
@@ -131,8 +131,7 @@ AtlasAsset* AtlasAsset::CreateRuntimeInstanceFromTextures(DazazEngine::TextAsset
         DazazEngine::Texture2D* found = nullptr;
         for (DazazEngine::Texture2D* texture : *textures)
         {
-            if (DazazEngine::Object::ObjectToBool(texture) &&
-                System::String::Compare(texture->get_name(), pageNames[i], true) == 0)
+            if (System::String::Compare(ro2ded::NullCheck(texture)->get_name(), pageNames[i], true) == 0)
             {
                 found = texture;
                 break;
@@ -197,9 +196,9 @@ void AtlasAsset::DefineClass(ro2ded::ClassBuilder<AtlasAsset>& c)
         .Field("materials", &AtlasAsset::materials, ro2ded::kFieldPublic)
         .Field("atlas", &AtlasAsset::atlas, ro2ded::kFieldPrivate)
         .Method("get_IsLoaded", &AtlasAsset::get_IsLoaded)
-        .Method("Clear", &AtlasAsset::Clear)
+        .Virtual("Clear", ClearSlot, &AtlasAsset::BaseClear)
         .Method("Reset", &AtlasAsset::Reset)
-        .Method("GetAtlas", &AtlasAsset::GetAtlas)
+        .Virtual("GetAtlas", GetAtlasSlot, &AtlasAsset::BaseGetAtlas)
         .Method("CreateRuntimeInstance", &AtlasAsset::CreateRuntimeInstance)
         .Method("CreateRuntimeInstance", &AtlasAsset::CreateRuntimeInstanceFromTextures);
 }
@@ -210,11 +209,13 @@ void AssetMaterialTextureLoader::LoadImpl(AtlasPage* page, System::String* path)
     DazazEngine::Material* material = nullptr;
     for (DazazEngine::Material* candidate : *atlasAsset->materials)
     {
-        DazazEngine::Texture* texture = candidate != nullptr ? candidate->MaterialGetMainTexture() : nullptr;
+        // An empty slot fails the whole read: GetAtlas logs it and caches
+        // nothing, rather than keeping an atlas with a page that has no
+        // material.
+        DazazEngine::Texture* texture = ro2ded::NullCheck(candidate)->MaterialGetMainTexture();
         if (!DazazEngine::Object::ObjectToBool(texture))
         {
-            atlas_asset::LogError(texts::kMaterialNoTexture + (candidate ? atlas_asset::NameOf(candidate) : ""),
-                                  candidate);
+            atlas_asset::LogError(texts::kMaterialNoTexture + atlas_asset::NameOf(candidate), candidate);
             return;
         }
         if (System::String::Equals(texture->get_name(), wanted))

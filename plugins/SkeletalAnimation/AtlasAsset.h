@@ -18,12 +18,19 @@ struct AtlasAsset : DazazEngine::ScriptableObject
     System::ArrayOf<DazazEngine::Material*>* materials = nullptr;
     Atlas* atlas = nullptr;
 
+    // Clear and GetAtlas are overridable: every caller goes through the slot.
+    static inline ro2ded::VirtualSlot<void()> ClearSlot;
+    static inline ro2ded::VirtualSlot<Atlas*()> GetAtlasSlot;
+
     bool get_IsLoaded() { return atlas != nullptr; }
-    void Clear() { atlas = nullptr; }
+    void Clear() { ClearSlot(this); }
+    void BaseClear() { atlas = nullptr; }
     void Reset() { Clear(); }
+    Atlas* GetAtlas() { return GetAtlasSlot(this); }
     // Null (after logging why) when the text or the materials are missing or
-    // the text does not read.
-    Atlas* GetAtlas();
+    // the text does not read (a page's search meeting an empty material slot
+    // included); nothing is cached then, so the next call reads again.
+    Atlas* BaseGetAtlas();
     static AtlasAsset* CreateRuntimeInstance(DazazEngine::TextAsset* atlasText,
                                              System::ArrayOf<DazazEngine::Material*>* materials, bool initialize);
     static AtlasAsset* CreateRuntimeInstanceFromTextures(DazazEngine::TextAsset* atlasText,

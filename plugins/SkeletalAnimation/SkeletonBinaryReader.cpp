@@ -195,6 +195,9 @@ void SkeletonBinaryReader::ReadVertices(VertexAttachment* attachment, int32_t ve
         attachment->vertices = ReadFloats(valueCount, scale);
         return;
     }
+    // Plain vectors grown as the groups are read, not lists sized six and
+    // eighteen entries per vertex up front: the vertex count comes from the
+    // file, and a damaged one must not reserve memory the data never fills.
     std::vector<int32_t> bones;
     std::vector<float> weights;
     const int32_t boneCount = data->bones->Count;

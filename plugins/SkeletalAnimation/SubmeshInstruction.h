@@ -92,13 +92,11 @@ namespace submesh_records
 template <typename T> void CopyItems(ItemArrayList<T>* target, ItemArrayList<T>* source)
 {
     target->Clear(false);
-    target->EnsureCapacity(source->get_Capacity());
-    int32_t n = source->Count;
-    if (n < 0 || n > source->Items->get_Length())
-        ro2ded::RaiseIndexOutOfRangeException();
-    for (int32_t i = 0; i < n; ++i)
-        target->Items->Data()[i] = source->Items->Data()[i];
-    target->Count = n;
+    target->GrowIfNeeded(source->get_Capacity());
+    // The source checks its own count; the target's is set once the copy
+    // went through.
+    source->CopyTo(target->Items);
+    target->Count = source->Count;
 }
 
 // Materials match by engine instance id; two missing ones are the same.

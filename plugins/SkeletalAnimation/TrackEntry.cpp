@@ -40,8 +40,10 @@ void TrackEntry::ResetImpl()
     clip = nullptr;
     next = nullptr;
     mixingFrom = nullptr;
-    timelineFirstFlags->Clear(false);
-    timelineLastFlags->Clear(false);
+    // The flags are written through the slots after EnsureCapacity, not
+    // added: a pooled entry's slots read false again.
+    timelineFirstFlags->Clear(true);
+    timelineLastFlags->Clear(true);
     timelineRotations->Clear(false);
     Started = Interrupted = Ended = Disposed = Completed = nullptr;
     EventFired = nullptr;

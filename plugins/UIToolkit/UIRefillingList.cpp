@@ -646,6 +646,10 @@ void UIRefillingList::DefineClass(ro2ded::ClassBuilder<UIRefillingList>& c)
         .Method("StartAtIndex", &UIRefillingList::StartAtIndex)
         .Method("Refill", &UIRefillingList::Refill)
         .Method("LayOutAndFill", &UIRefillingList::LayOutAndFill)
+        // The form with an ignored argument takes a bool as the other one does:
+        // a lookup by name and count finds FillGaps(downward) first, and one
+        // by parameter types cannot tell them apart either; it stays for
+        // callers that bind the member directly.
         .Method("FillGaps", &UIRefillingList::FillGaps)
         .Method("FillGaps", &UIRefillingList::FillGapsIgnoring)
         .Method("FillRemainingSpace", &UIRefillingList::FillRemainingSpace)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "managed/engine/Mathf.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UIMath.h"
@@ -345,9 +346,14 @@ void UISprite::DefineClass(ro2ded::ClassBuilder<UISprite>& c)
 {
     c.Name(uitoolkit::kAssembly, "", "UISprite")
         .Parent<UISpriteBase>()
+        // The atlas, the name and the older centre flag are stored (and
+        // copied) through SerializeField; the resolved sprite is not.
         .Field("mAtlas", &UISprite::mAtlas, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mSpriteName", &UISprite::mSpriteName, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("legacyFillCenter", &UISprite::legacyFillCenter, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("cachedSprite", &UISprite::cachedSprite, ro2ded::kFieldPrivate)
         .Field("spriteResolved", &UISprite::spriteResolved, ro2ded::kFieldPrivate)
         .Override(AwakeSlot, &UISprite::SpriteAwake)

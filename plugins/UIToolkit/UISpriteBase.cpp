@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "Runtime/core/log/ValueContract.h"
+#include "Runtime/scripting/StoredFieldRules.h"
 #include "managed/engine/Mathf.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Shader.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -776,14 +778,23 @@ void DefineClass(ro2ded::ClassBuilder<UISpriteBasePartMode>& c)
 
 void UISpriteBase::DefineClass(ro2ded::ClassBuilder<UISpriteBase>& c)
 {
+    // A stored fill amount is clamped as the setter clamps it.
+    DeclareStoredFieldRule("UISpriteBase", "fillAmount", {0, 1, 1, true});
     c.Name(uitoolkit::kAssembly, "", "UISpriteBase")
         .Parent<UIWidget>()
         .Abstract()
+        // The drawing style is stored (and copied) through SerializeField;
+        // the texture rectangles are worked out again.
         .Field("drawMode", &UISpriteBase::drawMode, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("fillShape", &UISpriteBase::fillShape, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("fillAmount", &UISpriteBase::fillAmount, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("fillReversed", &UISpriteBase::fillReversed, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mirror", &UISpriteBase::mirror, ro2ded::kFieldPrivate)
+        .MemberAttribute<DazazEngine::SerializeField>()
         .Field("useGradient", &UISpriteBase::useGradient)
         .Field("topTint", &UISpriteBase::topTint)
         .Field("bottomTint", &UISpriteBase::bottomTint)

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Batching/RenderNodeBatcher.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -607,6 +608,59 @@ TEST_F(SpriteDrawingTest, FlipXMirrorsAboutTheLocalOrigin)
     EXPECT_NEAR(0.48f, X(drawn[0], 1), 1e-5f);
     EXPECT_NEAR(0.16f, X(drawn[1], 0), 1e-5f);
     EXPECT_NEAR(-0.48f, X(drawn[1], 1), 1e-5f);
+    queue.Reset(1);
+}
+
+// A sprite drawn alone keeps its vertices local under the world matrix the
+// render loop set for its node, so a shader reading the model matrix gets the
+// object's; a shared draw moves each sprite into world space and draws under
+// identity.
+TEST_F(SpriteDrawingTest, ASpriteDrawnAloneKeepsItsLocalVerticesUnderItsWorldMatrix)
+{
+    Texture2D* texture = MakeTexture(64, 64);
+    // Pivot a quarter in: the quad spans x -0.16 .. 0.48 about it.
+    Sprite* sprite = MakeSprite(texture, Rectf(0, 0, 64, 64), Vector2f(0.25f, 0.5f));
+    RenderNodeQueue queue;
+    queue.Reset(2);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, Add(queue, scratch, RendererOf(sprite, "A"), 0));
+    ASSERT_EQ(1, Add(queue, scratch, RendererOf(sprite, "B"), 1));
+    queue.nodes[0].worldMatrix.SetTranslate(Vector3f(5.0f, 0.0f, 0.0f));
+    queue.nodes[1].worldMatrix.SetTranslate(Vector3f(-3.0f, 2.0f, 0.0f));
+    const UInt32 channels =
+        (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    const RenderNodeItem entries[] = {{0, 0}, {1, 0}};
+    struct Case
+    {
+        const char* name;
+        int count;
+        bool batching;
+        // Per draw: the node whose matrix the device holds (-1: identity) and
+        // the first vertex's x.
+        std::vector<std::pair<int, float>> draws;
+    };
+    const Case cases[] = {
+        {"one node", 1, true, {{0, -0.16f}}},
+        {"a run without batching", 2, false, {{0, -0.16f}, {1, -0.16f}}},
+        {"a shared draw", 2, true, {{-1, 5.0f - 0.16f}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device.VBO().committed.clear();
+        RenderNodeBatcher batcher(device, nullptr, queue, c.batching, false, false);
+        batcher.DrawNodes(entries, c.count, int(channels));
+        const std::vector<RecordingDynamicVBO::Committed>& drawn = device.VBO().committed;
+        ASSERT_EQ(c.draws.size(), drawn.size());
+        for (size_t d = 0; d < drawn.size(); ++d)
+        {
+            const Matrix4x4f& expected =
+                c.draws[d].first < 0 ? Matrix4x4f::identity : queue.nodes[c.draws[d].first].worldMatrix;
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(expected.m_Data[i], drawn[d].world.m_Data[i]) << d << " " << i;
+            EXPECT_NEAR(c.draws[d].second, X(drawn[d], 0), 1e-5f) << d;
+        }
+    }
     queue.Reset(1);
 }
 

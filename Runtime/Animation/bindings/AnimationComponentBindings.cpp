@@ -259,9 +259,13 @@ void SetTime(ScriptingObjectPtr self, float value)
 {
     StateOf(self).SetTime(value);
 }
+// A clip of no length has no span to measure in: its normalized time and
+// speed read 0 rather than a NaN or an infinity a script would carry on.
 float GetNormalizedTime(ScriptingObjectPtr self)
 {
     const AnimationState& state = StateOf(self);
+    if (state.rangeStop == 0.0f)
+        return 0.0f;
     return float(state.time / double(state.rangeStop));
 }
 void SetNormalizedTime(ScriptingObjectPtr self, float value)
@@ -280,6 +284,8 @@ void SetSpeed(ScriptingObjectPtr self, float value)
 float GetNormalizedSpeed(ScriptingObjectPtr self)
 {
     const AnimationState& state = StateOf(self);
+    if (state.rangeStop == 0.0f)
+        return 0.0f;
     return state.speed / state.rangeStop;
 }
 void SetNormalizedSpeed(ScriptingObjectPtr self, float value)

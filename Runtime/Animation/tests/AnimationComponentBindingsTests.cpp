@@ -324,6 +324,30 @@ TEST_F(AnimationComponentBindingsTest, ANullClipIsNeitherAddedNorRemovedAndNothi
     EXPECT_TRUE(log.messages.empty());
 }
 
+// A clip of no length hands a script a normalized time and speed of 0, never
+// a NaN or an infinity, at any time the state holds.
+TEST_F(AnimationComponentBindingsTest, AZeroLengthClipReadsANormalizedTimeAndSpeedOfZero)
+{
+    ::AnimationClip* blink = CreateObject<::AnimationClip>();
+    blink->SetName("blink");
+    blink->SetLegacy(true);
+    AnimationCurve still;
+    still.AddKey(Keyframe(0.0f, 1.0f));
+    blink->SetCurve("", Transform::GetClassTypeRecord(), kInstanceIDNone, "m_LocalPosition.x", &still);
+    clips.push_back(blink);
+    managed->AddClip(static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(blink)), Text("blink"));
+    ManagedState* state = managed->GetState(Text("blink"));
+    ASSERT_NE(nullptr, state);
+    ASSERT_EQ(0.0f, state->get_length());
+    for (const float time : {0.0f, 1.5f})
+    {
+        state->set_time(time);
+        state->set_speed(2.0f);
+        EXPECT_EQ(0.0f, state->get_normalizedTime()) << time;
+        EXPECT_EQ(0.0f, state->get_normalizedSpeed()) << time;
+    }
+}
+
 TEST_F(AnimationComponentBindingsTest, TheEnumeratorWalksTheLiveStates)
 {
     System::Collections::IEnumerator* states = managed->GetEnumerator();

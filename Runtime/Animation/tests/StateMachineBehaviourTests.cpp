@@ -383,6 +383,29 @@ TEST_F(StateMachineBehaviourTest, ABehaviourThatResetsTheAnimatorStopsTheRest)
     EXPECT_FALSE(s_Playable->IsValid());
 }
 
+// A behaviour that deactivates the animator's object releases its controller
+// playable: the behaviours after it hear nothing more from that update.
+TEST_F(StateMachineBehaviourTest, ABehaviourThatDeactivatesTheAnimatorsObjectStopsTheRest)
+{
+    MakeBehaviour("ResettingBehaviour");
+    MakeBehaviour("NotingBehaviour");
+    Attach(StateKey{NameID("Base.Idle"), 0}, {0, 1});
+    GameObjectFactory objects;
+    static GameObject* s_Go = nullptr;
+    s_Go = objects.Make("Animated");
+    auto* animator = static_cast<::Animator*>(AddComponentUnchecked(*s_Go, TypeOf<::Animator>()));
+    animator->SetRuntimeAnimatorController(&Controller());
+    auto* script = static_cast<Animator*>(GetScriptingWrapper(animator));
+    ASSERT_NE(nullptr, script);
+    g_OnReset = [] { s_Go->SetActive(false); };
+    script->Update(0.1f);
+    EXPECT_EQ(std::vector<std::string>{"reset"}, Calls());
+    EXPECT_FALSE(s_Go->IsActive());
+    g_OnReset = nullptr;
+    objects.DeleteAll();
+    s_Go = nullptr;
+}
+
 TEST_F(StateMachineBehaviourTest, SharedBehavioursAreNeitherCopiedNorDestroyed)
 {
     const InstanceID shared = MakeBehaviour("SharedBehaviour");

@@ -68,7 +68,7 @@ TEST_F(RenderNodeTest, LightmapIndicesOutsideSixteenBitsStoreNoneWithAnError)
         int errors;
     };
     const Case cases[] = {{5, 5, 0},      {0, 0, 0},      {-1, -1, 0}, {65534, 65534, 0},
-                          {65535, -1, 1}, {70000, -1, 1}, {-2, -1, 1}};
+                          {65535, -1, 0}, {70000, -1, 1}, {-2, -1, 1}};
     for (const Case& c : cases)
     {
         FakeRenderer renderer;
@@ -238,6 +238,19 @@ TEST_F(RenderNodeTest, ProbeSamplingRenderersLocateTheirCellFromTheLastOne)
         EXPECT_EQ(7, renderer.m_ProbeHint);
         queue.Cleanup();
     }
+    // A renderer that supplies its own probe data is not looked up: the
+    // record stays empty with the renderer's hint.
+    FakeRenderer supplied;
+    supplied.SetLightProbeUsage(1);
+    supplied.m_RendererFlags |= RenderNode::kProbesSuppliedBit;
+    supplied.m_ProbeHint = 9;
+    gLocatedAt = Vector3f(-1, -1, -1);
+    const RenderNode& node = Flatten(supplied);
+    EXPECT_EQ(Vector3f(-1, -1, -1), gLocatedAt);
+    EXPECT_EQ(9, node.lightProbeData.tetrahedronHint);
+    EXPECT_EQ(0.0f, node.lightProbeData.weights[3]);
+    EXPECT_EQ(9, supplied.m_ProbeHint);
+    queue.Cleanup();
     SetRenderNodeLightProbeLocator(nullptr);
 }
 

@@ -87,6 +87,8 @@ mtl::TextureDescriptor* Describe(const MetalRenderSurface* s, int pixelFormat)
     default:
         break;
     }
+    // Sizes (and depth and slices above) below 1 are raised to 1: a
+    // descriptor with a zero or negative (wrapped) size makes no texture.
     d->width = UInt32(std::max(s->width, 1));
     d->height = UInt32(std::max(s->height, 1));
     d->pixelFormat = UInt32(pixelFormat);
@@ -171,7 +173,8 @@ void CreateMetalDepthCopies(MetalDepthSurface* s, int depthFormat)
     s->depthFormat = depthFormat;
     if ((s->flags & kSurfaceCreateFailed) || !(s->resolveRequest & kMetalResolveRequestCopy))
         return;
-    // The request bit makes the descriptor single-sample.
+    // The request bit makes the descriptor single-sample. Describe alone, not
+    // the builder: the surface's own texture exists and is not made again.
     mtl::Texture* own = s->texture;
     mtl::Ref<mtl::TextureDescriptor> d = mtl::Ref<mtl::TextureDescriptor>::Adopt(
         metal_render_surfaces::Describe(s, GetMetalDepthPixelFormat(depthFormat)));

@@ -139,8 +139,12 @@ void BlitProgramGLES::Blit(GfxDeviceGLES& device, TextureID texture, const float
     gl.SetVertexAttribute(0, m_VertexBuffer, 0, 4, 0, 0, 0);
     gl.BindElementArrayBuffer(m_IndexBuffer);
 
-    const UInt32 name = FindGLTextureGLES(texture);
-    device.BindTextureState(name, gl.GetEnumTables().GetTarget(kTexDim2D), 0, 4); // 4: no sampler object
+    // The texture's name and target as its record holds them; an unknown
+    // texture binds nothing to the 2D target.
+    const TextureRecordGLES* record = FindTextureRecordGLES(texture);
+    const UInt32 name = record != nullptr ? record->name : 0;
+    const UInt32 target = record != nullptr ? record->target : gl.GetEnumTables().GetTarget(kTexDim2D);
+    device.BindTextureState(name, target, 0, 4); // 4: no sampler object
 
     gl.gl.glUniform1i(m_TexLocation, 0);
     gl.gl.glUniform4fv(m_UVOffsetAndScaleLocation, 1, uvOffsetAndScale);

@@ -19,6 +19,8 @@ public:
         UInt32 vertexCount;
         bool drawn = false;
         std::vector<UInt16> indices;
+        // The device's world matrix when the chunk was drawn.
+        Matrix4x4f world = Matrix4x4f::identity;
     };
 
     RecordingDynamicVBO() : DynamicVBO(kCounterSetMain) {}
@@ -50,6 +52,8 @@ public:
                    const DynamicDrawRange* ranges, int rangeCount) override
     {
         committed.back().drawn = true;
+        if (IsGfxDeviceActive())
+            committed.back().world = GetGfxDevice().GetWorldMatrix();
         lastChannelMask = channelMask;
         drawCalls.emplace_back(ranges, ranges != nullptr && rangeCount > 0 ? ranges + rangeCount : ranges);
     }

@@ -310,6 +310,17 @@ void AsyncUploadManager::ProcessCompletedReads()
 
 int AsyncUploadManager::IssueRead(AsyncUploadRequest* r, AsyncReadCommand& command)
 {
+    // Crunched data (formats 28 and 29), whose size is the stream's own, is
+    // refused for what it is: the engine has no crunch decoder, and the array
+    // and cube uploads would read a whole chain's bytes per element past the
+    // smaller crunched read.
+    if (r->format == 28 || r->format == 29)
+    {
+        ErrorString(FormatString("async texture load: refusing '%s' from %s (crunched data cannot be decoded here)",
+                                 r->name.c_str(), r->path.c_str())
+                        .c_str());
+        return -1;
+    }
     // Sizes come from the texture's header: they must match the format's
     // size math and fit in the stream, or the request fails here instead of
     // growing the ring without bound.

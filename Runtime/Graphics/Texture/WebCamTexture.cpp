@@ -242,6 +242,8 @@ bool WebCamTexture::IsVideoVerticallyMirrored() const
                     GetInstanceID());
         return false;
     }
+    // A capture record always holds its controller: StartWebCamCapture makes
+    // none without one, and the controller is released only with the record.
     return DazazCameraCaptureIsFlipped(m_Capture->controller);
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/HostileValueTable.h"
@@ -253,5 +254,27 @@ TEST_F(CameraSettingsBindingsTest, AnObliqueProjectionPutsTheNearPlaneOnTheClipP
         EXPECT_NEAR(-1.0f, clip[2] / clip[3], 1e-4f) << p[0] << " " << p[1] << " " << p[2];
     }
     EXPECT_EQ(projection.Get(2, 2), camera->CameraGetProjectionMatrix().Get(2, 2));
+}
+} // namespace camera_settings_bindings_tests
+
+namespace camera_settings_bindings_tests
+{
+// A script reads pixelRect unrounded, the viewport as the normalized rectangle
+// puts it on the screen; pixelWidth and pixelHeight stay the rounded sizes.
+TEST_F(CameraSettingsBindingsTest, PixelRectIsTheUnroundedViewportOnTheScreen)
+{
+    CameraHostServices& host = GetCameraHostServices();
+    const CameraHostServices saved = host;
+    host.screenWidth = [] { return 1023; };
+    host.screenHeight = [] { return 768; };
+    camera->CameraSetRect(DazazEngine::Rect{0.25f, 0.0f, 0.5f, 1.0f});
+    const DazazEngine::Rect pixels = camera->CameraGetPixelRect();
+    EXPECT_FLOAT_EQ(255.75f, pixels.m_XMin);
+    EXPECT_FLOAT_EQ(0.0f, pixels.m_YMin);
+    EXPECT_FLOAT_EQ(511.5f, pixels.m_Width);
+    EXPECT_FLOAT_EQ(768.0f, pixels.m_Height);
+    EXPECT_EQ(511, camera->get_pixelWidth());
+    EXPECT_EQ(768, camera->get_pixelHeight());
+    host = saved;
 }
 } // namespace camera_settings_bindings_tests

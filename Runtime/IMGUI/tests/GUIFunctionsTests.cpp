@@ -14,6 +14,7 @@
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIScope.h"
+#include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/RectOffset.h"
@@ -58,6 +59,11 @@ protected:
         Event::Internal_MakeMasterEventCurrent(0);
         GUI::EnsureStatics();
         GUI::scrollControlId = 0;
+        // Control state lives per control id for the process, as in a game
+        // (a view's pending scroll is taken by the next view of its id): an
+        // earlier test's views must not hand theirs to this one's.
+        GUIStateObjectCache::EnsureStatics();
+        GUIStateObjectCache::s_StateCache->Clear();
         skin = ScriptableObject::CreateInstance<GUISkin>();
         GUI::s_Skin = skin;
     }

@@ -29,6 +29,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "tests/support/InertTerrainManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SettableTimeManager.h"
 
@@ -579,6 +580,56 @@ TEST_F(ReflectionProbeTest, FlattenedNodesCarryTheirAnchorProbeAndBlend)
     node.rendererFlags &= ~(3u << RenderNode::kReflectionProbeUsageShift);
     GetNodeReflectionProbeBlend(Manager().GetArrays(), node, Manager().GetDefaultBlendInfo(), blend);
     EXPECT_TRUE(std::isinf(blend.probes[0].boxHalfSize.x));
+}
+} // namespace reflection_probe_tests
+
+namespace reflection_probe_tests
+{
+// A terrain service whose one terrain is the given component.
+class OneTerrain : public InertTerrainManager
+{
+public:
+    Object* terrain = nullptr;
+    AABB bounds;
+    bool GetTerrainBounds(Object* object, AABB& out) override
+    {
+        if (object == nullptr || object != terrain)
+            return false;
+        out = bounds;
+        return true;
+    }
+};
+
+// A renderer anchored on a terrain looks its probes up over the terrain's
+// world bounds; on any other object the anchor only moves its own box.
+TEST_F(ReflectionProbeTest, AnAnchorOnATerrainLooksUpOverTheTerrainsBounds)
+{
+    MakeProbe("around", Vector3f(0, 0, 0), Vector3f(4, 4, 4));
+    Manager().UpdateSampleData();
+    GameObject* ground = objects.Make("Ground", false);
+    ground->GetTransform()->SetPosition(Vector3f(7, 0, 0));
+    scene_test::SceneTestRenderer renderer;
+    renderer.m_WorldAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    renderer.m_RendererFlags = (renderer.m_RendererFlags & ~(3u << RenderNode::kReflectionProbeUsageShift)) |
+                               (1u << RenderNode::kReflectionProbeUsageShift);
+    renderer.m_ProbeAnchor = PPtr<Transform>(ground->GetTransform());
+    RenderNode node;
+    node.rendererFlags = renderer.m_RendererFlags;
+
+    renderer.FlattenLightingData(node);
+    EXPECT_EQ(Vector3f(7, 0, 0), node.reflectionProbeBounds.m_Center);
+    EXPECT_EQ(Vector3f(0.5f, 0.5f, 0.5f), node.reflectionProbeBounds.m_Extent);
+
+    ITerrainManager* before = GetTerrainManager();
+    OneTerrain terrains;
+    terrains.terrain = ground->GetTransform();
+    terrains.bounds = AABB(Vector3f(50, 2, 50), Vector3f(50, 10, 50));
+    SetTerrainManager(&terrains);
+    renderer.FlattenLightingData(node);
+    SetTerrainManager(before);
+    EXPECT_EQ(Vector3f(50, 2, 50), node.reflectionProbeBounds.m_Center);
+    EXPECT_EQ(Vector3f(50, 10, 50), node.reflectionProbeBounds.m_Extent);
+    EXPECT_EQ(-1, node.reflectionProbeIndices[0]);
 }
 } // namespace reflection_probe_tests
 

@@ -311,7 +311,7 @@ TEST_F(RendererBindingsTest, ScalarPropertiesStoreWhatTheEngineKeeps)
         int read;
         int errors;
     };
-    const LightmapCase lightmaps[] = {{3, 3, 0},      {65534, 65534, 0}, {65535, -1, 1},
+    const LightmapCase lightmaps[] = {{3, 3, 0},      {65534, 65534, 0}, {65535, -1, 0},
                                       {65536, -1, 1}, {-2, -1, 1},       {-1, -1, 0}};
     for (const LightmapCase& c : lightmaps)
     {

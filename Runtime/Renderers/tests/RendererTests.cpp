@@ -124,7 +124,7 @@ TEST_F(RendererTest, LightmapIndexOutsideTheRangeBecomesNone)
         int read;
         int errors;
     };
-    const Case cases[] = {{3, 3, 0}, {-1, -1, 0}, {65534, 65534, 0}, {65535, -1, 1}, {65536, -1, 1}, {-2, -1, 1}};
+    const Case cases[] = {{3, 3, 0}, {-1, -1, 0}, {65534, 65534, 0}, {65535, -1, 0}, {65536, -1, 1}, {-2, -1, 1}};
     for (const Case& c : cases)
     {
         LogCapture log;

@@ -390,6 +390,34 @@ TEST_F(BezierCameraPathTest, TracksAskThePathWhatTheirKeysNeed)
 
 // Scripts reach the path's index helpers, lookups and edits by name through
 // its class record; each answers as its table says.
+// A key placed on a marker never set sorts at its own position and the key
+// update gives it the path's nearest live point; a point a script destroyed
+// without removing it is never that point.
+TEST_F(BezierCameraPathTest, AKeyOnNoMarkerTakesTheNearestLivePoint)
+{
+    Square();
+    CameraPathLensTrack* lens = m_Path->fieldOfViewList;
+    CameraPathMarker* p1 = m_Path->points->get_Item(1);
+    CameraPathMarker* p2 = m_Path->points->get_Item(2);
+    CameraPathLensKey* early = lens->CreateOnMarker(m_Path->points->get_Item(0));
+    CameraPathLensKey* unset = lens->NewKey<CameraPathLensKey>();
+    unset->percent = m_Path->PointPercent(p1) + 0.01f;
+    lens->AddKeyOnMarker(unset, nullptr);
+    lens->UpdateKeys();
+    EXPECT_EQ(p1, unset->marker);
+    EXPECT_FLOAT_EQ(m_Path->PointPercent(p1), unset->GetPosition());
+    EXPECT_EQ(early, lens->GetKeys()->get_Item(0));
+    EXPECT_EQ(unset, lens->GetKeys()->get_Item(1));
+
+    // Destroyed in place, p1 stays in the list but anchors nothing.
+    unset->marker = nullptr;
+    DazazEngine::Object::ObjectDestroyImmediate(p1);
+    EXPECT_EQ(p2, lens->director->GetNearestMarker(m_Path->PointPercent(p2) - 0.2f));
+    lens->UpdateKeys();
+    EXPECT_TRUE(DazazEngine::Object::ObjectToBool(unset->marker));
+    EXPECT_NE(p1, unset->marker);
+}
+
 TEST_F(BezierCameraPathTest, ScriptsReachTheQueriesAndEditsByName)
 {
     Square();

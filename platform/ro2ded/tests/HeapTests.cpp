@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Timers/Timer.h"
 #include "platform/ro2ded/Threads.h"
 #include "platform/ro2ded/tests/TestClasses.h"
 #include "tests/support/ChildExit.h"
@@ -236,6 +238,74 @@ TEST(Heap, UnreferencedObjectsAreFinalizedOnTheMainThreadPump)
     EXPECT_GE(Finalizable::s_Finalized, kCount * 9 / 10);
     EXPECT_TRUE(Finalizable::s_FinalizedOnMainThread);
     FreeAll(weak);
+}
+
+// A timer its owners let go of without disposing it is finalized and lets
+// its handler's state go; a running one is held by its ticks and keeps
+// ticking, as its owners left it.
+std::atomic<int32_t> g_Ticks{0};
+void CountTick(Ro2DedObject*)
+{
+    ++g_Ticks;
+}
+
+TEST(Heap, AnUndisposedTimerIsFinalizedOnceStoppedAndKeptWhileRunning)
+{
+    CollectAndFinalize();
+    constexpr int kTimers = 64;
+    std::vector<uint32_t> states = []() __attribute__((noinline))
+    {
+        std::vector<uint32_t> handles;
+        for (int i = 0; i < kTimers; ++i)
+        {
+            auto* timer = ro2ded::New<System::Timers::Timer>(1000.0);
+            Finalizable* state = ro2ded::New<Finalizable>();
+            timer->AttachElapsed(&CountTick, state);
+            if (i % 2 == 0)
+            {
+                timer->Start();
+                timer->Stop();
+            }
+            handles.push_back(ro2ded::GCHandleNewWeak(state));
+        }
+        return handles;
+    }
+    ();
+    const uint32_t running = []() __attribute__((noinline))
+    {
+        auto* timer = ro2ded::New<System::Timers::Timer>(1.0);
+        timer->AttachElapsed(&CountTick, nullptr);
+        timer->Start();
+        return ro2ded::GCHandleNewWeak(timer);
+    }
+    ();
+    // A timer its owner still holds keeps its handler's state.
+    uint32_t keptState = 0;
+    const uint32_t kept = [&]() __attribute__((noinline))
+    {
+        auto* timer = ro2ded::New<System::Timers::Timer>(1000.0);
+        Finalizable* state = ro2ded::New<Finalizable>();
+        timer->AttachElapsed(&CountTick, state);
+        keptState = ro2ded::GCHandleNewWeak(state);
+        return ro2ded::GCHandleNew(timer);
+    }
+    ();
+    for (int i = 0; i < 3; ++i)
+        CollectAndFinalize();
+    EXPECT_LT(CountAlive(states), kTimers / 10);
+    EXPECT_NE(nullptr, ro2ded::GCHandleGetTarget(keptState));
+    ro2ded::GCHandleFree(kept);
+    ro2ded::GCHandleFree(keptState);
+    ASSERT_NE(nullptr, ro2ded::GCHandleGetTarget(running));
+    const int32_t before = g_Ticks.load();
+    for (int i = 0; i < 5000 && g_Ticks.load() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GT(g_Ticks.load(), before);
+    static_cast<System::Timers::Timer*>(ro2ded::GCHandleGetTarget(running))->Dispose();
+    EXPECT_TRUE(System::Timers::Timer::WaitForIdle(10000));
+    FreeAll(states);
+    ro2ded::GCHandleFree(running);
+    CollectAndFinalize();
 }
 
 TEST(Heap, SuppressedFinalizersDoNotRun)

@@ -194,8 +194,14 @@ TEST(TrackEntryTest, ClipTimeCompletionAndReset)
     EXPECT_EQ("walk", Text(entry->ToString()));
     entry->add_Started(TrackEntryListener::FromLambda([](TrackEntry*) {}));
     entry->timelineRotations->Add(3.0f);
+    entry->timelineFirstFlags->EnsureCapacity(2);
+    entry->timelineFirstFlags->Items->Data()[1] = true;
+    entry->timelineLastFlags->EnsureCapacity(2);
+    entry->timelineLastFlags->Items->Data()[0] = true;
     entry->trackTime = 4.0f;
     entry->Reset();
+    EXPECT_FALSE(entry->timelineFirstFlags->Items->Data()[1]);
+    EXPECT_FALSE(entry->timelineLastFlags->Items->Data()[0]);
     EXPECT_EQ(nullptr, entry->clip);
     EXPECT_EQ(nullptr, entry->Started);
     EXPECT_EQ(0, entry->timelineRotations->Count);

@@ -166,6 +166,72 @@ TEST_F(AtlasAssetMaterialTest, AMissingMaterialIsLoggedAndThePageKeepsNone)
     EXPECT_EQ(1, log.CountMessages("Material with texture name \"Hero\" not found", kLogTypeError));
 }
 
+// An empty slot in the material list fails the read: GetAtlas logs it,
+// returns null and caches nothing, so once the slot is filled the next call
+// builds the atlas with every page's material.
+TEST_F(AtlasAssetMaterialTest, AnEmptyMaterialSlotFailsTheReadUntilItIsFilled)
+{
+    auto* materials = System::ArrayOf<DazazEngine::Material*>::New(2);
+    materials->Data()[1] = MaterialWithTexture("other", 50);
+    AtlasAsset* asset = Keep(AtlasAsset::CreateRuntimeInstance(Text(kAtlas), materials, false));
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, asset->GetAtlas());
+        EXPECT_FALSE(asset->get_IsLoaded());
+        EXPECT_EQ(1, log.CountMessages("Error reading atlas file for atlas asset: ", kLogTypeError));
+    }
+    materials->Data()[0] = MaterialWithTexture("Hero", 100);
+    Atlas* atlas = asset->GetAtlas();
+    ASSERT_NE(nullptr, atlas);
+    EXPECT_EQ(materials->Data()[0], atlas->pages->get_Item(0)->renderObject);
+    EXPECT_EQ(materials->Data()[1], atlas->pages->get_Item(1)->renderObject);
+}
+
+// The skeleton data asset reaches its atlases through the overridable
+// GetAtlas and Clear.
+struct CountingAtlasAsset : AtlasAsset
+{
+    int32_t reads = 0;
+    int32_t clears = 0;
+    Atlas* CountedGetAtlas()
+    {
+        ++reads;
+        return BaseGetAtlas();
+    }
+    void CountedClear()
+    {
+        ++clears;
+        BaseClear();
+    }
+    static void DefineClass(ro2ded::ClassBuilder<CountingAtlasAsset>& c)
+    {
+        c.Name("SkeletalTests.dll", "", "CountingAtlasAsset")
+            .Parent<AtlasAsset>()
+            .Override(AtlasAsset::GetAtlasSlot, &CountingAtlasAsset::CountedGetAtlas)
+            .Override(AtlasAsset::ClearSlot, &CountingAtlasAsset::CountedClear);
+    }
+};
+
+TEST_F(AtlasAssetMaterialTest, ASubclassOverridesGetAtlasAndClearForTheirCallers)
+{
+    auto* materials = System::ArrayOf<DazazEngine::Material*>::New(2);
+    materials->Data()[0] = MaterialWithTexture("Hero", 100);
+    materials->Data()[1] = MaterialWithTexture("other", 50);
+    auto* asset = Keep(DazazEngine::ScriptableObject::CreateInstance<CountingAtlasAsset>());
+    asset->atlasFile = Text(kAtlas);
+    asset->materials = materials;
+    auto* data = Keep(DazazEngine::ScriptableObject::CreateInstance<SkeletonDataAsset>());
+    data->atlasAssets = System::ArrayOf<AtlasAsset*>::New(1);
+    data->atlasAssets->Data()[0] = asset;
+    System::ArrayOf<Atlas*>* atlases = data->GetAtlasArray();
+    ASSERT_EQ(1, atlases->get_Length());
+    EXPECT_NE(nullptr, atlases->Data()[0]);
+    EXPECT_EQ(1, asset->reads);
+    asset->Reset();
+    EXPECT_EQ(1, asset->clears);
+    EXPECT_FALSE(asset->get_IsLoaded());
+}
+
 TEST_F(AtlasAssetMaterialTest, TexturesMakeMaterialsMatchedIgnoringCase)
 {
     auto* textures = System::ArrayOf<DazazEngine::Texture2D*>::New(2);
@@ -187,6 +253,12 @@ TEST_F(AtlasAssetMaterialTest, TexturesMakeMaterialsMatchedIgnoringCase)
             AtlasAsset::CreateRuntimeInstanceFromTextures(
                 Text(kAtlas), System::ArrayOf<DazazEngine::Texture2D*>::New(0), PageShader(), false);
         });
+    // An empty slot in the texture array is a null reference, not skipped.
+    auto* withGap = System::ArrayOf<DazazEngine::Texture2D*>::New(3);
+    withGap->Data()[1] = textures->Data()[0];
+    withGap->Data()[2] = textures->Data()[1];
+    ExpectManagedRaise<System::NullReferenceException>(
+        [&] { AtlasAsset::CreateRuntimeInstanceFromTextures(Text(kAtlas), withGap, PageShader(), false); });
 }
 
 // The skeleton the stored-file tests write: a region on the atlas's "Hero"

@@ -20,6 +20,7 @@
 #include "managed/engine/SpriteRenderer.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Invoke.h"
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
@@ -372,6 +373,50 @@ TEST_F(SpriteWidgetTest, AFontOnAPaddedAtlasSpriteTrimsItsGlyphsToTheSprite)
         << "cut to its far sides";
 }
 
+// A script renaming a font's glyph sprite: the font takes the atlas's sprite
+// of the new name and the labels drawing with it are marked changed; the same
+// name again changes nothing.
+TEST_F(SpriteWidgetTest, AScriptRenamingTheFontsSpriteMovesItsGlyphsAndMarksItsLabels)
+{
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    UISpriteData* regular = Record("glyphs", 0, 0, 32, 32);
+    UISpriteData* bold = Record("bold", 32, 32, 32, 32);
+    atlas->sprites->Add(regular);
+    atlas->sprites->Add(bold);
+    UIFont* font = Add<UIFont>(MakeObject("font"));
+    font->get_fontData()->textureName = Text("glyphs");
+    font->set_atlas(atlas);
+    ASSERT_EQ(regular, font->get_sprite());
+    const Rect before = font->get_uvRect();
+    UILabel* label = Add<UILabel>(MakeObject("caption"));
+    label->set_bitmapFont(font);
+
+    const ro2ded::MethodInfo* setter = ro2ded::FindMethod(ro2ded::GetObjectClass(font), "set_spriteName", 1);
+    ASSERT_NE(nullptr, setter);
+    const auto rename = [&](const char* name)
+    {
+        Ro2DedObject* args[1] = {Text(name)};
+        Ro2DedObject* raised = nullptr;
+        ro2ded::RuntimeInvoke(setter, font, args, &raised);
+        EXPECT_EQ(nullptr, raised) << name;
+    };
+    label->mChanged = false;
+    rename("bold");
+    EXPECT_EQ("bold", ro2ded::ToUtf8(font->get_spriteName()));
+    EXPECT_EQ(bold, font->get_sprite());
+    EXPECT_TRUE(font->UsesSprite(Text("bold")));
+    EXPECT_FALSE(font->UsesSprite(Text("glyphs")));
+    const Rect after = font->get_uvRect();
+    EXPECT_FLOAT_EQ(before.m_XMin + 0.5f, after.m_XMin);
+    EXPECT_FLOAT_EQ(before.m_Width, after.m_Width);
+    EXPECT_TRUE(label->mChanged);
+
+    label->mChanged = false;
+    rename("bold");
+    EXPECT_FALSE(label->mChanged);
+    EXPECT_EQ(bold, font->get_sprite());
+}
+
 // --- Sprite base fills -----------------------------------------------------------
 
 TEST_F(SpriteWidgetTest, SettingsClampAndMarkChangedOnlyForNewValues)
@@ -681,6 +726,40 @@ TEST_F(SpriteWidgetTest, AtlasSpriteSizesNamesAndLegacyCentre)
     EXPECT_EQ(nullptr, bare->get_material());
     EXPECT_FLOAT_EQ(1.0f, bare->get_pixelSize());
     EXPECT_FALSE(bare->get_premultipliedAlpha());
+}
+
+// A copied sprite keeps its atlas, its sprite name and its drawing style, so
+// a copied button draws its background as the original does; the resolved
+// sprite is worked out again.
+TEST_F(SpriteWidgetTest, ACopiedSpriteKeepsItsAtlasNameAndDrawingStyle)
+{
+    UIAtlas* atlas = TexturedAtlas(64, 64);
+    atlas->sprites->Add(Record("first", 0, 0, 8, 8));
+    atlas->sprites->Add(Record("frame", 0, 0, 40, 20));
+    DazazEngine::GameObject* go = MakeObject("button");
+    UISprite* sprite = Add<UISprite>(go);
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(Text("frame"));
+    sprite->set_drawMode(DrawMode::Filled);
+    sprite->set_fillShape(UISpriteBaseFillShape::Radial180);
+    sprite->set_fillAmount(0.25f);
+    sprite->set_fillReversed(true);
+    sprite->set_mirror(UISpriteBaseMirror::MirrorY);
+
+    auto* clone = ro2ded::As<DazazEngine::GameObject>(DazazEngine::Object::ObjectInstantiate(go));
+    ASSERT_TRUE(DazazEngine::Object::ObjectToBool(clone));
+    UISprite* copy = clone->GetComponent<UISprite>();
+    ASSERT_NE(nullptr, copy);
+    ASSERT_NE(sprite, copy);
+    EXPECT_EQ(atlas, copy->get_atlas());
+    EXPECT_EQ("frame", ro2ded::ToUtf8(copy->get_spriteName()));
+    EXPECT_EQ(DrawMode::Filled, copy->get_drawMode());
+    EXPECT_EQ(UISpriteBaseFillShape::Radial180, copy->get_fillShape());
+    EXPECT_FLOAT_EQ(0.25f, copy->get_fillAmount());
+    EXPECT_TRUE(copy->get_fillReversed());
+    EXPECT_EQ(UISpriteBaseMirror::MirrorY, copy->get_mirror());
+    EXPECT_EQ(atlas->sprites->get_Item(1), copy->GetAtlasSprite());
+    EXPECT_NE(nullptr, copy->get_material());
 }
 
 // --- Texture widget --------------------------------------------------------------

@@ -17,47 +17,48 @@
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/HostileValueTable.h"
 
 namespace ui_stored_sizes_tests
 {
-// The managed fields of a label as a scene stores them.
-struct LabelFields
+// The managed fields of a widget as a scene stores them.
+template <typename W> struct WidgetFields
 {
-    UILabel* label;
+    W* widget;
     static const char* GetTypeString() { return "MonoBehaviour"; }
     template <class T> void Transfer(T& transfer)
     {
-        TransferScriptingObject(transfer, label, ro2ded::ClassOf<UILabel>(), nullptr);
+        TransferScriptingObject(transfer, widget, ro2ded::ClassOf<W>(), nullptr);
     }
 };
 
 class StoredSizesTest : public uitoolkit_test_support::ToolkitWorldTest
 {
 protected:
-    // A label stored with one member set by `store`, read into a fresh label
-    // by the plain reader or by its stored layout; the fresh label.
-    UILabel* RoundTrip(const std::function<void(UILabel*)>& store, bool withTree)
+    // A widget stored with one member set by `store`, read into a fresh one
+    // by the plain reader or by its stored layout; the fresh widget.
+    template <typename W = UILabel> W* RoundTrip(const std::function<void(W*)>& store, bool withTree)
     {
-        UILabel* source = Add<UILabel>(MakeObject("stored"));
+        W* source = Add<W>(MakeObject("stored"));
         store(source);
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         {
             MemoryCacheWriter cache(bytes);
             BinaryWriteTransfer transfer(kDontInvokeScriptCallbacks);
             transfer.GetWriter().Init(cache);
-            LabelFields root{source};
+            WidgetFields<W> root{source};
             transfer.TransferRoot(root);
             transfer.GetWriter().CompleteWriting();
         }
-        UILabel* copy = Add<UILabel>(MakeObject("read"));
-        LabelFields root{copy};
+        W* copy = Add<W>(MakeObject("read"));
+        WidgetFields<W> root{copy};
         MemoryCacheReader cache(bytes);
         if (withTree)
         {
             TypeTree tree;
-            LabelFields layout{source};
+            WidgetFields<W> layout{source};
             GenerateTypeTree(layout, tree, 0);
             TypeTreeReadTransfer transfer;
             transfer.SetupReadTransfer(tree.Root(), 0, kDontInvokeScriptCallbacks, kMemTempAlloc);
@@ -80,7 +81,8 @@ protected:
     {
         return [this, member, withTree](double value)
         {
-            UILabel* read = RoundTrip([&](UILabel* label) { label->*member = static_cast<T>(value); }, withTree);
+            UILabel* read =
+                RoundTrip<UILabel>([&](UILabel* label) { label->*member = static_cast<T>(value); }, withTree);
             return static_cast<double>(read->*member);
         };
     }
@@ -88,8 +90,19 @@ protected:
     {
         return [this, member, withTree](double value)
         {
-            UILabel* read = RoundTrip([&](UILabel* label) { label->*member = static_cast<T>(value); }, withTree);
+            UILabel* read =
+                RoundTrip<UILabel>([&](UILabel* label) { label->*member = static_cast<T>(value); }, withTree);
             return static_cast<double>(read->*member);
+        };
+    }
+    // A sprite's stored fill amount, read back.
+    std::function<double(double)> FillAmount(bool withTree)
+    {
+        return [this, withTree](double value)
+        {
+            UISprite* read =
+                RoundTrip<UISprite>([&](UISprite* sprite) { sprite->fillAmount = float(value); }, withTree);
+            return double(read->fillAmount);
         };
     }
     // The effect offset's first component, stored as (value, 1).
@@ -97,7 +110,7 @@ protected:
     {
         return [this, withTree](double value)
         {
-            UILabel* read = RoundTrip(
+            UILabel* read = RoundTrip<UILabel>(
                 [&](UILabel* label) {
                     label->mEffectOffset = DazazEngine::Vector2{float(value), 1.0f};
                 },
@@ -138,13 +151,16 @@ TEST_F(StoredSizesTest, StoredSizesOutsideTheirRangesTakeTheDefaultOrTheClampWit
             {"mEffectOffset", 2e9,
              "(2e+09, 1) is not in [-1.07374176e+09, 1.07374176e+09] in every component; (1, 1) is used", 1,
              EffectOffsetX(withTree)},
+            {"fillAmount", 7, "7 is not in [0, 1]; 1 is used", 1, FillAmount(withTree)},
+            {"fillAmount", -0.5, "-0.5 is not in [0, 1]; 0 is used", 0, FillAmount(withTree)},
+            {"fillAmount", kNaN, "nan is not in [0, 1]; 1 is used", 1, FillAmount(withTree)},
         });
     }
 
     // Values inside the ranges are read as stored, without a word: content
     // millions of pixels long is the file's.
     LogCapture log;
-    UILabel* read = RoundTrip(
+    UILabel* read = RoundTrip<UILabel>(
         [](UILabel* label)
         {
             label->width = 320;

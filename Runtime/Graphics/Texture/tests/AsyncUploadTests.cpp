@@ -167,6 +167,36 @@ TEST_F(AsyncUploadTest, RefusedRequestLetsTheRingBeFreedAndGrown)
     EXPECT_EQ(72u, device.uploads[1].id);
 }
 
+// A streamed crunched array or cube array is refused for what it is, not as
+// a size that does not match; the request retires and nothing is uploaded.
+TEST_F(AsyncUploadTest, CrunchedStreamedArraysAreRefusedAsCrunched)
+{
+    const std::string path = DataFile("crunched.resS", 100);
+    for (const int dimension : {5, 6})
+    {
+        SCOPED_TRACE(dimension);
+        LogCapture log;
+        device.Clear();
+        AsyncUploadRequest* r = manager->AcquireRequest();
+        r->textureID = 80;
+        r->dimension = dimension;
+        r->format = 28;
+        r->width = r->dataWidth = r->height = r->dataHeight = 16;
+        r->layerCount = 2;
+        r->depth = dimension == 6 ? 12 : 2;
+        r->imageDataSize = 100;
+        r->streamSize = 100;
+        r->path = path.c_str();
+        r->name = "crunched";
+        const AsyncUploadFence fence = manager->QueueUpload(r);
+        Pump(1, fence);
+        ASSERT_TRUE(AsyncUploadManager::HasCompleted(fence));
+        EXPECT_TRUE(device.uploads.empty());
+        EXPECT_EQ(1, log.CountMessages("crunched data cannot be decoded here", kLogTypeError));
+        EXPECT_EQ(0, log.CountMessages("do not match the texture", kLogTypeError));
+    }
+}
+
 // A 3 x 2 mipped RGBA32 texture on a device without non-power-of-two mips:
 // its streamed pixels are read, converted by the job and uploaded as a
 // 4 x 2 scaled copy and, to the unscaled id, as the pixels padded out with

@@ -21,17 +21,21 @@ struct TimerState
     std::mutex lock;
     std::condition_variable wake;
     ElapsedHandler handler = nullptr;
-    uint32_t handlerState = 0;
+    // While running, the timer itself (and so its handler's state), as the
+    // ticks reach it; 0 while stopped.
+    uint32_t running = 0;
     // Bumped by every Start and Stop: a ticking thread whose generation is
     // no longer current ends.
     uint64_t generation = 0;
-    bool running = false;
 
-    ~TimerState()
+    // Under the lock.
+    void Release()
     {
-        if (handlerState != 0)
-            ro2ded::GCHandleFree(handlerState);
+        if (running != 0)
+            ro2ded::GCHandleFree(running);
+        running = 0;
     }
+    ~TimerState() { Release(); }
 };
 
 std::atomic<int32_t> g_LiveThreads{0};
@@ -51,10 +55,12 @@ void Tick(const std::shared_ptr<TimerState>& state, uint64_t generation, double 
             if (state->generation != generation)
                 return;
             handler = state->handler;
-            if (state->handlerState != 0)
-                handlerState = ro2ded::GCHandleGetTarget(state->handlerState);
+            if (state->running != 0)
+                if (auto* timer = static_cast<Timer*>(ro2ded::GCHandleGetTarget(state->running)))
+                    handlerState = timer->elapsedState;
+            // The handler's state stays on this thread's stack for the call.
             if (!repeat)
-                state->running = false;
+                state->Release();
         }
         if (handler != nullptr)
         {
@@ -106,10 +112,8 @@ void Timer::AttachElapsed(ElapsedHandler handler, Object* handlerState)
         return;
     timer_detail::TimerState& s = **state;
     std::lock_guard<std::mutex> hold(s.lock);
-    if (s.handlerState != 0)
-        ro2ded::GCHandleFree(s.handlerState);
     s.handler = handler;
-    s.handlerState = handlerState != nullptr ? ro2ded::GCHandleNew(handlerState) : 0;
+    elapsedState = handlerState;
 }
 
 void Timer::DetachElapsed()
@@ -118,10 +122,8 @@ void Timer::DetachElapsed()
         return;
     timer_detail::TimerState& s = **state;
     std::lock_guard<std::mutex> hold(s.lock);
-    if (s.handlerState != 0)
-        ro2ded::GCHandleFree(s.handlerState);
     s.handler = nullptr;
-    s.handlerState = 0;
+    elapsedState = nullptr;
 }
 
 bool Timer::get_Enabled()
@@ -129,7 +131,7 @@ bool Timer::get_Enabled()
     if (state == nullptr)
         return false;
     std::lock_guard<std::mutex> hold((*state)->lock);
-    return (*state)->running;
+    return (*state)->running != 0;
 }
 
 void Timer::Start()
@@ -140,9 +142,9 @@ void Timer::Start()
     uint64_t generation;
     {
         std::lock_guard<std::mutex> hold(s->lock);
-        if (s->running)
+        if (s->running != 0)
             return;
-        s->running = true;
+        s->running = ro2ded::GCHandleNew(this);
         generation = ++s->generation;
     }
     ++timer_detail::g_LiveThreads;
@@ -156,7 +158,7 @@ void Timer::Stop()
     timer_detail::TimerState& s = **state;
     {
         std::lock_guard<std::mutex> hold(s.lock);
-        s.running = false;
+        s.Release();
         ++s.generation;
     }
     s.wake.notify_all();
@@ -175,9 +177,11 @@ void Timer::Dispose()
 void Timer::DefineClass(ro2ded::ClassBuilder<Timer>& c)
 {
     c.Name("System.dll", "System.Timers", "Timer")
+        .Field("elapsedState", &Timer::elapsedState, ro2ded::kFieldPrivate)
         .Method("Start", &Timer::Start)
         .Method("Stop", &Timer::Stop)
         .Method("Dispose", &Timer::Dispose)
-        .Method("get_Enabled", &Timer::get_Enabled);
+        .Method("get_Enabled", &Timer::get_Enabled)
+        .Override(Object::FinalizeSlot, &Timer::FinalizeImpl);
 }
 } // namespace System::Timers

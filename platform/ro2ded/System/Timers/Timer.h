@@ -16,13 +16,18 @@ struct TimerState;
 
 // System.Timers.Timer: ticks every interval on a thread of its own
 // (attached to the runtime), once or repeating. Stop and Dispose never wait
-// for a tick in progress, so a tick may stop its own timer.
+// for a tick in progress, so a tick may stop its own timer. A running timer
+// is held by its ticks; a stopped one only by its owners, and when they let
+// it go its finalizer releases the native state.
 struct Timer : Object
 {
     double interval = 100.0;
     bool autoReset = true;
-    // Owned; released by Dispose.
+    // Owned; released by Dispose (or the finalizer).
     std::shared_ptr<timer_detail::TimerState>* state = nullptr;
+    // The handler's state, held by the timer itself: an owner that holds the
+    // timer and is its handler's state is no cycle the collector cannot end.
+    Object* elapsedState = nullptr;
 
     explicit Timer(double intervalMs);
 
@@ -35,6 +40,7 @@ struct Timer : Object
     void Start();
     void Stop();
     void Dispose();
+    void FinalizeImpl() { Dispose(); }
 
     // Waits until every timer thread has ended (shut-down and tests: a
     // thread must not outlive the process's teardown). False on time-out.
