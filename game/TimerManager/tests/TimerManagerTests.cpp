@@ -192,6 +192,35 @@ TEST_F(TimerManagerTest, ACountdownThatCouldNeverEndIsRefusedNamingTheTimer)
     }
 }
 
+double gLogNow = 0.0;
+double ReadLogNow()
+{
+    return gLogNow;
+}
+
+// Refusals of many timers, each of its own name, are one kind of line: the
+// first few name their timer, the rest are one count.
+TEST_F(TimerManagerTest, RefusedCountdownsAreBoundedAsOneMemberWhateverTheirNames)
+{
+    gLogNow = 10.0;
+    SetLogRepeatClock(&ReadLogNow);
+    LogCapture log;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < 10000; ++i)
+        EXPECT_EQ(nullptr, m_Timers->AddTimer(Name(("t" + std::to_string(i)).c_str()), nullptr, nullptr, false,
+                                              i % 2 == 0 ? nan : 1.0f, i % 2 == 0 ? 0.1f : nan));
+    EXPECT_EQ(kLogRepeatShownPerWindow,
+              log.CountMessages("TimerManager.AddTimer duration and interval of 't", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("of 't0' is left unchanged: (nan, 0.1) is not finite", kLogTypeWarning));
+    gLogNow += 1.5;
+    EXPECT_EQ(nullptr, m_Timers->AddTimer(Name("late"), nullptr, nullptr, false, nan, 0.1f));
+    EXPECT_EQ(1, log.CountMessages("repeated 9995 more times within 1 s: TimerManager.AddTimer duration and "
+                                   "interval: values that are not finite",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("of 'late' is left unchanged", kLogTypeWarning));
+    SetLogRepeatClock(nullptr);
+}
+
 TEST_F(TimerManagerTest, CountdownTicksEveryIntervalOfFrameTimeThenEnds)
 {
     std::string trace;
