@@ -83,7 +83,11 @@ void ReachDelegate(ScriptingLivenessState& state, Ro2DedObject* object)
     if (ro2ded::IsSubclassOf(object->klass, ro2ded::ClassOf<System::MulticastDelegate>()))
     {
         auto* multicast = static_cast<System::MulticastDelegate*>(single);
-        if (multicast->m_invocationList != nullptr)
+        if (multicast->IsLogged())
+            multicast->VisitLoggedSingles([](void* user, System::Delegate* each)
+                                          { Reach(*static_cast<ScriptingLivenessState*>(user), each); },
+                                          &state);
+        else if (multicast->m_invocationList != nullptr)
             for (int32_t i = 0; i < multicast->m_invocationCount; ++i)
                 Reach(state, multicast->m_invocationList->Data()[i]);
     }

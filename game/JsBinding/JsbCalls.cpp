@@ -682,6 +682,7 @@ void StoreVector(int32_t mode, const char* fullName, const float* components, in
 bool RunScript(JSContext* cx, JS::HandleScript script)
 {
     JS::RootedValue result(cx);
+    jsb::NoteScriptRuns();
     const bool ran = JS_ExecuteScript(cx, script, &result);
     if (!ran)
         jsb::ReportPendingException(cx);
@@ -1517,6 +1518,7 @@ extern "C"
         JS::RootedValueArray<1> args(cx);
         args[0].setString(name);
         JS::RootedValue rval(cx);
+        jsb::NoteScriptRuns();
         if (!JS_CallFunctionName(cx, global, "jsb_CallObjectCtor", args, &rval))
         {
             jsb::ReportPendingException(cx);

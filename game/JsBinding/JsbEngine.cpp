@@ -89,6 +89,12 @@ struct EngineState
     // scripts let go at most once a frame.
     uint64_t frame = 0;
     uint64_t atBoundFrame = 0;
+    // Values the managed side let go of and scripts run outside refused
+    // calls so far, and that count when a collection last found the heap at
+    // its bound: while the calls into the scripts are refused, only these
+    // can free what they hold.
+    uint64_t releases = 0;
+    uint64_t releasesAtBound = 0;
     // Set by every collection: what the scripts hold is counted before they
     // run on.
     bool heapCountPending = false;
@@ -345,10 +351,21 @@ void OnGc(JSContext* cx, JSGCStatus status, JS::GCReason, void*)
     // and be ended.
     State().heapAtBound = nearlyFull;
     if (nearlyFull)
+    {
         State().atBoundFrame = State().frame;
+        State().releasesAtBound = State().releases;
+    }
     else
         State().refusedCalls = 0;
     JS_RequestInterruptCallback(cx);
+}
+
+// An entry that rooted its value no longer does: a cell it held may be
+// freed by the next collection.
+void NoteReleased(const Entry& entry)
+{
+    if (entry.value.unbarrieredGet().isGCThing())
+        ++State().releases;
 }
 
 // Only what survives a full collection ends a script: a count past the
@@ -632,7 +649,10 @@ int32_t RemoveValue(int32_t id, bool force)
     if (found == s.ids.end())
         return 0;
     jsb_engine_detail::Entry& entry = found->second;
+    const bool rooted = entry.Traced();
     entry.pending = false;
+    if (rooted && (force || !entry.Traced()))
+        jsb_engine_detail::NoteReleased(entry);
     if (!force && (entry.keepAlive || entry.finalizer || entry.count > 0))
         return 1;
     // Only the bits are wanted: no read barrier.
@@ -708,7 +728,10 @@ bool ScriptCallsAllowed(JSContext* cx)
     // collection that frees nothing: it is refused instead. The first call
     // of a later frame collects to look whether what the scripts held was
     // let go (a whole heap's work, so not per call: the calls of one frame
-    // may be many thousands).
+    // may be many thousands), and only when the managed side let go of a
+    // value or a script ran since: nothing else frees what scripts that do
+    // not run hold, so frames at the bound cost that one collection, not one
+    // each.
     if (s.refusedCalls++ == 0 && s.saidAtTotal == 0)
     {
         s.saidAtTotal = std::max<uint64_t>(jsb_engine_detail::CountHeapUse(cx).Total(), 1);
@@ -717,8 +740,15 @@ bool ScriptCallsAllowed(JSContext* cx)
     if (s.atBoundFrame == s.frame)
         return false;
     s.atBoundFrame = s.frame;
+    if (s.releases == s.releasesAtBound)
+        return false;
     JS_GC(cx);
     return !s.heapAtBound;
+}
+
+void NoteScriptRuns()
+{
+    ++jsb_engine_detail::State().releases;
 }
 
 void BeginFrame()
@@ -984,7 +1014,10 @@ extern "C"
         auto found = ids.find(id);
         if (found == ids.end())
             return -1;
+        const bool rooted = found->second.Traced();
         int32_t count = --found->second.count;
+        if (rooted && !found->second.Traced())
+            jsb_engine_detail::NoteReleased(found->second);
         if (count <= 0)
             jsb::RemoveValue(id, false);
         return count;
@@ -996,7 +1029,10 @@ extern "C"
         auto found = ids.find(id);
         if (found == ids.end())
             return 0;
+        const bool rooted = found->second.Traced();
         found->second.keepAlive = keep == 1;
+        if (rooted && !found->second.Traced())
+            jsb_engine_detail::NoteReleased(found->second);
         return 1;
     }
 

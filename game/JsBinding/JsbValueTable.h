@@ -88,6 +88,10 @@ void ReportPendingException(JSContext* cx);
 // call was. The first call of each later frame collects to look whether the
 // heap was let go of.
 bool ScriptCallsAllowed(JSContext* cx);
+// Script code is about to run outside a call that ScriptCallsAllowed let
+// through (a script evaluated, a constructor looked up): it may let go of
+// what it held, so the next refused call looks again.
+void NoteScriptRuns();
 // A frame of the game begins (the script host says so).
 void BeginFrame();
 

@@ -494,7 +494,7 @@ int32_t JsRuntime::FindFunctionIdForDelegate(System::Delegate* delegate)
         return 0;
     System::Delegate* single = delegate;
     if (auto* multicast = ro2ded::As<System::MulticastDelegate>(delegate))
-        if (multicast->m_invocationList != nullptr)
+        if (multicast->m_invocationList != nullptr || multicast->IsLogged())
         {
             if (multicast->m_invocationCount != 1)
                 return 0;

@@ -132,132 +132,6 @@ template <typename E> void Append(System::Collections::Generic::List<E*>* list, 
     index.version = list->_version;
 }
 
-// Callback lists from this many calls on keep a set of their calls.
-constexpr int32_t kCallSetFrom = 16;
-
-inline uint32_t CallHash(const System::Delegate* call)
-{
-    uint64_t words[2];
-    std::memcpy(words, call->m_pointer.bytes, sizeof(words));
-    uint64_t h = reinterpret_cast<uintptr_t>(call->m_target) * 0x9E3779B97F4A7C15ull;
-    h ^= reinterpret_cast<uintptr_t>(call->m_thunk) * 0xC2B2AE3D27D4EB4Full;
-    h ^= words[0] * 0x165667B19E3779F9ull ^ words[1] * 0x27D4EB2F165667C5ull ^ call->m_callForm;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return static_cast<uint32_t>(h ^ (h >> 32));
-}
-
-void MakeCallSlots(TimerCallSet& set, int64_t atLeast)
-{
-    int64_t length = 32;
-    while (length < atLeast * 2)
-        length *= 2;
-    set.slots = System::ArrayOf<System::Delegate*>::New(static_cast<int32_t>(length));
-    set.hashes = System::ArrayOf<int32_t>::New(static_cast<int32_t>(length));
-    set.used = 0;
-}
-
-// The slot of a call: one of the same call, or the empty one where it would
-// go. A slot's hash is compared before its delegate is read.
-size_t ProbeCall(const TimerCallSet& set, const System::Delegate* call, uint32_t hash)
-{
-    System::Delegate* const* slots = set.slots->Data();
-    const int32_t* hashes = set.hashes->Data();
-    const size_t mask = static_cast<size_t>(set.slots->get_Length()) - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask)
-        if (slots[i] == nullptr || (static_cast<uint32_t>(hashes[i]) == hash && slots[i]->SameCall(call)))
-            return i;
-}
-
-void PutCall(TimerCallSet& set, System::Delegate* call)
-{
-    if ((int64_t(set.used) + 1) * 2 > set.slots->get_Length())
-    {
-        System::ArrayOf<System::Delegate*>* oldSlots = set.slots;
-        System::ArrayOf<int32_t>* oldHashes = set.hashes;
-        MakeCallSlots(set, int64_t(set.used) + 1);
-        const size_t mask = static_cast<size_t>(set.slots->get_Length()) - 1;
-        for (int32_t j = 0; j < oldSlots->get_Length(); ++j)
-        {
-            System::Delegate* kept = oldSlots->Data()[j];
-            if (kept == nullptr)
-                continue;
-            const int32_t hash = oldHashes->Data()[j];
-            size_t i = static_cast<uint32_t>(hash) & mask;
-            while (set.slots->Data()[i] != nullptr)
-                i = (i + 1) & mask;
-            set.slots->Data()[i] = kept;
-            set.hashes->Data()[i] = hash;
-            ++set.used;
-        }
-    }
-    const uint32_t hash = CallHash(call);
-    const size_t i = ProbeCall(set, call, hash);
-    if (set.slots->Data()[i] != nullptr)
-        return;
-    set.slots->Data()[i] = call;
-    set.hashes->Data()[i] = static_cast<int32_t>(hash);
-    ++set.used;
-}
-
-bool HoldsCall(const TimerCallSet& set, const System::Delegate* call)
-{
-    return set.slots->Data()[ProbeCall(set, call, CallHash(call))] != nullptr;
-}
-
-// Whether the list calls every single of callback somewhere; when not,
-// removing callback from it would change nothing.
-bool MayHold(System::Delegate* list, TimerCallSet& set, System::Delegate* callback)
-{
-    int32_t listed = 0, asked = 0;
-    System::Delegate *oneListed = nullptr, *oneAsked = nullptr;
-    System::Delegate* const* calls = System::MulticastDelegate::Singles(list, oneListed, listed);
-    System::Delegate* const* wanted = System::MulticastDelegate::Singles(callback, oneAsked, asked);
-    if (listed >= kCallSetFrom && set.of != list)
-    {
-        MakeCallSlots(set, listed);
-        for (int32_t i = 0; i < listed; ++i)
-            PutCall(set, calls[i]);
-        set.of = list;
-    }
-    for (int32_t j = 0; j < asked; ++j)
-    {
-        bool found = false;
-        if (set.of == list)
-            found = HoldsCall(set, wanted[j]);
-        else
-            for (int32_t i = 0; i < listed && !found; ++i)
-                found = calls[i]->SameCall(wanted[j]);
-        if (!found)
-            return false;
-    }
-    return true;
-}
-
-// Removes and then adds, so that a callback is registered once. A callback
-// the list does not hold is only appended, which costs no copy of the list.
-template <typename D> D* Relisten(D*& slot, TimerCallSet& set, D* callback)
-{
-    if (callback == nullptr)
-        return slot;
-    D* const before = slot;
-    if (before == nullptr || MayHold(before, set, callback))
-        slot = ro2ded::Remove(before, callback);
-    slot = ro2ded::Combine(slot, callback);
-    // The set may hold more calls than the list, never fewer: callback's
-    // calls are all in the new list.
-    if (before != nullptr && set.of == before && slot != nullptr)
-    {
-        int32_t asked = 0;
-        System::Delegate* oneAsked = nullptr;
-        System::Delegate* const* wanted = System::MulticastDelegate::Singles(callback, oneAsked, asked);
-        for (int32_t j = 0; j < asked; ++j)
-            PutCall(set, wanted[j]);
-        set.of = slot;
-    }
-    return slot;
-}
-
 // Each pass reads its count once, so that timers added by a callback start
 // next frame; it also stops where the list ends, should a callback empty it.
 template <typename E, typename F> void Pass(System::Collections::Generic::List<E*>* list, F&& visit)
@@ -483,25 +357,31 @@ float TimerManager::GetRemainingTime(System::String* name)
 TimerTickCallback* TimerManager::AddTickListener(System::String* name, TimerTickCallback* callback)
 {
     CountdownTimerEntry* entry = FindTimer(name);
-    return entry != nullptr ? timer_manager::Relisten(entry->onTick, entry->tickCalls, callback) : nullptr;
+    return entry != nullptr ? (entry->onTick = ro2ded::RelistenLogged(entry->tickCalls, entry->onTick, callback))
+                            : nullptr;
 }
 
 TimerCompleteCallback* TimerManager::AddCompleteListener(System::String* name, TimerCompleteCallback* callback)
 {
     CountdownTimerEntry* entry = FindTimer(name);
-    return entry != nullptr ? timer_manager::Relisten(entry->onComplete, entry->completeCalls, callback) : nullptr;
+    return entry != nullptr
+               ? (entry->onComplete = ro2ded::RelistenLogged(entry->completeCalls, entry->onComplete, callback))
+               : nullptr;
 }
 
 TimerTickCallback* TimerManager::RemoveTickListener(System::String* name, TimerTickCallback* callback)
 {
     CountdownTimerEntry* entry = FindTimer(name);
-    return entry != nullptr ? (entry->onTick = ro2ded::Remove(entry->onTick, callback)) : nullptr;
+    return entry != nullptr ? (entry->onTick = ro2ded::RemoveLogged(entry->tickCalls, entry->onTick, callback))
+                            : nullptr;
 }
 
 TimerCompleteCallback* TimerManager::RemoveCompleteListener(System::String* name, TimerCompleteCallback* callback)
 {
     CountdownTimerEntry* entry = FindTimer(name);
-    return entry != nullptr ? (entry->onComplete = ro2ded::Remove(entry->onComplete, callback)) : nullptr;
+    return entry != nullptr
+               ? (entry->onComplete = ro2ded::RemoveLogged(entry->completeCalls, entry->onComplete, callback))
+               : nullptr;
 }
 
 TimerEntry* TimerManager::AddRepeatingTimer(System::String* name, TimerCallback* callback, bool useScaledTime,
@@ -555,13 +435,15 @@ TimerEntry* TimerManager::StopTimer(System::String* name)
 TimerCallback* TimerManager::AddRepeatingListener(System::String* name, TimerCallback* callback)
 {
     TimerEntry* entry = FindRepeatingTimer(name);
-    return entry != nullptr ? timer_manager::Relisten(entry->callback, entry->calls, callback) : nullptr;
+    return entry != nullptr ? (entry->callback = ro2ded::RelistenLogged(entry->calls, entry->callback, callback))
+                            : nullptr;
 }
 
 TimerCallback* TimerManager::RemoveRepeatingListener(System::String* name, TimerCallback* callback)
 {
     TimerEntry* entry = FindRepeatingTimer(name);
-    return entry != nullptr ? (entry->callback = ro2ded::Remove(entry->callback, callback)) : nullptr;
+    return entry != nullptr ? (entry->callback = ro2ded::RemoveLogged(entry->calls, entry->callback, callback))
+                            : nullptr;
 }
 
 void TimerManager::Update()

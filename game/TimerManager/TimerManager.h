@@ -24,18 +24,6 @@ struct TimerCompleteCallback : ro2ded::DelegateType<TimerCompleteCallback, void(
     static void DefineClass(ro2ded::ClassBuilder<TimerCompleteCallback>& c);
 };
 
-// The calls a timer's callback list holds, hashed by call: adding one that
-// is not listed then costs no walk of the list. It may hold more than the
-// list (never less), and describes only the list value it was made for.
-struct TimerCallSet
-{
-    System::ArrayOf<System::Delegate*>* slots = nullptr;
-    // Each slot's call hash, beside it.
-    System::ArrayOf<int32_t>* hashes = nullptr;
-    System::Delegate* of = nullptr;
-    int32_t used = 0;
-};
-
 // What both kinds of timer keep: its name and the clock of its interval.
 struct TimerClock : System::Object
 {
@@ -80,7 +68,9 @@ template <typename E> struct TimerNameIndex
 struct TimerEntry : TimerClock
 {
     TimerCallback* callback = nullptr;
-    TimerCallSet calls;
+    // The edit log of a long callback list: adds and removes of one listener
+    // copy no list.
+    System::DelegateEditLog* calls = nullptr;
 
     TimerEntry() = default;
     TimerEntry(System::String* name, TimerCallback* callback, bool useScaledTime, float interval);
@@ -99,8 +89,8 @@ struct CountdownTimerEntry : TimerClock
     TimerCompleteCallback* onComplete = nullptr;
     float duration = 0.0f;
     float remaining = 0.0f;
-    TimerCallSet tickCalls;
-    TimerCallSet completeCalls;
+    System::DelegateEditLog* tickCalls = nullptr;
+    System::DelegateEditLog* completeCalls = nullptr;
 
     CountdownTimerEntry() = default;
     CountdownTimerEntry(System::String* name, TimerTickCallback* onTick, TimerCompleteCallback* onComplete,

@@ -429,6 +429,8 @@ struct FrameNameCache
     unsigned long long loads = 0;
     unsigned long long unloads = 0;
     std::unordered_map<void*, StackFrameInfo> frames;
+    // Demangled symbol names by address (NameCodeAddress).
+    std::unordered_map<const void*, std::string> names;
 };
 
 FrameNameCache& GetFrameNameCache()
@@ -455,6 +457,7 @@ void RefreshFrameNameCache(FrameNameCache& cache)
     if (counts[0] != cache.loads || counts[1] != cache.unloads)
     {
         cache.frames.clear();
+        cache.names.clear();
         ForgetSymbolIndex(counts[1] == cache.unloads);
         cache.loads = counts[0];
         cache.unloads = counts[1];
@@ -549,5 +552,28 @@ std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames)
         frames.push_back(found->second);
     }
     return frames;
+}
+
+std::string NameCodeAddress(const void* address)
+{
+    using namespace StackFramesDetail;
+    FrameNameCache& cache = GetFrameNameCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    RefreshFrameNameCache(cache);
+    auto found = cache.names.find(address);
+    if (found != cache.names.end())
+        return found->second;
+    const char* name = nullptr;
+    const void* start = nullptr;
+    size_t size = 0;
+    std::string text;
+    if (NameAddress(address, &name, &start, &size) && name != nullptr && name[0] != '\0')
+    {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+        text = status == 0 && demangled != nullptr ? demangled : name;
+        std::free(demangled);
+    }
+    return cache.names.emplace(address, std::move(text)).first->second;
 }
 } // namespace ro2ded

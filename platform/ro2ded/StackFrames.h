@@ -29,6 +29,13 @@ struct StackFrameInfo
 // itself and skipFrames more.
 std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames);
 
+// The name of the exported symbol dladdr gives for an address, demangled
+// when it can be ("mangled" as it stands otherwise), or empty when there is
+// none: what a recorded exception's trace prints. From the symbol index and
+// a cache of names already given, so that printing a trace walks no symbol
+// table.
+std::string NameCodeAddress(const void* address);
+
 // Starts indexing the program's exported symbols on a helper thread, so that
 // the first capture (the first message logged with a managed stack trace)
 // finds the index made; a capture that comes first makes it itself, as

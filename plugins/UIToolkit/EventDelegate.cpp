@@ -1,12 +1,17 @@
 #include "plugins/UIToolkit/EventDelegate.h"
 
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gamebase/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -193,6 +198,8 @@ System::Type* EventDelegate::Parameter::get_type()
 
 void EventDelegate::ResetCache()
 {
+    if (mListed)
+        ++edits;
     mCachedCallback = nullptr;
     mRawDelegate = false;
     mCached = false;
@@ -242,6 +249,8 @@ bool EventDelegate::get_isEnabled()
 
 void EventDelegate::Clear()
 {
+    if (mListed)
+        ++edits;
     mTarget = nullptr;
     mMethodName = nullptr;
     mCachedCallback = nullptr;
@@ -422,6 +431,7 @@ bool EventDelegate::Execute()
 
 bool EventDelegate::EqualsImpl(System::Object* other)
 {
+    ++comparisons;
     if (other == nullptr)
         return !get_isValid();
     if (Callback* call = ro2ded::As<Callback>(other))
@@ -457,6 +467,213 @@ System::String* EventDelegate::ToStringImpl()
     }
     return mRawDelegate ? System::String::New(kRawDelegateMarker) : nullptr;
 }
+
+// ---- the index of a list's records ----
+
+namespace event_delegate_index
+{
+// Lists from this many records on are indexed; shorter ones are searched.
+constexpr int32_t kIndexFrom = 16;
+// Lists indexed at once; the one used longest ago makes room.
+constexpr size_t kIndexedLists = 16;
+
+inline uint64_t Mix(uint64_t h)
+{
+    h ^= h >> 31;
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
+inline uint64_t NameKey(std::string_view utf8)
+{
+    return std::hash<std::string_view>{}(utf8);
+}
+
+inline uint64_t TargetNameKey(MonoBehaviour* target, uint64_t name)
+{
+    const auto bits = reinterpret_cast<uintptr_t>(static_cast<DazazEngine::Object*>(target));
+    return Mix(bits * 0xC2B2AE3D27D4EB4Full ^ name);
+}
+
+// Equal callbacks (the same calls in the same order) have equal keys.
+uint64_t CallKey(System::Delegate* call)
+{
+    int32_t count = 0;
+    System::Delegate* alone = nullptr;
+    System::Delegate* const* singles = System::MulticastDelegate::Singles(call, alone, count);
+    uint64_t h = Mix(static_cast<uint64_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const System::Delegate* single = singles[i];
+        uint64_t words[2];
+        std::memcpy(words, single->m_pointer.bytes, sizeof(words));
+        h = Mix(h ^ reinterpret_cast<uintptr_t>(single->m_target) * 0x165667B19E3779F9ull ^
+                reinterpret_cast<uintptr_t>(single->m_thunk) * 0x27D4EB2F165667C5ull ^ words[0] ^
+                words[1] * 0x94D049BB133111EBull ^ single->m_callForm);
+    }
+    return h;
+}
+
+// The positions of a list's records by what their equality reads: target
+// and method name, the name alone for records with a target (one that is
+// destroyed equals a callback without one), and the cached callback. A hit
+// is a candidate only: the record's own equality decides. Valid while the
+// list is at the items, count and version it was made for and no listed
+// record was edited since; the list's own adds keep it so.
+struct Index
+{
+    uint32_t list = 0; // weak handle
+    const void* items = nullptr;
+    int32_t count = -1;
+    int32_t version = 0;
+    uint64_t edits = 0;
+    uint64_t used = 0;
+    std::unordered_map<uint64_t, std::vector<int32_t>> byTargetName;
+    std::unordered_map<uint64_t, std::vector<int32_t>> byName;
+    std::unordered_map<uint64_t, std::vector<int32_t>> byCall;
+};
+
+std::vector<Index>& Indexes()
+{
+    static std::vector<Index>* indexes = new std::vector<Index>(kIndexedLists);
+    return *indexes;
+}
+
+bool IsFresh(const Index& index, EventDelegate::List* list)
+{
+    return index.items == list->_items && index.count == list->_size && index.version == list->_version &&
+           index.edits == EventDelegate::edits;
+}
+
+void Enter(Index& index, int32_t at, EventDelegate* del)
+{
+    if (del == nullptr)
+        return;
+    del->mListed = true;
+    if (del->mMethodName != nullptr)
+    {
+        const std::string name = ro2ded::ToUtf8(del->mMethodName);
+        const uint64_t key = NameKey(name);
+        index.byTargetName[TargetNameKey(del->mTarget, key)].push_back(at);
+        if (del->mTarget != nullptr)
+            index.byName[key].push_back(at);
+    }
+    if (del->mCachedCallback != nullptr)
+        index.byCall[CallKey(del->mCachedCallback)].push_back(at);
+}
+
+void Mark(Index& index, EventDelegate::List* list)
+{
+    index.items = list->_items;
+    index.count = list->_size;
+    index.version = list->_version;
+    index.edits = EventDelegate::edits;
+}
+
+// The list's index, made again when it is not fresh; null for a short list.
+Index* For(EventDelegate::List* list)
+{
+    if (list->get_Count() < kIndexFrom)
+        return nullptr;
+    static uint64_t uses = 0;
+    std::vector<Index>& indexes = Indexes();
+    Index* index = nullptr;
+    for (Index& each : indexes)
+        if (each.list != 0 && ro2ded::GCHandleGetTarget(each.list) == static_cast<Ro2DedObject*>(list))
+            index = &each;
+    if (index == nullptr)
+    {
+        index = &indexes[0];
+        for (Index& each : indexes)
+            if (each.used < index->used)
+                index = &each;
+        ro2ded::GCHandleFree(index->list);
+        *index = Index{};
+        index->list = ro2ded::GCHandleNewWeak(static_cast<Ro2DedObject*>(list));
+    }
+    index->used = ++uses;
+    if (!IsFresh(*index, list))
+    {
+        index->byTargetName.clear();
+        index->byName.clear();
+        index->byCall.clear();
+        // Entering may edit nothing but the records' listed flags.
+        for (int32_t i = 0; i < list->_size; ++i)
+            Enter(*index, i, list->_items->Data()[i]);
+        Mark(*index, list);
+    }
+    return index;
+}
+
+// The first position, below best, of a record listed under key that equals
+// other.
+template <typename T>
+void Scan(const std::unordered_map<uint64_t, std::vector<int32_t>>& map, uint64_t key, EventDelegate::List* list,
+          T* other, int32_t& best)
+{
+    auto found = map.find(key);
+    if (found == map.end())
+        return;
+    for (int32_t at : found->second)
+    {
+        if (at >= best)
+            return;
+        EventDelegate* del = list->_items->Data()[at];
+        if (del != nullptr && del->EqualsImpl(other))
+        {
+            best = at;
+            return;
+        }
+    }
+}
+
+// The first record equal to the callback, as the walk of the whole list
+// would find it.
+EventDelegate* FirstEqual(Index& index, EventDelegate::List* list, EventDelegate::Callback* call)
+{
+    int32_t best = std::numeric_limits<int32_t>::max();
+    if (const char* name = MethodNameOf(call))
+    {
+        const uint64_t key = NameKey(name);
+        MonoBehaviour* target = TargetAsBehaviour(call);
+        Scan(index.byTargetName, TargetNameKey(target, key), list, call, best);
+        if (target == nullptr)
+            Scan(index.byName, key, list, call, best);
+        else if (!Alive(target))
+            Scan(index.byTargetName, TargetNameKey(nullptr, key), list, call, best);
+    }
+    Scan(index.byCall, CallKey(call), list, call, best);
+    return best < list->_size ? list->_items->Data()[best] : nullptr;
+}
+
+// The first record equal to one with a target and a method name.
+EventDelegate* FirstEqual(Index& index, EventDelegate::List* list, EventDelegate* other)
+{
+    int32_t best = std::numeric_limits<int32_t>::max();
+    const uint64_t key = NameKey(ro2ded::ToUtf8(other->mMethodName));
+    Scan(index.byTargetName, TargetNameKey(other->mTarget, key), list, other, best);
+    if (!Alive(other->mTarget))
+        Scan(index.byTargetName, TargetNameKey(nullptr, key), list, other, best);
+    return best < list->_size ? list->_items->Data()[best] : nullptr;
+}
+
+// Appends del to the list; an index that was fresh takes it in and stays so.
+void Append(EventDelegate::List* list, EventDelegate* del)
+{
+    Index* index = nullptr;
+    if (list->get_Count() >= kIndexFrom)
+        for (Index& each : Indexes())
+            if (each.list != 0 && ro2ded::GCHandleGetTarget(each.list) == static_cast<Ro2DedObject*>(list))
+                index = IsFresh(each, list) ? &each : nullptr;
+    list->Add(del);
+    if (index == nullptr)
+        return;
+    Enter(*index, list->_size - 1, del);
+    Mark(*index, list);
+}
+} // namespace event_delegate_index
 
 // ---- static list operations ----
 
@@ -544,19 +761,25 @@ EventDelegate* EventDelegate::Add(List* list, Callback* call, bool oneShot)
         GameLog::LogWarning(System::String::New("Attempting to add a callback to a list that's null"));
         return nullptr;
     }
-    // Every listed delegate is compared, without an index: equality follows
-    // whether a target still lives (a destroyed one equals null), and the
-    // list and its delegates are also written in place by scripts and by the
-    // stored-data reader, which marks no edit an index could follow.
-    for (int32_t i = 0; i < list->get_Count(); ++i)
+    // A long list answers from its index (null, which equals every invalid
+    // record, is looked for in the list itself).
+    if (event_delegate_index::Index* index = call != nullptr ? event_delegate_index::For(list) : nullptr)
     {
-        EventDelegate* del = list->get_Item(i);
-        if (del != nullptr && del->EqualsImpl(call))
-            return del;
+        if (EventDelegate* found = event_delegate_index::FirstEqual(*index, list, call))
+            return found;
+    }
+    else
+    {
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+        {
+            EventDelegate* del = list->get_Item(i);
+            if (del != nullptr && del->EqualsImpl(call))
+                return del;
+        }
     }
     EventDelegate* del = ro2ded::New<EventDelegate>(call);
     del->oneShot = oneShot;
-    list->Add(del);
+    event_delegate_index::Append(list, del);
     return del;
 }
 
@@ -574,11 +797,19 @@ void EventDelegate::Add(List* list, EventDelegate* del, bool oneShot)
         GameLog::LogWarning(System::String::New("Attempting to add a callback to a list that's null"));
         return;
     }
-    for (int32_t i = 0; i < list->get_Count(); ++i)
+    if (event_delegate_index::Index* index = event_delegate_index::For(list))
     {
-        EventDelegate* existing = list->get_Item(i);
-        if (existing != nullptr && existing->EqualsImpl(del))
+        if (event_delegate_index::FirstEqual(*index, list, del) != nullptr)
             return;
+    }
+    else
+    {
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+        {
+            EventDelegate* existing = list->get_Item(i);
+            if (existing != nullptr && existing->EqualsImpl(del))
+                return;
+        }
     }
     EventDelegate* copy = ro2ded::New<EventDelegate>(del->mTarget, del->mMethodName);
     copy->oneShot = oneShot;
@@ -590,7 +821,7 @@ void EventDelegate::Add(List* list, EventDelegate* del, bool oneShot)
         for (int32_t i = 0; i < count; ++i)
             copy->mParameters->Data()[i] = del->mParameters->Data()[i];
     }
-    list->Add(copy);
+    event_delegate_index::Append(list, copy);
 }
 
 bool EventDelegate::Remove(List* list, Callback* call)

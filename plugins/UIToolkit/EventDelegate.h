@@ -54,6 +54,15 @@ struct EventDelegate : System::Object
     const ro2ded::MethodInfo* mMethod = nullptr;
     const ro2ded::ParameterInfo* mParameterInfos = nullptr;
     System::ArrayOf<System::Object*>* mArgs = nullptr;
+    // Set once a list index took the record in: from then on an edit of its
+    // target, method name or callback counts in edits.
+    bool mListed = false;
+
+    // Edits of listed records so far: the lists' indexes are made again
+    // after one.
+    static inline uint64_t edits = 0;
+    // Record equality tests so far (an add's work, for tests).
+    static inline uint64_t comparisons = 0;
 
     EventDelegate() = default;
     explicit EventDelegate(Callback* call) { Set(call); }

@@ -21,6 +21,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 
 namespace SerializationCommandsDetail
 {
@@ -615,6 +616,12 @@ void ManagedArrayAccessor::Init(const ManagedDataTarget& target, ScriptingFieldP
 
 namespace SerializationCommandsDetail
 {
+static_assert(offsetof(System::Collections::Generic::List<System::Object*>, _size) ==
+                      offsetof(System::Collections::Generic::List<System::Object*>, _items) + 8 &&
+                  offsetof(System::Collections::Generic::List<System::Object*>, _version) ==
+                      offsetof(System::Collections::Generic::List<System::Object*>, _size) + 4,
+              "a list's count and version follow its items array");
+
 SInt32* ListCountAddress(const ManagedArrayAccessor& accessor)
 {
     // The list's count is the 32-bit field after its items array.
@@ -642,6 +649,9 @@ void ManagedArrayAccessor::Set(const ManagedArraySlot& slot) const
     if (isList)
     {
         *SerializationCommandsDetail::ListCountAddress(*this) = slot.count;
+        // The list changed under whoever walks or indexes it: its version,
+        // the 32-bit field after its count, says so as its own edits do.
+        ++SerializationCommandsDetail::ListCountAddress(*this)[1];
         *reinterpret_cast<void**>(listOwner.FieldAddress(listField->offset)) = arrayOwner.data;
     }
 }

@@ -382,7 +382,14 @@ TEST_F(ManagedFieldTest, BinaryRoundTripCallsEachCallbackOnce)
 
     FieldScript* copy = NewScript();
     copy->numbers = System::ArrayOf<int32_t>::New(3);
+    auto* keptList = ro2ded::New<System::Collections::Generic::List<float>>();
+    copy->values = keptList;
+    const int32_t versionBefore = keptList->_version;
     EXPECT_TRUE(Read<BinaryReadTransfer>(ScriptRoot{copy, ScriptClass()}, bytes));
+    // A list read in place tells it by its version, as its own edits do, so
+    // that whoever indexes it looks again.
+    EXPECT_EQ(keptList, copy->values);
+    EXPECT_NE(versionBefore, keptList->_version);
     EXPECT_EQ(1, FieldScript::s_After);
     EXPECT_EQ(1, FieldScript::s_Before);
     EXPECT_EQ(9, copy->baseValue);

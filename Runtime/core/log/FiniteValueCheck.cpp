@@ -16,6 +16,12 @@ bool CheckComponents(const char* member, const char* objectName, const T* compon
         finite = finite && std::isfinite(components[i]);
     if (finite)
         return true;
+    // One bound per member, as for the value contracts: the object's name and
+    // the values are not part of the kind, so a flood of timers or objects
+    // each refused by the same member is one kind of line.
+    const core::string kind = FormatString("%s: values that are not finite", member != nullptr ? member : "");
+    if (!LogRepeatAllowsKind(kind.c_str(), kLogTypeWarning))
+        return false;
     core::string values;
     for (int i = 0; i < count; ++i)
         values += FormatString(i == 0 ? "%g" : ", %g", double(components[i]));

@@ -618,4 +618,60 @@ TEST_F(JsbSession, RefusedCallsAtTheHeapBoundCollectAtMostOnceAFrame)
     EXPECT_EQ(3, callsMade());
     EXPECT_EQ(1u, Calls().errors.size());
 }
+// Frames at the heap bound in which the managed side lets go of nothing
+// collect nothing: scripts whose calls are refused cannot let go either, so
+// a collection would find what the last one found. A release makes the next
+// frame's first call look once.
+TEST_F(JsbSession, FramesAtTheHeapBoundCollectOnlyAfterTheManagedSideLetGo)
+{
+    RestartAtTheMinimumHeapLimit();
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<int32_t> held;
+    Calls().csCall = [&](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        const int32_t id = jsb_GetObjectId(0);
+        jsb_AddRef(id);
+        held.push_back(id);
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("var calls = 0; function count() { ++calls; }"
+                      "function fill() { for (;;) CS.Call(1, 0, 0, false, {a: {b: {c: {d: {e: {}}}}}}); }"));
+    const int32_t count = IdOfGlobal("count"), fill = IdOfGlobal("fill");
+    jsb_CallFunction(0, fill, 0);
+    ASSERT_EQ(1u, Calls().errors.size());
+    JSContext* cx = jsb::Context();
+    const auto collections = [cx] { return JS_GetGCParameter(cx, JSGC_MAJOR_GC_NUMBER); };
+    const uint32_t atBound = collections();
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        jsb::BeginFrame();
+        for (int i = 0; i < 10; ++i)
+            jsb_CallFunction(0, count, 0);
+    }
+    EXPECT_EQ(atBound, collections()) << "20 frames at the bound";
+
+    // One value let go: the next frame looks once, finds the bound still
+    // met, and the frames after it look no more.
+    jsb_RemoveRef(held.back());
+    held.pop_back();
+    jsb::BeginFrame();
+    jsb_CallFunction(0, count, 0);
+    EXPECT_EQ(atBound + 1, collections());
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        jsb::BeginFrame();
+        jsb_CallFunction(0, count, 0);
+    }
+    EXPECT_EQ(atBound + 1, collections());
+
+    // All let go: the next frame's calls run.
+    for (int32_t id : held)
+        jsb_RemoveRef(id);
+    held.clear();
+    jsb::BeginFrame();
+    jsb_CallFunction(0, count, 0);
+    jsb_GetProperty(0, "calls");
+    EXPECT_EQ(1, jsb_GetDouble(3));
+    EXPECT_EQ(1u, Calls().errors.size());
+}
 } // namespace JsbTests

@@ -241,9 +241,10 @@ TEST_F(JsEngineHostTest, AFrameFunctionPastTheHeapBoundIsEndedAndTheFramesGoOn)
 }
 
 // A frame function that keeps ever more objects meets the bound with the
-// collected heap full: from then on its calls are refused, with a collection
-// once a host frame to look whether the heap was let go of and no further
-// line, and the frame after the script lets go it runs again.
+// collected heap full: from then on its calls are refused with no further
+// line, and with no collection while nothing could have let go (the
+// refused script does not run); the frame after a script lets go it looks
+// once and runs again.
 TEST_F(JsEngineHostTest, AFrameFunctionHoldingWhatTheHeapTakesRunsAgainTheFrameAfterItLetsGo)
 {
     struct RestoreLimit
@@ -267,8 +268,8 @@ TEST_F(JsEngineHostTest, AFrameFunctionHoldingWhatTheHeapTakesRunsAgainTheFrameA
     {
         const uint32_t before = collections();
         m_World.Frame();
-        // The first refused call of the frame looks; the others do not.
-        EXPECT_EQ(1u, collections() - before) << frame;
+        // Nothing ran and nothing was let go since the bound was met.
+        EXPECT_EQ(0u, collections() - before) << frame;
         EXPECT_EQ(1, Number("frames")) << frame;
     }
     EXPECT_EQ(1, log.CountMessages("out of memory: the script heap reached its limit", kLogTypeError));

@@ -14,6 +14,7 @@
 #include "game/TimerManager/TimerManager.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
@@ -192,6 +193,35 @@ TEST_F(TimerManagerTest, ACountdownThatCouldNeverEndIsRefusedNamingTheTimer)
     }
 }
 
+double gLogNow = 0.0;
+double ReadLogNow()
+{
+    return gLogNow;
+}
+
+// Refusals of many timers, each of its own name, are one kind of line: the
+// first few name their timer, the rest are one count.
+TEST_F(TimerManagerTest, RefusedCountdownsAreBoundedAsOneMemberWhateverTheirNames)
+{
+    gLogNow = 10.0;
+    SetLogRepeatClock(&ReadLogNow);
+    LogCapture log;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int i = 0; i < 10000; ++i)
+        EXPECT_EQ(nullptr, m_Timers->AddTimer(Name(("t" + std::to_string(i)).c_str()), nullptr, nullptr, false,
+                                              i % 2 == 0 ? nan : 1.0f, i % 2 == 0 ? 0.1f : nan));
+    EXPECT_EQ(kLogRepeatShownPerWindow,
+              log.CountMessages("TimerManager.AddTimer duration and interval of 't", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("of 't0' is left unchanged: (nan, 0.1) is not finite", kLogTypeWarning));
+    gLogNow += 1.5;
+    EXPECT_EQ(nullptr, m_Timers->AddTimer(Name("late"), nullptr, nullptr, false, nan, 0.1f));
+    EXPECT_EQ(1, log.CountMessages("repeated 9995 more times within 1 s: TimerManager.AddTimer duration and "
+                                   "interval: values that are not finite",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("of 'late' is left unchanged", kLogTypeWarning));
+    SetLogRepeatClock(nullptr);
+}
+
 TEST_F(TimerManagerTest, CountdownTicksEveryIntervalOfFrameTimeThenEnds)
 {
     std::string trace;
@@ -327,6 +357,141 @@ TEST_F(TimerManagerTest, ManyListenersOnOneTimerAreEachCalledOnceInAddOrder)
         expected.push_back(5);
         EXPECT_EQ(expected, calls);
         EXPECT_EQ(10, static_cast<System::MulticastDelegate*>(early)->GetInvocationList()->get_Length());
+    }
+}
+
+// Listeners removed one by one from one long list, for each kind: every
+// removal answers the entry's new value, the rest are called in add order,
+// a value answered earlier keeps its own calls, and a listener removed
+// while the list is called is still called that time. No removal copies
+// the list: the removals allocate too little for a collection to come due.
+TEST_F(TimerManagerTest, ListenersRemovedOneByOneKeepTheOthersInOrderAndCopyNoList)
+{
+    constexpr int kListeners = 10000;
+    using Calls = std::vector<int>;
+    struct Kind
+    {
+        const char* name;
+        // Listener i, which notes i and then runs also (when set).
+        std::function<System::Delegate*(int, Calls*, std::function<void()>*)> make;
+        std::function<System::Delegate*(TimerManager*, System::Delegate*)> add, remove;
+        std::function<System::Delegate*(TimerManager*)> held;
+        std::function<void(System::Delegate*)> fire;
+    };
+    const Kind kinds[] = {
+        {"tick",
+         [](int i, Calls* calls, std::function<void()>* also) -> System::Delegate*
+         {
+             return TimerTickCallback::FromLambda(
+                 [calls, i, also](float)
+                 {
+                     calls->push_back(i);
+                     if (also != nullptr)
+                         (*also)();
+                 });
+         },
+         [](TimerManager* t, System::Delegate* d) -> System::Delegate*
+         { return t->AddTickListener(Name("c"), static_cast<TimerTickCallback*>(d)); },
+         [](TimerManager* t, System::Delegate* d) -> System::Delegate*
+         { return t->RemoveTickListener(Name("c"), static_cast<TimerTickCallback*>(d)); },
+         [](TimerManager* t) -> System::Delegate* { return t->FindTimer(Name("c"))->onTick; },
+         [](System::Delegate* d) { static_cast<TimerTickCallback*>(d)->Invoke(1.0f); }},
+        {"complete",
+         [](int i, Calls* calls, std::function<void()>* also) -> System::Delegate*
+         {
+             return TimerCompleteCallback::FromLambda(
+                 [calls, i, also]
+                 {
+                     calls->push_back(i);
+                     if (also != nullptr)
+                         (*also)();
+                 });
+         },
+         [](TimerManager* t, System::Delegate* d) -> System::Delegate*
+         { return t->AddCompleteListener(Name("c"), static_cast<TimerCompleteCallback*>(d)); },
+         [](TimerManager* t, System::Delegate* d) -> System::Delegate*
+         { return t->RemoveCompleteListener(Name("c"), static_cast<TimerCompleteCallback*>(d)); },
+         [](TimerManager* t) -> System::Delegate* { return t->FindTimer(Name("c"))->onComplete; },
+         [](System::Delegate* d) { static_cast<TimerCompleteCallback*>(d)->Invoke(); }},
+        {"repeating",
+         [](int i, Calls* calls, std::function<void()>* also) -> System::Delegate*
+         {
+             return TimerCallback::FromLambda(
+                 [calls, i, also]
+                 {
+                     calls->push_back(i);
+                     if (also != nullptr)
+                         (*also)();
+                 });
+         },
+         [](TimerManager* t, System::Delegate* d) -> System::Delegate*
+         { return t->AddRepeatingListener(Name("r"), static_cast<TimerCallback*>(d)); },
+         [](TimerManager* t, System::Delegate* d) -> System::Delegate*
+         { return t->RemoveRepeatingListener(Name("r"), static_cast<TimerCallback*>(d)); },
+         [](TimerManager* t) -> System::Delegate* { return t->FindRepeatingTimer(Name("r"))->callback; },
+         [](System::Delegate* d) { static_cast<TimerCallback*>(d)->Invoke(); }},
+    };
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        TimerManager* timers = ro2ded::New<TimerManager>();
+        timers->AddTimer(Name("c"), nullptr, nullptr, false, 10.0f, 0.0f);
+        timers->AddRepeatingTimer(Name("r"), nullptr, false, 1.0f);
+        Calls calls;
+        // In a managed array, which the collector scans.
+        System::ArrayOf<System::Delegate*>* listeners = System::ArrayOf<System::Delegate*>::New(kListeners);
+        for (int i = 0; i < kListeners; ++i)
+        {
+            listeners->Data()[i] = kind.make(i, &calls, nullptr);
+            kind.add(timers, listeners->Data()[i]);
+        }
+        System::Delegate* whole = kind.held(timers);
+
+        // The even ones from the front, the odd ones above 1 from the back.
+        const int64_t collections = ro2ded::GetCollectionCount();
+        for (int i = 0; i < kListeners; i += 2)
+            ASSERT_EQ(kind.held(timers), kind.remove(timers, listeners->Data()[i])) << i;
+        System::Delegate* odd = kind.held(timers);
+        for (int i = kListeners - 1; i > 1; i -= 2)
+            ASSERT_EQ(kind.held(timers), kind.remove(timers, listeners->Data()[i])) << i;
+        EXPECT_LE(ro2ded::GetCollectionCount() - collections, 1) << "the removals copied the list";
+
+        // One left: the value is that listener; a listener not listed
+        // changes nothing; the last removal empties the list.
+        EXPECT_EQ(listeners->Data()[1], kind.held(timers));
+        EXPECT_EQ(listeners->Data()[1], kind.remove(timers, kind.make(-1, &calls, nullptr)));
+        EXPECT_EQ(nullptr, kind.remove(timers, listeners->Data()[1]));
+
+        kind.fire(odd);
+        Calls expected;
+        for (int i = 1; i < kListeners; i += 2)
+            expected.push_back(i);
+        EXPECT_EQ(expected, calls);
+        calls.clear();
+        kind.fire(whole);
+        EXPECT_EQ(size_t(kListeners), calls.size());
+        EXPECT_EQ(kListeners - 1, calls.back());
+
+        // Listener 3 removes itself and listener 10 while the list is called:
+        // both are called this time, not the next.
+        calls.clear();
+        std::function<void()> removeTwo = [&]
+        {
+            kind.remove(timers, listeners->Data()[3]);
+            kind.remove(timers, listeners->Data()[10]);
+        };
+        listeners->Data()[3] = kind.make(3, &calls, &removeTwo);
+        for (int i = 0; i < 20; ++i)
+            kind.add(timers, listeners->Data()[i]);
+        kind.fire(kind.held(timers));
+        EXPECT_EQ(20u, calls.size());
+        calls.clear();
+        kind.fire(kind.held(timers));
+        expected.clear();
+        for (int i = 0; i < 20; ++i)
+            if (i != 3 && i != 10)
+                expected.push_back(i);
+        EXPECT_EQ(expected, calls);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ro2ded/System/Delegate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -19,6 +20,225 @@
 
 namespace System
 {
+namespace delegate_edit_log
+{
+// Lists from this many calls on are followed by an edit log.
+constexpr int32_t kLogFrom = 16;
+
+std::mutex& Mutex()
+{
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
+}
+
+uint32_t CallHash(const Delegate* call)
+{
+    uint64_t words[2];
+    std::memcpy(words, call->m_pointer.bytes, sizeof(words));
+    uint64_t h = reinterpret_cast<uintptr_t>(call->m_target) * 0x9E3779B97F4A7C15ull;
+    h ^= reinterpret_cast<uintptr_t>(call->m_thunk) * 0xC2B2AE3D27D4EB4Full;
+    h ^= words[0] * 0x165667B19E3779F9ull ^ words[1] * 0x27D4EB2F165667C5ull ^ call->m_callForm;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+void Link(DelegateEditLog* log, int32_t slot)
+{
+    const uint32_t mask = static_cast<uint32_t>(log->heads->get_Length() - 1);
+    const uint32_t bucket = CallHash(log->calls->Data()[slot]) & mask;
+    log->previous->Data()[slot] = log->heads->Data()[bucket];
+    log->heads->Data()[bucket] = slot;
+}
+
+template <typename T> ArrayOf<T>* Grown(ArrayOf<T>* old, int32_t room, int32_t kept)
+{
+    ArrayOf<T>* grown = ArrayOf<T>::New(room);
+    if (old != nullptr && kept > 0)
+        std::memcpy(static_cast<void*>(grown->Data()), old->Data(), static_cast<size_t>(kept) * sizeof(T));
+    return grown;
+}
+
+// Room for needed slots, and at least twice as many buckets. A value made
+// before reads its slots from the old arrays or the new ones alike.
+void Reserve(DelegateEditLog* log, int32_t needed)
+{
+    if (log->calls == nullptr || needed > log->calls->get_Length())
+    {
+        int32_t room = 32;
+        while (room < needed)
+            room *= 2;
+        ArrayOf<Delegate*>* calls = Grown(log->calls, room, log->length);
+        ArrayOf<int32_t>* removedAt = Grown(log->removedAt, room, log->length);
+        ArrayOf<int32_t>* previous = Grown(log->previous, room, log->length);
+        ArrayOf<int32_t>* below = Grown(log->below, room, log->length);
+        __atomic_store_n(&log->removedAt, removedAt, __ATOMIC_RELEASE);
+        __atomic_store_n(&log->calls, calls, __ATOMIC_RELEASE);
+        log->previous = previous;
+        log->below = below;
+    }
+    if (log->heads == nullptr || int64_t(needed) * 2 > log->heads->get_Length())
+    {
+        int32_t buckets = 64;
+        while (buckets < int64_t(needed) * 2)
+            buckets *= 2;
+        log->heads = ArrayOf<int32_t>::New(buckets);
+        std::fill(log->heads->Data(), log->heads->Data() + buckets, -1);
+        // The newest version looks up only what it calls.
+        for (int32_t slot = 0; slot < log->length; ++slot)
+            if (log->removedAt->Data()[slot] == DelegateEditLog::kLive)
+                Link(log, slot);
+    }
+}
+
+void Append(DelegateEditLog* log, Delegate* single)
+{
+    Reserve(log, log->length + 1);
+    const int32_t slot = log->length;
+    log->calls->Data()[slot] = single;
+    log->removedAt->Data()[slot] = DelegateEditLog::kLive;
+    log->below->Data()[slot] = slot;
+    Link(log, slot);
+    log->length = slot + 1;
+    ++log->live;
+    log->last = slot;
+}
+
+// A log of the calls of source, which it follows from here.
+DelegateEditLog* Make(Delegate* source)
+{
+    auto* log = ro2ded::New<DelegateEditLog>();
+    int32_t count = 0;
+    Delegate* alone = nullptr;
+    Delegate* const* singles = MulticastDelegate::Singles(source, alone, count);
+    Reserve(log, count);
+    for (int32_t i = 0; i < count; ++i)
+        Append(log, singles[i]);
+    log->newest = source;
+    return log;
+}
+
+// The slot of the last call of the newest version that is call; -1 when
+// there is none. Slots the newest version removed are unlinked on the way:
+// no later version calls them again.
+int32_t FindLast(DelegateEditLog* log, const Delegate* call)
+{
+    const uint32_t mask = static_cast<uint32_t>(log->heads->get_Length() - 1);
+    int32_t* link = &log->heads->Data()[CallHash(call) & mask];
+    int32_t* previous = log->previous->Data();
+    const int32_t* removedAt = log->removedAt->Data();
+    Delegate* const* calls = log->calls->Data();
+    while (*link >= 0)
+    {
+        const int32_t slot = *link;
+        if (removedAt[slot] != DelegateEditLog::kLive)
+        {
+            *link = previous[slot];
+            continue;
+        }
+        if (calls[slot]->SameCall(call))
+            return slot;
+        link = &previous[slot];
+    }
+    return -1;
+}
+
+// The last slot at or below slot that the newest version calls.
+int32_t LiveAtOrBelow(DelegateEditLog* log, int32_t slot)
+{
+    int32_t* below = log->below->Data();
+    int32_t root = slot;
+    while (root >= 0 && below[root] != root)
+        root = below[root];
+    while (slot >= 0 && below[slot] != slot)
+    {
+        const int32_t next = below[slot];
+        below[slot] = root;
+        slot = next;
+    }
+    return root;
+}
+
+void RemoveSlot(DelegateEditLog* log, int32_t slot)
+{
+    log->removedAt->Data()[slot] = log->version;
+    log->below->Data()[slot] = slot - 1;
+    --log->live;
+    if (slot == log->last)
+        log->last = LiveAtOrBelow(log, slot);
+}
+
+// The value of the newest version: null, the one single, or a delegate
+// that reads its calls from the log.
+Delegate* Value(DelegateEditLog* log)
+{
+    if (log->live == 0)
+        return nullptr;
+    Delegate* last = log->calls->Data()[log->last];
+    if (log->live == 1)
+        return last;
+    auto* result = static_cast<MulticastDelegate*>(ro2ded::CloneObject(last));
+    result->m_invocationList = nullptr;
+    result->m_invocationCount = log->live;
+    result->m_method = nullptr;
+    result->m_editVersion = log->version;
+    result->m_editLength = log->length;
+    __atomic_store_n(&result->m_editLog, log, __ATOMIC_RELEASE);
+    return result;
+}
+
+// The newest value; a log holding more removed slots than calls starts
+// afresh from it (the values made before keep the old one).
+Delegate* Commit(DelegateEditLog*& log)
+{
+    Delegate* value = Value(log);
+    if (log->length - log->live > log->live + kLogFrom)
+    {
+        if (value == nullptr || static_cast<MulticastDelegate*>(value)->m_invocationCount < 2 ||
+            !static_cast<MulticastDelegate*>(value)->IsLogged())
+        {
+            log = nullptr;
+            return value;
+        }
+        auto* fresh = ro2ded::New<DelegateEditLog>();
+        Reserve(fresh, log->live);
+        for (int32_t slot = 0; slot < log->length; ++slot)
+            if (log->removedAt->Data()[slot] == DelegateEditLog::kLive)
+                Append(fresh, log->calls->Data()[slot]);
+        log = fresh;
+    }
+    log->newest = value;
+    return value;
+}
+
+int32_t CountOf(Delegate* delegate)
+{
+    const auto* multicast = static_cast<const MulticastDelegate*>(delegate);
+    return multicast->m_invocationList != nullptr || multicast->IsLogged() ? multicast->m_invocationCount : 1;
+}
+
+// The single value calls, or null when it calls several.
+Delegate* SingleOf(Delegate* value)
+{
+    return CountOf(value) == 1 ? value : nullptr;
+}
+
+// Whether log follows source, made again when it does not; false for a list
+// to edit the plain way.
+bool Follow(DelegateEditLog*& log, Delegate* source)
+{
+    if (log != nullptr && log->newest == source)
+        return true;
+    if (CountOf(source) < kLogFrom)
+    {
+        log = nullptr;
+        return false;
+    }
+    log = Make(source);
+    return true;
+}
+} // namespace delegate_edit_log
+
 namespace
 {
 typedef std::vector<Delegate*, ro2ded::GcAllocator<Delegate*>> DelegateList;
@@ -204,6 +424,46 @@ int32_t Delegate::GetHashCodeImpl()
     return static_cast<int32_t>(bits ^ (bits >> 32));
 }
 
+void MulticastDelegate::MakeInvocationList()
+{
+    std::lock_guard<std::mutex> lock(delegate_edit_log::Mutex());
+    DelegateEditLog* log = m_editLog;
+    if (log == nullptr)
+        return;
+    ArrayOf<Delegate*>* list = ArrayOf<Delegate*>::New(m_invocationCount);
+    Delegate* const* calls = log->calls->Data();
+    const int32_t* removedAt = log->removedAt->Data();
+    int32_t made = 0;
+    for (int32_t i = 0; i < m_editLength && made < m_invocationCount; ++i)
+        if (removedAt[i] > m_editVersion)
+            list->Data()[made++] = calls[i];
+    m_invocationList = list;
+    __atomic_store_n(&m_editLog, nullptr, __ATOMIC_RELEASE);
+}
+
+void MulticastDelegate::VisitLoggedSingles(void (*visit)(void* user, Delegate* single), void* user) const
+{
+    std::lock_guard<std::mutex> lock(delegate_edit_log::Mutex());
+    const DelegateEditLog* log = m_editLog;
+    if (log == nullptr)
+    {
+        for (int32_t i = 0; m_invocationList != nullptr && i < m_invocationCount; ++i)
+            visit(user, m_invocationList->Data()[i]);
+        return;
+    }
+    for (int32_t i = 0; i < m_editLength; ++i)
+        if (log->removedAt->Data()[i] > m_editVersion)
+            visit(user, log->calls->Data()[i]);
+}
+
+void DelegateEditLog::DefineClass(ro2ded::ClassBuilder<DelegateEditLog>& c)
+{
+    c.Name("mscorlib.dll", "System", "DelegateEditLog")
+        .Sealed()
+        .Field("calls", &DelegateEditLog::calls, ro2ded::kFieldPrivate)
+        .Field("newest", &DelegateEditLog::newest, ro2ded::kFieldPrivate);
+}
+
 ArrayOf<Delegate*>* MulticastDelegate::GetInvocationList()
 {
     DelegateList items;
@@ -240,6 +500,44 @@ void MulticastDelegate::DefineClass(ro2ded::ClassBuilder<MulticastDelegate>& c)
 
 namespace ro2ded
 {
+System::Delegate* RemoveLogged(System::DelegateEditLog*& log, System::Delegate* source, System::Delegate* value)
+{
+    using namespace System::delegate_edit_log;
+    if (source == nullptr || value == nullptr || source->klass != value->klass)
+        return System::Delegate::Remove(source, value);
+    System::Delegate* single = SingleOf(value);
+    if (single == nullptr || !Follow(log, source))
+    {
+        log = nullptr;
+        return System::Delegate::Remove(source, value);
+    }
+    const int32_t slot = FindLast(log, single);
+    if (slot < 0)
+        return source;
+    ++log->version;
+    RemoveSlot(log, slot);
+    return Commit(log);
+}
+
+System::Delegate* RelistenLogged(System::DelegateEditLog*& log, System::Delegate* source, System::Delegate* value)
+{
+    using namespace System::delegate_edit_log;
+    if (value == nullptr)
+        return source;
+    System::Delegate* single = source != nullptr && source->klass == value->klass ? SingleOf(value) : nullptr;
+    if (single == nullptr || !Follow(log, source))
+    {
+        log = nullptr;
+        return System::Delegate::Combine(System::Delegate::Remove(source, value), value);
+    }
+    ++log->version;
+    const int32_t slot = FindLast(log, single);
+    if (slot >= 0)
+        RemoveSlot(log, slot);
+    Append(log, single);
+    return Commit(log);
+}
+
 void RaiseDelegateSignatureMismatch(const RuntimeClass* delegateClass, const MethodInfo* method)
 {
     std::string message = std::string("Cannot bind to the target method ") + (method != nullptr ? method->name : "") +

@@ -55,6 +55,41 @@ struct Delegate : Object
     static void DefineClass(ro2ded::ClassBuilder<Delegate>& c);
 };
 
+struct MulticastDelegate;
+
+// The calls of a delegate list as one owner edits it (a timer's listeners):
+// every call ever added, in order, each with the version that removed it.
+// A value of the list is a delegate of one version, which reads its calls
+// from here until it is first read (MulticastDelegate::m_editLog), so that
+// removing or adding one call makes no copy of the list. Only versions
+// already made are read; the newest one alone is edited, so what an older
+// value calls never changes.
+struct DelegateEditLog : Object
+{
+    ArrayOf<Delegate*>* calls = nullptr;
+    // The version that removed each slot; kLive while none did.
+    ArrayOf<int32_t>* removedAt = nullptr;
+    // Each slot's previous slot in its bucket of heads (-1 for none).
+    ArrayOf<int32_t>* previous = nullptr;
+    // For each slot, itself while the newest version calls it, else a slot
+    // below it (-1 at the bottom): the last call is found past removed ones
+    // in a few steps.
+    ArrayOf<int32_t>* below = nullptr;
+    // The latest slot of each bucket of call hashes (-1 for none).
+    ArrayOf<int32_t>* heads = nullptr;
+    // The value of the newest version, which the next edit starts from.
+    Delegate* newest = nullptr;
+    int32_t length = 0;
+    int32_t version = 0;
+    int32_t live = 0;
+    // The last slot the newest version calls.
+    int32_t last = -1;
+
+    static constexpr int32_t kLive = 0x7fffffff;
+
+    static void DefineClass(ro2ded::ClassBuilder<DelegateEditLog>& c);
+};
+
 struct MulticastDelegate : Delegate
 {
     // Null for a single target; else the single delegates, in call order,
@@ -65,12 +100,26 @@ struct MulticastDelegate : Delegate
     // list costs no copy of it.
     ArrayOf<Delegate*>* m_invocationList = nullptr;
     int32_t m_invocationCount = 0;
+    // Set for a list an edit log keeps: its calls are the log's first
+    // m_editLength slots that m_editVersion had not removed (there are
+    // m_invocationCount of them), made into m_invocationList on first read.
+    DelegateEditLog* m_editLog = nullptr;
+    int32_t m_editVersion = 0;
+    int32_t m_editLength = 0;
+
+    bool IsLogged() const { return __atomic_load_n(&m_editLog, __ATOMIC_ACQUIRE) != nullptr; }
+    // Fills m_invocationList from the edit log (any thread).
+    void MakeInvocationList();
+    // Every single a logged list calls, in order, making no list.
+    void VisitLoggedSingles(void (*visit)(void* user, Delegate* single), void* user) const;
 
     // The single delegates a delegate calls, in order; a single one is
     // answered from alone, which the caller keeps.
     static Delegate* const* Singles(Delegate* delegate, Delegate*& alone, int32_t& count)
     {
-        const MulticastDelegate* multicast = static_cast<const MulticastDelegate*>(delegate);
+        MulticastDelegate* multicast = static_cast<MulticastDelegate*>(delegate);
+        if (multicast->IsLogged()) [[unlikely]]
+            multicast->MakeInvocationList();
         if (multicast->m_invocationList == nullptr)
         {
             alone = delegate;
@@ -209,6 +258,8 @@ template <typename Self, typename R, typename... A> struct DelegateType<Self, R(
     // Calls every target in order; the result is the last one's.
     R Invoke(A... args)
     {
+        if (IsLogged()) [[unlikely]]
+            MakeInvocationList();
         if (m_invocationList == nullptr)
             return InvokeSingle(this, args...);
         int32_t count = m_invocationCount;
@@ -342,6 +393,25 @@ template <typename D> D* Combine(D* a, D* b)
 template <typename D> D* Remove(D* source, D* value)
 {
     return static_cast<D*>(System::Delegate::Remove(source, value));
+}
+
+// An owner's edits of a delegate list through its edit log: the results are
+// those of Remove (source, value), and of Combine (Remove (source, value),
+// value), but removing or adding a single call costs no copy of the list.
+// The log follows the list while source is the value it last gave; else it
+// is made again from source. Short lists and calls of several singles go
+// the plain way.
+System::Delegate* RemoveLogged(System::DelegateEditLog*& log, System::Delegate* source, System::Delegate* value);
+System::Delegate* RelistenLogged(System::DelegateEditLog*& log, System::Delegate* source, System::Delegate* value);
+template <typename D> D* RemoveLogged(System::DelegateEditLog*& log, D* source, D* value)
+{
+    return static_cast<D*>(
+        RemoveLogged(log, static_cast<System::Delegate*>(source), static_cast<System::Delegate*>(value)));
+}
+template <typename D> D* RelistenLogged(System::DelegateEditLog*& log, D* source, D* value)
+{
+    return static_cast<D*>(
+        RelistenLogged(log, static_cast<System::Delegate*>(source), static_cast<System::Delegate*>(value)));
 }
 
 // The name "Name`N" of a generic type with N arguments (N = 0: the plain name).

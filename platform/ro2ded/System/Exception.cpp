@@ -1,13 +1,14 @@
 #include "platform/ro2ded/System/Exception.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
 #include <execinfo.h>
 #include <string>
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/StackFrames.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace System
@@ -19,23 +20,17 @@ String* DefaultMessage(const char* text)
     return String::New(text);
 }
 
-// One frame of backtrace_symbols ("path(mangled+0x1f) [0x...]") as
-// "  at name" with the name demangled when it can be.
-std::string FormatFrame(const char* symbol)
+// One recorded frame as "  at name", named from the symbol index: the
+// system's own naming (backtrace_symbols) walks a whole symbol table per
+// frame, which made each printed exception cost milliseconds.
+std::string FormatFrame(const void* address)
 {
-    std::string text(symbol);
-    size_t open = text.find('(');
-    size_t plus = text.find('+', open == std::string::npos ? 0 : open);
-    if (open != std::string::npos && plus != std::string::npos && plus > open + 1)
-    {
-        std::string mangled = text.substr(open + 1, plus - open - 1);
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-        std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
-        free(demangled);
+    const std::string name = ro2ded::NameCodeAddress(address);
+    if (!name.empty())
         return "  at " + name;
-    }
-    return "  at " + text;
+    char text[32];
+    std::snprintf(text, sizeof(text), "  at [%p]", address);
+    return text;
 }
 } // namespace
 
@@ -73,15 +68,11 @@ String* Exception::get_StackTrace()
     for (int i = 0; i < count; ++i)
         frames[i] = reinterpret_cast<void*>(m_frames->Data()[i]);
     std::string text;
-    if (char** symbols = backtrace_symbols(frames, count))
+    for (int i = 0; i < count; ++i)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            if (i != 0)
-                text += "\n";
-            text += FormatFrame(symbols[i]);
-        }
-        free(symbols);
+        if (i != 0)
+            text += "\n";
+        text += FormatFrame(frames[i]);
     }
     m_stackTrace = String::New(text.c_str());
     return m_stackTrace;

@@ -153,6 +153,98 @@ TEST_F(Delegates, RemoveTakesTheLastMatchingRun)
     EXPECT_EQ(nullptr, ro2ded::Remove<IntHandler>(nullptr, toA));
 }
 
+// An owner's edits through an edit log answer what the plain remove and
+// combine answer, step by step: the same calls in the same order, equal
+// values, the values answered earlier still calling what they called, read
+// on this thread or another, and edits from outside the log in between.
+TEST_F(Delegates, LoggedEditsAnswerWhatPlainRemovesAndCombinesAnswer)
+{
+    // Recorders 0 to 39 listed twice each to begin with; 40 to 42 never.
+    constexpr int32_t kCalls = 43;
+    // On the stack, which the collector scans, as the values answered are
+    // in a managed array.
+    IntHandler* to[kCalls];
+    for (int32_t i = 0; i < kCalls; ++i)
+        to[i] = IntHandler::Create(MakeRecorder(i), &Recorder::Note);
+    IntHandler* plain = nullptr;
+    for (int32_t i = 0; i < 80; ++i)
+        plain =
+            ro2ded::Combine(plain, IntHandler::Create(static_cast<Recorder*>(to[i % 40]->m_target), &Recorder::Note));
+    IntHandler* logged = plain;
+    System::DelegateEditLog* editLog = nullptr;
+    auto calls = [this](IntHandler* handler)
+    {
+        log.clear();
+        if (handler != nullptr)
+            handler->Invoke(1);
+        return log;
+    };
+    System::ArrayOf<IntHandler*>* answered = System::ArrayOf<IntHandler*>::New(12);
+    std::vector<std::string> answeredCalls;
+    int32_t keptByTheLog = 0;
+    for (int32_t step = 0; step < 600; ++step)
+    {
+        IntHandler* call = to[(step * 7) % kCalls];
+        switch (step % 5)
+        {
+        case 0:
+        case 1:
+            plain = ro2ded::Remove(plain, call);
+            logged = ro2ded::RemoveLogged(editLog, logged, call);
+            break;
+        case 2:
+        case 3:
+            plain = ro2ded::Combine(ro2ded::Remove(plain, call), call);
+            logged = ro2ded::RelistenLogged(editLog, logged, call);
+            break;
+        default:
+            if (step % 35 == 4)
+            {
+                // Combined from outside the log: the log follows again.
+                plain = ro2ded::Combine(plain, ro2ded::Combine(to[1], to[2]));
+                logged = ro2ded::Combine(logged, ro2ded::Combine(to[1], to[2]));
+            }
+            else
+            {
+                // A call of several singles goes the plain way; then one is
+                // removed from outside.
+                IntHandler* pair = ro2ded::Combine(to[41], to[41]);
+                plain = ro2ded::Combine(ro2ded::Remove(plain, pair), pair);
+                logged = ro2ded::RelistenLogged(editLog, logged, pair);
+                plain = ro2ded::Remove(plain, to[41]);
+                logged = ro2ded::Remove(logged, to[41]);
+            }
+            break;
+        }
+        keptByTheLog += logged != nullptr && logged->IsLogged();
+        if (step % 50 == 7)
+        {
+            answered->Data()[answeredCalls.size()] = logged;
+            answeredCalls.push_back(calls(plain));
+        }
+        ASSERT_EQ(calls(plain), calls(logged)) << step;
+        ASSERT_TRUE(System::Delegate::op_Equality(plain, logged)) << step;
+    }
+    EXPECT_GT(keptByTheLog, 300);
+    // Answered earlier, read for the first time now: each calls what it
+    // called then, made into a list here or on another thread.
+    ASSERT_EQ(12u, answeredCalls.size());
+    for (size_t i = 0; i < answeredCalls.size(); ++i)
+    {
+        IntHandler* handler = answered->Data()[i];
+        if (i % 2 == 0)
+        {
+            EXPECT_EQ(answeredCalls[i], calls(handler)) << i;
+            continue;
+        }
+        // Called asynchronously: its list is made on the call's own thread.
+        log.clear();
+        handler->EndInvoke(handler->BeginInvoke(1, nullptr, nullptr));
+        EXPECT_EQ(answeredCalls[i], log) << i;
+        EXPECT_EQ(answeredCalls[i], calls(handler)) << i;
+    }
+}
+
 TEST_F(Delegates, EqualityIsByTargetAndMethod)
 {
     Recorder* a = MakeRecorder(1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "managed/engine/Physics.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -67,9 +68,21 @@ struct DelegateProbe : DazazEngine::MonoBehaviour
     }
 };
 
+// A callback target that is no component: its callbacks stand for no target
+// and equal records whose target is gone.
+struct PlainTarget : System::Object
+{
+    void A() { CallLog().push_back("plain A"); }
+
+    static void DefineClass(ro2ded::ClassBuilder<PlainTarget>& c)
+    {
+        c.Name("UIToolkitEventTests.dll", "UIToolkitEventTests", "PlainTarget").Method("A", &PlainTarget::A);
+    }
+};
+
 inline void DefineEventTestClasses()
 {
-    ro2ded::DefineClasses<DelegateProbe>();
+    ro2ded::DefineClasses<DelegateProbe, PlainTarget>();
 }
 
 class EventDelegateTest : public ToolkitWorldTest
@@ -237,6 +250,80 @@ TEST_F(EventDelegateTest, AddSetRemoveAndEquality)
     // An invalid record equals null.
     EXPECT_TRUE(ro2ded::New<EventDelegate>()->EqualsImpl(nullptr));
     EXPECT_FALSE(first->EqualsImpl(nullptr));
+}
+
+// A long list answers an add from its index; what it finds is what the walk
+// of the whole list with the record's equality finds, also after the list
+// or a record was edited in place and after a target was destroyed. Each
+// add compares a few records, not the whole list.
+TEST_F(EventDelegateTest, AddsToALongListFindWhatTheRecordsEqualityFindsComparingAFew)
+{
+    std::vector<DelegateProbe*> probes;
+    for (int32_t i = 0; i < 40; ++i)
+        probes.push_back(Add<DelegateProbe>(MakeObject(("probe " + std::to_string(i)).c_str())));
+    const uint64_t before = EventDelegate::comparisons;
+    for (DelegateProbe* probe : probes)
+        for (auto method : {&DelegateProbe::A, &DelegateProbe::B, &DelegateProbe::C})
+            EventDelegate::Add(m_List, EventDelegate::Callback::Create(probe, method));
+    ASSERT_EQ(120, m_List->get_Count());
+    for (int32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(m_List->get_Item(i * 3 + 1),
+                  EventDelegate::Add(m_List, EventDelegate::Callback::Create(probes[i], &DelegateProbe::B)));
+    EXPECT_EQ(120, m_List->get_Count());
+    EXPECT_LT(EventDelegate::comparisons - before, 400u) << "a few records per add, not the whole list";
+
+    // A raw delegate equals itself through its cached callback.
+    int32_t calls = 0;
+    int32_t* counter = &calls;
+    auto* raw = EventDelegate::Callback::FromLambda([counter] { ++*counter; });
+    EventDelegate* rawRecord = EventDelegate::Add(m_List, raw);
+    EXPECT_EQ(rawRecord, EventDelegate::Add(m_List, raw));
+
+    // A record renamed in place answers to its new name only.
+    EventDelegate* renamed = m_List->get_Item(3 * 7);
+    renamed->set_methodName(Text("C"));
+    EXPECT_EQ(renamed, EventDelegate::Add(m_List, EventDelegate::Callback::Create(probes[7], &DelegateProbe::C)));
+    const int32_t count = m_List->get_Count();
+    EXPECT_NE(renamed, EventDelegate::Add(m_List, EventDelegate::Callback::Create(probes[7], &DelegateProbe::A)));
+    EXPECT_EQ(count + 1, m_List->get_Count());
+
+    // A slot written in place through the list.
+    auto* swapped = ro2ded::New<EventDelegate>(probes[9], Text("A"));
+    m_List->set_Item(5, swapped);
+    EXPECT_EQ(swapped, EventDelegate::Add(m_List, EventDelegate::Callback::Create(probes[9], &DelegateProbe::A)));
+
+    // The first record whose target is gone equals a callback without a
+    // component target of the same method name, and one on its gone target.
+    DazazEngine::Object::DestroyImmediate(probes[20], false);
+    DazazEngine::Object::DestroyImmediate(probes[30], false);
+    ASSERT_FALSE(DazazEngine::Object::ObjectToBool(probes[20]));
+    PlainTarget* plain = ro2ded::New<PlainTarget>();
+    auto* plainA = EventDelegate::Callback::Create(plain, &PlainTarget::A);
+    EXPECT_EQ(m_List->get_Item(3 * 20), EventDelegate::Add(m_List, plainA));
+    EXPECT_EQ(m_List->get_Item(3 * 30 + 2),
+              EventDelegate::Add(m_List, EventDelegate::Callback::Create(probes[30], &DelegateProbe::C)));
+    // A record by target and name: a gone target equals a record without one.
+    auto* loose = ro2ded::New<EventDelegate>(nullptr, Text("Counted"));
+    m_List->Add(loose);
+    const int32_t withLoose = m_List->get_Count();
+    EventDelegate::Add(m_List, ro2ded::New<EventDelegate>(probes[20], Text("Counted")));
+    EventDelegate::Add(m_List, ro2ded::New<EventDelegate>(probes[21], Text("B")));
+    EXPECT_EQ(withLoose, m_List->get_Count());
+    EventDelegate::Add(m_List, ro2ded::New<EventDelegate>(probes[21], Text("Counted")));
+    EXPECT_EQ(withLoose + 1, m_List->get_Count());
+
+    // Every answer agrees with the walk of the whole list.
+    for (DelegateProbe* probe : probes)
+        for (auto method : {&DelegateProbe::A, &DelegateProbe::B, &DelegateProbe::C})
+        {
+            auto* call = EventDelegate::Callback::Create(probe, method);
+            EventDelegate* walked = nullptr;
+            for (int32_t i = 0; i < m_List->get_Count() && walked == nullptr; ++i)
+                if (m_List->get_Item(i) != nullptr && m_List->get_Item(i)->EqualsImpl(call))
+                    walked = m_List->get_Item(i);
+            if (walked != nullptr)
+                EXPECT_EQ(walked, EventDelegate::Add(m_List, call));
+        }
 }
 
 TEST_F(EventDelegateTest, RawDelegateIsAlwaysValidAndEnabled)

@@ -93,15 +93,18 @@ void RecastGraph::DeserializeExtraInfoOwn(GraphBinaryContext* ctx)
                             .c_str());
     System::ArrayOf<NavmeshTile*>* const previousTiles = tiles;
     const int32_t previousX = tileXCount, previousZ = tileZCount;
-    tileXCount = xCount;
-    tileZCount = zCount;
+    // A grid without slots holds no tile whatever its other side says: it is
+    // kept as 0 x 0, so that no walk over the grid (this one, a save, a cut)
+    // runs billions of empty rows.
+    tileXCount = slots == 0 ? 0 : xCount;
+    tileZCount = slots == 0 ? 0 : zCount;
     tiles = System::ArrayOf<NavmeshTile*>::New(static_cast<int32_t>(slots));
     graphIndex = ctx->graphIndex;
     TriangleMeshNode::SetNavmeshHolder(static_cast<int32_t>(ctx->graphIndex), this);
     try
     {
-        for (int32_t z = 0; z < zCount; z++)
-            for (int32_t x = 0; x < xCount; x++)
+        for (int32_t z = 0; z < tileZCount; z++)
+            for (int32_t x = 0; x < tileXCount; x++)
             {
                 const int32_t s = x + z * xCount;
                 const int32_t tx = reader->ReadInt32();

@@ -710,6 +710,28 @@ TEST_F(RecastGraphTest, StoredTilesRoundTripAndDamagedOnesAreRefused)
         EXPECT_EQ(nullptr, damaged->tiles);
     }
 
+    // A grid with no slots loads as an empty 0 x 0 grid at once, however
+    // long its other side: nothing walks its empty rows, on load or on save.
+    for (const auto& [x, z] : {std::pair<int32_t, int32_t>{0, 2046951490}, {2046951490, 0}, {0, 0}})
+    {
+        auto* flat = ro2ded::New<System::IO::MemoryStream>();
+        ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(flat));
+        ctx->reader = ro2ded::New<System::IO::BinaryReader>(static_cast<System::IO::Stream*>(flat));
+        ctx->writer->Write(x);
+        ctx->writer->Write(z);
+        flat->set_Position(0);
+        auto* loadedFlat = ro2ded::New<RecastGraph>();
+        loadedFlat->manager = astar;
+        loadedFlat->DeserializeExtraInfo(ctx);
+        ASSERT_NE(nullptr, loadedFlat->tiles) << x << " x " << z;
+        EXPECT_EQ(0, loadedFlat->tiles->get_Length());
+        EXPECT_EQ(0, loadedFlat->tileXCount) << x << " x " << z;
+        EXPECT_EQ(0, loadedFlat->tileZCount) << x << " x " << z;
+        flat->SetLength(0);
+        loadedFlat->SerializeExtraInfo(ctx);
+        EXPECT_EQ(8, flat->get_Length()) << "saved back as the empty grid";
+    }
+
     // Never scanned: one -1, read back without tiles.
     auto* empty = ro2ded::New<System::IO::MemoryStream>();
     ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(empty));
