@@ -215,6 +215,11 @@ public:
 // One of the 16 descriptor classes the back end names ("MTLTextureDescriptor"
 // ...), null for any other name.
 const Class* ClassNamed(const char* name);
+// Where the framework is loaded from; a bundle is its path (a C string).
+extern const char kFrameworkPath[];
+// classNamed: of a loaded bundle: the framework's classes only from the
+// framework's own bundle, null from any other (or null) bundle.
+const Class* BundleClassNamed(const void* bundle, const char* name);
 // Tests: whether texture descriptors offer "usage" (older systems lack it).
 void SetTextureDescriptorHasUsage(bool has);
 } // namespace mtl

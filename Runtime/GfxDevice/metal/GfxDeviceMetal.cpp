@@ -29,10 +29,17 @@ mtl::Device* DefaultDevice()
     return device;
 }
 
+// The framework is always there to load, as on the platform.
+void* DefaultBundle()
+{
+    return const_cast<char*>(mtl::kFrameworkPath);
+}
+
 MetalShellServices Defaults()
 {
     MetalShellServices s = {};
     s.getDevice = &DefaultDevice;
+    s.getBundle = &DefaultBundle;
     return s;
 }
 
@@ -62,6 +69,13 @@ void ResetMetalShellServices()
 GfxDevice* CreateGfxDeviceMetal()
 {
     LookUpMetalClasses();
+    // Without the framework's classes no pipeline, pass or texture could be
+    // described: no device rather than one that fails at its first draw.
+    if (GetMetalClasses().textureDescriptor == nullptr || GetMetalClasses().renderPipelineDescriptor == nullptr)
+    {
+        ErrorString("GfxDeviceMetal: the Metal framework bundle has no descriptor classes; no Metal device");
+        return nullptr;
+    }
     const MetalShellServices& shell = GetMetalShellServices();
     if (shell.initMainDisplayRendering != nullptr)
         shell.initMainDisplayRendering();
@@ -82,7 +96,6 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device* device)
     : GfxThreadableDevice(kMemGfxDevice), m_Device(mtl::Retain(device)), m_Core(this, m_Stats),
       m_Textures(&m_Core.GetContext())
 {
-    LookUpMetalClasses();
     SetMetalDeviceObject(m_Device);
     m_Renderer = kGfxRendererMetal;
     m_MaxBufferedFrames = kMaxBufferedFrames;
