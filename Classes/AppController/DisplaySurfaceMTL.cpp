@@ -68,11 +68,19 @@ RenderSurfaceHandle Wrap(RenderSurfaceHandle existing, bool color, mtl::Texture*
     GfxDeviceMetal* device = MetalDevice();
     if (device == nullptr)
         return existing;
-    RenderSurfaceBase* s = InitMetalSurfaceFromNative(*device, existing.object, color, 2, TextureID(),
-                                                      texture != nullptr ? 0 : kSurfaceCreateFailed, desc);
+    // A re-wrapped record keeps the id its texture is sampled under; a
+    // placeholder has no texture to sample, so its old id goes.
+    const TextureID oldID = existing.object != nullptr ? existing.object->textureID : TextureID();
+    if (texture == nullptr && oldID.m_ID != 0)
+        device->DeleteTexture(oldID);
+    RenderSurfaceBase* s =
+        InitMetalSurfaceFromNative(*device, existing.object, color, 2, texture != nullptr ? oldID : TextureID(),
+                                   texture != nullptr ? 0 : kSurfaceCreateFailed, desc);
     auto* native = static_cast<MetalRenderSurface*>(device->GetNativeRenderSurfacePointer(RenderSurfaceHandle(s)));
     native->texture = mtl::Retain(texture);
     native->resolveOrStencil = mtl::Retain(second);
+    const TextureID id = RegisterMetalSurfaceTexture(native, texture);
+    s->textureID = native->textureID = id;
     return RenderSurfaceHandle(s);
 }
 
@@ -81,6 +89,8 @@ void Destroy(RenderSurfaceHandle& h)
 {
     if (h.object == nullptr)
         return;
+    if (GfxDeviceMetal* device = MetalDevice(); device != nullptr && h.object->textureID.m_ID != 0)
+        device->DeleteTexture(h.object->textureID);
     ClearMetalSurfaceTextures(static_cast<MetalRenderSurface*>(h.object));
     FreeWithLabel(h.object, kMemGfxDevice);
     h.object = nullptr;
