@@ -140,6 +140,36 @@ TEST_F(MetalBehindTheClient, TheEngineRendersThreeFramesOnTheRenderThreadAndRead
     metal->DestroyGpuProgram(fragment);
     client->ReleaseThreadOwnership();
 }
+// The frame asks the device in front of the engine whether its state is
+// valid: the Metal device always answers yes, and so does its client, from
+// the real device when it runs it inline and by itself when threaded.
+TEST_F(MetalBehindTheClient, TheDeviceStateIsValidInEveryThreadingMode)
+{
+    const struct
+    {
+        GfxThreadingMode mode;
+        bool client;
+    } cases[] = {
+        {kGfxThreadingModeDirect, false}, {kGfxThreadingModeNonThreaded, true}, {kGfxThreadingModeThreaded, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.mode));
+        SetRequestedGfxThreadingMode(c.mode);
+        GfxDevice* device = InitializeGfxDevice(0);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(c.client, dynamic_cast<GfxDeviceClient*>(device) != nullptr);
+        EXPECT_EQ(kGfxRendererMetal, GetRealGfxDevice().GetRenderer());
+        EXPECT_TRUE(GetRealGfxDevice().IsValidState());
+        EXPECT_TRUE(device->IsValidState());
+        device->BeginFrame();
+        EXPECT_TRUE(device->IsValidState());
+        device->EndFrame();
+        device->PresentFrame();
+        DestroyGfxDevice();
+        SetActiveGfxThreadingMode(0);
+    }
+}
+
 // Copies, depth resolves, discards, memoryless hints and outside textures
 // reach the Metal device through the client's render thread: the copies as
 // blits of the device's own textures, the rest on its surface records.
