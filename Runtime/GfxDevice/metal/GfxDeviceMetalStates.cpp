@@ -153,7 +153,7 @@ MetalPipelineKey GfxDeviceMetal::MakePipelineKey(const VertexChannelsLayout* lay
     key.stencilFormat = GetMetalSurfaceStencilPixelFormat(depth);
     const MetalRenderSurface* first = ActiveColor(0);
     key.sampleCount = first != nullptr && first->texture != nullptr ? SInt32(first->texture->sampleCount()) : 1;
-    if (first != nullptr && (first->platformFlags & kMetalSurfaceMemoryless) &&
+    if (first != nullptr && (first->resolveRequest & kMetalResolveRequestCopy) &&
         !GetGraphicsCaps().metal.metalFeatureSet3v2)
         key.sampleCount = 1;
     key.depthWrite = key.depthFormat != 0 && m_Depth != nullptr ? m_Depth->desc.depthWrite : 0;

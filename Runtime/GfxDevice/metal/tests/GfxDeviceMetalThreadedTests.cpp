@@ -217,7 +217,7 @@ TEST_F(MetalBehindTheClient, CopiesResolvesHintsAndOutsideTexturesReachTheMetalD
 
     client->AcquireThreadOwnership();
     EXPECT_EQ(2, countBlits(kCopy));
-    EXPECT_EQ(UInt32(kMetalSurfaceMemoryless), real(copy)->platformFlags);
+    EXPECT_EQ(UInt32(kMetalSurfaceMemoryless), real(copy)->resolveRequest);
     EXPECT_NE(real(color)->loadAction, real(copy)->loadAction);
     // An outside texture answers for its id until it is unregistered.
     mtl::Ref<mtl::TextureDescriptor> d = mtl::Ref<mtl::TextureDescriptor>::Adopt(

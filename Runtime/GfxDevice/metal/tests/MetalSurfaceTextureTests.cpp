@@ -152,6 +152,72 @@ TEST_F(Surfaces, DepthCopiesAppearOnlyAfterTheResolveRequest)
     device->DestroyRenderSurface(h);
 }
 
+// The engine's memoryless hint is the surfaces' copy request. A GPU without
+// store-and-resolve renders the hinted multisampled targets into
+// single-sample copies: colour into its resolve texture, depth into copies
+// the first pass makes; before the third generation a target switch that
+// moves the surfaces ends the request, and a surface being rendered cannot
+// take the hint. With store-and-resolve the targets stay multisampled.
+TEST_F(Surfaces, TheMemorylessHintRendersIntoSingleSampleCopiesMadeAtPassSetup)
+{
+    struct Case
+    {
+        const char* name;
+        int featureSet3v1, featureSet3v2;
+        bool intoCopies, copiesBeforeThePass, requestOutlivesASwitch;
+    };
+    const Case cases[] = {{"before the third generation", 0, 0, true, false, false},
+                          {"depth resolve", 1, 0, true, true, true},
+                          {"store and resolve", 1, 1, false, true, true}};
+    BindPrograms();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& caps = GetGraphicsCaps().metal;
+        caps.metalFeatureSet3v1 = c.featureSet3v1;
+        caps.metalFeatureSet3v2 = c.featureSet3v2;
+        caps.metalBeforeGeneration3 = !c.featureSet3v1 && !c.featureSet3v2;
+        RenderSurfaceHandle color = device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 1, kTexDim2D, 7, 0);
+        RenderSurfaceHandle depth = device->CreateRenderDepthSurface(TextureID(), 16, 16, 4, 1, kTexDim2D, 2, 0);
+        auto* cs = static_cast<MetalRenderSurface*>(color.object);
+        auto* ds = static_cast<MetalDepthSurface*>(depth.object);
+        EXPECT_EQ(c.copiesBeforeThePass, ds->depthCopy != nullptr);
+        device->SetRenderTargetsMemorylessHint(color.object, kMetalSurfaceMemoryless);
+        device->SetRenderTargetsMemorylessHint(depth.object, kMetalSurfaceMemoryless);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+        DrawTriangle();
+        ASSERT_NE(LastPass(), nullptr);
+        const mtl::RenderPassDescriptor& pass = LastPass()->pass();
+        ASSERT_NE(device->GetLastPipeline(), nullptr);
+        EXPECT_EQ(device->GetLastPipeline()->sampleCount(), c.intoCopies ? 1u : 4u);
+        ASSERT_NE(ds->depthCopy, nullptr);
+        ASSERT_NE(ds->stencilCopy, nullptr);
+        EXPECT_EQ(ds->depthCopy->sampleCount(), 1u);
+        EXPECT_EQ(pass.colorAttachment(0)->texture(), c.intoCopies ? cs->resolveOrStencil : cs->texture);
+        EXPECT_EQ(pass.depthAttachment()->texture(), c.intoCopies ? ds->depthCopy : ds->texture);
+        EXPECT_EQ(pass.stencilAttachment()->texture(), c.intoCopies ? ds->stencilCopy : ds->resolveOrStencil);
+        EXPECT_EQ(pass.depthAttachment()->texture()->sampleCount(), c.intoCopies ? 1u : 4u);
+        device->EndRenderPass();
+
+        GfxRenderTargetSetup backBuffer;
+        backBuffer.color[0] = device->GetBackBufferColorSurface();
+        backBuffer.depth = device->GetBackBufferDepthSurface();
+        backBuffer.colorCount = 1;
+        device->SetRenderTargets(setup);
+        // Refused while rendered, except where memoryless targets exist.
+        device->SetRenderTargetsMemorylessHint(depth.object, kMetalSurfaceMemoryless | 1);
+        EXPECT_EQ(c.featureSet3v2 ? 5u : 1u, ds->resolveRequest);
+        device->SetRenderTargets(backBuffer);
+        EXPECT_EQ(c.requestOutlivesASwitch ? UInt32(kMetalResolveRequestCopy) : 0u, cs->resolveRequest);
+        device->DestroyRenderSurface(color);
+        device->DestroyRenderSurface(depth);
+    }
+}
+
 TEST_F(Surfaces, AResolveTextureIsLabelledAfterItsSurface)
 {
     RenderSurfaceHandle h = device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 1, kTexDim2D, 7, 0);
