@@ -130,6 +130,7 @@ class ComputePipelineDescriptor : public Object
 public:
     ~ComputePipelineDescriptor() override;
     void setComputeFunction(Function* f);
+    Function* computeFunction() const { return m_Function; }
 
 private:
     Function* m_Function = nullptr;

@@ -274,7 +274,14 @@ mtl::ComputePipelineState* GfxDeviceMetal::GetComputePipeline(mtl::Function* fun
     if (it != m_ComputePipelines.end())
         return it->second;
     mtl::Error* error = nullptr;
-    mtl::ComputePipelineState* pipeline = m_Device->newComputePipelineStateWithFunction(function, &error);
+    mtl::ComputePipelineState* pipeline = nullptr;
+    if (const mtl::Class* descriptorClass = GetMetalClasses().computePipelineDescriptor)
+    {
+        mtl::Ref<mtl::ComputePipelineDescriptor> d = mtl::Ref<mtl::ComputePipelineDescriptor>::Adopt(
+            static_cast<mtl::ComputePipelineDescriptor*>(descriptorClass->alloc_init()));
+        d->setComputeFunction(function);
+        pipeline = m_Device->newComputePipelineStateWithDescriptor(d.get(), 0, nullptr, &error);
+    }
     if (error != nullptr)
     {
         PrintToConsole("%s",

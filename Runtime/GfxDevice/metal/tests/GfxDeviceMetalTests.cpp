@@ -805,6 +805,13 @@ TEST_F(Draws, ComputeKernelsAboveTheThreadgroupLimitAreRefused)
             auto* compute = dynamic_cast<mtl::ComputeCommandEncoder*>(commands->encoders().back());
             ASSERT_NE(compute, nullptr);
             EXPECT_EQ(compute->CountCalls("dispatchThreadgroups:threadsPerThreadgroup:"), 1);
+            // The pipeline was described with the kernel's entry point.
+            const mtl::RecordedCall* set = compute->LastCall("setComputePipelineState:");
+            ASSERT_NE(set, nullptr);
+            auto* pipeline = static_cast<mtl::ComputePipelineState*>(set->objects.at(0));
+            ASSERT_NE(pipeline, nullptr);
+            ASSERT_NE(pipeline->function(), nullptr);
+            EXPECT_EQ(pipeline->function()->name(), "computeMain");
             device->DestroyComputeProgram(program);
         }
     }
