@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
@@ -218,6 +219,57 @@ TEST_F(Surfaces, TheMemorylessHintRendersIntoSingleSampleCopiesMadeAtPassSetup)
     }
 }
 
+// An sRGB target holds encoded texels: a clear to linear grey stores the
+// encoded value, and its mips average the decoded texels and encode the
+// result (averaging the stored bytes would come out lighter).
+TEST_F(Surfaces, AnSRGBTargetStoresEncodedTexelsAndItsMipsAverageDecodedOnes)
+{
+    auto encode = [](double linear)
+    {
+        return int(
+            std::lround(255.0 * (linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055)));
+    };
+    RenderSurfaceHandle h = device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 1, kTexDim2D, 0,
+                                                             kMetalSurfaceMipMaps | kMetalSurfaceSRGB);
+    auto* s = static_cast<MetalRenderSurface*>(h.object);
+    ASSERT_NE(s->texture, nullptr);
+    ASSERT_EQ(s->texture->pixelFormat(), UInt32(mtl::PixelFormatBGRA8Unorm_sRGB));
+    ASSERT_GT(s->texture->mipmapLevelCount(), 1u);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = h;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    device->Clear(1, grey, 1, 0);
+    Finish();
+    UInt8 texel[4];
+    mtl::Region one;
+    one.size = {1, 1, 1};
+    s->texture->getBytes(texel, 4, one, 0);
+    EXPECT_NEAR(texel[0], encode(0.5), 1);
+    EXPECT_EQ(texel[3], 255);
+
+    // Every other column black: each texel of level 1 averages two black
+    // and two grey ones.
+    const UInt8 black[4] = {0, 0, 0, 255};
+    for (UInt32 x = 0; x < 8; x += 2)
+    {
+        mtl::Region column;
+        column.origin = {x, 0, 0};
+        column.size = {1, 8, 1};
+        std::vector<UInt8> pixels;
+        for (int y = 0; y < 8; ++y)
+            pixels.insert(pixels.end(), black, black + 4);
+        s->texture->replaceRegion(column, 0, pixels.data(), 4);
+    }
+    device->GenerateRenderSurfaceMips(h);
+    Finish();
+    s->texture->getBytes(texel, 8, one, 1);
+    EXPECT_NEAR(texel[0], encode(0.25), 1);
+    EXPECT_NEAR(texel[1], encode(0.25), 1);
+    device->DestroyRenderSurface(h);
+}
+
 TEST_F(Surfaces, AResolveTextureIsLabelledAfterItsSurface)
 {
     RenderSurfaceHandle h = device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 1, kTexDim2D, 7, 0);
@@ -381,6 +433,36 @@ TEST_F(Uploads, ACubeWritesSixSlicesFromTheFaceStride)
         EXPECT_EQ(out[0], face + 1);
         EXPECT_EQ(out[15], face + 1);
     }
+    device->DeleteTexture(texture);
+}
+
+// A cube array is one texture of six faces a cube: face f of cube c lands
+// in slice 6c + f, read from the face stride.
+TEST_F(Uploads, ACubeArrayWritesSixSlicesACubeFromTheFaceStride)
+{
+    const int cubes = 2;
+    std::vector<UInt8> data(size_t(cubes) * 6 * 16);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = UInt8(i / 16 + 1); // slice s holds s + 1
+    const TextureID texture(955);
+    device->UploadTextureCubeArray(texture, data.data(), 16, 2, cubes, 4, 1, 0, 0);
+    mtl::Texture* t = GetMetalNativeTexture(texture);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->textureType(), UInt32(mtl::TextureTypeCubeArray));
+    EXPECT_EQ(t->arrayLength(), UInt32(cubes));
+    EXPECT_EQ(t->depth(), 1u);
+    for (UInt32 slice = 0; slice < UInt32(cubes) * 6; ++slice)
+    {
+        UInt8 out[16] = {};
+        mtl::Region r;
+        r.size = {2, 2, 1};
+        t->getBytes(out, 8, 16, r, 0, slice);
+        EXPECT_EQ(out[0], slice + 1);
+        EXPECT_EQ(out[15], slice + 1);
+    }
+    // The same shape again reuses the texture.
+    device->UploadTextureCubeArray(texture, data.data(), 16, 2, cubes, 4, 1, 0, 0);
+    EXPECT_EQ(GetMetalNativeTexture(texture), t);
     device->DeleteTexture(texture);
 }
 
