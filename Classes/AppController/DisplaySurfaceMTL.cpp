@@ -71,8 +71,9 @@ RenderSurfaceHandle Wrap(RenderSurfaceHandle existing, bool color, mtl::Texture*
     // A re-wrapped record keeps the id its texture is sampled under; a
     // placeholder has no texture to sample, so its old id goes.
     const TextureID oldID = existing.object != nullptr ? existing.object->textureID : TextureID();
+    // Through the device in front (the render thread's queue when threaded).
     if (texture == nullptr && oldID.m_ID != 0)
-        device->DeleteTexture(oldID);
+        GetGfxDevice().DeleteTexture(oldID);
     RenderSurfaceBase* s =
         InitMetalSurfaceFromNative(*device, existing.object, color, 2, texture != nullptr ? oldID : TextureID(),
                                    texture != nullptr ? 0 : kSurfaceCreateFailed, desc);
@@ -89,8 +90,8 @@ void Destroy(RenderSurfaceHandle& h)
 {
     if (h.object == nullptr)
         return;
-    if (GfxDeviceMetal* device = MetalDevice(); device != nullptr && h.object->textureID.m_ID != 0)
-        device->DeleteTexture(h.object->textureID);
+    if (MetalDevice() != nullptr && h.object->textureID.m_ID != 0)
+        GetGfxDevice().DeleteTexture(h.object->textureID);
     ClearMetalSurfaceTextures(static_cast<MetalRenderSurface*>(h.object));
     FreeWithLabel(h.object, kMemGfxDevice);
     h.object = nullptr;
