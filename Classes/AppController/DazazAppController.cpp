@@ -33,6 +33,7 @@
 #include "platform/ios/UIScreen.h"
 #include "platform/ios/UIWindow.h"
 #include "platform/ios/iPhoneInput.h"
+#include "platform/metal/MetalDescriptors.h"
 #include "platform/metal/MetalDevice.h"
 
 namespace
@@ -442,8 +443,7 @@ void DazazAppController::selectRenderingAPI()
             m_MetalDevice = mtl::CreateSystemDefaultDevice();
             if (m_MetalDevice != nullptr)
             {
-                static const char kMetalFramework[] = "/System/Library/Frameworks/Metal.framework";
-                m_MetalBundle = const_cast<char*>(kMetalFramework);
+                m_MetalBundle = const_cast<char*>(mtl::kFrameworkPath);
                 SetMetalPluginBundle(m_MetalBundle);
                 m_RenderingApi = api;
             }

@@ -68,11 +68,20 @@ RenderSurfaceHandle Wrap(RenderSurfaceHandle existing, bool color, mtl::Texture*
     GfxDeviceMetal* device = MetalDevice();
     if (device == nullptr)
         return existing;
-    RenderSurfaceBase* s = InitMetalSurfaceFromNative(*device, existing.object, color, 2, TextureID(),
-                                                      texture != nullptr ? 0 : kSurfaceCreateFailed, desc);
+    // A re-wrapped record keeps the id its texture is sampled under; a
+    // placeholder has no texture to sample, so its old id goes.
+    const TextureID oldID = existing.object != nullptr ? existing.object->textureID : TextureID();
+    // Through the device in front (the render thread's queue when threaded).
+    if (texture == nullptr && oldID.m_ID != 0)
+        GetGfxDevice().DeleteTexture(oldID);
+    RenderSurfaceBase* s =
+        InitMetalSurfaceFromNative(*device, existing.object, color, 2, texture != nullptr ? oldID : TextureID(),
+                                   texture != nullptr ? 0 : kSurfaceCreateFailed, desc);
     auto* native = static_cast<MetalRenderSurface*>(device->GetNativeRenderSurfacePointer(RenderSurfaceHandle(s)));
     native->texture = mtl::Retain(texture);
     native->resolveOrStencil = mtl::Retain(second);
+    const TextureID id = RegisterMetalSurfaceTexture(native, texture);
+    s->textureID = native->textureID = id;
     return RenderSurfaceHandle(s);
 }
 
@@ -81,6 +90,8 @@ void Destroy(RenderSurfaceHandle& h)
 {
     if (h.object == nullptr)
         return;
+    if (MetalDevice() != nullptr && h.object->textureID.m_ID != 0)
+        GetGfxDevice().DeleteTexture(h.object->textureID);
     ClearMetalSurfaceTextures(static_cast<MetalRenderSurface*>(h.object));
     FreeWithLabel(h.object, kMemGfxDevice);
     h.object = nullptr;

@@ -151,6 +151,7 @@ void InstallGfxShellServicesForShell()
     MetalShellServices& metal = GetMetalShellServices();
     metal.initMainDisplayRendering = &InitMainDisplayRendering;
     metal.getDevice = &GetShellMetalDevice;
+    metal.getBundle = &GetMetalBundle;
     metal.getCommandQueue = &GetMainDisplayCommandQueue;
     metal.getMainColorSurface = &GetMainDisplayColorBuffer;
     metal.getMainDepthSurface = &GetMainDisplayDepthBuffer;

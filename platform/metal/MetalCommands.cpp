@@ -199,10 +199,6 @@ void BlitCommandEncoder::generateMipmapsForTexture(Texture* t)
 {
     Record("generateMipmapsForTexture:", {}, {t});
 }
-void BlitCommandEncoder::fillBuffer(Buffer* b, std::size_t offset, std::size_t length, std::uint8_t value)
-{
-    Record("fillBuffer:range:value:", {std::int64_t(offset), std::int64_t(length), value}, {b});
-}
 
 // ---- The GPU thread: runs, per queue, the front command buffer once it is
 // committed.
@@ -431,12 +427,6 @@ void RunBlit(const RecordedCall& c)
         if (s && d && Fits(c.ints[0], c.ints[2], s->length()) && Fits(c.ints[1], c.ints[2], d->length()))
             std::memmove(static_cast<std::uint8_t*>(d->contents()) + c.ints[1],
                          static_cast<std::uint8_t*>(s->contents()) + c.ints[0], std::size_t(c.ints[2]));
-    }
-    else if (c.name == "fillBuffer:range:value:")
-    {
-        Buffer* b = ObjectAt<Buffer>(c, 0);
-        if (b && Fits(c.ints[0], c.ints[1], b->length()))
-            std::memset(static_cast<std::uint8_t*>(b->contents()) + c.ints[0], int(c.ints[2]), std::size_t(c.ints[1]));
     }
     else if (c.name.rfind("copyFromTexture:", 0) == 0 && c.name.find("toTexture:") != std::string::npos)
     {

@@ -110,7 +110,6 @@ public:
                          Size sourceSize, Texture* destination, std::uint32_t destinationSlice,
                          std::uint32_t destinationLevel, Origin destinationOrigin);
     void generateMipmapsForTexture(Texture* texture);
-    void fillBuffer(Buffer* buffer, std::size_t offset, std::size_t length, std::uint8_t value);
 };
 
 // Command buffers run in the order they were enqueued on their queue, on

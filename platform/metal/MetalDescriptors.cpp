@@ -181,6 +181,15 @@ const Class* ClassNamed(const char* name)
     return nullptr;
 }
 
+const char kFrameworkPath[] = "/System/Library/Frameworks/Metal.framework";
+
+const Class* BundleClassNamed(const void* bundle, const char* name)
+{
+    if (bundle == nullptr || std::strcmp(static_cast<const char*>(bundle), kFrameworkPath) != 0)
+        return nullptr;
+    return ClassNamed(name);
+}
+
 void SetTextureDescriptorHasUsage(bool has)
 {
     gTextureUsage.store(has);

@@ -130,6 +130,7 @@ class ComputePipelineDescriptor : public Object
 public:
     ~ComputePipelineDescriptor() override;
     void setComputeFunction(Function* f);
+    Function* computeFunction() const { return m_Function; }
 
 private:
     Function* m_Function = nullptr;
@@ -215,6 +216,11 @@ public:
 // One of the 16 descriptor classes the back end names ("MTLTextureDescriptor"
 // ...), null for any other name.
 const Class* ClassNamed(const char* name);
+// Where the framework is loaded from; a bundle is its path (a C string).
+extern const char kFrameworkPath[];
+// classNamed: of a loaded bundle: the framework's classes only from the
+// framework's own bundle, null from any other (or null) bundle.
+const Class* BundleClassNamed(const void* bundle, const char* name);
 // Tests: whether texture descriptors offer "usage" (older systems lack it).
 void SetTextureDescriptorHasUsage(bool has);
 } // namespace mtl

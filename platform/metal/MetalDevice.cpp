@@ -110,10 +110,14 @@ RenderPipelineState* Device::newRenderPipelineStateWithDescriptor(const RenderPi
     return new RenderPipelineState(*d);
 }
 
-ComputePipelineState* Device::newComputePipelineStateWithFunction(Function* f, Error** error)
+ComputePipelineState* Device::newComputePipelineStateWithDescriptor(const ComputePipelineDescriptor* d, std::uint32_t,
+                                                                    Object** reflection, Error** error)
 {
     if (error != nullptr)
         *error = nullptr;
+    if (reflection != nullptr)
+        *reflection = nullptr;
+    Function* f = d != nullptr ? d->computeFunction() : nullptr;
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_PipelineFails || f == nullptr)
     {

@@ -74,6 +74,7 @@ public:
     explicit ComputePipelineState(Function* f) : m_Function(Retain(f)) {}
     ~ComputePipelineState() override { Release(m_Function); }
     std::uint32_t maxTotalThreadsPerThreadgroup() const { return 512; }
+    Function* function() const { return m_Function; }
 
 private:
     Function* m_Function;
@@ -108,7 +109,10 @@ public:
     // also come back with an error object (warnings).
     Library* newLibraryWithSource(const String* source, const CompileOptions* options, Error** error);
     RenderPipelineState* newRenderPipelineStateWithDescriptor(const RenderPipelineDescriptor* d, Error** error);
-    ComputePipelineState* newComputePipelineStateWithFunction(Function* f, Error** error);
+    // Options and reflection are not modelled: no reflection is handed out.
+    ComputePipelineState* newComputePipelineStateWithDescriptor(const ComputePipelineDescriptor* d,
+                                                                std::uint32_t options, Object** reflection,
+                                                                Error** error);
     DepthStencilState* newDepthStencilStateWithDescriptor(const DepthStencilDescriptor* d);
     Buffer* newBufferWithLength(std::size_t length, std::uint32_t options);
     Buffer* newBufferWithBytes(const void* bytes, std::size_t length, std::uint32_t options);

@@ -144,6 +144,56 @@ TEST_F(DisplaySurfaceMTLTest, TheEngineRendersIntoTheDrawableAndTheOffscreenTarg
     EndDrawableMTL(&surface);
 }
 
+// The engine samples the display's textures by the ids of their records: a
+// rebuild keeps a record's id for its new texture, the drawable of each
+// frame is found under the system buffer's one id, and a record that
+// becomes a placeholder or goes takes its id with it.
+TEST_F(DisplaySurfaceMTLTest, TheDisplaysTexturesAreSampledUnderTheirRecordsIds)
+{
+    surface.targetWidth = 16;
+    surface.targetHeight = 8;
+    Build();
+    const TextureID color = surface.engineColorBuffer.object->textureID;
+    const TextureID depth = surface.engineDepthBuffer.object->textureID;
+    ASSERT_NE(color.m_ID, 0);
+    ASSERT_NE(depth.m_ID, 0);
+    EXPECT_NE(color.m_ID, depth.m_ID);
+    EXPECT_EQ(device->GetNativeTexturePointer(color), surface.targetColorRT);
+    EXPECT_EQ(device->GetNativeTexturePointer(depth), surface.depthTexture);
+    EXPECT_EQ(surface.systemColorBuffer.object->textureID.m_ID, 0);
+
+    surface.targetWidth = 24;
+    Build();
+    EXPECT_EQ(surface.engineColorBuffer.object->textureID.m_ID, color.m_ID);
+    EXPECT_EQ(device->GetNativeTexturePointer(color), surface.targetColorRT);
+    EXPECT_EQ(surface.targetColorRT->width(), 24u);
+
+    TextureID drawable;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        BeginDrawableMTL(&surface);
+        const TextureID id = surface.systemColorBuffer.object->textureID;
+        ASSERT_NE(id.m_ID, 0);
+        EXPECT_TRUE(frame == 0 || id.m_ID == drawable.m_ID);
+        drawable = id;
+        EXPECT_EQ(device->GetNativeTexturePointer(id), surface.drawableTexture);
+        EndDrawableMTL(&surface);
+    }
+
+    // Back at the screen's size the engine draws into the drawable: until a
+    // frame starts its record is a placeholder with nothing to sample.
+    surface.targetWidth = 32;
+    surface.targetHeight = 16;
+    Build();
+    EXPECT_EQ(surface.targetColorRT, nullptr);
+    EXPECT_EQ(surface.engineColorBuffer.object->textureID.m_ID, 0);
+    EXPECT_EQ(device->GetNativeTexturePointer(color), nullptr);
+    EXPECT_EQ(device->GetNativeTexturePointer(drawable), nullptr);
+
+    ReleaseEngineBuffersMTL(&surface);
+    EXPECT_EQ(device->GetNativeTexturePointer(depth), nullptr);
+}
+
 // The render thread draws and presents frames while the main thread
 // rebuilds the surface, switching between drawing straight into the
 // drawable and an off-screen target: no record is released twice or kept

@@ -339,6 +339,11 @@ void StartOnMetal(const std::string& bundlePath)
     CHILD_EXPECT(plugins != nullptr && plugins->MetalBundle() == controller->metalBundle());
     DisplayManager::Instance().mainDisplay()->createWithLayerSize(64, 32);
     StartEngineGraphics(false);
+    // The device took its descriptor classes from that same bundle.
+    CHILD_EXPECT(GetMetalShellServices().getBundle == &GetMetalBundle);
+    CHILD_EXPECT(GetMetalClasses().textureDescriptor != nullptr &&
+                 GetMetalClasses().textureDescriptor ==
+                     mtl::BundleClassNamed(controller->metalBundle(), "MTLTextureDescriptor"));
     CHILD_EXPECT(GetRealGfxDevice().GetRenderer() == kGfxRendererMetal);
     CHILD_EXPECT(&GetGfxDevice() != &GetRealGfxDevice());
     // The device's capabilities asked the shell about system 9.3.

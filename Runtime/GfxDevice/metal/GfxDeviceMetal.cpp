@@ -29,10 +29,17 @@ mtl::Device* DefaultDevice()
     return device;
 }
 
+// The framework is always there to load, as on the platform.
+void* DefaultBundle()
+{
+    return const_cast<char*>(mtl::kFrameworkPath);
+}
+
 MetalShellServices Defaults()
 {
     MetalShellServices s = {};
     s.getDevice = &DefaultDevice;
+    s.getBundle = &DefaultBundle;
     return s;
 }
 
@@ -62,6 +69,13 @@ void ResetMetalShellServices()
 GfxDevice* CreateGfxDeviceMetal()
 {
     LookUpMetalClasses();
+    // Without the framework's classes no pipeline, pass or texture could be
+    // described: no device rather than one that fails at its first draw.
+    if (GetMetalClasses().textureDescriptor == nullptr || GetMetalClasses().renderPipelineDescriptor == nullptr)
+    {
+        ErrorString("GfxDeviceMetal: the Metal framework bundle has no descriptor classes; no Metal device");
+        return nullptr;
+    }
     const MetalShellServices& shell = GetMetalShellServices();
     if (shell.initMainDisplayRendering != nullptr)
         shell.initMainDisplayRendering();
@@ -82,10 +96,11 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::Device* device)
     : GfxThreadableDevice(kMemGfxDevice), m_Device(mtl::Retain(device)), m_Core(this, m_Stats),
       m_Textures(&m_Core.GetContext())
 {
-    LookUpMetalClasses();
     SetMetalDeviceObject(m_Device);
     m_Renderer = kGfxRendererMetal;
     m_MaxBufferedFrames = kMaxBufferedFrames;
+    // 24-bit depth with stencil for surfaces that carry no depth kind.
+    m_DefaultDepthKind = 2;
     // Shaders loaded from now on make their Metal programs on this device.
     RegisterMetalGpuProgramFactory();
     mtl::CommandQueue* queue =
@@ -291,7 +306,7 @@ void GfxDeviceMetal::StartFrame()
     m_BackBufferColorRecord->loadAction = gfx_device_metal::kRequestClear;
     m_BackBufferDepthRecord->loadAction = gfx_device_metal::kRequestClear;
     if (GetGraphicsCaps().metal.metalFeatureSet3v1)
-        m_BackBufferColorRecord->platformFlags = m_BackBufferDepthRecord->platformFlags = 0;
+        m_BackBufferColorRecord->resolveRequest = m_BackBufferDepthRecord->resolveRequest = 0;
     ResetToBackBuffer();
     m_ConstantSetSize = 0;
 }
@@ -351,7 +366,7 @@ void GfxDeviceMetal::BeginRenderPass(int clearFlags, const float color[4], int s
         mtl::RenderPassColorAttachmentDescriptor& a = *pass->colorAttachment(i);
         mtl::Texture* texture = s->texture;
         mtl::Texture* resolve = s->samples >= 2 ? s->resolveOrStencil : nullptr;
-        if (resolve != nullptr && (s->platformFlags & kMetalSurfaceMemoryless) && !caps.metalFeatureSet3v2)
+        if (resolve != nullptr && (s->resolveRequest & kMetalResolveRequestCopy) && !caps.metalFeatureSet3v2)
         {
             texture = resolve;
             resolve = nullptr;
@@ -380,27 +395,41 @@ void GfxDeviceMetal::BeginRenderPass(int clearFlags, const float color[4], int s
     {
         const int load = Request(m_Targets.depthLoadAction, d->loadAction);
         int store = Request(m_Targets.depthStoreAction, d->storeAction);
+        // Without store-and-resolve a requested copy is where a multisampled
+        // depth target renders; it is made by the first pass that needs it.
+        const bool intoCopies = (d->resolveRequest & kMetalResolveRequestCopy) && !caps.metalFeatureSet3v2;
+        auto* depthSurface = static_cast<MetalDepthSurface*>(d);
         if (d->samples > 1)
+        {
+            if (intoCopies && depthSurface->depthCopy == nullptr)
+                CreateMetalDepthCopies(depthSurface,
+                                       depthSurface->depthFormat != 0 ? depthSurface->depthFormat : m_DefaultDepthKind);
             store = 1;
-        if (d->texture != nullptr)
+        }
+        mtl::Texture* depthTexture =
+            intoCopies && depthSurface->depthCopy != nullptr ? depthSurface->depthCopy : d->texture;
+        if (depthTexture != nullptr)
         {
             mtl::RenderPassDepthAttachmentDescriptor& a = *pass->depthAttachment();
-            a.setTexture(d->texture);
-            PlaceAttachment(a, *d, m_Targets, d->texture);
+            a.setTexture(depthTexture);
+            PlaceAttachment(a, *d, m_Targets, depthTexture);
             a.clearDepth = 1.0 - double(depth); // reversed depth range
             a.loadAction = ((clearFlags & 2) || load == kRequestClear) ? mtl::LoadActionClear
                            : load == kRequestDontCare                  ? mtl::LoadActionDontCare
                                                                        : mtl::LoadActionLoad;
             a.storeAction = store == 1 ? mtl::StoreActionDontCare : mtl::StoreActionStore;
             mtl::Texture* resolve = MetalSurfaceResolveTexture(*d);
-            if (resolve != nullptr && !(d->platformFlags & kMetalSurfaceMemoryless) && caps.metalFeatureSet3v1 &&
-                !caps.metalFeatureSet3v2 && d->samples > 1)
+            if (resolve != nullptr && !intoCopies && caps.metalFeatureSet3v1 && !caps.metalFeatureSet3v2 &&
+                d->samples > 1)
             {
                 a.storeAction = mtl::StoreActionMultisampleResolve;
                 a.setResolveTexture(resolve);
             }
         }
-        if (mtl::Texture* stencilTexture = MetalSurfaceStencilTexture(*d))
+        mtl::Texture* stencilTexture = MetalSurfaceStencilTexture(*d);
+        if (intoCopies && depthSurface->stencilCopy != nullptr)
+            stencilTexture = depthSurface->stencilCopy;
+        if (stencilTexture != nullptr)
         {
             mtl::RenderPassStencilAttachmentDescriptor& a = *pass->stencilAttachment();
             a.setTexture(stencilTexture);
@@ -409,6 +438,9 @@ void GfxDeviceMetal::BeginRenderPass(int clearFlags, const float color[4], int s
             a.loadAction = ((clearFlags & 4) || load == kRequestClear) ? mtl::LoadActionClear
                            : load == kRequestDontCare                  ? mtl::LoadActionDontCare
                                                                        : mtl::LoadActionLoad;
+            // The copy holds nothing worth loading on a GPU that resolves depth.
+            if (intoCopies && stencilTexture == depthSurface->stencilCopy && caps.metalFeatureSet3v1)
+                a.loadAction = mtl::LoadActionClear;
             a.storeAction = store == 1 ? mtl::StoreActionDontCare : mtl::StoreActionStore;
         }
         d->loadAction = 0;
@@ -548,18 +580,10 @@ void GfxDeviceMetal::SetRenderTargetsImpl(const GfxRenderTargetSetup& requested)
     }
     ++m_Stats.Counter(GfxDeviceStats::kRenderTargetChanges);
     InvalidateState();
+    // Without store-and-resolve and depth resolve, a copy request lasts only
+    // while its surface stays where it is among the targets.
     if (GetGraphicsCaps().metal.metalBeforeGeneration3)
-    {
-        for (int i = 0; i < m_Targets.colorCount && i < kMaxSupportedRenderTargets; ++i)
-        {
-            MetalRenderSurface* s = ActiveColor(i);
-            if (s != nullptr && s->samples > 1 && setup.color[i].object != s)
-                s->platformFlags = 0;
-        }
-        MetalRenderSurface* d = ActiveDepth();
-        if (d != nullptr && d->samples > 1 && setup.depth.object != d)
-            d->platformFlags = 0;
-    }
+        ClearMetalResolveRequests(m_Targets, setup, false);
     EndRenderPass();
     m_Targets = setup;
     m_CurrentMipLevel = setup.mipLevel;
@@ -894,7 +918,7 @@ void GfxDeviceMetal::AliasRenderSurfacePlatform(RenderSurfaceBase* rs, RenderSur
     MetalRenderSurface* to = static_cast<MetalRenderSurface*>(rs);
     const MetalRenderSurface* from = static_cast<const MetalRenderSurface*>(source);
     const bool sameSurface = to->textureID == from->textureID && to->width == from->width && to->height == from->height;
-    const UInt32 keptPlatformFlags = to->platformFlags;
+    const UInt32 keptResolveRequest = to->resolveRequest;
     const int keptSamples = to->samples;
     const UInt8 keptBackBuffer = to->backBuffer;
     mtl::Release(to->resolveInto);
@@ -903,7 +927,7 @@ void GfxDeviceMetal::AliasRenderSurfacePlatform(RenderSurfaceBase* rs, RenderSur
     to->resolveInto = nullptr;
     if (sameSurface)
     {
-        to->platformFlags = keptPlatformFlags;
+        to->resolveRequest = keptResolveRequest;
         if (!to->colorSurface)
             to->samples = keptSamples;
     }
@@ -993,15 +1017,16 @@ void GfxDeviceMetal::SetRenderTargetsMemorylessHint(RenderSurfaceBase* rs, int f
     MetalRenderSurface* s = static_cast<MetalRenderSurface*>(rs);
     if (s == nullptr)
         return;
-    if ((flags & kMetalSurfaceMemoryless) && !GetGraphicsCaps().metal.metalFeatureSet3v2)
+    // A surface being rendered cannot switch to its copies mid-pass.
+    if ((flags & kMetalResolveRequestCopy) && !GetGraphicsCaps().metal.metalFeatureSet3v2)
     {
         bool active = m_Targets.depth.object == rs;
         for (int i = 0; i < m_Targets.colorCount && i < kMaxSupportedRenderTargets; ++i)
             active = active || m_Targets.color[i].object == rs;
         if (active)
-            flags &= ~kMetalSurfaceMemoryless;
+            flags &= ~kMetalResolveRequestCopy;
     }
-    s->platformFlags = UInt32(flags);
+    SetMetalResolveRequest(s, UInt32(flags));
 }
 
 void GfxDeviceMetal::GenerateRenderSurfaceMips(RenderSurfaceHandle rs)

@@ -28,6 +28,7 @@ struct MetalShellServices
 {
     bool (*initMainDisplayRendering)();          // before the device is made
     mtl::Device* (*getDevice)();                 // not retained by the caller
+    void* (*getBundle)();                        // the framework bundle the shell loaded
     mtl::CommandQueue* (*getCommandQueue)();     // null: the device's own
     RenderSurfaceBase* (*getMainColorSurface)(); // null: the device's own
     RenderSurfaceBase* (*getMainDepthSurface)();

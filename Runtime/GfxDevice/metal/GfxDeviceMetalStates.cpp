@@ -153,7 +153,7 @@ MetalPipelineKey GfxDeviceMetal::MakePipelineKey(const VertexChannelsLayout* lay
     key.stencilFormat = GetMetalSurfaceStencilPixelFormat(depth);
     const MetalRenderSurface* first = ActiveColor(0);
     key.sampleCount = first != nullptr && first->texture != nullptr ? SInt32(first->texture->sampleCount()) : 1;
-    if (first != nullptr && (first->platformFlags & kMetalSurfaceMemoryless) &&
+    if (first != nullptr && (first->resolveRequest & kMetalResolveRequestCopy) &&
         !GetGraphicsCaps().metal.metalFeatureSet3v2)
         key.sampleCount = 1;
     key.depthWrite = key.depthFormat != 0 && m_Depth != nullptr ? m_Depth->desc.depthWrite : 0;
@@ -274,7 +274,14 @@ mtl::ComputePipelineState* GfxDeviceMetal::GetComputePipeline(mtl::Function* fun
     if (it != m_ComputePipelines.end())
         return it->second;
     mtl::Error* error = nullptr;
-    mtl::ComputePipelineState* pipeline = m_Device->newComputePipelineStateWithFunction(function, &error);
+    mtl::ComputePipelineState* pipeline = nullptr;
+    if (const mtl::Class* descriptorClass = GetMetalClasses().computePipelineDescriptor)
+    {
+        mtl::Ref<mtl::ComputePipelineDescriptor> d = mtl::Ref<mtl::ComputePipelineDescriptor>::Adopt(
+            static_cast<mtl::ComputePipelineDescriptor*>(descriptorClass->alloc_init()));
+        d->setComputeFunction(function);
+        pipeline = m_Device->newComputePipelineStateWithDescriptor(d.get(), 0, nullptr, &error);
+    }
     if (error != nullptr)
     {
         PrintToConsole("%s",

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/metal/MetalDescriptors.h"
 #include "platform/metal/MetalDevice.h"
@@ -105,7 +106,7 @@ void InitMetalCaps(GraphicsCaps& caps, const mtl::Device& device)
     caps.metal.metalIndirectSupport = caps.metal.metalFeatureSet3v1;
     caps.metal.metalOffsetOnlyBinding = shell.isSystemVersionAtLeast("8.3") ? 1 : 0;
     caps.metal.metalSwapStencilFaces = shell.isSystemVersionAtLeast("8.1") ? 0 : 1;
-    const mtl::Class* descriptorClass = mtl::ClassNamed("MTLTextureDescriptor");
+    const mtl::Class* descriptorClass = GetMetalClasses().textureDescriptor;
     caps.metal.metalTextureUsage =
         descriptorClass != nullptr && descriptorClass->instancesRespondToProperty("usage") ? 1 : 0;
     caps.metal.metalTextureViewRanges = shell.isSystemVersionAtLeast("9.0") ? 1 : 0;

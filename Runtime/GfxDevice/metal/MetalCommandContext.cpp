@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "platform/metal/MetalCommands.h"
 #include "platform/metal/MetalDescriptors.h"
 
@@ -42,8 +43,11 @@ void LookUpMetalClasses()
                            "MTLVertexBufferLayoutDescriptor",
                            "MTLTextureDescriptor",
                            "MTLCompileOptions"};
+    // From the framework bundle the shell loaded when it chose Metal.
+    const MetalShellServices& shell = GetMetalShellServices();
+    void* bundle = shell.getBundle != nullptr ? shell.getBundle() : nullptr;
     for (size_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
-        *slots[i] = mtl::ClassNamed(names[i]);
+        *slots[i] = mtl::BundleClassNamed(bundle, names[i]);
 }
 
 const MetalClasses& GetMetalClasses()

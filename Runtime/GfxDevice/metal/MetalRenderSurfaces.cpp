@@ -309,7 +309,7 @@ void MakeEmptyRecords(GfxDevice& device, RenderSurfaceBase* s, bool colorSurface
 {
     FillBothRecords(device, s, [&](RenderSurfaceBase& r) { MakeEmptySurface(&r, colorSurface, desc); });
     if (MetalRenderSurface* native = NativeRecord(device, s))
-        native->resolveRequest = native->platformFlags = 0;
+        native->resolveRequest = 0;
 }
 } // namespace metal_render_surfaces
 

@@ -15,11 +15,11 @@ enum
     kMetalSurfaceMipMaps = 2,
     kMetalSurfaceSRGB = 4,
     kMetalSurfaceAutoMips = 128,
-    // Platform flags: the surface may live in tile memory only.
-    kMetalSurfaceMemoryless = 4,
     // Resolve request: a single-sample copy of this multisampled surface
-    // is wanted.
-    kMetalResolveRequestCopy = 4
+    // is wanted. The engine asks for it as the memoryless hint: a GPU
+    // without memoryless targets renders into the single-sample copies.
+    kMetalResolveRequestCopy = 4,
+    kMetalSurfaceMemoryless = kMetalResolveRequestCopy
 };
 
 // A render surface on Metal: the texture rendered into and, when it is
@@ -30,7 +30,6 @@ struct MetalRenderSurface : RenderSurfaceBase
     mtl::Texture* texture;          // retained
     mtl::Texture* resolveOrStencil; // colour: resolve texture; depth: stencil texture
     UInt32 resolveRequest;
-    UInt32 platformFlags;
     // Retained: the texture a resolve asked for while this surface was being
     // rendered goes to once its pass has ended.
     mtl::Texture* resolveInto;

@@ -32,6 +32,30 @@ TEST_F(Frames, DeviceSelectionMakesTheMetalDeviceOnlyWhenThePlatformHasOne)
     EXPECT_EQ(CreateRealGfxDevice(kGfxRendererMetal, 0), nullptr);
 }
 
+// The descriptor classes come from the bundle the shell loaded: from
+// another bundle there are none, and no device is made rather than one that
+// cannot describe a pipeline.
+TEST_F(Frames, DescriptorClassesComeFromTheShellsFrameworkBundle)
+{
+    const MetalClasses& classes = GetMetalClasses();
+    EXPECT_EQ(classes.textureDescriptor, mtl::BundleClassNamed(mtl::kFrameworkPath, "MTLTextureDescriptor"));
+    EXPECT_EQ(classes.compileOptions, mtl::BundleClassNamed(mtl::kFrameworkPath, "MTLCompileOptions"));
+    ASSERT_NE(classes.samplerDescriptor, nullptr);
+
+    DestroyGfxDevice();
+    static const char kOther[] = "/System/Library/Frameworks/QuartzCore.framework";
+    GetMetalShellServices().getBundle = [] { return static_cast<void*>(const_cast<char*>(kOther)); };
+    LogCapture log;
+    EXPECT_EQ(CreateGfxDeviceMetal(), nullptr);
+    EXPECT_TRUE(log.Contains("the Metal framework bundle has no descriptor classes")) << log.ConsoleText();
+    EXPECT_EQ(GetMetalClasses().textureDescriptor, nullptr);
+
+    ResetMetalShellServices();
+    GetMetalShellServices().getDevice = [] { return StandIn(); };
+    MakeDevice();
+    EXPECT_NE(GetMetalClasses().textureDescriptor, nullptr);
+}
+
 // A command buffer ahead of the device's frames on their queue whose
 // completion handler waits until the test lets it go: the GPU runs nothing
 // after it until then.
@@ -781,6 +805,13 @@ TEST_F(Draws, ComputeKernelsAboveTheThreadgroupLimitAreRefused)
             auto* compute = dynamic_cast<mtl::ComputeCommandEncoder*>(commands->encoders().back());
             ASSERT_NE(compute, nullptr);
             EXPECT_EQ(compute->CountCalls("dispatchThreadgroups:threadsPerThreadgroup:"), 1);
+            // The pipeline was described with the kernel's entry point.
+            const mtl::RecordedCall* set = compute->LastCall("setComputePipelineState:");
+            ASSERT_NE(set, nullptr);
+            auto* pipeline = static_cast<mtl::ComputePipelineState*>(set->objects.at(0));
+            ASSERT_NE(pipeline, nullptr);
+            ASSERT_NE(pipeline->function(), nullptr);
+            EXPECT_EQ(pipeline->function()->name(), "computeMain");
             device->DestroyComputeProgram(program);
         }
     }

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurfaces.h"
 #include "Runtime/GfxDevice/metal/tests/MetalDeviceTest.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 namespace gfx_device_metal_threaded_tests
@@ -18,6 +20,7 @@ struct FrameRecord
     int renderPasses = 0;
     int draws = 0;
     int clearLoads = 0;
+    std::vector<mtl::RecordedCall> drawCalls;
 };
 std::mutex gMutex;
 std::vector<FrameRecord> gFrames;
@@ -34,6 +37,9 @@ void RecordPresentedFrame(const GfxDeviceStats&)
                 ++r.renderPasses;
                 r.draws += pass->CountCalls("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
                 r.clearLoads += pass->pass().colorAttachment(0)->loadAction == mtl::LoadActionClear ? 1 : 0;
+                for (const mtl::RecordedCall& c : pass->calls())
+                    if (c.name.rfind("draw", 0) == 0)
+                        r.drawCalls.push_back(c);
             }
     std::lock_guard<std::mutex> lock(gMutex);
     gFrames.push_back(r);
@@ -140,6 +146,111 @@ TEST_F(MetalBehindTheClient, TheEngineRendersThreeFramesOnTheRenderThreadAndRead
     metal->DestroyGpuProgram(fragment);
     client->ReleaseThreadOwnership();
 }
+// Draws without vertex streams reach the Metal device through the client's
+// render thread: direct ones with their counts (vertex start 0, the index
+// offset from the first index, no instances drawn as one), indirect ones
+// reading the arguments where they lie in the compute buffer, after its
+// counter; an index buffer travels as the client's handle and arrives as the
+// device's own buffer.
+TEST_F(MetalBehindTheClient, NullGeometryDrawsDirectAndIndirectReachTheMetalDevice)
+{
+    GfxDevice* device = InitializeGfxDevice(0);
+    ASSERT_NE(device, nullptr);
+    auto* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    auto* metal = static_cast<GfxDeviceMetal*>(&GetRealGfxDevice());
+    const std::string source = "vertex vertMain; fragment fragMain;";
+    GpuProgramMetal* vertex = NewWithLabel<GpuProgramMetal>(kMemGfxDevice);
+    GpuProgramMetal* fragment = NewWithLabel<GpuProgramMetal>(kMemGfxDevice);
+    vertex->CreateFromSource(1, source.c_str(), source.size(), "vertMain");
+    fragment->CreateFromSource(2, source.c_str(), source.size(), "fragMain");
+    GpuProgramParameters vp, fp;
+    vp.FinalizeParameters();
+    fp.FinalizeParameters();
+    const UInt16 indices[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    GfxBuffer* indexBuffer = device->CreateBuffer(GfxBufferDesc{sizeof(indices), 0, 2}, indices, 0);
+    const ComputeBufferID args = 61;
+    device->CreateComputeBuffer(args, 5, 4, 0);
+    const UInt32 values[5] = {6, 3, 0, 0, 0};
+    device->SetComputeBufferData(args, values, sizeof(values));
+
+    device->BeginFrame();
+    GpuProgram* programs[6] = {nullptr, vertex, fragment, nullptr, nullptr, nullptr};
+    const GpuProgramParameters* params[6] = {nullptr, &vp, &fp, nullptr, nullptr, nullptr};
+    device->SetShadersMainThread(programs, params, nullptr);
+    device->DrawNullGeometry(kPrimitivePoints, 5, 0);
+    device->DrawIndexedNullGeometry(kPrimitiveTriangles, indexBuffer, 6, 2, 3);
+    device->DrawNullGeometryIndirect(kPrimitiveLines, args, 0);
+    device->DrawIndexedNullGeometryIndirect(kPrimitiveTriangles, indexBuffer, args, 0);
+    device->EndFrame();
+    device->PresentFrame();
+    device->FinishRendering();
+
+    std::vector<mtl::RecordedCall> draws;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        ASSERT_EQ(gFrames.size(), 1u);
+        draws = gFrames[0].drawCalls;
+    }
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[0].name, "drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:");
+    EXPECT_EQ(draws[0].ints, (std::vector<std::int64_t>{mtl::PrimitiveTypePoint, 0, 5, 1, 0}));
+    EXPECT_EQ(draws[1].name.rfind("drawIndexedPrimitives:indexCount:", 0), 0u);
+    EXPECT_EQ(draws[1].ints[0], mtl::PrimitiveTypeTriangle);
+    EXPECT_EQ(draws[1].ints[1], 6);
+    EXPECT_EQ(draws[1].ints[4], 2);
+    client->AcquireThreadOwnership();
+    auto* realIndices = static_cast<BufferMetal*>(RealBuffer(indexBuffer));
+    ComputeBufferMetal* realArgs = metal->GetCore().FindComputeBuffer(args);
+    ASSERT_NE(realIndices, nullptr);
+    ASSERT_NE(realArgs, nullptr);
+    EXPECT_EQ(draws[1].objects.at(0), realIndices->GetStorage().buffer);
+    EXPECT_EQ(draws[1].ints[3], SInt64(realIndices->GetStorage().offset + 6));
+    EXPECT_EQ(draws[2].name, "drawPrimitives:indirectBuffer:indirectBufferOffset:");
+    EXPECT_EQ(draws[2].ints[0], mtl::PrimitiveTypeLine);
+    EXPECT_EQ(draws[2].objects.at(0), realArgs->GetStorage().buffer);
+    EXPECT_EQ(draws[2].ints[1], SInt64(realArgs->GetStorage().offset + ComputeBufferMetal::kDataOffset));
+    EXPECT_EQ(draws[3].name,
+              "drawIndexedPrimitives:indexType:indexBuffer:indexBufferOffset:indirectBuffer:indirectBufferOffset:");
+    EXPECT_EQ(draws[3].objects.at(0), realIndices->GetStorage().buffer);
+    EXPECT_EQ(draws[3].objects.at(1), realArgs->GetStorage().buffer);
+    metal->DestroyGpuProgram(vertex);
+    metal->DestroyGpuProgram(fragment);
+    client->ReleaseThreadOwnership();
+    device->DestroyComputeBuffer(args);
+    device->DeleteBuffer(indexBuffer);
+}
+
+// The frame asks the device in front of the engine whether its state is
+// valid: the Metal device always answers yes, and so does its client, from
+// the real device when it runs it inline and by itself when threaded.
+TEST_F(MetalBehindTheClient, TheDeviceStateIsValidInEveryThreadingMode)
+{
+    const struct
+    {
+        GfxThreadingMode mode;
+        bool client;
+    } cases[] = {
+        {kGfxThreadingModeDirect, false}, {kGfxThreadingModeNonThreaded, true}, {kGfxThreadingModeThreaded, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.mode));
+        SetRequestedGfxThreadingMode(c.mode);
+        GfxDevice* device = InitializeGfxDevice(0);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(c.client, dynamic_cast<GfxDeviceClient*>(device) != nullptr);
+        EXPECT_EQ(kGfxRendererMetal, GetRealGfxDevice().GetRenderer());
+        EXPECT_TRUE(GetRealGfxDevice().IsValidState());
+        EXPECT_TRUE(device->IsValidState());
+        device->BeginFrame();
+        EXPECT_TRUE(device->IsValidState());
+        device->EndFrame();
+        device->PresentFrame();
+        DestroyGfxDevice();
+        SetActiveGfxThreadingMode(0);
+    }
+}
+
 // Copies, depth resolves, discards, memoryless hints and outside textures
 // reach the Metal device through the client's render thread: the copies as
 // blits of the device's own textures, the rest on its surface records.
@@ -187,7 +298,7 @@ TEST_F(MetalBehindTheClient, CopiesResolvesHintsAndOutsideTexturesReachTheMetalD
 
     client->AcquireThreadOwnership();
     EXPECT_EQ(2, countBlits(kCopy));
-    EXPECT_EQ(UInt32(kMetalSurfaceMemoryless), real(copy)->platformFlags);
+    EXPECT_EQ(UInt32(kMetalSurfaceMemoryless), real(copy)->resolveRequest);
     EXPECT_NE(real(color)->loadAction, real(copy)->loadAction);
     // An outside texture answers for its id until it is unregistered.
     mtl::Ref<mtl::TextureDescriptor> d = mtl::Ref<mtl::TextureDescriptor>::Adopt(

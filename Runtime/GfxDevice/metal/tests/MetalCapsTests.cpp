@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalCapsInit.h"
+#include "Runtime/GfxDevice/metal/MetalCommandContext.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "platform/metal/MetalDescriptors.h"
 #include "platform/metal/MetalDevice.h"
@@ -35,7 +36,12 @@ bool VersionAtLeast(const char* version)
 
 struct MetalCaps : ::testing::Test
 {
-    MetalCaps() { GetGfxShellServices().isSystemVersionAtLeast = &VersionAtLeast; }
+    // The classes as device creation looks them up before the caps.
+    MetalCaps()
+    {
+        GetGfxShellServices().isSystemVersionAtLeast = &VersionAtLeast;
+        LookUpMetalClasses();
+    }
     ~MetalCaps() override
     {
         ResetGfxShellServices();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
@@ -149,6 +150,123 @@ TEST_F(Surfaces, DepthCopiesAppearOnlyAfterTheResolveRequest)
     EXPECT_EQ(s->depthCopy->sampleCount(), 1u);
     ASSERT_NE(s->stencilCopy, nullptr);
     EXPECT_EQ(s->stencilCopy->pixelFormat(), 253u);
+    device->DestroyRenderSurface(h);
+}
+
+// The engine's memoryless hint is the surfaces' copy request. A GPU without
+// store-and-resolve renders the hinted multisampled targets into
+// single-sample copies: colour into its resolve texture, depth into copies
+// the first pass makes; before the third generation a target switch that
+// moves the surfaces ends the request, and a surface being rendered cannot
+// take the hint. With store-and-resolve the targets stay multisampled.
+TEST_F(Surfaces, TheMemorylessHintRendersIntoSingleSampleCopiesMadeAtPassSetup)
+{
+    struct Case
+    {
+        const char* name;
+        int featureSet3v1, featureSet3v2;
+        bool intoCopies, copiesBeforeThePass, requestOutlivesASwitch;
+    };
+    const Case cases[] = {{"before the third generation", 0, 0, true, false, false},
+                          {"depth resolve", 1, 0, true, true, true},
+                          {"store and resolve", 1, 1, false, true, true}};
+    BindPrograms();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& caps = GetGraphicsCaps().metal;
+        caps.metalFeatureSet3v1 = c.featureSet3v1;
+        caps.metalFeatureSet3v2 = c.featureSet3v2;
+        caps.metalBeforeGeneration3 = !c.featureSet3v1 && !c.featureSet3v2;
+        RenderSurfaceHandle color = device->CreateRenderColorSurface(TextureID(), 16, 16, 4, 1, kTexDim2D, 7, 0);
+        RenderSurfaceHandle depth = device->CreateRenderDepthSurface(TextureID(), 16, 16, 4, 1, kTexDim2D, 2, 0);
+        auto* cs = static_cast<MetalRenderSurface*>(color.object);
+        auto* ds = static_cast<MetalDepthSurface*>(depth.object);
+        EXPECT_EQ(c.copiesBeforeThePass, ds->depthCopy != nullptr);
+        device->SetRenderTargetsMemorylessHint(color.object, kMetalSurfaceMemoryless);
+        device->SetRenderTargetsMemorylessHint(depth.object, kMetalSurfaceMemoryless);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+        DrawTriangle();
+        ASSERT_NE(LastPass(), nullptr);
+        const mtl::RenderPassDescriptor& pass = LastPass()->pass();
+        ASSERT_NE(device->GetLastPipeline(), nullptr);
+        EXPECT_EQ(device->GetLastPipeline()->sampleCount(), c.intoCopies ? 1u : 4u);
+        ASSERT_NE(ds->depthCopy, nullptr);
+        ASSERT_NE(ds->stencilCopy, nullptr);
+        EXPECT_EQ(ds->depthCopy->sampleCount(), 1u);
+        EXPECT_EQ(pass.colorAttachment(0)->texture(), c.intoCopies ? cs->resolveOrStencil : cs->texture);
+        EXPECT_EQ(pass.depthAttachment()->texture(), c.intoCopies ? ds->depthCopy : ds->texture);
+        EXPECT_EQ(pass.stencilAttachment()->texture(), c.intoCopies ? ds->stencilCopy : ds->resolveOrStencil);
+        EXPECT_EQ(pass.depthAttachment()->texture()->sampleCount(), c.intoCopies ? 1u : 4u);
+        device->EndRenderPass();
+
+        GfxRenderTargetSetup backBuffer;
+        backBuffer.color[0] = device->GetBackBufferColorSurface();
+        backBuffer.depth = device->GetBackBufferDepthSurface();
+        backBuffer.colorCount = 1;
+        device->SetRenderTargets(setup);
+        // Refused while rendered, except where memoryless targets exist.
+        device->SetRenderTargetsMemorylessHint(depth.object, kMetalSurfaceMemoryless | 1);
+        EXPECT_EQ(c.featureSet3v2 ? 5u : 1u, ds->resolveRequest);
+        device->SetRenderTargets(backBuffer);
+        EXPECT_EQ(c.requestOutlivesASwitch ? UInt32(kMetalResolveRequestCopy) : 0u, cs->resolveRequest);
+        device->DestroyRenderSurface(color);
+        device->DestroyRenderSurface(depth);
+    }
+}
+
+// An sRGB target holds encoded texels: a clear to linear grey stores the
+// encoded value, and its mips average the decoded texels and encode the
+// result (averaging the stored bytes would come out lighter).
+TEST_F(Surfaces, AnSRGBTargetStoresEncodedTexelsAndItsMipsAverageDecodedOnes)
+{
+    auto encode = [](double linear)
+    {
+        return int(
+            std::lround(255.0 * (linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055)));
+    };
+    RenderSurfaceHandle h = device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 1, kTexDim2D, 0,
+                                                             kMetalSurfaceMipMaps | kMetalSurfaceSRGB);
+    auto* s = static_cast<MetalRenderSurface*>(h.object);
+    ASSERT_NE(s->texture, nullptr);
+    ASSERT_EQ(s->texture->pixelFormat(), UInt32(mtl::PixelFormatBGRA8Unorm_sRGB));
+    ASSERT_GT(s->texture->mipmapLevelCount(), 1u);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = h;
+    setup.colorCount = 1;
+    device->SetRenderTargets(setup);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    device->Clear(1, grey, 1, 0);
+    Finish();
+    UInt8 texel[4];
+    mtl::Region one;
+    one.size = {1, 1, 1};
+    s->texture->getBytes(texel, 4, one, 0);
+    EXPECT_NEAR(texel[0], encode(0.5), 1);
+    EXPECT_EQ(texel[3], 255);
+
+    // Every other column black: each texel of level 1 averages two black
+    // and two grey ones.
+    const UInt8 black[4] = {0, 0, 0, 255};
+    for (UInt32 x = 0; x < 8; x += 2)
+    {
+        mtl::Region column;
+        column.origin = {x, 0, 0};
+        column.size = {1, 8, 1};
+        std::vector<UInt8> pixels;
+        for (int y = 0; y < 8; ++y)
+            pixels.insert(pixels.end(), black, black + 4);
+        s->texture->replaceRegion(column, 0, pixels.data(), 4);
+    }
+    device->GenerateRenderSurfaceMips(h);
+    Finish();
+    s->texture->getBytes(texel, 8, one, 1);
+    EXPECT_NEAR(texel[0], encode(0.25), 1);
+    EXPECT_NEAR(texel[1], encode(0.25), 1);
     device->DestroyRenderSurface(h);
 }
 
@@ -315,6 +433,36 @@ TEST_F(Uploads, ACubeWritesSixSlicesFromTheFaceStride)
         EXPECT_EQ(out[0], face + 1);
         EXPECT_EQ(out[15], face + 1);
     }
+    device->DeleteTexture(texture);
+}
+
+// A cube array is one texture of six faces a cube: face f of cube c lands
+// in slice 6c + f, read from the face stride.
+TEST_F(Uploads, ACubeArrayWritesSixSlicesACubeFromTheFaceStride)
+{
+    const int cubes = 2;
+    std::vector<UInt8> data(size_t(cubes) * 6 * 16);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = UInt8(i / 16 + 1); // slice s holds s + 1
+    const TextureID texture(955);
+    device->UploadTextureCubeArray(texture, data.data(), 16, 2, cubes, 4, 1, 0, 0);
+    mtl::Texture* t = GetMetalNativeTexture(texture);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->textureType(), UInt32(mtl::TextureTypeCubeArray));
+    EXPECT_EQ(t->arrayLength(), UInt32(cubes));
+    EXPECT_EQ(t->depth(), 1u);
+    for (UInt32 slice = 0; slice < UInt32(cubes) * 6; ++slice)
+    {
+        UInt8 out[16] = {};
+        mtl::Region r;
+        r.size = {2, 2, 1};
+        t->getBytes(out, 8, 16, r, 0, slice);
+        EXPECT_EQ(out[0], slice + 1);
+        EXPECT_EQ(out[15], slice + 1);
+    }
+    // The same shape again reuses the texture.
+    device->UploadTextureCubeArray(texture, data.data(), 16, 2, cubes, 4, 1, 0, 0);
+    EXPECT_EQ(GetMetalNativeTexture(texture), t);
     device->DeleteTexture(texture);
 }
 
