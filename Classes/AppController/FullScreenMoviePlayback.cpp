@@ -427,15 +427,10 @@ bool FullScreenMovieIsPlaying()
 
 void FullScreenMovieTryResume()
 {
+    // Only the framework's playback resumes itself; a movie player's movie
+    // that stopped while the application was away waits for its controls.
     if (gCurrentAVKitPlayback != nullptr)
         gCurrentAVKitPlayback->onPlayerTryResume();
-    // Without the framework the movie player is the playback shown: a movie
-    // the system paused while the application was away plays on too.
-    if (gCurrentPlayback == nullptr)
-        return;
-    media::MoviePlayerController* player = gCurrentPlayback->moviePlayer();
-    if (player != nullptr && !player->isPlaying())
-        player->play();
 }
 
 MPVideoPlayback* GetCurrentMoviePlayback()

@@ -406,6 +406,9 @@ bool WriteStringMap(System::Collections::Generic::Dictionary<String*, String*>* 
         first = false;
         WriteString(entry.key->View(), out);
         out->Append(u':');
+        // A dictionary may hold a null text: written as JSON's null, which
+        // reads back as it was, instead of a null-reference error out of
+        // Stringify for a value the dictionary allows.
         if (entry.value != nullptr)
             WriteString(entry.value->View(), out);
         else

@@ -189,9 +189,10 @@ TEST_F(FullScreenMoviePlaybackTest, RouteChangesPlayOnAndLayoutsFitTheMovieUntil
     EXPECT_EQ(std::vector<bool>({true, false}), gPauseChanges);
 }
 
-// Coming back to a shown movie that the system paused plays it on; the
-// engine stays paused for it.
-TEST_F(FullScreenMoviePlaybackTest, TryResumePlaysOnAShownMovie)
+// Coming back to a shown movie-player movie that the system paused leaves
+// it paused (only the framework's playback resumes); the engine stays paused
+// for it.
+TEST_F(FullScreenMoviePlaybackTest, TryResumeLeavesAMoviePlayersMovieAsItIs)
 {
     FullScreenMovieTryResume();
     MPVideoPlayback* playback = Play("a.mp4", 0);
@@ -199,7 +200,7 @@ TEST_F(FullScreenMoviePlaybackTest, TryResumePlaysOnAShownMovie)
     ASSERT_TRUE(playback->moviePlayer()->isPlaying());
     playback->moviePlayer()->pause();
     FullScreenMovieTryResume();
-    EXPECT_TRUE(playback->moviePlayer()->isPlaying());
+    EXPECT_FALSE(playback->moviePlayer()->isPlaying());
     EXPECT_TRUE(FullScreenMovieIsPlaying());
     EXPECT_EQ(std::vector<bool>{true}, gPauseChanges);
     playback->finish();
