@@ -449,11 +449,19 @@ TEST_F(TimerManagerTest, ListenersRemovedOneByOneKeepTheOthersInOrderAndCopyNoLi
 
         // The even ones from the front, the odd ones above 1 from the back.
         const int64_t collections = ro2ded::GetCollectionCount();
+        // The removal first: the order in which a call's arguments are
+        // evaluated is the compiler's.
         for (int i = 0; i < kListeners; i += 2)
-            ASSERT_EQ(kind.held(timers), kind.remove(timers, listeners->Data()[i])) << i;
+        {
+            System::Delegate* left = kind.remove(timers, listeners->Data()[i]);
+            ASSERT_EQ(kind.held(timers), left) << i;
+        }
         System::Delegate* odd = kind.held(timers);
         for (int i = kListeners - 1; i > 1; i -= 2)
-            ASSERT_EQ(kind.held(timers), kind.remove(timers, listeners->Data()[i])) << i;
+        {
+            System::Delegate* left = kind.remove(timers, listeners->Data()[i]);
+            ASSERT_EQ(kind.held(timers), left) << i;
+        }
         EXPECT_LE(ro2ded::GetCollectionCount() - collections, 1) << "the removals copied the list";
 
         // One left: the value is that listener; a listener not listed
