@@ -185,7 +185,7 @@ bool ScriptDataSound(Reader& r)
 bool CompiledPartSound(Reader& r, uint32_t textLength, std::string& why)
 {
     const auto fail = [&](const char* section)
-    { return Fail(why, std::string("the compiled part's ") + section + " does not read whole"); };
+    { return Fail(why, std::string("the compiled part does not read whole at its ") + section); };
     uint32_t atomSlots = 0;
     uint32_t atoms = 0;
     if (!r.Marker(kCompiledPartMarker) || !r.U32(atomSlots) || !r.U32(atoms))
