@@ -121,6 +121,9 @@ int main(int argc, char** argv)
         {{1, 0, 0}, {5, 255, 0}},         // no compressed bytes left
         {{0, 0, 10}, {5, 0, 0x0A00000u}}, // a text length of 10, bytes cut
         {{6, 0, 9}},                      // the form cut short
+        {{0xF8, 0, 2}},                   // the text cut to a few bytes, stored again
+        {{0xF8, 1, 70001}},               // cut into its second chunk (or anywhere)
+        {{0xF8, 0, 0xFFFFFFF0u}},         // cut near its end
     };
     for (int form = 0; form < 12; ++form)
         for (size_t i = 0; i < programs.size(); ++i)

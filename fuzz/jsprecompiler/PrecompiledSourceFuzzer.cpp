@@ -7,6 +7,12 @@
 // compiles on its first call reads its text from a checked source. A crash,
 // or a form the check refused that the layer still ran, is a finding.
 //
+// Besides damage, a form's text may be shortened consistently: cut, its
+// lengths set to match and, when compressed, deflated again as the engine
+// stores it. Such a source part is sound in itself, yet shorter than the
+// text the compiled part's functions were compiled from: the check reads
+// their stored text ranges and refuses the form.
+//
 // The input is an edit program: one byte choosing the form, then edits of
 // six bytes each (operation, selector, little-endian value). The compiled
 // part after the source is never edited: the engine's decoder is not made
@@ -30,6 +36,7 @@
 #include "game/JsBinding/JsbScriptSeal.h"
 #include "game/JsBinding/JsbStoredSourceCheck.h"
 #include "game/JsBinding/JsbValueTable.h"
+#include "tests/support/StoredSourceForms.h"
 #include "tools/JsPrecompiler/lib/JsPrecompiler.h"
 
 namespace precompiled_source_fuzzer
@@ -59,6 +66,7 @@ void PutLe32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 // part keeps its fields.
 struct Form
 {
+    std::string text;
     std::vector<uint8_t> bytes;
     size_t kindAt = 0;
     bool compressed = false;
@@ -117,6 +125,7 @@ std::vector<Form>& Forms()
 void AddForm(const std::string& source, const char* name)
 {
     Form form;
+    form.text = source;
     if (!JsPrecompiler::EncodeScriptWithCompressedSource(jsb::Context(), source.data(), source.size(), name,
                                                          form.bytes))
         return;
@@ -173,6 +182,9 @@ void AddSampleForms()
     AddForm("function g() { return 7; }\nvar shortOne = g();\n", "short.js");
 }
 
+// Operations from this one on shorten the text consistently.
+constexpr uint8_t kShortenOp = 0xF8;
+
 // Where an edited form stands: once bytes were cut, the fields no longer
 // sit where the base form has them, so later field edits are left out and
 // none lands in the compiled part; once the form was cut short, it has none.
@@ -193,6 +205,28 @@ void Apply(const Form& base, Edited& e, uint8_t op, uint8_t selector, uint32_t v
         if (!e.moved && at + 4 <= b.size())
             PutLe32(b, at, value);
     };
+    if (op >= kShortenOp)
+    {
+        // The text cut and stored again in place of the whole source part
+        // (what earlier edits did to it goes with it). A text as it stands
+        // keeps the compiled part's alignment when cut by a multiple of 4
+        // (an even selector), which a form maker who wants it decoded keeps.
+        if (e.cutShort || base.text.empty())
+            return;
+        const size_t size = base.text.size();
+        size_t keep = base.compressed ? 1 + value % size : value % (size + 1);
+        if (!base.compressed && selector % 2 == 0)
+            keep = (value % (size / 4 + 1)) * 4 + size % 4;
+        const std::vector<uint8_t> part =
+            stored_source_forms::StoredTextPart(base.text.substr(0, keep), base.compressed);
+        std::vector<uint8_t> shortened(b.begin(), b.begin() + partBegin);
+        shortened.insert(shortened.end(), part.begin(), part.end());
+        shortened.insert(shortened.end(), b.begin() + e.compiledAt, b.end());
+        e.compiledAt = partBegin + part.size();
+        b = std::move(shortened);
+        e.moved = true;
+        return;
+    }
     switch (op % 7)
     {
     case 0:

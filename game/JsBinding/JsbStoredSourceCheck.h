@@ -23,7 +23,28 @@
 //              last to the rest, ending its stream), padding to 4, and one
 //              u32 end offset per chunk
 //   u32 marker that opens the compiled part
-// The precompiler writes only these two kinds.
+// The precompiler writes only these two kinds. A source part that is sound
+// in itself may still be shorter than the text the compiled part was made
+// from: the engine reads each function's text by the ranges stored in the
+// compiled part, so those are checked against the stated text length too.
+// The compiled part is walked as far as those ranges, each section opening
+// with the engine's marker (checked, so that a walk out of step with the
+// engine's decoder stops):
+//   atoms: u32 slots, u32 count, each: u32 slot, padding to 4, u32 hash,
+//     u32 length, u32 flags (1: two-byte), the characters
+//   u8 lazily parsed, u32 function key, u8 0 or 1, then the counts of
+//     scripts, things, scopes, function records, regular expressions, big
+//     integers and object literals (one byte each, or four)
+//   scopes (20 bytes each, the kind at byte 16); their names: per scope but
+//     `with`, padding to 4, u32 count, the kind's slot fields, 4 bytes each
+//   regular expressions (8 bytes each); big integers (u32 digits, UTF-16);
+//     object literals (u8 kind, u32 properties, u32 code bytes, the code)
+//   bytecode: u32 kind (one, a list or a map of script to bytecode), each
+//     u32 length and the bytes
+//   things (4 bytes each), scripts (20 bytes each), then one record of 36
+//     bytes per function: u32 flags, u32 body start and end, u32 text start
+//     and end (what the engine reads), line, column...
+// A span of items is aligned to 4 from the form's start unless empty.
 namespace jsb
 {
 enum class StoredSourceVerdict

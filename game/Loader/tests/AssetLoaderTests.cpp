@@ -48,6 +48,7 @@
 #include "platform/ios/NSOperationQueue.h"
 #include "platform/ios/NSURLConnection.h"
 #include "platform/ios/SCNetworkReachability.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
@@ -810,12 +811,24 @@ protected:
     {
         AssetLoaderTest::SetUp();
         m_Entry = AddBundle("character/guard");
+        // The fixture lives outside the collected heap: these handles keep
+        // what it points at alive through the collections a test starts.
+        m_EntryHandle = ro2ded::GCHandleNew(m_Entry);
         ASSERT_EQ("Hero", NameOf(m_Loader->LoadAssetFromBundle(S("character/guard"), S("hero"), nullptr)));
         m_Tracker = m_Loader->instanceTracker;
         ASSERT_NE(nullptr, m_Tracker);
         m_Component = ro2ded::New<DazazEngine::GameObject>(S("guard prefab"));
         m_Record = ro2ded::New<TrackedRecord>(m_Tracker, m_Component, m_Loader->GetLoadedBundle(S("character/guard")));
         m_Tracker->records->Add(m_Record->key, m_Record);
+        m_TrackerHandle = ro2ded::GCHandleNew(m_Tracker);
+        m_ComponentHandle = ro2ded::GCHandleNew(m_Component);
+        m_RecordHandle = ro2ded::GCHandleNew(m_Record);
+    }
+    void TearDown() override
+    {
+        for (const uint32_t handle : {m_EntryHandle, m_TrackerHandle, m_ComponentHandle, m_RecordHandle})
+            ro2ded::GCHandleFree(handle);
+        AssetLoaderTest::TearDown();
     }
     bool Tracked() { return m_Tracker->records->ContainsKey(DazazEngine::Object::ObjectGetInstanceID(m_Component)); }
     bool Queued() { return m_Tracker->pendingRelease->Contains(m_Record); }
@@ -824,6 +837,10 @@ protected:
     HolderTracker* m_Tracker = nullptr;
     DazazEngine::GameObject* m_Component = nullptr;
     TrackedRecord* m_Record = nullptr;
+    uint32_t m_EntryHandle = 0;
+    uint32_t m_TrackerHandle = 0;
+    uint32_t m_ComponentHandle = 0;
+    uint32_t m_RecordHandle = 0;
 };
 
 TEST_F(HolderTrackerTest, ABundleWhoseLastHolderLeftUnloadsOnlyAfterMoreThanASecond)
@@ -2156,9 +2173,17 @@ protected:
         m_Loader->onError =
             LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
         m_Diff = ro2ded::New<BundleIndexDiff>();
+        // Only this handle keeps the difference alive through the collections
+        // a test starts: the fixture lives outside the collected heap.
+        m_DiffHandle = ro2ded::GCHandleNew(m_Diff);
         m_Diff->oldRevision = 1;
         m_Diff->newRevision = 2;
         m_Diff->changed = ro2ded::New<System::Collections::Generic::List<BundleEntry*>>();
+    }
+    void TearDown() override
+    {
+        ro2ded::GCHandleFree(m_DiffHandle);
+        AssetLoaderFetchTest::TearDown();
     }
 
     // A changed entry at revision 2 whose file the server holds.
@@ -2186,6 +2211,7 @@ protected:
     std::string Downloaded(const std::string& relative) { return m_Folder.path() + "/download/" + relative; }
 
     BundleIndexDiff* m_Diff = nullptr;
+    uint32_t m_DiffHandle = 0;
 };
 
 TEST_F(UpdateDownloadTest, TenChangedFilesNeverHaveMoreThanFiveRequestsOpen)
@@ -2387,6 +2413,9 @@ protected:
         m_Server.Route(std::string(AssetLoader::kIndexPath) + U(BundleIndex::CompressedIndexFileNameOf(2)), reply);
         m_Server.Route("/fresh_2", "new content");
         m_Remote = ro2ded::New<VersionInfo>();
+        // A test may replace the loader's remote version: this handle keeps
+        // the fixture's own alive through the collections a test starts.
+        m_RemoteHandle = ro2ded::GCHandleNew(m_Remote);
         m_Remote->versionNumber = 1;
         m_Remote->indexRevision = 2;
         m_Loader->remoteVersion = m_Remote;
@@ -2395,6 +2424,7 @@ protected:
     {
         MessageBoxSeam::Current() = MessageBoxSeam{};
         SCNetworkReachability::SetFlags(0x2);
+        ro2ded::GCHandleFree(m_RemoteHandle);
         UpdateDownloadTest::TearDown();
     }
 
@@ -2404,6 +2434,7 @@ protected:
     }
 
     VersionInfo* m_Remote = nullptr;
+    uint32_t m_RemoteHandle = 0;
 };
 
 TEST_F(IndexCheckTest, OnTheLocalNetworkTheUpdateStartsWithoutAsking)

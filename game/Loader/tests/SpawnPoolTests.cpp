@@ -21,6 +21,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
@@ -168,6 +169,9 @@ protected:
         m_World.m_Manager->RebuildNativeTypeTables();
         Notes().clear();
         m_Prefab = ro2ded::New<GameObject>(S("Spark"));
+        // The fixture lives outside the collected heap: only this handle
+        // keeps the prefab alive through the collections a test starts.
+        m_PrefabHandle = ro2ded::GCHandleNew(m_Prefab);
         m_Prefab->AddComponent<PoolListener>();
         m_Pool = SpawnPoolRegistry().Create(S("Effects"));
         ASSERT_NE(nullptr, m_Pool);
@@ -183,6 +187,7 @@ protected:
                 if (DazazEngine::Object::ObjectToBool(go))
                     DazazEngine::Object::DestroyImmediate(go, false);
         SpawnPools::global = nullptr;
+        ro2ded::GCHandleFree(m_PrefabHandle);
         m_World.Stop();
     }
 
@@ -195,6 +200,7 @@ protected:
 
     ScriptWorld m_World;
     GameObject* m_Prefab = nullptr;
+    uint32_t m_PrefabHandle = 0;
     SpawnPool* m_Pool = nullptr;
 };
 

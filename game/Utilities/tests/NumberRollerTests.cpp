@@ -11,6 +11,7 @@
 #include "game/Utilities/NumberRoller.h"
 #include "game/Utilities/tests/UtilityWorldTest.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "plugins/UIToolkit/TweenPosition.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIGrid.h"
@@ -40,6 +41,17 @@ protected:
         m_Grid = AddTo<UIGrid>("grid");
         m_Grid->cellWidth = 20.0f;
         m_Roller = ro2ded::New<NumberRoller>(m_Grid);
+        // The fixture lives outside the collected heap and nothing else holds
+        // the style or the roller: these handles keep them alive through the
+        // collections a test starts.
+        m_StyleHandle = ro2ded::GCHandleNew(m_Style);
+        m_RollerHandle = ro2ded::GCHandleNew(m_Roller);
+    }
+    void TearDown() override
+    {
+        ro2ded::GCHandleFree(m_RollerHandle);
+        ro2ded::GCHandleFree(m_StyleHandle);
+        UtilityWorldTest::TearDown();
     }
     std::string Text(int32_t column)
     {
@@ -50,6 +62,8 @@ protected:
     NumberRollerStyle* m_Style = nullptr;
     UIGrid* m_Grid = nullptr;
     NumberRoller* m_Roller = nullptr;
+    uint32_t m_StyleHandle = 0;
+    uint32_t m_RollerHandle = 0;
 };
 
 TEST(NumberRollerDigits, TheSequenceRunsUpFromTheNewDigitToTheOld)

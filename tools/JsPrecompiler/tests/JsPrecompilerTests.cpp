@@ -15,6 +15,7 @@
 
 #include "game/JsBinding/JsbScriptSeal.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StoredSourceForms.h"
 #include "tools/JsPrecompiler/lib/JsPrecompiler.h"
 
 namespace JsbTests
@@ -145,9 +146,10 @@ TEST_F(JsbSession, PrecompiledScriptsWhoseStoredSourceDoesNotMatchItsBytesAreRef
     const size_t tableAt = text.blobAt + ((chunksEnd + 3) & ~3u);
     ASSERT_GE(text.blobAt + text.blobLength - tableAt, 8u) << "more than one chunk";
 
-    const char shortSource[] = "function g() { return 7; }\nvar shortResult = g();\n";
+    // 50 bytes: cut to 10 or 26, the compiled part keeps its alignment.
+    const std::string shortSource = "function g() { return 7; }\nvar shortResult = g();\n";
     std::vector<uint8_t> plain;
-    ASSERT_TRUE(JsPrecompiler::EncodeScriptWithCompressedSource(jsb::Context(), shortSource, sizeof(shortSource) - 1,
+    ASSERT_TRUE(JsPrecompiler::EncodeScriptWithCompressedSource(jsb::Context(), shortSource.data(), shortSource.size(),
                                                                 "short.js", plain));
     plain.resize(plain.size() - jsb::kScriptSealSize);
     const StoredText plainText = FindStoredText(plain);
@@ -178,6 +180,23 @@ TEST_F(JsbSession, PrecompiledScriptsWhoseStoredSourceDoesNotMatchItsBytesAreRef
         {"the chunks' end past the table", &compressed,
          [&](std::vector<uint8_t>& b) { WriteLe32(b, text.blobAt, chunksEnd + 4096); }},
         {"a text length of 10", &plain, [&](std::vector<uint8_t>& b) { WriteLe32(b, plainText.lengthAt, 10); }},
+        // Sound in itself but shorter than the text the functions were
+        // compiled from: the engine read their text past its end.
+        {"a text cut to 10 bytes, its length set to 10", &plain,
+         [&](std::vector<uint8_t>& b)
+         { b = stored_source_forms::WithStoredText(b, shortSource.substr(0, 10), false); }},
+        {"a text cut at the end of its function", &plain,
+         [&](std::vector<uint8_t>& b)
+         { b = stored_source_forms::WithStoredText(b, shortSource.substr(0, shortSource.size() - 24), false); }},
+        {"a text cut into its second chunk, compressed again", &compressed,
+         [&](std::vector<uint8_t>& b) { b = stored_source_forms::WithStoredText(b, source.substr(0, 70001), true); }},
+        {"a text cut to one chunk, compressed again", &compressed,
+         [&](std::vector<uint8_t>& b) { b = stored_source_forms::WithStoredText(b, source.substr(0, 65536), true); }},
+        {"a text cut to 10 bytes, compressed again", &compressed,
+         [&](std::vector<uint8_t>& b) { b = stored_source_forms::WithStoredText(b, source.substr(0, 10), true); }},
+        {"a text one byte short, compressed again", &compressed,
+         [&](std::vector<uint8_t>& b)
+         { b = stored_source_forms::WithStoredText(b, source.substr(0, source.size() - 1), true); }},
     };
     for (const Damage& damage : damages)
     {
@@ -192,8 +211,12 @@ TEST_F(JsbSession, PrecompiledScriptsWhoseStoredSourceDoesNotMatchItsBytesAreRef
             << damage.what;
     }
 
-    // The session goes on, and the forms as written run.
-    for (std::vector<uint8_t>* form : {&compressed, &plain})
+    // The session goes on, and the forms as written run, as do forms whose
+    // whole text was stored again as the tests above store a shorter one.
+    std::vector<uint8_t> recompressed = stored_source_forms::WithStoredText(compressed, source, true);
+    std::vector<uint8_t> restored = stored_source_forms::WithStoredText(plain, shortSource, false);
+    ASSERT_NE(compressed, recompressed);
+    for (std::vector<uint8_t>* form : {&compressed, &plain, &recompressed, &restored})
     {
         std::vector<uint8_t> sealed = *form;
         jsb::SealEncodedScript(sealed);
