@@ -81,9 +81,11 @@ struct NamedClassTraits : LinearProbing
         return entry.hash == hash && key.name == entry.name && key.namespaze == entry.namespaze;
     }
     static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into) { to[into] = from[at]; }
+    // At most seven tenths full; 64 slots at first.
+    static bool NeedsRoom(size_t live, size_t, size_t capacity) { return live * 10 > capacity * 7; }
+    static size_t CapacityFor(size_t, size_t capacity) { return capacity == 0 ? 64 : capacity * 2; }
 };
 typedef OpenHashTable<NamedClassTraits> NamedClassTable;
-constexpr size_t kFirstNamedClassSlots = 64;
 
 void ListUsedClass(const ClassUse& use);
 
@@ -206,15 +208,14 @@ void AddNamed(Image* image, const char* namespaze, const char* name, ClassEntry*
 {
     NamedClassTable& table = image->classes;
     if (table.Capacity() == 0)
-        table = NamedClassTable(NamedClassTraits::Make(kFirstNamedClassSlots, {}), kFirstNamedClassSlots);
+        table.Rebuild(NamedClassTraits::CapacityFor(1, 0));
     const ClassKey key{namespaze, name};
     const uint64_t hash = NamedClassTraits::Hash(key);
     table.InsertAbsent(hash,
                        [&](NamedClassTraits::Storage& slots, size_t at) {
                            slots[at] = NamedClass{hash, namespaze, name, entry};
                        });
-    if (table.Size() * 10 > table.Capacity() * 7)
-        table.Rebuild(table.Capacity() * 2);
+    table.GrowAfterInsert();
 }
 
 // The record of a named class, built now when it was only listed.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,68 @@ TEST(OpenHashTableLinearTest, LinearEraseThenReinsertKeepsTheCounts)
     EXPECT_EQ(0u, table.DeletedCount());
     for (int id = 0; id < 12; ++id)
         ASSERT_TRUE(Insert(table, TestKey{id, UInt64(id % 2)}));
+    ExpectCountsOfSlots(table);
+}
+
+// Erasing by shifting back: every key left is still found, no slot is dead,
+// and the counts are the slots'; runs that wrap past the end, keys sitting
+// past their home and keys at home in the middle of a run included.
+TEST(OpenHashTableLinearTest, ShiftBackErasureKeepsEveryOtherKeyReachable)
+{
+    using Traits = TestTraits<LinearProbing>;
+    const struct
+    {
+        const char* name;
+        UInt64 (*hash)(int id);
+    } cases[] = {
+        {"one home", [](int) { return UInt64(5); }},
+        {"homes near the end wrap", [](int id) { return UInt64(30 + id % 3); }},
+        {"spread", [](int id) { return UInt64(id * 7 % 32); }},
+        {"pairs", [](int id) { return UInt64(id / 2 * 3); }},
+    };
+    for (const auto& c : cases)
+    {
+        for (int stride : {1, 3, 5})
+        {
+            OpenHashTable<Traits> table(Traits::Make(32, {}), 32);
+            std::vector<bool> present(14, true);
+            for (int id = 0; id < 14; ++id)
+                ASSERT_TRUE(Insert(table, TestKey{id, c.hash(id)})) << c.name;
+            for (int n = 0, id = 0; n < 14; ++n, id = (id + stride) % 14)
+            {
+                const size_t at = table.Find(TestKey{id, c.hash(id)});
+                ASSERT_NE(table.Capacity(), at) << c.name << " " << id;
+                table.EraseShiftBack(at);
+                present[size_t(id)] = false;
+                for (int other = 0; other < 14; ++other)
+                    EXPECT_EQ(present[size_t(other)], table.Find(TestKey{other, c.hash(other)}) != table.Capacity())
+                        << c.name << " stride " << stride << " erased " << id << " looking for " << other;
+                ExpectCountsOfSlots(table);
+                EXPECT_EQ(0u, table.DeletedCount());
+            }
+        }
+    }
+}
+
+// The growth rule is the traits': applied after an insert it rebuilds once
+// the entries pass it, as applied before one would; Clear keeps the slots.
+TEST(OpenHashTableLinearTest, GrowthAfterAnInsertFollowsTheTraitsAndClearKeepsTheSlots)
+{
+    using Traits = TestTraits<LinearProbing>;
+    OpenHashTable<Traits> table(Traits::Make(8, {}), 8);
+    for (int id = 0; id < 5; ++id)
+    {
+        table.Insert(TestKey{id, UInt64(id)}, UInt64(id),
+                     [&](TestStorage& slots, size_t at) {
+                         Fill(slots, at, TestKey{id, UInt64(id)});
+                     });
+        table.GrowAfterInsert();
+        EXPECT_EQ(id < 4 ? 8u : 16u, table.Capacity()) << id;
+    }
+    table.Clear([](TestStorage& slots) { std::fill(slots.states.begin(), slots.states.end(), UInt8(kEmpty)); });
+    EXPECT_EQ(16u, table.Capacity());
+    EXPECT_EQ(0u, table.Size());
+    EXPECT_EQ(table.Capacity(), table.Find(TestKey{1, 1}));
     ExpectCountsOfSlots(table);
 }
 
