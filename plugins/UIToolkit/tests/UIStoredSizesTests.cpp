@@ -9,13 +9,17 @@
 #include <functional>
 
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
+#include "Runtime/core/log/ValueContract.h"
+#include "Runtime/scripting/StoredFieldRules.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "platform/ro2ded/StoredFieldRule.h"
 #include "plugins/UIToolkit/UILabel.h"
+#include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/HostileValueTable.h"
 
@@ -164,4 +168,34 @@ TEST_F(StoredSizesTest, StoredSizesOutsideTheirRangesTakeTheDefaultOrTheClampWit
     EXPECT_EQ(-2.0f, read->mEffectOffset.x);
     EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
 }
+// The ranges are declarations of the classes' registrations, kept in their
+// field records where the readers take them: reading a registration (to
+// list, to find statics, to build) declares nothing by name.
+TEST_F(StoredSizesTest, TheRangesLiveInTheFieldRecordsAndNothingIsDeclaredByName)
+{
+    const struct
+    {
+        RuntimeClass* klass;
+        const char* field;
+        double max;
+        bool clamp;
+    } cases[] = {
+        {ro2ded::ClassOf<UILabel>(), "mFontSize", 256, true},
+        {ro2ded::ClassOf<UILabel>(), "mOverflowWidth", ValueLimit::kWorld, false},
+        {ro2ded::ClassOf<UIWidget>(), "width", ValueLimit::kWorld, false},
+        {ro2ded::ClassOf<UIWidget>(), "aspectRatio", ValueLimit::kWorld, false},
+    };
+    for (const auto& c : cases)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(c.klass, c.field);
+        ASSERT_NE(nullptr, field) << c.field;
+        ASSERT_NE(nullptr, field->storedRule) << c.field;
+        EXPECT_EQ(c.max, field->storedRule->max) << c.field;
+        EXPECT_EQ(c.clamp, field->storedRule->clamp) << c.field;
+        EXPECT_EQ(nullptr, FindStoredFieldRule(c.klass->name, c.field)) << c.field;
+    }
+    // A field without a rule has none.
+    EXPECT_EQ(nullptr, ro2ded::FindField(ro2ded::ClassOf<UILabel>(), "mText")->storedRule);
+}
+
 } // namespace ui_stored_sizes_tests
