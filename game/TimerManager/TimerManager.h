@@ -39,6 +39,8 @@ template <typename E> struct TimerSlots
 template <typename E> struct TimerSlotTraits : LinearProbing
 {
     using Storage = TimerSlots<E>;
+    // A managed array's length is an int32; every timer keeps two sets.
+    using Count = uint32_t;
     static Storage Make(size_t capacity, const Storage&)
     {
         return {System::ArrayOf<E*>::New(static_cast<int32_t>(capacity)),

@@ -32,6 +32,11 @@
 //                                          slots are too many
 //   static size_t CapacityFor(size_t live, size_t capacity);
 //                                          the capacity to rebuild to
+//   using Count;                           optional: the type of the
+//                                          table's counts (default size_t;
+//                                          a smaller one for tables kept by
+//                                          the thousand, capacities up to
+//                                          its maximum)
 // Tables that keep tombstones erase through EraseToTombstone, which needs
 //   static void MarkDeleted(Storage&, size_t index);
 // and those with linear probing may erase through EraseLinear, which also
@@ -57,6 +62,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "Runtime/core/Types.h"
@@ -216,6 +222,21 @@ private:
     static constexpr bool FreeNeverMatches() { return FreeNeverMatchesOf<Traits>(nullptr); }
 };
 
+// The traits' Count, else size_t.
+template <typename Traits> struct OpenHashCount
+{
+    using Type = size_t;
+};
+template <typename Traits>
+requires requires
+{
+    typename Traits::Count;
+}
+struct OpenHashCount<Traits>
+{
+    using Type = typename Traits::Count;
+};
+
 template <typename Traits> class OpenHashTable
 {
     static_assert(OpenHashTableTraits<Traits>,
@@ -227,7 +248,8 @@ public:
 
     OpenHashTable() = default;
     // Slots all empty; capacity 0 or a power of two.
-    explicit OpenHashTable(Storage storage, size_t capacity) : m_Slots(std::move(storage)), m_Capacity(capacity)
+    explicit OpenHashTable(Storage storage, size_t capacity)
+        : m_Slots(std::move(storage)), m_Capacity(static_cast<Count>(capacity))
     {
         if (capacity != 0)
             RequirePowerOfTwo(capacity);
@@ -410,7 +432,7 @@ public:
             Traits::MoveSlot(m_Slots, i, slots, index);
         }
         m_Slots = std::move(slots);
-        m_Capacity = capacity;
+        m_Capacity = static_cast<Count>(capacity);
         m_Deleted = 0;
     }
 
@@ -435,14 +457,18 @@ public:
 private:
     using Probe = OpenHashProbe<Traits>;
 
+    using Count = typename OpenHashCount<Traits>::Type;
+
     static void RequirePowerOfTwo(size_t capacity)
     {
         if (!std::has_single_bit(capacity))
             OpenHashTableBroken("a capacity that is no power of two");
+        if (capacity > size_t(std::numeric_limits<Count>::max()))
+            OpenHashTableBroken("a capacity past what the table counts");
     }
 
     Storage m_Slots{};
-    size_t m_Capacity = 0;
-    size_t m_Size = 0;
-    size_t m_Deleted = 0;
+    Count m_Capacity = 0;
+    Count m_Size = 0;
+    Count m_Deleted = 0;
 };

@@ -253,6 +253,12 @@ struct FixedTraits : TestTraits<LinearProbing>
     static bool NeedsRoom(size_t, size_t, size_t) { return false; }
 };
 
+// Traits whose table counts in bytes: 128 slots at most.
+struct ByteCountTraits : TestTraits<LinearProbing>
+{
+    using Count = UInt8;
+};
+
 // A table made of slots ready to fill: capacity 4, keys 0 .. filled-1 in it.
 OpenHashTable<FixedTraits> FixedTable(int filled)
 {
@@ -303,6 +309,8 @@ TEST(OpenHashTableDeathTest, BrokenRulesAreRefused)
         {"a capacity that is no power of two", [] { OpenHashTable<FixedTraits> table(FixedTraits::Make(6, {}), 6); }},
         {"a capacity that is no power of two", [] { FixedTable(2).Rebuild(12); }},
         {"rebuilt without an empty slot", [] { FixedTable(3).Rebuild(2); }},
+        {"a capacity past what the table counts",
+         [] { OpenHashTable<ByteCountTraits> table(ByteCountTraits::Make(512, {}), 512); }},
     };
     for (const Case& c : cases)
         EXPECT_DEATH(c.breakIt(), std::string("Open hash table: ") + c.rule) << c.rule;
