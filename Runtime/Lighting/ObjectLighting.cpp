@@ -52,8 +52,8 @@ void ForwardJobLighting::Prepare(int lightMode, const RenderNode& node, const Ob
                    (m_In.shadowCullData == nullptr || IsWithinShadowDistance(*m_In.shadowCullData, node.worldAABB));
     out.usesProbes = usesProbes;
     out.lights = lights;
-    out.lodFade = node.lodFade != 0.0f ? (node.lodFade < 0.0f ? -1 : 1) : 0;
-    out.negativeScale = (node.transformType & RenderNode::kOddNegativeScale) != 0;
+    out.lodFade = LODFadeSign(node);
+    out.negativeScale = HasOddNegativeScale(node);
     GetNodeReflectionProbeBlend(m_In.probeArrays, node, m_In.defaultReflection, out.blend);
     out.blendChanged = std::memcmp(&out.blend, &m_SentBlend, sizeof(out.blend)) != 0;
     // A batch draws with one proxy volume.
@@ -230,8 +230,8 @@ void DeferredJobLighting::Prepare(const RenderNode& node, ObjectLighting& out) c
     out.node = &node;
     out.usesProbes = RendererUsesLightProbes(node, -1, (lighting.flags & LightingContext::kHasTetrahedra) != 0,
                                              (lighting.flags & LightingContext::kHasProbes) != 0);
-    out.lodFade = node.lodFade != 0.0f ? (node.lodFade < 0.0f ? -1 : 1) : 0;
-    out.negativeScale = (node.transformType & RenderNode::kOddNegativeScale) != 0;
+    out.lodFade = LODFadeSign(node);
+    out.negativeScale = HasOddNegativeScale(node);
     if (m_In.probes != nullptr)
     {
         GetNodeReflectionProbeBlend(m_ProbeArrays, node, m_In.probes->defaultBlend, out.blend);
