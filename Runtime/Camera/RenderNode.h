@@ -152,6 +152,18 @@ struct RenderNode
     void DisableProbes();
 };
 
+// An object's per-draw values, as every pass gives them to the device: the
+// transform's sign (an odd count of negative scales turns the faces) and the
+// sign of its LOD fade (0: not fading, -1: fading out).
+inline bool HasOddNegativeScale(const RenderNode& node)
+{
+    return (node.transformType & RenderNode::kOddNegativeScale) != 0;
+}
+inline int LODFadeSign(const RenderNode& node)
+{
+    return node.lodFade != 0.0f ? (node.lodFade < 0.0f ? -1 : 1) : 0;
+}
+
 // Static-batch sub-mesh of a node's material slot: first sub-mesh + slot,
 // clamped to the batch's last sub-mesh.
 inline int NodeSubMesh(const RenderNode& node, int slot)

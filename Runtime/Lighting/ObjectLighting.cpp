@@ -52,8 +52,8 @@ void ForwardJobLighting::Prepare(int lightMode, const RenderNode& node, const Ob
                    (m_In.shadowCullData == nullptr || IsWithinShadowDistance(*m_In.shadowCullData, node.worldAABB));
     out.usesProbes = usesProbes;
     out.lights = lights;
-    out.lodFade = node.lodFade != 0.0f ? (node.lodFade < 0.0f ? -1 : 1) : 0;
-    out.negativeScale = (node.transformType & RenderNode::kOddNegativeScale) != 0;
+    out.lodFade = LODFadeSign(node);
+    out.negativeScale = HasOddNegativeScale(node);
     GetNodeReflectionProbeBlend(m_In.probeArrays, node, m_In.defaultReflection, out.blend);
     out.blendChanged = std::memcmp(&out.blend, &m_SentBlend, sizeof(out.blend)) != 0;
     // A batch draws with one proxy volume.
@@ -119,7 +119,7 @@ AdditiveLightScissor ForwardJobLighting::ApplyAdditiveLight(const ObjectLighting
         m_In.shadowMaps->SendLightShadowMap(*light.lightData, m_LightState.properties, m_Batcher.GetBuiltins());
     if (m_AddShadow)
         SetShadowKeywords(m_PassContext.keywords, light.lightType, light.lightData->m_Shadows.m_Type,
-                          m_In.shadowProjection, false, m_In.softShadows);
+                          m_In.mainShadow.projection, false, m_In.mainShadow.soft);
     AdditiveLightScissor scissor;
     scissor.enabled = local;
     scissor.screenRects = light.screenRects;
@@ -132,7 +132,7 @@ void ForwardJobLighting::RestoreAdditiveLight()
     if (m_AddShadow)
     {
         ClearShadowKeywords(m_PassContext.keywords);
-        if (m_In.mainLightShadows)
+        if (m_In.mainShadow.active)
             m_In.shadowMaps->SendMainShadowMap(m_LightState.properties, m_Batcher.GetBuiltins());
     }
     if (m_AddRestoreTexture)
@@ -171,11 +171,11 @@ void ForwardJobLighting::ApplyBaseLights(const ObjectLighting& object)
     if (lights != nullptr)
         SetupForwardBaseLights(*lights, m_LightState, m_In.fallbacks);
     ClearShadowKeywords(m_PassContext.keywords);
-    if (m_In.mainLightShadows && object.receives)
+    if (m_In.mainShadow.active && object.receives)
     {
-        SetShadowKeywords(m_PassContext.keywords, m_In.shadowLightType, m_In.shadowType, m_In.shadowProjection,
-                          m_In.screenSpaceShadows, m_In.softShadows);
-        if (m_In.singleCascade)
+        SetShadowKeywords(m_PassContext.keywords, m_In.mainShadow.lightType, m_In.mainShadow.type,
+                          m_In.mainShadow.projection, m_In.mainShadow.screenSpace, m_In.mainShadow.soft);
+        if (m_In.mainShadow.singleCascade)
             m_PassContext.keywords.Enable(SingleCascadeKeyword());
     }
     if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
@@ -230,8 +230,8 @@ void DeferredJobLighting::Prepare(const RenderNode& node, ObjectLighting& out) c
     out.node = &node;
     out.usesProbes = RendererUsesLightProbes(node, -1, (lighting.flags & LightingContext::kHasTetrahedra) != 0,
                                              (lighting.flags & LightingContext::kHasProbes) != 0);
-    out.lodFade = node.lodFade != 0.0f ? (node.lodFade < 0.0f ? -1 : 1) : 0;
-    out.negativeScale = (node.transformType & RenderNode::kOddNegativeScale) != 0;
+    out.lodFade = LODFadeSign(node);
+    out.negativeScale = HasOddNegativeScale(node);
     if (m_In.probes != nullptr)
     {
         GetNodeReflectionProbeBlend(m_ProbeArrays, node, m_In.probes->defaultBlend, out.blend);

@@ -35,6 +35,20 @@ public:
     virtual void SendMainShadowMap(ShaderPropertySheet* properties, BuiltinShaderParamValues& builtins) const = 0;
 };
 
+// The main light's shadow as a forward loop's receivers sample it: whether
+// there is one, its map is the screen-space mask, and what its keywords say.
+// The loop holds one and its lighting inputs take it whole.
+struct MainLightShadow
+{
+    bool active = false;
+    bool screenSpace = false;
+    int lightType = 0;
+    int type = 0;
+    int projection = 0;
+    bool soft = false;
+    bool singleCascade = true;
+};
+
 // What a forward draw job's lighting reads for all its objects.
 struct ForwardLightingInputs
 {
@@ -54,13 +68,7 @@ struct ForwardLightingInputs
     Rectf cameraRect;
     // The main light's shadow map, which receivers' base passes sample, and
     // its keywords.
-    bool mainLightShadows = false;
-    bool screenSpaceShadows = false;
-    int shadowLightType = 0;
-    int shadowType = 0;
-    int shadowProjection = 0;
-    bool softShadows = false;
-    bool singleCascade = true;
+    MainLightShadow mainShadow;
     const ForwardShadowReceivers* shadowMaps = nullptr;
     // Receivers sample the maps only within the shadow distance of the
     // cull's shadow data (everywhere without it).

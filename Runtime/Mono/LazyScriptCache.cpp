@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/containers/OpenHashTable.h"
 #include "Runtime/core/hash/xxHash32.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -24,78 +26,70 @@ struct Entry
     ScriptMethod method;
 };
 
-struct Table
+struct Key
 {
-    Entry* buckets = nullptr;
-    size_t bucketCount = 0;
-    size_t used = 0;
+    ScriptingClassPtr klass;
+    UInt32 hash;
+    const char* name;
 };
 
-Table gTable;
+struct FreeBuckets
+{
+    void operator()(Entry* buckets) const { FreeWithLabel(buckets, kMemLazyScriptCache); }
+};
+using Buckets = std::unique_ptr<Entry[], FreeBuckets>;
 
-Entry* AllocateBuckets(size_t count)
+// Null when the allocator cannot give the buckets (it reported it).
+Buckets AllocateBuckets(size_t count)
 {
     Entry* buckets = static_cast<Entry*>(AllocateWithLabel(count * sizeof(Entry), alignof(Entry), kMemLazyScriptCache));
     if (buckets != nullptr)
         memset(static_cast<void*>(buckets), 0, count * sizeof(Entry));
-    return buckets;
+    return Buckets(buckets);
 }
+
+// Triangular probing over buckets at most half full; entries stay until the
+// whole table is emptied.
+struct Traits : TriangularProbing
+{
+    using Key = LazyScriptCacheDetail::Key;
+    using Storage = Buckets;
+    static UInt64 Mix(ScriptingClassPtr klass, UInt32 hash)
+    {
+        const uintptr_t mixed = reinterpret_cast<uintptr_t>(klass) ^ (static_cast<uintptr_t>(hash) * 0x9E3779B1u);
+        return UInt64(mixed ^ (mixed >> 17));
+    }
+    static UInt64 Hash(const Key& key) { return Mix(key.klass, key.hash); }
+    static UInt64 StoredHash(const Storage& buckets, size_t at) { return Mix(buckets[at].klass, buckets[at].hash); }
+    static bool IsEmpty(const Storage& buckets, size_t at) { return buckets[at].name == nullptr; }
+    static bool IsDeleted(const Storage&, size_t) { return false; }
+    static bool Matches(const Storage& buckets, size_t at, const Key& key, UInt64)
+    {
+        const Entry& entry = buckets[at];
+        return entry.klass == key.klass && entry.hash == key.hash && strcmp(entry.name, key.name) == 0;
+    }
+    static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into) { to[into] = from[at]; }
+    static bool NeedsRoom(size_t live, size_t, size_t capacity) { return live * 2 > capacity; }
+    static size_t CapacityFor(size_t, size_t capacity) { return capacity * 2; }
+};
+using Table = OpenHashTable<Traits>;
+
+// Never destroyed: the memory system may be gone by the time statics are.
+Table& gTable = *new Table();
 
 void FreeTable(Table& table)
 {
-    if (table.buckets == nullptr)
-        return;
-    for (size_t i = 0; i < table.bucketCount; ++i)
-        free(table.buckets[i].name);
-    FreeWithLabel(table.buckets, kMemLazyScriptCache);
-    table = Table();
-}
-
-size_t BucketOf(ScriptingClassPtr klass, UInt32 hash, size_t bucketCount)
-{
-    const uintptr_t mixed = reinterpret_cast<uintptr_t>(klass) ^ (static_cast<uintptr_t>(hash) * 0x9E3779B1u);
-    return static_cast<size_t>(mixed ^ (mixed >> 17)) & (bucketCount - 1);
-}
-
-// The bucket holding the key, or the empty one where it belongs.
-Entry& Probe(Table& table, ScriptingClassPtr klass, UInt32 hash, const char* name)
-{
-    size_t index = BucketOf(klass, hash, table.bucketCount);
-    for (size_t step = 1;; ++step)
-    {
-        Entry& entry = table.buckets[index];
-        if (entry.name == nullptr || (entry.klass == klass && entry.hash == hash && strcmp(entry.name, name) == 0))
-            return entry;
-        index = (index + step) & (table.bucketCount - 1);
-    }
-}
-
-// False, with the table as it was, when the bigger buckets cannot be had.
-bool Grow(Table& table)
-{
-    Table bigger;
-    bigger.bucketCount = table.bucketCount * 2;
-    bigger.buckets = AllocateBuckets(bigger.bucketCount);
-    if (bigger.buckets == nullptr)
-        return false;
-    for (size_t i = 0; i < table.bucketCount; ++i)
-    {
-        Entry& old = table.buckets[i];
-        if (old.name == nullptr)
-            continue;
-        Probe(bigger, old.klass, old.hash, old.name) = old;
-        ++bigger.used;
-    }
-    FreeWithLabel(table.buckets, kMemLazyScriptCache);
-    table = bigger;
-    return true;
+    for (size_t i = 0; i < table.Capacity(); ++i)
+        free(table.Slots()[i].name);
+    table.Reset(Buckets());
 }
 
 void Reset()
 {
     FreeTable(gTable);
-    gTable.buckets = AllocateBuckets(kInitialBuckets);
-    gTable.bucketCount = gTable.buckets != nullptr ? kInitialBuckets : 0;
+    Buckets buckets = AllocateBuckets(kInitialBuckets);
+    if (buckets != nullptr)
+        gTable = Table(std::move(buckets), kInitialBuckets);
 }
 
 void Initialize(void*)
@@ -119,32 +113,38 @@ ScriptMethod FindMethod(ScriptingClassPtr klass, const char* name)
     using namespace LazyScriptCacheDetail;
     if (klass == nullptr || name == nullptr)
         return ScriptMethod();
-    if (gTable.buckets == nullptr)
+    if (gTable.Capacity() == 0)
         Reset();
     ScriptMethod found;
     // Out of memory (the allocator reported it): the method is looked up
     // each time instead of being kept.
-    if (gTable.buckets == nullptr)
+    if (gTable.Capacity() == 0)
     {
         found.method = FindScriptingMethodByName(klass, name, -1);
         return found;
     }
-    const UInt32 hash = ComputeXXHash32(name, strlen(name), kSeed);
-    Entry* entry = &Probe(gTable, klass, hash, name);
-    if (entry->name != nullptr)
-        return entry->method;
+    const Key key{klass, ComputeXXHash32(name, strlen(name), kSeed), name};
+    const UInt64 hash = Traits::Hash(key);
+    const size_t at = gTable.Find(key, hash);
+    if (at != gTable.Capacity())
+        return gTable.Slots()[at].method;
     found.method = FindScriptingMethodByName(klass, name, -1);
-    if ((gTable.used + 1) * 2 > gTable.bucketCount)
+    if (Traits::NeedsRoom(gTable.Size() + 1, 0, gTable.Capacity()))
     {
-        if (!Grow(gTable))
+        // Bigger buckets that cannot be had leave the table as it was.
+        const size_t capacity = Traits::CapacityFor(gTable.Size() + 1, gTable.Capacity());
+        Buckets bigger = AllocateBuckets(capacity);
+        if (bigger == nullptr)
             return found;
-        entry = &Probe(gTable, klass, hash, name);
+        gTable.RebuildInto(std::move(bigger), capacity);
     }
     char* copy = strdup(name);
     if (copy == nullptr)
         return found;
-    *entry = Entry{klass, hash, copy, found};
-    ++gTable.used;
+    gTable.InsertAbsent(hash,
+                        [&](Buckets& buckets, size_t into) {
+                            buckets[into] = Entry{klass, key.hash, copy, found};
+                        });
     return found;
 }
 
@@ -155,6 +155,6 @@ void Clear()
 
 size_t GetEntryCount()
 {
-    return LazyScriptCacheDetail::gTable.used;
+    return LazyScriptCacheDetail::gTable.Size();
 }
 } // namespace LazyScriptCache

@@ -32,14 +32,13 @@ int DrawStateChanged(const RenderLoopDrawState& previous, const RenderLoopDrawSt
 UInt32 NodeDrawStateFlags(const RenderNode& node, int index)
 {
     UInt32 flags = UInt32(index) & RenderLoopDrawState::kSubShaderMask;
-    if (node.transformType & RenderNode::kOddNegativeScale)
+    if (HasOddNegativeScale(node))
         flags |= RenderLoopDrawState::kOddNegativeScale;
-    if (node.lodFade != 0.0f)
-    {
+    const int fade = LODFadeSign(node);
+    if (fade != 0)
         flags |= RenderLoopDrawState::kLODFadeActive;
-        if (node.lodFade < 0.0f)
-            flags |= RenderLoopDrawState::kLODFadeNegative;
-    }
+    if (fade < 0)
+        flags |= RenderLoopDrawState::kLODFadeNegative;
     return flags;
 }
 
@@ -187,7 +186,7 @@ void DepthJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncComm
             previous = state;
             havePrevious = true;
         }
-        SetWorldTransformSign(batcher.GetBuiltins(), (node.transformType & RenderNode::kOddNegativeScale) != 0);
+        SetWorldTransformSign(batcher.GetBuiltins(), HasOddNegativeScale(node));
         UpdateLODFade(lodTracker, node.lodFade, batcher);
         batcher.Add(RenderNodeItem{int(record.nodeIndex), NodeSubMesh(node, int(record.materialIndex))});
     }

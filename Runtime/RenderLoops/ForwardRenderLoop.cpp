@@ -154,15 +154,8 @@ public:
     bool proxyVolumes = false;
     dynamic_array<ProbeVolumeData> proxyVolumeRecords;
     // The main light's shadow map, which receiving objects' base passes
-    // sample.
-    bool mainLightShadows = false;
-    // Its map is the screen-space mask.
-    bool screenSpaceShadows = false;
-    int shadowLightType = 0;
-    int shadowType = 0;
-    int shadowProjection = 0;
-    bool softShadows = false;
-    bool singleCascade = true;
+    // sample, as the lighting inputs take it.
+    MainLightShadow mainShadow;
     float cameraFar = 0.0f;
     float shadowDistance = 0.0f;
     // The shadowed lights' maps, the main light's first when it has one:
@@ -595,13 +588,7 @@ ForwardLightingInputs LightingInputsOf(const ForwardShaderRenderLoop& loop, cons
     in.shadowMaskMixing = loop.shadowMaskMixing;
     in.fallbacks = loop.GetLightTextureFallbacks();
     in.cameraRect = loop.cameraRect;
-    in.mainLightShadows = loop.mainLightShadows;
-    in.screenSpaceShadows = loop.screenSpaceShadows;
-    in.shadowLightType = loop.shadowLightType;
-    in.shadowType = loop.shadowType;
-    in.shadowProjection = loop.shadowProjection;
-    in.softShadows = loop.softShadows;
-    in.singleCascade = loop.singleCascade;
+    in.mainShadow = loop.mainShadow;
     in.shadowMaps = &shadows;
     in.haveShadowMaps = !loop.shadowMaps.empty();
     in.shadowCullData = loop.shadowCullData;
@@ -895,8 +882,8 @@ void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullR
     if (!AreShadowsEnabled(quality, true))
         return;
     loop.shadowCullData = cullResults.shadowCullData;
-    loop.shadowProjection = quality.shadowProjection;
-    loop.softShadows = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
+    loop.mainShadow.projection = quality.shadowProjection;
+    loop.mainShadow.soft = AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance);
     loop.cameraFar = camera.GetFar();
     loop.shadowDistance = quality.shadowDistance;
     // With cascaded shadow maps on the tier, the main directional light is
@@ -938,11 +925,11 @@ void RenderShadowMaps(ForwardShaderRenderLoop& loop, Camera& camera, const CullR
         loop.shadowMaps.push_back(entry);
         if (main)
         {
-            loop.mainLightShadows = true;
-            loop.screenSpaceShadows = (entry.values.flags & CachedShadowMap::kScreenSpaceMask) != 0;
-            loop.shadowLightType = light.lightType;
-            loop.shadowType = light.lightData->m_Shadows.m_Type;
-            loop.singleCascade = entry.values.cascadeCount <= 1;
+            loop.mainShadow.active = true;
+            loop.mainShadow.screenSpace = (entry.values.flags & CachedShadowMap::kScreenSpaceMask) != 0;
+            loop.mainShadow.lightType = light.lightType;
+            loop.mainShadow.type = light.lightData->m_Shadows.m_Type;
+            loop.mainShadow.singleCascade = entry.values.cascadeCount <= 1;
         }
     }
 }
@@ -1267,7 +1254,7 @@ void PrepareGlobalState(ForwardShaderRenderLoop& loop, const CapturedLighting& l
             spotCookie = dynamic_cast<Texture*>(PPtr<Object>::Dereference(spot));
     }
     // After the render settings, whose defaults include a white shadow map.
-    if (loop.mainLightShadows)
+    if (loop.mainShadow.active)
         SetShadowReceiverValues(loop, loop.shadowMaps[0], global.properties, device.GetBuiltinParamValues());
     loop.CaptureLightTextureFallbacks(spotCookie, GetAttenuationTexture());
     loop.shadowMaskMixing = lighting.shadowMaskMode == 1;

@@ -168,8 +168,8 @@ void MotionVectorDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDevi
         const MotionVectorDraw& draw = loop.draws[size_t(d)];
         const RenderObjectData& object = loop.objects[size_t(draw.objectIndex)];
         const RenderNode& node = queue.nodes[object.nodeIndex];
-        SetLODFadeDirect(device, passContext, node.lodFade > 0.0f ? 1.0f : node.lodFade < 0.0f ? -1.0f : 0.0f);
-        SetWorldTransformSign(batcher.GetBuiltins(), (node.transformType & RenderNode::kOddNegativeScale) != 0);
+        SetLODFadeDirect(device, passContext, float(LODFadeSign(node)));
+        SetWorldTransformSign(batcher.GetBuiltins(), HasOddNegativeScale(node));
         const UInt32 mode = (node.rendererFlags >> RenderNode::kMotionVectorShift) & 3u;
         DynamicPropertySheet& values = batcher.GetDrawProperties();
         values.AppendFloat(n.hasLastPosition, (node.rendererFlags & kHasPreviousPosition) != 0 ? 1.0f : 0.0f);

@@ -70,7 +70,7 @@ void ReplacementJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
         const RenderNode& node = queue.nodes[record.nodeIndex];
         SharedMaterialData& material = *node.materials[record.materialIndex].sharedMaterialData;
         SetLODFadeDirect(device, passContext, record.lodFade);
-        SetWorldTransformSign(batcher.GetBuiltins(), (node.transformType & RenderNode::kOddNegativeScale) != 0);
+        SetWorldTransformSign(batcher.GetBuiltins(), HasOddNegativeScale(node));
         const ShaderForm::RuntimeShader* runtime = record.shader->GetRuntimeShader();
         if (runtime == nullptr || record.subShaderIndex >= runtime->GetSubShaderCount())
             continue;

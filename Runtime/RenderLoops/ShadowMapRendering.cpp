@@ -304,7 +304,7 @@ void RenderShadowCastersRun(int splitIndex, const ShadowMapJobHeader& header, Sh
                 flatForm = wantsFlat;
             }
             UpdateLODFade(lodTracker, node.lodFade, batcher);
-            const int sign = node.lodFade > 0.0f ? 1 : node.lodFade < 0.0f ? -1 : 0;
+            const int sign = LODFadeSign(node);
             const UInt64 top = entry.key >> 40;
             const bool topChanged = first || top != previousTop;
             int reason = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/core/containers/OpenHashTable.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 
 // Native records that managed objects own through a pointer field and give
@@ -32,12 +33,22 @@ public:
         static const bool registered = (AddScriptingShutdownRelease(&ReleaseAll), true);
         (void)registered;
         std::lock_guard<std::mutex> lock(State().mutex);
-        State().table.Set(record, ownerField);
+        Table& table = State().table;
+        table.MakeRoomForOne();
+        const auto place = table.Insert(record, Traits::Hash(record),
+                                        [&](Slots& slots, size_t at) {
+                                            slots[at] = Entry{record, ownerField};
+                                        });
+        if (place.found)
+            table.Slots()[place.index].field = ownerField;
     }
     static void Forget(Record* record)
     {
         std::lock_guard<std::mutex> lock(State().mutex);
-        State().table.Erase(record);
+        Table& table = State().table;
+        const size_t at = table.Find(record);
+        if (at != table.Capacity())
+            table.EraseShiftBack(at);
     }
     // Frees every record still listed and clears its owner's field.
     static void ReleaseAll()
@@ -45,9 +56,9 @@ public:
         Table owners;
         {
             std::lock_guard<std::mutex> lock(State().mutex);
-            owners.Swap(State().table);
+            std::swap(owners, State().table);
         }
-        for (const Entry& entry : owners.slots)
+        for (const Entry& entry : owners.Slots())
         {
             if (entry.record == nullptr)
                 continue;
@@ -59,7 +70,7 @@ public:
     static size_t LiveCount()
     {
         std::lock_guard<std::mutex> lock(State().mutex);
-        return State().table.count;
+        return State().table.Size();
     }
 
 private:
@@ -68,72 +79,33 @@ private:
         Record* record;
         Record** field;
     };
+    using Slots = std::vector<Entry>;
     // Linear probing over a power-of-two table at most seven eighths full (a
     // few thousand entries: a long probe costs less than the slots it saves);
-    // an erased slot's followers move back, so no tombstones build up.
-    struct Table
+    // an erased slot's followers shift back, so no tombstones build up.
+    struct Traits : LinearProbing
     {
-        std::vector<Entry> slots;
-        size_t count = 0;
-
-        size_t Home(const Record* record) const
+        using Key = const Record*;
+        using Storage = Slots;
+        static constexpr bool kFreeNeverMatches = true;
+        static UInt64 Hash(const Record* record)
         {
-            const std::uint64_t key = reinterpret_cast<std::uintptr_t>(record);
-            return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+            return (UInt64(reinterpret_cast<std::uintptr_t>(record)) * 0x9E3779B97F4A7C15ull) >> 32;
         }
-        // The slot holding record, or the empty slot where it would go.
-        size_t Find(const Record* record) const
+        static Storage Make(size_t capacity, const Storage&) { return Storage(capacity, Entry{nullptr, nullptr}); }
+        static UInt64 StoredHash(const Storage& slots, size_t at) { return Hash(slots[at].record); }
+        static bool IsEmpty(const Storage& slots, size_t at) { return slots[at].record == nullptr; }
+        static bool IsDeleted(const Storage&, size_t) { return false; }
+        static bool Matches(const Storage& slots, size_t at, const Record* record, UInt64)
         {
-            size_t i = Home(record);
-            while (slots[i].record != nullptr && slots[i].record != record)
-                i = (i + 1) & (slots.size() - 1);
-            return i;
+            return slots[at].record == record;
         }
-        void Set(Record* record, Record** field)
-        {
-            if ((count + 1) * 8 > slots.size() * 7)
-                Grow();
-            Entry& entry = slots[Find(record)];
-            if (entry.record == nullptr)
-                ++count;
-            entry = Entry{record, field};
-        }
-        void Erase(const Record* record)
-        {
-            if (slots.empty())
-                return;
-            const size_t mask = slots.size() - 1;
-            size_t hole = Find(record);
-            if (slots[hole].record == nullptr)
-                return;
-            --count;
-            // Backward shift: a later entry of the run moves into the hole
-            // unless its home lies cyclically in (hole, its slot].
-            for (size_t i = (hole + 1) & mask; slots[i].record != nullptr; i = (i + 1) & mask)
-            {
-                const size_t home = Home(slots[i].record);
-                if (((i - home) & mask) >= ((i - hole) & mask))
-                {
-                    slots[hole] = slots[i];
-                    hole = i;
-                }
-            }
-            slots[hole] = Entry{nullptr, nullptr};
-        }
-        void Grow()
-        {
-            std::vector<Entry> old(slots.empty() ? 16 : slots.size() * 2, Entry{nullptr, nullptr});
-            old.swap(slots);
-            for (const Entry& entry : old)
-                if (entry.record != nullptr)
-                    slots[Find(entry.record)] = entry;
-        }
-        void Swap(Table& other)
-        {
-            slots.swap(other.slots);
-            std::swap(count, other.count);
-        }
+        static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into) { to[into] = from[at]; }
+        static void MarkEmpty(Storage& slots, size_t at) { slots[at] = Entry{nullptr, nullptr}; }
+        static bool NeedsRoom(size_t live, size_t, size_t capacity) { return live * 8 > capacity * 7; }
+        static size_t CapacityFor(size_t, size_t capacity) { return capacity == 0 ? 16 : capacity * 2; }
     };
+    using Table = OpenHashTable<Traits>;
     struct Listed
     {
         std::mutex mutex;

@@ -1,6 +1,5 @@
 #include "Runtime/scripting/StoredFieldRules.h"
 
-#include <cmath>
 #include <map>
 #include <string>
 
@@ -21,20 +20,6 @@ Mutex& RulesLock()
     return lock;
 }
 } // namespace
-
-bool StoredFieldRule::Holds(double value) const
-{
-    return std::isfinite(value) && value >= min && value <= max;
-}
-
-double StoredFieldRule::Apply(double value) const
-{
-    if (Holds(value))
-        return value;
-    if (clamp && !std::isnan(value))
-        return value < min ? min : max;
-    return fallback;
-}
 
 void DeclareStoredFieldRule(const char* className, const char* fieldName, const StoredFieldRule& rule)
 {

@@ -15,6 +15,12 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
 
+uint32_t TimerNameHash(System::String* name)
+{
+    const size_t h = std::hash<std::u16string_view>{}(name->View());
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
 namespace timer_manager
 {
 constexpr const char* kAssembly = "Assembly-CSharp.dll";
@@ -25,37 +31,15 @@ constexpr const char* kAssembly = "Assembly-CSharp.dll";
 // made (a script may edit both), so adds cost in proportion.
 template <typename E> bool IsFresh(const TimerNameIndex<E>& index, System::Collections::Generic::List<E*>* list)
 {
-    return index.slots != nullptr && index.list == list && index.version == list->_version &&
+    return index.table.Capacity() != 0 && index.list == list && index.version == list->_version &&
            index.renames == TimerClock::renames;
-}
-
-inline uint32_t NameHash(System::String* name)
-{
-    const size_t h = std::hash<std::u16string_view>{}(name->View());
-    return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 template <typename E> void MakeSlots(TimerNameIndex<E>& index, int64_t atLeast)
 {
-    int64_t length = 16;
-    while (length < atLeast * 2)
-        length *= 2;
-    index.slots = System::ArrayOf<E*>::New(static_cast<int32_t>(length));
-    index.hashes = System::ArrayOf<int32_t>::New(static_cast<int32_t>(length));
-    index.used = 0;
-}
-
-// The slot of a name: its entry's, or the empty one where it would go. A
-// slot's hash is compared before its entry is read.
-template <typename E> size_t Probe(const TimerNameIndex<E>& index, System::String* name, uint32_t hash)
-{
-    E* const* slots = index.slots->Data();
-    const int32_t* hashes = index.hashes->Data();
-    const size_t mask = static_cast<size_t>(index.slots->get_Length()) - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask)
-        if (slots[i] == nullptr ||
-            (static_cast<uint32_t>(hashes[i]) == hash && System::String::Equals(slots[i]->name, name)))
-            return i;
+    using Traits = TimerNameTraits<E>;
+    const size_t capacity = Traits::CapacityToHold(static_cast<size_t>(atLeast), 16);
+    index.table = OpenHashTable<Traits>(Traits::Make(capacity, {}), capacity);
 }
 
 // Keeps the first entry of a name: a later one of the same name is not
@@ -70,33 +54,14 @@ template <typename E> void Enter(TimerNameIndex<E>& index, E* entry)
             index.firstUnnamed = entry;
         return;
     }
-    if ((int64_t(index.used) + 1) * 2 > index.slots->get_Length())
-    {
-        System::ArrayOf<E*>* oldSlots = index.slots;
-        System::ArrayOf<int32_t>* oldHashes = index.hashes;
-        MakeSlots(index, int64_t(index.used) + 1);
-        const size_t mask = static_cast<size_t>(index.slots->get_Length()) - 1;
-        for (int32_t j = 0; j < oldSlots->get_Length(); ++j)
-        {
-            E* kept = oldSlots->Data()[j];
-            if (kept == nullptr)
-                continue;
-            const int32_t hash = oldHashes->Data()[j];
-            size_t i = static_cast<uint32_t>(hash) & mask;
-            while (index.slots->Data()[i] != nullptr)
-                i = (i + 1) & mask;
-            index.slots->Data()[i] = kept;
-            index.hashes->Data()[i] = hash;
-            ++index.used;
-        }
-    }
-    const uint32_t hash = NameHash(entry->name);
-    const size_t i = Probe(index, entry->name, hash);
-    if (index.slots->Data()[i] != nullptr)
-        return;
-    index.slots->Data()[i] = entry;
-    index.hashes->Data()[i] = static_cast<int32_t>(hash);
-    ++index.used;
+    index.table.MakeRoomForOne();
+    const uint32_t hash = TimerNameHash(entry->name);
+    index.table.Insert(entry->name, hash,
+                       [&](TimerSlots<E>& slots, size_t at)
+                       {
+                           slots.entries->Data()[at] = entry;
+                           slots.hashes->Data()[at] = static_cast<int32_t>(hash);
+                       });
 }
 
 template <typename E> void Rebuild(TimerNameIndex<E>& index, System::Collections::Generic::List<E*>* list)
@@ -117,7 +82,8 @@ E* FindByName(System::Collections::Generic::List<E*>* list, TimerNameIndex<E>& i
         Rebuild(index, list);
     if (name == nullptr)
         return index.firstUnnamed;
-    return index.slots->Data()[Probe(index, name, NameHash(name))];
+    const size_t at = index.table.Find(name);
+    return at == index.table.Capacity() ? nullptr : index.table.Slots().entries->Data()[at];
 }
 
 // The manager appended entry itself: an index that was fresh just before

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/core/containers/OpenHashTable.h"
 #include "managed/engine/Component.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Delegate.h"
@@ -22,6 +23,50 @@ struct TimerTickCallback : ro2ded::DelegateType<TimerTickCallback, void(float)>
 struct TimerCompleteCallback : ro2ded::DelegateType<TimerCompleteCallback, void()>
 {
     static void DefineClass(ro2ded::ClassBuilder<TimerCompleteCallback>& c);
+};
+
+// The slots of a timer table, in managed arrays so that the collector sees
+// the entries: each slot's entry (null: empty) and its hash beside it.
+template <typename E> struct TimerSlots
+{
+    System::ArrayOf<E*>* entries = nullptr;
+    System::ArrayOf<int32_t>* hashes = nullptr;
+};
+
+// Linear probing over a table at most half full; entries leave only when
+// the whole table is made again. A slot's hash is compared before its entry
+// is read.
+template <typename E> struct TimerSlotTraits : LinearProbing
+{
+    using Storage = TimerSlots<E>;
+    // A managed array's length is an int32.
+    using Count = uint32_t;
+    static Storage Make(size_t capacity, const Storage&)
+    {
+        return {System::ArrayOf<E*>::New(static_cast<int32_t>(capacity)),
+                System::ArrayOf<int32_t>::New(static_cast<int32_t>(capacity))};
+    }
+    static UInt64 StoredHash(const Storage& slots, size_t at)
+    {
+        return static_cast<uint32_t>(slots.hashes->Data()[at]);
+    }
+    static bool IsEmpty(const Storage& slots, size_t at) { return slots.entries->Data()[at] == nullptr; }
+    static bool IsDeleted(const Storage&, size_t) { return false; }
+    static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into)
+    {
+        to.entries->Data()[into] = from.entries->Data()[at];
+        to.hashes->Data()[into] = from.hashes->Data()[at];
+    }
+    static bool NeedsRoom(size_t live, size_t, size_t capacity) { return live * 2 > capacity; }
+    static size_t CapacityFor(size_t, size_t capacity) { return capacity * 2; }
+    // The first capacity for that many entries: at least 'first' slots.
+    static size_t CapacityToHold(size_t count, size_t first)
+    {
+        size_t capacity = first;
+        while (NeedsRoom(count, 0, capacity))
+            capacity *= 2;
+        return capacity;
+    }
 };
 
 // What both kinds of timer keep: its name and the clock of its interval.
@@ -49,17 +94,28 @@ struct TimerClock : System::Object
     }
 };
 
+// Names by their hash (TimerManager.cpp).
+uint32_t TimerNameHash(System::String* name);
+template <typename E> struct TimerNameTraits : TimerSlotTraits<E>
+{
+    using Key = System::String*;
+    using typename TimerSlotTraits<E>::Storage;
+    static UInt64 Hash(System::String* name) { return TimerNameHash(name); }
+    static bool Matches(const Storage& slots, size_t at, System::String* name, UInt64 hash)
+    {
+        return static_cast<uint32_t>(slots.hashes->Data()[at]) == hash &&
+               System::String::Equals(slots.entries->Data()[at]->name, name);
+    }
+};
+
 // The first entry of each name in one of the manager's lists, in list
 // order: valid while the list is at the version it was made for and no
 // timer was renamed since, and kept up to date by the manager's own adds.
 template <typename E> struct TimerNameIndex
 {
-    System::ArrayOf<E*>* slots = nullptr;
-    // Each slot's name hash, beside it.
-    System::ArrayOf<int32_t>* hashes = nullptr;
+    OpenHashTable<TimerNameTraits<E>> table;
     System::Collections::Generic::List<E*>* list = nullptr;
     E* firstUnnamed = nullptr;
-    int32_t used = 0;
     int32_t version = 0;
     uint64_t renames = 0;
 };

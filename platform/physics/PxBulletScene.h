@@ -8,6 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "Runtime/core/containers/OpenHashTable.h"
 #include "platform/physics/PxCooking.h"
 #include "platform/physics/PxJoint.h"
 #include "platform/physics/PxPhysics.h"
@@ -106,6 +107,49 @@ private:
     const PxPairFilter& m_Filter;
 };
 
+// The table of a step's touching shape pairs (PxSceneImpl::touchTable).
+using TouchShapePair = std::pair<PxShape*, PxShape*>;
+struct TouchShapePairHash
+{
+    size_t operator()(const TouchShapePair& k) const
+    {
+        return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+    }
+};
+struct TouchEntry
+{
+    TouchShapePair key;
+    size_t slot = 0;
+    unsigned stamp = 0;
+};
+// An entry is live while it carries the table's stamp.
+struct TouchSlots
+{
+    std::vector<TouchEntry> entries;
+    unsigned stamp = 1;
+};
+struct TouchTraits : LinearProbing
+{
+    using Key = TouchShapePair;
+    using Storage = TouchSlots;
+    static UInt64 Hash(const TouchShapePair& pair);
+    static Storage Make(size_t capacity, const Storage&) { return {std::vector<TouchEntry>(capacity), 1}; }
+    static UInt64 StoredHash(const Storage& slots, size_t at) { return Hash(slots.entries[at].key); }
+    static bool IsEmpty(const Storage& slots, size_t at) { return slots.entries[at].stamp != slots.stamp; }
+    static bool IsDeleted(const Storage&, size_t) { return false; }
+    static bool Matches(const Storage& slots, size_t at, const TouchShapePair& pair, UInt64)
+    {
+        return slots.entries[at].key == pair;
+    }
+    static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into)
+    {
+        to.entries[into] = {from.entries[at].key, from.entries[at].slot, to.stamp};
+    }
+    // At most half full, so every search meets an empty entry.
+    static bool NeedsRoom(size_t live, size_t, size_t capacity) { return 2 * live > capacity; }
+    static size_t CapacityFor(size_t, size_t capacity) { return capacity < 32 ? 64 : 2 * capacity; }
+};
+
 struct PxSceneImpl
 {
     // Contact manifolds and collision algorithms kept in the collision
@@ -165,23 +209,12 @@ struct PxSceneImpl
     // This step's shape pairs: their place in the touches, or none for pairs
     // nobody listens to. An open-addressed table kept between steps, emptied
     // by a new stamp: a pile's hundreds of pairs cost no allocation a step.
-    using ShapePair = std::pair<PxShape*, PxShape*>;
-    struct ShapePairHash
-    {
-        size_t operator()(const ShapePair& k) const
-        {
-            return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
-        }
-    };
-    struct TouchEntry
-    {
-        ShapePair key;
-        size_t slot = 0;
-        unsigned stamp = 0;
-    };
-    std::vector<TouchEntry> touchTable;
-    unsigned touchStamp = 0;
-    size_t touchCount = 0;
+    using ShapePair = TouchShapePair;
+    using ShapePairHash = TouchShapePairHash;
+    using TouchEntry = physx::TouchEntry;
+    using TouchSlots = physx::TouchSlots;
+    using TouchTraits = physx::TouchTraits;
+    OpenHashTable<TouchTraits> touchTable;
     void ClearTouchIndex();
     // The pair's slot, or null when the pair was not seen this step.
     size_t* FindTouch(const ShapePair& pair);

@@ -1269,66 +1269,42 @@ void PxSceneImpl::CollectSleepChanges(const std::vector<PxActor*>& actors)
     }
 }
 
-namespace
-{
 // The pair hash with its bits mixed: pointers' low bits are all zero.
-size_t TouchHash(const PxSceneImpl::ShapePair& pair)
+UInt64 TouchTraits::Hash(const TouchShapePair& pair)
 {
-    std::uint64_t h = PxSceneImpl::ShapePairHash()(pair);
+    std::uint64_t h = TouchShapePairHash()(pair);
     h ^= h >> 29;
     h *= 0x9E3779B97F4A7C15ull;
     h ^= h >> 32;
     return static_cast<size_t>(h);
 }
-} // namespace
 
 void PxSceneImpl::ClearTouchIndex()
 {
-    touchCount = 0;
-    if (++touchStamp == 0)
-    {
-        for (TouchEntry& entry : touchTable)
-            entry.stamp = 0;
-        touchStamp = 1;
-    }
+    touchTable.Clear(
+        [](TouchSlots& slots)
+        {
+            if (++slots.stamp != 0)
+                return;
+            for (TouchEntry& entry : slots.entries)
+                entry.stamp = 0;
+            slots.stamp = 1;
+        });
 }
 
 size_t* PxSceneImpl::FindTouch(const ShapePair& pair)
 {
-    if (touchTable.empty())
-        return nullptr;
-    const size_t mask = touchTable.size() - 1;
-    for (size_t i = TouchHash(pair) & mask;; i = (i + 1) & mask)
-    {
-        TouchEntry& entry = touchTable[i];
-        if (entry.stamp != touchStamp)
-            return nullptr;
-        if (entry.key == pair)
-            return &entry.slot;
-    }
+    const size_t at = touchTable.Find(pair);
+    return at == touchTable.Capacity() ? nullptr : &touchTable.Slots().entries[at].slot;
 }
 
 void PxSceneImpl::AddTouch(const ShapePair& pair, size_t slot)
 {
-    // At most half full, so every search meets an empty entry.
-    if (2 * (touchCount + 1) > touchTable.size())
-    {
-        std::vector<TouchEntry> old;
-        old.swap(touchTable);
-        touchTable.assign(std::max<size_t>(64, 2 * old.size()), TouchEntry());
-        const unsigned stamp = touchStamp;
-        touchCount = 0;
-        touchStamp = 1;
-        for (const TouchEntry& entry : old)
-            if (entry.stamp == stamp)
-                AddTouch(entry.key, entry.slot);
-    }
-    const size_t mask = touchTable.size() - 1;
-    size_t i = TouchHash(pair) & mask;
-    while (touchTable[i].stamp == touchStamp)
-        i = (i + 1) & mask;
-    touchTable[i] = {pair, slot, touchStamp};
-    ++touchCount;
+    touchTable.MakeRoomForOne();
+    touchTable.InsertAbsent(TouchTraits::Hash(pair),
+                            [&](TouchSlots& slots, size_t at) {
+                                slots.entries[at] = {pair, slot, slots.stamp};
+                            });
 }
 
 void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)

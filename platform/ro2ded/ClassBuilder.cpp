@@ -6,6 +6,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/RuntimeInternal.h"
+#include "platform/ro2ded/StoredFieldRule.h"
 #include "platform/ro2ded/System/Object.h"
 
 namespace ro2ded
@@ -74,6 +75,7 @@ Ro2DedObject* BoxDefault(RuntimeClass* klass)
 
 // A registration's lines that no reader takes up do nothing.
 void ClassDescriptionReader::Name(const char*, const char*, const char*) {}
+void ClassDescriptionReader::StoredRule(const StoredFieldRule&) {}
 void ClassDescriptionReader::NestedIn(const detail::ClassUse&, const char*) {}
 void ClassDescriptionReader::Parent(const detail::ClassUse&) {}
 void ClassDescriptionReader::Interface(const detail::ClassUse&) {}
@@ -151,6 +153,7 @@ public:
     void NestedIn(const detail::ClassUse& outer, const char* name) override
     {
         RuntimeClass* outerClass = outer.get();
+        m_Outer = &outer;
         m_Class->image = outerClass->image;
         m_Class->namespaze = "";
         m_Class->declaringClass = outerClass;
@@ -209,8 +212,23 @@ public:
     // Lays out the vtable, the interface offsets and the derived flags. Run
     // once, after the registration was read.
     void Finish();
+    const detail::ClassUse* Outer() const { return m_Outer; }
+    void StoredRule(const StoredFieldRule& rule) override
+    {
+        if (m_LastField == nullptr)
+        {
+            ErrorString((std::string("RO2DED: a stored-value rule of ") + (m_Class->name ? m_Class->name : "a class") +
+                         " comes before any field")
+                            .c_str());
+            return;
+        }
+        // Records live for the process, and so does the rule.
+        m_LastField->storedRule = new StoredFieldRule(rule);
+    }
 
 private:
+    const detail::ClassUse* m_Outer = nullptr;
+    FieldInfo* m_LastField = nullptr;
     struct PendingVirtual
     {
         VirtualSlotBase* slot;
@@ -274,6 +292,7 @@ void ClassRecordReader::Field(const char* name, ClassGetter type, int32_t offset
     field->staticAddress = staticAddress;
     m_Class->fields.push_back(field);
     m_LastMemberAttributes = &field->customAttributes;
+    m_LastField = field;
     if ((attributes & kFieldStatic) == 0)
     {
         m_CoveredValueBytes += size;
@@ -553,10 +572,11 @@ void ClassRecordReader::Finish()
 }
 } // namespace
 
-void ReadClassRecord(RuntimeClass* klass, detail::DescribeFunction describe)
+const detail::ClassUse* ReadClassRecord(RuntimeClass* klass, detail::DescribeFunction describe)
 {
     ClassRecordReader reader(klass);
     describe(reader);
     reader.Finish();
+    return reader.Outer();
 }
 } // namespace ro2ded

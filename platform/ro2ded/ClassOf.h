@@ -24,6 +24,8 @@
 // fields and, on the first ClassOf<T>(), to build the record it publishes
 // once complete; see ClassBuilder.h.
 
+struct StoredFieldRule;
+
 namespace ro2ded
 {
 class ClassBuilderBase;
@@ -209,6 +211,8 @@ public:
     virtual void NonPublic();
     // The parameterless constructor of a class that declares none.
     virtual void DefaultConstructor(Invoker invoker);
+    // What a stored number of the field declared last must hold.
+    virtual void StoredRule(const StoredFieldRule& rule);
 
 protected:
     ~ClassDescriptionReader() = default;
@@ -356,6 +360,13 @@ public:
     template <typename A> ClassBuilder& Attribute(Ro2DedObject* (*create)() = nullptr);
     // The same on the field or method added last.
     template <typename A> ClassBuilder& MemberAttribute(Ro2DedObject* (*create)() = nullptr);
+    // What a stored number of the field added last must hold, checked by the
+    // managed field readers (StoredFieldRule.h).
+    ClassBuilder& StoredRule(const StoredFieldRule& rule)
+    {
+        Reader().StoredRule(rule);
+        return *this;
+    }
 
     // Declared around DefineClass: the kind and size of the class, then the
     // parameterless constructor it has when it declares none.

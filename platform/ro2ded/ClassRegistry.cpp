@@ -22,15 +22,29 @@ namespace detail
 // one per generic definition the registry makes itself (found by name).
 struct ClassEntry
 {
+    // A class's build stages, in order (platform/ro2ded/README.md says what
+    // each allows).
     enum class Stage : uint8_t
     {
         Unbuilt,
-        Building, // its record is in the making: asked for again, it is that record
+        Building, // its record is being read: asked for again, it is that record
+        Read,     // read and entered by name; waits for waitsFor's building to end
+                  // before its nested classes are built and it is published
         Built,    // published in the slot
     };
     // Its slot, getter and registration; null for generic definitions.
     const ClassUse* use = nullptr;
     Stage stage = Stage::Unbuilt;
+    // Building or Read inside another class's building: that outermost
+    // building, which publishes it or, failing, takes it back out.
+    ClassEntry* waitsFor = nullptr;
+    // An outermost building: the entries that wait for it, in the order
+    // they were read.
+    std::vector<ClassEntry*> waiting;
+    // Nested classes whose records were entered into this one's record
+    // (outer: the entry of the class this one is nested in).
+    std::vector<ClassEntry*> enteredNested;
+    ClassEntry* outer = nullptr;
     // Listed (or being listed): its name, and those of the classes it uses,
     // are in their images. Stays set when a building fails.
     bool listed = false;
@@ -81,9 +95,11 @@ struct NamedClassTraits : LinearProbing
         return entry.hash == hash && key.name == entry.name && key.namespaze == entry.namespaze;
     }
     static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into) { to[into] = from[at]; }
+    // At most seven tenths full; 64 slots at first.
+    static bool NeedsRoom(size_t live, size_t, size_t capacity) { return live * 10 > capacity * 7; }
+    static size_t CapacityFor(size_t, size_t capacity) { return capacity == 0 ? 64 : capacity * 2; }
 };
 typedef OpenHashTable<NamedClassTraits> NamedClassTable;
-constexpr size_t kFirstNamedClassSlots = 64;
 
 void ListUsedClass(const ClassUse& use);
 
@@ -206,15 +222,14 @@ void AddNamed(Image* image, const char* namespaze, const char* name, ClassEntry*
 {
     NamedClassTable& table = image->classes;
     if (table.Capacity() == 0)
-        table = NamedClassTable(NamedClassTraits::Make(kFirstNamedClassSlots, {}), kFirstNamedClassSlots);
+        table.Rebuild(NamedClassTraits::CapacityFor(1, 0));
     const ClassKey key{namespaze, name};
     const uint64_t hash = NamedClassTraits::Hash(key);
     table.InsertAbsent(hash,
                        [&](NamedClassTraits::Storage& slots, size_t at) {
                            slots[at] = NamedClass{hash, namespaze, name, entry};
                        });
-    if (table.Size() * 10 > table.Capacity() * 7)
-        table.Rebuild(table.Capacity() * 2);
+    table.GrowAfterInsert();
 }
 
 // The record of a named class, built now when it was only listed.
@@ -608,34 +623,40 @@ void RegisterDefinedClass(ClassEntry& entry, RuntimeClass* klass)
 }
 
 // Takes a record whose building failed back out of its image, its outer
-// class and its generic definition, with the nested classes built into it
-// (their entries unbuilt again), so that the next use builds them all.
-void WithdrawDefinedClass(RuntimeClass* klass)
+// class and its generic definition, with the nested classes entered into it
+// (their entries unbuilt again), so that the next use builds them all. Only
+// the entries of this building are touched: those it entered.
+void WithdrawDefinedClass(ClassEntry& entry)
 {
-    auto drop = [](auto& list, const RuntimeClass* entry)
-    { list.erase(std::remove(list.begin(), list.end(), entry), list.end()); };
-    Image* image = klass->image;
-    for (RuntimeClass* nested : std::vector<RuntimeClass*>(klass->nestedClasses.begin(), klass->nestedClasses.end()))
+    auto drop = [](auto& list, const RuntimeClass* record)
+    { list.erase(std::remove(list.begin(), list.end(), record), list.end()); };
+    RuntimeClass* klass = entry.record;
+    std::vector<ClassEntry*> entered;
+    entered.swap(entry.enteredNested);
+    for (ClassEntry* nested : entered)
     {
-        if (nested->declaringClass != klass)
+        if (nested->outer != &entry || nested->record == nullptr)
             continue;
-        for (ClassEntry* entry : Entries())
-        {
-            if (entry->record != nested)
-                continue;
-            entry->stage = ClassEntry::Stage::Unbuilt;
-            entry->record = nullptr;
-            entry->use->slot->store(nullptr, std::memory_order_release);
-        }
-        nested->declaringClass = nullptr;
-        WithdrawDefinedClass(nested);
+        nested->record->declaringClass = nullptr;
+        WithdrawDefinedClass(*nested);
+        nested->stage = ClassEntry::Stage::Unbuilt;
+        nested->waitsFor = nullptr;
+        nested->outer = nullptr;
+        nested->record = nullptr;
+        nested->use->slot->store(nullptr, std::memory_order_release);
     }
     klass->nestedClasses.clear();
+    Image* image = klass->image;
     if (image == nullptr)
         return;
     drop(image->all, klass);
     if (klass->declaringClass != nullptr)
         drop(klass->declaringClass->nestedClasses, klass);
+    if (entry.outer != nullptr)
+    {
+        auto& siblings = entry.outer->enteredNested;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &entry), siblings.end());
+    }
     if (klass->IsGenericInstance() && klass->genericDefinition != nullptr)
         drop(klass->genericDefinition->genericInstances, klass);
 }
@@ -649,83 +670,88 @@ void BuildNestedAndPublish(ClassEntry& entry)
         entry.nested[i]->use->get();
     entry.nested.clear();
     entry.stage = ClassEntry::Stage::Built;
+    entry.waitsFor = nullptr;
     entry.use->slot->store(entry.record, std::memory_order_release);
 }
 
-// Classes read while another class was being built (its parent's outer
-// class, say), their nested classes not built yet: those may derive from the
-// very class still in the making, whose members they copy. They are built,
-// and the classes published, once the outermost building has read all it
-// needed; until then they stay in the making.
-struct AwaitingNestedClasses
+// The outermost building under way (the definition lock is held across it),
+// or null.
+ClassEntry*& OutermostBuilding()
 {
-    int depth = 0;
-    std::vector<ClassEntry*> entries;
-};
-AwaitingNestedClasses& AwaitingNested()
-{
-    static AwaitingNestedClasses awaiting;
-    return awaiting;
+    static ClassEntry* outermost = nullptr;
+    return outermost;
 }
 
 // Takes a record back out as unbuilt (its building failed).
 void UnbuildEntry(ClassEntry& entry)
 {
-    RuntimeClass* klass = entry.record;
+    WithdrawDefinedClass(entry);
     entry.stage = ClassEntry::Stage::Unbuilt;
+    entry.waitsFor = nullptr;
+    entry.outer = nullptr;
     entry.record = nullptr;
-    WithdrawDefinedClass(klass);
 }
 
 // The one place a class moves from listed (or only named by its C++ type)
 // to built. A class asked for again while it is built (by its own members)
 // gets the record in the making. Its nested classes are found through it, so
-// those listed are built with it, before it is published; a building that
-// fails (out of memory) leaves nothing half made, and the next use builds
-// it again.
+// those listed are built with it, before it is published. A class read
+// inside another's building (its parent's outer class, say) stays Read,
+// waiting for that outermost building: its nested classes may derive from
+// the very class still in the making, whose members they copy. A building
+// that fails (out of memory) takes back out exactly the entries it made,
+// itself and those waiting for it, and the next use builds them again.
 RuntimeClass* BuildEntry(ClassEntry& entry)
 {
     if (entry.stage != ClassEntry::Stage::Unbuilt)
         return entry.record;
-    AwaitingNestedClasses& awaiting = AwaitingNested();
+    ClassEntry*& outermost = OutermostBuilding();
+    ClassEntry* const waitsFor = outermost;
     RuntimeClass* klass = NewClassRecord();
     entry.stage = ClassEntry::Stage::Building;
     entry.record = klass;
-    const bool outermost = awaiting.depth == 0;
-    ++awaiting.depth;
+    entry.waitsFor = waitsFor;
+    if (waitsFor == nullptr)
+        outermost = &entry;
     try
     {
-        ReadClassRecord(klass, entry.use->describe);
-        RegisterDefinedClass(entry, klass);
-        if (!outermost)
+        if (const ClassUse* outerUse = ReadClassRecord(klass, entry.use->describe))
         {
-            awaiting.entries.push_back(&entry);
-            --awaiting.depth;
+            // Built (or in the making) by the reading: its entry exists.
+            ClassEntry& outer = EntryOf(*outerUse);
+            entry.outer = &outer;
+            outer.enteredNested.push_back(&entry);
+        }
+        RegisterDefinedClass(entry, klass);
+        if (waitsFor != nullptr)
+        {
+            entry.stage = ClassEntry::Stage::Read;
+            waitsFor->waiting.push_back(&entry);
             return klass;
         }
         BuildNestedAndPublish(entry);
         // Each may add more while its nested classes are built.
-        for (size_t i = 0; i < awaiting.entries.size(); ++i)
-            BuildNestedAndPublish(*awaiting.entries[i]);
-        awaiting.entries.clear();
+        for (size_t i = 0; i < entry.waiting.size(); ++i)
+            BuildNestedAndPublish(*entry.waiting[i]);
+        entry.waiting.clear();
+        outermost = nullptr;
     }
     catch (...)
     {
         // Also when the record itself was not finished: nested classes its
         // reading built (a value type's field types) name it as their outer.
-        --awaiting.depth;
         if (entry.stage != ClassEntry::Stage::Built)
             UnbuildEntry(entry);
-        if (outermost)
+        if (waitsFor == nullptr)
         {
-            for (ClassEntry* waiting : awaiting.entries)
-                if (waiting->stage == ClassEntry::Stage::Building)
+            for (ClassEntry* waiting : entry.waiting)
+                if (waiting->stage == ClassEntry::Stage::Read && waiting->waitsFor == &entry)
                     UnbuildEntry(*waiting);
-            awaiting.entries.clear();
+            entry.waiting.clear();
+            outermost = nullptr;
         }
         throw;
     }
-    --awaiting.depth;
     return klass;
 }
 } // namespace

@@ -56,8 +56,8 @@ public:
         const auto place =
             m_Table.Insert(name, hash, [&](Traits::Storage& slots, size_t at) { slots[at] = Store(name); });
         const char* text = m_Table.Slots()[place.index];
-        if (!place.found && m_Table.Size() * 10 > m_Table.Capacity() * 7)
-            m_Table.Rebuild(m_Table.Capacity() * 2);
+        if (!place.found)
+            m_Table.GrowAfterInsert();
         return text;
     }
 
@@ -84,6 +84,9 @@ private:
             return strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '\0';
         }
         static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into) { to[into] = from[at]; }
+        // At most seven tenths full.
+        static bool NeedsRoom(size_t live, size_t, size_t capacity) { return live * 10 > capacity * 7; }
+        static size_t CapacityFor(size_t, size_t capacity) { return capacity * 2; }
     };
 
     const char* Store(std::string_view name)

@@ -9,6 +9,8 @@
 #include "platform/ro2ded/GcCompactList.h"
 #include "platform/ro2ded/Ro2DedObject.h"
 
+struct StoredFieldRule;
+
 // Class records of the managed runtime. Records are created once, by the
 // class builder, and live as long as the process; everything in them is read
 // without locks once the class is published.
@@ -110,6 +112,9 @@ struct FieldInfo
     // Literal fields (enum constants): the value.
     int64_t constant;
     CustomAttributeList customAttributes;
+    // What a stored number of the field must hold, when the registration
+    // declares it (lives for the process).
+    const StoredFieldRule* storedRule = nullptr;
 };
 
 enum MethodFlags : uint16_t

@@ -11,7 +11,11 @@ struct RuntimeClass;
 namespace ro2ded
 {
 class ClassDescriptionReader;
+namespace detail
+{
+struct ClassUse;
 }
+} // namespace ro2ded
 
 // Shared between the runtime's own sources; not for engine or managed code.
 namespace ro2ded
@@ -51,5 +55,6 @@ void DefineEngineAssemblyClasses();
 RuntimeClass* GetEnumClass();
 // Fills a new class record from its registration (describe) and lays out
 // its vtable, interface offsets and derived flags (under the definition lock).
-void ReadClassRecord(RuntimeClass* klass, void (*describe)(ClassDescriptionReader& reader));
+// Returns the outer class's use of a nested class, else null.
+const detail::ClassUse* ReadClassRecord(RuntimeClass* klass, void (*describe)(ClassDescriptionReader& reader));
 } // namespace ro2ded

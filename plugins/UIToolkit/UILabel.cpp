@@ -7,12 +7,12 @@
 #include <string>
 
 #include "Runtime/core/log/ValueContract.h"
-#include "Runtime/scripting/StoredFieldRules.h"
 #include "gamebase/GameLog/GameLog.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Shader.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/StoredFieldRule.h"
 #include "platform/ro2ded/System/Primitives.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIPanel.h"
@@ -823,15 +823,9 @@ void UILabel::ShowProgressPercent()
 void UILabel::DefineClass(ro2ded::ClassBuilder<UILabel>& c)
 {
     // Stored sizes and spacings keep the ranges scripts are held to (out of
-    // them, the defaults); the font size is clamped as its setter clamps it.
+    // them, the defaults: StoredRule lines); the font size is clamped as its
+    // setter clamps it.
     const double pixels = ValueLimit::kPixels;
-    DeclareStoredFieldRule("UILabel", "mFontSize", {0, 256, 16, true});
-    DeclareStoredFieldRule("UILabel", "mSpacingX", {-pixels, pixels, 0});
-    DeclareStoredFieldRule("UILabel", "mSpacingY", {-pixels, pixels, 0});
-    DeclareStoredFieldRule("UILabel", "mFloatSpacingX", {-pixels, pixels, 0});
-    DeclareStoredFieldRule("UILabel", "mFloatSpacingY", {-pixels, pixels, 0});
-    DeclareStoredFieldRule("UILabel", "mOverflowWidth", {0, ValueLimit::kWorld, 0});
-    DeclareStoredFieldRule("UILabel", "mEffectOffset", {-pixels, pixels, 1});
     // The label's stored state is private and kept through SerializeField;
     // what it works out from that state is not stored.
     const uint16_t kHidden = ro2ded::kFieldPrivate;
@@ -847,6 +841,7 @@ void UILabel::DefineClass(ro2ded::ClassBuilder<UILabel>& c)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mFontSize", &UILabel::mFontSize, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
+        .StoredRule({0, 256, 16, true})
         .Field("mFontStyle", &UILabel::mFontStyle, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mAlignment", &UILabel::mAlignment, kHidden)
@@ -863,6 +858,7 @@ void UILabel::DefineClass(ro2ded::ClassBuilder<UILabel>& c)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mEffectOffset", &UILabel::mEffectOffset, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
+        .StoredRule({-pixels, pixels, 1})
         .Field("mOverflow", &UILabel::mOverflow, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mMaterial", &UILabel::mMaterial, kHidden)
@@ -875,18 +871,23 @@ void UILabel::DefineClass(ro2ded::ClassBuilder<UILabel>& c)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mSpacingX", &UILabel::mSpacingX, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
+        .StoredRule({-pixels, pixels, 0})
         .Field("mSpacingY", &UILabel::mSpacingY, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
+        .StoredRule({-pixels, pixels, 0})
         .Field("mUseFloatSpacing", &UILabel::mUseFloatSpacing, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mFloatSpacingX", &UILabel::mFloatSpacingX, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
+        .StoredRule({-pixels, pixels, 0})
         .Field("mFloatSpacingY", &UILabel::mFloatSpacingY, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
+        .StoredRule({-pixels, pixels, 0})
         .Field("mOverflowEllipsis", &UILabel::mOverflowEllipsis, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mOverflowWidth", &UILabel::mOverflowWidth, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
+        .StoredRule({0, ValueLimit::kWorld, 0})
         .Field("mModifier", &UILabel::mModifier, kHidden)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mLegacyShrink", &UILabel::mLegacyShrink, kHidden)

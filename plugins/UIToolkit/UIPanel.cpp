@@ -1202,10 +1202,6 @@ void UIPanelGeometryCallback::DefineClass(ro2ded::ClassBuilder<UIPanelGeometryCa
 
 void UIPanel::DefineClass(ro2ded::ClassBuilder<UIPanel>& c)
 {
-    // A stored clip region that is not finite is refused as a script's is:
-    // the panel keeps its default region.
-    DeclareStoredFieldRule("UIPanel", "mClipRegion",
-                           {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0});
     // Of the private state, the panel's clipping, alpha, depth and sorting
     // order are stored (kept through SerializeField); the rest is worked out
     // at run time.
@@ -1234,6 +1230,9 @@ void UIPanel::DefineClass(ro2ded::ClassBuilder<UIPanel>& c)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mClipRegion", &UIPanel::mClipRegion, ro2ded::kFieldPrivate)
         .MemberAttribute<DazazEngine::SerializeField>()
+        // A stored clip region that is not finite is refused as a script's
+        // is: the panel keeps its default region.
+        .StoredRule({-std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0})
         .Field("mClipSoftness", &UIPanel::mClipSoftness, ro2ded::kFieldPrivate)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mDepth", &UIPanel::mDepth, ro2ded::kFieldPrivate)

@@ -778,8 +778,6 @@ void DefineClass(ro2ded::ClassBuilder<UISpriteBasePartMode>& c)
 
 void UISpriteBase::DefineClass(ro2ded::ClassBuilder<UISpriteBase>& c)
 {
-    // A stored fill amount is clamped as the setter clamps it.
-    DeclareStoredFieldRule("UISpriteBase", "fillAmount", {0, 1, 1, true});
     c.Name(uitoolkit::kAssembly, "", "UISpriteBase")
         .Parent<UIWidget>()
         .Abstract()
@@ -791,6 +789,8 @@ void UISpriteBase::DefineClass(ro2ded::ClassBuilder<UISpriteBase>& c)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("fillAmount", &UISpriteBase::fillAmount, ro2ded::kFieldPrivate)
         .MemberAttribute<DazazEngine::SerializeField>()
+        // A stored fill amount is clamped as the setter clamps it.
+        .StoredRule({0, 1, 1, true})
         .Field("fillReversed", &UISpriteBase::fillReversed, ro2ded::kFieldPrivate)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("mirror", &UISpriteBase::mirror, ro2ded::kFieldPrivate)

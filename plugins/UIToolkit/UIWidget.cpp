@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Runtime/core/log/ValueContract.h"
-#include "Runtime/scripting/StoredFieldRules.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
@@ -14,6 +13,7 @@
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/StoredFieldRule.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UILive.h"
 #include "plugins/UIToolkit/UIMath.h"
@@ -929,10 +929,7 @@ void UIWidgetContainer::DefineClass(ro2ded::ClassBuilder<UIWidgetContainer>& c)
 void UIWidget::DefineClass(ro2ded::ClassBuilder<UIWidget>& c)
 {
     // Stored sizes keep the ranges scripts are held to; out of them, the
-    // defaults.
-    DeclareStoredFieldRule("UIWidget", "width", {0, ValueLimit::kWorld, 100});
-    DeclareStoredFieldRule("UIWidget", "height", {0, ValueLimit::kWorld, 100});
-    DeclareStoredFieldRule("UIWidget", "aspectRatio", {0, ValueLimit::kWorld, 1});
+    // defaults (StoredRule lines).
     c.Name(uitoolkit::kAssembly, "", "UIWidget")
         .Parent<UIAnchoredRect>()
         .Field("useKeyColor", &UIWidget::useKeyColor, ro2ded::kFieldFamily)
@@ -942,8 +939,10 @@ void UIWidget::DefineClass(ro2ded::ClassBuilder<UIWidget>& c)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("width", &UIWidget::width, ro2ded::kFieldFamily)
         .MemberAttribute<DazazEngine::SerializeField>()
+        .StoredRule({0, ValueLimit::kWorld, 100})
         .Field("height", &UIWidget::height, ro2ded::kFieldFamily)
         .MemberAttribute<DazazEngine::SerializeField>()
+        .StoredRule({0, ValueLimit::kWorld, 100})
         .Field("depth", &UIWidget::depth, ro2ded::kFieldFamily)
         .MemberAttribute<DazazEngine::SerializeField>()
         .Field("onChange", &UIWidget::onChange)
@@ -953,6 +952,7 @@ void UIWidget::DefineClass(ro2ded::ClassBuilder<UIWidget>& c)
         .Field("hideIfOffScreen", &UIWidget::hideIfOffScreen)
         .Field("keepAspectRatio", &UIWidget::keepAspectRatio)
         .Field("aspectRatio", &UIWidget::aspectRatio)
+        .StoredRule({0, ValueLimit::kWorld, 1})
         .Field("hitCheck", &UIWidget::hitCheck)
         .Field("panel", &UIWidget::panel)
         .Field("geometry", &UIWidget::geometry)

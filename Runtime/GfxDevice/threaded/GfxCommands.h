@@ -7,178 +7,219 @@
 #include "Runtime/core/threads/ThreadedStreamBuffer.h"
 
 // The commands of the render stream between the device client and its worker,
-// one row each: name and id. Both sides are this program; nothing of the
-// format leaves the process. A row's writer is the client code that starts
-// the command with WriteCommand(kGfxCmd_<name>) (or writes the id itself)
-// and then its arguments; its reader is GfxDeviceWorker::Read<name>, defined
-// right after the writer, which reads the same arguments in the same order.
-// The worker's dispatch is made
-// from this list, so a row without a reader fails to link, and an id with no
-// row is reported as not handled. Rows stay in id order.
+// one row each: name, id and reply. Both sides are this program; nothing of
+// the format leaves the process. A row's writer is the client code that
+// starts the command with WriteCommand(kGfxCmd_<name>) (or writes the id
+// itself) and then its arguments; its reader is GfxDeviceWorker::Read<name>,
+// defined right after the writer, which reads the same arguments in the same
+// order. The reply is what the worker's dispatch does after the reader; the
+// writer's ending must fit it:
+//   None         the worker gives nothing back; the room returns with the
+//                next command that publishes (or every 128 commands). The
+//                writer neither submits nor waits.
+//   Publish      the worker gives the read room back at once. A writer that
+//                submits needs this (it may want the room next); one that
+//                does not loses nothing by it.
+//   Acknowledge  the worker publishes and signals the acknowledge semaphore;
+//                the writer submits and waits for it (a result written
+//                through a pointer, the device handed over), and a writer
+//                that waits has this row. A replayed display list signals
+//                nothing: its writer was recording.
+// Readers write no reply of their own. The worker's dispatch is made from
+// this list, so a row without a reader fails to link, and an id with no row
+// is reported as not handled. Rows stay in id order.
 #define GFX_COMMANDS(X)                                                                                                \
-    X(InvalidateState, 10001)                                                                                          \
-    X(SetMaxBufferedFrames, 10002)                                                                                     \
-    X(Clear, 10003)                                                                                                    \
-    X(SetUserBackfaceMode, 10004)                                                                                      \
-    X(SetForceCullMode, 10005)                                                                                         \
-    X(SetInvertProjectionMatrix, 10006)                                                                                \
-    X(RenderTargetBarrier, 10007)                                                                                      \
-    X(CreateBlendState, 10008)                                                                                         \
-    X(CreateDepthState, 10009)                                                                                         \
-    X(CreateStencilState, 10010)                                                                                       \
-    X(CreateRasterState, 10011)                                                                                        \
-    X(SetBlendState, 10012)                                                                                            \
-    X(SetDepthState, 10013)                                                                                            \
-    X(SetStencilState, 10014)                                                                                          \
-    X(SetRasterState, 10015)                                                                                           \
-    X(SetSRGBWrite, 10016)                                                                                             \
-    X(SetWorldMatrix, 10017)                                                                                           \
-    X(SetViewMatrix, 10018)                                                                                            \
-    X(SetProjectionMatrix, 10019)                                                                                      \
-    X(UpdateViewProjectionMatrix, 10020)                                                                               \
-    X(SetNegativeScale, 10025)                                                                                         \
-    X(SetViewport, 10026)                                                                                              \
-    X(SetScissorRect, 10029)                                                                                           \
-    X(DisableScissor, 10030)                                                                                           \
-    X(SetTextures, 10031)                                                                                              \
-    X(SetTextureParams, 10032)                                                                                         \
-    X(SetShaderPropertiesShared, 10033)                                                                                \
-    X(SetShaderPropertiesCopied, 10034)                                                                                \
-    X(SetShaders, 10035)                                                                                               \
-    X(DestroySubProgram, 10036)                                                                                        \
-    X(UpdateConstantBuffer, 10037)                                                                                     \
-    X(SyncAllAsyncWrites, 10039)                                                                                       \
-    X(SyncAsyncWrite, 10040)                                                                                           \
-    X(BeginDynamicBatching, 10044)                                                                                     \
-    X(DynamicBatchMesh, 10045)                                                                                         \
-    X(EndDynamicBatching, 10046)                                                                                       \
-    X(AddBatchingStats, 10047)                                                                                         \
-    X(ReleaseSharedMeshData, 10048)                                                                                    \
-    X(ReleaseSharedTextureData, 10049)                                                                                 \
-    X(ReleaseAsyncCommandArg, 10050)                                                                                   \
-    X(CreateGPUSkinPoseBuffer, 10051)                                                                                  \
-    X(DeleteGPUSkinPoseBuffer, 10052)                                                                                  \
-    X(UpdateSkinPoseBuffer, 10053)                                                                                     \
-    X(SkinOnGPU, 10054)                                                                                                \
-    X(CreateColorRenderSurfacePlatform, 10055)                                                                         \
-    X(CreateDepthRenderSurfacePlatform, 10056)                                                                         \
-    X(RetainRenderSurfacePlatform, 10057)                                                                              \
-    X(DestroyRenderSurfacePlatform, 10058)                                                                             \
-    X(DiscardContents, 10059)                                                                                          \
-    X(SetRenderTargets, 10060)                                                                                         \
-    X(ResolveColorSurface, 10061)                                                                                      \
-    X(ResolveDepthIntoTexture, 10062)                                                                                  \
-    X(SetBackBufferColorDepthSurface, 10063)                                                                           \
-    X(SetRenderTargetsMemorylessHint, 10064)                                                                           \
-    X(GenerateRenderSurfaceMips, 10065)                                                                                \
-    X(RegisterNativeTexture, 10066)                                                                                    \
-    X(UnregisterNativeTexture, 10067)                                                                                  \
-    X(UploadTexture2D, 10068)                                                                                          \
-    X(UploadTextureSubData2D, 10069)                                                                                   \
-    X(UploadTextureCube, 10070)                                                                                        \
-    X(UploadTexture3D, 10071)                                                                                          \
-    X(UploadTexture2DArray, 10072)                                                                                     \
-    X(UploadTextureCubeArray, 10073)                                                                                   \
-    X(DeleteTexture, 10074)                                                                                            \
-    X(CreateSparseTexture, 10075)                                                                                      \
-    X(UploadSparseTextureTile, 10076)                                                                                  \
-    X(CopyTexture, 10077)                                                                                              \
-    X(CopyTextureElement, 10078)                                                                                       \
-    X(CopyTextureRegion, 10079)                                                                                        \
-    X(BeginFrame, 10080)                                                                                               \
-    X(EndFrame, 10081)                                                                                                 \
-    X(PresentFrame, 10082)                                                                                             \
-    X(HandleInvalidState, 10083)                                                                                       \
-    X(Flush, 10084)                                                                                                    \
-    X(FinishRendering, 10085)                                                                                          \
-    X(InsertCPUFence, 10086)                                                                                           \
-    X(ImmediateVertex, 10087)                                                                                          \
-    X(ImmediateNormal, 10088)                                                                                          \
-    X(ImmediateColor, 10089)                                                                                           \
-    X(ImmediateTexCoordAll, 10090)                                                                                     \
-    X(ImmediateTexCoord, 10091)                                                                                        \
-    X(ImmediateBegin, 10092)                                                                                           \
-    X(ImmediateEnd, 10093)                                                                                             \
-    X(CaptureScreenshot, 10094)                                                                                        \
-    X(ReadbackImage, 10095)                                                                                            \
-    X(GrabIntoRenderTexture, 10096)                                                                                    \
-    X(SetActiveContext, 10097)                                                                                         \
-    X(ResetFrameStats, 10098)                                                                                          \
-    X(BeginFrameStats, 10099)                                                                                          \
-    X(EndFrameStats, 10100)                                                                                            \
-    X(SaveStats, 10101)                                                                                                \
-    X(RestoreStats, 10102)                                                                                             \
-    X(SynchronizeStats, 10103)                                                                                         \
-    X(SetGlobalDepthBias, 10104)                                                                                       \
-    X(SetWireframe, 10105)                                                                                             \
-    X(Quit, 10106)                                                                                                     \
-    X(CreateBuffer, 10107)                                                                                             \
-    X(DeleteBuffer, 10108)                                                                                             \
-    X(UpdateBuffer, 10109)                                                                                             \
-    X(EndBufferWrite, 10110)                                                                                           \
-    X(DrawBuffers, 10112)                                                                                              \
-    X(DrawBuffersIndirect, 10113)                                                                                      \
-    X(DynVBOChunk, 10114)                                                                                              \
-    X(DynVBODraw, 10115)                                                                                               \
-    X(SwapDynamicVBOBuffers, 10116)                                                                                    \
-    X(DisplayList, 10117)                                                                                              \
-    X(DisplayListEnd, 10118)                                                                                           \
-    X(AllocRenderSurface, 10127)                                                                                       \
-    X(AliasRenderSurfacePlatform, 10128)                                                                               \
-    X(DeallocRenderSurface, 10129)                                                                                     \
-    X(AcquireThreadOwnership, 10130)                                                                                   \
-    X(ReleaseThreadOwnership, 10131)                                                                                   \
-    X(InvokeNativePluginCallbacks, 10141)                                                                              \
-    X(IssuePluginEvent, 10142)                                                                                         \
-    X(SetComputeBufferData, 10143)                                                                                     \
-    X(GetComputeBufferData, 10144)                                                                                     \
-    X(SetComputeBufferCounterValue, 10145)                                                                             \
-    X(CopyComputeBufferCount, 10146)                                                                                   \
-    X(SetRandomWriteTargetTexture, 10147)                                                                              \
-    X(SetRandomWriteTargetBuffer, 10148)                                                                               \
-    X(ClearRandomWriteTargets, 10149)                                                                                  \
-    X(CreateComputeProgram, 10150)                                                                                     \
-    X(DestroyComputeProgram, 10151)                                                                                    \
-    X(ResolveComputeProgramResources, 10152)                                                                           \
-    X(CreateComputeConstantBuffers, 10153)                                                                             \
-    X(DestroyComputeConstantBuffers, 10154)                                                                            \
-    X(CreateComputeBuffer, 10155)                                                                                      \
-    X(DestroyComputeBuffer, 10156)                                                                                     \
-    X(UpdateComputeConstantBuffers, 10157)                                                                             \
-    X(SetComputeProgram, 10158)                                                                                        \
-    X(UpdateComputeResources, 10159)                                                                                   \
-    X(DispatchComputeProgram, 10160)                                                                                   \
-    X(DispatchComputeProgramIndirect, 10161)                                                                           \
-    X(DrawNullGeometry, 10162)                                                                                         \
-    X(DrawNullGeometryIndirect, 10163)                                                                                 \
-    X(DrawIndexedNullGeometry, 10164)                                                                                  \
-    X(DrawIndexedNullGeometryIndirect, 10165)                                                                          \
-    X(DestroyGpuProgram, 10167)                                                                                        \
-    X(SetStereoTarget, 10168)                                                                                          \
-    X(InvalidateActiveDepthStencil, 10169)                                                                             \
-    X(SetSinglePassStereo, 10170)                                                                                      \
-    X(ForwardToVRModule, 10171)                                                                                        \
-    X(ServeProgramRequests, 10175)                                                                                     \
-    X(SetTextureName, 10176)                                                                                           \
-    X(SetRenderSurfaceName, 10177)                                                                                     \
-    X(SetBufferName, 10178)                                                                                            \
-    X(SetGpuProgramName, 10179)                                                                                        \
-    X(SetActiveDisplay, 10180)                                                                                         \
-    X(AsyncResourceUpload, 10181)                                                                                      \
-    X(SyncAsyncResourceUpload, 10182)
+    X(InvalidateState, 10001, None)                                                                                    \
+    X(SetMaxBufferedFrames, 10002, None)                                                                               \
+    X(Clear, 10003, Publish)                                                                                           \
+    X(SetUserBackfaceMode, 10004, None)                                                                                \
+    X(SetForceCullMode, 10005, None)                                                                                   \
+    X(SetInvertProjectionMatrix, 10006, None)                                                                          \
+    X(RenderTargetBarrier, 10007, None)                                                                                \
+    X(CreateBlendState, 10008, Publish)                                                                                \
+    X(CreateDepthState, 10009, Publish)                                                                                \
+    X(CreateStencilState, 10010, Publish)                                                                              \
+    X(CreateRasterState, 10011, Publish)                                                                               \
+    X(SetBlendState, 10012, None)                                                                                      \
+    X(SetDepthState, 10013, None)                                                                                      \
+    X(SetStencilState, 10014, None)                                                                                    \
+    X(SetRasterState, 10015, None)                                                                                     \
+    X(SetSRGBWrite, 10016, None)                                                                                       \
+    X(SetWorldMatrix, 10017, None)                                                                                     \
+    X(SetViewMatrix, 10018, None)                                                                                      \
+    X(SetProjectionMatrix, 10019, None)                                                                                \
+    X(UpdateViewProjectionMatrix, 10020, None)                                                                         \
+    X(SetNegativeScale, 10025, None)                                                                                   \
+    X(SetViewport, 10026, None)                                                                                        \
+    X(SetScissorRect, 10029, None)                                                                                     \
+    X(DisableScissor, 10030, None)                                                                                     \
+    X(SetTextures, 10031, None)                                                                                        \
+    X(SetTextureParams, 10032, Publish)                                                                                \
+    X(SetShaderPropertiesShared, 10033, None)                                                                          \
+    X(SetShaderPropertiesCopied, 10034, None)                                                                          \
+    X(SetShaders, 10035, Publish)                                                                                      \
+    X(DestroySubProgram, 10036, None)                                                                                  \
+    X(UpdateConstantBuffer, 10037, Publish)                                                                            \
+    X(SyncAllAsyncWrites, 10039, Publish)                                                                              \
+    X(SyncAsyncWrite, 10040, None)                                                                                     \
+    X(BeginDynamicBatching, 10044, None)                                                                               \
+    X(DynamicBatchMesh, 10045, Publish)                                                                                \
+    X(EndDynamicBatching, 10046, Publish)                                                                              \
+    X(AddBatchingStats, 10047, None)                                                                                   \
+    X(ReleaseSharedMeshData, 10048, None)                                                                              \
+    X(ReleaseSharedTextureData, 10049, None)                                                                           \
+    X(ReleaseAsyncCommandArg, 10050, None)                                                                             \
+    X(CreateGPUSkinPoseBuffer, 10051, Publish)                                                                         \
+    X(DeleteGPUSkinPoseBuffer, 10052, Publish)                                                                         \
+    X(UpdateSkinPoseBuffer, 10053, Publish)                                                                            \
+    X(SkinOnGPU, 10054, Publish)                                                                                       \
+    X(CreateColorRenderSurfacePlatform, 10055, Publish)                                                                \
+    X(CreateDepthRenderSurfacePlatform, 10056, Publish)                                                                \
+    X(RetainRenderSurfacePlatform, 10057, Publish)                                                                     \
+    X(DestroyRenderSurfacePlatform, 10058, Publish)                                                                    \
+    X(DiscardContents, 10059, Publish)                                                                                 \
+    X(SetRenderTargets, 10060, Publish)                                                                                \
+    X(ResolveColorSurface, 10061, Publish)                                                                             \
+    X(ResolveDepthIntoTexture, 10062, Publish)                                                                         \
+    X(SetBackBufferColorDepthSurface, 10063, Publish)                                                                  \
+    X(SetRenderTargetsMemorylessHint, 10064, Publish)                                                                  \
+    X(GenerateRenderSurfaceMips, 10065, Publish)                                                                       \
+    X(RegisterNativeTexture, 10066, Publish)                                                                           \
+    X(UnregisterNativeTexture, 10067, Publish)                                                                         \
+    X(UploadTexture2D, 10068, Publish)                                                                                 \
+    X(UploadTextureSubData2D, 10069, Publish)                                                                          \
+    X(UploadTextureCube, 10070, Publish)                                                                               \
+    X(UploadTexture3D, 10071, Publish)                                                                                 \
+    X(UploadTexture2DArray, 10072, Publish)                                                                            \
+    X(UploadTextureCubeArray, 10073, Publish)                                                                          \
+    X(DeleteTexture, 10074, Publish)                                                                                   \
+    X(CreateSparseTexture, 10075, Acknowledge)                                                                         \
+    X(UploadSparseTextureTile, 10076, Publish)                                                                         \
+    X(CopyTexture, 10077, Publish)                                                                                     \
+    X(CopyTextureElement, 10078, Publish)                                                                              \
+    X(CopyTextureRegion, 10079, Publish)                                                                               \
+    X(BeginFrame, 10080, None)                                                                                         \
+    X(EndFrame, 10081, None)                                                                                           \
+    X(PresentFrame, 10082, Publish)                                                                                    \
+    X(HandleInvalidState, 10083, Acknowledge)                                                                          \
+    X(Flush, 10084, Publish)                                                                                           \
+    X(FinishRendering, 10085, Acknowledge)                                                                             \
+    X(InsertCPUFence, 10086, Publish)                                                                                  \
+    X(ImmediateVertex, 10087, Publish)                                                                                 \
+    X(ImmediateNormal, 10088, Publish)                                                                                 \
+    X(ImmediateColor, 10089, Publish)                                                                                  \
+    X(ImmediateTexCoordAll, 10090, Publish)                                                                            \
+    X(ImmediateTexCoord, 10091, Publish)                                                                               \
+    X(ImmediateBegin, 10092, Publish)                                                                                  \
+    X(ImmediateEnd, 10093, Publish)                                                                                    \
+    X(CaptureScreenshot, 10094, Acknowledge)                                                                           \
+    X(ReadbackImage, 10095, Acknowledge)                                                                               \
+    X(GrabIntoRenderTexture, 10096, Publish)                                                                           \
+    X(SetActiveContext, 10097, Acknowledge)                                                                            \
+    X(ResetFrameStats, 10098, None)                                                                                    \
+    X(BeginFrameStats, 10099, None)                                                                                    \
+    X(EndFrameStats, 10100, None)                                                                                      \
+    X(SaveStats, 10101, None)                                                                                          \
+    X(RestoreStats, 10102, None)                                                                                       \
+    X(SynchronizeStats, 10103, None)                                                                                   \
+    X(SetGlobalDepthBias, 10104, Publish)                                                                              \
+    X(SetWireframe, 10105, None)                                                                                       \
+    X(Quit, 10106, Acknowledge)                                                                                        \
+    X(CreateBuffer, 10107, Publish)                                                                                    \
+    X(DeleteBuffer, 10108, Publish)                                                                                    \
+    X(UpdateBuffer, 10109, Publish)                                                                                    \
+    X(EndBufferWrite, 10110, Publish)                                                                                  \
+    X(DrawBuffers, 10112, Publish)                                                                                     \
+    X(DrawBuffersIndirect, 10113, Publish)                                                                             \
+    X(DynVBOChunk, 10114, Publish)                                                                                     \
+    X(DynVBODraw, 10115, Publish)                                                                                      \
+    X(SwapDynamicVBOBuffers, 10116, Publish)                                                                           \
+    X(DisplayList, 10117, None)                                                                                        \
+    X(DisplayListEnd, 10118, None)                                                                                     \
+    X(AllocRenderSurface, 10127, Publish)                                                                              \
+    X(AliasRenderSurfacePlatform, 10128, Publish)                                                                      \
+    X(DeallocRenderSurface, 10129, Publish)                                                                            \
+    X(AcquireThreadOwnership, 10130, Acknowledge)                                                                      \
+    X(ReleaseThreadOwnership, 10131, Acknowledge)                                                                      \
+    X(InvokeNativePluginCallbacks, 10141, None)                                                                        \
+    X(IssuePluginEvent, 10142, None)                                                                                   \
+    X(SetComputeBufferData, 10143, None)                                                                               \
+    X(GetComputeBufferData, 10144, Acknowledge)                                                                        \
+    X(SetComputeBufferCounterValue, 10145, None)                                                                       \
+    X(CopyComputeBufferCount, 10146, None)                                                                             \
+    X(SetRandomWriteTargetTexture, 10147, None)                                                                        \
+    X(SetRandomWriteTargetBuffer, 10148, None)                                                                         \
+    X(ClearRandomWriteTargets, 10149, None)                                                                            \
+    X(CreateComputeProgram, 10150, None)                                                                               \
+    X(DestroyComputeProgram, 10151, None)                                                                              \
+    X(ResolveComputeProgramResources, 10152, Acknowledge)                                                              \
+    X(CreateComputeConstantBuffers, 10153, Publish)                                                                    \
+    X(DestroyComputeConstantBuffers, 10154, Publish)                                                                   \
+    X(CreateComputeBuffer, 10155, None)                                                                                \
+    X(DestroyComputeBuffer, 10156, None)                                                                               \
+    X(UpdateComputeConstantBuffers, 10157, None)                                                                       \
+    X(SetComputeProgram, 10158, None)                                                                                  \
+    X(UpdateComputeResources, 10159, Publish)                                                                          \
+    X(DispatchComputeProgram, 10160, None)                                                                             \
+    X(DispatchComputeProgramIndirect, 10161, None)                                                                     \
+    X(DrawNullGeometry, 10162, None)                                                                                   \
+    X(DrawNullGeometryIndirect, 10163, None)                                                                           \
+    X(DrawIndexedNullGeometry, 10164, None)                                                                            \
+    X(DrawIndexedNullGeometryIndirect, 10165, None)                                                                    \
+    X(DestroyGpuProgram, 10167, None)                                                                                  \
+    X(SetStereoTarget, 10168, None)                                                                                    \
+    X(InvalidateActiveDepthStencil, 10169, None)                                                                       \
+    X(SetSinglePassStereo, 10170, None)                                                                                \
+    X(ForwardToVRModule, 10171, None)                                                                                  \
+    X(ServeProgramRequests, 10175, None)                                                                               \
+    X(SetTextureName, 10176, None)                                                                                     \
+    X(SetRenderSurfaceName, 10177, None)                                                                               \
+    X(SetBufferName, 10178, None)                                                                                      \
+    X(SetGpuProgramName, 10179, None)                                                                                  \
+    X(SetActiveDisplay, 10180, Publish)                                                                                \
+    X(AsyncResourceUpload, 10181, Publish)                                                                             \
+    X(SyncAsyncResourceUpload, 10182, Publish)
 
 enum GfxCommand : UInt32
 {
-#define GFX_COMMAND_ID(name, id) kGfxCmd_##name = id,
+#define GFX_COMMAND_ID(name, id, reply) kGfxCmd_##name = id,
     GFX_COMMANDS(GFX_COMMAND_ID)
 #undef GFX_COMMAND_ID
 };
 
 namespace gfx_commands
 {
-#define GFX_COMMAND_VALUE(name, id) UInt32(id),
+#define GFX_COMMAND_VALUE(name, id, reply) UInt32(id),
 inline constexpr UInt32 kIds[] = {GFX_COMMANDS(GFX_COMMAND_VALUE)};
 #undef GFX_COMMAND_VALUE
+
+enum Reply : UInt8
+{
+    None,
+    Publish,
+    Acknowledge
+};
+#define GFX_COMMAND_REPLY(name, id, reply) reply,
+inline constexpr Reply kReplies[] = {GFX_COMMANDS(GFX_COMMAND_REPLY)};
+#undef GFX_COMMAND_REPLY
+inline constexpr UInt32 kRowCount = UInt32(sizeof(kIds) / sizeof(kIds[0]));
+inline constexpr UInt32 kFirstId = kIds[0];
+inline constexpr UInt32 kLastId = kIds[kRowCount - 1];
+
+// The row of an id, or kRowCount for an id without one.
+constexpr UInt32 RowOf(UInt32 id)
+{
+    UInt32 low = 0, high = kRowCount;
+    while (low < high)
+    {
+        const UInt32 middle = (low + high) / 2;
+        if (kIds[middle] < id)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < kRowCount && kIds[low] == id ? low : kRowCount;
+}
 
 constexpr bool InIdOrder()
 {

@@ -149,7 +149,6 @@ GfxDeviceClient::~GfxDeviceClient()
 void GfxDeviceWorker::ReadQuit(ThreadedStreamBuffer&)
 {
     m_Quit = true;
-    Acknowledge();
 }
 
 void GfxDeviceClient::AttachRealDevice(GfxThreadableDevice* real)
@@ -176,8 +175,23 @@ void GfxDeviceClient::ResetIdentityMatrices()
 
 void GfxDeviceClient::WaitForAcknowledge()
 {
-    if (m_Worker != nullptr)
-        m_Worker->GetAcknowledgeSemaphore().Wait();
+    if (m_Worker == nullptr)
+        return;
+    NoteWriterEnding(gfx_commands::Acknowledge);
+    const UInt32 row = gfx_commands::RowOf(m_OpenCommand);
+    if (row == gfx_commands::kRowCount || gfx_commands::kReplies[row] != gfx_commands::Acknowledge)
+    {
+        // A slip of the program, not of data: the first one says enough.
+        if (m_WaitSlipReported)
+            return;
+        m_WaitSlipReported = true;
+        char text[128];
+        std::snprintf(text, sizeof(text), "Gfx command %u is not acknowledged by its row; the writer does not wait",
+                      unsigned(m_OpenCommand));
+        ErrorString(text);
+        return;
+    }
+    m_Worker->GetAcknowledgeSemaphore().Wait();
 }
 
 void GfxDeviceClient::SubmitAndWait()
@@ -265,7 +279,6 @@ void GfxDeviceWorker::ReadClear(ThreadedStreamBuffer& s)
     const float depth = ReadF32(s);
     const UInt32 stencil = ReadU32(s);
     d.Clear(int(flags), color, depth, int(stencil));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
@@ -341,7 +354,6 @@ void GfxDeviceWorker::ReadCreateBlendState(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     BlendStateRecord* r = ReadPtr<BlendStateRecord>(s);
     r->real = d.CreateBlendState(r->description);
-    s.ReadReleaseData();
 }
 
 const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
@@ -354,7 +366,6 @@ void GfxDeviceWorker::ReadCreateDepthState(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     DepthStateRecord* r = ReadPtr<DepthStateRecord>(s);
     r->real = d.CreateDepthState(r->description);
-    s.ReadReleaseData();
 }
 
 const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
@@ -368,7 +379,6 @@ void GfxDeviceWorker::ReadCreateStencilState(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     StencilStateRecord* r = ReadPtr<StencilStateRecord>(s);
     r->real = d.CreateStencilState(r->description);
-    s.ReadReleaseData();
 }
 
 const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
@@ -382,7 +392,6 @@ void GfxDeviceWorker::ReadCreateRasterState(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     RasterStateRecord* r = ReadPtr<RasterStateRecord>(s);
     r->real = d.CreateRasterState(r->description);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
@@ -657,7 +666,6 @@ void GfxDeviceWorker::ReadSetTextureParams(ThreadedStreamBuffer& s)
     d.SetTextureParams(TextureID(p.texture), TextureDimension(p.dimension), TextureFilterMode(p.filter),
                        TextureWrapMode(p.wrap), int(p.aniso), p.mipBias, (p.hasMips & 0xFF) != 0, int(p.colorSpace),
                        int(p.shadowSampling));
-    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::FitsInline(UInt64 size, const char* what)
@@ -902,7 +910,6 @@ void GfxDeviceWorker::ReadUpdateConstantBuffer(ThreadedStreamBuffer& s)
     std::memcpy(&record, s.GetReadDataPointer(sizeof(record), 8), sizeof(record));
     const void* data = record.hasData && record.size > 0 ? s.GetReadDataPointer(UInt32(record.size), 4) : nullptr;
     d.UpdateConstantBuffer(record.id, size_t(record.size), data);
-    s.ReadReleaseData();
 }
 
 // ---------------------------------------------------------------- buffers
@@ -1038,7 +1045,6 @@ void GfxDeviceWorker::ReadDeleteBuffer(ThreadedStreamBuffer& s)
     if (buffer->real != nullptr)
         d.DeleteBuffer(buffer->real);
     DeleteWithLabel(buffer, kMemGfxThread);
-    s.ReadReleaseData();
 }
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
@@ -1088,7 +1094,6 @@ void GfxDeviceWorker::ReadDrawBuffers(ThreadedStreamBuffer& s)
             : nullptr;
     d.DrawBuffers(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount, ranges, int(r.rangeCount),
                   GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), r.channelMask);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SyncAsyncWrite(int writeFence)
@@ -1126,7 +1131,6 @@ void GfxDeviceWorker::ReadSyncAllAsyncWrites(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.SyncAllAsyncWrites();
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::AddBatchingStats()
@@ -1209,7 +1213,6 @@ void GfxDeviceWorker::ReadCreateGPUSkinPoseBuffer(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
     pose->real = d.CreateGPUSkinPoseBuffer();
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
@@ -1237,7 +1240,6 @@ void GfxDeviceWorker::ReadDeleteGPUSkinPoseBuffer(ThreadedStreamBuffer& s)
     if (pose->real != nullptr)
         d.DeleteGPUSkinPoseBuffer(pose->real);
     DeleteWithLabel(pose, kMemGfxThread);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData)
@@ -1258,7 +1260,6 @@ void GfxDeviceWorker::ReadUpdateSkinPoseBuffer(ThreadedStreamBuffer& s)
     ThreadedGPUSkinPoseBuffer* pose = ReadPtr<ThreadedGPUSkinPoseBuffer>(s);
     const void* data = ReadPtr<const void>(s);
     d.UpdateSkinPoseBuffer(pose->real, data);
-    s.ReadReleaseData();
 }
 
 // ---------------------------------------------------------------- surfaces
@@ -1279,7 +1280,6 @@ void GfxDeviceWorker::ReadResolveColorSurface(ThreadedStreamBuffer& s)
     RenderSurfaceHandle source(RealSurface(ReadPtr<void>(s)));
     RenderSurfaceHandle destination(RealSurface(ReadPtr<void>(s)));
     d.ResolveColorSurface(source, destination);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
@@ -1298,7 +1298,6 @@ void GfxDeviceWorker::ReadResolveDepthIntoTexture(ThreadedStreamBuffer& s)
     RenderSurfaceHandle color(RealSurface(ReadPtr<void>(s)));
     RenderSurfaceHandle depth(RealSurface(ReadPtr<void>(s)));
     d.ResolveDepthIntoTexture(color, depth);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
@@ -1324,7 +1323,6 @@ void GfxDeviceWorker::ReadDiscardContents(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     RenderSurfaceHandle real(RealSurface(ReadPtr<void>(s)));
     d.DiscardContents(real);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SetSurfaceLoadState(RenderSurfaceHandle handle, int state)
@@ -1431,7 +1429,6 @@ void GfxDeviceWorker::ReadAllocRenderSurface(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     ClientRenderSurface* rs = ReadPtr<ClientRenderSurface>(s);
     rs->real = d.AllocRenderSurface((ReadU32(s) & 0xFF) != 0);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* rs)
@@ -1458,7 +1455,6 @@ void GfxDeviceWorker::ReadDeallocRenderSurface(ThreadedStreamBuffer& s)
     if (rs->real != nullptr)
         d.DeallocRenderSurface(rs->real);
     FreeWithLabel(rs, kMemGfxThread);
-    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format)
@@ -1490,7 +1486,6 @@ void GfxDeviceWorker::ReadCreateRenderSurfacePlatform(GfxCommand id, ThreadedStr
         rs->real->flags |= kSurfaceCreateFailed;
         rs->flags |= kSurfaceCreateFailed;
     }
-    s.ReadReleaseData();
 }
 
 void GfxDeviceWorker::ReadCreateColorRenderSurfacePlatform(ThreadedStreamBuffer& s)
@@ -1530,7 +1525,6 @@ void GfxDeviceWorker::ReadDestroyRenderSurfacePlatform(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.DestroyRenderSurfacePlatform(RealSurface(ReadPtr<void>(s)));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* rs, RenderSurfaceBase* source)
@@ -1553,7 +1547,6 @@ void GfxDeviceWorker::ReadAliasRenderSurfacePlatform(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     RenderSurfaceBase* to = RealSurface(ReadPtr<void>(s));
     d.AliasRenderSurfacePlatform(to, RealSurface(ReadPtr<void>(s)));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::RetainRenderSurfacePlatform(RenderSurfaceBase* rs, TextureID previous)
@@ -1576,7 +1569,6 @@ void GfxDeviceWorker::ReadRetainRenderSurfacePlatform(ThreadedStreamBuffer& s)
     const UInt32 previous = ReadU32(s);
     CopySurfaceBaseFields(*rs->real, *rs);
     d.RetainRenderSurfacePlatform(rs->real, TextureID(previous));
-    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height, RenderTextureFormat format,
@@ -1646,7 +1638,6 @@ void GfxDeviceWorker::ReadSetRenderTargets(ThreadedStreamBuffer& s)
     RenderSurfaceBase* depth = RealSurface(setup.depth.object);
     setup.depth = depth != nullptr ? RenderSurfaceHandle(depth) : d.GetBackBufferDepthSurface();
     d.SetRenderTargets(setup);
-    s.ReadReleaseData();
 }
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderSurfaceProxy()
@@ -1717,7 +1708,6 @@ void GfxDeviceWorker::ReadUploadTexture2D(ThreadedStreamBuffer& s)
     d.UploadTexture2D(TextureID(r.texture), TextureDimension(r.dimension), data, int(r.size), int(r.width),
                       int(r.height), TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.extra),
                       int(r.colorSpace));
-    s.ReadReleaseData();
     ReleaseScratchAfterUpload();
 }
 
@@ -1743,7 +1733,6 @@ void GfxDeviceWorker::ReadUploadTextureSubData2D(ThreadedStreamBuffer& s)
     const UInt8* data = ReadDataBlock(s, r.size, false);
     d.UploadTextureSubData2D(TextureID(r.texture), data, int(r.size), int(r.mip), int(r.x), int(r.y), int(r.width),
                              int(r.height), TextureFormat(r.format), int(r.colorSpace));
-    s.ReadReleaseData();
     ReleaseScratchAfterUpload();
 }
 
@@ -1769,7 +1758,6 @@ void GfxDeviceWorker::ReadUploadTextureCube(ThreadedStreamBuffer& s)
     const UInt8* data = ReadDataBlock(s, r[1], (r[6] & 1) != 0);
     d.UploadTextureCube(TextureID(r[0]), data, int(r[1]), int(r[2]), int(r[3]), TextureFormat(r[4]), int(r[5]), r[6],
                         int(r[7]));
-    s.ReadReleaseData();
     ReleaseScratchAfterUpload();
 }
 
@@ -1794,7 +1782,6 @@ void GfxDeviceWorker::ReadUploadTexture3D(ThreadedStreamBuffer& s)
     const UInt8* data = ReadDataBlock(s, r[1], (r[7] & 1) != 0);
     d.UploadTexture3D(TextureID(r[0]), data, int(r[1]), int(r[2]), int(r[3]), int(r[4]), TextureFormat(r[5]), int(r[6]),
                       r[7]);
-    s.ReadReleaseData();
     ReleaseScratchAfterUpload();
 }
 
@@ -1812,7 +1799,6 @@ void GfxDeviceWorker::ReadDeleteTexture(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.DeleteTexture(TextureID(ReadU32(s)));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
@@ -1831,7 +1817,6 @@ void GfxDeviceWorker::ReadCopyTexture(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     const UInt32 source = ReadU32(s);
     d.CopyTexture(TextureID(source), TextureID(ReadU32(s)));
-    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::NameFitsStream(const char* operation, const char* name)
@@ -2018,7 +2003,6 @@ void GfxDeviceWorker::ReadPresentFrame(ThreadedStreamBuffer& s)
     if (p.signal & 0xFF)
         m_PresentSemaphore.Signal();
     ReleasePendingScratch();
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SwapDynamicVBOBuffers(int frameIndex)
@@ -2034,7 +2018,6 @@ void GfxDeviceWorker::ReadSwapDynamicVBOBuffers(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.SwapDynamicVBOBuffers(ReadI32(s));
-    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::IsValidFrameState()
@@ -2078,7 +2061,6 @@ void GfxDeviceWorker::ReadFlush(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.Flush();
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::FinishRendering()
@@ -2094,7 +2076,6 @@ void GfxDeviceWorker::ReadFinishRendering(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.FinishRendering();
-    Acknowledge();
 }
 
 UInt32 GfxDeviceClient::InsertCPUFence()
@@ -2112,7 +2093,6 @@ UInt32 GfxDeviceClient::InsertCPUFence()
 
 void GfxDeviceWorker::ReadInsertCPUFence(ThreadedStreamBuffer& s)
 {
-    s.ReadReleaseData();
     m_CompletedFence.store(GfxDeviceClient::AdvanceFence(m_CompletedFence.load()));
     m_FenceSemaphore.Signal();
 }
@@ -2159,9 +2139,8 @@ void GfxDeviceWorker::ReadReleaseThreadOwnership(ThreadedStreamBuffer&)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.ReleaseThreadOwnership();
-    Acknowledge();
-    if (m_Thread != nullptr)
-        WaitForOwnership();
+    // The wait for the device comes after the row's acknowledgement.
+    m_AwaitingOwnership = m_Thread != nullptr;
 }
 
 void GfxDeviceClient::ReleaseThreadOwnership()
@@ -2184,7 +2163,6 @@ void GfxDeviceWorker::ReadAcquireThreadOwnership(ThreadedStreamBuffer&)
     GfxThreadableDevice& d = *m_RealDevice;
     d.AcquireThreadOwnership();
     SetRealGfxDeviceThreadOwner();
-    Acknowledge();
 }
 
 bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, UInt8* rgba32)
@@ -2205,8 +2183,6 @@ void GfxDeviceWorker::ReadCaptureScreenshot(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     const GfxCmdScreenshot r = ReadRecord8<GfxCmdScreenshot>(s);
     *r.result = d.CaptureScreenshot(int(r.x), int(r.y), int(r.width), int(r.height), r.destination) ? 1 : 0;
-    s.ReadReleaseData();
-    Acknowledge();
 }
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
@@ -2229,7 +2205,6 @@ void GfxDeviceWorker::ReadReadbackImage(ThreadedStreamBuffer& s)
     const GfxCmdReadback r = ReadRecord8<GfxCmdReadback>(s);
     *r.result =
         d.ReadbackImage(*r.image, int(r.x), int(r.y), int(r.width), int(r.height), int(r.destX), int(r.destY)) ? 1 : 0;
-    Acknowledge();
 }
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
@@ -2260,7 +2235,6 @@ void GfxDeviceWorker::ReadGrabIntoRenderTexture(ThreadedStreamBuffer& s)
     std::memcpy(&r, s.GetReadDataPointer(sizeof(r), 8), sizeof(r));
     d.GrabIntoRenderTexture(RenderSurfaceHandle(RealSurface(r.color)), RenderSurfaceHandle(RealSurface(r.depth)), r.x,
                             r.y, r.width, r.height);
-    s.ReadReleaseData();
 }
 
 // ---------------------------------------------------------------- statistics
@@ -2372,7 +2346,6 @@ void GfxDeviceWorker::ReadSetGlobalDepthBias(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     const float bias = ReadF32(s);
     d.SetGlobalDepthBias(bias, ReadF32(s));
-    s.ReadReleaseData();
 }
 
 // ---------------------------------------------------------------- queries
@@ -2491,7 +2464,6 @@ void GfxDeviceWorker::ReadSetActiveDisplay(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.SetActiveDisplay(ReadI32(s));
-    s.ReadReleaseData();
 }
 
 bool GfxDeviceClient::SwapsDynamicVBOAfterRender() const

@@ -44,6 +44,15 @@ public:
     void AttachRealDevice(GfxThreadableDevice* real);
     GfxThreadableDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    // How the writers of a command ended so far, the strongest ending seen:
+    // None (written only), Publish (submitted) or Acknowledge (waited for the
+    // worker); -1 while none wrote it. It is the command's row reply
+    // (GfxCommands.h).
+    int WriterEnding(GfxCommand command) const
+    {
+        const UInt32 slot = UInt32(command) - gfx_commands::kFirstId;
+        return slot < kCommandSlots ? int(m_WriterEndings[slot]) - 1 : -1;
+    }
     bool IsThreaded() const { return m_Threaded; }
     bool IsSerializing() const { return m_Serializing; }
     ThreadedStreamBuffer& GetCurrentStream() { return *m_CurrentStream; }
@@ -294,9 +303,26 @@ private:
     // Whether an inline item of size bytes fits the current stream: one the
     // ring cannot hold would wait for room forever (refused with a line).
     bool FitsInline(UInt64 size, const char* what);
-    void WriteCommand(GfxCommand command) { gfx_stream::WriteU32(*m_CurrentStream, command); }
-    void Submit() { m_CurrentStream->WriteSubmitData(); }
-    // Publishes and waits until the worker acknowledged the last command.
+    void WriteCommand(GfxCommand command)
+    {
+        m_OpenCommand = command;
+        NoteWriterEnding(gfx_commands::None);
+        gfx_stream::WriteU32(*m_CurrentStream, command);
+    }
+    void Submit()
+    {
+        NoteWriterEnding(gfx_commands::Publish);
+        m_CurrentStream->WriteSubmitData();
+    }
+    void NoteWriterEnding(gfx_commands::Reply ending)
+    {
+        const UInt32 slot = UInt32(m_OpenCommand) - gfx_commands::kFirstId;
+        if (slot < kCommandSlots && m_WriterEndings[slot] < ending + 1)
+            m_WriterEndings[slot] = UInt8(ending + 1);
+    }
+    // Publishes and waits until the worker acknowledged the last command; a
+    // command whose row does not acknowledge is not waited for (a line says
+    // so): nothing would ever end the wait.
     void SubmitAndWait();
     void WaitForAcknowledge();
     // A list replays its bytes again and again, so a recorded command that
@@ -343,6 +369,11 @@ private:
     bool m_Threaded;
     bool m_Serializing;
     int m_RecordingDepth = 0;
+    static constexpr UInt32 kCommandSlots = gfx_commands::kLastId - gfx_commands::kFirstId + 1;
+    GfxCommand m_OpenCommand = GfxCommand(0);
+    // Per command id, 1 + the strongest ending of its writers; 0: not written.
+    UInt8 m_WriterEndings[kCommandSlots] = {};
+    bool m_WaitSlipReported = false;
     ThreadedStreamBuffer* m_CurrentStream = nullptr;
     RecordingLevel m_Levels[2];
     RecordingLevel* m_CurrentLevel = nullptr;

@@ -136,7 +136,6 @@ void GfxDeviceWorker::ReadSkinOnGPU(ThreadedStreamBuffer& s)
     d.SkinOnGPU(source, RealBuffer(static_cast<GfxBuffer*>(r.skin)), pose != nullptr ? pose->real : nullptr,
                 RealBuffer(static_cast<GfxBuffer*>(r.output)), int(r.vertexCount), int(r.bonesPerVertex), r.channels,
                 (r.flush & 0xFF) != 0);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SetRenderTargetsMemorylessHint(RenderSurfaceBase* rs, int flags)
@@ -154,7 +153,6 @@ void GfxDeviceWorker::ReadSetRenderTargetsMemorylessHint(ThreadedStreamBuffer& s
     GfxThreadableDevice& d = *m_RealDevice;
     const MemorylessHint r = ReadRecord8<MemorylessHint>(s);
     d.SetRenderTargetsMemorylessHint(RealSurface(r.surface), int(r.flags));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::GenerateRenderSurfaceMips(RenderSurfaceHandle rs)
@@ -170,7 +168,6 @@ void GfxDeviceWorker::ReadGenerateRenderSurfaceMips(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(ReadPtr<void>(s))));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::RegisterNativeTexture(TextureID texture, std::intptr_t nativeTex, TextureDimension dim)
@@ -188,7 +185,6 @@ void GfxDeviceWorker::ReadRegisterNativeTexture(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     const NativeTexture r = ReadRecord8<NativeTexture>(s);
     d.RegisterNativeTexture(TextureID(r.texture), std::intptr_t(r.native), TextureDimension(r.dimension));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
@@ -204,7 +200,6 @@ void GfxDeviceWorker::ReadUnregisterNativeTexture(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.UnregisterNativeTexture(TextureID(ReadU32(s)));
-    s.ReadReleaseData();
 }
 
 namespace
@@ -256,7 +251,6 @@ void GfxDeviceWorker::ReadUploadTexture2DArray(ThreadedStreamBuffer& s)
     const UInt8* data = ReadDataBlock(s, UInt32(r.elementSize * r.count), (r.uploadFlags & 1) != 0);
     d.UploadTexture2DArray(TextureID(r.texture), data, r.elementSize, int(r.width), int(r.height), int(r.count),
                            TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
-    s.ReadReleaseData();
     ReleaseScratchAfterUpload();
 }
 
@@ -285,7 +279,6 @@ void GfxDeviceWorker::ReadUploadTextureCubeArray(ThreadedStreamBuffer& s)
     const UInt8* data = ReadDataBlock(s, UInt32(r.faceSize * r.cubeCount * 6), (r.uploadFlags & 1) != 0);
     d.UploadTextureCubeArray(TextureID(r.texture), data, r.faceSize, int(r.width), int(r.cubeCount),
                              TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
-    s.ReadReleaseData();
     ReleaseScratchAfterUpload();
 }
 
@@ -311,8 +304,6 @@ void GfxDeviceWorker::ReadCreateSparseTexture(ThreadedStreamBuffer& s)
     const SparseTexture r = ReadRecord8<SparseTexture>(s);
     *r.result = d.CreateSparseTexture(TextureID(r.texture), int(r.width), int(r.height), TextureFormat(r.format),
                                       int(r.mipCount), int(r.colorSpace));
-    s.ReadReleaseData();
-    Acknowledge();
 }
 
 void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const UInt8* data,
@@ -337,7 +328,6 @@ void GfxDeviceWorker::ReadUploadSparseTextureTile(ThreadedStreamBuffer& s)
     const SparseTile r = ReadRecord4<SparseTile>(s);
     const UInt8* data = r.size > 0 ? ReadDataBlock(s, r.size, false) : nullptr;
     d.UploadSparseTextureTile(TextureID(r.texture), int(r.x), int(r.y), int(r.mip), data, int(r.size), int(r.rowPitch));
-    s.ReadReleaseData();
     ReleaseScratchAfterUpload();
 }
 
@@ -364,7 +354,6 @@ void GfxDeviceWorker::ReadCopyTextureElement(ThreadedStreamBuffer& s)
     std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
     d.CopyTextureElement(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), TextureID(r[4]), int(r[5]), int(r[6]),
                          int(r[7]));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
@@ -403,7 +392,6 @@ void GfxDeviceWorker::ReadCopyTextureRegion(ThreadedStreamBuffer& s)
     std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
     d.CopyTextureRegion(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), int(r[6]), int(r[7]),
                         TextureID(r[8]), int(r[9]), int(r[10]), int(r[11]), int(r[12]), int(r[13]));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
@@ -427,7 +415,6 @@ void GfxDeviceWorker::ReadImmediateVector3(GfxCommand id, ThreadedStreamBuffer& 
         d.ImmediateNormal(v[0], v[1], v[2]);
     else
         d.ImmediateTexCoordAll(v[0], v[1], v[2]);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceWorker::ReadImmediateVertex(ThreadedStreamBuffer& s)
@@ -464,7 +451,6 @@ void GfxDeviceWorker::ReadImmediateColor(ThreadedStreamBuffer& s)
     float v[4];
     std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
     d.ImmediateColor(v[0], v[1], v[2], v[3]);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
@@ -498,7 +484,6 @@ void GfxDeviceWorker::ReadImmediateTexCoord(ThreadedStreamBuffer& s)
     float v[3];
     std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
     d.ImmediateTexCoord(unit, v[0], v[1], v[2]);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, int channelMask)
@@ -531,7 +516,6 @@ void GfxDeviceWorker::ReadImmediateEnd(ThreadedStreamBuffer& s)
 {
     GfxThreadableDevice& d = *m_RealDevice;
     d.ImmediateEnd();
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SetActiveContext(void* context)
@@ -560,7 +544,6 @@ void GfxDeviceWorker::ReadSetActiveContext(ThreadedStreamBuffer& s)
     d.SetActiveContext(context);
     color->real = d.GetBackBufferColorSurface().object;
     depth->real = d.GetBackBufferDepthSurface().object;
-    Acknowledge();
 }
 
 void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount,
@@ -601,7 +584,6 @@ void GfxDeviceWorker::ReadDrawBuffersIndirect(ThreadedStreamBuffer& s)
     d.DrawBuffersIndirect(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount,
                           GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), r.channelMask,
                           GfxPrimitiveType(r.topology), r.argsBuffer, r.argsOffset);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value)
@@ -705,7 +687,6 @@ void GfxDeviceWorker::ReadResolveComputeProgramResources(ThreadedStreamBuffer& s
     GfxThreadableDevice& d = *m_RealDevice;
     const ResolveResources r = ReadRecord8<ResolveResources>(s);
     d.ResolveComputeProgramResources(RealProgram(r.program), r.kernel, r.constantBuffers, r.uniforms, r.merge != 0);
-    Acknowledge();
 }
 
 void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures, const void* samplers,
@@ -725,8 +706,8 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeTextureList* textures,
     WriteComputeList(S(), textures);
     WriteComputeList(S(), buffers);
     WriteComputeList(S(), randomWriteTargets);
-    if (m_RecordingDepth == 0)
-        SubmitAndWait();
+    // The lists travel by value: the caller's may change as soon as written.
+    Submit();
 }
 
 void GfxDeviceWorker::ReadUpdateComputeResources(ThreadedStreamBuffer& s)
@@ -736,9 +717,6 @@ void GfxDeviceWorker::ReadUpdateComputeResources(ThreadedStreamBuffer& s)
     const ComputeBufferList buffers = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
     const ComputeBufferList targets = ReadComputeList<ComputeBufferList, ComputeBufferBinding>(s);
     d.UpdateComputeResources(&textures, nullptr, &buffers, &targets);
-    s.ReadReleaseData();
-    if (m_ReplayDepth == 0)
-        Acknowledge();
 }
 
 void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID args, UInt32 offset)
@@ -834,7 +812,6 @@ void GfxDeviceWorker::ReadAsyncResourceUpload(ThreadedStreamBuffer& s)
     const int slice = ReadI32(s);
     const int size = ReadI32(s);
     d.AsyncResourceUpload(slice, size, ReadI32(s));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceClient::SyncAsyncResourceUpload(int stopID, void* request, int targetState, int bufferSizeMB)
@@ -853,5 +830,4 @@ void GfxDeviceWorker::ReadSyncAsyncResourceUpload(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     const ResourceUploadSync r = ReadRecord8<ResourceUploadSync>(s);
     d.SyncAsyncResourceUpload(r.stopID, r.request, int(UInt32(r.targetState)), r.bufferSizeMB);
-    s.ReadReleaseData();
 }

@@ -83,8 +83,6 @@ void GfxDeviceWorker::ReadGetComputeBufferData(ThreadedStreamBuffer& s)
     const UInt64 size = ReadU64(s);
     void* destination = ReadPtr<void>(s);
     d.GetComputeBufferData(buffer, destination, size_t(size));
-    s.ReadReleaseData();
-    Acknowledge();
 }
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, UInt32 flags)
@@ -232,10 +230,7 @@ void GfxDeviceWorker::ReadComputeConstantBuffers(GfxCommand id, ThreadedStreamBu
             cells[i] = cell;
     }
     if (!CheckListLength(count, "Compute constant buffers"))
-    {
-        s.ReadReleaseData();
         return;
-    }
     if (id == kGfxCmd_CreateComputeConstantBuffers)
     {
         for (UInt32 i = 0; i < count; ++i)
@@ -254,7 +249,6 @@ void GfxDeviceWorker::ReadComputeConstantBuffers(GfxCommand id, ThreadedStreamBu
             }
         d.DestroyComputeConstantBuffers(count, ids);
     }
-    s.ReadReleaseData();
 }
 
 void GfxDeviceWorker::ReadCreateComputeConstantBuffers(ThreadedStreamBuffer& s)

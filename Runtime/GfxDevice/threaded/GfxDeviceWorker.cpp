@@ -255,14 +255,32 @@ bool GfxDeviceWorker::PerformCommand(UInt32 id, ThreadedStreamBuffer& s)
 {
     switch (id)
     {
-#define GFX_COMMAND_CASE(name, value)                                                                                  \
+#define GFX_COMMAND_CASE(name, value, reply)                                                                           \
     case value:                                                                                                        \
         Read##name(s);                                                                                                 \
-        return true;
+        Reply(gfx_commands::reply, s);                                                                                 \
+        break;
         GFX_COMMANDS(GFX_COMMAND_CASE)
 #undef GFX_COMMAND_CASE
+    default:
+        return false;
     }
-    return false;
+    if (m_AwaitingOwnership)
+    {
+        m_AwaitingOwnership = false;
+        WaitForOwnership();
+    }
+    return true;
+}
+
+void GfxDeviceWorker::Reply(gfx_commands::Reply reply, ThreadedStreamBuffer& s)
+{
+    if (reply == gfx_commands::None)
+        return;
+    s.ReadReleaseData();
+    // Only the live stream's writer waits: a replayed list's was recording.
+    if (reply == gfx_commands::Acknowledge && &s == m_LiveStream)
+        m_AckSemaphore.Signal();
 }
 
 // Commands the client does not write (it batches and handles invalid state
@@ -283,13 +301,11 @@ void GfxDeviceWorker::ReadDynamicBatchMesh(ThreadedStreamBuffer& s)
     std::memcpy(matrix.GetPtr(), r.matrix, sizeof(r.matrix));
     m_RealDevice->DynamicBatchMesh(matrix, r.meshData, r.firstVertex, r.vertexCount, r.indices, r.indexCount,
                                    r.flagA != 0, r.flagB != 0);
-    s.ReadReleaseData();
 }
 
 void GfxDeviceWorker::ReadEndDynamicBatching(ThreadedStreamBuffer& s)
 {
     m_RealDevice->EndDynamicBatching(ReadI32(s));
-    s.ReadReleaseData();
 }
 
 void GfxDeviceWorker::ReadHandleInvalidState(ThreadedStreamBuffer& s)
@@ -297,5 +313,4 @@ void GfxDeviceWorker::ReadHandleInvalidState(ThreadedStreamBuffer& s)
     GfxThreadableDevice& d = *m_RealDevice;
     UInt8* result = ReadPtr<UInt8>(s);
     *result = d.HandleInvalidState() ? 1 : 0;
-    Acknowledge();
 }

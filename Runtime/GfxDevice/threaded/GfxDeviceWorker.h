@@ -68,7 +68,8 @@ private:
     void EndReplay();
     // False for an id without a row in GFX_COMMANDS; nothing is read then.
     bool PerformCommand(UInt32 id, ThreadedStreamBuffer& stream);
-    void Acknowledge() { m_AckSemaphore.Signal(); }
+    // The row's reply after its reader (GfxCommands.h).
+    void Reply(gfx_commands::Reply reply, ThreadedStreamBuffer& stream);
     void WaitForOwnership();
     // Upload data is held until the frame is presented, so that uploads of
     // one frame reuse the storage and a frame's end gives it back.
@@ -77,7 +78,7 @@ private:
     // One reader per command row (GfxCommands.h), defined right after the
     // client code that writes the command; readers of commands without a
     // writer are in GfxDeviceWorker.cpp.
-#define GFX_COMMAND_READER(name, id) void Read##name(ThreadedStreamBuffer& stream);
+#define GFX_COMMAND_READER(name, id, reply) void Read##name(ThreadedStreamBuffer& stream);
     GFX_COMMANDS(GFX_COMMAND_READER)
 #undef GFX_COMMAND_READER
     // Readers shared by commands of one layout.
@@ -108,4 +109,7 @@ private:
     DynamicVBOHandle m_DynamicChunk;
     bool m_ScratchReleasePending = false;
     bool m_InlineReplay = false;
+    // The device was handed to the main thread: the worker waits for it back
+    // once the command is acknowledged.
+    bool m_AwaitingOwnership = false;
 };

@@ -86,7 +86,6 @@ void GfxDeviceWorker::ReadDynVBOChunk(ThreadedStreamBuffer& s)
         vbo->FinishChunk(r.chunk, r.vertexCount, r.indexCount);
         m_DynamicChunk = r.chunk;
     }
-    s.ReadReleaseData();
 }
 
 void ThreadedDynamicVBO::DrawChunk(const DynamicVBOHandle& chunk, UInt32 channelMask, UInt32 availableChannels,
@@ -129,7 +128,6 @@ void GfxDeviceWorker::ReadDynVBODraw(ThreadedStreamBuffer& s)
             vbo->DrawChunk(m_DynamicChunk, r.first, r.second,
                            GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), ranges,
                            int(r.rangeCount));
-    s.ReadReleaseData();
 }
 
 void ThreadedDynamicVBO::ResetFrameCounters(UInt32 frame)

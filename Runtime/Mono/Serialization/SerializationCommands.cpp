@@ -70,9 +70,12 @@ void FillCommandFromField(SerializationCommandData& data, const ManagedFieldDesc
     data.offset = descriptor.field->offset;
     data.isValueType = descriptor.fieldClass != nullptr && descriptor.fieldClass->IsValueType();
     data.metaFlags = static_cast<UInt32>(descriptor.metaFlags);
-    data.storedRule = descriptor.field != nullptr && descriptor.field->parent != nullptr
-                          ? FindStoredFieldRule(descriptor.field->parent->name, descriptor.field->name)
-                          : nullptr;
+    // The registration's rule, kept in the field's record; else one declared
+    // by name.
+    if (descriptor.field != nullptr && descriptor.field->storedRule != nullptr)
+        data.storedRule = descriptor.field->storedRule;
+    else if (descriptor.field != nullptr && descriptor.field->parent != nullptr)
+        data.storedRule = FindStoredFieldRule(descriptor.field->parent->name, descriptor.field->name);
 }
 
 void LogDepthWarning(const ManagedFieldDescriptor& descriptor)

@@ -32,12 +32,21 @@
 //                                          slots are too many
 //   static size_t CapacityFor(size_t live, size_t capacity);
 //                                          the capacity to rebuild to
+//   using Count;                           optional: the type of the
+//                                          table's counts (default size_t;
+//                                          a smaller one for tables kept by
+//                                          the thousand, capacities up to
+//                                          its maximum)
 // Tables that keep tombstones erase through EraseToTombstone, which needs
 //   static void MarkDeleted(Storage&, size_t index);
 // and those with linear probing may erase through EraseLinear, which also
 // needs
 //   static size_t Previous(size_t index, size_t capacity);
 //   static void MarkEmpty(Storage&, size_t index);
+// or, keeping no tombstones at all, through EraseShiftBack (MarkEmpty,
+// StoredHash and MoveSlot within one Storage).
+// The growth rule is the traits' (NeedsRoom, CapacityFor): MakeRoomForOne
+// applies it before an entry goes in, GrowAfterInsert after one went in.
 // A member is needed only where it is used: the walks of OpenHashProbe need
 // IsEmpty, IsDeleted, Matches, Home and Next; the table adds Hash; Rebuild
 // adds Make, StoredHash and MoveSlot; MakeRoomForOne adds NeedsRoom and
@@ -53,6 +62,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "Runtime/core/Types.h"
@@ -212,6 +222,21 @@ private:
     static constexpr bool FreeNeverMatches() { return FreeNeverMatchesOf<Traits>(nullptr); }
 };
 
+// The traits' Count, else size_t.
+template <typename Traits> struct OpenHashCount
+{
+    using Type = size_t;
+};
+template <typename Traits>
+requires requires
+{
+    typename Traits::Count;
+}
+struct OpenHashCount<Traits>
+{
+    using Type = typename Traits::Count;
+};
+
 template <typename Traits> class OpenHashTable
 {
     static_assert(OpenHashTableTraits<Traits>,
@@ -223,7 +248,8 @@ public:
 
     OpenHashTable() = default;
     // Slots all empty; capacity 0 or a power of two.
-    explicit OpenHashTable(Storage storage, size_t capacity) : m_Slots(std::move(storage)), m_Capacity(capacity)
+    explicit OpenHashTable(Storage storage, size_t capacity)
+        : m_Slots(std::move(storage)), m_Capacity(static_cast<Count>(capacity))
     {
         if (capacity != 0)
             RequirePowerOfTwo(capacity);
@@ -273,6 +299,14 @@ public:
             "growth needs NeedsRoom and CapacityFor");
         if (Traits::NeedsRoom(m_Size + 1, m_Deleted, m_Capacity))
             Rebuild(Traits::CapacityFor(m_Size + 1, m_Capacity));
+    }
+
+    // Applies the growth policy to the entries as they stand (after an
+    // insert that found its key absent).
+    void GrowAfterInsert()
+    {
+        if (Traits::NeedsRoom(m_Size, m_Deleted, m_Capacity))
+            Rebuild(Traits::CapacityFor(m_Size, m_Capacity));
     }
 
     // The key's place; when it is absent, the first free slot of its path,
@@ -339,26 +373,57 @@ public:
         }
     }
 
+    // Linear probing without tombstones: the slot becomes empty and each
+    // later entry of its run whose home does not lie cyclically in (hole,
+    // its slot] moves back into the hole, so every path still reaches its
+    // key and nothing dead builds up.
+    void EraseShiftBack(size_t index)
+    {
+        const size_t mask = m_Capacity - 1;
+        size_t hole = index;
+        for (size_t i = Traits::Next(hole, 1, m_Capacity); !Traits::IsEmpty(m_Slots, i);
+             i = Traits::Next(i, 1, m_Capacity))
+        {
+            const size_t home = Traits::Home(Traits::StoredHash(m_Slots, i), m_Capacity);
+            if (((i - home) & mask) >= ((i - hole) & mask))
+            {
+                Traits::MoveSlot(m_Slots, i, m_Slots, hole);
+                hole = i;
+            }
+        }
+        Traits::MarkEmpty(m_Slots, hole);
+        --m_Size;
+    }
+
     // Places the live entries, in slot order, into fresh slots of the given
     // capacity (a power of two, more than the live count) and drops the
     // tombstones.
     void Rebuild(size_t capacity)
     {
         static_assert(
-            requires(Storage & slots, const Storage& like, size_t n) {
+            requires(const Storage& like, size_t n) {
                 {
                     Traits::Make(n, like)
                     } -> std::convertible_to<Storage>;
+            },
+            "a rebuild needs Make");
+        RebuildInto(Traits::Make(capacity, m_Slots), capacity);
+    }
+    // The same into fresh slots the caller made (all empty), for tables
+    // that may fail to get them and keep their slots then.
+    void RebuildInto(Storage slots, size_t capacity)
+    {
+        static_assert(
+            requires(Storage & slots, const Storage& like, size_t n) {
                 {
                     Traits::StoredHash(like, n)
                     } -> std::convertible_to<UInt64>;
                 Traits::MoveSlot(slots, n, slots, n);
             },
-            "a rebuild needs Make, StoredHash and MoveSlot");
+            "a rebuild needs StoredHash and MoveSlot");
         RequirePowerOfTwo(capacity);
         if (capacity <= m_Size)
             OpenHashTableBroken("rebuilt without an empty slot");
-        Storage slots = Traits::Make(capacity, m_Slots);
         for (size_t i = 0; i < m_Capacity; ++i)
         {
             if (!IsLive(i))
@@ -367,7 +432,16 @@ public:
             Traits::MoveSlot(m_Slots, i, slots, index);
         }
         m_Slots = std::move(slots);
-        m_Capacity = capacity;
+        m_Capacity = static_cast<Count>(capacity);
+        m_Deleted = 0;
+    }
+
+    // Drops every entry and keeps the slots: empty(Slots()) makes them all
+    // empty (a stamp moved on, states cleared).
+    template <typename Empty> void Clear(Empty&& empty)
+    {
+        empty(m_Slots);
+        m_Size = 0;
         m_Deleted = 0;
     }
 
@@ -383,14 +457,18 @@ public:
 private:
     using Probe = OpenHashProbe<Traits>;
 
+    using Count = typename OpenHashCount<Traits>::Type;
+
     static void RequirePowerOfTwo(size_t capacity)
     {
         if (!std::has_single_bit(capacity))
             OpenHashTableBroken("a capacity that is no power of two");
+        if (capacity > size_t(std::numeric_limits<Count>::max()))
+            OpenHashTableBroken("a capacity past what the table counts");
     }
 
     Storage m_Slots{};
-    size_t m_Capacity = 0;
-    size_t m_Size = 0;
-    size_t m_Deleted = 0;
+    Count m_Capacity = 0;
+    Count m_Size = 0;
+    Count m_Deleted = 0;
 };

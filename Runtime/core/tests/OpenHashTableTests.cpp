@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,10 +185,78 @@ TEST(OpenHashTableLinearTest, LinearEraseThenReinsertKeepsTheCounts)
     ExpectCountsOfSlots(table);
 }
 
+// Erasing by shifting back: every key left is still found, no slot is dead,
+// and the counts are the slots'; runs that wrap past the end, keys sitting
+// past their home and keys at home in the middle of a run included.
+TEST(OpenHashTableLinearTest, ShiftBackErasureKeepsEveryOtherKeyReachable)
+{
+    using Traits = TestTraits<LinearProbing>;
+    const struct
+    {
+        const char* name;
+        UInt64 (*hash)(int id);
+    } cases[] = {
+        {"one home", [](int) { return UInt64(5); }},
+        {"homes near the end wrap", [](int id) { return UInt64(30 + id % 3); }},
+        {"spread", [](int id) { return UInt64(id * 7 % 32); }},
+        {"pairs", [](int id) { return UInt64(id / 2 * 3); }},
+    };
+    for (const auto& c : cases)
+    {
+        for (int stride : {1, 3, 5})
+        {
+            OpenHashTable<Traits> table(Traits::Make(32, {}), 32);
+            std::vector<bool> present(14, true);
+            for (int id = 0; id < 14; ++id)
+                ASSERT_TRUE(Insert(table, TestKey{id, c.hash(id)})) << c.name;
+            for (int n = 0, id = 0; n < 14; ++n, id = (id + stride) % 14)
+            {
+                const size_t at = table.Find(TestKey{id, c.hash(id)});
+                ASSERT_NE(table.Capacity(), at) << c.name << " " << id;
+                table.EraseShiftBack(at);
+                present[size_t(id)] = false;
+                for (int other = 0; other < 14; ++other)
+                    EXPECT_EQ(present[size_t(other)], table.Find(TestKey{other, c.hash(other)}) != table.Capacity())
+                        << c.name << " stride " << stride << " erased " << id << " looking for " << other;
+                ExpectCountsOfSlots(table);
+                EXPECT_EQ(0u, table.DeletedCount());
+            }
+        }
+    }
+}
+
+// The growth rule is the traits': applied after an insert it rebuilds once
+// the entries pass it, as applied before one would; Clear keeps the slots.
+TEST(OpenHashTableLinearTest, GrowthAfterAnInsertFollowsTheTraitsAndClearKeepsTheSlots)
+{
+    using Traits = TestTraits<LinearProbing>;
+    OpenHashTable<Traits> table(Traits::Make(8, {}), 8);
+    for (int id = 0; id < 5; ++id)
+    {
+        table.Insert(TestKey{id, UInt64(id)}, UInt64(id),
+                     [&](TestStorage& slots, size_t at) {
+                         Fill(slots, at, TestKey{id, UInt64(id)});
+                     });
+        table.GrowAfterInsert();
+        EXPECT_EQ(id < 4 ? 8u : 16u, table.Capacity()) << id;
+    }
+    table.Clear([](TestStorage& slots) { std::fill(slots.states.begin(), slots.states.end(), UInt8(kEmpty)); });
+    EXPECT_EQ(16u, table.Capacity());
+    EXPECT_EQ(0u, table.Size());
+    EXPECT_EQ(table.Capacity(), table.Find(TestKey{1, 1}));
+    ExpectCountsOfSlots(table);
+}
+
 // Traits that never grow the table, so that a test can fill it up.
 struct FixedTraits : TestTraits<LinearProbing>
 {
     static bool NeedsRoom(size_t, size_t, size_t) { return false; }
+};
+
+// Traits whose table counts in bytes: 128 slots at most.
+struct ByteCountTraits : TestTraits<LinearProbing>
+{
+    using Count = UInt8;
 };
 
 // A table made of slots ready to fill: capacity 4, keys 0 .. filled-1 in it.
@@ -240,6 +309,8 @@ TEST(OpenHashTableDeathTest, BrokenRulesAreRefused)
         {"a capacity that is no power of two", [] { OpenHashTable<FixedTraits> table(FixedTraits::Make(6, {}), 6); }},
         {"a capacity that is no power of two", [] { FixedTable(2).Rebuild(12); }},
         {"rebuilt without an empty slot", [] { FixedTable(3).Rebuild(2); }},
+        {"a capacity past what the table counts",
+         [] { OpenHashTable<ByteCountTraits> table(ByteCountTraits::Make(512, {}), 512); }},
     };
     for (const Case& c : cases)
         EXPECT_DEATH(c.breakIt(), std::string("Open hash table: ") + c.rule) << c.rule;

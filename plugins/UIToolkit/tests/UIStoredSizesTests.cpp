@@ -9,15 +9,19 @@
 #include <functional>
 
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
+#include "Runtime/core/log/ValueContract.h"
+#include "Runtime/scripting/StoredFieldRules.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "platform/ro2ded/StoredFieldRule.h"
 #include "plugins/UIToolkit/UILabel.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/HostileValueTable.h"
 
@@ -253,4 +257,37 @@ TEST_F(StoredSizesTest, AStoredClipRegionThatIsNotFiniteKeepsThePanelsDefaultWit
         EXPECT_TRUE(log.messages.empty());
     }
 }
+
+// The ranges are declarations of the classes' registrations, kept in their
+// field records where the readers take them: reading a registration (to
+// list, to find statics, to build) declares nothing by name.
+TEST_F(StoredSizesTest, TheRangesLiveInTheFieldRecordsAndNothingIsDeclaredByName)
+{
+    const struct
+    {
+        RuntimeClass* klass;
+        const char* field;
+        double max;
+        bool clamp;
+    } cases[] = {
+        {ro2ded::ClassOf<UILabel>(), "mFontSize", 256, true},
+        {ro2ded::ClassOf<UILabel>(), "mOverflowWidth", ValueLimit::kWorld, false},
+        {ro2ded::ClassOf<UIWidget>(), "width", ValueLimit::kWorld, false},
+        {ro2ded::ClassOf<UIWidget>(), "aspectRatio", ValueLimit::kWorld, false},
+        {ro2ded::ClassOf<UISpriteBase>(), "fillAmount", 1, true},
+        {ro2ded::ClassOf<UIPanel>(), "mClipRegion", std::numeric_limits<float>::max(), false},
+    };
+    for (const auto& c : cases)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(c.klass, c.field);
+        ASSERT_NE(nullptr, field) << c.field;
+        ASSERT_NE(nullptr, field->storedRule) << c.field;
+        EXPECT_EQ(c.max, field->storedRule->max) << c.field;
+        EXPECT_EQ(c.clamp, field->storedRule->clamp) << c.field;
+        EXPECT_EQ(nullptr, FindStoredFieldRule(c.klass->name, c.field)) << c.field;
+    }
+    // A field without a rule has none.
+    EXPECT_EQ(nullptr, ro2ded::FindField(ro2ded::ClassOf<UILabel>(), "mText")->storedRule);
+}
+
 } // namespace ui_stored_sizes_tests

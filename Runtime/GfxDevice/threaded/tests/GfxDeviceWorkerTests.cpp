@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/tests/RecordingGfxDevice.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "tests/support/LogCapture.h"
@@ -45,9 +46,33 @@ struct InlineWorker
         device->worker = &worker;
     }
     void Write(UInt32 word) { gfx_stream::WriteU32(stream, word); }
+    // Runs the loop over what was written; returns the read position the
+    // worker had published when it ran out of commands (then it quits).
+    SInt32 RunUntilDry()
+    {
+        s_Dry = this;
+        stream.SetReaderIdleCallback(&QuitWhenDry);
+        stream.WriteSubmitData();
+        worker.RunCommandLoop();
+        s_Dry = nullptr;
+        return releasedWhenDry;
+    }
     ObservedStream stream;
     GfxDeviceWorker worker;
     RecordingGfxDevice* device;
+    SInt32 releasedWhenDry = -1;
+
+private:
+    static bool QuitWhenDry()
+    {
+        if (s_Dry == nullptr || s_Dry->releasedWhenDry >= 0)
+            return false;
+        s_Dry->releasedWhenDry = s_Dry->stream.Released();
+        s_Dry->Write(kGfxCmd_Quit);
+        s_Dry->stream.WriteSubmitData();
+        return true;
+    }
+    static inline InlineWorker* s_Dry = nullptr;
 };
 
 TEST(GfxWorker, UnknownCommandsAreReportedWithTheCommandBefore)
@@ -154,10 +179,7 @@ TEST(GfxWorker, TheLoopPublishesItsReadsEvery128Commands)
     InlineWorker w;
     for (int i = 0; i < 128; ++i)
         w.Write(kGfxCmd_DisableScissor);
-    w.Write(kGfxCmd_Quit);
-    w.stream.WriteSubmitData();
-    w.worker.RunCommandLoop();
-    EXPECT_EQ(w.stream.Released(), 128 * 4);
+    EXPECT_EQ(w.RunUntilDry(), 128 * 4);
 }
 
 // Each immediate-mode value reaches the device and the worker publishes its
@@ -185,11 +207,9 @@ TEST(GfxWorker, ImmediateValuesReachTheDeviceAndPublishTheirReads)
             w.Write(2);
         for (int i = 0; i < c.floats; ++i)
             gfx_stream::WriteF32(w.stream, float(i + 1));
-        w.Write(kGfxCmd_Quit);
-        w.stream.WriteSubmitData();
-        w.worker.RunCommandLoop();
+        const SInt32 released = w.RunUntilDry();
         EXPECT_EQ((std::vector<std::string>{c.noted}), w.device->noted) << c.noted;
-        EXPECT_EQ(SInt32(4 * (1 + (c.unit ? 1 : 0) + c.floats)), w.stream.Released()) << c.noted;
+        EXPECT_EQ(SInt32(4 * (1 + (c.unit ? 1 : 0) + c.floats)), released) << c.noted;
     }
 }
 
@@ -633,6 +653,46 @@ TEST(GfxWorker, EveryOtherOperationReachesTheDeviceWithItsFields)
         for (RenderSurfaceHandle h : {color, depth, other})
             c.DeallocRenderSurface(h.object);
         r.Sync();
+    }
+}
+
+// Every acknowledging row is waited for by its writer and every writer's
+// ending fits its row (the walk RecordingClient makes): a writer that waited
+// for a row that does not acknowledge would hang, a row acknowledging a
+// writer that does not wait lets a later wait return early. The compute
+// resource lists travel by value, so their writer only publishes.
+TEST(GfxWorker, EveryRowReplyFitsItsWritersWait)
+{
+    RecordingClient r(true);
+    GfxDeviceClient& c = *r.client;
+    UInt8 pixels[16] = {};
+    c.CaptureScreenshot(0, 0, 1, 1, pixels);
+    ImageReference image(4, 1, 1, 4, pixels);
+    c.ReadbackImage(image, 0, 0, 1, 1, 0, 0);
+    c.SetActiveContext(reinterpret_cast<void*>(std::uintptr_t(0x99)));
+    c.CreateSparseTexture(TextureID(21), 64, 32, 4, 3, 1);
+    c.CreateComputeBuffer(5, 4, 4, 0);
+    c.GetComputeBufferData(5, pixels, 16);
+    ComputeProgram* program = c.CreateComputeProgram(pixels, 8);
+    c.ResolveComputeProgramResources(program, nullptr, nullptr, nullptr, false);
+    ComputeBufferBinding target = {9, 13};
+    const ComputeBufferList out{1, &target};
+    c.UpdateComputeResources(nullptr, nullptr, nullptr, &out);
+    c.AcquireThreadOwnership();
+    c.ReleaseThreadOwnership();
+    c.DestroyComputeProgram(program);
+    r.Sync();
+    EXPECT_EQ(int(gfx_commands::Publish), c.WriterEnding(kGfxCmd_UpdateComputeResources));
+    // Quit is written as the client goes and HandleInvalidState only by the
+    // device's own repair; every other acknowledging row was waited for.
+    for (UInt32 row = 0; row < gfx_commands::kRowCount; ++row)
+    {
+        const GfxCommand id = GfxCommand(gfx_commands::kIds[row]);
+        if (gfx_commands::kReplies[row] == gfx_commands::Acknowledge && id != kGfxCmd_Quit &&
+            id != kGfxCmd_HandleInvalidState)
+        {
+            EXPECT_EQ(int(gfx_commands::Acknowledge), c.WriterEnding(id)) << id;
+        }
     }
 }
 

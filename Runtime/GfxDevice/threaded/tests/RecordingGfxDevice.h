@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -425,18 +427,58 @@ public:
 
 // A client over a recording device, threaded with its render thread or
 // direct; the device belongs to the client's worker.
+// The command rows whose writers ended otherwise than the row's reply allows
+// (a writer waiting for an acknowledgement that never comes, one not waiting
+// for one that comes, one submitting where the worker gives no room back),
+// each as "name: row reply, writer ending"; rows no writer of this client
+// wrote are not looked at.
+inline std::vector<std::string> RowsNotRepliedAsWritten(const GfxDeviceClient& client)
+{
+    static const char* const kReplyNames[] = {"none", "publish", "acknowledge"};
+    struct Row
+    {
+        const char* name;
+        GfxCommand id;
+        gfx_commands::Reply reply;
+    };
+#define GFX_COMMAND_TEST_ROW(name, id, reply) {#name, kGfxCmd_##name, gfx_commands::reply},
+    static const Row kRows[] = {GFX_COMMANDS(GFX_COMMAND_TEST_ROW)};
+#undef GFX_COMMAND_TEST_ROW
+    std::vector<std::string> slips;
+    for (const Row& row : kRows)
+    {
+        const int ending = client.WriterEnding(row.id);
+        const bool acknowledged = row.reply == gfx_commands::Acknowledge;
+        const bool fits = acknowledged ? ending == gfx_commands::Acknowledge
+                                       : ending < int(gfx_commands::Acknowledge) &&
+                                             (row.reply == gfx_commands::Publish || ending == gfx_commands::None);
+        if (ending >= 0 && !fits)
+            slips.push_back(std::string(row.name) + ": " + kReplyNames[row.reply] + ", writer " + kReplyNames[ending]);
+    }
+    return slips;
+}
+
 struct RecordingClient
 {
-    explicit RecordingClient(bool threaded)
+    explicit RecordingClient(bool threaded) : threaded(threaded)
     {
         device = NewWithLabel<RecordingGfxDevice>(kMemGfxDevice);
         client = CreateGfxDeviceClient(device, threaded);
         device->worker = client->GetWorker();
     }
-    ~RecordingClient() { DeleteWithLabel(client, kMemGfxDevice); }
+    // Every threaded use walks the command table with its writers' endings.
+    ~RecordingClient()
+    {
+        if (threaded)
+        {
+            EXPECT_EQ(std::vector<std::string>{}, RowsNotRepliedAsWritten(*client));
+        }
+        DeleteWithLabel(client, kMemGfxDevice);
+    }
     // Waits until the worker performed everything written so far.
     void Sync() { client->FinishRendering(); }
 
+    bool threaded;
     RecordingGfxDevice* device;
     GfxDeviceClient* client;
 };
