@@ -5,6 +5,7 @@
 
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/RuntimeInternal.h"
 #include "platform/ro2ded/StoredFieldRule.h"
 #include "platform/ro2ded/System/Object.h"
@@ -222,8 +223,9 @@ public:
                             .c_str());
             return;
         }
-        // Records live for the process, and so does the rule.
-        m_LastField->storedRule = new StoredFieldRule(rule);
+        // Records live for the process, and so does the rule, beside them
+        // in the collector's uncollectable memory.
+        m_LastField->storedRule = GcNewUncollectable<StoredFieldRule>(rule);
     }
 
 private:
