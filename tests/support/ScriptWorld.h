@@ -99,6 +99,16 @@ public:
         m_Manager.reset();
     }
 
+    // Puts this world's scripting manager and delayed calls back as the
+    // current ones, for a process that keeps several worlds and moves between
+    // them (a benchmark executable: each row's world is made once).
+    void MakeCurrent()
+    {
+        SetScriptingManager(m_Manager.get());
+        SetDelayedCallClock(&m_Clock);
+        SetManagerPtrInContext(kDelayedCallManager, m_Delayed);
+    }
+
     // One frame: the startup stage, one fixed step, Update, LateUpdate and the
     // end of the frame, with the delayed calls of each stage.
     void Frame(double dt = 0.02)
