@@ -127,7 +127,9 @@ void StackAllocator::FrameMaintenance(bool)
 {
     if (m_ConfiguredBlockSize == m_BlockSize || m_LiveBlockCount != 0)
         return;
-    UInt8* resized = static_cast<UInt8*>(realloc(m_Block, m_ConfiguredBlockSize));
+    // The block is the low-level allocator's, mapped or not by its size.
+    UInt8* resized = static_cast<UInt8*>(
+        LowLevelAllocator::Realloc(m_Block, m_BlockSize, m_ConfiguredBlockSize, m_ConfiguredBlockSize));
     if (resized == nullptr)
         return;
     m_Block = resized;
