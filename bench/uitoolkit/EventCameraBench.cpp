@@ -55,7 +55,7 @@ struct EventWorld
     {
         if (!ScriptWorld::StartRuntime("bench_uitoolkit"))
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         time = CreateObject<TimeManager>();
         time->Reset();
         time->ResetTime(true);

@@ -90,7 +90,7 @@ struct PanelWorld
         ro2ded::RegisterAssembly("UIToolkitBench.dll", &DefineBenchClasses);
         if (ro2ded::OpenAssembly("UIToolkitBench.dll") == nullptr)
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         time = CreateObject<TimeManager>();
         time->Reset();
         time->ResetTime(true);

@@ -64,7 +64,7 @@ struct ScrollWorld
             abort();
         if (ro2ded::OpenAssembly("DazazEngine.UI.dll") == nullptr)
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         CreateScreenManagerIPhone(kMemDefault);
         SetCurrentScreenSize(1024, 768);
         time = CreateObject<TimeManager>();

@@ -36,7 +36,7 @@ struct TweenWorld
     {
         if (!ScriptWorld::StartRuntime("bench_uitoolkit"))
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         time = CreateObject<TimeManager>();
         time->Reset();
         time->ResetTime(true);
