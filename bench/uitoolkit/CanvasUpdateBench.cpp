@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -62,7 +62,7 @@ struct CanvasWorld
         if (ro2ded::OpenAssembly("DazazEngine.UI.dll") == nullptr ||
             ro2ded::OpenAssembly("CanvasUpdateBench.dll") == nullptr)
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         CreateScreenManagerIPhone(kMemDefault);
         SetCurrentScreenSize(1024, 768);
         FastPropertyName::InitializeNameTable();
@@ -108,6 +108,9 @@ struct CanvasWorld
 CanvasWorld& World()
 {
     static CanvasWorld* world = new CanvasWorld();
+    // Another row's world, made or run in between, put its own managers in
+    // the context.
+    world->world.MakeCurrent();
     return *world;
 }
 

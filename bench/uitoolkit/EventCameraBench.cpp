@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Transform.h"
@@ -43,15 +43,19 @@ int32_t OneTouch()
 struct EventWorld
 {
     ScriptedClock clock{10.0};
+    // This world's own reading of the shared scripted clock: the other rows
+    // of the executable move it too.
+    double now = 10.0;
     ScriptWorld world;
     TimeManager* time = nullptr;
+    PhysicsManager* physics = nullptr;
     UICamera* events = nullptr;
 
     EventWorld()
     {
         if (!ScriptWorld::StartRuntime("bench_uitoolkit"))
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         time = CreateObject<TimeManager>();
         time->Reset();
         time->ResetTime(true);
@@ -61,7 +65,7 @@ struct EventWorld
         CameraHostServices& host = GetCameraHostServices();
         host.screenWidth = [] { return 1024; };
         host.screenHeight = [] { return 768; };
-        PhysicsManager* physics = CreateObject<PhysicsManager>();
+        physics = CreateObject<PhysicsManager>();
         SetManagerPtrInContext(kPhysicsManager, physics);
         physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
 
@@ -98,14 +102,25 @@ struct EventWorld
     }
     void NextFrame()
     {
-        ScriptedClock::now += 0.02;
+        now += 0.02;
+        ScriptedClock::now = now;
         time->Update();
+    }
+    // Another row's world, made or run in between, put its own managers in
+    // the context.
+    void MakeCurrent()
+    {
+        world.MakeCurrent();
+        SetManagerPtrInContext(kTimeManager, time);
+        SetManagerPtrInContext(kPhysicsManager, physics);
+        ScriptedClock::now = now;
     }
 };
 
 EventWorld& World()
 {
     static EventWorld* world = new EventWorld();
+    world->MakeCurrent();
     return *world;
 }
 

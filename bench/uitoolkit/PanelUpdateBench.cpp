@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Shader.h"
@@ -75,6 +75,9 @@ void DefineBenchClasses()
 struct PanelWorld
 {
     ScriptedClock clock{10.0};
+    // This world's own reading of the shared scripted clock: the other rows
+    // of the executable move it too.
+    double now = 10.0;
     ScriptWorld world;
     TimeManager* time = nullptr;
     UIPanel* panel = nullptr;
@@ -87,7 +90,7 @@ struct PanelWorld
         ro2ded::RegisterAssembly("UIToolkitBench.dll", &DefineBenchClasses);
         if (ro2ded::OpenAssembly("UIToolkitBench.dll") == nullptr)
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         time = CreateObject<TimeManager>();
         time->Reset();
         time->ResetTime(true);
@@ -136,15 +139,30 @@ struct PanelWorld
     }
     void NextFrame()
     {
-        ScriptedClock::now += 0.02;
-        time->Update();
+        Advance();
         world.Frame();
+    }
+    void Advance()
+    {
+        now += 0.02;
+        ScriptedClock::now = now;
+        time->Update();
+    }
+    // Another row's world, made or run in between, put its own managers in
+    // the context: the panel takes its frame from the current time manager
+    // and would skip every update as already done.
+    void MakeCurrent()
+    {
+        world.MakeCurrent();
+        SetManagerPtrInContext(kTimeManager, time);
+        ScriptedClock::now = now;
     }
 };
 
 PanelWorld& World()
 {
     static PanelWorld* world = new PanelWorld();
+    world->MakeCurrent();
     return *world;
 }
 
@@ -158,11 +176,12 @@ void BM_PanelLateUpdateMovingWidgets(benchmark::State& state)
         for (DazazEngine::Transform* t : w.moving)
             t->TransformSetLocalPosition(t->TransformGetLocalPosition() + Vector3{step, 0.0f, 0.0f});
         step = -step;
-        ScriptedClock::now += 0.02;
-        w.time->Update();
+        w.Advance();
         state.ResumeTiming();
         w.panel->LateUpdate();
     }
+    if (UIPanel::lastUpdateFrame != w.time->GetFrameCount())
+        state.SkipWithError("the panel did not update on this world's frames");
     state.counters["drawCalls"] = static_cast<double>(w.panel->drawCalls->size);
     state.SetItemsProcessed(state.iterations() * kVertices);
 }

@@ -52,7 +52,7 @@ struct GridWorld
     {
         if (!ScriptWorld::StartRuntime("bench_uitoolkit"))
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         auto* top = ro2ded::New<DazazEngine::GameObject>(System::String::New("view"));
         ro2ded::GCHandleNew(top, false);
         UIPanel* panel = top->AddComponent<UIPanel>();
@@ -83,6 +83,9 @@ struct GridWorld
 GridWorld& World()
 {
     static GridWorld* world = new GridWorld();
+    // Another row's world, made or run in between, put its own managers in
+    // the context.
+    world->world.MakeCurrent();
     return *world;
 }
 

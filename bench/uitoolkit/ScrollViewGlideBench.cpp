@@ -45,6 +45,9 @@ struct ScrollWorld
 {
     ScriptWorld world;
     ScriptedClock clock;
+    // This world's own reading of the shared scripted clock: the other rows
+    // of the executable move it too.
+    double now = 0.0;
     TimeManager* time = nullptr;
     ScrollRect* view = nullptr;
     DazazEngine::RectTransform* content = nullptr;
@@ -61,7 +64,7 @@ struct ScrollWorld
             abort();
         if (ro2ded::OpenAssembly("DazazEngine.UI.dll") == nullptr)
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         CreateScreenManagerIPhone(kMemDefault);
         SetCurrentScreenSize(1024, 768);
         time = CreateObject<TimeManager>();
@@ -149,8 +152,17 @@ struct ScrollWorld
     }
     void Tick()
     {
-        ScriptedClock::now += kFrameTime;
+        now += kFrameTime;
+        ScriptedClock::now = now;
         time->Update();
+    }
+    // Another row's world, made or run in between, put its own managers in
+    // the context.
+    void MakeCurrent()
+    {
+        world.MakeCurrent();
+        SetManagerPtrInContext(kTimeManager, time);
+        ScriptedClock::now = now;
     }
     // A 30-frame upward drag of 8 units a frame, released, then the glide.
     template <typename F> void Run(F afterFrame)
@@ -179,6 +191,7 @@ struct ScrollWorld
 ScrollWorld& World()
 {
     static ScrollWorld* world = new ScrollWorld();
+    world->MakeCurrent();
     return *world;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "managed/engine/Component.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "plugins/UIToolkit/BitmapFontData.h"
 #include "plugins/UIToolkit/UIFont.h"
 #include "plugins/UIToolkit/UIText.h"
@@ -63,7 +64,7 @@ struct TextWorld
     {
         if (!ScriptWorld::StartRuntime("bench_uitoolkit"))
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New("font"));
         font = go->AddComponent<UIFont>();
         BitmapFontData* data = font->get_fontData();
@@ -78,13 +79,20 @@ struct TextWorld
             g->height = 14;
             g->advance = 11;
         }
+        // This world lives in native memory, which the collector does not
+        // scan: what it keeps is held through handles.
         text = System::String::New(MarkedUpText());
+        ro2ded::GCHandleNew(text, false);
+        ro2ded::GCHandleNew(go, false);
     }
 };
 
 TextWorld& World()
 {
     static TextWorld* world = new TextWorld();
+    // Another row's world, made or run in between, put its own managers in
+    // the context.
+    world->world.MakeCurrent();
     return *world;
 }
 

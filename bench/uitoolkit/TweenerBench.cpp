@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "managed/engine/Time.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "plugins/UIToolkit/TweenPosition.h"
 #include "tests/support/ScriptWorld.h"
@@ -24,6 +25,9 @@ constexpr int kTweens = 1000;
 struct TweenWorld
 {
     ScriptedClock clock{10.0};
+    // This world's own reading of the shared scripted clock: the other rows
+    // of the executable move it too.
+    double now = 10.0;
     ScriptWorld world;
     TimeManager* time = nullptr;
     std::vector<TweenPosition*> tweens;
@@ -32,7 +36,7 @@ struct TweenWorld
     {
         if (!ScriptWorld::StartRuntime("bench_uitoolkit"))
             abort();
-        world.Start();
+        world.StartInSharedObjectWorld();
         time = CreateObject<TimeManager>();
         time->Reset();
         time->ResetTime(true);
@@ -52,14 +56,24 @@ struct TweenWorld
     }
     void Step()
     {
-        ScriptedClock::now += 0.016;
+        now += 0.016;
+        ScriptedClock::now = now;
         time->Update();
+    }
+    // Another row's world, made or run in between, put its own managers in
+    // the context; the tweens read the time from the current time manager.
+    void MakeCurrent()
+    {
+        world.MakeCurrent();
+        SetManagerPtrInContext(kTimeManager, time);
+        ScriptedClock::now = now;
     }
 };
 
 TweenWorld& World()
 {
     static TweenWorld* world = new TweenWorld();
+    world->MakeCurrent();
     return *world;
 }
 
@@ -74,6 +88,8 @@ void BM_SampleRunningPositionTweeners(benchmark::State& state)
         for (TweenPosition* t : w.tweens)
             t->Update();
     }
+    if (DazazEngine::Time::get_frameCount() != w.time->GetFrameCount())
+        state.SkipWithError("the tweens read another world's time manager");
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_SampleRunningPositionTweeners);

@@ -66,6 +66,22 @@ public:
         StartScripting();
     }
 
+    // Start for a process that keeps several worlds (a benchmark executable,
+    // each row's world made once): the object world (type registry, message
+    // table, the classes' global state such as the physics scene) starts with
+    // the first world only, since starting it again clears what the earlier
+    // worlds registered there; each world has its own scripting manager.
+    void StartInSharedObjectWorld()
+    {
+        static bool objectWorldStarted = false;
+        if (!objectWorldStarted)
+        {
+            StartObjectWorld([](TypeRegistry&) {});
+            objectWorldStarted = true;
+        }
+        StartScripting();
+    }
+
     void Stop()
     {
         StopScripting();
@@ -97,6 +113,16 @@ public:
         SetDelayedCallClock(nullptr);
         SetScriptingManager(nullptr);
         m_Manager.reset();
+    }
+
+    // Puts this world's scripting manager and delayed calls back as the
+    // current ones, for a process that keeps several worlds and moves between
+    // them (a benchmark executable: each row's world is made once).
+    void MakeCurrent()
+    {
+        SetScriptingManager(m_Manager.get());
+        SetDelayedCallClock(&m_Clock);
+        SetManagerPtrInContext(kDelayedCallManager, m_Delayed);
     }
 
     // One frame: the startup stage, one fixed step, Update, LateUpdate and the

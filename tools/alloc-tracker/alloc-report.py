@@ -408,37 +408,42 @@ def main():
         return engine, drv
     engine, drv = side(rows, driver, module)
     replayer, base_drv = side(base_rows, base_driver, base_module)
-    print("\nThe engine's own (player - replay) = %.1f MiB" % ((total - sum(base_rows.values())) / 1024.0))
-    print("\nThe player's rows outside the driver:")
-    small = collections.Counter()
-    for (kind, name), kb in sorted(engine.items(), key=lambda r: -r[1]):
-        if abs(kb) < args.min_kb:
-            small[kind] += kb
-            continue
-        print("%9.1f kB  %-12s %s" % (kb, kind, name))
-    for kind, kb in small.items():
-        print("%9.1f kB  %-12s (rows under %.0f kB each)" % (kb, kind, args.min_kb))
-    print("%9.1f kB  sum" % sum(engine.values()))
-    print("\nThe driver's rows, player / replay / difference:")
-    for key in sorted(set(drv) | set(base_drv), key=lambda k: -(drv.get(k, 0) - base_drv.get(k, 0))):
-        a, b = drv.get(key, 0), base_drv.get(key, 0)
-        if abs(a - b) < args.min_kb and max(a, b) < args.min_kb:
-            small["driver"] += a - b
-            continue
-        print("%9.1f %9.1f %9.1f kB  %-12s %s" % (a, b, a - b, key[0], key[1]))
-    print("%9.1f kB  (driver rows under %.0f kB)" % (small["driver"], args.min_kb))
-    print("%9.1f %9.1f %9.1f kB  sum" % (sum(drv.values()), sum(base_drv.values()),
-                                         sum(drv.values()) - sum(base_drv.values())))
-    print("\nThe replayer's rows outside the driver (subtracted):")
-    small = collections.Counter()
-    for (kind, name), kb in sorted(replayer.items(), key=lambda r: -r[1]):
-        if abs(kb) < args.min_kb:
-            small[kind] += kb
-            continue
-        print("%9.1f kB  %-12s %s" % (kb, kind, name))
-    for kind, kb in small.items():
-        print("%9.1f kB  %-12s (rows under %.0f kB each)" % (kb, kind, args.min_kb))
-    print("%9.1f kB  sum" % sum(replayer.values()))
+    # One table of both sides: the engine's rows (the player's alone), the
+    # driver's rows paired, and the replayer's own rows (the replay's alone),
+    # each with its player and replay figures; the columns add up to the two
+    # processes' totals and their difference to the engine's own memory.
+    table = []
+    for key, kb in engine.items():
+        table.append(("engine", key, kb, 0.0))
+    for key in set(drv) | set(base_drv):
+        table.append(("driver", key, drv.get(key, 0.0), base_drv.get(key, 0.0)))
+    for key, kb in replayer.items():
+        table.append(("replayer", key, 0.0, kb))
+    # The peak's dirty figure less the classed mappings (negative where the
+    # walk, made after the sample, found more dirty pages), so that the
+    # columns add up to the figures the benchmark subtracts.
+    table.append(("rest", ("other", "peak dirty less the classed rows"), run["peak_dirty_kb"] - total,
+                  base["peak_dirty_kb"] - sum(base_rows.values())))
+    print("\nWho holds the difference: player / replay / player - replay (kB)")
+    small = collections.OrderedDict()
+    for part in ("engine", "driver", "replayer", "rest"):
+        part_rows = [r for r in table if r[0] == part]
+        for _, (kind, name), a, b in sorted(part_rows, key=lambda r: -(r[2] - r[3])):
+            if max(abs(a), abs(b)) < args.min_kb and abs(a - b) < args.min_kb:
+                sums = small.setdefault((part, kind), [0.0, 0.0])
+                sums[0] += a
+                sums[1] += b
+                continue
+            print("%9.1f %9.1f %9.1f  %-8s %-12s %s" % (a, b, a - b, part, kind, name))
+    for (part, kind), (a, b) in small.items():
+        print("%9.1f %9.1f %9.1f  %-8s %-12s (rows under %.0f kB each)" % (a, b, a - b, part, kind, args.min_kb))
+    for part in ("engine", "driver", "replayer", "rest"):
+        a = sum(r[2] for r in table if r[0] == part)
+        b = sum(r[3] for r in table if r[0] == part)
+        print("%9.1f %9.1f %9.1f  %-8s sum" % (a, b, a - b, part))
+    a, b = sum(r[2] for r in table), sum(r[3] for r in table)
+    print("%9.1f %9.1f %9.1f  all rows = peak dirty, player and replay: the engine's own = %.1f MiB" % (
+        a, b, a - b, (a - b) / 1024.0))
 
 
 if __name__ == "__main__":

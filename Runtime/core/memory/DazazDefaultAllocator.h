@@ -334,7 +334,8 @@ template <class LL> inline void* DazazDefaultAllocator<LL>::Allocate(size_t size
 
 template <class LL> void* DazazDefaultAllocator<LL>::AllocateBlock(size_t size, size_t alignment)
 {
-    void* raw = LL::Malloc(PaddedBlockHeader::RawSize(size, alignment));
+    // The block's own size is its key: the header tells it again.
+    void* raw = LL::Malloc(PaddedBlockHeader::RawSize(size, alignment), size);
     if (raw == nullptr)
         return nullptr;
     void* user = PaddedBlockHeader::Write(raw, size, alignment);
@@ -357,7 +358,7 @@ template <class LL> void DazazDefaultAllocator<LL>::Deallocate(void* user)
         ScopedBiasedSpinMutexLock lock(shard.lock);
         UnregisterLocked(shard, user, size);
     }
-    LL::Free(raw);
+    LL::Free(raw, size);
 }
 
 template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocateInCachedLeaf(void* user)
@@ -382,7 +383,7 @@ template <class LL> inline bool DazazDefaultAllocator<LL>::TryDeallocateInCached
             UInt64 header = PaddedBlockHeader::HeaderWord(user);
             CountRelease(shard, static_cast<size_t>(header >> 1));
             shard.lock.UnlockAsOwner();
-            LL::Free(PaddedBlockHeader::Raw(user, header));
+            LL::Free(PaddedBlockHeader::Raw(user, header), static_cast<size_t>(header >> 1));
             return true;
         }
         shard.lock.UnlockAsOwner();
@@ -396,7 +397,7 @@ template <class LL> bool DazazDefaultAllocator<LL>::DeallocateByWalkAsOwner(Shar
     const bool recorded = UnregisterLocked(shard, user, 0, true);
     shard.lock.UnlockAsOwner();
     if (recorded)
-        LL::Free(PaddedBlockHeader::Raw(user));
+        LL::Free(PaddedBlockHeader::Raw(user), PaddedBlockHeader::Size(user));
     return recorded;
 }
 
@@ -416,7 +417,7 @@ template <class LL> bool DazazDefaultAllocator<LL>::TryDeallocateByWalk(void* us
         if (!UnregisterLocked(shard, user, 0, true))
             return false;
     }
-    LL::Free(PaddedBlockHeader::Raw(user));
+    LL::Free(PaddedBlockHeader::Raw(user), PaddedBlockHeader::Size(user));
     return true;
 }
 
@@ -431,8 +432,8 @@ template <class LL> void* DazazDefaultAllocator<LL>::Reallocate(void* user, size
         ScopedBiasedSpinMutexLock lock(shard.lock);
         UnregisterLocked(shard, user, oldSize);
     }
-    UInt8* raw = static_cast<UInt8*>(
-        LL::Realloc(static_cast<UInt8*>(user) - 8 - oldPad, PaddedBlockHeader::RawSize(size, alignment)));
+    UInt8* raw = static_cast<UInt8*>(LL::Realloc(static_cast<UInt8*>(user) - 8 - oldPad, oldSize,
+                                                 PaddedBlockHeader::RawSize(size, alignment), size));
     if (raw == nullptr)
     {
         // The old block stays valid and belongs to the caller.

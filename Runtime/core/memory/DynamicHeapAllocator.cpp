@@ -102,8 +102,8 @@ typename DynamicHeapAllocator<LL>::Pool* DynamicHeapAllocator<LL>::CreatePool(Po
     tlsf_t tlsf = memory != nullptr ? tlsf_create(memory, poolSize) : nullptr;
     if (tlsf == nullptr)
     {
-        LL::Free(memory);
-        LL::Free(pool);
+        LL::Free(memory, poolSize);
+        LL::Free(pool, sizeof(Pool));
         return nullptr;
     }
     pool->tlsf = tlsf;
@@ -119,9 +119,9 @@ template <class LL> void DynamicHeapAllocator<LL>::DestroyPool(PoolList& list, P
 {
     Unlink(list, pool);
     tlsf_dispose(pool->tlsf);
-    LL::Free(pool->memory);
+    LL::Free(pool->memory, pool->size);
     m_BytesReserved -= pool->size;
-    LL::Free(pool);
+    LL::Free(pool, sizeof(Pool));
 }
 
 template <class LL> void* DynamicHeapAllocator<LL>::AllocateLargeBlock(size_t size, int alignment)
@@ -145,7 +145,7 @@ template <class LL> void* DynamicHeapAllocator<LL>::AllocateLargeBlock(size_t si
     LargeBlock* record = static_cast<LargeBlock*>(LL::Malloc(sizeof(LargeBlock)));
     if (record == nullptr)
     {
-        LL::Free(raw);
+        LL::Free(raw, rawSize);
         return nullptr;
     }
     void* block = PaddedBlockHeader::Write(raw, size, alignment);
@@ -273,8 +273,8 @@ template <class LL> bool DynamicHeapAllocator<LL>::TryDeallocate(void* pointer)
         m_LargeBlocks = record->next;
     RegisterDeallocationData(record->size, record->rawSize - record->size);
     m_BytesReserved -= record->size;
-    LL::Free(record->raw);
-    LL::Free(record);
+    LL::Free(record->raw, record->rawSize);
+    LL::Free(record, sizeof(LargeBlock));
     return true;
 }
 

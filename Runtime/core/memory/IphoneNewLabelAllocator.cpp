@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "Runtime/core/memory/LowLevelAllocator.h"
+
 namespace
 {
 // Header before each block: word 0 = size | log2(distance to the C-library
@@ -50,8 +52,9 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, int alignment)
     }
     else
     {
-        // The C library's blocks are 16-byte aligned.
-        raw = malloc(size + distance);
+        // The C library's blocks are 16-byte aligned, and so are mapped
+        // ones; the block's size is its key.
+        raw = LowLevelAllocator::Malloc(size + distance, size);
         if (raw == nullptr)
             return nullptr;
     }
@@ -70,7 +73,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* pointer, size_t size, int alignm
     {
         // The block may move; the tag follows the new address.
         HeaderOf(pointer)[1] = 0;
-        void* raw = realloc(RawOf(pointer), size + 16);
+        void* raw = LowLevelAllocator::Realloc(RawOf(pointer), oldSize, size + 16, size);
         if (raw == nullptr)
         {
             HeaderOf(pointer)[1] = TagFor(pointer);
@@ -87,7 +90,12 @@ void IphoneNewLabelAllocator::Deallocate(void* pointer)
         return;
     // A stale copy of the pointer must not be taken for a live block.
     HeaderOf(pointer)[1] = 0;
-    free(RawOf(pointer));
+    const UInt64 word = HeaderOf(pointer)[0];
+    // Blocks aligned past 16 bytes came from posix_memalign.
+    if ((word >> kDistanceShift) == 4)
+        LowLevelAllocator::Free(RawOf(pointer), static_cast<size_t>(word & kSizeMask));
+    else
+        free(RawOf(pointer));
 }
 
 // Reads the word before a pointer that may belong to any allocator; under the

@@ -5,35 +5,60 @@
 
 #include "Runtime/core/Types.h"
 
-// The C library underneath the engine allocators.
+// The C library underneath the engine allocators. Large blocks come from a
+// mapping of their own (mmap/munmap), as the C library itself would serve
+// them at its start: the C library raises its mapping threshold to the size
+// of each large block it maps and frees, and from then on serves blocks up to
+// that size (the driver's among them) from its arenas, whose pages stay dirty
+// once freed. A caller names each block by a key size it can tell again when
+// it frees or resizes the block: the key alone decides the road.
 struct LowLevelAllocator
 {
     // Blocks at least this large are asked to be backed by large pages where
     // the system gives them on request: touching a fresh 64 MiB block one
     // 4 KiB page fault at a time costs several times more than filling it.
     static constexpr size_t kLargePageAdviceSize = 4u << 20;
+    // Keys from here up are mapped: a page under the C library's starting
+    // threshold (128 KiB), so that a block padded for an alignment under a
+    // page never reaches the C library's own mapping.
+    static constexpr size_t kMappedKeySize = (128u << 10) - 4096;
+    // A mapped block starts this far into its mapping, past the mapping's
+    // length, on the C library's 16-byte grid.
+    static constexpr size_t kMappedBlockOffset = 16;
 
-    static void* Malloc(size_t size)
+    static bool IsMapped(size_t key) { return key >= kMappedKeySize; }
+
+    // A block of `size` bytes (at least `key`).
+    static void* Malloc(size_t size, size_t key)
     {
-        // Decided before the call, so that callers keep nothing across it.
-        if (size >= kLargePageAdviceSize) [[unlikely]]
-            return MallocLarge(size);
+        if (IsMapped(key)) [[unlikely]]
+            return MallocMapped(size);
         return malloc(size);
     }
-    static void* Realloc(void* pointer, size_t size)
+    static void* Malloc(size_t size) { return Malloc(size, size); }
+    // Resizes a block of key `oldKey` to `size` bytes under key `key`,
+    // keeping its bytes up to the smaller of both sizes.
+    static void* Realloc(void* pointer, size_t oldKey, size_t size, size_t key)
     {
-        void* moved = realloc(pointer, size);
-        if (size >= kLargePageAdviceSize) [[unlikely]]
-            AdviseLargePages(moved, size);
-        return moved;
+        if (!IsMapped(oldKey) && !IsMapped(key)) [[likely]]
+            return realloc(pointer, size);
+        return ReallocMapped(pointer, oldKey, size, key);
     }
-    static void Free(void* pointer) { free(pointer); }
+    static void* Realloc(void* pointer, size_t oldSize, size_t size) { return Realloc(pointer, oldSize, size, size); }
+    static void Free(void* pointer, size_t key)
+    {
+        if (IsMapped(key)) [[unlikely]]
+            FreeMapped(pointer);
+        else
+            free(pointer);
+    }
 
-    // Advises the whole large pages inside [pointer, pointer + size); does
-    // nothing for a null pointer or where the system has no such advice.
-    static void AdviseLargePages(void* pointer, size_t size);
-    // Malloc of a block of at least kLargePageAdviceSize bytes.
-    __attribute__((noinline)) static void* MallocLarge(size_t size);
+    // A mapped block of `size` bytes; null when the system has no room.
+    __attribute__((noinline)) static void* MallocMapped(size_t size);
+    __attribute__((noinline)) static void FreeMapped(void* pointer);
+    __attribute__((noinline)) static void* ReallocMapped(void* pointer, size_t oldKey, size_t size, size_t key);
+    // The bytes a mapped block may use.
+    static size_t MappedSize(const void* pointer);
 };
 
 // The header of a block carved out of a larger C-library block at any

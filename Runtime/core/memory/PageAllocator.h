@@ -15,6 +15,10 @@ public:
     {
         kMaxPages = 8192,
         kDefaultPageSize = 32768,
+        // The page table comes in chunks, the first inside the allocator and
+        // the others made when the pages reach them.
+        kChunkPages = 64,
+        kChunkCount = kMaxPages / kChunkPages,
     };
 
     PageAllocator(const char* name, MemoryLabel label);
@@ -32,9 +36,15 @@ public:
 private:
     MemoryLabel m_Label;
     const char* m_Name;
+    // The table entry of a page index; null when its chunk cannot be had.
+    void** EntryFor(SInt32 index);
+
     // Only the first m_PageCount entries are ever read, so the table is not
-    // cleared on construction (it is 64 KB, made for every render-node queue).
-    void* m_Pages[kMaxPages];
+    // cleared on construction. A whole table (64 KB, made for every
+    // render-node queue, twice a camera a frame) would be a block the
+    // low-level allocator maps and unmaps each time.
+    void* m_FirstPages[kChunkPages];
+    std::atomic<void**> m_Chunks[kChunkCount];
     std::atomic<SInt32> m_PageCount;
 };
 

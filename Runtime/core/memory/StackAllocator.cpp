@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
+#include "Runtime/core/memory/LowLevelAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 StackAllocator::StackAllocator(size_t blockSize, MemoryLabel overflowLabel, const char* name)
-    : BaseAllocator(name), m_Block(static_cast<UInt8*>(malloc(blockSize))), m_BlockSize(0),
+    : BaseAllocator(name), m_Block(static_cast<UInt8*>(LowLevelAllocator::Malloc(blockSize))), m_BlockSize(0),
       m_ConfiguredBlockSize(blockSize), m_OverflowLabel(overflowLabel), m_Top(nullptr)
 {
     if (m_Block != nullptr)
@@ -15,7 +16,7 @@ StackAllocator::StackAllocator(size_t blockSize, MemoryLabel overflowLabel, cons
 
 StackAllocator::~StackAllocator()
 {
-    free(m_Block);
+    LowLevelAllocator::Free(m_Block, m_ConfiguredBlockSize);
 }
 
 BaseAllocator* StackAllocator::OverflowAllocator() const
@@ -126,7 +127,9 @@ void StackAllocator::FrameMaintenance(bool)
 {
     if (m_ConfiguredBlockSize == m_BlockSize || m_LiveBlockCount != 0)
         return;
-    UInt8* resized = static_cast<UInt8*>(realloc(m_Block, m_ConfiguredBlockSize));
+    // The block is the low-level allocator's, mapped or not by its size.
+    UInt8* resized = static_cast<UInt8*>(
+        LowLevelAllocator::Realloc(m_Block, m_BlockSize, m_ConfiguredBlockSize, m_ConfiguredBlockSize));
     if (resized == nullptr)
         return;
     m_Block = resized;

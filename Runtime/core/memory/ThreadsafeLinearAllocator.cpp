@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/LowLevelAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 namespace
@@ -73,7 +74,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     }
     for (int i = 0; i < maxBlockCount; ++i)
         m_Blocks[i].ownerEpoch.store(-1);
-    m_BlockMemory[0] = static_cast<UInt8*>(malloc(blockSize));
+    m_BlockMemory[0] = static_cast<UInt8*>(LowLevelAllocator::Malloc(m_BlockSize));
     if (m_BlockMemory[0] == nullptr)
         return;
     m_BlockCount.store(1);
@@ -83,7 +84,7 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
     ScopedMutexLock lock(m_Mutex);
     for (int i = 0; i < m_BlockCount.load(); ++i)
-        free(m_BlockMemory[i]);
+        LowLevelAllocator::Free(m_BlockMemory[i], m_BlockSize);
     free(m_Blocks);
     free(m_BlockMemory);
     free(m_FrameCounts);
@@ -127,7 +128,7 @@ int ThreadsafeLinearAllocator::TakeBlock(int previous, SInt32 epoch)
     }
     if (count < m_MaxBlockCount && m_Blocks != nullptr)
     {
-        UInt8* memory = static_cast<UInt8*>(malloc(m_BlockSize));
+        UInt8* memory = static_cast<UInt8*>(LowLevelAllocator::Malloc(m_BlockSize));
         if (memory == nullptr)
             return -1;
         Block& block = m_Blocks[count];

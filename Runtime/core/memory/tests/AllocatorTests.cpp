@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "Runtime/core/memory/StackAllocator.h"
 #include "Runtime/core/memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/LogCapture.h"
 
 namespace
@@ -677,17 +679,122 @@ TEST(LowLevelAllocator, LargeBlocksAskForLargePagesAndKeepTheirBytesWhenResized)
     for (size_t i = 0; i < size; i += 4096)
         block[i] = static_cast<UInt8>(i >> 12);
 
-    block = static_cast<UInt8*>(LowLevelAllocator::Realloc(block, size * 2));
+    block = static_cast<UInt8*>(LowLevelAllocator::Realloc(block, size, size * 2));
     ASSERT_NE(block, nullptr);
     EXPECT_NE(MappingFlags(block + size).find(" hg"), std::string::npos);
     bool kept = true;
     for (size_t i = 0; i < size; i += 4096)
         kept = kept && block[i] == static_cast<UInt8>(i >> 12);
     EXPECT_TRUE(kept);
-    LowLevelAllocator::Free(block);
+    LowLevelAllocator::Free(block, size * 2);
 
     // A small block shares its pages with others: no advice for it.
     void* small = LowLevelAllocator::Malloc(64);
     EXPECT_EQ(MappingFlags(small).find(" hg"), std::string::npos);
-    LowLevelAllocator::Free(small);
+    LowLevelAllocator::Free(small, 64);
+}
+
+namespace
+{
+// Whether the C library serves a block of `size` from a mapping of its own:
+// its threshold for that has not risen past the size. The probe's own free
+// raises the threshold to its size, so probes go from small to large.
+bool CLibraryMapsABlockOf(size_t size)
+{
+    const size_t before = mallinfo2().hblks;
+    void* probe = malloc(size);
+    const bool mapped = mallinfo2().hblks > before;
+    free(probe);
+    return mapped;
+}
+
+constexpr size_t kLargeBlock = 2u << 20;
+
+struct ThresholdCase
+{
+    const char* name;
+    void (*allocateAndFree)();
+};
+
+const ThresholdCase kThresholdCases[] = {
+    {"default allocator",
+     []
+     {
+         DazazDefaultAllocator<LowLevelAllocator> allocator("default");
+         void* block = allocator.Allocate(kLargeBlock, 16);
+         memset(block, 1, kLargeBlock);
+         void* grown = allocator.Reallocate(block, kLargeBlock * 2, 16);
+         allocator.Deallocate(grown);
+     }},
+    {"dynamic heap's large block and pool",
+     []
+     {
+         HeapAllocator heap(kLargeBlock, 0, true, "heap");
+         void* small = heap.Allocate(100, 16);
+         heap.Deallocate(heap.Allocate(kLargeBlock * 2, 16));
+         heap.Deallocate(small);
+     }},
+    {"new and delete",
+     []
+     {
+         IphoneNewLabelAllocator allocator;
+         void* block = allocator.Allocate(kLargeBlock, 16);
+         allocator.Deallocate(allocator.Reallocate(block, kLargeBlock * 2, 16));
+     }},
+    {"stack allocator's block", [] { StackAllocator stack(kLargeBlock, kMemTempOverflow, "stack"); }},
+    {"job allocator's block", [] { ThreadsafeLinearAllocator job(1 << 20, 2, "job"); }},
+};
+} // namespace
+
+// A large block the engine frees leaves the C library's mapping threshold
+// where it was: blocks under it, the driver's among them, keep coming from
+// mappings of their own instead of the arenas, whose pages stay dirty.
+TEST(LowLevelAllocator, LargeBlocksFreedByEveryAllocatorLeaveTheCLibrarysThresholdAlone)
+{
+    for (const ThresholdCase& c : kThresholdCases)
+    {
+        SCOPED_TRACE(c.name);
+        test_support::ExpectPassesInChild(
+            [&]
+            {
+                ASSERT_TRUE(CLibraryMapsABlockOf(256u << 10)) << "the C library's threshold rose before the test";
+                c.allocateAndFree();
+                EXPECT_TRUE(CLibraryMapsABlockOf(1u << 20));
+            });
+    }
+}
+
+// A block resized across the road's size keeps its bytes, both ways.
+TEST(LowLevelAllocator, BlocksResizedAcrossTheMappedSizeKeepTheirBytes)
+{
+    const size_t small = 1000, large = LowLevelAllocator::kMappedKeySize * 3;
+    const struct
+    {
+        size_t from, to;
+    } cases[] = {{small, large}, {large, large * 4}, {large * 4, large}, {large, small}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        UInt8* block = static_cast<UInt8*>(LowLevelAllocator::Malloc(c.from));
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 16);
+        for (size_t i = 0; i < c.from; ++i)
+            block[i] = static_cast<UInt8>(i * 7);
+        block = static_cast<UInt8*>(LowLevelAllocator::Realloc(block, c.from, c.to));
+        ASSERT_NE(nullptr, block);
+        bool kept = true;
+        for (size_t i = 0; i < std::min(c.from, c.to); ++i)
+            kept = kept && block[i] == static_cast<UInt8>(i * 7);
+        EXPECT_TRUE(kept);
+        memset(block, 0, c.to);
+        LowLevelAllocator::Free(block, c.to);
+    }
+    // Aligned past 16 bytes, a large new-and-delete block keeps the C
+    // library's road and its alignment.
+    IphoneNewLabelAllocator allocator;
+    void* aligned = allocator.Allocate(large, 256);
+    ASSERT_NE(nullptr, aligned);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(aligned) % 256);
+    memset(aligned, 1, large);
+    allocator.Deallocate(aligned);
 }

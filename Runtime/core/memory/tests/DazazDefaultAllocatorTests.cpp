@@ -169,6 +169,10 @@ struct BumpLowLevelAllocator
     }
     static void* Realloc(void*, size_t size) { return Malloc(size); }
     static void Free(void*) {}
+    // The allocator names each block by its key size too.
+    static void* Malloc(size_t size, size_t) { return Malloc(size); }
+    static void* Realloc(void* pointer, size_t, size_t size, size_t) { return Realloc(pointer, size); }
+    static void Free(void* pointer, size_t) { Free(pointer); }
 };
 alignas(8192) UInt8 BumpLowLevelAllocator::buffer[65536];
 size_t BumpLowLevelAllocator::used = 0;
@@ -495,6 +499,10 @@ struct WindowedLowLevelAllocator
         return fresh;
     }
     static void Free(void* pointer) { sizes.erase(pointer); }
+    // The allocator names each block by its key size too.
+    static void* Malloc(size_t size, size_t) { return Malloc(size); }
+    static void* Realloc(void* pointer, size_t, size_t size, size_t) { return Realloc(pointer, size); }
+    static void Free(void* pointer, size_t) { Free(pointer); }
 };
 std::vector<WindowedLowLevelAllocator::Window> WindowedLowLevelAllocator::windows;
 size_t WindowedLowLevelAllocator::next = 0;
@@ -913,6 +921,10 @@ struct SpanLowLevelAllocator
     }
     static void* Realloc(void*, size_t size) { return Malloc(size); }
     static void Free(void*) {}
+    // The allocator names each block by its key size too.
+    static void* Malloc(size_t size, size_t) { return Malloc(size); }
+    static void* Realloc(void* pointer, size_t, size_t size, size_t) { return Realloc(pointer, size); }
+    static void Free(void* pointer, size_t) { Free(pointer); }
 };
 std::vector<SpanLowLevelAllocator::Window*> SpanLowLevelAllocator::windows;
 thread_local size_t SpanLowLevelAllocator::turn = 0;

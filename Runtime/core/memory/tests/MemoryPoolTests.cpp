@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Runtime/core/memory/BatchAllocator.h"
 #include "Runtime/core/memory/MemoryPool.h"
@@ -150,6 +154,44 @@ TEST(BatchAllocator, RefusesEntriesBeyondItsTable)
         EXPECT_TRUE(batch.Add(slots[i], 1));
     EXPECT_FALSE(batch.Add(slots[BatchAllocator::kMaxEntries], 1));
     EXPECT_EQ(static_cast<UInt64>(BatchAllocator::kMaxEntries), batch.GetEntryCount());
+}
+
+// Pages past the first chunk of the table, added by several threads at once
+// (as the render-node queue's flattening jobs do), are all kept and freed.
+TEST(PageAllocator, ThreadsAddingPagesAcrossTheTablesChunksKeepEveryPage)
+{
+    constexpr int kThreads = 4, kEach = PageAllocator::kChunkPages * 5 + 3;
+    PageAllocator* pages = NewWithLabel<PageAllocator>(kMemDefault, "pages", kMemDefault);
+    std::vector<std::vector<void*>> taken(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kEach; ++i)
+                    taken[t].push_back(pages->AllocatePage(64));
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<void*> distinct;
+    for (const std::vector<void*>& list : taken)
+        for (void* page : list)
+        {
+            ASSERT_NE(nullptr, page);
+            memset(page, 0x5A, 64);
+            distinct.insert(page);
+        }
+    EXPECT_EQ(size_t(kThreads * kEach), distinct.size());
+    EXPECT_EQ(kThreads * kEach, pages->GetPageCount());
+    const size_t before = GetMemorySystem().GetAllocator(kMemDefault)->GetAllocatedMemorySize();
+    pages->ReleaseAll();
+    EXPECT_EQ(0, pages->GetPageCount());
+    EXPECT_GE(before - GetMemorySystem().GetAllocator(kMemDefault)->GetAllocatedMemorySize(),
+              size_t(kThreads * kEach) * 64);
+    // Filled again after the release, through the chunks already made.
+    for (int i = 0; i < PageAllocator::kChunkPages * 2; ++i)
+        ASSERT_NE(nullptr, pages->AllocatePage(16));
+    DeleteWithLabel(pages, kMemDefault);
 }
 
 TEST(PageAllocator, StopsAtEightThousandPagesWithItsMessage)
