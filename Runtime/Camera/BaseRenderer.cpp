@@ -251,6 +251,10 @@ void BaseRenderer::FlattenLightingData(RenderNode& node)
     node.lightProbeData.tetrahedronHint = m_ProbeHint;
     if ((node.rendererFlags & RenderNode::kProbesSuppliedBit) != 0)
         return;
+    // The cell comes from the probes' owner, not from a captured lighting
+    // context: culling flattens before any render loop captures one, and the
+    // cell depends only on the probe positions the owner holds. The loops
+    // blend the probes' values from their own capture.
     if (RenderNodeLightProbeLocator locate = GetRenderNodeLightProbeLocator())
     {
         locate(anchor != nullptr ? anchor->GetPosition() : m_WorldAABB.m_Center, node.lightProbeData);

@@ -59,7 +59,9 @@ class WWW : public NonCopyable
 public:
     WWW(bool writeToCache, const Hash128& hash, UInt32 crc);
 
-    // The operations of every request, in their fixed order.
+    // The operations of every request. Requests are made and called only
+    // from C++ (no table outside the engine reaches them by slot), so the
+    // order and the names follow the engine's own callers.
     virtual const UInt8* GetData() = 0;
     virtual const UInt8* GetPartialData() = 0;
     virtual size_t GetSize() = 0;
@@ -136,6 +138,8 @@ protected:
     // Made on the download's thread while the main thread asks for it.
     std::atomic<WWWAssetBundleLoader*> m_AssetBundleLoader;
     bool m_LoaderCreated;
+    // 64-bit, like the download's own counts: a bundle past 2 GiB keeps
+    // feeding instead of wrapping.
     UInt64 m_BytesFedToLoader;
     void* m_ClientPointer;
     core::string m_Error;

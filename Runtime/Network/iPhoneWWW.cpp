@@ -31,6 +31,9 @@ bool StartsWithArchiveSignature(const UInt8* bytes, size_t size)
 }
 } // namespace iphone_www
 
+// The counts stay 64-bit: a download past 2 GiB must not turn negative. With
+// nothing received there is no rate yet, and 0 stands for "unknown" where a
+// division would hand scripts an infinite or NaN estimate.
 double EstimateRemainingDownloadTime(UInt64 received, UInt64 expected, double startTime)
 {
     const double remaining = expected > received ? static_cast<double>(expected - received) : 0.0;

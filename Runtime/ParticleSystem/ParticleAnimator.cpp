@@ -152,6 +152,10 @@ void ParticleAnimator::AnimateParticles(dynamic_array<LegacyParticle>& particles
     size_t count = particles.size();
     for (size_t i = 0; i < count;)
     {
+        // The record eight ahead, and the last one, which a removal moves here.
+        if (i + 8 < count)
+            __builtin_prefetch(&particles[i + 8]);
+        __builtin_prefetch(&particles[count - 1]);
         LegacyParticle& p = particles[i];
         p.energy -= dt;
         if (!(p.energy > 0.0f))

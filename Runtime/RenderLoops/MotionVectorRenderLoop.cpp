@@ -93,9 +93,20 @@ public:
     SharedMaterialData* materialData;
 };
 
+// Each slice holds its own reference to the context, as the other loops'
+// scratches do: a job never depends on the loop object keeping it alive.
 class MotionVectorRenderLoopScratch : public GfxDeviceAsyncCommand::ArgScratch
 {
 public:
+    explicit MotionVectorRenderLoopScratch(RenderLoopContext* retained) : context(retained) { context->Retain(); }
+    ~MotionVectorRenderLoopScratch() override { JobDone(); }
+    void JobDone() override
+    {
+        ThreadSharedObject::Release(context);
+        context = nullptr;
+    }
+
+    RenderLoopContext* context;
     int begin = 0;
     int end = 0;
 };
@@ -158,7 +169,7 @@ void MotionVectorDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDevi
 {
     MotionVectorRenderLoopScratch& scratch = static_cast<MotionVectorRenderLoopScratch&>(baseScratch);
     MotionVectorRenderLoop& loop = static_cast<MotionVectorRenderLoop&>(baseLoop);
-    const RenderNodeQueue& queue = *loop.context->renderNodes;
+    const RenderNodeQueue& queue = *scratch.context->renderNodes;
     ShaderPassContext& passContext = scratch.passContext;
     GfxDevice& device = GetGfxDevice();
     RenderNodeBatcher batcher(device, passContext.properties, queue, false, false, passContext.jobifiedRendering);
@@ -358,7 +369,8 @@ void DrawMotionVectorObjects(GfxDevice& device, MotionVectorRenderLoop& loop)
     dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempAlloc);
     for (int j = 0; j < split.jobs; ++j)
     {
-        MotionVectorRenderLoopScratch* scratch = NewWithLabel<MotionVectorRenderLoopScratch>(kMemTempJobAlloc);
+        MotionVectorRenderLoopScratch* scratch =
+            NewWithLabel<MotionVectorRenderLoopScratch>(kMemTempJobAlloc, loop.context);
         if (scratch == nullptr)
             continue;
         scratch->begin = std::min(count, j * split.perJob);

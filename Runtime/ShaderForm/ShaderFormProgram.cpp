@@ -168,6 +168,10 @@ void SubProgram::EnsureGpuProgram()
     std::lock_guard<std::mutex> lock(m_CreateMutex);
     if (GetGpuProgram() != nullptr)
         return;
+    // The request carries the name only: no back end reads a parameter block
+    // or channel table while it compiles (those that reflect hand their own
+    // block back in the request), and the channels are copied into the
+    // program once it exists, below.
     ::SubProgram request;
     request.shaderName = m_Name.c_str();
     request.channelMask = 0xFFFFFFFFu;

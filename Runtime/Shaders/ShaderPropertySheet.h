@@ -142,6 +142,10 @@ public:
     float GetFloat(int position) const { return *reinterpret_cast<const float*>(GetValueAt(position)); }
     Vector4f GetVector(int position) const { return Vector4f(reinterpret_cast<const float*>(GetValueAt(position))); }
 
+    // The finding, adding and buffer members keep the names every caller
+    // uses (FindPropertyIndex, AddNewProperty, GetOrAddProperty, SetBuffer,
+    // ReserveValues): the sheet is reached only from C++, never looked up by
+    // name, so no second spelling is kept.
     int FindPropertyIndex(FastPropertyName name, int type) const;
     int FindFloatOffset(FastPropertyName name) const;
     int FindVectorOffset(FastPropertyName name) const;

@@ -25,7 +25,9 @@ namespace js_bind_gen
 {
 struct Param
 {
-    std::string mode; // "", "ref" or "out"
+    // "", "ref", "out" or "fill": an array the callee fills, whose
+    // elements are written back into the script's own array after the call.
+    std::string mode;
     std::string type;
     std::string name;
     std::string defaultValue;
@@ -298,7 +300,7 @@ std::vector<Param> ParseParams(const std::string& text, int line)
             piece = piece.substr(0, eq);
         }
         auto w = Words(piece);
-        if (!w.empty() && (w[0] == "ref" || w[0] == "out"))
+        if (!w.empty() && (w[0] == "ref" || w[0] == "out" || w[0] == "fill"))
         {
             p.mode = w[0];
             w.erase(w.begin());
@@ -307,9 +309,13 @@ std::vector<Param> ParseParams(const std::string& text, int line)
         else if (!w.empty() && w[0] == "params")
             w.erase(w.begin());
         if (w.size() != 2)
-            Fail(line, "a parameter is \"[ref|out|params] <type> <name>[=<default>]\"");
+            Fail(line, "a parameter is \"[ref|out|fill|params] <type> <name>[=<default>]\"");
         p.type = w[0];
         p.name = w[1];
+        if (p.mode == "fill" && (p.type.size() < 3 || p.type.compare(p.type.size() - 2, 2, "[]") != 0))
+            Fail(line, "a fill parameter is an array");
+        if (p.mode == "fill" && (!p.defaultValue.empty() || !p.contract.empty()))
+            Fail(line, "a fill parameter takes no default and no contract");
         out.push_back(p);
     }
     bool optional = false;
@@ -688,7 +694,9 @@ void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std
             o << "    const bool absent" << i << " = "
               << (p.defaultValue.empty() ? "" : argc + " > " + std::to_string(i) + " && ")
               << "(JsNativeApi::GetValueType(0) & 3) != 0;\n";
-        if (p.mode == "ref")
+        // The glue passes a fill parameter's array in a holder, as a ref
+        // one, and copies the holder's elements back into the array.
+        if (p.mode == "ref" || p.mode == "fill")
             o << "    const int32_t at" << i << " = JsNativeApi::GetArgIndex();\n    " << t << " " << v << " = ReadArg<"
               << t << ">(1);\n";
         else if (p.mode == "out")
@@ -876,9 +884,20 @@ void EmitContractCheck(std::ostream& o, const std::string& contract, const std::
       << indent << "}\n";
 }
 
+bool HasFillParameter(const Member& m)
+{
+    return std::any_of(m.params.begin(), m.params.end(), [](const Param& p) { return p.mode == "fill"; });
+}
+
 void EmitClass(std::ostream& o, const ClassDesc& c)
 {
     const std::string id = Ident(c);
+    // The write-back of a fill parameter is the generated method's: a
+    // reflected or hand-written member would never see the holder.
+    for (const auto* list : {&c.properties, &c.ctors, &c.methods})
+        for (const Member& m : *list)
+            if (HasFillParameter(m) && (m.kind != "method" || !m.handWritten.empty() || Reflected(c, m)))
+                Fail(m.line, "a fill parameter is for generated methods only");
     o << "namespace " << id << "\n{\n";
     for (size_t i = 0; i < c.fields.size(); ++i)
     {
@@ -1155,14 +1174,39 @@ std::string ParameterClass(const std::string& type)
 // over an overload whose parameter is of another class for one whose is
 // that class; when no overload takes every argument's class, the choice
 // stays the first that fits.
+// The call of one overload with the argument list args: a member with fill
+// parameters goes through the glue's fillCall, which hands those arrays over
+// in holders and copies what the callee wrote back into them.
+std::string CallOf(const std::string& callHead, size_t index, const std::string& callTail, const Member& m,
+                   const std::string& args, size_t typeNames)
+{
+    const std::string head = callHead + std::to_string(index) + callTail;
+    std::string at;
+    const size_t first = typeNames + static_cast<size_t>(m.genericArity);
+    for (size_t p = 0; p < m.params.size(); ++p)
+        if (m.params[p].mode == "fill")
+            at += (at.empty() ? "" : ", ") + std::to_string(first + p);
+    if (at.empty())
+        return "CS.Call.apply(CS, " + head + ".concat(" + args + "))";
+    return "fillCall(" + head + ", " + args + ", [" + at + "])";
+}
+
+// Whether the script passes the argument itself (not a holder).
+bool PassedAsIs(const Param& p)
+{
+    return p.mode.empty() || p.mode == "fill";
+}
+
 void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, const Member*>>& entries,
                         const std::string& callHead, const std::string& callTail, size_t typeNames = 0)
 {
     // One overload takes every count: nothing to tell apart.
     if (entries.size() == 1)
     {
-        o << "function () { return CS.Call.apply(CS, " << callHead << entries.front().first << callTail
-          << ".concat(Array.prototype.slice.call(arguments))); }";
+        o << "function () { return "
+          << CallOf(callHead, entries.front().first, callTail, *entries.front().second,
+                    "Array.prototype.slice.call(arguments)", typeNames)
+          << "; }";
         return;
     }
     o << "function () {\n    var a = Array.prototype.slice.call(arguments);\n    switch (a.length) {\n";
@@ -1187,7 +1231,7 @@ void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, con
             {
                 const std::string v = "a[" + std::to_string(first + p) + "]";
                 // A ref or out argument is a holder object ("Value").
-                test += (test.empty() ? "" : " && ") + (m->params[p].mode.empty()
+                test += (test.empty() ? "" : " && ") + (PassedAsIs(m->params[p])
                                                             ? ArgumentTest(m->params[p].type, v)
                                                             : "(" + v + " !== null && typeof " + v + " === 'object')");
             }
@@ -1203,7 +1247,7 @@ void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, con
             const size_t first = typeNames + static_cast<size_t>(m->genericArity);
             for (size_t p = 0; p < m->params.size() && first + p < n; ++p)
             {
-                const std::string klass = m->params[p].mode.empty() ? ParameterClass(m->params[p].type) : "";
+                const std::string klass = PassedAsIs(m->params[p]) ? ParameterClass(m->params[p].type) : "";
                 if (!klass.empty())
                     test += (test.empty() ? "" : " && ") + std::string("isA(a[") + std::to_string(first + p) + "], '" +
                             klass + "')";
@@ -1222,21 +1266,21 @@ void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, con
             }
             if (test.empty())
                 break;
-            o << "        if (" << test << ") return CS.Call.apply(CS, " << callHead << index << callTail
-              << ".concat(a));\n";
+            o << "        if (" << test << ") return " << CallOf(callHead, index, callTail, *m, "a", typeNames)
+              << ";\n";
         }
         for (size_t k = 0; k < candidates.size(); ++k)
         {
             const auto& [index, m] = candidates[k];
             const std::string test = k + 1 < candidates.size() ? looseTest(m) : std::string();
-            o << "        " << (test.empty() ? "" : "if (" + test + ") ") << "return CS.Call.apply(CS, " << callHead
-              << index << callTail << ".concat(a));\n";
+            o << "        " << (test.empty() ? "" : "if (" + test + ") ") << "return "
+              << CallOf(callHead, index, callTail, *m, "a", typeNames) << ";\n";
             if (test.empty())
                 break;
         }
     }
-    o << "    default: return CS.Call.apply(CS, " << callHead << entries.front().first << callTail
-      << ".concat(a));\n    }\n}";
+    o << "    default: return "
+      << CallOf(callHead, entries.front().first, callTail, *entries.front().second, "a", typeNames) << ";\n    }\n}";
 }
 
 void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
@@ -1248,6 +1292,23 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
          "  return { owner: o, name: parts[parts.length - 1] };\n}\n"
          "var slots = [], makes = [], bases = [], priors = [];\n"
+         // A fill parameter's array reaches the callee in a holder, as a ref
+         // argument; what the callee wrote is copied back into the script's
+         // own array, element by element.
+         "function fillCall(head, a, at) {\n"
+         "  var given = [];\n"
+         "  for (var i = 0; i < at.length; ++i) {\n"
+         "    given.push(a[at[i]]);\n"
+         "    if (at[i] < a.length) a[at[i]] = { Value: a[at[i]] };\n"
+         "  }\n"
+         "  var r = CS.Call.apply(CS, head.concat(a));\n"
+         "  for (var i = 0; i < at.length; ++i) {\n"
+         "    var to = given[i], from = at[i] < a.length ? a[at[i]].Value : null;\n"
+         "    if (to === null || typeof to !== 'object' || from === null || typeof from !== 'object') continue;\n"
+         "    for (var k = 0, n = Math.min(to.length, from.length); k < n; ++k) to[k] = from[k];\n"
+         "  }\n"
+         "  return r;\n"
+         "}\n"
          // Whether an argument can be of a class: false only for an object
          // that names its class (its own or along its prototypes) and never
          // that one; the mirrors of enumerators and delegates name none.

@@ -98,7 +98,7 @@ def contract_text(group):
 
 def parameter_text(parameter):
     """"float value [finite]" -> "float value (finite)"; a C++ default is
-    shown as "optional"."""
+    shown as "optional", an array the callee fills as "filled in place"."""
     contract = ""
     match = re.search(r"\[([^\[\]]*)\]\s*$", parameter)
     if match:
@@ -108,8 +108,11 @@ def parameter_text(parameter):
     if "=" in parameter:
         parameter = parameter.split("=", 1)[0].strip()
         optional = True
+    filled = parameter.startswith("fill ")
+    if filled:
+        parameter = parameter[len("fill "):]
     text = parameter
-    notes = [n for n in (contract, "optional" if optional else "") if n]
+    notes = [n for n in (contract, "optional" if optional else "", "filled in place" if filled else "") if n]
     if notes:
         text += " (" + ", ".join(notes) + ")"
     return text

@@ -50,6 +50,9 @@ private:
 
 UInt32 GLWrapperGLES::CreateShader(int stage, const char* source)
 {
+    // A stage outside the table would index past it, and a null source would
+    // reach the driver: both give 0, the value glCreateShader itself answers
+    // on failure, so callers take them as a failed compile.
     if (stage < 0 || stage >= int(sizeof(kShaderStageTypes) / sizeof(kShaderStageTypes[0])) || !source)
     {
         ErrorString("GLSL shader creation with an unknown stage or no source");

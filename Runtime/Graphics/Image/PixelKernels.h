@@ -24,7 +24,9 @@ struct FormatDesc
 };
 
 // The layout of a format, or null for a format without one (the kernels
-// refuse those rather than guess a pixel size).
+// refuse those rather than guess a pixel size: a shared default layout would
+// read a compressed or unknown format with a made-up one). Format 4 has its
+// own layout, since the converters take it like the other integer formats.
 const FormatDesc* GetFormatDesc(int format);
 
 // Builds the luminance tables (once; later calls do nothing).

@@ -69,6 +69,9 @@ size_t EffectiveAlignment(size_t alignment)
     return ((alignment - 1) | 15) + 1;
 }
 
+// A label outside the table (a damaged or uninitialised value) would index
+// past the label arrays: it is served as Default, on the allocation and on the
+// free alike, so the block still goes back to the allocator that gave it.
 MemoryLabel CheckedLabel(MemoryLabel label)
 {
     return static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount) ? label : kMemDefault;

@@ -929,6 +929,13 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
         // Only a struct's constructor names its C++ body, one member.
         "class 0 A.B class 0 A::B b.h\n  ctor (float x) -> Build\n",
         "class 0 A.B struct 0 A::B b.h\n  ctor (float x) -> Build Again\n",
+        // A fill parameter is an array of a generated method, with no
+        // default and no contract.
+        "class 0 A.B class 0 A::B b.h\n  method Get int (fill int count)\n",
+        "class 0 A.B class 0 A::B b.h\n  method Get int (fill int[] list=nullptr)\n",
+        "class 0 A.B class 0 A::B b.h\n  method Get int (fill int[] list [notnull])\n",
+        "class 0 A.B class 0 A::B b.h\n  ctor (fill int[] list)\n",
+        "class 0 A.B class 0\n  method Get int (fill int[] list) hand-written A::Get a.h\n",
     };
     for (const char* description : kBroken)
     {
@@ -995,6 +1002,31 @@ TEST_F(JsBindingsTest, ContractsAreCheckedBeforeTheMemberIsReached)
     // The float field's plain NaN check gives way to its contract.
     EXPECT_EQ(std::string::npos, unit.find("IsFiniteField(\"Fixture.Outer/Lamp.level\""));
     EXPECT_EQ(std::string::npos, unit.find("Dim(steps)"));
+}
+
+// A fill parameter takes the script's array itself: the call gets it in a
+// holder, and what the callee left there is written back into the script's
+// array in place (its tail past the callee's array kept); a null array
+// passes as null, and the overloads are still told apart by the arguments.
+TEST_F(JsBindingsTest, AFillParameterWritesTheElementsBackIntoTheScriptsArray)
+{
+    TempFolder folder;
+    ASSERT_TRUE(Generate(folder, "class 0 Fixture.Query class 0 Fixture::Query q.h\n"
+                                 "  method Find int (fill int[] into, int first)\n"
+                                 "  method Find int (bool visible, fill int[] into, int first)\n"));
+    ASSERT_TRUE(Eval(Generated(folder, "JsBindings.js")));
+    // A stand-in CS.Call that fills the holder's array with its own copy, as
+    // the generated callback does.
+    EXPECT_EQ("4:0:0,5,6,7,9|4:0:1,5,6|null",
+              Text("(function(){ var real = CS.Call;"
+                   " CS.Call = function (op, slot, index) { var h = arguments[index === 0 ? 5 : 6];"
+                   " if (h.Value === null) return 'null'; var copy = h.Value.slice(0, 3);"
+                   " for (var i = 0; i < copy.length; ++i) copy[i] = i + 5;"
+                   " h.Value = copy; return [op, slot, index].join(':'); };"
+                   " try { var q = new Fixture.Query(), a = [0, 0, 0, 9], b = [0, 9];"
+                   " var r1 = q.Find(a, 0), r2 = q.Find(true, b, 0), r3 = q.Find(null, 0);"
+                   " return [r1 + ',' + a.join(','), r2 + ',' + b.join(','), r3].join('|');"
+                   " } finally { CS.Call = real; } })()"));
 }
 
 // A member marked hand-written is registered with the named callback and

@@ -231,8 +231,10 @@ TEST_F(JsParticleBindingTest, AScriptEmitsWithItsOwnStartValues)
 }
 
 // A script gives an effect its bursts and reads them back through the
-// emission module: twelve keep the first eight, a short array takes what fits
-// and comes back filled, and the next frame emits the burst at time 0.
+// emission module: twelve keep the first eight, the script's own array is
+// filled in place from the start (a short one takes what fits, a long one
+// keeps its tail) with the count returned, and the next frame emits the burst
+// at time 0.
 TEST_F(JsParticleBindingTest, AScriptSetsAndReadsTheEmissionBursts)
 {
     ASSERT_TRUE(Eval("var p = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('fx'),"
@@ -241,11 +243,14 @@ TEST_F(JsParticleBindingTest, AScriptSetsAndReadsTheEmissionBursts)
                      "for (var i = 0; i < 12; ++i) list.push(new B(i * 0.5, 5 + i, 9 + i, 3, 0.25));"
                      "p.emission.SetBursts(list);"));
     EXPECT_EQ("8", Text("p.emission.burstCount"));
-    ASSERT_TRUE(Eval("var holder = {Value: [new B(0, 0), new B(0, 0), new B(0, 0)]};"
-                     " var n = p.emission.GetBursts(holder); var b = holder.Value[2];"));
+    ASSERT_TRUE(Eval("var got = [new B(0, 0), new B(0, 0), new B(0, 0)];"
+                     " var n = p.emission.GetBursts(got); var b = got[2];"));
     EXPECT_EQ("3,3,1,7,11,3,0.25",
-              Text("[n, holder.Value.length, b.time, b.minCount, b.maxCount, b.cycleCount, b.repeatInterval]"
-                   ".join(',')"));
+              Text("[n, got.length, b.time, b.minCount, b.maxCount, b.cycleCount, b.repeatInterval].join(',')"));
+    ASSERT_TRUE(Eval("var ten = []; for (var i = 0; i < 10; ++i) ten.push(new B(-1, 0));"
+                     " var n10 = p.emission.GetBursts(ten);"));
+    EXPECT_EQ("8,10,3.5,-1", Text("[n10, ten.length, ten[7].time, ten[9].time].join(',')"));
+    EXPECT_EQ("0", Text("p.emission.GetBursts(null)"));
     EXPECT_EQ("1,4,4", Text("[new B(0, 4).cycleCount, new B(0, 4).minCount, new B(0, 4).maxCount].join(',')"));
     ASSERT_TRUE(Eval("p.emission.SetBursts(list, 2);"));
     EXPECT_EQ("2", Text("p.emission.burstCount"));

@@ -388,12 +388,18 @@ TEST_F(JsSceneBindingTest, EveryValueConstructorGivesAValueTheEngineHolds)
 TEST_F(JsSceneBindingTest, CullingGroupQueriesAndCallbackCrossToScripts)
 {
     ASSERT_TRUE(Eval("var g = new DazazEngine.CullingGroup(); g.SetBoundingSphereCount(0);"
-                     "var holder = {Value: [7, 7, 7]};"));
+                     "var result = [7, 7, 7];"));
     // Nothing visible: no index written, the array comes back whole.
-    EXPECT_EQ("0,3", Text("[g.QueryIndices(true, holder, 0), holder.Value.length].join(',')"));
-    EXPECT_EQ("0", Text("g.QueryIndices(true, 0, holder, 0)"));
+    EXPECT_EQ("0,7,7,7", Text("[g.QueryIndices(true, result, 0)].concat(result).join(',')"));
+    EXPECT_EQ("0", Text("g.QueryIndices(true, 0, result, 0)"));
     // Same count, told apart by the first argument: a distance band.
-    EXPECT_EQ("0,3", Text("[g.QueryIndices(1, holder, 0), holder.Value.length].join(',')"));
+    EXPECT_EQ("0,3", Text("[g.QueryIndices(1, result, 0), result.length].join(',')"));
+    // Two new spheres sit in band 0: their indices fill the script's array
+    // in place from the start.
+    ASSERT_TRUE(Eval("var s = new DazazEngine.BoundingSphere({x: 0, y: 0, z: 0}, 1);"
+                     " g.SetBoundingSpheres([s, s]); var r = [7, 7, 7, 7];"));
+    EXPECT_EQ("2,0,1,7,7", Text("[g.QueryIndices(0, r, 0)].concat(r).join(',')"));
+    EXPECT_EQ("1,1,1,7,7", Text("[g.QueryIndices(0, r, 1)].concat(r).join(',')"));
     // The reference point as a vector and as a transform.
     ASSERT_TRUE(Eval("g.SetDistanceReferencePoint({x: 1, y: 2, z: 3});"
                      "g.SetDistanceReferencePoint(new DazazEngine.GameObject('reference').transform);"));
@@ -485,9 +491,10 @@ TEST_F(JsSceneBindingTest, MeshChannelsIndicesAndBlendShapesFromScripts)
                      "m.AddBlendShapeFrame('A', 50, d, null, null); m.AddBlendShapeFrame('A', 100, d, null, null);"));
     EXPECT_EQ("1,2,100", Text("[m.blendShapeCount, m.GetBlendShapeFrameCount(0), m.GetBlendShapeFrameWeight(0, 1)]"
                               ".join(',')"));
-    EXPECT_EQ("1", Text("(function(){ var v = {Value: [{x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 0}]};"
-                        " m.GetBlendShapeFrameVertices(0, 0, v, {Value: null}, {Value: null}); return v.Value[2].y;"
-                        " })()"));
+    EXPECT_EQ("1,0", Text("(function(){ var v = [{x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 0}];"
+                          " var n = [{x: 5, y: 5, z: 5}, {x: 5, y: 5, z: 5}, {x: 5, y: 5, z: 5}];"
+                          " m.GetBlendShapeFrameVertices(0, 0, v, n, null); return [v[2].y, n[1].x].join(',');"
+                          " })()"));
 }
 } // namespace js_scene_binding_tests
 
