@@ -407,11 +407,11 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
 void Camera::RunCulling(CullResults& results)
 {
     RendererScene* scene = GetRendererScene();
-    // Jobs read the scene's arrays: hold back additions and removals.
     // A failed occlusion query turns occlusion off before the scene jobs
     // decide how to cull the static list.
     SyncJobFence(results.occlusionFence);
     results.useOcclusion = results.sceneInput.useOcclusion;
+    // Jobs read the scene's arrays: hold back additions and removals.
     if (scene != nullptr)
     {
         scene->Lock();
