@@ -283,6 +283,8 @@ void GatherCullingLists(Camera& camera, CullResults& results)
     input.userCulling = &CullRangeByCamera;
     input.userCullingData = &results;
     input.useOcclusion = results.useOcclusion;
+    input.occlusionBuffer = results.occlusionData;
+    input.singleOcclusionJob = results.occlusionOverride != nullptr;
 }
 
 void PrepareShadowCasterCulling(Camera& camera, CullResults& results, float baseDistance)
@@ -337,9 +339,16 @@ bool Camera::RunPreCull(const CameraCullingRequest& request)
 void Camera::StartCullResults(const CameraCullingRequest& request, CullResults& results, float& baseDistance)
 {
     const CameraCullingServices& services = GetCameraCullingServices();
-    // No occlusion data exists without the occlusion module.
-    results.useOcclusion =
-        (request.cullFlags & CameraCullingRequest::kUseOcclusion) != 0 && GetOcclusionModule() != nullptr;
+    // Occlusion needs the module and the scene's static occlusion data; the
+    // cull gets its own visibility buffer for it.
+    IOcclusion* occlusion = GetOcclusionModule();
+    RendererScene* scene = GetRendererScene();
+    results.useOcclusion = (request.cullFlags & CameraCullingRequest::kUseOcclusion) != 0 && occlusion != nullptr &&
+                           scene != nullptr && scene->GetOcclusionData() != nullptr;
+    if (results.useOcclusion && results.occlusionData == nullptr)
+        results.occlusionData = occlusion->CreateVisibilityBuffer(scene->GetOcclusionData());
+    if (results.occlusionData == nullptr)
+        results.useOcclusion = false;
     baseDistance = 0.0f;
     CalculateCullingParametersAndBase(results.parameters, baseDistance);
     results.occlusionOverride = request.occlusionOverride;
@@ -381,6 +390,11 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     float baseDistance = 0.0f;
     StartCullResults(request, results, baseDistance);
     GatherCullingLists(*this, results);
+    // The occlusion queries write the static list's output, so they start
+    // once the lists and their index buffers are gathered.
+    if (results.useOcclusion)
+        if (RendererScene* scene = GetRendererScene())
+            scene->ScheduleOcclusionJobs(results.occlusionFence, results.sceneInput, results.visible);
     PrepareLODSelection(*this, results);
     ChooseReplacementShader(request, results);
     if (results.cullShadowCasters)
@@ -393,6 +407,10 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
 void Camera::RunCulling(CullResults& results)
 {
     RendererScene* scene = GetRendererScene();
+    // A failed occlusion query turns occlusion off before the scene jobs
+    // decide how to cull the static list.
+    SyncJobFence(results.occlusionFence);
+    results.useOcclusion = results.sceneInput.useOcclusion;
     // Jobs read the scene's arrays: hold back additions and removals.
     if (scene != nullptr)
     {

@@ -9,6 +9,7 @@
 #include "Runtime/core/jobs/JobRanges.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/IOcclusion.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/object/Object.h"
@@ -139,6 +140,9 @@ CullResults::~CullResults()
     SyncAll();
     if (shadowCasters != nullptr && releaseShadowCasters != nullptr)
         releaseShadowCasters(shadowCasters);
+    if (occlusionData != nullptr)
+        if (IOcclusion* occlusion = GetOcclusionModule())
+            occlusion->DestroyVisibilityBuffer(occlusionData);
     if (lights != nullptr && releaseLights != nullptr)
         releaseLights(lights);
     for (int list = 0; list < kCullingListCount; ++list)

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RendererScene.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "Runtime/Camera/BaseRenderer.h"
@@ -14,6 +15,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IOcclusion.h"
+#include "Runtime/core/object/InstanceID.h"
 
 namespace RendererScene_cpp
 {
@@ -78,12 +80,16 @@ void CullRange(void* userData, unsigned index)
             continue;
         out[count++] = i;
     }
-    // Frustum, then LOD, compacting in place.
+    // Occlusion (or else the frustum), then LOD, compacting in place.
+    const bool byOcclusion = input.useOcclusion && input.occlusionContext != nullptr;
+    if (byOcclusion && count > 0)
+        if (IOcclusion* occlusion = GetOcclusionModule())
+            count = std::clamp(occlusion->CullNodes(input.occlusionContext, input, job.list, out, count), 0, count);
     int kept = 0;
     for (int k = 0; k < count; ++k)
     {
         const int i = out[k];
-        if (input.planes != nullptr && !AABBInPlanes(list.bounds[i], input.planes, input.planeCount))
+        if (!byOcclusion && input.planes != nullptr && !AABBInPlanes(list.bounds[i], input.planes, input.planeCount))
             continue;
         if (input.lodTest != nullptr && !input.lodTest(input, list.nodes[i]))
             continue;
@@ -103,12 +109,16 @@ void CombineCulling(void* userData)
     {
         if (IsOcclusionList(input, list))
         {
-            // The occlusion jobs wrote the static list; only LOD remains.
+            // The occlusion jobs wrote the static list; only LOD remains,
+            // and the empty slots the data still names are dropped.
             int kept = 0;
             for (int k = 0; k < output.visibleCount[list]; ++k)
             {
                 const int i = output.visible[list][k];
-                if (input.lodTest == nullptr || input.lodTest(input, input.lists[list].nodes[i]))
+                const SceneNode& node = input.lists[list].nodes[i];
+                if (node.renderer == nullptr)
+                    continue;
+                if (input.lodTest == nullptr || input.lodTest(input, node))
                     output.visible[list][kept++] = i;
             }
             output.visibleCount[list] = kept;
@@ -127,6 +137,57 @@ void CombineCulling(void* userData)
         }
         output.visibleCount[list] = total;
     }
+    FreeWithLabel(data, kMemTempJobAlloc);
+}
+
+// A cull's occlusion queries: one job, or six over the workers.
+constexpr int kOcclusionJobsSingle = 1;
+constexpr int kOcclusionJobsSplit = 6;
+
+struct OcclusionJobData
+{
+    SceneCullingInput* input;
+    SceneCullingOutput* output;
+    void* visibilityState;
+    int staticCount;
+    int jobCount;
+    void* buffers[kOcclusionJobsSplit];
+    bool failed[kOcclusionJobsSplit];
+};
+
+void QueryOcclusion(void* userData, unsigned index)
+{
+    OcclusionJobData& data = *static_cast<OcclusionJobData*>(userData);
+    IOcclusion* occlusion = GetOcclusionModule();
+    data.failed[index] =
+        occlusion == nullptr || data.buffers[index] == nullptr ||
+        !occlusion->QueryVisibility(data.visibilityState, *data.input, data.buffers[index], int(index), data.jobCount);
+}
+
+// One failed query turns occlusion off for the whole cull: a partial merge
+// would hide static renderers no query looked at.
+void CombineOcclusion(void* userData)
+{
+    OcclusionJobData* data = static_cast<OcclusionJobData*>(userData);
+    IOcclusion* occlusion = GetOcclusionModule();
+    bool failed = occlusion == nullptr;
+    for (int j = 0; j < data->jobCount; ++j)
+        failed = failed || data->failed[j];
+    SceneCullingOutput& output = *data->output;
+    if (failed)
+    {
+        data->input->useOcclusion = false;
+        output.visibleCount[kCullingListStatic] = 0;
+    }
+    else
+        output.visibleCount[kCullingListStatic] =
+            std::clamp(occlusion->MergeVisibilityBuffers(data->buffers[0], data->buffers + 1, data->jobCount - 1,
+                                                         output.visible[kCullingListStatic], data->staticCount),
+                       0, data->staticCount);
+    if (occlusion != nullptr)
+        for (int j = 1; j < data->jobCount; ++j)
+            if (data->buffers[j] != nullptr)
+                occlusion->DestroyVisibilityBuffer(data->buffers[j]);
     FreeWithLabel(data, kMemTempJobAlloc);
 }
 } // namespace RendererScene_cpp
@@ -339,13 +400,66 @@ void RendererScene::ClearStaticSection()
     }
 }
 
+void RendererScene::SwapNodes(int a, int b)
+{
+    std::swap(m_Nodes[size_t(a)], m_Nodes[size_t(b)]);
+    std::swap(m_Bounds[size_t(a)], m_Bounds[size_t(b)]);
+    std::swap(m_Visibility[size_t(a)], m_Visibility[size_t(b)]);
+    if (BaseRenderer* renderer = m_Nodes[size_t(a)].renderer)
+        renderer->SetSceneHandle(a);
+    if (BaseRenderer* renderer = m_Nodes[size_t(b)].renderer)
+        renderer->SetSceneHandle(b);
+}
+
 void RendererScene::BuildStaticSection()
 {
     ClearStaticSection();
     // Static occlusion data is laid out by the occlusion module; without it
     // the static section stays empty.
-    if (GetOcclusionModule() == nullptr)
+    IOcclusion* occlusion = GetOcclusionModule();
+    const void* settings = GetOcclusionCullingSettings();
+    if (occlusion == nullptr || settings == nullptr)
         return;
+    const void* data = occlusion->ResolveOcclusionData(settings);
+    if (data == nullptr)
+        return;
+    const int staticCount = std::max(occlusion->GetStaticRendererCount(data), 0);
+    dynamic_array<int> ids(kMemTempAlloc);
+    // Out of memory (reported by the allocator): no static section this time.
+    if (!ids.resize_initialized(size_t(staticCount), 0))
+        return;
+    if (staticCount > 0)
+        occlusion->FillStaticRendererIDs(settings, data, ids.data(), staticCount);
+
+    // One pass over the nodes finds each live renderer by its id.
+    std::unordered_map<InstanceID, int> handleOf;
+    handleOf.reserve(m_Nodes.size());
+    for (int i = 0; i < GetNodeCount(); ++i)
+        if (BaseRenderer* renderer = m_Nodes[size_t(i)].renderer)
+            handleOf.emplace(renderer->GetRendererInstanceID(), i);
+    for (int i = 0; i < staticCount; ++i)
+    {
+        const auto found = ids[size_t(i)] != 0 ? handleOf.find(ids[size_t(i)]) : handleOf.end();
+        int node = found != handleOf.end() ? found->second : -1;
+        // A renderer named twice keeps its first slot; the second is empty.
+        if (node < 0 || m_Nodes[size_t(node)].targetIndex != -1)
+        {
+            m_Nodes.push_back(SceneNode{nullptr, 0, -1, 0, 0});
+            m_Bounds.push_back(AABB());
+            m_Visibility.push_back(0);
+            node = GetNodeCount() - 1;
+        }
+        m_Nodes[size_t(node)].targetIndex = i;
+    }
+    // Follow each cycle of target indices until every static node sits at
+    // its index.
+    for (int p = 0; p < GetNodeCount(); ++p)
+        while (m_Nodes[size_t(p)].targetIndex != -1 && m_Nodes[size_t(p)].targetIndex != p)
+            SwapNodes(p, m_Nodes[size_t(p)].targetIndex);
+    for (SceneNode& node : m_Nodes)
+        node.targetIndex = -1;
+    m_OcclusionData = data;
+    m_OcclusionVisibilityState = occlusion->CreateVisibilityState(data);
 }
 
 void RendererScene::SetPortalOpen(int portalIndex, bool open)
@@ -374,9 +488,12 @@ void RendererScene::FillCullingLists(SceneCullingInput& input)
 void RendererScene::ScheduleCullingJobs(JobFence& fence, SceneCullingInput& input, SceneCullingOutput& output)
 {
     using namespace RendererScene_cpp;
-    // Only the occlusion module can cull by occlusion.
-    if (input.useOcclusion && GetOcclusionModule() == nullptr)
+    // Only the occlusion module can cull by occlusion, over the cull's
+    // visibility buffer.
+    IOcclusion* occlusion = GetOcclusionModule();
+    if (input.useOcclusion && (occlusion == nullptr || input.occlusionBuffer == nullptr))
         input.useOcclusion = false;
+    input.occlusionContext = input.useOcclusion ? occlusion->GetCullingContext(input.occlusionBuffer) : nullptr;
     CullingJobData* data =
         static_cast<CullingJobData*>(AllocateWithLabel(sizeof(CullingJobData), 16, kMemTempJobAlloc));
     if (data == nullptr)
@@ -385,6 +502,7 @@ void RendererScene::ScheduleCullingJobs(JobFence& fence, SceneCullingInput& inpu
         // visible this time.
         for (int list = 0; list < kCullingListCount; ++list)
             output.visibleCount[list] = 0;
+        input.useOcclusion = false;
         fence.Clear();
         return;
     }
@@ -393,7 +511,9 @@ void RendererScene::ScheduleCullingJobs(JobFence& fence, SceneCullingInput& inpu
     data->jobCount = 0;
     for (int list = 0; list < kCullingListCount; ++list)
     {
-        output.visibleCount[list] = 0;
+        // The occlusion jobs already wrote the static list's count.
+        if (!IsOcclusionList(input, list))
+            output.visibleCount[list] = 0;
         const int count = input.lists[list].count;
         if (count <= 0)
             continue;
@@ -418,11 +538,42 @@ void RendererScene::ScheduleCullingJobs(JobFence& fence, SceneCullingInput& inpu
 
 void RendererScene::ScheduleOcclusionJobs(JobFence& fence, SceneCullingInput& input, SceneCullingOutput& output)
 {
-    // No occlusion module offers queries on this platform: the cull falls
-    // back to frustum culling of the static list, as after a failed query.
-    input.useOcclusion = false;
+    using namespace RendererScene_cpp;
     output.visibleCount[kCullingListStatic] = 0;
     fence.Clear();
+    IOcclusion* occlusion = GetOcclusionModule();
+    const int staticCount = GetStaticCount();
+    // Without the module, its data or the cull's buffer the static list is
+    // frustum culled, as after a failed query.
+    if (!input.useOcclusion || occlusion == nullptr || m_OcclusionData == nullptr ||
+        m_OcclusionVisibilityState == nullptr || input.occlusionBuffer == nullptr ||
+        (staticCount > 0 && output.visible[kCullingListStatic] == nullptr))
+    {
+        input.useOcclusion = false;
+        return;
+    }
+    OcclusionJobData* data =
+        static_cast<OcclusionJobData*>(AllocateWithLabel(sizeof(OcclusionJobData), 16, kMemTempJobAlloc));
+    if (data == nullptr)
+    {
+        // Out of memory (reported by the allocator): no occlusion this time.
+        input.useOcclusion = false;
+        return;
+    }
+    data->input = &input;
+    data->output = &output;
+    data->visibilityState = m_OcclusionVisibilityState;
+    data->staticCount = staticCount;
+    data->jobCount =
+        GetJobWorkerThreadCount() < 3 || input.singleOcclusionJob ? kOcclusionJobsSingle : kOcclusionJobsSplit;
+    data->buffers[0] = input.occlusionBuffer;
+    for (int j = 0; j < data->jobCount; ++j)
+    {
+        if (j > 0)
+            data->buffers[j] = occlusion->CreateVisibilityBuffer(m_OcclusionData);
+        data->failed[j] = false;
+    }
+    ScheduleJobForEach(fence, &QueryOcclusion, data, data->jobCount, &CombineOcclusion, kJobScheduleImmediate);
 }
 
 RendererScene* GetRendererScene()

@@ -100,6 +100,12 @@ struct SceneCullingInput
     void* userCullingData = nullptr;
     // Cleared when the occlusion module cannot serve this cull.
     bool useOcclusion = false;
+    // The cull's visibility buffer (the occlusion module's) and what the
+    // module culls the non-static lists with; null without occlusion.
+    void* occlusionBuffer = nullptr;
+    const void* occlusionContext = nullptr;
+    // The cull asks for one occlusion job (it carries an occlusion override).
+    bool singleOcclusionJob = false;
     // The camera's LOD results per provider number, read for the LOD fades.
     const LODDataArrays* lodData = nullptr;
     int lodDataCount = 0;
@@ -166,10 +172,16 @@ public:
     // lists.
     void FillCullingLists(SceneCullingInput& input);
 
+    // The static occlusion data in use; null without it.
+    const void* GetOcclusionData() const { return m_OcclusionData; }
+
     bool NeedsStaticRebuild() const { return m_RebuildStaticSection; }
     void SetNeedsStaticRebuild(bool value) { m_RebuildStaticSection = value; }
 
     void ScheduleCullingJobs(JobFence& fence, SceneCullingInput& input, SceneCullingOutput& output);
+    // Fills the static list's output from the occlusion data, or clears
+    // input.useOcclusion when a query fails (the static list is then frustum
+    // culled like the others).
     void ScheduleOcclusionJobs(JobFence& fence, SceneCullingInput& input, SceneCullingOutput& output);
 
 private:
@@ -180,6 +192,7 @@ private:
     };
 
     void RemoveUnlocked(int handle);
+    void SwapNodes(int a, int b);
 
     IntermediateRenderers m_IntermediateRenderers;
     dynamic_array<PendingAdd> m_PendingAdds;

@@ -6,6 +6,7 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/IOcclusion.h"
 
 namespace CameraLightCulling_cpp
 {
@@ -86,6 +87,14 @@ const CameraLightList* GetCullResultsLights(const CullResults& results)
     return static_cast<const CameraLightList*>(results.lights);
 }
 
+ShadowCullingContext::~ShadowCullingContext()
+{
+    IOcclusion* occlusion = GetOcclusionModule();
+    for (const std::unique_ptr<ShadowedLightCasters>& entry : lights)
+        if (entry->occlusionHandle != nullptr && occlusion != nullptr)
+            occlusion->DestroyShadowData(entry->occlusionHandle);
+}
+
 const ShadowCasterCullResult* ShadowCullingContext::Find(const SharedLightData* light) const
 {
     for (const std::unique_ptr<ShadowedLightCasters>& entry : lights)
@@ -109,6 +118,33 @@ void CullShadowCastersOfLights(const CameraLightList& lights, const SceneCulling
     }
 }
 
+void PassShadowCastersToOcclusion(const SceneCullingInput& input, void* visibilityBuffer, ShadowCullingContext& context)
+{
+    IOcclusion* occlusion = GetOcclusionModule();
+    if (occlusion == nullptr || visibilityBuffer == nullptr)
+        return;
+    dynamic_array<float> minMax(kMemTempAlloc);
+    for (const std::unique_ptr<ShadowedLightCasters>& entry : context.lights)
+    {
+        if (entry->occlusionHandle != nullptr)
+            continue;
+        entry->occlusionHandle = occlusion->CreateShadowData(visibilityBuffer, entry->light->m_Type);
+        if (entry->occlusionHandle == nullptr || entry->light->m_Type != kLightDirectional)
+            continue;
+        minMax.clear();
+        for (int list = 0; list < kCullingListCount; ++list)
+            for (int index : entry->casters.casters[list])
+            {
+                const AABB& bounds = input.lists[list].bounds[index];
+                const Vector3f lo = bounds.GetMin();
+                const Vector3f hi = bounds.GetMax();
+                for (float v : {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z})
+                    minMax.push_back(v);
+            }
+        occlusion->SetShadowCasterBounds(entry->occlusionHandle, minMax.data(), int(minMax.size() / 6));
+    }
+}
+
 void CullCameraShadowCasters(CullResults& results)
 {
     using namespace CameraLightCulling_cpp;
@@ -124,6 +160,8 @@ void CullCameraShadowCasters(CullResults& results)
     if (context == nullptr)
         return;
     CullShadowCastersOfLights(*list, results.sceneInput, *results.shadowCullData, *context);
+    if (results.useOcclusion)
+        PassShadowCastersToOcclusion(results.sceneInput, results.occlusionData, *context);
     results.shadowCasters = context;
     results.releaseShadowCasters = &ReleaseShadowCullingContext;
 }

@@ -31,9 +31,17 @@ struct ShadowedLightCasters
 {
     const SharedLightData* light = nullptr;
     ShadowCasterCullResult casters;
+    // The occlusion module's handle for the light (cull with occlusion
+    // only), released with the context.
+    void* occlusionHandle = nullptr;
 };
 struct ShadowCullingContext
 {
+    ShadowCullingContext() = default;
+    ~ShadowCullingContext();
+    ShadowCullingContext(const ShadowCullingContext&) = delete;
+    ShadowCullingContext& operator=(const ShadowCullingContext&) = delete;
+
     std::vector<std::unique_ptr<ShadowedLightCasters>> lights;
     // Null when the light has no caster cull.
     const ShadowCasterCullResult* Find(const SharedLightData* light) const;
@@ -42,6 +50,11 @@ struct ShadowCullingContext
 // and has shadows on, once per light.
 void CullShadowCastersOfLights(const CameraLightList& lights, const SceneCullingInput& input,
                                const ShadowCullData& cull, ShadowCullingContext& context);
+// With occlusion on for the cull, hands each shadowed light to the occlusion
+// module (a handle from the cull's visibility buffer) and, for a directional
+// light, its visible casters' bounds.
+void PassShadowCastersToOcclusion(const SceneCullingInput& input, void* visibilityBuffer,
+                                  ShadowCullingContext& context);
 // Culls the casters of every shadowed light of the cull's light list into
 // the results' shadow block.
 void CullCameraShadowCasters(CullResults& results);

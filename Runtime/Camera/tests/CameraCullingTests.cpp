@@ -3,13 +3,18 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/object/BatchDelete.h"
 #include "tests/support/FailingLabel.h"
+#include "tests/support/RecordingOcclusionModule.h"
 
 namespace camera_culling_tests
 {
@@ -549,5 +554,136 @@ TEST_F(CameraCullingTest, ParametersFromPlanesKeepTheViewAndDropLayerCulling)
     EXPECT_EQ(results.parameters.viewportPixelHeight, shadow.viewportPixelHeight);
     EXPECT_EQ(100, shadow.viewportPixelHeight);
     EXPECT_EQ(results.parameters.lodFieldOfView, shadow.lodFieldOfView);
+}
+
+// With an occlusion module, a camera manager frame rebuilds the flagged
+// static section from the occlusion data (each static renderer at its index,
+// an empty slot for an id no live renderer has), the cull queries the module
+// for the static list and lets it cull the dynamic one; a failed query turns
+// occlusion off for that cull alone, so the static list is frustum culled.
+// With three workers the queries split into six jobs with five extra buffers.
+class OcclusionCameraCullingTest : public CameraCullingTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraCullingTest::SetUp();
+        settings = CreateObject<GraphicsSettings>();
+        // Any manager stands in the settings slot: the module resolves the
+        // data from it.
+        GetManagerTable().managers[kOcclusionCullingSettings] = settings;
+        occlusion.settings = settings;
+        GetCameraRenderSeams().render = [](Camera&, CullResults& results, int)
+        {
+            gSeen.push_back(Visible(results));
+            gUsedOcclusion.push_back(results.useOcclusion);
+        };
+        gSeen.clear();
+        gUsedOcclusion.clear();
+    }
+    void TearDown() override
+    {
+        GetManagerTable().managers[kOcclusionCullingSettings] = nullptr;
+        scene->ClearStaticSection();
+        Object::Delete(settings);
+        CameraCullingTest::TearDown();
+    }
+
+    // The static rebuild moves nodes about: lists compare as sets.
+    static std::vector<BaseRenderer*> Sorted(std::vector<BaseRenderer*> list)
+    {
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
+    static inline std::vector<std::vector<BaseRenderer*>> gSeen;
+    static inline std::vector<bool> gUsedOcclusion;
+    test_support::RecordingOcclusionModule occlusion;
+    GraphicsSettings* settings = nullptr;
+};
+
+TEST_F(OcclusionCameraCullingTest, TheStaticListIsCulledByTheModuleUnlessAQueryFails)
+{
+    SceneTestRenderer* ahead = AddBox(Vector3f(0, 0, 10));
+    SceneTestRenderer* aheadToo = AddBox(Vector3f(0, 1, 10));
+    SceneTestRenderer* behind = AddBox(Vector3f(0, 0, -10));
+    SceneTestRenderer* dynamic = AddBox(Vector3f(1, 0, 10));
+    SceneTestRenderer* hidden = AddBox(Vector3f(-1, 0, 10));
+    // Static slot 1 names a renderer that is gone.
+    occlusion.staticRendererIDs = {aheadToo->id, 99, ahead->id, behind->id};
+    // The module sees slots 0 and 3 and the empty one; it hides slot 2.
+    occlusion.visibleStatic = {0, 1, 3};
+    occlusion.hiddenDynamic = {hidden};
+
+    scene->SetNeedsStaticRebuild(true);
+    GetCameraManager()->RenderCameras(0);
+    ASSERT_EQ(1u, gSeen.size());
+    EXPECT_FALSE(scene->NeedsStaticRebuild());
+    ASSERT_EQ(4, scene->GetStaticCount());
+    EXPECT_EQ(aheadToo, scene->GetNodes()[0].renderer);
+    EXPECT_EQ(nullptr, scene->GetNodes()[1].renderer);
+    EXPECT_EQ(ahead, scene->GetNodes()[2].renderer);
+    EXPECT_EQ(behind, scene->GetNodes()[3].renderer);
+    for (const SceneTestRenderer* r : {aheadToo, ahead, behind, dynamic, hidden})
+        EXPECT_EQ(r, scene->GetNodes()[r->GetSceneHandle()].renderer);
+    EXPECT_EQ(1, occlusion.liveStates);
+    // No workers: one query over the cull's own buffer.
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 1}}), occlusion.queries);
+    EXPECT_EQ(1, occlusion.merges);
+    EXPECT_TRUE(gUsedOcclusion[0]);
+    // The static list as the module saw it, less the empty slot.
+    EXPECT_EQ(Sorted({aheadToo, behind, dynamic}), Sorted(gSeen[0]));
+    EXPECT_GT(occlusion.cullNodeCalls, 0);
+    EXPECT_EQ(0, occlusion.liveBuffers) << "the cull's buffer goes with its results";
+
+    // A failed query: the frustum culls the static list, the dynamic list
+    // too.
+    occlusion.failingJob = 0;
+    GetCameraManager()->RenderCameras(0);
+    ASSERT_EQ(2u, gSeen.size());
+    EXPECT_FALSE(gUsedOcclusion[1]);
+    EXPECT_EQ(Sorted({aheadToo, ahead, dynamic, hidden}), Sorted(gSeen[1]));
+    EXPECT_EQ(0, occlusion.liveBuffers);
+
+    // Three workers: six jobs, one failing, and every extra buffer released.
+    CreateJobQueue("Occlusion Test Jobs", "Worker Thread", 3);
+    for (int failing : {-1, 4})
+    {
+        SCOPED_TRACE(failing);
+        occlusion.failingJob = failing;
+        occlusion.queries.clear();
+        gSeen.clear();
+        gUsedOcclusion.clear();
+        GetCameraManager()->RenderCameras(0);
+        ASSERT_EQ(1u, gSeen.size());
+        std::vector<std::pair<int, int>> queries = occlusion.queries;
+        std::sort(queries.begin(), queries.end());
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 6}, {1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}}), queries);
+        EXPECT_EQ(failing == -1, gUsedOcclusion[0]);
+        EXPECT_EQ(failing == -1 ? Sorted({aheadToo, behind, dynamic}) : Sorted({aheadToo, ahead, dynamic, hidden}),
+                  Sorted(gSeen[0]));
+        EXPECT_EQ(0, occlusion.liveBuffers);
+    }
+    DestroyJobQueue();
+
+    // Dropping the data releases the visibility state.
+    scene->ClearStaticSection();
+    EXPECT_EQ(0, occlusion.liveStates);
+    EXPECT_EQ(0, scene->GetStaticCount());
+}
+
+// A camera that does not use occlusion culling never asks the module.
+TEST_F(OcclusionCameraCullingTest, ACameraWithoutOcclusionCullingNeverQueries)
+{
+    SceneTestRenderer* ahead = AddBox(Vector3f(0, 0, 10));
+    occlusion.staticRendererIDs = {ahead->id};
+    scene->SetNeedsStaticRebuild(true);
+    camera->SetUseOcclusionCulling(false);
+    GetCameraManager()->RenderCameras(0);
+    ASSERT_EQ(1u, gSeen.size());
+    EXPECT_EQ(1, scene->GetStaticCount());
+    EXPECT_TRUE(occlusion.queries.empty());
+    EXPECT_FALSE(gUsedOcclusion[0]);
+    EXPECT_EQ(std::vector<BaseRenderer*>{ahead}, gSeen[0]);
 }
 } // namespace camera_culling_tests

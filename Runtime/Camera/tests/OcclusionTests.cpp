@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/serialize/TypeTree.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/RecordingOcclusionModule.h"
 #include "tests/support/SceneWorld.h"
 
 namespace occlusion_tests
@@ -94,6 +97,50 @@ TEST_F(OcclusionTest, PortalsJoinTheListWhenActiveAndLeaveOnDeactivation)
     active->Deactivate(kNormalDeactivate);
     EXPECT_FALSE(active->IsInPortalList());
     EXPECT_EQ(&GetPortalList(), GetPortalList().next);
+}
+
+// Over occlusion data a portal pushes its state into the scene's visibility
+// state: its flag when its game object is active, open otherwise and when it
+// is deactivated; a portal the data does not know pushes nothing. Without a
+// visibility state nothing reaches the module.
+TEST_F(OcclusionTest, PortalsPushTheirOpenStateIntoTheVisibilityState)
+{
+    test_support::RecordingOcclusionModule occlusion;
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    occlusion.settings = settings;
+    occlusion.staticRendererIDs = {7};
+    OcclusionPortal* active = MakePortal(true);
+    OcclusionPortal* inactive = MakePortal(false);
+    OcclusionPortal* unknown = MakePortal(true);
+    active->SetPortalIndex(1);
+    inactive->SetPortalIndex(2);
+
+    active->SetOpen(false);
+    EXPECT_TRUE(occlusion.portalCalls.empty()) << "no occlusion data yet";
+
+    GetManagerTable().managers[kOcclusionCullingSettings] = settings;
+    RendererScene& scene = *GetRendererScene();
+    scene.SetNeedsStaticRebuild(true);
+    scene.BeginCameraRender();
+    EXPECT_EQ(1, occlusion.liveStates);
+    EXPECT_EQ(-1, active->GetPortalIndex()) << "the rebuild dropped the old data's indices";
+    active->SetPortalIndex(1);
+    inactive->SetPortalIndex(2);
+
+    active->SetOpen(false);
+    active->SetOpen(true);
+    inactive->SetOpen(false);
+    unknown->SetOpen(false);
+    active->SetOpen(false);
+    active->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    active->Deactivate(kNormalDeactivate);
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{1, false}, {1, true}, {2, true}, {1, false}, {1, false}, {1, true}}),
+              occlusion.portalCalls);
+
+    scene.ClearStaticSection();
+    EXPECT_EQ(0, occlusion.liveStates);
+    GetManagerTable().managers[kOcclusionCullingSettings] = nullptr;
+    Object::Delete(settings);
 }
 
 TEST(OcclusionCullingDataTest, FindSceneNeedsAllFourIdentifierWords)

@@ -51,6 +51,7 @@
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/PluginEventBuffer.h"
+#include "tests/support/RecordingOcclusionModule.h"
 #include "tests/support/TempFolder.h"
 
 namespace forward_lighting_on_mesa_tests
@@ -546,6 +547,73 @@ TEST_F(ForwardLightingOnMesa, TheShadowMapTakesTheQualityLevelsResolutionUnlessT
     }
     SetManagerPtrInContext(kQualitySettings, nullptr);
     Object::Delete(qualitySettings);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// Over occlusion data (every renderer static and seen) the sun's caster
+// cull hands the occlusion module a shadow record made from the cull's
+// buffer with the visible caster's box; the frame draws as it does without
+// occlusion, and the record and buffers go with the cull's results. A failed
+// query turns occlusion off for that cull: no record, the same frame.
+TEST_F(ForwardLightingOnMesa, WithOcclusionTheSunsCastersReachTheOcclusionModule)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsNativeShadowMap);
+    LogCapture log;
+    MakeScene(0.75f);
+    ASSERT_FALSE(HasFatalFailure());
+    test_support::RecordingOcclusionModule occlusion;
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    made.push_back(settings);
+    occlusion.settings = settings;
+    GetManagerTable().managers[kOcclusionCullingSettings] = settings;
+    RendererScene& scene = *GetRendererScene();
+    const int nodeCount = scene.GetNodeCount();
+    for (int i = 0; i < nodeCount; ++i)
+    {
+        occlusion.staticRendererIDs.push_back(scene.GetNodes()[i].renderer->GetRendererInstanceID());
+        occlusion.visibleStatic.insert(i);
+    }
+    scene.SetNeedsStaticRebuild(true);
+    scene.BeginCameraRender();
+    ASSERT_EQ(nodeCount, scene.GetStaticCount());
+
+    const int expectedLit = int(std::lround(0.8 * 255));
+    const int expectedShadowed = int(std::lround(0.8 * 0.25 * 255));
+    for (int failing : {-1, 0})
+    {
+        SCOPED_TRACE(failing);
+        occlusion.failingJob = failing;
+        occlusion.queries.clear();
+        std::vector<UInt8> shot;
+        EXPECT_EQ(3u, RenderFrame(shot));
+        EXPECT_FALSE(occlusion.queries.empty());
+        EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(3.5f, 0, 0)), 3);
+        EXPECT_NEAR(expectedShadowed, RedAt(shot, Vector3f(0, 0, 0)), 3);
+        EXPECT_NEAR(expectedLit, RedAt(shot, Vector3f(0, 2, 0)), 3);
+        EXPECT_EQ(0, occlusion.liveBuffers);
+        EXPECT_EQ(0, occlusion.liveShadowData);
+    }
+    // Only the cull whose queries held made a record.
+    ASSERT_EQ(1u, occlusion.shadowData.size());
+    const test_support::RecordingOcclusionModule::ShadowData& sun = *occlusion.shadowData[0];
+    EXPECT_EQ(kLightDirectional, sun.lightType);
+    EXPECT_TRUE(sun.destroyed);
+    ASSERT_TRUE(sun.boundsSet);
+    // Min and max corners, six floats a caster; the hovering square's box
+    // among them (renderers of earlier tests may share the process's scene).
+    ASSERT_EQ(0u, sun.casterBounds.size() % 6);
+    bool foundCaster = false;
+    for (size_t b = 0; b < sun.casterBounds.size(); b += 6)
+    {
+        const float* box = &sun.casterBounds[b];
+        foundCaster = foundCaster || (std::fabs(box[0] + 1.0f) < 1e-4f && std::fabs(box[1] - 2.0f) < 1e-4f &&
+                                      std::fabs(box[2] + 1.0f) < 1e-4f && std::fabs(box[3] - 1.0f) < 1e-4f &&
+                                      std::fabs(box[4] - 2.0f) < 1e-4f && std::fabs(box[5] - 1.0f) < 1e-4f);
+    }
+    EXPECT_TRUE(foundCaster);
+
+    scene.ClearStaticSection();
+    GetManagerTable().managers[kOcclusionCullingSettings] = nullptr;
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 

@@ -40,10 +40,28 @@ public:
     }
     bool keepPoseData = false;
     std::vector<const void*> kept;
-    void SkinOnGPU(const GfxVertexStream&, GfxBuffer*, GPUSkinPoseBuffer*, GfxBuffer*, int, int, UInt32, bool) override
+    void SkinOnGPU(const GfxVertexStream&, GfxBuffer* skin, GPUSkinPoseBuffer* pose, GfxBuffer* output, int vertexCount,
+                   int bonesPerVertex, UInt32, bool flush) override
     {
         ++gpuSkins;
+        lastSkin = SkinCall{skin, pose, output, vertexCount, bonesPerVertex, flush};
     }
+    struct SkinCall
+    {
+        GfxBuffer* skin = nullptr;
+        GPUSkinPoseBuffer* pose = nullptr;
+        GfxBuffer* output = nullptr;
+        int vertexCount = 0;
+        int bonesPerVertex = 0;
+        bool flush = false;
+    };
+    void WriteBuffersAsync(void* jobFunction, void* writes, int count) override
+    {
+        ++asyncWrites;
+        FakeGfxDevice::WriteBuffersAsync(jobFunction, writes, count);
+    }
+    SkinCall lastSkin;
+    int asyncWrites = 0;
     int poses = 0;
     int gpuSkins = 0;
 };
@@ -523,6 +541,49 @@ TEST_F(SkinnedMeshRendererTest, TheHookSkinsNothingWhileTheFrameStateIsInvalid)
     SkinningPlayerLoopHook();
     EXPECT_NE(nullptr, renderer->GetCurrentSkinnedBuffer());
     renderer->WaitForSkinWrite();
+}
+
+// The player loop's skinning step on a device that hands out a pose buffer
+// (and GPU skinning allowed by the caps and the player settings): the
+// renderer uploads its pose and the device skins the mesh's vertices with
+// the mesh's bone-influence buffer into the renderer's skinned buffer; no
+// vertices are written from the CPU.
+TEST_F(SkinnedMeshRendererTest, TheHookSkinsOnTheGpuWhenTheDeviceHandsOutAPoseBuffer)
+{
+    PlayerSettings* settings = CreateObject<PlayerSettings>();
+    settings->gpuSkinning = true;
+    SetManagerPtrInContext(kPlayerSettings, settings);
+    const UInt8 savedCaps = GetGraphicsCaps().supportsGPUSkinning;
+    GetGraphicsCaps().supportsGPUSkinning = 1;
+    Mesh* mesh = MakeStrip();
+    SkinnedMeshRenderer* renderer = MakeSkinned(mesh, 2);
+    renderer->SetUpdateWhenOffscreen(true);
+    PoseBufferDevice gpuDevice;
+    SetGfxDevice(&gpuDevice);
+    renderer->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    gpuDevice.keepPoseData = true;
+    const int writesBefore = gpuDevice.asyncWrites;
+
+    SkinningPlayerLoopHook();
+    EXPECT_EQ(1, gpuDevice.gpuSkins);
+    ASSERT_EQ(1u, gpuDevice.kept.size()) << "one pose upload";
+    const PoseBufferDevice::SkinCall& call = gpuDevice.lastSkin;
+    EXPECT_EQ(reinterpret_cast<GPUSkinPoseBuffer*>(&gpuDevice.poses), call.pose);
+    ASSERT_NE(nullptr, call.skin);
+    EXPECT_EQ(mesh->GetSkinBuffer(call.bonesPerVertex), call.skin) << "the mesh keeps its influence buffer";
+    ASSERT_NE(nullptr, renderer->GetCurrentSkinnedBuffer());
+    EXPECT_EQ(renderer->GetCurrentSkinnedBuffer()->buffer, call.output);
+    EXPECT_EQ(6, call.vertexCount);
+    EXPECT_TRUE(call.flush) << "the only GPU record is the last";
+    EXPECT_EQ(writesBefore, gpuDevice.asyncWrites) << "no CPU skinning write";
+    for (const void* pose : gpuDevice.kept)
+        gpuDevice.FakeGfxDevice::UpdateSkinPoseBuffer(nullptr, pose);
+
+    Object::Delete(renderer);
+    SetGfxDevice(&device);
+    GetGraphicsCaps().supportsGPUSkinning = savedCaps;
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(settings);
 }
 
 TEST_F(SkinnedMeshRendererTest, BakeMeshWritesTheCurrentPoseIntoAMesh)

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -158,7 +160,8 @@ TEST_F(GlslProgramGLES, FailuresLeaveTheProgramUnsupported)
 // (and reported) for each user.
 TEST_F(GlslProgramGLES, ATextAskedForAgainSharesItsProgram)
 {
-    auto linked = [&](UInt32 name) {
+    auto linked = [&](UInt32 name)
+    {
         while (realGL.glGetError() != GL_NO_ERROR)
         {
         }
@@ -177,8 +180,8 @@ TEST_F(GlslProgramGLES, ATextAskedForAgainSharesItsProgram)
     EXPECT_EQ(fragment.channelMask, vertex.channelMask);
     EXPECT_EQ(fragment.reflectedParameters, vertex.reflectedParameters);
     ASSERT_EQ(fragment.usedPropertyIDs.size(), vertex.usedPropertyIDs.size());
-    EXPECT_TRUE(std::equal(vertex.usedPropertyIDs.begin(), vertex.usedPropertyIDs.end(),
-                           fragment.usedPropertyIDs.begin()));
+    EXPECT_TRUE(
+        std::equal(vertex.usedPropertyIDs.begin(), vertex.usedPropertyIDs.end(), fragment.usedPropertyIDs.begin()));
     EXPECT_FALSE(vertex.usedPropertyIDs.empty());
     EXPECT_EQ(device->GetSharedProgramCountGLES(), 2u);
 
@@ -319,6 +322,90 @@ TEST_F(GlslProgramGLES, UploadSkipsUnchangedSmallUniforms)
     EXPECT_EQ(counts.uniform4fv, 5);
     EXPECT_EQ(counts.uniform4fvVectors, 1 + 20 + 4 + 20 + 4);
     EXPECT_EQ(counts.uniformMatrix4fv, 0);
+}
+// Through a caps double on the Mesa context: an NVIDIA GPU without vertex
+// textures gets its vertex text's external-image extension line taken out
+// (the fragment text keeps it); any other GPU keeps both. Without vertex
+// textures a vertex text that samples is refused with its line.
+TEST_F(GlslProgramGLES, VertexTextsFollowTheVertexTextureCapability)
+{
+    const GLESCaps saved = GetGraphicsCaps().gles;
+    const char* external = "#version 300 es\n"
+                           "#extension GL_OES_EGL_image_external : enable\n"
+                           "#ifdef VERTEX\n"
+                           "in highp vec4 _glesVertex;\n"
+                           "void main() { gl_Position = _glesVertex; }\n"
+                           "#endif\n"
+                           "#ifdef FRAGMENT\n"
+                           "out lowp vec4 o;\n"
+                           "void main() { o = vec4(1.0); }\n"
+                           "#endif\n";
+    // The texts handed to GL, by shader kind.
+    static std::vector<std::pair<GLuint, std::string>> sources;
+    static GLFunctions real;
+    real = realGL;
+    wrapper->gl.glShaderSource = [](GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths)
+    {
+        std::string text;
+        for (GLsizei i = 0; i < count; ++i)
+            text += lengths != nullptr && lengths[i] >= 0 ? std::string(strings[i], size_t(lengths[i])) : strings[i];
+        sources.emplace_back(shader, text);
+        real.glShaderSource(shader, count, strings, lengths);
+    };
+    auto sourceOf = [this](GLenum kind)
+    {
+        for (const auto& [shader, text] : sources)
+        {
+            GLint type = 0;
+            realGL.glGetShaderiv(shader, GL_SHADER_TYPE, &type);
+            if (GLenum(type) == kind)
+                return text;
+        }
+        return std::string();
+    };
+    struct Case
+    {
+        UInt8 vertexTextures;
+        UInt8 nvidia;
+        bool stripped;
+    };
+    const Case cases[] = {{0, 1, true}, {1, 1, false}, {0, 0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << int(c.vertexTextures) << " " << int(c.nvidia));
+        GetGraphicsCaps().gles.hasVertexTextures = c.vertexTextures;
+        GetGraphicsCaps().gles.isNvidiaGpu = c.nvidia;
+        LogCapture log;
+        sources.clear();
+        std::unique_ptr<GlslGpuProgramGLES> program = Make(external);
+        ASSERT_TRUE(program->IsSupported()) << log.ConsoleText();
+        const std::string vertex = sourceOf(GL_VERTEX_SHADER);
+        const std::string fragment = sourceOf(GL_FRAGMENT_SHADER);
+        ASSERT_FALSE(vertex.empty());
+        EXPECT_EQ(!c.stripped, vertex.find("GL_OES_EGL_image_external") != std::string::npos);
+        if (c.stripped)
+            EXPECT_EQ(0u, vertex.find("#version 300 es\n\n")) << "the line feed stays";
+        EXPECT_NE(std::string::npos, fragment.find("#extension GL_OES_EGL_image_external : enable\n"));
+    }
+
+    const char* sampling = "#version 300 es\n"
+                           "#ifdef VERTEX\n"
+                           "in highp vec4 _glesVertex;\nuniform highp sampler2D _Height;\n"
+                           "void main() { gl_Position = _glesVertex + texture2D(_Height, vec2(0.0)); }\n"
+                           "#endif\n"
+                           "#ifdef FRAGMENT\n"
+                           "out lowp vec4 o;\n"
+                           "void main() { o = vec4(1.0); }\n"
+                           "#endif\n";
+    GetGraphicsCaps().gles.hasVertexTextures = 0;
+    GetGraphicsCaps().gles.isNvidiaGpu = 1;
+    {
+        LogCapture log;
+        EXPECT_FALSE(Make(sampling)->IsSupported());
+        EXPECT_NE(std::string::npos, log.ConsoleText().find("GLES20: vprog textures are used, but not supported."));
+    }
+    GetGraphicsCaps().gles = saved;
+    wrapper->gl = realGL;
 }
 } // namespace
 } // namespace glsl_gpu_program_gles_tests
