@@ -744,6 +744,11 @@ TEST_F(FontDynamicTest, AFontReadFromALocalFileDrawsFromTheMappedFile)
         dynamic_array<UInt8>& writable = impl.GetFontData();
         EXPECT_FALSE(impl.IsFontDataMapped());
         EXPECT_FALSE(MappedFromFile(writable.data(), path));
+        // Bytes of its own are the font's to edit only while no face reads
+        // them (a face made from them keeps reading where they were); the
+        // mapping outlives the copy made for writing.
+        if (!c.mapped)
+            continue;
         writable.push_back(0);
         // The faces made before still read the mapped bytes.
         EXPECT_NE(nullptr, impl.RenderGlyph(width, rows, pitch, vert, advance, 'A', 16, 1.0f, 0));
