@@ -228,7 +228,15 @@ FMOD_RESULT Channel::getPosition(unsigned int* position, int timeUnit)
 FMOD_RESULT Channel::setMode(unsigned int mode)
 {
     KIT_CHANNEL_LIVE();
-    m_Mode = mode;
+    // A mode changes only the groups it names (the loop kind, 2D or 3D,
+    // hardware or software): a loop change keeps a 3D voice 3D.
+    const unsigned int groups[] = {FMOD_LOOP_OFF | FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI, FMOD_2D | FMOD_3D,
+                                   FMOD_HARDWARE | FMOD_SOFTWARE};
+    unsigned int kept = m_Mode;
+    for (unsigned int group : groups)
+        if (mode & group)
+            kept &= ~group;
+    m_Mode = kept | mode;
     if (mode & FMOD_LOOP_OFF)
         m_LoopCount = 0;
     else if ((mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) && m_LoopCount == 0)

@@ -699,6 +699,39 @@ TEST_F(AppControllerLifecycleTest, WithTheFrameworkAMovieIsShownByThePlayerContr
         LIFECYCLE_CHILD_CHECK((root) == (controller->topMostController()));
         LIFECYCLE_CHILD_CHECK((kPlayerRunning) == (GetPlayerState()));
         drain();
+
+        // A movie with an audio track whose item fails while it plays: the
+        // player reports the error and the movie ends, the engine resumed.
+        media_test::ClipSpec withAudio = media_test::RedGreenBlueClip();
+        withAudio.audio.push_back({"en", 1, 8000, std::vector<float>(8000, 0.25f)});
+        const std::string audioClip = folder.path() + "/audio.dzmv";
+        LIFECYCLE_CHILD_CHECK(media_test::WriteClipFile(audioClip, withAudio));
+        FullScreenMoviePlay(audioClip, grey, 2, 1);
+        drain();
+        playback = GetCurrentAVKitPlayback();
+        LIFECYCLE_CHILD_CHECK(playback != nullptr && playback->videoPlayer()->isPlaying());
+        if (playback != nullptr && playback->videoPlayer()->player() != nullptr)
+        {
+            media::PlayerItem* item = playback->videoPlayer()->player()->GetCurrentItem().get();
+            LIFECYCLE_CHILD_CHECK(item != nullptr && item->GetAsset()->GetAudioTrackCount() == 1);
+            if (item != nullptr)
+                item->InjectFailure("the decoder stopped");
+            drain();
+        }
+        LIFECYCLE_CHILD_CHECK(!(FullScreenMovieIsPlaying()));
+        LIFECYCLE_CHILD_CHECK((nullptr) == (GetCurrentAVKitPlayback()));
+        LIFECYCLE_CHILD_CHECK((root) == (controller->topMostController()));
+        LIFECYCLE_CHILD_CHECK((kPlayerRunning) == (GetPlayerState()));
+        drain();
+
+        // A movie that cannot be loaded ends before any controller shows.
+        FullScreenMoviePlay(folder.path() + "/missing.dzmv", grey, 2, 1);
+        LIFECYCLE_CHILD_CHECK(FullScreenMovieIsPlaying());
+        drain();
+        LIFECYCLE_CHILD_CHECK(!(FullScreenMovieIsPlaying()));
+        LIFECYCLE_CHILD_CHECK((root) == (controller->topMostController()));
+        LIFECYCLE_CHILD_CHECK((kPlayerRunning) == (GetPlayerState()));
+        drain();
         std::fflush(stdout);
         test_support::ExitChildProcess(gLifecycleChildFailures == 0 ? 0 : 1);
     };

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -142,5 +144,34 @@ TEST_F(JoysticksTest, ShortestArcRotations)
     const Joysticks::Quaternion quarter = Joysticks::RotationFromTo(x, down);
     EXPECT_NEAR(quarter.w, 0.70710677f, 1e-6f);
     EXPECT_NEAR(quarter.y, 0.70710677f, 1e-6f);
+}
+// The platform's clock counts seconds since 2001-01-01 UTC: the first
+// estimate of a gravity-only controller divides its tilt by that whole span
+// (the previous time starts at zero), the next by the short step since.
+TEST_F(JoysticksTest, TheControllerClockCountsFromThePlatformReferenceDate)
+{
+    Joysticks::SetClock(nullptr);
+    auto pad = Attach(true);
+    pad->motion = GCMotion();
+    pad->motion->hasAttitudeAndRotationRate = false;
+    // Tilted 30 degrees about x from the start attitude.
+    pad->motion->gravity = GCMotion::Vector{0, 0.5, -0.8660254};
+    const double unix = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    Joysticks::UpdateJoysticks(*input);
+    auto turned = [&]
+    {
+        return std::abs(input->GetJoystickPosition(1, 21)) + std::abs(input->GetJoystickPosition(1, 22)) +
+               std::abs(input->GetJoystickPosition(1, 23));
+    };
+    const double span = unix - 978307200.0;
+    const float angle = 1.0471976f / 2.0f;
+    // A minute either way covers any load; a clock from 1970 would give
+    // about three quarters of this.
+    EXPECT_GT(turned(), angle / (span + 60.0) * 0.999);
+    EXPECT_LT(turned(), angle / (span - 60.0) * 1.001);
+    // Back upright: the step since is short (well under a minute).
+    pad->motion->gravity = GCMotion::Vector{0, 0, -1};
+    Joysticks::UpdateJoysticks(*input);
+    EXPECT_GT(turned(), angle / 60.0f);
 }
 } // namespace

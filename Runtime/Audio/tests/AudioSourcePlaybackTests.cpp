@@ -614,6 +614,46 @@ TEST_F(PlaybackWorld, WithASpatializerTheKitsPanningIsOffAndTheDistanceGainMoves
     unit->release();
 }
 
+// A fully 3D source is heard on the side of the listener it is on, at its
+// distance gain: the listener's orientation reaches the kit, which pans each
+// voice by the listener's right, so turning the listener round swaps the
+// sides. The voice stays 3D when the source sets its loop at play.
+TEST_F(PlaybackWorld, AThreeDSourceIsHeardOnTheListenersSideOfItAtItsDistanceGain)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.5f, 48000 * 4));
+    source->SetSpatialBlend(1.0f);
+    source->GetGameObject().GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    GameObject* ear = CreateObject<GameObject>();
+    ear->SetName("Ear");
+    ear->AddComponentInternal(CreateObject<Transform>());
+    ear->AddComponentInternal(CreateObject<AudioListener>());
+    ear->Activate();
+    roots.push_back(ear);
+    source->Play(0.0);
+    const struct
+    {
+        const char* what;
+        Quaternionf facing;
+        int silentSide;
+    } cases[] = {{"facing +z", Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 0},
+                 {"turned round", Quaternionf(0.0f, 1.0f, 0.0f, 0.0f), 1}};
+    for (const auto& c : cases)
+    {
+        ear->GetTransform()->SetRotation(c.facing);
+        Frame();
+        sink.Clear();
+        Frame();
+        const std::vector<float> silent = kit_test::Side(sink.Samples(), c.silentSide);
+        const std::vector<float> heard = kit_test::Side(sink.Samples(), 1 - c.silentSide);
+        ASSERT_EQ(static_cast<size_t>(kBlock), heard.size()) << c.what;
+        EXPECT_EQ(-1, Onset(silent)) << c.what;
+        EXPECT_NEAR(0.5f * source->GetDistanceGain(), heard[kBlock / 2], 1e-4f) << c.what;
+    }
+    EXPECT_NEAR(0.2f, source->GetDistanceGain(), 1e-5f);
+    source->Stop(true);
+}
+
 // A plug-in's distance attenuation that halves the gain and counts how often
 // the source asks for it: once per volume pass over the voices.
 int HalveAndCount(void* state, float, float gain, float* outGain)

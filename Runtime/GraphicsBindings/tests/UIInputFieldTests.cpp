@@ -36,6 +36,7 @@
 #include "platform/ios/UIView.h"
 #include "platform/ro2ded/System/Primitives.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/InternalCallStandIn.h"
 #include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -1155,5 +1156,74 @@ TEST_F(UIInputFieldTest, ADragOutsideTheTextKeepsExtendingTheSelection)
     EXPECT_EQ(nullptr, field->m_DragCoroutine);
     EXPECT_EQ(2, field->m_CaretSelectPosition);
     EXPECT_EQ("System.NotSupportedException", ManagedRaiseOf([&] { routine->ResetImpl(); }).className);
+}
+} // namespace ui_input_field_tests
+
+namespace ui_input_field_tests
+{
+int32_t DesktopPlatform()
+{
+    return 0;
+}
+
+// A platform without an on-screen keyboard types in place: the user's
+// queued key events reach the field in its selected update, each character
+// through the script's filter, a paste through the same filter character by
+// character; no keyboard is ever opened.
+TEST_F(UIInputFieldTest, WithoutAnOnScreenKeyboardQueuedKeysTypeInPlaceThroughTheFilter)
+{
+    InternalCallStandIn platform("DazazEngine.Application::get_platform", &DesktopPlatform);
+    ASSERT_FALSE(DazazEngine::TouchScreenKeyboard::TouchScreenKeyboardIsSupported());
+    std::vector<std::string> seen;
+    static std::vector<std::string>* s_Seen = nullptr;
+    s_Seen = &seen;
+    // Assigned text passes a filter too: it is set first.
+    field->set_text(S("ab"));
+    // Upper case; digits refused.
+    field->set_onValidateInput(
+        InputField::OnValidateInput::Create(+[](System::String* text, int32_t pos, char16_t c) -> char16_t
+                                            {
+                                                s_Seen->push_back(text->ToUtf8() + "@" + std::to_string(pos));
+                                                if (c >= u'0' && c <= u'9')
+                                                    return 0;
+                                                return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c;
+                                            }));
+    Activate();
+    ASSERT_TRUE(field->get_isFocused());
+    EXPECT_EQ(nullptr, KeyboardDelegate::Existing()) << "no keyboard on this platform";
+    field->m_CaretPosition = field->m_CaretSelectPosition = 2;
+
+    auto queue = [](int32_t keyCode, char16_t character, int32_t modifiers = 0)
+    {
+        NativeEvent key;
+        key.type = 4;
+        key.keyCode = keyCode;
+        key.character = character;
+        key.modifiers = modifiers;
+        GetGUIEventManager()->QueueEvent(key);
+    };
+    queue('c', u'c');
+    queue('7', u'7');
+    queue(0, u'd');
+    changes.clear();
+    auto* data = ro2ded::New<DazazEngine::EventSystems::BaseEventData>(system);
+    field->OnUpdateSelected(data);
+    EXPECT_EQ("abCD", Text_());
+    EXPECT_EQ((std::vector<std::string>{"ab@2", "abC@3", "abC@3"}), seen);
+    EXPECT_EQ((std::vector<std::string>{"abC", "abCD"}), changes);
+    EXPECT_EQ(4, field->m_CaretPosition);
+    EXPECT_TRUE(data->get_used());
+
+    // Control-v pastes; control characters of the copy buffer are dropped
+    // and the rest passes the filter one by one.
+    DazazEngine::GUIUtility::set_systemCopyBuffer(S("x\x01y9"));
+    seen.clear();
+    queue(118, 0, 2);
+    field->OnUpdateSelected(ro2ded::New<DazazEngine::EventSystems::BaseEventData>(system));
+    EXPECT_EQ("abCDXY", Text_());
+    EXPECT_EQ((std::vector<std::string>{"abCD@4", "abCDX@5", "abCDXY@6"}), seen);
+    EXPECT_EQ(nullptr, KeyboardDelegate::Existing());
+    EXPECT_EQ(0u, GetGUIEventManager()->GetEventCount());
+    s_Seen = nullptr;
 }
 } // namespace ui_input_field_tests

@@ -9,14 +9,18 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIScope.h"
 #include "managed/engine/GUIStateObjectCache.h"
 #include "managed/engine/GUIStyleState.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/GuiScrollRecord.h"
+#include "managed/engine/Material.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -740,6 +744,74 @@ TEST_F(GUIFunctionsTest, TheShorterScriptTextureFormsDrawOnlyInRepaint)
             EXPECT_EQ("", raised) << count;
         }
     EXPECT_EQ(3, Containing(log, "null texture passed to GUI.DrawTexture"));
+}
+
+// The texture-coordinate draw a script calls with three arguments is the
+// full draw blending with alpha; with the fourth false it copies. Either
+// draws in a repaint only, the rectangles as given.
+std::vector<DazazEngine::Internal_DrawTextureArguments> gTextureDraws;
+void RecordTextureDraw(DazazEngine::Internal_DrawTextureArguments* arguments)
+{
+    gTextureDraws.push_back(*arguments);
+}
+// Materials of the test's own: the shared GUI materials are made on the
+// first draw that needs them, and one made here, without a GL context, would
+// be what later draws on GL find.
+ScriptingObjectPtr gBlend = nullptr;
+ScriptingObjectPtr gBlit = nullptr;
+ScriptingObjectPtr BlendMaterial()
+{
+    return gBlend;
+}
+ScriptingObjectPtr BlitMaterial()
+{
+    return gBlit;
+}
+TEST_F(GUIFunctionsTest, AScriptsTexCoordDrawBlendsUnlessToldToCopy)
+{
+    SwappedInternalCalls calls;
+    calls.Swap("DazazEngine.Graphics::Internal_DrawTexture(DazazEngine.Internal_DrawTextureArguments&)",
+               &RecordTextureDraw);
+    calls.Swap("DazazEngine.GUI::get_blendMaterial()", &BlendMaterial);
+    calls.Swap("DazazEngine.GUI::get_blitMaterial()", &BlitMaterial);
+    ::Material* blend = CreateObject<::Material>();
+    ::Material* blit = CreateObject<::Material>();
+    gBlend = GetScriptingWrapper(blend);
+    gBlit = GetScriptingWrapper(blit);
+    gTextureDraws.clear();
+    auto* texture = ro2ded::New<DazazEngine::Texture2D>();
+    const Rect at{4, 6, 40, 20}, coords{0.25f, 0.5f, 0.5f, 0.25f};
+    for (int type : {kGUILayout, kGUIRepaint})
+        for (uint32_t count : {3u, 4u})
+        {
+            const ro2ded::MethodInfo* draw =
+                ro2ded::GetClassMethod(ro2ded::ClassOf<GUI>(), "DrawTextureWithTexCoords", count);
+            ASSERT_NE(nullptr, draw) << count;
+            std::vector<Ro2DedObject*> arguments = {ro2ded::Box(at), reinterpret_cast<Ro2DedObject*>(texture),
+                                                    ro2ded::Box(coords)};
+            if (count == 4)
+                arguments.push_back(ro2ded::Box(false));
+            std::string raised;
+            Pass(type, Vector2f(0, 0), [&] { managed_member_table::Call(draw, nullptr, &raised, arguments); });
+            EXPECT_EQ("", raised) << count;
+        }
+    ASSERT_EQ(2u, gTextureDraws.size()) << "the repaint's two draws only";
+    const void* expected[] = {gBlend, gBlit};
+    ASSERT_NE(nullptr, gBlend);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const DazazEngine::Internal_DrawTextureArguments& d = gTextureDraws[i];
+        EXPECT_EQ(expected[i], static_cast<const void*>(d.material)) << i;
+        EXPECT_EQ(texture, d.texture) << i;
+        EXPECT_EQ(at.m_XMin, d.screenRect.m_XMin) << i;
+        EXPECT_EQ(at.m_Width, d.screenRect.m_Width) << i;
+        EXPECT_EQ(coords.m_YMin, d.sourceRect.m_YMin) << i;
+        EXPECT_EQ(coords.m_Height, d.sourceRect.m_Height) << i;
+        EXPECT_EQ(0, d.pass) << i;
+    }
+    gBlend = gBlit = nullptr;
+    ::Object::Delete(blend);
+    ::Object::Delete(blit);
 }
 
 // Each content a script constructs through the class record keeps what it

@@ -4,10 +4,18 @@
 #include <memory>
 #include <string>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Shell/Keyboard.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Event.h"
+#include "managed/engine/Font.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUIContent.h"
 #include "managed/engine/GUIStateObjectCache.h"
@@ -18,6 +26,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/InternalCallStandIn.h"
+#include "tests/support/ManagedMemberTable.h"
 
 // The GUI's text fields on both paths: the platform the application reports
 // decides; the touch path runs over the shell's on-screen keyboard.
@@ -89,7 +98,7 @@ protected:
         state.event.character = character;
         state.event.keyCode = character;
         state.event.mousePosition = mouse;
-        state.event.clickCount = 1;
+        state.event.clickCount = clicks;
         state.guiDepth = 1;
         state.clipStack.BeginGUIPass(state.event, 1.0f);
         BeginObjectGUI(state, &ids);
@@ -121,6 +130,7 @@ protected:
     ManagedStyle* style = nullptr;
     GUIControlIDList ids;
     Event* m_SavedCurrentEvent = nullptr;
+    int clicks = 1;
 };
 
 TEST_F(GUITextFieldTest, AMaximumLengthCutsTheTextInEveryEvent)
@@ -273,5 +283,177 @@ TEST_F(GUITextFieldTest, TappingAnotherFieldDetachesTheFirst)
     Pass(kGUIRepaint, fields);
     EXPECT_EQ("a", first);
     EXPECT_EQ("be", second);
+}
+} // namespace gui_text_field_tests
+
+namespace gui_text_field_tests
+{
+// The desktop path (the platform has no on-screen keyboard) with a style
+// that measures with a system font: the editor's line moves, graphical line
+// ends, typing and word and paragraph drags, as a user's keys and mouse
+// make them.
+class GUIDesktopTextAreaTest : public GUITextFieldTest
+{
+protected:
+    void SetUp() override
+    {
+        GUITextFieldTest::SetUp();
+        ResetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxTextureSize = 4096;
+        caps.npotSupport = 2;
+        for (int f = 1; f <= 23; ++f)
+            caps.supportsTextureFormat[f] = 1;
+        caps.fontGlyphsThroughCpuImage = true;
+        m_PreviousDevice = IsGfxDeviceActive() ? &GetGfxDevice() : nullptr;
+        SetGfxDevice(&m_Device);
+        m_PreviousText = GetTextRenderingModule();
+        SetTextRenderingModule(&m_Text);
+        m_Font = TextRendering::CreateDynamicFont({"DejaVu Sans"}, 16);
+        ASSERT_NE(nullptr, m_Font);
+        style->set_font(static_cast<DazazEngine::Font*>(GetScriptingWrapper(m_Font)));
+    }
+    void TearDown() override
+    {
+        GUITextFieldTest::TearDown();
+        TextMeshGenerator::Flush();
+        SetTextRenderingModule(m_PreviousText);
+        if (m_Font != nullptr)
+            ::Object::Delete(m_Font);
+        SetGfxDevice(m_PreviousDevice);
+        ResetGraphicsCaps();
+    }
+    // The script's loop: the area's answer is the text of the next call.
+    void Area(int type, UInt16 character = 0, Vector2f mouse = Vector2f(5, 5))
+    {
+        Pass(
+            type,
+            [&] { text = ro2ded::NullCheck(GUI::TextArea(kAt, System::String::New(text.c_str()), style))->ToUtf8(); },
+            character, mouse);
+    }
+    // A key as the user presses it, modifiers included.
+    void Key(const char* description)
+    {
+        Event* key = Event::KeyboardEvent(System::String::New(description));
+        GetGUIDisplayState(0).event.modifiers = int(key->get_modifiers());
+        Area(kGUIKeyDown, UInt16(key->get_keyCode()));
+        GetGUIDisplayState(0).event.modifiers = 0;
+    }
+    // A point inside the character cell after index i, on its line.
+    Vector2f At(int32_t i)
+    {
+        DazazEngine::GUIContent* content = DazazEngine::GUIContent::Temp(System::String::New(text.c_str()));
+        const Vector2 p = style->GetCursorPixelPosition(kAt, content, i);
+        return Vector2f(p.x + 0.5f, p.y + style->get_lineHeight() * 0.5f);
+    }
+    void Click(int count, int32_t index)
+    {
+        clicks = count;
+        Area(kGUIMouseDown, 0, At(index));
+        clicks = 1;
+    }
+    void Expect(int32_t cursor, int32_t select, const char* what)
+    {
+        EXPECT_EQ(cursor, editor->get_cursorIndex()) << what;
+        EXPECT_EQ(select, editor->get_selectIndex()) << what;
+    }
+
+    static constexpr Rect kAt{0, 0, 200, 100};
+    // Three equal lines, so columns line up: lines start at 0, 6 and 12.
+    std::string text = "aa aa\naa aa\naa aa";
+    TextEditor* editor = nullptr;
+    FakeGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    TextRendering::TextRenderingModule m_Text;
+    TextRendering::ITextRendering* m_PreviousText = nullptr;
+    TextRendering::Font* m_Font = nullptr;
+};
+
+int32_t CommandKeySystem()
+{
+    return 1;
+}
+
+TEST_F(GUIDesktopTextAreaTest, KeysAndMouseEditByLinesWordsAndParagraphs)
+{
+    const int32_t id = FocusFirstField();
+    Area(kGUILayout);
+    editor = EditorOf(id);
+    ASSERT_NE(nullptr, editor);
+    ASSERT_TRUE(editor->hasFocus);
+    ASSERT_GT(style->get_lineHeight(), 0.0f);
+    Expect(0, 0, "a focused area starts at its start");
+    {
+        std::string raised;
+        const ro2ded::MethodInfo* get = managed_member_table::FindMember(ro2ded::ClassOf<TextEditor>(), "get_position");
+        ASSERT_NE(nullptr, get);
+        const Rect position = ro2ded::Unbox<Rect>(managed_member_table::Call(get, editor, &raised));
+        EXPECT_EQ(kAt.m_Width, position.m_Width);
+        EXPECT_EQ(kAt.m_Height, position.m_Height);
+    }
+
+    Click(1, 8);
+    Expect(8, 8, "a click places the cursor");
+    Area(kGUIMouseUp);
+    EXPECT_EQ(0, GUIUtility::get_hotControl());
+
+    const struct
+    {
+        const char* key;
+        int32_t cursor, select;
+    } keys[] = {
+        {"up", 2, 2},   {"down", 8, 8},  {"down", 14, 14}, {"#up", 8, 14},   {"#up", 2, 14},   {"#down", 8, 14},
+        {"home", 6, 6}, {"end", 11, 11}, {"#home", 6, 11}, {"#end", 11, 11}, {"#home", 6, 11},
+    };
+    for (const auto& k : keys)
+    {
+        Key(k.key);
+        Expect(k.cursor, k.select, k.key);
+        EXPECT_EQ(kGUIUsed, Type()) << k.key;
+        EXPECT_EQ("aa aa\naa aa\naa aa", text) << k.key;
+    }
+
+    // A typed character replaces the selected line.
+    GUI::GUISetChanged(false);
+    Area(kGUIKeyDown, u'b');
+    EXPECT_EQ("aa aa\nb\naa aa", text);
+    EXPECT_TRUE(GUI::GUIGetChanged());
+    Expect(7, 7, "after typing");
+
+    // A double click takes the word under it; a drag back extends by words.
+    Click(2, 12);
+    Expect(13, 11, "double click");
+    EXPECT_TRUE(editor->dragSelectsWholeWords);
+    EXPECT_EQ(TextDragSnapping::Words, editor->dragSnapping);
+    Area(kGUIMouseDrag, 0, At(9));
+    Expect(8, 13, "a word drag back");
+    Area(kGUIMouseUp);
+    EXPECT_FALSE(editor->dragSelectsWholeWords);
+
+    // A triple click takes the paragraph; a drag on extends by paragraphs.
+    Click(3, 1);
+    Expect(6, 0, "triple click");
+    EXPECT_EQ(TextDragSnapping::Paragraphs, editor->dragSnapping);
+    Area(kGUIMouseDrag, 0, At(9));
+    Expect(13, 0, "a paragraph drag on");
+    Area(kGUIMouseUp);
+    EXPECT_FALSE(editor->dragSelectsWholeWords);
+    EXPECT_EQ("aa aa\nb\naa aa", text);
+
+    // A system of the command-key kind binds the expanding selections; the
+    // table is built again under it and the first one comes back after.
+    TextEditor::KeyBindings* bindings = TextEditor::s_KeyBindings;
+    {
+        InternalCallStandIn kind("DazazEngine.SystemInfo::get_operatingSystemFamily", &CommandKeySystem);
+        TextEditor::s_KeyBindings = nullptr;
+        Click(1, 9);
+        Expect(9, 9, "a click on the last line");
+        Key("#&left");
+        Expect(8, 9, "expanding to the line start");
+        Key("#&right");
+        Expect(13, 8, "expanding to the line end");
+    }
+    TextEditor::s_KeyBindings = bindings;
+    EXPECT_EQ("aa aa\nb\naa aa", text);
 }
 } // namespace gui_text_field_tests

@@ -120,6 +120,37 @@ TEST(AudioKitMix, A3DVoicePansToTheListenersSideOfIt)
     }
 }
 
+// A mode names the groups it changes: a loop change leaves a 3D voice 3D
+// (still panned to its side), and a 2D mode leaves its loop as it was.
+TEST(AudioKitMix, AModeChangesOnlyTheGroupsItNames)
+{
+    KitFixture kit;
+    const std::vector<uint8_t> bytes =
+        Encode(Sine(1000.0, 44100, 1.0, 1.0f), 1, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    FMOD::Sound* sound = kit.SoundOf(bytes, FMOD_SOUND_TYPE_UNKNOWN, FMOD_SOFTWARE | FMOD_LOOP_NORMAL | FMOD_3D);
+    ASSERT_NE(nullptr, sound);
+    const FMOD_VECTOR origin{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0};
+    ASSERT_EQ(FMOD_OK, kit.system->set3DListenerAttributes(0, &origin, nullptr, &forward, &up));
+    FMOD::Channel* channel = kit.Play(sound, 0.5f);
+    ASSERT_NE(nullptr, channel);
+    const FMOD_VECTOR at{2, 0, 0};
+    channel->set3DMinMaxDistance(10.0f, 100.0f);
+    channel->set3DAttributes(&at, nullptr);
+    ASSERT_EQ(FMOD_OK, channel->setMode(FMOD_LOOP_OFF));
+    unsigned int mode = 0;
+    channel->getMode(&mode);
+    EXPECT_EQ(unsigned(FMOD_LOOP_OFF | FMOD_3D | FMOD_SOFTWARE), mode);
+    const std::vector<float> mixed = kit.Mix(4);
+    EXPECT_EQ(0.0f, Peak(Side(mixed, 0)));
+    EXPECT_NEAR(0.5, Peak(Side(mixed, 1)), 0.01);
+
+    ASSERT_EQ(FMOD_OK, channel->setMode(FMOD_2D));
+    channel->getMode(&mode);
+    EXPECT_EQ(unsigned(FMOD_LOOP_OFF | FMOD_2D | FMOD_SOFTWARE), mode);
+    const std::vector<float> flat = kit.Mix(4);
+    EXPECT_NEAR(Peak(Side(flat, 0)), Peak(Side(flat, 1)), 1e-6);
+}
+
 TEST(AudioKitMix, LowPassAt500HzCutsA5kHzToneBy20dB)
 {
     KitFixture kit;

@@ -196,6 +196,34 @@ TEST_F(TallyKitTest, AValueJsonCannotCarrySendsNothing)
     EXPECT_NE(std::string::npos, NSLogText().find("json format error reason"));
 }
 
+// The service's answer is logged with its body; an answer cut short is a
+// failed request, and each post's answer frees itself either way.
+TEST_F(TallyKitTest, AnAnswerWithABodyIsLoggedAndOneCutShortFails)
+{
+    world.server.Route("/v2/sdk_init", "{\"code\":0,\"msg\":\"ok\"}");
+    LoopbackHttpReply cut;
+    cut.contentLength = false;
+    cut.headers.push_back({"Content-Length", "100"});
+    cut.body = "{\"code\":";
+    world.server.Route("/v2/role", cut);
+    rapidjson::Document params(rapidjson::kObjectType);
+    params.AddMember("fine", 1, params.GetAllocator());
+
+    EXPECT_EQ(0, Pemberrowutil::httpRequestAsyn(&params, world.server.Url("/v2/sdk_init"), true));
+    world.Posts();
+    EXPECT_NE(std::string::npos, NSLogText().find("请求-->{\"code\":0,\"msg\":\"ok\"}")) << NSLogText();
+    EXPECT_NE(std::string::npos, NSLogText().find("---21")) << "the body's size";
+    EXPECT_EQ(std::string::npos, NSLogText().find("请求失败"));
+
+    NSLogClear();
+    EXPECT_EQ(0, Pemberrowutil::httpRequestAsyn(&params, world.server.Url("/v2/role"), true));
+    world.Posts();
+    EXPECT_NE(std::string::npos, NSLogText().find("请求失败")) << NSLogText();
+    EXPECT_NE(std::string::npos, NSLogText().find("---0"));
+    EXPECT_EQ(std::string::npos, NSLogText().find("请求-->"));
+    EXPECT_EQ(2, world.server.RequestCount());
+}
+
 TEST_F(TallyKitTest, LoginWithoutAChannelFailsAndStillPostsItsStart)
 {
     world.WriteInfo("");
