@@ -220,6 +220,11 @@ std::string CppType(const std::string& t)
 {
     if (t.size() > 2 && t.compare(t.size() - 2, 2, "[]") == 0)
         return "System::ArrayOf<" + CppType(t.substr(0, t.size() - 2)) + ">*";
+    // A passed type may be a closed generic class ("Name<A,B>"), named
+    // before the framework delegates are.
+    auto passed = PassedTypesByName().find(t);
+    if (passed != PassedTypesByName().end())
+        return passed->second.cppType + "*";
     std::string name;
     std::vector<std::string> args;
     if (SplitGeneric(t, name, args))
@@ -238,9 +243,6 @@ std::string CppType(const std::string& t)
     auto declared = DelegatesByName().find(t);
     if (declared != DelegatesByName().end())
         return declared->second.cppType + "*";
-    auto passed = PassedTypesByName().find(t);
-    if (passed != PassedTypesByName().end())
-        return passed->second.cppType + "*";
     auto enumeration = EnumsByName().find(t);
     if (enumeration != EnumsByName().end())
         return enumeration->second.cppType;
