@@ -260,6 +260,7 @@ std::string CppType(const std::string& t)
                                                                   {"double", "double"},
                                                                   {"string", "System::String*"},
                                                                   {"object", "System::Object*"},
+                                                                  {"IntPtr", "System::IntPtr"},
                                                                   {"void", "void"},
                                                                   {"Vector2", "DazazEngine::Vector2"},
                                                                   {"Vector3", "DazazEngine::Vector3"},

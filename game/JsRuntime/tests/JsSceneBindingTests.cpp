@@ -2,10 +2,14 @@
 // renderers, cameras, culling groups and the mesh members beyond positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -466,6 +470,53 @@ TEST_F(JsSceneBindingTest, ScriptsBindComputeBuffersAsRandomWriteTargets)
                                     " return 'none'; } catch (e) { return e; } })()");
     EXPECT_NE(std::string::npos, caught.find("System.ObjectDisposedException")) << caught;
     EXPECT_EQ(1u, device.randomWriteBuffers.size());
+}
+
+// A device that keeps each compute buffer's bytes and names a native object
+// per buffer, as a device with compute support does.
+class ComputeDataDevice : public FakeGfxDevice
+{
+public:
+    void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override
+    {
+        const UInt8* bytes = static_cast<const UInt8*>(data);
+        stored[id].assign(bytes, bytes + size);
+    }
+    void GetComputeBufferData(ComputeBufferID id, void* destination, size_t size) override
+    {
+        const std::vector<UInt8>& bytes = stored[id];
+        std::memcpy(destination, bytes.data(), std::min(size, bytes.size()));
+    }
+    void* GetNativeComputeBufferPointer(ComputeBufferID id) override
+    {
+        return reinterpret_cast<void*>(std::uintptr_t(0x4000 + id));
+    }
+    std::map<UInt32, std::vector<UInt8>> stored;
+};
+
+// A script reads back what it wrote to a compute buffer, as many whole
+// elements as both sides hold, into the array it hands over, and asks for
+// the device's object of the buffer; a released buffer has none.
+TEST_F(JsSceneBindingTest, ScriptsReadComputeBufferDataAndTheNativeBuffer)
+{
+    ComputeDataDevice compute;
+    struct RestoreDevice
+    {
+        FakeGfxDevice* fixtureDevice;
+        ~RestoreDevice() { SetGfxDevice(fixtureDevice); }
+    } restore{&device};
+    SetGfxDevice(&compute);
+    ASSERT_TRUE(Eval("var b = new DazazEngine.ComputeBuffer(4, 4); b.SetData([1.5, 2, 3, 4]);"
+                     "var all = {Value: [0, 0, 0, 0, 0, 0]}, few = {Value: [9, 9]}, none = {Value: []};"
+                     "b.GetData(all); b.GetData(few); b.GetData(none);"
+                     "var ptr = b.GetNativeBufferPtr();"));
+    EXPECT_EQ("1.5,2,3,4,0,0|1.5,2|0",
+              Text("all.Value.join(',') + '|' + few.Value.join(',') + '|' + none.Value.length"));
+    ASSERT_EQ(1u, compute.stored.size());
+    EXPECT_EQ(std::to_string(0x4000 + compute.stored.begin()->first), Text("ptr"));
+    const std::string released = Text("(function(){ b.Release(); try { b.GetNativeBufferPtr(); return 'none'; }"
+                                      " catch (e) { return String(e); } })()");
+    EXPECT_NE(std::string::npos, released.find("NullReferenceException")) << released;
 }
 
 TEST_F(JsSceneBindingTest, MeshChannelsIndicesAndBlendShapesFromScripts)
