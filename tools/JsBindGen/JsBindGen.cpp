@@ -229,6 +229,10 @@ std::string CppType(const std::string& t)
     std::vector<std::string> args;
     if (SplitGeneric(t, name, args))
     {
+        // The framework's list of one element type, which a member fills or
+        // reads in place (scripts make one through its generic class).
+        if (name == "List" && args.size() == 1)
+            return "System::Collections::Generic::List<" + CppType(args[0]) + ">*";
         static const std::set<std::string> kDelegates = {"Action", "Func", "Predicate", "Comparison"};
         if (kDelegates.count(name) == 0)
             return t;
@@ -334,8 +338,13 @@ void AddTypeHeaders(const std::string& type, std::set<std::string>& headers)
         return AddTypeHeaders(type.substr(0, type.size() - 2), headers);
     std::string name;
     std::vector<std::string> args;
+    auto passed = PassedTypesByName().find(type);
+    if (passed != PassedTypesByName().end())
+        headers.insert(passed->second.header);
     if (SplitGeneric(type, name, args))
     {
+        if (name == "List")
+            headers.insert("platform/ro2ded/System/Collections/Generic/List.h");
         for (const std::string& arg : args)
             AddTypeHeaders(arg, headers);
         return;
@@ -346,9 +355,6 @@ void AddTypeHeaders(const std::string& type, std::set<std::string>& headers)
     auto declared = DelegatesByName().find(type);
     if (declared != DelegatesByName().end())
         headers.insert(declared->second.header);
-    auto passed = PassedTypesByName().find(type);
-    if (passed != PassedTypesByName().end())
-        headers.insert(passed->second.header);
     auto enumeration = EnumsByName().find(type);
     if (enumeration != EnumsByName().end())
         headers.insert(enumeration->second.header);
@@ -1050,6 +1056,23 @@ void EmitRegistration(std::ostream& o, const ClassDesc& c)
     if (!c.cppType.empty())
         o << "    record.typeOf = js_bind_support::TypeOf<" << c.cppType << ">();\n";
     o << "    record.typeName = \"" << c.fullName << "\";\n";
+    // A list a member takes is closed here: a script makes one through the
+    // generic class only once its closed class exists.
+    std::set<std::string> lists;
+    for (const auto* list : {&c.fields, &c.properties, &c.ctors, &c.methods})
+        for (const Member& m : *list)
+        {
+            if (!m.handWritten.empty())
+                continue;
+            std::vector<std::string> types{m.type};
+            for (const Param& p : m.params)
+                types.push_back(p.type);
+            for (const std::string& t : types)
+                if (t.compare(0, 5, "List<") == 0)
+                    lists.insert(CppType(t));
+        }
+    for (const std::string& t : lists)
+        o << "    (void)ro2ded::ClassOf<std::remove_pointer_t<" << t << ">>();\n";
     for (size_t i = 0; i < c.fields.size(); ++i)
         o << "    record.fields.push_back(&" << id << "::Field" << i << ");\n";
     for (size_t i = 0; i < c.properties.size(); ++i)

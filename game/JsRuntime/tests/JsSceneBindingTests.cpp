@@ -519,6 +519,42 @@ TEST_F(JsSceneBindingTest, ScriptsReadComputeBufferDataAndTheNativeBuffer)
     EXPECT_NE(std::string::npos, released.find("NullReferenceException")) << released;
 }
 
+// A script hands a mesh lists it made of the element type: the mesh takes
+// its channels from them and fills other lists in place.
+TEST_F(JsSceneBindingTest, AMeshTakesAndFillsAScriptsLists)
+{
+    ASSERT_TRUE(Eval("var L = System.Collections.Generic.List$1, m = new DazazEngine.Mesh();"
+                     "m.vertices = [{x: 0, y: 1, z: 0}, {x: 2, y: 1, z: 0}, {x: 4, y: 1, z: 0}];"
+                     "var cs = new L('DazazEngine.Color', 3);"
+                     "[0, 2, 4].forEach(function (x) { cs.Add(new DazazEngine.Color(x / 4, 0, 0, 1)); });"
+                     "m.SetColors(cs);"
+                     "var vb = new L('DazazEngine.Vector3', 0), cb = new L('DazazEngine.Color', 0);"
+                     "cb.Add(new DazazEngine.Color(9, 9, 9, 9));"
+                     "m.GetVertices(vb); m.GetColors(cb);"
+                     "var copy = new DazazEngine.Mesh(); copy.SetVertices(vb); copy.SetNormals(vb);"
+                     "var nb = new L('DazazEngine.Vector3', 0); copy.GetNormals(nb);"));
+    EXPECT_EQ("3,4,0.5,3,1,3,3,2", Text("[vb.Count, vb.get_Item(2).x, cb.get_Item(1).r, cb.Count, cb.get_Item(0).a,"
+                                        " copy.vertexCount, nb.Count, copy.normals[1].x].join(',')"));
+    ASSERT_TRUE(Eval("var ts = new L('DazazEngine.Vector4', 3);"
+                     "for (var i = 0; i < 3; ++i) ts.Add(new DazazEngine.Vector4(1, 0, 0, -1));"
+                     "m.SetTangents(ts); var tb = new L('DazazEngine.Vector4', 0); m.GetTangents(tb);"));
+    EXPECT_EQ("3,-1", Text("[tb.Count, tb.get_Item(2).w].join(',')"));
+}
+
+// A script names a component type for the queries that take one with
+// another argument or alone under their own name.
+TEST_F(JsSceneBindingTest, ComponentQueriesTakeATypeName)
+{
+    ASSERT_TRUE(Eval("var p = new DazazEngine.GameObject('parent'), c = new DazazEngine.GameObject('child');"
+                     "c.transform.SetParent(p.transform); var T = 'DazazEngine.Transform';"));
+    EXPECT_EQ("1,true,true,2,true",
+              Text("[p.transform.GetComponents(T).length, c.transform.GetComponentInParent(T) === c.transform,"
+                   " p.transform.GetComponentInChildren(T, false) === p.transform,"
+                   " c.transform.GetComponentsInParent(T, false).length,"
+                   " c.transform.GetComponentsInParent(T, false)[1] === p.transform].join(',')"));
+    ASSERT_TRUE(Eval("DazazEngine.Object.Destroy(p);"));
+}
+
 TEST_F(JsSceneBindingTest, MeshChannelsIndicesAndBlendShapesFromScripts)
 {
     ASSERT_TRUE(Eval("var m = new DazazEngine.Mesh();"
