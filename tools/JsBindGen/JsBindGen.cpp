@@ -222,10 +222,19 @@ std::string CppType(const std::string& t)
 {
     if (t.size() > 2 && t.compare(t.size() - 2, 2, "[]") == 0)
         return "System::ArrayOf<" + CppType(t.substr(0, t.size() - 2)) + ">*";
+    // A passed type may be a closed generic class ("Name<A,B>"), named
+    // before the framework delegates are.
+    auto passed = PassedTypesByName().find(t);
+    if (passed != PassedTypesByName().end())
+        return passed->second.cppType + "*";
     std::string name;
     std::vector<std::string> args;
     if (SplitGeneric(t, name, args))
     {
+        // The framework's list of one element type, which a member fills or
+        // reads in place (scripts make one through its generic class).
+        if (name == "List" && args.size() == 1)
+            return "System::Collections::Generic::List<" + CppType(args[0]) + ">*";
         static const std::set<std::string> kDelegates = {"Action", "Func", "Predicate", "Comparison"};
         if (kDelegates.count(name) == 0)
             return t;
@@ -240,9 +249,6 @@ std::string CppType(const std::string& t)
     auto declared = DelegatesByName().find(t);
     if (declared != DelegatesByName().end())
         return declared->second.cppType + "*";
-    auto passed = PassedTypesByName().find(t);
-    if (passed != PassedTypesByName().end())
-        return passed->second.cppType + "*";
     auto enumeration = EnumsByName().find(t);
     if (enumeration != EnumsByName().end())
         return enumeration->second.cppType;
@@ -260,6 +266,7 @@ std::string CppType(const std::string& t)
                                                                   {"double", "double"},
                                                                   {"string", "System::String*"},
                                                                   {"object", "System::Object*"},
+                                                                  {"IntPtr", "System::IntPtr"},
                                                                   {"void", "void"},
                                                                   {"Vector2", "DazazEngine::Vector2"},
                                                                   {"Vector3", "DazazEngine::Vector3"},
@@ -337,8 +344,13 @@ void AddTypeHeaders(const std::string& type, std::set<std::string>& headers)
         return AddTypeHeaders(type.substr(0, type.size() - 2), headers);
     std::string name;
     std::vector<std::string> args;
+    auto passed = PassedTypesByName().find(type);
+    if (passed != PassedTypesByName().end())
+        headers.insert(passed->second.header);
     if (SplitGeneric(type, name, args))
     {
+        if (name == "List")
+            headers.insert("platform/ro2ded/System/Collections/Generic/List.h");
         for (const std::string& arg : args)
             AddTypeHeaders(arg, headers);
         return;
@@ -349,9 +361,6 @@ void AddTypeHeaders(const std::string& type, std::set<std::string>& headers)
     auto declared = DelegatesByName().find(type);
     if (declared != DelegatesByName().end())
         headers.insert(declared->second.header);
-    auto passed = PassedTypesByName().find(type);
-    if (passed != PassedTypesByName().end())
-        headers.insert(passed->second.header);
     auto enumeration = EnumsByName().find(type);
     if (enumeration != EnumsByName().end())
         headers.insert(enumeration->second.header);
@@ -1066,6 +1075,23 @@ void EmitRegistration(std::ostream& o, const ClassDesc& c)
     if (!c.cppType.empty())
         o << "    record.typeOf = js_bind_support::TypeOf<" << c.cppType << ">();\n";
     o << "    record.typeName = \"" << c.fullName << "\";\n";
+    // A list a member takes is closed here: a script makes one through the
+    // generic class only once its closed class exists.
+    std::set<std::string> lists;
+    for (const auto* list : {&c.fields, &c.properties, &c.ctors, &c.methods})
+        for (const Member& m : *list)
+        {
+            if (!m.handWritten.empty())
+                continue;
+            std::vector<std::string> types{m.type};
+            for (const Param& p : m.params)
+                types.push_back(p.type);
+            for (const std::string& t : types)
+                if (t.compare(0, 5, "List<") == 0)
+                    lists.insert(CppType(t));
+        }
+    for (const std::string& t : lists)
+        o << "    (void)ro2ded::ClassOf<std::remove_pointer_t<" << t << ">>();\n";
     for (size_t i = 0; i < c.fields.size(); ++i)
         o << "    record.fields.push_back(&" << id << "::Field" << i << ");\n";
     for (size_t i = 0; i < c.properties.size(); ++i)

@@ -138,7 +138,8 @@ class Bound:
 
 
 def namespace_of(full):
-    head = full.split("/")[0]
+    # A closed generic passed type ("Name<A,B>") lives where its class does.
+    head = full.split("<")[0].split("/")[0]
     return head.rsplit(".", 1)[0] if "." in head else GLOBAL
 
 

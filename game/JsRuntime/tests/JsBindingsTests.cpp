@@ -127,7 +127,7 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(840u, classes.size());
+    ASSERT_EQ(841u, classes.size());
     EXPECT_STREQ("DazazEngine.GUISkin", classes[287].typeName);
     EXPECT_STREQ("AssetRequest", classes[828].typeName);
     EXPECT_STREQ("HolderTracker", classes[837].typeName);
@@ -146,9 +146,9 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].Type());
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1680u, classes.size());
+    EXPECT_EQ(1682u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[840 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[841 + 81].typeName);
 }
 
 // Registration only names a slot's class: its record is built when a script
@@ -1189,6 +1189,45 @@ TEST_F(JsBindingsTest, ScriptsShowAndHideSlotAttachments)
     EXPECT_NE("kept", Text("(function(){ try { skeleton.SetAttachment('hand', 'shield'); return 'kept'; }"
                            " catch (e) { return String(e); } })()"));
     EXPECT_EQ(sword, hand->attachment);
+}
+
+// Scripts switch a skeleton's skin by name or by the skin itself: the slot
+// showing the old skin's attachment takes the new skin's of the same name, and
+// no skin keeps what the slots show.
+TEST_F(JsBindingsTest, ScriptsSwitchSkinsByNameAndByObject)
+{
+    using namespace SkeletalAnimation;
+    SkeletonData* data = ro2ded::New<SkeletonData>();
+    data->bones->Add(ro2ded::New<BoneData>(0, System::String::New("root"), nullptr));
+    SlotData* handData = ro2ded::New<SlotData>(0, System::String::New("hand"), data->bones->Items->Data()[0]);
+    handData->attachmentName = System::String::New("sword");
+    data->slots->Add(handData);
+    Skin* skins[2] = {ro2ded::New<Skin>(System::String::New("iron")), ro2ded::New<Skin>(System::String::New("gold"))};
+    BoundingBoxAttachment* swords[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        swords[i] = ro2ded::New<BoundingBoxAttachment>(System::String::New("sword"));
+        skins[i]->AddAttachment(0, System::String::New("sword"), swords[i]);
+        data->skins->Add(skins[i]);
+    }
+    Skeleton* skeleton = ro2ded::New<Skeleton>(data);
+    Slot* hand = skeleton->slots->Items->Data()[0];
+    ASSERT_EQ(1,
+              JsNativeApi::SetProperty(0, System::String::New("skeleton"), JsRuntime::CreateJsObjectFor(2, skeleton)));
+    ASSERT_EQ(1, JsNativeApi::SetProperty(0, System::String::New("gold"), JsRuntime::CreateJsObjectFor(2, skins[1])));
+    ASSERT_TRUE(Eval("skeleton.SetSkin('iron'); var iron = skeleton.Skin;"));
+    EXPECT_EQ(skins[0], skeleton->skin);
+    EXPECT_EQ(swords[0], hand->attachment);
+    ASSERT_TRUE(Eval("skeleton.SetSkin(gold);"));
+    EXPECT_EQ(skins[1], skeleton->skin);
+    EXPECT_EQ(swords[1], hand->attachment);
+    EXPECT_EQ("true,gold", Text("[skeleton.Skin === gold, skeleton.Skin.name].join(',')"));
+    ASSERT_TRUE(Eval("skeleton.SetSkin(iron);"));
+    EXPECT_EQ(swords[0], hand->attachment);
+    // A name no skin has fails and keeps the skin.
+    EXPECT_NE("kept", Text("(function(){ try { skeleton.SetSkin('bronze'); return 'kept'; }"
+                           " catch (e) { return String(e); } })()"));
+    EXPECT_EQ(skins[0], skeleton->skin);
 }
 
 // Graphs saved as the collection's stored text load when it wakes; a script

@@ -2,10 +2,14 @@
 // renderers, cameras, culling groups and the mesh members beyond positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -472,6 +476,88 @@ TEST_F(JsSceneBindingTest, ScriptsBindComputeBuffersAsRandomWriteTargets)
                                     " return 'none'; } catch (e) { return e; } })()");
     EXPECT_NE(std::string::npos, caught.find("System.ObjectDisposedException")) << caught;
     EXPECT_EQ(1u, device.randomWriteBuffers.size());
+}
+
+// A device that keeps each compute buffer's bytes and names a native object
+// per buffer, as a device with compute support does.
+class ComputeDataDevice : public FakeGfxDevice
+{
+public:
+    void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override
+    {
+        const UInt8* bytes = static_cast<const UInt8*>(data);
+        stored[id].assign(bytes, bytes + size);
+    }
+    void GetComputeBufferData(ComputeBufferID id, void* destination, size_t size) override
+    {
+        const std::vector<UInt8>& bytes = stored[id];
+        std::memcpy(destination, bytes.data(), std::min(size, bytes.size()));
+    }
+    void* GetNativeComputeBufferPointer(ComputeBufferID id) override
+    {
+        return reinterpret_cast<void*>(std::uintptr_t(0x4000 + id));
+    }
+    std::map<UInt32, std::vector<UInt8>> stored;
+};
+
+// A script reads back what it wrote to a compute buffer, as many whole
+// elements as both sides hold, into the array it hands over, and asks for
+// the device's object of the buffer; a released buffer has none.
+TEST_F(JsSceneBindingTest, ScriptsReadComputeBufferDataAndTheNativeBuffer)
+{
+    ComputeDataDevice compute;
+    struct RestoreDevice
+    {
+        FakeGfxDevice* fixtureDevice;
+        ~RestoreDevice() { SetGfxDevice(fixtureDevice); }
+    } restore{&device};
+    SetGfxDevice(&compute);
+    ASSERT_TRUE(Eval("var b = new DazazEngine.ComputeBuffer(4, 4); b.SetData([1.5, 2, 3, 4]);"
+                     "var all = [0, 0, 0, 0, 0, 0], few = [9, 9], none = [];"
+                     "b.GetData(all); b.GetData(few); b.GetData(none);"
+                     "var ptr = b.GetNativeBufferPtr();"));
+    EXPECT_EQ("1.5,2,3,4,0,0|1.5,2|0", Text("all.join(',') + '|' + few.join(',') + '|' + none.length"));
+    ASSERT_EQ(1u, compute.stored.size());
+    EXPECT_EQ(std::to_string(0x4000 + compute.stored.begin()->first), Text("ptr"));
+    const std::string released = Text("(function(){ b.Release(); try { b.GetNativeBufferPtr(); return 'none'; }"
+                                      " catch (e) { return String(e); } })()");
+    EXPECT_NE(std::string::npos, released.find("NullReferenceException")) << released;
+}
+
+// A script hands a mesh lists it made of the element type: the mesh takes
+// its channels from them and fills other lists in place.
+TEST_F(JsSceneBindingTest, AMeshTakesAndFillsAScriptsLists)
+{
+    ASSERT_TRUE(Eval("var L = System.Collections.Generic.List$1, m = new DazazEngine.Mesh();"
+                     "m.vertices = [{x: 0, y: 1, z: 0}, {x: 2, y: 1, z: 0}, {x: 4, y: 1, z: 0}];"
+                     "var cs = new L('DazazEngine.Color', 3);"
+                     "[0, 2, 4].forEach(function (x) { cs.Add(new DazazEngine.Color(x / 4, 0, 0, 1)); });"
+                     "m.SetColors(cs);"
+                     "var vb = new L('DazazEngine.Vector3', 0), cb = new L('DazazEngine.Color', 0);"
+                     "cb.Add(new DazazEngine.Color(9, 9, 9, 9));"
+                     "m.GetVertices(vb); m.GetColors(cb);"
+                     "var copy = new DazazEngine.Mesh(); copy.SetVertices(vb); copy.SetNormals(vb);"
+                     "var nb = new L('DazazEngine.Vector3', 0); copy.GetNormals(nb);"));
+    EXPECT_EQ("3,4,0.5,3,1,3,3,2", Text("[vb.Count, vb.get_Item(2).x, cb.get_Item(1).r, cb.Count, cb.get_Item(0).a,"
+                                        " copy.vertexCount, nb.Count, copy.normals[1].x].join(',')"));
+    ASSERT_TRUE(Eval("var ts = new L('DazazEngine.Vector4', 3);"
+                     "for (var i = 0; i < 3; ++i) ts.Add(new DazazEngine.Vector4(1, 0, 0, -1));"
+                     "m.SetTangents(ts); var tb = new L('DazazEngine.Vector4', 0); m.GetTangents(tb);"));
+    EXPECT_EQ("3,-1", Text("[tb.Count, tb.get_Item(2).w].join(',')"));
+}
+
+// A script names a component type for the queries that take one with
+// another argument or alone under their own name.
+TEST_F(JsSceneBindingTest, ComponentQueriesTakeATypeName)
+{
+    ASSERT_TRUE(Eval("var p = new DazazEngine.GameObject('parent'), c = new DazazEngine.GameObject('child');"
+                     "c.transform.SetParent(p.transform); var T = 'DazazEngine.Transform';"));
+    EXPECT_EQ("1,true,true,2,true",
+              Text("[p.transform.GetComponents(T).length, c.transform.GetComponentInParent(T) === c.transform,"
+                   " p.transform.GetComponentInChildren(T, false) === p.transform,"
+                   " c.transform.GetComponentsInParent(T, false).length,"
+                   " c.transform.GetComponentsInParent(T, false)[1] === p.transform].join(',')"));
+    ASSERT_TRUE(Eval("DazazEngine.Object.Destroy(p);"));
 }
 
 TEST_F(JsSceneBindingTest, MeshChannelsIndicesAndBlendShapesFromScripts)

@@ -846,4 +846,69 @@ TEST_F(JsTweenBinding, ARelativePresetOnAPunchMovesItAsThePlainOne)
               Text("[apart, moved > 0.5, a.position.x.toFixed(2), a.position.y.toFixed(2)].join(',')"));
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
 }
+// Waypoints a script lists with a duration each: the tween passes each point
+// at the end of its own segment; lists of different lengths make no tween.
+TEST_F(JsTweenBinding, AScriptTweensThroughItsWaypoints)
+{
+    LogCapture log;
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup, p = {x: 0, y: 0, z: 0};"
+                     "var get = function () { return p; }, set = function (v) { p = v; };"
+                     "var pts = [{x: 2, y: 0, z: 0}, {x: 2, y: 4, z: 0}], durs = [0.5, 1];"
+                     "var t = S.SetEase(T.ToWaypoints(get, set, pts, durs), Tweening.EaseKind.Linear);"
+                     "pts[0].x = 100; durs[1] = 100;"
+                     "var none = T.ToWaypoints(get, set, pts, [1]);"
+                     "var f = function () { return [p.x.toFixed(2), p.y.toFixed(2)].join(','); };"));
+    EXPECT_EQ("true,1.5,true", Text("[t != null, t.loopDuration, none == null].join(',')"));
+    EXPECT_TRUE(log.Contains("waypoints and their durations differ in number"));
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("1.00,0.00", Text("f()"));
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.75f, 0.75f);
+    EXPECT_EQ("2.00,2.00", Text("f()"));
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.5f, 0.5f);
+    EXPECT_EQ("2.00,4.00", Text("f()"));
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+
+// A tween turned into a from-tween starts at its end and goes to the value it
+// read; the relative form starts at the read value plus the end. A waypoint
+// tween cannot be turned.
+TEST_F(JsTweenBinding, AScriptTurnsTweensIntoFromTweens)
+{
+    ASSERT_TRUE(Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup, a = 2, b = 2, p = {x: 1, y: 0, z: 0};"
+                     "var lin = function (t) { return S.SetEase(t, Tweening.EaseKind.Linear); };"
+                     "var ta = S.MakeFrom(lin(T.To(function () { return a; }, function (v) { a = v; }, 10, 1)));"
+                     "var tb = S.MakeFrom(lin(T.To(function () { return b; }, function (v) { b = v; }, 10, 1)), true);"
+                     "var w = S.MakeFrom(lin(T.ToWaypoints(function () { return p; }, function (v) { p = v; },"
+                     " [{x: 3, y: 0, z: 0}], [1])));"));
+    EXPECT_EQ("10.00,12.00,true,false", Text("[a.toFixed(2), b.toFixed(2), w != null, w.fromMode].join(',')"));
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("8.00,9.50,1.50", Text("[a.toFixed(2), b.toFixed(2), p.x.toFixed(2)].join(',')"));
+    for (int frame = 0; frame < 3; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("2.00,2.00,3.00", Text("[a.toFixed(2), b.toFixed(2), p.x.toFixed(2)].join(',')"));
+}
+
+// A colour tween set to alpha only changes nothing but the alpha; a tween of
+// another value kind is refused as the wrong class.
+TEST_F(JsTweenBinding, AnAlphaOnlyColourTweenLeavesTheChannels)
+{
+    ASSERT_TRUE(Eval("var H = Tweening.TweenShortcuts, S = Tweening.TweenSetup, Col = DazazEngine.Color;"
+                     "var lamp = ScriptComponentApi.AddComponent(new DazazEngine.GameObject('Lamp'),"
+                     " 'DazazEngine.Light');"
+                     "lamp.color = new Col(0.5, 0.5, 0.5, 0);"
+                     "var t = S.SetAlphaOnly(S.SetEase(H.LightColorTo(lamp, new Col(1, 0, 0, 1), 0.5),"
+                     " Tweening.EaseKind.Linear), true);"
+                     "var refused = '';"
+                     "try { S.SetAlphaOnly(Tweening.TweenFactory.To(function () { return 0; }, function (v) {}, 1, 1),"
+                     " true); } catch (e) { refused = String(e); }"
+                     "var g = function (c) { return c.toFixed(2); };"));
+    EXPECT_EQ("true", Text("t != null"));
+    EXPECT_NE(std::string::npos, Text("refused").find("InvalidCastException")) << Text("refused");
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("0.50,0.50,0.50,0.50",
+              Text("[g(lamp.color.r), g(lamp.color.g), g(lamp.color.b), g(lamp.color.a)].join(',')"));
+    Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("0.50,0.50,0.50,1.00",
+              Text("[g(lamp.color.r), g(lamp.color.g), g(lamp.color.b), g(lamp.color.a)].join(',')"));
+}
 } // namespace js_tween_binding_tests
