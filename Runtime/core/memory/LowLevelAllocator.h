@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/memory/SanitizerBuild.h"
 
 // The C library underneath the engine allocators. Large blocks come from a
 // mapping of their own (mmap/munmap), as the C library itself would serve
@@ -26,7 +27,10 @@ struct LowLevelAllocator
     // length, on the C library's 16-byte grid.
     static constexpr size_t kMappedBlockOffset = 16;
 
-    static bool IsMapped(size_t key) { return key >= kMappedKeySize; }
+    // Under AddressSanitizer every block comes from its allocator: the leak
+    // checker scans only the blocks it served, and a pointer held only in a
+    // mapping of our own would read as a leak.
+    static bool IsMapped(size_t key) { return !DAZAZ_ADDRESS_SANITIZER && key >= kMappedKeySize; }
 
     // A block of `size` bytes (at least `key`).
     static void* Malloc(size_t size, size_t key)

@@ -671,6 +671,8 @@ TEST(LowLevelAllocator, LargeBlocksAskForLargePagesAndKeepTheirBytesWhenResized)
 {
     if (access("/sys/kernel/mm/transparent_hugepage/enabled", F_OK) != 0)
         GTEST_SKIP() << "this kernel has no large-page advice";
+    if (DAZAZ_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the sanitizer's allocator serves large blocks";
     const size_t size = LowLevelAllocator::kLargePageAdviceSize * 2;
     UInt8* block = static_cast<UInt8*>(LowLevelAllocator::Malloc(size));
     ASSERT_NE(block, nullptr);
@@ -751,6 +753,8 @@ const ThresholdCase kThresholdCases[] = {
 // mappings of their own instead of the arenas, whose pages stay dirty.
 TEST(LowLevelAllocator, LargeBlocksFreedByEveryAllocatorLeaveTheCLibrarysThresholdAlone)
 {
+    if (DAZAZ_ADDRESS_SANITIZER)
+        GTEST_SKIP() << "the sanitizer's allocator serves every block and has no mapping threshold";
     for (const ThresholdCase& c : kThresholdCases)
     {
         SCOPED_TRACE(c.name);
