@@ -1,0 +1,37 @@
+#pragma once
+
+class Camera;
+class Matrix4x4f;
+
+// The VR device module. No module of this system fills its slot, so every
+// caller takes its no-device path in the player; tests register a double.
+// Only the operations the cameras and the device layer call are here: what
+// the device reports is its own business.
+class IVRModule
+{
+public:
+    // Applies the display settings (resolution, anti-aliasing, sync).
+    virtual int UpdateDisplaySettings() = 0;
+    // Whether the device is on and rendering: stereo needs it.
+    virtual bool IsActive() const = 0;
+    // Whether game and VR cameras take the device's field of view.
+    virtual bool DictatesFieldOfView() const = 0;
+    virtual float GetFieldOfView() const = 0;
+    // False when the device leaves the eye separation to the camera.
+    virtual bool GetStereoSeparation(float& separation) const = 0;
+    // The eye's (0 left, 1 right) matrices for this camera.
+    virtual void GetStereoViewMatrix(const Camera& camera, int eye, Matrix4x4f& out) const = 0;
+    virtual void GetStereoProjectionMatrix(const Camera& camera, int eye, Matrix4x4f& out) const = 0;
+    // The pixel size of one eye texture.
+    virtual void GetEyeTextureSize(int& width, int& height) const = 0;
+    // The camera now renders to at least one eye, or to none.
+    virtual void AddCamera(Camera& camera) = 0;
+    virtual void RemoveCamera(Camera& camera) = 0;
+
+protected:
+    ~IVRModule() = default;
+};
+
+// Null while no module is registered.
+IVRModule* GetVRModule();
+void SetVRModule(IVRModule* module);

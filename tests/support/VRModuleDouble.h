@@ -1,0 +1,64 @@
+#pragma once
+
+// A VR module whose answers a test sets, registered behind GetVRModule while
+// alive (the module before comes back afterwards). It records the cameras
+// that joined and left it, in order.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/core/modules/IVRModule.h"
+#include "Runtime/math/Matrix4x4f.h"
+
+class VRModuleDouble : public IVRModule
+{
+public:
+    VRModuleDouble()
+    {
+        m_Previous = GetVRModule();
+        SetVRModule(this);
+        for (int eye = 0; eye < 2; ++eye)
+            viewMatrices[eye] = projectionMatrices[eye] = Matrix4x4f::identity;
+    }
+    ~VRModuleDouble() { SetVRModule(m_Previous); }
+    VRModuleDouble(const VRModuleDouble&) = delete;
+    VRModuleDouble& operator=(const VRModuleDouble&) = delete;
+
+    int UpdateDisplaySettings() override { return ++displaySettingsUpdates; }
+    bool IsActive() const override { return active; }
+    bool DictatesFieldOfView() const override { return dictatesFieldOfView; }
+    float GetFieldOfView() const override { return fieldOfView; }
+    bool GetStereoSeparation(float& out) const override
+    {
+        if (reportsSeparation)
+            out = separation;
+        return reportsSeparation;
+    }
+    void GetStereoViewMatrix(const Camera&, int eye, Matrix4x4f& out) const override { out = viewMatrices[eye]; }
+    void GetStereoProjectionMatrix(const Camera&, int eye, Matrix4x4f& out) const override
+    {
+        out = projectionMatrices[eye];
+    }
+    void GetEyeTextureSize(int& width, int& height) const override
+    {
+        width = eyeTextureWidth;
+        height = eyeTextureHeight;
+    }
+    void AddCamera(Camera& camera) override { calls.push_back(std::string("add ") + camera.GetName()); }
+    void RemoveCamera(Camera& camera) override { calls.push_back(std::string("remove ") + camera.GetName()); }
+
+    bool active = true;
+    bool dictatesFieldOfView = false;
+    float fieldOfView = 90.0f;
+    bool reportsSeparation = false;
+    float separation = 0.064f;
+    Matrix4x4f viewMatrices[2];
+    Matrix4x4f projectionMatrices[2];
+    int eyeTextureWidth = 1024, eyeTextureHeight = 1024;
+    int displaySettingsUpdates = 0;
+    std::vector<std::string> calls;
+
+private:
+    IVRModule* m_Previous = nullptr;
+};
