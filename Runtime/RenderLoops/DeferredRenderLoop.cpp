@@ -1391,6 +1391,7 @@ bool RenderGBuffer(DeferredRenderLoop& loop, RenderTexture* cameraTarget, bool m
                       out.targets, out.targetCount))
         return false;
     device.SetViewMatrix(context.worldToCamera);
+    HandViewportToVRModule(camera);
     ExecuteDeferredCameraEvent(context, 4);
     CaptureDeferredLightmaps(loop);
 

@@ -4,6 +4,7 @@
 // alive (the module before comes back afterwards). It records the cameras
 // that joined and left it, in order.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     }
     void AddCamera(Camera& camera) override { calls.push_back(std::string("add ") + camera.GetName()); }
     void RemoveCamera(Camera& camera) override { calls.push_back(std::string("remove ") + camera.GetName()); }
+    void SetStereoViewport(const float r[4]) override
+    {
+        char text[96];
+        std::snprintf(text, sizeof(text), "viewport %g %g %g %g", r[0], r[1], r[2], r[3]);
+        calls.push_back(text);
+    }
 
     bool active = true;
     bool dictatesFieldOfView = false;

@@ -27,6 +27,9 @@ public:
     // The camera now renders to at least one eye, or to none.
     virtual void AddCamera(Camera& camera) = 0;
     virtual void RemoveCamera(Camera& camera) = 0;
+    // The normalized viewport (x, y, width, height) the camera's opaque
+    // geometry passes are about to draw into.
+    virtual void SetStereoViewport(const float normalizedRect[4]) = 0;
 
 protected:
     ~IVRModule() = default;
