@@ -18,6 +18,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -99,6 +100,23 @@ bool ReadTextureRecord(const ShaderPropertySheet& sheet, FastPropertyName name, 
     return true;
 }
 
+// The pool's screen-target mode for the camera: 0 mono, else 2 when the
+// device renders both eyes in one pass and 1 otherwise. A mono camera
+// writes nothing into a pool that was never made.
+void SetupStereoRenderBuffers(const Camera& camera)
+{
+    int mode = 0;
+    if (camera.GetStereoEnabled())
+        mode = IsGfxDeviceActive() && GetGfxDevice().GetSinglePassStereo() != 0 ? 2 : 1;
+    if (mode != 0 || GetRenderBufferScreenTargetMode() != 0)
+        GetRenderBufferManager().SetScreenTargetMode(mode);
+}
+
+void ResetStereoRenderBuffers()
+{
+    if (GetRenderBufferScreenTargetMode() != 0)
+        GetRenderBufferManager().SetScreenTargetMode(0);
+}
 } // namespace CameraRender_cpp
 
 void CameraRenderingState::Save(ShaderPassContext& context)
@@ -323,7 +341,11 @@ void Camera::RenderThroughRenderLoop(CullResults& results, ShaderPassContext& co
     {
         RenderHalosAndFlares(results, context);
         if (m_RenderLoop != nullptr)
+        {
+            CameraRender_cpp::SetupStereoRenderBuffers(*this);
             RenderImageFiltersWithEvents(*m_RenderLoop, false);
+            CameraRender_cpp::ResetStereoRenderBuffers();
+        }
     }
     if (m_RenderLoop != nullptr)
         ReleaseRenderLoopContext(*m_RenderLoop);
@@ -514,7 +536,7 @@ void Camera::SetupRender(ShaderPassContext& context, int renderFlags)
 void Camera::ApplyRenderSetup(ShaderPassContext& context, const CameraMatrices& matrices, int renderFlags)
 {
     using namespace CameraRender_cpp;
-    // No stereo camera exists in this build, so the pool's stereo mode stays 0.
+    SetupStereoRenderBuffers(*this);
     m_UsingHDR = m_CurrentTargetTexture != nullptr && IsHDRRenderFormat(m_CurrentTargetTexture->GetColorFormat());
     if (m_UsingHDR)
         context.keywords.Enable(kKeywordHDR);
@@ -529,6 +551,7 @@ void Camera::ApplyRenderSetup(ShaderPassContext& context, const CameraMatrices& 
     bool (*faceCamera)() = GetCameraHostServices().billboardsFaceCameraPosition;
     SetBillboardCameraParams(context.keywords, device.GetBuiltinParamValues(), faceCamera != nullptr && faceCamera(),
                              matrices.worldToCamera, matrices.position);
+    ResetStereoRenderBuffers();
 }
 
 bool Camera::ApplyViewport()
@@ -536,7 +559,11 @@ bool Camera::ApplyViewport()
     if (m_CurrentTargetTexture != nullptr)
         RenderTexture::CreateIfNeeded(m_CurrentTargetTexture);
     const bool backBuffer = ApplyTargetBuffers();
-    const Rectf rect = RoundCameraPixelRect(backBuffer ? GetScreenViewportRect() : GetRenderRectangle());
+    Rectf area = backBuffer ? GetScreenViewportRect() : GetRenderRectangle();
+    // A stereo camera draws from the corner of each eye's target.
+    if (GetRenderBufferScreenTargetMode() != 0)
+        area.x = area.y = 0.0f;
+    const Rectf rect = RoundCameraPixelRect(area);
     GfxRect viewport;
     viewport.x = int(rect.x);
     viewport.y = int(rect.y);

@@ -48,6 +48,7 @@ public:
     }
     void AddCamera(Camera& camera) override { calls.push_back(std::string("add ") + camera.GetName()); }
     void RemoveCamera(Camera& camera) override { calls.push_back(std::string("remove ") + camera.GetName()); }
+    float GetViewportScale() const override { return viewportScale; }
     void SetStereoViewport(const float r[4]) override
     {
         char text[96];
@@ -63,6 +64,7 @@ public:
     Matrix4x4f viewMatrices[2];
     Matrix4x4f projectionMatrices[2];
     int eyeTextureWidth = 1024, eyeTextureHeight = 1024;
+    float viewportScale = 1.0f;
     int displaySettingsUpdates = 0;
     std::vector<std::string> calls;
 

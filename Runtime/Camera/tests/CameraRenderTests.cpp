@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/VRModuleDouble.h"
 
 namespace camera_render_tests
 {
@@ -206,6 +208,80 @@ TEST_F(CameraRenderTest, ScriptRenderWithReplacementShaderSkipsCallbacksAndGUILa
     EXPECT_EQ((std::vector<std::string>{"pre", "post"}), RenderProbe::events);
     EXPECT_EQ(1u, Count("gui"));
     Object::Delete(replacement);
+}
+
+// A stereo camera draws from the corner of its target; while its image
+// filters run, activating the target sizes the viewport from the VR
+// module's scale (or, for an eye texture, from the camera's normalized
+// viewport). The pool's screen-target mode is 0 again after each stage.
+TEST_F(CameraRenderTest, AStereoCameraSetsUpItsViewportsByTheScreenTargetMode)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetCameraType(Camera::kCameraTypeVR);
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    RenderTexture* plain = MakeTexture(200, 100);
+    RenderTexture* eye = MakeTexture(200, 100);
+    eye->SetCreationFlag(RenderTexture::kFlagEyeTexture, true);
+    static RenderTexture* filterTarget = nullptr;
+    static GfxRect filterViewport;
+    static int modeInSetup = -1;
+    // The camera renders as inside the manager's frame loop.
+    const RenderTextureCameraQuery managerQuery = GetRenderTextureCameraQuery();
+    RenderTextureCameraQuery insideFrame = managerQuery;
+    insideFrame.isRendering = [] { return true; };
+    SetRenderTextureCameraQuery(insideFrame);
+    // A loop handle for the filter stage; the loop module is not installed.
+    GetRenderLoopEntries().create = [](Camera&)
+    {
+        static int handle;
+        return reinterpret_cast<RenderLoop*>(&handle);
+    };
+    GetRenderLoopEntries().renderImageFilters = [](RenderLoop&, bool)
+    {
+        RenderTexture::SetActive(filterTarget, 0, -1, 0, 0);
+        filterViewport = GetGfxDevice().GetViewport();
+    };
+    GetCameraRenderSeams().render = [](Camera&, CullResults&, int) { modeInSetup = GetRenderBufferScreenTargetMode(); };
+    struct Case
+    {
+        const char* what;
+        bool vr;
+        RenderTexture* target;
+        std::string camera;
+        std::string filters;
+    };
+    const Case cases[] = {
+        {"mono", false, plain, "100 0 100 100", "0 0 200 100"},
+        {"stereo", true, plain, "0 0 100 100", "0 0 100 50"},
+        {"stereo on an eye texture", true, eye, "0 0 100 100", "100 0 100 100"},
+    };
+    const auto text = [](const GfxRect& r)
+    {
+        return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
+               std::to_string(r.height);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::optional<VRModuleDouble> vr;
+        if (c.vr)
+        {
+            vr.emplace();
+            vr->viewportScale = 0.5f;
+        }
+        camera->SetTargetTexture(c.target);
+        filterTarget = c.target;
+        filterViewport = GfxRect{};
+        device.viewports.clear();
+        RenderFrame(*camera);
+        ASSERT_LE(1u, device.viewports.size());
+        EXPECT_EQ(c.camera, text(device.viewports[0]));
+        EXPECT_EQ(c.filters, text(filterViewport));
+        EXPECT_EQ(0, modeInSetup) << "the loop runs after the set-up";
+        EXPECT_EQ(0, GetRenderBufferScreenTargetMode());
+    }
+    GetRenderLoopEntries() = RenderLoopEntries();
+    SetRenderTextureCameraQuery(managerQuery);
 }
 
 TEST_F(CameraRenderTest, ScriptRenderRunsTheFrameLoopsPreparationBeforeItsCallbacksExceptForPreviews)

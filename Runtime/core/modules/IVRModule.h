@@ -30,6 +30,9 @@ public:
     // The normalized viewport (x, y, width, height) the camera's opaque
     // geometry passes are about to draw into.
     virtual void SetStereoViewport(const float normalizedRect[4]) = 0;
+    // The share of a stereo render texture's size that render-texture
+    // activation gives a stereo camera's viewport.
+    virtual float GetViewportScale() const = 0;
 
 protected:
     ~IVRModule() = default;
