@@ -29,6 +29,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/IEnlighten.h"
+#include "Runtime/core/modules/IVRModule.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 
@@ -245,6 +246,80 @@ void Camera::RenderWithDefaultFunction(CullResults& results, int renderFlags)
 void Camera::RenderWithDefaultFunction(CullResults& results, ShaderPassContext& context, int renderFlags)
 {
     Render(results, context, nullptr, renderFlags, DefaultPerformRenderFunction::Instance());
+}
+
+bool Camera::UsesStereoCombinedCulling() const
+{
+    return m_StereoMirrorMode || (GetStereoEnabled() && m_ImplicitStereoViewMatrices &&
+                                  m_ImplicitStereoProjectionMatrices && m_TargetEye == 3);
+}
+
+void Camera::RenderStereo(int renderFlags, int cullFlags, PerformEyeRenderFunction* eyeRender)
+{
+    IVRModule* vr = GetVRModule();
+    if (eyeRender == nullptr || vr == nullptr)
+        return;
+    // Culls and renders run scripts, which may destroy the camera: then
+    // nothing of it is touched again.
+    const InstanceID self = GetInstanceID();
+    m_IsRenderingStereoEye = true;
+    const CameraMatricesBackup matrices = BackupMatrices();
+    const Rectf viewport = m_NormalizedViewPortRect;
+    const float rect[4] = {viewport.x, viewport.y, viewport.width, viewport.height};
+
+    // The mirror renders eye 0 only; else the eyes of the target-eye mask.
+    const int firstEye = m_StereoMirrorMode || (m_TargetEye & 1) != 0 ? 0 : 1;
+    const int lastEye = !m_StereoMirrorMode && (m_TargetEye & 2) != 0 ? 1 : 0;
+    SetAspect(vr->GetEyeAspect(rect));
+    const bool combined = UsesStereoCombinedCulling();
+    vr->SetCombinedCulling(combined);
+
+    CullResults results[kStereoEyeCount];
+    if (combined)
+    {
+        Matrix4x4f view, projection;
+        vr->GetCombinedCullingMatrices(*this, view, projection);
+        SetWorldToCameraMatrix(view);
+        SetProjectionMatrix(projection);
+        Cull(results[0], cullFlags | CameraCullingRequest::kStereoBothEyes);
+    }
+    else
+    {
+        m_IsRenderingStereoEye = false;
+        for (int eye = firstEye; eye <= lastEye; ++eye)
+        {
+            SetWorldToCameraMatrix(GetStereoViewMatrix(eye));
+            SetProjectionMatrix(GetStereoProjectionMatrix(eye));
+            Cull(results[eye], cullFlags);
+        }
+        m_IsRenderingStereoEye = true;
+    }
+    if (FindCameraFromID(self) != this)
+        return;
+    UpdateVelocity();
+
+    for (int eye = firstEye; eye <= lastEye; ++eye)
+    {
+        vr->BeginEye(*this, eye);
+        SetWorldToCameraMatrix(GetStereoViewMatrix(eye));
+        SetProjectionMatrix(GetStereoProjectionMatrix(eye));
+        (*eyeRender)(this, &results[combined ? 0 : eye], renderFlags);
+        if (FindCameraFromID(self) != this)
+            return;
+        vr->EndEye(*this, eye);
+        m_NormalizedViewPortRect = viewport;
+        if (m_ImplicitAspect)
+            ResetAspect();
+    }
+
+    m_IsRenderingStereoEye = false;
+    GetIntermediateRenderers().Clear(0);
+    m_CurrentTargetTexture = GetTargetTexture();
+    ApplyTargetBuffers();
+    GetShadowMapCache().ReleaseAll();
+    m_NormalizedViewPortRect = viewport;
+    RestoreMatrices(matrices);
+    ResetAspect();
 }
 
 void Camera::Render(CullResults& results, ShaderPassContext& context, const CameraMatrices* matrices, int renderFlags,

@@ -21,6 +21,9 @@ public:
         SetVRModule(this);
         for (int eye = 0; eye < 2; ++eye)
             viewMatrices[eye] = projectionMatrices[eye] = Matrix4x4f::identity;
+        combinedProjection.SetPerspective(60.0f, 1.0f, 0.3f, 1000.0f);
+        for (int eye = 0; eye < 2; ++eye)
+            projectionMatrices[eye] = combinedProjection;
     }
     ~VRModuleDouble() { SetVRModule(m_Previous); }
     VRModuleDouble(const VRModuleDouble&) = delete;
@@ -49,6 +52,16 @@ public:
     void AddCamera(Camera& camera) override { calls.push_back(std::string("add ") + camera.GetName()); }
     void RemoveCamera(Camera& camera) override { calls.push_back(std::string("remove ") + camera.GetName()); }
     float GetViewportScale() const override { return viewportScale; }
+    bool IsReady() const override { return ready; }
+    float GetEyeAspect(const float[4]) const override { return eyeAspect; }
+    void SetCombinedCulling(bool combined) override { calls.push_back(combined ? "combined" : "per eye"); }
+    void GetCombinedCullingMatrices(const Camera&, Matrix4x4f& view, Matrix4x4f& projection) const override
+    {
+        view = combinedView;
+        projection = combinedProjection;
+    }
+    void BeginEye(Camera&, int eye) override { calls.push_back("begin " + std::to_string(eye)); }
+    void EndEye(Camera&, int eye) override { calls.push_back("end " + std::to_string(eye)); }
     void SetStereoViewport(const float r[4]) override
     {
         char text[96];
@@ -65,6 +78,10 @@ public:
     Matrix4x4f projectionMatrices[2];
     int eyeTextureWidth = 1024, eyeTextureHeight = 1024;
     float viewportScale = 1.0f;
+    bool ready = true;
+    float eyeAspect = 1.0f;
+    Matrix4x4f combinedView = Matrix4x4f::identity;
+    Matrix4x4f combinedProjection = Matrix4x4f::identity;
     int displaySettingsUpdates = 0;
     std::vector<std::string> calls;
 

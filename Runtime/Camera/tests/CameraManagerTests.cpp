@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
+#include "tests/support/VRModuleDouble.h"
 
 namespace
 {
@@ -485,4 +486,63 @@ TEST_F(CameraManagerTest, ReleasingATargetTextureKeepsItDestroyingItDetachesIt)
     EXPECT_EQ(1, capture.CountMessages("Releasing render texture that is set as Camera.targetTexture!", kLogTypeError));
     // Back on screen once its texture is gone.
     EXPECT_EQ((std::vector<std::string>{"On"}), Names(GetCameraManager()->GetOnscreenCameras()));
+}
+
+// An on-screen stereo camera renders each eye it targets through a ready VR
+// module, with the eye's view matrix and the device's eye aspect: one cull
+// for both eyes while the device's eye matrices hold for both. A module that
+// is not ready gets no frame. The camera's matrices and aspect come back.
+TEST_F(CameraManagerTest, AStereoCameraRendersItsEyesThroughAReadyVRModule)
+{
+    Camera* camera = MakeCamera("Main");
+    VRModuleDouble vr;
+    vr.viewMatrices[0].SetTranslate(Vector3f(-1, 0, 0));
+    vr.viewMatrices[1].SetTranslate(Vector3f(1, 0, 0));
+    vr.eyeTextureWidth = 200;
+    vr.eyeTextureHeight = 100;
+    vr.eyeAspect = 0.5f;
+    std::vector<std::string> seen;
+    log.onRender = [&](Camera& c)
+    {
+        vr.calls.push_back("render");
+        seen.push_back(std::to_string(int(c.GetWorldToCameraMatrix().Get(0, 3))) + " aspect " +
+                       std::to_string(c.GetAspect()).substr(0, 3) + (c.IsRenderingStereoEye() ? " eye" : ""));
+    };
+    struct Case
+    {
+        const char* what;
+        int targetEye;
+        bool mirror;
+        bool ready;
+        std::vector<std::string> calls;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"both eyes",
+         3,
+         false,
+         true,
+         {"combined", "begin 0", "render", "end 0", "begin 1", "render", "end 1"},
+         {"-1 aspect 0.5 eye", "1 aspect 0.5 eye"}},
+        {"right eye", 2, false, true, {"per eye", "begin 1", "render", "end 1"}, {"1 aspect 0.5 eye"}},
+        {"mirror", 3, true, true, {"combined", "begin 0", "render", "end 0"}, {"-1 aspect 0.5 eye"}},
+        {"not ready", 3, false, false, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        camera->SetStereoTargetEye(c.targetEye);
+        camera->SetStereoMirrorMode(c.mirror);
+        vr.ready = c.ready;
+        vr.calls.clear();
+        seen.clear();
+        GetCameraManager()->RenderCameras(0);
+        EXPECT_EQ(c.calls, vr.calls);
+        EXPECT_EQ(c.seen, seen);
+        EXPECT_FALSE(camera->IsRenderingStereoEye());
+        EXPECT_TRUE(camera->GetImplicitAspect());
+        EXPECT_FLOAT_EQ(2.0f, camera->GetAspect());
+        EXPECT_FLOAT_EQ(0.0f, camera->GetWorldToCameraMatrix().Get(0, 3));
+    }
+    log.onRender = nullptr;
 }

@@ -33,6 +33,18 @@ public:
     // The share of a stereo render texture's size that render-texture
     // activation gives a stereo camera's viewport.
     virtual float GetViewportScale() const = 0;
+    // Whether the device takes a frame now: a stereo camera on screen draws
+    // nothing while it does not.
+    virtual bool IsReady() const = 0;
+    // The aspect of one eye for the camera's normalized viewport.
+    virtual float GetEyeAspect(const float normalizedRect[4]) const = 0;
+    // Whether the stereo render about to start culls once for both eyes, and
+    // the view and projection that cull takes.
+    virtual void SetCombinedCulling(bool combined) = 0;
+    virtual void GetCombinedCullingMatrices(const Camera& camera, Matrix4x4f& view, Matrix4x4f& projection) const = 0;
+    // Around the render of one eye (0 left, 1 right).
+    virtual void BeginEye(Camera& camera, int eye) = 0;
+    virtual void EndEye(Camera& camera, int eye) = 0;
 
 protected:
     ~IVRModule() = default;
