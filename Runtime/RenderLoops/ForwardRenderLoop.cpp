@@ -834,7 +834,7 @@ RenderTexture* RenderLightShadowMap(ForwardShaderRenderLoop& loop, Camera& camer
     values.lightType = light.lightType;
     values.lightResolution = shadows.m_Resolution;
     values.lightCustomResolution = shadows.m_CustomResolution;
-    values.screenFraction = Vector2f(light.screenRects[0].width, light.screenRects[0].height);
+    values.screenFraction = ShadowScreenFraction(light.screenRects, light.stereo);
     values.qualityShadows = quality.shadows;
     values.qualityShadowDistance = quality.shadowDistance;
     values.qualityShadowProjection = quality.shadowProjection;
