@@ -62,6 +62,15 @@ public:
     }
     void BeginEye(Camera&, int eye) override { calls.push_back("begin " + std::to_string(eye)); }
     void EndEye(Camera&, int eye) override { calls.push_back("end " + std::to_string(eye)); }
+    int GetEyeTextureDimension() const override { return eyeTextureDimension; }
+    void OnDepthTextureSetup() override { calls.push_back("depth texture"); }
+    void SetDepthTextureViewport(const float r[4]) override
+    {
+        char text[96];
+        std::snprintf(text, sizeof(text), "depth viewport %g %g %g %g", r[0], r[1], r[2], r[3]);
+        calls.push_back(text);
+    }
+    int GetDepthNormalsDepthFormat() const override { return depthNormalsDepthFormat; }
     void SetStereoViewport(const float r[4]) override
     {
         char text[96];
@@ -79,6 +88,8 @@ public:
     int eyeTextureWidth = 1024, eyeTextureHeight = 1024;
     float viewportScale = 1.0f;
     bool ready = true;
+    int eyeTextureDimension = 2;
+    int depthNormalsDepthFormat = 2;
     float eyeAspect = 1.0f;
     Matrix4x4f combinedView = Matrix4x4f::identity;
     Matrix4x4f combinedProjection = Matrix4x4f::identity;

@@ -744,6 +744,56 @@ TEST_F(CameraRenderTest, DestroyedTargetSendsTheCameraBackToTheScreen)
     EXPECT_EQ(device.GetBackBufferColorSurface().object, device.activeColor.object);
 }
 
+// A stereo camera's depth texture is its viewport's share of the VR eye
+// texture, one slice per eye for an array eye texture; the VR module hears of
+// the depth set-up and its viewport. The depth-normals texture takes the
+// module's depth format.
+TEST_F(CameraRenderTest, AStereoCameraSizesItsDepthTexturesByTheEyeTexture)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 1.0f));
+    static Camera* depthCamera;
+    depthCamera = camera;
+    static std::string seen;
+    GetRenderLoopEntries().depthTexturePass = [](SharedRendererScene&, const Matrix4x4f&, ShaderPassContext&)
+    {
+        const RenderTexture* t = depthCamera->GetDepthTexture();
+        seen = std::to_string(t->GetWidth()) + "x" + std::to_string(t->GetHeight()) + " dimension " +
+               std::to_string(t->GetDimension()) + " slices " + std::to_string(t->GetVolumeDepth());
+    };
+    struct Case
+    {
+        const char* what;
+        bool vr;
+        int dimension;
+        std::string texture;
+    };
+    const Case cases[] = {
+        {"mono", false, 2, "50x100 dimension 2 slices 1"},
+        {"stereo", true, 2, "101x90 dimension 2 slices 1"},
+        {"stereo with an array eye texture", true, 5, "101x90 dimension 5 slices 2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::optional<VRModuleDouble> vr;
+        if (c.vr)
+        {
+            vr.emplace();
+            vr->eyeTextureWidth = 201;
+            vr->eyeTextureHeight = 90;
+            vr->eyeTextureDimension = c.dimension;
+        }
+        seen.clear();
+        RenderFrame(*camera);
+        EXPECT_EQ(c.texture, seen);
+        if (c.vr)
+            EXPECT_EQ((std::vector<std::string>{"depth texture", "depth viewport 0 0 0.5 1"}), vr->calls);
+    }
+    GetRenderLoopEntries().depthTexturePass = nullptr;
+}
+
 TEST_F(CameraRenderTest, DepthTextureIsRenderedAndPublished)
 {
     Camera* camera = MakeCamera("Main");

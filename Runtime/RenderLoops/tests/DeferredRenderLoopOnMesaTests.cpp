@@ -1049,6 +1049,20 @@ TEST_F(DeferredRenderLoopOnMesa, AForwardCameraRendersItsDepthNormalsTexture)
     EXPECT_NEAR(0, tilePixel[2], 3);
     // The scene itself lands in the camera's target with its own pass.
     EXPECT_NEAR(128, PixelOf(shot, Vector3f(2, 0.5f, 0))[1], 3);
+    EXPECT_EQ(2, normals->GetDepthFormat());
+
+    // A VR module (inactive: the camera stays mono) gives the texture's
+    // depth format.
+    VRModuleDouble vr;
+    vr.active = false;
+    vr.depthNormalsDepthFormat = 1;
+    RenderFrame(shot);
+    const int again = global.FindTextureOffset(published);
+    ASSERT_GE(again, 0);
+    normals = dynamic_cast<RenderTexture*>(TextureIdMap::Find(TextureID(global.GetTextureRecordAt(again)->textureID)));
+    ASSERT_NE(nullptr, normals);
+    EXPECT_EQ(1, normals->GetDepthFormat());
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
 // A camera that cannot run its deferred path (here: no target texture for

@@ -45,6 +45,15 @@ public:
     // Around the render of one eye (0 left, 1 right).
     virtual void BeginEye(Camera& camera, int eye) = 0;
     virtual void EndEye(Camera& camera, int eye) = 0;
+    // The eye textures' dimension: 5 when both eyes are slices of one 2D
+    // array, else 2.
+    virtual int GetEyeTextureDimension() const = 0;
+    // Around a stereo camera's depth texture: its set-up happened, and the
+    // normalized viewport it was drawn for.
+    virtual void OnDepthTextureSetup() = 0;
+    virtual void SetDepthTextureViewport(const float normalizedRect[4]) = 0;
+    // The depth buffer format of the camera's depth-normals texture.
+    virtual int GetDepthNormalsDepthFormat() const = 0;
 
 protected:
     ~IVRModule() = default;
