@@ -63,6 +63,7 @@ public:
     void BeginEye(Camera&, int eye) override { calls.push_back("begin " + std::to_string(eye)); }
     void EndEye(Camera&, int eye) override { calls.push_back("end " + std::to_string(eye)); }
     int GetEyeTextureDimension() const override { return eyeTextureDimension; }
+    int GetStereoRenderingPath() const override { return stereoRenderingPath; }
     void OnDepthTextureSetup() override { calls.push_back("depth texture"); }
     void SetDepthTextureViewport(const float r[4]) override
     {
@@ -89,6 +90,7 @@ public:
     float viewportScale = 1.0f;
     bool ready = true;
     int eyeTextureDimension = 2;
+    int stereoRenderingPath = 0;
     int depthNormalsDepthFormat = 2;
     float eyeAspect = 1.0f;
     Matrix4x4f combinedView = Matrix4x4f::identity;

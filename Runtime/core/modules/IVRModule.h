@@ -48,6 +48,9 @@ public:
     // The eye textures' dimension: 5 when both eyes are slices of one 2D
     // array, else 2.
     virtual int GetEyeTextureDimension() const = 0;
+    // How the device renders the eyes: 2 single-pass into one double-wide
+    // target, 5 both eyes as slices of one array target, else one at a time.
+    virtual int GetStereoRenderingPath() const = 0;
     // Around a stereo camera's depth texture: its set-up happened, and the
     // normalized viewport it was drawn for.
     virtual void OnDepthTextureSetup() = 0;
