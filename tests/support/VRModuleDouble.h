@@ -64,6 +64,12 @@ public:
     void EndEye(Camera&, int eye) override { calls.push_back("end " + std::to_string(eye)); }
     int GetEyeTextureDimension() const override { return eyeTextureDimension; }
     int GetStereoRenderingPath() const override { return stereoRenderingPath; }
+    RenderTexture* GetEyeTexture(int eye) const override { return eyeTextures[eye]; }
+    void OnStackRendered(Camera* camera) override
+    {
+        calls.push_back(std::string("stack rendered ") + (camera != nullptr ? camera->GetName() : "none"));
+    }
+    void FinishStack() override { calls.push_back("finish"); }
     void OnDepthTextureSetup() override { calls.push_back("depth texture"); }
     void SetDepthTextureViewport(const float r[4]) override
     {
@@ -91,6 +97,7 @@ public:
     bool ready = true;
     int eyeTextureDimension = 2;
     int stereoRenderingPath = 0;
+    RenderTexture* eyeTextures[2] = {nullptr, nullptr};
     int depthNormalsDepthFormat = 2;
     float eyeAspect = 1.0f;
     Matrix4x4f combinedView = Matrix4x4f::identity;

@@ -2,6 +2,7 @@
 
 class Camera;
 class Matrix4x4f;
+class RenderTexture;
 
 // The VR device module. No module of this system fills its slot, so every
 // caller takes its no-device path in the player; tests register a double.
@@ -51,6 +52,12 @@ public:
     // How the device renders the eyes: 2 single-pass into one double-wide
     // target, 5 both eyes as slices of one array target, else one at a time.
     virtual int GetStereoRenderingPath() const = 0;
+    // The texture an eye (0 or 1) ends in; null while the device has none.
+    virtual RenderTexture* GetEyeTexture(int eye) const = 0;
+    // A stereo camera stack was rendered (the camera that rendered last),
+    // then the device may finish the frame's eyes.
+    virtual void OnStackRendered(Camera* camera) = 0;
+    virtual void FinishStack() = 0;
     // Around a stereo camera's depth texture: its set-up happened, and the
     // normalized viewport it was drawn for.
     virtual void OnDepthTextureSetup() = 0;
