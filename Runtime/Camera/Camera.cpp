@@ -16,12 +16,14 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/StoredValueCheck.h"
 #include "Runtime/core/log/ValueContract.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/IVRModule.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/StoredBitField.h"
@@ -317,7 +319,16 @@ void Camera::SetProjectionDirty()
 
 float Camera::GetFieldOfView()
 {
-    // No VR device exists in this build, so the stored value always holds.
+    if (IsFieldOfViewFromVR())
+    {
+        // The stored value comes back when the device lets go of the camera.
+        const float fov = GetVRModule()->GetFieldOfView();
+        if (fov != m_FieldOfView)
+        {
+            m_SavedFieldOfView = m_FieldOfView;
+            m_FieldOfView = fov;
+        }
+    }
     return m_FieldOfView;
 }
 
@@ -417,15 +428,25 @@ void Camera::SetTargetDisplay(int display)
 
 float Camera::GetStereoSeparation() const
 {
-    // Only a VR device reports a separation of its own; none exists here.
+    float separation = m_StereoSeparation;
+    if (IVRModule* vr = GetVRModule();
+        vr != nullptr && m_ImplicitStereoViewMatrices && vr->GetStereoSeparation(separation))
+        return separation;
     return m_StereoSeparation;
 }
 
 void Camera::SetStereoTargetEye(int eye)
 {
-    // Registering with a VR device is the only other effect; none exists.
-    if (m_TargetEye != eye)
-        m_TargetEye = eye;
+    if (m_TargetEye == eye)
+        return;
+    m_TargetEye = eye;
+    if (IVRModule* vr = GetVRModule())
+    {
+        if (eye != 0)
+            vr->AddCamera(*this);
+        else
+            vr->RemoveCamera(*this);
+    }
 }
 
 int Camera::GetTransparencySortMode() const
@@ -649,14 +670,22 @@ bool Camera::IsValidToRender() const
 
 bool Camera::GetStereoEnabled() const
 {
-    // Stereo needs an active VR device (none exists in this build) or a
-    // stereoscopic display (none is reported).
-    return false;
+    if (const ScreenManager* screen = GetScreenManager(); screen != nullptr && screen->WantsStereo())
+        return true;
+    const IVRModule* vr = GetVRModule();
+    if (vr == nullptr || !vr->IsActive() || m_TargetEye == 0)
+        return false;
+    // A game camera drawing into a texture stays mono; the eye loop itself
+    // renders into textures.
+    return m_CameraType == kCameraTypeVR || m_IsRenderingStereoEye || GetTargetTexture() == nullptr;
 }
 
 bool Camera::IsFieldOfViewFromVR() const
 {
-    return false;
+    const IVRModule* vr = GetVRModule();
+    if (vr == nullptr || !vr->IsActive() || !vr->DictatesFieldOfView() || !GetStereoEnabled())
+        return false;
+    return m_CameraType == kCameraTypeVR || (m_CameraType == kCameraTypeGame && IsWorldPlaying());
 }
 
 void Camera::UpdateVelocity()

@@ -23,6 +23,7 @@ class Texture;
 struct ShaderPassContext;
 class CameraStackState;
 class ShadowMapCache;
+class PerformEyeRenderFunction;
 class SharedRendererScene;
 struct RenderLoop;
 struct CullResults;
@@ -370,6 +371,12 @@ public:
                 PerformRenderFunction& function);
     void RenderWithDefaultFunction(CullResults& results, int renderFlags);
     void RenderWithDefaultFunction(CullResults& results, ShaderPassContext& context, int renderFlags);
+    // Culls and renders each eye the camera targets through the VR module:
+    // one cull for both eyes when the device's eye matrices hold for both,
+    // else one per eye; the camera's matrices, viewport and aspect come back
+    // afterwards.
+    void RenderStereo(int renderFlags, int cullFlags, PerformEyeRenderFunction* eyeRender);
+    bool UsesStereoCombinedCulling() const;
     // After the scene and before the image effects: the halos, the lens
     // flares (the lighting module draws them through the render seams), then
     // the "OnRenderObject" callbacks.

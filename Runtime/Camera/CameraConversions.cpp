@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/core/modules/IVRModule.h"
 #include "Runtime/math/Vector4f.h"
 
 namespace camera_conversions
@@ -289,15 +290,21 @@ void Camera::RestoreMatrices(const CameraMatricesBackup& backup)
     m_DirtyWorldToClipMatrix = m_DirtyNonObliqueProjectionMatrix = true;
 }
 
-// Eye matrices come from a VR device while implicit; none exists in this
-// build, so the stored matrices are returned.
+// Eye matrices come from the VR device at every read while implicit; a
+// script-set matrix holds until reset.
 const Matrix4x4f& Camera::GetStereoViewMatrix(int eye)
 {
+    if (m_ImplicitStereoViewMatrices && GetStereoEnabled())
+        if (const IVRModule* vr = GetVRModule())
+            vr->GetStereoViewMatrix(*this, eye, m_StereoViewMatrices[eye]);
     return m_StereoViewMatrices[eye];
 }
 
 const Matrix4x4f& Camera::GetStereoProjectionMatrix(int eye)
 {
+    if (m_ImplicitStereoProjectionMatrices && GetStereoEnabled())
+        if (const IVRModule* vr = GetVRModule())
+            vr->GetStereoProjectionMatrix(*this, eye, m_StereoProjectionMatrices[eye]);
     return m_StereoProjectionMatrices[eye];
 }
 
@@ -323,12 +330,17 @@ void Camera::SetStereoProjectionMatrix(int eye, const Matrix4x4f& matrix)
 
 Rectf Camera::GetTargetRect(bool useStereo) const
 {
-    (void)useStereo; // the VR eye texture size needs a VR device
     if (RenderTexture* target = GetTargetTexture())
         return Rectf(0.0f, 0.0f, float(target->GetWidth()), float(target->GetHeight()));
     const RenderSurfaceBase* color = m_TargetColorBuffers[0].object;
     if (m_HasExplicitTargetBuffers && color != nullptr)
         return Rectf(0.0f, 0.0f, float(color->width), float(color->height));
+    if (const IVRModule* vr = GetVRModule(); useStereo && vr != nullptr && vr->IsActive())
+    {
+        int width = 0, height = 0;
+        vr->GetEyeTextureSize(width, height);
+        return Rectf(0.0f, 0.0f, float(width), float(height));
+    }
     // Further displays report no size of their own here: the screen's holds.
     int width = 0, height = 0;
     GetCameraScreenSize(width, height);

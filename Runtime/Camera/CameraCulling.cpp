@@ -129,6 +129,9 @@ void FillShadowCullData(Camera& camera, const CullResults& results, float baseDi
     data.viewWidth = viewport.width;
     data.viewHeight = viewport.height;
     data.isStereo = results.stereo;
+    if (data.isStereo)
+        for (int eye = 0; eye < Camera::kStereoEyeCount; ++eye)
+            data.stereoWorldToClip[eye] = camera.GetStereoWorldToClipMatrix(eye);
     data.isOrthographic = parameters.isOrthographic;
     std::copy(parameters.cullingPlanes, parameters.cullingPlanes + 6, data.shadowCullPlanes);
     data.layerCullPlaneBase = baseDistance;

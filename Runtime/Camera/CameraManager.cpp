@@ -15,12 +15,14 @@
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IParticleSystem.h"
+#include "Runtime/core/modules/IVRModule.h"
 
 namespace camera_manager
 {
@@ -322,9 +324,17 @@ void CameraManager::RenderStacks(const dynamic_array<CameraStack>& stacks, int d
                 scene->BeginCameraRender();
             state.SetCurrentCamera(camera);
             m_CurrentCamera = id;
-            // On screen, a VR device would render a stereo camera per eye;
-            // without one a stereo camera draws nothing this frame.
-            if (display < 0 || !camera->GetStereoEnabled())
+            // On screen a stereo camera renders per eye through a VR module
+            // that is ready, and draws nothing this frame otherwise.
+            if (display >= 0 && camera->GetStereoEnabled())
+            {
+                if (const IVRModule* vr = GetVRModule(); vr != nullptr && vr->IsReady())
+                {
+                    DefaultPerformEyeRenderFunction eyeRender;
+                    camera->RenderStereo(4, 0, &eyeRender);
+                }
+            }
+            else
             {
                 CullResults results;
                 camera->Cull(results, 0);

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -28,6 +29,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/IEnlighten.h"
+#include "Runtime/core/modules/IVRModule.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 
@@ -99,6 +101,23 @@ bool ReadTextureRecord(const ShaderPropertySheet& sheet, FastPropertyName name, 
     return true;
 }
 
+// The pool's screen-target mode for the camera: 0 mono, else 2 when the
+// device renders both eyes in one pass and 1 otherwise. A mono camera
+// writes nothing into a pool that was never made.
+void SetupStereoRenderBuffers(const Camera& camera)
+{
+    int mode = 0;
+    if (camera.GetStereoEnabled())
+        mode = IsGfxDeviceActive() && GetGfxDevice().GetSinglePassStereo() != 0 ? 2 : 1;
+    if (mode != 0 || GetRenderBufferScreenTargetMode() != 0)
+        GetRenderBufferManager().SetScreenTargetMode(mode);
+}
+
+void ResetStereoRenderBuffers()
+{
+    if (GetRenderBufferScreenTargetMode() != 0)
+        GetRenderBufferManager().SetScreenTargetMode(0);
+}
 } // namespace CameraRender_cpp
 
 void CameraRenderingState::Save(ShaderPassContext& context)
@@ -229,6 +248,80 @@ void Camera::RenderWithDefaultFunction(CullResults& results, ShaderPassContext& 
     Render(results, context, nullptr, renderFlags, DefaultPerformRenderFunction::Instance());
 }
 
+bool Camera::UsesStereoCombinedCulling() const
+{
+    return m_StereoMirrorMode || (GetStereoEnabled() && m_ImplicitStereoViewMatrices &&
+                                  m_ImplicitStereoProjectionMatrices && m_TargetEye == 3);
+}
+
+void Camera::RenderStereo(int renderFlags, int cullFlags, PerformEyeRenderFunction* eyeRender)
+{
+    IVRModule* vr = GetVRModule();
+    if (eyeRender == nullptr || vr == nullptr)
+        return;
+    // Culls and renders run scripts, which may destroy the camera: then
+    // nothing of it is touched again.
+    const InstanceID self = GetInstanceID();
+    m_IsRenderingStereoEye = true;
+    const CameraMatricesBackup matrices = BackupMatrices();
+    const Rectf viewport = m_NormalizedViewPortRect;
+    const float rect[4] = {viewport.x, viewport.y, viewport.width, viewport.height};
+
+    // The mirror renders eye 0 only; else the eyes of the target-eye mask.
+    const int firstEye = m_StereoMirrorMode || (m_TargetEye & 1) != 0 ? 0 : 1;
+    const int lastEye = !m_StereoMirrorMode && (m_TargetEye & 2) != 0 ? 1 : 0;
+    SetAspect(vr->GetEyeAspect(rect));
+    const bool combined = UsesStereoCombinedCulling();
+    vr->SetCombinedCulling(combined);
+
+    CullResults results[kStereoEyeCount];
+    if (combined)
+    {
+        Matrix4x4f view, projection;
+        vr->GetCombinedCullingMatrices(*this, view, projection);
+        SetWorldToCameraMatrix(view);
+        SetProjectionMatrix(projection);
+        Cull(results[0], cullFlags | CameraCullingRequest::kStereoBothEyes);
+    }
+    else
+    {
+        m_IsRenderingStereoEye = false;
+        for (int eye = firstEye; eye <= lastEye; ++eye)
+        {
+            SetWorldToCameraMatrix(GetStereoViewMatrix(eye));
+            SetProjectionMatrix(GetStereoProjectionMatrix(eye));
+            Cull(results[eye], cullFlags);
+        }
+        m_IsRenderingStereoEye = true;
+    }
+    if (FindCameraFromID(self) != this)
+        return;
+    UpdateVelocity();
+
+    for (int eye = firstEye; eye <= lastEye; ++eye)
+    {
+        vr->BeginEye(*this, eye);
+        SetWorldToCameraMatrix(GetStereoViewMatrix(eye));
+        SetProjectionMatrix(GetStereoProjectionMatrix(eye));
+        (*eyeRender)(this, &results[combined ? 0 : eye], renderFlags);
+        if (FindCameraFromID(self) != this)
+            return;
+        vr->EndEye(*this, eye);
+        m_NormalizedViewPortRect = viewport;
+        if (m_ImplicitAspect)
+            ResetAspect();
+    }
+
+    m_IsRenderingStereoEye = false;
+    GetIntermediateRenderers().Clear(0);
+    m_CurrentTargetTexture = GetTargetTexture();
+    ApplyTargetBuffers();
+    GetShadowMapCache().ReleaseAll();
+    m_NormalizedViewPortRect = viewport;
+    RestoreMatrices(matrices);
+    ResetAspect();
+}
+
 void Camera::Render(CullResults& results, ShaderPassContext& context, const CameraMatrices* matrices, int renderFlags,
                     PerformRenderFunction& function)
 {
@@ -323,7 +416,11 @@ void Camera::RenderThroughRenderLoop(CullResults& results, ShaderPassContext& co
     {
         RenderHalosAndFlares(results, context);
         if (m_RenderLoop != nullptr)
+        {
+            CameraRender_cpp::SetupStereoRenderBuffers(*this);
             RenderImageFiltersWithEvents(*m_RenderLoop, false);
+            CameraRender_cpp::ResetStereoRenderBuffers();
+        }
     }
     if (m_RenderLoop != nullptr)
         ReleaseRenderLoopContext(*m_RenderLoop);
@@ -514,7 +611,7 @@ void Camera::SetupRender(ShaderPassContext& context, int renderFlags)
 void Camera::ApplyRenderSetup(ShaderPassContext& context, const CameraMatrices& matrices, int renderFlags)
 {
     using namespace CameraRender_cpp;
-    // No stereo camera exists in this build, so the pool's stereo mode stays 0.
+    SetupStereoRenderBuffers(*this);
     m_UsingHDR = m_CurrentTargetTexture != nullptr && IsHDRRenderFormat(m_CurrentTargetTexture->GetColorFormat());
     if (m_UsingHDR)
         context.keywords.Enable(kKeywordHDR);
@@ -529,6 +626,7 @@ void Camera::ApplyRenderSetup(ShaderPassContext& context, const CameraMatrices& 
     bool (*faceCamera)() = GetCameraHostServices().billboardsFaceCameraPosition;
     SetBillboardCameraParams(context.keywords, device.GetBuiltinParamValues(), faceCamera != nullptr && faceCamera(),
                              matrices.worldToCamera, matrices.position);
+    ResetStereoRenderBuffers();
 }
 
 bool Camera::ApplyViewport()
@@ -536,7 +634,11 @@ bool Camera::ApplyViewport()
     if (m_CurrentTargetTexture != nullptr)
         RenderTexture::CreateIfNeeded(m_CurrentTargetTexture);
     const bool backBuffer = ApplyTargetBuffers();
-    const Rectf rect = RoundCameraPixelRect(backBuffer ? GetScreenViewportRect() : GetRenderRectangle());
+    Rectf area = backBuffer ? GetScreenViewportRect() : GetRenderRectangle();
+    // A stereo camera draws from the corner of each eye's target.
+    if (GetRenderBufferScreenTargetMode() != 0)
+        area.x = area.y = 0.0f;
+    const Rectf rect = RoundCameraPixelRect(area);
     GfxRect viewport;
     viewport.x = int(rect.x);
     viewport.y = int(rect.y);

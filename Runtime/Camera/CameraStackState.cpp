@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IVRModule.h"
 #include "Runtime/core/strings/FormatString.h"
 
 namespace camera_stack_state
@@ -208,8 +209,9 @@ RenderTexture* CameraStackState::GetCurrentTarget()
     case kStackTargetTexture:
         return m_Key.targetTexture;
     case kStackTargetBackBuffer:
-    case kStackTargetStereoEyeTexture: // the VR eye texture; no device here
         return nullptr;
+    case kStackTargetStereoEyeTexture:
+        return EyeTexture();
     default:
         if (!m_Intermediate.allocated)
             m_Intermediate.Allocate(IntermediateDesc());
@@ -232,12 +234,12 @@ RenderTexture* CameraStackState::GetImageEffectTexture(bool source)
     case kStackTargetStereoMSAAIntermediate:
         return GetCurrentTarget();
     case kStackTargetStereoEyeTexture:
-        return nullptr;
+        return EyeTexture();
     case kStackTargetStereoIntermediate:
     {
         const bool eyeOrLast = m_CurrentCamera == m_LeftEyeCamera || m_CurrentCamera == m_RightEyeCamera ||
                                m_CurrentCamera == m_LastCamera;
-        return source || !eyeOrLast ? GetCurrentTarget() : nullptr;
+        return source || !eyeOrLast ? GetCurrentTarget() : EyeTexture();
     }
     default:
         if (!source && m_CurrentCamera != nullptr && m_CurrentCamera == m_LastCamera)
@@ -250,8 +252,15 @@ RenderTexture* CameraStackState::GetFinalTarget()
 {
     if (m_TargetKind == kStackTargetIntermediate || m_TargetKind == kStackTargetTexture)
         return m_CurrentCamera != nullptr ? m_CurrentCamera->GetTargetTexture() : nullptr;
-    // The back buffer, or for the stereo kinds the VR eye texture.
-    return nullptr;
+    if (m_TargetKind == kStackTargetBackBuffer)
+        return nullptr;
+    return EyeTexture();
+}
+
+RenderTexture* CameraStackState::EyeTexture() const
+{
+    const IVRModule* vr = GetVRModule();
+    return vr != nullptr ? vr->GetEyeTexture(m_EyeIndex) : nullptr;
 }
 
 RenderTexture* CameraStackState::GetBuiltinTemporary(int type, int width, int height, int depthFormat, int colorFormat,
@@ -283,7 +292,13 @@ RenderTexture* CameraStackState::GetBuiltinTemporary(int type, int width, int he
 
 void CameraStackState::EndStack()
 {
-    // Only the stereo kinds finish anything, and they need a VR device.
+    if (m_TargetKind < kStackTargetStereoIntermediate)
+        return;
+    if (IVRModule* vr = GetVRModule())
+    {
+        vr->OnStackRendered(m_CurrentCamera);
+        vr->FinishStack();
+    }
 }
 
 void CameraStackState::ReleaseTemporaries()

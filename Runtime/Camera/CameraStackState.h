@@ -100,6 +100,8 @@ public:
     RenderTexture* GetCurrentTarget();
     RenderTexture* GetImageEffectTexture(bool source);
     RenderTexture* GetFinalTarget();
+    // The VR module's texture of the current eye, or null.
+    RenderTexture* EyeTexture() const;
     RenderTexture* GetBuiltinTemporary(int type, int width, int height, int depthFormat, int colorFormat,
                                        UInt32 creationFlags, int readWrite, int usage, int antiAliasing);
 

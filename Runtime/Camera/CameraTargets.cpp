@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
@@ -20,6 +21,7 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IVRModule.h"
 
 namespace CameraTargets_cpp
 {
@@ -326,7 +328,24 @@ void Camera::RenderDepthTexture(CullResults&, ShaderPassContext& context)
         pool.ReleaseTempBuffer(m_DepthTexture);
         m_DepthTexture = nullptr;
     }
-    m_DepthTexture = pool.GetTempBufferForSize(-1, -1, 2, 1, 0, 1, 1, 1, 0);
+    // A stereo camera's depth matches its share of an eye texture; both eyes
+    // of an array eye texture get a slice.
+    int width = -1, height = -1, volumeDepth = 1;
+    UInt32 flags = 0;
+    IVRModule* vr = GetVRModule();
+    if (vr != nullptr && GetStereoEnabled())
+    {
+        int eyeWidth = 0, eyeHeight = 0;
+        vr->GetEyeTextureSize(eyeWidth, eyeHeight);
+        width = int(std::floor(m_NormalizedViewPortRect.width * float(eyeWidth) + 0.5f));
+        height = int(std::floor(m_NormalizedViewPortRect.height * float(eyeHeight) + 0.5f));
+        if (vr->GetEyeTextureDimension() == 5)
+        {
+            flags = 32;
+            volumeDepth = 2;
+        }
+    }
+    m_DepthTexture = pool.GetTempBufferForSize(width, height, 2, 1, flags, volumeDepth, 1, 1, 0);
     if (m_DepthTexture == nullptr)
         return;
     m_DepthTexture->SetName("Camera DepthTexture");
@@ -335,6 +354,13 @@ void Camera::RenderDepthTexture(CullResults&, ShaderPassContext& context)
     const float white[4] = {1, 1, 1, 1};
     GetGfxDevice().Clear(7, white, 1.0f, 0);
     ApplyRenderSetup(context, GetCameraMatrices(), 0);
+    if (vr != nullptr)
+    {
+        const Rectf& r = m_NormalizedViewPortRect;
+        const float rect[4] = {r.x, r.y, r.width, r.height};
+        vr->OnDepthTextureSetup();
+        vr->SetDepthTextureViewport(rect);
+    }
 
     ExecuteCameraEvent(kCameraEventBeforeDepthTexture, context);
     if (m_SharedScene != nullptr)
@@ -359,7 +385,9 @@ void Camera::RenderDepthNormalsTexture(CullResults&, ShaderPassContext& context)
         pool.ReleaseTempBuffer(m_DepthNormalsTexture);
         m_DepthNormalsTexture = nullptr;
     }
-    m_DepthNormalsTexture = pool.GetTempBufferForSize(-1, -1, 2, 0, 0, 1, 1, 1, 0);
+    const IVRModule* vr = GetVRModule();
+    const int depthFormat = vr != nullptr ? vr->GetDepthNormalsDepthFormat() : 2;
+    m_DepthNormalsTexture = pool.GetTempBufferForSize(-1, -1, depthFormat, 0, 0, 1, 1, 1, 0);
     if (m_DepthNormalsTexture == nullptr)
         return;
     m_DepthNormalsTexture->SetName("Camera DepthNormalsTexture");

@@ -63,6 +63,8 @@ struct ShadowCullData
     float viewHeight = 0.0f;
     bool isStereo = false;
     bool isOrthographic = false;
+    // A stereo cull's two eyes' view-projections (left, right).
+    Matrix4x4f stereoWorldToClip[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
     // The sixth plane is the far plane.
     Plane shadowCullPlanes[6];
     // Offset of the planar layer-distance plane: added to a layer's distance.

@@ -174,10 +174,10 @@ public:
     virtual void ReleaseSharedMeshData(SharedMeshData* data);                              // 73
     // Drops the reference an upload took for the device, once the upload
     // has read the pixels (on the render thread when threaded).
-    virtual void ReleaseSharedTextureData(SharedTextureData* data);                       // 74
-    virtual void ReleaseAsyncCommandArg(void* arg) {}                                     // 75
-    virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }              // 76
-    virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) {}                    // 77
+    virtual void ReleaseSharedTextureData(SharedTextureData* data);          // 74
+    virtual void ReleaseAsyncCommandArg(void* arg) {}                        // 75
+    virtual GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() { return nullptr; } // 76
+    virtual void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) {}       // 77
     // Drops the reference to the pose data (a skinning record) the caller took
     // for the device; a device that uploads the pose does so first.
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData); // 78
@@ -462,6 +462,8 @@ public:
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     // The eye being rendered (0 without stereo).
     int GetActiveStereoEye() const { return m_ActiveEye; }
+    // The single-pass stereo mode the client last forwarded (0 off).
+    int GetSinglePassStereo() const { return m_SinglePassStereo; }
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_Builtins; }
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_Builtins; }
     ImmediateModeState& GetImmediateModeState() { return *m_Immediate; }

@@ -54,6 +54,10 @@ void FillLightCullCameraInputs(const CullResults& results, LightCullCameraInputs
     Matrix4x4f worldToClip;
     Matrix4x4f::Invert(shadow->clipToWorld, worldToClip);
     inputs.viewProjection[0] = inputs.viewProjection[1] = worldToClip;
+    // A cull for both eyes sizes each light on each eye.
+    if (inputs.stereo && shadow->isStereo)
+        for (int eye = 0; eye < 2; ++eye)
+            inputs.viewProjection[eye] = shadow->stereoWorldToClip[eye];
 }
 
 void ScheduleCameraLightCulling(CullResults& results)

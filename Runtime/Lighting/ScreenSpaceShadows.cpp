@@ -1,5 +1,7 @@
 #include "Runtime/Lighting/ScreenSpaceShadows.h"
 
+#include <cmath>
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IVRModule.h"
 
 namespace ScreenSpaceShadows_cpp
 {
@@ -106,25 +109,40 @@ int MaskSubShader(Camera& camera, Shader& shader, int shadowType)
 
 // One quad; texture coordinate 1 is the corner's point on the far plane in
 // view space, z negated.
-void DrawMaskQuad(GfxDevice& device, const Matrix4x4f& projection, int channels)
+// The clip-space corner on the far plane through the inverse projection,
+// divided by its w.
+Vector3f FarCorner(const Matrix4x4f& inverseProjection, const float c[2])
 {
-    Matrix4x4f inverseProjection;
+    const Vector3f clip(c[0] * 2 - 1, c[1] * 2 - 1, 1);
+    const Vector3f far = inverseProjection.MultiplyPoint3(clip);
+    const float w = inverseProjection.Get(3, 0) * clip.x + inverseProjection.Get(3, 1) * clip.y +
+                    inverseProjection.Get(3, 2) * clip.z + inverseProjection.Get(3, 3);
+    return w != 0.0f ? far / w : far;
+}
+
+// One quad; texture coordinate 1 is the corner's point on the far plane in
+// view space, z negated, and for a stereo camera coordinate 2 the same for
+// the second eye.
+void DrawMaskQuad(GfxDevice& device, const Matrix4x4f& projection, const Matrix4x4f* secondEye, int channels)
+{
+    Matrix4x4f inverseProjection, inverseSecond;
     Matrix4x4f::Invert(projection, inverseProjection);
+    if (secondEye != nullptr)
+        Matrix4x4f::Invert(*secondEye, inverseSecond);
     if (channels < 0)
         return;
     device.ImmediateBegin(kPrimitiveQuads, channels);
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const float* c : corners)
     {
-        // The clip-space corner on the far plane, divided by its w.
-        const Vector3f clip(c[0] * 2 - 1, c[1] * 2 - 1, 1);
-        Vector3f far = inverseProjection.MultiplyPoint3(clip);
-        const float w = inverseProjection.Get(3, 0) * clip.x + inverseProjection.Get(3, 1) * clip.y +
-                        inverseProjection.Get(3, 2) * clip.z + inverseProjection.Get(3, 3);
-        if (w != 0.0f)
-            far = far / w;
+        const Vector3f far = FarCorner(inverseProjection, c);
         device.ImmediateTexCoord(0, c[0], c[1], 0);
         device.ImmediateTexCoord(1, far.x, far.y, -far.z);
+        if (secondEye != nullptr)
+        {
+            const Vector3f second = FarCorner(inverseSecond, c);
+            device.ImmediateTexCoord(2, second.x, second.y, -second.z);
+        }
         device.ImmediateVertex(c[0], c[1], 0.1f);
     }
     device.ImmediateEnd();
@@ -163,7 +181,26 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData
     const bool splitSpheres = shadowProjection == 1 && shadowType != 0;
     SetKeyword(context.keywords, k.splitSpheres, splitSpheres);
 
-    RenderTexture* mask = pool.GetTempBufferForSize(-1, -1, 0, 0, 0, 1, 1, 0);
+    // A stereo camera's mask is its viewport's share of the VR eye texture,
+    // a slice per eye when the device renders the eyes as array slices.
+    int width = -1, height = -1, volumeDepth = 1;
+    UInt32 flags = 0;
+    const IVRModule* vr = GetVRModule();
+    const bool stereo = vr != nullptr && camera.GetStereoEnabled();
+    if (stereo)
+    {
+        int eyeWidth = 0, eyeHeight = 0;
+        vr->GetEyeTextureSize(eyeWidth, eyeHeight);
+        const Rectf& viewport = camera.GetNormalizedViewportRect();
+        width = int(std::floor(viewport.width * float(eyeWidth) + 0.5f));
+        height = int(std::floor(viewport.height * float(eyeHeight) + 0.5f));
+        if (vr->GetStereoRenderingPath() == 5)
+        {
+            flags = 32;
+            volumeDepth = 2;
+        }
+    }
+    RenderTexture* mask = pool.GetTempBufferForSize(width, height, 0, 0, flags, volumeDepth, 1, 1, 0);
     if (mask == nullptr)
     {
         pool.ReleaseTempBuffer(shadowMap);
@@ -190,7 +227,8 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, const SharedLightData
         ExecuteMaskEvent(*light, SharedLightData::kLightEventBeforeScreenspaceMask, context, eventQueue);
 
     const int channels = material->SetPass(0, context, MaskSubShader(camera, *shader, shadowType));
-    DrawMaskQuad(device, camera.GetProjectionMatrix(), channels);
+    DrawMaskQuad(device, camera.GetProjectionMatrix(), stereo ? &camera.GetStereoProjectionMatrix(1) : nullptr,
+                 channels);
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);

@@ -393,7 +393,7 @@ ShadowMapSetupValues DeferredShadowMapSetup(const SharedLightData& light, const 
     setup.lightType = light.m_Type;
     setup.lightResolution = light.m_Shadows.m_Resolution;
     setup.lightCustomResolution = light.m_Shadows.m_CustomResolution;
-    setup.screenFraction = Vector2f(record.screenRects[0].width, record.screenRects[0].height);
+    setup.screenFraction = ShadowScreenFraction(record.screenRects, record.stereo);
     setup.qualityShadows = quality.shadows;
     setup.qualityShadowDistance = quality.shadowDistance;
     setup.qualityShadowProjection = quality.shadowProjection;
@@ -1391,6 +1391,7 @@ bool RenderGBuffer(DeferredRenderLoop& loop, RenderTexture* cameraTarget, bool m
                       out.targets, out.targetCount))
         return false;
     device.SetViewMatrix(context.worldToCamera);
+    HandViewportToVRModule(camera);
     ExecuteDeferredCameraEvent(context, 4);
     CaptureDeferredLightmaps(loop);
 

@@ -821,7 +821,7 @@ RenderTexture* RenderLightShadowMap(ForwardShaderRenderLoop& loop, Camera& camer
     values.lightType = light.lightType;
     values.lightResolution = shadows.m_Resolution;
     values.lightCustomResolution = shadows.m_CustomResolution;
-    values.screenFraction = Vector2f(light.screenRects[0].width, light.screenRects[0].height);
+    values.screenFraction = ShadowScreenFraction(light.screenRects, light.stereo);
     values.qualityShadows = quality.shadows;
     values.qualityShadowDistance = quality.shadowDistance;
     values.qualityShadowProjection = quality.shadowProjection;
@@ -1221,7 +1221,7 @@ MinMaxBounds ShadowReceiverBounds(const ForwardShaderRenderLoop& loop, const Cul
 // values, the view, the clear, the render settings, the main light's
 // shadow values, light-texture fallbacks, proxy volumes and batching.
 void PrepareGlobalState(ForwardShaderRenderLoop& loop, const CapturedLighting& lighting, bool opaque, bool clear,
-                        bool noDynamicBatching)
+                        bool noDynamicBatching, UInt8 flags)
 {
     RenderLoopContext& context = *loop.context;
     Camera& camera = *context.camera;
@@ -1263,6 +1263,10 @@ void PrepareGlobalState(ForwardShaderRenderLoop& loop, const CapturedLighting& l
     loop.proxyVolumes = ProxyVolumesEnabled(sceneProbes);
     if (const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager(); volumes && loop.proxyVolumes)
         loop.proxyVolumeRecords = volumes->GetRenderRecords();
+    // A deferred camera's leftovers draw into the viewport its G-buffer pass
+    // already handed the VR module.
+    if (opaque && (flags & kForwardSkipStereoViewport) == 0)
+        HandViewportToVRModule(camera);
     InvokeCameraEvent(camera, opaque ? 10 : 16, global, *context.eventNodeQueue);
     if (RenderLoopBatchingAllowed(noDynamicBatching, global))
         loop.flags |= kLoopBatching;
@@ -1373,7 +1377,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     // cleared; its receivers are the loop's objects that take shadows.
     if (opaque && cameraLights != nullptr)
         RenderShadowMaps(*loop, camera, cullResults, *cameraLights, quality, ShadowReceiverBounds(*loop, cullResults));
-    PrepareGlobalState(*loop, lighting, opaque, clear, noDynamicBatching);
+    PrepareGlobalState(*loop, lighting, opaque, clear, noDynamicBatching, flags);
     RunForwardDrawJobs(*loop, opaque);
     FinishForwardLoop(loop, opaque);
 }

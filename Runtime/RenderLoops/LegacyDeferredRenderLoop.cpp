@@ -168,6 +168,7 @@ RenderTexture* RenderLegacyNormalsSpecPass(LegacyLoopState& state, dynamic_array
     if (normals == nullptr)
         return nullptr;
     GetGfxDevice().SetViewMatrix(context.worldToCamera);
+    HandViewportToVRModule(*context.camera);
     ExecuteDeferredCameraEvent(context, 4);
     ClassifyLegacyObjects(state, forwardLeftovers);
     DeferredObjectDraw& draw = state.draw;

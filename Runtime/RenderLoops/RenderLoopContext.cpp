@@ -10,6 +10,7 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/core/modules/IVRModule.h"
 
 namespace render_loop_context
 {
@@ -181,6 +182,16 @@ void BuildRenderObjects(RenderLoopContext& context, const ShaderReplaceData& rep
                 context.transparentObjects.push_back(object);
         }
     }
+}
+
+void HandViewportToVRModule(const Camera& camera)
+{
+    IVRModule* vr = GetVRModule();
+    if (vr == nullptr)
+        return;
+    const Rectf& r = camera.GetNormalizedViewportRect();
+    const float rect[4] = {r.x, r.y, r.width, r.height};
+    vr->SetStereoViewport(rect);
 }
 
 void InvokeCameraEvent(Camera& camera, int event, ShaderPassContext& passContext, RenderNodeQueue& nodeQueue)

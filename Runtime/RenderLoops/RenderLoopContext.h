@@ -151,6 +151,9 @@ void BuildRenderObjects(RenderLoopContext& context, const ShaderReplaceData& rep
 // of the event.
 void InvokeCameraEvent(Camera& camera, int event, ShaderPassContext& passContext, RenderNodeQueue& nodeQueue);
 void SetCameraViewProjection(Camera& camera, bool jittered);
+// Hands a registered VR module the camera's normalized viewport before its
+// opaque geometry draws; nothing without one.
+void HandViewportToVRModule(const Camera& camera);
 
 // Dynamic batching as the build settings allow, unless the caller forbids
 // it or the pass context runs graphics jobs.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Geometry/AABB.h"
@@ -7,6 +9,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Rectf.h"
 #include "Runtime/math/Vector2f.h"
 #include "Runtime/math/Vector4f.h"
 
@@ -141,6 +144,15 @@ struct ShadowMapSetupValues
     float qualityShadowNearPlaneOffset = 2.0f;
     bool tierCascades = false;
 };
+
+// A light's on-screen size for its shadow map from its per-eye rectangles:
+// in stereo the larger of the two eyes' in each direction.
+inline Vector2f ShadowScreenFraction(const Rectf rects[2], bool stereo)
+{
+    if (!stereo)
+        return Vector2f(rects[0].width, rects[0].height);
+    return Vector2f(std::max(rects[0].width, rects[1].width), std::max(rects[0].height, rects[1].height));
+}
 
 // Builds the header of a light's shadow map from the camera's cull data:
 // cascades and their split distances, the map's size, format and layout.

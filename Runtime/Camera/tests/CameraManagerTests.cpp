@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
+#include "tests/support/VRModuleDouble.h"
 
 namespace
 {
@@ -485,4 +486,125 @@ TEST_F(CameraManagerTest, ReleasingATargetTextureKeepsItDestroyingItDetachesIt)
     EXPECT_EQ(1, capture.CountMessages("Releasing render texture that is set as Camera.targetTexture!", kLogTypeError));
     // Back on screen once its texture is gone.
     EXPECT_EQ((std::vector<std::string>{"On"}), Names(GetCameraManager()->GetOnscreenCameras()));
+}
+
+// An on-screen stereo camera renders each eye it targets through a ready VR
+// module, with the eye's view matrix and the device's eye aspect: one cull
+// for both eyes while the device's eye matrices hold for both. A module that
+// is not ready gets no frame. Each stack ends with the module told. The camera's matrices and aspect come back.
+TEST_F(CameraManagerTest, AStereoCameraRendersItsEyesThroughAReadyVRModule)
+{
+    Camera* camera = MakeCamera("Main");
+    VRModuleDouble vr;
+    vr.viewMatrices[0].SetTranslate(Vector3f(-1, 0, 0));
+    vr.viewMatrices[1].SetTranslate(Vector3f(1, 0, 0));
+    vr.eyeTextureWidth = 200;
+    vr.eyeTextureHeight = 100;
+    vr.eyeAspect = 0.5f;
+    std::vector<std::string> seen;
+    log.onRender = [&](Camera& c)
+    {
+        vr.calls.push_back("render");
+        seen.push_back(std::to_string(int(c.GetWorldToCameraMatrix().Get(0, 3))) + " aspect " +
+                       std::to_string(c.GetAspect()).substr(0, 3) + (c.IsRenderingStereoEye() ? " eye" : ""));
+    };
+    struct Case
+    {
+        const char* what;
+        int targetEye;
+        bool mirror;
+        bool ready;
+        std::vector<std::string> calls;
+        std::vector<std::string> seen;
+    };
+    const Case cases[] = {
+        {"both eyes",
+         3,
+         false,
+         true,
+         {"combined", "begin 0", "render", "end 0", "begin 1", "render", "end 1", "stack rendered Main", "finish"},
+         {"-1 aspect 0.5 eye", "1 aspect 0.5 eye"}},
+        {"right eye",
+         2,
+         false,
+         true,
+         {"per eye", "begin 1", "render", "end 1", "stack rendered Main", "finish"},
+         {"1 aspect 0.5 eye"}},
+        {"mirror",
+         3,
+         true,
+         true,
+         {"combined", "begin 0", "render", "end 0", "stack rendered Main", "finish"},
+         {"-1 aspect 0.5 eye"}},
+        // The stack still ends (the module decides what a frame it did not
+        // take means).
+        {"not ready", 3, false, false, {"stack rendered Main", "finish"}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        camera->SetStereoTargetEye(c.targetEye);
+        camera->SetStereoMirrorMode(c.mirror);
+        vr.ready = c.ready;
+        vr.calls.clear();
+        seen.clear();
+        GetCameraManager()->RenderCameras(0);
+        EXPECT_EQ(c.calls, vr.calls);
+        EXPECT_EQ(c.seen, seen);
+        EXPECT_FALSE(camera->IsRenderingStereoEye());
+        EXPECT_TRUE(camera->GetImplicitAspect());
+        EXPECT_FLOAT_EQ(2.0f, camera->GetAspect());
+        EXPECT_FLOAT_EQ(0.0f, camera->GetWorldToCameraMatrix().Get(0, 3));
+    }
+    log.onRender = nullptr;
+}
+
+// A stereo camera alone on the full screen draws its eyes straight into the
+// VR module's eye texture; with a part of the screen through the stack's
+// intermediate, its final target still the eye texture. The module hears
+// that the stack was rendered, then that it may finish.
+TEST_F(CameraManagerTest, AStereoStackEndsInTheEyeTextureAndTellsTheModule)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetHDR(false);
+    camera->SetAllowMSAA(false);
+    VRModuleDouble vr;
+    RenderTexture* eye = MakeTexture(64, 64);
+    vr.eyeTextures[0] = vr.eyeTextures[1] = eye;
+    static RenderTexture* finalTarget;
+    log.onRender = [](Camera&) { finalTarget = GetCameraManager()->GetCurrentStackState()->GetFinalTarget(); };
+    struct Case
+    {
+        const char* what;
+        Rectf viewport;
+        int kind;
+        bool drawsIntoEye;
+    };
+    const Case cases[] = {
+        {"full screen", Rectf(0, 0, 1, 1), kStackTargetStereoEyeTexture, true},
+        {"part of the screen", Rectf(0, 0, 0.5f, 1), kStackTargetStereoIntermediate, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        camera->SetNormalizedViewportRect(c.viewport);
+        log.kinds.clear();
+        log.targets.clear();
+        vr.calls.clear();
+        finalTarget = nullptr;
+        GetCameraManager()->RenderCameras(0);
+        // Both eyes.
+        ASSERT_EQ(2u, log.kinds.size());
+        for (size_t i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(c.kind, log.kinds[i]);
+            EXPECT_EQ(c.drawsIntoEye, log.targets[i] == eye);
+            EXPECT_NE(nullptr, log.targets[i]);
+        }
+        EXPECT_EQ(eye, finalTarget);
+        ASSERT_LE(2u, vr.calls.size());
+        EXPECT_EQ("stack rendered Main", vr.calls[vr.calls.size() - 2]);
+        EXPECT_EQ("finish", vr.calls.back());
+    }
+    log.onRender = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/VRModuleDouble.h"
 
 namespace camera_render_tests
 {
@@ -206,6 +208,80 @@ TEST_F(CameraRenderTest, ScriptRenderWithReplacementShaderSkipsCallbacksAndGUILa
     EXPECT_EQ((std::vector<std::string>{"pre", "post"}), RenderProbe::events);
     EXPECT_EQ(1u, Count("gui"));
     Object::Delete(replacement);
+}
+
+// A stereo camera draws from the corner of its target; while its image
+// filters run, activating the target sizes the viewport from the VR
+// module's scale (or, for an eye texture, from the camera's normalized
+// viewport). The pool's screen-target mode is 0 again after each stage.
+TEST_F(CameraRenderTest, AStereoCameraSetsUpItsViewportsByTheScreenTargetMode)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetCameraType(Camera::kCameraTypeVR);
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    RenderTexture* plain = MakeTexture(200, 100);
+    RenderTexture* eye = MakeTexture(200, 100);
+    eye->SetCreationFlag(RenderTexture::kFlagEyeTexture, true);
+    static RenderTexture* filterTarget = nullptr;
+    static GfxRect filterViewport;
+    static int modeInSetup = -1;
+    // The camera renders as inside the manager's frame loop.
+    const RenderTextureCameraQuery managerQuery = GetRenderTextureCameraQuery();
+    RenderTextureCameraQuery insideFrame = managerQuery;
+    insideFrame.isRendering = [] { return true; };
+    SetRenderTextureCameraQuery(insideFrame);
+    // A loop handle for the filter stage; the loop module is not installed.
+    GetRenderLoopEntries().create = [](Camera&)
+    {
+        static int handle;
+        return reinterpret_cast<RenderLoop*>(&handle);
+    };
+    GetRenderLoopEntries().renderImageFilters = [](RenderLoop&, bool)
+    {
+        RenderTexture::SetActive(filterTarget, 0, -1, 0, 0);
+        filterViewport = GetGfxDevice().GetViewport();
+    };
+    GetCameraRenderSeams().render = [](Camera&, CullResults&, int) { modeInSetup = GetRenderBufferScreenTargetMode(); };
+    struct Case
+    {
+        const char* what;
+        bool vr;
+        RenderTexture* target;
+        std::string camera;
+        std::string filters;
+    };
+    const Case cases[] = {
+        {"mono", false, plain, "100 0 100 100", "0 0 200 100"},
+        {"stereo", true, plain, "0 0 100 100", "0 0 100 50"},
+        {"stereo on an eye texture", true, eye, "0 0 100 100", "100 0 100 100"},
+    };
+    const auto text = [](const GfxRect& r)
+    {
+        return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
+               std::to_string(r.height);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::optional<VRModuleDouble> vr;
+        if (c.vr)
+        {
+            vr.emplace();
+            vr->viewportScale = 0.5f;
+        }
+        camera->SetTargetTexture(c.target);
+        filterTarget = c.target;
+        filterViewport = GfxRect{};
+        device.viewports.clear();
+        RenderFrame(*camera);
+        ASSERT_LE(1u, device.viewports.size());
+        EXPECT_EQ(c.camera, text(device.viewports[0]));
+        EXPECT_EQ(c.filters, text(filterViewport));
+        EXPECT_EQ(0, modeInSetup) << "the loop runs after the set-up";
+        EXPECT_EQ(0, GetRenderBufferScreenTargetMode());
+    }
+    GetRenderLoopEntries() = RenderLoopEntries();
+    SetRenderTextureCameraQuery(managerQuery);
 }
 
 TEST_F(CameraRenderTest, ScriptRenderRunsTheFrameLoopsPreparationBeforeItsCallbacksExceptForPreviews)
@@ -666,6 +742,56 @@ TEST_F(CameraRenderTest, DestroyedTargetSendsTheCameraBackToTheScreen)
     EXPECT_EQ(1, capture.CountMessages("Releasing render texture that is set as Camera.targetTexture!", kLogTypeError));
     RenderFrame(*camera);
     EXPECT_EQ(device.GetBackBufferColorSurface().object, device.activeColor.object);
+}
+
+// A stereo camera's depth texture is its viewport's share of the VR eye
+// texture, one slice per eye for an array eye texture; the VR module hears of
+// the depth set-up and its viewport. The depth-normals texture takes the
+// module's depth format.
+TEST_F(CameraRenderTest, AStereoCameraSizesItsDepthTexturesByTheEyeTexture)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 1.0f));
+    static Camera* depthCamera;
+    depthCamera = camera;
+    static std::string seen;
+    GetRenderLoopEntries().depthTexturePass = [](SharedRendererScene&, const Matrix4x4f&, ShaderPassContext&)
+    {
+        const RenderTexture* t = depthCamera->GetDepthTexture();
+        seen = std::to_string(t->GetWidth()) + "x" + std::to_string(t->GetHeight()) + " dimension " +
+               std::to_string(t->GetDimension()) + " slices " + std::to_string(t->GetVolumeDepth());
+    };
+    struct Case
+    {
+        const char* what;
+        bool vr;
+        int dimension;
+        std::string texture;
+    };
+    const Case cases[] = {
+        {"mono", false, 2, "50x100 dimension 2 slices 1"},
+        {"stereo", true, 2, "101x90 dimension 2 slices 1"},
+        {"stereo with an array eye texture", true, 5, "101x90 dimension 5 slices 2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::optional<VRModuleDouble> vr;
+        if (c.vr)
+        {
+            vr.emplace();
+            vr->eyeTextureWidth = 201;
+            vr->eyeTextureHeight = 90;
+            vr->eyeTextureDimension = c.dimension;
+        }
+        seen.clear();
+        RenderFrame(*camera);
+        EXPECT_EQ(c.texture, seen);
+        if (c.vr)
+            EXPECT_EQ((std::vector<std::string>{"depth texture", "depth viewport 0 0 0.5 1"}), vr->calls);
+    }
+    GetRenderLoopEntries().depthTexturePass = nullptr;
 }
 
 TEST_F(CameraRenderTest, DepthTextureIsRenderedAndPublished)

@@ -116,7 +116,11 @@ public:
     {
         clears.push_back(ClearCall{flags, ColorRGBA(color[0], color[1], color[2], color[3])});
     }
-    void SetViewport(const GfxRect& rect) override { viewport = rect; }
+    void SetViewport(const GfxRect& rect) override
+    {
+        viewport = rect;
+        viewports.push_back(rect);
+    }
     GfxRect GetViewport() const override { return viewport; }
     // Every byte of a read-back row is the row's index in the target, from
     // the bottom.
@@ -130,6 +134,7 @@ public:
 
     std::vector<ClearCall> clears;
     GfxRect viewport;
+    std::vector<GfxRect> viewports;
 };
 
 // A started object world with a camera manager, a fake device that takes

@@ -43,6 +43,11 @@ RenderBufferManager& GetRenderBufferManager()
     return *render_buffer_manager::gManager;
 }
 
+int GetRenderBufferScreenTargetMode()
+{
+    return render_buffer_manager::gManager != nullptr ? render_buffer_manager::gManager->GetScreenTargetMode() : 0;
+}
+
 void GarbageCollectAllTempBuffers()
 {
     if (render_buffer_manager::gManager != nullptr)

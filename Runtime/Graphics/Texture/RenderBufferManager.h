@@ -28,6 +28,11 @@ public:
     void Cleanup();
 
     size_t GetFreeCount() const { return m_Free.size(); }
+    // How render-texture activation chooses its viewport while a camera
+    // renders: 0 mono, 1 or 2 for a stereo camera (2 when the device renders
+    // both eyes in one pass); written by the camera set-up.
+    int GetScreenTargetMode() const { return m_ScreenTargetMode; }
+    void SetScreenTargetMode(int mode) { m_ScreenTargetMode = mode; }
     size_t GetTakenCount() const { return m_Taken.size(); }
 
     // The description GetTempBufferForSize asks for.
@@ -46,10 +51,13 @@ private:
     std::map<int, RenderTextureDesc> m_Taken;
     int m_CreatedCount = 0;
     int m_FrameCounter = 0;
+    int m_ScreenTargetMode = 0;
 };
 
 void InitRenderBufferManager();
 void CleanupRenderBufferManager();
 RenderBufferManager& GetRenderBufferManager();
+// The pool's screen-target mode, 0 while there is no pool.
+int GetRenderBufferScreenTargetMode();
 // After a scene load: every free temporary texture goes.
 void GarbageCollectAllTempBuffers();

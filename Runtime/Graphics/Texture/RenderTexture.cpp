@@ -1,16 +1,19 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/StoredValueCheck.h"
+#include "Runtime/core/modules/IVRModule.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
 
@@ -22,11 +25,17 @@ namespace render_texture
 {
 dynamic_array<RenderTexture*>* gList = nullptr;
 std::unordered_map<RenderSurfaceBase*, RenderTexture*>* gSurfaceMap = nullptr;
-// How SetActive chooses its viewport while a camera renders (0: the target's
-// size). Only a stereo camera of an active VR device would make it 1 or 2,
-// and no VR device is registered in this program.
-constexpr int kScreenTargetMode = 0;
 RenderTextureCameraQuery gCameraQuery;
+
+// A float rectangle in whole pixels as cameras round theirs: left and
+// bottom to the nearest, right and top truncated after adding one half.
+GfxRect WholePixels(float x, float y, float width, float height)
+{
+    const auto edge = [](float v) { return v + 0.5f > 0.0f ? int(UInt32(v + 0.5f)) : 0; };
+    const int left = int(std::floor(x + 0.5f));
+    const int bottom = int(std::floor(y + 0.5f));
+    return GfxRect{left, bottom, edge(x + width) - left, edge(y + height) - bottom};
+}
 
 dynamic_array<RenderTexture*>& List()
 {
@@ -837,7 +846,8 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
     {
         const int w = std::max(1, color.object->width >> setup.mipLevel);
         const int h = std::max(1, color.object->height >> setup.mipLevel);
-        const int mode = render_texture::kScreenTargetMode;
+        // Non-zero only while a stereo camera of a VR module sets up.
+        const int mode = GetRenderBufferScreenTargetMode();
         const RenderTextureCameraQuery& camera = render_texture::gCameraQuery;
         const bool cameraRendering = camera.isRendering != nullptr && camera.isRendering();
         GfxRect rect;
@@ -853,7 +863,13 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
             {
                 float n[4];
                 camera.normalizedViewport(n);
-                rect = GfxRect{int(n[0] * float(w)), int(n[1] * float(h)), int(n[2] * float(w)), int(n[3] * float(h))};
+                rect = render_texture::WholePixels(n[0] * float(w), n[1] * float(h), n[2] * float(w), n[3] * float(h));
+            }
+            else if (target != nullptr)
+            {
+                const IVRModule* vr = GetVRModule();
+                const float scale = vr != nullptr ? vr->GetViewportScale() : 1.0f;
+                rect = render_texture::WholePixels(0.0f, 0.0f, float(w) * scale, float(h) * scale);
             }
             else
                 rect = GfxRect{0, 0, w, h};

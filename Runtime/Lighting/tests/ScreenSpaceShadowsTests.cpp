@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PluginEventBuffer.h"
+#include "tests/support/VRModuleDouble.h"
 
 TEST(ScreenSpaceShadowFilter, FollowsSoftnessDeviceAndProjection)
 {
@@ -231,5 +232,81 @@ TEST_F(ScreenSpaceShadowMask, TheLightsMaskEventsRunAsALightPass)
     GetRenderBufferManager().ReleaseTempBuffer(mask);
     light->CleanupCommandBuffersAfterRender();
     ThreadSharedObject::Release(light, kMemTempAlloc);
+}
+
+// The texture coordinates the mask's quad hands the device, by unit.
+class CoordinateDevice : public shader_form_test::RecordingShaderDevice
+{
+public:
+    void ImmediateTexCoord(int unit, float x, float y, float z) override
+    {
+        coordinates.push_back({unit, Vector3f(x, y, z)});
+        RecordingShaderDevice::ImmediateTexCoord(unit, x, y, z);
+    }
+    static inline std::vector<std::pair<int, Vector3f>> coordinates;
+};
+
+class StereoScreenSpaceShadowMask : public ScreenSpaceShadowMask
+{
+protected:
+    shader_form_test::RecordingShaderDevice* NewDevice() override
+    {
+        return NewWithLabel<CoordinateDevice>(kMemGfxDevice);
+    }
+};
+
+// A stereo camera's mask is its viewport's share of the VR eye texture, with
+// a slice per eye when the device renders the eyes as array slices; the quad
+// carries the second eye's far-plane corners in texture coordinate 2.
+TEST_F(StereoScreenSpaceShadowMask, TakesTheEyeTextureSizeAndTheSecondEyesCorners)
+{
+    ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 1.0f));
+    RenderTexture* mono = RenderScreenSpaceShadowMask(*camera, nullptr, ShadowMap(), 1, 1, context);
+    ASSERT_NE(nullptr, mono);
+    EXPECT_EQ(64, mono->GetWidth());
+    for (const auto& coordinate : CoordinateDevice::coordinates)
+        EXPECT_NE(2, coordinate.first);
+    GetRenderBufferManager().ReleaseTempBuffer(mono);
+
+    VRModuleDouble vr;
+    vr.eyeTextureWidth = 101;
+    vr.eyeTextureHeight = 40;
+    Matrix4x4f wide;
+    wide.SetPerspective(90.0f, 1.0f, 0.5f, 10.0f);
+    vr.projectionMatrices[1] = wide;
+    struct Case
+    {
+        int path;
+        int dimension;
+        int slices;
+    };
+    for (const Case& c : {Case{0, 2, 1}, Case{5, 5, 2}})
+    {
+        SCOPED_TRACE(c.path);
+        vr.stereoRenderingPath = c.path;
+        CoordinateDevice::coordinates.clear();
+        RenderTexture* mask = RenderScreenSpaceShadowMask(*camera, nullptr, ShadowMap(), 1, 1, context);
+        ASSERT_NE(nullptr, mask);
+        EXPECT_EQ(51, mask->GetWidth());
+        EXPECT_EQ(40, mask->GetHeight());
+        EXPECT_EQ(c.dimension, mask->GetDimension());
+        EXPECT_EQ(c.slices, mask->GetVolumeDepth());
+        // The second eye's corners on its far plane (10, a 90 degree view):
+        // x and y at +-10, z negated to 10.
+        std::vector<Vector3f> second;
+        for (const auto& coordinate : CoordinateDevice::coordinates)
+            if (coordinate.first == 2)
+                second.push_back(coordinate.second);
+        ASSERT_EQ(4u, second.size());
+        const float expected[4][2] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(expected[i][0], second[size_t(i)].x, 1e-3f);
+            EXPECT_NEAR(expected[i][1], second[size_t(i)].y, 1e-3f);
+            EXPECT_NEAR(10.0f, second[size_t(i)].z, 1e-3f);
+        }
+        GetRenderBufferManager().ReleaseTempBuffer(mask);
+    }
 }
 } // namespace screen_space_shadow_mask_tests

@@ -57,6 +57,7 @@
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VRModuleDouble.h"
 
 namespace deferred_render_loop_on_mesa_tests
 {
@@ -956,8 +957,14 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredPathsCombineDepthNormalsAndAddForwardOb
 
     const FastPropertyName published("_CameraDepthNormalsTexture");
     ShaderPropertySheet& global = *ShaderPassContext::GetGlobal().properties;
+    // A VR module (inactive, so the camera stays mono) is handed the viewport
+    // once, by the G-buffer or normals-spec pass: the forward object drawn
+    // over the result and the transparent list hand it nothing.
+    VRModuleDouble vr;
+    vr.active = false;
     for (int path : {Camera::kRenderPathPrePass, Camera::kRenderPathDeferred})
     {
+        vr.calls.clear();
         SCOPED_TRACE(path);
         if (path == Camera::kRenderPathDeferred)
         {
@@ -973,6 +980,7 @@ TEST_F(DeferredRenderLoopOnMesa, DeferredPathsCombineDepthNormalsAndAddForwardOb
         ASSERT_EQ(path, camera->GetRenderingPath());
         std::vector<UInt8> shot;
         RenderFrame(shot);
+        EXPECT_EQ((std::vector<std::string>{"viewport 0 0 1 1"}), vr.calls);
         const int offset = global.FindTextureOffset(published);
         ASSERT_GE(offset, 0);
         RenderTexture* normals =
@@ -1041,6 +1049,20 @@ TEST_F(DeferredRenderLoopOnMesa, AForwardCameraRendersItsDepthNormalsTexture)
     EXPECT_NEAR(0, tilePixel[2], 3);
     // The scene itself lands in the camera's target with its own pass.
     EXPECT_NEAR(128, PixelOf(shot, Vector3f(2, 0.5f, 0))[1], 3);
+    EXPECT_EQ(2, normals->GetDepthFormat());
+
+    // A VR module (inactive: the camera stays mono) gives the texture's
+    // depth format.
+    VRModuleDouble vr;
+    vr.active = false;
+    vr.depthNormalsDepthFormat = 1;
+    RenderFrame(shot);
+    const int again = global.FindTextureOffset(published);
+    ASSERT_GE(again, 0);
+    normals = dynamic_cast<RenderTexture*>(TextureIdMap::Find(TextureID(global.GetTextureRecordAt(again)->textureID)));
+    ASSERT_NE(nullptr, normals);
+    EXPECT_EQ(1, normals->GetDepthFormat());
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
 // A camera that cannot run its deferred path (here: no target texture for

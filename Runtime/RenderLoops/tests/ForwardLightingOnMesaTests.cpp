@@ -53,6 +53,7 @@
 #include "tests/support/PluginEventBuffer.h"
 #include "tests/support/RecordingOcclusionModule.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VRModuleDouble.h"
 
 namespace forward_lighting_on_mesa_tests
 {
@@ -614,6 +615,66 @@ TEST_F(ForwardLightingOnMesa, WithOcclusionTheSunsCastersReachTheOcclusionModule
 
     scene.ClearStaticSection();
     GetManagerTable().managers[kOcclusionCullingSettings] = nullptr;
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A camera rendering both eyes through a VR module culls once for both: each
+// light is sized on each eye's view-projection, and a spot light's shadow map
+// (made for the first eye, kept for the second) takes the larger eye's size.
+// Here the right eye's narrower view sees the light larger than the left.
+TEST_F(ForwardLightingOnMesa, AStereoCullSizesTheShadowMapByTheLargerEye)
+{
+    LogCapture log;
+    QualitySettings* qualitySettings = CreateObject<QualitySettings>();
+    qualitySettings->Reset();
+    SetManagerPtrInContext(kQualitySettings, qualitySettings);
+    std::vector<QualitySetting> levels = qualitySettings->GetLevels();
+    levels[size_t(qualitySettings->GetCurrentIndex())].shadowResolution = 3;
+    levels[size_t(qualitySettings->GetCurrentIndex())].shadowCascades = 1;
+    qualitySettings->SetLevels(levels);
+    MakeScene(0.75f, kLightSpot);
+    ASSERT_FALSE(HasFatalFailure());
+    // A narrow cone: small on the left eye's screen.
+    light->SetSpotAngle(12.0f);
+    light->SetRange(10.5f);
+    g_SizeCamera = camera;
+    g_SizeLight = int(light->GetInstanceID());
+    RenderingCommandBuffer* buffer = plugin_event_buffer::MakePluginEventBuffer(&RecordMapWidth, 0);
+    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
+    std::vector<UInt8> shot;
+
+    // The eyes' 48-pixel textures size the map: the left eye has the
+    // camera's view, the right one a narrower one.
+    VRModuleDouble vr;
+    vr.eyeTextureWidth = vr.eyeTextureHeight = 48;
+    vr.combinedView = vr.viewMatrices[0] = vr.viewMatrices[1] = camera->GetWorldToCameraMatrix();
+    vr.combinedProjection = vr.projectionMatrices[0] = camera->GetProjectionMatrix();
+    Matrix4x4f narrow;
+    narrow.SetPerspective(camera->GetFieldOfView() / 4.0f, camera->GetAspect(), camera->GetNear(), camera->GetFar());
+    vr.eyeAspect = camera->GetAspect();
+    const auto renderBothEyes = [&](const Matrix4x4f& rightProjection)
+    {
+        vr.projectionMatrices[1] = rightProjection;
+        vr.calls.clear();
+        g_MapWidth = 0;
+        device->BeginFrame();
+        GetCameraManager()->SetCurrentCameraOnly(camera);
+        DefaultPerformEyeRenderFunction eyes;
+        camera->RenderStereo(4, 0, &eyes);
+        device->EndFrame();
+        EXPECT_EQ((std::vector<std::string>{"combined", "begin 0", "viewport 0 0 1 1", "end 0", "begin 1",
+                                            "viewport 0 0 1 1", "end 1"}),
+                  vr.calls);
+        return g_MapWidth;
+    };
+    const int sameEyes = renderBothEyes(vr.projectionMatrices[0]);
+    const int narrowRightEye = renderBothEyes(narrow);
+    EXPECT_EQ(64, sameEyes);
+    EXPECT_EQ(128, narrowRightEye);
+
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    Object::Delete(qualitySettings);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 

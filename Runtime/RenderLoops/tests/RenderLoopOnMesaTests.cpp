@@ -24,6 +24,7 @@
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
+#include "tests/support/VRModuleDouble.h"
 
 namespace render_loop_on_mesa_tests
 {
@@ -210,6 +211,41 @@ TEST_P(RenderLoopOnMesa, ForwardLoopClearsAndDrawsTheMaterialColour)
     RenderForwardFrame(*camera, *scene, shot);
     ASSERT_FALSE(HasFatalFailure());
 
+    mesa_rendering::ExpectCentreOnDefaultBackground(shot, kWidth, kHeight, 255, 128, 0);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// With a VR module registered (inactive: the camera stays mono), the opaque
+// list hands it the camera's normalized viewport before drawing; the
+// transparent list does not.
+TEST_P(RenderLoopOnMesa, TheOpaqueListHandsAVRModuleTheCamerasViewport)
+{
+    LogCapture log;
+    shader = LoadFlatShader();
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    material = Material::CreateMaterial(shader, 0);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.5f, 0.0f, 1.0f));
+    camera = CreateObject<Camera>();
+    camera->Reset();
+    camera->SetNormalizedViewportRect(Rectf(0.25f, 0.0f, 0.5f, 1.0f));
+
+    scene->renderNodes.Reset(1);
+    scene->renderNodes.rendererNodeCount = 1;
+    RenderNode& node = scene->renderNodes.nodes[0];
+    node.worldMatrix.SetIdentity();
+    node.worldAABB = AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1));
+    node.drawCallback = &DrawQuad;
+    node.materialCount = 1;
+    RenderNodeScratch scratch(scene->renderNodes);
+    node.materials = static_cast<RenderNodeMaterial*>(scratch.Allocate(sizeof(RenderNodeMaterial)));
+    node.materials[0] = RenderNodeMaterial{material->AcquireSharedDataSnapshot(), -1};
+
+    VRModuleDouble vr;
+    vr.active = false;
+    std::vector<UInt8> shot;
+    RenderForwardFrame(*camera, *scene, shot);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ((std::vector<std::string>{"viewport 0.25 0 0.5 1"}), vr.calls);
     mesa_rendering::ExpectCentreOnDefaultBackground(shot, kWidth, kHeight, 255, 128, 0);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }

@@ -19,6 +19,7 @@ IRaycast* gRaycast = nullptr;
 ITerrainManager* gTerrainManager = nullptr;
 TextRendering::ITextRendering* gTextRendering = nullptr;
 IVehicles* gVehicles = nullptr;
+IVRModule* gVRModule = nullptr;
 } // namespace
 
 IAnimation* GetAnimationModule()
@@ -153,7 +154,12 @@ void SetVehiclesModule(IVehicles* module)
 
 IVRModule* GetVRModule()
 {
-    return nullptr;
+    return gVRModule;
+}
+
+void SetVRModule(IVRModule* module)
+{
+    gVRModule = module;
 }
 
 IOcclusion* GetOcclusionModule()

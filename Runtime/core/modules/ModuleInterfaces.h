@@ -17,16 +17,5 @@
 #include "Runtime/core/modules/IRaycast.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "Runtime/core/modules/ITextRendering.h"
+#include "Runtime/core/modules/IVRModule.h"
 #include "Runtime/core/modules/IVehicles.h"
-
-// No module of this system fills the VR slot: it always answers null.
-class IVRModule
-{
-public:
-    // Applies the display settings (resolution, anti-aliasing, sync).
-    virtual int UpdateDisplaySettings() = 0;
-
-protected:
-    ~IVRModule() = default;
-};
-IVRModule* GetVRModule();
