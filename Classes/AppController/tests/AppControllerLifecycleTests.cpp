@@ -505,8 +505,12 @@ TEST_F(AppControllerLifecycleTest, ReceivedNotificationsArePostedAndAPushLeavesI
     NSPlistRef payload = NSPlistObject::Dictionary();
     payload->setObjectForKey(aps, "aps");
     std::vector<int> fetchResults;
+    // A current system delivers the fetch form.
+    const std::optional<std::string> system = UIDevice::currentDevice().systemVersion();
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
     UIApplication::sharedApplication().receiveRemoteNotification(payload,
                                                                  [&fetchResults](int r) { fetchResults.push_back(r); });
+    UIDevice::currentDevice().SetSystemVersion(system);
     UILocalNotification local;
     UIApplication::sharedApplication().receiveLocalNotification(local);
     controller->applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication::sharedApplication(),
