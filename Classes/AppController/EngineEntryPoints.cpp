@@ -857,14 +857,33 @@ bool IsAutoRotationRequested()
     return GetScreenState().autoRotationRequested;
 }
 
+namespace
+{
+// Kept for the process once read: the bundle's Info does not change while
+// the app runs.
+struct LaunchStoryboardNameCache
+{
+    bool read = false;
+    bool present = false;
+    std::string name;
+};
+LaunchStoryboardNameCache gLaunchStoryboardName;
+} // namespace
+
 const char* GetLaunchStoryboardName()
 {
-    static const std::string* name = []() -> const std::string*
+    LaunchStoryboardNameCache& cache = gLaunchStoryboardName;
+    if (!cache.read)
     {
         NSBundle& bundle = NSBundle::mainBundle();
-        if (!bundle.hasInfoKey("UILaunchStoryboardName"))
-            return nullptr;
-        return new std::string(bundle.infoString("UILaunchStoryboardName"));
-    }();
-    return name ? name->c_str() : nullptr;
+        cache.read = true;
+        cache.present = bundle.hasInfoKey("UILaunchStoryboardName");
+        cache.name = cache.present ? bundle.infoString("UILaunchStoryboardName") : std::string();
+    }
+    return cache.present ? cache.name.c_str() : nullptr;
+}
+
+void ResetLaunchStoryboardName()
+{
+    gLaunchStoryboardName = LaunchStoryboardNameCache();
 }

@@ -61,6 +61,9 @@ bool IsAutoRotationRequested();
 
 // The Info value "UILaunchStoryboardName", read once; null when absent.
 const char* GetLaunchStoryboardName();
+// Forgets the name read, so the next call reads the Info again (tests that
+// change the bundle).
+void ResetLaunchStoryboardName();
 
 class ScreenManagerIPhone;
 // The shell's screen manager, made during engine start; null before.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/OrientationSupport.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/ios/NSBundle.h"
@@ -118,9 +119,10 @@ void SplashScreenController::create(UIWindow* window)
     const int idiom = UIDevice::currentDevice().userInterfaceIdiom();
     const UIScreen& screen = UIScreen::mainScreen();
     gSplash.splashOrientable = IsSplashOrientable(idiom, screen.bounds().size.width, screen.bounds().size.height);
-    const std::string storyboard = NSBundle::mainBundle().infoString("UILaunchStoryboardName");
+    const char* storyboard = GetLaunchStoryboardName();
     gSplash.usesLaunchStoryboard =
-        gSystemVersionAtLeast8_0 && storyboard == (idiom != 0 ? "LaunchScreen-iPad" : "LaunchScreen-iPhone");
+        gSystemVersionAtLeast8_0 && storyboard != nullptr &&
+        std::string(storyboard) == (idiom != 0 ? "LaunchScreen-iPad" : "LaunchScreen-iPhone");
     gSplash.defaultSplashOrientation =
         gSplash.usesLaunchStoryboard && !gSplash.portraitAllowed && !gSplash.upsideDownAllowed ? 3 : 1;
 

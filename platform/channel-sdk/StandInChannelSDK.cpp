@@ -94,6 +94,14 @@ void StandInChannelSDK::applicationDidEnterBackground(UIApplication*)
     calls().push_back("applicationDidEnterBackground:");
 }
 
+void StandInChannelSDK::didReceiveRemoteNotification(UIApplication*, const PemberrowNotificationInfo& userInfo)
+{
+    std::string call = "application:didReceiveRemoteNotification:";
+    for (const auto& entry : userInfo)
+        call += " " + entry.first + "=" + entry.second;
+    calls().push_back(call);
+}
+
 bool StandInChannelSDK::handleOpenURL(UIApplication*, const std::string&)
 {
     calls().push_back("application:handleOpenURL:");

@@ -42,4 +42,7 @@ public:
     void applicationWillEnterForeground(UIApplication* application) override;
     void applicationDidEnterBackground(UIApplication* application) override;
     bool handleOpenURL(UIApplication* application, const std::string& url) override;
+    // Recorded as the selector followed by the entries ("key=value", in key
+    // order).
+    void didReceiveRemoteNotification(UIApplication* application, const PemberrowNotificationInfo& userInfo) override;
 };

@@ -174,10 +174,16 @@ void cls_SSDK::applicationDidFailToRegisterForRemoteNotificationsWithError(UIApp
     sdkInitConfigure::defaultInstance().didFailToRegisterForRemoteNotificationsWithError(application, error);
 }
 
-void cls_SSDK::applicationDidReceiveRemoteNotification(UIApplication*, const NSPlistRef&)
+void cls_SSDK::applicationDidReceiveRemoteNotification(UIApplication* application, const NSPlistRef& userInfo)
 {
-    // The stand-in's channel has nothing to do with a push.
     Forwarded("application:didReceiveRemoteNotification:");
+    // The channels take a push's text entries; nested values stay behind.
+    PemberrowNotificationInfo entries;
+    if (userInfo && userInfo->isDictionary())
+        for (const auto& entry : userInfo->entries())
+            if (entry.first && entry.first->isString() && entry.second && entry.second->isString())
+                entries[entry.first->stringValue()] = entry.second->stringValue();
+    sdkInitConfigure::defaultInstance().didReceiveRemoteNotification(application, entries);
 }
 
 void cls_SSDK::reset()

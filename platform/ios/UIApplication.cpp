@@ -5,6 +5,9 @@
 #include <limits>
 #include <string>
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/NSNotificationCenter.h"
@@ -31,7 +34,7 @@ void Post(const char* name)
     NSNotificationCenter::defaultCenter().postNotification(name, &UIApplication::sharedApplication());
 }
 
-bool ParseEventName(const std::string& text, UIApplicationEvent& event, std::string& url)
+bool ParseEventName(const std::string& text, UIApplicationEvent& event, std::string& argument)
 {
     static const struct
     {
@@ -51,10 +54,69 @@ bool ParseEventName(const std::string& text, UIApplicationEvent& event, std::str
     if (text.compare(0, 4, "url=") == 0 && text.size() > 4)
     {
         event = UIApplicationEventOpenURL;
-        url = text.substr(4);
+        argument = text.substr(4);
+        return true;
+    }
+    if (text.compare(0, 5, "push=") == 0)
+    {
+        event = UIApplicationEventRemoteNotification;
+        argument = text.substr(5);
         return true;
     }
     return false;
+}
+
+// Deep enough for any payload the service carries (4 KB); deeper nesting
+// is refused rather than recursed into.
+const int kMaxPayloadDepth = 256;
+
+NSPlistRef FromJSON(const rapidjson::Value& value, int depth, std::string& error)
+{
+    if (depth > kMaxPayloadDepth)
+    {
+        error = "nested more than " + std::to_string(kMaxPayloadDepth) + " levels";
+        return nullptr;
+    }
+    if (value.IsString())
+        return NSPlistObject::String(std::string(value.GetString(), value.GetStringLength()));
+    if (value.IsBool())
+        return NSPlistObject::NumberWithBool(value.GetBool());
+    if (value.IsInt())
+        return NSPlistObject::NumberWithInt(value.GetInt());
+    if (value.IsInt64())
+        return NSPlistObject::NumberWithInteger(value.GetInt64());
+    if (value.IsNumber())
+        return NSPlistObject::NumberWithDouble(value.GetDouble());
+    if (value.IsArray())
+    {
+        NSPlistRef array = NSPlistObject::Array();
+        for (const rapidjson::Value& item : value.GetArray())
+        {
+            if (item.IsNull())
+                continue;
+            NSPlistRef converted = FromJSON(item, depth + 1, error);
+            if (!converted)
+                return nullptr;
+            array->addObject(converted);
+        }
+        return array;
+    }
+    if (value.IsObject())
+    {
+        NSPlistRef dictionary = NSPlistObject::Dictionary();
+        for (const auto& member : value.GetObject())
+        {
+            if (member.value.IsNull())
+                continue;
+            NSPlistRef converted = FromJSON(member.value, depth + 1, error);
+            if (!converted)
+                return nullptr;
+            dictionary->setObjectForKey(converted, std::string(member.name.GetString(), member.name.GetStringLength()));
+        }
+        return dictionary;
+    }
+    error = "a null value";
+    return nullptr;
 }
 } // namespace
 
@@ -105,8 +167,33 @@ bool UIApplication::openURL(const std::string& url)
 
 void UIApplication::receiveRemoteNotification(const NSPlistRef& userInfo, std::function<void(int)> completionHandler)
 {
-    if (m_Delegate)
+    if (!m_Delegate)
+        return;
+    // The fetch form came with 7.0; older systems know only the plain one.
+    const std::string system = UIDevice::currentDevice().systemVersion().value_or("");
+    if (CompareVersionsAtLeast(system, "7.0"))
         m_Delegate->applicationDidReceiveRemoteNotificationFetchCompletionHandler(*this, userInfo, completionHandler);
+    else
+        m_Delegate->applicationDidReceiveRemoteNotification(*this, userInfo);
+}
+
+NSPlistRef UIApplication::PayloadFromJSON(const std::string& json, std::string* error)
+{
+    rapidjson::Document doc;
+    // Iterative: a deeply nested text cannot exhaust the stack here.
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
+    std::string why;
+    NSPlistRef payload;
+    if (doc.HasParseError())
+        why = std::string("not JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
+              std::to_string(doc.GetErrorOffset());
+    else if (!doc.IsObject())
+        why = "not a JSON object";
+    else
+        payload = FromJSON(doc, 0, why);
+    if (!payload && error != nullptr)
+        *error = why;
+    return payload;
 }
 
 void UIApplication::receiveLocalNotification(UILocalNotification& notification)
@@ -132,7 +219,7 @@ bool UIApplication::launch(const UIApplicationOptions& options)
     return ok;
 }
 
-void UIApplication::handleEvent(UIApplicationEvent event, const std::string& url)
+void UIApplication::handleEvent(UIApplicationEvent event, const std::string& argument)
 {
     if (m_Terminated)
         return;
@@ -200,19 +287,35 @@ void UIApplication::handleEvent(UIApplicationEvent event, const std::string& url
             // command line names no source application.
             const std::string system = UIDevice::currentDevice().systemVersion().value_or("");
             if (CompareVersionsAtLeast(system, "9.0"))
-                delegate->applicationOpenURL(*this, url, UIApplicationOptions());
+                delegate->applicationOpenURL(*this, argument, UIApplicationOptions());
             else if (CompareVersionsAtLeast(system, "4.2"))
-                delegate->applicationOpenURLSourceApplication(*this, url, std::string(), std::string());
+                delegate->applicationOpenURLSourceApplication(*this, argument, std::string(), std::string());
             else
-                delegate->applicationHandleOpenURL(*this, url);
+                delegate->applicationHandleOpenURL(*this, argument);
         }
         break;
+    case UIApplicationEventRemoteNotification:
+    {
+        std::string error;
+        NSPlistRef payload = PayloadFromJSON(argument, &error);
+        if (!payload)
+        {
+            const std::string message = "Refusing a remote notification whose payload is " + error;
+            ErrorString(message.c_str());
+            break;
+        }
+        // Nothing is fetched for a push delivered here: the handler has
+        // nobody to tell.
+        receiveRemoteNotification(payload);
+        break;
+    }
     }
 }
 
-void UIApplication::injectEvent(UIApplicationEvent event, const std::string& url, double delay)
+void UIApplication::injectEvent(UIApplicationEvent event, const std::string& argument, double delay)
 {
-    NSRunLoop::mainRunLoop().post([event, url] { UIApplication::sharedApplication().handleEvent(event, url); }, delay);
+    NSRunLoop::mainRunLoop().post(
+        [event, argument] { UIApplication::sharedApplication().handleEvent(event, argument); }, delay);
 }
 
 bool UIApplication::scheduleCommandLineEvents()
@@ -225,16 +328,24 @@ bool UIApplication::scheduleCommandLineEvents()
         char* end = nullptr;
         double seconds = colon == std::string::npos ? -1.0 : strtod(text.c_str(), &end);
         UIApplicationEvent event;
-        std::string url;
+        std::string argument;
         if (colon == std::string::npos || end != text.c_str() + colon || !(seconds >= 0.0) ||
-            !ParseEventName(text.substr(colon + 1), event, url))
+            !ParseEventName(text.substr(colon + 1), event, argument))
         {
             std::string message = "Ignoring malformed event '" + text + "' (expected <seconds>:<event>)";
             ErrorString(message.c_str());
             ok = false;
             continue;
         }
-        injectEvent(event, url, seconds);
+        std::string error;
+        if (event == UIApplicationEventRemoteNotification && !PayloadFromJSON(argument, &error))
+        {
+            const std::string message = "Ignoring event '" + text + "': the push payload is " + error;
+            ErrorString(message.c_str());
+            ok = false;
+            continue;
+        }
+        injectEvent(event, argument, seconds);
     }
     core::string runSeconds = GetCommandLineOptionValue("run-seconds");
     if (runSeconds.empty() && HasCommandLineOption("run-seconds"))

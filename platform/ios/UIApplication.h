@@ -113,7 +113,9 @@ enum UIApplicationEvent
     UIApplicationEventEnterForeground,
     UIApplicationEventMemoryWarning,
     UIApplicationEventTerminate,
-    UIApplicationEventOpenURL
+    UIApplicationEventOpenURL,
+    // A push arrives; its payload is a JSON object, as the service sends it.
+    UIApplicationEventRemoteNotification
 };
 
 // The application object. Lifecycle transitions run on the main thread and
@@ -157,25 +159,33 @@ public:
 
     // Launch: will-finish, did-finish, then become active. Main thread.
     bool launch(const UIApplicationOptions& options = {});
-    // Carries out event at once. Main thread.
-    void handleEvent(UIApplicationEvent event, const std::string& url = std::string());
+    // Carries out event at once; argument is an opening's URL or a push's
+    // JSON payload. Main thread.
+    void handleEvent(UIApplicationEvent event, const std::string& argument = std::string());
     // Posts event to the main run loop after delay seconds; any thread.
-    void injectEvent(UIApplicationEvent event, const std::string& url = std::string(), double delay = 0.0);
+    void injectEvent(UIApplicationEvent event, const std::string& argument = std::string(), double delay = 0.0);
 
     // Schedules the command line's "-events" list: items "<seconds>:<event>"
     // with event one of "active", "resign", "background", "foreground",
-    // "memory", "terminate" or "url=<url>", and "-run-seconds <n>" (terminate
-    // after n seconds). Returns false, with an error, on a malformed item.
+    // "memory", "terminate", "url=<url>" or "push=<JSON object>" (a remote
+    // notification's payload), and "-run-seconds <n>" (terminate after n
+    // seconds). Returns false, with an error, on a malformed item.
     bool scheduleCommandLineEvents();
 
-    // A push arrives (tests): the delegate gets its payload in the fetch form,
-    // as the platform delivers it. Main thread.
+    // A push arrives: the delegate gets its payload in the fetch form on
+    // systems 7.0 and later, which have it, and in the plain form before.
+    // Main thread.
     void receiveRemoteNotification(const NSPlistRef& userInfo, std::function<void(int)> completionHandler = {});
     // A scheduled local notification fires while the application runs.
     void receiveLocalNotification(UILocalNotification& notification);
 
     // Back to the state before launch, the delegate dropped (tests).
     void reset();
+
+    // A push payload from its JSON text: an object whose strings, numbers,
+    // booleans, arrays and objects become property-list values (nulls are
+    // left out); null, with error set, for anything else.
+    static NSPlistRef PayloadFromJSON(const std::string& json, std::string* error = nullptr);
 
 private:
     UIApplication();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/ObjCRuntime.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
@@ -124,10 +125,24 @@ void UIViewController::didRotateFromInterfaceOrientation(UIInterfaceOrientation 
     ObjCSend<void>(m_RuntimeClass, kDidRotateSelector, this, from);
 }
 
-UIViewController::UIViewController() : m_RuntimeClass(RuntimeClass()), m_Orientation(UIInterfaceOrientationPortrait) {}
+UIViewController::UIViewController()
+    : m_RuntimeClass(RuntimeClass()), m_Orientation(UIInterfaceOrientationPortrait),
+      m_Self(std::make_shared<UIViewController*>(this))
+{
+    std::shared_ptr<UIViewController*> self = m_Self;
+    m_MemoryWarningObserver =
+        NSNotificationCenter::defaultCenter().addObserver("UIApplicationDidReceiveMemoryWarningNotification", nullptr,
+                                                          [self](const NSNotification&)
+                                                          {
+                                                              if (*self != nullptr)
+                                                                  (*self)->didReceiveMemoryWarning();
+                                                          });
+}
 
 UIViewController::~UIViewController()
 {
+    *m_Self = nullptr;
+    NSNotificationCenter::defaultCenter().removeObserver(m_MemoryWarningObserver);
     // Neither side of a presentation keeps a pointer to a controller gone.
     if (m_Presented != nullptr)
         m_Presented->m_Presenting = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -143,6 +144,12 @@ public:
     static void attemptRotationToDeviceOrientation();
     static int attemptRotationCount();
 
+    // Every controller hears the application's memory warning, as the
+    // platform's do ("UIApplicationDidReceiveMemoryWarningNotification").
+    // The platform controller's own keeps only a count (tests read it).
+    virtual void didReceiveMemoryWarning() { ++m_MemoryWarnings; }
+    int memoryWarningCount() const { return m_MemoryWarnings; }
+
 protected:
     // Makes the default view: the main screen's bounds.
     virtual void loadView();
@@ -156,4 +163,10 @@ private:
     UIViewController* m_Presented = nullptr;
     UIViewController* m_Presenting = nullptr;
     UIViewControllerTransitioningDelegate* m_TransitioningDelegate = nullptr;
+    int m_MemoryWarnings = 0;
+    // The memory-warning observer and the cell it reaches this controller
+    // through, cleared when the controller goes (a post already under way
+    // then skips it).
+    std::shared_ptr<UIViewController*> m_Self;
+    uint64_t m_MemoryWarningObserver = 0;
 };

@@ -37,7 +37,8 @@ public:
     // A touch on the background ends editing (the keyboard closes).
     void touchesBegan();
     void retu();
-    void didReceiveMemoryWarning() {}
+    // Nothing of the screen is dropped: the platform controller's own.
+    void didReceiveMemoryWarning() override { UIViewController::didReceiveMemoryWarning(); }
 
     UILabel* titleLabel() const { return m_Title.get(); }
     UITextField* loginText() const { return m_LoginText.get(); }

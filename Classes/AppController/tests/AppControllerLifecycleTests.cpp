@@ -5,6 +5,7 @@
 #include <any>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/FullScreenMoviePlayback.h"
+#include "Classes/AppController/SplashScreen.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/Camera.h"
@@ -36,6 +38,7 @@
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/AVPlayerViewController.h"
 #include "platform/ios/CADisplayLink.h"
+#include "platform/ios/NSBundle.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
@@ -48,6 +51,8 @@
 #include "tests/support/MediaClipWriter.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempFolder.h"
+
+extern bool gSystemVersionAtLeast8_0;
 
 namespace
 {
@@ -500,8 +505,12 @@ TEST_F(AppControllerLifecycleTest, ReceivedNotificationsArePostedAndAPushLeavesI
     NSPlistRef payload = NSPlistObject::Dictionary();
     payload->setObjectForKey(aps, "aps");
     std::vector<int> fetchResults;
+    // A current system delivers the fetch form.
+    const std::optional<std::string> system = UIDevice::currentDevice().systemVersion();
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
     UIApplication::sharedApplication().receiveRemoteNotification(payload,
                                                                  [&fetchResults](int r) { fetchResults.push_back(r); });
+    UIDevice::currentDevice().SetSystemVersion(system);
     UILocalNotification local;
     UIApplication::sharedApplication().receiveLocalNotification(local);
     controller->applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication::sharedApplication(),
@@ -527,6 +536,45 @@ TEST_F(AppControllerLifecycleTest, ReceivedNotificationsArePostedAndAPushLeavesI
     EXPECT_STREQ("Ship in", record->alertBody->c_str());
     EXPECT_EQ(2, record->applicationIconBadgeNumber);
     EXPECT_EQ(payload, record->userInfo);
+}
+
+// The launch's splash shows the storyboard the bundle's Info names, from its
+// compiled nib, until the game view is shown; the name is read once.
+TEST_F(AppControllerLifecycleTest, TheLaunchSplashShowsTheStoryboardTheBundleNames)
+{
+    TempFolder folder("launch-storyboard");
+    const std::string oldBundle = NSBundle::mainBundle().bundlePath();
+    const bool old8 = gSystemVersionAtLeast8_0;
+    gSystemVersionAtLeast8_0 = true;
+    UIDevice::currentDevice().SetMachine("iPhone10,1");
+    std::ofstream(folder.path() + "/Info.plist") << "UILaunchStoryboardName = LaunchScreen-iPhone\n";
+    std::ofstream(folder.path() + "/LaunchScreen-iPhone.nib") << "x";
+    NSBundle::setMainBundlePath(folder.path());
+    ResetLaunchStoryboardName();
+
+    UIApplication::sharedApplication().launch();
+    SplashScreenController* splash = GetSplashScreenController();
+    ASSERT_NE(nullptr, splash);
+    ASSERT_NE(nullptr, splash->splash());
+    EXPECT_TRUE(GetSplashState().usesLaunchStoryboard);
+    EXPECT_TRUE(splash->splash()->showsStoryboard());
+    EXPECT_FALSE(splash->splash()->showsImage());
+    loop.runDueItems();
+    EXPECT_TRUE(GetAppControllerFlags().appReady);
+    EXPECT_EQ(nullptr, GetSplashScreenController());
+    // Kept for the process: a splash made after the Info changed still
+    // finds the storyboard.
+    std::ofstream(folder.path() + "/Info.plist") << "UILaunchStoryboardName = Other\n";
+    NSBundle::setMainBundlePath(folder.path());
+    ShowSplashScreen(nullptr);
+    EXPECT_TRUE(GetSplashState().usesLaunchStoryboard);
+    EXPECT_STREQ("LaunchScreen-iPhone", GetLaunchStoryboardName());
+    HideSplashScreen();
+
+    NSBundle::setMainBundlePath(oldBundle);
+    ResetLaunchStoryboardName();
+    UIDevice::currentDevice().ResetOverrides();
+    gSystemVersionAtLeast8_0 = old8;
 }
 
 TEST_F(AppControllerLifecycleTest, TheMainDisplaySurfaceFollowsTheWantedRenderingSize)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Classes/AppController/DazazViewControllers.h"
+#include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/OrientationSupport.h"
 #include "Classes/AppController/SplashScreen.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
@@ -37,6 +38,7 @@ protected:
         HideSplashScreen();
         UIScreen::mainScreen().setSize(375, 667, 2);
         NSBundle::setMainBundlePath(m_OldBundle);
+        ResetLaunchStoryboardName();
     }
     void WriteBundle(const std::string& info, const char* extraFile = nullptr)
     {
@@ -44,6 +46,8 @@ protected:
         if (extraFile != nullptr)
             std::ofstream(m_Folder.path() + "/" + extraFile) << "x";
         NSBundle::setMainBundlePath(m_Folder.path());
+        // Another bundle is another app: its storyboard name is read anew.
+        ResetLaunchStoryboardName();
     }
     // The splash class gets the older rotation pair only from a controller
     // made on a system before 8.0; the class keeps it afterwards.

@@ -1,5 +1,7 @@
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIDevice.h"
 #include "platform/ios/UIScreen.h"
+#include "platform/ios/UIViewController.h"
 #include "platform/ios/UIWindow.h"
 #include "tests/support/LogCapture.h"
 
@@ -46,6 +49,40 @@ public:
     {
         g_Calls.push_back("url-handle:" + url);
         return true;
+    }
+    void applicationDidReceiveRemoteNotification(UIApplication&, const NSPlistRef& userInfo) override
+    {
+        g_Calls.push_back("push:" + Describe(userInfo));
+    }
+    void applicationDidReceiveRemoteNotificationFetchCompletionHandler(
+        UIApplication&, const NSPlistRef& userInfo, const std::function<void(int)>& completionHandler) override
+    {
+        g_Calls.push_back("push-fetch:" + Describe(userInfo));
+        if (completionHandler)
+            completionHandler(1);
+    }
+    // A payload as compact text: {key:value,...}, [..], numbers as numbers.
+    static std::string Describe(const NSPlistRef& value)
+    {
+        if (!value)
+            return "nil";
+        if (value->isString())
+            return "'" + value->stringValue() + "'";
+        if (value->isDictionary())
+        {
+            std::string text = "{";
+            for (const auto& entry : value->entries())
+                text += (text.size() > 1 ? "," : "") + entry.first->stringValue() + ":" + Describe(entry.second);
+            return text + "}";
+        }
+        if (value->isArray())
+        {
+            std::string text = "[";
+            for (const NSPlistRef& item : value->items())
+                text += (text.size() > 1 ? "," : "") + Describe(item);
+            return text + "]";
+        }
+        return std::to_string(value->doubleValue());
     }
 };
 
@@ -222,6 +259,104 @@ TEST_F(ApplicationTest, AnOpeningURLTakesTheEntryOfTheRunningSystem)
         app.handleEvent(UIApplicationEventOpenURL, "app://x");
         EXPECT_EQ((std::vector<std::string>{c.call}), g_Calls);
     }
+}
+
+// A push from the command line reaches the delegate as the system delivers
+// it: the fetch form from 7.0, the plain one before; nulls are left out.
+TEST_F(ApplicationTest, ACommandLinePushTakesTheFormOfTheRunningSystem)
+{
+    static const char* const kArgs[] = {"player", "-events",
+                                        "1:push={\"aps\":{\"alert\":\"Ship in\",\"badge\":2},\"ids\":[4,null,2.5]}"};
+    const struct
+    {
+        const char* version;
+        const char* call;
+    } cases[] = {{"9.3", "push-fetch:{aps:{alert:'Ship in',badge:2.000000},ids:[4.000000,2.500000]}"},
+                 {"7.0", "push-fetch:{aps:{alert:'Ship in',badge:2.000000},ids:[4.000000,2.500000]}"},
+                 {"6.1.3", "push:{aps:{alert:'Ship in',badge:2.000000},ids:[4.000000,2.500000]}"}};
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(new RecordingDelegate());
+    InitCommandLine(3, kArgs);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        UIDevice::currentDevice().SetSystemVersion(std::string(c.version));
+        g_Calls.clear();
+        ASSERT_TRUE(app.scheduleCommandLineEvents());
+        NSRunLoop::mainRunLoop().runFor(2.0);
+        EXPECT_EQ((std::vector<std::string>{c.call}), g_Calls);
+    }
+}
+
+// A push payload that is not a JSON object is refused by name when the list
+// is read, and nothing reaches the delegate.
+TEST_F(ApplicationTest, APushPayloadThatIsNotAnObjectIsRefused)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(new RecordingDelegate());
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "{\"a\":";
+    deep += "1" + std::string(300, '}');
+    const struct
+    {
+        std::string item;
+        const char* error;
+    } cases[] = {{"1:push=[1,2]", "the push payload is not a JSON object"},
+                 {"1:push={\"a\":", "the push payload is not JSON"},
+                 {"1:push=", "the push payload is not JSON"},
+                 {"1:push=" + deep, "the push payload is nested more than 256 levels"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.item.substr(0, 40));
+        const char* args[] = {"player", "-events", c.item.c_str()};
+        InitCommandLine(3, args);
+        LogCapture log;
+        g_Calls.clear();
+        EXPECT_FALSE(app.scheduleCommandLineEvents());
+        NSRunLoop::mainRunLoop().runFor(2.0);
+        EXPECT_TRUE(g_Calls.empty());
+        EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError));
+        // Delivered directly, the same payload is refused at delivery.
+        app.handleEvent(UIApplicationEventRemoteNotification, c.item.substr(7));
+        EXPECT_TRUE(g_Calls.empty());
+        EXPECT_EQ(1, log.CountMessages("Refusing a remote notification whose payload is", kLogTypeError));
+    }
+}
+
+// The memory warning reaches every view controller alive after the
+// delegate; a controller that goes during the warning hears nothing more.
+TEST_F(ApplicationTest, AMemoryWarningReachesTheLiveViewControllers)
+{
+    struct Dropping : UIViewController
+    {
+        std::unique_ptr<UIViewController>* victim = nullptr;
+        void didReceiveMemoryWarning() override
+        {
+            UIViewController::didReceiveMemoryWarning();
+            g_Calls.push_back("controller");
+            if (victim != nullptr)
+                victim->reset();
+        }
+    };
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(new RecordingDelegate());
+    UIViewController root;
+    auto first = std::make_unique<Dropping>();
+    std::unique_ptr<UIViewController> second = std::make_unique<UIViewController>();
+    first->victim = &second;
+    {
+        UIViewController gone;
+    }
+    app.handleEvent(UIApplicationEventMemoryWarning);
+    EXPECT_EQ((std::vector<std::string>{"memory", "controller"}), g_Calls);
+    EXPECT_EQ(1, root.memoryWarningCount());
+    EXPECT_EQ(1, first->memoryWarningCount());
+    EXPECT_EQ(nullptr, second);
+    first->victim = nullptr;
+    app.handleEvent(UIApplicationEventMemoryWarning);
+    EXPECT_EQ(2, root.memoryWarningCount());
+    EXPECT_EQ(2, first->memoryWarningCount());
 }
 
 TEST_F(ApplicationTest, MalformedCommandLineEventsAreRefused)

@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "platform/ios/UIApplication.h"
 #include "sdk/TallyKit/Pemberrowutil.h"
 #include "sdk/TallyKit/RegisController.h"
 #include "sdk/TallyKit/tests/TallyKitTestWorld.h"
@@ -321,6 +322,12 @@ TEST_F(TallyKitTest, BasePackageLoginReportsOnceTheScreenIsConfirmed)
     EXPECT_EQ("start", TallyKitTestWorld::Member(world.Posts()["/v2/user_login"].at(0), "type"));
 
     screen->loginText()->typeText("abc");
+    // The system's memory warning (the "-events" feed's "memory") reaches the
+    // open screen, which keeps what was typed and stays up.
+    UIApplication::sharedApplication().handleEvent(UIApplicationEventMemoryWarning);
+    EXPECT_EQ(1, screen->memoryWarningCount());
+    EXPECT_EQ(screen, world.root().presentedViewController());
+    EXPECT_EQ("abc", screen->loginText()->text());
     screen->loginButton()->tap();
     EXPECT_EQ(nullptr, world.root().presentedViewController());
     EXPECT_EQ((std::vector<std::string>{"SDK_CALLBACK_LOGIN 0"}), world.notifications);

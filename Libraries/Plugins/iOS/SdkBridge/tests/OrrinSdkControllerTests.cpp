@@ -3,6 +3,7 @@
 // "_SdkMessageHandler" receives, and what reaches the SDK.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "Libraries/Plugins/iOS/SdkEntryPoints.h"
 #include "Runtime/CoreBindings/LocalNotificationWrapper.h"
 #include "Runtime/Shell/ScriptMessageQueue.h"
+#include "Runtime/core/utilities/CommandLine.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsScriptEval.h"
@@ -465,8 +467,11 @@ TEST_F(OrrinSdkControllerTest, RegistrationResultsGoToTheFacadeAndToTheShellsLis
     delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, {1, 2});
     delegate->applicationDidFailToRegisterForRemoteNotificationsWithError(app, "offline");
     delegate->applicationDidReceiveRemoteNotification(app, NSPlistObject::Dictionary());
-    // The fetch form stays with the shell.
+    // The fetch form, which a current system delivers, stays with the shell.
+    const std::optional<std::string> system = UIDevice::currentDevice().systemVersion();
+    UIDevice::currentDevice().SetSystemVersion(std::string("9.3"));
     app.receiveRemoteNotification(NSPlistObject::Dictionary());
+    UIDevice::currentDevice().SetSystemVersion(system);
     NSNotificationCenter::defaultCenter().removeObserver(token);
     const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
     EXPECT_EQ((std::vector<std::string>{"application:didRegisterForRemoteNotificationsWithDeviceToken:",
@@ -479,6 +484,65 @@ TEST_F(OrrinSdkControllerTest, RegistrationResultsGoToTheFacadeAndToTheShellsLis
               posted);
     EXPECT_EQ((std::vector<size_t>{0, 1, 2, 3}), facadeEventsWhenPosted);
     ClearReceivedRemoteNotifications();
+}
+
+// A push from the command line's "-events": a system before 7.0 has only
+// the plain form, which the shell posts (and records for scripts) before the
+// facade hands its text entries to the channel the Info.plist names; a
+// current system's fetch form stays with the shell.
+TEST_F(OrrinSdkControllerTest, ACommandLinePushOnAnOlderSystemReachesTheNamedChannel)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    const std::optional<std::string> system = UIDevice::currentDevice().systemVersion();
+    std::vector<std::string> heard;
+    const UInt64 token = NSNotificationCenter::defaultCenter().addObserver(
+        "kDazazDidReceiveRemoteNotification", m_Controller,
+        [&heard](const NSNotification& n)
+        {
+            heard.push_back(std::to_string(StandInChannelSDK::calls().size()) + " " +
+                            std::any_cast<NSPlistRef>(n.userInfoObject)->objectForKey("id")->stringValue());
+        });
+    static const char* const kArgs[] = {"player", "-events",
+                                        "1:push={\"aps\":{\"alert\":\"Ship in\"},\"id\":\"42\",\"n\":3}"};
+    InitCommandLine(3, kArgs);
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.bindToCurrentThread();
+    loop.setVirtualTime(true);
+    const struct
+    {
+        const char* version;
+        std::vector<std::string> channel;
+        size_t forwarded;
+    } cases[] = {{"6.1", {"application:didReceiveRemoteNotification: id=42"}, 1}, {"9.3", {}, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.version);
+        UIDevice::currentDevice().SetSystemVersion(std::string(c.version));
+        StandInChannelSDK::calls().clear();
+        heard.clear();
+        const size_t before = cls_SSDK::sharedInstance().forwardedEvents().size();
+        ASSERT_TRUE(app.scheduleCommandLineEvents());
+        loop.runFor(2.0);
+        EXPECT_EQ(std::vector<std::string>{"0 42"}, heard);
+        EXPECT_EQ(c.channel, StandInChannelSDK::calls());
+        EXPECT_EQ(before + c.forwarded, cls_SSDK::sharedInstance().forwardedEvents().size());
+        ASSERT_EQ(1u, ReceivedRemoteNotificationCount());
+        std::unique_ptr<RemoteNotificationRecord> record = TakeReceivedRemoteNotification();
+        ASSERT_TRUE(record->alertBody.has_value());
+        EXPECT_STREQ("Ship in", record->alertBody->c_str());
+    }
+    // Without a channel named, the push goes no further than the facade.
+    world.WriteInfo("");
+    UIDevice::currentDevice().SetSystemVersion(std::string("6.1"));
+    StandInChannelSDK::calls().clear();
+    ASSERT_TRUE(app.scheduleCommandLineEvents());
+    loop.runFor(2.0);
+    EXPECT_TRUE(StandInChannelSDK::calls().empty());
+    ClearReceivedRemoteNotifications();
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+    static const char* const kNoArgs[] = {"test"};
+    InitCommandLine(1, kNoArgs);
+    UIDevice::currentDevice().SetSystemVersion(system);
 }
 
 // A home-screen shortcut's type reaches the game's native function; a later
