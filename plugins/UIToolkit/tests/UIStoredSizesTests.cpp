@@ -203,9 +203,9 @@ struct PanelFields
 TEST_F(StoredSizesTest, AStoredClipRegionThatIsNotFiniteKeepsThePanelsDefaultWithALine)
 {
     using namespace hostile_values;
-    auto roundTrip = [this](bool withTree)
+    auto roundTrip = [](bool withTree)
     {
-        return [this, withTree](double value)
+        return [withTree](double value)
         {
             UIPanel* source = Add<UIPanel>(MakeObject("stored"));
             source->mClipRegion = DazazEngine::Vector4{0.0f, float(value), 1e9f, 20.0f};
