@@ -393,6 +393,29 @@ void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& context, float fade)
     SetLODFadeKeyword(context, per_object_lighting::SignClass(fade));
 }
 
+ObjectDrawValueSender::ObjectDrawValueSender(RenderNodeBatcher& batcher, ShaderPassContext& passContext)
+    : m_Batcher(batcher), m_PassContext(passContext)
+{
+    InitLODFadeTracker(m_LODTracker);
+}
+
+void ObjectDrawValueSender::Send(const ObjectDrawValues& values, UInt32 which)
+{
+    if (which & (kLODFadeDirect | kLODFadeSignDirect))
+    {
+        const float fade = (which & kLODFadeSignDirect) ? float(values.lodFadeSign) : values.lodFade;
+        per_object_lighting::WriteVector(m_Batcher.GetBuiltins(), GetBatchingNames().lodFade,
+                                         Vector4f(std::fabs(fade), LODFadeLevel(fade), 0.0f, 0.0f));
+        SetLODFadeKeyword(m_PassContext, per_object_lighting::SignClass(fade));
+    }
+    if (which & kLODFadeKeyword)
+        SetLODFadeKeyword(m_PassContext, values.lodFadeSign);
+    if (which & kTransformSign)
+        SetWorldTransformSign(m_Batcher.GetBuiltins(), values.negativeScale);
+    if (which & kLODFade)
+        UpdateLODFade(m_LODTracker, values.lodFade, m_Batcher);
+}
+
 void UpdateLightmapScaleOffset(LightmapTracker& tracker, const RenderNode& node, RenderNodeBatcher& batcher)
 {
     Vector4f values[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};

@@ -164,6 +164,25 @@ inline int LODFadeSign(const RenderNode& node)
     return node.lodFade != 0.0f ? (node.lodFade < 0.0f ? -1 : 1) : 0;
 }
 
+// What every pass gives the device of an object for its draw besides its
+// geometry and material, read from the node in one place (DrawValuesOf);
+// ObjectDrawValueSender (Runtime/Batching/PerObjectLighting.h) sends it.
+struct ObjectDrawValues
+{
+    float lodFade = 0.0f;
+    // -1, 0 or 1, as the LOD fade keyword takes it.
+    int lodFadeSign = 0;
+    bool negativeScale = false;
+};
+inline ObjectDrawValues DrawValuesOf(const RenderNode& node)
+{
+    ObjectDrawValues values;
+    values.lodFade = node.lodFade;
+    values.lodFadeSign = LODFadeSign(node);
+    values.negativeScale = HasOddNegativeScale(node);
+    return values;
+}
+
 // Static-batch sub-mesh of a node's material slot: first sub-mesh + slot,
 // clamped to the batch's last sub-mesh.
 inline int NodeSubMesh(const RenderNode& node, int slot)

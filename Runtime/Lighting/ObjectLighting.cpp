@@ -28,14 +28,54 @@ const FastPropertyName& LightTextureName()
 }
 } // namespace
 
+JobLighting::JobLighting(const LightingContext* lighting, bool proxyVolumes, RenderNodeBatcher& batcher,
+                         ShaderPassContext& passContext)
+    : m_LightingContext(lighting), m_ProxyVolumes(proxyVolumes), m_Batcher(batcher), m_PassContext(passContext),
+      m_DrawValues(batcher, passContext)
+{
+    InitProbeVolumeTracker(m_VolumeTracker);
+}
+
+void JobLighting::PrepareCommon(const ObjectLightingRequest& request, const ReflectionProbeArrays* probes,
+                                const ReflectionProbeBlend& defaultBlend, ObjectLighting& out) const
+{
+    const RenderNode& node = *request.node;
+    out.node = &node;
+    out.lightMode = request.lightMode;
+    out.lights = request.lights;
+    if (request.usesProbes >= 0)
+        out.usesProbes = request.usesProbes != 0;
+    else
+        out.usesProbes =
+            RendererUsesLightProbes(node, -1, (m_LightingContext->flags & LightingContext::kHasTetrahedra) != 0,
+                                    (m_LightingContext->flags & LightingContext::kHasProbes) != 0);
+    out.draw = DrawValuesOf(node);
+    if (probes != nullptr)
+    {
+        GetNodeReflectionProbeBlend(*probes, node, defaultBlend, out.blend);
+        out.blendChanged = std::memcmp(&out.blend, &m_SentBlend, sizeof(out.blend)) != 0;
+    }
+    // A batch draws with one proxy volume.
+    out.volumeChanged = m_ProxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
+}
+
+void JobLighting::SendBlendAndVolume(const ObjectLighting& object, const ProbeVolumeData* volumes, int volumeCount)
+{
+    if (object.blendChanged)
+    {
+        SetReflectionProbeBlend(m_Batcher, object.blend);
+        m_SentBlend = object.blend;
+    }
+    if (m_ProxyVolumes)
+        UpdateProbeVolume(m_VolumeTracker, volumes, volumeCount, *object.node, m_Batcher);
+}
+
 ForwardJobLighting::ForwardJobLighting(const ForwardLightingInputs& inputs, RenderNodeBatcher& batcher,
                                        ShaderPassContext& passContext)
-    : m_In(inputs), m_Batcher(batcher), m_PassContext(passContext), m_MaskTarget{&passContext, &batcher.GetBuiltins()},
-      m_SavedLightTexture(kMemTempJobAlloc)
+    : JobLighting(inputs.lighting, inputs.proxyVolumes, batcher, passContext),
+      m_In(inputs), m_MaskTarget{&passContext, &batcher.GetBuiltins()}, m_SavedLightTexture(kMemTempJobAlloc)
 {
     InitSHTracker(m_SHTracker, m_Batcher);
-    InitProbeVolumeTracker(m_VolumeTracker);
-    InitLODFadeTracker(m_LODTracker);
     InitReflectionProbeBlend(inputs.defaultReflection, m_Batcher.GetBuiltins());
     m_SentBlend = inputs.defaultReflection;
     m_LightState.builtins = &m_Batcher.GetBuiltins();
@@ -43,37 +83,21 @@ ForwardJobLighting::ForwardJobLighting(const ForwardLightingInputs& inputs, Rend
     m_LightState.properties = m_PassContext.properties;
 }
 
-void ForwardJobLighting::Prepare(int lightMode, const RenderNode& node, const ObjectLightAssignment* lights,
-                                 bool usesProbes, ObjectLighting& out) const
+void ForwardJobLighting::Prepare(const ObjectLightingRequest& request, ObjectLighting& out) const
 {
-    out.node = &node;
-    out.lightMode = lightMode;
+    PrepareCommon(request, &m_In.probeArrays, m_In.defaultReflection, out);
+    const RenderNode& node = *request.node;
     out.receives = m_In.haveShadowMaps && (node.rendererFlags & RenderNode::kReceiveShadowsBit) != 0 &&
                    (m_In.shadowCullData == nullptr || IsWithinShadowDistance(*m_In.shadowCullData, node.worldAABB));
-    out.usesProbes = usesProbes;
-    out.lights = lights;
-    out.lodFade = LODFadeSign(node);
-    out.negativeScale = HasOddNegativeScale(node);
-    GetNodeReflectionProbeBlend(m_In.probeArrays, node, m_In.defaultReflection, out.blend);
-    out.blendChanged = std::memcmp(&out.blend, &m_SentBlend, sizeof(out.blend)) != 0;
-    // A batch draws with one proxy volume.
-    out.volumeChanged = m_In.proxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
 }
 
-void ForwardJobLighting::Apply(const ObjectLighting& object)
+void ForwardJobLighting::ApplyBatch(const ObjectLighting& object)
 {
     const RenderNode& node = *object.node;
-    SetLODFadeKeyword(m_PassContext, object.lodFade);
-    SetWorldTransformSign(m_Batcher.GetBuiltins(), object.negativeScale);
+    m_DrawValues.Send(object.draw, ObjectDrawValueSender::kLODFadeKeyword | ObjectDrawValueSender::kTransformSign);
     UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
-    UpdateLODFade(m_LODTracker, node.lodFade, m_Batcher);
-    if (object.blendChanged)
-    {
-        SetReflectionProbeBlend(m_Batcher, object.blend);
-        m_SentBlend = object.blend;
-    }
-    if (m_In.proxyVolumes)
-        UpdateProbeVolume(m_VolumeTracker, m_In.proxyVolumeRecords, m_In.proxyVolumeCount, node, m_Batcher);
+    m_DrawValues.Send(object.draw, ObjectDrawValueSender::kLODFade);
+    SendBlendAndVolume(object, m_In.proxyVolumeRecords, m_In.proxyVolumeCount);
     ApplySH(object);
     const int mode = object.lightMode;
     if (mode == kPassLightForwardAdd)
@@ -200,17 +224,15 @@ bool IsVertexLitLightMode(int lightMode)
 
 DeferredJobLighting::DeferredJobLighting(const DeferredLightingInputs& inputs, RenderNodeBatcher& batcher,
                                          ShaderPassContext& passContext)
-    : m_In(inputs), m_Batcher(batcher), m_PassContext(passContext),
+    : JobLighting(inputs.lighting, inputs.proxyVolumes, batcher, passContext), m_In(inputs),
       m_ProbeArrays(inputs.probes != nullptr ? inputs.probes->GetArrays() : ReflectionProbeArrays())
 {
     if (m_In.sendLightmapDecode)
         SetLightmapDecodeValues(m_In.lightmapDecode, m_In.dynamicLightmapDecode, m_PassContext);
     if (m_In.lightmapScaleOffsetAndSH)
         InitSHTracker(m_SHTracker, m_Batcher);
-    InitLODFadeTracker(m_LODTracker);
     if (m_In.probeOcclusion)
         InitProbeOcclusionTracker(m_OcclusionTracker, m_Batcher);
-    InitProbeVolumeTracker(m_VolumeTracker);
     if (m_In.probes != nullptr)
     {
         m_SentBlend = m_In.probes->defaultBlend;
@@ -224,21 +246,12 @@ DeferredJobLighting::DeferredJobLighting(const DeferredLightingInputs& inputs, R
     }
 }
 
-void DeferredJobLighting::Prepare(const RenderNode& node, ObjectLighting& out) const
+void DeferredJobLighting::Prepare(const ObjectLightingRequest& request, ObjectLighting& out) const
 {
-    const LightingContext& lighting = *m_In.lighting;
-    out.node = &node;
-    out.usesProbes = RendererUsesLightProbes(node, -1, (lighting.flags & LightingContext::kHasTetrahedra) != 0,
-                                             (lighting.flags & LightingContext::kHasProbes) != 0);
-    out.lodFade = LODFadeSign(node);
-    out.negativeScale = HasOddNegativeScale(node);
     if (m_In.probes != nullptr)
-    {
-        GetNodeReflectionProbeBlend(m_ProbeArrays, node, m_In.probes->defaultBlend, out.blend);
-        out.blendChanged = std::memcmp(&out.blend, &m_SentBlend, sizeof(out.blend)) != 0;
-    }
-    // A batch draws with one proxy volume.
-    out.volumeChanged = m_In.proxyVolumes && int(node.probeProxyVolumeIndex) != m_VolumeTracker.index;
+        PrepareCommon(request, &m_ProbeArrays, m_In.probes->defaultBlend, out);
+    else
+        PrepareCommon(request, nullptr, ReflectionProbeBlend(), out);
 }
 
 void DeferredJobLighting::Send(const ObjectLighting& object)
@@ -246,26 +259,19 @@ void DeferredJobLighting::Send(const ObjectLighting& object)
     const RenderNode& node = *object.node;
     if (m_In.lightmapScaleOffsetAndSH)
         UpdateLightmapScaleOffset(m_LightmapTracker, node, m_Batcher);
-    UpdateLODFade(m_LODTracker, node.lodFade, m_Batcher);
+    m_DrawValues.Send(object.draw, ObjectDrawValueSender::kLODFade);
     if (m_In.lightmapScaleOffsetAndSH)
         UpdateObjectSH(m_SHTracker, *m_In.lighting, node, -1, object.usesProbes, m_Batcher);
     // Shadow-mask shading takes a probe-lit object's occlusion from its probes.
     if (m_In.probeOcclusion && object.usesProbes && m_In.shadowMaskMode == 1)
         UpdateProbeOcclusion(m_OcclusionTracker, *m_In.lighting, node, -1, true, m_Batcher);
-    if (object.blendChanged)
-    {
-        SetReflectionProbeBlend(m_Batcher, object.blend);
-        m_SentBlend = object.blend;
-    }
-    if (m_In.proxyVolumes)
-        UpdateProbeVolume(m_VolumeTracker, m_In.proxyVolumeRecords, m_In.proxyVolumeCount, node, m_Batcher);
+    SendBlendAndVolume(object, m_In.proxyVolumeRecords, m_In.proxyVolumeCount);
 }
 
 void DeferredJobLighting::ApplyBatch(const ObjectLighting& object)
 {
     const RenderNode& node = *object.node;
-    SetLODFadeKeyword(m_PassContext, object.lodFade);
-    SetWorldTransformSign(m_Batcher.GetBuiltins(), object.negativeScale);
+    m_DrawValues.Send(object.draw, ObjectDrawValueSender::kLODFadeKeyword | ObjectDrawValueSender::kTransformSign);
     LightingStateTarget target{&m_PassContext, &m_Batcher.GetBuiltins()};
     if (m_In.lightmaps != nullptr)
         SetupLightmaps(*m_In.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], target);

@@ -77,11 +77,11 @@ struct ForwardLightingInputs
 };
 
 // What one object's draw needs of lighting for one pass, in every render
-// loop: its lights, whether it receives shadows and samples probes, its LOD
-// fade and transform sign, its reflection probe blend and whether that or its
-// proxy volume differs from what was last sent (then it never shares the
-// open batch). A loop's job lighting (ForwardJobLighting,
-// DeferredJobLighting) prepares it and sends it; the loop only draws.
+// loop: its lights, whether it receives shadows and samples probes, its draw
+// values (LOD fade, transform sign), its reflection probe blend and whether
+// that or its proxy volume differs from what was last sent (then it never
+// shares the open batch). A loop's job lighting (a JobLighting) prepares it
+// and sends it; the loop only draws.
 struct ObjectLighting
 {
     const RenderNode* node = nullptr;
@@ -89,12 +89,59 @@ struct ObjectLighting
     int lightMode = kPassLightAlways;
     bool receives = false;
     bool usesProbes = false;
-    // -1, 0 or 1, as the LOD fade keyword takes it.
-    int lodFade = 0;
-    bool negativeScale = false;
+    ObjectDrawValues draw;
     ReflectionProbeBlend blend;
     bool blendChanged = false;
     bool volumeChanged = false;
+};
+
+// What a loop tells its job lighting of one object's draw of one pass.
+struct ObjectLightingRequest
+{
+    const RenderNode* node = nullptr;
+    int lightMode = kPassLightAlways;
+    // The loop's light block of the object (forward loops); null: none.
+    const ObjectLightAssignment* lights = nullptr;
+    // Whether the object samples light probes, as the loop worked it out
+    // (1 or 0); -1: from the node and the lighting context.
+    int usesProbes = -1;
+};
+
+// The one interface by which every render loop's draws take lighting: for
+// each object the loop asks Prepare for its record and calls Send; when the
+// object starts a new batch (its record's blendChanged or volumeChanged
+// force one) it flushes, calls ApplyBatch and applies the pass. A loop holds
+// one of the implementations (ForwardJobLighting, DeferredJobLighting) by its
+// own type; a new loop takes one with its inputs rather than writing its own.
+class JobLighting
+{
+public:
+    virtual ~JobLighting() = default;
+    virtual void Prepare(const ObjectLightingRequest& request, ObjectLighting& out) const = 0;
+    // What goes with every object, batched or not (only what changed
+    // reaches the batch).
+    virtual void Send(const ObjectLighting& object) = 0;
+    // What a new batch starts from.
+    virtual void ApplyBatch(const ObjectLighting& object) = 0;
+
+protected:
+    JobLighting(const LightingContext* lighting, bool proxyVolumes, RenderNodeBatcher& batcher,
+                ShaderPassContext& passContext);
+    // The record's fields every job lighting fills alike: the request's, the
+    // object's draw values, its probe blend against the last one sent (with
+    // probes; null: none) and whether its proxy volume differs.
+    void PrepareCommon(const ObjectLightingRequest& request, const ReflectionProbeArrays* probes,
+                       const ReflectionProbeBlend& defaultBlend, ObjectLighting& out) const;
+    // Sends a changed probe blend and, with proxy volumes, the volume.
+    void SendBlendAndVolume(const ObjectLighting& object, const ProbeVolumeData* volumes, int volumeCount);
+
+    const LightingContext* m_LightingContext;
+    const bool m_ProxyVolumes;
+    RenderNodeBatcher& m_Batcher;
+    ShaderPassContext& m_PassContext;
+    ObjectDrawValueSender m_DrawValues;
+    ProbeVolumeTracker m_VolumeTracker;
+    ReflectionProbeBlend m_SentBlend;
 };
 
 // What an additive light's draw changes on the device, which the loop sets
@@ -112,16 +159,17 @@ struct AdditiveLightScissor
 // not sent again. Values go to the batch's built-ins and sheet and the pass
 // context's keywords; the loop flushes, applies passes, draws and sets the
 // device's state.
-class ForwardJobLighting
+class ForwardJobLighting final : public JobLighting
 {
 public:
     // Sends the default reflection and the starting SH.
     ForwardJobLighting(const ForwardLightingInputs& inputs, RenderNodeBatcher& batcher, ShaderPassContext& passContext);
 
-    // lights and usesProbes: the loop's light block and probe use of the
-    // object.
-    void Prepare(int lightMode, const RenderNode& node, const ObjectLightAssignment* lights, bool usesProbes,
-                 ObjectLighting& out) const;
+    // The request's lights and usesProbes: the loop's light block and probe
+    // use of the object.
+    void Prepare(const ObjectLightingRequest& request, ObjectLighting& out) const override;
+    // Objects that join a batch share all of its values: nothing.
+    void Send(const ObjectLighting&) override {}
 
     // Everything a new batch starts from: LOD fade, transform sign, lightmap
     // scale-offset, reflection probes (a changed blend only), the proxy
@@ -131,7 +179,7 @@ public:
     // lights one by one, the lightmaps. Vertex-lit passes draw in world
     // space: the loop sets an identity world matrix after it
     // (IsVertexLitLightMode).
-    void Apply(const ObjectLighting& object);
+    void ApplyBatch(const ObjectLighting& object) override;
 
     // Additive passes draw once per pixel light beyond the main one.
     int AdditiveLightCount(const ObjectLighting& object) const;
@@ -150,13 +198,8 @@ private:
     void ApplyVertexLights(const ObjectLighting& object);
 
     const ForwardLightingInputs& m_In;
-    RenderNodeBatcher& m_Batcher;
-    ShaderPassContext& m_PassContext;
     LightProbeTracker m_SHTracker;
-    ProbeVolumeTracker m_VolumeTracker;
-    LODFadeTracker m_LODTracker;
     LightmapTracker m_LightmapTracker;
-    ReflectionProbeBlend m_SentBlend;
     LightPassState m_LightState;
     LightingStateTarget m_MaskTarget;
     ShaderPropertySheet m_SavedLightTexture;
@@ -206,7 +249,7 @@ struct DeferredLightingInputs
 // is the forward loop's: prepares each object's record, sends its values
 // every object (only what changed reaches the batch) and what a new batch
 // starts from.
-class DeferredJobLighting
+class DeferredJobLighting final : public JobLighting
 {
 public:
     // Sends the decode values, the starting SH and probe occlusion and the
@@ -214,23 +257,18 @@ public:
     DeferredJobLighting(const DeferredLightingInputs& inputs, RenderNodeBatcher& batcher,
                         ShaderPassContext& passContext);
 
-    void Prepare(const RenderNode& node, ObjectLighting& out) const;
+    void Prepare(const ObjectLightingRequest& request, ObjectLighting& out) const override;
     // The object's values: lightmap scale-offset, LOD fade, SH (probes or
     // ambient), probe occlusion, a changed probe blend and the proxy volume.
-    void Send(const ObjectLighting& object);
+    void Send(const ObjectLighting& object) override;
     // What a new batch starts from: the LOD fade keyword, the transform
     // sign, the lightmaps and the shadow mask.
-    void ApplyBatch(const ObjectLighting& object);
+    void ApplyBatch(const ObjectLighting& object) override;
 
 private:
     const DeferredLightingInputs& m_In;
-    RenderNodeBatcher& m_Batcher;
-    ShaderPassContext& m_PassContext;
     ReflectionProbeArrays m_ProbeArrays;
     LightProbeTracker m_SHTracker;
-    LODFadeTracker m_LODTracker;
     ProbeOcclusionTracker m_OcclusionTracker;
-    ProbeVolumeTracker m_VolumeTracker;
     LightmapTracker m_LightmapTracker;
-    ReflectionProbeBlend m_SentBlend;
 };

@@ -1106,7 +1106,9 @@ private:
         if (runtime == nullptr)
             return;
         ObjectLighting lighting;
-        m_Lighting.Prepare(node, lighting);
+        ObjectLightingRequest request;
+        request.node = &node;
+        m_Lighting.Prepare(request, lighting);
         m_Lighting.Send(lighting);
         if (lighting.blendChanged || lighting.volumeChanged)
             m_HavePrevious = false;

@@ -32,9 +32,10 @@ int DrawStateChanged(const RenderLoopDrawState& previous, const RenderLoopDrawSt
 UInt32 NodeDrawStateFlags(const RenderNode& node, int index)
 {
     UInt32 flags = UInt32(index) & RenderLoopDrawState::kSubShaderMask;
-    if (HasOddNegativeScale(node))
+    const ObjectDrawValues values = DrawValuesOf(node);
+    if (values.negativeScale)
         flags |= RenderLoopDrawState::kOddNegativeScale;
-    const int fade = LODFadeSign(node);
+    const int fade = values.lodFadeSign;
     if (fade != 0)
         flags |= RenderLoopDrawState::kLODFadeActive;
     if (fade < 0)
@@ -163,8 +164,7 @@ void DepthJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncComm
     if (FindBuiltinVector("dazaz_LightShadowBias", shadowBias))
         std::memset(device.GetBuiltinParamValues().vectors[shadowBias], 0, sizeof(float) * 4);
     SetShadowKeywords(passContext.keywords, kLightDirectional, 1, pass.shadowProjection, false, false);
-    LODFadeTracker lodTracker;
-    InitLODFadeTracker(lodTracker);
+    ObjectDrawValueSender drawValues(batcher, passContext);
     RenderLoopDrawState previous;
     bool havePrevious = false;
     bool applied = false;
@@ -186,8 +186,7 @@ void DepthJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncComm
             previous = state;
             havePrevious = true;
         }
-        SetWorldTransformSign(batcher.GetBuiltins(), HasOddNegativeScale(node));
-        UpdateLODFade(lodTracker, node.lodFade, batcher);
+        drawValues.Send(DrawValuesOf(node), ObjectDrawValueSender::kTransformSign | ObjectDrawValueSender::kLODFade);
         batcher.Add(RenderNodeItem{int(record.nodeIndex), NodeSubMesh(node, int(record.materialIndex))});
     }
     batcher.Flush();

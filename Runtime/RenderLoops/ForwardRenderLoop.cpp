@@ -639,8 +639,13 @@ private:
             RunCallbacksUpTo(object.queue);
         SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
         ObjectLighting lighting;
-        m_Lighting.Prepare(key.LightMode(), node, m_Loop.LightsOf(key.objectIndex),
-                           (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0, lighting);
+        ObjectLightingRequest request;
+        request.node = &node;
+        request.lightMode = key.LightMode();
+        request.lights = m_Loop.LightsOf(key.objectIndex);
+        request.usesProbes = (m_Loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0 ? 1 : 0;
+        m_Lighting.Prepare(request, lighting);
+        m_Lighting.Send(lighting);
 
         RenderLoopDrawState state;
         state.material = &material;
@@ -663,7 +668,7 @@ private:
         }
 
         m_Batcher.Flush();
-        m_Lighting.Apply(lighting);
+        m_Lighting.ApplyBatch(lighting);
         if (IsVertexLitLightMode(lighting.lightMode))
             m_Device.SetWorldMatrix(Matrix4x4f::identity);
         if (additive)

@@ -174,13 +174,14 @@ void MotionVectorDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDevi
     GfxDevice& device = GetGfxDevice();
     RenderNodeBatcher batcher(device, passContext.properties, queue, false, false, passContext.jobifiedRendering);
     const Names& n = GetNames();
+    ObjectDrawValueSender drawValues(batcher, passContext);
     for (int d = scratch.begin; d < scratch.end; ++d)
     {
         const MotionVectorDraw& draw = loop.draws[size_t(d)];
         const RenderObjectData& object = loop.objects[size_t(draw.objectIndex)];
         const RenderNode& node = queue.nodes[object.nodeIndex];
-        SetLODFadeDirect(device, passContext, float(LODFadeSign(node)));
-        SetWorldTransformSign(batcher.GetBuiltins(), HasOddNegativeScale(node));
+        drawValues.Send(DrawValuesOf(node),
+                        ObjectDrawValueSender::kLODFadeSignDirect | ObjectDrawValueSender::kTransformSign);
         const UInt32 mode = (node.rendererFlags >> RenderNode::kMotionVectorShift) & 3u;
         DynamicPropertySheet& values = batcher.GetDrawProperties();
         values.AppendFloat(n.hasLastPosition, (node.rendererFlags & kHasPreviousPosition) != 0 ? 1.0f : 0.0f);

@@ -17,7 +17,6 @@ struct ReplacementRecord
     SInt32 subShaderIndex;
     Shader* shader;
     UInt32 materialIndex;
-    float lodFade;
     UInt32 sortingKey;
     UInt32 sortingGroupKey;
     // A canvas batch's running number inside its canvas (0 for other nodes).
@@ -51,7 +50,7 @@ void AddRecord(ReplacementPass& pass, const RenderNode& node, int nodeIndex, int
         return;
     pass.records.push_back(ReplacementRecord{DepthPassSortKey(node, *slot.sharedMaterialData, distance, sub),
                                              UInt32(nodeIndex), sub, replacement.shader, UInt32(slotIndex),
-                                             node.lodFade, node.sortingKey, node.sortingGroupKey, node.reserved2});
+                                             node.sortingKey, node.sortingGroupKey, node.reserved2});
 }
 
 void ReplacementJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncCommand::Arg& baseArg)
@@ -64,13 +63,14 @@ void ReplacementJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
     RenderNodeBatcher batcher(device, passContext.properties, queue, pass.batching != 0, true,
                               passContext.jobifiedRendering);
     device.SetViewMatrix(pass.worldToCamera);
+    ObjectDrawValueSender drawValues(batcher, passContext);
     for (UInt32 r = scratch.first; r < scratch.first + scratch.count; ++r)
     {
         const ReplacementRecord& record = pass.records[r];
         const RenderNode& node = queue.nodes[record.nodeIndex];
         SharedMaterialData& material = *node.materials[record.materialIndex].sharedMaterialData;
-        SetLODFadeDirect(device, passContext, record.lodFade);
-        SetWorldTransformSign(batcher.GetBuiltins(), HasOddNegativeScale(node));
+        drawValues.Send(DrawValuesOf(node),
+                        ObjectDrawValueSender::kLODFadeDirect | ObjectDrawValueSender::kTransformSign);
         const ShaderForm::RuntimeShader* runtime = record.shader->GetRuntimeShader();
         if (runtime == nullptr || record.subShaderIndex >= runtime->GetSubShaderCount())
             continue;

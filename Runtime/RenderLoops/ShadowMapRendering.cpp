@@ -275,11 +275,12 @@ void RenderShadowCastersRun(int splitIndex, const ShadowMapJobHeader& header, Sh
     {
         const RenderNodeQueue& queue = header.casterSource;
         device.SetGlobalDepthBias(1.0f, 1.0f);
-        SetLODFadeDirect(device, passContext, 0.0f);
         RenderNodeBatcher batcher(device, passContext.properties, queue, scratch.dynamicBatching, true,
                                   passContext.jobifiedRendering);
-        LODFadeTracker lodTracker;
-        InitLODFadeTracker(lodTracker);
+        // Casters start from no fade; a caster's fade keyword changes only
+        // with a new batch.
+        ObjectDrawValueSender drawValues(batcher, passContext);
+        drawValues.Send(ObjectDrawValues(), ObjectDrawValueSender::kLODFadeDirect);
         // The view's bias, and the form without normal bias for the casters
         // that have no normals to push along.
         const int biasIndex = LightIndices().shadowBias;
@@ -303,8 +304,9 @@ void RenderShadowCastersRun(int splitIndex, const ShadowMapJobHeader& header, Sh
                 SetVector(biasIndex, wantsFlat ? flatBias : viewBias);
                 flatForm = wantsFlat;
             }
-            UpdateLODFade(lodTracker, node.lodFade, batcher);
-            const int sign = LODFadeSign(node);
+            const ObjectDrawValues values = DrawValuesOf(node);
+            drawValues.Send(values, ObjectDrawValueSender::kLODFade);
+            const int sign = values.lodFadeSign;
             const UInt64 top = entry.key >> 40;
             const bool topChanged = first || top != previousTop;
             int reason = 0;
@@ -317,7 +319,7 @@ void RenderShadowCastersRun(int splitIndex, const ShadowMapJobHeader& header, Sh
             if (reason != 0 || !applied)
             {
                 batcher.Flush();
-                SetLODFadeKeyword(passContext, sign);
+                drawValues.Send(values, ObjectDrawValueSender::kLODFadeKeyword);
                 const bool twoSided = (entry.key >> 63) != 0;
                 device.SetForceCullMode(twoSided ? 0 : -1);
                 int passIndex = 0;

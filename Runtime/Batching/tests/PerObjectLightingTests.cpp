@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Batching/BatchingNames.h"
 #include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/Batching/tests/BatchingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -289,6 +290,58 @@ TEST_F(PerObjectLightingTest, LODFadeKeywordsFollowTheModeAndTheSign)
     SetLODFadeDirect(device, context, -0.0f);
     EXPECT_FALSE(context.keywords.IsEnabled(percentage));
     EXPECT_FALSE(context.keywords.IsEnabled(crossfade));
+}
+
+// Each pass names the draw values it sends; the sender sends those alone, in
+// the form the pass asks for.
+TEST_F(PerObjectLightingTest, DrawValueSenderSendsTheValuesThePassNames)
+{
+    using S = ObjectDrawValueSender;
+    const ShaderKeyword percentage = GetShaderKeywordIndex("LOD_FADE_PERCENTAGE");
+    struct Case
+    {
+        UInt32 which;
+        float transformSign;
+        bool keyword;
+        // The built-in fade vector's x and y; -1: left as it was.
+        float fadeX, fadeY;
+        size_t shared;
+    };
+    const Case cases[] = {
+        {S::kTransformSign, -1.0f, false, -1.0f, -1.0f, 0},
+        {S::kLODFadeKeyword, 1.0f, true, -1.0f, -1.0f, 0},
+        {S::kLODFadeDirect, 1.0f, true, 0.3f, 0.25f, 0},
+        {S::kLODFadeSignDirect, 1.0f, true, 1.0f, 0.9375f, 0},
+        {S::kLODFade, 1.0f, false, 0.3f, 0.25f, 1},
+        {S::kTransformSign | S::kLODFade | S::kLODFadeKeyword, -1.0f, true, 0.3f, 0.25f, 1},
+    };
+    MakeNodes(1);
+    queue.nodes[0].lodFade = -0.3f;
+    queue.nodes[0].transformType = RenderNode::kOddNegativeScale;
+    const ObjectDrawValues values = DrawValuesOf(queue.nodes[0]);
+    int fadeSlot = 0;
+    ASSERT_TRUE(FindBuiltinVector("dazaz_LODFade", fadeSlot));
+    float* const fade = device.GetBuiltinParamValues().vectors[fadeSlot];
+    float* const transform = device.GetBuiltinParamValues().vectors[GetBatchingNames().worldTransformParams];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.which);
+        device.calls.clear();
+        fade[0] = fade[1] = -1.0f;
+        transform[3] = 1.0f;
+        ShaderPassContext context;
+        RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
+        S sender(batcher, context);
+        sender.Send(values, c.which);
+        // A second object with the same fade sends nothing more.
+        sender.Send(values, c.which);
+        batcher.CommitDrawProperties();
+        EXPECT_EQ(c.transformSign, transform[3]);
+        EXPECT_EQ(c.keyword, context.keywords.IsEnabled(percentage));
+        EXPECT_FLOAT_EQ(c.fadeX, fade[0]);
+        EXPECT_FLOAT_EQ(c.fadeY, fade[1]);
+        EXPECT_EQ(c.shared, Sent("LODFade").size());
+    }
 }
 
 TEST_F(PerObjectLightingTest, ReflectionProbeBlendFlushesAndSendsBothProbes)

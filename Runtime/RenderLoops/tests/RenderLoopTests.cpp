@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <random>
 
+#include "Runtime/Batching/BatchingNames.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
@@ -651,6 +654,56 @@ TEST_F(DepthPassTest, DepthNormalsDrawEveryPassOfTheMatchingSubShader)
     RenderDepthNormalsTexturePass(*scene, Matrix4x4f::identity, depthNormals, ShaderPassContext::GetGlobal());
     // Shadows-only nodes are drawn here; slots without a match are not.
     EXPECT_EQ((std::vector<std::string>{"0:dn-opaque-1", "0:dn-opaque-2", "1:dn-cutout"}), Draws());
+}
+
+// What the device held of a node's draw values when the node drew:
+// "node:transform sign:fade".
+std::vector<std::string>& DrawnValues()
+{
+    static std::vector<std::string> values;
+    return values;
+}
+
+void LogDrawValues(const RenderNodeQueue&, int nodeIndex, int, const void*)
+{
+    const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    const BatchingNames& n = GetBatchingNames();
+    char text[64];
+    std::snprintf(text, sizeof(text), "%d:%g:%g", nodeIndex, builtins.vectors[n.worldTransformParams][3],
+                  builtins.vectors[n.lodFade][0]);
+    DrawnValues().push_back(text);
+}
+
+// Every pass gives the device each node's own transform sign and fade, also
+// after a node that turns its faces and fades.
+TEST_F(DepthPassTest, EveryPassDrawsEachNodeWithItsOwnTransformSignAndFade)
+{
+    Material* caster = MakeMaterial(CasterShader("a"));
+    Shader* replacement = MakeShaderOf("replace", {SubShader({Pass("r")}, "Opaque")});
+    const int turned = AddNode(Vector3f(0, 0, 5), {caster});
+    const int plain = AddNode(Vector3f(0, 0, 6), {caster});
+    RenderNode* nodes = scene->renderNodes.nodes;
+    nodes[turned].transformType = RenderNode::kOddNegativeScale;
+    nodes[turned].lodFade = -0.5f;
+    nodes[turned].drawCallback = nodes[plain].drawCallback = &LogDrawValues;
+    const std::pair<const char*, std::function<void()>> passes[] = {
+        {"depth", [&] { RenderDepthTexturePass(*scene, Matrix4x4f::identity, ShaderPassContext::GetGlobal()); }},
+        {"replacement",
+         [&]
+         {
+             RenderReplacementPassAllNodes(*scene, Matrix4x4f::identity, ShaderReplaceData{replacement, 0},
+                                           ShaderPassContext::GetGlobal());
+         }},
+    };
+    for (const auto& [name, run] : passes)
+    {
+        SCOPED_TRACE(name);
+        DrawnValues().clear();
+        run();
+        std::vector<std::string> drawn = DrawnValues();
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ((std::vector<std::string>{"0:-1:0.5", "1:1:0"}), drawn);
+    }
 }
 
 // Under memory pressure the blocks of a render (its context, the forward
