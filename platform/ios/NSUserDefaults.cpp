@@ -378,8 +378,13 @@ bool NSUserDefaults::synchronize()
     if (slash != std::string::npos && slash > 0)
         NSCreateDirectoryWithParents(m_FilePath.substr(0, slash));
 
-    std::string temporary = m_FilePath + ".tmp";
-    FILE* file = fopen(temporary.c_str(), "wb");
+    // A temporary of this writer's own: two processes (or stores) saving the
+    // same file each rename a whole file over it, the last one winning.
+    std::string temporary = m_FilePath + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    FILE* file = descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr;
+    if (file == nullptr && descriptor >= 0)
+        close(descriptor);
     bool ok = file != nullptr;
     if (ok)
     {

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "platform/ios/NSUserDefaults.h"
@@ -129,6 +131,36 @@ TEST_F(UserDefaultsTest, AFileOfAnotherFormatGivesAnEmptyStoreAndIsReplacedOnSav
     ASSERT_TRUE(store.synchronize());
     NSUserDefaults reopened(FilePath());
     EXPECT_TRUE(reopened.hasObjectForKey("x"));
+}
+
+// Two stores saving one file at once (two runs of the player in one home
+// folder) each write a whole file; neither save fails for the other's.
+TEST_F(UserDefaultsTest, TwoStoresSavingOneFileAtOnceBothSucceed)
+{
+    NSUserDefaults first(FilePath()), second(FilePath());
+    int failures[2] = {0, 0};
+    auto save = [](NSUserDefaults& store, int& failed)
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            store.setInteger("count", i);
+            failed += store.synchronize() ? 0 : 1;
+        }
+    };
+    std::thread other(save, std::ref(second), std::ref(failures[1]));
+    save(first, failures[0]);
+    other.join();
+    EXPECT_EQ(0, failures[0]);
+    EXPECT_EQ(0, failures[1]);
+    NSUserDefaults reread(FilePath());
+    NSDefaultsValue count;
+    ASSERT_TRUE(reread.objectForKey("count", count));
+    EXPECT_EQ(299, count.longLongValue());
+    // No temporary is left beside the file.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(FilePath()).parent_path()))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(1, files);
 }
 
 TEST_F(UserDefaultsTest, SynchronizeIntoAnUnwritableFolderFailsAndKeepsTheValues)
