@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -253,11 +254,16 @@ void GfxDeviceWorker::ExecuteCommand(ThreadedStreamBuffer& stream)
 
 bool GfxDeviceWorker::PerformCommand(UInt32 id, ThreadedStreamBuffer& s)
 {
+    // A reader that handed the device to the main thread asks for the wait;
+    // the request is taken before the reply, since the reply lets the main
+    // thread go on, and it may replay lists through this very function.
+    bool awaiting = false;
     switch (id)
     {
 #define GFX_COMMAND_CASE(name, value, reply)                                                                           \
     case value:                                                                                                        \
         Read##name(s);                                                                                                 \
+        awaiting = std::exchange(m_AwaitingOwnership, false);                                                          \
         Reply(gfx_commands::reply, s);                                                                                 \
         break;
         GFX_COMMANDS(GFX_COMMAND_CASE)
@@ -265,11 +271,8 @@ bool GfxDeviceWorker::PerformCommand(UInt32 id, ThreadedStreamBuffer& s)
     default:
         return false;
     }
-    if (m_AwaitingOwnership)
-    {
-        m_AwaitingOwnership = false;
+    if (awaiting)
         WaitForOwnership();
-    }
     return true;
 }
 
