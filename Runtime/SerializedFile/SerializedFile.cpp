@@ -473,22 +473,28 @@ void SerializedFile::RefuseBasicFieldSizes()
                                      TypeTreeIterator(tree, i).Type(), int(nodes[i].m_ByteSize),
                                      TypeTreeIterator(tree, i).Type(), width);
             tree->NodeAt(TypeTreeIterator(tree, i)).m_ByteSize = width;
-            for (SInt64 at = parents[i]; at >= 0; at = parents[size_t(at)])
+            // An ancestor already marked has its own ancestors marked: each
+            // node is marked once, however deep the tree.
+            for (SInt64 at = parents[i]; at >= 0 && !resized[size_t(at)]; at = parents[size_t(at)])
                 resized[size_t(at)] = 1;
         }
         if (refused == 0)
             continue;
-        // Parents are after their children when walked backwards: a fixed
-        // record is the sum of its fields, variable once one field is.
+        // Walked backwards, every child comes before its parent: a fixed
+        // record is the sum of its fields, variable once one field is. The
+        // sums of direct children build up in one pass.
+        dynamic_array<SInt64> sums(kMemTempAlloc);
+        sums.resize_initialized(count, 0);
         for (size_t i = count; i-- > 0;)
         {
-            if (!resized[i] || nodes[i].m_IsArray)
-                continue;
-            SInt64 sum = 0;
-            for (TypeTreeIterator child = TypeTreeIterator(tree, i).FirstChild(); !child.IsNull() && sum != -1;
-                 child = child.NextSibling())
-                sum = child.Node().m_ByteSize < 0 ? -1 : sum + child.Node().m_ByteSize;
-            tree->NodeAt(TypeTreeIterator(tree, i)).m_ByteSize = sum > INT32_MAX ? -1 : SInt32(sum);
+            if (resized[i] && !nodes[i].m_IsArray)
+                tree->NodeAt(TypeTreeIterator(tree, i)).m_ByteSize = sums[i] > INT32_MAX ? -1 : SInt32(sums[i]);
+            const SInt64 parent = parents[i];
+            if (parent >= 0)
+            {
+                SInt64& sum = sums[size_t(parent)];
+                sum = sum < 0 || nodes[i].m_ByteSize < 0 ? -1 : sum + nodes[i].m_ByteSize;
+            }
         }
         const char* className = entry.type != nullptr && entry.type->className != nullptr
                                     ? entry.type->className
