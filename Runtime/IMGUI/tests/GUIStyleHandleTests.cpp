@@ -11,6 +11,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Text/tests/FontTestSupport.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/GUIContent.h"
@@ -319,13 +320,7 @@ protected:
     void SetUp() override
     {
         GUIStyleHandleTest::SetUp();
-        ResetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.maxTextureSize = 4096;
-        caps.npotSupport = 2;
-        for (int f = 1; f <= 23; ++f)
-            caps.supportsTextureFormat[f] = 1;
-        caps.fontGlyphsThroughCpuImage = true;
+        SetFontTestCaps();
         previousDevice = IsGfxDeviceActive() ? &GetGfxDevice() : nullptr;
         SetGfxDevice(&device);
         previousText = GetTextRenderingModule();

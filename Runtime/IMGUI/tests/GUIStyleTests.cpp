@@ -7,6 +7,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Text/tests/FontTestSupport.h"
 #include "Runtime/core/modules/ITextRendering.h"
 #include "tests/support/ObjectWorld.h"
 
@@ -169,13 +170,7 @@ class GUIStyleTextTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.maxTextureSize = 4096;
-        caps.npotSupport = 2;
-        for (int f = 1; f <= 23; ++f)
-            caps.supportsTextureFormat[f] = 1;
-        caps.fontGlyphsThroughCpuImage = true;
+        SetFontTestCaps();
         m_PreviousDevice = IsGfxDeviceActive() ? &GetGfxDevice() : nullptr;
         SetGfxDevice(&m_Device);
         StartObjectWorld([](TypeRegistry&) {});

@@ -12,6 +12,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/Text/tests/FontTestSupport.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Event.h"
@@ -298,13 +299,7 @@ protected:
     void SetUp() override
     {
         GUITextFieldTest::SetUp();
-        ResetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.maxTextureSize = 4096;
-        caps.npotSupport = 2;
-        for (int f = 1; f <= 23; ++f)
-            caps.supportsTextureFormat[f] = 1;
-        caps.fontGlyphsThroughCpuImage = true;
+        SetFontTestCaps();
         m_PreviousDevice = IsGfxDeviceActive() ? &GetGfxDevice() : nullptr;
         SetGfxDevice(&m_Device);
         m_PreviousText = GetTextRenderingModule();

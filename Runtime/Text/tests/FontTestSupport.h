@@ -14,6 +14,19 @@
 #include "Runtime/Text/Font.h"
 #include "tests/support/ObjectWorld.h"
 
+// The capabilities fonts draw their glyphs with in tests: a 4096 texture
+// limit, any size and every format, glyphs through the texture's CPU image.
+inline void SetFontTestCaps()
+{
+    ResetGraphicsCaps();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxTextureSize = 4096;
+    caps.npotSupport = 2;
+    for (int f = 1; f <= 23; ++f)
+        caps.supportsTextureFormat[f] = 1;
+    caps.fontGlyphsThroughCpuImage = true;
+}
+
 // A device that keeps the glyph sub-image uploads of font textures.
 class FontRecordingDevice : public FakeGfxDevice
 {
@@ -48,13 +61,7 @@ class FontTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.maxTextureSize = 4096;
-        caps.npotSupport = 2;
-        for (int f = 1; f <= 23; ++f)
-            caps.supportsTextureFormat[f] = 1;
-        caps.fontGlyphsThroughCpuImage = true;
+        SetFontTestCaps();
         SetGfxDevice(&device);
         StartObjectWorld([](TypeRegistry&) {});
     }
