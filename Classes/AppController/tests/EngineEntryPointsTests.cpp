@@ -119,6 +119,20 @@ int gChildFailures = 0;
     test_support::ExitChildProcess(gChildFailures == 0 ? 0 : 1);
 }
 
+// The shell launched on a bundle's data on the virtual clock, through its
+// first activation, as the application would start.
+DazazAppController* LaunchShellOn(const std::string& bundlePath)
+{
+    NSRunLoop::mainRunLoop().setVirtualTime(true);
+    NSBundle::setMainBundlePath(bundlePath);
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    CHILD_EXPECT(UIApplication::sharedApplication().launch());
+    NSRunLoop::mainRunLoop().runDueItems();
+    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    return controller;
+}
+
 // Children end without clean-up (start-up failures end the process), so
 // their folders are named after the test process, which removes them.
 int OwnerProcess()
@@ -732,13 +746,7 @@ void AScriptsMainDisplayRequestsTheRenderingResolution()
     Bundle bundle;
     CHILD_EXPECT(bundle.written);
     StartRuntime();
-    NSRunLoop::mainRunLoop().setVirtualTime(true);
-    NSBundle::setMainBundlePath(bundle.path);
-    DazazAppController* controller = new DazazAppController();
-    UIApplication::sharedApplication().setDelegate(controller);
-    CHILD_EXPECT(UIApplication::sharedApplication().launch());
-    NSRunLoop::mainRunLoop().runDueItems();
-    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    LaunchShellOn(bundle.path);
     // The frame's render step renders the main display alone.
     const PlayerShellServices& shell = GetPlayerShellServices();
     CHILD_EXPECT(shell.isDisplayActive != nullptr && shell.isDisplayActive(0) && !shell.isDisplayActive(1));
@@ -819,13 +827,7 @@ void TheShellsDisplaysDriveTheFrameAndARenderPluginFollowsTheMainDisplay()
     SetRenderPluginDelegate(array);
 
     StartRuntime();
-    NSRunLoop::mainRunLoop().setVirtualTime(true);
-    NSBundle::setMainBundlePath(bundle.path);
-    DazazAppController* controller = new DazazAppController();
-    UIApplication::sharedApplication().setDelegate(controller);
-    CHILD_EXPECT(UIApplication::sharedApplication().launch());
-    NSRunLoop::mainRunLoop().runDueItems();
-    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    LaunchShellOn(bundle.path);
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
     CHILD_EXPECT(main != nullptr && calls.inited != nullptr && calls.inited == main->surface());
     CHILD_EXPECT(array->mainDisplaySurface == main->surface() && plugin->mainDisplaySurface == main->surface());
@@ -895,13 +897,7 @@ void ACancelledTouchReachesTheLaunchedShellsView()
     Bundle bundle;
     CHILD_EXPECT(bundle.written);
     StartRuntime({"-touch", "40,20,0,5;40,20,4,7"});
-    NSRunLoop::mainRunLoop().setVirtualTime(true);
-    NSBundle::setMainBundlePath(bundle.path);
-    DazazAppController* controller = new DazazAppController();
-    UIApplication::sharedApplication().setDelegate(controller);
-    CHILD_EXPECT(UIApplication::sharedApplication().launch());
-    NSRunLoop::mainRunLoop().runDueItems();
-    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    LaunchShellOn(bundle.path);
     std::vector<int> phases;
     for (int frame = 0; frame < 9; ++frame)
     {
@@ -930,13 +926,7 @@ void AStylusTouchIsPublishedWithItsPrecisePosition(const char* model, bool stylu
     // What the program's start does before the runtime's.
     RegisterProgramFeatures();
     InitTrampoline();
-    NSRunLoop::mainRunLoop().setVirtualTime(true);
-    NSBundle::setMainBundlePath(bundle.path);
-    DazazAppController* controller = new DazazAppController();
-    UIApplication::sharedApplication().setDelegate(controller);
-    CHILD_EXPECT(UIApplication::sharedApplication().launch());
-    NSRunLoop::mainRunLoop().runDueItems();
-    CHILD_EXPECT(GetAppControllerFlags().appReady);
+    DazazAppController* controller = LaunchShellOn(bundle.path);
     CHILD_EXPECT(iPhoneInput::IsStylusTouchSupported() == stylus);
     CHILD_EXPECT(iPhoneInput::IsTouchPressureSupported() == stylus);
 
