@@ -25,6 +25,8 @@ usage: bash tools/coverage.sh [-j N] [--out FILE] [--skip-build] [--skip-runs]
                              line, table or indirect call reaches
     caller-never-runs.tsv    those of them with a non-test line naming them that
                              never runs
+    indirect-nameless.tsv    callers whose indirect calls went to targets the
+                             profile has no name for, with their counts
     call-rules-run.tsv       the rows of ../shared/data/call-rules.tsv (or
                              \$CALL_RULES) whose caller and callee resolve, and
                              whether the caller's call line ran

@@ -19,10 +19,12 @@ in the suite:
     in turn (followed through tables of tables);
   - an indirect call in non-test code that went to it (value profiling);
   - for a lambda, the line of the function that creates it;
-  - the object code of a non-test function that ran, or of a static
-    initialiser, names it (a call a template's instantiation makes, a call
-    the compiler adds, a table or virtual table it holds), where the source
-    of that function names it on no line;
+  - the object code of a non-test function that ran and that non-test code
+    reached (by any of these, in turn), or of a static initialiser, names it
+    (a call a template's instantiation makes, a call the compiler adds, a
+    table or virtual table it holds), where the source of that function
+    names it on no line; through a virtual table only where a non-test
+    indirect call ran into a method of its name and parameters;
   - it is a program's main.
 Otherwise it is run only from tests.
 """
@@ -47,6 +49,8 @@ TABLE_KINDS = {"variable", "c++-static-var", "field"}
 TEST_PATH = re.compile(r"(^|/)(tests|bench|fuzz)/")
 CODE = 0  # llvm-cov's kind of a code region
 STATIC_INIT = re.compile(r"_GLOBAL__sub_I_|__cxx_global_var_init")
+# A virtual table, or a thunk it holds for an override.
+VIRTUAL_TABLE = re.compile(r"_ZT[Vhvc]")
 
 
 def is_test(rel):
@@ -65,7 +69,8 @@ def folder_of(rel):
 
 
 class Function:
-    __slots__ = ("key", "file", "start", "end", "regions", "suite", "game", "names", "usrs", "display", "reason")
+    __slots__ = ("key", "file", "start", "end", "regions", "suite", "game", "names", "usrs", "display", "reason",
+                 "parameters")
 
     def __init__(self, key, file, regions):
         self.key = key
@@ -81,6 +86,7 @@ class Function:
         self.names = {}
         self.usrs = set()
         self.display = ""
+        self.parameters = ""  # "(int) const"
         self.reason = ""
 
     @property
@@ -187,6 +193,20 @@ class Coverage:
         return [fn for fn in self.functions.values() if not is_generated(fn.file)]
 
 
+def method_name(display):
+    """'ns::Foo<int>::bar' -> 'bar'; every destructor -> '~'."""
+    depth, last = 0, 0
+    for i, ch in enumerate(display):
+        if ch == "<":
+            depth += 1
+        elif ch == ">":
+            depth -= 1
+        elif ch == ":" and depth == 0 and display[i - 1:i] == ":":
+            last = i + 1
+    name = display[last:].split("<")[0]
+    return "~" if name.startswith("~") else name
+
+
 def plain_name(mangled):
     # Local functions carry their unit's name: "unit.cpp:_ZL...".
     return re.split(r"[:;]", mangled)[-1] or mangled
@@ -216,7 +236,9 @@ def demangle(functions):
     out = subprocess.run(["llvm-cxxfilt-14"], input="\n".join(mangled) + "\n", capture_output=True,
                          text=True, check=True).stdout.split("\n")
     for fn, name in zip(functions, out):
-        fn.display = strip_parameters(name.strip())
+        name = name.strip().replace("(anonymous namespace)", "{anon}")
+        fn.display = strip_parameters(name)
+        fn.parameters = name[len(fn.display):]
 
 
 def read_index(path):
@@ -293,34 +315,48 @@ def resolve_references(cov, refs, usr_key):
 
 
 def read_indirect_targets(path, cov):
-    """Target key -> the non-test functions whose indirect calls reached it."""
+    """(Target key -> the non-test functions whose indirect calls reached it;
+    the records whose target has no name in the profile, as (caller, site,
+    count) rows: a target outside the profiled code, such as a system
+    library's function handed a callback's caller, or code the profile holds
+    no name for.)"""
     reached = defaultdict(set)
+    nameless = []
+    records = 0
     caller = None
+    caller_name = None
     with open(path) as f:
         for line in f:
             if line.startswith("  ") and not line.startswith("   ") and line.rstrip().endswith(":"):
-                name = line.strip()[:-1]
-                caller = cov.by_name.get(name)
+                caller_name = line.strip()[:-1]
+                caller = cov.by_name.get(caller_name)
             elif line.startswith("\t[") and caller is not None:
                 # "\t[  0, _ZN3Foo3barEv,         12 ] (100.00%)"
                 parts = line.strip()[1:].split("]")[0].split(",")
                 if len(parts) >= 3 and int(parts[-1]) > 0:
-                    target = cov.by_name.get(parts[1].strip())
+                    records += 1
+                    target_name = parts[1].strip()
+                    if not target_name:
+                        nameless.append((caller, int(parts[0]), int(parts[-1])))
+                        continue
+                    target = cov.by_name.get(target_name)
                     if target is not None and target != caller:
                         reached[target].add(caller)
-    return reached
+    return reached, nameless, records
 
 
 class Analysis:
     def __init__(self, cov, refs, indirect, usr_key, objects):
         self.cov = cov
-        self.object_reach, self.object_calls = objects
+        self.edges, self.object_calls = objects
         self.refs_to = defaultdict(list)  # target usr -> references
         for r in refs:
             self.refs_to[r.target].append(r)
         self.indirect = indirect
         self.usr_key = usr_key
+        self._naming = {}
         self.reached_tables = self.follow_tables(refs)
+        self.object_reach = self.walk_objects()
 
     def follow_tables(self, refs):
         """Tables (variables) a non-test line that ran reaches, directly or
@@ -341,13 +377,17 @@ class Analysis:
 
     def naming(self, fn):
         """The non-test references that name fn."""
-        out = []
-        for usr in fn.usrs:
-            out.extend(self.refs_to.get(usr, ()))
-        return sorted(out, key=lambda r: (r.file, r.line, r.col))
+        out = self._naming.get(fn.key)
+        if out is None:
+            out = []
+            for usr in fn.usrs:
+                out.extend(self.refs_to.get(usr, ()))
+            out = self._naming[fn.key] = sorted(out, key=lambda r: (r.file, r.line, r.col))
+        return out
 
-    def reached_by(self, fn):
-        """How non-test code reached fn in the suite (None: it did not)."""
+    def reached_in_source(self, fn):
+        """How non-test code reached fn in the suite by what the source and
+        the profiles show (None: by none of it)."""
         for r in self.naming(fn):
             if r.in_code and r.suite > 0:
                 return "line " + r.where()
@@ -360,60 +400,108 @@ class Analysis:
             outer = self.cov.enclosing(fn.file, fn.start, skip=fn.key)
             if outer is not None and (outer.count_at(fn.start, "suite") or 0) > 0:
                 return "created in " + outer.display
-        # Object code says which function calls which, not on which line: it
-        # counts only for a caller in whose source the index sees no line
-        # naming fn (a dependent or compiler-made call); where it sees one,
-        # that line's count has decided above.
-        named_in = {(r.file, r.line, r.col) for r in self.naming(fn)}
-        for via in sorted(self.object_reach.get(fn.key, ()), key=str):
-            if isinstance(via, str):
-                return "static initialiser " + via
-            caller = self.cov.functions[via]
-            if not any(f == caller.file and caller.start <= (l, c) <= caller.end for f, l, c in named_in):
-                return "object code of " + caller.display
         if fn.display == "main":
             return "program entry"
         return None
 
+    def walk_objects(self):
+        """Function key -> the function (key) or static initialiser (name)
+        whose object code reached it: directly, or through data (tables,
+        slots, virtual tables) and code from outside the repository (the
+        standard library's templates) that it names. A walk starts only from
+        a function that non-test code reached (by the source, or by such a
+        walk in turn) and that ran, and from the static initialisers, which
+        run at every start of a binary: a constructor only a test called
+        reaches nothing through its class's virtual table.
 
-def object_reach(cov, path):
-    """(Function key -> the non-test functions that ran in the suite, or the
-    static initialisers, whose object code names it: directly, or through
-    data (tables, slots, virtual tables) and through code from outside the
-    repository (the standard library's templates) that they name;
+        Object code says which function calls which, not on which line: it
+        counts only for a caller in whose source the index sees no line
+        naming the callee (a dependent or compiler-made call); where it sees
+        one, that line's count decides."""
+        cov = self.cov
+        # The methods a non-test indirect call went to, by name and
+        # parameters: an override counts as reached through its class's
+        # virtual table only where a call into a hierarchy at that method ran
+        # (every destructor shares one).
+        def slot(fn):
+            name = method_name(fn.display)
+            return (name, "" if name == "~" else fn.parameters)
+
+        dispatched = {slot(cov.functions[k]) for k in self.indirect}
+        names_of = defaultdict(list)
+        for name, key in cov.by_name.items():
+            names_of[key].append(name)
+        reached = {}
+        work = [(name, None) for name in self.edges if STATIC_INIT.match(name.split(":")[-1])]
+        walked = set()
+        for key, fn in cov.functions.items():
+            if fn.suite > 0 and self.reached_in_source(fn) is not None:
+                walked.add(key)
+                work.extend((name, key) for name in names_of[key])
+
+        def named_in_source(fn, caller):
+            return any(r.file == caller.file and caller.start <= (r.line, r.col) <= caller.end
+                       for r in self.naming(fn))
+
+        while work:
+            start, key = work.pop()
+            if start not in self.edges:
+                continue
+            seen = {start}
+            stack = [start]
+            while stack:
+                node = stack.pop()
+                in_table = VIRTUAL_TABLE.match(node.split(":")[-1]) is not None
+                for dst in self.edges.get(node, ()):
+                    if dst in seen:
+                        continue
+                    seen.add(dst)
+                    target = cov.by_name.get(dst)
+                    if target is None:
+                        if dst not in cov.test_names:
+                            stack.append(dst)
+                        continue
+                    if target == key or target in reached:
+                        continue
+                    fn = cov.functions[target]
+                    if in_table and slot(fn) not in dispatched:
+                        seen.discard(dst)  # another road to it may count
+                        continue
+                    if key is not None and named_in_source(fn, cov.functions[key]):
+                        continue
+                    reached[target] = key if key is not None else start
+                    if fn.suite > 0 and target not in walked:
+                        walked.add(target)
+                        work.extend((name, target) for name in names_of[target])
+        return reached
+
+    def reached_by(self, fn):
+        """How non-test code reached fn in the suite (None: it did not)."""
+        how = self.reached_in_source(fn)
+        if how is not None:
+            return how
+        via = self.object_reach.get(fn.key)
+        if via is None:
+            return None
+        if isinstance(via, str):
+            return "static initialiser " + via
+        return "object code of " + self.cov.functions[via].display
+
+
+def object_edges(cov, path):
+    """(What the object code names: name -> the names it refers to;
     function key -> the keys its object code names directly)."""
     edges = defaultdict(list)
     with open(path) as f:
         for line in f:
             src, dst, _ = line.rstrip("\n").split("\t")
             edges[src].append(dst)
-    reached = defaultdict(set)
-    direct = defaultdict(set)  # key -> keys its object code names directly
+    direct = defaultdict(set)
     for src, dsts in edges.items():
         key = cov.by_name.get(src)
         if key is not None:
             direct[key].update(cov.by_name[d] for d in dsts if d in cov.by_name)
-    # Where the walks start: every non-test function that ran in the suite,
-    # and the static initialisers, which run at every start of a binary.
-    starts = [(name, key) for name, key in cov.by_name.items() if cov.functions[key].suite > 0]
-    starts += [(name, None) for name in edges if STATIC_INIT.match(name.split(":")[-1])]
-    for name, key in starts:
-        if name not in edges:
-            continue
-        seen = {name}
-        work = [name]
-        while work:
-            for dst in edges.get(work.pop(), ()):
-                if dst in seen:
-                    continue
-                seen.add(dst)
-                target = cov.by_name.get(dst)
-                if target is not None:
-                    if target != key:
-                        reached[target].add(key or name)
-                elif dst not in cov.test_names:
-                    work.append(dst)
-    return reached, direct
+    return edges, direct
 
 
 class Reasons:
@@ -552,8 +640,8 @@ def main():
     defs, refs = read_index(os.path.join(d, "index.tsv"))
     usr_key = map_definitions(cov, defs)
     refs = resolve_references(cov, refs, usr_key)
-    indirect = read_indirect_targets(os.path.join(d, "suite-ic.txt"), cov)
-    analysis = Analysis(cov, refs, indirect, usr_key, object_reach(cov, os.path.join(d, "objects.tsv")))
+    indirect, nameless, ic_records = read_indirect_targets(os.path.join(d, "suite-ic.txt"), cov)
+    analysis = Analysis(cov, refs, indirect, usr_key, object_edges(cov, os.path.join(d, "objects.tsv")))
 
     reasons = Reasons(a.reasons or os.path.join(a.root, "tools", "coverage", "reasons"))
     functions = sorted(cov.counted(), key=lambda fn: fn.key)
@@ -608,6 +696,16 @@ def main():
               ["lines", "function", "file:line", "suite count", "non-test lines naming it (none ran in the suite)"],
               [[fn.lines, fn.display, fn.where(), fn.suite, " ".join(r.where() for r in names if r.in_code)]
                for fn, names in sorted(caller_never, key=lambda x: by_lines(x[0]))])
+    # Indirect calls whose target the profile names not: counted by caller,
+    # with their calls, so a reader sees what the walk cannot follow.
+    nameless_by = defaultdict(lambda: [0, 0])
+    for caller, _, count in nameless:
+        nameless_by[caller][0] += 1
+        nameless_by[caller][1] += count
+    write_tsv(os.path.join(out_dir, "indirect-nameless.tsv"),
+              ["calling function", "file:line", "target records without a name", "calls to them"],
+              [[cov.functions[k].display, cov.functions[k].where(), n, c]
+               for k, (n, c) in sorted(nameless_by.items(), key=lambda kv: (-kv[1][1], kv[0]))])
     rules = []
     rules_note = ""
     if a.call_rules and not os.path.exists(a.call_rules):
@@ -656,6 +754,10 @@ def main():
         out.write(f"Reasons entries matching no row: {len(reasons.unused())} (reasons-unused.tsv)\n")
         out.write(f"\nCall rules: {len(rules)} rows{rules_note}; " +
                   ", ".join(f"{v} {k}" for k, v in sorted(counted.items())) + "\n")
+        out.write(f"Indirect calls: {ic_records} target records of non-test callers, {len(nameless)} of them "
+                  f"without a name ({sum(c for _, _, c in nameless)} calls, from {len(nameless_by)} functions: "
+                  "indirect-nameless.tsv); a nameless target is code the profile holds no name for (a system "
+                  "library's, or an uninstrumented one's), which the walk cannot follow.\n")
         out.write(f"Index: {len(usr_key)} definitions matched to {sum(1 for f in functions if f.usrs)} of "
                   f"{len(functions)} functions; {len(indirect)} functions reached by indirect calls.\n")
     sys.stdout.write(open(os.path.join(out_dir, "report.txt")).read())
