@@ -20,6 +20,7 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/BitStream.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/NetworkView.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/net/Peer.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -228,6 +229,26 @@ protected:
         return view;
     }
 
+    // The same, set up the way a script does: through the view's managed
+    // members.
+    template <class Script>
+    NetworkView* ScriptViewThroughMembers(NetworkManager* manager, const char* name, const NetworkViewID& id,
+                                          DazazEngine::NetworkStateSynchronization mode)
+    {
+        SetManagerPtrInContext(kNetworkManager, manager);
+        GameObject* go = objects.Make(name, false);
+        NetworkView* view = CreateObject<NetworkView>();
+        go->AddComponentInternal(view);
+        ScriptingObjectPtr script = AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<Script>()));
+        go->Activate();
+        auto* managed = static_cast<DazazEngine::NetworkView*>(static_cast<void*>(GetScriptingWrapper(view)));
+        managed->set_observed(static_cast<DazazEngine::Component*>(static_cast<void*>(script)));
+        managed->set_stateSynchronization(mode);
+        DazazEngine::NetworkViewID managedID{int32_t(id.m_LevelPrefix), int32_t(id.m_ID), id.m_Type};
+        managed->set_viewID(managedID);
+        SetManagerPtrInContext(kNetworkManager, nullptr);
+        return view;
+    }
     template <class Script> static Script& ScriptOf(NetworkView* view)
     {
         MonoBehaviour* behaviour = view->GetGameObject().QueryComponent<MonoBehaviour>();
@@ -393,6 +414,45 @@ TEST_F(NetworkScriptStateTest, AStreamKeptPastItsCallRaisesAndTheExceptionIsLogg
     EXPECT_TRUE(log.Contains("InvalidOperationException")) << log.ConsoleText();
     // The exception left the new call's state unsent.
     EXPECT_EQ(41, ScriptOf<KeepingScript>(copy).value);
+}
+
+// A script that sets its view up through the view's members (observed,
+// mode, id) has its state sent; the members answer what was set, and a mode
+// that is none of the three is refused with the old one kept.
+TEST_F(NetworkScriptStateTest, AViewSetUpThroughItsScriptMembersSendsTheScriptsState)
+{
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+    Connect(server, client);
+    const NetworkViewID id = NetworkViewID::Allocated(11);
+    const auto mode = DazazEngine::NetworkStateSynchronization::ReliableDeltaCompressed;
+    NetworkView* source = ScriptViewThroughMembers<KeepingScript>(server, "source", id, mode);
+    NetworkView* copy = ScriptViewThroughMembers<KeepingScript>(client, "copy", id, mode);
+    EXPECT_EQ(NetworkView::kReliableDeltaCompressed, source->GetStateSynchronization());
+    EXPECT_EQ(id, source->GetViewID());
+    // The server made the id: the view is its own.
+    EXPECT_EQ(server->GetPeer()->GetInternalId(), source->GetOwnerAddress());
+
+    auto* managed = static_cast<DazazEngine::NetworkView*>(static_cast<void*>(GetScriptingWrapper(source)));
+    EXPECT_EQ(static_cast<void*>(source->GetGameObject().QueryComponent<MonoBehaviour>()->GetInstance()),
+              static_cast<void*>(managed->get_observed()));
+    EXPECT_EQ(mode, managed->get_stateSynchronization());
+    EXPECT_EQ(11, managed->get_viewID().b);
+    {
+        LogCapture log;
+        managed->set_stateSynchronization(DazazEngine::NetworkStateSynchronization(7));
+        EXPECT_TRUE(log.Contains("NetworkView.stateSynchronization: 7 is not")) << log.ConsoleText();
+    }
+    EXPECT_EQ(mode, managed->get_stateSynchronization());
+
+    ScriptOf<KeepingScript>(source).value = 64;
+    time->Frame(0.1);
+    Pump(2);
+    EXPECT_EQ(64, ScriptOf<KeepingScript>(copy).value);
+
+    managed->set_observed(nullptr);
+    EXPECT_EQ(nullptr, managed->get_observed());
+    EXPECT_EQ(nullptr, source->GetObserved());
 }
 
 // A client's instantiation reaches the server, which clones the prefab and
