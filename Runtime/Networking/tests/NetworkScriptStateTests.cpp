@@ -317,60 +317,60 @@ TEST_F(NetworkScriptStateTest, TheObservedScriptPacksAndAppliesTheStateWithTheMe
 
 // What the owner's script writes through its stream reaches the other
 // side's script, every form, in both sending modes.
-TEST_F(NetworkScriptStateTest, TheOwnersScriptStateReachesThePeersScriptThroughTheStream)
+class NetworkScriptStateModeTest : public NetworkScriptStateTest, public ::testing::WithParamInterface<int>
 {
-    for (int mode : {int(NetworkView::kUnreliable), int(NetworkView::kReliableDeltaCompressed)})
-    {
-        SCOPED_TRACE(mode);
-        NetworkManager* server = nullptr;
-        NetworkManager* client = nullptr;
-        Connect(server, client);
-        const NetworkViewID id = NetworkViewID::Allocated(10);
-        NetworkView* source = ScriptView<StateScript>(server, "source", id, mode);
-        NetworkView* copy = ScriptView<StateScript>(client, "copy", id, mode);
-        StateScript& owner = ScriptOf<StateScript>(source);
-        owner.flag = true;
-        owner.small = 200;
-        owner.count = -123456;
-        owner.speed = 2.5f;
-        owner.position = {1.0f, -2.0f, 3.5f};
-        owner.rotation = {0.0f, 0.6f, 0.0f, 0.8f};
-        owner.player.index = 7;
-        owner.target = {0, 99, 1};
-        time->Frame(0.1);
-        LogCapture log;
-        Pump(2);
-        EXPECT_EQ(0, log.CountMessages("Exception", kLogTypeException)) << log.ConsoleText();
+};
 
-        const StateScript& got = ScriptOf<StateScript>(copy);
-        EXPECT_GT(got.reads, 0);
-        EXPECT_EQ(0, got.writes);
-        EXPECT_GT(owner.writes, 0);
-        EXPECT_EQ(0, owner.reads);
-        EXPECT_TRUE(got.flag);
-        EXPECT_EQ(200, got.small);
-        EXPECT_EQ(-123456, got.count);
-        EXPECT_EQ(2.5f, got.speed);
-        EXPECT_EQ(1.0f, got.position.x);
-        EXPECT_EQ(-2.0f, got.position.y);
-        EXPECT_EQ(3.5f, got.position.z);
-        EXPECT_EQ(0.6f, got.rotation.y);
-        EXPECT_EQ(0.8f, got.rotation.w);
-        EXPECT_EQ(7, got.player.index);
-        EXPECT_EQ(99, got.target.b);
-        EXPECT_EQ(1, got.target.c);
+TEST_P(NetworkScriptStateModeTest, TheOwnersScriptStateReachesThePeersScriptThroughTheStream)
+{
+    const int mode = GetParam();
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+    Connect(server, client);
+    const NetworkViewID id = NetworkViewID::Allocated(10);
+    NetworkView* source = ScriptView<StateScript>(server, "source", id, mode);
+    NetworkView* copy = ScriptView<StateScript>(client, "copy", id, mode);
+    StateScript& owner = ScriptOf<StateScript>(source);
+    owner.flag = true;
+    owner.small = 200;
+    owner.count = -123456;
+    owner.speed = 2.5f;
+    owner.position = {1.0f, -2.0f, 3.5f};
+    owner.rotation = {0.0f, 0.6f, 0.0f, 0.8f};
+    owner.player.index = 7;
+    owner.target = {0, 99, 1};
+    time->Frame(0.1);
+    LogCapture log;
+    Pump(2);
+    EXPECT_EQ(0, log.CountMessages("Exception", kLogTypeException)) << log.ConsoleText();
 
-        // A later change goes out as an update.
-        owner.count = 5;
-        time->Frame(0.2);
-        Pump(2);
-        EXPECT_EQ(5, got.count);
-        EXPECT_EQ(7, got.player.index);
+    const StateScript& got = ScriptOf<StateScript>(copy);
+    EXPECT_GT(got.reads, 0);
+    EXPECT_EQ(0, got.writes);
+    EXPECT_GT(owner.writes, 0);
+    EXPECT_EQ(0, owner.reads);
+    EXPECT_TRUE(got.flag);
+    EXPECT_EQ(200, got.small);
+    EXPECT_EQ(-123456, got.count);
+    EXPECT_EQ(2.5f, got.speed);
+    EXPECT_EQ(1.0f, got.position.x);
+    EXPECT_EQ(-2.0f, got.position.y);
+    EXPECT_EQ(3.5f, got.position.z);
+    EXPECT_EQ(0.6f, got.rotation.y);
+    EXPECT_EQ(0.8f, got.rotation.w);
+    EXPECT_EQ(7, got.player.index);
+    EXPECT_EQ(99, got.target.b);
+    EXPECT_EQ(1, got.target.c);
 
-        TearDown();
-        SetUp();
-    }
+    // A later change goes out as an update.
+    owner.count = 5;
+    time->Frame(0.2);
+    Pump(2);
+    EXPECT_EQ(5, got.count);
+    EXPECT_EQ(7, got.player.index);
 }
+INSTANTIATE_TEST_SUITE_P(BothSendingModes, NetworkScriptStateModeTest,
+                         ::testing::Values(int(NetworkView::kUnreliable), int(NetworkView::kReliableDeltaCompressed)));
 
 // A stream kept past its call raises a managed exception when used, which
 // the engine logs; the call itself still reaches its script, and the stream
