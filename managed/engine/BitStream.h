@@ -5,6 +5,12 @@
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Object.h"
 
+namespace DazazEngine
+{
+struct Vector3;
+struct Quaternion;
+} // namespace DazazEngine
+
 // The script-side records of the legacy network layer, laid out as the
 // engine's network code reads and writes them.
 namespace DazazEngine
@@ -39,10 +45,24 @@ struct NetworkMessageInfo
 
 // The stream a script's "OnSerializeNetworkView" writes to or reads from:
 // its native pointer names the engine's state packer during the call and
-// is zero otherwise.
+// is zero otherwise. Each Serialize writes the value (on the view's owner)
+// or replaces it with what arrived, as the packer's direction says; used
+// after the call, each member raises InvalidOperationException.
 struct BitStream : System::Object
 {
     System::IntPtr m_Ptr;
+
+    bool get_isReading();
+    bool get_isWriting();
+    void Serialize(bool& value);
+    void Serialize(uint8_t& value);
+    void Serialize(int32_t& value);
+    // Floats within maxDelta of the last sent value count as unchanged.
+    void Serialize(float& value, float maxDelta);
+    void Serialize(Vector3& value, float maxDelta);
+    void Serialize(Quaternion& value, float maxDelta);
+    void Serialize(NetworkPlayer& value);
+    void Serialize(NetworkViewID& viewID);
 
     static void DefineClass(ro2ded::ClassBuilder<BitStream>& c);
 };

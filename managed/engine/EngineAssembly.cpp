@@ -1,6 +1,7 @@
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/AnimationRecords.h"
 #include "managed/engine/BitStream.h"
+#include "managed/engine/NetworkView.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
@@ -163,7 +164,8 @@ void DefineEngineAssembly()
                           SetupCoroutine, UnhandledExceptionHandler, DazazEventQueueSystem, EngineRuntimeException,
                           ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, FloatRangeAttribute,
                           WebCamDevice>();
-    ro2ded::DefineClasses<NetworkPlayer, NetworkViewID, NetworkMessageInfo, BitStream>();
+    ro2ded::DefineClasses<NetworkPlayer, NetworkViewID, NetworkMessageInfo, BitStream, NetworkStateSynchronization,
+                          NetworkView>();
     ro2ded::DefineClasses<LogType, LogHandlerInterface, DebugLogHandler, EngineLogger, Debug, ApplicationLogCallback,
                           ApplicationLowMemoryCallback, Application, Application::AdvertisingIdentifierCallback,
                           StackTraceUtility>();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,9 +20,12 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/BitStream.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/NetworkView.h"
+#include "managed/engine/ValueTypes.h"
 #include "platform/net/Peer.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
@@ -76,9 +80,73 @@ struct InstantiatedScript : DazazEngine::MonoBehaviour
     }
 };
 
+// One value of each form a script can give the stream. The owner writes its
+// fields; the other side's fields take what arrived.
+struct StateScript : DazazEngine::MonoBehaviour
+{
+    bool flag = false;
+    uint8_t small = 0;
+    int32_t count = 0;
+    float speed = 0.0f;
+    DazazEngine::Vector3 position{};
+    DazazEngine::Quaternion rotation{};
+    DazazEngine::NetworkPlayer player;
+    DazazEngine::NetworkViewID target;
+    int reads = 0;
+    int writes = 0;
+
+    void OnSerializeNetworkView(DazazEngine::BitStream* stream, DazazEngine::NetworkMessageInfo)
+    {
+        ++(stream->get_isReading() ? reads : writes);
+        EXPECT_NE(stream->get_isReading(), stream->get_isWriting());
+        stream->Serialize(flag);
+        stream->Serialize(small);
+        stream->Serialize(count);
+        stream->Serialize(speed, 0.0f);
+        stream->Serialize(position, 0.0f);
+        stream->Serialize(rotation, 0.0f);
+        stream->Serialize(player);
+        stream->Serialize(target);
+    }
+
+    static void DefineClass(ro2ded::ClassBuilder<StateScript>& c)
+    {
+        c.Name(kAssembly, "", "StateScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnSerializeNetworkView", &StateScript::OnSerializeNetworkView);
+    }
+};
+
+// The one-parameter form; it keeps the stream it was given and, when told
+// to, first uses the one kept from the call before.
+struct KeepingScript : DazazEngine::MonoBehaviour
+{
+    int32_t value = 0;
+    int calls = 0;
+    bool useKept = false;
+    DazazEngine::BitStream* kept = nullptr;
+
+    void OnSerializeNetworkView(DazazEngine::BitStream* stream)
+    {
+        ++calls;
+        DazazEngine::BitStream* previous = kept;
+        kept = stream;
+        if (useKept && previous != nullptr)
+            previous->Serialize(value);
+        stream->Serialize(value);
+    }
+
+    static void DefineClass(ro2ded::ClassBuilder<KeepingScript>& c)
+    {
+        c.Name(kAssembly, "", "KeepingScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnSerializeNetworkView", &KeepingScript::OnSerializeNetworkView);
+    }
+};
+
 void DefineTestAssembly()
 {
-    ro2ded::DefineClasses<SerializingScript, InstantiatedScript>();
+    ro2ded::DefineClasses<SerializingScript, InstantiatedScript, StateScript, KeepingScript>();
 }
 
 class NetworkScriptStateTest : public ::testing::Test
@@ -116,6 +184,7 @@ protected:
         objects.DeleteAll();
         for (NetworkManager* manager : managers)
             Object::Delete(manager);
+        managers.clear();
         time.reset();
         SetScriptingManager(nullptr);
         m_Scripting.reset();
@@ -140,22 +209,65 @@ protected:
         SetManagerPtrInContext(kNetworkManager, nullptr);
     }
     // A view observing a script of its game object.
-    NetworkView* ScriptView(NetworkManager* manager, const char* name, const NetworkViewID& id)
+    template <class Script = SerializingScript>
+    NetworkView* ScriptView(NetworkManager* manager, const char* name, const NetworkViewID& id,
+                            int mode = NetworkView::kUnreliable)
     {
         SetManagerPtrInContext(kNetworkManager, manager);
         GameObject* go = objects.Make(name, false);
         NetworkView* view = CreateObject<NetworkView>();
         go->AddComponentInternal(view);
         ScriptingObjectPtr wrapper =
-            AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<SerializingScript>()));
+            AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<Script>()));
         MonoBehaviour* behaviour = GetNativeOrNull<MonoBehaviour>(wrapper);
         EXPECT_NE(nullptr, behaviour);
         view->SetObserved(behaviour);
-        view->SetStateSynchronization(NetworkView::kUnreliable);
+        view->SetStateSynchronization(mode);
         go->Activate();
         view->SetViewID(id);
         SetManagerPtrInContext(kNetworkManager, nullptr);
         return view;
+    }
+
+    // The same, set up the way a script does: through the view's managed
+    // members.
+    template <class Script>
+    NetworkView* ScriptViewThroughMembers(NetworkManager* manager, const char* name, const NetworkViewID& id,
+                                          DazazEngine::NetworkStateSynchronization mode)
+    {
+        SetManagerPtrInContext(kNetworkManager, manager);
+        GameObject* go = objects.Make(name, false);
+        NetworkView* view = CreateObject<NetworkView>();
+        go->AddComponentInternal(view);
+        ScriptingObjectPtr script = AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<Script>()));
+        go->Activate();
+        auto* managed = static_cast<DazazEngine::NetworkView*>(static_cast<void*>(GetScriptingWrapper(view)));
+        managed->set_observed(static_cast<DazazEngine::Component*>(static_cast<void*>(script)));
+        managed->set_stateSynchronization(mode);
+        DazazEngine::NetworkViewID managedID{int32_t(id.m_LevelPrefix), int32_t(id.m_ID), id.m_Type};
+        managed->set_viewID(managedID);
+        SetManagerPtrInContext(kNetworkManager, nullptr);
+        return view;
+    }
+    template <class Script> static Script& ScriptOf(NetworkView* view)
+    {
+        MonoBehaviour* behaviour = view->GetGameObject().QueryComponent<MonoBehaviour>();
+        return *static_cast<Script*>(static_cast<void*>(behaviour->GetInstance()));
+    }
+    // A server and one client joined to it, with the server's id batch.
+    void Connect(NetworkManager*& server, NetworkManager*& client)
+    {
+        server = NewManager();
+        ASSERT_TRUE(server->GetPeer()->Startup(4, 0));
+        server->SetPeerType(NetworkManager::kServer);
+        server->SetPlayerIndex(0);
+        server->SetSendGroupMask(0xFFFFFFFFu);
+        server->GetViewIdAllocator().AllocateBatch(0);
+        client = NewManager();
+        ASSERT_TRUE(client->GetPeer()->Startup(1, 0));
+        ASSERT_EQ(0, client->Connect("127.0.0.1", server->GetPeer()->GetInternalId().port, ""));
+        Pump();
+        ASSERT_EQ(1, client->GetPlayerIndex());
     }
 
     std::unique_ptr<MonoManager> m_Scripting;
@@ -201,6 +313,146 @@ TEST_F(NetworkScriptStateTest, TheObservedScriptPacksAndAppliesTheStateWithTheMe
     // After the call the stream names nothing.
     for (const SerializingScript::Call& call : SerializingScript::calls)
         EXPECT_EQ(nullptr, call.stream->m_Ptr.m_value);
+}
+
+// What the owner's script writes through its stream reaches the other
+// side's script, every form, in both sending modes.
+class NetworkScriptStateModeTest : public NetworkScriptStateTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(NetworkScriptStateModeTest, TheOwnersScriptStateReachesThePeersScriptThroughTheStream)
+{
+    const int mode = GetParam();
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+    Connect(server, client);
+    const NetworkViewID id = NetworkViewID::Allocated(10);
+    NetworkView* source = ScriptView<StateScript>(server, "source", id, mode);
+    NetworkView* copy = ScriptView<StateScript>(client, "copy", id, mode);
+    StateScript& owner = ScriptOf<StateScript>(source);
+    owner.flag = true;
+    owner.small = 200;
+    owner.count = -123456;
+    owner.speed = 2.5f;
+    owner.position = {1.0f, -2.0f, 3.5f};
+    owner.rotation = {0.0f, 0.6f, 0.0f, 0.8f};
+    owner.player.index = 7;
+    owner.target = {0, 99, 1};
+    time->Frame(0.1);
+    LogCapture log;
+    Pump(2);
+    EXPECT_EQ(0, log.CountMessages("Exception", kLogTypeException)) << log.ConsoleText();
+
+    const StateScript& got = ScriptOf<StateScript>(copy);
+    EXPECT_GT(got.reads, 0);
+    EXPECT_EQ(0, got.writes);
+    EXPECT_GT(owner.writes, 0);
+    EXPECT_EQ(0, owner.reads);
+    EXPECT_TRUE(got.flag);
+    EXPECT_EQ(200, got.small);
+    EXPECT_EQ(-123456, got.count);
+    EXPECT_EQ(2.5f, got.speed);
+    EXPECT_EQ(1.0f, got.position.x);
+    EXPECT_EQ(-2.0f, got.position.y);
+    EXPECT_EQ(3.5f, got.position.z);
+    EXPECT_EQ(0.6f, got.rotation.y);
+    EXPECT_EQ(0.8f, got.rotation.w);
+    EXPECT_EQ(7, got.player.index);
+    EXPECT_EQ(99, got.target.b);
+    EXPECT_EQ(1, got.target.c);
+
+    // A later change goes out as an update.
+    owner.count = 5;
+    time->Frame(0.2);
+    Pump(2);
+    EXPECT_EQ(5, got.count);
+    EXPECT_EQ(7, got.player.index);
+}
+INSTANTIATE_TEST_SUITE_P(BothSendingModes, NetworkScriptStateModeTest,
+                         ::testing::Values(int(NetworkView::kUnreliable), int(NetworkView::kReliableDeltaCompressed)));
+
+// A stream kept past its call raises a managed exception when used, which
+// the engine logs; the call itself still reaches its script, and the stream
+// of the running call still carries the state.
+TEST_F(NetworkScriptStateTest, AStreamKeptPastItsCallRaisesAndTheExceptionIsLogged)
+{
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+    Connect(server, client);
+    const NetworkViewID id = NetworkViewID::Allocated(10);
+    NetworkView* source = ScriptView<KeepingScript>(server, "source", id);
+    NetworkView* copy = ScriptView<KeepingScript>(client, "copy", id);
+    ScriptOf<KeepingScript>(source).value = 41;
+    time->Frame(0.1);
+    Pump(2);
+    EXPECT_EQ(41, ScriptOf<KeepingScript>(copy).value);
+
+    DazazEngine::BitStream* kept = ScriptOf<KeepingScript>(copy).kept;
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(nullptr, kept->m_Ptr.m_value);
+    int32_t value = 3;
+    try
+    {
+        kept->Serialize(value);
+        ADD_FAILURE() << "a kept stream wrote";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_NE(nullptr, std::strstr(e.what(), "InvalidOperationException")) << e.what();
+        EXPECT_NE(nullptr, std::strstr(e.what(), "OnSerializeNetworkView")) << e.what();
+    }
+    EXPECT_EQ(3, value);
+
+    ScriptOf<KeepingScript>(source).value = 42;
+    ScriptOf<KeepingScript>(source).useKept = true;
+    const int callsBefore = ScriptOf<KeepingScript>(source).calls;
+    LogCapture log;
+    time->Frame(0.2);
+    Pump(2);
+    EXPECT_GT(ScriptOf<KeepingScript>(source).calls, callsBefore);
+    EXPECT_TRUE(log.Contains("InvalidOperationException")) << log.ConsoleText();
+    // The exception left the new call's state unsent.
+    EXPECT_EQ(41, ScriptOf<KeepingScript>(copy).value);
+}
+
+// A script that sets its view up through the view's members (observed,
+// mode, id) has its state sent; the members answer what was set, and a mode
+// that is none of the three is refused with the old one kept.
+TEST_F(NetworkScriptStateTest, AViewSetUpThroughItsScriptMembersSendsTheScriptsState)
+{
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+    Connect(server, client);
+    const NetworkViewID id = NetworkViewID::Allocated(11);
+    const auto mode = DazazEngine::NetworkStateSynchronization::ReliableDeltaCompressed;
+    NetworkView* source = ScriptViewThroughMembers<KeepingScript>(server, "source", id, mode);
+    NetworkView* copy = ScriptViewThroughMembers<KeepingScript>(client, "copy", id, mode);
+    EXPECT_EQ(NetworkView::kReliableDeltaCompressed, source->GetStateSynchronization());
+    EXPECT_EQ(id, source->GetViewID());
+    // The server made the id: the view is its own.
+    EXPECT_EQ(server->GetPeer()->GetInternalId(), source->GetOwnerAddress());
+
+    auto* managed = static_cast<DazazEngine::NetworkView*>(static_cast<void*>(GetScriptingWrapper(source)));
+    EXPECT_EQ(static_cast<void*>(source->GetGameObject().QueryComponent<MonoBehaviour>()->GetInstance()),
+              static_cast<void*>(managed->get_observed()));
+    EXPECT_EQ(mode, managed->get_stateSynchronization());
+    EXPECT_EQ(11, managed->get_viewID().b);
+    {
+        LogCapture log;
+        managed->set_stateSynchronization(DazazEngine::NetworkStateSynchronization(7));
+        EXPECT_TRUE(log.Contains("NetworkView.stateSynchronization: 7 is not")) << log.ConsoleText();
+    }
+    EXPECT_EQ(mode, managed->get_stateSynchronization());
+
+    ScriptOf<KeepingScript>(source).value = 64;
+    time->Frame(0.1);
+    Pump(2);
+    EXPECT_EQ(64, ScriptOf<KeepingScript>(copy).value);
+
+    managed->set_observed(nullptr);
+    EXPECT_EQ(nullptr, managed->get_observed());
+    EXPECT_EQ(nullptr, source->GetObserved());
 }
 
 // A client's instantiation reaches the server, which clones the prefab and

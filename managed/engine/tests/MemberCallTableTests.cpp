@@ -4221,6 +4221,34 @@ TEST_F(MemberCallTables, CullingGroup)
                   });
 }
 
+TEST_F(MemberCallTables, BitStream)
+{
+    ExpectReaches("DazazEngine.BitStream", {
+                                               {"get_isReading", "BitStream::get_isReading"},
+                                               {"get_isWriting", "BitStream::get_isWriting"},
+                                               {"Serialize(Boolean&)", "BitStream::SerializeBool"},
+                                               {"Serialize(Byte&)", "BitStream::SerializeByte"},
+                                               {"Serialize(Int32&)", "BitStream::SerializeInt"},
+                                               {"Serialize(Single&,Single)", "BitStream::SerializeFloat"},
+                                               {"Serialize(Vector3&,Single)", "BitStream::SerializeVector3"},
+                                               {"Serialize(Quaternion&,Single)", "BitStream::SerializeQuaternion"},
+                                               {"Serialize(NetworkPlayer&)", "BitStream::SerializeInt"},
+                                               {"Serialize(NetworkViewID&)", "BitStream::SerializeViewID"},
+                                           });
+}
+
+TEST_F(MemberCallTables, NetworkView)
+{
+    ExpectReaches("DazazEngine.NetworkView", {
+                                                 {"get_observed", "NetworkView::get_observed"},
+                                                 {"set_observed", "NetworkView::set_observed"},
+                                                 {"get_stateSynchronization", "NetworkView::get_stateSynchronization"},
+                                                 {"set_stateSynchronization", "NetworkView::set_stateSynchronization"},
+                                                 {"get_viewID", "NetworkView::INTERNAL_get_viewID"},
+                                                 {"set_viewID", "NetworkView::INTERNAL_set_viewID"},
+                                             });
+}
+
 TEST_F(MemberCallTables, Renderer)
 {
     ExpectReaches("DazazEngine.Renderer",
