@@ -29,11 +29,6 @@ bool SupportsRTFormat(int format)
 {
     return format >= 0 && format < kRenderTextureFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[format];
 }
-
-int RoundHalfUp(float value)
-{
-    return int(std::floor(value + 0.5f));
-}
 } // namespace camera_stack_state
 
 // ---- Stack key ----
@@ -228,8 +223,8 @@ RenderTextureDesc CameraStackState::IntermediateDesc() const
     RenderTextureDesc eye;
     vr->GetEyeTextureDesc(eye);
     const Rectf viewport = m_CurrentCamera != nullptr ? m_CurrentCamera->GetNormalizedViewportRect() : m_Key.viewport;
-    desc.width = camera_stack_state::RoundHalfUp(float(eye.width) * viewport.width);
-    desc.height = camera_stack_state::RoundHalfUp(float(eye.height) * viewport.height);
+    desc.width = int(std::floor(float(eye.width) * viewport.width + 0.5f));
+    desc.height = int(std::floor(float(eye.height) * viewport.height + 0.5f));
     desc.volumeDepth = eye.volumeDepth;
     desc.dimension = eye.dimension;
     desc.vrUsage = eye.vrUsage;
@@ -329,9 +324,9 @@ RenderTexture* CameraStackState::GetBuiltinTemporary(int type, int width, int he
             RenderTextureDesc eye;
             vr->GetEyeTextureDesc(eye);
             if (width == -1)
-                width = camera_stack_state::RoundHalfUp(float(eye.width) * m_Key.viewport.width);
+                width = int(std::floor(float(eye.width) * m_Key.viewport.width + 0.5f));
             if (height == -1)
-                height = camera_stack_state::RoundHalfUp(float(eye.height) * m_Key.viewport.height);
+                height = int(std::floor(float(eye.height) * m_Key.viewport.height + 0.5f));
             if (eye.dimension == 5)
             {
                 creationFlags |= 0x20u;
