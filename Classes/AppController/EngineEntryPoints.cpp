@@ -595,6 +595,14 @@ void StartEngineWithoutGraphics(const char* bundlePath)
                quality->GetCurrentIndex() < quality->GetLevelCount() &&
                quality->GetCurrent().billboardsFaceCameraPosition;
     };
+    cameraHost.qualityAntiAliasing = []
+    {
+        const QualitySettings* quality = GetQualitySettings();
+        return quality != nullptr && quality->GetCurrentIndex() >= 0 &&
+                       quality->GetCurrentIndex() < quality->GetLevelCount()
+                   ? int(quality->GetCurrent().antiAliasing)
+                   : 0;
+    };
     SetScreenCameraAspectRefresh(&RefreshCameraAspects);
     SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
     MountAssetCatalogFileSystem();

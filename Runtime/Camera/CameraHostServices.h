@@ -24,6 +24,8 @@ struct CameraHostServices
     void (*prepareScriptRender)() = nullptr;
     // The current quality level's billboards-face-camera-position setting.
     bool (*billboardsFaceCameraPosition)() = nullptr;
+    // The current quality level's anti-aliasing sample count; null answers 0.
+    int (*qualityAntiAliasing)() = nullptr;
 };
 
 CameraHostServices& GetCameraHostServices();

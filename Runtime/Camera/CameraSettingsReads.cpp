@@ -48,8 +48,6 @@ int GetQualityMultisampleCount()
 {
     if (!GetGraphicsCaps().supportsMultisample)
         return 1;
-    // The quality settings carry no anti-aliasing value yet: a reset level
-    // holds 0, which clamps to 1.
-    const int qualityAntiAliasing = 0;
-    return std::clamp(qualityAntiAliasing, 1, 8);
+    int (*qualityAntiAliasing)() = GetCameraHostServices().qualityAntiAliasing;
+    return std::clamp(qualityAntiAliasing != nullptr ? qualityAntiAliasing() : 0, 1, 8);
 }

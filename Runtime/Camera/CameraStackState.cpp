@@ -113,7 +113,10 @@ int ChooseCameraTargetFormat(bool hdr, bool deferred, int flags)
     }
     if (!noDefaultFormat && SupportsRTFormat(8))
         return 8;
-    // The VR device's eye texture would come next; none exists here.
+    // What the eyes end in decides the format the stack draws in before them.
+    if (const IVRModule* vr = GetVRModule())
+        if (const RenderTexture* eye = vr->GetEyeTexture(0))
+            return eye->GetColorFormat();
     return 7;
 }
 
@@ -170,8 +173,20 @@ int CameraStackState::ComputeTargetKind() const
                                   std::fabs(v.width - 1.0f) <= 1e-6f && std::fabs(v.height - 1.0f) <= 1e-6f;
         if (!fullViewport || m_NeedsIntermediate || m_HDR || m_Deferred || m_HasCommandBuffers || !m_FirstStack)
             return kStackTargetStereoIntermediate;
-        // With multisampling the VR device's stereo path decides; no device
-        // reports one here, and any other path renders to the eye textures.
+        if (!m_MSAA)
+            return kStackTargetStereoEyeTexture;
+        // Multisampled eyes are drawn straight into the eye textures only
+        // where the device resolves them itself; else through a multisampled
+        // intermediate resolved when the stack ends.
+        const IVRModule* vr = GetVRModule();
+        const int path = vr != nullptr ? vr->GetStereoRenderingPath() : 0;
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        if (path == 5)
+            return caps.supportsMultiviewMultisample ? kStackTargetStereoEyeTexture
+                                                     : kStackTargetStereoMSAAIntermediate;
+        if (path == 2)
+            return caps.supportsMultisampleAutoResolve ? kStackTargetStereoEyeTexture
+                                                       : kStackTargetStereoMSAAIntermediate;
         return kStackTargetStereoEyeTexture;
     }
     if (RenderTexture* target = m_Key.targetTexture)
@@ -199,6 +214,32 @@ RenderTextureDesc CameraStackState::IntermediateDesc() const
     desc.colorFormat = ChooseCameraTargetFormat(m_HDR, m_Deferred, 1);
     desc.depthFormat = 2;
     desc.flags = 0x86;
+    const bool stereo =
+        m_TargetKind == kStackTargetStereoIntermediate || m_TargetKind == kStackTargetStereoMSAAIntermediate;
+    const IVRModule* vr = GetVRModule();
+    // A stereo screen without a VR module has no eye textures to shape it.
+    if (!stereo || vr == nullptr)
+        return desc;
+    RenderTextureDesc eye;
+    vr->GetEyeTextureDesc(eye);
+    const Rectf viewport = m_CurrentCamera != nullptr ? m_CurrentCamera->GetNormalizedViewportRect() : m_Key.viewport;
+    desc.width = int(std::floor(float(eye.width) * viewport.width + 0.5f));
+    desc.height = int(std::floor(float(eye.height) * viewport.height + 0.5f));
+    desc.volumeDepth = eye.volumeDepth;
+    desc.dimension = eye.dimension;
+    desc.vrUsage = eye.vrUsage;
+    if (m_TargetKind == kStackTargetStereoMSAAIntermediate)
+    {
+        // Resolved by hand into the eye textures when the stack ends, so no
+        // resolve surface of its own. Off OpenGL ES it may flip vertically
+        // only where the eye textures may.
+        const RenderTexture* eyeTexture = vr->GetEyeTexture(0);
+        const bool eyeMayFlip =
+            eyeTexture == nullptr || (eyeTexture->GetCreationFlags() & RenderTexture::kFlagAllowVerticalFlip) != 0;
+        const bool openGLES = GetGraphicsCaps().glContextLevel != 0;
+        desc.flags = 0x06u | RenderTexture::kFlagNoResolvedSurface |
+                     (openGLES || eyeMayFlip ? UInt32(RenderTexture::kFlagAllowVerticalFlip) : 0u);
+    }
     return desc;
 }
 
@@ -272,11 +313,32 @@ RenderTexture* CameraStackState::GetBuiltinTemporary(int type, int width, int he
         return nullptr;
     if (m_BuiltinTextures[type] != nullptr)
         return m_BuiltinTextures[type];
+    int volumeDepth = 1;
+    // A stack drawing through a stereo intermediate sizes its camera-sized
+    // temporaries by the eyes', and gives them a slice per eye where the eyes
+    // are slices of one array.
+    if (m_TargetKind == kStackTargetStereoIntermediate)
+    {
+        if (const IVRModule* vr = GetVRModule())
+        {
+            RenderTextureDesc eye;
+            vr->GetEyeTextureDesc(eye);
+            if (width == -1)
+                width = int(std::floor(float(eye.width) * m_Key.viewport.width + 0.5f));
+            if (height == -1)
+                height = int(std::floor(float(eye.height) * m_Key.viewport.height + 0.5f));
+            if (eye.dimension == 5)
+            {
+                creationFlags |= 0x20u;
+                volumeDepth = 2;
+            }
+        }
+    }
     // The pool's request bits are the creation flags' own: bit 0 cube map,
     // bits 1 and 2 its 0x20 and 0x40, bit 4 random write, bit 5 2D array.
     const UInt32 requestFlags = creationFlags & 0x37u;
     RenderTexture* texture = GetRenderBufferManager().GetTempBufferForSize(
-        width, height, depthFormat, colorFormat, requestFlags, 1, readWrite, antiAliasing, usage);
+        width, height, depthFormat, colorFormat, requestFlags, volumeDepth, readWrite, antiAliasing, usage);
     if (texture == nullptr)
     {
         LogMessage(FormatString("Failed to create temporary builtin render texture (type %i size %ix%i color format %i "
@@ -296,8 +358,25 @@ void CameraStackState::EndStack()
         return;
     if (IVRModule* vr = GetVRModule())
     {
+        if (m_TargetKind == kStackTargetStereoMSAAIntermediate)
+            ResolveIntoEyeTextures(*vr);
         vr->OnStackRendered(m_CurrentCamera);
         vr->FinishStack();
+    }
+}
+
+void CameraStackState::ResolveIntoEyeTextures(IVRModule& vr)
+{
+    // A mirroring camera drew one eye only.
+    const bool mirror = m_CurrentCamera != nullptr && m_CurrentCamera->GetStereoMirrorMode();
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        RenderTexture* source = m_Intermediate.textures[eye];
+        if (source == nullptr || (eye == 1 && (source == m_Intermediate.textures[0] || mirror)))
+            break;
+        RenderTexture::SetActive(source, 0, -1, -1, 1);
+        if (RenderTexture* destination = vr.GetEyeTexture(eye))
+            destination->ResolveAntiAliasedSurface(source);
     }
 }
 

@@ -9,6 +9,7 @@
 
 class Camera;
 class GfxDevice;
+class IVRModule;
 
 // What the cameras of one stack share: where they draw. Cameras are grouped
 // into a stack only when their keys are equal.
@@ -120,6 +121,7 @@ public:
 
 private:
     RenderTextureDesc IntermediateDesc() const;
+    void ResolveIntoEyeTextures(IVRModule& vr);
 
     RenderTexture* m_BuiltinTextures[kBuiltinRTTypeCount];
     StereoRenderTexture m_Intermediate;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/core/modules/IVRModule.h"
 #include "Runtime/math/Matrix4x4f.h"
 
@@ -48,6 +49,18 @@ public:
     {
         width = eyeTextureWidth;
         height = eyeTextureHeight;
+    }
+    // The eye textures' description from the answers above: one texture per
+    // eye unless both eyes are slices of one array.
+    void GetEyeTextureDesc(RenderTextureDesc& desc) const override
+    {
+        desc = RenderTextureDesc();
+        desc.width = eyeTextureWidth;
+        desc.height = eyeTextureHeight;
+        desc.dimension = eyeTextureDimension;
+        desc.volumeDepth = eyeTextureDimension == 5 ? 2 : 1;
+        desc.vrUsage = eyeTextureDimension == 5 ? 0 : eyeTextureUsage;
+        desc.flags |= RenderTexture::kFlagEyeTexture;
     }
     void AddCamera(Camera& camera) override { calls.push_back(std::string("add ") + camera.GetName()); }
     void RemoveCamera(Camera& camera) override { calls.push_back(std::string("remove ") + camera.GetName()); }
@@ -96,6 +109,8 @@ public:
     float viewportScale = 1.0f;
     bool ready = true;
     int eyeTextureDimension = 2;
+    // 1: each eye has a texture of its own.
+    int eyeTextureUsage = 1;
     int stereoRenderingPath = 0;
     RenderTexture* eyeTextures[2] = {nullptr, nullptr};
     int depthNormalsDepthFormat = 2;

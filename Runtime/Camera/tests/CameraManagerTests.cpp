@@ -608,3 +608,182 @@ TEST_F(CameraManagerTest, AStereoStackEndsInTheEyeTextureAndTellsTheModule)
     }
     log.onRender = nullptr;
 }
+
+// A multisampled stereo camera alone on the full screen draws straight into
+// the eye textures where the device resolves multisampled targets of the
+// module's stereo path itself; otherwise into a multisampled intermediate
+// per eye, shaped like the eye textures, which the stack's end resolves into
+// them (eye 0 only for a mirroring camera) before the module hears of it.
+TEST_F(CameraManagerTest, MultisampledStereoEyesResolveIntoTheEyeTexturesWhereTheDeviceDoesNot)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetHDR(false);
+    camera->SetAllowMSAA(true);
+    GetCameraHostServices().qualityAntiAliasing = [] { return 4; };
+    VRModuleDouble vr;
+    vr.eyeTextureWidth = 64;
+    vr.eyeTextureHeight = 32;
+    // The module's eye textures exist on the device.
+    RenderTexture* eyes[2] = {MakeTexture(64, 32, 4), MakeTexture(64, 32, 4)};
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        eyes[eye]->Create();
+        vr.eyeTextures[eye] = eyes[eye];
+    }
+    static RenderTexture* intermediates[2];
+    log.onRender = [](Camera&)
+    {
+        for (int eye = 0; eye < 2; ++eye)
+            intermediates[eye] = GetCameraManager()->GetCurrentStackState()->GetIntermediate().textures[eye];
+    };
+    struct Case
+    {
+        const char* what;
+        int path;
+        bool multiviewMultisample, autoResolve, mirror, eyeMayFlip;
+        int glContextLevel;
+        int kind;
+        // The no-resolve-surface and may-flip bits of the intermediates.
+        UInt32 flags;
+    };
+    const Case cases[] = {
+        {"single-pass path, device resolves", 2, false, true, false, true, 0, kStackTargetStereoEyeTexture, 0},
+        {"single-pass path", 2, true, false, false, true, 0, kStackTargetStereoMSAAIntermediate, 0x180},
+        {"array path, device resolves", 5, true, false, false, true, 0, kStackTargetStereoEyeTexture, 0},
+        {"array path", 5, false, true, false, true, 0, kStackTargetStereoMSAAIntermediate, 0x180},
+        {"other path", 0, false, false, false, true, 0, kStackTargetStereoEyeTexture, 0},
+        {"mirror", 2, false, false, true, true, 0, kStackTargetStereoMSAAIntermediate, 0x180},
+        {"eye textures that may not flip", 2, false, false, false, false, 0, kStackTargetStereoMSAAIntermediate, 0x100},
+        {"eye textures that may not flip, OpenGL ES", 2, false, false, false, false, 5,
+         kStackTargetStereoMSAAIntermediate, 0x180},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        vr.stereoRenderingPath = c.path;
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsMultiviewMultisample = c.multiviewMultisample;
+        caps.supportsMultisampleAutoResolve = c.autoResolve;
+        caps.glContextLevel = c.glContextLevel;
+        eyes[0]->SetCreationFlag(RenderTexture::kFlagAllowVerticalFlip, c.eyeMayFlip);
+        camera->SetStereoMirrorMode(c.mirror);
+        log.kinds.clear();
+        log.targets.clear();
+        vr.calls.clear();
+        device.resolves.clear();
+        intermediates[0] = intermediates[1] = nullptr;
+        // The pool would hand back last case's intermediates: it does not
+        // tell textures apart by the may-flip bit. The last resolve left the
+        // eye 0 or 1 intermediate active; the frame goes on in the back buffer.
+        RenderTexture::SetActive(nullptr, 0, -1, -1, 0);
+        GetRenderBufferManager().GarbageCollect(0);
+        GetCameraManager()->RenderCameras(0);
+        ASSERT_FALSE(log.kinds.empty());
+        EXPECT_EQ(c.kind, log.kinds[0]);
+        ASSERT_LE(2u, vr.calls.size());
+        EXPECT_EQ("stack rendered Main", vr.calls[vr.calls.size() - 2]);
+        EXPECT_EQ("finish", vr.calls.back());
+        if (c.kind == kStackTargetStereoEyeTexture)
+        {
+            EXPECT_EQ(eyes[0], log.targets[0]);
+            EXPECT_TRUE(device.resolves.empty());
+            continue;
+        }
+        ASSERT_NE(nullptr, intermediates[0]);
+        ASSERT_NE(nullptr, intermediates[1]);
+        EXPECT_EQ(intermediates[0], log.targets[0]);
+        for (RenderTexture* intermediate : intermediates)
+        {
+            EXPECT_EQ(64, intermediate->GetWidth());
+            EXPECT_EQ(32, intermediate->GetHeight());
+            EXPECT_EQ(4, intermediate->GetAntiAliasing());
+            // The eye textures' format, not the default.
+            EXPECT_EQ(4, intermediate->GetColorFormat());
+            EXPECT_EQ(c.flags, intermediate->GetCreationFlags() & 0x180u);
+        }
+        std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> expected;
+        for (int eye = 0; eye < (c.mirror ? 1 : 2); ++eye)
+            expected.push_back(
+                {intermediates[eye]->GetColorSurfaceHandle().object, eyes[eye]->GetColorSurfaceHandle().object});
+        EXPECT_EQ(expected, device.resolves);
+    }
+    log.onRender = nullptr;
+}
+
+// A stereo stack through an intermediate (part of the screen) sizes its
+// intermediate and its camera-sized built-in temporaries by the eye texture
+// and the viewport, not by the screen, gives them a slice per eye where the
+// eyes are slices of one array, and draws in the eye textures' format.
+TEST_F(CameraManagerTest, AStereoIntermediateAndItsTemporariesTakeTheEyeTexturesShape)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetHDR(false);
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 0.25f, 1));
+    GetGraphicsCaps().supports2DArrayTextures = 1;
+    VRModuleDouble vr;
+    vr.eyeTextureWidth = 200;
+    vr.eyeTextureHeight = 101;
+    RenderTexture* eye = MakeTexture(200, 101, 4);
+    vr.eyeTextures[0] = vr.eyeTextures[1] = eye;
+    struct Seen
+    {
+        RenderTexture* target = nullptr;
+        int width = 0, height = 0, volumeDepth = 0, dimension = 0, format = 0;
+        bool two = false;
+        int temporaryWidth = 0, temporaryHeight = 0, temporaryVolumeDepth = 0, temporaryDimension = 0;
+    };
+    static Seen seen;
+    log.onRender = [](Camera& c)
+    {
+        CameraStackState* state = GetCameraManager()->GetCurrentStackState();
+        RenderTexture* target = c.GetCurrentTargetTexture();
+        seen.target = target;
+        seen.width = target->GetWidth();
+        seen.height = target->GetHeight();
+        seen.volumeDepth = target->GetVolumeDepth();
+        seen.dimension = target->GetDimension();
+        seen.format = target->GetColorFormat();
+        seen.two = state->GetIntermediate().textures[1] != nullptr;
+        RenderTexture* temporary = state->GetBuiltinTemporary(kBuiltinRTDepthNormals, -1, -1, 0, 0, 0, 1, 0, 1);
+        ASSERT_NE(nullptr, temporary);
+        seen.temporaryWidth = temporary->GetWidth();
+        seen.temporaryHeight = temporary->GetHeight();
+        seen.temporaryVolumeDepth = temporary->GetVolumeDepth();
+        seen.temporaryDimension = temporary->GetDimension();
+    };
+    struct Case
+    {
+        const char* what;
+        int dimension;
+        int volumeDepth;
+        bool twoTextures;
+    };
+    const Case cases[] = {
+        {"a texture per eye", 2, 1, true},
+        {"both eyes slices of one array", 5, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        vr.eyeTextureDimension = c.dimension;
+        seen = Seen();
+        log.kinds.clear();
+        GetCameraManager()->RenderCameras(0);
+        ASSERT_FALSE(log.kinds.empty());
+        EXPECT_EQ(kStackTargetStereoIntermediate, log.kinds[0]);
+        ASSERT_NE(nullptr, seen.target);
+        EXPECT_NE(eye, seen.target);
+        // 200 x 0.25 and 101 x 1; the screen would give 25 x 100.
+        EXPECT_EQ(50, seen.width);
+        EXPECT_EQ(101, seen.height);
+        EXPECT_EQ(c.dimension, seen.dimension);
+        EXPECT_EQ(c.volumeDepth, seen.volumeDepth);
+        EXPECT_EQ(c.twoTextures, seen.two);
+        EXPECT_EQ(4, seen.format);
+        EXPECT_EQ(50, seen.temporaryWidth);
+        EXPECT_EQ(101, seen.temporaryHeight);
+        EXPECT_EQ(c.volumeDepth, seen.temporaryVolumeDepth);
+        EXPECT_EQ(c.dimension, seen.temporaryDimension);
+    }
+    log.onRender = nullptr;
+}

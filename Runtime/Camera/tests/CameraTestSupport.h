@@ -3,6 +3,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -122,6 +123,10 @@ public:
         viewports.push_back(rect);
     }
     GfxRect GetViewport() const override { return viewport; }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        resolves.push_back({source.object, destination.object});
+    }
     // Every byte of a read-back row is the row's index in the target, from
     // the bottom.
     bool ReadbackImage(ImageReference& image, int, int y, int width, int height, int destX, int destY) override
@@ -133,6 +138,8 @@ public:
     }
 
     std::vector<ClearCall> clears;
+    // Each resolve's source and destination surface.
+    std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> resolves;
     GfxRect viewport;
     std::vector<GfxRect> viewports;
 };

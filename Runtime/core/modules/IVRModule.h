@@ -3,6 +3,7 @@
 class Camera;
 class Matrix4x4f;
 class RenderTexture;
+struct RenderTextureDesc;
 
 // The VR device module. No module of this system fills its slot, so every
 // caller takes its no-device path in the player; tests register a double.
@@ -25,6 +26,10 @@ public:
     virtual void GetStereoProjectionMatrix(const Camera& camera, int eye, Matrix4x4f& out) const = 0;
     // The pixel size of one eye texture.
     virtual void GetEyeTextureSize(int& width, int& height) const = 0;
+    // How the eye textures are made (size, dimension and slices, usage 1 when
+    // each eye has a texture of its own): the stack's stereo intermediates
+    // take their shape from it.
+    virtual void GetEyeTextureDesc(RenderTextureDesc& desc) const = 0;
     // The camera now renders to at least one eye, or to none.
     virtual void AddCamera(Camera& camera) = 0;
     virtual void RemoveCamera(Camera& camera) = 0;
