@@ -405,6 +405,20 @@ std::unique_ptr<NSURLRequest> DazazWWWRequestDefaultProvider::AllocRequestForHTT
     return request;
 }
 
+void RegisterWWWConnectionClass(const char* name, DazazWWWConnectionFactory factory)
+{
+    www_connection::ClassSettings& settings = www_connection::Settings();
+    std::lock_guard<std::mutex> lock(settings.mutex);
+    settings.connectionClasses[name] = factory;
+}
+
+void RegisterWWWRequestProviderClass(const char* name, DazazWWWRequestProvider* provider)
+{
+    www_connection::ClassSettings& settings = www_connection::Settings();
+    std::lock_guard<std::mutex> lock(settings.mutex);
+    settings.providerClasses[name] = provider;
+}
+
 void SetWWWConnectionClassName(const char* name)
 {
     www_connection::ClassSettings& settings = www_connection::Settings();

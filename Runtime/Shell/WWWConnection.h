@@ -151,10 +151,13 @@ public:
                                                             const NSPlistRef& headers) override;
 };
 
-// Class choice by name among the shell's own classes, before the first
-// request; a name the shell does not have stops the program.
+// Class choice by name. A plug-in registers its classes and points the
+// settings at them before the first request; a name that was never
+// registered stops the program.
 using DazazWWWConnectionFactory = DazazWWWConnectionDelegate* (*)(const std::string& url,
                                                                   DazazWebConnectionClient* udata);
+void RegisterWWWConnectionClass(const char* name, DazazWWWConnectionFactory factory);
+void RegisterWWWRequestProviderClass(const char* name, DazazWWWRequestProvider* provider);
 void SetWWWConnectionClassName(const char* name);
 void SetWWWRequestProviderClassName(const char* name);
 
