@@ -13,11 +13,15 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "game/TimerManager/TimerManager.h"
+#include "managed/engine/AsyncOperation.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/Resources.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
@@ -709,9 +713,16 @@ struct AssetListener : System::Object
     }
 };
 
-// Unloading unused assets keeps what the listeners of a running countdown
-// hold, also once the listener list is long enough to be kept by its edit
-// log, and frees what a removed listener held.
+// The player's unused-asset step: the operation's mode says whether managed
+// references count.
+void CollectUnusedAssets(int mode)
+{
+    GarbageCollectSharedAssets(mode != 0);
+}
+
+// A script's unloading of unused assets keeps what the listeners of a
+// running countdown hold, also once the listener list is long enough to be
+// kept by its edit log, and frees what a removed listener held.
 TEST(TimerManagerInstance, ListenersKeepWhatTheyHoldWhenUnusedAssetsAreUnloaded)
 {
     ASSERT_TRUE(ScriptWorld::StartRuntime("timermanager_tests"));
@@ -723,6 +734,13 @@ TEST(TimerManagerInstance, ListenersKeepWhatTheyHoldWhenUnusedAssetsAreUnloaded)
     ASSERT_NE(nullptr, timers);
     ASSERT_NE(nullptr, timers->AddTimer(Name("hold"), nullptr, nullptr, false, 100.0f, 1.0f));
 
+    SetGarbageCollectSharedAssetsFunction(&CollectUnusedAssets);
+    auto unload = []
+    {
+        DazazEngine::AsyncOperation* operation = DazazEngine::Resources::UnloadUnusedAssets();
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        EXPECT_TRUE(operation->get_isDone());
+    };
     auto alive = [](InstanceID id) { return GetInstanceIDMap()->FindObject(id) != nullptr; };
     // Short lists are edited the plain way, long ones through the log.
     for (const int count : {3, 40})
@@ -741,14 +759,14 @@ TEST(TimerManagerInstance, ListenersKeepWhatTheyHoldWhenUnusedAssetsAreUnloaded)
         }
         const InstanceID unheld = CreateObject<TextAsset>()->GetInstanceID();
 
-        GarbageCollectSharedAssets(true);
+        unload();
         for (int i = 0; i < count; ++i)
             EXPECT_TRUE(alive(held[i])) << i;
         EXPECT_FALSE(alive(unheld));
 
         // The first listener goes: what it held goes with the next unload.
         timers->RemoveCompleteListener(Name("hold"), calls[0]);
-        GarbageCollectSharedAssets(true);
+        unload();
         EXPECT_FALSE(alive(held[0]));
         for (int i = 1; i < count; ++i)
             EXPECT_TRUE(alive(held[i])) << i;
@@ -756,6 +774,8 @@ TEST(TimerManagerInstance, ListenersKeepWhatTheyHoldWhenUnusedAssetsAreUnloaded)
             timers->RemoveCompleteListener(Name("hold"), calls[i]);
     }
 
+    SetGarbageCollectSharedAssetsFunction(nullptr);
+    DestroyPreloadManager();
     timers->MarkShuttingDown();
     DestroyGameObjectHierarchy(*static_cast<GameObject*>(timers->get_gameObject()->GetCachedPtr()));
     TimerManager::shuttingDown = false;
