@@ -65,7 +65,6 @@ public:
     const core::string& GetCloudProjectId() const { return cloudProjectId; }
     const GUID& GetProductGUID() const { return productGUID; }
 
-    const PlayerSettingsSplashScreen& GetSplashScreen() const { return m_SplashScreen; }
     PlayerSettingsSplashScreen& GetSplashScreen() { return m_SplashScreen; }
     bool IsSplashScreenShown() const { return m_SplashScreen.IsShown(); }
     float GetSplashOverlayOpacity() const { return m_SplashScreen.GetOverlayOpacity(); }

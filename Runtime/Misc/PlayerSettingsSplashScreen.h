@@ -120,8 +120,6 @@ public:
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    PlayerSettings* GetOwner() const { return m_Owner; }
-
     bool IsShown() const { return m_ShowDazazSplashScreen; }
     float GetBackgroundLandscapeAspect() const { return m_SplashScreenBackgroundLandscapeAspect; }
     float GetBackgroundPortraitAspect() const { return m_SplashScreenBackgroundPortraitAspect; }

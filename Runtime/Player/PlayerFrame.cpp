@@ -292,11 +292,6 @@ void CallCanvasHooksB(int argument)
     CallPlayerLoopHook(PlayerLoopSlot::CanvasBatchFlag1);
 }
 
-int GetCurrentHookDisplay()
-{
-    return GetPlayerLoopHookDisplay();
-}
-
 void InstallPlayerFrameHooks()
 {
     InstallPlayerLoopHooks();

@@ -27,10 +27,6 @@ void CallGUIHook(int display);
 void CallCanvasHooksA(int argument);
 void CallCanvasHooksB(int argument);
 
-// The display whose overlay or GUI hook is running (slots 115 and 116 take
-// no arguments); -1 outside them.
-int GetCurrentHookDisplay();
-
 // Writes the player's frame hooks: the loop's own (InstallPlayerLoopHooks)
 // and then the render, present, screen, preload and platform slots.
 void InstallPlayerFrameHooks();

@@ -402,8 +402,9 @@ TEST_F(SpriteRendererOnMesa, AtlasSpritesBatchAndNineSliceCornersKeepTheirSize)
 }
 // The splash screen's background image fills the screen by its middle: a
 // 4:1 image of red, green, green and blue columns on a square screen shows
-// only its two green columns, at both edges of the screen.
-TEST_F(SpriteRendererOnMesa, TheSplashBackgroundIsCroppedToItsMiddleOnASquareScreen)
+// only its two green columns, at both edges of the screen. A screen taller
+// than wide shows the portrait image the settings carry instead.
+TEST_F(SpriteRendererOnMesa, TheSplashBackgroundIsCroppedToItsMiddleAndTurnsWithTheScreen)
 {
     const char* const kGUITextureProgram =
         "#version 300 es\n"
@@ -452,15 +453,20 @@ TEST_F(SpriteRendererOnMesa, TheSplashBackgroundIsCroppedToItsMiddleOnASquareScr
     SettableScreen screen(kSize, kSize);
 
     LogCapture log;
-    ResetSplashScreen();
-    BeginSplashScreen();
-    gles->BeginFrame();
-    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    gles->SetViewport(GfxRect{0, 0, kSize, kSize});
-    DrawSplashScreen(true);
-    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
-    ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
-    gles->EndFrame();
+    auto draw = [&]
+    {
+        ResetSplashScreen();
+        BeginSplashScreen();
+        gles->BeginFrame();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        gles->SetViewport(GfxRect{0, 0, kSize, kSize});
+        DrawSplashScreen(true);
+        std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+        EXPECT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+        gles->EndFrame();
+        return shot;
+    };
+    std::vector<UInt8> shot = draw();
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
     for (const int x : {1, kSize / 2, kSize - 2})
     {
@@ -470,12 +476,35 @@ TEST_F(SpriteRendererOnMesa, TheSplashBackgroundIsCroppedToItsMiddleOnASquareScr
         EXPECT_LT(p[2], 40) << x;
     }
 
+    Texture2D* tall = CreateObject<Texture2D>();
+    ASSERT_TRUE(tall->InitTexture(1, 1, kTexFormatRGBA32, 0, 1, -1, 0));
+    tall->SetPixel(0, 0, 0, ColorRGBA(1, 0, 1, 1));
+    tall->Apply();
+    splash.m_SplashScreenBackgroundPortrait.instanceID = tall->GetInstanceID();
+    splash.m_SplashScreenBackgroundPortraitAspect = 0.5f;
+    splash.m_SplashScreenBackgroundPortraitUvs = SplashScreenRect{0, 0, 1, 1};
+    // A square screen keeps the landscape image; a tall one turns to the
+    // portrait image.
+    shot = draw();
+    EXPECT_GT(mesa_rendering::PixelAt(shot, kSize, kSize / 2, 2)[1], 200);
+    screen.Set(kSize / 2, kSize, 0.0f);
+    shot = draw();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    for (const int x : {1, kSize / 4})
+    {
+        const UInt8* p = mesa_rendering::PixelAt(shot, kSize, x, 2);
+        EXPECT_GT(p[0], 200) << x;
+        EXPECT_LT(p[1], 40) << x;
+        EXPECT_GT(p[2], 200) << x;
+    }
+
     ResetSplashScreen();
     SetManagerPtrInContext(kPlayerSettings, nullptr);
     Object::Delete(settings);
     SetManagerPtrInContext(kScriptMapper, nullptr);
     Object::Delete(mapper);
     CleanupBlitMaterials();
+    Object::Delete(tall);
     Object::Delete(image);
     Object::Delete(guiShader);
 }

@@ -23,6 +23,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Shell/DeviceState.h"
@@ -741,6 +742,20 @@ TEST_F(CoreBindingsTest, TargetFrameRateIsStoredUnchangedAndReachesTheShell)
     }
     shell.framerateChanged = saved;
     SetTargetFrameRateValue(-1);
+}
+
+// A script reads the focus the shell last reported to the player.
+TEST_F(CoreBindingsTest, ScriptsReadTheFocusTheShellLastReported)
+{
+    BuildSettings* build = CreateObject<BuildSettings>();
+    SetManagerPtrInContext(kBuildSettings, build);
+    for (bool focused : {false, true, false, true})
+    {
+        BroadcastApplicationFocus(focused);
+        EXPECT_EQ(focused, Application::get_isFocused());
+    }
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    Object::Delete(build);
 }
 
 TEST_F(CoreBindingsTest, ScreenshotRequestsClampTheSuperSizeAndStayInTheDocumentsFolder)

@@ -6,6 +6,8 @@
 #include "managed/engine/Screen.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIDevice.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/LogCapture.h"
 
 namespace screen_bindings_tests
@@ -56,6 +58,28 @@ TEST_F(ScreenBindingsTest, AutorotationFlagsAreOneBitEach)
         EXPECT_EQ(bit == 4u, m_Screen->GetAllowedOrientation(bit)) << bit;
     EXPECT_TRUE(Screen::get_autorotateToLandscapeLeft());
     EXPECT_FALSE(Screen::get_autorotateToPortrait());
+}
+
+// A script reads the device's own density through the shell's screen
+// manager (the base manager answers 0). The device's answers are kept for
+// the process, so each model is read in a fresh child.
+TEST_F(ScreenBindingsTest, DpiIsTheDevicesOwn)
+{
+    const struct
+    {
+        const char* model;
+        float dpi;
+    } cases[] = {{"iPhone7,1", 401.0f}, {"iPad2,1", 132.0f}, {"iPad3,4", 264.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        test_support::ExpectPassesInChild(
+            [&c]
+            {
+                UIDevice::currentDevice().SetMachine(c.model);
+                EXPECT_EQ(c.dpi, Screen::get_dpi());
+            });
+    }
 }
 
 TEST_F(ScreenBindingsTest, SizesResolutionsAndRequests)

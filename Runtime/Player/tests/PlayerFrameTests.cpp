@@ -72,13 +72,13 @@ void RecordLaterHook()
 
 void RecordGUIHook()
 {
-    PlayerFrameTest::gEvents.push_back("GUI display " + std::to_string(GetCurrentHookDisplay()) + " sRGB " +
+    PlayerFrameTest::gEvents.push_back("GUI display " + std::to_string(GetPlayerLoopHookDisplay()) + " sRGB " +
                                        (GetGfxDevice().GetSRGBWrite() ? "on" : "off"));
 }
 
 void RecordOverlayHook()
 {
-    PlayerFrameTest::gEvents.push_back("overlay display " + std::to_string(GetCurrentHookDisplay()));
+    PlayerFrameTest::gEvents.push_back("overlay display " + std::to_string(GetPlayerLoopHookDisplay()));
 }
 
 int gDisplayCount = 1;
@@ -110,7 +110,7 @@ TEST_F(PlayerFrameTest, RenderWithoutPresentBeginsTheFrameAndLeavesItAwaitingPre
     EXPECT_EQ(0, device.Count("EndFrame"));
     EXPECT_EQ(0, device.Count("PresentFrame"));
     EXPECT_TRUE(IsFramePresentPending());
-    EXPECT_EQ(-1, GetCurrentHookDisplay());
+    EXPECT_EQ(-1, GetPlayerLoopHookDisplay());
     // The dynamic buffers of a device that swaps after rendering moved on.
     EXPECT_EQ(1u, device.VBO().swaps.size());
 }

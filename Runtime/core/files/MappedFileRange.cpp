@@ -7,12 +7,6 @@
 
 #include <utility>
 
-MappedFileRange::MappedFileRange(MappedFileRange&& other) noexcept
-    : m_Base(std::exchange(other.m_Base, nullptr)), m_Length(std::exchange(other.m_Length, 0)),
-      m_Data(std::exchange(other.m_Data, nullptr)), m_Size(std::exchange(other.m_Size, 0))
-{
-}
-
 MappedFileRange& MappedFileRange::operator=(MappedFileRange&& other) noexcept
 {
     if (this != &other)

@@ -6,14 +6,13 @@
 
 // A read-only private mapping of a byte range of a file on the local disk.
 // Its pages are the file's own clean pages: the system may drop and read them
-// again at will, so they do not count as the process's memory. Move-only;
-// unmaps when destroyed.
+// again at will, so they do not count as the process's memory. Moved by
+// assignment only; unmaps when destroyed.
 class MappedFileRange
 {
 public:
     MappedFileRange() = default;
     ~MappedFileRange() { Unmap(); }
-    MappedFileRange(MappedFileRange&& other) noexcept;
     MappedFileRange& operator=(MappedFileRange&& other) noexcept;
     MappedFileRange(const MappedFileRange&) = delete;
     MappedFileRange& operator=(const MappedFileRange&) = delete;

@@ -11,13 +11,22 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/TextAsset.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
+#include "Runtime/core/object/InstanceIDMap.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "game/TimerManager/TimerManager.h"
+#include "managed/engine/AsyncOperation.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/Resources.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace timer_manager_tests
@@ -688,6 +697,87 @@ TEST(TimerManagerInstance, MadeOnFirstUseOnItsOwnObjectAndNotWhileQuitting)
     timers->MarkShuttingDown();
     DestroyGameObjectHierarchy(*static_cast<GameObject*>(go->GetCachedPtr()));
     EXPECT_EQ(nullptr, TimerManager::get_Instance());
+    TimerManager::shuttingDown = false;
+    world.Stop();
+}
+// A listener whose target holds an asset.
+struct AssetListener : System::Object
+{
+    DazazEngine::Object* held = nullptr;
+    void Done() {}
+    static void DefineClass(ro2ded::ClassBuilder<AssetListener>& c)
+    {
+        c.Name("TimerManagerTests.dll", "", "AssetListener")
+            .Field("held", &AssetListener::held)
+            .Method("Done", &AssetListener::Done);
+    }
+};
+
+// The player's unused-asset step: the operation's mode says whether managed
+// references count.
+void CollectUnusedAssets(int mode)
+{
+    GarbageCollectSharedAssets(mode != 0);
+}
+
+// A script's unloading of unused assets keeps what the listeners of a
+// running countdown hold, also once the listener list is long enough to be
+// kept by its edit log, and frees what a removed listener held.
+TEST(TimerManagerInstance, ListenersKeepWhatTheyHoldWhenUnusedAssetsAreUnloaded)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("timermanager_tests"));
+    ScriptWorld world;
+    world.Start();
+    TimerManager::instance = nullptr;
+    TimerManager::shuttingDown = false;
+    TimerManager* timers = TimerManager::get_Instance();
+    ASSERT_NE(nullptr, timers);
+    ASSERT_NE(nullptr, timers->AddTimer(Name("hold"), nullptr, nullptr, false, 100.0f, 1.0f));
+
+    SetGarbageCollectSharedAssetsFunction(&CollectUnusedAssets);
+    auto unload = []
+    {
+        DazazEngine::AsyncOperation* operation = DazazEngine::Resources::UnloadUnusedAssets();
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        EXPECT_TRUE(operation->get_isDone());
+    };
+    auto alive = [](InstanceID id) { return GetInstanceIDMap()->FindObject(id) != nullptr; };
+    // Short lists are edited the plain way, long ones through the log.
+    for (const int count : {3, 40})
+    {
+        SCOPED_TRACE(count);
+        std::vector<InstanceID> held;
+        std::vector<TimerCompleteCallback*> calls;
+        for (int i = 0; i < count; ++i)
+        {
+            TextAsset* asset = CreateObject<TextAsset>();
+            held.push_back(asset->GetInstanceID());
+            AssetListener* listener = ro2ded::New<AssetListener>();
+            listener->held = static_cast<DazazEngine::Object*>(GetScriptingWrapper(asset));
+            calls.push_back(TimerCompleteCallback::Create(listener, &AssetListener::Done));
+            ASSERT_NE(nullptr, timers->AddCompleteListener(Name("hold"), calls.back()));
+        }
+        const InstanceID unheld = CreateObject<TextAsset>()->GetInstanceID();
+
+        unload();
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(alive(held[i])) << i;
+        EXPECT_FALSE(alive(unheld));
+
+        // The first listener goes: what it held goes with the next unload.
+        timers->RemoveCompleteListener(Name("hold"), calls[0]);
+        unload();
+        EXPECT_FALSE(alive(held[0]));
+        for (int i = 1; i < count; ++i)
+            EXPECT_TRUE(alive(held[i])) << i;
+        for (int i = 1; i < count; ++i)
+            timers->RemoveCompleteListener(Name("hold"), calls[i]);
+    }
+
+    SetGarbageCollectSharedAssetsFunction(nullptr);
+    DestroyPreloadManager();
+    timers->MarkShuttingDown();
+    DestroyGameObjectHierarchy(*static_cast<GameObject*>(timers->get_gameObject()->GetCachedPtr()));
     TimerManager::shuttingDown = false;
     world.Stop();
 }
