@@ -1,22 +1,30 @@
 // The module values of the scripting API as scripts reach them: through the
 // managed declarations down to the module records, by shape.
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Light.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
@@ -651,6 +659,131 @@ TEST_F(ParticleModuleScripting, ShapeBoxAndMeshSourcesReachTheShapeModule)
     EXPECT_EQ(kNoSystem, Raised([&] { ShapeModule().set_mesh(managedMesh); }));
     shape.set_mesh(nullptr);
     EXPECT_EQ(nullptr, shape.get_mesh());
+}
+
+// A shape that takes its mesh from a renderer: a script hands it the
+// renderer, and what the system emits next lies on that renderer's mesh; a
+// second renderer moves the emission to its own mesh.
+struct RendererSourceCase
+{
+    const char* name;
+    int shapeType;
+    // A renderer on its own game object drawing mesh.
+    std::function<Object*(GameObjectFactory&, Mesh*)> make;
+    std::function<void(ShapeModule, Object*)> write;
+    std::function<Object*(ShapeModule)> read;
+    std::function<InstanceID(const ::ShapeModule&)> native;
+};
+
+template <class Managed> Managed* WrapperOf(Object* object)
+{
+    return object != nullptr ? reinterpret_cast<Managed*>(GetScriptingWrapper(object)) : nullptr;
+}
+
+Object* NativeOf(void* managed)
+{
+    return managed != nullptr ? GetNativeOrNull<Object>(reinterpret_cast<ScriptingObjectPtr>(managed)) : nullptr;
+}
+
+const RendererSourceCase kRendererSourceCases[] = {
+    {"meshRenderer", ::ShapeModule::kRendererMesh,
+     [](GameObjectFactory& objects, Mesh* mesh) -> Object*
+     {
+         GameObject* go = objects.Make("drawn");
+         MeshFilter* filter = CreateObject<MeshFilter>();
+         go->AddComponentInternal(filter);
+         MeshRenderer* renderer = CreateObject<MeshRenderer>();
+         go->AddComponentInternal(renderer);
+         filter->SetSharedMesh(mesh);
+         return renderer;
+     },
+     [](ShapeModule shape, Object* renderer)
+     { shape.set_meshRenderer(WrapperOf<DazazEngine::MeshRenderer>(renderer)); },
+     [](ShapeModule shape) { return NativeOf(shape.get_meshRenderer()); },
+     [](const ::ShapeModule& shape) { return shape.m_MeshRenderer.GetInstanceID(); }},
+    {"skinnedMeshRenderer", ::ShapeModule::kSkinnedRendererMesh,
+     [](GameObjectFactory& objects, Mesh* mesh) -> Object*
+     {
+         // One bone at the origin that every vertex follows whole.
+         const Matrix4x4f bind = Matrix4x4f::identity;
+         mesh->SetBindposes(&bind, 1);
+         std::vector<BoneInfluence> skin(mesh->GetVertexCount());
+         for (BoneInfluence& influence : skin)
+             influence.weight[0] = 1.0f;
+         EXPECT_TRUE(mesh->SetBoneWeights(skin.data(), skin.size()));
+         GameObject* bone = objects.Make("bone");
+         GameObject* body = objects.Make("body");
+         SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+         body->AddComponentInternal(renderer);
+         renderer->SetMesh(mesh);
+         dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+         bones.push_back(PPtr<Transform>(bone->GetTransform()));
+         renderer->SetBones(bones);
+         return renderer;
+     },
+     [](ShapeModule shape, Object* renderer)
+     { shape.set_skinnedMeshRenderer(WrapperOf<DazazEngine::SkinnedMeshRenderer>(renderer)); },
+     [](ShapeModule shape) { return NativeOf(shape.get_skinnedMeshRenderer()); },
+     [](const ::ShapeModule& shape) { return shape.m_SkinnedMeshRenderer.GetInstanceID(); }},
+};
+
+TEST_F(ParticleModuleScripting, AScriptGivenRendererIsTheMeshTheShapeEmitsOn)
+{
+    // One triangle from x = left to left + 2.
+    const auto triangleAt = [this](float left)
+    {
+        Mesh* mesh = MakeOwned<Mesh>();
+        const Vector3f positions[3] = {Vector3f(left, 0, 0), Vector3f(left + 2, 0, 0), Vector3f(left, 1, 0)};
+        mesh->SetVertices(positions, 3);
+        const UInt16 indices[3] = {0, 1, 2};
+        EXPECT_TRUE(mesh->SetIndices16(indices, 3, 0, kPrimitiveTriangles));
+        return mesh;
+    };
+    // Where a script's emission of a few particles lands, on x.
+    const auto emittedRange = [this]()
+    {
+        system->Clear();
+        managed->Emit(8);
+        const ParticleBuffer& p = system->GetParticles();
+        float low = 1e9f, high = -1e9f;
+        for (size_t i = 0; i < system->GetParticleCount(); ++i)
+        {
+            low = std::min(low, p.position[0][i]);
+            high = std::max(high, p.position[0][i]);
+        }
+        return std::make_pair(low, high);
+    };
+    for (const RendererSourceCase& c : kRendererSourceCases)
+    {
+        SCOPED_TRACE(c.name);
+        ::ShapeModule& native = Modules().shape;
+        native.type = c.shapeType;
+        native.placementMode = kMeshShapeVertex;
+        Modules().initial.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+        Object* nearSource = c.make(objects, triangleAt(0.0f));
+        Object* farSource = c.make(objects, triangleAt(10.0f));
+
+        system->GetState().preventCulling = 0;
+        c.write(managed->get_shape(), nearSource);
+        EXPECT_EQ(nearSource->GetInstanceID(), c.native(native));
+        EXPECT_EQ(nearSource, c.read(managed->get_shape()));
+        EXPECT_EQ(1, system->GetState().preventCulling);
+        auto range = emittedRange();
+        ASSERT_EQ(8u, system->GetParticleCount());
+        EXPECT_GE(range.first, 0.0f);
+        EXPECT_LE(range.second, 2.0f);
+
+        c.write(managed->get_shape(), farSource);
+        EXPECT_EQ(farSource, c.read(managed->get_shape()));
+        range = emittedRange();
+        EXPECT_GE(range.first, 10.0f) << "still placed on the first renderer's mesh";
+        EXPECT_LE(range.second, 12.0f);
+
+        c.write(managed->get_shape(), nullptr);
+        EXPECT_EQ(nullptr, c.read(managed->get_shape()));
+        EXPECT_EQ(0, c.native(native));
+        EXPECT_EQ(kNoSystem, Raised([&] { c.write(ShapeModule(), nearSource); }));
+    }
 }
 
 // ---------------------------------------------------------------- custom data
