@@ -454,6 +454,138 @@ TEST_F(ParticleModuleScripting, CurveValuesCrossByMode)
     EXPECT_EQ(2.0f, both.m_CurveMax->Evaluate(0.5f));
 }
 
+// Each curve member a script writes lands in its own record, reads back as
+// written, and refuses a mode that is none of the curve's modes under its
+// own name, keeping what it had.
+struct CurveMemberCase
+{
+    const char* where;
+    std::function<void(ManagedSystem*, const ManagedCurve&)> write;
+    std::function<ManagedCurve(ManagedSystem*)> read;
+    std::function<const MinMaxCurve&(ParticleSystem&)> native;
+};
+
+#define CURVE_MEMBER(module, member, record, name)                                                                     \
+    {                                                                                                                  \
+        "ParticleSystem." name ".mode",                                                                                \
+            [](ManagedSystem* s, const ManagedCurve& v) { s->get_##module().set_##member(v); },                        \
+            [](ManagedSystem* s) { return s->get_##module().get_##member(); },                                         \
+            [](ParticleSystem& s) -> const MinMaxCurve& { return record; }                                             \
+    }
+
+const CurveMemberCase kCurveMemberCases[] = {
+    CURVE_MEMBER(main, startDelay, s.GetSettings().startDelay, "MainModule.startDelay"),
+    CURVE_MEMBER(main, startLifetime, s.GetModules().initial.startLifetime, "MainModule.startLifetime"),
+    CURVE_MEMBER(main, startSizeX, s.GetModules().initial.startSize, "MainModule.startSize"),
+    CURVE_MEMBER(main, startSizeZ, s.GetModules().initial.startSizeZ, "MainModule.startSizeZ"),
+    CURVE_MEMBER(main, startRotationX, s.GetModules().initial.startRotationX, "MainModule.startRotationX"),
+    CURVE_MEMBER(main, startRotationY, s.GetModules().initial.startRotationY, "MainModule.startRotationY"),
+    CURVE_MEMBER(main, startRotationZ, s.GetModules().initial.startRotation, "MainModule.startRotation"),
+    CURVE_MEMBER(main, gravityModifier, s.GetModules().initial.gravityModifier, "MainModule.gravityModifier"),
+    CURVE_MEMBER(emission, rateOverDistance, s.GetModules().emission.rateOverDistance,
+                 "EmissionModule.rateOverDistance"),
+    CURVE_MEMBER(shape, radiusSpeed, s.GetModules().shape.radius.speed, "ShapeModule.radiusSpeed"),
+    CURVE_MEMBER(shape, arcSpeed, s.GetModules().shape.arc.speed, "ShapeModule.arcSpeed"),
+    CURVE_MEMBER(noise, strengthY, s.GetModules().noise.strengthY, "NoiseModule.strengthY"),
+    CURVE_MEMBER(noise, scrollSpeed, s.GetModules().noise.scrollSpeed, "NoiseModule.scrollSpeed"),
+    CURVE_MEMBER(noise, remapY, s.GetModules().noise.remapY, "NoiseModule.remapY"),
+    CURVE_MEMBER(noise, remapZ, s.GetModules().noise.remapZ, "NoiseModule.remapZ"),
+    CURVE_MEMBER(sizeOverLifetime, x, s.GetModules().size.curve, "SizeOverLifetimeModule.size"),
+    CURVE_MEMBER(sizeOverLifetime, y, s.GetModules().size.y, "SizeOverLifetimeModule.y"),
+    CURVE_MEMBER(sizeOverLifetime, z, s.GetModules().size.z, "SizeOverLifetimeModule.z"),
+    CURVE_MEMBER(rotationOverLifetime, x, s.GetModules().rotation.x, "RotationOverLifetimeModule.x"),
+    CURVE_MEMBER(rotationOverLifetime, y, s.GetModules().rotation.y, "RotationOverLifetimeModule.y"),
+    CURVE_MEMBER(rotationOverLifetime, z, s.GetModules().rotation.curve, "RotationOverLifetimeModule.z"),
+    CURVE_MEMBER(sizeBySpeed, x, s.GetModules().sizeBySpeed.curve, "SizeBySpeedModule.size"),
+    CURVE_MEMBER(sizeBySpeed, y, s.GetModules().sizeBySpeed.y, "SizeBySpeedModule.y"),
+    CURVE_MEMBER(sizeBySpeed, z, s.GetModules().sizeBySpeed.z, "SizeBySpeedModule.z"),
+    CURVE_MEMBER(rotationBySpeed, x, s.GetModules().rotationBySpeed.x, "RotationBySpeedModule.x"),
+    CURVE_MEMBER(rotationBySpeed, y, s.GetModules().rotationBySpeed.y, "RotationBySpeedModule.y"),
+    CURVE_MEMBER(rotationBySpeed, z, s.GetModules().rotationBySpeed.curve, "RotationBySpeedModule.z"),
+    CURVE_MEMBER(velocityOverLifetime, y, s.GetModules().velocity.y, "VelocityOverLifetimeModule.y"),
+    CURVE_MEMBER(velocityOverLifetime, z, s.GetModules().velocity.z, "VelocityOverLifetimeModule.z"),
+    CURVE_MEMBER(limitVelocityOverLifetime, x, s.GetModules().clampVelocity.x, "LimitVelocityOverLifetimeModule.x"),
+    CURVE_MEMBER(limitVelocityOverLifetime, y, s.GetModules().clampVelocity.y, "LimitVelocityOverLifetimeModule.y"),
+    CURVE_MEMBER(limitVelocityOverLifetime, z, s.GetModules().clampVelocity.z, "LimitVelocityOverLifetimeModule.z"),
+    CURVE_MEMBER(forceOverLifetime, x, s.GetModules().force.x, "ForceOverLifetimeModule.x"),
+    CURVE_MEMBER(forceOverLifetime, z, s.GetModules().force.z, "ForceOverLifetimeModule.z"),
+    CURVE_MEMBER(textureSheetAnimation, startFrame, s.GetModules().uv.startFrame,
+                 "TextureSheetAnimationModule.startFrame"),
+    CURVE_MEMBER(trail, widthOverTrail, s.GetModules().trail.widthOverTrail, "TrailModule.widthOverTrail"),
+    CURVE_MEMBER(lights, intensity, s.GetModules().lights.intensityCurve, "LightsModule.intensity"),
+};
+#undef CURVE_MEMBER
+
+TEST_F(ParticleModuleScripting, EveryCurveMemberReachesItsOwnRecordAndRefusesAnUnknownMode)
+{
+    for (const CurveMemberCase& c : kCurveMemberCases)
+    {
+        SCOPED_TRACE(c.where);
+        system->GetState().preventCulling = 0;
+        c.write(managed, ManagedCurve(0.25f, 0.75f));
+        const MinMaxCurve& native = c.native(*system);
+        EXPECT_EQ(kMinMaxCurveTwoConstants, native.GetMode());
+        EXPECT_EQ(0.25f, native.GetMinScalar());
+        EXPECT_EQ(0.75f, native.GetScalar());
+        EXPECT_EQ(1, system->GetState().preventCulling);
+        const ManagedCurve read = c.read(managed);
+        EXPECT_EQ(3, read.m_Mode);
+        EXPECT_EQ(0.25f, read.m_ConstantMin);
+        EXPECT_EQ(0.75f, read.m_ConstantMax);
+
+        ManagedCurve unknown(0.5f, 0.5f);
+        unknown.m_Mode = 7;
+        LogCapture log;
+        c.write(managed, unknown);
+        EXPECT_EQ(kMinMaxCurveTwoConstants, native.GetMode());
+        EXPECT_EQ(0.25f, native.GetMinScalar());
+        EXPECT_EQ(0.75f, native.GetScalar());
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_EQ(std::string(c.where) + ": 7 is not in [0, 3]", log.messages[0].text);
+    }
+}
+
+// The same for the gradient members not covered above.
+TEST_F(ParticleModuleScripting, GradientMembersReachTheirRecordsAndRefuseAnUnknownMode)
+{
+    struct Case
+    {
+        const char* where;
+        std::function<void(const ManagedGradient&)> write;
+        std::function<ManagedGradient()> read;
+        const MinMaxGradient& native;
+    };
+    const Case cases[] = {
+        {"ParticleSystem.ColorBySpeedModule.color.mode",
+         [&](const ManagedGradient& v) { managed->get_colorBySpeed().set_color(v); },
+         [&] { return managed->get_colorBySpeed().get_color(); }, Modules().colorBySpeed.gradient},
+        {"ParticleSystem.ColorOverLifetimeModule.color.mode",
+         [&](const ManagedGradient& v) { managed->get_colorOverLifetime().set_color(v); },
+         [&] { return managed->get_colorOverLifetime().get_color(); }, Modules().color.gradient},
+    };
+    const DazazEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f}, blue{0.0f, 0.0f, 1.0f, 1.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        c.write(ManagedGradient(red, blue));
+        EXPECT_EQ(kMinMaxGradientTwoColors, c.native.GetMode());
+        EXPECT_EQ(1.0f, c.native.minColor.r);
+        EXPECT_EQ(1.0f, c.native.maxColor.b);
+        const ManagedGradient read = c.read();
+        EXPECT_EQ(1.0f, read.m_ColorMin.r);
+        EXPECT_EQ(1.0f, read.m_ColorMax.b);
+
+        ManagedGradient unknown(blue);
+        unknown.m_Mode = 9;
+        LogCapture log;
+        c.write(unknown);
+        EXPECT_EQ(kMinMaxGradientTwoColors, c.native.GetMode());
+        EXPECT_EQ(1.0f, c.native.minColor.r);
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_EQ(std::string(c.where) + ": 9 is not in [0, 4]", log.messages[0].text);
+    }
+}
+
 TEST_F(ParticleModuleScripting, CurveValuesEvaluateOnTheirOwn)
 {
     EXPECT_EQ(0.0f, ManagedCurve().Evaluate(0.3f, 0.5f));
@@ -801,6 +933,7 @@ TEST_F(ParticleModuleScripting, CustomDataStreamsCheckStreamAndComponentFirst)
     EXPECT_EQ(5.0f, native.vectors[1][3].GetScalar());
     EXPECT_EQ(1.0f, native.colors[0].maxColor.g);
     EXPECT_EQ(2, data.GetMode(1));
+    EXPECT_EQ(3, data.GetVectorComponentCount(1));
     EXPECT_EQ(5.0f, data.GetVector(1, 3).m_ConstantMax);
     EXPECT_EQ(1.0f, data.GetColor(0).m_ColorMax.g);
 
