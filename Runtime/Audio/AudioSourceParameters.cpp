@@ -500,8 +500,7 @@ void AudioSource::ApplyDopplerPitch(SoundChannelInstance* channel, const Vector3
         const float dist = Magnitude(r);
         // Positive when the two move apart.
         const float v = dist > 0.0f ? Dot(velocity - listener->GetVelocity(), r) / dist : 0.0f;
-        const float k = (340.0f - manager->m_DopplerFactor * m_DopplerLevel * v) / 340.0f;
-        factor = 1.0f - blend + blend * std::max(k, 1e-6f);
+        factor = AudioSourceDopplerPitch(blend, m_DopplerLevel, manager->m_DopplerFactor, v);
     }
     channel->m_DopplerPitch = factor;
     channel->UpdatePitch();

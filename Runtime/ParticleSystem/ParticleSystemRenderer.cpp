@@ -58,12 +58,6 @@ int StoredStreamCount(const UInt8* list)
         ++n;
     return n;
 }
-
-ParticleSystem* SystemOf(ParticleSystemRenderer& renderer)
-{
-    GameObject* go = renderer.GetGameObjectPtr();
-    return go != nullptr ? go->QueryComponent<ParticleSystem>() : nullptr;
-}
 } // namespace ParticleSystemRenderer_cpp
 
 using namespace ParticleSystemRenderer_cpp;
@@ -222,17 +216,23 @@ void ParticleSystemRenderer::ResetFromContext()
     ResetOwnFields();
 }
 
+ParticleSystem* ParticleSystemRenderer::GetSystem() const
+{
+    GameObject* go = GetGameObjectPtr();
+    return go != nullptr ? go->QueryComponent<ParticleSystem>() : nullptr;
+}
+
 void ParticleSystemRenderer::RendererBecameVisible()
 {
     Super::RendererBecameVisible();
-    if (ParticleSystem* system = SystemOf(*this))
+    if (ParticleSystem* system = GetSystem())
         system->BecameVisible();
 }
 
 void ParticleSystemRenderer::RendererBecameInvisible()
 {
     Super::RendererBecameInvisible();
-    if (ParticleSystem* system = SystemOf(*this))
+    if (ParticleSystem* system = GetSystem())
         system->BecameInvisible();
 }
 

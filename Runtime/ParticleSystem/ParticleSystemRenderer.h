@@ -224,6 +224,9 @@ public:
     void SetParticleBounds(const AABB& bounds) { m_ParticleBounds = bounds; }
 
 private:
+    // The particle system on the renderer's game object, or null.
+    ParticleSystem* GetSystem() const;
+
     // The steps of PrepareForCamera: each renderer's job record and its
     // place in the chunk (mesh or billboard), then the chunk's write.
     struct CameraPreparation;

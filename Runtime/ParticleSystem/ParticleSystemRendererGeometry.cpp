@@ -74,12 +74,6 @@ float FiniteOr(float value, float replacement)
     return std::isfinite(value) ? value : replacement;
 }
 
-ParticleSystem* SystemOf(const ParticleSystemRenderer& renderer)
-{
-    GameObject* go = renderer.GetGameObjectPtr();
-    return go != nullptr ? go->QueryComponent<ParticleSystem>() : nullptr;
-}
-
 ParticleSystemRenderer* DrawableOf(BaseRenderer& base)
 {
     return static_cast<ParticleSystemRenderer*>(&base);
@@ -279,7 +273,7 @@ void ParticleSystemRenderer::PrepareRenderer(ParticleSystemRenderer& renderer, C
 {
     using namespace particle_renderer_geometry_detail;
     ParticleRenderData& data = renderer.m_RenderData;
-    ParticleSystem* system = SystemOf(renderer);
+    ParticleSystem* system = renderer.GetSystem();
     size_t particles = 0;
     if (system != nullptr)
     {
@@ -410,7 +404,7 @@ void ParticleSystemRenderer::PrepareTrails(ParticleSystemRenderer* const* render
     for (int i = 0; i < count; ++i)
     {
         ParticleSystemRenderer& renderer = *renderers[i];
-        ParticleSystem* system = SystemOf(renderer);
+        ParticleSystem* system = renderer.GetSystem();
         if (system == nullptr)
             continue;
         const TrailModule& trail = system->GetModules().trail;

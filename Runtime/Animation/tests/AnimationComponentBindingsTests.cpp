@@ -4,6 +4,8 @@
 // raises "GetRef".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <limits>
 #include <string>
@@ -101,6 +103,37 @@ TEST_F(AnimationComponentBindingsTest, PlayCrossFadeAndQueueReachTheComponent)
     EXPECT_EQ(DazazEngine::AnimationCullingType::BasedOnRenderers, managed->get_cullingType());
     const DazazEngine::Bounds bounds = managed->get_localBounds();
     EXPECT_EQ(0.0f, bounds.m_Extents.x);
+}
+
+// A script adding a clip under a name in use replaces that name's state with
+// one of the new clip, while what it had queued stays queued.
+TEST_F(AnimationComponentBindingsTest, AClipAddedUnderANameInUseReplacesItsStateAndKeepsTheQueue)
+{
+    EXPECT_TRUE(managed->PlayNamed(Text("walk")));
+    ASSERT_NE(nullptr, managed->PlayQueued(Text("wave")));
+    ASSERT_EQ(1u, animation->GetQueue().size());
+    const AnimationState* queuedState = animation->GetQueue()[0].state;
+
+    ::AnimationClip* run = CreateObject<::AnimationClip>();
+    clips.push_back(run);
+    run->SetName("run");
+    run->SetLegacy(true);
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, 0.0f));
+    curve.AddKey(Keyframe(3.0f, 9.0f));
+    run->SetCurve("", Transform::GetClassTypeRecord(), kInstanceIDNone, "m_LocalPosition.x", &curve);
+    auto* script = static_cast<DazazEngine::AnimationClip*>(GetScriptingWrapper(run));
+    managed->AddClip(script, Text("walk"));
+
+    ManagedState* walk = managed->get_Item(Text("walk"));
+    ASSERT_NE(nullptr, walk);
+    // A copy of the new clip under the name: its length is the new one's.
+    EXPECT_FLOAT_EQ(3.0f, walk->get_length());
+    EXPECT_NE(script, walk->get_clip());
+    EXPECT_EQ(1, std::count_if(animation->GetStates().begin(), animation->GetStates().end(),
+                               [](const AnimationState* s) { return s->name == "walk"; }));
+    ASSERT_EQ(1u, animation->GetQueue().size());
+    EXPECT_EQ(queuedState, animation->GetQueue()[0].state);
 }
 
 // Stopping or blending one state by name, removing a clip by name, the

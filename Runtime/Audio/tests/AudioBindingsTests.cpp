@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <set>
@@ -23,6 +24,8 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/core/files/DataFolders.h"
+#include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/modules/IWWWStream.h"
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -40,6 +43,7 @@
 #include "tests/support/HostileValueTable.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/TempFolder.h"
 
 namespace audio_bindings_tests
 {
@@ -1096,6 +1100,53 @@ TEST_F(AudioBindingsTest, AClipsLoadMembersFromAScript)
     EXPECT_TRUE(clip->UnloadAudioData());
     EXPECT_TRUE(clip->LoadAudioData());
     EXPECT_EQ(native->GetScriptLoadState(), clip->get_loadState());
+}
+
+// A script reads a stored clip's load state as its sound opens: one that
+// loads in the background reads opening until the sound manager's update has
+// opened it, then loaded; one whose resource is missing has no sound and
+// reads none, with the kit's error.
+TEST_F(AudioBindingsTest, AScriptReadsAStoredClipsLoadStateAsItsSoundOpens)
+{
+    // The resource beside the player's data, where stored clips name it.
+    TempFolder folder;
+    const core::string savedApplication = GetFileSystem().GetApplicationFolder();
+    GetFileSystem().SetApplicationFolder((folder.path() + "/App").c_str());
+    std::filesystem::create_directories(GetDataFolder().c_str());
+    const std::vector<uint8_t> wav =
+        kit_test::Encode(std::vector<float>(4800, 0.5f), 1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const std::string resource = "clip.resS";
+    WriteTestFile(std::string(GetDataFolder().c_str()) + "/" + resource,
+                  std::string(16, '\xAB') + std::string(wav.begin(), wav.end()));
+    // A clip as its stored fields read, woken as the loader wakes it.
+    const auto stored = [&](const std::string& source, bool background)
+    {
+        ::AudioClip* clip = CreateObject<::AudioClip>();
+        made.push_back(clip);
+        clip->SetName("tone");
+        clip->m_Channels = 1;
+        clip->m_Frequency = 48000;
+        clip->m_BitsPerSample = 32;
+        clip->m_Length = 0.1f;
+        clip->m_LoadType = SampleClip::kDecompressOnLoad;
+        clip->m_LoadInBackground = background;
+        clip->m_Resource.m_Source = source.c_str();
+        clip->m_Resource.m_Offset = 16;
+        clip->m_Resource.m_Size = wav.size();
+        clip->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        return static_cast<ManagedClip*>(GetScriptingWrapper(clip));
+    };
+    EXPECT_EQ(2, stored(resource, false)->get_loadState());
+    ManagedClip* background = stored(resource, true);
+    EXPECT_EQ(1, background->get_loadState());
+    GetSoundManager()->Update();
+    EXPECT_EQ(2, background->get_loadState());
+    EXPECT_EQ(4800, background->get_samples());
+
+    LogCapture log;
+    EXPECT_EQ(0, stored("missing.resS", false)->get_loadState());
+    EXPECT_TRUE(log.Contains("Cannot create FMOD::Sound instance for resource")) << log.ConsoleText();
+    GetFileSystem().SetApplicationFolder(savedApplication.c_str());
 }
 
 // The low-pass cutoff and the zone's numbers are clamped by their own rules,

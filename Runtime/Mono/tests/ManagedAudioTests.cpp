@@ -4,8 +4,10 @@
 // rules, the listener and the configuration event.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -24,8 +26,11 @@
 #include "managed/engine/AudioMixerGroup.h"
 #include "managed/engine/AudioSettings.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/WWW.h"
 #include "platform/audio/tests/KitTestAudio.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 namespace managed_audio_tests
 {
@@ -162,6 +167,62 @@ TEST_F(ManagedAudioTest, AClipFedByItsReaderPlaysThroughTheManagedSourceIntoTheS
         EXPECT_NEAR(gain * ramp(i), left[i], 1e-4f) << i;
     source->Stop();
     EXPECT_FALSE(source->get_isPlaying());
+}
+
+// A script downloads a sound and asks the request for its clip: the audio
+// module makes the clip from the downloaded bytes, typed by the URL, and it
+// plays through a source; a URL that names no type gives no clip and says so.
+TEST_F(ManagedAudioTest, AScriptPlaysTheClipOfADownloadedSound)
+{
+    const std::vector<uint8_t> wav =
+        kit_test::Encode(std::vector<float>(4800, 0.5f), 1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    LoopbackHttpServer server;
+    server.Route("/tone.wav", std::string(wav.begin(), wav.end()));
+    server.Route("/sound", std::string(wav.begin(), wav.end()));
+    const auto download = [&](const char* path)
+    {
+        DazazEngine::WWW* www = ro2ded::New<DazazEngine::WWW>(System::String::New(server.Url(path).c_str()));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!www->get_isDone() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(www->get_isDone());
+        return www;
+    };
+
+    DazazEngine::WWW* tone = download("/tone.wav");
+    ManagedClip* clip = tone->GetAudioClip(false);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(4800, clip->get_samples());
+    EXPECT_EQ(1, clip->get_channels());
+    EXPECT_EQ(48000, clip->get_frequency());
+    Floats* data = Floats::New(4);
+    ASSERT_TRUE(clip->GetData(data, 100));
+    EXPECT_FLOAT_EQ(0.5f, (*data)[3]);
+
+    ManagedSource* source = AddSource();
+    ASSERT_NE(nullptr, source);
+    source->set_playOnAwake(false);
+    source->set_spatialBlend(0.0f);
+    source->set_clip(clip);
+    source->Play();
+    sink.Clear();
+    manager->Update();
+    const std::vector<float> left = kit_test::Side(sink.Samples(), 0);
+    ASSERT_GE(left.size(), 200u);
+    EXPECT_GT(left[0], 0.25f);
+    for (size_t i = 0; i < 200; ++i)
+        EXPECT_FLOAT_EQ(left[0], left[i]) << i;
+    source->Stop();
+
+    DazazEngine::WWW* untyped = download("/sound");
+    LogCapture log;
+    EXPECT_EQ(nullptr, untyped->GetAudioClip(false));
+    EXPECT_EQ(1, log.CountMessages("Unable to determine the audio type from the URL (" + server.Url("/sound") +
+                                       ") . Please specify the type.",
+                                   kLogTypeError));
+    untyped->Dispose();
+    tone->Dispose();
+    server.Stop();
 }
 
 TEST_F(ManagedAudioTest, PlayClipAtPointDestroysItsObjectAfterTheClipInScaledGameTime)

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Networking/MasterServerInterface.h"
@@ -795,6 +798,66 @@ TEST_F(NetworkStateTest, ObservedAnimationStatesFollowTheServersAndNumbersThatAr
     EXPECT_EQ(0.0f, provider.states[copy][1].time);
     EXPECT_EQ(1, log.CountMessages("animation state 1 weight and time component 1 (nan) is not finite", kLogTypeError));
     SetAnimationStateNetworkProvider(previous);
+}
+
+// The same through the animation module's own provider: the server's legacy
+// animation states reach the client's copy, state by state.
+TEST_F(NetworkStateTest, AnObservedLegacyAnimationsStatesReachTheClientsCopy)
+{
+    ASSERT_NE(nullptr, GetAnimationStateNetworkProvider());
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    NetworkManager* client = NetworkSessionTest::Join();
+    std::vector<AnimationClip*> clips;
+    const auto clip = [&](const char* name)
+    {
+        AnimationClip* made = CreateObject<AnimationClip>();
+        made->SetName(name);
+        made->SetLegacy(true);
+        AnimationCurve curve;
+        curve.AddKey(Keyframe(0.0f, 0.0f));
+        curve.AddKey(Keyframe(2.0f, 1.0f));
+        made->SetCurve("", Transform::GetClassTypeRecord(), kInstanceIDNone, "m_LocalPosition.x", &curve);
+        clips.push_back(made);
+        return made;
+    };
+    AnimationClip* walk = clip("walk");
+    AnimationClip* run = clip("run");
+    auto observeAnimation = [&](NetworkManager* manager, const char* name)
+    {
+        NetworkView* view = MakeViewObject(objects, manager, name, NetworkViewID::Allocated(12));
+        Animation* animation = CreateObject<Animation>();
+        view->GetGameObject().AddComponentInternal(animation);
+        animation->GetClips().push_back(PPtr<AnimationClip>(walk));
+        animation->GetClips().push_back(PPtr<AnimationClip>(run));
+        view->SetObserved(animation);
+        return animation;
+    };
+    Animation* source = observeAnimation(server, "walker");
+    Animation* copy = observeAnimation(client, "walker copy");
+    AnimationState* sent = source->GetState("walk");
+    ASSERT_NE(nullptr, sent);
+    sent->SetEnabled(true);
+    sent->weight = 0.75f;
+    sent->SetTime(0.5f);
+
+    Frame();
+    AnimationState* walking = copy->GetState("walk");
+    AnimationState* running = copy->GetState("run");
+    ASSERT_NE(nullptr, walking);
+    ASSERT_NE(nullptr, running);
+    EXPECT_TRUE(walking->GetEnabled());
+    EXPECT_EQ(0.75f, walking->weight);
+    EXPECT_FLOAT_EQ(0.5f, float(walking->time));
+    EXPECT_FALSE(running->GetEnabled());
+
+    sent->SetEnabled(false);
+    source->GetState("run")->SetEnabled(true);
+    Frame();
+    EXPECT_FALSE(walking->GetEnabled());
+    EXPECT_TRUE(running->GetEnabled());
+    for (AnimationClip* made : clips)
+        Object::Delete(made);
 }
 
 TEST_F(NetworkStateTest, SendRateLimitsSendsAndAnEmptyTableSendsNothing)

@@ -1,22 +1,30 @@
 // The module values of the scripting API as scripts reach them: through the
 // managed declarations down to the module records, by shape.
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/ParticleSystem/tests/ParticleScriptingFixture.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Light.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
@@ -446,6 +454,138 @@ TEST_F(ParticleModuleScripting, CurveValuesCrossByMode)
     EXPECT_EQ(2.0f, both.m_CurveMax->Evaluate(0.5f));
 }
 
+// Each curve member a script writes lands in its own record, reads back as
+// written, and refuses a mode that is none of the curve's modes under its
+// own name, keeping what it had.
+struct CurveMemberCase
+{
+    const char* where;
+    std::function<void(ManagedSystem*, const ManagedCurve&)> write;
+    std::function<ManagedCurve(ManagedSystem*)> read;
+    std::function<const MinMaxCurve&(ParticleSystem&)> native;
+};
+
+#define CURVE_MEMBER(module, member, record, name)                                                                     \
+    {                                                                                                                  \
+        "ParticleSystem." name ".mode",                                                                                \
+            [](ManagedSystem* s, const ManagedCurve& v) { s->get_##module().set_##member(v); },                        \
+            [](ManagedSystem* s) { return s->get_##module().get_##member(); },                                         \
+            [](ParticleSystem& s) -> const MinMaxCurve& { return record; }                                             \
+    }
+
+const CurveMemberCase kCurveMemberCases[] = {
+    CURVE_MEMBER(main, startDelay, s.GetSettings().startDelay, "MainModule.startDelay"),
+    CURVE_MEMBER(main, startLifetime, s.GetModules().initial.startLifetime, "MainModule.startLifetime"),
+    CURVE_MEMBER(main, startSizeX, s.GetModules().initial.startSize, "MainModule.startSize"),
+    CURVE_MEMBER(main, startSizeZ, s.GetModules().initial.startSizeZ, "MainModule.startSizeZ"),
+    CURVE_MEMBER(main, startRotationX, s.GetModules().initial.startRotationX, "MainModule.startRotationX"),
+    CURVE_MEMBER(main, startRotationY, s.GetModules().initial.startRotationY, "MainModule.startRotationY"),
+    CURVE_MEMBER(main, startRotationZ, s.GetModules().initial.startRotation, "MainModule.startRotation"),
+    CURVE_MEMBER(main, gravityModifier, s.GetModules().initial.gravityModifier, "MainModule.gravityModifier"),
+    CURVE_MEMBER(emission, rateOverDistance, s.GetModules().emission.rateOverDistance,
+                 "EmissionModule.rateOverDistance"),
+    CURVE_MEMBER(shape, radiusSpeed, s.GetModules().shape.radius.speed, "ShapeModule.radiusSpeed"),
+    CURVE_MEMBER(shape, arcSpeed, s.GetModules().shape.arc.speed, "ShapeModule.arcSpeed"),
+    CURVE_MEMBER(noise, strengthY, s.GetModules().noise.strengthY, "NoiseModule.strengthY"),
+    CURVE_MEMBER(noise, scrollSpeed, s.GetModules().noise.scrollSpeed, "NoiseModule.scrollSpeed"),
+    CURVE_MEMBER(noise, remapY, s.GetModules().noise.remapY, "NoiseModule.remapY"),
+    CURVE_MEMBER(noise, remapZ, s.GetModules().noise.remapZ, "NoiseModule.remapZ"),
+    CURVE_MEMBER(sizeOverLifetime, x, s.GetModules().size.curve, "SizeOverLifetimeModule.size"),
+    CURVE_MEMBER(sizeOverLifetime, y, s.GetModules().size.y, "SizeOverLifetimeModule.y"),
+    CURVE_MEMBER(sizeOverLifetime, z, s.GetModules().size.z, "SizeOverLifetimeModule.z"),
+    CURVE_MEMBER(rotationOverLifetime, x, s.GetModules().rotation.x, "RotationOverLifetimeModule.x"),
+    CURVE_MEMBER(rotationOverLifetime, y, s.GetModules().rotation.y, "RotationOverLifetimeModule.y"),
+    CURVE_MEMBER(rotationOverLifetime, z, s.GetModules().rotation.curve, "RotationOverLifetimeModule.z"),
+    CURVE_MEMBER(sizeBySpeed, x, s.GetModules().sizeBySpeed.curve, "SizeBySpeedModule.size"),
+    CURVE_MEMBER(sizeBySpeed, y, s.GetModules().sizeBySpeed.y, "SizeBySpeedModule.y"),
+    CURVE_MEMBER(sizeBySpeed, z, s.GetModules().sizeBySpeed.z, "SizeBySpeedModule.z"),
+    CURVE_MEMBER(rotationBySpeed, x, s.GetModules().rotationBySpeed.x, "RotationBySpeedModule.x"),
+    CURVE_MEMBER(rotationBySpeed, y, s.GetModules().rotationBySpeed.y, "RotationBySpeedModule.y"),
+    CURVE_MEMBER(rotationBySpeed, z, s.GetModules().rotationBySpeed.curve, "RotationBySpeedModule.z"),
+    CURVE_MEMBER(velocityOverLifetime, y, s.GetModules().velocity.y, "VelocityOverLifetimeModule.y"),
+    CURVE_MEMBER(velocityOverLifetime, z, s.GetModules().velocity.z, "VelocityOverLifetimeModule.z"),
+    CURVE_MEMBER(limitVelocityOverLifetime, x, s.GetModules().clampVelocity.x, "LimitVelocityOverLifetimeModule.x"),
+    CURVE_MEMBER(limitVelocityOverLifetime, y, s.GetModules().clampVelocity.y, "LimitVelocityOverLifetimeModule.y"),
+    CURVE_MEMBER(limitVelocityOverLifetime, z, s.GetModules().clampVelocity.z, "LimitVelocityOverLifetimeModule.z"),
+    CURVE_MEMBER(forceOverLifetime, x, s.GetModules().force.x, "ForceOverLifetimeModule.x"),
+    CURVE_MEMBER(forceOverLifetime, z, s.GetModules().force.z, "ForceOverLifetimeModule.z"),
+    CURVE_MEMBER(textureSheetAnimation, startFrame, s.GetModules().uv.startFrame,
+                 "TextureSheetAnimationModule.startFrame"),
+    CURVE_MEMBER(trail, widthOverTrail, s.GetModules().trail.widthOverTrail, "TrailModule.widthOverTrail"),
+    CURVE_MEMBER(lights, intensity, s.GetModules().lights.intensityCurve, "LightsModule.intensity"),
+};
+#undef CURVE_MEMBER
+
+TEST_F(ParticleModuleScripting, EveryCurveMemberReachesItsOwnRecordAndRefusesAnUnknownMode)
+{
+    for (const CurveMemberCase& c : kCurveMemberCases)
+    {
+        SCOPED_TRACE(c.where);
+        system->GetState().preventCulling = 0;
+        c.write(managed, ManagedCurve(0.25f, 0.75f));
+        const MinMaxCurve& native = c.native(*system);
+        EXPECT_EQ(kMinMaxCurveTwoConstants, native.GetMode());
+        EXPECT_EQ(0.25f, native.GetMinScalar());
+        EXPECT_EQ(0.75f, native.GetScalar());
+        EXPECT_EQ(1, system->GetState().preventCulling);
+        const ManagedCurve read = c.read(managed);
+        EXPECT_EQ(3, read.m_Mode);
+        EXPECT_EQ(0.25f, read.m_ConstantMin);
+        EXPECT_EQ(0.75f, read.m_ConstantMax);
+
+        ManagedCurve unknown(0.5f, 0.5f);
+        unknown.m_Mode = 7;
+        LogCapture log;
+        c.write(managed, unknown);
+        EXPECT_EQ(kMinMaxCurveTwoConstants, native.GetMode());
+        EXPECT_EQ(0.25f, native.GetMinScalar());
+        EXPECT_EQ(0.75f, native.GetScalar());
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_EQ(std::string(c.where) + ": 7 is not in [0, 3]", log.messages[0].text);
+    }
+}
+
+// The same for the gradient members not covered above.
+TEST_F(ParticleModuleScripting, GradientMembersReachTheirRecordsAndRefuseAnUnknownMode)
+{
+    struct Case
+    {
+        const char* where;
+        std::function<void(const ManagedGradient&)> write;
+        std::function<ManagedGradient()> read;
+        const MinMaxGradient& native;
+    };
+    const Case cases[] = {
+        {"ParticleSystem.ColorBySpeedModule.color.mode",
+         [&](const ManagedGradient& v) { managed->get_colorBySpeed().set_color(v); },
+         [&] { return managed->get_colorBySpeed().get_color(); }, Modules().colorBySpeed.gradient},
+        {"ParticleSystem.ColorOverLifetimeModule.color.mode",
+         [&](const ManagedGradient& v) { managed->get_colorOverLifetime().set_color(v); },
+         [&] { return managed->get_colorOverLifetime().get_color(); }, Modules().color.gradient},
+    };
+    const DazazEngine::Color red{1.0f, 0.0f, 0.0f, 1.0f}, blue{0.0f, 0.0f, 1.0f, 1.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        c.write(ManagedGradient(red, blue));
+        EXPECT_EQ(kMinMaxGradientTwoColors, c.native.GetMode());
+        EXPECT_EQ(1.0f, c.native.minColor.r);
+        EXPECT_EQ(1.0f, c.native.maxColor.b);
+        const ManagedGradient read = c.read();
+        EXPECT_EQ(1.0f, read.m_ColorMin.r);
+        EXPECT_EQ(1.0f, read.m_ColorMax.b);
+
+        ManagedGradient unknown(blue);
+        unknown.m_Mode = 9;
+        LogCapture log;
+        c.write(unknown);
+        EXPECT_EQ(kMinMaxGradientTwoColors, c.native.GetMode());
+        EXPECT_EQ(1.0f, c.native.minColor.r);
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_EQ(std::string(c.where) + ": 9 is not in [0, 4]", log.messages[0].text);
+    }
+}
+
 TEST_F(ParticleModuleScripting, CurveValuesEvaluateOnTheirOwn)
 {
     EXPECT_EQ(0.0f, ManagedCurve().Evaluate(0.3f, 0.5f));
@@ -653,6 +793,131 @@ TEST_F(ParticleModuleScripting, ShapeBoxAndMeshSourcesReachTheShapeModule)
     EXPECT_EQ(nullptr, shape.get_mesh());
 }
 
+// A shape that takes its mesh from a renderer: a script hands it the
+// renderer, and what the system emits next lies on that renderer's mesh; a
+// second renderer moves the emission to its own mesh.
+struct RendererSourceCase
+{
+    const char* name;
+    int shapeType;
+    // A renderer on its own game object drawing mesh.
+    std::function<Object*(GameObjectFactory&, Mesh*)> make;
+    std::function<void(ShapeModule, Object*)> write;
+    std::function<Object*(ShapeModule)> read;
+    std::function<InstanceID(const ::ShapeModule&)> native;
+};
+
+template <class Managed> Managed* WrapperOf(Object* object)
+{
+    return object != nullptr ? reinterpret_cast<Managed*>(GetScriptingWrapper(object)) : nullptr;
+}
+
+Object* NativeOf(void* managed)
+{
+    return managed != nullptr ? GetNativeOrNull<Object>(reinterpret_cast<ScriptingObjectPtr>(managed)) : nullptr;
+}
+
+const RendererSourceCase kRendererSourceCases[] = {
+    {"meshRenderer", ::ShapeModule::kRendererMesh,
+     [](GameObjectFactory& objects, Mesh* mesh) -> Object*
+     {
+         GameObject* go = objects.Make("drawn");
+         MeshFilter* filter = CreateObject<MeshFilter>();
+         go->AddComponentInternal(filter);
+         MeshRenderer* renderer = CreateObject<MeshRenderer>();
+         go->AddComponentInternal(renderer);
+         filter->SetSharedMesh(mesh);
+         return renderer;
+     },
+     [](ShapeModule shape, Object* renderer)
+     { shape.set_meshRenderer(WrapperOf<DazazEngine::MeshRenderer>(renderer)); },
+     [](ShapeModule shape) { return NativeOf(shape.get_meshRenderer()); },
+     [](const ::ShapeModule& shape) { return shape.m_MeshRenderer.GetInstanceID(); }},
+    {"skinnedMeshRenderer", ::ShapeModule::kSkinnedRendererMesh,
+     [](GameObjectFactory& objects, Mesh* mesh) -> Object*
+     {
+         // One bone at the origin that every vertex follows whole.
+         const Matrix4x4f bind = Matrix4x4f::identity;
+         mesh->SetBindposes(&bind, 1);
+         std::vector<BoneInfluence> skin(mesh->GetVertexCount());
+         for (BoneInfluence& influence : skin)
+             influence.weight[0] = 1.0f;
+         EXPECT_TRUE(mesh->SetBoneWeights(skin.data(), skin.size()));
+         GameObject* bone = objects.Make("bone");
+         GameObject* body = objects.Make("body");
+         SkinnedMeshRenderer* renderer = CreateObject<SkinnedMeshRenderer>();
+         body->AddComponentInternal(renderer);
+         renderer->SetMesh(mesh);
+         dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+         bones.push_back(PPtr<Transform>(bone->GetTransform()));
+         renderer->SetBones(bones);
+         return renderer;
+     },
+     [](ShapeModule shape, Object* renderer)
+     { shape.set_skinnedMeshRenderer(WrapperOf<DazazEngine::SkinnedMeshRenderer>(renderer)); },
+     [](ShapeModule shape) { return NativeOf(shape.get_skinnedMeshRenderer()); },
+     [](const ::ShapeModule& shape) { return shape.m_SkinnedMeshRenderer.GetInstanceID(); }},
+};
+
+TEST_F(ParticleModuleScripting, AScriptGivenRendererIsTheMeshTheShapeEmitsOn)
+{
+    // One triangle from x = left to left + 2.
+    const auto triangleAt = [this](float left)
+    {
+        Mesh* mesh = MakeOwned<Mesh>();
+        const Vector3f positions[3] = {Vector3f(left, 0, 0), Vector3f(left + 2, 0, 0), Vector3f(left, 1, 0)};
+        mesh->SetVertices(positions, 3);
+        const UInt16 indices[3] = {0, 1, 2};
+        EXPECT_TRUE(mesh->SetIndices16(indices, 3, 0, kPrimitiveTriangles));
+        return mesh;
+    };
+    // Where a script's emission of a few particles lands, on x.
+    const auto emittedRange = [this]()
+    {
+        system->Clear();
+        managed->Emit(8);
+        const ParticleBuffer& p = system->GetParticles();
+        float low = 1e9f, high = -1e9f;
+        for (size_t i = 0; i < system->GetParticleCount(); ++i)
+        {
+            low = std::min(low, p.position[0][i]);
+            high = std::max(high, p.position[0][i]);
+        }
+        return std::make_pair(low, high);
+    };
+    for (const RendererSourceCase& c : kRendererSourceCases)
+    {
+        SCOPED_TRACE(c.name);
+        ::ShapeModule& native = Modules().shape;
+        native.type = c.shapeType;
+        native.placementMode = kMeshShapeVertex;
+        Modules().initial.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+        Object* nearSource = c.make(objects, triangleAt(0.0f));
+        Object* farSource = c.make(objects, triangleAt(10.0f));
+
+        system->GetState().preventCulling = 0;
+        c.write(managed->get_shape(), nearSource);
+        EXPECT_EQ(nearSource->GetInstanceID(), c.native(native));
+        EXPECT_EQ(nearSource, c.read(managed->get_shape()));
+        EXPECT_EQ(1, system->GetState().preventCulling);
+        auto range = emittedRange();
+        ASSERT_EQ(8u, system->GetParticleCount());
+        EXPECT_GE(range.first, 0.0f);
+        EXPECT_LE(range.second, 2.0f);
+
+        c.write(managed->get_shape(), farSource);
+        EXPECT_EQ(farSource, c.read(managed->get_shape()));
+        range = emittedRange();
+        EXPECT_GE(range.first, 10.0f) << "still placed on the first renderer's mesh";
+        EXPECT_LE(range.second, 12.0f);
+
+        c.write(managed->get_shape(), nullptr);
+        EXPECT_EQ(nullptr, c.read(managed->get_shape()));
+        EXPECT_EQ(0, c.native(native));
+        EXPECT_EQ(kNoSystem, Raised([&] { c.write(ShapeModule(), nearSource); }));
+    }
+}
+
 // ---------------------------------------------------------------- custom data
 
 TEST_F(ParticleModuleScripting, CustomDataStreamsCheckStreamAndComponentFirst)
@@ -668,6 +933,7 @@ TEST_F(ParticleModuleScripting, CustomDataStreamsCheckStreamAndComponentFirst)
     EXPECT_EQ(5.0f, native.vectors[1][3].GetScalar());
     EXPECT_EQ(1.0f, native.colors[0].maxColor.g);
     EXPECT_EQ(2, data.GetMode(1));
+    EXPECT_EQ(3, data.GetVectorComponentCount(1));
     EXPECT_EQ(5.0f, data.GetVector(1, 3).m_ConstantMax);
     EXPECT_EQ(1.0f, data.GetColor(0).m_ColorMax.g);
 

@@ -624,4 +624,30 @@ TEST_F(OrrinSdkControllerTest, AScriptLogsInThroughSdkBridge)
     scripts.Stop();
 }
 
+// A script's feedback takes the same road to the login SDK's feedback page,
+// its six members in order.
+TEST_F(OrrinSdkControllerTest, AScriptsFeedbackReachesTheSdkThroughSdkBridge)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("sdkbridge_tests"));
+    ScriptWorld scripts;
+    scripts.Start();
+    ASSERT_TRUE(js_test_data::StartWithBindingGlue(&ScriptsReady));
+    ScriptMessageServices services;
+    services.findGameObjectByPath = &Find;
+    services.sendScriptMessage = &Send;
+    services.newString = &NewString;
+    SetScriptMessageServices(services);
+
+    ASSERT_TRUE(js_script_eval::Eval(
+        "SdkBridge.Init(); SdkBridge.FeedBack('{\"gameServerID\":\"1\",\"gameUserID\":\"u-5\","
+        "\"gameServerName\":\"North\",\"gameUserName\":\"Skipper\",\"headImgUrl\":\"http://127.0.0.1/h.png\","
+        "\"VipNum\":3}');"));
+    EXPECT_EQ((std::vector<std::string>{"1", "u-5", "North", "Skipper", "http://127.0.0.1/h.png", "3"}),
+              cls_SSDK::sharedInstance().lastFeedback());
+    EXPECT_EQ(std::string::npos, NSLogText().find("u-5"));
+    NextPass();
+    JsRuntime::Shutdown();
+    scripts.Stop();
+}
+
 } // namespace orrin_sdk_tests
