@@ -13,6 +13,7 @@
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/RuntimeInternal.h"
 #include "platform/ro2ded/System/AppDomain.h"
+#include "platform/ro2ded/System/DelegateEditLog.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
@@ -20,18 +21,7 @@
 
 namespace System
 {
-namespace delegate_edit_log
-{
-// Lists from this many calls on are followed by an edit log.
-constexpr int32_t kLogFrom = 16;
-
-std::mutex& Mutex()
-{
-    static std::mutex* mutex = new std::mutex();
-    return *mutex;
-}
-
-uint32_t CallHash(const Delegate* call)
+uint32_t DelegateCallHash(const Delegate* call)
 {
     uint64_t words[2];
     std::memcpy(words, call->m_pointer.bytes, sizeof(words));
@@ -43,12 +33,15 @@ uint32_t CallHash(const Delegate* call)
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-void Link(DelegateEditLog* log, int32_t slot)
+namespace delegate_edit_log
 {
-    const uint32_t mask = static_cast<uint32_t>(log->heads->get_Length() - 1);
-    const uint32_t bucket = CallHash(log->calls->Data()[slot]) & mask;
-    log->previous->Data()[slot] = log->heads->Data()[bucket];
-    log->heads->Data()[bucket] = slot;
+// Lists from this many calls on are followed by an edit log.
+constexpr int32_t kLogFrom = 16;
+
+std::mutex& Mutex()
+{
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
 }
 
 template <typename T> ArrayOf<T>* Grown(ArrayOf<T>* old, int32_t room, int32_t kept)
@@ -59,8 +52,8 @@ template <typename T> ArrayOf<T>* Grown(ArrayOf<T>* old, int32_t room, int32_t k
     return grown;
 }
 
-// Room for needed slots, and at least twice as many buckets. A value made
-// before reads its slots from the old arrays or the new ones alike.
+// Room for needed slots. A value made before reads its slots from the old
+// arrays or the new ones alike.
 void Reserve(DelegateEditLog* log, int32_t needed)
 {
     if (log->calls == nullptr || needed > log->calls->get_Length())
@@ -77,18 +70,13 @@ void Reserve(DelegateEditLog* log, int32_t needed)
         log->previous = previous;
         log->below = below;
     }
-    if (log->heads == nullptr || int64_t(needed) * 2 > log->heads->get_Length())
-    {
-        int32_t buckets = 64;
-        while (buckets < int64_t(needed) * 2)
-            buckets *= 2;
-        log->heads = ArrayOf<int32_t>::New(buckets);
-        std::fill(log->heads->Data(), log->heads->Data() + buckets, -1);
-        // The newest version looks up only what it calls.
-        for (int32_t slot = 0; slot < log->length; ++slot)
-            if (log->removedAt->Data()[slot] == DelegateEditLog::kLive)
-                Link(log, slot);
-    }
+}
+
+// Room for a log of count calls, to be appended.
+void ReserveCalls(DelegateEditLog* log, int32_t count)
+{
+    Reserve(log, count);
+    log->byCall.Reserve(static_cast<size_t>(count));
 }
 
 void Append(DelegateEditLog* log, Delegate* single)
@@ -98,7 +86,20 @@ void Append(DelegateEditLog* log, Delegate* single)
     log->calls->Data()[slot] = single;
     log->removedAt->Data()[slot] = DelegateEditLog::kLive;
     log->below->Data()[slot] = slot;
-    Link(log, slot);
+    // The slot becomes its call's latest; the one it follows, if any, is
+    // kept before it.
+    log->byCall.MakeRoomForOne();
+    const uint32_t hash = DelegateCallHash(single);
+    const auto place = log->byCall.Insert(single, hash,
+                                          [&](DelegateCallSlots& slots, size_t at)
+                                          {
+                                              slots.calls->Data()[at] = single;
+                                              slots.latest->Data()[at] = -1;
+                                              slots.hashes->Data()[at] = static_cast<int32_t>(hash);
+                                          });
+    int32_t* latest = &log->byCall.Slots().latest->Data()[place.index];
+    log->previous->Data()[slot] = *latest;
+    *latest = slot;
     log->length = slot + 1;
     ++log->live;
     log->last = slot;
@@ -111,36 +112,26 @@ DelegateEditLog* Make(Delegate* source)
     int32_t count = 0;
     Delegate* alone = nullptr;
     Delegate* const* singles = MulticastDelegate::Singles(source, alone, count);
-    Reserve(log, count);
+    ReserveCalls(log, count);
     for (int32_t i = 0; i < count; ++i)
         Append(log, singles[i]);
     log->newest = source;
     return log;
 }
 
-// The slot of the last call of the newest version that is call; -1 when
-// there is none. Slots the newest version removed are unlinked on the way:
-// no later version calls them again.
-int32_t FindLast(DelegateEditLog* log, const Delegate* call)
+// Where the newest version makes a call last: its place in the table of
+// calls and the slot (the table's capacity and -1 when it makes none).
+struct LastCall
 {
-    const uint32_t mask = static_cast<uint32_t>(log->heads->get_Length() - 1);
-    int32_t* link = &log->heads->Data()[CallHash(call) & mask];
-    int32_t* previous = log->previous->Data();
-    const int32_t* removedAt = log->removedAt->Data();
-    Delegate* const* calls = log->calls->Data();
-    while (*link >= 0)
-    {
-        const int32_t slot = *link;
-        if (removedAt[slot] != DelegateEditLog::kLive)
-        {
-            *link = previous[slot];
-            continue;
-        }
-        if (calls[slot]->SameCall(call))
-            return slot;
-        link = &previous[slot];
-    }
-    return -1;
+    size_t at;
+    int32_t slot;
+};
+LastCall FindLast(const DelegateEditLog* log, const Delegate* call)
+{
+    const size_t at = log->byCall.Find(call);
+    if (at == log->byCall.Capacity())
+        return {at, -1};
+    return {at, log->byCall.Slots().latest->Data()[at]};
 }
 
 // The last slot at or below slot that the newest version calls.
@@ -159,8 +150,16 @@ int32_t LiveAtOrBelow(DelegateEditLog* log, int32_t slot)
     return root;
 }
 
-void RemoveSlot(DelegateEditLog* log, int32_t slot)
+// The newest version no longer makes the call found there: the slot before
+// becomes the call's latest, and a call without one leaves the table.
+void RemoveSlot(DelegateEditLog* log, const LastCall& found)
 {
+    const int32_t slot = found.slot;
+    const int32_t before = log->previous->Data()[slot];
+    if (before >= 0)
+        log->byCall.Slots().latest->Data()[found.at] = before;
+    else
+        log->byCall.EraseShiftBack(found.at);
     log->removedAt->Data()[slot] = log->version;
     log->below->Data()[slot] = slot - 1;
     --log->live;
@@ -201,7 +200,7 @@ Delegate* Commit(DelegateEditLog*& log)
             return value;
         }
         auto* fresh = ro2ded::New<DelegateEditLog>();
-        Reserve(fresh, log->live);
+        ReserveCalls(fresh, log->live);
         for (int32_t slot = 0; slot < log->length; ++slot)
             if (log->removedAt->Data()[slot] == DelegateEditLog::kLive)
                 Append(fresh, log->calls->Data()[slot]);
@@ -511,11 +510,11 @@ System::Delegate* RemoveLogged(System::DelegateEditLog*& log, System::Delegate* 
         log = nullptr;
         return System::Delegate::Remove(source, value);
     }
-    const int32_t slot = FindLast(log, single);
-    if (slot < 0)
+    const LastCall found = FindLast(log, single);
+    if (found.slot < 0)
         return source;
     ++log->version;
-    RemoveSlot(log, slot);
+    RemoveSlot(log, found);
     return Commit(log);
 }
 
@@ -531,9 +530,9 @@ System::Delegate* RelistenLogged(System::DelegateEditLog*& log, System::Delegate
         return System::Delegate::Combine(System::Delegate::Remove(source, value), value);
     }
     ++log->version;
-    const int32_t slot = FindLast(log, single);
-    if (slot >= 0)
-        RemoveSlot(log, slot);
+    const LastCall found = FindLast(log, single);
+    if (found.slot >= 0)
+        RemoveSlot(log, found);
     Append(log, single);
     return Commit(log);
 }
