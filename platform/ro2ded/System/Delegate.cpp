@@ -79,61 +79,6 @@ void ReserveCalls(DelegateEditLog* log, int32_t count)
     log->byCall.Reserve(static_cast<size_t>(count));
 }
 
-void Append(DelegateEditLog* log, Delegate* single)
-{
-    Reserve(log, log->length + 1);
-    const int32_t slot = log->length;
-    log->calls->Data()[slot] = single;
-    log->removedAt->Data()[slot] = DelegateEditLog::kLive;
-    log->below->Data()[slot] = slot;
-    // The slot becomes its call's latest; the one it follows, if any, is
-    // kept before it.
-    log->byCall.MakeRoomForOne();
-    const uint32_t hash = DelegateCallHash(single);
-    const auto place = log->byCall.Insert(single, hash,
-                                          [&](DelegateCallSlots& slots, size_t at)
-                                          {
-                                              slots.calls->Data()[at] = single;
-                                              slots.latest->Data()[at] = -1;
-                                              slots.hashes->Data()[at] = static_cast<int32_t>(hash);
-                                          });
-    int32_t* latest = &log->byCall.Slots().latest->Data()[place.index];
-    log->previous->Data()[slot] = *latest;
-    *latest = slot;
-    log->length = slot + 1;
-    ++log->live;
-    log->last = slot;
-}
-
-// A log of the calls of source, which it follows from here.
-DelegateEditLog* Make(Delegate* source)
-{
-    auto* log = ro2ded::New<DelegateEditLog>();
-    int32_t count = 0;
-    Delegate* alone = nullptr;
-    Delegate* const* singles = MulticastDelegate::Singles(source, alone, count);
-    ReserveCalls(log, count);
-    for (int32_t i = 0; i < count; ++i)
-        Append(log, singles[i]);
-    log->newest = source;
-    return log;
-}
-
-// Where the newest version makes a call last: its place in the table of
-// calls and the slot (the table's capacity and -1 when it makes none).
-struct LastCall
-{
-    size_t at;
-    int32_t slot;
-};
-LastCall FindLast(const DelegateEditLog* log, const Delegate* call)
-{
-    const size_t at = log->byCall.Find(call);
-    if (at == log->byCall.Capacity())
-        return {at, -1};
-    return {at, log->byCall.Slots().latest->Data()[at]};
-}
-
 // The last slot at or below slot that the newest version calls.
 int32_t LiveAtOrBelow(DelegateEditLog* log, int32_t slot)
 {
@@ -150,21 +95,83 @@ int32_t LiveAtOrBelow(DelegateEditLog* log, int32_t slot)
     return root;
 }
 
-// The newest version no longer makes the call found there: the slot before
-// becomes the call's latest, and a call without one leaves the table.
-void RemoveSlot(DelegateEditLog* log, const LastCall& found)
+// The newest version no longer calls the slot.
+void Retire(DelegateEditLog* log, int32_t slot)
 {
-    const int32_t slot = found.slot;
-    const int32_t before = log->previous->Data()[slot];
-    if (before >= 0)
-        log->byCall.Slots().latest->Data()[found.at] = before;
-    else
-        log->byCall.EraseShiftBack(found.at);
     log->removedAt->Data()[slot] = log->version;
     log->below->Data()[slot] = slot - 1;
     --log->live;
     if (slot == log->last)
         log->last = LiveAtOrBelow(log, slot);
+}
+
+// Appends the call in a new slot, its call's latest. moved: the call's slot
+// before it, if any, is retired (the call moves to the end). One walk of the
+// table either way.
+void Append(DelegateEditLog* log, Delegate* single, bool moved)
+{
+    Reserve(log, log->length + 1);
+    log->byCall.MakeRoomForOne();
+    const int32_t slot = log->length;
+    log->calls->Data()[slot] = single;
+    log->removedAt->Data()[slot] = DelegateEditLog::kLive;
+    log->below->Data()[slot] = slot;
+    log->length = slot + 1;
+    ++log->live;
+    log->last = slot;
+    const uint32_t hash = DelegateCallHash(single);
+    const auto place = log->byCall.Insert(single, hash,
+                                          [&](DelegateCallSlots& slots, size_t at)
+                                          { slots.entries->Data()[at] = DelegateCallSlots::Entry(hash, slot); });
+    int32_t before = -1;
+    if (place.found)
+    {
+        uint64_t& entry = log->byCall.Slots().entries->Data()[place.index];
+        before = DelegateCallSlots::LatestOf(entry);
+        if (moved)
+        {
+            Retire(log, before);
+            before = log->previous->Data()[before];
+        }
+        entry = DelegateCallSlots::Entry(hash, slot);
+    }
+    log->previous->Data()[slot] = before;
+}
+
+// A log of the calls of source, which it follows from here.
+DelegateEditLog* Make(Delegate* source)
+{
+    auto* log = ro2ded::New<DelegateEditLog>();
+    log->byCall.Slots().log = log;
+    int32_t count = 0;
+    Delegate* alone = nullptr;
+    Delegate* const* singles = MulticastDelegate::Singles(source, alone, count);
+    ReserveCalls(log, count);
+    for (int32_t i = 0; i < count; ++i)
+        Append(log, singles[i], false);
+    log->newest = source;
+    return log;
+}
+
+// Retires the last slot of the call the newest version makes; false when
+// it makes none. The slot before becomes the call's latest, and a call
+// without one leaves the table.
+bool RemoveLast(DelegateEditLog* log, const Delegate* call)
+{
+    OpenHashTable<DelegateCallTraits>& table = log->byCall;
+    const size_t at = table.Find(call);
+    if (at == table.Capacity())
+        return false;
+    uint64_t& entry = table.Slots().entries->Data()[at];
+    const int32_t slot = DelegateCallSlots::LatestOf(entry);
+    const int32_t before = log->previous->Data()[slot];
+    ++log->version;
+    Retire(log, slot);
+    if (before >= 0)
+        entry = DelegateCallSlots::Entry(uint32_t(entry), before);
+    else
+        table.EraseShiftBack(at);
+    return true;
 }
 
 // The value of the newest version: null, the one single, or a delegate
@@ -200,10 +207,11 @@ Delegate* Commit(DelegateEditLog*& log)
             return value;
         }
         auto* fresh = ro2ded::New<DelegateEditLog>();
+        fresh->byCall.Slots().log = fresh;
         ReserveCalls(fresh, log->live);
         for (int32_t slot = 0; slot < log->length; ++slot)
             if (log->removedAt->Data()[slot] == DelegateEditLog::kLive)
-                Append(fresh, log->calls->Data()[slot]);
+                Append(fresh, log->calls->Data()[slot], false);
         log = fresh;
     }
     log->newest = value;
@@ -510,11 +518,8 @@ System::Delegate* RemoveLogged(System::DelegateEditLog*& log, System::Delegate* 
         log = nullptr;
         return System::Delegate::Remove(source, value);
     }
-    const LastCall found = FindLast(log, single);
-    if (found.slot < 0)
+    if (!RemoveLast(log, single))
         return source;
-    ++log->version;
-    RemoveSlot(log, found);
     return Commit(log);
 }
 
@@ -530,10 +535,7 @@ System::Delegate* RelistenLogged(System::DelegateEditLog*& log, System::Delegate
         return System::Delegate::Combine(System::Delegate::Remove(source, value), value);
     }
     ++log->version;
-    const LastCall found = FindLast(log, single);
-    if (found.slot >= 0)
-        RemoveSlot(log, found);
-    Append(log, single);
+    Append(log, single, true);
     return Commit(log);
 }
 

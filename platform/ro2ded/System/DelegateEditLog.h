@@ -12,49 +12,46 @@ namespace System
 // for delegates that make the same call (Delegate::SameCall).
 uint32_t DelegateCallHash(const Delegate* call);
 
-// The slots of an edit log's table of calls, in managed arrays so that the
-// collector sees the delegates: each slot's call (null: empty), the latest
-// slot of the log that makes it, and the call's hash beside them.
+struct DelegateEditLog;
+
+// The slots of an edit log's table of calls: one managed array of entries,
+// each the latest slot of the log that makes a call (plus one; 0: empty) in
+// its high half and the call's hash in its low half. The call itself is
+// read from the log's slot; the collector need not scan the entries.
 struct DelegateCallSlots
 {
-    ArrayOf<Delegate*>* calls = nullptr;
-    ArrayOf<int32_t>* latest = nullptr;
-    ArrayOf<int32_t>* hashes = nullptr;
+    ArrayOf<uint64_t>* entries = nullptr;
+    const DelegateEditLog* log = nullptr;
+
+    static uint64_t Entry(uint32_t hash, int32_t latest) { return uint64_t(uint32_t(latest) + 1u) << 32 | hash; }
+    static int32_t LatestOf(uint64_t entry) { return int32_t(uint32_t(entry >> 32) - 1u); }
 };
 
-// Linear probing over a table at most half full; a call leaves by a shift
-// back when the log no longer makes it. A slot's hash is compared before its
-// delegate is read.
+// Linear probing over a table at most 70% full (with each entry's hash
+// beside it, a walk stays in a cache line or two); a call leaves by a shift
+// back when the newest version no longer makes it. An entry's hash is
+// compared before its call is read.
 struct DelegateCallTraits : LinearProbing
 {
     using Key = const Delegate*;
     using Storage = DelegateCallSlots;
     // A managed array's length is an int32.
     using Count = uint32_t;
-    static Storage Make(size_t capacity, const Storage&)
+    static Storage Make(size_t capacity, const Storage& like)
     {
-        const int32_t length = static_cast<int32_t>(capacity);
-        return {ArrayOf<Delegate*>::New(length), ArrayOf<int32_t>::New(length), ArrayOf<int32_t>::New(length)};
+        return {ArrayOf<uint64_t>::New(static_cast<int32_t>(capacity)), like.log};
     }
     static UInt64 Hash(const Delegate* call) { return DelegateCallHash(call); }
-    static UInt64 StoredHash(const Storage& slots, size_t at)
-    {
-        return static_cast<uint32_t>(slots.hashes->Data()[at]);
-    }
-    static bool IsEmpty(const Storage& slots, size_t at) { return slots.calls->Data()[at] == nullptr; }
+    static UInt64 StoredHash(const Storage& slots, size_t at) { return uint32_t(slots.entries->Data()[at]); }
+    static bool IsEmpty(const Storage& slots, size_t at) { return slots.entries->Data()[at] == 0; }
     static bool IsDeleted(const Storage&, size_t) { return false; }
-    static bool Matches(const Storage& slots, size_t at, const Delegate* call, UInt64 hash)
-    {
-        return static_cast<uint32_t>(slots.hashes->Data()[at]) == hash && slots.calls->Data()[at]->SameCall(call);
-    }
-    static void MarkEmpty(Storage& slots, size_t at) { slots.calls->Data()[at] = nullptr; }
+    static inline bool Matches(const Storage& slots, size_t at, const Delegate* call, UInt64 hash);
+    static void MarkEmpty(Storage& slots, size_t at) { slots.entries->Data()[at] = 0; }
     static void MoveSlot(Storage& from, size_t at, Storage& to, size_t into)
     {
-        to.calls->Data()[into] = from.calls->Data()[at];
-        to.latest->Data()[into] = from.latest->Data()[at];
-        to.hashes->Data()[into] = from.hashes->Data()[at];
+        to.entries->Data()[into] = from.entries->Data()[at];
     }
-    static bool NeedsRoom(size_t live, size_t, size_t capacity) { return live * 2 > capacity; }
+    static bool NeedsRoom(size_t live, size_t, size_t capacity) { return live * 10 > capacity * 7; }
     static size_t CapacityFor(size_t, size_t capacity) { return capacity == 0 ? 64 : capacity * 2; }
 };
 
@@ -92,4 +89,10 @@ struct DelegateEditLog : Object
 
     static void DefineClass(ro2ded::ClassBuilder<DelegateEditLog>& c);
 };
+
+bool DelegateCallTraits::Matches(const Storage& slots, size_t at, const Delegate* call, UInt64 hash)
+{
+    const uint64_t entry = slots.entries->Data()[at];
+    return uint32_t(entry) == hash && slots.log->calls->Data()[DelegateCallSlots::LatestOf(entry)]->SameCall(call);
+}
 } // namespace System
