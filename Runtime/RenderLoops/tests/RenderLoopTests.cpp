@@ -667,7 +667,7 @@ std::vector<std::string>& DrawnValues()
 void LogDrawValues(const RenderNodeQueue&, int nodeIndex, int, const void*)
 {
     const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
-    const BatchingNames& n = GetBatchingNames();
+    const ObjectDrawValueNames& n = GetObjectDrawValueNames();
     char text[64];
     std::snprintf(text, sizeof(text), "%d:%g:%g", nodeIndex, builtins.vectors[n.worldTransformParams][3],
                   builtins.vectors[n.lodFade][0]);
