@@ -84,6 +84,31 @@ ObjectDrawValueSender::ObjectDrawValueSender(BuiltinShaderParamValues& builtins,
     InitLODFadeTracker(m_LODTracker);
 }
 
+KeptObjectDrawValues::KeptObjectDrawValues(BuiltinShaderParamValues& builtins, ShaderPassContext& passContext)
+    : m_Builtins(builtins), m_PassContext(passContext)
+{
+    const ObjectDrawValueNames& n = GetObjectDrawValueNames();
+    m_Sign = builtins.vectors[n.worldTransformParams][3];
+    std::memcpy(m_Fade, builtins.vectors[n.lodFade], sizeof(m_Fade));
+    m_Percentage = passContext.keywords.IsEnabled(n.lodFadePercentage);
+    m_Crossfade = passContext.keywords.IsEnabled(n.lodFadeCrossfade);
+}
+
+KeptObjectDrawValues::~KeptObjectDrawValues()
+{
+    const ObjectDrawValueNames& n = GetObjectDrawValueNames();
+    m_Builtins.vectors[n.worldTransformParams][3] = m_Sign;
+    std::memcpy(m_Builtins.vectors[n.lodFade], m_Fade, sizeof(m_Fade));
+    if (m_Percentage)
+        m_PassContext.keywords.Enable(n.lodFadePercentage);
+    else
+        m_PassContext.keywords.Disable(n.lodFadePercentage);
+    if (m_Crossfade)
+        m_PassContext.keywords.Enable(n.lodFadeCrossfade);
+    else
+        m_PassContext.keywords.Disable(n.lodFadeCrossfade);
+}
+
 void ObjectDrawValueSender::Send(const ObjectDrawValues& values, UInt32 which)
 {
     using namespace object_draw_value_sender;

@@ -86,3 +86,24 @@ private:
     ShaderPassContext& m_PassContext;
     LODFadeTracker m_LODTracker;
 };
+
+// Keeps the draw values a pass gave the device (the transform sign, the fade
+// and its keyword) across a draw of its own inside that pass's draws (a
+// projector's node, a command buffer's renderer), and puts them back when it
+// ends: the pass's later draws, and what its sender last sent through its
+// batch, still agree with the device.
+class KeptObjectDrawValues
+{
+public:
+    KeptObjectDrawValues(BuiltinShaderParamValues& builtins, ShaderPassContext& passContext);
+    ~KeptObjectDrawValues();
+    KeptObjectDrawValues(const KeptObjectDrawValues&) = delete;
+    KeptObjectDrawValues& operator=(const KeptObjectDrawValues&) = delete;
+
+private:
+    BuiltinShaderParamValues& m_Builtins;
+    ShaderPassContext& m_PassContext;
+    float m_Sign;
+    float m_Fade[4];
+    bool m_Percentage, m_Crossfade;
+};
