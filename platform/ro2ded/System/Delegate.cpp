@@ -1,6 +1,5 @@
 #include "platform/ro2ded/System/Delegate.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
