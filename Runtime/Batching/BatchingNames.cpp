@@ -35,9 +35,7 @@ BatchingNames::BatchingNames()
     using namespace batching_names;
     static const char* const kSH[7] = {"dazaz_SHAr", "dazaz_SHAg", "dazaz_SHAb", "dazaz_SHBr",
                                        "dazaz_SHBg", "dazaz_SHBb", "dazaz_SHC"};
-    worldTransformParams = Vector("dazaz_WorldTransformParams");
     probesOcclusion = Vector("dazaz_ProbesOcclusion");
-    lodFade = Vector("dazaz_LODFade");
     lightmapST = Vector("dazaz_LightmapST");
     dynamicLightmapST = Vector("dazaz_DynamicLightmapST");
     for (int i = 0; i < 7; ++i)
@@ -63,7 +61,6 @@ BatchingNames::BatchingNames()
     probeVolumeSH = Texture("dazaz_ProbeVolumeSH");
 
     probesOcclusionName.Init("dazaz_ProbesOcclusion");
-    lodFadeName.Init("dazaz_LODFade");
     lightmapSTName.Init("dazaz_LightmapST");
     dynamicLightmapSTName.Init("dazaz_DynamicLightmapST");
     probeVolumeMinName.Init("dazaz_ProbeVolumeMin");
@@ -88,9 +85,7 @@ const BatchingNames& GetBatchingNames()
 
 BatchingKeywords::BatchingKeywords()
     : instancingOn(GetShaderKeywordIndex("INSTANCING_ON")),
-      proceduralInstancingOn(GetShaderKeywordIndex("PROCEDURAL_INSTANCING_ON")),
-      lodFadePercentage(GetShaderKeywordIndex("LOD_FADE_PERCENTAGE")),
-      lodFadeCrossfade(GetShaderKeywordIndex("LOD_FADE_CROSSFADE"))
+      proceduralInstancingOn(GetShaderKeywordIndex("PROCEDURAL_INSTANCING_ON"))
 {
 }
 

@@ -4,13 +4,14 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 // The per-draw values the batcher and the lighting trackers send: their
-// property ids and built-in slot indices, looked up once.
+// property ids and built-in slot indices, looked up once (an object's draw
+// values: ObjectDrawValueNames, Runtime/Camera/ObjectDrawValueSender.h).
 struct BatchingNames
 {
     BatchingNames();
 
     // Built-in vector slots.
-    int worldTransformParams, probesOcclusion, lodFade, lightmapST, dynamicLightmapST, sh[7];
+    int probesOcclusion, lightmapST, dynamicLightmapST, sh[7];
     int probeVolumeMin, probeVolumeSizeInv, probeVolumeParams;
     int specCube0HDR, specCube0BoxMax, specCube0BoxMin, specCube0ProbePosition;
     int specCube1HDR, specCube1BoxMax, specCube1BoxMin, specCube1ProbePosition;
@@ -20,7 +21,7 @@ struct BatchingNames
     int specCube0, specCube1, probeVolumeSH;
 
     // Property ids of the vectors and matrices above.
-    FastPropertyName probesOcclusionName, lodFadeName, lightmapSTName, dynamicLightmapSTName, shNames[7];
+    FastPropertyName probesOcclusionName, lightmapSTName, dynamicLightmapSTName, shNames[7];
     FastPropertyName probeVolumeMinName, probeVolumeSizeInvName, probeVolumeParamsName, probeVolumeWorldToObjectName;
     FastPropertyName specCubeHDRNames[2], specCubeBoxMaxNames[2], specCubeBoxMinNames[2], specCubeProbePositionNames[2];
 };
@@ -29,6 +30,6 @@ const BatchingNames& GetBatchingNames();
 struct BatchingKeywords
 {
     BatchingKeywords();
-    ShaderKeyword instancingOn, proceduralInstancingOn, lodFadePercentage, lodFadeCrossfade;
+    ShaderKeyword instancingOn, proceduralInstancingOn;
 };
 const BatchingKeywords& GetBatchingKeywords();

@@ -344,19 +344,9 @@ void UpdateProbeVolume(ProbeVolumeTracker& tracker, const ProbeVolumeData* volum
     SetProbeVolume(batcher, record, index != RenderNode::kNoProxyVolume);
 }
 
-void InitLODFadeTracker(LODFadeTracker& tracker)
-{
-    tracker.fade = 0.0f;
-}
-
-float LODFadeLevel(float fade)
-{
-    return std::min(std::floor(16.0f * std::fabs(fade)), 15.0f) / 16.0f;
-}
-
 void UpdateLODFade(LODFadeTracker& tracker, float fade, RenderNodeBatcher& batcher)
 {
-    const BatchingNames& n = GetBatchingNames();
+    const ObjectDrawValueNames& n = GetObjectDrawValueNames();
     const Vector4f value(std::fabs(fade), LODFadeLevel(fade), 0.0f, 0.0f);
     if (batcher.IsInstancing() && batcher.GetInstancingLayout().usesLODFade)
     {
@@ -375,45 +365,11 @@ void UpdateLODFade(LODFadeTracker& tracker, float fade, RenderNodeBatcher& batch
     tracker.fade = fade;
 }
 
-void SetLODFadeKeyword(ShaderPassContext& context, int mode)
-{
-    const BatchingKeywords& k = GetBatchingKeywords();
-    context.keywords.Disable(k.lodFadePercentage);
-    context.keywords.Disable(k.lodFadeCrossfade);
-    if (mode == -1)
-        context.keywords.Enable(k.lodFadePercentage);
-    else if (mode == 1)
-        context.keywords.Enable(k.lodFadeCrossfade);
-}
-
 void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& context, float fade)
 {
-    per_object_lighting::WriteVector(device.GetBuiltinParamValues(), GetBatchingNames().lodFade,
+    per_object_lighting::WriteVector(device.GetBuiltinParamValues(), GetObjectDrawValueNames().lodFade,
                                      Vector4f(std::fabs(fade), LODFadeLevel(fade), 0.0f, 0.0f));
     SetLODFadeKeyword(context, per_object_lighting::SignClass(fade));
-}
-
-ObjectDrawValueSender::ObjectDrawValueSender(RenderNodeBatcher& batcher, ShaderPassContext& passContext)
-    : m_Batcher(batcher), m_PassContext(passContext)
-{
-    InitLODFadeTracker(m_LODTracker);
-}
-
-void ObjectDrawValueSender::Send(const ObjectDrawValues& values, UInt32 which)
-{
-    if (which & (kLODFadeDirect | kLODFadeSignDirect))
-    {
-        const float fade = (which & kLODFadeSignDirect) ? float(values.lodFadeSign) : values.lodFade;
-        per_object_lighting::WriteVector(m_Batcher.GetBuiltins(), GetBatchingNames().lodFade,
-                                         Vector4f(std::fabs(fade), LODFadeLevel(fade), 0.0f, 0.0f));
-        SetLODFadeKeyword(m_PassContext, per_object_lighting::SignClass(fade));
-    }
-    if (which & kLODFadeKeyword)
-        SetLODFadeKeyword(m_PassContext, values.lodFadeSign);
-    if (which & kTransformSign)
-        SetWorldTransformSign(m_Batcher.GetBuiltins(), values.negativeScale);
-    if (which & kLODFade)
-        UpdateLODFade(m_LODTracker, values.lodFade, m_Batcher);
 }
 
 void UpdateLightmapScaleOffset(LightmapTracker& tracker, const RenderNode& node, RenderNodeBatcher& batcher)

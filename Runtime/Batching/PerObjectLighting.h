@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/ObjectDrawValueSender.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector3f.h"
@@ -138,50 +139,10 @@ void SetProbeVolume(RenderNodeBatcher& batcher, const ProbeVolumeData& record, b
 void UpdateProbeVolume(ProbeVolumeTracker& tracker, const ProbeVolumeData* volumes, int count, const RenderNode& node,
                        RenderNodeBatcher& batcher);
 
-struct LODFadeTracker
-{
-    float fade = 0.0f;
-};
-void InitLODFadeTracker(LODFadeTracker& tracker);
-// The shader's sixteen-step level of a fade.
-float LODFadeLevel(float fade);
+// The fade through the batch when it changed (ObjectDrawValueSender's
+// kLODFade); every object of an instanced batch that takes the fade.
 void UpdateLODFade(LODFadeTracker& tracker, float fade, RenderNodeBatcher& batcher);
-void SetLODFadeKeyword(ShaderPassContext& context, int mode);
 void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& context, float fade);
-
-// Gives the device an object's draw values (ObjectDrawValues, read by
-// DrawValuesOf) for one pass: every pass sends them through one of these,
-// naming which values it sends at which moment (for every object, or as a
-// batch starts), so that a pass never sets the transform sign or the LOD
-// fade by hand. Keeps the fade it last sent through the batch.
-class ObjectDrawValueSender
-{
-public:
-    enum Value : UInt32
-    {
-        // The transform's sign in the batch's built-ins.
-        kTransformSign = 1 << 0,
-        // The fade's value through the batch when it changed (every object
-        // of an instanced batch).
-        kLODFade = 1 << 1,
-        // The LOD fade keyword by the fade's sign.
-        kLODFadeKeyword = 1 << 2,
-        // The fade's value and keyword into the built-ins at once, for a
-        // draw of its own.
-        kLODFadeDirect = 1 << 3,
-        // As kLODFadeDirect with the fade's sign as its value (motion
-        // vectors draw a fading object whole).
-        kLODFadeSignDirect = 1 << 4
-    };
-    ObjectDrawValueSender(RenderNodeBatcher& batcher, ShaderPassContext& passContext);
-    // which: Value bits.
-    void Send(const ObjectDrawValues& values, UInt32 which);
-
-private:
-    RenderNodeBatcher& m_Batcher;
-    ShaderPassContext& m_PassContext;
-    LODFadeTracker m_LODTracker;
-};
 
 struct LightmapTracker
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Batching/RenderNodeBatcher.h"
 
 #include "Runtime/Batching/BatchingNames.h"
+#include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -286,7 +287,7 @@ void BindBuiltinBlock(BuiltinBlockHolder& holder, GfxDevice& device)
     holder.device = &device;
 }
 
-void SetWorldTransformSign(BuiltinShaderParamValues& builtins, bool negative)
+void RenderNodeBatcher::SendLODFade(LODFadeTracker& tracker, float fade)
 {
-    builtins.vectors[GetBatchingNames().worldTransformParams][3] = negative ? -1.0f : 1.0f;
+    UpdateLODFade(tracker, fade, *this);
 }

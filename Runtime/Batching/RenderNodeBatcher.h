@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/ObjectDrawValueSender.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GpuInstancing.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -21,8 +22,9 @@ class Pass;
 // adds nodes; consecutive nodes that can be drawn together go to their batch
 // callback in one run, others are drawn alone. Per-draw values written into
 // the draw properties reach the device before the next draw. One per job or
-// pass, on the stack.
-class RenderNodeBatcher
+// pass, on the stack. The batch an object's draw values go through
+// (ObjectDrawValueSender).
+class RenderNodeBatcher final : public ObjectDrawValueBatch
 {
 public:
     enum PassFlags
@@ -82,7 +84,9 @@ public:
     void CommitDrawProperties();
 
     DynamicPropertySheet& GetDrawProperties() { return m_DrawProperties; }
-    BuiltinShaderParamValues& GetBuiltins() { return *m_Builtins; }
+    BuiltinShaderParamValues& GetBuiltins() override { return *m_Builtins; }
+    // The fade through the draw properties when it changed (UpdateLODFade).
+    void SendLODFade(LODFadeTracker& tracker, float fade) override;
     UInt8 GetInstanceFlags() const { return m_InstanceFlags; }
     bool IsInstancing() const { return m_InstancingLayout.maxInstances > 0; }
     const InstancingLayout& GetInstancingLayout() const { return m_InstancingLayout; }
@@ -124,6 +128,3 @@ struct BuiltinBlockHolder
     GfxDevice* device = nullptr;
 };
 void BindBuiltinBlock(BuiltinBlockHolder& holder, GfxDevice& device);
-
-// "dazaz_WorldTransformParams" w: -1 for a negative-scale transform, else 1.
-void SetWorldTransformSign(BuiltinShaderParamValues& builtins, bool negative);

@@ -166,7 +166,7 @@ inline int LODFadeSign(const RenderNode& node)
 
 // What every pass gives the device of an object for its draw besides its
 // geometry and material, read from the node in one place (DrawValuesOf);
-// ObjectDrawValueSender (Runtime/Batching/PerObjectLighting.h) sends it.
+// ObjectDrawValueSender (Runtime/Camera/ObjectDrawValueSender.h) sends it.
 struct ObjectDrawValues
 {
     float lodFade = 0.0f;

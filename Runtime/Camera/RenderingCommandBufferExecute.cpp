@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/ObjectDrawValueSender.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -219,6 +220,12 @@ void CommandBufferExecution::DrawRenderer(const UInt8* p)
             {
                 RenderNode& node = queue.nodes[added];
                 device.SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
+                // The renderer's own sign and fade, chosen with its passes;
+                // the buffer's later draws find the ones it had before.
+                const KeptObjectDrawValues before(device.GetBuiltinParamValues(), context);
+                ObjectDrawValueSender(device.GetBuiltinParamValues(), context)
+                    .Send(DrawValuesOf(node),
+                          ObjectDrawValueSender::kLODFadeDirect | ObjectDrawValueSender::kTransformSign);
                 int subMesh = node.staticBatchFirstSubMesh + subMeshIndex;
                 if (node.staticBatchSubMeshCount != 0 && subMeshIndex >= node.staticBatchSubMeshCount)
                     subMesh = node.staticBatchFirstSubMesh + node.staticBatchSubMeshCount - 1;

@@ -9,6 +9,7 @@
 #include "Runtime/Batching/RenderNodeBatcher.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/ObjectDrawValueSender.h"
 #include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -330,6 +331,10 @@ void Projector::RenderNode(const RenderNodeQueue& queue, int nodeIndex, int, con
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     RenderNodeBatcher batcher(device, context.properties, queue, false, false, context.jobifiedRendering);
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    // Each receiver draws with its own sign and fade; the loop drawing this
+    // node gets its own back after.
+    const KeptObjectDrawValues loopValues(builtins, context);
+    ObjectDrawValueSender drawValues(batcher, context);
     const ProjectorMatrixSlots& slots = MatrixSlots();
     for (int r = 0; r < data.receiverCount; ++r)
     {
@@ -338,7 +343,8 @@ void Projector::RenderNode(const RenderNodeQueue& queue, int nodeIndex, int, con
         builtins.matrices[slots.projection] = data.matrices.projection * node.worldMatrix;
         builtins.matrices[slots.distance] = data.matrices.distance * node.worldMatrix;
         builtins.matrices[slots.clip] = data.matrices.clip * node.worldMatrix;
-        device.SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
+        drawValues.Send(DrawValuesOf(node),
+                        ObjectDrawValueSender::kLODFadeDirect | ObjectDrawValueSender::kTransformSign);
         for (int p = 0; p < int(sub.m_Passes.size()); ++p)
             for (int slot = 0; slot < node.materialCount; ++slot)
             {

@@ -322,7 +322,7 @@ TEST_F(PerObjectLightingTest, DrawValueSenderSendsTheValuesThePassNames)
     int fadeSlot = 0;
     ASSERT_TRUE(FindBuiltinVector("dazaz_LODFade", fadeSlot));
     float* const fade = device.GetBuiltinParamValues().vectors[fadeSlot];
-    float* const transform = device.GetBuiltinParamValues().vectors[GetBatchingNames().worldTransformParams];
+    float* const transform = device.GetBuiltinParamValues().vectors[GetObjectDrawValueNames().worldTransformParams];
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.which);

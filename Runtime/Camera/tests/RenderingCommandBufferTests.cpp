@@ -10,6 +10,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ObjectDrawValueSender.h"
 #include "Runtime/Camera/RenderEventCommandBuffers.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -638,6 +639,80 @@ TEST_F(CommandBufferDrawTest, DrawRendererDrawsItsPassesAndKeepsNodesInStep)
     EXPECT_EQ(3, buffer->GetAcquiredMaterialDataCount());
     buffer->CleanupAfterExecute();
     EXPECT_EQ(0, buffer->GetAcquiredMaterialDataCount());
+}
+
+// The transform sign, the fade and the fade keywords on the device and the
+// pass context, as "sign:fade:percentage:cross-fade".
+std::string DrawValuesNow()
+{
+    const ObjectDrawValueNames& n = GetObjectDrawValueNames();
+    const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    const ShaderKeywordSet& keywords = ShaderPassContext::GetGlobal().keywords;
+    return FormatString("%g:%g:%d:%d", builtins.vectors[n.worldTransformParams][3], builtins.vectors[n.lodFade][0],
+                        int(keywords.IsEnabled(n.lodFadePercentage)), int(keywords.IsEnabled(n.lodFadeCrossfade)))
+        .c_str();
+}
+
+void LogDrawValues(const RenderNodeQueue&, int nodeIndex, int, const void*)
+{
+    g_Draws.push_back("node " + std::to_string(nodeIndex) + " " + DrawValuesNow());
+}
+
+// A renderer whose node turns its faces and fades, or does neither.
+class ValuesRenderer : public BaseRenderer
+{
+public:
+    ValuesRenderer(bool turned, float fade) : BaseRenderer(1), m_Turned(turned), m_Fade(fade) {}
+    int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request) override
+    {
+        RenderNode& node = queue.nodes[request.nodeIndex];
+        node.drawCallback = &LogDrawValues;
+        node.transformType = m_Turned ? RenderNode::kOddNegativeScale : 0;
+        node.lodFade = m_Fade;
+        return request.nodeIndex;
+    }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+
+private:
+    bool m_Turned;
+    float m_Fade;
+};
+
+// A renderer drawn by a buffer draws with its own transform sign and fade,
+// also after one that turns its faces and fades, whatever the draws before
+// the buffer left; the buffer's later draws find what was there before.
+TEST_F(CommandBufferDrawTest, DrawRendererDrawsEachRendererWithItsOwnSignAndFade)
+{
+    static ValuesRenderer turned(true, -0.5f), plain(false, 0.0f);
+    SetCommandBufferRendererLookup([](InstanceID id) -> BaseRenderer*
+                                   { return id == 1   ? &turned
+                                            : id == 2 ? &plain
+                                                      : nullptr; });
+    const SInt32 materialID = MakeMaterial(MakeShader(1))->GetInstanceID();
+    StreamWriter w;
+    w.Command(kRenderCommandDrawRenderer).Put(SInt32(1)).Put(materialID).Put(SInt16(0)).Put(SInt16(-1));
+    w.Command(kRenderCommandDrawRenderer).Put(SInt32(2)).Put(materialID).Put(SInt16(0)).Put(SInt16(-1));
+    w.WriteTo(*buffer, 2);
+    const ObjectDrawValues before[] = {ObjectDrawValues{-0.5f, -1, true}, ObjectDrawValues(),
+                                       ObjectDrawValues{0.25f, 1, true}};
+    for (const ObjectDrawValues& left : before)
+    {
+        SCOPED_TRACE(left.lodFade);
+        ObjectDrawValueSender(GetGfxDevice().GetBuiltinParamValues(), ShaderPassContext::GetGlobal())
+            .Send(left, ObjectDrawValueSender::kLODFadeDirect | ObjectDrawValueSender::kTransformSign);
+        const std::string found = DrawValuesNow();
+        g_Draws.clear();
+        queue.Cleanup();
+        queue.Reset(1);
+        RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+        buffer->CleanupAfterExecute();
+        EXPECT_EQ((std::vector<std::string>{"node 1 -1:0.5:1:0", "node 2 1:0:0:0"}), g_Draws);
+        EXPECT_EQ(found, DrawValuesNow());
+    }
+    ObjectDrawValueSender(GetGfxDevice().GetBuiltinParamValues(), ShaderPassContext::GetGlobal())
+        .Send(ObjectDrawValues(), ObjectDrawValueSender::kLODFadeDirect | ObjectDrawValueSender::kTransformSign);
 }
 
 // What the installed drawer saw: one line per draw, with the context state

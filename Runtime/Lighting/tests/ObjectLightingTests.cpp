@@ -33,7 +33,7 @@ protected:
     }
     float TransformSign() const
     {
-        return device.GetBuiltinParamValues().vectors[GetBatchingNames().worldTransformParams][3];
+        return device.GetBuiltinParamValues().vectors[GetObjectDrawValueNames().worldTransformParams][3];
     }
 
     FakeGfxDevice device;
@@ -72,7 +72,7 @@ TEST_F(JobLightingTest, EveryJobLightingFillsAndSendsAnObjectsDrawValuesAlike)
         {0.7f, true, 0, RenderNode::kNoProxyVolume, 1, false},
         {-0.2f, false, -1, 0, -1, false},
     };
-    const BatchingKeywords& k = GetBatchingKeywords();
+    const ObjectDrawValueNames& k = GetObjectDrawValueNames();
     for (const auto& [name, make] : lightings)
         for (const Case& c : cases)
         {

@@ -5,9 +5,11 @@
 #include <random>
 
 #include "Runtime/Batching/BatchingNames.h"
+#include "Runtime/Camera/ObjectDrawValueSender.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
+#include "Runtime/Lighting/Projector.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
@@ -667,43 +669,90 @@ std::vector<std::string>& DrawnValues()
 void LogDrawValues(const RenderNodeQueue&, int nodeIndex, int, const void*)
 {
     const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
-    const BatchingNames& n = GetBatchingNames();
+    const ObjectDrawValueNames& n = GetObjectDrawValueNames();
     char text[64];
     std::snprintf(text, sizeof(text), "%d:%g:%g", nodeIndex, builtins.vectors[n.worldTransformParams][3],
                   builtins.vectors[n.lodFade][0]);
     DrawnValues().push_back(text);
 }
 
+// The transform sign, the fade and the fade keywords a pass left, as
+// "sign:fade:percentage:cross-fade".
+std::string LeftDrawValues()
+{
+    const ObjectDrawValueNames& n = GetObjectDrawValueNames();
+    const float* values = GetGfxDevice().GetBuiltinParamValues().vectors[n.worldTransformParams];
+    const ShaderKeywordSet& keywords = ShaderPassContext::GetGlobal().keywords;
+    char text[64];
+    std::snprintf(text, sizeof(text), "%g:%g:%d:%d", values[3],
+                  GetGfxDevice().GetBuiltinParamValues().vectors[n.lodFade][0],
+                  int(keywords.IsEnabled(n.lodFadePercentage)), int(keywords.IsEnabled(n.lodFadeCrossfade)));
+    return text;
+}
+
 // Every pass gives the device each node's own transform sign and fade, also
-// after a node that turns its faces and fades.
+// after a node that turns its faces and fades, whatever the draw before left;
+// a draw node inside a loop (a projector's) puts back what the loop had.
 TEST_F(DepthPassTest, EveryPassDrawsEachNodeWithItsOwnTransformSignAndFade)
 {
     Material* caster = MakeMaterial(CasterShader("a"));
     Shader* replacement = MakeShaderOf("replace", {SubShader({Pass("r")}, "Opaque")});
+    Material* projected = MakeMaterial(MakeShaderOf("projected", {SubShader({Pass("p")}, "Opaque")}));
     const int turned = AddNode(Vector3f(0, 0, 5), {caster});
     const int plain = AddNode(Vector3f(0, 0, 6), {caster});
     RenderNode* nodes = scene->renderNodes.nodes;
     nodes[turned].transformType = RenderNode::kOddNegativeScale;
     nodes[turned].lodFade = -0.5f;
     nodes[turned].drawCallback = nodes[plain].drawCallback = &LogDrawValues;
-    const std::pair<const char*, std::function<void()>> passes[] = {
-        {"depth", [&] { RenderDepthTexturePass(*scene, Matrix4x4f::identity, ShaderPassContext::GetGlobal()); }},
+    const int receivers[2] = {turned, plain};
+    ProjectorNodeData projector{projected->AcquireSharedDataSnapshot(), ProjectorMatrices(), 2, receivers};
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+        // Whether the pass puts back the values it found.
+        bool keepsWhatItFound;
+    } passes[] = {
+        {"depth", [&] { RenderDepthTexturePass(*scene, Matrix4x4f::identity, ShaderPassContext::GetGlobal()); }, false},
         {"replacement",
          [&]
          {
              RenderReplacementPassAllNodes(*scene, Matrix4x4f::identity, ShaderReplaceData{replacement, 0},
                                            ShaderPassContext::GetGlobal());
-         }},
+         },
+         false},
+        {"projector",
+         [&]
+         {
+             // Drawn as a loop draws its node.
+             AddCallbackNode(2501, &Projector::RenderNode);
+             const int node = scene->renderNodes.nodeCount - 1;
+             scene->renderNodes.nodes[node].customData = &projector;
+             Projector::RenderNode(scene->renderNodes, node, 0, &ShaderPassContext::GetGlobal());
+             scene->renderNodes.nodes[node].customData = nullptr;
+         },
+         true},
     };
-    for (const auto& [name, run] : passes)
-    {
-        SCOPED_TRACE(name);
-        DrawnValues().clear();
-        run();
-        std::vector<std::string> drawn = DrawnValues();
-        std::sort(drawn.begin(), drawn.end());
-        EXPECT_EQ((std::vector<std::string>{"0:-1:0.5", "1:1:0"}), drawn);
-    }
+    // What the draws before left: each node's own values in turn, and the
+    // values of neither.
+    const ObjectDrawValues before[] = {DrawValuesOf(nodes[turned]), DrawValuesOf(nodes[plain]),
+                                       ObjectDrawValues{0.25f, 1, true}};
+    for (const auto& pass : passes)
+        for (const ObjectDrawValues& left : before)
+        {
+            SCOPED_TRACE(std::string(pass.name) + " after a fade of " + std::to_string(left.lodFade));
+            ObjectDrawValueSender(GetGfxDevice().GetBuiltinParamValues(), ShaderPassContext::GetGlobal())
+                .Send(left, ObjectDrawValueSender::kLODFadeDirect | ObjectDrawValueSender::kTransformSign);
+            const std::string found = LeftDrawValues();
+            DrawnValues().clear();
+            pass.run();
+            std::vector<std::string> drawn = DrawnValues();
+            std::sort(drawn.begin(), drawn.end());
+            EXPECT_EQ((std::vector<std::string>{"0:-1:0.5", "1:1:0"}), drawn);
+            if (pass.keepsWhatItFound)
+                EXPECT_EQ(found, LeftDrawValues());
+        }
+    ThreadSharedObject::Release(projector.material, kMemMaterial);
 }
 
 // Under memory pressure the blocks of a render (its context, the forward

@@ -46,7 +46,8 @@
 // or, keeping no tombstones at all, through EraseShiftBack (MarkEmpty,
 // StoredHash and MoveSlot within one Storage).
 // The growth rule is the traits' (NeedsRoom, CapacityFor): MakeRoomForOne
-// applies it before an entry goes in, GrowAfterInsert after one went in.
+// applies it before an entry goes in, GrowAfterInsert after one went in,
+// Reserve for a count of entries to come.
 // A member is needed only where it is used: the walks of OpenHashProbe need
 // IsEmpty, IsDeleted, Matches, Home and Next; the table adds Hash; Rebuild
 // adds Make, StoredHash and MoveSlot; MakeRoomForOne adds NeedsRoom and
@@ -299,6 +300,17 @@ public:
             "growth needs NeedsRoom and CapacityFor");
         if (Traits::NeedsRoom(m_Size + 1, m_Deleted, m_Capacity))
             Rebuild(Traits::CapacityFor(m_Size + 1, m_Capacity));
+    }
+
+    // Applies the growth policy until count entries fit, with one rebuild
+    // at most: filling the table up to count then grows it no more.
+    void Reserve(size_t count)
+    {
+        size_t capacity = m_Capacity;
+        while (Traits::NeedsRoom(count, 0, capacity))
+            capacity = Traits::CapacityFor(count, capacity);
+        if (capacity != m_Capacity)
+            Rebuild(capacity);
     }
 
     // Applies the growth policy to the entries as they stand (after an

@@ -149,14 +149,7 @@ public:
 
     // Makes room for count entries in all, so that filling the map up to
     // that grows it at most once.
-    void Reserve(size_t count)
-    {
-        size_t capacity = m_Table.Capacity();
-        while (SlotTraits::NeedsRoom(count, 0, capacity))
-            capacity = SlotTraits::CapacityFor(count, capacity);
-        if (capacity != m_Table.Capacity())
-            m_Table.Rebuild(capacity);
-    }
+    void Reserve(size_t count) { m_Table.Reserve(count); }
 
     // Inserts unless the key is present; returns the value in the map.
     Value* Insert(Key key, Value* value)

@@ -247,6 +247,35 @@ TEST(OpenHashTableLinearTest, GrowthAfterAnInsertFollowsTheTraitsAndClearKeepsTh
     ExpectCountsOfSlots(table);
 }
 
+// Reserve applies the growth rule for a count to come: filling the table up
+// to that count then grows it no more, its keys stay, and a count that fits
+// already changes nothing.
+TEST(OpenHashTableLinearTest, ReserveGrowsOnceForTheCountToCome)
+{
+    using Traits = TestTraits<LinearProbing>;
+    const struct
+    {
+        size_t first, reserved, capacity;
+    } cases[] = {{0, 20, 64}, {8, 20, 64}, {8, 4, 8}, {64, 32, 64}, {8, 33, 128}};
+    for (const auto& c : cases)
+    {
+        OpenHashTable<Traits> table;
+        if (c.first != 0)
+            table = OpenHashTable<Traits>(Traits::Make(c.first, {}), c.first);
+        const int kept = c.first != 0 ? 3 : 0;
+        for (int id = 0; id < kept; ++id)
+            ASSERT_TRUE(Insert(table, TestKey{id, UInt64(id)}));
+        table.Reserve(c.reserved);
+        EXPECT_EQ(c.capacity, table.Capacity()) << c.reserved;
+        for (int id = kept; id < int(c.reserved); ++id)
+            ASSERT_TRUE(Insert(table, TestKey{id, UInt64(id * 5)}));
+        EXPECT_EQ(c.capacity, table.Capacity()) << c.reserved;
+        for (int id = 0; id < int(c.reserved); ++id)
+            EXPECT_NE(table.Capacity(), table.Find(TestKey{id, UInt64(id < kept ? id : id * 5)})) << id;
+        ExpectCountsOfSlots(table);
+    }
+}
+
 // Traits that never grow the table, so that a test can fill it up.
 struct FixedTraits : TestTraits<LinearProbing>
 {

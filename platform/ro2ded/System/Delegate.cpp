@@ -1,6 +1,5 @@
 #include "platform/ro2ded/System/Delegate.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/RuntimeInternal.h"
 #include "platform/ro2ded/System/AppDomain.h"
+#include "platform/ro2ded/System/DelegateEditLog.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
@@ -20,18 +20,7 @@
 
 namespace System
 {
-namespace delegate_edit_log
-{
-// Lists from this many calls on are followed by an edit log.
-constexpr int32_t kLogFrom = 16;
-
-std::mutex& Mutex()
-{
-    static std::mutex* mutex = new std::mutex();
-    return *mutex;
-}
-
-uint32_t CallHash(const Delegate* call)
+uint32_t DelegateCallHash(const Delegate* call)
 {
     uint64_t words[2];
     std::memcpy(words, call->m_pointer.bytes, sizeof(words));
@@ -43,12 +32,15 @@ uint32_t CallHash(const Delegate* call)
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-void Link(DelegateEditLog* log, int32_t slot)
+namespace delegate_edit_log
 {
-    const uint32_t mask = static_cast<uint32_t>(log->heads->get_Length() - 1);
-    const uint32_t bucket = CallHash(log->calls->Data()[slot]) & mask;
-    log->previous->Data()[slot] = log->heads->Data()[bucket];
-    log->heads->Data()[bucket] = slot;
+// Lists from this many calls on are followed by an edit log.
+constexpr int32_t kLogFrom = 16;
+
+std::mutex& Mutex()
+{
+    static std::mutex* mutex = new std::mutex();
+    return *mutex;
 }
 
 template <typename T> ArrayOf<T>* Grown(ArrayOf<T>* old, int32_t room, int32_t kept)
@@ -59,8 +51,8 @@ template <typename T> ArrayOf<T>* Grown(ArrayOf<T>* old, int32_t room, int32_t k
     return grown;
 }
 
-// Room for needed slots, and at least twice as many buckets. A value made
-// before reads its slots from the old arrays or the new ones alike.
+// Room for needed slots. A value made before reads its slots from the old
+// arrays or the new ones alike.
 void Reserve(DelegateEditLog* log, int32_t needed)
 {
     if (log->calls == nullptr || needed > log->calls->get_Length())
@@ -77,70 +69,13 @@ void Reserve(DelegateEditLog* log, int32_t needed)
         log->previous = previous;
         log->below = below;
     }
-    if (log->heads == nullptr || int64_t(needed) * 2 > log->heads->get_Length())
-    {
-        int32_t buckets = 64;
-        while (buckets < int64_t(needed) * 2)
-            buckets *= 2;
-        log->heads = ArrayOf<int32_t>::New(buckets);
-        std::fill(log->heads->Data(), log->heads->Data() + buckets, -1);
-        // The newest version looks up only what it calls.
-        for (int32_t slot = 0; slot < log->length; ++slot)
-            if (log->removedAt->Data()[slot] == DelegateEditLog::kLive)
-                Link(log, slot);
-    }
 }
 
-void Append(DelegateEditLog* log, Delegate* single)
+// Room for a log of count calls, to be appended.
+void ReserveCalls(DelegateEditLog* log, int32_t count)
 {
-    Reserve(log, log->length + 1);
-    const int32_t slot = log->length;
-    log->calls->Data()[slot] = single;
-    log->removedAt->Data()[slot] = DelegateEditLog::kLive;
-    log->below->Data()[slot] = slot;
-    Link(log, slot);
-    log->length = slot + 1;
-    ++log->live;
-    log->last = slot;
-}
-
-// A log of the calls of source, which it follows from here.
-DelegateEditLog* Make(Delegate* source)
-{
-    auto* log = ro2ded::New<DelegateEditLog>();
-    int32_t count = 0;
-    Delegate* alone = nullptr;
-    Delegate* const* singles = MulticastDelegate::Singles(source, alone, count);
     Reserve(log, count);
-    for (int32_t i = 0; i < count; ++i)
-        Append(log, singles[i]);
-    log->newest = source;
-    return log;
-}
-
-// The slot of the last call of the newest version that is call; -1 when
-// there is none. Slots the newest version removed are unlinked on the way:
-// no later version calls them again.
-int32_t FindLast(DelegateEditLog* log, const Delegate* call)
-{
-    const uint32_t mask = static_cast<uint32_t>(log->heads->get_Length() - 1);
-    int32_t* link = &log->heads->Data()[CallHash(call) & mask];
-    int32_t* previous = log->previous->Data();
-    const int32_t* removedAt = log->removedAt->Data();
-    Delegate* const* calls = log->calls->Data();
-    while (*link >= 0)
-    {
-        const int32_t slot = *link;
-        if (removedAt[slot] != DelegateEditLog::kLive)
-        {
-            *link = previous[slot];
-            continue;
-        }
-        if (calls[slot]->SameCall(call))
-            return slot;
-        link = &previous[slot];
-    }
-    return -1;
+    log->byCall.Reserve(static_cast<size_t>(count));
 }
 
 // The last slot at or below slot that the newest version calls.
@@ -159,13 +94,83 @@ int32_t LiveAtOrBelow(DelegateEditLog* log, int32_t slot)
     return root;
 }
 
-void RemoveSlot(DelegateEditLog* log, int32_t slot)
+// The newest version no longer calls the slot.
+void Retire(DelegateEditLog* log, int32_t slot)
 {
     log->removedAt->Data()[slot] = log->version;
     log->below->Data()[slot] = slot - 1;
     --log->live;
     if (slot == log->last)
         log->last = LiveAtOrBelow(log, slot);
+}
+
+// Appends the call in a new slot, its call's latest. moved: the call's slot
+// before it, if any, is retired (the call moves to the end). One walk of the
+// table either way.
+void Append(DelegateEditLog* log, Delegate* single, bool moved)
+{
+    Reserve(log, log->length + 1);
+    log->byCall.MakeRoomForOne();
+    const int32_t slot = log->length;
+    log->calls->Data()[slot] = single;
+    log->removedAt->Data()[slot] = DelegateEditLog::kLive;
+    log->below->Data()[slot] = slot;
+    log->length = slot + 1;
+    ++log->live;
+    log->last = slot;
+    const uint32_t hash = DelegateCallHash(single);
+    const auto place = log->byCall.Insert(single, hash,
+                                          [&](DelegateCallSlots& slots, size_t at)
+                                          { slots.entries->Data()[at] = DelegateCallSlots::Entry(hash, slot); });
+    int32_t before = -1;
+    if (place.found)
+    {
+        uint64_t& entry = log->byCall.Slots().entries->Data()[place.index];
+        before = DelegateCallSlots::LatestOf(entry);
+        if (moved)
+        {
+            Retire(log, before);
+            before = log->previous->Data()[before];
+        }
+        entry = DelegateCallSlots::Entry(hash, slot);
+    }
+    log->previous->Data()[slot] = before;
+}
+
+// A log of the calls of source, which it follows from here.
+DelegateEditLog* Make(Delegate* source)
+{
+    auto* log = ro2ded::New<DelegateEditLog>();
+    log->byCall.Slots().log = log;
+    int32_t count = 0;
+    Delegate* alone = nullptr;
+    Delegate* const* singles = MulticastDelegate::Singles(source, alone, count);
+    ReserveCalls(log, count);
+    for (int32_t i = 0; i < count; ++i)
+        Append(log, singles[i], false);
+    log->newest = source;
+    return log;
+}
+
+// Retires the last slot of the call the newest version makes; false when
+// it makes none. The slot before becomes the call's latest, and a call
+// without one leaves the table.
+bool RemoveLast(DelegateEditLog* log, const Delegate* call)
+{
+    OpenHashTable<DelegateCallTraits>& table = log->byCall;
+    const size_t at = table.Find(call);
+    if (at == table.Capacity())
+        return false;
+    uint64_t& entry = table.Slots().entries->Data()[at];
+    const int32_t slot = DelegateCallSlots::LatestOf(entry);
+    const int32_t before = log->previous->Data()[slot];
+    ++log->version;
+    Retire(log, slot);
+    if (before >= 0)
+        entry = DelegateCallSlots::Entry(uint32_t(entry), before);
+    else
+        table.EraseShiftBack(at);
+    return true;
 }
 
 // The value of the newest version: null, the one single, or a delegate
@@ -201,10 +206,11 @@ Delegate* Commit(DelegateEditLog*& log)
             return value;
         }
         auto* fresh = ro2ded::New<DelegateEditLog>();
-        Reserve(fresh, log->live);
+        fresh->byCall.Slots().log = fresh;
+        ReserveCalls(fresh, log->live);
         for (int32_t slot = 0; slot < log->length; ++slot)
             if (log->removedAt->Data()[slot] == DelegateEditLog::kLive)
-                Append(fresh, log->calls->Data()[slot]);
+                Append(fresh, log->calls->Data()[slot], false);
         log = fresh;
     }
     log->newest = value;
@@ -511,11 +517,8 @@ System::Delegate* RemoveLogged(System::DelegateEditLog*& log, System::Delegate* 
         log = nullptr;
         return System::Delegate::Remove(source, value);
     }
-    const int32_t slot = FindLast(log, single);
-    if (slot < 0)
+    if (!RemoveLast(log, single))
         return source;
-    ++log->version;
-    RemoveSlot(log, slot);
     return Commit(log);
 }
 
@@ -531,10 +534,7 @@ System::Delegate* RelistenLogged(System::DelegateEditLog*& log, System::Delegate
         return System::Delegate::Combine(System::Delegate::Remove(source, value), value);
     }
     ++log->version;
-    const int32_t slot = FindLast(log, single);
-    if (slot >= 0)
-        RemoveSlot(log, slot);
-    Append(log, single);
+    Append(log, single, true);
     return Commit(log);
 }
 

@@ -57,38 +57,9 @@ struct Delegate : Object
 
 struct MulticastDelegate;
 
-// The calls of a delegate list as one owner edits it (a timer's listeners):
-// every call ever added, in order, each with the version that removed it.
-// A value of the list is a delegate of one version, which reads its calls
-// from here until it is first read (MulticastDelegate::m_editLog), so that
-// removing or adding one call makes no copy of the list. Only versions
-// already made are read; the newest one alone is edited, so what an older
-// value calls never changes.
-struct DelegateEditLog : Object
-{
-    ArrayOf<Delegate*>* calls = nullptr;
-    // The version that removed each slot; kLive while none did.
-    ArrayOf<int32_t>* removedAt = nullptr;
-    // Each slot's previous slot in its bucket of heads (-1 for none).
-    ArrayOf<int32_t>* previous = nullptr;
-    // For each slot, itself while the newest version calls it, else a slot
-    // below it (-1 at the bottom): the last call is found past removed ones
-    // in a few steps.
-    ArrayOf<int32_t>* below = nullptr;
-    // The latest slot of each bucket of call hashes (-1 for none).
-    ArrayOf<int32_t>* heads = nullptr;
-    // The value of the newest version, which the next edit starts from.
-    Delegate* newest = nullptr;
-    int32_t length = 0;
-    int32_t version = 0;
-    int32_t live = 0;
-    // The last slot the newest version calls.
-    int32_t last = -1;
-
-    static constexpr int32_t kLive = 0x7fffffff;
-
-    static void DefineClass(ro2ded::ClassBuilder<DelegateEditLog>& c);
-};
+// The calls of a delegate list as one owner edits it (a timer's listeners;
+// System/DelegateEditLog.h).
+struct DelegateEditLog;
 
 struct MulticastDelegate : Delegate
 {

@@ -245,6 +245,55 @@ TEST_F(Delegates, LoggedEditsAnswerWhatPlainRemovesAndCombinesAnswer)
     }
 }
 
+// Many calls, each listed twice, edited in a scattered order: the log's
+// table of calls (calls sharing runs of slots, leaving and coming back)
+// answers what the plain edits answer at every step.
+TEST_F(Delegates, LoggedEditsOfManyCallsAnswerWhatPlainEditsAnswer)
+{
+    // Calls 0 to 599 listed twice each to begin with; 600 to 602 never.
+    constexpr int32_t kCalls = 603;
+    constexpr int32_t kListed = 600;
+    // In a managed array, which the collector scans.
+    System::ArrayOf<IntHandler*>* handlers = System::ArrayOf<IntHandler*>::New(kCalls);
+    IntHandler** to = handlers->Data();
+    for (int32_t i = 0; i < kCalls; ++i)
+        to[i] = IntHandler::Create(MakeRecorder(i), &Recorder::Note);
+    IntHandler* plain = nullptr;
+    for (int32_t i = 0; i < 2 * kListed; ++i)
+        plain = ro2ded::Combine(plain, to[i % kListed]);
+    IntHandler* logged = plain;
+    System::DelegateEditLog* editLog = nullptr;
+    auto calls = [this](IntHandler* handler)
+    {
+        log.clear();
+        if (handler != nullptr)
+            handler->Invoke(1);
+        return log;
+    };
+    int32_t keptByTheLog = 0;
+    for (int32_t step = 0; step < 3000; ++step)
+    {
+        IntHandler* call = to[(step * 37 + step / kCalls) % kCalls];
+        if (step % 3 == 2)
+        {
+            plain = ro2ded::Combine(ro2ded::Remove(plain, call), call);
+            logged = ro2ded::RelistenLogged(editLog, logged, call);
+        }
+        else
+        {
+            plain = ro2ded::Remove(plain, call);
+            logged = ro2ded::RemoveLogged(editLog, logged, call);
+        }
+        keptByTheLog += logged != nullptr && logged->IsLogged();
+        ASSERT_TRUE(System::Delegate::op_Equality(plain, logged)) << step;
+        if (step % 100 == 99)
+            ASSERT_EQ(calls(plain), calls(logged)) << step;
+    }
+    // Removing a call the list no longer makes answers the list as it was.
+    EXPECT_GT(keptByTheLog, 2000);
+    EXPECT_EQ(calls(plain), calls(logged));
+}
+
 TEST_F(Delegates, EqualityIsByTargetAndMethod)
 {
     Recorder* a = MakeRecorder(1);
