@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
@@ -98,6 +99,34 @@ TEST_F(ParticlePhysicsWorld, ParticlesFallingOnABoxColliderBounceOffItsTopAndRep
     ASSERT_EQ(1u, p.collisionEvents.size());
     EXPECT_EQ(box->GetInstanceID(), p.collisionEvents[0].colliderInstanceID);
     EXPECT_NEAR(1.0f, p.collisionEvents[0].normal[1], 1e-3f);
+}
+
+// A world-space emitter riding a rigid body of the physics world moves with
+// the body's velocity, read through the physics module; a kinematic body
+// lends none, and the emitter's velocity is its own movement.
+TEST_F(ParticlePhysicsWorld, AnEmitterOnARigidBodyTakesItsVelocityUnlessTheBodyIsKinematic)
+{
+    ASSERT_NE(nullptr, GetPhysicsModule());
+    const struct
+    {
+        bool kinematic;
+        float expectedX;
+        SInt32 hasBodyVelocity;
+    } cases[] = {{false, 3.0f, 1}, {true, 0.0f, 0}};
+    for (const auto& c : cases)
+    {
+        ParticleSystem* system = MakeWorldSystem(0);
+        Rigidbody* body = CreateObject<Rigidbody>();
+        system->GetGameObject().AddComponentInternal(body);
+        body->SetUseGravity(false);
+        body->SetIsKinematic(c.kinematic);
+        if (!c.kinematic)
+            body->SetVelocity(Vector3f(3, 0, 0));
+        system->UpdateImmediate(0, 0.1f);
+        system->UpdateImmediate(0, 0.1f);
+        EXPECT_EQ(c.hasBodyVelocity, system->GetState().hasRigidbodyVelocity) << c.kinematic;
+        EXPECT_NEAR(c.expectedX, system->GetState().emitterVelocity.x, 1e-4f) << c.kinematic;
+    }
 }
 
 TEST_F(ParticlePhysicsWorld, TriggerVolumesAreFoundAsCollidersAndSortParticlesInsideAndOutside)
