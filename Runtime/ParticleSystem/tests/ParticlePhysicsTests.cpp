@@ -264,6 +264,42 @@ protected:
     Physics2DSettings* settings = nullptr;
 };
 
+// A 2D trigger volume named in a trigger slot is found through the 2D module
+// and the particles inside it or crossing it within the step are killed; the
+// one that stays outside lives.
+TEST_F(ParticlePhysics2DWorld, ParticlesInsideOrCrossingATriggerCollider2DAreKilled)
+{
+    ASSERT_NE(nullptr, GetPhysics2DModule());
+    GameObject* volumeObject = objects.Make("volume");
+    BoxCollider2D* volume = CreateObject<BoxCollider2D>();
+    volume->Reset();
+    volume->SetIsTrigger(true);
+    volumeObject->AddComponentInternal(volume);
+    volume->SetSize(Vector2f(1, 1));
+
+    ParticleSystem* system = MakeBareSystem();
+    system->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    FillParticles(*system, 3, 10.0f);
+    ParticleBuffer& p = system->GetParticles();
+    const float start[3][2] = {{0.1f, 0.1f}, {5, 0}, {-2, 0}};
+    const float speed[3] = {0, 0, 100};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        p.size[0][i] = 0.1f;
+        p.position[0][i] = start[i][0];
+        p.position[1][i] = start[i][1];
+        p.velocity[0][i] = speed[i];
+    }
+    TriggerModule& trigger = system->GetModules().trigger;
+    trigger.SetEnabled(true);
+    trigger.inside = TriggerModule::kKill;
+    trigger.outside = TriggerModule::kIgnore;
+    trigger.collisionShapes[0] = volumeObject->GetTransform();
+    system->UpdateImmediate(0, 0.04f);
+    ASSERT_EQ(1u, p.GetCount());
+    EXPECT_NEAR(5.0f, p.position[0][0], 1e-4f);
+}
+
 TEST_F(ParticlePhysics2DWorld, ParticlesRunningIntoABoxCollider2DBounceBackAndReportIt)
 {
     ASSERT_NE(nullptr, GetPhysics2DModule());
