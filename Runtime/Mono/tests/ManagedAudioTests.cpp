@@ -4,8 +4,10 @@
 // rules, the listener and the configuration event.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -24,8 +26,10 @@
 #include "managed/engine/AudioMixerGroup.h"
 #include "managed/engine/AudioSettings.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/WWW.h"
 #include "platform/audio/tests/KitTestAudio.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 namespace managed_audio_tests
 {
@@ -162,6 +166,42 @@ TEST_F(ManagedAudioTest, AClipFedByItsReaderPlaysThroughTheManagedSourceIntoTheS
         EXPECT_NEAR(gain * ramp(i), left[i], 1e-4f) << i;
     source->Stop();
     EXPECT_FALSE(source->get_isPlaying());
+}
+
+// A script's download of a sound file makes a clip whose sound is made from
+// the bytes the request holds: the clip has the file's samples and plays
+// them through a managed source into the sink.
+TEST_F(ManagedAudioTest, AClipFromADownloadPlaysTheDownloadedSamples)
+{
+    LoopbackHttpServer server;
+    const std::vector<uint8_t> wav =
+        kit_test::Encode(std::vector<float>(4800, 0.25f), 1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    server.Route("/tone.wav", std::string(wav.begin(), wav.end()));
+    auto* www = ro2ded::New<DazazEngine::WWW>(System::String::New(server.Url("/tone.wav").c_str()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!www->get_isDone() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(www->get_isDone());
+    // 20: a WAV file.
+    ManagedClip* clip = www->GetAudioClip(false, false, 20);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(4800, clip->get_samples());
+    ManagedSource* source = AddSource();
+    ASSERT_NE(nullptr, source);
+    source->set_playOnAwake(false);
+    source->set_spatialBlend(0.0f);
+    source->set_clip(clip);
+    source->Play();
+    sink.Clear();
+    manager->Update();
+    const std::vector<float> left = kit_test::Side(sink.Samples(), 0);
+    ASSERT_GE(left.size(), 100u);
+    EXPECT_GT(left[0], 0.1f);
+    for (size_t i = 0; i < 100; ++i)
+        EXPECT_NEAR(left[0], left[i], 1e-5f) << i;
+    source->Stop();
+    www->Dispose();
+    server.Stop();
 }
 
 TEST_F(ManagedAudioTest, PlayClipAtPointDestroysItsObjectAfterTheClipInScaledGameTime)
