@@ -278,6 +278,7 @@ TEST_F(JsBindingsTest, ScriptsReachTheSmallScriptComponents)
 {
     EXPECT_EQ("891568578,0", Text("[Crc32Tool.OfString('abc'), Crc32Tool.OfFile('/no/such/file.bin')].join()"));
     EXPECT_EQ("891568578", Text("String(Crc32Tool.OfBytes([0x61, 0x62, 0x63]))"));
+    EXPECT_EQ("891568578", Text("String(Crc32Tool.OfBuffer(new ByteArrayHolder([0x61, 0x62, 0x63])))"));
     EXPECT_EQ(VectorUtil::FormatVector4(1.5f, 2, 3, 4)->ToUtf8(), Text("VectorUtil.FormatVector4(1.5, 2, 3, 4)"));
     EXPECT_EQ("function,function", Text("[typeof LabelSpriteBinder.prototype.SetText,"
                                         " typeof FullScreenMoviePlayer.Play].join()"));
