@@ -122,6 +122,29 @@ TEST_F(TrailTest, PlayerLoopFramesLaySmokePoints)
     EXPECT_NEAR(smoke->activeStrip->Points->At(smoke->activeStrip->Points->get_Count() - 1)->Position.x, 3.0f, 0.5f);
 }
 
+// A smoke trail moved with a shift of the world's origin (Translate) lays no
+// point for the shift: its last place moves with it, so only its own travel
+// afterwards counts.
+TEST_F(TrailTest, ATranslatedSmokeTrailLaysNoPointForTheShift)
+{
+    SmokeTrail* smoke = Make<SmokeTrail>(KeyMaterial(), true);
+    smoke->MinPointSpacing = 0.5f;
+    for (float x : {0.0f, 1.0f})
+    {
+        MoveTo(smoke, {x, 0, 0});
+        m_World.Frame();
+    }
+    ASSERT_NE(smoke->activeStrip, nullptr);
+    const int32_t before = smoke->activeStrip->Points->get_Count();
+    MoveTo(smoke, {11, 0, 0});
+    smoke->Translate({10, 0, 0});
+    m_World.Frame();
+    EXPECT_EQ(before, smoke->activeStrip->Points->get_Count());
+    MoveTo(smoke, {12, 0, 0});
+    m_World.Frame();
+    EXPECT_EQ(before + 1, smoke->activeStrip->Points->get_Count());
+}
+
 // With ageing on, the plume's timer runs on the frame's delta time: frames
 // of 0.02 s against an interval of 0.05 s lay a point every third frame,
 // and each point rises by the constant drift from then on. Freezing the
