@@ -19,6 +19,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/RenderLoops/MotionVectorRenderLoop.h"
+#include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/tests/ShellTestFolder.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
@@ -487,6 +488,30 @@ TEST_F(ConnectClientWorld, TheFirstSceneLoadStartsASessionThatConfiguresAndPosts
     EXPECT_EQ(5, getInt(System::String::New("name"), 5));
     EXPECT_EQ(1, gAnnouncements);
     EXPECT_EQ(std::this_thread::get_id(), gAnnouncedOn);
+}
+
+// With the ads settings on, the session start asks the device for its
+// advertising identifier; this host has none, so no short device info with
+// an empty identifier is posted: only the full one, as with the settings off.
+TEST_F(ConnectClientWorld, ASessionStartWithAdsOnPostsNoShortDeviceInfoWithoutAnAdvertisingId)
+{
+    ASSERT_EQ(nullptr, DeviceAdvertisingIdentifier());
+    settings->m_DazazAdsSettings.m_Enabled = true;
+    LoadFirstScene();
+    ASSERT_TRUE(Frames([&] { return client->GetState() == BaseDazazConnectClient::kStateRunning; }));
+    ASSERT_TRUE(Frames(
+        [&]
+        {
+            ScriptedClock::Advance(1);
+            return HasPosted("analytics.deviceInfo.v1");
+        }));
+    // The short form would have been stored with the session's start, in the
+    // batch that carried the full one.
+    EXPECT_EQ(std::vector<std::string>({"analytics.appStart.v1", "analytics.appInstall.v1", "analytics.deviceInfo.v1"}),
+              PostedTypes());
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const std::string& body : eventBodies)
+        EXPECT_EQ(std::string::npos, body.find("\"adsid\"")) << body;
 }
 
 TEST_F(ConnectClientWorld, PausesResumeWithoutADownloadUnlessTheSessionIsNew)

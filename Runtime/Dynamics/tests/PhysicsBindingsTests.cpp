@@ -1390,6 +1390,7 @@ TEST_F(ManagedRigidbodyTest, ConstantForceVectorsAreStoredAsTheyStand)
     const Vector3 read = force->get_force();
     EXPECT_EQ(0, std::memcmp(&odd, &read, sizeof(odd)));
     EXPECT_EQ(Vector3f(1, 2, 3), native->GetRelativeForce());
+    EXPECT_EQ(2.0f, force->get_relativeForce().y);
     EXPECT_EQ(5.0f, force->get_torque().y);
     EXPECT_EQ(9.0f, force->get_relativeTorque().z);
 

@@ -24,6 +24,10 @@
 #include "Runtime/Graphics/Texture/TextureSheetBinding.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/PrimitiveColliders2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Physics2D/tests/Physics2DSettingsInSlot.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -53,6 +57,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/SceneWorld.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -1577,6 +1582,68 @@ TEST_F(GraphicsBindingsTest, CameraValuesThatAreNotFiniteAreRefusedAndTheOldOnes
     EXPECT_EQ(-2.5f, camera->GetDepth());
     managed->set_depthTextureMode(7);
     EXPECT_EQ(7, camera->GetDepthTextureMode());
+}
+
+// The 2D module started as the engine starts it: the manager before the
+// classes, then its settings in their slot.
+class GraphicsBindingsPhysics2DTest : public GraphicsBindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        InitializePhysics2DModule();
+        GraphicsBindingsTest::SetUp();
+        settings2D = StartPhysics2DSettings();
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        StopPhysics2DSettings(settings2D);
+        GraphicsBindingsTest::TearDown();
+        CleanupPhysics2DModule();
+    }
+
+    Physics2DSettings* settings2D = nullptr;
+    GameObjectFactory objects;
+};
+
+// The camera's 2D ray cast through the 2D module answers the game object of
+// the body a hit collider is attached to, or the collider's own object when
+// it has no body.
+TEST_F(GraphicsBindingsPhysics2DTest, CameraRayCast2DAnswersTheObjectOfTheBodyOwningTheColliderHit)
+{
+    ASSERT_NE(nullptr, GetPhysics2DModule());
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    auto* managed = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(camera));
+    GameObject* bodyObject = objects.Make("body");
+    bodyObject->GetTransform()->SetPosition(Vector3f(0, 0, 0));
+    Rigidbody2D* body = CreateObject<Rigidbody2D>();
+    body->Reset();
+    bodyObject->AddComponentInternal(body);
+    GameObject* part = objects.Make("part");
+    part->GetTransform()->SetParent(bodyObject->GetTransform());
+    part->GetTransform()->SetPosition(Vector3f(0, 0, 0));
+    GameObject* loose = objects.Make("loose");
+    loose->GetTransform()->SetPosition(Vector3f(10, 0, 0));
+    for (GameObject* go : {part, loose})
+    {
+        BoxCollider2D* box = CreateObject<BoxCollider2D>();
+        box->Reset();
+        go->AddComponentInternal(box);
+        box->SetSize(Vector2f(2, 2));
+    }
+    const struct
+    {
+        float x;
+        GameObject* expected;
+    } cases[] = {{0.5f, bodyObject}, {10.0f, loose}, {5.0f, nullptr}};
+    for (const auto& c : cases)
+    {
+        DazazEngine::Object* hit = managed->CameraRaycastTry2D(DazazEngine::Ray{{c.x, 0, -10}, {0, 0, 1}}, 100.0f, -1);
+        EXPECT_EQ(c.expected != nullptr ? GetScriptingWrapper(c.expected) : nullptr, hit) << c.x;
+    }
+    Object::Delete(camera);
 }
 
 TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroughTheManagedCamera)

@@ -96,7 +96,8 @@ TEST_F(WWWBindingsTest, HeaderPairsAndTheVersionHeaderReachTheServer)
 }
 
 // A form posted through the request sends the form's body with its content
-// type; a missing form raises before anything is sent.
+// type, and its upload is whole once answered; a missing form raises before
+// anything is sent.
 TEST_F(WWWBindingsTest, AFormIsPostedWithItsBodyAndContentType)
 {
     LoopbackHttpServer server;
@@ -125,6 +126,8 @@ TEST_F(WWWBindingsTest, AFormIsPostedWithItsBodyAndContentType)
     EXPECT_EQ("application/x-www-form-urlencoded", request.Header("Content-Type"));
     EXPECT_EQ(Text(form->WebFormData()), request.body);
     EXPECT_EQ("name=a+b&level=7", request.body);
+    // Once the answer came the whole form was sent.
+    EXPECT_EQ(1.0f, www->get_uploadProgress());
     www->Dispose();
     EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf(
                                                    [&] {

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Networking/MasterServerInterface.h"
@@ -703,6 +704,7 @@ public:
 TEST_F(NetworkStateTest, RigidBodyStateTravelsThroughThePhysicsModule)
 {
     BodyStatePhysics physics;
+    IPhysics* engineModule = GetPhysicsModule();
     SetPhysicsModule(&physics);
     Rigidbody* sent = CreateObject<Rigidbody>();
     Rigidbody* received = CreateObject<Rigidbody>();
@@ -728,9 +730,54 @@ TEST_F(NetworkStateTest, RigidBodyStateTravelsThroughThePhysicsModule)
     EXPECT_EQ(0.5f, got.rotation[0]);
     EXPECT_EQ(-3.0f, got.velocity[2]);
     EXPECT_EQ(4.0f, got.angularVelocity[0]);
-    SetPhysicsModule(nullptr);
+    // The engine's module stays for the tests that follow.
+    SetPhysicsModule(engineModule);
     Object::Delete(sent);
     Object::Delete(received);
+}
+
+// A view observing a rigid body of the physics world sends the body's pose
+// and velocities through the manager's frame, and the client's copy of the
+// body takes them, all through the engine's physics module.
+TEST_F(NetworkStateTest, ObservedRigidBodyOfThePhysicsWorldFollowsTheServers)
+{
+    ASSERT_NE(nullptr, GetPhysicsModule());
+    PhysicsManager* physics = CreateObject<PhysicsManager>();
+    SetManagerPtrInContext(kPhysicsManager, physics);
+    physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    StartServer(*server);
+    server->GetViewIdAllocator().AllocateBatch(0);
+    NetworkManager* client = NetworkSessionTest::Join();
+    auto makeBody = [&](NetworkManager* manager, const char* name)
+    {
+        SetManagerPtrInContext(kNetworkManager, manager);
+        GameObject* go = objects.Make(name, false);
+        Rigidbody* body = CreateObject<Rigidbody>();
+        go->AddComponentInternal(body);
+        NetworkView* view = CreateObject<NetworkView>();
+        go->AddComponentInternal(view);
+        view->SetObserved(body);
+        view->SetStateSynchronization(NetworkView::kUnreliable);
+        go->Activate();
+        view->SetViewID(NetworkViewID::Allocated(10));
+        SetManagerPtrInContext(kNetworkManager, nullptr);
+        return body;
+    };
+    Rigidbody* source = makeBody(server, "crate");
+    Rigidbody* copy = makeBody(client, "crate copy");
+    source->SetUseGravity(false);
+    copy->SetUseGravity(false);
+    source->SetPosition(Vector3f(1, 2, 3));
+    source->SetVelocity(Vector3f(0, 0, 4));
+    source->SetAngularVelocity(Vector3f(0.5f, 0, 0));
+    Frame();
+    EXPECT_TRUE(CompareApproximately(Vector3f(1, 2, 3), copy->GetPosition(), 1e-4f)) << copy->GetPosition().y;
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, 0, 4), copy->GetVelocity(), 1e-4f)) << copy->GetVelocity().z;
+    EXPECT_TRUE(CompareApproximately(Vector3f(0.5f, 0, 0), copy->GetAngularVelocity(), 1e-4f))
+        << copy->GetAngularVelocity().x;
+    objects.DeleteAll();
+    SetManagerPtrInContext(kPhysicsManager, nullptr);
+    Object::Delete(physics);
 }
 
 // The animation module's states as a double answers them, per animation.

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/ParticleSystem/tests/ParticleSystemTestSupport.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/PrimitiveColliders2D.h"
@@ -98,6 +99,34 @@ TEST_F(ParticlePhysicsWorld, ParticlesFallingOnABoxColliderBounceOffItsTopAndRep
     ASSERT_EQ(1u, p.collisionEvents.size());
     EXPECT_EQ(box->GetInstanceID(), p.collisionEvents[0].colliderInstanceID);
     EXPECT_NEAR(1.0f, p.collisionEvents[0].normal[1], 1e-3f);
+}
+
+// A world-space emitter riding a rigid body of the physics world moves with
+// the body's velocity, read through the physics module; a kinematic body
+// lends none, and the emitter's velocity is its own movement.
+TEST_F(ParticlePhysicsWorld, AnEmitterOnARigidBodyTakesItsVelocityUnlessTheBodyIsKinematic)
+{
+    ASSERT_NE(nullptr, GetPhysicsModule());
+    const struct
+    {
+        bool kinematic;
+        float expectedX;
+        SInt32 hasBodyVelocity;
+    } cases[] = {{false, 3.0f, 1}, {true, 0.0f, 0}};
+    for (const auto& c : cases)
+    {
+        ParticleSystem* system = MakeWorldSystem(0);
+        Rigidbody* body = CreateObject<Rigidbody>();
+        system->GetGameObject().AddComponentInternal(body);
+        body->SetUseGravity(false);
+        body->SetIsKinematic(c.kinematic);
+        if (!c.kinematic)
+            body->SetVelocity(Vector3f(3, 0, 0));
+        system->UpdateImmediate(0, 0.1f);
+        system->UpdateImmediate(0, 0.1f);
+        EXPECT_EQ(c.hasBodyVelocity, system->GetState().hasRigidbodyVelocity) << c.kinematic;
+        EXPECT_NEAR(c.expectedX, system->GetState().emitterVelocity.x, 1e-4f) << c.kinematic;
+    }
 }
 
 TEST_F(ParticlePhysicsWorld, TriggerVolumesAreFoundAsCollidersAndSortParticlesInsideAndOutside)
@@ -234,6 +263,42 @@ protected:
 
     Physics2DSettings* settings = nullptr;
 };
+
+// A 2D trigger volume named in a trigger slot is found through the 2D module
+// and the particles inside it or crossing it within the step are killed; the
+// one that stays outside lives.
+TEST_F(ParticlePhysics2DWorld, ParticlesInsideOrCrossingATriggerCollider2DAreKilled)
+{
+    ASSERT_NE(nullptr, GetPhysics2DModule());
+    GameObject* volumeObject = objects.Make("volume");
+    BoxCollider2D* volume = CreateObject<BoxCollider2D>();
+    volume->Reset();
+    volume->SetIsTrigger(true);
+    volumeObject->AddComponentInternal(volume);
+    volume->SetSize(Vector2f(1, 1));
+
+    ParticleSystem* system = MakeBareSystem();
+    system->GetSettings().moveWithTransform = ParticleSystemSettings::kSimulationWorld;
+    FillParticles(*system, 3, 10.0f);
+    ParticleBuffer& p = system->GetParticles();
+    const float start[3][2] = {{0.1f, 0.1f}, {5, 0}, {-2, 0}};
+    const float speed[3] = {0, 0, 100};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        p.size[0][i] = 0.1f;
+        p.position[0][i] = start[i][0];
+        p.position[1][i] = start[i][1];
+        p.velocity[0][i] = speed[i];
+    }
+    TriggerModule& trigger = system->GetModules().trigger;
+    trigger.SetEnabled(true);
+    trigger.inside = TriggerModule::kKill;
+    trigger.outside = TriggerModule::kIgnore;
+    trigger.collisionShapes[0] = volumeObject->GetTransform();
+    system->UpdateImmediate(0, 0.04f);
+    ASSERT_EQ(1u, p.GetCount());
+    EXPECT_NEAR(5.0f, p.position[0][0], 1e-4f);
+}
 
 TEST_F(ParticlePhysics2DWorld, ParticlesRunningIntoABoxCollider2DBounceBackAndReportIt)
 {

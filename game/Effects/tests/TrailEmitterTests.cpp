@@ -122,6 +122,64 @@ TEST_F(TrailTest, PlayerLoopFramesLaySmokePoints)
     EXPECT_NEAR(smoke->activeStrip->Points->At(smoke->activeStrip->Points->get_Count() - 1)->Position.x, 3.0f, 0.5f);
 }
 
+// A style with a fixed facing stores it with each point as the frames lay
+// them: as given in world space, or turned by the emitter's rotation when
+// the facing is local.
+TEST_F(TrailTest, PointsLaidUnderAFixedFacingKeepItInWorldSpace)
+{
+    const struct
+    {
+        bool local;
+        Vector3 expected;
+    } cases[] = {{false, {0, 0, 1}}, {true, {1, 0, 0}}};
+    for (const auto& c : cases)
+    {
+        Trail* trail = Make<Trail>(KeyMaterial(), true);
+        trail->MinPointSpacing = 0.5f;
+        trail->Style->UseFixedFacing = true;
+        trail->Style->FixedFacing = {0, 0, 2};
+        trail->Style->FixedFacingIsLocal = c.local;
+        // A quarter turn about y takes local z to world x.
+        trail->get_transform()->TransformSetRotation(DazazEngine::Quaternion::QuaternionEuler(0, 90, 0));
+        for (float y : {0.0f, 1.0f, 2.0f})
+        {
+            MoveTo(trail, {0, y, 0});
+            m_World.Frame();
+        }
+        ASSERT_NE(trail->activeStrip, nullptr) << c.local;
+        ASSERT_GE(trail->activeStrip->Points->get_Count(), 2) << c.local;
+        for (int32_t i = 0; i < trail->activeStrip->Points->get_Count(); ++i)
+        {
+            const Vector3 facing = trail->activeStrip->Points->At(i)->Facing;
+            EXPECT_NEAR(c.expected.x, facing.x, 1e-5f) << c.local << " " << i;
+            EXPECT_NEAR(c.expected.z, facing.z, 1e-5f) << c.local << " " << i;
+        }
+    }
+}
+
+// A smoke trail moved with a shift of the world's origin (Translate) lays no
+// point for the shift: its last place moves with it, so only its own travel
+// afterwards counts.
+TEST_F(TrailTest, ATranslatedSmokeTrailLaysNoPointForTheShift)
+{
+    SmokeTrail* smoke = Make<SmokeTrail>(KeyMaterial(), true);
+    smoke->MinPointSpacing = 0.5f;
+    for (float x : {0.0f, 1.0f})
+    {
+        MoveTo(smoke, {x, 0, 0});
+        m_World.Frame();
+    }
+    ASSERT_NE(smoke->activeStrip, nullptr);
+    const int32_t before = smoke->activeStrip->Points->get_Count();
+    MoveTo(smoke, {11, 0, 0});
+    smoke->Translate({10, 0, 0});
+    m_World.Frame();
+    EXPECT_EQ(before, smoke->activeStrip->Points->get_Count());
+    MoveTo(smoke, {12, 0, 0});
+    m_World.Frame();
+    EXPECT_EQ(before + 1, smoke->activeStrip->Points->get_Count());
+}
+
 // With ageing on, the plume's timer runs on the frame's delta time: frames
 // of 0.02 s against an interval of 0.05 s lay a point every third frame,
 // and each point rises by the constant drift from then on. Freezing the

@@ -1184,6 +1184,11 @@ TEST_F(JsBehaviourTest, ScriptsDriveTheGameListWidgets)
     EXPECT_EQ(120, list->itemSpacing);
     EXPECT_TRUE(list->loopIndices && list->snapEnabled);
     EXPECT_EQ("true", GlobalText("list.GetSnappedObject() == null"));
+    // Sorted by name the items line up a, b, c one spacing apart, downwards.
+    Run("var kids = ['c', 'a', 'b'].map(function (n) { var t = new DazazEngine.GameObject(n).transform;"
+        " t.SetParent(list.transform); return t; }); list.SortAlphabetically();");
+    EXPECT_EQ("0/-240,0/0,0/-120", GlobalText("kids.map(function (t) { return Math.round(t.localPosition.x) + '/' +"
+                                              " Math.round(t.localPosition.y); }).join()"));
 
     Run("emitter.Configure(true, 4, true, 10, 20, 0.5, 2, 1.5, 100);");
     EXPECT_TRUE(emitter->loopEmission && emitter->moveParticles);

@@ -2,6 +2,8 @@
 // callbacks over real managed classes.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -73,6 +75,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/SettableTimeManager.h"
 #include "tests/support/TempFolder.h"
 
 namespace js_bindings_tests
@@ -275,6 +278,7 @@ TEST_F(JsBindingsTest, ScriptsReachTheSmallScriptComponents)
 {
     EXPECT_EQ("891568578,0", Text("[Crc32Tool.OfString('abc'), Crc32Tool.OfFile('/no/such/file.bin')].join()"));
     EXPECT_EQ("891568578", Text("String(Crc32Tool.OfBytes([0x61, 0x62, 0x63]))"));
+    EXPECT_EQ("891568578", Text("String(Crc32Tool.OfBuffer(new ByteArrayHolder([0x61, 0x62, 0x63])))"));
     EXPECT_EQ(VectorUtil::FormatVector4(1.5f, 2, 3, 4)->ToUtf8(), Text("VectorUtil.FormatVector4(1.5, 2, 3, 4)"));
     EXPECT_EQ("function,function", Text("[typeof LabelSpriteBinder.prototype.SetText,"
                                         " typeof FullScreenMoviePlayer.Play].join()"));
@@ -1089,6 +1093,34 @@ TEST_F(JsBindingsTest, HandWrittenVectorMembersAndTheCollectionCount)
               Text("(function(){ var held = {x: 1, y: 0, z: 0}; var v = {Value: held};"
                    " var r = DazazEngine.Vector3.SmoothDamp({x: 0, y: 0, z: 0}, {x: 10, y: 0, z: 0}, v, 0.5);"
                    " return [Math.trunc(r.x * 1000), Math.trunc(v.Value.x * 1000), v.Value !== held]; })()"));
+    {
+        // With a speed limit and the frame's delta time (0.1): the limit of 2
+        // (a change of at most 1 within the smooth time) holds the step
+        // shorter than the unlimited form's.
+        ScriptWorld world;
+        world.Start();
+        std::optional<SettableTimeManager> time;
+        time.emplace();
+        Vector3 limitedVelocity{1, 0, 0};
+        const Vector3 limited =
+            Vector3::Vector3SpringDampFrame(Vector3{}, Vector3{10, 0, 0}, limitedVelocity, 0.5f, 2.0f);
+        ASSERT_GT(limited.x, 0.0f);
+        EXPECT_EQ(std::to_string(static_cast<int>(limited.x * 1000)) + "," +
+                      std::to_string(static_cast<int>(limitedVelocity.x * 1000)),
+                  Text("(function(){ var v = {Value: {x: 1, y: 0, z: 0}};"
+                       " var r = DazazEngine.Vector3.SmoothDamp({x: 0, y: 0, z: 0}, {x: 10, y: 0, z: 0}, v, 0.5, 2);"
+                       " return [Math.trunc(r.x * 1000), Math.trunc(v.Value.x * 1000)]; })()"));
+        EXPECT_EQ("true", Text("(function(){ var v = {Value: {x: 1, y: 0, z: 0}};"
+                               " return DazazEngine.Vector3.SmoothDamp({x: 0, y: 0, z: 0}, {x: 10, y: 0, z: 0}, v,"
+                               " 0.5).x > " +
+                               std::to_string(limited.x) + "; })()"));
+        time.reset();
+        world.Stop();
+    }
+    // Rotating towards: a quarter turn at most, the length grown by at most 1.
+    EXPECT_EQ("0,2,0", Text("(function(){ var v = DazazEngine.Vector3.RotateTowards({x: 1, y: 0, z: 0},"
+                            " {x: 0, y: 3, z: 0}, Math.PI / 2, 1);"
+                            " return [v.x, v.y, v.z].map(function (c) { return Math.round(c * 1000) / 1000; }); })()"));
     // A step that would carry past the target stops on it, at rest.
     EXPECT_EQ("10,0,0,0", Text("(function(){ var v = {Value: {x: 100, y: 0, z: 0}};"
                                " var r = DazazEngine.Vector3.SmoothDamp({x: 9.99, y: 0, z: 0}, {x: 10, y: 0, z: 0},"

@@ -83,6 +83,44 @@ TEST_F(JsLoaderStorageBindingTest, ScriptsReadBackWhatTheyStoreInFiles)
     EXPECT_EQ(1, log.CountMessages("missing", kLogTypeError));
 }
 
+// A script reads JSON by the type it names: a one-character text fills a
+// character member, and a longer text is refused with one error and no
+// object, the file kept as it was.
+TEST_F(JsLoaderStorageBindingTest, ScriptsReadJsonTextIntoACharacterMemberByType)
+{
+    std::ofstream(folder.path() + "/one.json") << "{\"character\": \"x\", \"keyCode\": 13}";
+    std::ofstream(folder.path() + "/two.json") << "{\"character\": \"xy\"}";
+    const ScriptCase cases[] = {
+        {"one character",
+         "(function(){ var e = FileStore.ReadJson(dir + '/one.json', false, 'DazazEngine.Event');"
+         " return [e.character, e.keyCode == DazazEngine.KeyCode.Return]; })()",
+         "120,true"},
+        {"from bytes",
+         "FileStore.LoadJsonBytes(FileStore.ReadBytes(dir + '/one.json'), false, 'DazazEngine.Event').character",
+         "120"},
+        {"two characters", "FileStore.LoadJsonFile(dir + '/two.json', false, 'DazazEngine.Event') == null", "true"},
+        {"kept", "FileStore.ReadText(dir + '/two.json')", "{\"character\": \"xy\"}"},
+    };
+    LogCapture log;
+    CheckCases(cases);
+    EXPECT_EQ(1, log.CountMessages("exactly one character", kLogTypeError));
+}
+
+// A script saves engine values as JSON: each is written as an object of its
+// named parts.
+TEST_F(JsLoaderStorageBindingTest, ScriptsSaveEngineValuesAsObjectsOfTheirParts)
+{
+    const ScriptCase cases[] = {
+        {"colour", "new DazazEngine.Color(1, 0.5, 0, 0.25)", "{\"r\":1.0,\"g\":0.5,\"b\":0.0,\"a\":0.25}"},
+        {"quaternion", "new DazazEngine.Quaternion(0, 0, 0.5, 1)", "{\"x\":0.0,\"y\":0.0,\"z\":0.5,\"w\":1.0}"},
+        {"4-vector", "new DazazEngine.Vector4(1, 2, 3, 4)", "{\"x\":1.0,\"y\":2.0,\"z\":3.0,\"w\":4.0}"},
+    };
+    for (const ScriptCase& c : cases)
+        EXPECT_EQ(c.expected, Text(std::string("(function(){ var p = dir + '/value.json'; FileStore.SaveJson(") +
+                                   c.script + ", p, false, false); return FileStore.ReadText(p); })()"))
+            << c.name;
+}
+
 // A script reads and writes a whole file asynchronously: it reads the
 // operation's path, data, progress and bytes view once the transfer is done,
 // and hears at once of a file that is not there.

@@ -511,6 +511,13 @@ TEST_F(JsUIToolkitBinding, ScriptsReachEachComponentByItsMembers)
          "Math.abs(refined - 0.3) < 0.01 && cp.RefineNearestPercent(false, 0, at, 0.25, cp.PositionAt(0.25)) === 0.25",
          "var other = cp.RefineNearestPercent(false, 65, at, 0.25, at);",
          "BezierCameraPath.RefineNearestPercent(refinements): 65 is not", "Math.abs(refined - 0.3) < 0.01"},
+        // The nearest place of a point on the path, by position alone or with
+        // the raw (unsmoothed) percentage asked for.
+        {"BezierCameraPath's nearest place",
+         "var cp = add(go, 'BezierCameraPath'); var at = cp.PositionAt(0.3);"
+         "var near = cp.NearestPercent(at), smooth = cp.NearestPercent(at, false), raw = cp.NearestPercent(at, true);",
+         "Math.abs(near - 0.3) < 0.01 && smooth === near && isFinite(raw) && raw >= 0 && raw <= 1", nullptr, nullptr,
+         nullptr},
         {"CameraPathAnimator",
          "var path = add(go, 'BezierCameraPath'); var ca = add(go, 'CameraPathAnimator'); var paused = 0;"
          "ca.add_Paused(function () { ++paused; }); ca.SetAnimationObject(go.transform); ca.Seek(0.25); ca.Pause();"
