@@ -1197,7 +1197,7 @@ void UnloadDestroysTheDisplayLink()
 // the settings' own numbering (2, landscape left, requests 4).
 void StartAppliesTheOrientationSettings()
 {
-    Bundle bundle("11", SampleDataFiles(),
+    Bundle bundle("11, 8", SampleDataFiles(),
                   {{"defaultScreenOrientation", "2"},
                    {"allowedAutorotateToPortrait", "false"},
                    {"allowedAutorotateToPortraitUpsideDown", "true"},
@@ -1856,6 +1856,34 @@ void StartTakesTheAccelerometerFrequencyFromThePlayerSettings(const char* freque
     FinishChild();
 }
 
+// A device started in landscape: the launched shell's view takes the
+// settings' default orientation, and each accelerometer sample the feed
+// delivers is turned from the device's axes into that content orientation.
+void AccelerometerSamplesFollowTheLaunchedShellsContentOrientation()
+{
+    Bundle bundle("11, 8", SampleDataFiles(),
+                  {{"defaultScreenOrientation", "2"},
+                   {"allowedAutorotateToLandscapeLeft", "true"},
+                   {"accelerometerFrequency", "60"}});
+    CHILD_EXPECT(bundle.written);
+    CMMotionManager::SetHardware(true, false, false);
+    StartRuntime();
+    LaunchShellOn(bundle.path);
+    CHILD_EXPECT(iPhoneInput::GetContentOrientation() == 4);
+    CMAccelerometerData sample;
+    sample.acceleration = CMAcceleration{0.5, 0.25, -1.0};
+    sample.timestamp = 2.0;
+    CMMotionManager::FeedAccelerometer(sample);
+    // Stopping lets a queued sample finish.
+    iPhoneInput::StopAllMotionSensors();
+    float x = 0, y = 0, z = 0;
+    iPhoneInput::GetAcceleration(x, y, z);
+    CHILD_EXPECT(x == 0.25f);
+    CHILD_EXPECT(y == -0.5f);
+    CHILD_EXPECT(z == -1.0f);
+    FinishChild();
+}
+
 class EngineEntryPointsTest : public ::testing::Test
 {
 protected:
@@ -2090,6 +2118,11 @@ TEST_F(EngineEntryPointsTest, QualityLevelAndLightmapSettingsLoadAndTheChosenLev
 TEST_F(EngineEntryPointsTest, PersistentDataAndCachesLiveUnderTheAppHome)
 {
     EXPECT_EXIT(DataFoldersAreTheAppHomesDocumentsAndCaches(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, AccelerometerSamplesFollowTheLaunchedShellsContentOrientation)
+{
+    EXPECT_EXIT(AccelerometerSamplesFollowTheLaunchedShellsContentOrientation(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, StartTakesTheAccelerometerFrequencyFromThePlayerSettings)
