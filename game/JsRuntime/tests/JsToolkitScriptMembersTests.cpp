@@ -150,6 +150,28 @@ TEST_F(JsToolkitScriptMembers, ComponentsTakeWhatAScriptSetsAndDropWhatItRelease
         {"UIFont uv rectangle and dynamic texture",
          "var f = add(go, 'UIFont'); f.uvRect = new DazazEngine.Rect(0, 0, 0.5, 0.25);",
          "f.uvRect.width === 1 && f.uvRect.height === 1 && f.dynamicTexture == null", nullptr, nullptr, nullptr},
+        // A font with data takes a new sprite name and forgets the sprite it
+        // had found: the next read finds the one the name gives.
+        {"UIFont sprite name and texture height on a font with data",
+         "var atlas = add(new DazazEngine.GameObject('glyph atlas'), 'UIAtlas');"
+         "['plain', 'bold'].forEach(function (n) { var s = new UISpriteData(); s.name = n;"
+         " atlas.spriteRecords.Add(s); });"
+         "var f = add(go, 'UIFont'); f.spriteName = 'plain'; f.atlas = atlas; var first = f.sprite.name;"
+         "f.spriteName = 'bold'; f.textureHeight = 64;",
+         "first === 'plain' && f.spriteName === 'bold' && f.sprite.name === 'bold' && f.textureHeight === 64 &&"
+         " f.premultipliedAlpha === atlas.premultipliedAlpha",
+         nullptr, nullptr, nullptr},
+        {"UILabel font asset and text sizes",
+         "var lf = add(UITools.CreateChild(go), 'UILabel'); lf.fontAsset = mono; lf.width = 90; lf.height = 30;",
+         "lf.bitmapFont === mono && lf.fontAsset === mono && lf.textWidth === 90 && lf.textHeight === 30", nullptr,
+         nullptr, nullptr},
+        // The alias goes through the bar's value: kept in [0, 1].
+        {"UIScrollBar.valueAlias",
+         "var sb = add(go, 'UIScrollBar'); sb.valueAlias = 0.25; var quarter = sb.value; sb.valueAlias = 3;",
+         "quarter === 0.25 && sb.value === 1 && sb.valueAlias === 1", nullptr, nullptr, nullptr},
+        {"UIButtonColor.state",
+         "var sc = add(UITools.CreateChild(go), 'UIButtonColor'); sc.state = UIButtonColor.State.Disabled;",
+         "sc.state === UIButtonColor.State.Disabled", nullptr, nullptr, nullptr},
         {"UIPageIndicator.atlas",
          "var atlas = add(new DazazEngine.GameObject('dots'), 'UIAtlas'); var pi = add(go, 'UIPageIndicator');"
          "pi.atlas = atlas; var kept = pi.atlas === atlas; pi.atlas = null;",
