@@ -172,6 +172,17 @@ TEST_F(JsToolkitScriptMembers, ComponentsTakeWhatAScriptSetsAndDropWhatItRelease
         {"UIButtonColor.state",
          "var sc = add(UITools.CreateChild(go), 'UIButtonColor'); sc.state = UIButtonColor.State.Disabled;",
          "sc.state === UIButtonColor.State.Disabled", nullptr, nullptr, nullptr},
+        // A delegate given a new target calls the named method on it, not on
+        // the target it had bound its call to.
+        {"EventDelegate.target",
+         "function layout(name) { var o = new DazazEngine.GameObject(name); o.transform.parent = go.transform;"
+         " var w = add(UITools.CreateChild(o), 'UIDazaz2DSprite'); w.width = 20; w.height = 40;"
+         " return {layout: add(o, 'ChildLayout'), first: w.transform}; }"
+         "var one = layout('one'), two = layout('two'); var ed = new EventDelegate(one.layout, 'Reposition');"
+         "var ran = ed.Execute(); var before = two.first.localPosition.y; ed.target = two.layout; ed.Execute();",
+         "ran && one.first.localPosition.y === -20 && before === 0 && two.first.localPosition.y === -20 &&"
+         " ed.target === two.layout",
+         nullptr, nullptr, nullptr},
         {"UIPageIndicator.atlas",
          "var atlas = add(new DazazEngine.GameObject('dots'), 'UIAtlas'); var pi = add(go, 'UIPageIndicator');"
          "pi.atlas = atlas; var kept = pi.atlas === atlas; pi.atlas = null;",
