@@ -1325,6 +1325,12 @@ TEST_F(JsBindingsTest, IntegerVectorsRoundTripThroughVector3)
     EXPECT_EQ("1410065408", Text("Pathfinding.Int3.Dot(new Pathfinding.Int3(100000, 0, 0),"
                                  " new Pathfinding.Int3(100000, 0, 0))"));
     EXPECT_EQ("5000", Text("new Pathfinding.Int3(3000, 4000, 0).costMagnitude"));
+    // The inequality operators answer the opposite of the equality ones.
+    EXPECT_EQ(
+        "false,true,false,true",
+        Text("[Pathfinding.Int3.op_Inequality(p, back), Pathfinding.Int3.op_Inequality(p, new Pathfinding.Int3()),"
+             " Pathfinding.Int2.op_Inequality(new Pathfinding.Int2(1, 2), new Pathfinding.Int2(1, 2)),"
+             " Pathfinding.Int2.op_Inequality(new Pathfinding.Int2(1, 2), new Pathfinding.Int2(2, 1))].join()"));
     // Same-count overloads go by the argument: whole number, fraction, vector.
     const struct
     {

@@ -183,6 +183,15 @@ TEST_F(JsToolkitScriptMembers, ComponentsTakeWhatAScriptSetsAndDropWhatItRelease
          "ran && one.first.localPosition.y === -20 && before === 0 && two.first.localPosition.y === -20 &&"
          " ed.target === two.layout",
          nullptr, nullptr, nullptr},
+        // The form with a sort flag parents the child and lays the grid out,
+        // as the plain form does.
+        {"UIPageGrid.AddChild with a sort flag",
+         "var ag = add(UITools.CreateChild(go), 'UIPageGrid'); ag.columnsPerRow = 3; ag.cellWidth = 60;"
+         "var first = new DazazEngine.GameObject('first'), late = new DazazEngine.GameObject('late');"
+         "ag.AddChild(first.transform); ag.AddChild(late.transform, true);",
+         "late.transform.parent === ag.transform && first.transform.parent === ag.transform &&"
+         " late.transform.localPosition.x !== first.transform.localPosition.x",
+         nullptr, nullptr, nullptr},
         {"UIPageIndicator.atlas",
          "var atlas = add(new DazazEngine.GameObject('dots'), 'UIAtlas'); var pi = add(go, 'UIPageIndicator');"
          "pi.atlas = atlas; var kept = pi.atlas === atlas; pi.atlas = null;",
