@@ -400,6 +400,9 @@ TEST_F(JsBindingsTest, ScriptsReadTheFedGyroscopeSample)
     CMMotionManager::SetHardware(false, true, true);
     CMDeviceMotion motion;
     motion.attitude = CMQuaternion{0.5, 0.25, -0.5, 0.625};
+    motion.rotationRate = CMRotationRate{0.125, -0.25, 2.0};
+    motion.gravity = CMAcceleration{0.0, -1.0, 0.5};
+    motion.userAcceleration = CMAcceleration{-0.75, 0.0, 0.25};
     CMMotionManager::FeedDeviceMotion(motion);
     // Before the script turns the gyroscope on there is no motion manager.
     EXPECT_EQ("false,1", Text("(function(){ var g = DazazEngine.Input.gyro; return [g.enabled, g.attitude.w]; })()"));
@@ -408,8 +411,26 @@ TEST_F(JsBindingsTest, ScriptsReadTheFedGyroscopeSample)
     iPhoneInput::UpdateMotionSensors();
     EXPECT_EQ("true,0.5,0.25,-0.5,0.625", Text("(function(){ var g = DazazEngine.Input.gyro; var a = g.attitude;"
                                                " return [g.enabled, a.x, a.y, a.z, a.w]; })()"));
+    // The device-motion sample's rates and accelerations, as the frame read them.
+    EXPECT_EQ("0.125,-0.25,2,0,-1,0.5,-0.75,0,0.25",
+              Text("(function(){ var g = DazazEngine.Input.gyro; var r = g.rotationRateUnbiased, d = g.gravity,"
+                   " u = g.userAcceleration; return [r.x, r.y, r.z, d.x, d.y, d.z, u.x, u.y, u.z]; })()"));
     iPhoneInput::Reset();
     CMMotionManager::ResetFeed();
+}
+
+// A script turns multi-touch off and on; the input reads it back.
+TEST_F(JsBindingsTest, ScriptsSwitchMultiTouch)
+{
+    iPhoneInput::Reset();
+    const bool before = iPhoneInput::IsMultiTouchEnabled();
+    ASSERT_TRUE(Eval("DazazEngine.Input.multiTouchEnabled = false;"));
+    EXPECT_FALSE(iPhoneInput::IsMultiTouchEnabled());
+    EXPECT_EQ("false", Text("DazazEngine.Input.multiTouchEnabled"));
+    ASSERT_TRUE(Eval("DazazEngine.Input.multiTouchEnabled = true;"));
+    EXPECT_TRUE(iPhoneInput::IsMultiTouchEnabled());
+    EXPECT_EQ("true", Text("DazazEngine.Input.multiTouchEnabled"));
+    iPhoneInput::SetMultiTouchEnabled(before);
 }
 
 // The GUI's records reach scripts: margins, a style's states and offsets,
