@@ -1346,6 +1346,9 @@ TEST_F(JsBindingsTest, IntegerVectorsRoundTripThroughVector3)
     EXPECT_EQ("1410065408", Text("Pathfinding.Int3.Dot(new Pathfinding.Int3(100000, 0, 0),"
                                  " new Pathfinding.Int3(100000, 0, 0))"));
     EXPECT_EQ("5000", Text("new Pathfinding.Int3(3000, 4000, 0).costMagnitude"));
+    // Squared in doubles: a square beyond 32 bits is not wrapped.
+    EXPECT_EQ("25,true", Text("[new Pathfinding.Int3(3, 4, 0).sqrMagnitude,"
+                              " new Pathfinding.Int3(46341, 46340, 0).sqrMagnitude > 4e9].join()"));
     // The inequality operators answer the opposite of the equality ones.
     EXPECT_EQ(
         "false,true,false,true",

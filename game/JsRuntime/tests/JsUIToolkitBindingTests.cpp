@@ -825,6 +825,21 @@ TEST_F(JsUIToolkitBinding, ScriptOnlyMembersGiveTheirResults)
          "h < 0 && v < 0 && UIPageGrid.SortHorizontal(right.transform, left.transform) > 0 && tree.activeSelf &&"
          " !before && UITools.IsEnabledAndActive(b)",
          nullptr, nullptr, nullptr},
+        // An atlas with a replacement gives its sprite list to the replacement.
+        {"UIAtlas.spriteRecords through a replacement",
+         "var shown = add(UITools.CreateChild(go), 'UIAtlas'); var source = add(UITools.CreateChild(go), 'UIAtlas');"
+         "var s = new UISpriteData(); s.name = 'only'; source.spriteRecords.Add(s);"
+         "var ref = add(go, 'UIAtlas'); ref.replacement = shown; ref.spriteRecords = source.spriteRecords;",
+         "shown.spriteRecords.Count === 1 && shown.spriteRecords.get_Item(0).name === 'only' &&"
+         " ref.spriteRecords.Count === 1",
+         nullptr, nullptr, nullptr},
+        // No pointer holds a press: none is counted, and a press time set
+        // now is no time ago.
+        {"UICamera pressed sources and a pointer's time since its press",
+         "var p = UICamera.controllerPointer; p.pressTime = 0; var since = p.timeSincePress;",
+         "UICamera.pressedSourceCount === 0 && UICamera.pressedSourceCount === UICamera.CountInputSources() &&"
+         " since >= 0",
+         nullptr, nullptr, nullptr},
         // The key table a script replaces is the one the helpers read.
         {"UITools.keyTable",
          "var old = UITools.keyTable; UITools.keyTable = [97, 98]; var set = UITools.keyTable.length;"
