@@ -192,6 +192,17 @@ TEST_F(JsToolkitScriptMembers, ComponentsTakeWhatAScriptSetsAndDropWhatItRelease
          "late.transform.parent === ag.transform && first.transform.parent === ag.transform &&"
          " late.transform.localPosition.x !== first.transform.localPosition.x",
          nullptr, nullptr, nullptr},
+        // The font a label draws with, as a script names it.
+        {"UILabel.currentFont",
+         "var cl = add(UITools.CreateChild(go), 'UILabel'); var none = cl.currentFont; cl.currentFont = mono;",
+         "none == null && cl.currentFont === mono && cl.bitmapFont === mono", nullptr, nullptr, nullptr},
+        // The form that would record an editor undo makes the child as the
+        // plain form does.
+        {"UITools.CreateChild with an undo flag",
+         "var u = UITools.CreateChild(go, true), plain = UITools.CreateChild(go);",
+         "u.transform.parent === go.transform && u.layer === plain.layer && u.transform.localPosition.x === 0 &&"
+         " go.transform.childCount === 2",
+         nullptr, nullptr, nullptr},
         {"UIPageIndicator.atlas",
          "var atlas = add(new DazazEngine.GameObject('dots'), 'UIAtlas'); var pi = add(go, 'UIPageIndicator');"
          "pi.atlas = atlas; var kept = pi.atlas === atlas; pi.atlas = null;",
