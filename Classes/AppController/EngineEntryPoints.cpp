@@ -321,10 +321,6 @@ bool ApplyShellScreenChange()
 {
     return gState.screenManager && gState.screenManager->ApplyRequestedResolution();
 }
-bool HasPendingPauseEvent()
-{
-    return IsApplicationPausePending() || IsApplicationResumePending();
-}
 
 // Queued messages reach the scripts of their target by method name.
 bool SendScriptMessageToTarget(GameObject* target, const char* method, ScriptingObjectPtr argument)
@@ -362,7 +358,6 @@ void InstallShellServices()
     shell.activateDisplay = &BeginShellDisplayRender;
     shell.applyScreenChange = &ApplyShellScreenChange;
     shell.synchronizePlayerPrefs = &PlayerPrefsSave;
-    shell.hasPendingPauseEvent = &HasPendingPauseEvent;
     shell.deliverQueuedScriptMessages = &DeliverQueuedScriptMessages;
 
     // The persistent data and cache paths are the app's own Documents and

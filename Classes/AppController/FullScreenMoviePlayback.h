@@ -47,7 +47,6 @@ public:
 
     media::MoviePlayerController* moviePlayer() { return m_Player.get(); }
     UIView& movieView();
-    bool cancelOnTouch() const { return m_CancelOnTouch; }
     void viewDidLayoutSubviews();
 
 private:
@@ -98,8 +97,6 @@ public:
     // The colour behind the movie, once the controller exists.
     UIColor backgroundColor() const;
     VideoPlayer* videoPlayer() { return m_Player.get(); }
-    bool showControls() const { return m_ShowControls; }
-    const std::string& videoGravity() const { return m_VideoGravity; }
 
     void onPlayerReady() override;
     void onPlayerDidFinishPlayingVideo() override { finish(); }

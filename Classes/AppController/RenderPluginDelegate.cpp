@@ -27,17 +27,6 @@ LifeCycleListener::LifeCycleListener(const LifeCycleListener& other)
 {
 }
 
-LifeCycleListener& LifeCycleListener::operator=(const LifeCycleListener& other)
-{
-    didFinishLaunching = other.didFinishLaunching;
-    didBecomeActive = other.didBecomeActive;
-    willResignActive = other.willResignActive;
-    didEnterBackground = other.didEnterBackground;
-    willEnterForeground = other.willEnterForeground;
-    willTerminate = other.willTerminate;
-    return *this;
-}
-
 LifeCycleListener::~LifeCycleListener()
 {
     for (UInt64 token : m_ObserverTokens)

@@ -22,7 +22,8 @@ struct LifeCycleListener
     LifeCycleListener() = default;
     // A copy has the handlers but observes nothing until registered itself.
     LifeCycleListener(const LifeCycleListener& other);
-    LifeCycleListener& operator=(const LifeCycleListener& other);
+    // Assigning would have to drop or share the observations: not offered.
+    LifeCycleListener& operator=(const LifeCycleListener& other) = delete;
     // A listener that goes stops observing: a plug-in may drop its delegate
     // while the application still posts its lifecycle.
     virtual ~LifeCycleListener();

@@ -73,7 +73,6 @@ public:
     explicit ActivityIndicator(int style) : m_Style(style) {}
     void show(UIView* parent);
     void layoutSubviews() override;
-    int style() const { return m_Style; }
     bool isAnimating() const { return m_Animating; }
     void stopAnimating() { m_Animating = false; }
 

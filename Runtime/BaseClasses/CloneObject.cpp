@@ -28,6 +28,8 @@ const SInt32 kCloneWriteFlags = kIgnoreOwnerReference;
 const SInt32 kCloneReadFlags = 0x10000000 | kIgnoreOwnerReference | kDontInvokeScriptCallbacks;
 const SInt32 kCloneRemapFlags = kIgnoreOwnerReference | kDontInvokeScriptCallbacks;
 
+CloneScriptBinder gScriptBinder = nullptr;
+
 Object* ProduceClone(const Object& source)
 {
     return Object::CreateByType(source.GetTypeRecord(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefaultNoLock);
@@ -206,6 +208,11 @@ void CollectAndProduceClonedIsland(Object& source, Transform* parent, TempRemapT
     std::sort(table.begin(), table.end());
 }
 
+void SetCloneScriptBinder(CloneScriptBinder binder)
+{
+    CloneObjectDetail::gScriptBinder = binder;
+}
+
 Object* CloneObjectImpl(Object& source, Transform* parent, TempRemapTable& table)
 {
     using namespace CloneObjectDetail;
@@ -226,6 +233,8 @@ Object* CloneObjectImpl(Object& source, Transform* parent, TempRemapTable& table
         Object* to = map->FindObject(pair.second);
         if (from == nullptr || to == nullptr || from->Is<GameObject>() || from->GetTypeRecord() == transformType)
             continue;
+        if (gScriptBinder != nullptr)
+            gScriptBinder(*from, *to);
         BinaryWriteTransfer write(kCloneWriteFlags);
         write.GetWriter().Init(blocks);
         from->TransferWrite(write);

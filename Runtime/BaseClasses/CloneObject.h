@@ -43,6 +43,12 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
 Object* InstantiateObjectWithParent(Object& source, Transform* parent, const Vector3f& position,
                                     const Quaternionf& rotation);
 
+// Script components bind to the source's script before their fields are
+// read, so that the copy has the source's serialized layout. The scripting
+// layer above installs the binder; without one, copies bind as they read.
+typedef void (*CloneScriptBinder)(const Object& source, Object& clone);
+void SetCloneScriptBinder(CloneScriptBinder binder);
+
 // The steps: the copies, not yet named or awoken, with the table filled.
 Object* CloneObjectImpl(Object& source, Transform* parent, TempRemapTable& table);
 void CollectAndProduceClonedIsland(Object& source, Transform* parent, TempRemapTable& table);

@@ -50,7 +50,7 @@ bool IsObjectMember(JsonReadTransfer& transfer, const char* name)
     const JsonValue* node = transfer.GetCurrentNode();
     if (node == nullptr || !node->IsObject())
         return false;
-    const JsonValue* child = transfer.FindChild(node, name);
+    const JsonValue* child = transfer.GetCurrentChild(name);
     return child != nullptr && child->IsObject();
 }
 
@@ -58,7 +58,7 @@ template <class T> void ReadObjectMember(JsonReadTransfer& transfer, const char*
 {
     if (!IsObjectMember(transfer, name))
         return;
-    const JsonValue* child = transfer.FindChild(transfer.GetCurrentNode(), name);
+    const JsonValue* child = transfer.GetCurrentChild(name);
     transfer.WithNode(child, typeName, [&] { value.Read(transfer); });
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/CameraImageEffects.h"
 #include "Runtime/BaseClasses/CameraRenderObjects.h"
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -1126,6 +1127,18 @@ ComponentScriptingServices MakeComponentServices()
 }
 
 const ComponentScriptingServices kComponentServices = MakeComponentServices();
+
+// A behaviour bound by class alone has no script its copy could read back:
+// the copy takes the class first. One with a script binds to it as it reads
+// its fields, as a loaded behaviour does.
+void BindCloneScript(const Object& source, Object& clone)
+{
+    if (!IsMonoBehaviour(&source) || !IsMonoBehaviour(&clone))
+        return;
+    const MonoBehaviour& from = static_cast<const MonoBehaviour&>(source);
+    if (from.GetScript().Get() == nullptr && from.GetScriptClass() != nullptr)
+        static_cast<MonoBehaviour&>(clone).CopyScriptFrom(from);
+}
 } // namespace MonoBehaviourDetail
 
 void InstallScriptBehaviourServices()
@@ -1134,6 +1147,7 @@ void InstallScriptBehaviourServices()
     SetScriptExecutionOrderQuery(&MonoBehaviourDetail::ExecutionOrderOf);
     SetScriptInstanceQuery(&MonoBehaviourDetail::ScriptInstanceOf);
     SetComponentScriptingServices(&MonoBehaviourDetail::kComponentServices);
+    SetCloneScriptBinder(&MonoBehaviourDetail::BindCloneScript);
     GetCameraImageEffectHooks().registerEffectsOf = &MonoBehaviourDetail::RegisterImageEffectsOf;
     GetCameraRenderObjectHooks().call = &MonoBehaviourDetail::RunOnRenderObject;
     InstallSceneManagerScriptingCallbacks();

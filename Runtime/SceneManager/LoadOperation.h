@@ -56,7 +56,6 @@ public:
     void IntegrateMainThread() override;
 
     dynamic_array<InstanceID>& GetInstanceIDs() { return m_InstanceIDs; }
-    const core::string& GetName() const { return m_Name; }
 
     // Loading thread, once per loaded object (user data: the queues).
     static void RecordLoadedObject(Object* object, void* queues);

@@ -37,10 +37,6 @@ public:
     void SeekCursor(UInt64 cursor) { m_Regions.back().cursor = cursor; }
 
     bool IsNewRegionPending() const { return m_NewRegionPending; }
-    bool IsSwapped() const { return m_Swapped; }
-    SInt32 GetTargetPlatform() const { return m_TargetPlatform; }
-    bool SharesIdenticalData() const { return m_ShareIdenticalData; }
-    void SetShareIdenticalData(bool share) { m_ShareIdenticalData = share; }
     // Top-level pointer regions are sized for 8 bytes while this is false.
     bool AllowsLargePointerRegions() const { return false; }
     size_t GetRegionDepth() const { return m_Regions.size(); }

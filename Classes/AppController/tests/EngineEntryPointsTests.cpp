@@ -1197,7 +1197,7 @@ void UnloadDestroysTheDisplayLink()
 // the settings' own numbering (2, landscape left, requests 4).
 void StartAppliesTheOrientationSettings()
 {
-    Bundle bundle("11", SampleDataFiles(),
+    Bundle bundle("11, 8", SampleDataFiles(),
                   {{"defaultScreenOrientation", "2"},
                    {"allowedAutorotateToPortrait", "false"},
                    {"allowedAutorotateToPortraitUpsideDown", "true"},
@@ -1323,42 +1323,61 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
     FinishChild();
 }
 
-// A managed class of a game, as its loaded assembly offers it: a start-up
-// method. The engine's own classes are the real ones.
+// A managed class of the game, as the build's game assembly offers it: a
+// start-up method. The engine's own classes are the real ones.
 struct GameBoot : System::Object
 {
     static inline int32_t s_Runs = 0;
     static void Run() { ++s_Runs; }
     static void DefineClass(ro2ded::ClassBuilder<GameBoot>& c)
     {
-        c.Name("Game.dll", "Harbour", "Boot").Method("Run", &GameBoot::Run);
+        c.Name("Assembly-CSharp.dll", "Harbour", "Boot").Method("Run", &GameBoot::Run);
     }
 };
 
 void ManagedCallsReachTheLoadedAssemblies()
 {
     Bundle bundle;
+    ro2ded::RegisterAssembly("Assembly-CSharp.dll", []() { ro2ded::DefineClasses<GameBoot>(); });
     StartRuntime();
     StartEngineWithoutGraphics(bundle.path.c_str());
-    ro2ded::RegisterAssembly("Game.dll", []() { ro2ded::DefineClasses<GameBoot>(); });
-    CHILD_EXPECT(ro2ded::OpenAssembly("Game.dll") != nullptr);
+    CHILD_EXPECT(ro2ded::OpenAssembly("Assembly-CSharp.dll") != nullptr);
     CHILD_EXPECT(ro2ded::OpenAssembly("DazazEngine.dll") != nullptr);
 
-    // The build's start-up methods are found by name and called statically.
-    RuntimeInitializeMethodInvoker* invoker = GetRuntimeInitializeMethodInvoker();
-    CHILD_EXPECT(invoker != nullptr);
-    if (invoker != nullptr)
+    // The build's start-up methods, as the global managers list them, are
+    // found by name in the loaded assemblies and called statically around
+    // the first scene's load; a missing class or method is passed over.
+    RuntimeInitializeOnLoadManager* startup = GetRuntimeInitializeOnLoadManager();
+    CHILD_EXPECT(startup != nullptr);
+    if (startup == nullptr)
+        FinishChild();
+    startup->m_AssemblyNames.push_back(core::string("Assembly-CSharp.dll"));
+    startup->m_NamespaceNames.push_back(core::string("Harbour"));
+    const int firstMethod = int(startup->m_ClassMethodInfos.size());
+    const struct
     {
-        const void* boot = invoker->FindClass("Game.dll", "Harbour", "Boot");
-        CHILD_EXPECT(boot != nullptr);
-        CHILD_EXPECT(invoker->FindClass("Game.dll", "Harbour", "Missing") == nullptr);
-        const void* run = boot != nullptr ? invoker->FindMethod(boot, "Run") : nullptr;
-        CHILD_EXPECT(run != nullptr);
-        CHILD_EXPECT(boot == nullptr || invoker->FindMethod(boot, "Walk") == nullptr);
-        if (run != nullptr)
-            invoker->InvokeStatic(run);
-        CHILD_EXPECT(GameBoot::s_Runs == 1);
+        const char* className;
+        const char* method;
+    } startupList[] = {{"Boot", "Run"}, {"Boot", "Walk"}, {"Missing", "Run"}};
+    for (const auto& entry : startupList)
+    {
+        RuntimeInitializeOnLoadManager::ClassInfo info;
+        info.m_AssemblyNameIndex = int(startup->m_AssemblyNames.size()) - 1;
+        info.m_NamespaceIndex = int(startup->m_NamespaceNames.size()) - 1;
+        info.m_ClassName = entry.className;
+        info.m_NumOfMethods = 1;
+        startup->m_ClassInfos.push_back(info);
+        RuntimeInitializeOnLoadManager::ClassMethodInfo method;
+        method.m_ClassIndex = int(startup->m_ClassInfos.size()) - 1;
+        method.m_MethodName = entry.method;
+        startup->m_ClassMethodInfos.push_back(method);
     }
+    for (int i = 0; i < 3; ++i)
+        startup->m_BeforeMethodExecutionOrders.push_back(firstMethod + i);
+    startup->m_AfterMethodExecutionOrders.push_back(firstMethod);
+    StartEngineGraphics(false);
+    LoadFirstSceneFromShell();
+    CHILD_EXPECT(GameBoot::s_Runs == 2);
 
     // The low-memory notice reaches the script's handlers of the managed
     // Application, oldest first; a removed one is not called again.
@@ -1856,6 +1875,34 @@ void StartTakesTheAccelerometerFrequencyFromThePlayerSettings(const char* freque
     FinishChild();
 }
 
+// A device started in landscape: the launched shell's view takes the
+// settings' default orientation, and each accelerometer sample the feed
+// delivers is turned from the device's axes into that content orientation.
+void AccelerometerSamplesFollowTheLaunchedShellsContentOrientation()
+{
+    Bundle bundle("11, 8", SampleDataFiles(),
+                  {{"defaultScreenOrientation", "2"},
+                   {"allowedAutorotateToLandscapeLeft", "true"},
+                   {"accelerometerFrequency", "60"}});
+    CHILD_EXPECT(bundle.written);
+    CMMotionManager::SetHardware(true, false, false);
+    StartRuntime();
+    LaunchShellOn(bundle.path);
+    CHILD_EXPECT(iPhoneInput::GetContentOrientation() == 4);
+    CMAccelerometerData sample;
+    sample.acceleration = CMAcceleration{0.5, 0.25, -1.0};
+    sample.timestamp = 2.0;
+    CMMotionManager::FeedAccelerometer(sample);
+    // Stopping lets a queued sample finish.
+    iPhoneInput::StopAllMotionSensors();
+    float x = 0, y = 0, z = 0;
+    iPhoneInput::GetAcceleration(x, y, z);
+    CHILD_EXPECT(x == 0.25f);
+    CHILD_EXPECT(y == -0.5f);
+    CHILD_EXPECT(z == -1.0f);
+    FinishChild();
+}
+
 class EngineEntryPointsTest : public ::testing::Test
 {
 protected:
@@ -2090,6 +2137,11 @@ TEST_F(EngineEntryPointsTest, QualityLevelAndLightmapSettingsLoadAndTheChosenLev
 TEST_F(EngineEntryPointsTest, PersistentDataAndCachesLiveUnderTheAppHome)
 {
     EXPECT_EXIT(DataFoldersAreTheAppHomesDocumentsAndCaches(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, AccelerometerSamplesFollowTheLaunchedShellsContentOrientation)
+{
+    EXPECT_EXIT(AccelerometerSamplesFollowTheLaunchedShellsContentOrientation(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, StartTakesTheAccelerometerFrequencyFromThePlayerSettings)

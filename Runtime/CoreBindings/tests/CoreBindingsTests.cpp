@@ -938,11 +938,14 @@ TEST_F(CoreBindingsTest, AScriptsAuthorizationRequestIsAnOperationThatFinishesWi
     DazazEngine::AsyncOperation* granted = asOperation(Application::RequestUserAuthorization(0));
     ASSERT_NE(nullptr, granted);
     EXPECT_TRUE(granted->get_isDone());
+    // Neither kind of request reports progress, done or waiting.
+    EXPECT_EQ(0.0f, granted->get_progress());
 
     AVCaptureDevice::SetDevice(AVCaptureDevice::kMediaTypeVideo, true, AVCaptureDevice::kNotDetermined);
     DazazEngine::AsyncOperation* waiting = asOperation(Application::RequestUserAuthorization(1));
     ASSERT_NE(nullptr, waiting);
     EXPECT_FALSE(waiting->get_isDone());
+    EXPECT_EQ(0.0f, waiting->get_progress());
     {
         LogCapture log;
         EXPECT_EQ(nullptr, Application::RequestUserAuthorization(1));

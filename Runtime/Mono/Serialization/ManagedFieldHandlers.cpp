@@ -294,7 +294,6 @@ struct NestedArrayElements
         resized = true;
     }
     bool resized = false;
-    Element* data() { return elements.data(); }
     Element* begin() { return elements.data(); }
     Element* end() { return elements.data() + elements.size(); }
 };

@@ -274,6 +274,47 @@ TEST_F(SceneBindingsTest, OnlyRootsMoveBetweenScenes)
               DazazScene::FromScene(root->QueryComponent<Transform>()->GetScene()));
 }
 
+// A script's merge moves every root of the source to the head of the
+// destination, in the source's order, and unloads the source; a source that
+// is not loaded is refused.
+TEST_F(SceneBindingsTest, MergingMovesTheSourcesRootsAheadAndUnloadsIt)
+{
+    const Scene from = SceneManager::CreateScene(Text("MergeFrom"));
+    const Scene to = SceneManager::CreateScene(Text("MergeTo"));
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    auto moveTo = [&scenes](GameObject* object, const Scene& scene)
+    {
+        Transform& transform = *object->QueryComponent<Transform>();
+        DazazScene::RemoveRootTransform(transform);
+        scenes.GetSceneByHandle(scene.m_Handle)->AddRootTransform(transform);
+    };
+    GameObject* first = MakeObject("first");
+    GameObject* second = MakeObject("second");
+    GameObject* kept = MakeObject("kept");
+    moveTo(first, from);
+    moveTo(second, from);
+    moveTo(kept, to);
+    const int count = SceneManager::get_sceneCount();
+
+    SceneManager::MergeScenes(from, to);
+    EXPECT_FALSE(from.get_isLoaded());
+    EXPECT_EQ(count - 1, SceneManager::get_sceneCount());
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    DazazScene* destination = scenes.GetSceneByHandle(to.m_Handle);
+    ASSERT_NE(nullptr, destination);
+    destination->GetRoots(roots);
+    std::vector<std::string> names;
+    for (Transform* root : roots)
+        names.push_back(root->GetGameObject().GetName());
+    EXPECT_EQ((std::vector<std::string>{"first", "second", "kept"}), names);
+    for (GameObject* object : {first, second})
+        EXPECT_EQ(destination, DazazScene::FromScene(object->QueryComponent<Transform>()->GetScene()));
+
+    const RaisedException raised = RaisedBy([&] { SceneManager::MergeScenes(from, to); });
+    EXPECT_EQ("ArgumentException", raised.className);
+    EXPECT_EQ("Source scene is invalid", raised.message);
+}
+
 // A behaviour whose stored script reference names a game object of its own
 // file (damaged data) reads without a script, and reading it does not take
 // that game object from the load and wake it ahead of its scene: the game

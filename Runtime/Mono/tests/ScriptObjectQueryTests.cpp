@@ -62,6 +62,18 @@ struct SettingsAsset : DazazEngine::ScriptableObject
     }
 };
 
+// A scriptable object with a stored field, whose class no script asset names.
+struct TideTable : DazazEngine::ScriptableObject
+{
+    int32_t level = 0;
+    static void DefineClass(ro2ded::ClassBuilder<TideTable>& c)
+    {
+        c.Name(kGameAssembly, "Game", "TideTable")
+            .Parent<DazazEngine::ScriptableObject>()
+            .Field("level", &TideTable::level, ro2ded::kFieldPublic);
+    }
+};
+
 // A scriptable object that notes its OnDisable.
 struct UnloadedSettings : DazazEngine::ScriptableObject
 {
@@ -1277,5 +1289,28 @@ TEST_F(ScriptObjectQueryTest, TypedCreationAndLookup)
     ASSERT_NE(nullptr, settings);
     Track(GetCachedNativePtr(settings));
     EXPECT_EQ(ro2ded::ClassOf<SettingsAsset>(), ro2ded::GetObjectClass(settings));
+}
+
+// A script's copy of a scriptable object it made from a class that no script
+// asset names has the class and the stored fields of the original: the copy
+// binds to the class before it reads them.
+TEST_F(ScriptObjectQueryTest, ACopyOfAnObjectMadeFromItsClassHasItsClassAndFields)
+{
+    TideTable* table = DazazEngine::ScriptableObject::CreateInstance<TideTable>();
+    ASSERT_NE(nullptr, table);
+    MonoBehaviour* native = GetNativeOrNull<MonoBehaviour>(table);
+    ASSERT_NE(nullptr, native);
+    Track(native);
+    ASSERT_TRUE(native->GetScript().IsNull());
+    table->level = 7;
+    System::Object* copy = DazazEngine::Object::ObjectInstantiate(table);
+    ASSERT_NE(nullptr, copy);
+    MonoBehaviour* copied = GetNativeOrNull<MonoBehaviour>(copy);
+    ASSERT_NE(nullptr, copied);
+    Track(copied);
+    EXPECT_NE(native, copied);
+    EXPECT_EQ(ro2ded::ClassOf<TideTable>(), copied->GetScriptClass());
+    ASSERT_EQ(ro2ded::ClassOf<TideTable>(), ro2ded::GetObjectClass(copy));
+    EXPECT_EQ(7, static_cast<TideTable*>(copy)->level);
 }
 } // namespace script_object_query_tests

@@ -52,7 +52,6 @@ public:
     void Align() {}
 
     void SetVersion(int version) { m_Version = version; }
-    int GetVersion() const { return m_Version; }
     // The stored version of the current node ("serializedVersion", 1 when
     // absent), cached in the current meta entry.
     int GetDataVersion();

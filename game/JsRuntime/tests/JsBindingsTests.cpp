@@ -404,6 +404,9 @@ TEST_F(JsBindingsTest, ScriptsReadTheFedGyroscopeSample)
     CMMotionManager::SetHardware(false, true, true);
     CMDeviceMotion motion;
     motion.attitude = CMQuaternion{0.5, 0.25, -0.5, 0.625};
+    motion.rotationRate = CMRotationRate{0.125, -0.25, 2.0};
+    motion.gravity = CMAcceleration{0.0, -1.0, 0.5};
+    motion.userAcceleration = CMAcceleration{-0.75, 0.0, 0.25};
     CMMotionManager::FeedDeviceMotion(motion);
     // Before the script turns the gyroscope on there is no motion manager.
     EXPECT_EQ("false,1", Text("(function(){ var g = DazazEngine.Input.gyro; return [g.enabled, g.attitude.w]; })()"));
@@ -412,8 +415,26 @@ TEST_F(JsBindingsTest, ScriptsReadTheFedGyroscopeSample)
     iPhoneInput::UpdateMotionSensors();
     EXPECT_EQ("true,0.5,0.25,-0.5,0.625", Text("(function(){ var g = DazazEngine.Input.gyro; var a = g.attitude;"
                                                " return [g.enabled, a.x, a.y, a.z, a.w]; })()"));
+    // The device-motion sample's rates and accelerations, as the frame read them.
+    EXPECT_EQ("0.125,-0.25,2,0,-1,0.5,-0.75,0,0.25",
+              Text("(function(){ var g = DazazEngine.Input.gyro; var r = g.rotationRateUnbiased, d = g.gravity,"
+                   " u = g.userAcceleration; return [r.x, r.y, r.z, d.x, d.y, d.z, u.x, u.y, u.z]; })()"));
     iPhoneInput::Reset();
     CMMotionManager::ResetFeed();
+}
+
+// A script turns multi-touch off and on; the input reads it back.
+TEST_F(JsBindingsTest, ScriptsSwitchMultiTouch)
+{
+    iPhoneInput::Reset();
+    const bool before = iPhoneInput::IsMultiTouchEnabled();
+    ASSERT_TRUE(Eval("DazazEngine.Input.multiTouchEnabled = false;"));
+    EXPECT_FALSE(iPhoneInput::IsMultiTouchEnabled());
+    EXPECT_EQ("false", Text("DazazEngine.Input.multiTouchEnabled"));
+    ASSERT_TRUE(Eval("DazazEngine.Input.multiTouchEnabled = true;"));
+    EXPECT_TRUE(iPhoneInput::IsMultiTouchEnabled());
+    EXPECT_EQ("true", Text("DazazEngine.Input.multiTouchEnabled"));
+    iPhoneInput::SetMultiTouchEnabled(before);
 }
 
 // The GUI's records reach scripts: margins, a style's states and offsets,
@@ -1357,6 +1378,15 @@ TEST_F(JsBindingsTest, IntegerVectorsRoundTripThroughVector3)
     EXPECT_EQ("1410065408", Text("Pathfinding.Int3.Dot(new Pathfinding.Int3(100000, 0, 0),"
                                  " new Pathfinding.Int3(100000, 0, 0))"));
     EXPECT_EQ("5000", Text("new Pathfinding.Int3(3000, 4000, 0).costMagnitude"));
+    // Squared in doubles: a square beyond 32 bits is not wrapped.
+    EXPECT_EQ("25,true", Text("[new Pathfinding.Int3(3, 4, 0).sqrMagnitude,"
+                              " new Pathfinding.Int3(46341, 46340, 0).sqrMagnitude > 4e9].join()"));
+    // The inequality operators answer the opposite of the equality ones.
+    EXPECT_EQ(
+        "false,true,false,true",
+        Text("[Pathfinding.Int3.op_Inequality(p, back), Pathfinding.Int3.op_Inequality(p, new Pathfinding.Int3()),"
+             " Pathfinding.Int2.op_Inequality(new Pathfinding.Int2(1, 2), new Pathfinding.Int2(1, 2)),"
+             " Pathfinding.Int2.op_Inequality(new Pathfinding.Int2(1, 2), new Pathfinding.Int2(2, 1))].join()"));
     // Same-count overloads go by the argument: whole number, fraction, vector.
     const struct
     {

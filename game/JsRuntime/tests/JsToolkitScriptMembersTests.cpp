@@ -150,6 +150,59 @@ TEST_F(JsToolkitScriptMembers, ComponentsTakeWhatAScriptSetsAndDropWhatItRelease
         {"UIFont uv rectangle and dynamic texture",
          "var f = add(go, 'UIFont'); f.uvRect = new DazazEngine.Rect(0, 0, 0.5, 0.25);",
          "f.uvRect.width === 1 && f.uvRect.height === 1 && f.dynamicTexture == null", nullptr, nullptr, nullptr},
+        // A font with data takes a new sprite name and forgets the sprite it
+        // had found: the next read finds the one the name gives.
+        {"UIFont sprite name and texture height on a font with data",
+         "var atlas = add(new DazazEngine.GameObject('glyph atlas'), 'UIAtlas');"
+         "['plain', 'bold'].forEach(function (n) { var s = new UISpriteData(); s.name = n;"
+         " atlas.spriteRecords.Add(s); });"
+         "var f = add(go, 'UIFont'); f.spriteName = 'plain'; f.atlas = atlas; var first = f.sprite.name;"
+         "f.spriteName = 'bold'; f.textureHeight = 64;",
+         "first === 'plain' && f.spriteName === 'bold' && f.sprite.name === 'bold' && f.textureHeight === 64 &&"
+         " f.premultipliedAlpha === atlas.premultipliedAlpha",
+         nullptr, nullptr, nullptr},
+        {"UILabel font asset and text sizes",
+         "var lf = add(UITools.CreateChild(go), 'UILabel'); lf.fontAsset = mono; lf.width = 90; lf.height = 30;",
+         "lf.bitmapFont === mono && lf.fontAsset === mono && lf.textWidth === 90 && lf.textHeight === 30", nullptr,
+         nullptr, nullptr},
+        // The alias goes through the bar's value: kept in [0, 1].
+        {"UIScrollBar.valueAlias",
+         "var sb = add(go, 'UIScrollBar'); sb.valueAlias = 0.25; var quarter = sb.value; sb.valueAlias = 3;",
+         "quarter === 0.25 && sb.value === 1 && sb.valueAlias === 1", nullptr, nullptr, nullptr},
+        {"UIButtonColor.state",
+         "var sc = add(UITools.CreateChild(go), 'UIButtonColor'); sc.state = UIButtonColor.State.Disabled;",
+         "sc.state === UIButtonColor.State.Disabled", nullptr, nullptr, nullptr},
+        // A delegate given a new target calls the named method on it, not on
+        // the target it had bound its call to.
+        {"EventDelegate.target",
+         "function layout(name) { var o = new DazazEngine.GameObject(name); o.transform.parent = go.transform;"
+         " var w = add(UITools.CreateChild(o), 'UIDazaz2DSprite'); w.width = 20; w.height = 40;"
+         " return {layout: add(o, 'ChildLayout'), first: w.transform}; }"
+         "var one = layout('one'), two = layout('two'); var ed = new EventDelegate(one.layout, 'Reposition');"
+         "var ran = ed.Execute(); var before = two.first.localPosition.y; ed.target = two.layout; ed.Execute();",
+         "ran && one.first.localPosition.y === -20 && before === 0 && two.first.localPosition.y === -20 &&"
+         " ed.target === two.layout",
+         nullptr, nullptr, nullptr},
+        // The form with a sort flag parents the child and lays the grid out,
+        // as the plain form does.
+        {"UIPageGrid.AddChild with a sort flag",
+         "var ag = add(UITools.CreateChild(go), 'UIPageGrid'); ag.columnsPerRow = 3; ag.cellWidth = 60;"
+         "var first = new DazazEngine.GameObject('first'), late = new DazazEngine.GameObject('late');"
+         "ag.AddChild(first.transform); ag.AddChild(late.transform, true);",
+         "late.transform.parent === ag.transform && first.transform.parent === ag.transform &&"
+         " late.transform.localPosition.x !== first.transform.localPosition.x",
+         nullptr, nullptr, nullptr},
+        // The font a label draws with, as a script names it.
+        {"UILabel.currentFont",
+         "var cl = add(UITools.CreateChild(go), 'UILabel'); var none = cl.currentFont; cl.currentFont = mono;",
+         "none == null && cl.currentFont === mono && cl.bitmapFont === mono", nullptr, nullptr, nullptr},
+        // The form that would record an editor undo makes the child as the
+        // plain form does.
+        {"UITools.CreateChild with an undo flag",
+         "var u = UITools.CreateChild(go, true), plain = UITools.CreateChild(go);",
+         "u.transform.parent === go.transform && u.layer === plain.layer && u.transform.localPosition.x === 0 &&"
+         " go.transform.childCount === 2",
+         nullptr, nullptr, nullptr},
         {"UIPageIndicator.atlas",
          "var atlas = add(new DazazEngine.GameObject('dots'), 'UIAtlas'); var pi = add(go, 'UIPageIndicator');"
          "pi.atlas = atlas; var kept = pi.atlas === atlas; pi.atlas = null;",

@@ -765,6 +765,25 @@ TEST_F(JsTweenBinding, APresetDelayOnASequenceIsWaitedOut)
     EXPECT_EQ("start,end", Text("calls.join(',')"));
     EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
 }
+// A tween a script puts at a sequence's start runs before the ones already
+// in it, which move back by its duration.
+TEST_F(JsTweenBinding, ATweenAddedAtASequencesStartRunsFirst)
+{
+    ASSERT_TRUE(
+        Eval("var T = Tweening.TweenFactory, S = Tweening.TweenSetup, C = Tweening.TweenControl,"
+             " H = Tweening.TweenShortcuts;"
+             "var late = H.ScaleShake(new DazazEngine.GameObject('Late').transform, 1, 0.5);"
+             "var early = H.ScaleShake(new DazazEngine.GameObject('Early').transform, 1, 0.5);"
+             "var seq = T.CreateSequence(); S.AddAtEnd(seq, late); var same = S.AddAtStart(seq, early) === seq;"));
+    EXPECT_EQ("true,2", Text("[same, C.GetDuration(seq)].join()"));
+    for (int frame = 0; frame < 2; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ("true,false", Text("[C.IsInitialized(early), C.IsInitialized(late)].join()"));
+    for (int frame = 0; frame < 8; ++frame)
+        Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f);
+    EXPECT_EQ(0, Tweening::TweenScheduler::activeCount);
+}
+
 // The component shortcuts of sound, trails and lights as a script uses them:
 // a volume asked above one ends at one, a pitch, a trail's time and both its
 // widths, and two light-colour blends that add up on the light.

@@ -816,6 +816,42 @@ TEST_F(JsUIToolkitBinding, ScriptOnlyMembersGiveTheirResults)
          "UICamera.navigationTarget = null; UICamera.onHover = null;"
          "var childName = child.name;",
          "heard.join() === 'made:true:true,' + childName + ':true:false,made:true:false'", nullptr, nullptr, nullptr},
+        // The helpers' older names give the text helpers' answers.
+        {"UITools colour text and markup",
+         "var hex = UITools.ColorToHex(new DazazEngine.Color(1, 128 / 255, 0, 0.5));"
+         "var green = UITools.HexToColor('xx00FF00', 2); var plain = UITools.RemoveMarkup('[ff0000]red[-] text');",
+         "hex === 'FF8000' && green.r === 0 && green.g === 1 && green.b === 0 && plain === 'red text'", nullptr,
+         nullptr, nullptr},
+        {"UIPageGrid orderings and UITools activation",
+         "var left = UITools.CreateChild(go), right = UITools.CreateChild(go);"
+         "left.transform.localPosition = {x: -10, y: 5, z: 0}; right.transform.localPosition = {x: 10, y: -5, z: 0};"
+         "var h = UIPageGrid.SortHorizontal(left.transform, right.transform);"
+         "var v = UIPageGrid.SortVertical(left.transform, right.transform);"
+         "var tree = UITools.CreateChild(go); var leaf = UITools.CreateChild(tree); var b = add(leaf, 'UIButton');"
+         "tree.SetActive(false); var before = UITools.IsEnabledAndActive(b); UITools.ActivateTree(tree.transform);",
+         "h < 0 && v < 0 && UIPageGrid.SortHorizontal(right.transform, left.transform) > 0 && tree.activeSelf &&"
+         " !before && UITools.IsEnabledAndActive(b)",
+         nullptr, nullptr, nullptr},
+        // An atlas with a replacement gives its sprite list to the replacement.
+        {"UIAtlas.spriteRecords through a replacement",
+         "var shown = add(UITools.CreateChild(go), 'UIAtlas'); var source = add(UITools.CreateChild(go), 'UIAtlas');"
+         "var s = new UISpriteData(); s.name = 'only'; source.spriteRecords.Add(s);"
+         "var ref = add(go, 'UIAtlas'); ref.replacement = shown; ref.spriteRecords = source.spriteRecords;",
+         "shown.spriteRecords.Count === 1 && shown.spriteRecords.get_Item(0).name === 'only' &&"
+         " ref.spriteRecords.Count === 1",
+         nullptr, nullptr, nullptr},
+        // No pointer holds a press: none is counted, and a press time set
+        // now is no time ago.
+        {"UICamera pressed sources and a pointer's time since its press",
+         "var p = UICamera.controllerPointer; p.pressTime = 0; var since = p.timeSincePress;",
+         "UICamera.pressedSourceCount === 0 && UICamera.pressedSourceCount === UICamera.CountInputSources() &&"
+         " since >= 0",
+         nullptr, nullptr, nullptr},
+        // The key table a script replaces is the one the helpers read.
+        {"UITools.keyTable",
+         "var old = UITools.keyTable; UITools.keyTable = [97, 98]; var set = UITools.keyTable.length;"
+         "UITools.keyTable = old;",
+         "set === 2 && UITools.keyTable.length === old.length", nullptr, nullptr, nullptr},
         {"UIText.EncodeColorRgb",
          "var red = UIText.EncodeColorRgb(new DazazEngine.Color(1, 0, 0, 0.5));"
          "var mixed = UIText.EncodeColorRgb(new DazazEngine.Color(0, 128 / 255, 1, 1));",

@@ -5,6 +5,7 @@
 
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/EngineAttributes.h"
+#include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -46,11 +47,13 @@ System::Delegate* CreateEventDelegate(RuntimeClass* delegateClass, System::Objec
         method->signature == invoke->signature || method->returnType != nullptr ||
         method->parameterCount != invoke->parameterCount || method->objectThunk == nullptr ||
         !ro2ded::IsInstance(targetObject, method->klass))
-        return ro2ded::CreateDelegate(delegateClass, targetObject, method);
+        return DelegateReflection::DelegateReflectionCreateBound(method, System::Type::GetTypeObject(delegateClass),
+                                                                 target);
     for (int i = 0; i < method->parameterCount; ++i)
     {
         if (method->parameters[i].byRef || method->parameters[i].type()->IsValueType())
-            return ro2ded::CreateDelegate(delegateClass, targetObject, method);
+            return DelegateReflection::DelegateReflectionCreateBound(method, System::Type::GetTypeObject(delegateClass),
+                                                                     target);
     }
     auto* delegate = static_cast<System::Delegate*>(ro2ded::AllocObject(delegateClass));
     delegate->m_target = target;
@@ -90,7 +93,7 @@ bool EventCallBase::DelegateMatches(System::Delegate* delegate, System::Object* 
 {
     if (delegate == nullptr || delegate->get_Target() != target)
         return false;
-    return delegate->GetMethodInfo() == MethodOf(method);
+    return DelegateReflection::DelegateReflectionGetMethod(delegate) == MethodOf(method);
 }
 
 void EventCallBase::DefineClass(ro2ded::ClassBuilder<EventCallBase>& c)
@@ -105,7 +108,7 @@ EventCall0::EventCall0(System::Object* target, System::IntPtr method)
 {
     CheckTargetAndMethod(target, method);
     AddDelegate(ro2ded::Cast<EventAction>(reinterpret_cast<Ro2DedObject*>(
-        ro2ded::CreateDelegate(ro2ded::ClassOf<EventAction>(), target, MethodOf(method)))));
+        DelegateReflection::DelegateReflectionCreateBound(MethodOf(method), System::Type::Of<EventAction>(), target))));
 }
 
 EventCall0::EventCall0(EventAction* action)

@@ -620,6 +620,16 @@ TEST_F(OrrinSdkControllerTest, AScriptLogsInThroughSdkBridge)
     EXPECT_EQ("", js_script_eval::Text("SdkBridge.GetSubChannel()"));
     EXPECT_EQ("0", js_script_eval::Text("SdkBridge.Logout()"));
     EXPECT_EQ(1u, NextPass().size());
+    // The account screens and the feedback form, each from its script call.
+    ASSERT_TRUE(js_script_eval::Eval("SdkBridge.BindAccount(); SdkBridge.UserCenter();"
+                                     " SdkBridge.FeedBack('{\"gameServerID\":\"2\",\"gameUserID\":\"u-9\","
+                                     "\"gameServerName\":\"South\",\"gameUserName\":\"Mate\","
+                                     "\"headImgUrl\":\"\",\"VipNum\":4}');"));
+    EXPECT_EQ((std::vector<std::string>{"2", "u-9", "South", "Mate", "", "4"}),
+              cls_SSDK::sharedInstance().lastFeedback());
+    const std::string log = NSLogText();
+    EXPECT_NE(std::string::npos, log.find("绑定 bindAccount"));
+    EXPECT_NE(std::string::npos, log.find("帐号管理 userCenter"));
     JsRuntime::Shutdown();
     scripts.Stop();
 }
