@@ -404,9 +404,7 @@ void ObjectDrawValueSender::Send(const ObjectDrawValues& values, UInt32 which)
     if (which & (kLODFadeDirect | kLODFadeSignDirect))
     {
         const float fade = (which & kLODFadeSignDirect) ? float(values.lodFadeSign) : values.lodFade;
-        per_object_lighting::WriteVector(m_Batcher.GetBuiltins(), GetBatchingNames().lodFade,
-                                         Vector4f(std::fabs(fade), LODFadeLevel(fade), 0.0f, 0.0f));
-        SetLODFadeKeyword(m_PassContext, per_object_lighting::SignClass(fade));
+        SetLODFadeDirect(m_Batcher.GetDevice(), m_PassContext, fade);
     }
     if (which & kLODFadeKeyword)
         SetLODFadeKeyword(m_PassContext, values.lodFadeSign);

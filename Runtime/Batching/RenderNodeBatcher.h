@@ -83,6 +83,7 @@ public:
 
     DynamicPropertySheet& GetDrawProperties() { return m_DrawProperties; }
     BuiltinShaderParamValues& GetBuiltins() { return *m_Builtins; }
+    GfxDevice& GetDevice() { return m_Device; }
     UInt8 GetInstanceFlags() const { return m_InstanceFlags; }
     bool IsInstancing() const { return m_InstancingLayout.maxInstances > 0; }
     const InstancingLayout& GetInstancingLayout() const { return m_InstancingLayout; }
