@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
+#include <utility>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
@@ -10,8 +10,12 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/ComputeBuffer.h"
+#include "managed/engine/Graphics.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ObjectWorld.h"
 
 namespace compute_bindings_on_mesa_tests
@@ -158,6 +162,43 @@ TEST_P(ComputeBindingsOnMesa, NativeBufferPointersNameTheDevicesBuffers)
     EXPECT_EQ(first->GetNativeBufferPtr().m_value, a);
     first->Release();
     second->Release();
+}
+
+// The random-write targets a script sets reach the device, a texture only
+// when made for random writes, and clearing them leaves none on either side
+// of the client.
+TEST_P(ComputeBindingsOnMesa, RandomWriteTargetsAScriptSetsReachTheDevice)
+{
+    if (!HasCompute())
+        GTEST_SKIP() << "no compute on this context";
+    const auto bound = []
+    {
+        GetGfxDevice().FinishRendering();
+        return std::pair{GetGfxDevice().HasRandomWriteTargets(), GetRealGfxDevice().HasRandomWriteTargets()};
+    };
+    auto* buffer = ro2ded::New<DazazEngine::ComputeBuffer>(16, 4);
+    DazazEngine::Graphics::SetRandomWriteTarget(1, buffer);
+    EXPECT_EQ(std::pair(true, true), bound());
+    DazazEngine::Graphics::ClearRandomWriteTargets();
+    EXPECT_EQ(std::pair(false, false), bound());
+
+    auto* plain = ro2ded::New<DazazEngine::RenderTexture>(8, 8, 0);
+    EXPECT_EQ(
+        ExpectManagedRaise<System::ArgumentException>([&] { DazazEngine::Graphics::SetRandomWriteTarget(0, plain); }),
+        "System.ArgumentException: uav RenderTexture must have random write enabled");
+    EXPECT_EQ(std::pair(false, false), bound());
+    auto* writable = ro2ded::New<DazazEngine::RenderTexture>(8, 8, 0);
+    writable->set_enableRandomWrite(true);
+    DazazEngine::Graphics::SetRandomWriteTarget(0, writable);
+    EXPECT_EQ(std::pair(true, true), bound());
+    const int32_t past = GetGraphicsCaps().maxRandomWriteTargets;
+    ExpectManagedRaise<System::IndexOutOfRangeException>(
+        [&] { DazazEngine::Graphics::SetRandomWriteTarget(past, buffer); });
+    DazazEngine::Graphics::ClearRandomWriteTargets();
+    EXPECT_EQ(std::pair(false, false), bound());
+    buffer->Release();
+    plain->Release();
+    writable->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(ClientModes, ComputeBindingsOnMesa, ::testing::Values(false, true),
