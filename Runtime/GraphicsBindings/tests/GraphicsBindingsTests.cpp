@@ -2081,6 +2081,15 @@ TEST_F(GraphicsBindingsTest, ScriptImmediateModeAndMatrixCallsReachTheDevice)
     GL::set_modelview(view);
     EXPECT_FLOAT_EQ(2.0f, GL::get_modelview().Get(1, 3));
     EXPECT_FLOAT_EQ(1.0f, GL::get_modelview().Get(1, 1));
+    // A script telling the engine that a plug-in changed the device state:
+    // the culling it had inverted is reset, its matrices are kept.
+    GL::set_invertCulling(true);
+    GL::MultMatrix(DazazEngine::Matrix4x4::Matrix4x4FromTRS(
+        DazazEngine::Vector3{0, 5, 0}, DazazEngine::Quaternion::identity(), DazazEngine::Vector3{1, 1, 1}));
+    GL::InvalidateState();
+    EXPECT_FALSE(GL::get_invertCulling());
+    EXPECT_FLOAT_EQ(7.0f, GL::get_modelview().Get(1, 3));
+    EXPECT_FLOAT_EQ(2.0f, device->GetViewMatrix().Get(1, 3));
     // A projection for the device: finite, the input left as it was.
     const DazazEngine::Matrix4x4 projection = DazazEngine::Matrix4x4::Matrix4x4Perspective(60.0f, 1.5f, 0.3f, 100.0f);
     const DazazEngine::Matrix4x4 gpu = GL::GetGPUProjectionMatrix(projection, true);
