@@ -220,8 +220,9 @@ TEST_F(MetalRenderTextureBindingsTest, ScriptReadPixelsKeepsTheRowsOfTheTarget)
 }
 
 // A script copies a texture's whole slice into a render texture on the GPU:
-// read back from the target, the pixels are the source's, and a copy into
-// a mip the target does not have is refused and copies nothing.
+// read back from the target, after the script's restore hint, the pixels
+// are the source's; a copy into a mip the target does not have is refused
+// and copies nothing.
 TEST_F(RenderTextureBindingsTest, ASliceTheScriptCopiesReadsBackFromTheTarget)
 {
     auto* source = ro2ded::New<DazazEngine::Texture2D>(4, 4, DazazEngine::Texture2D::kFormatRGBA32, false);
@@ -240,6 +241,8 @@ TEST_F(RenderTextureBindingsTest, ASliceTheScriptCopiesReadsBackFromTheTarget)
     DazazEngine::Graphics::CopyTexture(source, 0, 0, target, 0, 0);
     EXPECT_EQ(1, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 
+    // The script's hint that the target is restored next keeps its pixels.
+    target->MarkRestoreExpected();
     auto* read = ro2ded::New<DazazEngine::Texture2D>(4, 4, DazazEngine::Texture2D::kFormatRGBA32, false);
     read->ReadPixels(DazazEngine::Rect{0, 0, 4, 4}, 0, 0);
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 3}, std::pair{3, 3}})
