@@ -256,6 +256,24 @@ TEST_F(RenderTextureBindingsTest, ASliceTheScriptCopiesReadsBackFromTheTarget)
     target->Release();
 }
 
+// The active buffers a script reads are the active target's colour and
+// depth surfaces; with the back buffer active they name no render texture.
+TEST_F(RenderTextureBindingsTest, ActiveBuffersAScriptReadsAreTheActiveTargetsSurfaces)
+{
+    ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(8, 4, 24);
+    ManagedRenderTexture::set_active(rt);
+    const DazazEngine::RenderBuffer colour = DazazEngine::Graphics::GraphicsActiveColorBuffer();
+    const DazazEngine::RenderBuffer depth = DazazEngine::Graphics::GraphicsActiveDepthBuffer();
+    EXPECT_EQ(Native(rt)->GetInstanceID(), colour.m_RenderTextureInstanceID);
+    EXPECT_EQ(Native(rt)->GetInstanceID(), depth.m_RenderTextureInstanceID);
+    EXPECT_EQ(rt->RenderTextureGetColorBuffer().m_BufferPtr.m_value, colour.m_BufferPtr.m_value);
+    EXPECT_NE(nullptr, depth.m_BufferPtr.m_value);
+    EXPECT_NE(colour.m_BufferPtr.m_value, depth.m_BufferPtr.m_value);
+    ManagedRenderTexture::set_active(nullptr);
+    EXPECT_EQ(0, DazazEngine::Graphics::GraphicsActiveDepthBuffer().m_RenderTextureInstanceID);
+    rt->Release();
+}
+
 TEST_F(RenderTextureBindingsTest, DescriptionChangesOnlyWithoutSurfaces)
 {
     ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(16, 16, 0);
