@@ -365,13 +365,6 @@ void UpdateLODFade(LODFadeTracker& tracker, float fade, RenderNodeBatcher& batch
     tracker.fade = fade;
 }
 
-void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& context, float fade)
-{
-    per_object_lighting::WriteVector(device.GetBuiltinParamValues(), GetObjectDrawValueNames().lodFade,
-                                     Vector4f(std::fabs(fade), LODFadeLevel(fade), 0.0f, 0.0f));
-    SetLODFadeKeyword(context, per_object_lighting::SignClass(fade));
-}
-
 void UpdateLightmapScaleOffset(LightmapTracker& tracker, const RenderNode& node, RenderNodeBatcher& batcher)
 {
     Vector4f values[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};

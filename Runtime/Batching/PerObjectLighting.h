@@ -142,7 +142,6 @@ void UpdateProbeVolume(ProbeVolumeTracker& tracker, const ProbeVolumeData* volum
 // The fade through the batch when it changed (ObjectDrawValueSender's
 // kLODFade); every object of an instanced batch that takes the fade.
 void UpdateLODFade(LODFadeTracker& tracker, float fade, RenderNodeBatcher& batcher);
-void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& context, float fade);
 
 struct LightmapTracker
 {

@@ -67,6 +67,17 @@ void SetLODFadeKeyword(ShaderPassContext& context, int mode)
         context.keywords.Enable(n.lodFadeCrossfade);
 }
 
+void SetLODFadeDirect(BuiltinShaderParamValues& builtins, ShaderPassContext& context, float fade)
+{
+    object_draw_value_sender::WriteFade(builtins, fade);
+    SetLODFadeKeyword(context, object_draw_value_sender::SignClass(fade));
+}
+
+void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& context, float fade)
+{
+    SetLODFadeDirect(device.GetBuiltinParamValues(), context, fade);
+}
+
 void InitLODFadeTracker(LODFadeTracker& tracker)
 {
     tracker.fade = 0.0f;
@@ -115,8 +126,7 @@ void ObjectDrawValueSender::Send(const ObjectDrawValues& values, UInt32 which)
     if (which & (kLODFadeDirect | kLODFadeSignDirect))
     {
         const float fade = (which & kLODFadeSignDirect) ? float(values.lodFadeSign) : values.lodFade;
-        WriteFade(m_Builtins, fade);
-        SetLODFadeKeyword(m_PassContext, SignClass(fade));
+        SetLODFadeDirect(m_Builtins, m_PassContext, fade);
     }
     if (which & kLODFadeKeyword)
         SetLODFadeKeyword(m_PassContext, values.lodFadeSign);

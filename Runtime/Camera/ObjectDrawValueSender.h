@@ -6,6 +6,7 @@
 
 struct BuiltinShaderParamValues;
 struct ShaderPassContext;
+class GfxDevice;
 
 // Where an object's draw values reach the device: the built-in slots and
 // keywords, looked up once.
@@ -25,6 +26,10 @@ void SetWorldTransformSign(BuiltinShaderParamValues& builtins, bool negative);
 float LODFadeLevel(float fade);
 // The LOD fade keyword of a fade sign (-1 percentage, 1 cross-fade, 0 none).
 void SetLODFadeKeyword(ShaderPassContext& context, int mode);
+// A fade written straight into the built-ins ("dazaz_LODFade": its size and
+// level) with its keyword, for draws that send it whatever was sent before.
+void SetLODFadeDirect(BuiltinShaderParamValues& builtins, ShaderPassContext& context, float fade);
+void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& context, float fade);
 
 // The fade a batch last sent.
 struct LODFadeTracker

@@ -159,7 +159,7 @@ void MultiplyBaseMatrixArrays(const float* base, const float* first, const float
     for (int i = 0; i < count; ++i)
     {
         float t[16];
-        SkinningKernelsDetail::Multiply(base, first + i * 16, t);
-        SkinningKernelsDetail::Multiply(t, second + i * 16, result + i * 16);
+        MultiplyMatrix4x4(base, first + i * 16, t);
+        MultiplyMatrix4x4(t, second + i * 16, result + i * 16);
     }
 }

@@ -293,16 +293,3 @@ int FindMainLightIndex(const Light* const* lights, int count);
 float GetMainLightScore(const SharedLightData& data);
 // The main directional light among the registered ones, or null.
 Light* FindBrightestDirectionalLight(bool onlyRenderable);
-
-// One animatable property of lights: getter and setter by value.
-struct LightAnimationBinding
-{
-    const char* path;
-    const char* typeName;
-    float (*get)(const Light& light);
-    void (*set)(Light& light, float value);
-};
-
-// The 14 animatable properties, in binding order.
-const std::vector<LightAnimationBinding>& GetLightAnimationBindings();
-const LightAnimationBinding* FindLightAnimationBinding(const char* path);

@@ -46,11 +46,6 @@ bool InsideFrustum(const Plane* planes, const AABB& box)
     return true;
 }
 
-int Clamp(int value, int low, int high)
-{
-    return value < low ? low : (value > high ? high : value);
-}
-
 float ToLinear(float x)
 {
     if (x <= 0.04045f)

@@ -354,6 +354,31 @@ TEST_F(CubemapVolumeArrayBindings, RefusedCreationsRaiseTheirMessages)
     EXPECT_NE(std::string::npos, unsupported.find("Failed to create cubemap array texture")) << unsupported;
     EXPECT_EQ(before, Count<::Texture>());
 }
+// A script's copy of a sparse texture is a sparse texture of its own with the
+// source's size, levels and format.
+TEST_F(CubemapVolumeArrayBindings, AnInstantiatedSparseTextureKeepsItsDescription)
+{
+    FakeGfxDevice device;
+    SetGfxDevice(&device);
+    GetGraphicsCaps().supportsSparseTextures = 1;
+    GetGraphicsCaps().supportsTextureFormat[kRGBA32] = 1;
+    auto* sparse = ro2ded::New<DazazEngine::SparseTexture>(64, 32, kRGBA32, 3);
+    DazazEngine::Object* made = DazazEngine::Object::ObjectInstantiate(sparse);
+    ASSERT_NE(nullptr, made);
+    Object* native = static_cast<Object*>(GetCachedNativePtr(made));
+    ASSERT_NE(nullptr, native);
+    ASSERT_TRUE(native->Is<::SparseTexture>());
+    ASSERT_NE(static_cast<Object*>(Native<::SparseTexture>(sparse)), native);
+    const ::SparseTexture& copy = *static_cast<::SparseTexture*>(native);
+    EXPECT_EQ(64, copy.GetDataWidth());
+    EXPECT_EQ(32, copy.GetDataHeight());
+    EXPECT_EQ(3, copy.GetMipCount());
+    EXPECT_EQ(kRGBA32, int(copy.GetFormat()));
+    Object::Delete(native);
+    Object::Delete(Native<::SparseTexture>(sparse));
+    SetGfxDevice(nullptr);
+}
+
 // Sparse textures: created with the device's support, tiles checked by the
 // engine; a refused description raises and leaves no texture behind.
 TEST_F(CubemapVolumeArrayBindings, SparseTextureCreationAndTiles)

@@ -12,6 +12,7 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/RenderBuffer.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -216,6 +217,61 @@ TEST_F(MetalRenderTextureBindingsTest, ScriptReadPixelsKeepsTheRowsOfTheTarget)
     auto* copy = ro2ded::New<DazazEngine::Texture2D>(4, 4, DazazEngine::Texture2D::kFormatRGBA32, false);
     copy->ReadPixels(DazazEngine::Rect{0, 0, 4, 4}, 0, 0);
     ExpectBottomRowReadFirst(*copy);
+}
+
+// A script copies a texture's whole slice into a render texture on the GPU:
+// read back from the target, after the script's restore hint, the pixels
+// are the source's; a copy into a mip the target does not have is refused
+// and copies nothing.
+TEST_F(RenderTextureBindingsTest, ASliceTheScriptCopiesReadsBackFromTheTarget)
+{
+    auto* source = ro2ded::New<DazazEngine::Texture2D>(4, 4, DazazEngine::Texture2D::kFormatRGBA32, false);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            source->SetPixel(x, y, Color{x < 2 ? 1.0f : 0.0f, y < 2 ? 1.0f : 0.0f, 0.0f, 1.0f});
+    source->Apply();
+    ManagedRenderTexture* target = ro2ded::New<ManagedRenderTexture>(4, 4, 0);
+    ASSERT_TRUE(target->Create());
+    ManagedRenderTexture::set_active(target);
+    ClearActive(Color{0.0f, 0.0f, 1.0f, 1.0f});
+
+    LogCapture log;
+    DazazEngine::Graphics::CopyTexture(source, 0, 0, target, 0, 3);
+    EXPECT_EQ(1, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    DazazEngine::Graphics::CopyTexture(source, 0, 0, target, 0, 0);
+    EXPECT_EQ(1, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    // The script's hint that the target is restored next keeps its pixels.
+    target->MarkRestoreExpected();
+    auto* read = ro2ded::New<DazazEngine::Texture2D>(4, 4, DazazEngine::Texture2D::kFormatRGBA32, false);
+    read->ReadPixels(DazazEngine::Rect{0, 0, 4, 4}, 0, 0);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 0}, std::pair{0, 3}, std::pair{3, 3}})
+    {
+        const Color pixel = read->GetPixel(x, y);
+        EXPECT_FLOAT_EQ(x < 2 ? 1.0f : 0.0f, pixel.r) << x << "," << y;
+        EXPECT_FLOAT_EQ(y < 2 ? 1.0f : 0.0f, pixel.g) << x << "," << y;
+        EXPECT_FLOAT_EQ(0.0f, pixel.b) << x << "," << y;
+    }
+    ManagedRenderTexture::set_active(nullptr);
+    target->Release();
+}
+
+// The active buffers a script reads are the active target's colour and
+// depth surfaces; with the back buffer active they name no render texture.
+TEST_F(RenderTextureBindingsTest, ActiveBuffersAScriptReadsAreTheActiveTargetsSurfaces)
+{
+    ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(8, 4, 24);
+    ManagedRenderTexture::set_active(rt);
+    const DazazEngine::RenderBuffer colour = DazazEngine::Graphics::GraphicsActiveColorBuffer();
+    const DazazEngine::RenderBuffer depth = DazazEngine::Graphics::GraphicsActiveDepthBuffer();
+    EXPECT_EQ(Native(rt)->GetInstanceID(), colour.m_RenderTextureInstanceID);
+    EXPECT_EQ(Native(rt)->GetInstanceID(), depth.m_RenderTextureInstanceID);
+    EXPECT_EQ(rt->RenderTextureGetColorBuffer().m_BufferPtr.m_value, colour.m_BufferPtr.m_value);
+    EXPECT_NE(nullptr, depth.m_BufferPtr.m_value);
+    EXPECT_NE(colour.m_BufferPtr.m_value, depth.m_BufferPtr.m_value);
+    ManagedRenderTexture::set_active(nullptr);
+    EXPECT_EQ(0, DazazEngine::Graphics::GraphicsActiveDepthBuffer().m_RenderTextureInstanceID);
+    rt->Release();
 }
 
 TEST_F(RenderTextureBindingsTest, DescriptionChangesOnlyWithoutSurfaces)

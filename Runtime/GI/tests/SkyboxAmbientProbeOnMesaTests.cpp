@@ -18,6 +18,7 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
 #include "Runtime/math/SphericalHarmonicsL2.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
@@ -130,6 +131,41 @@ TEST_F(SkyboxAmbientProbeOnMesa, AConstantSkyGivesItsColourAsTheConstantTerm)
     SphericalHarmonicsL2 none;
     EXPECT_FALSE(RenderSkyboxAmbientProbe(kInstanceIDNone, none));
     EXPECT_EQ(0.0f, none.sh[0]);
+}
+
+// In linear colour space the sky renders into a half-float target, which
+// keeps the shader's values as they are: the realtime environment's texels
+// are those values, neither linearised again nor left in gamma.
+TEST_F(SkyboxAmbientProbeOnMesa, InLinearColourSpaceTheEnvironmentKeepsTheSkysValues)
+{
+    if (GetGraphicsCaps().supportsRenderTextureFormat[2] == 0)
+        GTEST_SKIP() << "no half-float targets on this context";
+    LogCapture log;
+    stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("Skybox/Flat", kSkyProgram, {});
+    shader = mesa_rendering::LoadStoredShader(stored, file.path());
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    material = Material::CreateMaterial(shader, 0);
+    PlayerSettings* player = nullptr;
+    shader_sheet_test::LoadColorSpaceSettings(player, 1);
+    RenderSettings* settings = CreateObject<RenderSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kRenderSettings, settings);
+    settings->m_AmbientMode = RenderSettings::kAmbientSkybox;
+    settings->m_SkyboxMaterial.instanceID = material->GetInstanceID();
+
+    std::vector<float> texels(8 * 8 * 6 * 4);
+    ASSERT_TRUE(RenderEnvironmentTexels(8, texels.data()));
+    const float expected[3] = {0.5f, 0.25f, 1.0f};
+    for (int face = 0; face < 6; ++face)
+    {
+        const float* texel = &texels[size_t(face) * 64 * 4 + 27 * 4];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(expected[c], texel[c], 0.01f) << face << " " << c;
+    }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    SetManagerPtrInContext(kRenderSettings, nullptr);
+    Object::Delete(settings);
+    shader_sheet_test::LoadColorSpaceSettings(player, -1);
 }
 
 // A sky of one pass per face in the sample's source form; pass `bright` is

@@ -537,7 +537,7 @@ void GfxDeviceGLES::DispatchComputeProgram(ComputeProgram* program, unsigned x, 
     m_ActiveProgram = nullptr;
     m_Compute->mask = kBarrierMaskDispatch;
     IssuePendingBarriers();
-    m_GL.gl.glDispatchCompute(x, y, z);
+    m_GL.DispatchCompute(int(x), int(y), int(z));
 }
 
 ComputeBufferGLES* GfxDeviceGLES::FindIndirectArguments(ComputeBufferID id, UInt32 offset, UInt32 bytes)

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/GraphicsHelper.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/Geometry/Ray.h"
@@ -1342,6 +1343,106 @@ TEST_F(GraphicsBindingsTest, QueuedMeshDrawsAndIndirectProceduralDrawsTakeTheirR
     EXPECT_EQ(1, CountLogged(log, "Graphics.DrawProceduralIndirect with null buffer"));
 }
 
+// A script queues a mesh for this frame and then, before the cameras render,
+// gives the mesh new bounds and destroys it: each kind of queued draw keeps
+// the world bounds it was queued with and forgets the mesh, so the frame
+// flattens no node for it (a kept pointer would draw a freed mesh).
+TEST_F(GraphicsBindingsTest, QueuedDrawsKeepTheirBoundsAndForgetAMeshTheScriptDestroys)
+{
+    // Its slots are made here, after the runtime started.
+    const LateInternalCallSlots late;
+    typedef System::ArrayOf<DazazEngine::Matrix4x4> Matrices;
+    static ro2ded::InternalCall<void(DrawMeshArguments*, DazazEngine::MaterialPropertyBlock*, DazazEngine::Material*,
+                                     DazazEngine::Object*, DazazEngine::Object*)>
+        s_DrawMesh("DazazEngine.Graphics::Internal_DrawMeshMatrix(DazazEngine.Internal_DrawMeshMatrixArguments&,"
+                   "DazazEngine.MaterialPropertyBlock,DazazEngine.Material,DazazEngine.Mesh,DazazEngine.Camera)");
+    static ro2ded::InternalCall<void(DazazEngine::Object*, int32_t, DazazEngine::Material*, Matrices*, int32_t,
+                                     DazazEngine::MaterialPropertyBlock*, int32_t, bool, int32_t, DazazEngine::Object*)>
+        s_Instanced("DazazEngine.Graphics::Internal_DrawMeshInstanced(DazazEngine.Mesh,System.Int32,DazazEngine."
+                    "Material,DazazEngine.Matrix4x4[],System.Int32,DazazEngine.MaterialPropertyBlock,DazazEngine."
+                    "Rendering.ShadowCastingMode,System.Boolean,System.Int32,DazazEngine.Camera)");
+    static ro2ded::InternalCall<void(DazazEngine::Object*, int32_t, DazazEngine::Material*, DazazEngine::Bounds*,
+                                     DazazEngine::ComputeBuffer*, int32_t, DazazEngine::MaterialPropertyBlock*, int32_t,
+                                     bool, int32_t, DazazEngine::Object*)>
+        s_Indirect("DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshInstancedIndirect(DazazEngine.Mesh,System."
+                   "Int32,DazazEngine.Material,DazazEngine.Bounds&,DazazEngine.ComputeBuffer,System.Int32,DazazEngine."
+                   "MaterialPropertyBlock,DazazEngine.Rendering.ShadowCastingMode,System.Boolean,System.Int32,"
+                   "DazazEngine.Camera)");
+    InitializeRendererScene();
+    IntermediateRenderers& global = GetRendererScene()->GetIntermediateRenderers();
+    DazazEngine::Material* material = MakeMaterial();
+    auto* arguments = ro2ded::New<DazazEngine::ComputeBuffer>(5, 4);
+    Matrices* matrices = Matrices::New(1);
+    matrices->At(0) = DazazEngine::Matrix4x4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1}};
+
+    const struct
+    {
+        const char* name;
+        std::function<void(DazazEngine::Object*)> queue;
+    } draws[] = {
+        {"DrawMesh",
+         [&](DazazEngine::Object* mesh)
+         {
+             DrawMeshArguments placed{};
+             placed.matrix = matrices->At(0);
+             placed.castShadows = 1;
+             s_DrawMesh(&placed, nullptr, material, mesh, nullptr);
+         }},
+        {"DrawMeshInstanced",
+         [&](DazazEngine::Object* mesh) { s_Instanced(mesh, 0, material, matrices, 1, nullptr, 1, true, 0, nullptr); }},
+        {"DrawMeshInstancedIndirect",
+         [&](DazazEngine::Object* mesh)
+         {
+             DazazEngine::Bounds bounds{{4, 5, 6}, {1, 1, 1}};
+             s_Indirect(mesh, 0, material, &bounds, arguments, 0, nullptr, 1, true, 0, nullptr);
+         }},
+    };
+    for (const auto& draw : draws)
+    {
+        SCOPED_TRACE(draw.name);
+        const int before = global.GetCount();
+        auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+        auto* vertices = System::ArrayOf<DazazEngine::Vector3>::New(3);
+        vertices->At(0) = DazazEngine::Vector3{-1, -1, -1};
+        vertices->At(1) = DazazEngine::Vector3{1, 1, 1};
+        vertices->At(2) = DazazEngine::Vector3{1, -1, 1};
+        mesh->MeshSetVertices(vertices);
+        auto* triangles = System::ArrayOf<int32_t>::New(3);
+        triangles->At(0) = 0;
+        triangles->At(1) = 1;
+        triangles->At(2) = 2;
+        mesh->MeshSetSubMeshTriangles(triangles, 0, true);
+        draw.queue(mesh);
+        ASSERT_EQ(before + 1, global.GetCount());
+        BaseRenderer* renderer = global.nodes[size_t(before)].renderer;
+        const AABB queued = renderer->m_WorldAABB;
+        EXPECT_FLOAT_EQ(5.0f, queued.m_Center.y);
+
+        RenderNodeQueue queue;
+        const auto flatten = [&]
+        {
+            queue.Reset(1);
+            RenderNodeScratch scratch(queue);
+            const BaseRenderer::FlattenRequest request{renderer, 0.0f, 0, &scratch};
+            const int index = renderer->AddAsRenderNode(queue, request);
+            queue.Cleanup();
+            return index;
+        };
+        EXPECT_EQ(0, flatten());
+
+        mesh->MeshSetBounds(DazazEngine::Bounds{{100, 100, 100}, {50, 50, 50}});
+        EXPECT_FLOAT_EQ(queued.m_Center.y, renderer->m_WorldAABB.m_Center.y);
+        EXPECT_FLOAT_EQ(queued.m_Extent.x, renderer->m_WorldAABB.m_Extent.x);
+        EXPECT_EQ(0, flatten());
+
+        DazazEngine::Object::DestroyImmediate(mesh, false);
+        EXPECT_EQ(nullptr, GetCachedNativePtr(mesh));
+        EXPECT_EQ(-1, flatten());
+        global.Clear(before);
+    }
+    arguments->Release();
+}
+
 // Drawing a mesh now needs the mesh: null or destroyed raises before any
 // pass check or draw.
 TEST_F(GraphicsBindingsTest, MeshesDrawnNowAreRequired)
@@ -2037,6 +2138,24 @@ TEST_F(GraphicsBindingsTest, ScriptImmediateModeAndMatrixCallsReachTheDevice)
     GL::LoadIdentity();
     GL::set_modelview(view);
     EXPECT_FLOAT_EQ(2.0f, GL::get_modelview().Get(1, 3));
+    EXPECT_FLOAT_EQ(2.0f, device->GetViewMatrix().Get(1, 3));
+    // A world matrix the script multiplies in is part of the next read, and
+    // a new view drops it again.
+    GL::MultMatrix(DazazEngine::Matrix4x4::Matrix4x4FromTRS(
+        DazazEngine::Vector3{0, 5, 0}, DazazEngine::Quaternion::identity(), DazazEngine::Vector3{2, 2, 2}));
+    EXPECT_FLOAT_EQ(7.0f, GL::get_modelview().Get(1, 3));
+    EXPECT_FLOAT_EQ(2.0f, GL::get_modelview().Get(1, 1));
+    GL::set_modelview(view);
+    EXPECT_FLOAT_EQ(2.0f, GL::get_modelview().Get(1, 3));
+    EXPECT_FLOAT_EQ(1.0f, GL::get_modelview().Get(1, 1));
+    // A script telling the engine that a plug-in changed the device state:
+    // the culling it had inverted is reset, its matrices are kept.
+    GL::set_invertCulling(true);
+    GL::MultMatrix(DazazEngine::Matrix4x4::Matrix4x4FromTRS(
+        DazazEngine::Vector3{0, 5, 0}, DazazEngine::Quaternion::identity(), DazazEngine::Vector3{1, 1, 1}));
+    GL::InvalidateState();
+    EXPECT_FALSE(GL::get_invertCulling());
+    EXPECT_FLOAT_EQ(7.0f, GL::get_modelview().Get(1, 3));
     EXPECT_FLOAT_EQ(2.0f, device->GetViewMatrix().Get(1, 3));
     // A projection for the device: finite, the input left as it was.
     const DazazEngine::Matrix4x4 projection = DazazEngine::Matrix4x4::Matrix4x4Perspective(60.0f, 1.5f, 0.3f, 100.0f);

@@ -470,11 +470,8 @@ TEST_F(LightTest, ListOrderLayersHalosAndFlaresFollowRegistration)
     EXPECT_EQ((std::vector<Light*>{first, second}), GetLights(kLightPoint, 33));
     EXPECT_EQ((std::vector<Light*>{first}), GetLights(kLightPoint, 2));
 
-    const LightAnimationBinding* halo = FindLightAnimationBinding("m_DrawHalo");
-    ASSERT_NE(nullptr, halo);
-    halo->set(*first, 0.0005f);
     EXPECT_EQ(0, first->GetHaloHandle());
-    halo->set(*first, 0.002f);
+    first->SetDrawHalo(true);
     ASSERT_NE(0, first->GetHaloHandle());
     const HaloManager::Halo* entry = GetHaloManager().Find(first->GetHaloHandle());
     ASSERT_NE(nullptr, entry);
@@ -533,19 +530,6 @@ TEST_F(LightTest, HaloColourAndFlarePlacementFollowTheLightAndTheSettings)
     EXPECT_EQ(Vector3f(0, 0, 1), flare->position);
     EXPECT_FLOAT_EQ(0.25f, flare->brightness);
     EXPECT_FLOAT_EQ(10.0f, GetHaloManager().Find(light->GetHaloHandle())->size);
-}
-
-TEST_F(LightTest, AnimationBindingsReadAreaRangeAndStoreValues)
-{
-    EXPECT_EQ(14u, GetLightAnimationBindings().size());
-    Light* area = MakeLight("Area", kLightArea);
-    const LightAnimationBinding* range = FindLightAnimationBinding("m_Range");
-    ASSERT_NE(nullptr, range);
-    EXPECT_NEAR(std::sqrt(1.0f / 0.005f - 1.0f) * 0.5f, range->get(*area), 1e-4f);
-    range->set(*area, 12.0f);
-    EXPECT_FLOAT_EQ(12.0f, area->GetLightData().m_Range);
-    FindLightAnimationBinding("m_ColorTemperature")->set(*area, 4000.0f);
-    EXPECT_FLOAT_EQ(4000.0f, area->GetLightData().m_ColorTemperature);
 }
 
 TEST_F(LightTest, CommandBuffersRejectNullAndCountOverEvents)
@@ -679,6 +663,26 @@ TEST_F(LightAnimationBindingTest, CurvesDriveTheLightsFourteenPropertiesByTheirE
     EXPECT_FALSE(Bind("m_intensity", light, bound, kind));
     AnimationGenericBinding generated{0u, false};
     EXPECT_FALSE(m_Animation.binding->GenerateBinding("m_Intensity", true, generated)) << "object-reference curve";
+}
+
+// An area light's range curve reads the area range; a halo curve makes the
+// halo only beyond its dead zone around 0.
+TEST_F(LightAnimationBindingTest, AreaRangeAndTheHalosDeadZone)
+{
+    Light* area = MakeLight("Area", kLightArea);
+    AnimationBoundCurve bound;
+    const AnimationValueKind* kind = nullptr;
+    ASSERT_TRUE(Bind("m_Range", area, bound, kind));
+    EXPECT_NEAR(std::sqrt(1.0f / 0.005f - 1.0f) * 0.5f, m_Animation.binding->GetFloatValue(bound), 1e-4f);
+    m_Animation.binding->SetFloatValue(bound, 12.0f);
+    EXPECT_FLOAT_EQ(12.0f, area->GetLightData().m_Range);
+
+    Light* lamp = MakeLight("Lamp", kLightPoint);
+    ASSERT_TRUE(Bind("m_DrawHalo", lamp, bound, kind));
+    m_Animation.binding->SetFloatValue(bound, 0.0005f);
+    EXPECT_EQ(0, lamp->GetHaloHandle());
+    m_Animation.binding->SetFloatValue(bound, -0.002f);
+    EXPECT_NE(0, lamp->GetHaloHandle());
 }
 
 TEST_F(LightAnimationBindingTest, AWriteThroughTheBindingLeavesALightSharingTheRecordAlone)

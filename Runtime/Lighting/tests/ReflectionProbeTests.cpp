@@ -672,6 +672,8 @@ TEST_F(ReflectionProbeApiTest, ScriptsReachTheProbeSettingsTexturesAndUpdates)
         EXPECT_FALSE(DazazEngine::ReflectionProbe::BlendCubemap(nullptr, nullptr,
                                                                 std::numeric_limits<float>::quiet_NaN(), nullptr));
         EXPECT_EQ(1, log.CountMessages("ReflectionProbe.BlendCubemap(blend): nan is not finite", kLogTypeWarning));
+        // Missing cubemaps or target: nothing to blend, the script is told so.
+        EXPECT_FALSE(DazazEngine::ReflectionProbe::BlendCubemap(nullptr, nullptr, 0.5f, nullptr));
     }
     EXPECT_EQ(16, DazazEngine::ReflectionProbe::get_minBakedCubemapResolution());
     EXPECT_EQ(2048, DazazEngine::ReflectionProbe::get_maxBakedCubemapResolution());

@@ -5,8 +5,12 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Lighting/ReflectionProbeManager.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Cubemap.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/RenderSettings.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -122,6 +126,44 @@ TEST_F(RenderSettingsApiTest, ReflectionIntensityReachesTheIndirectSpecularColou
     EXPECT_GT(half.r, 0.0f);
     ManagedRenderSettings::set_skybox(nullptr);
     Object::Delete(sky);
+}
+
+// The settings whose change the scene's lighting must follow, as a script
+// sets them: a trilight equator colour moves the ambient probe, a custom
+// reflection becomes the probes' default reflection only in custom mode, and
+// the shadow and flare values read back as written.
+TEST_F(RenderSettingsApiTest, SettingsWhoseChangeTheLightingFollowsReachIt)
+{
+    using DazazEngine::Rendering::DefaultReflectionMode;
+    ReflectionProbeManager::Create();
+    ManagedRenderSettings::set_ambientMode(DazazEngine::Rendering::AmbientMode::Trilight);
+    ManagedRenderSettings::set_ambientEquatorColor(DazazEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    const SphericalHarmonicsL2 dark = settings->GetFinalAmbientProbe();
+    ManagedRenderSettings::set_ambientEquatorColor(DazazEngine::Color{1.0f, 0.5f, 0.25f, 1.0f});
+    EXPECT_FLOAT_EQ(0.5f, ManagedRenderSettings::get_ambientEquatorColor().g);
+    EXPECT_GT(settings->GetFinalAmbientProbe().GetCoefficient(0, 0), dark.GetCoefficient(0, 0));
+
+    Cubemap* native = CreateObject<Cubemap>();
+    auto* cube = static_cast<DazazEngine::Cubemap*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, cube);
+    bool fallback = false;
+    ManagedRenderSettings::set_customReflection(cube);
+    EXPECT_EQ(cube, ManagedRenderSettings::get_customReflection());
+    EXPECT_NE(native, GetReflectionProbeManager()->GetDefaultTexture(fallback)) << "skybox mode keeps the sky's";
+    ManagedRenderSettings::set_defaultReflectionMode(DefaultReflectionMode::Custom);
+    EXPECT_EQ(DefaultReflectionMode::Custom, ManagedRenderSettings::get_defaultReflectionMode());
+    EXPECT_EQ(native, GetReflectionProbeManager()->GetDefaultTexture(fallback));
+    ManagedRenderSettings::set_customReflection(nullptr);
+    EXPECT_NE(native, GetReflectionProbeManager()->GetDefaultTexture(fallback));
+
+    ManagedRenderSettings::set_subtractiveShadowColor(DazazEngine::Color{0.25f, 0.5f, 0.75f, 1.0f});
+    EXPECT_FLOAT_EQ(0.75f, ManagedRenderSettings::get_subtractiveShadowColor().b);
+    ManagedRenderSettings::set_flareStrength(0.75f);
+    ManagedRenderSettings::set_flareFadeSpeed(4.0f);
+    EXPECT_FLOAT_EQ(0.75f, ManagedRenderSettings::get_flareStrength());
+    EXPECT_FLOAT_EQ(4.0f, ManagedRenderSettings::get_flareFadeSpeed());
+    ReflectionProbeManager::Destroy();
+    Object::Delete(native);
 }
 
 // A script's NaN, infinity or unknown mode is refused with one warning and

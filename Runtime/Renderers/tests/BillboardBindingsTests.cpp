@@ -239,6 +239,33 @@ TEST_F(BillboardBindingsTest, RendererShowsTheScriptsAssetAndUnchangedWidthCopie
     EXPECT_EQ(Vector3f(2, 1, 2), native->m_LocalAABB.m_Extent);
     ThreadSharedObject::Release(held, Native(asset)->GetMemoryLabel());
 }
+// A script adds the renderer, shows its asset, resizes the asset and then
+// destroys it: the renderer's bounds follow each size and, with the asset
+// gone, shrink to nothing and the renderer holds no pointer to it.
+TEST_F(BillboardBindingsTest, RendererTheScriptAddedFollowsItsAssetsSizeAndDestruction)
+{
+    GameObject& go = Make("tree")->GetGameObject();
+    auto* managedGo = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(&go));
+    ASSERT_NE(nullptr, managedGo);
+    auto* renderer = managedGo->AddComponent<DazazEngine::BillboardRenderer>();
+    ASSERT_NE(nullptr, renderer);
+    auto* native = static_cast<BillboardRenderer*>(GetCachedNativePtr(renderer));
+    ASSERT_NE(nullptr, native);
+
+    auto* asset = ro2ded::New<ManagedAsset>();
+    asset->set_width(2);
+    asset->set_height(2);
+    renderer->set_billboard(asset);
+    EXPECT_EQ(Vector3f(1, 1, 1), native->m_LocalAABB.m_Extent);
+    asset->set_height(6);
+    EXPECT_EQ(Vector3f(1, 3, 1), native->m_LocalAABB.m_Extent);
+
+    DazazEngine::Object::DestroyImmediate(asset, true);
+    EXPECT_EQ(nullptr, native->GetCachedAsset());
+    EXPECT_EQ(Vector3f(0, 0, 0), native->m_LocalAABB.m_Extent);
+    EXPECT_EQ(nullptr, renderer->get_billboard());
+}
+
 // A world without the billboard asset class makes no native asset: the
 // script's new asset stays unbound and its members raise, nothing crashes.
 TEST_F(BillboardBindingsTest, NewAssetWithoutTheClassStaysUnboundAndRaises)

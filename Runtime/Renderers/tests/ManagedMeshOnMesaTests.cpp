@@ -252,6 +252,22 @@ namespace managed_mesh_on_mesa_tests
 {
 // Two quads of one material under a root, drawn once as they are and once
 // statically batched: the frames match and the batch is one draw.
+// A script hands a mesh's device buffers to a plug-in before the mesh was
+// ever drawn: asking uploads the mesh, and the vertex and index buffers are
+// two device buffers, the same on every ask.
+TEST_F(ManagedMeshOnMesa, NativeBufferPointersOfAScriptsMeshNameItsDeviceBuffers)
+{
+    auto* mesh = managed_quad_mesh::MakeQuad();
+    owned.push_back(static_cast<Object*>(GetCachedNativePtr(mesh)));
+    const void* vertices = mesh->MeshGetNativeVertexBufferPtr(0).m_value;
+    const void* indices = mesh->MeshGetNativeIndexBufferPtr().m_value;
+    EXPECT_NE(nullptr, vertices);
+    EXPECT_NE(nullptr, indices);
+    EXPECT_NE(vertices, indices);
+    EXPECT_EQ(vertices, mesh->MeshGetNativeVertexBufferPtr(0).m_value);
+    EXPECT_EQ(indices, mesh->MeshGetNativeIndexBufferPtr().m_value);
+}
+
 TEST_F(ManagedMeshOnMesa, StaticallyBatchedQuadsDrawTheSameFrameInOneDraw)
 {
     Shader* shader = nullptr;

@@ -261,6 +261,39 @@ TEST_F(StaticBatchCombinerTest, AnExplicitSetIsCombinedWhereverItsObjectsLie)
     EXPECT_EQ("Combined Mesh (root: Root)", std::string(SharedMeshOf(a)->GetName()));
     EXPECT_FALSE(left->IsPartOfStaticBatch());
 }
+// Objects a script built, combined by the script: each renderer it reads
+// back names the combined mesh as its static batch, one left out reads 0.
+TEST_F(StaticBatchCombinerTest, RenderersAScriptBuiltReadTheirStaticBatch)
+{
+    shared = MakeMaterial();
+    auto* material = static_cast<DazazEngine::Material*>(GetScriptingWrapper(shared));
+    const auto build = [&](const char* name, int vertices)
+    {
+        auto* go = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(&Make(name, root)->GetGameObject()));
+        auto* filter = go->AddComponent<DazazEngine::MeshFilter>();
+        filter->set_sharedMesh(static_cast<DazazEngine::Mesh*>(GetScriptingWrapper(MakeMesh(name, vertices))));
+        auto* renderer = go->AddComponent<DazazEngine::MeshRenderer>();
+        renderer->set_sharedMaterial(material);
+        return std::pair{go, renderer};
+    };
+    const auto [goA, a] = build("a", 3);
+    const auto [goB, b] = build("b", 4);
+    auto* left = build("left", 5).second;
+    EXPECT_EQ(0, a->get_staticBatchIndex());
+
+    auto* gos = System::ArrayOf<DazazEngine::GameObject*>::New(2);
+    gos->At(0) = goA;
+    gos->At(1) = goB;
+    DazazEngine::StaticBatching::StaticBatchingCombineObjects(gos, nullptr);
+    Mesh* batch = SharedMeshOf(static_cast<MeshRenderer*>(GetCachedNativePtr(a)));
+    ASSERT_NE(nullptr, batch);
+    EXPECT_EQ(7u, batch->GetVertexCount());
+    EXPECT_EQ(int(batch->GetInstanceID()), a->get_staticBatchIndex());
+    EXPECT_EQ(int(batch->GetInstanceID()), b->get_staticBatchIndex());
+    EXPECT_TRUE(b->get_isPartOfStaticBatch());
+    EXPECT_EQ(0, left->get_staticBatchIndex());
+    EXPECT_FALSE(left->get_isPartOfStaticBatch());
+}
 TEST_F(StaticBatchCombinerTest, AnUnreadableMeshIsSkippedOutsideTheEditorScenePass)
 {
     shared = MakeMaterial();

@@ -3,7 +3,9 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
 #include "Runtime/Terrain/DetailPatchRenderer.h"
+#include "Runtime/Terrain/TerrainModule.h"
 #include "Runtime/Terrain/tests/TerrainSceneSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -115,6 +117,36 @@ TEST_F(DetailPatchRendererTest, DetailMaterialsSampleThePrototypeAtlas)
     EXPECT_EQ(static_cast<Object*>(atlas), grass->GetTexture(mainTexName));
     // The other modes' shaders take no "_MainTex": nothing is set on them.
     EXPECT_EQ(nullptr, renderer->GetMaterial(DetailPatchRenderer::kVertexLit)->GetTexture(mainTexName));
+}
+
+// The waving grass tint reaches the grass in the project's colour space: as
+// stored in gamma space, each colour channel linearised in linear space, alpha
+// as stored.
+TEST_F(DetailPatchRendererTest, TheWavingTintReachesTheGrassInTheProjectsColourSpace)
+{
+    const struct
+    {
+        int colorSpace;
+        Vector4f tint;
+    } cases[] = {{0, Vector4f(0.7f, 0.6f, 0.5f, 0.0f)}, {1, Vector4f(0.4479884f, 0.3185468f, 0.2140411f, 0.0f)}};
+    PlayerSettings* player = nullptr;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.colorSpace);
+        shader_sheet_test::LoadColorSpaceSettings(player, c.colorSpace);
+        ClearRenderers();
+        Place(Vector3f(36, 0.5f, 33));
+        renderer->Render(*camera, 0, true, 20, 1);
+        ASSERT_GE(RendererCount(), 1);
+        const ShaderPropertySheet* block = GetIntermediateRenderersFor(camera)->nodes[0].renderer->m_CustomProperties;
+        ASSERT_NE(nullptr, block);
+        const int at = block->FindPropertyIndex(TerrainProperties::kWavingTint, kShaderPropVector);
+        ASSERT_GE(at, 0);
+        const Vector4f tint = block->GetVector(at);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(c.tint[i], tint[i], 1e-5f) << i;
+    }
+    shader_sheet_test::LoadColorSpaceSettings(player, -1);
 }
 
 TEST_F(DetailPatchRendererTest, DistanceZeroKeepsOnlyThePatchAroundTheCamera)

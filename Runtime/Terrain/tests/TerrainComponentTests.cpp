@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Terrain/tests/TerrainSceneSupport.h"
 #include "Runtime/core/modules/ITerrainManager.h"
+#include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
@@ -338,6 +342,55 @@ TEST_F(TerrainManagerTest, ReservedLightmapIndicesAreNeverMoved)
     }
     Manager().ResetAllLightmaps();
     EXPECT_EQ(Terrain::kNoLightmaps, terrain->GetLightmapIndices());
+}
+
+// Scenes loaded and unloaded move the terrains' lightmap indices through the
+// terrain module the engine start installs: a merged scene's terrain moves
+// past the lightmaps already there, and unloading a scene before it brings
+// it back down by that scene's count.
+TEST_F(TerrainManagerTest, ScenesMergedAndUnloadedMoveTheTerrainsLightmapIndices)
+{
+    CleanupTerrainManager();
+    InitializeModules(GetModuleCallbacks());
+    GetModuleCallbacks()->initialize.Invoke();
+    ASSERT_NE(nullptr, GetTerrainManager());
+    LightmapSettings* lightmaps = CreateObject<LightmapSettings>();
+    made.push_back(lightmaps);
+    lightmaps->Reset();
+    SetManagerPtrInContext(kLightmapSettings, lightmaps);
+    const auto several = [](size_t count)
+    {
+        dynamic_array<LightmapData> list(kMemTempAlloc);
+        list.resize(count);
+        return list;
+    };
+    lightmaps->SetLightmaps(several(2));
+    lightmaps->ResetSceneRanges(1);
+    ASSERT_TRUE(lightmaps->AppendLightmaps(2, several(3)));
+    Terrain* before = MakeTerrain(MakeData(1), Vector3f(0, 0, 0));
+    before->SetLightmapIndices(1u | (0xFFFFu << 16));
+
+    // Scene 3 brings two lightmaps and a terrain on its second.
+    LightmapSettings* other = CreateObject<LightmapSettings>();
+    made.push_back(other);
+    other->Reset();
+    other->SetLightmaps(several(2));
+    Terrain* loaded = MakeTerrain(MakeData(1), Vector3f(100, 0, 0));
+    loaded->SetLightmapIndices(1u | (0xFFFFu << 16));
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*other);
+    queue.Add(*loaded);
+    LightmapSettings::OnSceneLoaded(3, queue, 1);
+    ASSERT_EQ(7u, lightmaps->GetLightmaps().size());
+    EXPECT_EQ(1u + 5u, loaded->GetLightmapIndices() & 0xFFFF);
+    EXPECT_EQ(1u, before->GetLightmapIndices() & 0xFFFF);
+
+    LightmapSettings::OnSceneUnloaded(2);
+    EXPECT_EQ(4u, lightmaps->GetLightmaps().size());
+    EXPECT_EQ(1u + 5u - 3u, loaded->GetLightmapIndices() & 0xFFFF);
+    EXPECT_EQ(1u, before->GetLightmapIndices() & 0xFFFF);
+    EXPECT_EQ(0xFFFFu, loaded->GetLightmapIndices() >> 16);
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
 }
 
 TEST_F(TerrainManagerTest, ATerrainGameObjectShowsTheGivenData)

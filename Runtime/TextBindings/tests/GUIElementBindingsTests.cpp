@@ -23,6 +23,7 @@
 #include "Runtime/Text/GUILayer.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/GUITexture.h"
+#include "Runtime/Text/tests/TextTestFonts.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/Material.h"
@@ -113,6 +114,34 @@ TEST_F(GUIElementBindingsTest, LayerHitTestAnswersTheElementWrapper)
     EXPECT_EQ(Wrap<DazazEngine::GUIElement>(native), managedLayer->GUILayerHitTest({125.0f, 50.0f, 0.0f}));
     EXPECT_EQ(nullptr, managedLayer->GUILayerHitTest({110.0f, 50.0f, 0.0f}));
     EXPECT_EQ(nullptr, managedLayer->GUILayerHitTest({50.0f, 50.0f, 0.0f}));
+}
+
+// A text a script added to a game object is found by the camera's layer
+// where its characters are (15 x 10 pixels hanging below the centre of the
+// 200 x 100 screen, which the camera's right half shows stretched twice in
+// x), and nowhere else.
+TEST_F(GUIElementBindingsTest, LayerHitTestFindsATextTheScriptAdded)
+{
+    FakeGfxDevice device;
+    SetGfxDevice(&device);
+    {
+        TestFont font;
+        Transform* transform = Make("caption", nullptr, Vector3f(0.5f, 0.5f, 0.0f));
+        auto* go = Wrap<DazazEngine::GameObject>(&transform->GetGameObject());
+        auto* text = go->AddComponent<DazazEngine::GUIText>();
+        ASSERT_NE(nullptr, text);
+        text->set_text(System::String::New("abc"));
+        text->set_font(Wrap<DazazEngine::Font>(font.font));
+        gui_elements::ApplyPending();
+        auto* managedLayer = Wrap<DazazEngine::GUILayer>(layer);
+        EXPECT_EQ(text, managedLayer->GUILayerHitTest({153.0f, 45.0f, 0.0f}));
+        EXPECT_EQ(nullptr, managedLayer->GUILayerHitTest({170.0f, 45.0f, 0.0f}));
+        EXPECT_EQ(nullptr, managedLayer->GUILayerHitTest({153.0f, 70.0f, 0.0f}));
+        DestroyGameObjectHierarchy(transform->GetGameObject());
+        TextMeshGenerator::Flush();
+    }
+    DestroyMeshVertexFormatManager();
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(GUIElementBindingsTest, TextureElementKeepsItsTextureAndColour)

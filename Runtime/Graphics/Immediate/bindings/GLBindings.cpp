@@ -113,11 +113,10 @@ void LoadProjectionMatrix(const Matrix4x4f* matrix)
 {
     GetGfxDevice().SetProjectionMatrix(*matrix);
 }
-// The model-view matrix of scripts: view times world.
+// The model-view matrix of scripts: view times world, as the device keeps it.
 void GetModelview(Matrix4x4f* result)
 {
-    GfxDevice& device = GetGfxDevice();
-    MultiplyMatrices4x4(device.GetViewMatrix(), device.GetWorldMatrix(), *result);
+    *result = GetGfxDevice().GetWorldViewMatrix();
 }
 void SetModelview(const Matrix4x4f* matrix)
 {
