@@ -72,10 +72,11 @@ public:
                                              const std::string& sourceApplication,
                                              const std::string& annotation) override;
     bool applicationHandleOpenURL(UIApplication& app, const std::string& url) override;
-    // User activities and the window's orientations: the platform stand-in
-    // delivers neither itself; a subclass that takes them calls these first.
+    // User activities: the platform stand-in delivers none itself; a
+    // subclass that takes them calls this first.
     bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType);
-    unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window);
+    // Asked by the platform on rotation; a subclass calls this first.
+    unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window) override;
     void applicationDidReceiveLocalNotification(UIApplication& app, UILocalNotification& notification) override;
     void applicationDidReceiveRemoteNotification(UIApplication& app, const NSPlistRef& userInfo) override;
     void applicationDidReceiveRemoteNotificationFetchCompletionHandler(

@@ -102,6 +102,31 @@ void StandInChannelSDK::didReceiveRemoteNotification(UIApplication*, const Pembe
     calls().push_back(call);
 }
 
+void StandInChannelSDK::didRegisterForRemoteNotificationsWithDeviceToken(UIApplication*,
+                                                                         const std::vector<uint8_t>& deviceToken)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string call = "application:didRegisterForRemoteNotificationsWithDeviceToken: ";
+    for (uint8_t byte : deviceToken)
+    {
+        call += kDigits[byte >> 4];
+        call += kDigits[byte & 15];
+    }
+    calls().push_back(call);
+}
+
+void StandInChannelSDK::didFailToRegisterForRemoteNotificationsWithError(UIApplication*, const std::string& error)
+{
+    calls().push_back("application:didFailToRegisterForRemoteNotificationsWithError: " + error);
+}
+
+unsigned StandInChannelSDK::supportedInterfaceOrientationsForWindow(UIApplication* application, UIWindow* window)
+{
+    calls().push_back("application:supportedInterfaceOrientationsForWindow:");
+    return script().orientations ? *script().orientations
+                                 : PemberrowChannelSDK::supportedInterfaceOrientationsForWindow(application, window);
+}
+
 bool StandInChannelSDK::handleOpenURL(UIApplication*, const std::string&)
 {
     calls().push_back("application:handleOpenURL:");

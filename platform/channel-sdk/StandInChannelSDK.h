@@ -26,6 +26,9 @@ public:
         std::optional<std::string> uid = std::string("standin-user");
         std::optional<std::string> nick = std::string("Stand-in");
         std::optional<std::string> token = std::string("standin-token");
+        // The window orientations the channel answers; unset: the base
+        // channel's answer.
+        std::optional<unsigned> orientations;
     };
     static Script& script();
     // Each call by name ("SdkInit", "SdkLogin", ..., or the event's
@@ -45,4 +48,12 @@ public:
     // Recorded as the selector followed by the entries ("key=value", in key
     // order).
     void didReceiveRemoteNotification(UIApplication* application, const PemberrowNotificationInfo& userInfo) override;
+    // Recorded as the selector followed by the token in hexadecimal or the
+    // error.
+    void didRegisterForRemoteNotificationsWithDeviceToken(UIApplication* application,
+                                                          const std::vector<uint8_t>& deviceToken) override;
+    void didFailToRegisterForRemoteNotificationsWithError(UIApplication* application,
+                                                          const std::string& error) override;
+    // Recorded as the selector.
+    unsigned supportedInterfaceOrientationsForWindow(UIApplication* application, UIWindow* window) override;
 };

@@ -63,6 +63,18 @@ bool ParseEventName(const std::string& text, UIApplicationEvent& event, std::str
         argument = text.substr(5);
         return true;
     }
+    if (text.compare(0, 6, "token=") == 0)
+    {
+        event = UIApplicationEventRegisteredForRemoteNotifications;
+        argument = text.substr(6);
+        return true;
+    }
+    if (text.compare(0, 12, "token-error=") == 0 && text.size() > 12)
+    {
+        event = UIApplicationEventFailedToRegisterForRemoteNotifications;
+        argument = text.substr(12);
+        return true;
+    }
     return false;
 }
 
@@ -152,6 +164,55 @@ UIApplication::UIApplication()
     : m_State(UIApplicationStateInactive), m_Launched(false), m_Terminated(false), m_KeyWindow(nullptr),
       m_IdleTimerDisabled(false), m_StatusBarHidden(false), m_StatusBarOrientation(UIInterfaceOrientationPortrait)
 {
+}
+
+const char* const UIApplication::kNoPushServiceError = "no push service on this host";
+
+bool UIApplication::DeviceTokenFromHex(const std::string& hex, std::vector<uint8_t>& token)
+{
+    token.clear();
+    if (hex.empty() || hex.size() % 2 != 0)
+        return false;
+    auto digit = [](char c) -> int
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    token.reserve(hex.size() / 2);
+    for (size_t i = 0; i < hex.size(); i += 2)
+    {
+        const int high = digit(hex[i]), low = digit(hex[i + 1]);
+        if (high < 0 || low < 0)
+        {
+            token.clear();
+            return false;
+        }
+        token.push_back(uint8_t(high << 4 | low));
+    }
+    return true;
+}
+
+void UIApplication::registerForRemoteNotifications()
+{
+    if (!m_PushToken.empty())
+    {
+        static const char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (uint8_t byte : m_PushToken)
+        {
+            hex += kDigits[byte >> 4];
+            hex += kDigits[byte & 15];
+        }
+        injectEvent(UIApplicationEventRegisteredForRemoteNotifications, hex);
+    }
+    else
+        injectEvent(UIApplicationEventFailedToRegisterForRemoteNotifications,
+                    m_PushError.empty() ? std::string(kNoPushServiceError) : m_PushError);
 }
 
 void UIApplication::setDelegate(UIApplicationDelegate* delegate)
@@ -309,6 +370,22 @@ void UIApplication::handleEvent(UIApplicationEvent event, const std::string& arg
         receiveRemoteNotification(payload);
         break;
     }
+    case UIApplicationEventRegisteredForRemoteNotifications:
+    {
+        std::vector<uint8_t> token;
+        if (!DeviceTokenFromHex(argument, token))
+        {
+            ErrorString("Refusing a device token that is not hexadecimal bytes (two digits a byte)");
+            break;
+        }
+        if (delegate)
+            delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(*this, token);
+        break;
+    }
+    case UIApplicationEventFailedToRegisterForRemoteNotifications:
+        if (delegate)
+            delegate->applicationDidFailToRegisterForRemoteNotificationsWithError(*this, argument);
+        break;
     }
 }
 
@@ -341,6 +418,15 @@ bool UIApplication::scheduleCommandLineEvents()
         if (event == UIApplicationEventRemoteNotification && !PayloadFromJSON(argument, &error))
         {
             const std::string message = "Ignoring event '" + text + "': the push payload is " + error;
+            ErrorString(message.c_str());
+            ok = false;
+            continue;
+        }
+        std::vector<uint8_t> token;
+        if (event == UIApplicationEventRegisteredForRemoteNotifications && !DeviceTokenFromHex(argument, token))
+        {
+            const std::string message =
+                "Ignoring event '" + text + "': the device token is not hexadecimal bytes (two digits a byte)";
             ErrorString(message.c_str());
             ok = false;
             continue;
@@ -385,6 +471,8 @@ void UIApplication::reset()
     m_HomeIndicatorAutoHidden = false;
     m_StatusBarOrientation = UIInterfaceOrientationPortrait;
     m_OpenedURLs.clear();
+    m_PushToken.clear();
+    m_PushError.clear();
 }
 
 int UIApplicationMain(int argc, char** argv, const char* principalClassName, const char* delegateClassName)

@@ -64,6 +64,8 @@ public:
     {
         applicationDidReceiveRemoteNotification(app, userInfo);
     }
+    // The system's answer to registerForRemoteNotifications: the device
+    // token, or why there is none.
     virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication& app,
                                                                              const std::vector<uint8_t>& deviceToken)
     {
@@ -71,6 +73,14 @@ public:
     virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app,
                                                                              const std::string& error)
     {
+    }
+    // The orientations the window may take: asked on every rotation, which
+    // happens only to an orientation that this mask and the root
+    // controller's both hold. Without an answer of its own a delegate allows
+    // all four.
+    virtual unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window)
+    {
+        return UIInterfaceOrientationMaskAll;
     }
     // A home-screen shortcut item (its type) was used; the handler takes
     // whether the action succeeded.
@@ -115,7 +125,12 @@ enum UIApplicationEvent
     UIApplicationEventTerminate,
     UIApplicationEventOpenURL,
     // A push arrives; its payload is a JSON object, as the service sends it.
-    UIApplicationEventRemoteNotification
+    UIApplicationEventRemoteNotification,
+    // The system answers a registration for remote notifications: with a
+    // device token (argument: its bytes in hexadecimal) or with an error
+    // (argument: its description).
+    UIApplicationEventRegisteredForRemoteNotifications,
+    UIApplicationEventFailedToRegisterForRemoteNotifications
 };
 
 // The application object. Lifecycle transitions run on the main thread and
@@ -167,15 +182,34 @@ public:
 
     // Schedules the command line's "-events" list: items "<seconds>:<event>"
     // with event one of "active", "resign", "background", "foreground",
-    // "memory", "terminate", "url=<url>" or "push=<JSON object>" (a remote
-    // notification's payload), and "-run-seconds <n>" (terminate after n
-    // seconds). Returns false, with an error, on a malformed item.
+    // "memory", "terminate", "url=<url>", "push=<JSON object>" (a remote
+    // notification's payload), "token=<hex>" or "token-error=<text>" (the
+    // system's answer to the application's registration for remote
+    // notifications: a device token, or a failure), and "-run-seconds <n>"
+    // (terminate after n seconds). Returns false, with an error, on a
+    // malformed item.
     bool scheduleCommandLineEvents();
 
     // A push arrives: the delegate gets its payload in the fetch form on
     // systems 7.0 and later, which have it, and in the plain form before.
     // Main thread.
     void receiveRemoteNotification(const NSPlistRef& userInfo, std::function<void(int)> completionHandler = {});
+    // The application asks for remote notifications: the system answers on
+    // the main run loop, as it does after reaching its push service, with
+    // the device token chosen by setRemoteNotificationDeviceToken or, when
+    // none is chosen, with the failure chosen by
+    // setRemoteNotificationRegistrationError (by default: no push service
+    // on this host). Main thread.
+    void registerForRemoteNotifications();
+    // What the next registrations are answered with (tests); an empty token
+    // answers with the failure.
+    void setRemoteNotificationDeviceToken(std::vector<uint8_t> token) { m_PushToken = std::move(token); }
+    void setRemoteNotificationRegistrationError(std::string error) { m_PushError = std::move(error); }
+    static const char* const kNoPushServiceError;
+    // A device token's bytes from their hexadecimal text (two digits a byte,
+    // at least one byte); false for anything else.
+    static bool DeviceTokenFromHex(const std::string& hex, std::vector<uint8_t>& token);
+
     // A scheduled local notification fires while the application runs.
     void receiveLocalNotification(UILocalNotification& notification);
 
@@ -202,6 +236,8 @@ private:
     bool m_HomeIndicatorAutoHidden = false;
     UIInterfaceOrientation m_StatusBarOrientation;
     std::vector<std::string> m_OpenedURLs;
+    std::vector<uint8_t> m_PushToken;
+    std::string m_PushError;
 };
 
 // Makes the delegate of the named class (the principal class name is not

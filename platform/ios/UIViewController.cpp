@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "Runtime/core/log/LogMessage.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/ObjCRuntime.h"
 #include "platform/ios/UIApplication.h"
@@ -182,10 +183,29 @@ void UIViewController::attemptRotationToDeviceOrientation()
     UIViewController* root = window ? window->rootViewController() : nullptr;
     if (root == nullptr || !root->shouldAutorotate())
         return;
-    if ((root->supportedInterfaceOrientations() & (1u << s_DeviceOrientation)) == 0)
+    const unsigned rootMask = root->supportedInterfaceOrientations();
+    if ((rootMask & (1u << s_DeviceOrientation)) == 0)
         return;
     const UIInterfaceOrientation from = root->interfaceOrientation(), to = s_DeviceOrientation;
     if (from == to)
+        return;
+    // The application has the last word on what its window may take: the
+    // rotation needs an orientation both it and the root controller allow.
+    UIApplication& app = UIApplication::sharedApplication();
+    const unsigned appMask = app.delegate() != nullptr
+                                 ? app.delegate()->applicationSupportedInterfaceOrientationsForWindow(app, window)
+                                 : unsigned(UIInterfaceOrientationMaskAll);
+    if ((appMask & rootMask & UIInterfaceOrientationMaskAll) == 0)
+    {
+        // The platform stops the application here; this host refuses the
+        // rotation and says so, once.
+        static std::atomic<bool> s_Reported{false};
+        if (!s_Reported.exchange(true))
+            ErrorString("Supported orientations has no common orientation with the application, and the root view "
+                        "controller's shouldAutorotate is returning YES: the rotation is refused (not repeated)");
+        return;
+    }
+    if ((appMask & (1u << to)) == 0)
         return;
     if (s_UsesSizeTransitions)
     {

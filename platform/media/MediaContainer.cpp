@@ -96,4 +96,43 @@ bool ReadClip(const uint8_t* data, size_t size, ClipData& clip, std::string& err
     }
     return true;
 }
+bool ClipByteSize(const uint8_t* data, size_t size, uint64_t& total)
+{
+    total = 0;
+    if (data == nullptr)
+        return false;
+    Cursor in(data, size);
+    char magic[4];
+    uint16_t version = 0, flags = 0, audioCount = 0;
+    uint32_t width = 0, height = 0, timeScale = 0, frameCount = 0;
+    float frameRate = 0;
+    uint64_t duration = 0;
+    if (!in.Bytes(magic, 4) || std::memcmp(magic, "DZMV", 4) != 0 || !in.Value(version) || !in.Value(flags) ||
+        !in.Value(width) || !in.Value(height) || !in.Value(timeScale) || !in.Value(frameRate) || !in.Value(duration) ||
+        !in.Value(frameCount) || !in.Value(audioCount))
+        return false;
+    if (version != kClipVersion || width == 0 || height == 0 || width > kMaxClipDimension || height > kMaxClipDimension)
+        return false;
+    // A track's header is read only while the offset is within the bytes,
+    // and each term is bounded (a track at most 2^32 x 65535 x 4 sample
+    // bytes, 2^32 frames of at most 8 + 8192 x 8192 x 4 bytes), so the sum
+    // stays far below 2^64.
+    uint64_t offset = size - in.Remaining();
+    for (uint16_t t = 0; t < audioCount; ++t)
+    {
+        if (offset > size || size - offset < 14)
+            return false;
+        Cursor track(data + offset, size - offset);
+        char language[4];
+        uint16_t channels = 0;
+        uint32_t sampleRate = 0, sampleFrames = 0;
+        track.Bytes(language, 4);
+        track.Value(channels);
+        track.Value(sampleRate);
+        track.Value(sampleFrames);
+        offset += 14 + uint64_t(sampleFrames) * channels * sizeof(float);
+    }
+    total = offset + uint64_t(frameCount) * (sizeof(uint64_t) + uint64_t(width) * height * 4);
+    return true;
+}
 } // namespace media

@@ -50,6 +50,12 @@ enum
 };
 
 // Reads a whole clip. Every count and size is checked against the bytes;
-// false with a message for anything that is not a complete clip.
+// false with a message for anything that is not a complete clip. Bytes
+// after the clip are not looked at.
 bool ReadClip(const uint8_t* data, size_t size, ClipData& clip, std::string& error);
+
+// How many bytes the clip that starts at data takes, once the first size
+// bytes tell (its header and every audio track's header are in them);
+// false while they do not, or when they are not a clip's start.
+bool ClipByteSize(const uint8_t* data, size_t size, uint64_t& total);
 } // namespace media

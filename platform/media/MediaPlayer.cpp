@@ -65,9 +65,14 @@ void LoadingRequest::SetContentInformation(const std::string& type, uint64_t len
 
 void LoadingRequest::RespondWithData(const uint8_t* bytes, size_t count, const std::function<void()>& release)
 {
-    if (count != 0)
-        m_Received.insert(m_Received.end(), bytes, bytes + count);
     m_Responses.push_back(count);
+    if (!m_Cancelled.load())
+    {
+        if (count != 0)
+            m_Received.insert(m_Received.end(), bytes, bytes + count);
+        if (m_OnResponse)
+            m_OnResponse(*this, bytes, count);
+    }
     if (release)
         release();
 }
@@ -141,13 +146,39 @@ bool Asset::LoadBytes(std::vector<uint8_t>& bytes)
         return false;
     const uint64_t length = info.GetContentLength();
     // Each request asks for all that is missing; a delegate may answer part.
-    while (bytes.size() < length)
+    // The bytes are read as they arrive: once they hold the whole clip (a
+    // clip packed in front of other data, with the range running on), the
+    // rest of the request is not wanted and the request is cancelled.
+    uint64_t clipSize = 0;
+    bool clipSizeKnown = false;
+    while (bytes.size() < length && !(clipSizeKnown && bytes.size() >= clipSize))
     {
         LoadingRequest data(m_URL, false, true, bytes.size(), length - bytes.size());
+        data.m_OnResponse =
+            [&bytes, &clipSize, &clipSizeKnown](LoadingRequest& request, const uint8_t* answer, size_t count)
+        {
+            if (count != 0)
+                bytes.insert(bytes.end(), answer, answer + count);
+            if (!clipSizeKnown)
+                clipSizeKnown = ClipByteSize(bytes.data(), bytes.size(), clipSize);
+            if (clipSizeKnown && bytes.size() >= clipSize &&
+                request.GetReceivedData().size() < request.GetRequestedLength())
+                request.m_Cancelled = true;
+        };
         const bool answered = m_Delegate->ShouldWaitForLoadingOfRequestedResource(data);
-        const std::vector<uint8_t>& got = data.GetReceivedData();
-        bytes.insert(bytes.end(), got.begin(), got.end());
-        if (!answered || got.empty())
+        LoadingRequestRecord record;
+        record.offset = data.GetRequestedOffset();
+        record.length = data.GetRequestedLength();
+        record.responses = data.GetResponseSizes();
+        record.cancelled = data.IsCancelled();
+        record.finished = data.IsFinished();
+        m_LoadingHistory.push_back(std::move(record));
+        if (data.IsCancelled())
+        {
+            m_Delegate->DidCancelLoadingRequest(data);
+            break;
+        }
+        if (!answered || data.GetReceivedData().empty())
             return false;
     }
     return true;
@@ -160,6 +191,7 @@ void Asset::LoadValuesAsynchronously(const std::vector<std::string>& keys, std::
     m_Attempted = true;
     m_Error.clear();
     m_Clip = ClipData();
+    m_LoadingHistory.clear();
     std::vector<uint8_t> bytes;
     if (!LoadBytes(bytes))
     {

@@ -64,11 +64,19 @@ public:
     // Sizes of the answers, in order.
     const std::vector<size_t>& GetResponseSizes() const { return m_Responses; }
 
+    // Set by the platform once it no longer wants the rest of the request
+    // (it then tells the delegate through DidCancelLoadingRequest); answers
+    // after it are dropped.
     bool IsCancelled() const { return m_Cancelled.load(); }
     void FinishLoading() { m_Finished = true; }
     bool IsFinished() const { return m_Finished; }
 
 private:
+    friend class Asset;
+
+    // The platform's side: what it does with each answer as it arrives.
+    std::function<void(LoadingRequest&, const uint8_t* bytes, size_t count)> m_OnResponse;
+
     std::string m_URL;
     bool m_WantsContentInfo;
     bool m_WantsData;
@@ -89,7 +97,20 @@ public:
     virtual ~ResourceLoaderDelegate() = default;
     // True when the delegate answered (or will answer) the request.
     virtual bool ShouldWaitForLoadingOfRequestedResource(LoadingRequest& request) = 0;
+    // The platform gave up a request it had made: called once, after the
+    // delegate's call that was answering it has returned (the delegate's
+    // calls are serial).
     virtual void DidCancelLoadingRequest(LoadingRequest&) {}
+};
+
+// What one data request of a custom-scheme asset asked for and got (tests).
+struct LoadingRequestRecord
+{
+    uint64_t offset = 0;
+    uint64_t length = 0;
+    std::vector<size_t> responses;
+    bool cancelled = false;
+    bool finished = false;
 };
 
 // One format description of a video track: the codec's four-character
@@ -145,6 +166,8 @@ public:
     const AudioTrackData* GetAudioTrack(size_t index) const;
 
     const ClipData& GetClip() const { return m_Clip; }
+    // The data requests the last load made of the delegate, in order.
+    const std::vector<LoadingRequestRecord>& GetLoadingHistory() const { return m_LoadingHistory; }
 
     // Test control: the bytes the network answers for a URL of another
     // scheme than "file" (empty bytes: no answer again).
@@ -161,6 +184,7 @@ private:
     bool m_Attempted = false;
     std::string m_Error;
     ClipData m_Clip;
+    std::vector<LoadingRequestRecord> m_LoadingHistory;
 };
 
 enum ItemStatus

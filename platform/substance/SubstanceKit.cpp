@@ -157,9 +157,13 @@ void OutputSize(const KitHandle& handle, uint32_t graph, uint32_t& widthLog2, ui
 }
 
 // The first image input of the graph that the engine filled: fetched
-// through the image request at the output's size.
-const KitTexture* FetchImage(KitHandle& handle, uint32_t graph, uint32_t width, uint32_t height)
+// through the image request at the output's size. The host's pixel pointer
+// is read through the pass-through callback, which hands back the address
+// the kit may read (a host without one lets the kit read it as given); a
+// null answer leaves the input without an image.
+const KitTexture* FetchImage(KitHandle& handle, uint32_t graph, uint32_t width, uint32_t height, const uint8_t*& pixels)
 {
+    pixels = nullptr;
     for (size_t i = 0; i < handle.linked.inputs.size(); ++i)
     {
         const LinkedInput& input = handle.linked.inputs[i];
@@ -171,8 +175,15 @@ const KitTexture* FetchImage(KitHandle& handle, uint32_t graph, uint32_t width, 
             handle.context->imageRequest(&handle, handle.context->userData, uint32_t(i), &request);
         }
         const KitTexture* image = handle.values[i].image;
-        if (image->pixels != nullptr && image->pixelFormat == kKitFormatRGBA8 && image->width > 0 && image->height > 0)
-            return image;
+        if (image->pixels == nullptr || image->pixelFormat != kKitFormatRGBA8 || image->width == 0 ||
+            image->height == 0)
+            continue;
+        void* readable =
+            handle.context->passThrough != nullptr ? handle.context->passThrough(image->pixels) : image->pixels;
+        if (readable == nullptr)
+            continue;
+        pixels = static_cast<const uint8_t*>(readable);
+        return image;
     }
     return nullptr;
 }
@@ -212,7 +223,8 @@ int Compute(KitHandle& handle, const LinkedOutput& output, KitTexture& texture)
         return kKitErrorMemory;
     float base[4];
     GraphColour(handle, output.graph, base);
-    const KitTexture* image = FetchImage(handle, output.graph, width, height);
+    const uint8_t* imagePixels = nullptr;
+    const KitTexture* image = FetchImage(handle, output.graph, width, height, imagePixels);
 
     uint8_t* p = pixels;
     uint32_t w = width, h = height;
@@ -226,8 +238,7 @@ int Compute(KitHandle& handle, const LinkedOutput& output, KitTexture& texture)
                 {
                     const uint32_t sx = uint32_t(uint64_t(x) * image->width / w);
                     const uint32_t sy = uint32_t(uint64_t(y) * image->height / h);
-                    const uint8_t* texel =
-                        static_cast<const uint8_t*>(image->pixels) + (size_t(sy) * image->width + sx) * 4;
+                    const uint8_t* texel = imagePixels + (size_t(sy) * image->width + sx) * 4;
                     for (int c = 0; c < 3; ++c)
                         source[c] += texel[c] / 255.0f;
                     source[3] *= texel[3] / 255.0f;

@@ -490,6 +490,42 @@ TEST_F(MediaLoaderServing, RequestsAreAnsweredInBlocks)
     // The platform let go of each block before the next was taken.
     EXPECT_GE(VideoBufferPool::GetIdleBlockCount(), 1u);
 }
+// A clip packed in front of other data and opened with size 0 (to the
+// file's end): the platform cancels its data request once it holds the
+// whole clip, the loader stops answering at the next block and still
+// finishes the request, and the clip plays.
+TEST_F(MediaLoader, ARequestThePlatformCancelsStopsBeingServed)
+{
+    media_test::ClipSpec spec = media_test::RedGreenBlueClip();
+    spec.width = spec.height = 128;
+    spec.frames.resize(6, {0, 0xFF808080u});
+    const std::vector<uint8_t> clip = media_test::WriteClip(spec);
+    std::vector<uint8_t> packed(1000, 0xAB);
+    packed.insert(packed.end(), clip.begin(), clip.end());
+    const size_t trailing = 4 * 1024 * 1024;
+    packed.insert(packed.end(), trailing, 0xCD);
+    const std::string path = folder.path() + "/packed.bin";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    std::fwrite(packed.data(), 1, packed.size(), out);
+    std::fclose(out);
+
+    ASSERT_TRUE(loader.OpenWithFile(core::string(path.c_str()), 1000, 0));
+    RunMainQueue();
+    ASSERT_TRUE(loader.IsReady());
+    EXPECT_EQ(128u, loader.GetWidth());
+    ASSERT_NE(nullptr, loader.GetPlayerOutput());
+    const std::vector<media::LoadingRequestRecord>& history = loader.GetPlayerOutput()->GetAsset()->GetLoadingHistory();
+    ASSERT_EQ(1u, history.size());
+    EXPECT_EQ(0u, history[0].offset);
+    EXPECT_EQ(clip.size() + trailing, history[0].length);
+    EXPECT_TRUE(history[0].cancelled);
+    EXPECT_TRUE(history[0].finished);
+    // Whole blocks up to the one that completed the clip, none after it.
+    const size_t blocks = (clip.size() + VideoBufferPool::kBlockSize - 1) / VideoBufferPool::kBlockSize;
+    EXPECT_EQ(std::vector<size_t>(blocks, size_t(VideoBufferPool::kBlockSize)), history[0].responses);
+    EXPECT_EQ(std::vector<std::string>{"ready"}, events.seen);
+}
 } // namespace
 
 #ifdef DAZAZ_MEDIA_PLAY_TOOL

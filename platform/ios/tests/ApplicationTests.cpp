@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -61,6 +62,30 @@ public:
         if (completionHandler)
             completionHandler(1);
     }
+    void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication&,
+                                                                     const std::vector<uint8_t>& token) override
+    {
+        std::string hex;
+        for (uint8_t byte : token)
+        {
+            char pair[3];
+            std::snprintf(pair, sizeof(pair), "%02x", byte);
+            hex += pair;
+        }
+        g_Calls.push_back("token:" + hex);
+    }
+    void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication&, const std::string& error) override
+    {
+        g_Calls.push_back("token-error:" + error);
+    }
+    unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication&, UIWindow* window) override
+    {
+        askedFor.push_back(window);
+        return orientations;
+    }
+    unsigned orientations = UIInterfaceOrientationMaskAll;
+    std::vector<UIWindow*> askedFor;
+
     // A payload as compact text: {key:value,...}, [..], numbers as numbers.
     static std::string Describe(const NSPlistRef& value)
     {
@@ -368,6 +393,64 @@ TEST_F(ApplicationTest, MalformedCommandLineEventsAreRefused)
     EXPECT_TRUE(g_Calls.empty());
 }
 
+// The application asks for remote notifications and the system answers
+// through the run loop with what a test chose: a device token, a failure
+// of its own, or by default the failure of a host without a push service.
+TEST_F(ApplicationTest, ARegistrationForRemoteNotificationsIsAnsweredThroughTheRunLoop)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(new RecordingDelegate());
+    const struct
+    {
+        std::vector<uint8_t> token;
+        const char* error;
+        const char* call;
+    } cases[] = {{{}, "", "token-error:no push service on this host"},
+                 {{0xAB, 0x01, 0xFF}, "", "token:ab01ff"},
+                 {{}, "not entitled", "token-error:not entitled"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        g_Calls.clear();
+        app.setRemoteNotificationDeviceToken(c.token);
+        app.setRemoteNotificationRegistrationError(c.error);
+        app.registerForRemoteNotifications();
+        // The answer comes later, not inside the call.
+        EXPECT_TRUE(g_Calls.empty());
+        NSRunLoop::mainRunLoop().runFor(0.5);
+        EXPECT_EQ((std::vector<std::string>{c.call}), g_Calls);
+    }
+}
+
+// The command line chooses the system's answer: a token in hexadecimal or
+// a failure's text; a token that is not whole hexadecimal bytes is refused
+// by name and reaches nobody.
+TEST_F(ApplicationTest, CommandLineRegistrationAnswersReachTheDelegate)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(new RecordingDelegate());
+    static const char* const kArgs[] = {"player", "-events", "1:token=00Fe7a", "2:token-error=offline"};
+    InitCommandLine(4, kArgs);
+    ASSERT_TRUE(app.scheduleCommandLineEvents());
+    NSRunLoop::mainRunLoop().runFor(3.0);
+    EXPECT_EQ((std::vector<std::string>{"token:00fe7a", "token-error:offline"}), g_Calls);
+
+    g_Calls.clear();
+    static const char* const kBad[] = {"player", "-events", "1:token=abc", "1:token=zz", "1:token=", "1:token-error="};
+    InitCommandLine(6, kBad);
+    LogCapture log;
+    EXPECT_FALSE(app.scheduleCommandLineEvents());
+    NSRunLoop::mainRunLoop().runFor(3.0);
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_EQ(3, log.CountMessages("the device token is not hexadecimal bytes", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Ignoring malformed event '1:token-error='", kLogTypeError));
+    // Injected directly, a bad token is refused when it arrives.
+    app.injectEvent(UIApplicationEventRegisteredForRemoteNotifications, "0x12");
+    NSRunLoop::mainRunLoop().runFor(1.0);
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_EQ(1, log.CountMessages("Refusing a device token that is not hexadecimal bytes", kLogTypeError));
+}
+
 TEST_F(ApplicationTest, UnknownDelegateClassEndsApplicationMain)
 {
     static const char* const kArgs[] = {"player"};
@@ -530,6 +613,54 @@ TEST_F(ApplicationTest, AttemptRotationFollowsTheDeviceWithinTheSupportedMask)
     UIViewController::attemptRotationToDeviceOrientation();
     EXPECT_EQ(UIInterfaceOrientationLandscapeLeft, controller.interfaceOrientation());
     EXPECT_EQ(before + 2, UIViewController::attemptRotationCount());
+}
+
+// A rotation needs an orientation that both the application's delegate
+// (asked for the key window) and the root controller allow; a delegate
+// that has none in common with the controller gets no rotation and one
+// error line.
+TEST_F(ApplicationTest, TheApplicationDelegateNarrowsEachRotation)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    RecordingDelegate* delegate = new RecordingDelegate();
+    app.setDelegate(delegate);
+    UIWindow window(UIScreen::mainScreen().bounds());
+    LandscapeOnlyController controller;
+    window.setRootViewController(&controller);
+    window.makeKeyAndVisible();
+    const struct
+    {
+        unsigned appMask;
+        UIInterfaceOrientation device;
+        UIInterfaceOrientation result;
+    } cases[] = {
+        {UIInterfaceOrientationMaskLandscapeRight, UIInterfaceOrientationLandscapeLeft, UIInterfaceOrientationPortrait},
+        {UIInterfaceOrientationMaskLandscapeRight, UIInterfaceOrientationLandscapeRight,
+         UIInterfaceOrientationLandscapeRight},
+        {UIInterfaceOrientationMaskAll, UIInterfaceOrientationLandscapeLeft, UIInterfaceOrientationLandscapeLeft},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        controller.setInterfaceOrientation(UIInterfaceOrientationPortrait);
+        delegate->orientations = c.appMask;
+        delegate->askedFor.clear();
+        UIViewController::setDeviceOrientation(c.device);
+        UIViewController::attemptRotationToDeviceOrientation();
+        EXPECT_EQ(c.result, controller.interfaceOrientation());
+        EXPECT_EQ(std::vector<UIWindow*>{&window}, delegate->askedFor);
+    }
+    // Nothing in common: refused, said once.
+    LogCapture log;
+    delegate->orientations = UIInterfaceOrientationMaskPortrait;
+    for (int i = 0; i < 3; ++i)
+    {
+        controller.setInterfaceOrientation(UIInterfaceOrientationPortrait);
+        UIViewController::attemptRotationToDeviceOrientation();
+        EXPECT_EQ(UIInterfaceOrientationPortrait, controller.interfaceOrientation());
+    }
+    EXPECT_EQ(1, log.CountMessages("no common orientation with the application", kLogTypeError));
+    UIViewController::setDeviceOrientation(UIInterfaceOrientationPortrait);
 }
 
 TEST_F(ApplicationTest, ViewTreeLinksAreUndoneOnRemovalAndDestruction)

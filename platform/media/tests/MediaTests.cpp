@@ -243,6 +243,65 @@ TEST_F(MediaPlayback, CustomSchemeAssetsLoadThroughTheirDelegate)
     EXPECT_FALSE(bare->IsPlayable());
 }
 
+// A delegate that keeps answering a request after the platform cancelled
+// it: the clip sits in front of other bytes, and the delegate answers the
+// whole range in 1000-byte pieces, ignoring the cancel.
+class DeafDelegate : public media::ResourceLoaderDelegate
+{
+public:
+    explicit DeafDelegate(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
+    bool ShouldWaitForLoadingOfRequestedResource(media::LoadingRequest& request) override
+    {
+        if (request.HasContentInformationRequest())
+            request.SetContentInformation("public.mpeg-4", m_Bytes.size(), true);
+        inCall = true;
+        for (size_t at = size_t(request.GetRequestedOffset()); request.HasDataRequest() && at < m_Bytes.size();
+             at += 1000)
+        {
+            if (request.IsCancelled() && cancelledAt == 0)
+                cancelledAt = at;
+            request.RespondWithData(m_Bytes.data() + at, std::min<size_t>(1000, m_Bytes.size() - at), {});
+        }
+        request.FinishLoading();
+        inCall = false;
+        return true;
+    }
+    void DidCancelLoadingRequest(media::LoadingRequest& request) override
+    {
+        cancels.push_back(inCall ? "during the call" : "after the call");
+        keptBytes = request.GetReceivedData().size();
+    }
+    bool inCall = false;
+    size_t cancelledAt = 0;
+    size_t keptBytes = 0;
+    std::vector<std::string> cancels;
+
+private:
+    std::vector<uint8_t> m_Bytes;
+};
+
+TEST_F(MediaPlayback, TheRestOfARequestIsCancelledOnceTheClipIsWhole)
+{
+    const std::vector<uint8_t> clip = media_test::WriteClip(media_test::RedGreenBlueClip());
+    std::vector<uint8_t> bytes = clip;
+    bytes.insert(bytes.end(), 50000, 0xCD);
+    DeafDelegate delegate(bytes);
+    std::shared_ptr<media::Asset> asset = media::Asset::Create("custom://packed", true);
+    asset->SetResourceLoaderDelegate(&delegate);
+    asset->LoadValuesAsynchronously({"tracks"}, [] {});
+    media::DrainMainQueue();
+    EXPECT_TRUE(asset->IsPlayable()) << asset->GetLoadError();
+    // Cancelled at the answer that completed the clip, told once afterwards;
+    // what came after the cancel was dropped.
+    const size_t whole = (clip.size() + 999) / 1000 * 1000;
+    EXPECT_EQ(whole, delegate.cancelledAt);
+    EXPECT_EQ(std::vector<std::string>{"after the call"}, delegate.cancels);
+    EXPECT_EQ(whole, delegate.keptBytes);
+    ASSERT_EQ(1u, asset->GetLoadingHistory().size());
+    EXPECT_TRUE(asset->GetLoadingHistory()[0].cancelled);
+    EXPECT_EQ((bytes.size() + 999) / 1000, asset->GetLoadingHistory()[0].responses.size());
+}
+
 TEST(MediaQueue, TimersFireAtOnceAndThenOnTicksUntilCancelled)
 {
     media::SetManualTimers(true);

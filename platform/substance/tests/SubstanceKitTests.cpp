@@ -240,6 +240,52 @@ TEST_F(SubstanceKit, ImageInputsAreFetchedThroughTheImageRequest)
     KitEndCompute(handle);
 }
 
+// The kit reads an image's pixels at the address the host's pass-through
+// callback hands back: another buffer when the host translates it, none
+// when the host answers null (the input then adds nothing).
+std::vector<uint8_t> gTranslated;
+std::vector<const void*> gPassedThrough;
+void* TranslateToOtherBuffer(void* argument)
+{
+    gPassedThrough.push_back(argument);
+    return gTranslated.data();
+}
+void* AnswerNull(void* argument)
+{
+    gPassedThrough.push_back(argument);
+    return nullptr;
+}
+
+TEST_F(SubstanceKit, ImagePixelsAreReadWhereThePassThroughPoints)
+{
+    const struct
+    {
+        KitPassThroughCallback callback;
+        uint8_t red;
+    } cases[] = {{&TranslateToOtherBuffer, 90}, {&AnswerNull, 0}};
+    Push(TwoGraphs());
+    const uint32_t out = Shuffle(23, 1);
+    Link();
+    gTranslated.assign(size_t(512) * 512 * 4, 90);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.red));
+        gPassedThrough.clear();
+        KitSetCallback(engine, kKitCallbackPassThrough, reinterpret_cast<KitCallback>(c.callback));
+        ASSERT_EQ(kKitOk, KitPushInput(handle, 0, 2, 5, &host.image));
+        ASSERT_EQ(kKitOk, KitPushOutputs(handle, kKitOutputsRegular, &out, 1));
+        ASSERT_EQ(kKitOk, KitCompute(handle, 0));
+        // The address handed over is the one the image request filled in.
+        ASSERT_EQ(1u, gPassedThrough.size());
+        EXPECT_EQ(host.pixels.data(), gPassedThrough[0]);
+        KitTexture texture{};
+        ASSERT_EQ(kKitOk, KitTakeOutput(handle, 2, out, &texture));
+        EXPECT_EQ(c.red, static_cast<const uint8_t*>(texture.pixels)[0]);
+        std::free(texture.pixels);
+        KitEndCompute(handle);
+    }
+}
+
 TEST_F(SubstanceKit, OnlyRgba8OutputsLinkAndUnknownIdentifiersFail)
 {
     Push(TwoGraphs());

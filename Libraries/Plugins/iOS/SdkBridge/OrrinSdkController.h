@@ -37,7 +37,7 @@ public:
                                              const std::string& annotation) override;
     bool applicationHandleOpenURL(UIApplication& app, const std::string& url) override;
     bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType);
-    unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window);
+    unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window) override;
     void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication& app,
                                                                      const std::vector<uint8_t>& deviceToken) override;
     void applicationDidFailToRegisterForRemoteNotificationsWithError(UIApplication& app,

@@ -32,6 +32,9 @@
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIDevice.h"
+#include "platform/ios/UIScreen.h"
+#include "platform/ios/UIViewController.h"
+#include "platform/ios/UIWindow.h"
 #include "sdk/TallyKit/tests/TallyKitTestWorld.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -443,8 +446,10 @@ TEST_F(OrrinSdkControllerTest, UrlActivityAndOrientationEventsReachTheShellFirst
                                   "application:continueUserActivity:restorationHandler:",
                                   "application:supportedInterfaceOrientationsForWindow:"}),
         std::vector<std::string>(forwarded.begin() + long(before), forwarded.end()));
+    // The shell's own answers (the facade's orientation mask wins over the
+    // shell's, as above).
     DazazAppController& shell = *m_Controller;
-    EXPECT_EQ(30u, shell.applicationSupportedInterfaceOrientationsForWindow(app, nullptr));
+    EXPECT_EQ(30u, shell.DazazAppController::applicationSupportedInterfaceOrientationsForWindow(app, nullptr));
     EXPECT_TRUE(shell.applicationContinueUserActivity(app, "browsing"));
 }
 
@@ -484,6 +489,75 @@ TEST_F(OrrinSdkControllerTest, RegistrationResultsGoToTheFacadeAndToTheShellsLis
               posted);
     EXPECT_EQ((std::vector<size_t>{0, 1, 2, 3}), facadeEventsWhenPosted);
     ClearReceivedRemoteNotifications();
+}
+
+// UIKit asks the application's delegate on rotation: the SDK controller
+// asks the shell first, then the facade, and the answer of the channel the
+// Info.plist names decides whether the window turns. The base channel's
+// answer holds no orientation, so the window stays.
+TEST_F(OrrinSdkControllerTest, ARotationIsDecidedByTheChannelThroughTheFacade)
+{
+    UIWindow window(UIScreen::mainScreen().bounds());
+    UIViewController root;
+    window.setRootViewController(&root);
+    window.makeKeyAndVisible();
+    const struct
+    {
+        std::optional<unsigned> channel;
+        UIInterfaceOrientation result;
+    } cases[] = {{unsigned(UIInterfaceOrientationMaskLandscapeLeft), UIInterfaceOrientationLandscapeLeft},
+                 {std::nullopt, UIInterfaceOrientationPortrait}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        root.setInterfaceOrientation(UIInterfaceOrientationPortrait);
+        StandInChannelSDK::script().orientations = c.channel;
+        StandInChannelSDK::calls().clear();
+        const size_t before = cls_SSDK::sharedInstance().forwardedEvents().size();
+        UIViewController::setDeviceOrientation(UIInterfaceOrientationLandscapeLeft);
+        UIViewController::attemptRotationToDeviceOrientation();
+        EXPECT_EQ(c.result, root.interfaceOrientation());
+        const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
+        EXPECT_EQ(std::vector<std::string>{"application:supportedInterfaceOrientationsForWindow:"},
+                  std::vector<std::string>(forwarded.begin() + long(before), forwarded.end()));
+        EXPECT_EQ(std::vector<std::string>{"application:supportedInterfaceOrientationsForWindow:"},
+                  StandInChannelSDK::calls());
+    }
+    UIViewController::setDeviceOrientation(UIInterfaceOrientationPortrait);
+}
+
+// The system answers the application's registration for remote
+// notifications (a token a test chose, then a failure from the command
+// line's "-events"): the shell posts each to its listeners, then the facade
+// hands it to the channel.
+TEST_F(OrrinSdkControllerTest, TheSystemsRegistrationAnswersReachTheChannel)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.bindToCurrentThread();
+    loop.setVirtualTime(true);
+    std::vector<std::string> posted;
+    const UInt64 token = NSNotificationCenter::defaultCenter().addObserver(
+        "", m_Controller, [&posted](const NSNotification& n) { posted.push_back(n.name); });
+    app.setRemoteNotificationDeviceToken({0x0A, 0xFF});
+    app.registerForRemoteNotifications();
+    loop.runFor(0.5);
+    static const char* const kArgs[] = {"player", "-events", "1:token-error=offline"};
+    InitCommandLine(3, kArgs);
+    ASSERT_TRUE(app.scheduleCommandLineEvents());
+    loop.runFor(2.0);
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+    static const char* const kNoArgs[] = {"test"};
+    InitCommandLine(1, kNoArgs);
+    EXPECT_EQ((std::vector<std::string>{"application:didRegisterForRemoteNotificationsWithDeviceToken: 0aff",
+                                        "application:didFailToRegisterForRemoteNotificationsWithError: offline"}),
+              StandInChannelSDK::calls());
+    EXPECT_EQ((std::vector<std::string>{"application:didRegisterForRemoteNotificationsWithDeviceToken:",
+                                        "application:didFailToRegisterForRemoteNotificationsWithError:"}),
+              cls_SSDK::sharedInstance().forwardedEvents());
+    EXPECT_EQ((std::vector<std::string>{"kDazazDidRegisterForRemoteNotificationsWithDeviceToken",
+                                        "kDazazDidFailToRegisterForRemoteNotificationsWithError"}),
+              posted);
 }
 
 // A push from the command line's "-events": a system before 7.0 has only
