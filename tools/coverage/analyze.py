@@ -49,8 +49,10 @@ TABLE_KINDS = {"variable", "c++-static-var", "field"}
 TEST_PATH = re.compile(r"(^|/)(tests|bench|fuzz)/")
 CODE = 0  # llvm-cov's kind of a code region
 STATIC_INIT = re.compile(r"_GLOBAL__sub_I_|__cxx_global_var_init")
-# A virtual table, or a thunk it holds for an override.
-VIRTUAL_TABLE = re.compile(r"_ZT[Vhvc]")
+# A virtual table; a thunk it holds for an override of a second base's method
+# (the profile never names a thunk as an indirect call's target).
+VIRTUAL_TABLE = re.compile(r"_ZTV")
+THUNK = re.compile(r"_ZT[hvc]")
 
 
 def is_test(rel):
@@ -422,12 +424,21 @@ class Analysis:
         # The methods a non-test indirect call went to, by name and
         # parameters: an override counts as reached through its class's
         # virtual table only where a call into a hierarchy at that method ran
-        # (every destructor shares one).
+        # (every destructor shares one). A call through a thunk (an override
+        # of a second base's method) reaches the profile without a name, so
+        # there the table counts as the walk from reached code found it.
         def slot(fn):
             name = method_name(fn.display)
             return (name, "" if name == "~" else fn.parameters)
 
         dispatched = {slot(cov.functions[k]) for k in self.indirect}
+        thunked = set()
+        for src, dsts in self.edges.items():
+            if THUNK.match(src.split(":")[-1]):
+                thunked.update(cov.by_name[d] for d in dsts if d in cov.by_name)
+
+        def held_by_thunk(fn):
+            return fn.key in thunked
         names_of = defaultdict(list)
         for name, key in cov.by_name.items():
             names_of[key].append(name)
@@ -464,7 +475,7 @@ class Analysis:
                     if target == key or target in reached:
                         continue
                     fn = cov.functions[target]
-                    if in_table and slot(fn) not in dispatched:
+                    if in_table and slot(fn) not in dispatched and not held_by_thunk(fn):
                         seen.discard(dst)  # another road to it may count
                         continue
                     if key is not None and named_in_source(fn, cov.functions[key]):
