@@ -73,11 +73,6 @@ void SetLODFadeDirect(BuiltinShaderParamValues& builtins, ShaderPassContext& con
     SetLODFadeKeyword(context, object_draw_value_sender::SignClass(fade));
 }
 
-void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& context, float fade)
-{
-    SetLODFadeDirect(device.GetBuiltinParamValues(), context, fade);
-}
-
 void InitLODFadeTracker(LODFadeTracker& tracker)
 {
     tracker.fade = 0.0f;

@@ -6,7 +6,6 @@
 
 struct BuiltinShaderParamValues;
 struct ShaderPassContext;
-class GfxDevice;
 
 // Where an object's draw values reach the device: the built-in slots and
 // keywords, looked up once.
@@ -29,7 +28,6 @@ void SetLODFadeKeyword(ShaderPassContext& context, int mode);
 // A fade written straight into the built-ins ("dazaz_LODFade": its size and
 // level) with its keyword, for draws that send it whatever was sent before.
 void SetLODFadeDirect(BuiltinShaderParamValues& builtins, ShaderPassContext& context, float fade);
-void SetLODFadeDirect(GfxDevice& device, ShaderPassContext& context, float fade);
 
 // The fade a batch last sent.
 struct LODFadeTracker

@@ -281,13 +281,13 @@ TEST_F(PerObjectLightingTest, LODFadeKeywordsFollowTheModeAndTheSign)
         EXPECT_EQ(m[1] != 0, context.keywords.IsEnabled(percentage)) << m[0];
         EXPECT_EQ(m[2] != 0, context.keywords.IsEnabled(crossfade)) << m[0];
     }
-    SetLODFadeDirect(device, context, -0.3f);
+    SetLODFadeDirect(device.GetBuiltinParamValues(), context, -0.3f);
     EXPECT_TRUE(context.keywords.IsEnabled(percentage));
     int slot = 0;
     ASSERT_TRUE(FindBuiltinVector("dazaz_LODFade", slot));
     EXPECT_FLOAT_EQ(0.3f, device.GetBuiltinParamValues().vectors[slot][0]);
     EXPECT_FLOAT_EQ(0.25f, device.GetBuiltinParamValues().vectors[slot][1]);
-    SetLODFadeDirect(device, context, -0.0f);
+    SetLODFadeDirect(device.GetBuiltinParamValues(), context, -0.0f);
     EXPECT_FALSE(context.keywords.IsEnabled(percentage));
     EXPECT_FALSE(context.keywords.IsEnabled(crossfade));
 }

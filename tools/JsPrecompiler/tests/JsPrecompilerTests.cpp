@@ -194,6 +194,11 @@ TEST_F(JsbSession, PrecompiledScriptsWhoseStoredSourceDoesNotMatchItsBytesAreRef
          [&](std::vector<uint8_t>& b) { b = stored_source_forms::WithStoredText(b, source.substr(0, 65536), true); }},
         {"a text cut to 10 bytes, compressed again", &compressed,
          [&](std::vector<uint8_t>& b) { b = stored_source_forms::WithStoredText(b, source.substr(0, 10), true); }},
+        // The text is sound; the compiled part after it (its marker, its
+        // atom slots and count) claims more atoms than it holds.
+        {"a compiled part claiming more atoms than it holds", &plain,
+         [&](std::vector<uint8_t>& b)
+         { WriteLe32(b, plainText.lengthAt + 4 + ReadLe32(b, plainText.lengthAt) + 8, 0x7FFFFFFF); }},
         {"a text one byte short, compressed again", &compressed,
          [&](std::vector<uint8_t>& b)
          { b = stored_source_forms::WithStoredText(b, source.substr(0, source.size() - 1), true); }},
