@@ -3,18 +3,27 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/OssiraAnimation.h"
+#include "Runtime/Animation/ossira/BlobTransfer.h"
+#include "Runtime/Animation/ossira/animation/Clip.h"
+#include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/TrailRenderer.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/hash/CRC32.h"
@@ -262,5 +271,76 @@ TEST_F(RendererBindingRegistrationTest, ALegacyAnimationPlayingAClipDrivesTheRen
     EXPECT_FLOAT_EQ(0.5f, trail->GetParameters().widthMultiplier);
     objects.DeleteAll();
     Object::Delete(clip);
+}
+
+// Object curves on renderers below an animator: each frame's value picks an
+// entry of the clip's reference table, and sampling the clip swaps the sprite
+// of a sprite renderer and a material slot of a mesh renderer to it.
+TEST_F(RendererBindingRegistrationTest, AnAnimatorSamplingObjectCurvesSwapsSpritesAndMaterials)
+{
+    GameObject* owner = objects.Make("Animated");
+    auto child = [&](auto* component)
+    {
+        component->GetGameObject().GetTransform()->SetParent(owner->GetTransform(), false);
+        return component;
+    };
+    SpriteRenderer* sprites = child(Add<SpriteRenderer>("Sprite"));
+    MeshRenderer* box = child(Add<MeshRenderer>("Box"));
+    box->SetMaterialCount(2);
+    ScopedObject<Sprite> firstSprite, secondSprite;
+    ScopedObject<Material> firstMaterial, secondMaterial;
+
+    ScopedObject<AnimationClip> clip;
+    ossira::memory::Allocator& arena = clip->GetClipAllocator();
+    ossira::ClipMuscleConstant* muscle = ossira::BlobNew<ossira::ClipMuscleConstant>(arena);
+    ossira::Clip* data = ossira::BlobNew<ossira::Clip>(arena);
+    muscle->m_Clip = data;
+    // Two curves over three frames, each frame's values side by side: the
+    // sprite curve picks entries 0, 1, 1; the material curve 2, 3, 9 (none).
+    data->m_DenseClip.m_FrameCount = 3;
+    data->m_DenseClip.m_CurveCount = 2;
+    data->m_DenseClip.m_SampleRate = 1.0f;
+    ossira::BlobArrayView<float> samples(data->m_DenseClip.m_SampleArray, data->m_DenseClip.m_SampleArraySize, &arena);
+    samples.resize(6);
+    const float frames[6] = {0.0f, 2.0f, 1.0f, 3.0f, 1.0f, 9.0f};
+    for (int i = 0; i < 6; ++i)
+        samples.data()[i] = frames[i];
+    muscle->m_StopTime = 2.0f;
+    clip->SetMuscleClip(muscle, 256);
+    GenericBinding sprite, material;
+    cache->CreateGenericBinding("Sprite", SpriteRenderer::GetClassTypeRecord(), 0, "m_Sprite", true, sprite);
+    cache->CreateGenericBinding("Box", MeshRenderer::GetClassTypeRecord(), 0, "m_Materials.Array.data[1]", true,
+                                material);
+    clip->GetBindingConstant().genericBindings.push_back(sprite);
+    clip->GetBindingConstant().genericBindings.push_back(material);
+    for (Object* entry : std::initializer_list<Object*>{firstSprite.object, secondSprite.object, firstMaterial.object,
+                                                        secondMaterial.object})
+        clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(entry));
+
+    ScopedObject<AnimatorController> controller;
+    Animator* animator = static_cast<Animator*>(AddComponentUnchecked(*owner, TypeOf<Animator>()));
+    animator->SetControllerReference(PPtr<RuntimeAnimatorController>(controller.object));
+    const struct
+    {
+        float time;
+        Sprite* sprite;
+        Material* material;
+    } cases[] = {
+        {0.0f, firstSprite.object, firstMaterial.object},
+        {1.0f, secondSprite.object, secondMaterial.object},
+        // An entry past the table leaves the slot as it was bound.
+        {2.0f, secondSprite.object, nullptr},
+        {0.0f, firstSprite.object, firstMaterial.object},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(animator->SampleClip(*clip, c.time)) << c.time;
+        EXPECT_EQ(c.sprite, sprites->GetCachedSprite()) << "at " << c.time;
+        EXPECT_EQ(c.sprite->GetInstanceID(), sprites->GetSpriteID()) << "at " << c.time;
+        if (c.material != nullptr)
+            EXPECT_EQ(c.material->GetInstanceID(), box->GetMaterialID(1)) << "at " << c.time;
+        EXPECT_EQ(kInstanceIDNone, box->GetMaterialID(0)) << "the other slot keeps its material, at " << c.time;
+    }
+    objects.DeleteAll();
 }
 } // namespace renderer_binding_registration_tests
