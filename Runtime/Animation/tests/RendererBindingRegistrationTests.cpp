@@ -3,18 +3,32 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationClipPlayable.h"
+#include "Runtime/Animation/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/OssiraAnimation.h"
+#include "Runtime/Animation/ossira/BlobTransfer.h"
+#include "Runtime/Animation/ossira/animation/Clip.h"
+#include "Runtime/Animation/ossira/animation/ClipMuscle.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Renderers/TrailRenderer.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/hash/CRC32.h"
@@ -22,6 +36,7 @@
 #include "Runtime/core/modules/IAnimationBinding.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
+#include "tests/support/SettableTimeManager.h"
 
 namespace renderer_binding_registration_tests
 {
@@ -262,5 +277,124 @@ TEST_F(RendererBindingRegistrationTest, ALegacyAnimationPlayingAClipDrivesTheRen
     EXPECT_FLOAT_EQ(0.5f, trail->GetParameters().widthMultiplier);
     objects.DeleteAll();
     Object::Delete(clip);
+}
+
+// Object curves on renderers below an animator: each value picks an entry of
+// the clip's reference table, and the animator swaps the sprite of a sprite
+// renderer and a mesh renderer's second material to it, whether the clip
+// plays through the player loop (the frame's write-back) or is sampled at a
+// time (as a script's SampleAnimation does).
+TEST_F(RendererBindingRegistrationTest, ObjectCurvesSwapTheSpriteAndMaterialOfRenderersBelowTheAnimator)
+{
+    ScopedObject<Sprite> firstSprite, secondSprite;
+    ScopedObject<Material> firstMaterial, secondMaterial;
+    ScopedObject<AnimationClip> clip;
+    ossira::memory::Allocator& arena = clip->GetClipAllocator();
+    ossira::ClipMuscleConstant* muscle = ossira::BlobNew<ossira::ClipMuscleConstant>(arena);
+    ossira::Clip* data = ossira::BlobNew<ossira::Clip>(arena);
+    muscle->m_Clip = data;
+    // Two curves at ten frames a second, each frame's values side by side:
+    // the sprite curve picks entry 0 up to 0.3 s and 1 from 0.4 s, the
+    // material curve entries 2 and 3 the same way.
+    const UInt32 kFrames = 10;
+    data->m_DenseClip.m_FrameCount = kFrames;
+    data->m_DenseClip.m_CurveCount = 2;
+    data->m_DenseClip.m_SampleRate = 10.0f;
+    ossira::BlobArrayView<float> samples(data->m_DenseClip.m_SampleArray, data->m_DenseClip.m_SampleArraySize, &arena);
+    samples.resize(2 * kFrames);
+    for (UInt32 f = 0; f < kFrames; ++f)
+    {
+        samples.data()[2 * f] = f < 4 ? 0.0f : 1.0f;
+        samples.data()[2 * f + 1] = f < 4 ? 2.0f : 3.0f;
+    }
+    muscle->m_StopTime = 0.9f;
+    clip->SetMuscleClip(muscle, 256);
+    GenericBinding sprite, material;
+    cache->CreateGenericBinding("Sprite", SpriteRenderer::GetClassTypeRecord(), 0, "m_Sprite", true, sprite);
+    cache->CreateGenericBinding("Box", MeshRenderer::GetClassTypeRecord(), 0, "m_Materials.Array.data[1]", true,
+                                material);
+    clip->GetBindingConstant().genericBindings.push_back(sprite);
+    clip->GetBindingConstant().genericBindings.push_back(material);
+    for (Object* entry : std::initializer_list<Object*>{firstSprite.object, secondSprite.object, firstMaterial.object,
+                                                        secondMaterial.object})
+        clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(entry));
+    ScopedObject<AnimatorController> controller;
+    // The player loop's stages, as the player runs them; the animated
+    // objects go before them.
+    struct DirectorScope
+    {
+        GameObjectFactory& objects;
+        explicit DirectorScope(GameObjectFactory& made) : objects(made) { CreateDirectorManager(); }
+        ~DirectorScope()
+        {
+            objects.DeleteAll();
+            DestroyDirectorManager();
+        }
+    } director(objects);
+    SettableTimeManager time;
+    auto frames = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            time.Frame(0.1);
+            PlayerLoop();
+        }
+    };
+
+    for (const bool playerLoop : {true, false})
+    {
+        SCOPED_TRACE(playerLoop ? "player loop" : "sampled");
+        objects.DeleteAll();
+        GameObject* rig = objects.Make("Rig");
+        Animator* animator = static_cast<Animator*>(AddComponentUnchecked(*rig, TypeOf<Animator>()));
+        auto below = [&](auto* component)
+        {
+            component->GetGameObject().GetTransform()->SetParent(rig->GetTransform(), false);
+            return component;
+        };
+        SpriteRenderer* sprites = below(Add<SpriteRenderer>("Sprite"));
+        MeshRenderer* box = below(Add<MeshRenderer>("Box"));
+        box->SetMaterialCount(2);
+        auto expect = [&](Sprite* expectedSprite, Material* expectedMaterial, const char* when)
+        {
+            EXPECT_EQ(expectedSprite, sprites->GetCachedSprite()) << when;
+            EXPECT_EQ(expectedMaterial->GetInstanceID(), box->GetMaterialID(1)) << when;
+            EXPECT_EQ(kInstanceIDNone, box->GetMaterialID(0)) << "the other slot keeps its material, " << when;
+        };
+        if (playerLoop)
+        {
+            PlayableGraph* graph = GetDirectorManager().CreateGraph();
+            AnimationClipPlayable* playing = graph->CreatePlayable<AnimationClipPlayable>();
+            playing->SetClip(clip.object);
+            AnimationPlayableOutput* output = graph->CreateOutput<AnimationPlayableOutput>("Swaps");
+            output->SetSourcePlayable(playing);
+            output->SetTarget(animator);
+            graph->SetTimeMode(kGraphTimeGame);
+            graph->Play();
+            frames(2);
+            expect(firstSprite.object, firstMaterial.object, "at 0.2 s");
+            frames(5);
+            expect(secondSprite.object, secondMaterial.object, "at 0.7 s");
+            output->SetTarget(nullptr);
+            GetDirectorManager().DestroyGraph(graph->GetHandle());
+            continue;
+        }
+        animator->SetControllerReference(PPtr<RuntimeAnimatorController>(controller.object));
+        const struct
+        {
+            float time;
+            Sprite* sprite;
+            Material* material;
+        } cases[] = {
+            {0.1f, firstSprite.object, firstMaterial.object},
+            {0.6f, secondSprite.object, secondMaterial.object},
+            {0.0f, firstSprite.object, firstMaterial.object},
+        };
+        for (const auto& c : cases)
+        {
+            ASSERT_TRUE(animator->SampleClip(*clip, c.time)) << c.time;
+            expect(c.sprite, c.material, "sampled");
+        }
+    }
 }
 } // namespace renderer_binding_registration_tests

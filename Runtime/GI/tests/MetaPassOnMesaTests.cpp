@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -20,12 +21,16 @@
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Terrain/SplatMaterialSet.h"
+#include "Runtime/Terrain/Terrain.h"
+#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/core/modules/ITerrainManager.h"
 #include "tests/support/GIDataWriter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/SampleShaderSource.h"
+#include "tests/support/SceneWorld.h"
 #include "tests/support/TempFolder.h"
 
 namespace meta_pass_on_mesa_tests
@@ -163,6 +168,31 @@ protected:
         mapping.BuildRendererLookup();
         manager->LoadFromFolder(folder.path().c_str());
         return manager->FindRadiosityDataOfSystem(HashOf(2));
+    }
+
+    // The terrain's system as the last chunk of a 2 x 2 grid.
+    RadiosityData* LastChunkOfAGrid(InstanceID terrain)
+    {
+        EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+        RadiosityData* data = OneSystem(terrain);
+        if (data == nullptr)
+            return nullptr;
+        for (int j = 0; j < 3; ++j)
+        {
+            EnlightenSystemInformation other;
+            other.inputSystemHash = HashOf(UInt8(10 + j));
+            other.rendererIndex = 0;
+            other.rendererSize = 1;
+            mapping.m_Systems.insert(mapping.m_Systems.begin(), other);
+        }
+        mapping.m_Renderers[0].systemId = 3;
+        EnlightenTerrainChunksInformation grid;
+        grid.firstSystemId = 0;
+        grid.numChunksInX = 2;
+        grid.numChunksInY = 2;
+        mapping.m_TerrainChunks.push_back(grid);
+        mapping.BuildRendererLookup();
+        return data;
     }
 
     MeshRenderer* MakeRenderer(Material* material, Mesh* mesh)
@@ -336,25 +366,8 @@ TEST_F(MetaPassOnMesa, ATerrainChunkIsDrawnWithItsPlacementInTheBaseMapMaterial)
     terrains.terrain = stand;
     SetTerrainManager(&terrains);
 
-    // A 2 x 2 grid whose last chunk is the system drawn.
-    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
-    RadiosityData* data = OneSystem(stand->GetInstanceID());
+    RadiosityData* data = LastChunkOfAGrid(stand->GetInstanceID());
     ASSERT_NE(nullptr, data);
-    for (int j = 0; j < 3; ++j)
-    {
-        EnlightenSystemInformation other;
-        other.inputSystemHash = HashOf(UInt8(10 + j));
-        other.rendererIndex = 0;
-        other.rendererSize = 1;
-        mapping.m_Systems.insert(mapping.m_Systems.begin(), other);
-    }
-    mapping.m_Renderers[0].systemId = 3;
-    EnlightenTerrainChunksInformation grid;
-    grid.firstSystemId = 0;
-    grid.numChunksInX = 2;
-    grid.numChunksInY = 2;
-    mapping.m_TerrainChunks.push_back(grid);
-    mapping.BuildRendererLookup();
 
     ASSERT_TRUE(manager->UpdateSystemMaterials(HashOf(2), false));
     for (int texel = 0; texel < 16; ++texel)
@@ -365,5 +378,64 @@ TEST_F(MetaPassOnMesa, ATerrainChunkIsDrawnWithItsPlacementInTheBaseMapMaterial)
     }
     // The material is whole again afterwards.
     EXPECT_EQ(Vector4f(1, 1, 0, 0), terrains.material->GetTextureScaleAndOffset(FastPropertyName("_MainTex")));
+}
+
+// A real terrain through the terrain module's manager: the GI update draws
+// the terrain's base-map material over its meta-pass quad, with the chunk's
+// placement in the base-map texture while it draws.
+TEST_F(MetaPassOnMesa, ATerrainOfTheTerrainModuleIsDrawnWithItsBaseMapMaterial)
+{
+    // The quad's first UV set is the position; the colour is the base-map
+    // placement (offset x, offset y, scale x).
+    const std::string pass = "Property _MainTex 2D white\n"
+                             "Pass META\nLightMode Meta\nZTest Always\nCull Off\n"
+                             "GLSLPROGRAM\n#version 300 es\n#ifdef VERTEX\n"
+                             "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\n"
+                             "void main() { gl_Position = vec4(_glesMultiTexCoord0.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                             "#endif\n#ifdef FRAGMENT\nuniform highp vec4 _MainTex_ST;\nout lowp vec4 o;\n"
+                             "void main() { o = vec4(_MainTex_ST.zw, _MainTex_ST.x, 1.0); }\n#endif\nENDGLSL\n";
+    // The standard terrain's shaders, found by name; the base map's is the
+    // last.
+    for (const char* name : {"Nature/Terrain/Standard", "Hidden/TerrainEngine/Splatmap/Standard-AddPass", "Diffuse"})
+        mapper->m_Shaders.Add(PPtr<Shader>(SourceMaterial("Shader " + std::string(name) + "\n" + pass, 1)->GetShader()),
+                              name);
+    mapper->m_Shaders.RebuildNameIndex();
+    LogCapture log;
+    InitializeTerrainManager();
+    struct ManagerScope
+    {
+        GameObjectFactory objects;
+        TerrainData* data = CreateObject<TerrainData>();
+        ~ManagerScope()
+        {
+            objects.DeleteAll();
+            Object::Delete(data);
+            CleanupTerrainManager();
+        }
+    } scope;
+    scope.data->GetHeightmap().SetResolution(0);
+    GameObject* go = scope.objects.Make("Terrain");
+    Terrain* terrain = CreateObject<Terrain>();
+    terrain->Reset();
+    terrain->SetTerrainData(PPtr<TerrainData>(scope.data));
+    go->AddComponentInternal(terrain);
+    ASSERT_NE(nullptr, terrain->GetSplatMaterials());
+    Material* baseMap = terrain->GetSplatMaterials()->GetBaseMapMaterial();
+    ASSERT_NE(nullptr, baseMap);
+
+    RadiosityData* data = LastChunkOfAGrid(terrain->GetInstanceID());
+    ASSERT_NE(nullptr, data);
+
+    ASSERT_TRUE(manager->UpdateSystemMaterials(HashOf(2), false));
+    for (int texel = 0; texel < 16; ++texel)
+    {
+        EXPECT_NEAR(128, data->albedoTextureData[texel * 4], 2) << texel;
+        EXPECT_NEAR(128, data->albedoTextureData[texel * 4 + 1], 2) << texel;
+        EXPECT_NEAR(128, data->albedoTextureData[texel * 4 + 2], 2) << texel;
+    }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    EXPECT_STREQ("Diffuse", baseMap->GetShader()->GetName());
+    // The base-map material is whole again afterwards.
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), baseMap->GetTextureScaleAndOffset(FastPropertyName("_MainTex")));
 }
 } // namespace meta_pass_on_mesa_tests

@@ -3,12 +3,14 @@
 #include <optional>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -290,6 +292,39 @@ TEST_F(CanvasOnMesa, AWorldSpaceCanvasHandsItsBatchToACameraRenderedOnRequest)
     canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
     GetGlobalCallbacks().beforeScriptCameraRender.Invoke(camera);
     EXPECT_EQ(0, list.GetCount());
+}
+
+// A world-space canvas destroyed while a camera holds its batch for the
+// frame: the batch lets go of the canvas's buffers and sub-draws at once, so
+// the camera draws nothing of it and never reads the freed canvas.
+TEST_F(CanvasOnMesa, ACanvasDestroyedWhileItsBatchIsQueuedLeavesTheCameraNothingToDraw)
+{
+    Material* material = MakeMaterial();
+    UI::Canvas* canvas = MakeOverlayCanvas(UI::kRenderModeWorldSpace);
+    MakeRenderer(*canvas, MakeQuad(0, 0, 4, 4), material, Vector4f(1, 1, 1, 1));
+    GameObject* cameraObject = m_Objects.Make("camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    cameraObject->AddComponentInternal(camera);
+    RunHook(112);
+    IntermediateRenderers& list = camera->GetIntermediateRenderers();
+    GetGlobalCallbacks().beforeScriptCameraRender.Invoke(camera);
+    ASSERT_EQ(1, list.GetCount());
+    auto* batch = static_cast<CanvasBatchIntermediateRenderer*>(list.nodes[0].renderer);
+    ASSERT_NE(nullptr, batch);
+    ASSERT_EQ(1, batch->GetDrawRecordCount());
+    SharedGfxBuffer* vertices = canvas->GetVertexBuffer();
+    ASSERT_NE(nullptr, vertices);
+    vertices->Retain();
+    const int heldWithTheBatch = vertices->GetRefCount();
+
+    DestroyGameObjectHierarchy(canvas->GetGameObject());
+    ASSERT_EQ(1, list.GetCount()) << "the camera's list is cleared by the camera";
+    EXPECT_EQ(0, batch->GetDrawRecordCount());
+    EXPECT_GT(heldWithTheBatch, vertices->GetRefCount()) << "the batch let go of the canvas's vertex buffer";
+    EXPECT_EQ(1, vertices->GetRefCount()) << "only this test's hold is left";
+    ThreadSharedObject::Release(vertices, kMemGeometry);
+    list.Clear(0);
 }
 
 // A canvas nested under a world-space canvas hands the camera a batch of
