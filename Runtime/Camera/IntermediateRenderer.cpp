@@ -340,8 +340,13 @@ CanvasBatchIntermediateRenderer::~CanvasBatchIntermediateRenderer()
 
 void CanvasBatchIntermediateRenderer::ReleaseResources()
 {
+    // A canvas's sheets are made in the shader label (the batch builder's);
+    // the last holder frees them there.
     for (CanvasDrawRecord& record : m_Records)
-        IntermediateRenderer_cpp::ReleaseSheet(record.properties);
+    {
+        ThreadSharedObject::Release(record.properties, kMemShader);
+        record.properties = nullptr;
+    }
     ThreadSharedObject::Release(m_VertexBuffer, kMemGeometry);
     ThreadSharedObject::Release(m_IndexBuffer, kMemGeometry);
     m_VertexBuffer = m_IndexBuffer = nullptr;
@@ -424,5 +429,8 @@ void CanvasBatchCleanup(RenderNodeQueue& queue, int nodeIndex)
     ThreadSharedObject::Release(data->indexBuffer, kMemGeometry);
     data->vertexBuffer = data->indexBuffer = nullptr;
     for (int i = 0; i < data->recordCount; ++i)
-        IntermediateRenderer_cpp::ReleaseSheet(data->records[i].properties);
+    {
+        ThreadSharedObject::Release(data->records[i].properties, kMemShader);
+        data->records[i].properties = nullptr;
+    }
 }
