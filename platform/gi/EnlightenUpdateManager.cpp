@@ -70,12 +70,24 @@ void SolutionSpace::SetResult(const float colour[3])
 void SolutionSpace::CommitOutputs()
 {
     static const float kNeutralDirection[3] = {0.5f, 0.5f, 0.5f};
+    // An output whose texture is still uploading an earlier result waits, and
+    // the result stays pending for the next commit; one whose texture holds
+    // another format is never written.
+    bool waiting = false;
     for (int index = 0; index < 2; ++index)
     {
         IGpuTextureUpdater* updater = m_Textures[index] != nullptr ? m_Textures[index]->GetUpdater() : nullptr;
         uint8_t* pixels = updater != nullptr ? static_cast<uint8_t*>(updater->GetPixelData()) : nullptr;
         if (pixels == nullptr || updater->GetRowPitch() < m_Width * 4)
             continue;
+        const bool rgb9e5 = index == 0 && m_Format == kOutputFormatRGB9E5;
+        if (!updater->HasFormat(rgb9e5 ? kUpdaterFormatRGB9E5 : kUpdaterFormatRGBM))
+            continue;
+        if (!updater->IsReadyForUpdate() || updater->GetPendingUploads() > 0)
+        {
+            waiting = true;
+            continue;
+        }
         uint8_t texel[4];
         if (index == 1)
         {
@@ -83,10 +95,11 @@ void SolutionSpace::CommitOutputs()
                 texel[c] = uint8_t(kNeutralDirection[c] * 255.0f + 0.5f);
             texel[3] = 255;
         }
-        else if (m_Format == kOutputFormatRGB9E5)
+        else if (rgb9e5)
             EncodeRGB9E5(m_Result, texel);
         else
             EncodeRGBM(m_Result, texel);
+        updater->OnBeginUpdate();
         updater->OnBeginCommit();
         for (int32_t y = 0; y < m_Height; ++y)
         {
@@ -95,9 +108,10 @@ void SolutionSpace::CommitOutputs()
                 memcpy(row + x * 4, texel, 4);
         }
         updater->OnEndCommit();
+        updater->OnEndUpdate();
         m_OutputValid[index] = true;
     }
-    m_PendingOutput = false;
+    m_PendingOutput = waiting;
 }
 
 BaseSystem::BaseSystem(const InputWorkspace* workspace, const void* visibilityData)

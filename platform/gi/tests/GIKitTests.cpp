@@ -153,13 +153,19 @@ public:
     void Release() override { delete this; }
     void* GetPixelData() const override { return m_Pixels; }
     int32_t GetRowPitch() const override { return m_Pitch; }
-    int32_t GetPendingUploads() const override { return 0; }
-    bool IsReadyForUpdate() const override { return true; }
-    void OnBeginUpdate() override {}
-    void OnEndUpdate() override {}
-    void OnBeginCommit() override {}
-    void OnEndCommit() override {}
-    bool HasFormat(int32_t) const override { return true; }
+    int32_t GetPendingUploads() const override { return pendingUploads; }
+    bool IsReadyForUpdate() const override { return ready; }
+    void OnBeginUpdate() override { calls += "update("; }
+    void OnEndUpdate() override { calls += ")"; }
+    void OnBeginCommit() override { calls += "commit("; }
+    void OnEndCommit() override { calls += ")"; }
+    bool HasFormat(int32_t code) const override { return format < 0 || code == format; }
+
+    // What the texture answers the kit: -1 holds any format.
+    bool ready = true;
+    int32_t pendingUploads = 0;
+    int32_t format = -1;
+    std::string calls;
 
 private:
     uint8_t* m_Pixels;
@@ -169,6 +175,7 @@ class MemoryTexture : public Enlighten::IGpuTexture
 {
 public:
     explicit MemoryTexture(MemoryUpdater* updater) : m_Updater(updater) {}
+    MemoryUpdater& Updater() { return *m_Updater; }
     void Release() override
     {
         m_Updater->Release();
@@ -249,5 +256,82 @@ TEST_F(GIKitTest, AnUpdateStepLightsEverySystemAndProbeSetAndEndsEveryCounter)
     EXPECT_EQ(0, manager->GetProbeSetCount());
     manager->Release();
     Enlighten::ReleaseRadSystemCore(core);
+}
+
+// The update writes an output only into a texture that is ready and holds the
+// format it writes, bracketing the write as an update and a commit; a texture
+// still uploading keeps the result pending for the next update, and one of
+// another format is never written.
+TEST_F(GIKitTest, AnOutputIsWrittenOnlyIntoATextureReadyForItsFormat)
+{
+    struct Case
+    {
+        const char* what;
+        bool ready;
+        int32_t pendingUploads;
+        int32_t irradianceFormat;
+        bool written;
+    };
+    const Case cases[] = {
+        {"ready, any format", true, 0, -1, true},
+        {"ready, RGBM", true, 0, Enlighten::kUpdaterFormatRGBM, true},
+        {"ready, another format", true, 0, Enlighten::kUpdaterFormatRGB9E5, false},
+        {"not ready", false, 0, -1, false},
+        {"uploads pending", true, 2, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        Enlighten::MultithreadCpuUpdateManager* manager =
+            Geo::GeoNew<Enlighten::MultithreadCpuUpdateManager>("test", Enlighten::UpdateManagerProperties());
+        MemoryStream stream(Core(Enlighten::kDataFileMagic, 37, 2, 2, 4), true);
+        Enlighten::RadSystemCore* core = Enlighten::ReadRadSystemCore(stream, Enlighten::kAllBlocks);
+        Enlighten::InputWorkspace workspace;
+        workspace.m_Guid = core->GetGuid();
+        Enlighten::BaseSystem* system = manager->AllocateSystem(&workspace, nullptr);
+        ASSERT_EQ(1, manager->AddSystem(system)) << c.what;
+        std::vector<uint8_t> irradiance(64, 0), direction(64, 0);
+        auto* irradianceTexture = new MemoryTexture(new MemoryUpdater(irradiance.data() + 20, 16));
+        MemoryUpdater& updater = irradianceTexture->Updater();
+        updater.ready = c.ready;
+        updater.pendingUploads = c.pendingUploads;
+        updater.format = c.irradianceFormat;
+        Enlighten::IGpuTexture* outputs[2] = {irradianceTexture,
+                                              new MemoryTexture(new MemoryUpdater(direction.data() + 20, 16))};
+        Enlighten::SolutionSpace* space =
+            manager->AllocateSystemSolutionSpace(core, outputs[0], outputs[1], Enlighten::kOutputFormatRGBM);
+        ASSERT_NE(nullptr, space) << c.what;
+        system->SetSolutionSpaces(&space, 1);
+        std::vector<float> environment(6 * 4, 0.0f);
+        for (int texel = 0; texel < 6; ++texel)
+            environment[size_t(texel) * 4 + 0] = 1.0f;
+        Enlighten::EnvironmentUpdate update;
+        update.m_Resolution = 1;
+        update.m_Texels = environment.data();
+        manager->EnqueueEnvironmentUpdate(update);
+        manager->Update();
+
+        EXPECT_EQ(c.written, space->IsOutputValid(0)) << c.what;
+        EXPECT_EQ(c.written ? 51 : 0, irradiance[20 + 3]) << c.what;
+        EXPECT_EQ(c.written ? "update(commit())" : "", updater.calls) << c.what;
+        EXPECT_TRUE(space->IsOutputValid(1)) << c.what << ": the direction texture holds any format";
+        const bool waits = !c.ready || c.pendingUploads > 0;
+        EXPECT_EQ(waits, space->HasPendingOutput()) << c.what;
+        if (waits)
+        {
+            // Once the texture is free, the pending result is written.
+            updater.ready = true;
+            updater.pendingUploads = 0;
+            space->CommitOutputs();
+            EXPECT_TRUE(space->IsOutputValid(0)) << c.what;
+            EXPECT_EQ(51, irradiance[20 + 3]) << c.what;
+            EXPECT_FALSE(space->HasPendingOutput()) << c.what;
+        }
+
+        manager->EnqueueRemoveSystem(system->GetId());
+        manager->ReleaseSystemSolutionSpaces(system);
+        manager->FlushCommands();
+        manager->Release();
+        Enlighten::ReleaseRadSystemCore(core);
+    }
 }
 } // namespace
