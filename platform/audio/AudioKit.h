@@ -221,6 +221,10 @@ FMOD_RESULT FMOD_Memory_Initialize(void* pool, int poolLength, FMOD_MEMORY_ALLOC
                                    FMOD_MEMORY_REALLOCCALLBACK realloc, FMOD_MEMORY_FREECALLBACK free,
                                    unsigned int typeMask);
 void* KitAlloc(size_t size, unsigned int type);
+// Grows or shrinks a KitAlloc'd block, through the reallocation callback when
+// the callbacks are installed; null (the block left as it was) when the
+// memory cannot be had.
+void* KitRealloc(void* ptr, size_t size, unsigned int type);
 // Debug output is not built into the stand-in: any level but 0 answers
 // FMOD_ERR_UNSUPPORTED.
 FMOD_RESULT FMOD_Debug_SetLevel(unsigned int level);
