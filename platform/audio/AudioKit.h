@@ -34,6 +34,7 @@ enum
     FMOD_ERR_MEMORY = 43,
     FMOD_ERR_NOTREADY = 54,
     FMOD_ERR_OUTPUT_INIT = 60,
+    FMOD_ERR_RECORD = 67,
     FMOD_ERR_UNINITIALIZED = 79,
     FMOD_ERR_UNSUPPORTED = 80,
     FMOD_RESULT_COUNT = 96,
@@ -352,6 +353,9 @@ struct KitRecordDriver
     int caps = 0;
     int minFrequency = 8000;
     int maxFrequency = 48000;
+    // What recordStart answers: a test sets an error (FMOD_ERR_RECORD) for
+    // a device that is busy or fails to open, and nothing records.
+    FMOD_RESULT startResult = FMOD_OK;
     FMOD::Sound* target = nullptr;
     bool loop = false;
     // What the driver hears, as mono frames at the recording's rate: each
@@ -850,6 +854,8 @@ public:
     // stands for a machine without an output device).
     void SetDriverCount(int count) { m_DriverCount = count; }
     void SetRecordDrivers(std::vector<KitRecordDriver> drivers) { m_RecordDrivers = std::move(drivers); }
+    // The sounds made and not yet released (tests).
+    size_t SoundCount() const { return m_Sounds.size(); }
     // The next update reports a changed device list to the system callback
     // (before mixing), as a plugged or unplugged device would.
     void InjectDeviceListChange() { m_DeviceListChanged = true; }
