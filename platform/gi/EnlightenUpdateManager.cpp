@@ -70,31 +70,12 @@ void SolutionSpace::SetResult(const float colour[3])
 void SolutionSpace::CommitOutputs()
 {
     static const float kNeutralDirection[3] = {0.5f, 0.5f, 0.5f};
-    bool deferred = false;
     for (int index = 0; index < 2; ++index)
     {
         IGpuTextureUpdater* updater = m_Textures[index] != nullptr ? m_Textures[index]->GetUpdater() : nullptr;
-        if (updater == nullptr)
-            continue;
-        // A texture still uploading its last output is written at a later
-        // commit; the output stays pending until then.
-        if (!updater->IsReadyForUpdate() || updater->GetPendingUploads() > 0)
-        {
-            deferred = true;
-            continue;
-        }
-        // The directionality output is always RGBM.
-        const int32_t wanted =
-            index == 0 && m_Format == kOutputFormatRGB9E5 ? kUpdaterFormatRGB9E5 : kUpdaterFormatRGBM;
-        if (!updater->HasFormat(wanted))
-            continue;
-        updater->OnBeginUpdate();
-        uint8_t* pixels = static_cast<uint8_t*>(updater->GetPixelData());
+        uint8_t* pixels = updater != nullptr ? static_cast<uint8_t*>(updater->GetPixelData()) : nullptr;
         if (pixels == nullptr || updater->GetRowPitch() < m_Width * 4)
-        {
-            updater->OnEndUpdate();
             continue;
-        }
         uint8_t texel[4];
         if (index == 1)
         {
@@ -114,10 +95,9 @@ void SolutionSpace::CommitOutputs()
                 memcpy(row + x * 4, texel, 4);
         }
         updater->OnEndCommit();
-        updater->OnEndUpdate();
         m_OutputValid[index] = true;
     }
-    m_PendingOutput = deferred;
+    m_PendingOutput = false;
 }
 
 BaseSystem::BaseSystem(const InputWorkspace* workspace, const void* visibilityData)

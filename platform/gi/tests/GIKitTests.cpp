@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -155,20 +153,13 @@ public:
     void Release() override { delete this; }
     void* GetPixelData() const override { return m_Pixels; }
     int32_t GetRowPitch() const override { return m_Pitch; }
-    int32_t GetPendingUploads() const override { return pending; }
-    bool IsReadyForUpdate() const override { return ready; }
-    void OnBeginUpdate() override { ++updates; }
-    void OnEndUpdate() override { --updates; }
+    int32_t GetPendingUploads() const override { return 0; }
+    bool IsReadyForUpdate() const override { return true; }
+    void OnBeginUpdate() override {}
+    void OnEndUpdate() override {}
     void OnBeginCommit() override {}
     void OnEndCommit() override {}
-    bool HasFormat(int32_t code) const override { return format < 0 || code == format; }
-
-    bool ready = true;
-    int32_t pending = 0;
-    // The one format the texture has, or any when negative.
-    int32_t format = -1;
-    // Updates begun and not yet ended.
-    int updates = 0;
+    bool HasFormat(int32_t) const override { return true; }
 
 private:
     uint8_t* m_Pixels;
@@ -258,74 +249,5 @@ TEST_F(GIKitTest, AnUpdateStepLightsEverySystemAndProbeSetAndEndsEveryCounter)
     EXPECT_EQ(0, manager->GetProbeSetCount());
     manager->Release();
     Enlighten::ReleaseRadSystemCore(core);
-}
-
-// The kit writes an output texture only when its updater is ready, has no
-// upload pending and holds the output's format; a texture that was not
-// ready is written at the next update, one of another format never.
-TEST_F(GIKitTest, OutputsWaitForTheirTexturesAndSkipTexturesOfAnotherFormat)
-{
-    const struct
-    {
-        bool ready;
-        int32_t pending, format;
-        bool writtenFirst;
-    } cases[] = {
-        {true, 0, Enlighten::kUpdaterFormatRGB9E5, true},
-        {false, 0, -1, false},
-        {true, 2, -1, false},
-        {true, 0, Enlighten::kUpdaterFormatRGBM, false},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.ready ? (c.pending != 0 ? "pending" : "format") : "not ready");
-        Enlighten::MultithreadCpuUpdateManager* manager =
-            Geo::GeoNew<Enlighten::MultithreadCpuUpdateManager>("test", Enlighten::UpdateManagerProperties());
-        MemoryStream stream(Core(Enlighten::kDataFileMagic, 37, 2, 2, 4), true);
-        Enlighten::RadSystemCore* core = Enlighten::ReadRadSystemCore(stream, Enlighten::kAllBlocks);
-        Enlighten::InputWorkspace workspace;
-        workspace.m_Guid = core->GetGuid();
-        Enlighten::BaseSystem* system = manager->AllocateSystem(&workspace, nullptr);
-        ASSERT_EQ(1, manager->AddSystem(system));
-        std::vector<uint8_t> irradiance(64, 0), direction(64, 0);
-        MemoryUpdater* updater = new MemoryUpdater(irradiance.data() + 20, 16);
-        updater->ready = c.ready;
-        updater->pending = c.pending;
-        updater->format = c.format;
-        Enlighten::IGpuTexture* outputs[2] = {new MemoryTexture(updater),
-                                              new MemoryTexture(new MemoryUpdater(direction.data() + 20, 16))};
-        Enlighten::SolutionSpace* space =
-            manager->AllocateSystemSolutionSpace(core, outputs[0], outputs[1], Enlighten::kOutputFormatRGB9E5);
-        ASSERT_NE(nullptr, space);
-        system->SetSolutionSpaces(&space, 1);
-        std::vector<float> environment(6 * 4, 1.0f);
-        Enlighten::EnvironmentUpdate update;
-        update.m_Resolution = 1;
-        update.m_Texels = environment.data();
-        manager->EnqueueEnvironmentUpdate(update);
-        manager->Refresh(-1);
-        manager->Update();
-        EXPECT_EQ(c.writtenFirst, space->IsOutputValid(0));
-        auto written = [&irradiance]
-        { return std::any_of(&irradiance[20], &irradiance[24], [](uint8_t b) { return b != 0; }); };
-        EXPECT_EQ(c.writtenFirst, written());
-        EXPECT_TRUE(space->IsOutputValid(1));
-        EXPECT_EQ(!c.writtenFirst && c.format < 0, space->HasPendingOutput());
-        EXPECT_EQ(0, updater->updates) << "every update begun is ended";
-
-        // Ready again: a waiting output is written at the next update.
-        updater->ready = true;
-        updater->pending = 0;
-        manager->Refresh(-1);
-        manager->Update();
-        EXPECT_EQ(c.format != Enlighten::kUpdaterFormatRGBM, space->IsOutputValid(0));
-        EXPECT_EQ(c.format != Enlighten::kUpdaterFormatRGBM, written());
-
-        manager->EnqueueRemoveSystem(system->GetId());
-        manager->ReleaseSystemSolutionSpaces(system);
-        manager->FlushCommands();
-        manager->Release();
-        Enlighten::ReleaseRadSystemCore(core);
-    }
 }
 } // namespace
