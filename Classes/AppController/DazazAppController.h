@@ -72,9 +72,8 @@ public:
                                              const std::string& sourceApplication,
                                              const std::string& annotation) override;
     bool applicationHandleOpenURL(UIApplication& app, const std::string& url) override;
-    // User activities: the platform stand-in delivers none itself; a
-    // subclass that takes them calls this first.
-    bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType);
+    // User activities; a subclass that takes them calls this first.
+    bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType) override;
     // Asked by the platform on rotation; a subclass calls this first.
     unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window) override;
     void applicationDidReceiveLocalNotification(UIApplication& app, UILocalNotification& notification) override;

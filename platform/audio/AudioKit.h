@@ -34,6 +34,7 @@ enum
     FMOD_ERR_MEMORY = 43,
     FMOD_ERR_NOTREADY = 54,
     FMOD_ERR_OUTPUT_INIT = 60,
+    FMOD_ERR_RECORD = 67,
     FMOD_ERR_UNINITIALIZED = 79,
     FMOD_ERR_UNSUPPORTED = 80,
     FMOD_RESULT_COUNT = 96,
@@ -221,6 +222,10 @@ FMOD_RESULT FMOD_Memory_Initialize(void* pool, int poolLength, FMOD_MEMORY_ALLOC
                                    FMOD_MEMORY_REALLOCCALLBACK realloc, FMOD_MEMORY_FREECALLBACK free,
                                    unsigned int typeMask);
 void* KitAlloc(size_t size, unsigned int type);
+// Grows or shrinks a KitAlloc'd block, through the reallocation callback when
+// the callbacks are installed; null (the block left as it was) when the
+// memory cannot be had.
+void* KitRealloc(void* ptr, size_t size, unsigned int type);
 // Debug output is not built into the stand-in: any level but 0 answers
 // FMOD_ERR_UNSUPPORTED.
 FMOD_RESULT FMOD_Debug_SetLevel(unsigned int level);
@@ -348,6 +353,9 @@ struct KitRecordDriver
     int caps = 0;
     int minFrequency = 8000;
     int maxFrequency = 48000;
+    // What recordStart answers: a test sets an error (FMOD_ERR_RECORD) for
+    // a device that is busy or fails to open, and nothing records.
+    FMOD_RESULT startResult = FMOD_OK;
     FMOD::Sound* target = nullptr;
     bool loop = false;
     // What the driver hears, as mono frames at the recording's rate: each
@@ -846,6 +854,8 @@ public:
     // stands for a machine without an output device).
     void SetDriverCount(int count) { m_DriverCount = count; }
     void SetRecordDrivers(std::vector<KitRecordDriver> drivers) { m_RecordDrivers = std::move(drivers); }
+    // The sounds made and not yet released (tests).
+    size_t SoundCount() const { return m_Sounds.size(); }
     // The next update reports a changed device list to the system callback
     // (before mixing), as a plugged or unplugged device would.
     void InjectDeviceListChange() { m_DeviceListChanged = true; }

@@ -89,6 +89,17 @@ KitSampleData::KitSampleData(size_t samples)
         m_Data = static_cast<float*>(KitAlloc(samples * sizeof(float), FMOD_MEMORY_SAMPLEDATA));
 }
 
+bool KitSampleData::Resize(size_t samples)
+{
+    if (samples > std::numeric_limits<size_t>::max() / sizeof(float))
+        return false;
+    float* resized = static_cast<float*>(KitRealloc(m_Data, samples * sizeof(float), FMOD_MEMORY_SAMPLEDATA));
+    if (resized == nullptr)
+        return false;
+    m_Data = resized;
+    return true;
+}
+
 KitSampleData& KitSampleData::operator=(KitSampleData&& other) noexcept
 {
     if (this != &other)
@@ -340,16 +351,34 @@ static FMOD_RESULT KitDecodeTracker(const uint8_t* bytes, size_t size, KitDecode
     mpt->setRepeatCount(module, 0);
     out.channels = 2;
     out.sampleRate = kKitDefaultSampleRate;
-    std::vector<float> chunk(2 * 4096);
+    // The length is known only once the module is rendered: the sample
+    // memory grows as it fills, doubling, with room for the sound's spare
+    // frame past the end.
+    const size_t chunkFrames = 4096;
+    size_t held = 0, capacity = 0;
     for (;;)
     {
-        const size_t got = mpt->readInterleavedFloatStereo(module, kKitDefaultSampleRate, 4096, chunk.data());
-        if (got == 0 || out.frames.size() + got * 2 > kKitMaxTrackerSamples)
+        if (held + chunkFrames * 2 + 2 > capacity)
+        {
+            const size_t wanted = std::max(capacity * 2, held + chunkFrames * 2 + 2);
+            if (!out.sampleData.Resize(wanted))
+            {
+                mpt->destroy(module);
+                return FMOD_ERR_MEMORY;
+            }
+            capacity = wanted;
+        }
+        const size_t got =
+            mpt->readInterleavedFloatStereo(module, kKitDefaultSampleRate, chunkFrames, out.sampleData.Get() + held);
+        if (got == 0 || held + got * 2 > kKitMaxTrackerSamples)
             break;
-        out.frames.insert(out.frames.end(), chunk.begin(), chunk.begin() + got * 2);
+        held += got * 2;
     }
     mpt->destroy(module);
-    out.frameCount = static_cast<unsigned int>(out.frames.size() / 2);
+    // What the doubling left unused goes back; a block that cannot shrink
+    // stays as it is.
+    out.sampleData.Resize(held + 2);
+    out.frameCount = static_cast<unsigned int>(held / 2);
     return FMOD_OK;
 }
 

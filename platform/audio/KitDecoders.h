@@ -23,6 +23,9 @@ public:
     KitSampleData& operator=(const KitSampleData&) = delete;
     ~KitSampleData();
 
+    // Room for that many samples, the ones held kept; false (nothing
+    // changed) when the memory cannot be had.
+    bool Resize(size_t samples);
     float* Get() const { return m_Data; }
     float* Release() { return std::exchange(m_Data, nullptr); }
 

@@ -1,6 +1,8 @@
 #include "platform/audio/AudioKit.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 // The kit's own wording, one text per code 0-95.
 static const char* const kKitResultTexts[FMOD_RESULT_COUNT] = {
@@ -110,42 +112,86 @@ const char* FMOD_ErrorString(FMOD_RESULT result)
 }
 
 static FMOD_MEMORY_ALLOCCALLBACK gKitAlloc = nullptr;
+static FMOD_MEMORY_REALLOCCALLBACK gKitRealloc = nullptr;
 static FMOD_MEMORY_FREECALLBACK gKitFree = nullptr;
 
 FMOD_RESULT FMOD_Memory_Initialize(void* pool, int poolLength, FMOD_MEMORY_ALLOCCALLBACK alloc,
                                    FMOD_MEMORY_REALLOCCALLBACK realloc, FMOD_MEMORY_FREECALLBACK free,
                                    unsigned int typeMask)
 {
-    (void)typeMask, (void)realloc;
+    (void)typeMask;
     if (pool != nullptr || poolLength != 0)
         return FMOD_ERR_UNSUPPORTED;
-    if ((alloc == nullptr) != (free == nullptr))
+    if ((alloc == nullptr) != (free == nullptr) || (realloc != nullptr && alloc == nullptr))
         return FMOD_ERR_INVALID_PARAM;
     gKitAlloc = alloc;
+    gKitRealloc = realloc;
     gKitFree = free;
     return FMOD_OK;
 }
 
 // Every block starts with 16 bytes that say who gave it out, so a block made
-// before the callbacks were installed is still freed by the C library.
+// before the callbacks were installed is still freed by the C library, and
+// how many bytes it holds, so that it can be moved when it grows.
+static const size_t kKitBlockHeader = 16;
+
+static void* KitMarkBlock(uint8_t* block, bool viaCallback, size_t size)
+{
+    block[0] = viaCallback ? 1 : 0;
+    std::memcpy(block + 8, &size, sizeof(size));
+    return block + kKitBlockHeader;
+}
+
 void* KitAlloc(size_t size, unsigned int type)
 {
-    if (size > 0xffffffffu - 16)
+    if (size > 0xffffffffu - kKitBlockHeader)
         return nullptr;
     const bool viaCallback = gKitAlloc != nullptr;
-    uint8_t* block = static_cast<uint8_t*>(viaCallback ? gKitAlloc(static_cast<unsigned int>(size + 16), type, "kit")
-                                                       : std::aligned_alloc(16, (size + 16 + 15) & ~size_t(15)));
+    uint8_t* block =
+        static_cast<uint8_t*>(viaCallback ? gKitAlloc(static_cast<unsigned int>(size + kKitBlockHeader), type, "kit")
+                                          : std::aligned_alloc(16, (size + kKitBlockHeader + 15) & ~size_t(15)));
     if (block == nullptr)
         return nullptr;
-    block[0] = viaCallback ? 1 : 0;
-    return block + 16;
+    return KitMarkBlock(block, viaCallback, size);
+}
+
+void* KitRealloc(void* ptr, size_t size, unsigned int type)
+{
+    if (ptr == nullptr)
+        return KitAlloc(size, type);
+    if (size > 0xffffffffu - kKitBlockHeader)
+        return nullptr;
+    uint8_t* block = static_cast<uint8_t*>(ptr) - kKitBlockHeader;
+    const bool viaCallback = block[0] == 1;
+    uint8_t* grown = nullptr;
+    if (viaCallback && gKitRealloc != nullptr)
+        grown =
+            static_cast<uint8_t*>(gKitRealloc(block, static_cast<unsigned int>(size + kKitBlockHeader), type, "kit"));
+    else if (!viaCallback)
+        grown = static_cast<uint8_t*>(std::realloc(block, size + kKitBlockHeader));
+    else
+    {
+        // Callbacks without one to reallocate: a new block, the bytes moved.
+        size_t held = 0;
+        std::memcpy(&held, block + 8, sizeof(held));
+        void* moved = KitAlloc(size, type);
+        if (moved == nullptr)
+            return nullptr;
+        std::memcpy(moved, ptr, std::min(held, size));
+        KitFree(ptr, type);
+        return moved;
+    }
+    // On failure the old block stays as it was.
+    if (grown == nullptr)
+        return nullptr;
+    return KitMarkBlock(grown, viaCallback, size);
 }
 
 void KitFree(void* ptr, unsigned int type)
 {
     if (ptr == nullptr)
         return;
-    uint8_t* block = static_cast<uint8_t*>(ptr) - 16;
+    uint8_t* block = static_cast<uint8_t*>(ptr) - kKitBlockHeader;
     if (block[0] == 1 && gKitFree != nullptr)
         gKitFree(block, type, "kit");
     else

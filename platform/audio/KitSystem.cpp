@@ -966,6 +966,8 @@ FMOD_RESULT System::recordStart(int driver, Sound* sound, bool loop)
 {
     if (driver < 0 || static_cast<size_t>(driver) >= m_RecordDrivers.size() || sound == nullptr)
         return FMOD_ERR_INVALID_PARAM;
+    if (m_RecordDrivers[driver].startResult != FMOD_OK)
+        return m_RecordDrivers[driver].startResult;
     m_RecordDrivers[driver].target = sound;
     m_RecordDrivers[driver].loop = loop;
     m_RecordDrivers[driver].mixedFrames = 0;

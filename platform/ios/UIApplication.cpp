@@ -69,6 +69,18 @@ bool ParseEventName(const std::string& text, UIApplicationEvent& event, std::str
         argument = text.substr(6);
         return true;
     }
+    if (text.compare(0, 9, "shortcut=") == 0)
+    {
+        event = UIApplicationEventPerformShortcutItem;
+        argument = text.substr(9);
+        return true;
+    }
+    if (text.compare(0, 9, "activity=") == 0)
+    {
+        event = UIApplicationEventContinueUserActivity;
+        argument = text.substr(9);
+        return true;
+    }
     if (text.compare(0, 12, "token-error=") == 0 && text.size() > 12)
     {
         event = UIApplicationEventFailedToRegisterForRemoteNotifications;
@@ -386,6 +398,25 @@ void UIApplication::handleEvent(UIApplicationEvent event, const std::string& arg
         if (delegate)
             delegate->applicationDidFailToRegisterForRemoteNotificationsWithError(*this, argument);
         break;
+    case UIApplicationEventPerformShortcutItem:
+        if (argument.empty())
+        {
+            ErrorString("Refusing a shortcut item without a type");
+            break;
+        }
+        // Nobody waits for the action's outcome here.
+        if (delegate)
+            delegate->applicationPerformActionForShortcutItem(*this, argument, [](bool) {});
+        break;
+    case UIApplicationEventContinueUserActivity:
+        if (argument.empty())
+        {
+            ErrorString("Refusing a user activity without a type");
+            break;
+        }
+        if (delegate)
+            delegate->applicationContinueUserActivity(*this, argument);
+        break;
     }
 }
 
@@ -418,6 +449,16 @@ bool UIApplication::scheduleCommandLineEvents()
         if (event == UIApplicationEventRemoteNotification && !PayloadFromJSON(argument, &error))
         {
             const std::string message = "Ignoring event '" + text + "': the push payload is " + error;
+            ErrorString(message.c_str());
+            ok = false;
+            continue;
+        }
+        if ((event == UIApplicationEventPerformShortcutItem || event == UIApplicationEventContinueUserActivity) &&
+            argument.empty())
+        {
+            const std::string message =
+                "Ignoring event '" + text + "': the " +
+                (event == UIApplicationEventPerformShortcutItem ? "shortcut item" : "user activity") + " has no type";
             ErrorString(message.c_str());
             ok = false;
             continue;

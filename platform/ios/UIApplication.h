@@ -88,6 +88,9 @@ public:
                                                          const std::function<void(bool)>& completionHandler)
     {
     }
+    // A user activity (its type) handed over to the application, such as a
+    // universal link or a search result; answers whether it was taken.
+    virtual bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType) { return false; }
 };
 
 typedef UIApplicationDelegate* (*UIApplicationDelegateFactory)();
@@ -130,7 +133,11 @@ enum UIApplicationEvent
     // device token (argument: its bytes in hexadecimal) or with an error
     // (argument: its description).
     UIApplicationEventRegisteredForRemoteNotifications,
-    UIApplicationEventFailedToRegisterForRemoteNotifications
+    UIApplicationEventFailedToRegisterForRemoteNotifications,
+    // A home-screen shortcut item is used (argument: its type), or a user
+    // activity is handed over (argument: the activity type).
+    UIApplicationEventPerformShortcutItem,
+    UIApplicationEventContinueUserActivity
 };
 
 // The application object. Lifecycle transitions run on the main thread and
@@ -185,7 +192,9 @@ public:
     // "memory", "terminate", "url=<url>", "push=<JSON object>" (a remote
     // notification's payload), "token=<hex>" or "token-error=<text>" (the
     // system's answer to the application's registration for remote
-    // notifications: a device token, or a failure), and "-run-seconds <n>"
+    // notifications: a device token, or a failure), "shortcut=<type>" (a
+    // home-screen shortcut item used) and "activity=<type>" (a user activity
+    // handed over), and "-run-seconds <n>"
     // (terminate after n seconds). Returns false, with an error, on a
     // malformed item.
     bool scheduleCommandLineEvents();

@@ -167,6 +167,18 @@ struct PxSceneImpl
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
+    // The tasks a step's cloths are split into, one a worker; each runs a
+    // slice of the cloths. They live until the next step.
+    struct ClothSliceTask final : PxLightCpuTask
+    {
+        std::vector<PxCloth*>* cloths = nullptr;
+        size_t begin = 0, end = 0;
+        PxReal dt = 0;
+        PxVec3 gravity;
+        void run() override;
+        const char* getName() const override { return "PxScene.clothSlice"; }
+    };
+    std::vector<std::unique_ptr<ClothSliceTask>> clothTasks;
     // Actors whose pairs are filtered again before the next step.
     std::vector<PxActorImpl*> pendingRefilter;
     void ApplyPendingRefilters();

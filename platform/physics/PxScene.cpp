@@ -1190,14 +1190,46 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
                         "broad phase takes it out of the simulation and it stays where it is");
         }
     CollectBrokenJoints(*this);
-    const PxVec3 gravity = getGravity();
-    for (PxCloth* cloth : m_Cloths)
-        cloth->simulate(elapsedTime, gravity);
     m_Impl->CollectSleepChanges(m_Actors);
     m_Impl->CollectTriggerReports(m_Actors);
     m_Impl->CollectContactReports(m_Actors);
+    // The cloths are independent of each other: with a completion task to
+    // tell the end they are split into as many tasks as the dispatcher has
+    // workers, which end before the completion task does.
+    const PxVec3 gravity = getGravity();
+    PxCpuDispatcher* dispatcher = m_TaskManager.getCpuDispatcher();
+    const size_t workers = completion != nullptr && dispatcher != nullptr ? dispatcher->getWorkerCount() : 0;
+    const size_t slices = std::min(workers, m_Cloths.size());
+    if (slices <= 1)
+    {
+        for (PxCloth* cloth : m_Cloths)
+            cloth->simulate(elapsedTime, gravity);
+    }
+    else
+    {
+        while (m_Impl->clothTasks.size() < slices)
+            m_Impl->clothTasks.push_back(std::make_unique<PxSceneImpl::ClothSliceTask>());
+        for (size_t i = 0; i < slices; ++i)
+        {
+            PxSceneImpl::ClothSliceTask& task = *m_Impl->clothTasks[i];
+            task.cloths = &m_Cloths;
+            task.begin = m_Cloths.size() * i / slices;
+            task.end = m_Cloths.size() * (i + 1) / slices;
+            task.dt = elapsedTime;
+            task.gravity = gravity;
+            task.setContinuation(m_TaskManager, completion);
+        }
+        for (size_t i = 0; i < slices; ++i)
+            m_Impl->clothTasks[i]->removeReference();
+    }
     if (completion != nullptr)
         completion->removeReference();
+}
+
+void PxSceneImpl::ClothSliceTask::run()
+{
+    for (size_t i = begin; i < end; ++i)
+        (*cloths)[i]->simulate(dt, gravity);
 }
 
 bool PxScene::fetchResults(bool, PxU32* errorState)

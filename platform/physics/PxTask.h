@@ -40,6 +40,7 @@ class PxTaskManager
 public:
     explicit PxTaskManager(PxCpuDispatcher* dispatcher) : m_Dispatcher(dispatcher) {}
     void submit(PxBaseTask& task);
+    PxCpuDispatcher* getCpuDispatcher() const { return m_Dispatcher; }
 
 private:
     PxCpuDispatcher* m_Dispatcher;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <cmath>
@@ -405,6 +406,63 @@ TEST_F(PlaybackWorld, AVoiceWhoseRecordCannotBeHadDoesNotPlay)
     sink.Clear();
     Frame();
     EXPECT_NEAR(0.25f, Left(sink)[0], 1e-4f);
+}
+
+// A tracker module's length is known only once the kit has rendered it: the
+// kit grows its sample memory as it renders, through the engine's memory, and
+// keeps what it rendered; when the growth cannot be had the clip does not
+// load and nothing plays.
+TEST_F(PlaybackWorld, ATrackerClipPlaysFromSampleMemoryTheKitGrows)
+{
+    EnsureMemorySystemStarted();
+    ASSERT_NE(nullptr, manager);
+    const std::vector<uint8_t> module = kit_test::WriteTinyModule();
+    const std::vector<uint8_t> bank = kit_test::WriteBank({{FMOD_SOUND_TYPE_MOD, 2, 48000, 0, 0, 0}}, {module});
+    const std::string path = std::string(GetDataFolder().c_str()) + "/tune.resS";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    std::fwrite(bank.data(), 1, bank.size(), f);
+    std::fclose(f);
+    auto makeClip = [&]
+    {
+        AudioClip* clip = CreateObject<AudioClip>();
+        clip->SetName("tune");
+        clip->m_Channels = 2;
+        clip->m_Frequency = 48000;
+        clip->m_BitsPerSample = 16;
+        clip->m_IsTrackerFormat = true;
+        clip->m_Length = 0.1f;
+        clip->m_Resource.m_Source = "tune.resS";
+        clip->m_Resource.m_Offset = 0;
+        clip->m_Resource.m_Size = bank.size();
+        return clip;
+    };
+
+    AudioSource* source = nullptr;
+    {
+        // The first block is had, its growth is not.
+        LogCapture log;
+        ScopedFailingLabel failing(kMemFMODSample, 1);
+        source = MakeSource(makeClip());
+        source->Play(0.0);
+        sink.Clear();
+        Frame();
+    }
+    EXPECT_EQ(-1, Onset(Left(sink)));
+    source->Stop(true);
+
+    AudioClip* clip = makeClip();
+    source->m_audioClip = clip;
+    source->Play(0.0);
+    sink.Clear();
+    Frame();
+    EXPECT_NE(-1, Onset(Left(sink)));
+    // Several seconds rendered, far past the first block the kit gave out,
+    // and the note rendered first is still there after the block grew.
+    std::vector<float> start(2 * 4096);
+    EXPECT_TRUE(clip->GetData(start.data(), 1, 4 * 48000));
+    ASSERT_TRUE(clip->GetData(start.data(), 4096, 0));
+    EXPECT_GT(*std::max_element(start.begin(), start.end()), 0.01f);
 }
 
 TEST_F(PlaybackWorld, PositionsDisabledSourcesAndClipChanges)

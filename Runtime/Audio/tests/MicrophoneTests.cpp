@@ -85,6 +85,42 @@ TEST_F(AudioWorld, RecordingFillsANewClipInTheDriversSampleFormat)
     }
 }
 
+// A device that is busy or fails to open refuses to start: the recording's
+// sound and clip are taken back, the failure is said once, and the device
+// records once it starts again.
+TEST_F(AudioWorld, ADriverThatFailsToStartLeavesNoClipOrSoundBehind)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    KitRecordDriver busy = Driver("Mic", 0x10);
+    busy.startResult = FMOD_ERR_RECORD;
+    manager->GetFMODSystem()->SetRecordDrivers({busy});
+    const size_t objectsBefore = GetInstanceIDMap()->size();
+    SoundManager* sounds = GetSoundManager();
+    ASSERT_NE(nullptr, sounds);
+    const int liveBefore = sounds->GetLiveCount(), loadingBefore = sounds->GetLoadingCount();
+    const size_t kitSoundsBefore = manager->GetFMODSystem()->SoundCount();
+    {
+        LogCapture log;
+        EXPECT_EQ(InstanceID(), manager->StartRecord(0, false, 1, 8000));
+        EXPECT_EQ(
+            1, log.CountMessages("Starting Microphone failed. result=67 (The recording device could not be started.)",
+                                 kLogTypeError));
+    }
+    EXPECT_FALSE(manager->IsRecording(0));
+    EXPECT_EQ(objectsBefore, GetInstanceIDMap()->size());
+    sounds->FlushDisposedSounds();
+    EXPECT_EQ(liveBefore, sounds->GetLiveCount());
+    EXPECT_EQ(loadingBefore, sounds->GetLoadingCount());
+    EXPECT_EQ(kitSoundsBefore, manager->GetFMODSystem()->SoundCount());
+
+    manager->GetFMODSystem()->SetRecordDrivers({Driver("Mic", 0x10)});
+    const InstanceID id = manager->StartRecord(0, false, 1, 8000);
+    EXPECT_NE(nullptr, dynamic_cast<AudioClip*>(FindObjectFromInstanceID(id)));
+    EXPECT_TRUE(manager->IsRecording(0));
+    EXPECT_TRUE(manager->EndRecord(0));
+}
+
 TEST_F(AudioWorld, RecordingsScriptsCannotSizeAreRefused)
 {
     AudioManager* manager = LoadDefaultManager();

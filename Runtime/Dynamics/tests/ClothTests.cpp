@@ -27,6 +27,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/threads/Mutex.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "platform/physics/PxCloth.h"
@@ -146,6 +147,51 @@ TEST_F(ClothWorldTest, ASheetPinnedByItsTopRowHangsBelowItAfterOneSecondOfFrames
     const AABB& bounds = renderer->GetStoredBounds();
     EXPECT_LE(bounds.GetMin().y, particles[size_t(n * n - 1)].y);
     EXPECT_GE(bounds.GetMax().y, 0.0f);
+}
+
+// The kit splits a step's cloths into one task a job worker: pinned sheets
+// stepped together over workers hang exactly as one sheet stepped alone on
+// the calling thread.
+TEST_F(ClothWorldTest, SheetsSteppedOverTheJobWorkersHangAsASheetSteppedAlone)
+{
+    const int n = 4;
+    auto pinnedSheet = [&]
+    {
+        Dazaz::Cloth* cloth = MakeCloth(MakeSheet(n));
+        std::vector<ClothConstrainCoefficients> pins(cloth->GetCoefficients().begin(), cloth->GetCoefficients().end());
+        for (int c = 0; c < n; ++c)
+            pins[size_t(c)].maxDistance = 0;
+        cloth->SetCoefficients(pins.data());
+        return cloth;
+    };
+    const int savedWorkers = JobSystemExists() ? GetJobWorkerThreadCount() : -1;
+    if (savedWorkers >= 0)
+        DestroyJobQueue();
+
+    // Without a job queue the dispatcher has no workers: the step stays whole.
+    Dazaz::Cloth* alone = pinnedSheet();
+    Frames(20, 1.0 / 60.0);
+    const std::vector<Vector3f> expected(alone->GetParticlePositions().begin(), alone->GetParticlePositions().end());
+    alone->SetEnabled(false);
+    ASSERT_LT(expected.back().y, -0.01f);
+
+    CreateJobQueue("Job", "Worker Thread", 2);
+    std::vector<Dazaz::Cloth*> sheets;
+    for (int i = 0; i < 5; ++i)
+        sheets.push_back(pinnedSheet());
+    Frames(20, 1.0 / 60.0);
+    for (size_t i = 0; i < sheets.size(); ++i)
+    {
+        const dynamic_array<Vector3f>& particles = sheets[i]->GetParticlePositions();
+        ASSERT_EQ(expected.size(), particles.size()) << i;
+        for (size_t p = 0; p < particles.size(); ++p)
+            EXPECT_EQ(expected[p], particles[p]) << "sheet " << i << " particle " << p;
+    }
+    for (Dazaz::Cloth* sheet : sheets)
+        sheet->SetEnabled(false);
+    DestroyJobQueue();
+    if (savedWorkers >= 0)
+        CreateJobQueue("Job", "Worker Thread", savedWorkers);
 }
 
 // A collision-sphere distance gives every particle a separation sphere below

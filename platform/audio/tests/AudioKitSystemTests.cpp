@@ -427,35 +427,10 @@ TEST(AudioKitDecoding, AdtsStreamsDecodeTheirBlocks)
 
 namespace audio_kit_system_tests
 {
-// A four-channel module: one square-wave sample played on the first row.
-static std::vector<uint8_t> WriteTinyModule()
-{
-    std::vector<uint8_t> mod(1084, 0);
-    std::memcpy(mod.data(), "tiny", 4);
-    const uint16_t words = 512;
-    uint8_t* sample = mod.data() + 20; // sample 1 header
-    std::memcpy(sample, "square", 6);
-    sample[22] = uint8_t(words >> 8), sample[23] = uint8_t(words);
-    sample[25] = 64;                // volume
-    sample[28] = 0, sample[29] = 1; // no loop
-    mod[950] = 1;                   // song length
-    mod[951] = 127;
-    std::memcpy(mod.data() + 1080, "M.K.", 4);
-    std::vector<uint8_t> pattern(1024, 0);
-    const uint16_t period = 428;
-    pattern[0] = uint8_t((1 & 0xf0) | (period >> 8));
-    pattern[1] = uint8_t(period & 0xff);
-    pattern[2] = uint8_t((1 & 0x0f) << 4);
-    mod.insert(mod.end(), pattern.begin(), pattern.end());
-    for (int i = 0; i < words * 2; ++i)
-        mod.push_back((i / 16) % 2 ? uint8_t(0x60) : uint8_t(0xa0));
-    return mod;
-}
-
 TEST(AudioKitDecoding, TrackerModulesRenderAsStereoAtTheOutputRate)
 {
     KitFixture kit;
-    const std::vector<uint8_t> mod = WriteTinyModule();
+    const std::vector<uint8_t> mod = kit_test::WriteTinyModule();
     EXPECT_EQ(FMOD_SOUND_TYPE_MOD, KitDetectSoundType(mod.data(), mod.size()));
     FMOD::Sound* sound = kit.SoundOf(mod);
     ASSERT_NE(nullptr, sound);

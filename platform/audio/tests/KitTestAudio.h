@@ -179,6 +179,31 @@ struct KitFixture
         return sink.Samples();
     }
 };
+// A four-channel module: one square-wave sample played on the first row.
+inline std::vector<uint8_t> WriteTinyModule()
+{
+    std::vector<uint8_t> mod(1084, 0);
+    std::memcpy(mod.data(), "tiny", 4);
+    const uint16_t words = 512;
+    uint8_t* sample = mod.data() + 20; // sample 1 header
+    std::memcpy(sample, "square", 6);
+    sample[22] = uint8_t(words >> 8), sample[23] = uint8_t(words);
+    sample[25] = 64;                // volume
+    sample[28] = 0, sample[29] = 1; // no loop
+    mod[950] = 1;                   // song length
+    mod[951] = 127;
+    std::memcpy(mod.data() + 1080, "M.K.", 4);
+    std::vector<uint8_t> pattern(1024, 0);
+    const uint16_t period = 428;
+    pattern[0] = uint8_t((1 & 0xf0) | (period >> 8));
+    pattern[1] = uint8_t(period & 0xff);
+    pattern[2] = uint8_t((1 & 0x0f) << 4);
+    mod.insert(mod.end(), pattern.begin(), pattern.end());
+    for (int i = 0; i < words * 2; ++i)
+        mod.push_back((i / 16) % 2 ? uint8_t(0x60) : uint8_t(0xa0));
+    return mod;
+}
+
 // A test-side writer of the sample bank container.
 inline std::vector<uint8_t> WriteBank(const std::vector<KitBankEntry>& entries,
                                       const std::vector<std::vector<uint8_t>>& payloads)

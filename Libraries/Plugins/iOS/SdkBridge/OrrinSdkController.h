@@ -36,7 +36,7 @@ public:
                                              const std::string& sourceApplication,
                                              const std::string& annotation) override;
     bool applicationHandleOpenURL(UIApplication& app, const std::string& url) override;
-    bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType);
+    bool applicationContinueUserActivity(UIApplication& app, const std::string& activityType) override;
     unsigned applicationSupportedInterfaceOrientationsForWindow(UIApplication& app, UIWindow* window) override;
     void applicationDidRegisterForRemoteNotificationsWithDeviceToken(UIApplication& app,
                                                                      const std::vector<uint8_t>& deviceToken) override;

@@ -36,6 +36,7 @@
 #include "platform/ios/UIViewController.h"
 #include "platform/ios/UIWindow.h"
 #include "sdk/TallyKit/tests/TallyKitTestWorld.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace orrin_sdk_tests
@@ -450,7 +451,7 @@ TEST_F(OrrinSdkControllerTest, UrlActivityAndOrientationEventsReachTheShellFirst
     // shell's, as above).
     DazazAppController& shell = *m_Controller;
     EXPECT_EQ(30u, shell.DazazAppController::applicationSupportedInterfaceOrientationsForWindow(app, nullptr));
-    EXPECT_TRUE(shell.applicationContinueUserActivity(app, "browsing"));
+    EXPECT_TRUE(shell.DazazAppController::applicationContinueUserActivity(app, "browsing"));
 }
 
 TEST_F(OrrinSdkControllerTest, RegistrationResultsGoToTheFacadeAndToTheShellsListeners)
@@ -641,6 +642,43 @@ TEST_F(OrrinSdkControllerTest, AShortcutItemsTypeIsReportedToTheGame)
     EXPECT_EQ(0, handled);
     // The facade is not told of it.
     EXPECT_EQ(forwardedBefore, cls_SSDK::sharedInstance().forwardedEvents().size());
+    ios_plugins::Reset();
+}
+
+// The command line's "-events" shortcut item and user activity reach the
+// shell at their time: the shortcut's type is kept for the game's native
+// function, the activity goes on to the facade; an item without a type is
+// refused by name, with one line, and the others still come.
+TEST_F(OrrinSdkControllerTest, CommandLineShortcutsAndActivitiesReachTheShellAndTheFacade)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.bindToCurrentThread();
+    loop.setVirtualTime(true);
+    ios_plugins::Reset();
+    const size_t before = cls_SSDK::sharedInstance().forwardedEvents().size();
+    static const char* const kArgs[] = {"player",      "-events",    "1:shortcut=open.shop", "2:activity=browsing",
+                                        "3:shortcut=", "3:activity="};
+    InitCommandLine(6, kArgs);
+    {
+        LogCapture log;
+        EXPECT_FALSE(app.scheduleCommandLineEvents());
+        EXPECT_EQ(1, log.CountMessages("Ignoring event '3:shortcut=': the shortcut item has no type", kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("Ignoring event '3:activity=': the user activity has no type", kLogTypeError));
+    }
+    loop.runFor(1.5);
+    char* reported = _GetShortcutType();
+    ASSERT_NE(nullptr, reported);
+    EXPECT_STREQ("open.shop", reported);
+    std::free(reported);
+    EXPECT_EQ(std::optional<std::string>("open.shop"), GetAppControllerFlags().launchShortcutType);
+    EXPECT_EQ(before, cls_SSDK::sharedInstance().forwardedEvents().size());
+    loop.runFor(1.0);
+    const std::vector<std::string>& forwarded = cls_SSDK::sharedInstance().forwardedEvents();
+    EXPECT_EQ(std::vector<std::string>{"application:continueUserActivity:restorationHandler:"},
+              std::vector<std::string>(forwarded.begin() + long(before), forwarded.end()));
+    static const char* const kNoArgs[] = {"test"};
+    InitCommandLine(1, kNoArgs);
     ios_plugins::Reset();
 }
 
