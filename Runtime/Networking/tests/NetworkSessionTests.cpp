@@ -1192,7 +1192,9 @@ TEST_F(NetworkInstantiateTest, CountMismatchesComponentIndicesAndDisabledGroups)
                                     "prefab",
                                     kLogTypeError));
         if (c.error != nullptr)
+        {
             EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError));
+        }
         EXPECT_EQ(c.clones, ClonedViewIDs(*server).size());
         if (clone != nullptr)
         {
