@@ -29,6 +29,12 @@ bool SupportsRTFormat(int format)
 {
     return format >= 0 && format < kRenderTextureFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[format];
 }
+
+// An eye texture's side times a viewport's fraction of it, rounded half up.
+int EyeSizeInViewport(int eyeSize, float fraction)
+{
+    return int(std::floor(float(eyeSize) * fraction + 0.5f));
+}
 } // namespace camera_stack_state
 
 // ---- Stack key ----
@@ -223,8 +229,8 @@ RenderTextureDesc CameraStackState::IntermediateDesc() const
     RenderTextureDesc eye;
     vr->GetEyeTextureDesc(eye);
     const Rectf viewport = m_CurrentCamera != nullptr ? m_CurrentCamera->GetNormalizedViewportRect() : m_Key.viewport;
-    desc.width = int(std::floor(float(eye.width) * viewport.width + 0.5f));
-    desc.height = int(std::floor(float(eye.height) * viewport.height + 0.5f));
+    desc.width = camera_stack_state::EyeSizeInViewport(eye.width, viewport.width);
+    desc.height = camera_stack_state::EyeSizeInViewport(eye.height, viewport.height);
     desc.volumeDepth = eye.volumeDepth;
     desc.dimension = eye.dimension;
     desc.vrUsage = eye.vrUsage;
@@ -324,9 +330,9 @@ RenderTexture* CameraStackState::GetBuiltinTemporary(int type, int width, int he
             RenderTextureDesc eye;
             vr->GetEyeTextureDesc(eye);
             if (width == -1)
-                width = int(std::floor(float(eye.width) * m_Key.viewport.width + 0.5f));
+                width = camera_stack_state::EyeSizeInViewport(eye.width, m_Key.viewport.width);
             if (height == -1)
-                height = int(std::floor(float(eye.height) * m_Key.viewport.height + 0.5f));
+                height = camera_stack_state::EyeSizeInViewport(eye.height, m_Key.viewport.height);
             if (eye.dimension == 5)
             {
                 creationFlags |= 0x20u;
