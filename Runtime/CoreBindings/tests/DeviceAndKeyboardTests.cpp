@@ -8,6 +8,9 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shell/DeviceSettings.h"
 #include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/Shell/Keyboard.h"
@@ -27,6 +30,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/ChildExit.h"
+#include "tests/support/CreatedGfxDevice.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -148,6 +152,52 @@ TEST_F(DeviceAndKeyboardTest, FormatChecksAndFixedDeviceAnswers)
     EXPECT_EQ(128.0f / 255.0f, player.green);
     // The managed side always asks for scaling mode 1.
     EXPECT_EQ(1, player.scaling);
+}
+
+// The graphics facts a script reads that the binding works out from the
+// capability record and the active device rather than copying one field.
+TEST_F(DeviceAndKeyboardTest, DerivedGraphicsFactsFollowTheCapsAndTheActiveDevice)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    const int kRGHalf = 13;
+    const struct
+    {
+        UInt8 rgHalf;
+        int targets;
+        UInt8 uvAtBottom;
+        bool motionVectors, uvAtTop;
+    } cases[] = {
+        {1, 1, 0, true, true},
+        // Motion vectors need the two-channel half target and a target to
+        // render it into.
+        {1, 0, 1, false, false},
+        {0, 4, 0, false, true},
+        {1, 8, 1, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        caps.supportsRenderTextureFormat[kRGHalf] = c.rgHalf;
+        caps.supportedRenderTargetCount = c.targets;
+        caps.uvStartsAtBottom = c.uvAtBottom;
+        EXPECT_EQ(c.motionVectors, SystemInfo::get_supportsMotionVectors()) << int(c.rgHalf) << " " << c.targets;
+        EXPECT_EQ(c.uvAtTop, SystemInfo::get_graphicsUVStartsAtTop()) << int(c.uvAtBottom);
+    }
+    static_cast<GraphicsCapsValues&>(caps) = saved;
+
+    // The device type is the active device's renderer; with none it is 0
+    // rather than a read through a missing device.
+    GfxDevice* const before = IsGfxDeviceActive() ? &GetGfxDevice() : nullptr;
+    {
+        const CreatedGfxDevice device(kGfxRendererMetal, kGfxCreateClientOnly);
+        ASSERT_NE(nullptr, device.Get());
+        SetGfxDevice(device.Get());
+        // A client without a back end reports the null renderer.
+        EXPECT_EQ(int(kGfxRendererNull), SystemInfo::get_graphicsDeviceType());
+        SetGfxDevice(nullptr);
+        EXPECT_EQ(0, SystemInfo::get_graphicsDeviceType());
+    }
+    SetGfxDevice(before);
 }
 
 // Modes outside their enumerations would reach the movie player as they

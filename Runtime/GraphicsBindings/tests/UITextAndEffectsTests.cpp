@@ -18,6 +18,7 @@
 #include "managed/engine/UI/Text.h"
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "tests/support/BuiltinResourceIds.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -252,6 +253,23 @@ TEST_F(UITextAndEffectsTest, ABitmapFontScalesByItsSizeOverTheTextSize)
     EXPECT_EQ(0, text->GetGenerationSettings(Vector2{1, 1}).fontSize);
     EXPECT_FLOAT_EQ(0.5f, Text::GetTextAnchorPivot(DazazEngine::TextAnchor::MiddleCenter).x);
     EXPECT_FLOAT_EQ(0.0f, Text::GetTextAnchorPivot(DazazEngine::TextAnchor(12)).y);
+}
+
+// A script's AssignDefaultFont gives the text the engine's built-in
+// "Arial.ttf" font: the font of that name, not its material or texture.
+TEST_F(UITextAndEffectsTest, AssignDefaultFontGivesTheBuiltinArialFont)
+{
+    const BuiltinResourceIds builtin;
+    const SInt64 kArialFontLocalID = 10100;
+    Object* arial =
+        Object::CreateByType(TypeOf<TextRendering::Font>(), BuiltinResourceIds::IdOf(kArialFontLocalID), kMemFont);
+    ASSERT_NE(nullptr, arial);
+    DazazEngine::Font* own = MakeFont();
+    Text* text = MakeText("label", own, "ab");
+    text->AssignDefaultFont();
+    EXPECT_EQ(GetScriptingWrapper(arial), text->get_font());
+    text->set_font(own);
+    Object::Delete(arial);
 }
 
 TEST_F(UITextAndEffectsTest, AFontTextureRebuildReachesEveryTrackedTextOfThatFont)

@@ -1535,6 +1535,46 @@ TEST_F(ParticleModuleScripting, VectorMembersHaveStaticFormsTakingTheSystem)
     EXPECT_NE(nullptr, ro2ded::GetClassMethod(ro2ded::ClassOf<ManagedSystem::SizeBySpeedModule>(), "SetRange", 2));
 }
 
+// A speed range a script sets lands in its own module's record, in order,
+// and marks the system as a scalar write does.
+TEST_F(ParticleModuleScripting, SpeedRangesReachTheirRecordAndMarkTheSystem)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(ManagedSystem*, DazazEngine::Vector2)> write;
+        std::function<DazazEngine::Vector2(ManagedSystem*)> read;
+        std::function<Vector2f(ParticleSystem&)> native;
+    } cases[] = {
+        {"colorBySpeed", [](ManagedSystem* s, DazazEngine::Vector2 v) { s->get_colorBySpeed().set_range(v); },
+         [](ManagedSystem* s) { return s->get_colorBySpeed().get_range(); },
+         [](ParticleSystem& s) { return s.GetModules().colorBySpeed.range; }},
+        {"colorBySpeed static",
+         [](ManagedSystem* s, DazazEngine::Vector2 v) { ManagedSystem::ColorBySpeedModule::SetRange(s, v); },
+         [](ManagedSystem* s) { return ManagedSystem::ColorBySpeedModule::GetRange(s); },
+         [](ParticleSystem& s) { return s.GetModules().colorBySpeed.range; }},
+        {"sizeBySpeed", [](ManagedSystem* s, DazazEngine::Vector2 v) { s->get_sizeBySpeed().set_range(v); },
+         [](ManagedSystem* s) { return s->get_sizeBySpeed().get_range(); },
+         [](ParticleSystem& s) { return s.GetModules().sizeBySpeed.range; }},
+        {"rotationBySpeed", [](ManagedSystem* s, DazazEngine::Vector2 v) { s->get_rotationBySpeed().set_range(v); },
+         [](ManagedSystem* s) { return s->get_rotationBySpeed().get_range(); },
+         [](ParticleSystem& s) { return s.GetModules().rotationBySpeed.range; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const DazazEngine::Vector2 value : {DazazEngine::Vector2{1.5f, 9.0f}, DazazEngine::Vector2{-2.0f, 4.0f}})
+        {
+            system->GetState().preventCulling = 0;
+            c.write(managed, value);
+            EXPECT_EQ(value.x, c.native(*system).x);
+            EXPECT_EQ(value.y, c.native(*system).y);
+            EXPECT_EQ(value.y, c.read(managed).y);
+            EXPECT_EQ(1, system->GetState().preventCulling);
+        }
+    }
+}
+
 // The op_Implicit of the class whose one parameter is of the given class,
 // invoked on the boxed argument.
 template <class Result, class Argument> Result Converted(Argument argument)

@@ -235,6 +235,46 @@ TEST_F(StaticBatchCombinerTest, ObjectsAreOrderedByMaterialThenLightmap)
     EXPECT_EQ(expected, laidOut);
 }
 
+// A script's sorter compares two objects in the order the combiner lays
+// them out: by material id, then lightmap index; an object without a mesh
+// filter has neither (material 0, lightmap -1).
+TEST_F(StaticBatchCombinerTest, AScriptsSorterComparesInTheCombinersOrder)
+{
+    shared = MakeMaterial();
+    Material* other = MakeMaterial();
+    const auto placed = [&](const char* name, Material* material, int lightmap)
+    {
+        MeshRenderer* renderer = MakeObject(name, MakeMesh(name, 3));
+        renderer->SetMaterial(material->GetInstanceID(), 0);
+        renderer->SetLightmapIndex(lightmap, 0);
+        return static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(&renderer->GetGameObject()));
+    };
+    DazazEngine::GameObject* sharedLow = placed("sharedLow", shared, 1);
+    DazazEngine::GameObject* sharedHigh = placed("sharedHigh", shared, 4);
+    DazazEngine::GameObject* otherLow = placed("otherLow", other, 0);
+    DazazEngine::GameObject* bare =
+        static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(&Make("bare", root)->GetGameObject()));
+    const int sharedBeforeOther = shared->GetInstanceID() < other->GetInstanceID() ? -1 : 1;
+    const int bareBeforeShared = 0 < shared->GetInstanceID() ? -1 : 1;
+    const struct
+    {
+        const char* name;
+        DazazEngine::GameObject* a;
+        DazazEngine::GameObject* b;
+        int32_t expected;
+    } cases[] = {
+        {"itself", sharedLow, sharedLow, 0},
+        {"same material, lower lightmap", sharedLow, sharedHigh, -1},
+        {"same material, higher lightmap", sharedHigh, sharedLow, 1},
+        {"the material before the lightmap", sharedHigh, otherLow, sharedBeforeOther},
+        {"the other way round", otherLow, sharedHigh, -sharedBeforeOther},
+        {"no mesh filter", bare, sharedLow, bareBeforeShared},
+        {"no object", nullptr, bare, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, DazazEngine::StaticBatchSorter::StaticBatchSorterCompare(c.a, c.b)) << c.name;
+}
+
 TEST_F(StaticBatchCombinerTest, ALoneObjectStaysUnbatched)
 {
     shared = MakeMaterial();
