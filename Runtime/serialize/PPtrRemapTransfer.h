@@ -62,9 +62,10 @@ public:
             id = answer;
     }
 
+    // No typeless-data members: raw bytes hold no references, and the classes
+    // that store them (textures, vertex data) return before them under this
+    // pass.
     void Align() {}
-    void TransferTypeless(SInt32*, const char*, UInt32 = 0) {}
-    void TransferTypelessData(UInt32, const void*) {}
 
 private:
     GenerateIDFunctor* m_Functor;

@@ -27,8 +27,7 @@ bool IsAbsolutePath(const core::string& path)
 
 bool DirectoryExists(const core::string& path)
 {
-    const FileEntry entry = AbsoluteEntry(path);
-    return entry.IsDirectory() && entry.Exists();
+    return AbsoluteEntry(path).IsExistingDirectory();
 }
 
 bool FileExists(const core::string& path)

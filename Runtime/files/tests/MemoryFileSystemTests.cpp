@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/core/files/FileCopyMove.h"
@@ -311,6 +315,198 @@ TEST(MultiBlocksMemoryFileData, SparseWritesAndShrinking)
     MemoryFileData::Release(data);
     EXPECT_EQ(10050u, copy->GetSize());
     MemoryFileData::Release(copy);
+}
+
+namespace
+{
+// Waits (bounded) until condition holds.
+template <class Condition> bool WaitForView(Condition condition)
+{
+    for (int i = 0; i < 2000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return condition();
+}
+
+std::vector<UInt8> ViewPattern(size_t size, UInt8 seed)
+{
+    std::vector<UInt8> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<UInt8>(seed + i * 7);
+    return bytes;
+}
+} // namespace
+
+// A contiguous view shows every byte of the data in order, never-written
+// ranges as zeros; the view of a caller's buffer is that buffer.
+TEST(MemoryFileDataViews, AContiguousViewHoldsEveryByte)
+{
+    EnsureMemorySystemStarted();
+    static UInt8 borrowed[64];
+    const std::vector<UInt8> head = ViewPattern(100, 1);
+    const std::vector<UInt8> tail = ViewPattern(100, 9);
+    const struct
+    {
+        const char* name;
+        std::function<MemoryFileData*()> make;
+        std::vector<UInt8> expected;
+        const void* storage; // the view must be this pointer when set
+    } cases[] = {
+        {"empty blocks", [] { return NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192); }, {}, nullptr},
+        {"one block",
+         [&]
+         {
+             MemoryFileData* data = NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192);
+             data->Write(0, head.size(), head.data());
+             return data;
+         },
+         head, nullptr},
+        {"sparse blocks",
+         [&]
+         {
+             MemoryFileData* data = NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192);
+             data->Write(0, head.size(), head.data());
+             data->Write(20000, tail.size(), tail.data());
+             return data;
+         },
+         [&]
+         {
+             std::vector<UInt8> all(20100, 0);
+             std::copy(head.begin(), head.end(), all.begin());
+             std::copy(tail.begin(), tail.end(), all.begin() + 20000);
+             return all;
+         }(),
+         nullptr},
+        {"empty buffer",
+         [] { return NewWithLabel<SingleBlockMemoryFileData>(kMemFile, kMemFile, nullptr, 0, false); },
+         {},
+         nullptr},
+        {"owned buffer",
+         [&]
+         {
+             MemoryFileData* data = NewWithLabel<SingleBlockMemoryFileData>(kMemFile, kMemFile, nullptr, 0, false);
+             data->Write(0, head.size(), head.data());
+             data->Write(head.size(), tail.size(), tail.data());
+             return data;
+         },
+         [&]
+         {
+             std::vector<UInt8> all(head);
+             all.insert(all.end(), tail.begin(), tail.end());
+             return all;
+         }(),
+         nullptr},
+        {"borrowed buffer",
+         []
+         {
+             const std::vector<UInt8> bytes = ViewPattern(sizeof(borrowed), 5);
+             std::copy(bytes.begin(), bytes.end(), borrowed);
+             return NewWithLabel<SingleBlockMemoryFileData>(kMemFile, kMemFile, borrowed, sizeof(borrowed), false);
+         },
+         ViewPattern(sizeof(borrowed), 5), borrowed},
+    };
+    for (const auto& c : cases)
+    {
+        MemoryFileData* data = c.make();
+        void* view = reinterpret_cast<void*>(1);
+        ASSERT_TRUE(data->LockContiguous(&view)) << c.name;
+        if (c.expected.empty())
+        {
+            EXPECT_EQ(nullptr, view) << c.name;
+        }
+        else if (view == nullptr)
+        {
+            ADD_FAILURE() << c.name << ": no view";
+        }
+        else
+        {
+            const UInt8* bytes = static_cast<const UInt8*>(view);
+            EXPECT_EQ(c.expected, std::vector<UInt8>(bytes, bytes + c.expected.size())) << c.name;
+        }
+        if (c.storage != nullptr)
+        {
+            EXPECT_EQ(c.storage, view) << c.name;
+        }
+        // The lock is the data's own recursive one: the holder may still read.
+        std::vector<UInt8> back(c.expected.size() + 1, 0xEE);
+        EXPECT_EQ(c.expected.size(), data->Read(0, back.size(), back.data())) << c.name;
+        data->Unlock(view);
+        // The data is whole after the view is given back.
+        EXPECT_EQ(c.expected.size(), data->Read(0, back.size(), back.data())) << c.name;
+        back.resize(c.expected.size());
+        EXPECT_EQ(c.expected, back) << c.name;
+        MemoryFileData::Release(data);
+    }
+}
+
+// While a view is held, a writer on another thread waits, so the view never
+// changes under its holder; giving the view back lets the write through.
+TEST(MemoryFileDataViews, AHeldViewKeepsWritersOfOtherThreadsOut)
+{
+    EnsureMemorySystemStarted();
+    MemoryFileData* kinds[] = {NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192),
+                               NewWithLabel<SingleBlockMemoryFileData>(kMemFile, kMemFile, nullptr, 0, false)};
+    const std::vector<UInt8> before = ViewPattern(10000, 3);
+    const std::vector<UInt8> after = ViewPattern(10000, 200);
+    for (MemoryFileData* data : kinds)
+    {
+        ASSERT_EQ(before.size(), data->Write(0, before.size(), before.data()));
+        void* view = nullptr;
+        ASSERT_TRUE(data->LockContiguous(&view));
+        ASSERT_NE(nullptr, view);
+        std::atomic<bool> done{false};
+        std::thread writer(
+            [&]
+            {
+                data->Write(0, after.size(), after.data());
+                done = true;
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(done.load());
+        const UInt8* bytes = static_cast<const UInt8*>(view);
+        EXPECT_EQ(before, std::vector<UInt8>(bytes, bytes + before.size()));
+        data->Unlock(view);
+        EXPECT_TRUE(WaitForView([&] { return done.load(); }));
+        writer.join();
+        std::vector<UInt8> back(after.size(), 0);
+        EXPECT_EQ(after.size(), data->Read(0, back.size(), back.data()));
+        EXPECT_EQ(after, back);
+        MemoryFileData::Release(data);
+    }
+}
+
+// A view of several blocks needs a copy; when that memory cannot be had there
+// is no view and the data is not left locked.
+TEST(MemoryFileDataViews, AViewWhoseCopyCannotBeHadLeavesTheDataUnlocked)
+{
+    EnsureMemorySystemStarted();
+    MultiBlocksMemoryFileData* data = NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192);
+    const std::vector<UInt8> bytes = ViewPattern(20000, 11);
+    ASSERT_EQ(bytes.size(), data->Write(0, bytes.size(), bytes.data()));
+    {
+        LogCapture log;
+        ScopedFailingLabel failing(kMemFile);
+        void* view = reinterpret_cast<void*>(1);
+        EXPECT_FALSE(data->LockContiguous(&view));
+        EXPECT_EQ(nullptr, view);
+    }
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            data->GetSize();
+            done = true;
+        });
+    const bool unlocked = WaitForView([&] { return done.load(); });
+    EXPECT_TRUE(unlocked);
+    if (!unlocked)
+        data->Unlock(nullptr);
+    reader.join();
+    void* view = nullptr;
+    ASSERT_TRUE(data->LockContiguous(&view));
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(0, memcmp(bytes.data(), view, bytes.size()));
+    data->Unlock(view);
+    MemoryFileData::Release(data);
 }
 
 // A copy of memory file data whose record or storage cannot be had is not

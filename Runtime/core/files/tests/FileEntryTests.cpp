@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -534,6 +535,71 @@ TEST_F(FileEntryOnDisk, TheChainAnswersForTheLocalDiskOnceTheArchiveIsMounted)
     moved = 9;
     EXPECT_FALSE(failed.WriteAt(2, 4, "abcd", moved));
     EXPECT_EQ(0u, moved);
+}
+
+// The path queries of a disk path behind the archive are answered by the
+// handler that knows the path, as the local disk answers them when no
+// archive is mounted: never the "not supported" answer of a handler that
+// lacks the query.
+TEST_F(FileEntryOnDisk, ThePathQueriesOfTheChainReachTheDiskBehindTheArchive)
+{
+    Write(P("data.dazaz3d"), "DazazFS");
+    Write(P("loose.txt"), "on disk");
+    ASSERT_EQ(0, symlink(P("loose.txt").c_str(), P("link.txt").c_str()));
+    char realLoose[PATH_MAX];
+    ASSERT_NE(nullptr, realpath(P("loose.txt").c_str(), realLoose));
+    FakeArchiveModule module;
+    FileSystem fs;
+    fs.SetArchiveMountHook(&module);
+    ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
+    FileSystemHandler& chain = fs.GetHandlerForPath(P("loose.txt").c_str());
+    ASSERT_STREQ("Chain", chain.GetName());
+    auto entryOf = [&chain](const std::string& path)
+    {
+        auto entry = std::make_unique<FileEntry>();
+        strcpy(entry->path, path.c_str());
+        chain.Resolve(*entry);
+        return entry;
+    };
+
+    const struct
+    {
+        const char* name;
+        bool hasParent;
+        bool readable; // IsAccessible, mode 0
+        bool realPath;
+        const char* resolved;
+    } cases[] = {
+        {"loose.txt", true, true, true, realLoose},
+        {"link.txt", true, true, true, realLoose},
+        {"nowhere", true, false, false, ""},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<FileEntry> entry = entryOf(P(c.name));
+        core::string parent;
+        EXPECT_EQ(c.hasParent, chain.GetParentDirectory(*entry, parent)) << c.name;
+        EXPECT_STREQ(root.c_str(), parent.c_str()) << c.name;
+        EXPECT_EQ(c.readable, chain.IsAccessible(*entry, 0)) << c.name;
+        // The local disk refuses the first access bit.
+        EXPECT_FALSE(chain.IsAccessible(*entry, 1)) << c.name;
+        FileEntry real;
+        EXPECT_EQ(c.realPath, chain.GetRealPath(*entry, real)) << c.name;
+        EXPECT_STREQ(c.resolved, real.path) << c.name;
+        EXPECT_FALSE(chain.TestAttribute4(*entry)) << c.name;
+        EXPECT_EQ(kFileErrorNone, entry->error) << c.name;
+    }
+    core::string none;
+    EXPECT_FALSE(chain.GetParentDirectory(*entryOf("loose.txt"), none));
+
+    // Absolute paths stay; a bare name is joined to the current directory.
+    const core::string savedDirectory = GetFileSystem().GetCurrentDirectory();
+    GetFileSystem().SetCurrentDirectory(root.c_str());
+    EXPECT_STREQ(P("loose.txt").c_str(), chain.ToAbsolutePath("loose.txt").c_str());
+    EXPECT_STREQ(P("loose.txt").c_str(), chain.ToAbsolutePath(P("loose.txt").c_str()).c_str());
+    GetFileSystem().SetCurrentDirectory(savedDirectory.c_str());
+    EXPECT_TRUE(chain.IsAbsolutePath(P("loose.txt").c_str()));
+    EXPECT_FALSE(chain.IsAbsolutePath("loose.txt"));
 }
 
 // With the player-data archive mounted, every plain disk path resolves to

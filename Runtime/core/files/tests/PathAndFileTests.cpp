@@ -204,6 +204,7 @@ TEST_F(FilesOnDisk, ExistenceQueriesAndDeletion)
     EXPECT_FALSE(FileExists(P("d")));
     EXPECT_TRUE(DirectoryExists(P("d")));
     EXPECT_FALSE(DirectoryExists(P("f.bin")));
+    EXPECT_FALSE(DirectoryExists(P("none")));
     EXPECT_TRUE(PathExists(P("d")));
     EXPECT_FALSE(PathExists(S("")));
     EXPECT_FALSE(PathExists(P("none")));
