@@ -44,10 +44,8 @@ struct PreCullDepthScope
 int CullRangeByCamera(void* userData, const CullingNodeList& list, int* indices, int count)
 {
     const CullResults& results = *static_cast<const CullResults*>(userData);
-    // Shadows-only nodes are kept here; the render loop leaves them out of
-    // the camera's own draw.
     IndexList visible(indices, count);
-    CullNodeListByLayerLODDistanceAny(results.parameters, list.nodes, list.bounds, visible);
+    CullNodeListByLayerLODAndDistance(results.parameters, list.nodes, list.bounds, visible);
     int kept = visible.size;
     if (results.userCulling != nullptr && kept > 0)
         kept = std::clamp(results.userCulling(results.userCullingData, list, indices, kept), 0, kept);
