@@ -44,16 +44,9 @@ struct PreCullDepthScope
 int CullRangeByCamera(void* userData, const CullingNodeList& list, int* indices, int count)
 {
     const CullResults& results = *static_cast<const CullResults*>(userData);
-    const CullingParameters& parameters = results.parameters;
-    int kept = 0;
-    for (int k = 0; k < count; ++k)
-    {
-        const int i = indices[k];
-        const SceneNode& node = list.nodes[i];
-        if (!IsNodeLayerAndLODVisible(node, parameters) || !IsWithinLayerCullDistance(node, list.bounds[i], parameters))
-            continue;
-        indices[kept++] = i;
-    }
+    IndexList visible(indices, count);
+    CullNodeListByLayerLODAndDistance(results.parameters, list.nodes, list.bounds, visible);
+    int kept = visible.size;
     if (results.userCulling != nullptr && kept > 0)
         kept = std::clamp(results.userCulling(results.userCullingData, list, indices, kept), 0, kept);
     return kept;

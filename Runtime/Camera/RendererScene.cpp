@@ -7,6 +7,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/OcclusionPortal.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -85,12 +86,20 @@ void CullRange(void* userData, unsigned index)
     if (byOcclusion && count > 0)
         if (IOcclusion* occlusion = GetOcclusionModule())
             count = std::clamp(occlusion->CullNodes(input.occlusionContext, input, job.list, out, count), 0, count);
+    if (!byOcclusion && input.planes != nullptr && count > 0)
+    {
+        // The plane filter reads the planes from a cull's parameters.
+        CullingParameters frustum;
+        frustum.cullingPlaneCount = std::clamp(input.planeCount, 0, kMaxCullingPlanes);
+        std::copy(input.planes, input.planes + frustum.cullingPlaneCount, frustum.cullingPlanes);
+        IndexList inside(out, count);
+        CullNodeListByPlanes(frustum, list.bounds, inside);
+        count = inside.size;
+    }
     int kept = 0;
     for (int k = 0; k < count; ++k)
     {
         const int i = out[k];
-        if (!byOcclusion && input.planes != nullptr && !AABBInPlanes(list.bounds[i], input.planes, input.planeCount))
-            continue;
         if (input.lodTest != nullptr && !input.lodTest(input, list.nodes[i]))
             continue;
         out[kept++] = i;

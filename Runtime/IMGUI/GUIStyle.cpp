@@ -5,11 +5,11 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
-#include "Runtime/Graphics/Image/SharedTextureData.h"
 #include "Runtime/Graphics/Immediate/DrawGUITexture.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/TextureSheetBinding.h"
+#include "Runtime/IMGUI/FillGeneratedTexture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -35,6 +35,14 @@ InstanceID g_BuiltinFont = kInstanceIDNone;
 InstanceID g_DefaultSkin = kInstanceIDNone;
 Texture2D* g_ClipTexture = nullptr;
 
+// Opaque inside, one transparent texel all around: sampling outside the
+// mapped rectangle cuts drawing.
+void ClipTexel(Texture2D*, UInt8* pixel, int x, int y, int width, int height)
+{
+    const bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+    *pixel = border ? 0 : 255;
+}
+
 Texture2D* CreateClipTexture()
 {
     Texture2D* texture =
@@ -43,16 +51,7 @@ Texture2D* CreateClipTexture()
     texture->SetHideFlags(125);
     texture->SetName("DazazGUIClip");
     texture->InitTexture(kClipTextureSize, kClipTextureSize, TextureFormat(1), 0, 1, -1, 0);
-    // Opaque inside, one transparent texel all around: sampling outside the
-    // mapped rectangle cuts drawing.
-    if (SharedTextureData* data = texture->GetTextureData();
-        data != nullptr && data->GetData() != nullptr && data->GetDataSize() >= kClipTextureSize * kClipTextureSize)
-        for (int y = 0; y < kClipTextureSize; ++y)
-            for (int x = 0; x < kClipTextureSize; ++x)
-            {
-                const bool border = x == 0 || y == 0 || x == kClipTextureSize - 1 || y == kClipTextureSize - 1;
-                data->GetData()[y * kClipTextureSize + x] = border ? 0 : 255;
-            }
+    FillGeneratedTexture(*texture, &ClipTexel);
     texture->SetFilterMode(0);
     texture->SetWrapMode(1);
     texture->UploadImage();

@@ -170,12 +170,14 @@ TEST_F(GUIStyleDrawingTest, TheClipTextureIsOpaqueInsideATransparentBorder)
     EXPECT_EQ(clip, GetGUIClipTexture());
     EXPECT_STREQ("DazazGUIClip", clip->GetName());
     EXPECT_EQ(16, clip->GetDataWidth());
+    EXPECT_EQ(16, clip->GetDataHeight());
     const UInt8* pixels = clip->GetTextureData()->GetData();
-    EXPECT_EQ(0, pixels[0]);
-    EXPECT_EQ(0, pixels[15]);
-    EXPECT_EQ(255, pixels[16 + 1]);
-    EXPECT_EQ(255, pixels[16 * 14 + 14]);
-    EXPECT_EQ(0, pixels[16 * 15 + 7]);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const bool border = x == 0 || y == 0 || x == 15 || y == 15;
+            EXPECT_EQ(border ? 0 : 255, pixels[y * 16 + x]) << x << ", " << y;
+        }
     EXPECT_NE(nullptr, GetGUIBlendMaterial()->GetShader());
 }
 } // namespace gui_style_drawing_tests
