@@ -1,16 +1,16 @@
 #include "Runtime/Archive/ArchiveLog.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 
 void ArchiveError(const char* format, ...)
 {
     char message[2048];
     va_list args;
     va_start(args, format);
-    vsnprintf(message, sizeof(message), format, args);
+    FormatBufferVA(message, sizeof(message), format, args);
     va_end(args);
     ErrorString(message);
 }

@@ -25,8 +25,7 @@ ArchiveStorageWriter::~ArchiveStorageWriter()
 {
     if (m_Compressor != nullptr)
     {
-        if (m_StreamState != nullptr)
-            m_Compressor->EndStream(m_StreamState);
+        m_Compressor->EndStream(m_StreamState);
         DeleteWithLabel(m_Compressor, kMemFile);
     }
     if (m_File.IsOpen())
@@ -73,8 +72,7 @@ bool ArchiveStorageWriter::BeginBlock(bool streamed, CompressionType compression
         const bool keep = sameType && (!streamed || m_Compressor->BeginStream(m_StreamState, level));
         if (!keep)
         {
-            if (m_StreamState != nullptr)
-                m_Compressor->EndStream(m_StreamState);
+            m_Compressor->EndStream(m_StreamState);
             m_StreamState = nullptr;
             if (!sameType)
             {

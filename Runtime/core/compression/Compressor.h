@@ -30,6 +30,7 @@ public:
     virtual bool Compress(const void* src, size_t srcSize, void* dst, size_t& dstSize, UInt32 level = 0) const = 0;
     // Prepares incremental compression; false when the codec cannot stream.
     virtual bool BeginStream(void*& state, UInt32 level) const = 0;
+    // Frees a state; a null one (the codec never made one) is ignored.
     virtual void EndStream(void* state) const = 0;
     // Consumes input and produces output incrementally; srcSize and dstSize
     // come back as the amounts consumed and produced.

@@ -842,7 +842,7 @@ bool JobQueue::StartPendingGroup(JobGroup* group, JobRecord* first, UInt64 tag, 
     if (JobRecord* second = first->NextRecord())
         queue->PushReadyAndWake(second, last, count - 1);
     // The first job's end also takes off the queued bit: one atomic less.
-    *finished = ExecuteJobOf(queue, first, dequeued ? 1 + JobGroup::kQueuedBit : 1);
+    *finished = ExecuteJob(first, dequeued ? 1 + JobGroup::kQueuedBit : 1);
     return true;
 }
 

@@ -69,10 +69,9 @@ inline float Finite(const StoredValueSite& site, const char* field, float value,
 {
     return Check(site, field, value, StoredValueContract::Finite(), fallback);
 }
-inline double Finite(const StoredValueSite& site, const char* field, double value, double fallback)
-{
-    return Check(site, field, value, StoredValueContract::Finite(), fallback);
-}
+// A double member takes Check with the finite contract; narrowed to the float
+// form, a large finite value would read as an infinity.
+double Finite(const StoredValueSite& site, const char* field, double value, double fallback) = delete;
 
 // A line for a stored value refused without a replacement (the object or the
 // record is refused): "<file>: <object>: <field> <what>".

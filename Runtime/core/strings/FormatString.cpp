@@ -127,7 +127,7 @@ int FormatBuffer(char* buffer, size_t size, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    int r = vsnprintf(buffer, size, format, args);
+    int r = FormatBufferVA(buffer, size, format, args);
     va_end(args);
     return r;
 }

@@ -712,23 +712,26 @@ TEST(MemorySystemStartUp, DebugAllocatorOptionServesEveryLabel)
     }
 }
 
-// The thread allocator's statistics add up the stack allocators of the live
-// engine threads; peak and live count are not summed. A thread without a
-// stack allocator has nothing to free.
+// The thread allocator's statistics (bytes in use, reserved, header room) add
+// up the stack allocators of the live engine threads; peak and live count are
+// not summed. A thread without a stack allocator has nothing to free.
 TEST_F(MemorySystemTest, ThreadAllocatorStatisticsSumTheLiveThreads)
 {
     BaseAllocator* tls = GetMemorySystem().GetThreadAllocator();
     const size_t reservedBefore = tls->GetReservedMemorySize();
     const size_t usedBefore = tls->GetAllocatedMemorySize();
+    const size_t overheadBefore = tls->GetOverheadSize();
     std::atomic<int> stage{0};
     std::thread worker(
         [&]
         {
             GetMemorySystem().ThreadInitialize(65536);
             void* block = AllocateWithLabel(1000, 16, kMemTempAlloc);
+            void* second = AllocateWithLabel(24, 16, kMemTempAlloc);
             stage = 1;
             while (stage.load() != 2)
                 std::this_thread::yield();
+            FreeWithLabel(second, kMemTempAlloc);
             FreeWithLabel(block, kMemTempAlloc);
             MemoryThreadCleanup();
             // Without a stack allocator now: a free is ignored, not a crash.
@@ -738,13 +741,16 @@ TEST_F(MemorySystemTest, ThreadAllocatorStatisticsSumTheLiveThreads)
     while (stage.load() != 1)
         std::this_thread::yield();
     EXPECT_EQ(reservedBefore + 65536, tls->GetReservedMemorySize());
-    EXPECT_EQ(usedBefore + 1000, tls->GetAllocatedMemorySize());
+    EXPECT_EQ(usedBefore + 1024, tls->GetAllocatedMemorySize());
+    // Each live stack block keeps 16 bytes of header room.
+    EXPECT_EQ(overheadBefore + 2 * 16, tls->GetOverheadSize());
     EXPECT_EQ(0u, tls->GetPeakAllocatedMemorySize());
     EXPECT_EQ(0, tls->GetNumberOfAllocations());
     stage = 2;
     worker.join();
     EXPECT_EQ(reservedBefore, tls->GetReservedMemorySize());
     EXPECT_EQ(usedBefore, tls->GetAllocatedMemorySize());
+    EXPECT_EQ(overheadBefore, tls->GetOverheadSize());
 }
 
 // A label made to fail in a test behaves as one whose allocator ran out of

@@ -380,3 +380,222 @@ TEST(AtomicQueue, SurvivesManyProducersAndConsumers)
     ASSERT_NE(nullptr, queue->Dequeue());
     AtomicQueue::Destroy(queue);
 }
+
+namespace
+{
+// An element whose link word comes after its payload, the shape
+// EnqueueWithLink is for.
+struct LinkedItem
+{
+    AtomicNode node; // its next stays null; the payload words are the queue's copy
+    AtomicNode* link;
+};
+
+LinkedItem* NextItem(const LinkedItem& item)
+{
+    return reinterpret_cast<LinkedItem*>(__atomic_load_n(&item.link, __ATOMIC_ACQUIRE));
+}
+} // namespace
+
+TEST(AtomicQueue, EnqueueWithLinkChainsElementsThroughTheirOwnLinkWords)
+{
+    // Several producers append at once; the chain from the queue's dummy
+    // through the link words must hold every element once, each producer's
+    // in its order, and a plain Enqueue afterwards goes into the last link.
+    const int kProducers = 4;
+    const int kPerProducer = 20000;
+    std::vector<LinkedItem> items(kProducers * kPerProducer);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        items[i].node.SetNext(nullptr);
+        SetPayload(&items[i].node, i);
+        items[i].link = reinterpret_cast<AtomicNode*>(uintptr_t(0xDEAD));
+    }
+    AtomicQueue* queue = AtomicQueue::Create();
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p)
+        producers.emplace_back(
+            [&, p]
+            {
+                for (int i = 0; i < kPerProducer; ++i)
+                {
+                    LinkedItem& item = items[size_t(p) * kPerProducer + i];
+                    queue->EnqueueWithLink(&item, &item.link);
+                }
+            });
+    for (std::thread& producer : producers)
+        producer.join();
+    ASSERT_FALSE(queue->IsEmpty());
+
+    // The dummy's own first word links to the first element: one Dequeue
+    // hands back the dummy with that element's payload.
+    AtomicNode* dummy = queue->Dequeue();
+    ASSERT_NE(nullptr, dummy);
+    ASSERT_TRUE(PayloadIsWhole(dummy));
+    const uintptr_t first = PayloadOf(dummy);
+    ASSERT_LT(first, items.size());
+
+    std::vector<int> seen(items.size(), 0);
+    std::vector<int> lastIndex(kProducers, -1);
+    bool orderBroken = false;
+    size_t count = 0;
+    const LinkedItem* last = nullptr;
+    for (const LinkedItem* item = &items[first]; item != nullptr && count <= items.size(); item = NextItem(*item))
+    {
+        const size_t at = static_cast<size_t>(item - items.data());
+        ASSERT_LT(at, items.size()) << "a link word holds something other than an element";
+        seen[at]++;
+        const int producer = static_cast<int>(at / kPerProducer);
+        const int index = static_cast<int>(at % kPerProducer);
+        if (index <= lastIndex[producer])
+            orderBroken = true;
+        lastIndex[producer] = index;
+        last = item;
+        ++count;
+    }
+    EXPECT_EQ(items.size(), count);
+    EXPECT_EQ(items.size(), static_cast<size_t>(std::count(seen.begin(), seen.end(), 1)));
+    EXPECT_FALSE(orderBroken);
+    ASSERT_NE(nullptr, last);
+
+    // The tail is the last element's link word: a plain node lands there.
+    // Hand the queue's own dummy back that way, so that Destroy frees it.
+    queue->Enqueue(dummy);
+    EXPECT_EQ(dummy, last->link);
+    AtomicQueue::Destroy(queue);
+}
+
+TEST(TaggedWord, EachOperationChangesThePairAsOne)
+{
+    int a = 0, b = 0;
+    struct Case
+    {
+        const char* name;
+        // Runs the operation on {a, 7}; answers the pointer it
+        // returned (or handed out).
+        void* (*run)(AtomicTaggedWord& word, void* a, void* b, bool& result);
+        bool result;
+        // Pointers as 0: null, 1: a, 2: b.
+        int returned;
+        int endPointer;
+        UInt64 endTag;
+    };
+    auto exchange = [](AtomicTaggedWord& word, void*, void*, bool& result) -> void*
+    {
+        result = true;
+        return TaggedWord::ExchangeNull(word, 9);
+    };
+    auto replaceSameTag = [](AtomicTaggedWord& word, void*, void* b, bool& result) -> void*
+    {
+        void* old = nullptr;
+        result = TaggedWord::ReplacePointerIfTag(word, b, old, 7);
+        return old;
+    };
+    auto replaceOtherTag = [](AtomicTaggedWord& word, void*, void* b, bool& result) -> void*
+    {
+        void* old = nullptr;
+        result = TaggedWord::ReplacePointerIfTag(word, b, old, 8);
+        return old;
+    };
+    auto takeMatching = [](AtomicTaggedWord& word, void* a, void*, bool& result) -> void*
+    {
+        result = true;
+        return TaggedWord::TakeIfUnchanged(word, a, 7);
+    };
+    auto takeOtherPointer = [](AtomicTaggedWord& word, void*, void* b, bool& result) -> void*
+    {
+        result = true;
+        return TaggedWord::TakeIfUnchanged(word, b, 7);
+    };
+    auto takeOtherTag = [](AtomicTaggedWord& word, void* a, void*, bool& result) -> void*
+    {
+        result = true;
+        return TaggedWord::TakeIfUnchanged(word, a, 6);
+    };
+    auto loadPointer = [](AtomicTaggedWord& word, void*, void*, bool& result) -> void*
+    {
+        result = true;
+        return TaggedWord::LoadPointer(word);
+    };
+    const Case kCases[] = {
+        {"ExchangeNull keeps the given tag", exchange, true, 1, 0, 9},
+        {"ReplacePointerIfTag with the tag", replaceSameTag, true, 1, 2, 7},
+        {"ReplacePointerIfTag with another tag", replaceOtherTag, false, 0, 1, 7},
+        {"TakeIfUnchanged on the same pair", takeMatching, true, 1, 0, 8},
+        {"TakeIfUnchanged on another pointer", takeOtherPointer, true, 0, 1, 7},
+        {"TakeIfUnchanged on another tag", takeOtherTag, true, 0, 1, 7},
+        {"LoadPointer leaves the pair", loadPointer, true, 1, 1, 7},
+    };
+    void* const byIndex[] = {nullptr, &a, &b};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        AtomicTaggedWord word;
+        TaggedWord::Store(word, &a, 7);
+        bool result = false;
+        void* returned = c.run(word, &a, &b, result);
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(byIndex[c.returned], returned);
+        UInt64 tag = 0;
+        EXPECT_EQ(byIndex[c.endPointer], TaggedWord::LoadAcquire(word, tag));
+        EXPECT_EQ(c.endTag, tag);
+    }
+}
+
+TEST(TaggedWord, RacingChangesLoseNothing)
+{
+    // Every thread swaps its own pointers into one word while the tag holds:
+    // each pointer that was in the word is handed out exactly once, whatever
+    // the interleaving. Then all race to take one pair: one thread wins.
+    const int kThreads = 4;
+    const int kPerThread = 20000;
+    std::vector<char> marks(size_t(kThreads) * kPerThread + 1);
+    AtomicTaggedWord word;
+    TaggedWord::Store(word, &marks[0], 5);
+    std::vector<std::vector<void*>> handedOut(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kPerThread; ++i)
+                {
+                    void* old = nullptr;
+                    if (TaggedWord::ReplacePointerIfTag(word, &marks[1 + size_t(t) * kPerThread + i], old, 5))
+                        handedOut[t].push_back(old);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    threads.clear();
+
+    std::vector<int> count(marks.size(), 0);
+    size_t total = 0;
+    for (const std::vector<void*>& list : handedOut)
+        for (void* old : list)
+        {
+            count[static_cast<char*>(old) - marks.data()]++;
+            ++total;
+        }
+    UInt64 tag = 0;
+    char* inWord = static_cast<char*>(TaggedWord::LoadAcquire(word, tag));
+    EXPECT_EQ(5u, tag);
+    count[inWord - marks.data()]++;
+    EXPECT_EQ(size_t(kThreads) * kPerThread, total);
+    EXPECT_EQ(marks.size(), static_cast<size_t>(std::count(count.begin(), count.end(), 1)));
+
+    std::atomic<int> winners{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                if (TaggedWord::TakeIfUnchanged(word, inWord, 5) == inWord)
+                    winners++;
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(1, winners.load());
+    EXPECT_EQ(nullptr, TaggedWord::LoadAcquire(word, tag));
+    EXPECT_EQ(6u, tag);
+    EXPECT_EQ(nullptr, TaggedWord::ExchangeNull(word, 0));
+}

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -123,6 +124,83 @@ TEST(ThreadedStreamBuffer, AReaderWaitsForSubmittedDataOnly)
     reader.join();
     EXPECT_EQ(77, value.load());
     EXPECT_EQ(0, stream.ReaderSleeping());
+}
+
+namespace
+{
+// What the wait callbacks were told, per side, in order.
+std::mutex gWaitLogLock;
+std::vector<bool> gReaderWaits;
+std::vector<bool> gWriterWaits;
+void NoteReaderWait(bool sleeping)
+{
+    std::lock_guard<std::mutex> lock(gWaitLogLock);
+    gReaderWaits.push_back(sleeping);
+}
+void NoteWriterWait(bool sleeping)
+{
+    std::lock_guard<std::mutex> lock(gWaitLogLock);
+    gWriterWaits.push_back(sleeping);
+}
+std::vector<bool> WaitLog(const std::vector<bool>& log)
+{
+    std::lock_guard<std::mutex> lock(gWaitLogLock);
+    return log;
+}
+} // namespace
+
+// An owner's wait callbacks hear from their own side only: true just before
+// it sleeps (the data it waits for is not there yet) and false once woken.
+TEST(ThreadedStreamBuffer, WaitCallbacksTellEachSideWhenItSleepsAndWakes)
+{
+    gReaderWaits.clear();
+    gWriterWaits.clear();
+    TestStream stream(ThreadedStreamBuffer::kModeThreaded, 64, kMemDefault);
+    stream.SetSpinCount(10);
+    stream.SetReaderWaitCallback(&NoteReaderWait);
+    stream.SetWriterWaitCallback(&NoteWriterWait);
+    const std::vector<bool> kAsleep = {true};
+    const std::vector<bool> kSleptAndWoke = {true, false};
+
+    // The reader waits on an empty ring.
+    std::atomic<SInt32> value{-1};
+    std::thread reader(
+        [&]
+        {
+            value = *static_cast<const SInt32*>(stream.GetReadDataPointer(32, 4));
+            stream.ReadReleaseData();
+        });
+    ASSERT_TRUE(WaitFor([&] { return WaitLog(gReaderWaits) == kAsleep; }));
+    EXPECT_EQ(-1, value.load());
+    *static_cast<SInt32*>(stream.GetWriteDataPointer(32, 4)) = 5;
+    stream.WriteSubmitData();
+    reader.join();
+    EXPECT_EQ(5, value.load());
+    EXPECT_EQ(kSleptAndWoke, WaitLog(gReaderWaits));
+    EXPECT_TRUE(WaitLog(gWriterWaits).empty());
+
+    // The writer waits on a full ring: 64 bytes hold two 32-byte blocks.
+    std::atomic<int> written{0};
+    std::thread writer(
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                *static_cast<SInt32*>(stream.GetWriteDataPointer(32, 4)) = 10 + i;
+                stream.WriteSubmitData();
+                written++;
+            }
+        });
+    ASSERT_TRUE(WaitFor([&] { return WaitLog(gWriterWaits) == kAsleep; }));
+    EXPECT_EQ(2, written.load());
+    EXPECT_EQ(10, *static_cast<const SInt32*>(stream.GetReadDataPointer(32, 4)));
+    stream.ReadReleaseData();
+    writer.join();
+    EXPECT_EQ(3, written.load());
+    EXPECT_EQ(kSleptAndWoke, WaitLog(gWriterWaits));
+    EXPECT_EQ(kSleptAndWoke, WaitLog(gReaderWaits));
+    EXPECT_EQ(11, *static_cast<const SInt32*>(stream.GetReadDataPointer(32, 4)));
+    EXPECT_EQ(12, *static_cast<const SInt32*>(stream.GetReadDataPointer(32, 4)));
 }
 
 TEST(ThreadedStreamBuffer, StreamingDataLayoutAndEmptyBlocks)
