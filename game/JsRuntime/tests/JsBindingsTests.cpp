@@ -1408,6 +1408,36 @@ TEST_F(JsBindingsTest, IntegerVectorsRoundTripThroughVector3)
     EXPECT_EQ("4,5", Text("(function(){ var q = Pathfinding.Int2.FromInt3XZ(new Pathfinding.Int3(4, 9, 5));"
                           " return [q.x, q.y]; })()"));
 }
+
+// The integer vectors' sums, maxima and indexed writes a script makes: a sum
+// past the 32-bit range wraps as the vectors' own arithmetic does, the
+// maximum is taken per component, and an index writes its component.
+TEST_F(JsBindingsTest, IntegerVectorSumsMaximaAndIndexedWritesFromAScript)
+{
+    ASSERT_TRUE(Eval("function xy(v) { return [v.x, v.y].join(); }"
+                     "function xyz(v) { return [v.x, v.y, v.z].join(); }"
+                     "function int2(x, y) { return new Pathfinding.Int2(x, y); }"));
+    const struct
+    {
+        const char* name;
+        const char* script;
+        const char* result;
+    } cases[] = {
+        {"Int2 sum", "xy(Pathfinding.Int2.op_Addition(int2(3, -4), int2(10, 20)))", "13,16"},
+        {"Int2 sum past the range", "xy(Pathfinding.Int2.op_Addition(int2(2147483647, -2147483648), int2(1, -1)))",
+         "-2147483648,2147483647"},
+        {"Int2 maximum per component", "xy(Pathfinding.Int2.Max(int2(1, 9), int2(5, -2)))", "5,9"},
+        {"Int2 maximum of negative components", "xy(Pathfinding.Int2.Max(int2(-9, -4), int2(-3, -8)))", "-3,-4"},
+        {"Int3 indexed writes",
+         "(function(){ var p = new Pathfinding.Int3(1, 2, 3); p.set_Item(0, -7); p.set_Item(1, 8);"
+         " p.set_Item(2, 2147483647); return xyz(p) + ' ' + p.get_Item(1); })()",
+         "-7,8,2147483647 8"},
+        {"Int3 indexed write of y only",
+         "(function(){ var p = new Pathfinding.Int3(1, 2, 3); p.set_Item(1, 40); return xyz(p); })()", "1,40,3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, Text(c.script)) << c.name;
+}
 // The tweening library's records and settings: a script given a tween sets
 // its handlers and tag and reads its state as the scheduler moves it; the
 // state itself stays the scheduler's. Timeline callbacks are made from script

@@ -169,6 +169,15 @@ TEST_F(JsToolkitScriptMembers, ComponentsTakeWhatAScriptSetsAndDropWhatItRelease
         {"UIScrollBar.valueAlias",
          "var sb = add(go, 'UIScrollBar'); sb.valueAlias = 0.25; var quarter = sb.value; sb.valueAlias = 3;",
          "quarter === 0.25 && sb.value === 1 && sb.valueAlias === 1", nullptr, nullptr, nullptr},
+        // On this player fixed-on-mobile scales as fixed; the others are
+        // what the root was given.
+        {"UIRoot.activeScalingMode",
+         "var root = add(go, 'UIRoot'); var modes = [UIRoot.ScalingMode.Flexible, UIRoot.ScalingMode.Fixed,"
+         " UIRoot.ScalingMode.FixedOnMobile].map(function (m) { root.scalingMode = m;"
+         " return root.activeScalingMode; });",
+         "modes.join() === [UIRoot.ScalingMode.Flexible, UIRoot.ScalingMode.Fixed, UIRoot.ScalingMode.Fixed].join() &&"
+         " root.scalingMode === UIRoot.ScalingMode.FixedOnMobile",
+         nullptr, nullptr, nullptr},
         {"UIButtonColor.state",
          "var sc = add(UITools.CreateChild(go), 'UIButtonColor'); sc.state = UIButtonColor.State.Disabled;",
          "sc.state === UIButtonColor.State.Disabled", nullptr, nullptr, nullptr},
