@@ -54,7 +54,6 @@ public:
     ~CacheLoadRequest() override { m_Operation->Release(); }
     bool IsDone() override { return m_Operation->IsDone(); }
     float GetProgress() override { return m_Operation->GetProgress(); }
-    int GetPriority() override { return m_Operation->GetPriority(); }
     void SetPriority(int priority) override { m_Operation->SetPriority(priority); }
     int GetResult() override { return m_Operation->GetResult(); }
     core::string GetErrorText() override { return m_Operation->GetResultMessage(); }

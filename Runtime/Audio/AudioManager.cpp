@@ -52,9 +52,11 @@ void SetAudioKitSystemCreatedHook(AudioKitSystemCreatedHook hook)
     gKitSystemCreatedHook = hook;
 }
 
+// Script filters and PCM readers run on the mixer thread: it attaches to the
+// managed runtime when it starts, as every foreign thread does.
 static void AttachKitMixerThread()
 {
-    AttachScriptingThread(GetScriptingDomain());
+    EnsureScriptingThreadAttached();
 }
 
 static void DetachKitMixerThread()

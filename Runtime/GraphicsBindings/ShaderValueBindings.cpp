@@ -194,5 +194,5 @@ int ScriptingStringToPropertyID(ScriptingStringPtr name)
 {
     if (name == nullptr)
         return -1;
-    return FastPropertyName::FromTransientText(ScriptingStringToCoreString(name).c_str()).index;
+    return FastPropertyName::FromTransientText(ScriptingStringRefToCoreString(name).c_str()).index;
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/SceneManager/DazazScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -62,10 +63,8 @@ void ProbeCounts(Object* probes, int& positions, int& tetrahedra)
 
 LightmapSettings* OfScene(DazazScene* scene)
 {
-    if (scene == nullptr)
-        return nullptr;
-    const InstanceID id = scene->GetLevelManagerID(kLightmapSettings - DazazScene::kFirstLevelManagerSlot);
-    return dynamic_cast<LightmapSettings*>(PPtr<Object>::Dereference(id));
+    return dynamic_cast<LightmapSettings*>(
+        RuntimeSceneManager::GetLevelManager(scene, kLightmapSettings - DazazScene::kFirstLevelManagerSlot));
 }
 } // namespace LightmapSettings_cpp
 

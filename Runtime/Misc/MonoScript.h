@@ -49,7 +49,6 @@ public:
     void SetExecutionOrder(SInt32 order) { m_ExecutionOrder = order; }
     const Hash128& GetPropertiesHash() const { return m_PropertiesHash; }
     void SetPropertiesHash(const Hash128& hash) { m_PropertiesHash = hash; }
-    const core::string& GetScriptClassName() const { return m_ClassName; }
     const core::string& GetClassName() const override { return m_ClassName; }
     const core::string& GetNameSpace() const { return m_Namespace; }
     // "Namespace.Class", or "Class" without a namespace.

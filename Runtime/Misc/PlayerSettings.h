@@ -67,7 +67,7 @@ public:
 
     PlayerSettingsSplashScreen& GetSplashScreen() { return m_SplashScreen; }
     bool IsSplashScreenShown() const { return m_SplashScreen.IsShown(); }
-    float GetSplashOverlayOpacity() const { return m_SplashScreen.GetOverlayOpacity(); }
+    float GetSplashOverlayOpacity() const { return m_SplashScreen.m_SplashScreenOverlayOpacity; }
 
     // Run-time texts behind the managed URL properties; nothing sets them.
     const core::string& GetAbsoluteURL() const { return m_AbsoluteURL; }

@@ -127,7 +127,6 @@ public:
     const SplashScreenRect& GetBackgroundPortraitUvs() const { return m_SplashScreenBackgroundPortraitUvs; }
     InstanceID GetBackgroundLandscape() const { return m_SplashScreenBackgroundLandscape.instanceID; }
     InstanceID GetBackgroundPortrait() const { return m_SplashScreenBackgroundPortrait.instanceID; }
-    float GetOverlayOpacity() const { return m_SplashScreenOverlayOpacity; }
 
     // Background and logo zoom amounts of the animation mode: custom zoom
     // takes the stored zooms, fixed zoom 0.2 and 0.6, any other mode none.

@@ -140,7 +140,7 @@ void MonoBehaviour::SetName(const char* name)
 core::string MonoBehaviour::GetScriptClassName() const
 {
     if (MonoScript* script = m_Script.Get())
-        return script->GetScriptClassName();
+        return script->GetClassName();
     if (ScriptingClassPtr klass = GetScriptClass())
         return core::string(GetScriptingClassName(klass));
     return core::string();
@@ -1078,7 +1078,7 @@ ComponentScriptingServices MakeComponentServices()
             return false;
         info.validity = GetMonoScriptType(*script);
         info.isEditorScript = script->IsEditorScript();
-        info.name = script->GetScriptClassName().c_str();
+        info.name = script->GetClassName().c_str();
         return true;
     };
     services.findScriptClassByName = [](const char* name) -> void*

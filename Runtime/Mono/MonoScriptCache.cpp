@@ -564,7 +564,7 @@ void RebuildMonoScriptCache(MonoScript& script)
     ScriptingClassPtr klass = nullptr;
     if (GetScriptingManager() != nullptr)
         klass = FindClassInLoadedAssemblies(script.GetAssemblyName().c_str(), script.GetNameSpace().c_str(),
-                                            script.GetScriptClassName().c_str());
+                                            script.GetClassName().c_str());
     ReleaseMonoScriptCache(script);
     MonoScriptCache* cache =
         MonoScriptCache::GetOrCreate(klass, script.IsEditorScript(), &script, script.GetExecutionOrder());
@@ -633,13 +633,11 @@ MonoScript* FindMonoScriptByFullName(const char* fullName)
 {
     const char* dot = strrchr(fullName, '.');
     if (dot == nullptr)
-        return MonoScriptCacheDetail::FindScript([&](MonoScript& script)
-                                                 { return script.GetScriptClassName() == fullName; });
+        return MonoScriptCacheDetail::FindScript([&](MonoScript& script) { return script.GetClassName() == fullName; });
     const core::string nameSpace(fullName, dot - fullName, kMemTempAlloc);
     const char* className = dot + 1;
     return MonoScriptCacheDetail::FindScript(
-        [&](MonoScript& script)
-        { return script.GetScriptClassName() == className && script.GetNameSpace() == nameSpace; });
+        [&](MonoScript& script) { return script.GetClassName() == className && script.GetNameSpace() == nameSpace; });
 }
 
 MonoScript* FindMonoScriptByClass(ScriptingClassPtr klass)

@@ -59,11 +59,6 @@ LoadSceneOperation::~LoadSceneOperation()
     m_Scene->Release();
 }
 
-core::string LoadSceneOperation::GetDebugName()
-{
-    return m_Scene->GetPath();
-}
-
 void LoadSceneOperation::Perform()
 {
     PathNamePersistentManager* manager = GetPersistentManagerIfExists();

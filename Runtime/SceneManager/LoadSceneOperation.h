@@ -50,7 +50,6 @@ public:
     bool MustCompleteNextFrame() override { return m_MustCompleteNextFrame; }
     void ReportTimings(float performMs, float finalIntegrationMs, float totalIntegrationMs,
                        float sinceStartMs) override;
-    core::string GetDebugName() override;
 
     DazazScene* GetScene() const { return m_Scene; }
     const core::string& GetLevelPath() const { return m_LevelPath; }

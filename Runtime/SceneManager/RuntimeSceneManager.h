@@ -95,7 +95,8 @@ public:
     DazazScene* GetSceneByName(const core::string& name);
     // Scenes whose state is not 0, in order.
     void GetLoadedScenes(dynamic_array<DazazScene*>& scenes);
-    Object* GetLevelManager(DazazScene* scene, int index);
+    // The scene's own level manager of table slot 25 + index (0-3), or null.
+    static Object* GetLevelManager(DazazScene* scene, int index);
     int GetSceneCount() const { return static_cast<int>(m_Scenes.size()); }
     DazazScene* GetSceneAt(int index) const { return m_Scenes[index]; }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -306,6 +307,27 @@ TEST_F(AudioBindingsTest, AFillWithoutItsCallbackOrThatRaisesPlaysSilenceNotTheL
     }
 }
 
+// A native unit on the master group reads on the mixer thread outside
+// any script callback: the thread is attached there from its start.
+struct UnitReads
+{
+    static inline std::atomic<int> s_OffMain{0};
+    static inline std::atomic<int> s_OffMainAttached{0};
+    static inline std::thread::id s_Main;
+    static FMOD_RESULT Read(FMOD_DSP_STATE*, float* in, float* out, unsigned int length, int inChannels,
+                            int outChannels)
+    {
+        if (std::this_thread::get_id() != s_Main)
+        {
+            ++s_OffMain;
+            s_OffMainAttached += IsScriptingThreadAttached() ? 1 : 0;
+        }
+        for (unsigned int i = 0; i < length * unsigned(outChannels); ++i)
+            out[i] = inChannels == outChannels ? in[i] : 0.0f;
+        return FMOD_OK;
+    }
+};
+
 TEST_F(AudioBindingsTest, OnTheKitsMixerThreadAStreamedScriptClipPlaysAsOnTheMainThreadFromAnAttachedThread)
 {
     struct Run
@@ -337,8 +359,18 @@ TEST_F(AudioBindingsTest, OnTheKitsMixerThreadAStreamedScriptClipPlaysAsOnTheMai
         run.left = kit_test::Side(sink.Samples(), 0);
         source->Stop(true);
     };
+    UnitReads::s_Main = std::this_thread::get_id();
+    FMOD_DSP_DESCRIPTION description = {};
+    description.read = &UnitReads::Read;
+    FMOD::DSP* unit = nullptr;
+    FMOD::ChannelGroup* master = nullptr;
+    ASSERT_EQ(FMOD_OK, manager->GetFMODSystem()->createDSP(&description, &unit));
+    ASSERT_EQ(FMOD_OK, manager->GetFMODSystem()->getMasterChannelGroup(&master));
+    ASSERT_EQ(FMOD_OK, master->addDSP(unit, nullptr));
+
     Run onMain, onMixer;
     play(onMain);
+    EXPECT_EQ(0, UnitReads::s_OffMain.load());
     FMOD::System* system = manager->GetFMODSystem();
     UseAudioKitMixerThread(system);
     ASSERT_TRUE(system->HasMixerThread());
@@ -358,6 +390,9 @@ TEST_F(AudioBindingsTest, OnTheKitsMixerThreadAStreamedScriptClipPlaysAsOnTheMai
     ASSERT_EQ(1u, onMixer.readerThreads.size());
     EXPECT_NE(std::this_thread::get_id(), *onMixer.readerThreads.begin());
     EXPECT_TRUE(onMixer.readerAttached);
+    EXPECT_GT(UnitReads::s_OffMain.load(), 0);
+    EXPECT_EQ(UnitReads::s_OffMain.load(), UnitReads::s_OffMainAttached.load());
+    unit->release();
     // The thread goes with its system.
     system->SetMixerThread(false);
     EXPECT_FALSE(system->HasMixerThread());

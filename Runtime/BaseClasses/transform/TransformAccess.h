@@ -11,8 +11,5 @@ struct TransformAccess
     TransformHierarchy* hierarchy;
     SInt32 index;
 
-    bool operator==(const TransformAccess& other) const { return hierarchy == other.hierarchy && index == other.index; }
-    bool operator!=(const TransformAccess& other) const { return !(*this == other); }
-
     static TransformAccess Null() { return TransformAccess{nullptr, -1}; }
 };

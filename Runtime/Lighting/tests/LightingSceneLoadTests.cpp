@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
@@ -190,5 +191,31 @@ TEST_F(LightingSceneLoadTest, OldLightsAndRenderSettingsLoadRegisterAndApply)
     EXPECT_NEAR(1.1f, fogParams[3], 1e-6f);
     EXPECT_TRUE(ShaderPassContext::GetGlobal().keywords.IsEnabled(GetShaderKeywordIndex("FOG_LINEAR")));
     EXPECT_NEAR(0.2140412f, settings->GetFinalAmbientProbe().sh[0], 1e-6f);
+}
+// Two empty scenes, each with its own lightmap settings: making the second
+// active installs its settings and hands them the lightmaps of the first.
+TEST_F(LightingSceneLoadTest, TheSceneMadeActiveTakesOverTheLightmapsOfTheOneBefore)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    DazazScene* first = scenes.CreateScene(core::string("first"));
+    DazazScene* second = scenes.CreateScene(core::string("second"));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(scenes.SetActiveScene(first));
+    LightmapSettings* before = GetLightmapSettings();
+    ASSERT_NE(nullptr, before);
+    dynamic_array<LightmapData> lightmaps(kMemTempAlloc);
+    lightmaps.resize(3);
+    before->SetLightmaps(lightmaps);
+    const int keptMode = before->GetLightmapsMode();
+    before->SetLightmapsMode(keptMode == 0 ? 1 : 0);
+
+    ASSERT_TRUE(scenes.SetActiveScene(second));
+    LightmapSettings* after = GetLightmapSettings();
+    ASSERT_NE(nullptr, after);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(3u, after->GetLightmaps().size());
+    // The new scene keeps its own mode.
+    EXPECT_EQ(keptMode, after->GetLightmapsMode());
 }
 } // namespace lighting_scene_load_tests

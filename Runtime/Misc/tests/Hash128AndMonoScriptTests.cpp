@@ -228,7 +228,7 @@ TEST_F(MonoScriptTest, ReadersRoundTripEveryField)
         EXPECT_STREQ("Player", read->GetName()) << form;
         EXPECT_EQ(100, read->GetExecutionOrder()) << form;
         EXPECT_EQ(script->GetPropertiesHash(), read->GetPropertiesHash()) << form;
-        EXPECT_STREQ("PlayerController", read->GetScriptClassName().c_str()) << form;
+        EXPECT_STREQ("PlayerController", read->GetClassName().c_str()) << form;
         EXPECT_STREQ("Game.Logic", read->GetNameSpace().c_str()) << form;
         EXPECT_STREQ("Assembly-CSharp.dll", read->GetAssemblyName().c_str()) << form;
         EXPECT_FALSE(read->IsEditorScript()) << form;

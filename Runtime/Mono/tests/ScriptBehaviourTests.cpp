@@ -848,6 +848,44 @@ TEST_F(ScriptBehaviourTest, SendMessageRules)
     EXPECT_EQ((Lines{"TakeFloat:30", "TakeText:t"}), Journal());
 }
 
+// The forms that take the method's name as a C string: a send reaches the
+// object, upwards the object and each ancestor, a broadcast the object and
+// those below it; the result says whether any receiver had the method.
+TEST_F(ScriptBehaviourTest, MessagesNamedByCStringsReachTheirPartOfTheHierarchy)
+{
+    GameObject* root = MakeObject("root");
+    GameObject* middle = MakeObject("middle");
+    GameObject* leaf = MakeObject("leaf");
+    middle->GetTransform()->SetParent(root->GetTransform(), false);
+    leaf->GetTransform()->SetParent(middle->GetTransform(), false);
+    AddScript(root, ClassOfScript<Receiver>());
+    AddScript(leaf, ClassOfScript<Receiver>());
+    typedef bool (*Send)(GameObject&, const char*, ScriptingObjectPtr);
+    struct Case
+    {
+        const char* name;
+        Send send;
+        GameObject* target;
+        const char* method;
+        bool received;
+        size_t pings;
+    };
+    const Case kCases[] = {
+        {"upwards from the leaf", ScriptingSendMessageUpwards, leaf, "Ping", true, 2},
+        {"upwards from the middle", ScriptingSendMessageUpwards, middle, "Ping", true, 1},
+        {"upwards, no such method", ScriptingSendMessageUpwards, leaf, "NoSuchMethod", false, 0},
+        {"send to the middle", ScriptingSendMessage, middle, "Ping", false, 0},
+        {"broadcast from the middle", ScriptingBroadcastMessage, middle, "Ping", true, 1},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        Journal().clear();
+        EXPECT_EQ(c.received, c.send(*c.target, c.method, nullptr));
+        EXPECT_EQ(Lines(c.pings, "Ping"), Journal());
+    }
+}
+
 // Physics, animation and particle callbacks forbid immediate destruction
 // only; a message sent from there is delivered without the warning that
 // belongs to messages sent while game objects awake.
