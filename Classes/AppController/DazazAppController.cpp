@@ -177,6 +177,8 @@ bool DazazAppController::applicationDidFinishLaunchingWithOptions(UIApplication&
     Trace("-> applicationDidFinishLaunching()");
     gCalls.startEngineWithoutGraphics(NSBundle::mainBundle().bundlePath().c_str());
     selectRenderingAPI();
+    // The views' layer class follows the API; no view exists yet.
+    DazazRenderingView::InitializeForAPI(renderingAPI());
     // The display connections come with the rendering API; the main
     // screen's draws into the engine view.
     DisplayManager::Initialize();
@@ -449,14 +451,13 @@ void DazazAppController::selectRenderingAPI()
             }
         }
     }
-    // The views' layer class follows the API; no view exists yet.
-    DazazRenderingView::InitializeForAPI(m_RenderingApi);
+    m_RenderingApiChosen = true;
     InstallGfxShellServicesForShell();
 }
 
 int DazazAppController::renderingAPI() const
 {
-    if (m_RenderingApi == 0)
+    if (!m_RenderingApiChosen)
         ShellInternalError("[DazazAppController renderingAPI] called before [DazazAppController selectRenderingApi]");
     return m_RenderingApi;
 }

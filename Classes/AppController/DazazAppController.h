@@ -96,6 +96,8 @@ public:
 
     // Rendering API and frames.
     void selectRenderingAPI();
+    // The chosen API, 0 when no candidate was usable (the engine's device
+    // creation then fails); asking before the choice is an internal error.
     int renderingAPI() const;
     void createDisplayLink();
     void destroyDisplayLink();
@@ -180,6 +182,7 @@ private:
     mtl::Device* m_MetalDevice = nullptr; // retained
     void* m_MetalBundle = nullptr;
     int m_RenderingApi = 0;
+    bool m_RenderingApiChosen = false;
     bool m_GfxInited = false;
     bool m_ProcessInputEachFrame = false;
     bool m_MainDisplayRenderingInited = false;

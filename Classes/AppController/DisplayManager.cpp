@@ -445,6 +445,13 @@ eagl::Context* MainDisplayGLESContext()
     return surface ? surface->glContext : nullptr;
 }
 
+const DazazDisplaySurfaceBase* MainDisplaySurface()
+{
+    const DisplayManager* manager = Singleton().get();
+    const DisplayConnection* main = manager != nullptr ? manager->mainDisplay() : nullptr;
+    return main != nullptr ? main->surface() : nullptr;
+}
+
 bool MainDisplayCapturesScreenshots()
 {
     const DisplayManager* manager = Singleton().get();

@@ -112,6 +112,9 @@ void GetDisplayRenderingResolution(void* screen, int* width, int* height);
 void GetDisplayRenderingBuffers(void* screen, RenderSurfaceHandle* color, RenderSurfaceHandle* depth);
 void SetDisplayRenderingResolution(void* screen, int width, int height);
 eagl::Context* MainDisplayGLESContext();
+// The main display's surface; null while no display manager or main display
+// exists (the lookup makes none).
+const DazazDisplaySurfaceBase* MainDisplaySurface();
 // The main display's presenter takes the pending screenshots.
 bool MainDisplayCapturesScreenshots();
 void StartFrameOnAllDisplays();

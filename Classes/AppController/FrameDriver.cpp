@@ -93,10 +93,17 @@ int ComputeFrameInterval(int framesPerSecond)
 
 void RunFrameOnMainDisplay()
 {
-    if (eagl::Context* context = GetEngineRenderingContext())
-        eagl::SetCurrentContext(context);
-    else if (eagl::Context* master = MainContext())
-        eagl::SetCurrentContext(master);
+    // The frame renders on the main display's context and gives back the
+    // one that was current. Without a GLES display context (Metal, or no
+    // display made yet) the engine's or the master context stays current.
+    CurrentContextScope scope(MainDisplaySurface());
+    if (MainDisplaySurface() == nullptr || MainDisplayGLESContext() == nullptr)
+    {
+        if (eagl::Context* context = GetEngineRenderingContext())
+            eagl::SetCurrentContext(context);
+        else if (eagl::Context* master = MainContext())
+            eagl::SetCurrentContext(master);
+    }
     ++gFrameNumber;
     if (gFrameObserver != nullptr)
         gFrameObserver(gFrameNumber, gFrameObserverData);

@@ -299,7 +299,7 @@ bool DazazWWWConnectionDelegate::WillSendRequest(NSURLConnection& connection, NS
     (void)connection;
     if (redirectResponse == nullptr && m_UData != nullptr)
         m_UData->OnRequestSent();
-    if (redirectResponse == nullptr || !m_ManuallyHandleRedirect)
+    if (redirectResponse == nullptr || !manuallyHandleRedirect())
         return true;
     if (redirectResponse->isHTTP)
     {

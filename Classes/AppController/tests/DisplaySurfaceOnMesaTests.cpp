@@ -22,8 +22,6 @@
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/VideoPlayer.h"
 #include "Classes/AppController/VideoTextureCache.h"
-#include "Runtime/Shell/DeferredShellEvents.h"
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
@@ -34,6 +32,8 @@
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "Runtime/Shell/DeferredShellEvents.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
@@ -776,6 +776,31 @@ TEST_F(MainDisplayOnMesa, AHalfSizeMultisampledFrameIsShownScaledAndItsScreensho
             for (int c = 0; c < 3; ++c)
                 EXPECT_EQ(shown[c], shotPixel[c]) << x << "," << y << " channel " << c;
         }
+}
+
+// A frame runs on the main display's context and gives back whatever was
+// current before it.
+TEST_F(MainDisplayOnMesa, AFrameRunsOnTheDisplaysContextAndGivesBackTheOneBefore)
+{
+    static eagl::Context* seen = nullptr;
+    ShellEngineCalls& calls = GetShellEngineCalls();
+    calls.updateInputBeforeFrame = [] {};
+    calls.runFrame = [](bool) { seen = eagl::CurrentContext(); };
+    eagl::Context* display = MainDisplayGLESContext();
+    ASSERT_NE(nullptr, display);
+    eagl::Context* other = CreateSharedContext(display);
+    ASSERT_NE(nullptr, other);
+    for (eagl::Context* before : {other, display, static_cast<eagl::Context*>(nullptr)})
+    {
+        seen = nullptr;
+        eagl::SetCurrentContext(before);
+        RunFrameOnMainDisplay();
+        EXPECT_EQ(display, seen);
+        EXPECT_EQ(before, eagl::CurrentContext());
+    }
+    eagl::SetCurrentContext(display);
+    eagl::DestroyContext(other);
+    ResetShellEngineCalls();
 }
 
 TEST_F(MainDisplayOnMesa, AtTheScreensSizeTheEngineDrawsIntoTheLayerItself)

@@ -253,6 +253,26 @@ void GfxDeviceFailsWithoutAnAvailableApi()
     test_support::ExitChildProcess(0);
 }
 
+// The same build through the shell's launch: the launch hands the empty
+// choice to the views and goes on, and the engine's graphics start fails.
+void TheLaunchWithoutAnAvailableApiEndsInTheGfxDeviceFailure()
+{
+    Bundle bundle("16");
+    ConsoleToStderr();
+    LaunchShellOn(bundle.path);
+    test_support::ExitChildProcess(0);
+}
+
+// Asking for the API before the choice is a programming error.
+void TheApiAskedBeforeTheChoiceStopsTheShell()
+{
+    ConsoleToStderr();
+    test_support::WriteCoverageProfileOnAbort();
+    DazazAppController controller;
+    controller.renderingAPI();
+    test_support::ExitChildProcess(0);
+}
+
 void GraphicsFailWithoutManagerAssets()
 {
     SampleDataFiles files;
@@ -1925,6 +1945,14 @@ TEST_F(EngineEntryPointsTest, GfxDeviceFailureExitsWithItsMessage)
 {
     EXPECT_EXIT(GfxDeviceFailsWithoutAnAvailableApi(), ::testing::ExitedWithCode(1),
                 "   gfx device intialization failed\n");
+}
+
+TEST_F(EngineEntryPointsTest, ALaunchWithoutAnAvailableApiEndsInTheGfxDeviceFailure)
+{
+    EXPECT_EXIT(TheLaunchWithoutAnAvailableApiEndsInTheGfxDeviceFailure(), ::testing::ExitedWithCode(1),
+                "   gfx device intialization failed\n");
+    EXPECT_DEATH(TheApiAskedBeforeTheChoiceStopsTheShell(),
+                 "Internal error: \\[DazazAppController renderingAPI\\] called before");
 }
 
 TEST_F(EngineEntryPointsTest, WithTheMetalStandInTheEngineRendersOnMetal)

@@ -114,6 +114,27 @@ TEST_F(VideoPlayerTest, PlayingToAViewGivesItThePlayer)
     EXPECT_EQ(nullptr, view.player());
 }
 
+// The volume reaches every audio track of the item, and only once the
+// player is ready.
+TEST_F(VideoPlayerTest, AudioVolumeMixesEveryAudioTrackOfTheItem)
+{
+    EXPECT_FALSE(player.setAudioVolume(0.5f)) << "not ready";
+    media_test::ClipSpec spec = media_test::RedGreenBlueClip();
+    spec.audio = {{"en", 1, 8000, std::vector<float>(800, 0.5f)}, {"fr", 2, 8000, std::vector<float>(1600, 0.25f)}};
+    const std::string path = folder.path() + "/voices.dzmv";
+    ASSERT_TRUE(media_test::WriteClipFile(path, spec));
+    Load(path);
+    ASSERT_TRUE(player.setAudioVolume(0.25f));
+    const std::vector<media::AudioMixInput>& mix = player.player()->GetCurrentItem()->GetAudioMix();
+    ASSERT_EQ(2u, mix.size());
+    for (size_t i = 0; i < mix.size(); ++i)
+    {
+        EXPECT_EQ(i, mix[i].track);
+        EXPECT_FLOAT_EQ(0.25f, mix[i].volume);
+        EXPECT_FALSE(mix[i].tap);
+    }
+}
+
 // Seeking keeps fractions of a second.
 TEST_F(VideoPlayerTest, SeekingKeepsFractionsOfASecond)
 {

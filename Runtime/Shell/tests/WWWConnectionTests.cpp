@@ -226,6 +226,33 @@ TEST(WWWConnection, CancelBeforeSendNeverStartsAndReleasesWaiters)
     EXPECT_TRUE(client.events.empty());
 }
 
+// Abort on a running request: the waiter is released at once, the request
+// counts as finished and nothing more reaches the engine side.
+TEST(WWWConnection, AbortReleasesTheWaiterOfARunningRequest)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply reply;
+    reply.body = "late";
+    server.RouteHeld("/held", reply);
+    RecordingClient client;
+    DazazWebConnection connection = DazazWebConnectionCreate(&client, "GET", nullptr, server.Url("/held").c_str());
+    DazazWebConnectionSend(connection, nullptr, 0, false, 10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.RequestCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server.RequestCount(), 1);
+    std::thread waiter([&] { DazazWebConnectionWait(connection); });
+    connection->Abort();
+    waiter.join();
+    EXPECT_TRUE(DazazWebConnectionIsFinished(connection));
+    EXPECT_TRUE(DazazWebConnectionWaitFor(connection, 0.0));
+    server.ReleaseHeld();
+    DazazWebConnectionDestroy(connection);
+    std::lock_guard<std::mutex> lock(client.mutex);
+    EXPECT_TRUE(client.events.empty());
+    EXPECT_EQ(client.body, "");
+}
+
 TEST(WWWConnectionDeathTest, UnregisteredClassNamesStopTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -14,6 +14,7 @@
 #include "Libraries/Plugins/iOS/LRKeychain.h"
 #include "Libraries/Plugins/iOS/SdkBridgeController.h"
 #include "Libraries/Plugins/iOS/SdkEntryPoints.h"
+#include "Libraries/Plugins/iOS/iOSGlobalUserData.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSLog.h"
 #include "platform/ios/NSSearchPaths.h"
@@ -146,6 +147,10 @@ TEST_F(PluginFunctionsTest, BatteryAndBrightnessFollowTheDevice)
         device.setBatteryMonitoringEnabled(false);
         EXPECT_FLOAT_EQ(c.reported, _GetBatteryLevel()) << c.level;
         EXPECT_EQ(c.charging, _IsBatteryCharging()) << c.level;
+        EXPECT_TRUE(device.isBatteryMonitoringEnabled());
+        // The class operation answers the same in double precision.
+        device.setBatteryMonitoringEnabled(false);
+        EXPECT_DOUBLE_EQ(double(c.reported), iOSGlobalUserData::batteryLevel()) << c.level;
         EXPECT_TRUE(device.isBatteryMonitoringEnabled());
     }
     _SetBrightness(0.25f);
