@@ -195,9 +195,14 @@ CameraPathMarker* BezierCameraPath::AddPointAt(Vector3 position)
     CameraPathMarker* point = NewPoint();
     point->SetWorldOffset(position);
     points->Add(point);
-    if (addOrientationWithPoint && PathLive(orientationList))
-        orientationList->CreateOnMarker(point);
+    // The samples first: a point with no handles faces along the path at its
+    // own share, which the new point has only once the path is rebuilt.
     RebuildSamples();
+    if (addOrientationWithPoint && PathLive(orientationList))
+    {
+        orientationList->CreateOnMarker(point);
+        orientationList->UpdateKeys();
+    }
     if (PointAdded != nullptr)
         PointAdded->Invoke(point);
     return point;

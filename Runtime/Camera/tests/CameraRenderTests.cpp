@@ -835,6 +835,42 @@ TEST_F(CameraRenderTest, DepthTextureIsRenderedAndPublished)
     EXPECT_EQ((std::vector<std::string>{"depth", "render", "Camera DepthTexture", "gui"}), seams.calls);
 }
 
+// A script rendering a depth camera while another camera's depth textures
+// are published: the script's camera publishes its own for its render, and
+// the ones published before are back once the script render ends.
+TEST_F(CameraRenderTest, AScriptRenderGivesBackTheDepthTexturesPublishedBeforeIt)
+{
+    Camera* camera = MakeCamera("Scripted");
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+    static SInt32 seenDuring;
+    seenDuring = 0;
+    GetCameraRenderSeams().render = [](Camera&, CullResults&, int)
+    {
+        const ShaderPropertySheet& sheet = *ShaderPassContext::GetGlobal().properties;
+        const int offset = sheet.FindTextureOffset(FastPropertyName("_CameraDepthTexture"));
+        seenDuring = offset >= 0 ? sheet.GetTextureRecordAt(offset)->textureID : 0;
+    };
+    ShaderPropertySheet& sheet = *ShaderPassContext::GetGlobal().properties;
+    struct Published
+    {
+        const char* name;
+        SInt32 textureID;
+    };
+    const Published published[] = {{"_CameraDepthTexture", 4242}, {"_CameraDepthNormalsTexture", 4343}};
+    for (const Published& p : published)
+        sheet.SetTextureWithDimension(FastPropertyName(p.name), p.textureID, kTexDim2D, 0);
+
+    camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+    EXPECT_NE(0, seenDuring);
+    EXPECT_NE(4242, seenDuring);
+    for (const Published& p : published)
+    {
+        const int offset = sheet.FindTextureOffset(FastPropertyName(p.name));
+        ASSERT_GE(offset, 0) << p.name;
+        EXPECT_EQ(p.textureID, sheet.GetTextureRecordAt(offset)->textureID) << p.name;
+    }
+}
+
 TEST_F(CameraRenderTest, RenderToCubemapRendersTheMaskedFacesAndRestoresTheCamera)
 {
     GetGraphicsCaps().supportsRenderToCubemap = 1;

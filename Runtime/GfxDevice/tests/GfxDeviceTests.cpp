@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "tests/support/FailingLabel.h"
@@ -413,4 +416,41 @@ TEST_F(GfxDeviceBase, BufferListLinksAndUnlinks)
     LogCapture log;
     device.ReloadResources(2);
     EXPECT_NE(log.ConsoleText().find("Cannot reload shaders on this platform"), std::string::npos);
+}
+
+// Two threads registering, looking up and removing textures at once: every
+// lookup finds what was registered for it, whichever thread holds the map's
+// lock when the other asks (the other waits its turn).
+TEST(TextureIdMapThreads, RegistrationsAndLookupsFromTwoThreadsKeepEveryEntry)
+{
+    CreateTextureIdMap();
+    constexpr UInt32 kPerThread = 20000;
+    constexpr UInt32 kFirst[2] = {0x7A000000u, 0x7B000000u};
+    std::atomic<int> wrong{0};
+    auto work = [&](int side)
+    {
+        for (UInt32 i = 0; i < kPerThread; ++i)
+        {
+            const TextureID mine(kFirst[side] + i);
+            SetNativeTexture(mine, std::intptr_t(i) + 1);
+            if (FindNativeTexture(mine) != std::intptr_t(i) + 1)
+                ++wrong;
+            // The other side's entry is either not there yet or its own value.
+            const std::intptr_t theirs = FindNativeTexture(TextureID(kFirst[1 - side] + i));
+            if (theirs != 0 && theirs != std::intptr_t(i) + 1)
+                ++wrong;
+            if (i % 2 == 1 && RemoveNativeTexture(TextureID(kFirst[side] + i - 1)) != std::intptr_t(i))
+                ++wrong;
+        }
+    };
+    std::thread other(work, 1);
+    work(0);
+    other.join();
+    EXPECT_EQ(0, wrong.load());
+    for (int side = 0; side < 2; ++side)
+        for (UInt32 i = 0; i < kPerThread; ++i)
+        {
+            const std::intptr_t expected = i % 2 == 1 ? std::intptr_t(i) + 1 : 0;
+            EXPECT_EQ(expected, RemoveNativeTexture(TextureID(kFirst[side] + i))) << side << " " << i;
+        }
 }

@@ -215,17 +215,6 @@ void BuildTriangleList(SharedMeshData& data, dynamic_array<UInt16>& triangleList
     }
 }
 
-// A rendering-data record of the mesh's own holding the same buffers.
-SharedMeshRenderingData* CopyRenderingData(const SharedMeshRenderingData& data)
-{
-    SharedMeshRenderingData* copy = RequireAllocation(NewWithLabel<SharedMeshRenderingData>(data.m_Label, data.m_Label),
-                                                      "shared mesh rendering data");
-    copy->m_IndexBuffer = data.m_IndexBuffer;
-    std::copy(data.m_VertexStreams, data.m_VertexStreams + kMaxVertexStreams, copy->m_VertexStreams);
-    copy->m_VertexFormat = data.m_VertexFormat;
-    return copy;
-}
-
 // Every stream with channels into its vertex buffer (a new buffer named
 // after the mesh), the others' buffers released.
 void UploadVertexStreams(GfxDevice& device, SharedMeshRenderingData& renderData, const VertexData& vertexData,
@@ -480,8 +469,22 @@ void Mesh::UploadToGpu()
     }
 
     GfxDevice& device = GetGfxDevice();
-    const bool indicesChanged = (m_Flags & kIndexDataDirty) != 0;
-    const bool verticesChanged = (m_Flags & kVertexDataDirty) != 0;
+    // Draws that still hold the buffers (render nodes not yet drawn) keep
+    // them, and the last of them deletes them: replacing or rewriting one of
+    // them here would change or free what they are about to draw. The mesh
+    // uploads everything into buffers of its own instead.
+    const bool shared = m_RenderData->GetRefCount() != 1;
+    if (shared)
+    {
+        SharedMeshRenderingData* fresh =
+            RequireAllocation(NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label),
+                              "shared mesh rendering data");
+        m_RenderData->m_OwnsBuffers = true;
+        ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
+        m_RenderData = fresh;
+    }
+    const bool indicesChanged = shared || (m_Flags & kIndexDataDirty) != 0;
+    const bool verticesChanged = shared || (m_Flags & kVertexDataDirty) != 0;
 
     dynamic_array<UInt16> triangleList(kMemTempAlloc);
     bool madeTriangleList = false;
@@ -493,12 +496,6 @@ void Mesh::UploadToGpu()
     }
 
     SharedMeshData* snapshot = AcquireSharedMeshData();
-    if (m_RenderData->GetRefCount() != 1)
-    {
-        SharedMeshRenderingData* copy = CopyRenderingData(*m_RenderData);
-        ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
-        m_RenderData = copy;
-    }
     if (verticesChanged)
     {
         DeleteSkinBuffers();

@@ -191,6 +191,52 @@ TEST_F(MeshRendererTest, RenderNodeHoldsTheMeshDataAndDrawsItsSubMesh)
     ThreadSharedObject::Release(shared, shared->m_Label);
 }
 
+// A script changing the mesh while a render node still holds its buffers
+// (the node was added for this frame and has not drawn yet): the next draw's
+// upload gives the mesh buffers of its own and leaves the node's alone; the
+// node's go with its release.
+TEST_F(MeshRendererTest, AMeshChangedWhileANodeHoldsItsBuffersUploadsIntoNewOnesAndTheNodeKeepsItsOwn)
+{
+    Mesh* mesh = MakeMesh(1);
+    MeshBuffers before;
+    ASSERT_TRUE(mesh->GetMeshBuffers(before, mesh->GetAvailableChannels(), nullptr, 1));
+    MeshRenderer* renderer = MakeRenderer("A", mesh);
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, renderer->AddAsRenderNode(queue, BaseRenderer::FlattenRequest{renderer, 0.0f, 0, &scratch}));
+    const MeshRenderingData* data = static_cast<const MeshRenderingData*>(queue.nodes[0].customData);
+    ASSERT_NE(nullptr, data);
+    SharedMeshRenderingData* held = data->meshBuffers;
+    ASSERT_EQ(&mesh->GetRenderingData(), held);
+    GfxBuffer* heldVertices = held->m_VertexStreams[0].buffer;
+    GfxBuffer* heldIndices = held->m_IndexBuffer;
+    ASSERT_NE(nullptr, heldVertices);
+    ASSERT_NE(nullptr, heldIndices);
+
+    // Four vertices in place of three: a vertex buffer of another size.
+    const Vector3f grown[4] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(0, 1, 0), Vector3f(0, 2, 0)};
+    mesh->SetVertices(grown, 4);
+    const int deletedBefore = device.buffersDeleted;
+    MeshBuffers after;
+    ASSERT_TRUE(mesh->GetMeshBuffers(after, mesh->GetAvailableChannels(), nullptr, 1));
+    EXPECT_EQ(deletedBefore, device.buffersDeleted) << "nothing the node draws with is deleted";
+    EXPECT_NE(held, &mesh->GetRenderingData());
+    EXPECT_EQ(heldVertices, held->m_VertexStreams[0].buffer);
+    EXPECT_EQ(heldIndices, held->m_IndexBuffer);
+    EXPECT_NE(heldVertices, mesh->GetRenderingData().m_VertexStreams[0].buffer);
+    EXPECT_NE(nullptr, mesh->GetRenderingData().m_IndexBuffer);
+    EXPECT_EQ(4u * sizeof(Vector3f), mesh->GetRenderingData().m_VertexStreams[0].buffer->GetDesc().size);
+    EXPECT_EQ(3u * sizeof(Vector3f), heldVertices->GetDesc().size);
+
+    // The node's release deletes the two buffers only it still had; the
+    // mesh's stay until the mesh goes.
+    queue.Cleanup();
+    EXPECT_EQ(deletedBefore + 2, device.buffersDeleted);
+    Object::Delete(mesh);
+    EXPECT_EQ(deletedBefore + 4, device.buffersDeleted);
+}
+
 // Records each draw's ranges and the property sheet applied before it.
 class DrawRecordingDevice : public FakeGfxDevice
 {

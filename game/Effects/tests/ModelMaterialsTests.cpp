@@ -11,9 +11,11 @@
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ScriptMaterials.h"
 #include "tests/support/ScriptWorldTest.h"
 
@@ -167,6 +169,46 @@ TEST_F(ModelMaterialsTest, FadingSwapsShaderAndAlphaAndMissingMaterialsAreLogged
     model->ReplaceFadeShaders(m_Materials.ShaderNamed("Game/Back"));
     EXPECT_EQ(log.CountMessages("no shader to replace", kLogTypeError), 1);
     EXPECT_EQ(m->get_shader()->get_name()->ToUtf8(), "Game/Back");
+}
+
+// The script forms: the shadow materials take a new shader, the fade ones
+// keep theirs, and the plane alone shades them fully with the class-wide
+// light direction.
+TEST_F(ModelMaterialsTest, ScriptsSwapShadowShadersAndApplyThePlaneAlone)
+{
+    using namespace managed_member_table;
+    GameObject* root = Make("model");
+    Render(Make("a", root), {kShadowShader, kFadeShader});
+    Render(Make("b", root), {kShadowShader});
+    auto* model = ro2ded::New<ModelMaterials>();
+    model->SetShaderNameList(Names({kFadeShader}));
+    model->Setup(root, false);
+    ASSERT_EQ(model->shadowMaterials->get_Count(), 2);
+    RuntimeClass* klass = ro2ded::ClassOf<ModelMaterials>();
+    std::string raised;
+
+    DazazEngine::Shader* flat = m_Materials.ShaderNamed("Game/FlatShadow");
+    Call(FindMember(klass, "ReplaceShadowShaders"), model, &raised, {flat});
+    EXPECT_EQ("", raised);
+    for (Material* m : *model->shadowMaterials)
+        EXPECT_EQ(m->get_shader(), flat);
+    EXPECT_EQ(model->fadeMaterials->At(0)->get_shader()->get_name()->ToUtf8(), kFadeShader);
+
+    GameObject* ground = Make("ground");
+    ground->get_transform()->TransformSetPosition({0, 3, 0});
+    ModelMaterials::s_LightDirection = {0, -1, 1};
+    model->shadowAlpha = 0.25f;
+    Call(FindMember(klass, "ApplyPlane(Transform)"), model, &raised, {ground->get_transform()});
+    ModelMaterials::s_LightDirection = {};
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(model->planeTransform, ground->get_transform());
+    EXPECT_EQ(model->shadowAlpha, 1.0f);
+    for (Material* m : *model->shadowMaterials)
+    {
+        EXPECT_TRUE(Near(m->MaterialGetVector(S(ModelMaterials::kTintProperty)), {1, 1, 1, 1}));
+        EXPECT_TRUE(Near(m->MaterialGetVector(S(ModelMaterials::kPlaneProperty)), {-3, -1, 0, 0}));
+        EXPECT_TRUE(Near(m->MaterialGetVector(S(ModelMaterials::kDirectionProperty)), {0, -1, 1, 0}));
+    }
 }
 
 TEST_F(ModelMaterialsTest, ZeroSaturationGivesTheLumaRowsWhateverTheHue)

@@ -705,6 +705,36 @@ TEST_F(SpawnPoolTest, EmitterInstancesAreSwitchedOffAndDespawnedOnceTheirParticl
     EXPECT_TRUE(m_Pool->IsSpawned(instance));
 }
 
+// A script places a sound with the positioned form: it plays at the place
+// under the root and is despawned once it stops.
+TEST_F(SpawnPoolTest, ScriptsSpawnASoundAtAPlace)
+{
+    using namespace managed_member_table;
+    auto* sound = m_Prefab->AddComponent<DazazEngine::AudioSource>();
+    const Vector3 at{4, -2, 7};
+    const Quaternion turned{0, 0.70710677f, 0, 0.70710677f};
+    AudioCalls::plays = 0;
+    std::string raised;
+    auto* played = static_cast<DazazEngine::AudioSource*>(
+        Call(FindMember(ro2ded::ClassOf<SpawnPool>(), "Spawn(AudioSource,Vector3,Quaternion)"), m_Pool, &raised,
+             {sound, ro2ded::Box(at), ro2ded::Box(turned)}));
+    EXPECT_EQ("", raised);
+    ASSERT_NE(nullptr, played);
+    EXPECT_NE(sound, played);
+    EXPECT_EQ(1, AudioCalls::plays);
+    Transform* placed = played->get_transform();
+    EXPECT_EQ(at, placed->TransformGetPosition());
+    const Quaternion rotation = placed->TransformGetRotation();
+    EXPECT_NEAR(turned.y, rotation.y, 1e-5f);
+    EXPECT_NEAR(turned.w, rotation.w, 1e-5f);
+    EXPECT_EQ(m_Pool->root, placed->TransformGetParent());
+    m_World.Frame();
+    EXPECT_TRUE(m_Pool->IsSpawned(placed));
+    AudioCalls::Of(played) = false;
+    m_World.Frame();
+    EXPECT_FALSE(m_Pool->IsSpawned(placed));
+}
+
 // The pool's enumerator reads its instances in use by index at every step;
 // the registry and the prefab directory walk their (name, value) pairs.
 TEST_F(SpawnPoolTest, EnumeratorsWalkInstancesInUseAndNamedEntries)

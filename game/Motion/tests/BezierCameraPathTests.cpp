@@ -8,6 +8,7 @@
 
 #include "game/Motion/BezierCameraPath.h"
 #include "game/Motion/CameraPathBankTrack.h"
+#include "game/Motion/CameraPathEventTrack.h"
 #include "game/Motion/CameraPathLensTrack.h"
 #include "game/Motion/CameraPathMarker.h"
 #include "game/Motion/CameraPathRotationTrack.h"
@@ -19,6 +20,7 @@
 #include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace bezier_camera_path_tests
@@ -38,6 +40,8 @@ struct Recorder : System::Object
     void OnFirst(float share) { Calls().push_back("first " + std::to_string(share)); }
     void OnLast(float share) { Calls().push_back("last " + std::to_string(share)); }
     void OnChanged() { Calls().push_back("changed"); }
+    void OnEvent(System::String* argument) { Calls().push_back("event " + argument->ToUtf8()); }
+    void OnValue(float value) { Calls().push_back("value " + std::to_string(value)); }
     static void DefineClass(ro2ded::ClassBuilder<Recorder>& c)
     {
         c.Name("BezierCameraPathTests.dll", "", "Recorder").Constructor<>();
@@ -497,5 +501,176 @@ TEST_F(BezierCameraPathTest, ScriptsReachTheQueriesAndEditsByName)
     EXPECT_TRUE(ro2ded::Unbox<bool>(invoke("RemovePointNamed", {p3->markerName})));
     EXPECT_FALSE(m_Path->points->Contains(p3));
     EXPECT_EQ(m_Path->RealPointCount(), 3);
+}
+
+// A script's call by name and argument count on a receiver, as dispatch
+// finds it: the receiver's own class first, then its parents.
+Ro2DedObject* ScriptCall(Ro2DedObject* receiver, const char* name, std::vector<Ro2DedObject*> args)
+{
+    const ro2ded::MethodInfo* method =
+        ro2ded::FindMethod(ro2ded::GetObjectClass(receiver), name, static_cast<int>(args.size()));
+    EXPECT_NE(nullptr, method) << name;
+    if (method == nullptr)
+        return nullptr;
+    Ro2DedObject* exception = nullptr;
+    Ro2DedObject* result = ro2ded::RuntimeInvoke(method, receiver, args.empty() ? nullptr : args.data(), &exception);
+    EXPECT_EQ(nullptr, exception) << name;
+    return result;
+}
+
+// A track of the path as a script reads it from the path's public field.
+CameraPathTrack* TrackField(BezierCameraPath* path, const char* field)
+{
+    const ro2ded::FieldInfo* info = managed_member_table::FindField(ro2ded::ClassOf<BezierCameraPath>(), field);
+    return info != nullptr ? *static_cast<CameraPathTrack**>(managed_member_table::FieldAddress(path, info)) : nullptr;
+}
+
+// Every track of the path makes a key between two points and, where it has
+// the form, on a point, and removes a key again, each as a script calls it.
+TEST_F(BezierCameraPathTest, ScriptsMakeAndRemoveKeysOnEveryTrack)
+{
+    Square();
+    CameraPathMarker* p0 = m_Path->points->get_Item(0);
+    CameraPathMarker* p1 = m_Path->points->get_Item(1);
+    CameraPathMarker* p2 = m_Path->points->get_Item(2);
+    const DazazEngine::Quaternion turned{0, 0.70710677f, 0, 0.70710677f};
+    struct Case
+    {
+        const char* field;
+        // The key value a track's between form takes after the fraction.
+        std::vector<Ro2DedObject*> value;
+        bool onMarker;
+    };
+    const Case cases[] = {
+        {"orientationList", {ro2ded::Box(turned)}, true},
+        {"fieldOfViewList", {ro2ded::Box(50.0f)}, true},
+        {"tiltList", {}, true},
+        {"speedList", {}, true},
+        {"eventList", {}, true},
+        {"delayList", {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        CameraPathTrack* track = TrackField(m_Path, c.field);
+        ASSERT_NE(nullptr, track);
+        const int32_t before = track->GetKeyCount();
+        std::vector<Ro2DedObject*> args{p0, p2, ro2ded::Box(0.25f)};
+        args.insert(args.end(), c.value.begin(), c.value.end());
+        auto* between = static_cast<CameraPathKey*>(ScriptCall(track, "CreateBetween", args));
+        ASSERT_NE(nullptr, between);
+        auto* on = static_cast<CameraPathKey*>(ScriptCall(track, "CreateOnMarker", {p1}));
+        ASSERT_NE(nullptr, on);
+        track->UpdateKeys();
+        EXPECT_EQ(before + 2, track->GetKeyCount());
+        EXPECT_EQ(CameraPathKey::kBetweenMarkers, between->kind);
+        EXPECT_FLOAT_EQ(0.25f * m_Path->PointPercent(p2), between->GetPosition());
+        EXPECT_EQ(p1, on->marker);
+        EXPECT_FLOAT_EQ(m_Path->PointPercent(p1), on->GetPosition());
+        if (track == m_Path->orientationList)
+            EXPECT_EQ(turned, static_cast<CameraPathRotationKey*>(between)->rotation);
+
+        ScriptCall(track, "RemoveKey", {between});
+        EXPECT_EQ(before + 1, track->GetKeyCount());
+        EXPECT_FALSE(track->GetKeys()->Contains(between));
+        EXPECT_TRUE(track->GetKeys()->Contains(on));
+    }
+}
+
+// Banking leans each key of the bent square by the path's own direction
+// there, and a point added with its orientation at the path's own place (no
+// offset, no handles) faces along the path where it was added.
+TEST_F(BezierCameraPathTest, ScriptsBankTheSquareAndOrientAnAddedPointAlongThePath)
+{
+    Square();
+    CameraPathTrack* bank = TrackField(m_Path, "tiltList");
+    ASSERT_NE(nullptr, bank);
+    std::vector<CameraPathBankKey*> keys;
+    for (int32_t i = 0; i < 4; ++i)
+        keys.push_back(
+            static_cast<CameraPathBankKey*>(ScriptCall(bank, "CreateOnMarker", {m_Path->points->get_Item(i)})));
+    bank->UpdateKeys();
+    ScriptCall(bank, "AutoBank", {});
+    // The ends of the open square run straight; its inner corners bend
+    // sideways, leaning the view most of a quarter turn.
+    for (CameraPathBankKey* end : {keys[0], keys[3]})
+        EXPECT_NEAR(0.0f, end->angle, 1e-3f);
+    for (CameraPathBankKey* corner : {keys[1], keys[2]})
+    {
+        EXPECT_LT(corner->angle, -50.0f);
+        EXPECT_GT(corner->angle, -60.0f);
+    }
+
+    // Straight stretches: the way in to the new point is the way along.
+    m_Path->interpolation = BezierCameraPath::kLinear;
+    ASSERT_TRUE(m_Path->addOrientationWithPoint);
+    const int32_t before = m_Path->orientationList->GetKeyCount();
+    auto* added = static_cast<CameraPathMarker*>(ScriptCall(m_Path, "AddPointAt", {ro2ded::Box(Vector3{0, 0, 0})}));
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(before + 1, m_Path->orientationList->GetKeyCount());
+    CameraPathKey* key = m_Path->orientationList->FindKeyOnMarker(added);
+    ASSERT_NE(nullptr, key);
+    const Vector3 facing = static_cast<CameraPathRotationKey*>(key)->rotation * Vector3{0, 0, 1};
+    const Vector3 along = m_Path->DirectionAt(m_Path->PointPercent(added)).Vector3Normalized();
+    EXPECT_NEAR(1.0f, along.Vector3Length(), 1e-4f);
+    EXPECT_NEAR(1.0f, Vector3::Vector3Dot(facing, along), 1e-3f);
+}
+
+// A listener a script takes off the event or weight track hears nothing more
+// as the play head passes a key; one still on hears every pass.
+TEST_F(BezierCameraPathTest, ScriptsTakeListenersOffTheEventAndWeightTracks)
+{
+    Square();
+    CameraPathMarker* p1 = m_Path->points->get_Item(1);
+    auto* r = ro2ded::New<Recorder>();
+    auto* onEvent =
+        static_cast<CameraPathEventKey*>(ScriptCall(TrackField(m_Path, "eventList"), "CreateOnMarker", {p1}));
+    ASSERT_NE(nullptr, onEvent);
+    onEvent->argument = System::String::New("gate");
+    auto* onWeight =
+        static_cast<CameraPathWeightKey*>(ScriptCall(TrackField(m_Path, "delayList"), "CreateOnMarker", {p1}));
+    ASSERT_NE(nullptr, onWeight);
+    onWeight->value = 0.5f;
+    struct Case
+    {
+        const char* field;
+        const char* add;
+        const char* remove;
+        Ro2DedObject* kept;    // stays on
+        Ro2DedObject* removed; // added, then taken off (an equal delegate)
+        Ro2DedObject* equal;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"eventList", "AddEventListener", "RemoveEventListener", CameraPathEventCallback::Create(r, &Recorder::OnEvent),
+         CameraPathEventCallback::Create(r, &Recorder::OnEvent), CameraPathEventCallback::Create(r, &Recorder::OnEvent),
+         "event gate"},
+        {"delayList", "AddValueListener", "RemoveValueListener",
+         CameraPathWeightCallback::Create(r, &Recorder::OnValue),
+         CameraPathWeightCallback::Create(r, &Recorder::OnValue),
+         CameraPathWeightCallback::Create(r, &Recorder::OnValue), "value 0.500000"},
+    };
+    const float at = m_Path->PointPercent(p1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        CameraPathTrack* track = TrackField(m_Path, c.field);
+        ASSERT_NE(nullptr, track);
+        track->UpdateKeys();
+        ScriptCall(track, "OnPlayHeadMoved", {ro2ded::Box(at - 0.04f)});
+        ScriptCall(track, c.add, {c.kept});
+        ScriptCall(track, c.add, {c.removed});
+        Calls().clear();
+        ScriptCall(track, "OnPlayHeadMoved", {ro2ded::Box(at + 0.04f)});
+        EXPECT_EQ(Calls(), (std::vector<std::string>{c.heard, c.heard}));
+        ScriptCall(track, c.remove, {c.equal});
+        Calls().clear();
+        ScriptCall(track, "OnPlayHeadMoved", {ro2ded::Box(at - 0.04f)});
+        EXPECT_EQ(Calls(), (std::vector<std::string>{c.heard}));
+        ScriptCall(track, c.remove, {c.kept});
+        Calls().clear();
+        ScriptCall(track, "OnPlayHeadMoved", {ro2ded::Box(at + 0.04f)});
+        EXPECT_TRUE(Calls().empty());
+    }
 }
 } // namespace bezier_camera_path_tests

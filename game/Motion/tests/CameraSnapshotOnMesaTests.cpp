@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -21,7 +22,9 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/MesaCameraScene.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -195,5 +198,62 @@ TEST_F(CameraSnapshotOnMesa, TheFirstCaptureRendersTheScenesColoursIntoTheSnapsh
     snap->Restore();
     EXPECT_EQ(nullptr, snap->snapshot);
     EXPECT_EQ(nullptr, snap->material->MaterialGetTexture(S("_MainTex")));
+}
+
+// The same scene with the device behind the device client, as the player's
+// threading options put it: the client takes the device over and its worker
+// destroys it.
+class CameraThroughClientOnMesa : public CameraSnapshotOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        CameraSnapshotOnMesa::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        SetRealGfxDevice(device);
+        wrapper->gl = realGL;
+        wrapper = nullptr;
+        SetGfxDevice(CreateGfxDeviceClient(device, false));
+        device = nullptr;
+    }
+};
+
+// A script rendering a camera by hand inside the caller's scissor: the
+// camera draws its frame, and the caller gets its scissor back from the
+// client's own record of it.
+TEST_F(CameraThroughClientOnMesa, AScriptRenderDrawsAndGivesTheCallerItsScissorBack)
+{
+    Quad("red", Vector3{-1, 0, 5}, FlatMaterial("ClientRed", "1.0, 0.0, 0.0, 1.0"));
+    auto* eye = ro2ded::New<GameObject>(S("eye"));
+    Camera* camera = eye->AddComponent<Camera>();
+    camera->set_clearFlags(::Camera::kSolidColor);
+    camera->CameraSetBackgroundColor({0.0f, 0.0f, 1.0f, 1.0f});
+    camera->set_enabled(false);
+
+    GfxDevice& client = GetGfxDevice();
+    ASSERT_NE(nullptr, dynamic_cast<GfxDeviceClient*>(&client));
+    LogCapture log;
+    client.BeginFrame();
+    const GfxRect callers{0, 0, kScreen / 2, kScreen};
+    client.SetScissorRect(callers);
+    const ro2ded::MethodInfo* render = managed_member_table::FindMember(ro2ded::ClassOf<Camera>(), "Render");
+    ASSERT_NE(nullptr, render);
+    std::string raised;
+    managed_member_table::Call(render, camera, &raised);
+    EXPECT_EQ("", raised);
+    EXPECT_TRUE(client.IsScissorEnabled());
+    const GfxRect back = client.GetScissorRect();
+    EXPECT_EQ(callers.x, back.x);
+    EXPECT_EQ(callers.y, back.y);
+    EXPECT_EQ(callers.width, back.width);
+    EXPECT_EQ(callers.height, back.height);
+    client.DisableScissor();
+    std::vector<UInt8> shot(size_t(kScreen) * kScreen * 4);
+    ASSERT_TRUE(client.CaptureScreenshot(0, 0, kScreen, kScreen, shot.data()));
+    client.EndFrame();
+    // Red left of the centre, the camera's blue in a corner.
+    mesa_rendering::ExpectPixelNear(shot, kScreen, kScreen * 3 / 10, kScreen / 2, 255, 0, 0);
+    mesa_rendering::ExpectPixelNear(shot, kScreen, 2, 2, 0, 0, 255);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 } // namespace camera_snapshot_on_mesa_tests

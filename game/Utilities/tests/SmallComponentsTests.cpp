@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "game/Utilities/PathLine.h"
 #include "game/Utilities/SmallComponents.h"
 #include "game/Utilities/UISnapScroller.h"
@@ -83,6 +84,28 @@ TEST_F(SmallComponentsTest, AutoDestroyRemovesItsObjectAfterTheDelay)
     EXPECT_TRUE(DazazEngine::Object::ObjectToBool(go));
     Frames(3);
     EXPECT_FALSE(DazazEngine::Object::ObjectToBool(go));
+}
+
+// A script adding the persistence component to a root object keeps the
+// object through scene loads: as it wakes it moves the object into the scene
+// that outlives them.
+TEST_F(SmallComponentsTest, ThePersistenceComponentMovesItsRootObjectIntoTheSceneThatOutlivesLoads)
+{
+    const bool own = GetRuntimeSceneManagerPtr() == nullptr;
+    if (own)
+        CreateRuntimeSceneManager();
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    if (scenes.GetActiveScene() == nullptr)
+        scenes.CreateInitialScene();
+    GameObject* keeper = Make("keeper");
+    const int before = scenes.GetDontDestroyOnLoadScene().GetRootCount();
+    ASSERT_NE(nullptr, Add<PersistAcrossScenes>(keeper));
+    EXPECT_EQ(before + 1, scenes.GetDontDestroyOnLoadScene().GetRootCount());
+    ::GameObject* native = static_cast<::GameObject*>(keeper->GetCachedPtr());
+    EXPECT_EQ(&scenes.GetDontDestroyOnLoadScene(), DazazScene::FromScene(native->GetTransform()->GetScene()));
+    DazazEngine::Object::DestroyImmediate(keeper, false);
+    if (own)
+        DestroyRuntimeSceneManager();
 }
 
 TEST_F(SmallComponentsTest, ABlinkerTogglesItsTargetEveryIntervalAndWithoutOneNeverStarts)

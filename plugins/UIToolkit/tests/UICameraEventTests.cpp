@@ -23,6 +23,7 @@
 #include "managed/engine/Physics2D.h"
 #include "managed/engine/Transform.h"
 #include "platform/ios/iPhoneInput.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/ObsoleteAttribute.h"
 #include "platform/ro2ded/System/String.h"
@@ -41,6 +42,7 @@
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ScriptedClock.h"
 
 namespace ui_camera_event_tests
@@ -1109,6 +1111,53 @@ TEST_F(EventCameraTest, AStillMouseClickPressesReleasesRestoresTheHoverAndClicks
         input->SetMousePosition(Vector2f(512.0f + 10.0f * static_cast<float>(poll), 384.0f));
         cam->ProcessFrameInput();
         EXPECT_EQ(UICamera::GetControlScheme(), poll < 3 ? UICamera::Controller : UICamera::Mouse) << poll;
+    }
+    SetManagerPtrInContext(kInputManager, nullptr);
+    ::Object::Delete(input);
+}
+
+// A script that polls the mouse as a touch: a held left button presses the
+// widget under it as a finger would, with the press time, the pointer's place
+// and the active touch kept for the press, and its release clicks.
+TEST_F(EventCameraTest, AScriptPollingTheMouseAsATouchPressesAndClicksTheWidgetUnderIt)
+{
+    InputManager* input = CreateObject<InputManager>();
+    input->Reset();
+    SetManagerPtrInContext(kInputManager, input);
+    UICamera* cam = EventCamera("eye");
+    Widget("button", Panel("panel"), 0, 0.0f, 0.0f);
+    const ro2ded::MethodInfo* poll = managed_member_table::FindMember(ro2ded::ClassOf<UICamera>(), "PollMouseAsTouch");
+    ASSERT_NE(nullptr, poll);
+    std::string raised;
+    input->SetMousePosition(Vector2f(512.0f, 384.0f));
+    managed_member_table::Call(poll, cam, &raised);
+    EXPECT_EQ("", raised);
+    EXPECT_EQ(JoinedLog(), ""); // no button: nothing to poll
+    struct Step
+    {
+        bool down;
+        float x;
+        const char* log;
+        int32_t touches;
+    };
+    const Step steps[] = {
+        {true, 512.0f, "OnPress(true):button,OnSelect(true):button", 1},
+        {true, 514.0f, "", 1},
+        {false, 514.0f, "OnPress(false):button,OnClick:button", 0},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.log);
+        CallLog().clear();
+        input->NewFrame();
+        Advance(0.05);
+        input->SetMousePosition(Vector2f(step.x, 384.0f));
+        input->SetKeyState(323, step.down);
+        managed_member_table::Call(poll, cam, &raised);
+        EXPECT_EQ("", raised);
+        EXPECT_EQ(JoinedLog(), step.log);
+        EXPECT_EQ(UICamera::activeTouches->get_Count(), step.touches);
+        EXPECT_EQ(UICamera::mousePointers->Data()[0]->position.x, step.x);
     }
     SetManagerPtrInContext(kInputManager, nullptr);
     ::Object::Delete(input);

@@ -341,6 +341,44 @@ TEST_F(SubstanceSystemTest, ATextureInputReachesTheGeneratorThroughTheImageReque
     EXPECT_EQ((std::vector<UInt8>{0, 0, 128}), std::vector<UInt8>(texel.begin(), texel.begin() + 3));
 }
 
+// Clearing a linked material's cache (a script's ClearCache) lets go of the
+// image its texture input was decoded into; the next rebuild decodes the
+// texture again and the output still holds its colour.
+TEST_F(SubstanceSystemTest, ClearingTheCacheFreesTheDecodedInputImageAndARebuildDecodesItAgain)
+{
+    std::vector<InputSpec> inputs = ColourInputs();
+    inputs.push_back({"image", 14, 5, kSubstanceTexture});
+    RegisterPackage(9007, {MakeGraph("A", inputs, {21})});
+    ProceduralMaterial* material = MakeMaterial(9007, "A", inputs, {21});
+    Pump();
+    Texture2D* red = CreateObject<Texture2D>();
+    red->Reset();
+    ASSERT_TRUE(red->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 0, 0, 255));
+    red->SetAllPixels32(0, pixels.data(), 16);
+    red->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    SetColour(material, 0, 0, 0.5f, 1);
+    material->SetProceduralTexture("image", red);
+    material->RebuildTextures();
+    Pump();
+    ASSERT_EQ(1u, material->GetData().slots.size());
+    const TextureInputSlot& slot = material->GetData().slots[0];
+    ASSERT_NE(nullptr, slot.image);
+    ASSERT_NE(nullptr, slot.kitInput.pixels);
+
+    material->ClearCache();
+    EXPECT_EQ(nullptr, slot.image);
+    EXPECT_EQ(nullptr, slot.wideBuffer);
+    EXPECT_EQ(nullptr, slot.kitInput.pixels);
+    EXPECT_EQ(red->GetInstanceID(), slot.texture);
+    Pump();
+
+    material->RebuildTextures();
+    Pump();
+    const std::vector<UInt8> texel = LastTexel(TextureOf(material, 0));
+    EXPECT_EQ((std::vector<UInt8>{255, 0, 128}), std::vector<UInt8>(texel.begin(), texel.begin() + 3));
+}
+
 // A normal-map texture given as an input reaches the generator unpacked:
 // its x from alpha into red, its y kept, z rebuilt into blue.
 TEST_F(SubstanceSystemTest, ANormalMapInputReachesTheGeneratorUnpacked)
