@@ -215,6 +215,18 @@ void BuildTriangleList(SharedMeshData& data, dynamic_array<UInt16>& triangleList
     }
 }
 
+// Draws that still hold a rendering-data record (render nodes not yet
+// drawn) keep it and its buffers, and the last of them deletes them; the
+// mesh goes on with a new, empty record of its own.
+SharedMeshRenderingData* LeaveHeldBuffersToDraws(SharedMeshRenderingData* held)
+{
+    SharedMeshRenderingData* fresh = RequireAllocation(
+        NewWithLabel<SharedMeshRenderingData>(held->m_Label, held->m_Label), "shared mesh rendering data");
+    held->m_OwnsBuffers = true;
+    ThreadSharedObject::Release(held, held->m_Label);
+    return fresh;
+}
+
 // Every stream with channels into its vertex buffer (a new buffer named
 // after the mesh), the others' buffers released.
 void UploadVertexStreams(GfxDevice& device, SharedMeshRenderingData& renderData, const VertexData& vertexData,
@@ -475,14 +487,7 @@ void Mesh::UploadToGpu()
     // uploads everything into buffers of its own instead.
     const bool shared = m_RenderData->GetRefCount() != 1;
     if (shared)
-    {
-        SharedMeshRenderingData* fresh =
-            RequireAllocation(NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label),
-                              "shared mesh rendering data");
-        m_RenderData->m_OwnsBuffers = true;
-        ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
-        m_RenderData = fresh;
-    }
+        m_RenderData = LeaveHeldBuffersToDraws(m_RenderData);
     const bool indicesChanged = shared || (m_Flags & kIndexDataDirty) != 0;
     const bool verticesChanged = shared || (m_Flags & kVertexDataDirty) != 0;
 
@@ -570,16 +575,7 @@ bool Mesh::GetMeshBuffers(MeshBuffers& buffers, ShaderChannelMask channels, Mesh
 void Mesh::ReleaseGpuData()
 {
     if (m_RenderData->GetRefCount() != 1)
-    {
-        // The draws that hold the buffers keep them, and the last of them
-        // deletes them.
-        SharedMeshRenderingData* fresh =
-            RequireAllocation(NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label),
-                              "shared mesh rendering data");
-        m_RenderData->m_OwnsBuffers = true;
-        ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
-        m_RenderData = fresh;
-    }
+        m_RenderData = mesh_object::LeaveHeldBuffersToDraws(m_RenderData);
     else
         m_RenderData->ReleaseBuffers();
     DeleteSkinBuffers();
