@@ -577,6 +577,37 @@ TEST_F(BezierCameraPathTest, ScriptsMakeAndRemoveKeysOnEveryTrack)
     }
 }
 
+// A script removing a point that bounds a key made between two points hands
+// the key on to the point beyond it (its fraction taken again over the wider
+// span), and drops the keys made on the point itself.
+TEST_F(BezierCameraPathTest, ARemovedPointHandsItsBetweenKeysToThePointBeyond)
+{
+    Square();
+    CameraPathMarker* p0 = m_Path->points->get_Item(0);
+    CameraPathMarker* p2 = m_Path->points->get_Item(2);
+    CameraPathMarker* p3 = m_Path->points->get_Item(3);
+    CameraPathTrack* track = TrackField(m_Path, "fieldOfViewList");
+    ASSERT_NE(nullptr, track);
+    auto* between = static_cast<CameraPathKey*>(
+        ScriptCall(track, "CreateBetween", {p0, p2, ro2ded::Box(0.5f), ro2ded::Box(50.0f)}));
+    ASSERT_NE(nullptr, between);
+    auto* on = static_cast<CameraPathKey*>(ScriptCall(track, "CreateOnMarker", {p2}));
+    ASSERT_NE(nullptr, on);
+    track->UpdateKeys();
+    const float position = between->GetPosition();
+    const float spanBefore = between->fraction;
+
+    ScriptCall(m_Path, "RemovePoint", {p2});
+    EXPECT_FALSE(m_Path->points->Contains(p2));
+    EXPECT_FALSE(track->GetKeys()->Contains(on));
+    ASSERT_TRUE(track->GetKeys()->Contains(between));
+    EXPECT_EQ(p0, between->fromMarker);
+    EXPECT_EQ(p3, between->toMarker);
+    EXPECT_FLOAT_EQ(position, between->GetPosition());
+    // The same place lies nearer the start of the wider span.
+    EXPECT_LT(between->fraction, spanBefore);
+}
+
 // Banking leans each key of the bent square by the path's own direction
 // there, and a point added with its orientation at the path's own place (no
 // offset, no handles) faces along the path where it was added.
