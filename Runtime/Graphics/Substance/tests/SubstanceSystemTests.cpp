@@ -47,6 +47,30 @@ protected:
     {
         material->SetProceduralVector("color", Vector4f(r, g, b, a));
     }
+    // A material of graph "A" of a package of its own whose inputs are the
+    // colour inputs and one image input, "image".
+    ProceduralMaterial* MaterialWithImageInput(InstanceID package)
+    {
+        std::vector<InputSpec> inputs = ColourInputs();
+        inputs.push_back({"image", 14, 5, kSubstanceTexture});
+        RegisterPackage(package, {MakeGraph("A", inputs, {21})});
+        ProceduralMaterial* material = MakeMaterial(package, "A", inputs, {21});
+        Pump();
+        return material;
+    }
+    // A 4x4 texture of one colour, loaded as a file's would be.
+    Texture2D* SolidTexture(ColorRGBA32 colour, int usageMode = 0)
+    {
+        Texture2D* texture = CreateObject<Texture2D>();
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+        std::vector<ColorRGBA32> pixels(16, colour);
+        texture->SetAllPixels32(0, pixels.data(), 16);
+        if (usageMode != 0)
+            texture->SetUsageMode(usageMode);
+        texture->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        return texture;
+    }
     static const InstanceID kPackage = 9001;
 };
 
@@ -313,17 +337,8 @@ TEST_F(SubstanceSystemTest, ASixteenBitLuminanceImageOfWhiteHolds65280)
 // texture the input is a cleared image and adds nothing.
 TEST_F(SubstanceSystemTest, ATextureInputReachesTheGeneratorThroughTheImageRequest)
 {
-    std::vector<InputSpec> inputs = ColourInputs();
-    inputs.push_back({"image", 14, 5, kSubstanceTexture});
-    RegisterPackage(9005, {MakeGraph("A", inputs, {21})});
-    ProceduralMaterial* material = MakeMaterial(9005, "A", inputs, {21});
-    Pump();
-    Texture2D* red = CreateObject<Texture2D>();
-    red->Reset();
-    ASSERT_TRUE(red->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
-    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 0, 0, 255));
-    red->SetAllPixels32(0, pixels.data(), 16);
-    red->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ProceduralMaterial* material = MaterialWithImageInput(9005);
+    Texture2D* red = SolidTexture(ColorRGBA32(255, 0, 0, 255));
 
     SetColour(material, 0, 0, 0.5f, 1);
     material->SetProceduralTexture("image", red);
@@ -346,17 +361,8 @@ TEST_F(SubstanceSystemTest, ATextureInputReachesTheGeneratorThroughTheImageReque
 // texture again and the output still holds its colour.
 TEST_F(SubstanceSystemTest, ClearingTheCacheFreesTheDecodedInputImageAndARebuildDecodesItAgain)
 {
-    std::vector<InputSpec> inputs = ColourInputs();
-    inputs.push_back({"image", 14, 5, kSubstanceTexture});
-    RegisterPackage(9007, {MakeGraph("A", inputs, {21})});
-    ProceduralMaterial* material = MakeMaterial(9007, "A", inputs, {21});
-    Pump();
-    Texture2D* red = CreateObject<Texture2D>();
-    red->Reset();
-    ASSERT_TRUE(red->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
-    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 0, 0, 255));
-    red->SetAllPixels32(0, pixels.data(), 16);
-    red->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ProceduralMaterial* material = MaterialWithImageInput(9007);
+    Texture2D* red = SolidTexture(ColorRGBA32(255, 0, 0, 255));
     SetColour(material, 0, 0, 0.5f, 1);
     material->SetProceduralTexture("image", red);
     material->RebuildTextures();
@@ -383,19 +389,9 @@ TEST_F(SubstanceSystemTest, ClearingTheCacheFreesTheDecodedInputImageAndARebuild
 // its x from alpha into red, its y kept, z rebuilt into blue.
 TEST_F(SubstanceSystemTest, ANormalMapInputReachesTheGeneratorUnpacked)
 {
-    std::vector<InputSpec> inputs = ColourInputs();
-    inputs.push_back({"image", 14, 5, kSubstanceTexture});
-    RegisterPackage(9006, {MakeGraph("A", inputs, {21})});
-    ProceduralMaterial* material = MakeMaterial(9006, "A", inputs, {21});
-    Pump();
-    Texture2D* normals = CreateObject<Texture2D>();
-    normals->Reset();
-    ASSERT_TRUE(normals->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    ProceduralMaterial* material = MaterialWithImageInput(9006);
     // Stored as x in alpha (255: +1) and y in green (128: about 0).
-    std::vector<ColorRGBA32> pixels(16, ColorRGBA32(10, 128, 20, 255));
-    normals->SetAllPixels32(0, pixels.data(), 16);
-    normals->SetUsageMode(3);
-    normals->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    Texture2D* normals = SolidTexture(ColorRGBA32(10, 128, 20, 255), 3);
 
     SetColour(material, 0, 0, 0, 1);
     material->SetProceduralTexture("image", normals);
