@@ -27,6 +27,14 @@ class FileEntryOnDisk : public ::testing::Test
 protected:
     std::string P(const std::string& relative) const { return root + "/" + relative; }
     static void Write(const std::string& path, const std::string& bytes) { WriteTestFile(path, bytes); }
+    // An entry of a path as the chain resolves it.
+    static std::unique_ptr<FileEntry> ResolvedBy(FileSystemHandler& chain, const std::string& path)
+    {
+        auto entry = std::make_unique<FileEntry>();
+        strcpy(entry->path, path.c_str());
+        chain.Resolve(*entry);
+        return entry;
+    }
     TempFolder folder{"fileentry"};
     std::string root = folder.path();
 };
@@ -490,13 +498,7 @@ TEST_F(FileEntryOnDisk, TheChainAnswersForTheLocalDiskOnceTheArchiveIsMounted)
     ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
     FileSystemHandler& chain = fs.GetHandlerForPath(P("loose.txt").c_str());
     ASSERT_STREQ("Chain", chain.GetName());
-    auto entryOf = [&chain](const std::string& path)
-    {
-        auto entry = std::make_unique<FileEntry>();
-        strcpy(entry->path, path.c_str());
-        chain.Resolve(*entry);
-        return entry;
-    };
+    auto entryOf = [&chain](const std::string& path) { return ResolvedBy(chain, path); };
 
     const struct
     {
@@ -554,13 +556,7 @@ TEST_F(FileEntryOnDisk, ThePathQueriesOfTheChainReachTheDiskBehindTheArchive)
     ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
     FileSystemHandler& chain = fs.GetHandlerForPath(P("loose.txt").c_str());
     ASSERT_STREQ("Chain", chain.GetName());
-    auto entryOf = [&chain](const std::string& path)
-    {
-        auto entry = std::make_unique<FileEntry>();
-        strcpy(entry->path, path.c_str());
-        chain.Resolve(*entry);
-        return entry;
-    };
+    auto entryOf = [&chain](const std::string& path) { return ResolvedBy(chain, path); };
 
     const struct
     {
