@@ -20,6 +20,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "tests/support/BuiltinResourceIds.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
 
 namespace ui_text_and_effects_tests
@@ -266,7 +267,11 @@ TEST_F(UITextAndEffectsTest, AssignDefaultFontGivesTheBuiltinArialFont)
     ASSERT_NE(nullptr, arial);
     DazazEngine::Font* own = MakeFont();
     Text* text = MakeText("label", own, "ab");
-    text->AssignDefaultFont();
+    const ro2ded::MethodInfo* assign = managed_member_table::FindMember(ro2ded::ClassOf<Text>(), "AssignDefaultFont");
+    ASSERT_NE(nullptr, assign);
+    std::string raised;
+    managed_member_table::Call(assign, text, &raised);
+    EXPECT_EQ("", raised);
     EXPECT_EQ(GetScriptingWrapper(arial), text->get_font());
     text->set_font(own);
     Object::Delete(arial);

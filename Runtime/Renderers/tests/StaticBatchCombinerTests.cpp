@@ -17,7 +17,9 @@
 #include "managed/engine/StaticBatchCombiner.h"
 #include "managed/engine/StaticBatchingHelper.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/ManagedMemberTable.h"
 #include "tests/support/SwappedInternalCalls.h"
 
 namespace static_batch_combiner_tests
@@ -271,8 +273,18 @@ TEST_F(StaticBatchCombinerTest, AScriptsSorterComparesInTheCombinersOrder)
         {"no mesh filter", bare, sharedLow, bareBeforeShared},
         {"no object", nullptr, bare, 0},
     };
+    const ro2ded::MethodInfo* compare =
+        managed_member_table::FindMember(ro2ded::ClassOf<DazazEngine::StaticBatchSorter>(), "Compare");
+    ASSERT_NE(nullptr, compare);
+    Ro2DedObject* sorter = managed_member_table::DefaultReceiver(ro2ded::ClassOf<DazazEngine::StaticBatchSorter>());
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, DazazEngine::StaticBatchSorter::StaticBatchSorterCompare(c.a, c.b)) << c.name;
+    {
+        std::string raised;
+        Ro2DedObject* result = managed_member_table::Call(compare, sorter, &raised, {c.a, c.b});
+        EXPECT_EQ("", raised) << c.name;
+        ASSERT_NE(nullptr, result) << c.name;
+        EXPECT_EQ(c.expected, ro2ded::Unbox<int32_t>(result)) << c.name;
+    }
 }
 
 TEST_F(StaticBatchCombinerTest, ALoneObjectStaysUnbatched)
