@@ -835,10 +835,11 @@ TEST_F(CameraRenderTest, DepthTextureIsRenderedAndPublished)
     EXPECT_EQ((std::vector<std::string>{"depth", "render", "Camera DepthTexture", "gui"}), seams.calls);
 }
 
-// A script rendering a depth camera while another camera's depth textures
-// are published: the script's camera publishes its own for its render, and
-// the ones published before are back once the script render ends.
-TEST_F(CameraRenderTest, AScriptRenderGivesBackTheDepthTexturesPublishedBeforeIt)
+// A depth camera rendered on demand (the render a script's Camera.Render
+// asks for) while another camera's depth textures are published: it
+// publishes its own for its render, and the ones published before are back
+// once the render ends.
+TEST_F(CameraRenderTest, ARenderOnDemandGivesBackTheDepthTexturesPublishedBeforeIt)
 {
     Camera* camera = MakeCamera("Scripted");
     camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);

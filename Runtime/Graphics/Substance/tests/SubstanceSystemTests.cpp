@@ -356,9 +356,9 @@ TEST_F(SubstanceSystemTest, ATextureInputReachesTheGeneratorThroughTheImageReque
     EXPECT_EQ((std::vector<UInt8>{0, 0, 128}), std::vector<UInt8>(texel.begin(), texel.begin() + 3));
 }
 
-// Clearing a linked material's cache (a script's ClearCache) lets go of the
-// image its texture input was decoded into; the next rebuild decodes the
-// texture again and the output still holds its colour.
+// Clearing a linked material's cache (the call a script's ClearCache makes)
+// lets go of the image its texture input was decoded into; the next rebuild
+// decodes the texture again and the output still holds its colour.
 TEST_F(SubstanceSystemTest, ClearingTheCacheFreesTheDecodedInputImageAndARebuildDecodesItAgain)
 {
     ProceduralMaterial* material = MaterialWithImageInput(9007);
