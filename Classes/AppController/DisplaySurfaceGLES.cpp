@@ -10,12 +10,12 @@
 #include "Classes/AppController/RenderPluginDelegate.h"
 #include "Classes/AppController/ShellInputFeeds.h"
 #include "Classes/AppController/VideoTextureCache.h"
-#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/EnumTablesGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/Shell/ScreenManagerIPhone.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/ScreenshotQueue.h"
@@ -220,10 +220,24 @@ void InitRenderingGLES(std::int32_t api)
     caps.packedDepthStencilSupported = es3 || HasExtension("GL_OES_packed_depth_stencil");
 }
 
+bool NotifyCurrentGLContext(eagl::Context* context)
+{
+    GfxDeviceGLES* device = ActiveDeviceGLES();
+    if (device == nullptr)
+        return false;
+    // The GL layer's identity of a context: its pointer, none as the marker
+    // the layer refuses.
+    const GLContextIdentity identity = context != nullptr ? reinterpret_cast<std::uintptr_t>(context) : kNoGLContext;
+    return device->GetGL().SetCurrentContext(identity);
+}
+
 CurrentContextScope::CurrentContextScope(eagl::Context* wanted) : m_Old(eagl::CurrentContext()), m_New(wanted)
 {
     if (m_New != nullptr && m_New != m_Old)
+    {
         eagl::SetCurrentContext(m_New);
+        NotifyCurrentGLContext(m_New);
+    }
 }
 
 CurrentContextScope::CurrentContextScope(const DazazDisplaySurfaceBase* surface)
@@ -236,7 +250,10 @@ CurrentContextScope::CurrentContextScope(const DazazDisplaySurfaceBase* surface)
 CurrentContextScope::~CurrentContextScope()
 {
     if (m_New != nullptr && m_New != m_Old)
+    {
         eagl::SetCurrentContext(m_Old);
+        NotifyCurrentGLContext(m_Old);
+    }
 }
 
 eagl::Context* CreateSharedContext(eagl::Context* share)

@@ -90,7 +90,14 @@ DisplayCapsGLES& GetDisplayCapsGLES();
 // extensions; any other api is an internal error.
 void InitRenderingGLES(std::int32_t api);
 
-// Makes a context current for a scope and puts the previous one back.
+// Tells the engine's GLES device which context is current now, so that its
+// GL state cache keys what it makes to that context. False without a GLES
+// device, and for no context (the layer's no-context marker is refused and
+// the stored context kept).
+bool NotifyCurrentGLContext(eagl::Context* context);
+
+// Makes a context current for a scope and puts the previous one back,
+// telling the engine each time.
 class CurrentContextScope
 {
 public:

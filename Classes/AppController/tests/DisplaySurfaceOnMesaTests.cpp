@@ -803,6 +803,44 @@ TEST_F(MainDisplayOnMesa, AFrameRunsOnTheDisplaysContextAndGivesBackTheOneBefore
     ResetShellEngineCalls();
 }
 
+// Each switch of a context guard tells the engine's device which context is
+// current, so that what its state cache makes is keyed to that context:
+// the frame's display context inside, the one before it afterwards. No
+// context is the GL layer's refused marker: the device keeps what it had.
+TEST_F(MainDisplayOnMesa, TheDeviceHearsOfEveryContextTheGuardMakesCurrent)
+{
+    static GLContextIdentity seen = 0;
+    static GfxDeviceGLES* frameDevice = nullptr;
+    frameDevice = device;
+    ShellEngineCalls& calls = GetShellEngineCalls();
+    calls.updateInputBeforeFrame = [] {};
+    calls.runFrame = [](bool) { seen = frameDevice->GetGL().GetContext(); };
+    eagl::Context* display = MainDisplayGLESContext();
+    ASSERT_NE(nullptr, display);
+    eagl::Context* other = CreateSharedContext(display);
+    ASSERT_NE(nullptr, other);
+    const auto identity = [](eagl::Context* c) { return GLContextIdentity(reinterpret_cast<std::uintptr_t>(c)); };
+
+    eagl::SetCurrentContext(other);
+    EXPECT_TRUE(NotifyCurrentGLContext(other));
+    RunFrameOnMainDisplay();
+    EXPECT_EQ(identity(display), seen);
+    EXPECT_EQ(identity(other), device->GetGL().GetContext());
+
+    eagl::SetCurrentContext(display);
+    EXPECT_TRUE(NotifyCurrentGLContext(display));
+    {
+        CurrentContextScope scope(other);
+        EXPECT_EQ(identity(other), device->GetGL().GetContext());
+    }
+    EXPECT_EQ(identity(display), device->GetGL().GetContext());
+    EXPECT_FALSE(NotifyCurrentGLContext(nullptr));
+    EXPECT_EQ(identity(display), device->GetGL().GetContext());
+
+    eagl::DestroyContext(other);
+    ResetShellEngineCalls();
+}
+
 TEST_F(MainDisplayOnMesa, AtTheScreensSizeTheEngineDrawsIntoTheLayerItself)
 {
     main->recreateSurface(RenderingSurfaceParams());
