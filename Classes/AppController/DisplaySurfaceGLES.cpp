@@ -31,18 +31,6 @@ bool ContextIsES3(const DazazDisplaySurfaceGLES* surface)
     return surface->glContext == nullptr || surface->glContext->API() == eagl::kRenderingAPIOpenGLES3;
 }
 
-bool HasExtension(const char* name)
-{
-    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (all == nullptr)
-        return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* p = std::strstr(all, name); p != nullptr; p = std::strstr(p + 1, name))
-        if ((p == all || p[-1] == ' ') && (p[length] == 0 || p[length] == ' '))
-            return true;
-    return false;
-}
-
 bool Multisampled(const DazazDisplaySurfaceGLES* surface)
 {
     return GetDisplayCapsGLES().msaaSupported && surface->sampleCount > 1;
@@ -215,9 +203,15 @@ void InitRenderingGLES(std::int32_t api)
         ShellInternalError("api == apiOpenGLES2 || api == apiOpenGLES3");
     DisplayCapsGLES& caps = GetDisplayCapsGLES();
     const bool es3 = api == apiOpenGLES3;
-    caps.discardSupported = es3 || HasExtension("GL_EXT_discard_framebuffer");
-    caps.msaaSupported = es3 || HasExtension("GL_APPLE_framebuffer_multisample");
-    caps.packedDepthStencilSupported = es3 || HasExtension("GL_OES_packed_depth_stencil");
+    caps.discardSupported = es3 || HasGLExtension("GL_EXT_discard_framebuffer");
+    caps.msaaSupported = es3 || HasGLExtension("GL_APPLE_framebuffer_multisample");
+    caps.packedDepthStencilSupported = es3 || HasGLExtension("GL_OES_packed_depth_stencil");
+}
+
+bool HasGLExtension(const char* name)
+{
+    const GLWrapperGLES* gl = GetCurrentGLWrapper();
+    return gl != nullptr && gl->HasExtension(name);
 }
 
 bool NotifyCurrentGLContext(eagl::Context* context)

@@ -86,9 +86,13 @@ struct DisplayCapsGLES
     bool packedDepthStencilSupported = false;
 };
 DisplayCapsGLES& GetDisplayCapsGLES();
-// Sets the capabilities for 'api' (2 or 3) from the current context's
-// extensions; any other api is an internal error.
+// Sets the capabilities for 'api' (2 or 3) from the engine's GL extension
+// query; any other api is an internal error.
 void InitRenderingGLES(std::int32_t api);
+
+// The engine's GL extension query (whole names; none with -no-extensions);
+// false before the engine's GLES device is up.
+bool HasGLExtension(const char* name);
 
 // Tells the engine's GLES device which context is current now, so that its
 // GL state cache keys what it makes to that context. False without a GLES

@@ -34,6 +34,7 @@
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Shell/DeferredShellEvents.h"
 #include "Runtime/Shell/ScreenManagerIPhone.h"
+#include "Runtime/core/utilities/CommandLine.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
@@ -801,6 +802,38 @@ TEST_F(MainDisplayOnMesa, AFrameRunsOnTheDisplaysContextAndGivesBackTheOneBefore
     eagl::SetCurrentContext(display);
     eagl::DestroyContext(other);
     ResetShellEngineCalls();
+}
+
+// A GLES 2 display takes its capabilities from the engine's extension
+// query, so that -no-extensions turns them off for the shell as for the
+// device; GLES 3 has them all in core.
+TEST_F(MainDisplayOnMesa, AGLES2DisplaysCapsFollowTheEnginesExtensionQuery)
+{
+    const char* names[] = {"GL_EXT_discard_framebuffer", "GL_APPLE_framebuffer_multisample",
+                           "GL_OES_packed_depth_stencil"};
+    bool anyAdvertised = false;
+    for (const char* name : names)
+        anyAdvertised |= device->GetGL().HasExtension(name);
+    ASSERT_TRUE(anyAdvertised) << "Mesa advertises none of the three; the case below shows nothing";
+    const char* argv[] = {"player", "-no-extensions"};
+    for (const bool noExtensions : {false, true})
+    {
+        SCOPED_TRACE(noExtensions ? "-no-extensions" : "with extensions");
+        if (noExtensions)
+            InitCommandLine(2, argv);
+        InitRenderingGLES(apiOpenGLES2);
+        const DisplayCapsGLES& caps = GetDisplayCapsGLES();
+        const bool answers[] = {caps.discardSupported, caps.msaaSupported, caps.packedDepthStencilSupported};
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(HasGLExtension(names[i]), answers[i]) << names[i];
+            if (noExtensions)
+                EXPECT_FALSE(answers[i]) << names[i];
+        }
+    }
+    InitCommandLine(0, nullptr);
+    InitRenderingGLES(apiOpenGLES3);
+    EXPECT_TRUE(GetDisplayCapsGLES().discardSupported);
 }
 
 // Each switch of a context guard tells the engine's device which context is
