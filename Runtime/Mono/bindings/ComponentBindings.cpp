@@ -92,7 +92,7 @@ void GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr ty
 bool CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject& owner = Owner(self);
-    return static_cast<UInt16>(ScriptingStringToTag(name)) == owner.GetTag();
+    return static_cast<UInt16>(ScriptingStringToTag(name, "Component.CompareTag")) == owner.GetTag();
 }
 
 void SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value,

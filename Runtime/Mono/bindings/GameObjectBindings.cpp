@@ -24,12 +24,12 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 
-int ScriptingStringToTag(ScriptingStringPtr name)
+int ScriptingStringToTag(ScriptingStringPtr name, const char* call)
 {
     if (name == nullptr)
         RaiseNullException("Tag: tag name is null.");
     core::string text;
-    if (!ScriptingStringToCoreStringChecked(name, "GameObject.tag", "tag name", text))
+    if (!ScriptingStringToCoreStringChecked(name, call, "tag name", text))
         RaiseNullException("Tag: tag name is null.");
     TagManager* tags = GetTagManagerPtr();
     const int tag = tags != nullptr ? tags->StringToTag(text.c_str()) : -1;
@@ -340,12 +340,12 @@ void SetTag(ScriptingObjectPtr self, ScriptingStringPtr name)
 bool CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject& native = Self(self);
-    return static_cast<UInt16>(ScriptingStringToTag(name)) == native.GetTag();
+    return static_cast<UInt16>(ScriptingStringToTag(name, "GameObject.CompareTag")) == native.GetTag();
 }
 
 ScriptingObjectPtr FindGameObjectWithTag(ScriptingStringPtr name)
 {
-    const UInt32 tag = static_cast<UInt32>(ScriptingStringToTag(name));
+    const UInt32 tag = static_cast<UInt32>(ScriptingStringToTag(name, "GameObject.FindGameObjectWithTag"));
     dynamic_array<GameObject*> found(kMemTempAlloc);
     FindGameObjectsWithTagInto(tag, found);
     return found.empty() ? nullptr : GetScriptingWrapper(found[0]);
@@ -353,7 +353,7 @@ ScriptingObjectPtr FindGameObjectWithTag(ScriptingStringPtr name)
 
 ScriptingArrayPtr FindGameObjectsWithTag(ScriptingStringPtr name)
 {
-    const UInt32 tag = static_cast<UInt32>(ScriptingStringToTag(name));
+    const UInt32 tag = static_cast<UInt32>(ScriptingStringToTag(name, "GameObject.FindGameObjectsWithTag"));
     dynamic_array<GameObject*> found(kMemTempAlloc);
     FindGameObjectsWithTagInto(tag, found);
     ScriptingArrayPtr array = NewScriptingArray(GetScriptingClassForNativeType(TypeOf<GameObject>()),

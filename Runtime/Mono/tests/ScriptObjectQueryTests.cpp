@@ -1349,7 +1349,7 @@ TEST_F(ScriptObjectQueryTest, NamesHoldingANulAreRefusedNotCut)
          [&] { EXPECT_EQ(-1, layer); }},
         {"GameObject.tag", "tag name", [&] { setTag(Wrap(first), WithNul("Untagged\0X"sv)); },
          [&] { EXPECT_EQ("Player", ScriptingStringToCoreString(managedFirst->get_tag())); }},
-        {"GameObject.tag",
+        {"GameObject.CompareTag",
          "tag name",
          [&] {
              ExpectManagedRaise<System::NullReferenceException>([&]
