@@ -308,7 +308,10 @@ ScriptingStringPtr GetBuildGUID()
 }
 void CaptureScreenshot(ScriptingStringPtr fileName, int superSize)
 {
-    const core::string path = ScreenshotPathForFileName(ScriptingStringToCoreString(fileName));
+    core::string name;
+    if (!ScriptingStringToCoreStringChecked(fileName, "Application.CaptureScreenshot", "file name", name))
+        return;
+    const core::string path = ScreenshotPathForFileName(name);
     if (!path.empty())
         ScreenshotQueue::Request(path.c_str(), superSize);
 }
@@ -348,7 +351,10 @@ ScriptingStringPtr GetAbsoluteURL()
 }
 void ExternalCall(ScriptingStringPtr script)
 {
-    const core::string text = FormatString("External Call: %s", ScriptingStringToCoreString(script).c_str());
+    core::string call;
+    if (!ScriptingStringToCoreStringChecked(script, "Application.ExternalCall", "call text", call))
+        return;
+    const core::string text = FormatString("External Call: %s", call.c_str());
     LogMessage(text.c_str(), 0, "", 0, kLogModeLog, 0);
 }
 ScriptingStringPtr GetDazazVersion()
@@ -399,7 +405,10 @@ bool RequestAdvertisingIdentifierAsync(ScriptingObjectPtr callback)
 // program or a shell for it.
 void OpenURL(ScriptingStringPtr url)
 {
-    UIApplication::sharedApplication().openURL(ScriptingStringToCoreString(url).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(url, "Application.OpenURL", "URL", text))
+        return;
+    UIApplication::sharedApplication().openURL(text.c_str());
 }
 int GetTargetFrameRate()
 {

@@ -54,7 +54,9 @@ const int kDebugBindingsLine = 51;
 
 void InternalLog(int logType, ScriptingStringPtr message, ScriptingObjectPtr context)
 {
-    const core::string text = ScriptingStringToCoreString(message);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(message, "Debug.Log", "message", text))
+        return;
     LogMessage(text.c_str(), 0, kDebugBindingsFile, kDebugBindingsLine, LogModeForManagedLogType(logType),
                LogContextInstanceID(context));
 }
@@ -102,7 +104,9 @@ ScriptingArrayPtr GetReports()
 
 ScriptingStringPtr GetReportData(ScriptingStringPtr identifier, double* time)
 {
-    const core::string id = ScriptingStringToCoreString(identifier);
+    core::string id;
+    if (!ScriptingStringToCoreStringChecked(identifier, "CrashReport.text", "identifier", id))
+        return nullptr;
     // Only a report the folder lists is read (an identifier from a script
     // never names a file outside it); any other, like an unreadable one,
     // leaves the caller's time as it was.
@@ -119,16 +123,29 @@ ScriptingStringPtr GetReportData(ScriptingStringPtr identifier, double* time)
 
 bool RemoveReport(ScriptingStringPtr identifier)
 {
-    return CrashReporter::RemoveReport(ScriptingStringToCoreString(identifier).c_str());
+    core::string id;
+    if (!ScriptingStringToCoreStringChecked(identifier, "CrashReport.Remove", "identifier", id))
+        return false;
+    return CrashReporter::RemoveReport(id.c_str());
 }
 
 void NativeUnhandledExceptionHandler(ScriptingStringPtr name, ScriptingStringPtr message, ScriptingStringPtr trace)
 {
     if (!Thread::CurrentThreadIsMainThread())
         return;
-    CrashReporter::RecordUnhandledManagedException(ScriptingStringToCoreString(name).c_str(),
-                                                   ScriptingStringToCoreString(message).c_str(),
-                                                   ScriptingStringToCoreString(trace).c_str());
+    // The process stops whatever the texts hold: a refused one is recorded
+    // empty, as a null one is.
+    const char* const kCall = "the unhandled exception handler";
+    core::string nameText;
+    core::string messageText;
+    core::string traceText;
+    if (!ScriptingStringToCoreStringChecked(name, kCall, "name", nameText))
+        nameText.clear();
+    if (!ScriptingStringToCoreStringChecked(message, kCall, "message", messageText))
+        messageText.clear();
+    if (!ScriptingStringToCoreStringChecked(trace, kCall, "stack trace", traceText))
+        traceText.clear();
+    CrashReporter::RecordUnhandledManagedException(nameText.c_str(), messageText.c_str(), traceText.c_str());
     CrashReporter::TrapProcess();
 }
 

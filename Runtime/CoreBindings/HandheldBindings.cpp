@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
+#include "Runtime/Shell/FullScreenMovie.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 
 namespace HandheldBindingsDetail
@@ -22,7 +22,10 @@ bool PlayFullScreenMovieCall(ScriptingStringPtr path, const float* color, int co
     const unsigned char rgba[4] = {
         Channel(color != nullptr ? color[0] : 0.0f), Channel(color != nullptr ? color[1] : 0.0f),
         Channel(color != nullptr ? color[2] : 0.0f), Channel(color != nullptr ? color[3] : 0.0f)};
-    return PlayFullScreenMovie(ScriptingStringToCoreString(path).c_str(), rgba, controlMode, scalingMode);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(path, "Handheld.PlayFullScreenMovie", "path", text))
+        return false;
+    return PlayFullScreenMovie(text.c_str(), rgba, controlMode, scalingMode);
 }
 
 const ScriptingInternalCall kHandheldCalls[] = {

@@ -38,9 +38,12 @@ bool IsCheckedKeyCode(int code)
     }
     return true;
 }
-int CheckedKeyName(ScriptingStringPtr name)
+int CheckedKeyName(ScriptingStringPtr name, const char* call)
 {
-    const core::string text = ScriptingStringToCoreString(name);
+    core::string text;
+    // A refused name is no key's, as a null one is.
+    if (!ScriptingStringToCoreStringChecked(name, call, "key name", text))
+        RaiseArgumentException("Input Key named:  is unknown");
     const int code = StringToKey(text.c_str());
     if (code == 0)
         RaiseArgumentException("Input Key named: %s is unknown", text.c_str());
@@ -63,7 +66,7 @@ bool GetKeyInt(int code)
 }
 bool GetKeyString(ScriptingStringPtr name)
 {
-    return Ask(&InputManager::GetKey, false, CheckedKeyName(name));
+    return Ask(&InputManager::GetKey, false, CheckedKeyName(name, "Input.GetKey"));
 }
 bool GetKeyUpInt(int code)
 {
@@ -71,7 +74,7 @@ bool GetKeyUpInt(int code)
 }
 bool GetKeyUpString(ScriptingStringPtr name)
 {
-    return Ask(&InputManager::GetKeyUp, false, CheckedKeyName(name));
+    return Ask(&InputManager::GetKeyUp, false, CheckedKeyName(name, "Input.GetKeyUp"));
 }
 bool GetKeyDownInt(int code)
 {
@@ -79,20 +82,29 @@ bool GetKeyDownInt(int code)
 }
 bool GetKeyDownString(ScriptingStringPtr name)
 {
-    return Ask(&InputManager::GetKeyDown, false, CheckedKeyName(name));
+    return Ask(&InputManager::GetKeyDown, false, CheckedKeyName(name, "Input.GetKeyDown"));
 }
 
 float GetAxis(ScriptingStringPtr name)
 {
-    return Ask(&InputManager::GetAxis, 0.0f, ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Input.GetAxis", "axis name", text))
+        return 0.0f;
+    return Ask(&InputManager::GetAxis, 0.0f, text.c_str());
 }
 float GetAxisRaw(ScriptingStringPtr name)
 {
-    return Ask(&InputManager::GetAxisRaw, 0.0f, ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Input.GetAxisRaw", "axis name", text))
+        return 0.0f;
+    return Ask(&InputManager::GetAxisRaw, 0.0f, text.c_str());
 }
 bool GetButton(ScriptingStringPtr name)
 {
-    return Ask(&InputManager::GetButton, false, ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Input.GetButton", "button name", text))
+        return false;
+    return Ask(&InputManager::GetButton, false, text.c_str());
 }
 bool GetCompensateSensors()
 {
@@ -104,11 +116,17 @@ void SetCompensateSensors(bool compensate)
 }
 bool GetButtonDown(ScriptingStringPtr name)
 {
-    return Ask(&InputManager::GetButtonDown, false, ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Input.GetButtonDown", "button name", text))
+        return false;
+    return Ask(&InputManager::GetButtonDown, false, text.c_str());
 }
 bool GetButtonUp(ScriptingStringPtr name)
 {
-    return Ask(&InputManager::GetButtonUp, false, ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Input.GetButtonUp", "button name", text))
+        return false;
+    return Ask(&InputManager::GetButtonUp, false, text.c_str());
 }
 ScriptingArrayPtr GetJoystickNamesCall()
 {

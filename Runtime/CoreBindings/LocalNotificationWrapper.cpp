@@ -189,10 +189,14 @@ NSPlistRef ScriptingValueToPlatform(ScriptingObjectPtr managed)
             System::Object* key = entries->get_Key();
             if (ro2ded::As<System::String>(key) == nullptr)
                 RaiseInvalidKeyValueType();
+            // A refused key drops its entry, as a null value does.
+            core::string keyText;
+            if (!ScriptingStringToCoreStringChecked(static_cast<System::String*>(key), "LocalNotification.userInfo",
+                                                    "key", keyText))
+                continue;
             NSPlistRef converted = ScriptingValueToPlatform(entries->get_Value());
             if (converted)
-                dictionary->setObjectForKey(converted,
-                                            ScriptingStringToCoreString(static_cast<System::String*>(key)).c_str());
+                dictionary->setObjectForKey(converted, keyText.c_str());
         }
         return dictionary;
     }
@@ -221,7 +225,12 @@ NSPlistRef ScriptingValueToPlatform(ScriptingObjectPtr managed)
         return array;
     }
     if (System::String* text = ro2ded::As<System::String>(value))
-        return NSPlistObject::String(ScriptingStringToCoreString(text).c_str());
+    {
+        core::string utf8;
+        if (!ScriptingStringToCoreStringChecked(text, "LocalNotification.userInfo", "value", utf8))
+            return nullptr;
+        return NSPlistObject::String(utf8.c_str());
+    }
     if (IsBoxed<System::DateTime>(value))
     {
         const System::DateTime universal = ro2ded::Unbox<System::DateTime>(value).ToUniversalTime();

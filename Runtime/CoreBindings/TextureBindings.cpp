@@ -781,8 +781,11 @@ void RTSetGlobalShaderProperty(ScriptingObjectPtr self, ScriptingStringPtr name)
     ShaderPassContext& context = ShaderPassContext::GetGlobal();
     if (context.properties == nullptr)
         return;
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "RenderTexture.SetGlobalShaderProperty", "property name", text))
+        return;
     const TextureSheetBinding binding(texture);
-    context.properties->SetTexture(FastPropertyName(ScriptingStringToCoreString(name).c_str()), &binding);
+    context.properties->SetTexture(FastPropertyName(text.c_str()), &binding);
 }
 
 #define RT_BINDING(name, fn) CORE_BINDING("DazazEngine.RenderTexture::" name, fn)

@@ -49,11 +49,17 @@ void Construct(ScriptingObjectPtr self, ConstructorArguments* arguments, Scripti
     if (!KeepsContract("TouchScreenKeyboard.keyboardType", keyboardType, types))
         keyboardType = 0;
     delete RecordOf(self);
-    KeyboardRecord* record = new KeyboardRecord{
-        keyboardType,           arguments->autocorrection != 0, arguments->multiline != 0,
-        arguments->secure != 0, arguments->alert != 0,          ScriptingStringToCoreString(placeholder)};
+    KeyboardRecord* record =
+        new KeyboardRecord{keyboardType,           arguments->autocorrection != 0, arguments->multiline != 0,
+                           arguments->secure != 0, arguments->alert != 0,          core::string()};
     RecordOf(self) = record;
-    const core::string initial = ScriptingStringToCoreString(text);
+    // A refused text opens the keyboard empty, as a null one does.
+    if (!ScriptingStringToCoreStringChecked(placeholder, "TouchScreenKeyboard.Open", "placeholder",
+                                            record->placeholder))
+        record->placeholder.clear();
+    core::string initial;
+    if (!ScriptingStringToCoreStringChecked(text, "TouchScreenKeyboard.Open", "text", initial))
+        initial.clear();
     KeyboardShow(record->keyboardType, record->autocorrection ? 1 : 0, record->multiline, record->secure,
                  record->alert ? 1 : 0, initial.c_str(), record->placeholder.c_str());
     RequestDeferredKeyboardShow();
@@ -73,8 +79,9 @@ ScriptingStringPtr GetText(ScriptingObjectPtr self)
 }
 void SetText(ScriptingObjectPtr self, ScriptingStringPtr text)
 {
-    if (Record(self) != nullptr)
-        KeyboardSetText(ScriptingStringToCoreString(text).c_str());
+    core::string utf8;
+    if (Record(self) != nullptr && ScriptingStringToCoreStringChecked(text, "TouchScreenKeyboard.text", "text", utf8))
+        KeyboardSetText(utf8.c_str());
 }
 void SetHideInput(bool hide)
 {

@@ -324,13 +324,18 @@ void Render(ScriptingObjectPtr self)
 void RenderWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, ScriptingStringPtr tag)
 {
     Camera& camera = Self(self);
-    const core::string replacementTag = ScriptingStringToCoreString(tag);
+    // A refused tag is no tag, as a null one is.
+    core::string replacementTag;
+    if (!ScriptingStringToCoreStringChecked(tag, "Camera.RenderWithShader", "tag", replacementTag))
+        replacementTag.clear();
     camera.StandaloneRender(Camera::kRenderFlagSetViewport, GetNativeOrNull<Shader>(shader), replacementTag.c_str());
 }
 void SetReplacementShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, ScriptingStringPtr tag)
 {
     Camera& camera = Self(self);
-    const core::string replacementTag = ScriptingStringToCoreString(tag);
+    core::string replacementTag;
+    if (!ScriptingStringToCoreStringChecked(tag, "Camera.SetReplacementShader", "tag", replacementTag))
+        replacementTag.clear();
     camera.SetReplacementShader(GetNativeOrNull<Shader>(shader), replacementTag.c_str());
 }
 void RenderDontRestore(ScriptingObjectPtr self)

@@ -17,11 +17,12 @@
 
 namespace ComputeShaderBindingsDetail
 {
-FastPropertyName KernelName(ScriptingStringPtr name)
+FastPropertyName KernelName(ScriptingStringPtr name, const char* call)
 {
-    if (name == nullptr)
+    core::string text;
+    if (name == nullptr || !ScriptingStringToCoreStringChecked(name, call, "name", text))
         return FastPropertyName();
-    return FastPropertyName::FromTransientText(ScriptingStringToCoreString(name).c_str());
+    return FastPropertyName::FromTransientText(text.c_str());
 }
 
 FastPropertyName PropertyOf(int id)
@@ -33,7 +34,7 @@ FastPropertyName PropertyOf(int id)
 
 int FindKernel(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    const int index = GetNativeOrRaise<ComputeShader>(self).FindKernel(KernelName(name));
+    const int index = GetNativeOrRaise<ComputeShader>(self).FindKernel(KernelName(name, "ComputeShader.FindKernel"));
     if (index < 0)
         RaiseDazazException("FindKernel failed");
     return index;
@@ -41,7 +42,7 @@ int FindKernel(ScriptingObjectPtr self, ScriptingStringPtr name)
 
 bool HasKernel(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return GetNativeOrRaise<ComputeShader>(self).HasKernel(KernelName(name));
+    return GetNativeOrRaise<ComputeShader>(self).HasKernel(KernelName(name, "ComputeShader.HasKernel"));
 }
 
 void GetKernelThreadGroupSizes(ScriptingObjectPtr self, int kernelIndex, UInt32* x, UInt32* y, UInt32* z)

@@ -174,22 +174,42 @@ ScriptingStringPtr GetTag(ScriptingObjectPtr self, ScriptingStringPtr tag, bool 
                           ScriptingStringPtr defaultValue)
 {
     Material& material = Self(self);
-    return NewScriptingString(material
-                                  .GetTag(ScriptingStringToCoreString(tag).c_str(), !searchFallbacks,
-                                          ScriptingStringToCoreString(defaultValue).c_str())
-                                  .c_str());
+    // A refused default is an empty one; a refused tag is found nowhere and
+    // gives the default, as a null one does.
+    core::string fallback;
+    if (!ScriptingStringToCoreStringChecked(defaultValue, "Material.GetTag", "default value", fallback))
+        fallback.clear();
+    core::string name;
+    if (!ScriptingStringToCoreStringChecked(tag, "Material.GetTag", "tag", name))
+        return NewScriptingString(fallback.c_str());
+    return NewScriptingString(material.GetTag(name.c_str(), !searchFallbacks, fallback.c_str()).c_str());
 }
 void SetOverrideTag(ScriptingObjectPtr self, ScriptingStringPtr tag, ScriptingStringPtr value)
 {
-    Self(self).SetOverrideTag(ScriptingStringToCoreString(tag).c_str(), ScriptingStringToCoreString(value).c_str());
+    Material& material = Self(self);
+    core::string name;
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(tag, "Material.SetOverrideTag", "tag", name) ||
+        !ScriptingStringToCoreStringChecked(value, "Material.SetOverrideTag", "value", text))
+        return;
+    material.SetOverrideTag(name.c_str(), text.c_str());
 }
 void SetShaderPassEnabled(ScriptingObjectPtr self, ScriptingStringPtr pass, bool enabled)
 {
-    Self(self).SetShaderPassEnabled(ScriptingStringToCoreString(pass).c_str(), enabled);
+    Material& material = Self(self);
+    core::string name;
+    if (!ScriptingStringToCoreStringChecked(pass, "Material.SetShaderPassEnabled", "pass name", name))
+        return;
+    material.SetShaderPassEnabled(name.c_str(), enabled);
 }
 bool GetShaderPassEnabled(ScriptingObjectPtr self, ScriptingStringPtr pass)
 {
-    return Self(self).GetShaderPassEnabled(ScriptingStringToCoreString(pass).c_str());
+    Material& material = Self(self);
+    core::string name;
+    // A pass of no name is enabled, as a null name's is.
+    if (!ScriptingStringToCoreStringChecked(pass, "Material.GetShaderPassEnabled", "pass name", name))
+        return material.GetShaderPassEnabled("");
+    return material.GetShaderPassEnabled(name.c_str());
 }
 
 // Numbers, colours and vectors of start, blended towards end's values (0 and
@@ -241,7 +261,11 @@ ScriptingStringPtr GetPassName(ScriptingObjectPtr self, int pass)
 }
 int FindPass(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return Self(self).FindPass(ScriptingStringToCoreString(name).c_str());
+    Material& material = Self(self);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Material.FindPass", "name", text))
+        return -1;
+    return material.FindPass(text.c_str());
 }
 int GetRenderQueue(ScriptingObjectPtr self)
 {
@@ -265,15 +289,27 @@ void CopyPropertiesFromMaterial(ScriptingObjectPtr self, ScriptingObjectPtr sour
 
 void EnableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
 {
-    Self(self).EnableKeyword(ScriptingStringToCoreString(keyword).c_str());
+    Material& material = Self(self);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(keyword, "Material.EnableKeyword", "keyword", text))
+        return;
+    material.EnableKeyword(text.c_str());
 }
 void DisableKeyword(ScriptingObjectPtr self, ScriptingStringPtr keyword)
 {
-    Self(self).DisableKeyword(ScriptingStringToCoreString(keyword).c_str());
+    Material& material = Self(self);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(keyword, "Material.DisableKeyword", "keyword", text))
+        return;
+    material.DisableKeyword(text.c_str());
 }
 bool IsKeywordEnabled(ScriptingObjectPtr self, ScriptingStringPtr keyword)
 {
-    return Self(self).IsKeywordEnabled(ScriptingStringToCoreString(keyword).c_str());
+    Material& material = Self(self);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(keyword, "Material.IsKeywordEnabled", "keyword", text))
+        return false;
+    return material.IsKeywordEnabled(text.c_str());
 }
 ScriptingArrayPtr GetShaderKeywords(ScriptingObjectPtr self)
 {

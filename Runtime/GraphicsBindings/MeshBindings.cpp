@@ -862,7 +862,9 @@ ScriptingObjectPtr InternalCombineVertices(ScriptingArrayPtr meshes, ScriptingSt
     Mesh* mesh = static_cast<Mesh*>(Object::CreateByType(Mesh::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
     mesh->Reset();
     mesh->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-    const core::string meshName = ScriptingStringToCoreString(name);
+    core::string meshName;
+    if (!ScriptingStringToCoreStringChecked(name, "Mesh.CombineMeshes", "name", meshName))
+        meshName.clear();
     CombineMeshVertices(records.data(), records.size(), meshName.c_str(), *mesh, true);
     return GetScriptingWrapper(mesh);
 }

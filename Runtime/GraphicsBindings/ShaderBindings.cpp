@@ -42,7 +42,9 @@ int BuiltinIndex(int id, int count, const char* what)
 
 ScriptingObjectPtr Find(ScriptingStringPtr name)
 {
-    const core::string text = ScriptingStringToCoreString(name);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Shader.Find", "name", text))
+        return nullptr;
     ScriptMapper* mapper = GetScriptMapper();
     return GetScriptingWrapper(mapper != nullptr ? mapper->FindShader(text.c_str()) : nullptr);
 }
@@ -82,17 +84,24 @@ int GetDisableBatching(ScriptingObjectPtr self)
 
 void EnableKeyword(ScriptingStringPtr keyword)
 {
-    ShaderPassContext::GetGlobal().keywords.Enable(GetShaderKeywordIndex(ScriptingStringToCoreString(keyword).c_str()));
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(keyword, "Shader.EnableKeyword", "keyword", text))
+        return;
+    ShaderPassContext::GetGlobal().keywords.Enable(GetShaderKeywordIndex(text.c_str()));
 }
 void DisableKeyword(ScriptingStringPtr keyword)
 {
-    ShaderPassContext::GetGlobal().keywords.Disable(
-        GetShaderKeywordIndex(ScriptingStringToCoreString(keyword).c_str()));
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(keyword, "Shader.DisableKeyword", "keyword", text))
+        return;
+    ShaderPassContext::GetGlobal().keywords.Disable(GetShaderKeywordIndex(text.c_str()));
 }
 bool IsKeywordEnabled(ScriptingStringPtr keyword)
 {
-    return ShaderPassContext::GetGlobal().keywords.IsEnabled(
-        GetShaderKeywordIndex(ScriptingStringToCoreString(keyword).c_str()));
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(keyword, "Shader.IsKeywordEnabled", "keyword", text))
+        return false;
+    return ShaderPassContext::GetGlobal().keywords.IsEnabled(GetShaderKeywordIndex(text.c_str()));
 }
 int GetGlobalMaximumLOD()
 {
@@ -108,7 +117,10 @@ ScriptingStringPtr GetGlobalRenderPipeline()
 }
 void SetGlobalRenderPipeline(ScriptingStringPtr pipeline)
 {
-    Shader::SetGlobalRenderPipeline(ScriptingStringToCoreString(pipeline).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(pipeline, "Shader.globalRenderPipeline", "value", text))
+        return;
+    Shader::SetGlobalRenderPipeline(text.c_str());
 }
 
 void SetGlobalFloat(int id, float value)

@@ -192,7 +192,8 @@ SInt32 ComputeBufferHandleOf(ScriptingObjectPtr buffer)
 
 int ScriptingStringToPropertyID(ScriptingStringPtr name)
 {
-    if (name == nullptr)
+    core::string text;
+    if (name == nullptr || !ScriptingStringToCoreStringChecked(name, "Shader.PropertyToID", "name", text))
         return -1;
-    return FastPropertyName::FromTransientText(ScriptingStringRefToCoreString(name).c_str()).index;
+    return FastPropertyName::FromTransientText(text.c_str()).index;
 }

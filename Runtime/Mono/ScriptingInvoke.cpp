@@ -21,9 +21,12 @@ namespace ScriptingInvokeDetail
 {
 constexpr int kInvokeMode = DelayedCallManager::kRunFixedFrameRate | DelayedCallManager::kRunDynamicFrameRate;
 
-char* CopyName(ScriptingStringPtr name)
+// Null when the name is refused (it holds a NUL): the call then does nothing.
+char* CopyName(ScriptingStringPtr name, const char* call)
 {
-    const core::string text = ScriptingStringToCoreString(name);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, call, "method name", text))
+        return nullptr;
     return strdup(text.c_str());
 }
 
@@ -43,13 +46,16 @@ class MessageName
 {
 public:
     explicit MessageName(const char* text) : m_Text(text) {}
-    explicit MessageName(ScriptingStringPtr name) : m_Managed(name) {}
+    MessageName(ScriptingStringPtr name, const char* call) : m_Managed(name), m_Call(call) {}
+    // Null when the name is refused (it holds a NUL): no method has it.
     const char* Get()
     {
-        if (m_Text == nullptr)
+        if (m_Text == nullptr && !m_Refused)
         {
-            m_Converted = ScriptingStringToCoreString(m_Managed);
-            m_Text = m_Converted.c_str();
+            if (ScriptingStringToCoreStringChecked(m_Managed, m_Call, "method name", m_Converted))
+                m_Text = m_Converted.c_str();
+            else
+                m_Refused = true;
         }
         return m_Text;
     }
@@ -57,6 +63,8 @@ public:
 private:
     const char* m_Text = nullptr;
     ScriptingStringPtr m_Managed = nullptr;
+    const char* m_Call = nullptr;
+    bool m_Refused = false;
     core::string m_Converted;
 };
 
@@ -87,7 +95,10 @@ bool SendToComponents(GameObject& gameObject, MessageName& name, ScriptingObject
         MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(component);
         if (!HasLiveInstance(behaviour))
             continue;
-        ScriptMethod method = LazyScriptCache::FindMethod(GetScriptingObjectClass(behaviour.GetInstance()), name.Get());
+        const char* text = name.Get();
+        if (text == nullptr)
+            return false;
+        ScriptMethod method = LazyScriptCache::FindMethod(GetScriptingObjectClass(behaviour.GetInstance()), text);
         if (method.IsNull())
             continue;
         ran = true;
@@ -165,9 +176,11 @@ void ScriptingInvokeDelayed(MonoBehaviour& behaviour, ScriptingStringPtr methodN
     DelayedCallManager* manager = GetDelayedCallManager();
     if (manager == nullptr)
         return;
-    manager->CallDelayed(&ScriptingInvokeCallback, behaviour.GetInstanceID(), delay,
-                         ScriptingInvokeDetail::CopyName(methodName), repeatRate, &ScriptingInvokeDetail::FreeName,
-                         ScriptingInvokeDetail::kInvokeMode);
+    char* name = ScriptingInvokeDetail::CopyName(methodName, "MonoBehaviour.Invoke");
+    if (name == nullptr)
+        return;
+    manager->CallDelayed(&ScriptingInvokeCallback, behaviour.GetInstanceID(), delay, name, repeatRate,
+                         &ScriptingInvokeDetail::FreeName, ScriptingInvokeDetail::kInvokeMode);
 }
 
 int ScriptingInvokeCallback(Object* object, void* methodName)
@@ -186,7 +199,9 @@ void ScriptingCancelInvoke(MonoBehaviour& behaviour, ScriptingStringPtr methodNa
     DelayedCallManager* manager = GetDelayedCallManager();
     if (manager == nullptr)
         return;
-    char* name = ScriptingInvokeDetail::CopyName(methodName);
+    char* name = ScriptingInvokeDetail::CopyName(methodName, "MonoBehaviour.CancelInvoke");
+    if (name == nullptr)
+        return;
     manager->CancelCallDelayed(behaviour.GetInstanceID(), &ScriptingInvokeCallback, &ScriptingInvokeDetail::SameName,
                                name);
     free(name);
@@ -203,7 +218,9 @@ bool ScriptingIsInvoking(MonoBehaviour& behaviour, ScriptingStringPtr methodName
     DelayedCallManager* manager = GetDelayedCallManager();
     if (manager == nullptr)
         return false;
-    char* name = ScriptingInvokeDetail::CopyName(methodName);
+    char* name = ScriptingInvokeDetail::CopyName(methodName, "MonoBehaviour.IsInvoking");
+    if (name == nullptr)
+        return false;
     const bool found = manager->HasDelayedCall(behaviour.GetInstanceID(), &ScriptingInvokeCallback,
                                                &ScriptingInvokeDetail::SameName, name);
     free(name);
@@ -269,18 +286,18 @@ bool ScriptingBroadcastMessage(GameObject& gameObject, const char* methodName, S
 
 bool ScriptingSendMessage(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument)
 {
-    ScriptingInvokeDetail::MessageName name(methodName);
+    ScriptingInvokeDetail::MessageName name(methodName, "GameObject.SendMessage");
     return ScriptingInvokeDetail::SendMessage(gameObject, name, argument);
 }
 
 bool ScriptingSendMessageUpwards(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument)
 {
-    ScriptingInvokeDetail::MessageName name(methodName);
+    ScriptingInvokeDetail::MessageName name(methodName, "GameObject.SendMessageUpwards");
     return ScriptingInvokeDetail::SendMessageUpwards(gameObject, name, argument);
 }
 
 bool ScriptingBroadcastMessage(GameObject& gameObject, ScriptingStringPtr methodName, ScriptingObjectPtr argument)
 {
-    ScriptingInvokeDetail::MessageName name(methodName);
+    ScriptingInvokeDetail::MessageName name(methodName, "GameObject.BroadcastMessage");
     return ScriptingInvokeDetail::BroadcastMessage(gameObject, name, argument);
 }

@@ -531,7 +531,10 @@ bool ResolveRedirectUrl(const std::string& currentUrl, const std::string& locati
         LogScriptingException(exception, 0, "DazazWebRequest redirect failed: ");
         return false;
     }
-    const core::string text = ScriptingStringToCoreString(target);
+    // A target with a NUL would pass the scheme test on its first part only.
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(target, "DazazWebRequest redirect", "target", text))
+        return false;
     // A server leads a request over http or https on to http or https only:
     // a target of another scheme (a local file) would hand what it reads to
     // whoever answered.

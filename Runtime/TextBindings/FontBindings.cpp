@@ -65,10 +65,14 @@ ScriptingArrayPtr GetOSInstalledFontNames()
 
 void CreateFont(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
+    // A refused name is an empty one, as a null name is.
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Font", "name", text))
+        text.clear();
     Font* font = static_cast<Font*>(Object::CreateByType(TypeOf<Font>(), kInstanceIDNone, kMemBaseObject));
     font->Reset();
     font->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    font->SetName(ScriptingStringToCoreString(name).c_str());
+    font->SetName(text.c_str());
     ConnectScriptingWrapper(self, font);
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/text/UTFConversion.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
@@ -44,6 +46,23 @@ core::string ScriptingStringToCoreString(ScriptingStringPtr string)
     if (!TryScriptingStringToCoreString(string, result))
         ro2ded::RaiseOutOfMemoryException(static_cast<size_t>(string->get_Length()) * 4);
     return result;
+}
+
+bool ScriptingStringToCoreStringChecked(ScriptingStringPtr string, const char* call, const char* what,
+                                        core::string& result)
+{
+    result = ScriptingStringToCoreString(string);
+    if (std::memchr(result.data(), '\0', result.size()) == nullptr)
+        return true;
+    // The kind leaves the text out: a flood of different refused names from
+    // one call is one kind of line.
+    const core::string kind = FormatString("%s: the %s holds a NUL character", call, what);
+    if (LogRepeatAllowsKind(kind.c_str(), kLogTypeWarning))
+    {
+        const core::string text = kind + ", which a text crossing to the engine cannot carry; it is refused.";
+        WarningString(text.c_str());
+    }
+    return false;
 }
 
 core::string ScriptingStringRefToCoreString(ScriptingStringPtr string)

@@ -22,6 +22,15 @@ core::string ScriptingStringToCoreString(ScriptingStringPtr string);
 bool TryScriptingStringToCoreString(ScriptingStringPtr string, core::string& result);
 core::string ScriptingStringRefToCoreString(ScriptingStringPtr string);
 core::string ScriptingStringToCoreStringCopy(ScriptingStringPtr string);
+// The conversion for a string that goes on as a C string (a name, a key, a
+// path, a text to show): one holding a NUL would reach the engine cut there
+// (a key or a name that is another's), so it is refused. False then, with one
+// warning "<call>: the <what> holds a NUL character, which a text crossing to
+// the engine cannot carry; it is refused." bounded per call and argument, and
+// the caller does what it does for a null string. A null string converts to
+// empty and passes, as above.
+bool ScriptingStringToCoreStringChecked(ScriptingStringPtr string, const char* call, const char* what,
+                                        core::string& result);
 // New managed strings from UTF-8 (copied); null text gives null.
 ScriptingStringPtr NewScriptingString(const char* utf8);
 ScriptingStringPtr NewScriptingStringWithLength(const char* utf8, size_t byteCount);

@@ -166,7 +166,10 @@ ScriptingStringPtr GetLayerNameInternal(PlayableHandle* handle, SInt32 layer)
 SInt32 GetLayerIndexInternal(PlayableHandle* handle, ScriptingStringPtr name)
 {
     AnimatorControllerPlayable& playable = ControllerOf(handle);
-    return playable.GetLayerIndex(ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "AnimatorControllerPlayable.GetLayerIndex", "name", text))
+        return -1;
+    return playable.GetLayerIndex(text.c_str());
 }
 float GetLayerWeightInternal(PlayableHandle* handle, SInt32 layer)
 {
@@ -267,7 +270,11 @@ ScriptingArrayPtr GetParametersArrayInternal(PlayableHandle* handle)
 }
 SInt32 StringToHash(ScriptingStringPtr name)
 {
-    return Animator::StringToHash(ScriptingStringToCoreString(name).c_str());
+    // A refused name hashes as a null one does.
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "AnimatorControllerPlayable.StringToHash", "name", text))
+        return Animator::StringToHash("");
+    return Animator::StringToHash(text.c_str());
 }
 
 // Play and cross-fade: the managed order is (state hash, ..., layer, time);
@@ -295,7 +302,10 @@ void PlayInternal(PlayableHandle* handle, SInt32 stateHash, SInt32 layer, float 
 template <typename Request> void ByName(PlayableHandle* handle, ScriptingStringPtr name, Request request)
 {
     AnimatorControllerPlayable& playable = ControllerOf(handle);
-    AnimatorScriptingValues::ParameterByName(playable, ScriptingStringToCoreString(name), request);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "AnimatorControllerPlayable parameter", "name", text))
+        return;
+    AnimatorScriptingValues::ParameterByName(playable, text, request);
 }
 template <typename Request> void ById(PlayableHandle* handle, SInt32 id, Request request)
 {

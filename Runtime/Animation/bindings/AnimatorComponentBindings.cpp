@@ -193,7 +193,11 @@ void Rebind(ScriptingObjectPtr self)
 
 SInt32 StringToHash(ScriptingStringPtr name)
 {
-    return Animator::StringToHash(ScriptingStringToCoreString(name).c_str());
+    // A refused name hashes as a null one does.
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Animator.StringToHash", "name", text))
+        return Animator::StringToHash("");
+    return Animator::StringToHash(text.c_str());
 }
 
 // Parameter requests. A failure is reported under the name, or "Hash %d"
@@ -201,7 +205,10 @@ SInt32 StringToHash(ScriptingStringPtr name)
 template <typename Request> void ByName(ScriptingObjectPtr self, ScriptingStringPtr name, Request request)
 {
     Animator& animator = AnimatorOf(self);
-    AnimatorScriptingValues::ParameterByName(animator, ScriptingStringToCoreString(name), request);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Animator parameter", "name", text))
+        return;
+    AnimatorScriptingValues::ParameterByName(animator, text, request);
 }
 template <typename Request> void ById(ScriptingObjectPtr self, SInt32 id, Request request)
 {
@@ -338,7 +345,10 @@ ScriptingStringPtr GetLayerName(ScriptingObjectPtr self, SInt32 layer)
 SInt32 GetLayerIndex(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     Animator& animator = AnimatorOf(self);
-    return animator.GetLayerIndex(ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Animator.GetLayerIndex", "name", text))
+        return -1;
+    return animator.GetLayerIndex(text.c_str());
 }
 float GetLayerWeight(ScriptingObjectPtr self, SInt32 layer)
 {

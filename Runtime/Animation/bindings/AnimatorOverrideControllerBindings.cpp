@@ -41,13 +41,17 @@ void SetRuntimeAnimatorController(ScriptingObjectPtr self, ScriptingObjectPtr co
 ScriptingObjectPtr GetClipByName(ScriptingObjectPtr self, ScriptingStringPtr name, bool returnEffectiveClip)
 {
     AnimatorOverrideController& target = OverrideOf(self);
-    const core::string text = ScriptingStringToCoreString(name);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "AnimatorOverrideController.this[string]", "name", text))
+        return nullptr;
     return GetScriptingWrapperForInstanceID(target.GetClipByName(text.c_str(), returnEffectiveClip));
 }
 void SetClipByName(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr clip)
 {
     AnimatorOverrideController& target = OverrideOf(self);
-    const core::string text = ScriptingStringToCoreString(name);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "AnimatorOverrideController.this[string]", "name", text))
+        return;
     target.SetClipByName(text.c_str(), GetInstanceIDFromScriptingObject(clip), true);
 }
 ScriptingObjectPtr GetClip(ScriptingObjectPtr self, ScriptingObjectPtr original, bool returnEffectiveClip)

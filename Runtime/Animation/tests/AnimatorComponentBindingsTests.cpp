@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Runtime/Animation/AnimationPlayableOutput.h"
@@ -36,6 +37,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/NulStringTable.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/SwappedInternalCalls.h"
@@ -121,6 +123,27 @@ TEST_F(AnimatorWithControllerTest, ParametersSetByNameOrHashReadBackAndFailuresA
     EXPECT_EQ(1, log.CountMessages("Parameter 'Missing' does not exist.", kLogTypeWarning));
     EXPECT_EQ(1, log.CountMessages("Parameter type 'Speed' does not match.", kLogTypeWarning));
     EXPECT_EQ(1, log.CountMessages("Parameter 'Hash 12345' does not exist.", kLogTypeWarning));
+}
+
+// Parameter, layer and state names with a NUL are refused, never cut:
+// "Speed\0X" is not the parameter "Speed".
+TEST_F(AnimatorWithControllerTest, NamesHoldingANulAreRefusedNotCut)
+{
+    using namespace std::string_view_literals;
+    using nul_strings::WithNul;
+    managed->SetFloat(Text("Speed"), 0.25f);
+    int32_t answer = 1;
+    float value = 1.0f;
+    nul_strings::ExpectRefused({
+        {"Animator parameter", "name", [&] { managed->SetFloat(WithNul("Speed\0X"sv), 0.75f); },
+         [&] { EXPECT_FLOAT_EQ(0.25f, managed->GetFloat(Text("Speed"))); }},
+        {"Animator parameter", "name", [&] { value = managed->GetFloat(WithNul("Speed\0X"sv)); },
+         [&] { EXPECT_EQ(0.0f, value); }},
+        {"Animator.GetLayerIndex", "name", [&] { answer = managed->GetLayerIndex(WithNul("Base Layer\0X"sv)); },
+         [&] { EXPECT_EQ(-1, answer); }},
+        {"Animator.StringToHash", "name", [&] { answer = DazazEngine::Animator::StringToHash(WithNul("Speed\0X"sv)); },
+         [&] { EXPECT_EQ(DazazEngine::Animator::StringToHash(nullptr), answer); }},
+    });
 }
 
 // A script that takes an animator's controller away (while its character

@@ -109,7 +109,10 @@ ScriptingObjectPtr ConstructInternal()
 void InitInternal(ScriptingObjectPtr self, ScriptingStringPtr name, int lengthSamples, int channels, int frequency,
                   bool stream)
 {
-    const core::string text = ScriptingStringToCoreString(name);
+    // A refused name is an empty one, as a null name is.
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "AudioClip.Create", "name", text))
+        text.clear();
     Clip(self).InitScriptPCM(text.c_str(), lengthSamples, channels, frequency, stream);
 }
 

@@ -72,6 +72,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/NulStringTable.h"
 #include "tests/support/PreferenceHome.h"
 #include "tests/support/SwappedInternalCalls.h"
 #include "tests/support/TempFolder.h"
@@ -1108,6 +1109,41 @@ TEST_F(CoreBindingsTest, ScriptButtonAndAnyKeyCallsReadTheInputManagersKeySets)
 // During a fixed step at half speed a script reads the fixed clock's
 // unscaled time, which runs twice as fast as the scaled one: the steps after
 // the first of a frame are 0.1 s of unscaled time apart.
+// Texts with a NUL are refused by the debug, input and application calls,
+// never cut: "Jump\0X" is not the button "Jump", a logged or opened text is
+// not its first part.
+TEST_F(CoreBindingsTest, TextsHoldingANulAreRefusedByTheDebugInputAndApplicationCalls)
+{
+    using namespace std::string_view_literals;
+    using DazazEngine::Input;
+    using nul_strings::WithNul;
+    input->SetKeyState(StringToKey("space"), true);
+    UIApplication& app = UIApplication::sharedApplication();
+    const size_t opened = app.openedURLs().size();
+    bool pressed = true;
+    float axis = 1.0f;
+    nul_strings::ExpectRefused({
+        {"Debug.Log", "message", [&] { Debug::DebugLog(WithNul("said\0hidden"sv)); }, {}},
+        {"Input.GetButton", "button name", [&] { pressed = Input::GetButton(WithNul("Jump\0X"sv)); },
+         [&] { EXPECT_FALSE(pressed); }},
+        {"Input.GetButtonDown", "button name", [&] { pressed = Input::GetButtonDown(WithNul("Jump\0X"sv)); },
+         [&] { EXPECT_FALSE(pressed); }},
+        {"Input.GetAxis", "axis name", [&] { axis = Input::GetAxis(WithNul("Horizontal\0X"sv)); },
+         [&] { EXPECT_EQ(0.0f, axis); }},
+        {"Input.GetKey",
+         "key name",
+         [&] { ExpectManagedRaise<System::ArgumentException>([&] { Input::InputGetKey(WithNul("space\0x"sv)); }); },
+         {}},
+        {"Application.OpenURL", "URL", [&] { Application::OpenURL(WithNul("https://a.invalid/\0b"sv)); },
+         [&] { EXPECT_EQ(opened, app.openedURLs().size()); }},
+        {"Application.ExternalCall",
+         "call text",
+         [&] { Application::Internal_ExternalCall(WithNul("h(1);\0x"sv)); },
+         {}},
+    });
+    input->SetKeyState(StringToKey("space"), false);
+}
+
 TEST_F(CoreBindingsTest, ScriptsReadTheFixedClocksUnscaledTimeDuringAFixedStep)
 {
     using DazazEngine::Time;

@@ -450,12 +450,16 @@ PhysicMaterial& MaterialOf(ScriptingObjectPtr self)
 }
 void CreateDynamicsMaterial(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
+    // A refused name is an empty one, as a null name is.
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "PhysicMaterial", "name", text))
+        text.clear();
     PhysicMaterial* material = static_cast<PhysicMaterial*>(
         Object::CreateByType(PhysicMaterial::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
     material->Reset();
     material->ResetFromContext();
     material->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    material->SetName(ScriptingStringToCoreString(name).c_str());
+    material->SetName(text.c_str());
     ConnectScriptingWrapper(self, material);
 }
 float GetDynamicFriction(ScriptingObjectPtr self)

@@ -58,6 +58,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedMemberTable.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/NulStringTable.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -427,6 +428,50 @@ TEST_F(GraphicsBindingsTest, MaterialCreationAndPassErrorsAreLogged)
     EXPECT_EQ(1, CountLogged(log, "Trying to copy properties from null material."));
     ExpectManagedRaise<System::NullReferenceException>(
         [] { ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(nullptr)); });
+}
+
+// Names with a NUL are refused by the material and shader calls, never cut to
+// the name before it: "_Main\0Tex" leaves "_Main" as it was.
+TEST_F(GraphicsBindingsTest, MaterialAndShaderNamesHoldingANulAreRefusedNotCut)
+{
+    using namespace std::string_view_literals;
+    using nul_strings::WithNul;
+    DazazEngine::Material* material = MakeMaterial();
+    material->MaterialSetFloat("_Main"_s, 1.0f);
+    material->SetOverrideTag("RenderType"_s, "Opaque"_s);
+    material->EnableKeyword("A_ON"_s);
+    const std::string shaderName = material->get_shader()->get_name()->ToUtf8();
+    int32_t id = 0;
+    System::String* tag = nullptr;
+    bool answer = true;
+    nul_strings::ExpectRefused({
+        {"Shader.PropertyToID", "name", [&] { id = DazazEngine::Shader::PropertyToID(WithNul("_Main\0Tex"sv)); },
+         [&] { EXPECT_EQ(-1, id); }},
+        {"Shader.PropertyToID", "name", [&] { material->MaterialSetFloat(WithNul("_Main\0Tex"sv), 5.0f); },
+         [&] { EXPECT_EQ(1.0f, material->MaterialGetFloat("_Main"_s)); }},
+        {"Shader.Find",
+         "name",
+         [&] { EXPECT_EQ(nullptr, DazazEngine::Shader::Find(WithNul(shaderName + std::string("\0x", 2)))); },
+         {}},
+        {"Material.FindPass", "name", [&] { id = material->FindPass(WithNul("A\0B"sv)); }, [&] { EXPECT_EQ(-1, id); }},
+        {"Material.EnableKeyword", "keyword", [&] { material->EnableKeyword(WithNul("B_ON\0X"sv)); },
+         [&] { EXPECT_FALSE(material->IsKeywordEnabled("B_ON"_s)); }},
+        {"Material.DisableKeyword", "keyword", [&] { material->DisableKeyword(WithNul("A_ON\0X"sv)); },
+         [&] { EXPECT_TRUE(material->IsKeywordEnabled("A_ON"_s)); }},
+        {"Material.IsKeywordEnabled", "keyword", [&] { answer = material->IsKeywordEnabled(WithNul("A_ON\0X"sv)); },
+         [&] { EXPECT_FALSE(answer); }},
+        {"Material.SetOverrideTag", "tag", [&] { material->SetOverrideTag(WithNul("RenderType\0X"sv), ""_s); },
+         [&] { EXPECT_EQ("Opaque"_s->View(), material->GetTag("RenderType"_s, false, "none"_s)->View()); }},
+        {"Material.SetOverrideTag", "value", [&] { material->SetOverrideTag("RenderType"_s, WithNul("A\0B"sv)); },
+         [&] { EXPECT_EQ("Opaque"_s->View(), material->GetTag("RenderType"_s, false, "none"_s)->View()); }},
+        {"Material.GetTag", "tag", [&] { tag = material->GetTag(WithNul("RenderType\0X"sv), false, "none"_s); },
+         [&] { EXPECT_EQ("none"_s->View(), tag->View()); }},
+        {"Material.SetShaderPassEnabled", "pass name",
+         [&] { material->SetShaderPassEnabled(WithNul("ShadowCaster\0X"sv), false); },
+         [&] { EXPECT_TRUE(material->GetShaderPassEnabled("ShadowCaster"_s)); }},
+        {"Shader.EnableKeyword", "keyword", [&] { DazazEngine::Shader::EnableKeyword(WithNul("G_ON\0X"sv)); },
+         [&] { EXPECT_FALSE(DazazEngine::Shader::IsKeywordEnabled("G_ON"_s)); }},
+    });
 }
 
 TEST_F(GraphicsBindingsTest, MaterialPassesPassTypesTagsKeywordsAndGIFlagsThroughTheScriptCalls)

@@ -68,7 +68,10 @@ void GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void
 ScriptingObjectPtr GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject& owner = Owner(self);
-    return ScriptingGetComponentByName(owner, ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Component.GetComponent", "type name", text))
+        return nullptr;
+    return ScriptingGetComponentByName(owner, text.c_str());
 }
 
 void GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr list)
@@ -89,7 +92,7 @@ void GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr ty
 bool CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject& owner = Owner(self);
-    return static_cast<UInt16>(ScriptingStringToTag(name)) == owner.GetTag();
+    return static_cast<UInt16>(ScriptingStringToTag(name, "Component.CompareTag")) == owner.GetTag();
 }
 
 void SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value,
@@ -138,7 +141,10 @@ void CreateScriptableObject(ScriptingObjectPtr self)
 
 ScriptingObjectPtr CreateInstance(ScriptingStringPtr className)
 {
-    return ScriptingCreateScriptableObject(ScriptingStringToCoreString(className).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(className, "ScriptableObject.CreateInstance", "class name", text))
+        return nullptr;
+    return ScriptingCreateScriptableObject(text.c_str());
 }
 
 ScriptingObjectPtr CreateInstanceFromType(ScriptingObjectPtr type)

@@ -24,11 +24,13 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 
-int ScriptingStringToTag(ScriptingStringPtr name)
+int ScriptingStringToTag(ScriptingStringPtr name, const char* call)
 {
     if (name == nullptr)
         RaiseNullException("Tag: tag name is null.");
-    const core::string text = ScriptingStringToCoreString(name);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, call, "tag name", text))
+        RaiseNullException("Tag: tag name is null.");
     TagManager* tags = GetTagManagerPtr();
     const int tag = tags != nullptr ? tags->StringToTag(text.c_str()) : -1;
     if (tag == -1)
@@ -227,7 +229,10 @@ void GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void
 ScriptingObjectPtr GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject& native = Self(self);
-    return ScriptingGetComponentByName(native, ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "GameObject.GetComponent", "type name", text))
+        return nullptr;
+    return ScriptingGetComponentByName(native, text.c_str());
 }
 
 ScriptingObjectPtr GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type, bool includeInactive)
@@ -319,7 +324,9 @@ void SetTag(ScriptingObjectPtr self, ScriptingStringPtr name)
         ErrorString("Tag: tag name is null.", context);
         return;
     }
-    const core::string text = ScriptingStringToCoreString(name);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "GameObject.tag", "tag name", text))
+        return;
     TagManager* tags = GetTagManagerPtr();
     const int tag = tags != nullptr ? tags->StringToTag(text.c_str()) : -1;
     if (tag == -1)
@@ -333,12 +340,12 @@ void SetTag(ScriptingObjectPtr self, ScriptingStringPtr name)
 bool CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject& native = Self(self);
-    return static_cast<UInt16>(ScriptingStringToTag(name)) == native.GetTag();
+    return static_cast<UInt16>(ScriptingStringToTag(name, "GameObject.CompareTag")) == native.GetTag();
 }
 
 ScriptingObjectPtr FindGameObjectWithTag(ScriptingStringPtr name)
 {
-    const UInt32 tag = static_cast<UInt32>(ScriptingStringToTag(name));
+    const UInt32 tag = static_cast<UInt32>(ScriptingStringToTag(name, "GameObject.FindGameObjectWithTag"));
     dynamic_array<GameObject*> found(kMemTempAlloc);
     FindGameObjectsWithTagInto(tag, found);
     return found.empty() ? nullptr : GetScriptingWrapper(found[0]);
@@ -346,7 +353,7 @@ ScriptingObjectPtr FindGameObjectWithTag(ScriptingStringPtr name)
 
 ScriptingArrayPtr FindGameObjectsWithTag(ScriptingStringPtr name)
 {
-    const UInt32 tag = static_cast<UInt32>(ScriptingStringToTag(name));
+    const UInt32 tag = static_cast<UInt32>(ScriptingStringToTag(name, "GameObject.FindGameObjectsWithTag"));
     dynamic_array<GameObject*> found(kMemTempAlloc);
     FindGameObjectsWithTagInto(tag, found);
     ScriptingArrayPtr array = NewScriptingArray(GetScriptingClassForNativeType(TypeOf<GameObject>()),
@@ -390,13 +397,20 @@ void CreateGameObject(ScriptingObjectPtr self, ScriptingStringPtr name)
     if (name == nullptr)
         native = CreateGameObjectWithTransform(nullptr);
     else
-        native = CreateGameObjectWithTransform(ScriptingStringToCoreString(name).c_str());
+    {
+        // A refused name gives the default one, as a null name does.
+        core::string text;
+        const bool named = ScriptingStringToCoreStringChecked(name, "GameObject", "name", text);
+        native = CreateGameObjectWithTransform(named ? text.c_str() : nullptr);
+    }
     ConnectScriptingWrapper(self, native);
 }
 
 ScriptingObjectPtr Find(ScriptingStringPtr path)
 {
-    const core::string text = ScriptingStringToCoreString(path);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(path, "GameObject.Find", "path", text))
+        return nullptr;
     Transform* found = FindActiveTransformWithPath(text.c_str());
     return found != nullptr ? GetScriptingWrapper(found->GetGameObjectPtr()) : nullptr;
 }

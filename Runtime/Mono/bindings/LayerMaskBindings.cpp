@@ -23,9 +23,11 @@ ScriptingStringPtr LayerToName(int32_t layer)
 int32_t NameToLayer(ScriptingStringPtr name)
 {
     TagManager* tags = GetTagManagerPtr();
-    if (name == nullptr || tags == nullptr)
+    core::string text;
+    if (name == nullptr || tags == nullptr ||
+        !ScriptingStringToCoreStringChecked(name, "LayerMask.NameToLayer", "name", text))
         return -1;
-    return tags->StringToLayer(ScriptingStringToCoreString(name).c_str());
+    return tags->StringToLayer(text.c_str());
 }
 
 namespace

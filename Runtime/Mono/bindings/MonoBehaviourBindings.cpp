@@ -76,7 +76,9 @@ ScriptingObjectPtr StartCoroutineByName(ScriptingObjectPtr self, ScriptingString
     GetNativeOrRaise<Object>(self);
     ScriptingNullCheck(static_cast<ScriptingObjectPtr>(static_cast<void*>(methodName)));
     MonoBehaviour& behaviour = RequireBehaviour(self, kCannotStart);
-    const core::string name = ScriptingStringToCoreString(methodName);
+    core::string name;
+    if (!ScriptingStringToCoreStringChecked(methodName, "MonoBehaviour.StartCoroutine", "method name", name))
+        ScriptingNullCheck(static_cast<ScriptingObjectPtr>(nullptr));
     char* copy = static_cast<char*>(malloc(name.size() + 1));
     memcpy(copy, name.c_str(), name.size() + 1);
     ScriptingObjectPtr result = StartCoroutineManaged(behaviour, copy, value);
@@ -89,7 +91,9 @@ void StopCoroutineByName(ScriptingObjectPtr self, ScriptingStringPtr methodName)
     MonoBehaviour& behaviour = Self(self);
     if (methodName == nullptr)
         return;
-    const core::string name = ScriptingStringToCoreString(methodName);
+    core::string name;
+    if (!ScriptingStringToCoreStringChecked(methodName, "MonoBehaviour.StopCoroutine", "method name", name))
+        return;
     StopCoroutine(behaviour, name.c_str());
 }
 

@@ -75,7 +75,10 @@ ScriptingStringPtr GetName(ScriptingObjectPtr self)
 void SetName(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     Object& native = GetNativeOrRaise<Object>(self);
-    native.SetName(ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Object.name", "name", text))
+        return;
+    native.SetName(text.c_str());
 }
 
 int32_t GetHideFlags(ScriptingObjectPtr self)

@@ -167,7 +167,9 @@ void CreateScene(ScriptingStringPtr name, int* handle)
 {
     if (name == nullptr)
         RaiseArgumentNullException("The input scene name cannot be null");
-    const core::string text = ScriptingStringToCoreString(name);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "SceneManager.CreateScene", "name", text))
+        RaiseArgumentNullException("The input scene name cannot be null");
     if (text.empty())
         RaiseArgumentException("The input scene name cannot be empty");
     if (Scenes().GetSceneByName(text) != nullptr)
@@ -208,7 +210,9 @@ ScriptingObjectPtr UnloadSceneNameIndexInternal(ScriptingStringPtr name, int bui
     if (immediately && GetDisableImmediateDestruction())
         RaiseInvalidOperationException(
             "Scene cannot be unloaded synchronous during physics callbacks, use UnloadSceneAsync(...)");
-    const core::string text = ScriptingStringToCoreString(name);
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "SceneManager.UnloadScene", "name", text))
+        RaiseArgumentException("Scene to unload is invalid");
     DazazScene* scene = nullptr;
     if (buildIndex == -1)
         scene = strchr(text.c_str(), '/') == nullptr ? Scenes().GetSceneByName(text)

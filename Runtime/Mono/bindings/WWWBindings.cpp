@@ -76,7 +76,10 @@ WWWHeaderMap HeadersFromPairs(ScriptingArrayPtr pairs)
 
 void InitWWW(ScriptingObjectPtr self, ScriptingStringPtr url, ScriptingArrayPtr postData, ScriptingArrayPtr headers)
 {
-    const core::string urlText = ScriptingStringToCoreString(url);
+    // A refused URL is an empty one, as a null URL is: the request fails.
+    core::string urlText;
+    if (!ScriptingStringToCoreStringChecked(url, "WWW", "URL", urlText))
+        urlText.clear();
     const void* body = nullptr;
     SInt64 bodyLength = -1;
     if (postData != nullptr)
@@ -98,7 +101,9 @@ void InitCachedWWW(ScriptingObjectPtr self, ScriptingStringPtr url, const UInt32
     Hash128 hash;
     if (hashParts != nullptr)
         memcpy(hash.u64, hashParts, sizeof(hash.u64));
-    const core::string urlText = ScriptingStringToCoreString(url);
+    core::string urlText;
+    if (!ScriptingStringToCoreStringChecked(url, "WWW.LoadFromCacheOrDownload", "URL", urlText))
+        urlText.clear();
     WWW* request = new WWWCached(urlText.c_str(), hash, crc);
     if (self != nullptr)
         Layout(self)->request = request;

@@ -206,7 +206,10 @@ void RequestSetMethod(ScriptingObjectPtr self, int method)
 void RequestSetCustomMethod(ScriptingObjectPtr self, ScriptingStringPtr verb)
 {
     DazazWebRequest& request = UnsentRequestOrRaise(self, kMethodSent);
-    request.SetMethod(kWebRequestCustom, ScriptingStringToCoreString(verb).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(verb, "DazazWebRequest.method", "method", text))
+        return;
+    request.SetMethod(kWebRequestCustom, text.c_str());
 }
 
 ScriptingStringPtr RequestGetError(ScriptingObjectPtr self)
@@ -228,7 +231,10 @@ void RequestSetUrl(ScriptingObjectPtr self, ScriptingStringPtr url)
 {
     DazazWebRequest& request =
         UnsentRequestOrRaise(self, "DazazWebRequest has already been sent and its URL cannot be altered");
-    request.SetUrl(ScriptingStringToCoreString(url).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(url, "DazazWebRequest.url", "URL", text))
+        return;
+    request.SetUrl(text.c_str());
 }
 
 bool RequestIsError(ScriptingObjectPtr self)

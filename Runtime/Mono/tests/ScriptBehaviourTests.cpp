@@ -22,12 +22,14 @@
 #include "Runtime/core/utilities/AsyncOperation.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/Component.h"
 #include "managed/engine/EngineSupport.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/FailingLabel.h"
+#include "tests/support/NulStringTable.h"
 
 namespace script_behaviour_tests
 {
@@ -779,6 +781,42 @@ TEST_F(ScriptBehaviourTest, ScriptsAskForPendingInvokesAndStopCoroutinesByName)
     Frame();
     Frame();
     EXPECT_EQ(Lines{}, Journal());
+}
+
+// Method names with a NUL are refused by invokes, messages and coroutines,
+// never cut: "Ping\0X" does not call Ping.
+TEST_F(ScriptBehaviourTest, MethodNamesHoldingANulAreRefusedNotCut)
+{
+    using namespace std::string_view_literals;
+    using nul_strings::WithNul;
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    auto* managed = static_cast<DazazEngine::MonoBehaviour*>(static_cast<void*>(behaviour->GetInstance()));
+    auto* object = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(&behaviour->GetGameObject()));
+    managed->Invoke(System::String::New("Ping"), 5.0f);
+    bool invoking = true;
+    nul_strings::ExpectRefused({
+        {"MonoBehaviour.Invoke", "method name", [&] { managed->Invoke(WithNul("Ping\0X"sv), 0.0f); }, {}},
+        {"MonoBehaviour.IsInvoking", "method name", [&] { invoking = managed->IsInvoking(WithNul("Ping\0X"sv)); },
+         [&] { EXPECT_FALSE(invoking); }},
+        {"MonoBehaviour.CancelInvoke", "method name", [&] { managed->CancelInvoke(WithNul("Ping\0X"sv)); },
+         [&] { EXPECT_TRUE(managed->IsInvoking(System::String::New("Ping"))); }},
+        {"GameObject.SendMessage", "method name", [&] { object->SendMessageOptions(WithNul("Ping\0X"sv), 1); }, {}},
+        {"GameObject.BroadcastMessage",
+         "method name",
+         [&] { object->BroadcastMessage(WithNul("Ping\0X"sv), nullptr, 1); },
+         {}},
+        {"MonoBehaviour.StartCoroutine",
+         "method name",
+         [&] {
+             EXPECT_THROW(managed->MonoBehaviourStartCoroutineByName(WithNul("Routine\0X"sv)),
+                          ro2ded::ManagedException);
+         },
+         {}},
+    });
+    Journal().clear();
+    Frame();
+    EXPECT_EQ(Lines{}, Journal()) << "nothing was called";
+    managed->MonoBehaviourCancelInvokeAll();
 }
 
 // Delays from scripts that are no number are refused, and a wait of NaN

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -28,6 +29,8 @@
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/NulStringTable.h"
 
 namespace script_object_query_tests
 {
@@ -1312,5 +1315,61 @@ TEST_F(ScriptObjectQueryTest, ACopyOfAnObjectMadeFromItsClassHasItsClassAndField
     EXPECT_EQ(ro2ded::ClassOf<TideTable>(), copied->GetScriptClass());
     ASSERT_EQ(ro2ded::ClassOf<TideTable>(), ro2ded::GetObjectClass(copy));
     EXPECT_EQ(7, static_cast<TideTable*>(copy)->level);
+}
+
+// Names with a NUL are refused by the game object, object, transform and
+// layer calls, never cut: "First\0X" is not the object "First".
+TEST_F(ScriptObjectQueryTest, NamesHoldingANulAreRefusedNotCut)
+{
+    using namespace std::string_view_literals;
+    using nul_strings::WithNul;
+    GameObject* first = New("First");
+    GameObject* child = New("Child");
+    Parent(child, first);
+    m_Tags->RegisterDefaultLayer(9, "Lava");
+    auto setTag = Call<void(ScriptingObjectPtr, ScriptingStringPtr)>("DazazEngine.GameObject::set_tag");
+    auto compareTag = Call<bool(ScriptingObjectPtr, ScriptingStringPtr)>("DazazEngine.GameObject::CompareTag");
+    auto byName =
+        Call<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingStringPtr)>("DazazEngine.GameObject::GetComponentByName");
+    setTag(Wrap(first), Text("Player"));
+    auto* managedFirst = static_cast<DazazEngine::GameObject*>(Wrap(first));
+    ScriptingObjectPtr found = Wrap(first);
+    int32_t layer = 0;
+    GameObject* made = nullptr;
+    nul_strings::ExpectRefused({
+        {"Object.name", "name", [&] { managedFirst->set_name(WithNul("Hero\0X"sv)); },
+         [&] { EXPECT_STREQ("First", first->GetName()); }},
+        {"GameObject.Find", "path", [&] { found = DazazEngine::GameObject::Find(WithNul("First\0X"sv)); },
+         [&] { EXPECT_EQ(nullptr, found); }},
+        {"Transform.Find", "name", [&] { found = managedFirst->get_transform()->Find(WithNul("Child\0X"sv)); },
+         [&] { EXPECT_EQ(nullptr, found); }},
+        {"GameObject.GetComponent", "type name", [&] { found = byName(Wrap(first), WithNul("Transform\0X"sv)); },
+         [&] { EXPECT_EQ(nullptr, found); }},
+        {"LayerMask.NameToLayer", "name", [&] { layer = DazazEngine::LayerMask::NameToLayer(WithNul("Lava\0X"sv)); },
+         [&] { EXPECT_EQ(-1, layer); }},
+        {"GameObject.tag", "tag name", [&] { setTag(Wrap(first), WithNul("Untagged\0X"sv)); },
+         [&] { EXPECT_EQ("Player", ScriptingStringToCoreString(managedFirst->get_tag())); }},
+        {"GameObject.CompareTag",
+         "tag name",
+         [&] {
+             ExpectManagedRaise<System::NullReferenceException>([&]
+                                                                { compareTag(Wrap(first), WithNul("Player\0X"sv)); });
+         },
+         {}},
+        {"GameObject", "name",
+         [&]
+         {
+             DazazEngine::GameObject* managed = ro2ded::New<DazazEngine::GameObject>();
+             Call<void(ScriptingObjectPtr, ScriptingStringPtr)>("DazazEngine.GameObject::Internal_CreateGameObject")(
+                 managed, WithNul("Named\0X"sv));
+             made = GetNativeOrNull<GameObject>(managed);
+             Track(made);
+         },
+         [&]
+         {
+             ASSERT_NE(nullptr, made);
+             EXPECT_STREQ("New Game Object", made->GetName());
+         }},
+    });
 }
 } // namespace script_object_query_tests

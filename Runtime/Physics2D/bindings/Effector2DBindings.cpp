@@ -81,12 +81,16 @@ PHYSICS2D_VALUE(PhysicsMaterial2D, float, friction, GetFriction, SetFriction)
 // material with the defaults and the given name (null: empty).
 void CreateMaterial(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
+    // A refused name is an empty one, as a null name is.
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "PhysicsMaterial2D", "name", text))
+        text.clear();
     PhysicsMaterial2D* material = static_cast<PhysicsMaterial2D*>(
         Object::CreateByType(PhysicsMaterial2D::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
     material->Reset();
     material->ResetFromContext();
     material->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    material->SetName(ScriptingStringToCoreString(name).c_str());
+    material->SetName(text.c_str());
     ConnectScriptingWrapper(self, material);
 }
 

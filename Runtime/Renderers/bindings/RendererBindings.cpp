@@ -321,7 +321,10 @@ ScriptingStringPtr GetSortingLayerName(ScriptingObjectPtr self)
 void SetSortingLayerName(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     Renderer& renderer = Self(self);
-    renderer.SetSortingLayerName(ScriptingStringToCoreString(name).c_str());
+    core::string text;
+    if (!ScriptingStringToCoreStringChecked(name, "Renderer.sortingLayerName", "name", text))
+        return;
+    renderer.SetSortingLayerName(text.c_str());
 }
 int GetSortingLayerID(ScriptingObjectPtr self)
 {

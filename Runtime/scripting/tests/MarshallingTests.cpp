@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "Runtime/core/strings/UTF16String.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
@@ -9,9 +10,13 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/NulStringTable.h"
 
 namespace
 {
+using namespace std::string_literals;
+
 template <typename F> System::Exception* Raised(F&& body)
 {
     try
@@ -55,6 +60,64 @@ TEST(Marshalling, StringsConvertToEngineStrings)
     EXPECT_EQ(u'c', GetScriptingStringChars(made)[2]);
     EXPECT_EQ(0, GetScriptingStringLength(nullptr));
     EXPECT_EQ(nullptr, NewScriptingString(nullptr));
+}
+
+// A string that crosses on as a C string is refused when it holds a NUL
+// (anywhere, however long: the stack and the heap conversion alike), never
+// cut; others, null included, pass whole.
+TEST(Marshalling, TheCheckedConversionRefusesATextHoldingANul)
+{
+    using namespace std::string_view_literals;
+    const std::string refusal = nul_strings::Refusal("Shader.PropertyToID", "name");
+    const struct
+    {
+        std::u16string text;
+        bool refused;
+    } cases[] = {
+        {u"_MainTex", false},
+        {u"", false},
+        {u"_Main\0Tex"s, true},
+        {u"\0"s, true},
+        {u"_MainTex\0"s, true},
+        {Repeat(u'\u20AC', 2000) + u'\0', true},
+        {Repeat(u'\u20AC', 2000), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.size());
+        LogCapture log;
+        core::string result;
+        const bool passed =
+            ScriptingStringToCoreStringChecked(System::String::New(c.text), "Shader.PropertyToID", "name", result);
+        EXPECT_EQ(!c.refused, passed);
+        EXPECT_EQ(c.refused ? 1 : 0, log.CountMessages(refusal, kLogTypeWarning));
+        EXPECT_EQ(c.refused ? 1u : 0u, log.messages.size());
+        if (!c.refused)
+            EXPECT_EQ(ScriptingStringToCoreString(System::String::New(c.text)), result);
+    }
+    LogCapture log;
+    core::string result("kept");
+    EXPECT_TRUE(ScriptingStringToCoreStringChecked(nullptr, "Shader.PropertyToID", "name", result));
+    EXPECT_TRUE(result.empty());
+    EXPECT_TRUE(log.messages.empty());
+}
+
+// A script refusing names in a loop gets the first few lines and a count, per
+// call and argument, whatever the names are.
+TEST(Marshalling, RefusalLinesAreBoundedPerCallAndArgument)
+{
+    LogCapture log;
+    core::string result;
+    for (int i = 0; i < 50; ++i)
+    {
+        const std::u16string text = u"name" + std::u16string(size_t(i % 7) + 1, u'\0');
+        EXPECT_FALSE(ScriptingStringToCoreStringChecked(System::String::New(text), "Object.name", "name", result));
+    }
+    EXPECT_FALSE(ScriptingStringToCoreStringChecked(System::String::New(u"a\0b"s), "GameObject.Find", "path", result));
+    const int shown = log.CountMessages(nul_strings::Refusal("Object.name", "name"), kLogTypeWarning);
+    EXPECT_GE(shown, 1);
+    EXPECT_LE(shown, 5);
+    EXPECT_EQ(1, log.CountMessages(nul_strings::Refusal("GameObject.Find", "path"), kLogTypeWarning));
 }
 
 TEST(Marshalling, UTF16StringBorrowsAndMakesManagedStrings)

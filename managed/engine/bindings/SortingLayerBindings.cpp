@@ -19,14 +19,19 @@ int32_t GetLayerValueFromID(int32_t id)
 int32_t GetLayerValueFromName(ScriptingStringPtr name)
 {
     TagManager* tags = GetTagManagerPtr();
-    return tags != nullptr ? tags->GetSortingLayerValueFromName(ScriptingStringToCoreString(name).c_str()) : 0;
+    core::string text;
+    if (tags == nullptr ||
+        !ScriptingStringToCoreStringChecked(name, "SortingLayer.GetLayerValueFromName", "name", text))
+        return 0;
+    return tags->GetSortingLayerValueFromName(text.c_str());
 }
 int32_t NameToID(ScriptingStringPtr name)
 {
     TagManager* tags = GetTagManagerPtr();
-    return tags != nullptr
-               ? static_cast<int32_t>(tags->GetSortingLayerUniqueIDFromName(ScriptingStringToCoreString(name).c_str()))
-               : 0;
+    core::string text;
+    if (tags == nullptr || !ScriptingStringToCoreStringChecked(name, "SortingLayer.NameToID", "name", text))
+        return 0;
+    return static_cast<int32_t>(tags->GetSortingLayerUniqueIDFromName(text.c_str()));
 }
 ScriptingStringPtr IDToName(int32_t id)
 {

@@ -203,7 +203,9 @@ int GetSiblingIndex(ScriptingObjectPtr self)
 ScriptingObjectPtr Find(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     Transform& transform = Self(self);
-    const core::string path = ScriptingStringToCoreString(name);
+    core::string path;
+    if (!ScriptingStringToCoreStringChecked(name, "Transform.Find", "name", path))
+        return nullptr;
     return Wrap(transform.Find(path.c_str(), false));
 }
 bool IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)

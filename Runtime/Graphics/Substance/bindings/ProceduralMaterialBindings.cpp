@@ -35,9 +35,12 @@ ProceduralMaterial& Unfrozen(ScriptingObjectPtr self, const char* operation)
     return material;
 }
 
-core::string Text(ScriptingStringPtr name)
+// A property name as the engine takes it, or false when it holds a NUL
+// (refused with a warning): a getter then answers as for a name that is no
+// input's, and a setter does nothing.
+bool PropertyName(ScriptingStringPtr name, const char* call, core::string& text)
 {
-    return name != nullptr ? ScriptingStringToCoreString(name) : core::string();
+    return ScriptingStringToCoreStringChecked(name, call, "name", text);
 }
 
 ScriptingArrayPtr Strings(const std::vector<core::string>& texts)
@@ -80,70 +83,129 @@ ScriptingArrayPtr GetDescriptions(ScriptingObjectPtr self)
 
 bool HasProperty(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return Self(self).HasProceduralProperty(Text(name).c_str());
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.HasProceduralProperty", text))
+        return false;
+    return Self(self).HasProceduralProperty(text.c_str());
 }
 bool IsVisible(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return Self(self).IsProceduralPropertyVisible(Text(name).c_str());
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.IsProceduralPropertyVisible", text))
+        return false;
+    return Self(self).IsProceduralPropertyVisible(text.c_str());
 }
 bool GetBoolean(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return Self(self).GetProceduralBoolean(Text(name).c_str());
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.GetProceduralBoolean", text))
+        return false;
+    return Self(self).GetProceduralBoolean(text.c_str());
 }
 void SetBoolean(ScriptingObjectPtr self, ScriptingStringPtr name, bool value)
 {
-    Unfrozen(self, "SetProceduralBoolean").SetProceduralBoolean(Text(name).c_str(), value);
+    ProceduralMaterial& material = Unfrozen(self, "SetProceduralBoolean");
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.SetProceduralBoolean", text))
+        return;
+    material.SetProceduralBoolean(text.c_str(), value);
 }
 float GetFloat(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return Self(self).GetProceduralFloat(Text(name).c_str());
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.GetProceduralFloat", text))
+        return 0.0f;
+    return Self(self).GetProceduralFloat(text.c_str());
 }
 void SetFloat(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
 {
-    Unfrozen(self, "SetProceduralFloat").SetProceduralFloat(Text(name).c_str(), value);
+    ProceduralMaterial& material = Unfrozen(self, "SetProceduralFloat");
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.SetProceduralFloat", text))
+        return;
+    material.SetProceduralFloat(text.c_str(), value);
 }
 void GetVector(ScriptingObjectPtr self, ScriptingStringPtr name, Vector4f* value)
 {
-    *value = Self(self).GetProceduralVector(Text(name).c_str());
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.GetProceduralVector", text))
+    {
+        *value = Vector4f(0, 0, 0, 0);
+        return;
+    }
+    *value = Self(self).GetProceduralVector(text.c_str());
 }
 void SetVector(ScriptingObjectPtr self, ScriptingStringPtr name, Vector4f* value)
 {
-    Unfrozen(self, "SetProceduralVector").SetProceduralVector(Text(name).c_str(), *value);
+    ProceduralMaterial& material = Unfrozen(self, "SetProceduralVector");
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.SetProceduralVector", text))
+        return;
+    material.SetProceduralVector(text.c_str(), *value);
 }
 void GetColor(ScriptingObjectPtr self, ScriptingStringPtr name, ColorRGBA* value)
 {
-    const Vector4f v = Self(self).GetProceduralVector(Text(name).c_str());
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.GetProceduralColor", text))
+    {
+        *value = ColorRGBA(0, 0, 0, 0);
+        return;
+    }
+    const Vector4f v = Self(self).GetProceduralVector(text.c_str());
     *value = ColorRGBA(v.x, v.y, v.z, v.w);
 }
 void SetColor(ScriptingObjectPtr self, ScriptingStringPtr name, ColorRGBA* value)
 {
-    Unfrozen(self, "SetProceduralColor")
-        .SetProceduralVector(Text(name).c_str(), Vector4f(value->r, value->g, value->b, value->a));
+    ProceduralMaterial& material = Unfrozen(self, "SetProceduralColor");
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.SetProceduralColor", text))
+        return;
+    material.SetProceduralVector(text.c_str(), Vector4f(value->r, value->g, value->b, value->a));
 }
 int GetEnum(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return Self(self).GetProceduralEnum(Text(name).c_str());
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.GetProceduralEnum", text))
+        return -1;
+    return Self(self).GetProceduralEnum(text.c_str());
 }
 void SetEnum(ScriptingObjectPtr self, ScriptingStringPtr name, int index)
 {
-    Unfrozen(self, "SetProceduralEnum").SetProceduralEnum(Text(name).c_str(), index);
+    ProceduralMaterial& material = Unfrozen(self, "SetProceduralEnum");
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.SetProceduralEnum", text))
+        return;
+    material.SetProceduralEnum(text.c_str(), index);
 }
 ScriptingObjectPtr GetTexture(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return GetScriptingWrapper(Self(self).GetProceduralTexture(Text(name).c_str()));
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.GetProceduralTexture", text))
+        return nullptr;
+    return GetScriptingWrapper(Self(self).GetProceduralTexture(text.c_str()));
 }
 void SetTexture(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr texture)
 {
-    Unfrozen(self, "SetProceduralTexture")
-        .SetProceduralTexture(Text(name).c_str(), GetNativeOrNull<Texture2D>(texture));
+    ProceduralMaterial& material = Unfrozen(self, "SetProceduralTexture");
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.SetProceduralTexture", text))
+        return;
+    material.SetProceduralTexture(text.c_str(), GetNativeOrNull<Texture2D>(texture));
 }
 bool IsCached(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return Self(self).IsProceduralPropertyCached(Text(name).c_str());
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.IsProceduralPropertyCached", text))
+        return false;
+    return Self(self).IsProceduralPropertyCached(text.c_str());
 }
 void CacheProperty(ScriptingObjectPtr self, ScriptingStringPtr name, bool value)
 {
-    Unfrozen(self, "CacheProceduralProperty").CacheProceduralProperty(Text(name).c_str(), value);
+    ProceduralMaterial& material = Unfrozen(self, "CacheProceduralProperty");
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.CacheProceduralProperty", text))
+        return;
+    material.CacheProceduralProperty(text.c_str(), value);
 }
 void ClearCache(ScriptingObjectPtr self)
 {
@@ -218,7 +280,7 @@ ScriptingStringPtr GetPreset(ScriptingObjectPtr self)
 }
 void SetPreset(ScriptingObjectPtr self, ScriptingStringPtr text)
 {
-    Unfrozen(self, "SetPreset").SetPreset(Text(text));
+    Unfrozen(self, "SetPreset").SetPreset(ScriptingStringToCoreString(text));
 }
 ScriptingArrayPtr GetGeneratedTextures(ScriptingObjectPtr self)
 {
@@ -231,7 +293,10 @@ ScriptingArrayPtr GetGeneratedTextures(ScriptingObjectPtr self)
 }
 ScriptingObjectPtr GetGeneratedTexture(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    return GetScriptingWrapper(Self(self).GetGeneratedTexture(Text(name).c_str()));
+    core::string text;
+    if (!PropertyName(name, "ProceduralMaterial.GetGeneratedTexture", text))
+        return nullptr;
+    return GetScriptingWrapper(Self(self).GetGeneratedTexture(text.c_str()));
 }
 bool GetReadable(ScriptingObjectPtr self)
 {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
@@ -18,6 +19,7 @@
 #include "platform/substance/SubstanceKit.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
+#include "tests/support/NulStringTable.h"
 
 namespace procedural_bindings_tests
 {
@@ -155,6 +157,35 @@ TEST_F(ProceduralBindings, InputValuesThatAreNotFiniteAndUnknownModesAreRefused)
     EXPECT_EQ(usage, DazazEngine::ProceduralMaterial::get_substanceProcessorUsage());
     material->SetProceduralFloat(roughness, 0.5f);
     EXPECT_EQ(0.5f, material->GetProceduralFloat(roughness));
+}
+
+// Input names with a NUL are refused, never cut: "roughness\0X" is not the
+// input "roughness", which keeps its value.
+TEST_F(ProceduralBindings, InputNamesHoldingANulAreRefusedNotCut)
+{
+    using namespace std::string_view_literals;
+    using nul_strings::WithNul;
+    DazazEngine::ProceduralMaterial* material = MakeMaterial();
+    System::String* roughness = NewScriptingString("roughness");
+    bool has = true;
+    float value = 1.0f;
+    int32_t index = 1;
+    material->SetProceduralEnum(NewScriptingString("pattern"), 1);
+    ASSERT_EQ(1, material->GetProceduralEnum(NewScriptingString("pattern")));
+    nul_strings::ExpectRefused({
+        {"ProceduralMaterial.SetProceduralFloat", "name",
+         [&] { material->SetProceduralFloat(WithNul("roughness\0X"sv), 0.5f); },
+         [&] { EXPECT_EQ(0.25f, material->GetProceduralFloat(roughness)); }},
+        {"ProceduralMaterial.GetProceduralFloat", "name",
+         [&] { value = material->GetProceduralFloat(WithNul("roughness\0X"sv)); }, [&] { EXPECT_EQ(0.0f, value); }},
+        {"ProceduralMaterial.HasProceduralProperty", "name",
+         [&] { has = material->HasProceduralProperty(WithNul("roughness\0X"sv)); }, [&] { EXPECT_FALSE(has); }},
+        {"ProceduralMaterial.SetProceduralEnum", "name",
+         [&] { material->SetProceduralEnum(WithNul("pattern\0X"sv), 0); },
+         [&] { EXPECT_EQ(1, material->GetProceduralEnum(NewScriptingString("pattern"))); }},
+        {"ProceduralMaterial.GetProceduralEnum", "name",
+         [&] { index = material->GetProceduralEnum(WithNul("pattern\0X"sv)); }, [&] { EXPECT_EQ(-1, index); }},
+    });
 }
 
 TEST_F(ProceduralBindings, DescriptionsDescribeEveryInputInOrder)
