@@ -51,7 +51,7 @@ core::string ScriptingStringToCoreString(ScriptingStringPtr string)
 bool ScriptingStringToCoreStringChecked(ScriptingStringPtr string, const char* call, const char* what,
                                         core::string& result)
 {
-    result = ScriptingStringToCoreString(string);
+    result = ScriptingStringRefToCoreString(string);
     if (std::memchr(result.data(), '\0', result.size()) == nullptr)
         return true;
     // The kind leaves the text out: a flood of different refused names from
