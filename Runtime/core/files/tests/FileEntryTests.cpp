@@ -487,17 +487,29 @@ TEST_F(FileEntryOnDisk, ShutDownDestroysTheArchiveBeforeTheChainItWasOpenedThrou
 // first handler that knows an entry describes it, every handler adds to a
 // listing, a path changes at the first handler that makes it absolute, and
 // an entry no handler opened reads and writes nothing.
-TEST_F(FileEntryOnDisk, TheChainAnswersForTheLocalDiskOnceTheArchiveIsMounted)
+// The player-data archive mounted over a folder holding a loose file and a
+// link to it: the disk is reached through the chain the mount installs.
+class ChainOverDisk : public FileEntryOnDisk
 {
-    Write(P("data.dazaz3d"), "DazazFS");
-    Write(P("loose.txt"), "on disk");
-    ASSERT_EQ(0, symlink(P("loose.txt").c_str(), P("link.txt").c_str()));
+protected:
+    void SetUp() override
+    {
+        Write(P("data.dazaz3d"), "DazazFS");
+        Write(P("loose.txt"), "on disk");
+        ASSERT_EQ(0, symlink(P("loose.txt").c_str(), P("link.txt").c_str()));
+        fs.SetArchiveMountHook(&module);
+        ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
+        chainHandler = &fs.GetHandlerForPath(P("loose.txt").c_str());
+        ASSERT_STREQ("Chain", chainHandler->GetName());
+    }
     FakeArchiveModule module;
     FileSystem fs;
-    fs.SetArchiveMountHook(&module);
-    ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
-    FileSystemHandler& chain = fs.GetHandlerForPath(P("loose.txt").c_str());
-    ASSERT_STREQ("Chain", chain.GetName());
+    FileSystemHandler* chainHandler = nullptr;
+};
+
+TEST_F(ChainOverDisk, TheChainAnswersForTheLocalDiskOnceTheArchiveIsMounted)
+{
+    FileSystemHandler& chain = *chainHandler;
     auto entryOf = [&chain](const std::string& path) { return ResolvedBy(chain, path); };
 
     const struct
@@ -543,19 +555,11 @@ TEST_F(FileEntryOnDisk, TheChainAnswersForTheLocalDiskOnceTheArchiveIsMounted)
 // handler that knows the path, as the local disk answers them when no
 // archive is mounted: never the "not supported" answer of a handler that
 // lacks the query.
-TEST_F(FileEntryOnDisk, ThePathQueriesOfTheChainReachTheDiskBehindTheArchive)
+TEST_F(ChainOverDisk, ThePathQueriesOfTheChainReachTheDiskBehindTheArchive)
 {
-    Write(P("data.dazaz3d"), "DazazFS");
-    Write(P("loose.txt"), "on disk");
-    ASSERT_EQ(0, symlink(P("loose.txt").c_str(), P("link.txt").c_str()));
     char realLoose[PATH_MAX];
     ASSERT_NE(nullptr, realpath(P("loose.txt").c_str(), realLoose));
-    FakeArchiveModule module;
-    FileSystem fs;
-    fs.SetArchiveMountHook(&module);
-    ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
-    FileSystemHandler& chain = fs.GetHandlerForPath(P("loose.txt").c_str());
-    ASSERT_STREQ("Chain", chain.GetName());
+    FileSystemHandler& chain = *chainHandler;
     auto entryOf = [&chain](const std::string& path) { return ResolvedBy(chain, path); };
 
     const struct
