@@ -139,12 +139,9 @@ void NativeUnhandledExceptionHandler(ScriptingStringPtr name, ScriptingStringPtr
     core::string nameText;
     core::string messageText;
     core::string traceText;
-    if (!ScriptingStringToCoreStringChecked(name, kCall, "name", nameText))
-        nameText.clear();
-    if (!ScriptingStringToCoreStringChecked(message, kCall, "message", messageText))
-        messageText.clear();
-    if (!ScriptingStringToCoreStringChecked(trace, kCall, "stack trace", traceText))
-        traceText.clear();
+    ScriptingStringToCoreStringChecked(name, kCall, "name", nameText);
+    ScriptingStringToCoreStringChecked(message, kCall, "message", messageText);
+    ScriptingStringToCoreStringChecked(trace, kCall, "stack trace", traceText);
     CrashReporter::RecordUnhandledManagedException(nameText.c_str(), messageText.c_str(), traceText.c_str());
     CrashReporter::TrapProcess();
 }

@@ -54,12 +54,9 @@ void Construct(ScriptingObjectPtr self, ConstructorArguments* arguments, Scripti
                            arguments->secure != 0, arguments->alert != 0,          core::string()};
     RecordOf(self) = record;
     // A refused text opens the keyboard empty, as a null one does.
-    if (!ScriptingStringToCoreStringChecked(placeholder, "TouchScreenKeyboard.Open", "placeholder",
-                                            record->placeholder))
-        record->placeholder.clear();
+    ScriptingStringToCoreStringChecked(placeholder, "TouchScreenKeyboard.Open", "placeholder", record->placeholder);
     core::string initial;
-    if (!ScriptingStringToCoreStringChecked(text, "TouchScreenKeyboard.Open", "text", initial))
-        initial.clear();
+    ScriptingStringToCoreStringChecked(text, "TouchScreenKeyboard.Open", "text", initial);
     KeyboardShow(record->keyboardType, record->autocorrection ? 1 : 0, record->multiline, record->secure,
                  record->alert ? 1 : 0, initial.c_str(), record->placeholder.c_str());
     RequestDeferredKeyboardShow();

@@ -326,16 +326,14 @@ void RenderWithShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, Script
     Camera& camera = Self(self);
     // A refused tag is no tag, as a null one is.
     core::string replacementTag;
-    if (!ScriptingStringToCoreStringChecked(tag, "Camera.RenderWithShader", "tag", replacementTag))
-        replacementTag.clear();
+    ScriptingStringToCoreStringChecked(tag, "Camera.RenderWithShader", "tag", replacementTag);
     camera.StandaloneRender(Camera::kRenderFlagSetViewport, GetNativeOrNull<Shader>(shader), replacementTag.c_str());
 }
 void SetReplacementShader(ScriptingObjectPtr self, ScriptingObjectPtr shader, ScriptingStringPtr tag)
 {
     Camera& camera = Self(self);
     core::string replacementTag;
-    if (!ScriptingStringToCoreStringChecked(tag, "Camera.SetReplacementShader", "tag", replacementTag))
-        replacementTag.clear();
+    ScriptingStringToCoreStringChecked(tag, "Camera.SetReplacementShader", "tag", replacementTag);
     camera.SetReplacementShader(GetNativeOrNull<Shader>(shader), replacementTag.c_str());
 }
 void RenderDontRestore(ScriptingObjectPtr self)

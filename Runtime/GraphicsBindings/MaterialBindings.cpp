@@ -177,8 +177,7 @@ ScriptingStringPtr GetTag(ScriptingObjectPtr self, ScriptingStringPtr tag, bool 
     // A refused default is an empty one; a refused tag is found nowhere and
     // gives the default, as a null one does.
     core::string fallback;
-    if (!ScriptingStringToCoreStringChecked(defaultValue, "Material.GetTag", "default value", fallback))
-        fallback.clear();
+    ScriptingStringToCoreStringChecked(defaultValue, "Material.GetTag", "default value", fallback);
     core::string name;
     if (!ScriptingStringToCoreStringChecked(tag, "Material.GetTag", "tag", name))
         return NewScriptingString(fallback.c_str());

@@ -863,8 +863,7 @@ ScriptingObjectPtr InternalCombineVertices(ScriptingArrayPtr meshes, ScriptingSt
     mesh->Reset();
     mesh->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     core::string meshName;
-    if (!ScriptingStringToCoreStringChecked(name, "Mesh.CombineMeshes", "name", meshName))
-        meshName.clear();
+    ScriptingStringToCoreStringChecked(name, "Mesh.CombineMeshes", "name", meshName);
     CombineMeshVertices(records.data(), records.size(), meshName.c_str(), *mesh, true);
     return GetScriptingWrapper(mesh);
 }

@@ -67,8 +67,7 @@ void CreateFont(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     // A refused name is an empty one, as a null name is.
     core::string text;
-    if (!ScriptingStringToCoreStringChecked(name, "Font", "name", text))
-        text.clear();
+    ScriptingStringToCoreStringChecked(name, "Font", "name", text);
     Font* font = static_cast<Font*>(Object::CreateByType(TypeOf<Font>(), kInstanceIDNone, kMemBaseObject));
     font->Reset();
     font->AwakeAfterLoad(kDefaultAwakeFromLoad);

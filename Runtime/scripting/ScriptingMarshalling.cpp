@@ -62,6 +62,9 @@ bool ScriptingStringToCoreStringChecked(ScriptingStringPtr string, const char* c
         const core::string text = kind + ", which a text crossing to the engine cannot carry; it is refused.";
         WarningString(text.c_str());
     }
+    // Nothing of the refused text is handed on, even by a caller that goes
+    // on with the result as a null string's empty one.
+    result.clear();
     return false;
 }
 

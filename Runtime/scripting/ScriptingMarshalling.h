@@ -27,8 +27,9 @@ core::string ScriptingStringToCoreStringCopy(ScriptingStringPtr string);
 // (a key or a name that is another's), so it is refused. False then, with one
 // warning "<call>: the <what> holds a NUL character, which a text crossing to
 // the engine cannot carry; it is refused." bounded per call and argument, and
-// the caller does what it does for a null string. A null string converts to
-// empty and passes, as above.
+// the result empty; the caller does what it does for a null string (where
+// that is to go on with an empty text, it just uses the result). A null
+// string converts to empty and passes, as above.
 bool ScriptingStringToCoreStringChecked(ScriptingStringPtr string, const char* call, const char* what,
                                         core::string& result);
 // New managed strings from UTF-8 (copied); null text gives null.

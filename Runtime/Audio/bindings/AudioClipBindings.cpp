@@ -111,8 +111,7 @@ void InitInternal(ScriptingObjectPtr self, ScriptingStringPtr name, int lengthSa
 {
     // A refused name is an empty one, as a null name is.
     core::string text;
-    if (!ScriptingStringToCoreStringChecked(name, "AudioClip.Create", "name", text))
-        text.clear();
+    ScriptingStringToCoreStringChecked(name, "AudioClip.Create", "name", text);
     Clip(self).InitScriptPCM(text.c_str(), lengthSamples, channels, frequency, stream);
 }
 

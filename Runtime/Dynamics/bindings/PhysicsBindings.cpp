@@ -452,8 +452,7 @@ void CreateDynamicsMaterial(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     // A refused name is an empty one, as a null name is.
     core::string text;
-    if (!ScriptingStringToCoreStringChecked(name, "PhysicMaterial", "name", text))
-        text.clear();
+    ScriptingStringToCoreStringChecked(name, "PhysicMaterial", "name", text);
     PhysicMaterial* material = static_cast<PhysicMaterial*>(
         Object::CreateByType(PhysicMaterial::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
     material->Reset();

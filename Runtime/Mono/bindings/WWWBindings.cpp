@@ -78,8 +78,7 @@ void InitWWW(ScriptingObjectPtr self, ScriptingStringPtr url, ScriptingArrayPtr 
 {
     // A refused URL is an empty one, as a null URL is: the request fails.
     core::string urlText;
-    if (!ScriptingStringToCoreStringChecked(url, "WWW", "URL", urlText))
-        urlText.clear();
+    ScriptingStringToCoreStringChecked(url, "WWW", "URL", urlText);
     const void* body = nullptr;
     SInt64 bodyLength = -1;
     if (postData != nullptr)
@@ -102,8 +101,7 @@ void InitCachedWWW(ScriptingObjectPtr self, ScriptingStringPtr url, const UInt32
     if (hashParts != nullptr)
         memcpy(hash.u64, hashParts, sizeof(hash.u64));
     core::string urlText;
-    if (!ScriptingStringToCoreStringChecked(url, "WWW.LoadFromCacheOrDownload", "URL", urlText))
-        urlText.clear();
+    ScriptingStringToCoreStringChecked(url, "WWW.LoadFromCacheOrDownload", "URL", urlText);
     WWW* request = new WWWCached(urlText.c_str(), hash, crc);
     if (self != nullptr)
         Layout(self)->request = request;

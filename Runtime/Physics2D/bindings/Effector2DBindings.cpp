@@ -83,8 +83,7 @@ void CreateMaterial(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     // A refused name is an empty one, as a null name is.
     core::string text;
-    if (!ScriptingStringToCoreStringChecked(name, "PhysicsMaterial2D", "name", text))
-        text.clear();
+    ScriptingStringToCoreStringChecked(name, "PhysicsMaterial2D", "name", text);
     PhysicsMaterial2D* material = static_cast<PhysicsMaterial2D*>(
         Object::CreateByType(PhysicsMaterial2D::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
     material->Reset();

@@ -94,6 +94,8 @@ TEST(Marshalling, TheCheckedConversionRefusesATextHoldingANul)
         EXPECT_EQ(c.refused ? 1u : 0u, log.messages.size());
         if (!c.refused)
             EXPECT_EQ(ScriptingStringToCoreString(System::String::New(c.text)), result);
+        else
+            EXPECT_TRUE(result.empty()) << "nothing of a refused text is handed on";
     }
     LogCapture log;
     core::string result("kept");
