@@ -96,8 +96,9 @@ void RunFrameOnMainDisplay()
     // The frame renders on the main display's context and gives back the
     // one that was current. Without a GLES display context (Metal, or no
     // display made yet) the engine's or the master context stays current.
-    CurrentContextScope scope(MainDisplaySurface());
-    if (MainDisplaySurface() == nullptr || MainDisplayGLESContext() == nullptr)
+    const DazazDisplaySurfaceBase* surface = MainDisplaySurface();
+    CurrentContextScope scope(surface);
+    if (surface == nullptr || MainDisplayGLESContext() == nullptr)
     {
         if (eagl::Context* context = GetEngineRenderingContext())
             eagl::SetCurrentContext(context);
