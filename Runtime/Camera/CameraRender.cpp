@@ -414,7 +414,10 @@ void Camera::RenderThroughRenderLoop(CullResults& results, ShaderPassContext& co
     }
     if (enabledOrForced)
     {
-        RenderHalosAndFlares(results, context);
+        // A replacement render draws the scene's geometry only: no halos, no
+        // flares and no "OnRenderObject" callbacks.
+        if (results.replacementShader == nullptr)
+            RenderHalosAndFlares(results, context);
         if (m_RenderLoop != nullptr)
         {
             CameraRender_cpp::SetupStereoRenderBuffers(*this);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/CameraRenderObjects.h"
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
@@ -193,20 +194,61 @@ TEST_F(CameraRenderTest, QueuedShaderRepairsAreDoneAtTheEndOfACameraRender)
     EXPECT_FALSE(Shader::HasPendingRepairs());
 }
 
-TEST_F(CameraRenderTest, ScriptRenderWithReplacementShaderSkipsCallbacksAndGUILayer)
+void RecordRenderObject(Behaviour&)
+{
+    gSeams->calls.push_back("render object");
+}
+
+// A replacement render, by the script's shader or the camera's own, draws
+// no halos, flares or "OnRenderObject"; the script's also skips the render
+// callbacks and the GUI layer.
+TEST_F(CameraRenderTest, ScriptRenderWithReplacementShaderSkipsCallbacksGUILayerHalosAndFlares)
 {
     Camera* camera = MakeCamera("Main");
     AddProbe(*camera);
+    CameraRenderSeams& s = GetCameraRenderSeams();
+    s.renderHalos = [](const CullResults&, ShaderPassContext&, const Matrix4x4f&) { gSeams->calls.push_back("halos"); };
+    s.renderFlares = [](Camera&, ShaderPassContext&, const Matrix4x4f&) { gSeams->calls.push_back("flares"); };
+    void (*const previousRunner)(Behaviour&) = GetCameraRenderObjectHooks().call;
+    SetRenderObjectCallbackRunner(&RecordRenderObject);
+    GetCameraManager()->AddRenderObjectCallback(camera);
     Shader* replacement = CreateObject<Shader>();
-    camera->StandaloneRender(Camera::kRenderFlagSetViewport, replacement, "RenderType");
-    EXPECT_EQ(1u, Count("render Main"));
-    EXPECT_TRUE(RenderProbe::events.empty());
-    EXPECT_EQ(0u, Count("gui"));
-
-    camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
-    EXPECT_EQ(2u, Count("render Main"));
-    EXPECT_EQ((std::vector<std::string>{"pre", "post"}), RenderProbe::events);
-    EXPECT_EQ(1u, Count("gui"));
+    enum Source
+    {
+        kNone,
+        kScript,
+        kCamera
+    };
+    const std::vector<std::string> sceneOnly = {"render Main"};
+    const std::vector<std::string> everything = {"render Main", "halos", "flares", "render object", "gui"};
+    // The camera's own replacement keeps the callbacks and the GUI layer.
+    const std::vector<std::string> ownReplacement = {"render Main", "gui"};
+    const struct
+    {
+        Source source;
+        bool callbacks;
+        const std::vector<std::string>& calls;
+    } cases[] = {
+        {kScript, false, sceneOnly},
+        {kNone, true, everything},
+        {kCamera, true, ownReplacement},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.source));
+        seams.calls.clear();
+        RenderProbe::events.clear();
+        camera->SetReplacementShader(c.source == kCamera ? replacement : nullptr, "");
+        camera->StandaloneRender(Camera::kRenderFlagSetViewport, c.source == kScript ? replacement : nullptr,
+                                 c.source == kScript ? "RenderType" : nullptr);
+        EXPECT_EQ(c.calls, seams.calls);
+        const std::vector<std::string> callbacks =
+            c.callbacks ? std::vector<std::string>{"pre", "post"} : std::vector<std::string>();
+        EXPECT_EQ(callbacks, RenderProbe::events);
+    }
+    camera->SetReplacementShader(nullptr, "");
+    GetCameraManager()->RemoveRenderObjectCallback(camera);
+    SetRenderObjectCallbackRunner(previousRunner);
     Object::Delete(replacement);
 }
 
