@@ -170,6 +170,9 @@ void LightmapTableEntries::Fill(const SharedLightmapSettingsData& data)
     for (const LightmapTextureIDs& ids : data.m_RealtimeLightmapTextures)
         dynamicEntries.push_back(LightmapTable::DynamicEntry{ids.color, ids.directional, ids.shadowMask});
     table.lightmapsMode = data.m_LightmapsMode;
+    // The settings store one directional mode for baked and realtime maps
+    // alike; it is what makes the dynamic maps directional.
+    table.dynamicDirectionality = data.m_LightmapsMode == SharedLightmapSettingsData::kDirectional ? 1 : 0;
     table.staticEntries = staticEntries.data();
     table.staticCount = int(staticEntries.size());
     table.dynamicEntries = dynamicEntries.data();

@@ -4,11 +4,13 @@
 #include <optional>
 #include <random>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Batching/BatchingNames.h"
 #include "Runtime/Camera/ObjectDrawValueSender.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/Projector.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
@@ -1053,6 +1055,50 @@ TEST_F(ForwardLightsTest, LightmappedObjectsDrawWithTheLightmapKeyword)
     Render();
     // The keyword follows each object, also back off after a lightmapped one.
     EXPECT_EQ((std::vector<std::string>{"0:lm", "1:lm LIGHTMAP_ON", "2:lm"}), Draws());
+}
+
+// The scene's directional lightmaps reach the loop's table: a lightmapped
+// object draws its directional variant only while the settings' mode is
+// directional.
+TEST_F(ForwardLightsTest, TheScenesLightmapModeChoosesTheDirectionalLightmapVariant)
+{
+    ShaderForm::SerializedPass pass = render_loop_test::Pass("lm", "ForwardBase");
+    for (std::initializer_list<const char*> keywords :
+         {std::initializer_list<const char*>{"LIGHTMAP_ON"}, {"LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED"}})
+    {
+        std::string text = "lm";
+        for (const char* keyword : keywords)
+            text += std::string(" ") + keyword;
+        pass.m_Programs[1].m_SubPrograms.push_back(shader_form_test::Variant(text + " vs", keywords));
+        pass.m_Programs[2].m_SubPrograms.push_back(shader_form_test::Variant(text + " fs", keywords));
+    }
+    Material* material = MakeMaterial(MakeShaderOf("lm", {SubShader({pass})}));
+    AddNode(Vector3f(0, 0, 5), {material});
+    const int lightmapped = AddNode(Vector3f(0, 0, 6), {material});
+    scene->renderNodes.nodes[lightmapped].lightmapIndex[0] = 0;
+    LightmapSettings* settings = CreateObject<LightmapSettings>();
+    SetManagerPtrInContext(kLightmapSettings, settings);
+    dynamic_array<LightmapData> lightmaps(kMemTempAlloc);
+    lightmaps.resize(1);
+    settings->SetLightmaps(lightmaps);
+    const struct
+    {
+        int mode;
+        std::vector<std::string> draws;
+    } cases[] = {
+        {SharedLightmapSettingsData::kDirectional, {"0:lm", "1:lm LIGHTMAP_ON DIRLIGHTMAP_COMBINED"}},
+        {SharedLightmapSettingsData::kNonDirectional, {"0:lm", "1:lm LIGHTMAP_ON"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        settings->SetLightmapsMode(c.mode);
+        Draws().clear();
+        Render();
+        EXPECT_EQ(c.draws, Draws());
+    }
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+    Object::Delete(settings);
 }
 
 // A pass whose fragment variants read "_LightTexture0".
