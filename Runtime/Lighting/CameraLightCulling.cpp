@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/IOcclusion.h"
 
@@ -110,6 +111,8 @@ const ShadowCasterCullResult* ShadowCullingContext::Find(const SharedLightData* 
 void CullShadowCastersOfLights(const CameraLightList& lights, const SceneCullingInput& input,
                                const ShadowCullData& cull, ShadowCullingContext& context)
 {
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const bool shadowmaskMode = lightmaps != nullptr && lightmaps->GetShadowMaskMode() == 1;
     for (const CameraLightRecord& record : lights.records)
     {
         if (!record.castsVisibleShadows || record.lightData == nullptr || record.lightData->m_Shadows.m_Type == 0 ||
@@ -117,7 +120,7 @@ void CullShadowCastersOfLights(const CameraLightList& lights, const SceneCulling
             continue;
         std::unique_ptr<ShadowedLightCasters> entry = std::make_unique<ShadowedLightCasters>();
         entry->light = record.lightData;
-        CullShadowCastersForLight(input, cull, *record.lightData, true, entry->casters);
+        CullShadowCastersForLight(input, cull, *record.lightData, shadowmaskMode, true, entry->casters);
         context.lights.push_back(std::move(entry));
     }
 }

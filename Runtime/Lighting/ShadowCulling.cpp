@@ -210,7 +210,7 @@ ShadowCasterCullResult::ShadowCasterCullResult()
 }
 
 void CullShadowCastersForLight(const SceneCullingInput& input, const ShadowCullData& cull, const SharedLightData& light,
-                               bool wantBounds, ShadowCasterCullResult& result)
+                               bool shadowmaskMode, bool wantBounds, ShadowCasterCullResult& result)
 {
     const int type = light.m_Type;
     const Vector3f lightVector = type == kLightDirectional
@@ -223,6 +223,8 @@ void CullShadowCastersForLight(const SceneCullingInput& input, const ShadowCullD
     ShadowCasterCullParameters params;
     params.cullData = &cull;
     params.lightCullingMask = light.m_CullingMask;
+    params.skipLightmapped =
+        LightSkipsLightmappedCasters(type, UInt32(light.lightmappingMask), light.occlusionMaskChannel, shadowmaskMode);
     params.lightSphere = Sphere(lightVector, light.m_Range);
     if (type == kLightSpot)
     {

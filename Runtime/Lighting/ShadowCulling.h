@@ -55,6 +55,8 @@ struct ShadowCasterCullResult
 
 // Finds the light's casters among the scene's node lists: inside the caster
 // planes built from the cull data, casting shadows, and inside the light's
-// own volume (a spot's frustum, a point light's sphere).
+// own volume (a spot's frustum, a point light's sphere). A mixed or baked
+// light, or with shadowmask on (the lightmap settings' mode 1) a light with
+// an occlusion mask channel, takes no lightmapped casters.
 void CullShadowCastersForLight(const SceneCullingInput& input, const ShadowCullData& cull, const SharedLightData& light,
-                               bool wantBounds, ShadowCasterCullResult& result);
+                               bool shadowmaskMode, bool wantBounds, ShadowCasterCullResult& result);

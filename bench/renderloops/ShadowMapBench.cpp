@@ -154,7 +154,8 @@ struct ShadowScene
         if (!results.isValid || results.shadowCullData == nullptr)
             return;
         SyncJobFence(results.sceneCullingFence);
-        CullShadowCastersForLight(results.sceneInput, *results.shadowCullData, light->GetLightData(), true, casters);
+        CullShadowCastersForLight(results.sceneInput, *results.shadowCullData, light->GetLightData(), false, true,
+                                  casters);
         ShadowMapSetupValues values;
         values.lightType = kLightSpot;
         values.lightCustomResolution = 512;

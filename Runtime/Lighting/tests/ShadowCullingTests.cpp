@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
@@ -227,24 +229,29 @@ protected:
         light = NewWithLabel<SharedLightData>(kMemRenderer, kMemRenderer);
     }
     void TearDown() override { ThreadSharedObject::Release(light, light->m_Label); }
-    void Add(const Vector3f& centre, UInt32 shadowMode = 1)
+    // lightmap: the renderer's lightmap index, -1 for none.
+    void Add(const Vector3f& centre, UInt32 shadowMode = 1, int lightmap = -1)
     {
+        renderers.emplace_back(new scene_test::SceneTestRenderer());
+        renderers.back()->SetLightmapIndex(lightmap, 0);
         SceneNode node;
+        node.renderer = renderers.back().get();
         node.flags = shadowMode << kSceneNodeShadowModeShift;
         nodes.push_back(node);
         bounds.push_back(AABB(centre, Vector3f(0.5f, 0.5f, 0.5f)));
     }
-    std::vector<int> Cull(ShadowCasterCullResult& result)
+    std::vector<int> Cull(ShadowCasterCullResult& result, bool shadowmaskMode = false)
     {
         SceneCullingInput input;
         input.lists[1] = CullingNodeList{bounds.data(), nodes.data(), int(nodes.size())};
-        CullShadowCastersForLight(input, cull, *light, true, result);
+        CullShadowCastersForLight(input, cull, *light, shadowmaskMode, true, result);
         EXPECT_EQ(result.casters[0].size(), 0u);
         return std::vector<int>(result.casters[1].begin(), result.casters[1].end());
     }
 
     ShadowCullData cull;
     SharedLightData* light = nullptr;
+    std::vector<std::unique_ptr<scene_test::SceneTestRenderer>> renderers;
     std::vector<SceneNode> nodes;
     std::vector<AABB> bounds;
 };
@@ -285,6 +292,39 @@ TEST_F(ShadowCasterCull, KeepsTheCastersThatCanShadowTheView)
     EXPECT_TRUE(Cull(result).empty());
     EXPECT_EQ(result.casterBounds.min.x, std::numeric_limits<float>::infinity());
     EXPECT_EQ(result.casterBounds.max.x, -std::numeric_limits<float>::infinity());
+}
+
+// A lightmapped caster shadows only for a realtime light, and with
+// shadowmask on not even for one that has an occlusion mask channel.
+TEST_F(ShadowCasterCull, MixedAndBakedLightsTakeNoLightmappedCasters)
+{
+    Add(Vector3f(0, 0, 50));
+    Add(Vector3f(0, 0, 50), 1, 0);
+    light->m_Type = kLightDirectional;
+    const struct
+    {
+        const char* name;
+        SInt32 lightmappingMask;
+        SInt32 occlusionChannel;
+        bool shadowmask;
+        std::vector<int> casters;
+    } cases[] = {
+        {"realtime", 0, -1, false, {0, 1}},
+        {"realtime bit", 1, -1, false, {0, 1}},
+        {"mixed", 4, -1, false, {0}},
+        {"baked", 2, -1, false, {0}},
+        {"realtime with a channel", 1, 0, false, {0, 1}},
+        {"realtime with a channel under shadowmask", 1, 0, true, {0}},
+        {"realtime without a channel under shadowmask", 1, -1, true, {0, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        light->lightmappingMask = c.lightmappingMask;
+        light->occlusionMaskChannel = c.occlusionChannel;
+        ShadowCasterCullResult result;
+        EXPECT_EQ(c.casters, Cull(result, c.shadowmask));
+    }
 }
 
 // A camera's shadow-culling context holds the casters of each light that
