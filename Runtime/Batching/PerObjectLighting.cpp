@@ -53,11 +53,6 @@ int CellProbeCount(const LightingContext& snapshot, int cell)
         return 0;
     return snapshot.probes.tetrahedra[cell].indices[3] < 0 ? 3 : 4;
 }
-
-int SignClass(float f)
-{
-    return f < 0.0f ? -1 : f > 0.0f ? 1 : 0;
-}
 } // namespace per_object_lighting
 
 void CaptureLightingContext(LightingContext& out, const float ambientSH[kSHFloatCount], float indirectScale,
@@ -353,8 +348,8 @@ void UpdateLODFade(LODFadeTracker& tracker, float fade, RenderNodeBatcher& batch
         per_object_lighting::WriteVector(batcher.GetBuiltins(), n.lodFade, value);
         return;
     }
-    const int sign = per_object_lighting::SignClass(fade);
-    bool unchanged = sign == per_object_lighting::SignClass(tracker.fade);
+    const int sign = LODFadeSignOf(fade);
+    bool unchanged = sign == LODFadeSignOf(tracker.fade);
     if (unchanged && sign < 0)
         unchanged = std::fabs(fade - tracker.fade) <= 0.000001f;
     else if (unchanged && sign > 0)

@@ -19,11 +19,6 @@ int Vector(const char* name)
     return index;
 }
 
-int SignClass(float f)
-{
-    return f < 0.0f ? -1 : f > 0.0f ? 1 : 0;
-}
-
 void WriteFade(BuiltinShaderParamValues& builtins, float fade)
 {
     const float value[4] = {std::fabs(fade), LODFadeLevel(fade), 0.0f, 0.0f};
@@ -70,7 +65,7 @@ void SetLODFadeKeyword(ShaderPassContext& context, int mode)
 void SetLODFadeDirect(BuiltinShaderParamValues& builtins, ShaderPassContext& context, float fade)
 {
     object_draw_value_sender::WriteFade(builtins, fade);
-    SetLODFadeKeyword(context, object_draw_value_sender::SignClass(fade));
+    SetLODFadeKeyword(context, LODFadeSignOf(fade));
 }
 
 void InitLODFadeTracker(LODFadeTracker& tracker)

@@ -159,9 +159,15 @@ inline bool HasOddNegativeScale(const RenderNode& node)
 {
     return (node.transformType & RenderNode::kOddNegativeScale) != 0;
 }
+// Every pass signs a fade by this one rule: a fade that is not a number
+// counts as +1, as a fading-in one.
+inline int LODFadeSignOf(float fade)
+{
+    return fade != 0.0f ? (fade < 0.0f ? -1 : 1) : 0;
+}
 inline int LODFadeSign(const RenderNode& node)
 {
-    return node.lodFade != 0.0f ? (node.lodFade < 0.0f ? -1 : 1) : 0;
+    return LODFadeSignOf(node.lodFade);
 }
 
 // What every pass gives the device of an object for its draw besides its

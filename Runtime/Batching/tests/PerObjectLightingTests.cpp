@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/Batching/BatchingNames.h"
 #include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/Batching/tests/BatchingTestSupport.h"
@@ -290,6 +292,28 @@ TEST_F(PerObjectLightingTest, LODFadeKeywordsFollowTheModeAndTheSign)
     SetLODFadeDirect(device.GetBuiltinParamValues(), context, -0.0f);
     EXPECT_FALSE(context.keywords.IsEnabled(percentage));
     EXPECT_FALSE(context.keywords.IsEnabled(crossfade));
+}
+
+// A fade that is not a number is signed +1 by every form a pass sends it in.
+TEST_F(PerObjectLightingTest, EveryPassSignsAFadeThatIsNotANumberAsFadingIn)
+{
+    using S = ObjectDrawValueSender;
+    const ShaderKeyword percentage = GetShaderKeywordIndex("LOD_FADE_PERCENTAGE");
+    const ShaderKeyword crossfade = GetShaderKeywordIndex("LOD_FADE_CROSSFADE");
+    MakeNodes(1);
+    queue.nodes[0].lodFade = std::numeric_limits<float>::quiet_NaN();
+    const ObjectDrawValues values = DrawValuesOf(queue.nodes[0]);
+    EXPECT_EQ(1, values.lodFadeSign);
+    for (UInt32 which : {UInt32(S::kLODFadeKeyword), UInt32(S::kLODFadeDirect), UInt32(S::kLODFadeSignDirect)})
+    {
+        SCOPED_TRACE(which);
+        ShaderPassContext context;
+        RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
+        S sender(batcher, context);
+        sender.Send(values, which);
+        EXPECT_TRUE(context.keywords.IsEnabled(crossfade));
+        EXPECT_FALSE(context.keywords.IsEnabled(percentage));
+    }
 }
 
 // Each pass names the draw values it sends; the sender sends those alone, in
